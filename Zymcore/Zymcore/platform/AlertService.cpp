@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/AlertService.h"
+
+#include <QDebug>
+#include <QMutex>
+
+namespace {
+
+struct State {
+    QMutex mutex;
+    AlertService::Presenter presenter;
+    QList<AlertService::Alert> recorded;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
+void AlertService::installPresenter(Presenter presenter)
+{
+    QMutexLocker lock(&state().mutex);
+    state().presenter = std::move(presenter);
+}
+
+int AlertService::show(const Alert &alert)
+{
+    Presenter presenter;
+    {
+        QMutexLocker lock(&state().mutex);
+        presenter = state().presenter;
+        if (!presenter) {
+            state().recorded.append(alert);
+            qInfo().noquote() << "alert:" << alert.title << "-" << alert.message;
+            return 0;
+        }
+    }
+    return presenter(alert);
+}
+
+int AlertService::show(const QString &title, const QString &message, const QStringList &buttons,
+                       Style style)
+{
+    return show(Alert{title, message, buttons, style});
+}
+
+QList<AlertService::Alert> AlertService::recorded()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().recorded;
+}
+
+void AlertService::clearRecorded()
+{
+    QMutexLocker lock(&state().mutex);
+    state().recorded.clear();
+}

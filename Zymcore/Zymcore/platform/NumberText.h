@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// Stored quantities are text written with "%f" (six decimals, "." whatever the user's locale) and
+// read back by their leading number. Qt hands the user's locale to the C library, so printf and
+// strtod cannot be trusted with this; everything that writes or reads stored number text goes
+// through here.
+class NumberText {
+public:
+    // "%f" of the value as a 32-bit float, the precision every stored quantity keeps.
+    static QString fromFloat(float value);
+    // "%f" of the full double, for the few values stored at double precision.
+    static QString fromDouble(double value);
+    // "%.Nf" in the C locale.
+    static QString fixed(double value, int decimals);
+    // The leading number of the text (after white space, with an optional sign), 0 when none.
+    // Never infinite or NaN.
+    static double toDouble(const QString &text);
+    static float toFloat(const QString &text) { return static_cast<float>(toDouble(text)); }
+    // Shortest round-trip decimal form in the C locale ("1", "0.5", "1e+20").
+    static QString shortest(double value);
+};

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QMutex>
+#include <QString>
+
+class QSettings;
+
+// The user's preferences: a persistent domain (QSettings in the XDG config folder, organisation
+// "marrowdale.com", application "Zymora") over the registered defaults, which the application
+// registers at every launch. Everything is read at every use, so a change applies at once.
+// Safe to use from any thread.
+class UserDefaults {
+public:
+    static UserDefaults &standard();
+
+    // Registered defaults are not stored; a later registration of a key replaces the earlier one.
+    void registerDefaults(const Value &dictionary);
+    Value registeredDefaults() const;
+
+    // The stored value, else the registered one, else null.
+    Value object(const QString &key) const;
+    QString string(const QString &key) const;
+    long long integer(const QString &key) const;
+    double doubleValue(const QString &key) const;
+    float floatValue(const QString &key) const;
+    bool boolValue(const QString &key) const;
+    // True only when the persistent domain holds the key (registered defaults do not count).
+    bool hasStoredValue(const QString &key) const;
+
+    void set(const QString &key, const Value &value);
+    void remove(const QString &key);
+    void synchronize();
+
+    // Forgets the persistent domain and the registered defaults; for tests.
+    void resetForTesting();
+
+private:
+    UserDefaults();
+    ~UserDefaults();
+
+    mutable QMutex m_mutex;
+    QSettings *m_settings = nullptr;
+    Value m_registered = Value::dictionary();
+};

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Benchmarks run with a temporary home, like the tests, so a store built for measuring never
+// lands in the user's folders.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zymora-bench-XXXXXX"));
+    const QByteArray root = home.path().toLocal8Bit();
+    setenv("HOME", root.constData(), 1);
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const QByteArray path = root + "/" + QByteArray(name).toLower();
+        QDir().mkpath(QString::fromLocal8Bit(path));
+        setenv(name, path.constData(), 1);
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Set-up, build and run in one place, so the README's two commands stay two:
+#   scripts/zymora.sh run    install what is missing, build optimised, start Zymora
+#   scripts/zymora.sh test   install what is missing, build with sanitizers, run every test
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$here"
+
+# Debian 12 packages the build, the tests and the program need.
+packages=(
+    build-essential cmake pkg-config git python3
+    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-charts-dev
+    qt6-positioning-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+    libplist-dev libxml2-dev libsqlite3-dev sqlite3 libavahi-client-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth fonts-dejavu-core locales
+)
+
+as_root() {
+    if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+    # The tests check number text under a German locale.
+    if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+        as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/; s/^# *\(en_US.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+        as_root locale-gen
+    fi
+}
+
+jobs=$(nproc)
+
+case "${1:-}" in
+run)
+    install_missing
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZYMORA_BUILD_TESTS=OFF
+    cmake --build build/release -j"$jobs"
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "No display found: starting Zymora on a virtual X display (Xvfb)."
+        exec xvfb-run -a -s "-screen 0 1440x900x24" build/release/Mac/Zymora "${@:2}"
+    fi
+    exec build/release/Mac/Zymora "${@:2}"
+    ;;
+test)
+    install_missing
+    cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZYMORA_SANITIZE=ON -DZYMORA_BUILD_BENCH=OFF
+    cmake --build build/test -j"$jobs"
+    cd build/test
+    ctest --output-on-failure -j"$jobs"
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
