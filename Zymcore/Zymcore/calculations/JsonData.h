@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Binary data inside JSON records (pictures, archived values): "//Data:" followed by base64 in lines
+// of 64 characters joined by CR LF. Recipe files and sync peers rely on this form.
+namespace JsonData {
+
+extern const QString kMarker; // "//Data:"
+
+// The coded text of the data.
+QString JSONData(const QByteArray &data);
+// True only for a text that begins with the marker and whose whole rest is well-formed base64
+// (line breaks allowed); "//Data:" alone is empty data.
+bool isJSONData(const QString &text);
+// The data, or a null value when the text is no coded data.
+Value dataFromJSONData(const QString &text);
+
+} // namespace JsonData

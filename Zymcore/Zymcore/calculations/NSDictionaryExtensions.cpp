@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculations/NSDictionaryExtensions.h"
+
+#include "platform/InternalInconsistencyException.h"
+#include "platform/NumberText.h"
+
+namespace NSDictionaryExtensions {
+
+Value duplicate(const Value &dictionary)
+{
+    return dictionary.duplicate();
+}
+
+namespace {
+
+bool isMutableContainer(const Value &v)
+{
+    return v.isContainer() && v.isMutable();
+}
+
+} // namespace
+
+void correctForSerialization(Value object)
+{
+    if (!isMutableContainer(object))
+        return;
+    if (object.isArray()) {
+        for (Value &item : object.items()) {
+            if (isMutableContainer(item))
+                correctForSerialization(item);
+        }
+        return;
+    }
+    // Long texts (notes, pasted instructions) are kept whole: nothing in the store or the file
+    // formats limits a text's length, and dropping one would lose the user's words.
+    for (const QString &key : object.keys()) {
+        const Value item = object[key];
+        if (item.isString()) {
+            object.set(key, QString::fromUtf8(item.toString().toUtf8()));
+        } else if (item.isNumber()) {
+            object.set(key, NumberText::fromFloat(item.floatValue()));
+        } else if (isMutableContainer(item)) {
+            correctForSerialization(item);
+        }
+    }
+}
+
+void removeSpacesInKeys(Value dictionary)
+{
+    removeSpacesInKeysOfObject(dictionary);
+}
+
+namespace {
+
+void removeSpacesWalk(Value object)
+{
+    if (!isMutableContainer(object))
+        return;
+    if (object.isArray()) {
+        for (Value &item : object.items())
+            removeSpacesWalk(item);
+        return;
+    }
+    for (const QString &key : object.keys()) {
+        QString newKey = key;
+        newKey.remove(QLatin1Char(' '));
+        if (newKey != key) {
+            const Value item = object[key];
+            object.set(newKey, item);
+            object.remove(key);
+        }
+        removeSpacesWalk(object[newKey]);
+    }
+}
+
+} // namespace
+
+void removeSpacesInKeysOfObject(Value object)
+{
+    if (object.isNull())
+        return;
+    if (!isMutableContainer(object))
+        throw InternalInconsistencyException(
+            QStringLiteral("NSDictionaryExtensions: Non-mutable object passed to to removeSpacesInKeysOfObject:"));
+    removeSpacesWalk(object);
+}
+
+} // namespace NSDictionaryExtensions

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculations/Safety.h"
+
+#include "calculations/JsonData.h"
+#include "calculations/JsonDate.h"
+#include "platform/Json.h"
+
+namespace Safety {
+
+namespace {
+
+// A nested container that is immutable is replaced by a mutable copy before it is walked.
+Value mutableChild(Value container, const Value &child, const QString *key, int index)
+{
+    if (child.isMutable())
+        return child;
+    Value copy = child.mutableCopy();
+    if (key)
+        container.set(*key, copy);
+    else
+        container.set(index, copy);
+    return copy;
+}
+
+} // namespace
+
+void prepareForSerialization(Value container)
+{
+    if (container.isDictionary()) {
+        for (const QString &key : container.keys()) {
+            const Value item = container[key];
+            if (item.isDate())
+                container.set(key, JsonDate::JSONDate(item));
+            else if (item.isData())
+                container.set(key, JsonData::JSONData(item.toData()));
+            else if (item.isContainer())
+                prepareForSerialization(mutableChild(container, item, &key, 0));
+        }
+    } else if (container.isArray()) {
+        const int n = container.size();
+        for (int i = 0; i < n; ++i) {
+            const Value item = container[i];
+            if (item.isData())
+                container.set(i, JsonData::JSONData(item.toData()));
+            else if (item.isContainer())
+                prepareForSerialization(mutableChild(container, item, nullptr, i));
+        }
+    }
+}
+
+void processAfterDeserialization(Value container)
+{
+    if (container.isDictionary()) {
+        for (const QString &key : container.keys()) {
+            const Value item = container[key];
+            if (item.isString()) {
+                const QString text = item.toString();
+                Value decoded = JsonDate::dateFromJSONDate(text);
+                if (decoded.isNull())
+                    decoded = JsonData::dataFromJSONData(text);
+                if (!decoded.isNull())
+                    container.set(key, decoded);
+            } else if (item.isContainer()) {
+                processAfterDeserialization(mutableChild(container, item, &key, 0));
+            }
+        }
+    } else if (container.isArray()) {
+        const int n = container.size();
+        for (int i = 0; i < n; ++i) {
+            const Value item = container[i];
+            if (item.isString()) {
+                Value decoded = JsonData::dataFromJSONData(item.toString());
+                if (!decoded.isNull())
+                    container.set(i, decoded);
+            } else if (item.isContainer()) {
+                processAfterDeserialization(mutableChild(container, item, nullptr, i));
+            }
+        }
+    }
+}
+
+QByteArray safeDataWithJSONObject(const Value &tree, bool pretty, QString *error)
+{
+    if (Json::isValidJSONObject(tree))
+        return Json::serialize(tree, pretty, error);
+    Value copy = tree.mutableCopy();
+    prepareForSerialization(copy);
+    return Json::serialize(copy, pretty, error);
+}
+
+Value safeJSONObjectWithData(const QByteArray &data, QString *error)
+{
+    QString message;
+    Value tree = Json::parse(data, &message);
+    if (error)
+        *error = message;
+    if (!message.isEmpty())
+        return Value();
+    processAfterDeserialization(tree);
+    return tree;
+}
+
+} // namespace Safety

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+// JSON for record trees, as recipe files, ingredient packs and sync messages carry them. JSON has
+// no dates and no binary data, so on writing dates (as dictionary values) and data (as dictionary
+// values and array elements) become marked texts (JsonDate, JsonData), and on reading exactly those
+// texts turn back. Writing never changes the caller's tree; reading gives mutable containers.
+namespace Safety {
+
+// JSON text of the tree, or empty data with the reason in *error (a value JSON cannot carry even
+// after coding, such as a date directly in an array).
+QByteArray safeDataWithJSONObject(const Value &tree, bool pretty, QString *error = nullptr);
+// The decoded tree, or a null value with the parser's message in *error.
+Value safeJSONObjectWithData(const QByteArray &data, QString *error = nullptr);
+
+// Codes the dates and data of a container in place.
+void prepareForSerialization(Value container);
+// Decodes the marked texts of a container in place.
+void processAfterDeserialization(Value container);
+
+} // namespace Safety

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Record trees as JSON: dates and data coded as marked texts, and the repair every record gets
+// before it is stored.
+#include "calculations/JsonData.h"
+#include "calculations/JsonDate.h"
+#include "calculations/NSDictionaryExtensions.h"
+#include "calculations/Safety.h"
+#include "platform/InternalInconsistencyException.h"
+#include "platform/Json.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Value dateAt(const char *isoUtc, int microseconds = 0)
+{
+    const QDateTime dt = QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODate);
+    return Value::date(dt.toSecsSinceEpoch() - 978307200.0 + microseconds / 1e6);
+}
+
+} // namespace
+
+TEST(JsonCoding, DateInADictionaryIsCodedAndReadBack)
+{
+    const Value tree = Value::dictionary({{"A", dateAt("2013-12-13T16:00:00Z")}});
+    QString error;
+    const QByteArray json = Safety::safeDataWithJSONObject(tree, false, &error);
+    EXPECT_EQ(json, QByteArray(R"({"A":"//Date:1386950400.000000"})")) << error.toStdString();
+    const Value back = Safety::safeJSONObjectWithData(json, &error);
+    ASSERT_TRUE(back["A"].isDate());
+    EXPECT_EQ(back["A"].dateValue(), tree["A"].dateValue());
+    EXPECT_TRUE(tree["A"].isDate()) << "the caller's tree keeps its date";
+}
+
+TEST(JsonCoding, DatesKeepTheirMicroseconds)
+{
+    for (const int micro : {1, 123456, 999999, 500000}) {
+        const Value date = dateAt("2026-12-14T17:00:00Z", micro);
+        const Value tree = Value::dictionary({{"Brewed", date}});
+        const Value back = Safety::safeJSONObjectWithData(Safety::safeDataWithJSONObject(tree, true));
+        ASSERT_TRUE(back["Brewed"].isDate()) << micro;
+        EXPECT_NEAR(back["Brewed"].dateValue(), date.dateValue(), 0.5e-6) << micro;
+    }
+    const QString coded = JsonDate::JSONDate(dateAt("2026-12-14T17:00:00Z", 123456));
+    EXPECT_TRUE(coded.endsWith(QStringLiteral(".123456"))) << coded.toStdString();
+}
+
+TEST(JsonCoding, DataIsCodedInLinesAndReadBack)
+{
+    const QByteArray three("\x01\xFF\x10", 3);
+    const Value small = Value::dictionary({{"A", Value(three)}});
+    const Value smallBack = Safety::safeJSONObjectWithData(Safety::safeDataWithJSONObject(small, false));
+    EXPECT_EQ(Safety::safeDataWithJSONObject(small, false), QByteArray(R"({"A":"//Data:Af8Q"})"));
+    EXPECT_EQ(smallBack["A"], Value(three));
+
+    const QByteArray hundred(100, 'z');
+    const QString coded = JsonData::JSONData(hundred);
+    const QStringList lines = coded.mid(7).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].size(), 64);
+    EXPECT_EQ(lines[1].size(), 64);
+    EXPECT_EQ(lines[2].size(), 8);
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("==")));
+    const Value tree = Value::dictionary({{"Images", Value::array({Value(hundred)})}});
+    const Value back = Safety::safeJSONObjectWithData(Safety::safeDataWithJSONObject(tree, false));
+    EXPECT_EQ(back["Images"][0], Value(hundred)) << "data in arrays is coded too";
+    EXPECT_EQ(JsonData::dataFromJSONData(QStringLiteral("//Data:")), Value(QByteArray()));
+}
+
+TEST(JsonCoding, DatesAreCodedOnlyAsDictionaryValues)
+{
+    QString error;
+    const Value array = Value::array({Value(QByteArray("x")), Value::now()});
+    EXPECT_TRUE(Safety::safeDataWithJSONObject(array, false, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    const Value back = Safety::safeJSONObjectWithData(R"(["//Date:0"])");
+    EXPECT_EQ(back[0], Value("//Date:0"));
+}
+
+TEST(JsonCoding, OnlyFullyCodedTextsThatStartWithAMarkerAreDecoded)
+{
+    // Texts that mention a marker, or whose rest does not decode completely, stay text.
+    const char *texts[] = {"see //Date: below", "//Date:", "//Date:tomorrow", "//Date:12 noon",
+                           "//Date:inf", "see //Data:AAAA", "//Data:not base64!", "//Data:Z",
+                           " //Date:0"};
+    for (const char *text : texts) {
+        const Value tree = Value::dictionary({{"Notes", text}});
+        const Value back = Safety::safeJSONObjectWithData(Safety::safeDataWithJSONObject(tree, false));
+        EXPECT_EQ(back["Notes"], Value(text)) << text;
+    }
+    EXPECT_TRUE(JsonDate::isJSONDate(QStringLiteral("//Date:0")));
+    EXPECT_TRUE(JsonDate::isJSONDate(QStringLiteral("//Date:-12.5")));
+    EXPECT_TRUE(JsonData::isJSONData(QStringLiteral("//Data:AAAA\r\nAA==")));
+}
+
+TEST(JsonCoding, ATreeWithoutDatesIsWrittenAsItIsAndNeverChanged)
+{
+    Value tree = Value::dictionary({{"Name", "IPA"}, {"Inner", Value::dictionary(false)}});
+    tree["Inner"].set("When", Value::date(0));
+    const Value before = tree.duplicate();
+    Safety::safeDataWithJSONObject(tree, true);
+    EXPECT_EQ(tree, before);
+    EXPECT_TRUE(tree["Inner"]["When"].isDate());
+    EXPECT_FALSE(tree["Inner"].isMutable());
+    const Value plain = Value::dictionary({{"a", "b"}});
+    EXPECT_EQ(Safety::safeDataWithJSONObject(plain, false), Json::serialize(plain, false));
+}
+
+TEST(JsonCoding, MalformedJsonGivesNoTreeAndAnError)
+{
+    QString error;
+    EXPECT_TRUE(Safety::safeJSONObjectWithData("{\"A\": ", &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Repair, TextsAreKeptWhateverTheirLengthAndNumbersBecomeNumberText)
+{
+    const QString longText(10001, QLatin1Char('x'));
+    QString broken = QStringLiteral("ok");
+    broken += QChar(char16_t(0xDC00));
+    Value record = Value::dictionary({{"Notes", longText}, {"N", 2}, {"F", true}, {"S", broken}});
+    record.set("L", Value::array({2}));
+    record.set("Inner", Value::dictionary({{"X", 1.5}}));
+    Value frozen = Value::dictionary(false);
+    frozen.set("Y", 3);
+    record.set("Frozen", frozen);
+
+    NSDictionaryExtensions::correctForSerialization(record);
+    EXPECT_EQ(record["Notes"], Value(longText));
+    EXPECT_EQ(record["N"], Value("2.000000"));
+    EXPECT_EQ(record["F"], Value("1.000000"));
+    EXPECT_EQ(record["S"].toString().size(), 3);
+    EXPECT_NE(record["S"].toString(), broken) << "a lone surrogate cannot pass through UTF-8";
+    EXPECT_EQ(record["L"][0], Value(2)) << "numbers directly in arrays stay numbers";
+    EXPECT_EQ(record["Inner"]["X"], Value("1.500000"));
+    EXPECT_EQ(record["Frozen"]["Y"], Value(3)) << "immutable containers are left alone";
+}
+
+TEST(Repair, RemovesSpacesInKeysOfMutableDictionaries)
+{
+    Value inner = Value::dictionary({{"C D", 1}});
+    Value record = Value::dictionary({{"A B", inner}, {"List", Value::array({Value::dictionary({{"E F", 2}})})}});
+    NSDictionaryExtensions::removeSpacesInKeys(record);
+    EXPECT_EQ(record.keys(), QStringList({"AB", "List"}));
+    EXPECT_EQ(record["AB"]["CD"], Value(1));
+    EXPECT_EQ(record["List"][0]["EF"], Value(2));
+
+    Value frozen = Value::dictionary(false);
+    frozen.set("C D", 1);
+    Value outer = Value::dictionary({{"A B", frozen}});
+    NSDictionaryExtensions::removeSpacesInKeysOfObject(outer);
+    EXPECT_TRUE(outer["AB"].contains("C D"));
+
+    NSDictionaryExtensions::removeSpacesInKeysOfObject(Value()); // nothing happens
+    try {
+        NSDictionaryExtensions::removeSpacesInKeysOfObject(Value("text"));
+        ADD_FAILURE() << "expected an exception";
+    } catch (const InternalInconsistencyException &e) {
+        EXPECT_TRUE(e.reason().contains(QStringLiteral("Non-mutable object passed to to removeSpacesInKeysOfObject:")));
+    }
+}
