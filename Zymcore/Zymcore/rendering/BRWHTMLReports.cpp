@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The suggest-a-beer report page and the inventory pages. Both only show what they are given;
+// they recalculate nothing and touch no store, so the report can render on its background queue.
+#include "rendering/BRWHTML.h"
+
+#include "rendering/BRWPageText.h"
+#include "rendering/BRWTemplateValues.h"
+
+#include <QDateTime>
+
+using Text = BRWPageText;
+
+namespace {
+
+const char *const kBuckets[] = {"brewToday", "needOne", "needTwo", "needThree"};
+
+QString render(const QString &templateName, const BRWTemplateValues &values)
+{
+    const QString page = BRWHTML::loadTemplate(templateName);
+    if (page.isNull())
+        return QString::fromLatin1("");
+    return BRWHTML::replaceKeysInString(page, values.dictionary());
+}
+
+BRWTemplateValues reportValues()
+{
+    BRWTemplateValues values(BRWTemplateValues::Form::HTML);
+    const Value captions = BRWHTML::suggestABeerLocalization();
+    for (const auto &[key, text] : captions.map())
+        values.setText(key, text.toString());
+    BRWHTML::insertHTMLHeader(values);
+    BRWHTML::insertPageStyle(values);
+    return values;
+}
+
+QString missingAmount(const Value &ingredient)
+{
+    const QString type = ingredient["IngredientType"].toString();
+    if (type == u"Yeast")
+        return Text::packs(ingredient["Amount"]);
+    if (type == u"Hop")
+        return Text::hopWeight(ingredient["Amount"]);
+    return Text::weight(ingredient["Amount"]);
+}
+
+QString today()
+{
+    return Text::date(Value::now());
+}
+
+} // namespace
+
+Value BRWHTML::suggestABeerLocalization()
+{
+    return Value::dictionary({
+        {"readyToGo", Text::localized("Ready to Go")},
+        {"haveAll", Text::localized("You have all the ingredients you need to brew these beers.")},
+        {"oneNeeded", Text::localized("One Ingredient Needed")},
+        {"shortOfOne", Text::localized("You're short of one ingredient each of these beers requires.")},
+        {"twoNeeded", Text::localized("Two Ingredients Needed")},
+        {"shortOfTwo", Text::localized("You're short of two ingredients each of these beers requires.")},
+        {"threeNeeded", Text::localized("Three Ingredients Needed")},
+        {"shortOfThree", Text::localized("You're short of three ingredients each of these beers requires.")},
+    });
+}
+
+QString BRWHTML::renderToHTMLSuggestABeer(const Value &results)
+{
+    BRWTemplateValues values = reportValues();
+    for (const char *bucket : kBuckets)
+        values.setMarkup(QString::fromLatin1(bucket), parseSuggestABeerEntry(results[bucket]));
+    return render(QStringLiteral("SuggestABeer Template"), values);
+}
+
+QString BRWHTML::parseSuggestABeerEntry(const Value &entries)
+{
+    if (!entries.isArray() || entries.isEmpty())
+        return QStringLiteral("<ul><li>%1</li></ul>\n").arg(escape(Text::localized("No Recipes")));
+    QString text = QStringLiteral("<ul>\n");
+    for (const Value &entry : entries.items()) {
+        text += QStringLiteral("<li>") + escape(entry["RecipeTitle"].toString());
+        const Value missing = entry["Ingredient"];
+        if (missing.isArray() && !missing.isEmpty()) {
+            text += QStringLiteral("\n<ul>\n");
+            for (const Value &ingredient : missing.items()) {
+                text += QStringLiteral("<li>")
+                    + Text::format("You require %@ of %@",
+                                   {escape(missingAmount(ingredient)), escape(ingredient["Ingredient"].toString())})
+                    + QStringLiteral("</li>\n");
+            }
+            text += QStringLiteral("</ul>\n");
+        }
+        text += QStringLiteral("</li>\n");
+    }
+    text += QStringLiteral("</ul>\n");
+    return text;
+}
+
+QString BRWHTML::renderToHTMLInventoryItems(const Value &items, const QString &ingredientType)
+{
+    BRWTemplateValues values = reportValues();
+    if (ingredientType == u"Fermentable")
+        processFermentableInventoryItems(items, values);
+    else if (ingredientType == u"Hop")
+        processHopInventoryItems(items, values);
+    else if (ingredientType == u"Other")
+        processOtherIngredientInventoryItems(items, values);
+    else if (ingredientType == u"Yeast")
+        processYeastInventoryItems(items, values);
+    values.setText(QStringLiteral("IntroText"), Text::localized("You currently have the following:"));
+    return render(QStringLiteral("Inventory Template"), values);
+}
+
+namespace {
+
+// Item and lot texts of the weighed kinds (fermentables and other ingredients).
+QString weighedItem(const Value &item)
+{
+    return Text::format("%@ of %@", {BRWHTML::escape(Text::weight(item["AmountInStock"])),
+                                     BRWHTML::escape(item["Ingredient"].toString())});
+}
+
+QString weighedLot(const Value &lot)
+{
+    return Text::format("%@ of \"%@\" added %@",
+                        {BRWHTML::escape(Text::weight(lot["AmountInStock"])),
+                         BRWHTML::escape(lot["BatchName"].toString()),
+                         BRWHTML::escape(Text::date(lot["DeliveredOn"]))});
+}
+
+void fillStock(const Value &items, BRWTemplateValues &values, const char *heading,
+               const BRWHTML::ItemRenderer &item, const BRWHTML::ItemRenderer &lot)
+{
+    values.setText(QStringLiteral("InventoryHeading"), Text::format(heading, {today()}));
+    values.setMarkup(QStringLiteral("Stock"), BRWHTML::inventoryItems(items, item, lot));
+}
+
+} // namespace
+
+void BRWHTML::processFermentableInventoryItems(const Value &items, BRWTemplateValues &values)
+{
+    fillStock(items, values, "Inventory - Fermentables as of %@", weighedItem, weighedLot);
+}
+
+void BRWHTML::processOtherIngredientInventoryItems(const Value &items, BRWTemplateValues &values)
+{
+    fillStock(items, values, "Inventory - Other Ingredients as of %@", weighedItem, weighedLot);
+}
+
+void BRWHTML::processHopInventoryItems(const Value &items, BRWTemplateValues &values)
+{
+    auto item = [](const Value &hop) {
+        return Text::format("%@ of %@", {escape(Text::hopWeight(hop["AmountInStock"])), escape(hop["Ingredient"].toString())});
+    };
+    auto lot = [](const Value &lot) {
+        const QString form = lot["Form"].toString() == u"Pellets" ? Text::localized("Pellets") : Text::localized("Whole");
+        return Text::format("%@ of \"%@\" (%@, %@) added %@",
+                            {escape(Text::hopWeight(lot["AmountInStock"])), escape(lot["BatchName"].toString()),
+                             escape(form), escape(Text::percent(lot["Alpha"])), escape(Text::date(lot["DeliveredOn"]))});
+    };
+    fillStock(items, values, "Inventory - Hops as of %@", item, lot);
+}
+
+void BRWHTML::processYeastInventoryItems(const Value &items, BRWTemplateValues &values)
+{
+    auto item = [](const Value &yeast) {
+        return Text::format("%@ of %@", {escape(Text::packs(yeast["AmountInStock"])), escape(yeast["Ingredient"].toString())});
+    };
+    auto lot = [](const Value &lot) {
+        return Text::format("%@ of \"%@\" added %@",
+                            {escape(Text::packs(lot["AmountInStock"])), escape(lot["BatchName"].toString()),
+                             escape(Text::date(lot["DeliveredOn"]))});
+    };
+    fillStock(items, values, "Inventory - Yeasts as of %@", item, lot);
+}
+
+QString BRWHTML::inventoryItems(const Value &items, const ItemRenderer &itemRenderer, const ItemRenderer &batchRenderer)
+{
+    QString text = QStringLiteral("<ul>\n");
+    for (const Value &item : items.items()) {
+        text += QStringLiteral("<li>") + itemRenderer(item) + QStringLiteral("<br>");
+        for (const Value &lot : item["Batches"].items())
+            text += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") + batchRenderer(lot) + QStringLiteral("<br>");
+        text += QStringLiteral("</li>&nbsp;<br>\n");
+    }
+    text += QStringLiteral("</ul>\n");
+    return text;
+}

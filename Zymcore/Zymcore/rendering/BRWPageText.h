@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+// The display texts the pages are made of, by kind of quantity: each names the value transformer
+// that shows it in the user's units, plus localized text, locale number text and the "%@"
+// formats of the string table. Stored values come in as their record value (number text or a
+// number); computed quantities as doubles, and a computed quantity that is not finite shows "–".
+// Texts are plain: callers escape them for HTML.
+class BRWPageText {
+public:
+    BRWPageText() = delete;
+
+    static QString weight(const Value &grams);
+    static QString hopWeight(const Value &grams);
+    static QString saltWeight(const Value &grams);
+    static QString volume(const Value &millilitres);
+    static QString temperature(const Value &celsius);
+    static QString gravity(const Value &specificGravity);
+    static QString beerColor(const Value &srm);
+    static QString percent(const Value &percentage);
+    static QString date(const Value &date);
+
+    static QString weight(double grams) { return finite(grams) ? weight(Value(grams)) : dash(); }
+    static QString volume(double millilitres) { return finite(millilitres) ? volume(Value(millilitres)) : dash(); }
+    static QString temperature(double celsius) { return finite(celsius) ? temperature(Value(celsius)) : dash(); }
+
+    // Localized_String of the English text.
+    static QString localized(const char *english);
+    // The number in the user's locale with exactly `decimals` decimals ("–" when not finite).
+    static QString localizedFloat(double value, int decimals);
+    // Stored number text (or a number) in the user's locale with exactly `decimals` decimals.
+    static QString localizedValue(const Value &value, int decimals);
+    // A currency amount in the user's locale.
+    static QString currency(double amount);
+    // "1 pack" or "%ld packs" for the whole part of the amount.
+    static QString packs(const Value &amount);
+    // The "%@" placeholders of a format filled in order ("%1$@" by position), "%ld" with the
+    // next argument, "%%" as a percent sign.
+    static QString format(const QString &format, const QStringList &arguments);
+    static QString format(const char *englishFormat, const QStringList &arguments)
+    {
+        return format(localized(englishFormat), arguments);
+    }
+
+    static QString dash() { return QStringLiteral("–"); }
+    static bool finite(double value);
+};
