@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/PropertyList.h"
+
+#include "platform/PropertyListDates.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <plist/plist.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <memory>
+
+namespace {
+
+const QString kUidKey = QStringLiteral("CF$UID");
+
+// libplist reads XML reals with atof, which follows the C library's locale; Qt sets that to the
+// user's. Inside this guard the calling thread works in the C locale.
+class CLocaleScope {
+public:
+    CLocaleScope()
+    {
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        m_previous = uselocale(cLocale);
+    }
+    ~CLocaleScope() { uselocale(m_previous); }
+    CLocaleScope(const CLocaleScope &) = delete;
+    CLocaleScope &operator=(const CLocaleScope &) = delete;
+
+private:
+    locale_t m_previous;
+};
+
+struct PlistDeleter {
+    void operator()(void *node) const { plist_free(node); }
+};
+using PlistPointer = std::unique_ptr<void, PlistDeleter>;
+
+void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+class ToValue {
+public:
+    explicit ToValue(const PropertyListDates &dates) : m_dates(dates) {}
+
+    bool convert(plist_t node, int depth, Value &out)
+    {
+        if (depth > PropertyList::kMaxDepth)
+            return failWith(QStringLiteral("The property list is nested too deeply."));
+        switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            uint8_t b = 0;
+            plist_get_bool_val(node, &b);
+            out = Value(b != 0);
+            return true;
+        }
+        case PLIST_UINT: {
+            uint64_t v = 0;
+            plist_get_uint_val(node, &v);
+            out = Value(static_cast<long long>(v));
+            return true;
+        }
+        case PLIST_REAL: {
+            double d = 0;
+            plist_get_real_val(node, &d);
+            out = Value(d);
+            return true;
+        }
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            const char *text = plist_get_string_ptr(node, &length);
+            out = Value(QString::fromUtf8(text, qsizetype(length)));
+            return true;
+        }
+        case PLIST_DATA: {
+            uint64_t length = 0;
+            const char *bytes = plist_get_data_ptr(node, &length);
+            out = Value(QByteArray(bytes, qsizetype(length)));
+            return true;
+        }
+        case PLIST_DATE: {
+            int32_t seconds = 0, microseconds = 0;
+            plist_get_date_val(node, &seconds, &microseconds);
+            const double date = m_dates.dateFor(seconds);
+            if (std::isnan(date) || microseconds != 0)
+                return failWith(QStringLiteral("The property list holds an unreadable date."));
+            out = Value::date(date);
+            return true;
+        }
+        case PLIST_UID: {
+            uint64_t v = 0;
+            plist_get_uid_val(node, &v);
+            if (v > 0xffffffffu)
+                return failWith(QStringLiteral("The property list holds an invalid UID."));
+            out = PropertyList::uid(quint32(v));
+            return true;
+        }
+        case PLIST_ARRAY: {
+            out = Value::array();
+            const uint32_t count = plist_array_get_size(node);
+            Value::Array &items = out.items();
+            items.resize(count);
+            for (uint32_t i = 0; i < count; ++i) {
+                if (!convert(plist_array_get_item(node, i), depth + 1, items[i]))
+                    return false;
+            }
+            return true;
+        }
+        case PLIST_DICT: {
+            out = Value::dictionary();
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            bool ok = true;
+            while (ok && it) {
+                char *key = nullptr;
+                plist_t item = nullptr;
+                plist_dict_next_item(node, it, &key, &item);
+                if (!item) {
+                    std::free(key);
+                    break;
+                }
+                Value v;
+                ok = convert(item, depth + 1, v);
+                if (ok)
+                    out.map().insert_or_assign(QString::fromUtf8(key ? key : ""), v);
+                std::free(key);
+            }
+            std::free(it);
+            return ok;
+        }
+        default:
+            return failWith(QStringLiteral("The property list holds a value of an unknown kind."));
+        }
+    }
+
+    QString error;
+
+private:
+    bool failWith(const QString &message)
+    {
+        error = message;
+        return false;
+    }
+
+    const PropertyListDates &m_dates;
+};
+
+class ToPlist {
+public:
+    explicit ToPlist(PropertyListDates &dates) : m_dates(dates) {}
+
+    plist_t convert(const Value &value, int depth)
+    {
+        if (depth > PropertyList::kMaxDepth) {
+            error = QStringLiteral("The value tree is nested too deeply (or contains itself).");
+            return nullptr;
+        }
+        switch (value.type()) {
+        case Value::Type::Null:
+            error = QStringLiteral("A property list cannot hold a null value.");
+            return nullptr;
+        case Value::Type::Bool:
+            return plist_new_bool(value.boolValue() ? 1 : 0);
+        case Value::Type::Integer:
+            return plist_new_uint(static_cast<uint64_t>(value.longLongValue()));
+        case Value::Type::Real:
+            return plist_new_real(value.doubleValue());
+        case Value::Type::String:
+            return plist_new_string(value.toString().toUtf8().constData());
+        case Value::Type::Date:
+            return plist_new_date(m_dates.placeholderFor(value.dateValue()), 0);
+        case Value::Type::Data: {
+            const QByteArray data = value.toData();
+            return plist_new_data(data.constData(), uint64_t(data.size()));
+        }
+        case Value::Type::Array: {
+            PlistPointer array(plist_new_array());
+            for (const Value &item : value.items()) {
+                plist_t node = convert(item, depth + 1);
+                if (!node)
+                    return nullptr;
+                plist_array_append_item(array.get(), node);
+            }
+            return array.release();
+        }
+        case Value::Type::Dictionary: {
+            if (PropertyList::isUid(value))
+                return plist_new_uid(uint64_t(PropertyList::uidValue(value)));
+            PlistPointer dict(plist_new_dict());
+            for (const auto &[key, item] : value.map()) {
+                if (item.isNull())
+                    continue;
+                plist_t node = convert(item, depth + 1);
+                if (!node)
+                    return nullptr;
+                plist_dict_set_item(dict.get(), key.toUtf8().constData(), node);
+            }
+            return dict.release();
+        }
+        }
+        return nullptr;
+    }
+
+    QString error;
+
+private:
+    PropertyListDates &m_dates;
+};
+
+} // namespace
+
+Value PropertyList::read(const QByteArray &bytes, QString *error)
+{
+    if (bytes.isEmpty()) {
+        setError(error, QStringLiteral("The property list is empty."));
+        return Value();
+    }
+    if (bytes.size() > qsizetype(0x7fffffff)) {
+        setError(error, QStringLiteral("The property list is too large."));
+        return Value();
+    }
+    PropertyListDates dates(kMaxDepth, kMaxExpandedValues);
+    QByteArray prepared = bytes;
+    const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
+    QString message;
+    if (binary ? !dates.prepareBinary(prepared, &message) : !dates.prepareXml(prepared, &message)) {
+        setError(error, message);
+        return Value();
+    }
+    plist_t root = nullptr;
+    {
+        CLocaleScope cLocale;
+        if (binary)
+            plist_from_bin(prepared.constData(), uint32_t(prepared.size()), &root);
+        else
+            plist_from_xml(prepared.constData(), uint32_t(prepared.size()), &root);
+    }
+    PlistPointer owner(root);
+    if (!root) {
+        setError(error, binary ? QStringLiteral("The binary property list is malformed.")
+                               : QStringLiteral("The data is not a well-formed XML property list."));
+        return Value();
+    }
+    ToValue converter(dates);
+    Value result;
+    if (!converter.convert(root, 0, result)) {
+        setError(error, converter.error);
+        return Value();
+    }
+    return result;
+}
+
+QByteArray PropertyList::write(const Value &root, Format format, QString *error)
+{
+    PropertyListDates dates(kMaxDepth, kMaxExpandedValues);
+    ToPlist converter(dates);
+    PlistPointer node(converter.convert(root, 0));
+    if (!node) {
+        setError(error, converter.error);
+        return QByteArray();
+    }
+    char *buffer = nullptr;
+    uint32_t length = 0;
+    {
+        CLocaleScope cLocale;
+        if (format == Format::XML)
+            plist_to_xml(node.get(), &buffer, &length);
+        else
+            plist_to_bin(node.get(), &buffer, &length);
+    }
+    if (!buffer) {
+        setError(error, QStringLiteral("The property list could not be written."));
+        return QByteArray();
+    }
+    QByteArray bytes(buffer, qsizetype(length));
+    if (format == Format::XML)
+        plist_to_xml_free(buffer);
+    else
+        plist_to_bin_free(buffer);
+    QString message;
+    if (format == Format::XML ? !dates.finishXml(bytes, &message) : !dates.finishBinary(bytes, &message)) {
+        setError(error, message);
+        return QByteArray();
+    }
+    return bytes;
+}
+
+Value PropertyList::readFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("The file \"%1\" could not be opened: %2").arg(path, file.errorString()));
+        return Value();
+    }
+    return read(file.readAll(), error);
+}
+
+bool PropertyList::writeFile(const QString &path, const Value &root, Format format, QString *error)
+{
+    const QByteArray bytes = write(root, format, error);
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        setError(error, QStringLiteral("The file \"%1\" could not be written: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+Value PropertyList::uid(quint32 number)
+{
+    Value v = Value::dictionary();
+    v.set(kUidKey, Value(static_cast<long long>(number)));
+    return v;
+}
+
+bool PropertyList::isUid(const Value &value)
+{
+    if (!value.isDictionary() || value.size() != 1)
+        return false;
+    const Value number = value[kUidKey];
+    return number.isInteger() && number.longLongValue() >= 0 && number.longLongValue() <= 0xffffffffll;
+}
+
+qint64 PropertyList::uidValue(const Value &value)
+{
+    return isUid(value) ? value[kUidKey].longLongValue() : -1;
+}
