@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The recipe, batch and addition keys and the fixed texts the recalculations read and write.
+// Private to calculations/.
+
+#include <QString>
+
+namespace BRWCalculationKeys {
+
+// Recipe volumes and settings.
+inline const QString PreBoilWortVolume = QStringLiteral("PreBoilWortVolume");
+inline const QString FinalWortVolume = QStringLiteral("FinalWortVolume");
+inline const QString VolumeToFermenter = QStringLiteral("VolumeToFermenter");
+inline const QString VolumeAtPitching = QStringLiteral("VolumeAtPitching");
+inline const QString FinalBatchVolume = QStringLiteral("FinalBatchVolume");
+inline const QString VolumeWaterAdded = QStringLiteral("VolumeWaterAdded");
+inline const QString MashEfficiency = QStringLiteral("MashEfficiency");
+inline const QString WortFermentability = QStringLiteral("WortFermentability");
+inline const QString SteepDuration = QStringLiteral("SteepDuration");
+inline const QString SteepTemperature = QStringLiteral("SteepTemperature");
+inline const QString Attenuation = QStringLiteral("Attenuation");
+inline const QString MashSchedule = QStringLiteral("MashSchedule");
+inline const QString Steps = QStringLiteral("Steps");
+inline const QString StepType = QStringLiteral("StepType");
+inline const QString Temperature = QStringLiteral("Temperature");
+
+// Addition arrays and addition keys.
+inline const QString FermentableIngredients = QStringLiteral("FermentableIngredients");
+inline const QString HopIngredients = QStringLiteral("HopIngredients");
+inline const QString YeastIngredients = QStringLiteral("YeastIngredients");
+inline const QString OtherIngredients = QStringLiteral("OtherIngredients");
+inline const QString Amount = QStringLiteral("Amount");
+inline const QString IsGrain = QStringLiteral("IsGrain");
+inline const QString Extract = QStringLiteral("Extract");
+inline const QString Color = QStringLiteral("Color");
+inline const QString When = QStringLiteral("When");
+inline const QString Ingredient = QStringLiteral("Ingredient");
+inline const QString Form = QStringLiteral("Form");
+inline const QString Minutes = QStringLiteral("Minutes");
+inline const QString Alpha = QStringLiteral("Alpha");
+inline const QString Batches = QStringLiteral("Batches");
+inline const QString Cost = QStringLiteral("Cost");
+
+// Derived recipe values.
+inline const QString ExpectedColor = QStringLiteral("ExpectedColor");
+inline const QString ExpectedPreBoilGravity = QStringLiteral("ExpectedPreBoilGravity");
+inline const QString GravityForIBUCalcs = QStringLiteral("GravityForIBUCalcs");
+inline const QString ExpectedOriginalGravity = QStringLiteral("ExpectedOriginalGravity");
+inline const QString ExpectedFinalGravity = QStringLiteral("ExpectedFinalGravity");
+inline const QString ExpectedABV = QStringLiteral("ExpectedABV");
+inline const QString ExpectedABW = QStringLiteral("ExpectedABW");
+inline const QString ApparentAttenuation = QStringLiteral("ApparentAttenuation");
+inline const QString ExpectedIBU = QStringLiteral("ExpectedIBU");
+inline const QString MCUForAddition = QStringLiteral("MCUForAddition");
+inline const QString GravityPointsForAddition = QStringLiteral("GravityPointsForAddition");
+inline const QString MCUPercentage = QStringLiteral("MCUPercentage");
+inline const QString ColorForAdditionInSRM = QStringLiteral("ColorForAdditionInSRM");
+inline const QString ColorForAdditionInEBC = QStringLiteral("ColorForAdditionInEBC");
+inline const QString Percentage = QStringLiteral("Percentage");
+inline const QString IBUForAddition = QStringLiteral("IBUForAddition");
+
+// Batch keys.
+inline const QString Actuals = QStringLiteral("Actuals");
+inline const QString ModifiedRecipe = QStringLiteral("ModifiedRecipe");
+inline const QString SpargeMethod = QStringLiteral("SpargeMethod");
+inline const QString MTThermalMass = QStringLiteral("MTThermalMass");
+inline const QString WaterGrainRatio = QStringLiteral("WaterGrainRatio");
+inline const QString PreBoilHydroReading = QStringLiteral("PreBoilHydroReading");
+inline const QString OGHydroReading = QStringLiteral("OGHydroReading");
+inline const QString FGHydroReading = QStringLiteral("FGHydroReading");
+inline const QString PreBoilTemp = QStringLiteral("PreBoilTemp");
+inline const QString OGTemp = QStringLiteral("OGTemp");
+inline const QString FGTemp = QStringLiteral("FGTemp");
+inline const QString HydrometerCalibratedAt = QStringLiteral("HydrometerCalibratedAt");
+inline const QString PreBoilGrav = QStringLiteral("PreBoilGrav");
+inline const QString OG = QStringLiteral("OG");
+inline const QString FG = QStringLiteral("FG");
+inline const QString ActualMashEfficiency = QStringLiteral("ActualMashEfficiency");
+inline const QString IBU = QStringLiteral("IBU");
+inline const QString ABV = QStringLiteral("ABV");
+inline const QString ABW = QStringLiteral("ABW");
+inline const QString RealAttenuation = QStringLiteral("RealAttenuation");
+
+// Fixed texts.
+inline const QString InMashSteeped = QStringLiteral("In Mash/Steeped");
+inline const QString StartOfBoil = QStringLiteral("Start Of Boil");
+inline const QString InMash = QStringLiteral("In Mash");
+inline const QString FirstWortHopped = QStringLiteral("First Wort Hopped");
+inline const QString InFermenter = QStringLiteral("In Fermenter");
+inline const QString DryHopped = QStringLiteral("Dry-Hopped");
+inline const QString PelletizedHops = QStringLiteral("Pelletized Hops");
+inline const QString LoosePelletHops = QStringLiteral("Loose Pellet Hops");
+inline const QString BrewInABag = QStringLiteral("Brew in a Bag/No Sparge");
+inline const QString RaiseByInfusion = QStringLiteral("Raise by infusion to");
+
+// User defaults.
+inline const QString BeerColorFormulaDefault = QStringLiteral("BeerColorFormula");
+inline const QString HopFormulaDefault = QStringLiteral("HopFormula");
+inline const QString FirstWortHopAdjustmentDefault = QStringLiteral("FirstWortHopAdjustment");
+inline const QString MashHopAdjustmentDefault = QStringLiteral("MashHopAdjustment");
+inline const QString BoilingPointDefault = QStringLiteral("Boiling Point");
+
+} // namespace BRWCalculationKeys

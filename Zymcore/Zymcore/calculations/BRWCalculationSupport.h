@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Reading and writing the stored number text of recipe and batch dictionaries for the
+// recalculations. Private to calculations/.
+
+#include "platform/NumberText.h"
+#include "platform/Value.h"
+
+#include <QString>
+
+#include <cmath>
+
+namespace BRWCalculationSupport {
+
+// The entry under key, or null when the dictionary lacks it. Looks up without copying the value.
+inline const Value *find(const Value &dictionary, const QString &key)
+{
+    if (!dictionary.isDictionary())
+        return nullptr;
+    const Value::Map &map = dictionary.map();
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+// A stored quantity; absent keys and text without a number read as 0.
+inline double number(const Value &dictionary, const QString &key)
+{
+    const Value *v = find(dictionary, key);
+    return v ? v->doubleValue() : 0.0;
+}
+
+// A stored quantity read as a single-precision number.
+inline float floatNumber(const Value &dictionary, const QString &key)
+{
+    return static_cast<float>(number(dictionary, key));
+}
+
+// Stored text; absent keys read as "".
+inline QString text(const Value &dictionary, const QString &key)
+{
+    const Value *v = find(dictionary, key);
+    return v ? v->toString() : QString();
+}
+
+// Whether the stored text equals a fixed word, without building a copy of it.
+inline bool textIs(const Value &dictionary, const QString &key, const QString &word)
+{
+    const Value *v = find(dictionary, key);
+    return v && v->isString() && v->toString() == word;
+}
+
+// A stored flag: yes when its single-precision value exceeds 0.2 ("1" yes, "0", "" and words no).
+inline bool flag(const Value &dictionary, const QString &key)
+{
+    return floatNumber(dictionary, key) > 0.2f;
+}
+
+// "%f" text of the value as a single-precision number. A value that is not finite (or does not fit
+// a float) is written as 0, so no stored quantity ever reads "inf" or "nan".
+inline void write(Value &dictionary, const QString &key, double value)
+{
+    float f = static_cast<float>(value);
+    if (!std::isfinite(f))
+        f = 0.0f;
+    dictionary.set(key, NumberText::fromFloat(f));
+}
+
+// a / b, or 0 when b is 0 or the quotient is not finite.
+inline double divide(double a, double b)
+{
+    if (b == 0.0)
+        return 0.0;
+    const double q = a / b;
+    return std::isfinite(q) ? q : 0.0;
+}
+
+} // namespace BRWCalculationSupport
