@@ -25,6 +25,9 @@ BRWRecipeServices makeDefaults()
     s.inventoryItemWithUUID = [](const QString &) { return Value(); };
     s.storeInventoryItem = [](Value) {};
     s.amountOnOrderForIngredientWithUUID = [](const QString &) { return QStringLiteral("0"); };
+    s.undoManager = []() -> UndoManager * { return nullptr; };
+    s.save = [] { return true; };
+    s.storeBatch = [](Value) {};
     s.recalculateBatch = [](Value) {};
     s.recalculateBatchCost = [](Value) {};
     s.recalculateBeerRecipe = [](Value) {};

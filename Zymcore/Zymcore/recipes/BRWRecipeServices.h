@@ -37,6 +37,12 @@ public:
     std::function<void(Value item)> storeInventoryItem;
     std::function<QString(const QString &uuid)> amountOnOrderForIngredientWithUUID;
 
+    // The store: the main context's undo manager (null when there is none), its save, and the
+    // storing of a batch dictionary inside the caller's undo group without a save of its own.
+    std::function<UndoManager *()> undoManager;
+    std::function<bool()> save;
+    std::function<void(Value batch)> storeBatch;
+
     // Calculations.
     std::function<void(Value batch)> recalculateBatch;
     std::function<void(Value batch)> recalculateBatchCost;

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+#include "recipes/BRWAvailabilitiesAdvisory.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// What the ingredient list shows for one addition.
+enum BRWIngredientAvailability {
+    BRWIngredientShort = 0,
+    BRWIngredientAvailable = 2,
+    BRWIngredientAlreadyAdjusted = 3,
+};
+
+// Checks one brewed batch against the inventory: for every addition of the batch's
+// "ModifiedRecipe" it picks the stock lots that supply it (earliest expiry first) and how much
+// each gives, keeps an availability flag per addition, switches hop additions to the other hop
+// form when the preferred one is short (raising an advisory), and, once the brewer confirms,
+// deducts the batch from the inventory as one undoable step.
+//
+// The engine works on the caller's own batch dictionary, in place: lot lists, fermentable extract
+// and colour, hop amount, alpha acid and form, the deducted flags and the batch cost.
+class BRWAvailabilitiesEngine {
+public:
+    using Advisories = std::vector<BRWAvailabilitiesAdvisory>;
+
+    static BRWAvailabilitiesEngine &sharedInstance();
+
+    void setBatch(Value batch) { m_batch = batch; }
+    Value batch() const { return m_batch; }
+    Value availabilities() const { return m_availabilities; }
+    // The advisories of the last recalculation; none before the first.
+    const std::optional<Advisories> &messages() const { return m_messages; }
+
+    // The availability pass and the batch cost. Answers yes, and fills `advisories`, only when
+    // a place was given and the pass raised advisories.
+    bool recalculateAvailabilitiesWithAdvisories(Advisories *advisories);
+    BRWIngredientAvailability availabilityOfIngredientInRecipeAtIndex(unsigned index,
+                                                                      const QString &arrayKey) const;
+
+    void autoAdjustAllIngredientsInRecipeForcingRefresh(bool force);
+    bool autoAdjustAllIngredientsInArray(Value additions, Value inventory, bool force);
+    bool autoAdjustAllInstancesOfIngredient(const Value &ingredient, long startIndex, Value additions,
+                                            Value inventory, bool force);
+
+    // Shows the advisories in one alert, now or on the next turn of the event loop.
+    void presentAdvisories(const Advisories &advisories, bool immediately);
+    void presentAdvisories(const Advisories &advisories);
+
+    // Takes what the batch draws out of the inventory, marks the batch as adjusted and stores
+    // stock and batch together: one undo step ("Adjust Inventory"), one save.
+    void adjustInventoryForBatchAndSave();
+
+    // Steps of the above, kept apart for the editors and the tests.
+    void setAvailabilitiesAndWriteInventory(bool write);
+    void setAvailabilitiesForRecipeIngredientKey(const QString &arrayKey, Value inventory);
+    void validateInventoryBatchesInRecipeWithIngredientKey(const QString &arrayKey, Value inventory);
+    void addIngredientsInArray(const Value &additions, Value inventory);
+    bool autoAdjustIngredientBatchesForIngredient(Value addition, const Value &inventoryItem, bool force);
+    void createNewBatchesKeyForIngredient(Value addition, const Value &inventoryItem);
+    void markAllIngredientsAsDeducted();
+
+    // The amount of an addition when it is a usable quantity (a number, or text that begins
+    // with one, not below zero); an addition without one is treated as short.
+    static bool usableAmount(const Value &addition, double *amount);
+
+private:
+    BRWAvailabilitiesEngine() = default;
+
+    void allocateHop(Value addition, const Value &inventoryItem, Value lots);
+    void writeInventory(const Value &inventory);
+    void addAdvisory(const QString &title, const QString &message);
+    Value modifiedRecipe() const { return m_batch["ModifiedRecipe"]; }
+
+    Value m_batch;
+    Value m_availabilities = Value::dictionary();
+    std::optional<Advisories> m_messages;
+};

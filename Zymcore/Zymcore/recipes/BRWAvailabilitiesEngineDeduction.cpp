@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The advisories' alert and the deduction of a brewed batch from the inventory.
+#include "recipes/BRWAvailabilitiesEngine.h"
+
+#include "platform/AlertService.h"
+#include "platform/NumberText.h"
+#include "platform/UndoManager.h"
+#include "recipes/BRWRecipeServices.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+void BRWAvailabilitiesEngine::addAdvisory(const QString &title, const QString &message)
+{
+    // Advisories raised before the first recalculation have nowhere to go.
+    if (m_messages)
+        m_messages->push_back(BRWAvailabilitiesAdvisory::advisoryWithTitle(title, message));
+}
+
+void BRWAvailabilitiesEngine::presentAdvisories(const Advisories &advisories, bool immediately)
+{
+    if (immediately || !QCoreApplication::instance()) {
+        presentAdvisories(advisories);
+        return;
+    }
+    // Let the caller finish its own update before the alert appears.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this, advisories] { presentAdvisories(advisories); },
+        Qt::QueuedConnection);
+}
+
+void BRWAvailabilitiesEngine::presentAdvisories(const Advisories &advisories)
+{
+    if (advisories.empty())
+        return;
+    QString text = advisories.front().message;
+    for (size_t i = 1; i < advisories.size(); ++i)
+        text += QStringLiteral("\n\n") + advisories[i].message;
+    AlertService::show(advisories.front().title, text, {BRWRecipeServices::localized("OK")},
+                       AlertService::Style::Informational);
+}
+
+void BRWAvailabilitiesEngine::markAllIngredientsAsDeducted()
+{
+    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients"})
+        for (Value addition : modifiedRecipe()[key].items())
+            if (addition.isDictionary())
+                addition.set("IngredientDeducted", "1");
+}
+
+void BRWAvailabilitiesEngine::writeInventory(const Value &inventory)
+{
+    BRWRecipeServices &services = recipeServices();
+    for (const auto &[uuid, entry] : inventory.map()) {
+        Value item = entry;
+        const double stock = std::max(0.0, item["AmountInStock"].doubleValue());
+        item.set("AmountInStock", NumberText::fromFloat(float(stock)));
+        const double onOrder = NumberText::toDouble(services.amountOnOrderForIngredientWithUUID(uuid));
+        if (!(stock < 0.001 && onOrder < 0.001)) {
+            Value lots = item["Batches"];
+            for (int j = lots.size() - 1; j >= 0; --j)
+                if (lots[j]["AmountInStock"].doubleValue() < 0.001)
+                    lots.removeAt(j);
+        }
+        services.storeInventoryItem(item);
+    }
+}
+
+void BRWAvailabilitiesEngine::adjustInventoryForBatchAndSave()
+{
+    if (!m_batch.isDictionary())
+        return;
+    BRWRecipeServices &services = recipeServices();
+    // Stock and batch change together: one undo step restores both, and one save keeps both.
+    UndoManager *undo = services.undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    setAvailabilitiesAndWriteInventory(true);
+    markAllIngredientsAsDeducted();
+    m_batch.set("AdjustedInventory", "1");
+    services.storeBatch(m_batch);
+    if (undo) {
+        undo->setActionName(BRWRecipeServices::localized("Adjust Inventory"));
+        undo->endUndoGrouping();
+    }
+    services.save();
+}

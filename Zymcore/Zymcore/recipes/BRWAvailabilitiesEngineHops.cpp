@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The hop branch of the lot allocation: a hop addition keeps its bitterness (when it gives more
+// than a fifth of the recipe's) or its weight, and moves to the other hop form, or a mix of both,
+// when the form the recipe prefers is short.
+#include "recipes/BRWAvailabilitiesEngine.h"
+
+#include "platform/NumberText.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWRecipeServices.h"
+#include "recipes/BRWRecipes.h"
+
+#include <algorithm>
+
+namespace {
+
+bool contains(const QString &text, const QString &part)
+{
+    return !part.isEmpty() && text.contains(part, Qt::CaseInsensitive);
+}
+
+// A hop utilisation setting; an unset or nonsensical one reads as its registered value.
+double adjustment(const char *key, double registered)
+{
+    const double v = UserDefaults::standard().doubleValue(key);
+    return std::isfinite(v) && v > 0 ? v : registered;
+}
+
+QString hopFormText(bool bagged, bool pellet)
+{
+    static const QStringList forms = {"Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops",
+                                      "Bagged Pellet Hops"};
+    return forms[(bagged ? 1 : 0) + (pellet ? 2 : 0)];
+}
+
+struct FormTotals {
+    double stock = 0;
+    double units = 0;
+};
+
+} // namespace
+
+void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventoryItem, Value entries)
+{
+    const QString form = addition["Form"].toString();
+    const QString preferred = contains(form, "Pellet") ? "Pellet" : "Whole";
+    const QString other = preferred == "Pellet" ? "Whole" : "Pellet";
+    const bool bagged = contains(form, "Bagged");
+
+    const Value lots = inventoryItem["Batches"];
+    FormTotals pellet, whole;
+    for (const Value &lot : lots.items()) {
+        FormTotals &t = contains(lot["Form"].toString(), "Pellet") ? pellet : whole;
+        const double stock = std::max(0.0, lot["AmountInStock"].doubleValue());
+        t.stock += stock;
+        t.units += std::max(0.0, lot["Alpha"].doubleValue()) * stock;
+    }
+    const FormTotals &p = preferred == "Pellet" ? pellet : whole;
+    const FormTotals &o = preferred == "Pellet" ? whole : pellet;
+    const double eitherStock = pellet.stock + whole.stock;
+    const double eitherUnits = pellet.units + whole.units;
+
+    const double amount = addition["Amount"].doubleValue();
+    const bool significant = addition["IBUForAddition"].doubleValue()
+                             > modifiedRecipe()["ExpectedIBU"].doubleValue() / 5.0;
+    QString chosen;
+    double pelletDrawn = 0, wholeDrawn = 0;
+    auto matches = [&](const Value &lot) { return chosen == "Either" || contains(lot["Form"].toString(), chosen); };
+    auto record = [&](int j, double draw) {
+        entries[j].set("Amount", NumberText::fromFloat(float(draw)));
+        (contains(lots[j]["Form"].toString(), "Pellet") ? pelletDrawn : wholeDrawn) += draw;
+    };
+
+    if (significant) {
+        const double need = addition["Alpha"].doubleValue() * amount;
+        if (need > eitherUnits) {
+            addition.remove("Batches");
+            return;
+        }
+        double factor = 1;
+        if (p.units >= need) {
+            chosen = preferred;
+        } else {
+            const double pelletAdj = adjustment("PelletHopAdjustment", 1.1);
+            const double baggedAdj = adjustment("BaggedHopAdjustment", 0.9);
+            const double baggedPelletAdj = adjustment("BaggedPelletHopAdjustment", 1.0);
+            if (!bagged)
+                factor = preferred == "Pellet" ? pelletAdj : 1.0 / pelletAdj;
+            else
+                factor = preferred == "Pellet" ? baggedPelletAdj / baggedAdj : baggedAdj / baggedPelletAdj;
+            chosen = need * factor > o.units ? "Either" : other;
+        }
+        const double wanted = chosen == other ? need * factor : need;
+        double remaining = wanted, drawnTotal = 0;
+        for (int j = entries.size() - 1; j >= 0; --j) {
+            const Value lot = lots[j];
+            if (!matches(lot) || remaining <= 0)
+                continue;
+            const double stock = std::max(0.0, lot["AmountInStock"].doubleValue());
+            const double alpha = std::max(0.0, lot["Alpha"].doubleValue());
+            const double units = stock * alpha;
+            double draw = stock;
+            if (units > remaining) {
+                draw = remaining / alpha;
+                remaining = 0;
+            } else {
+                remaining -= units;
+            }
+            record(j, draw);
+            drawnTotal += draw;
+        }
+        addition.set("Amount", NumberText::fromFloat(float(drawnTotal)));
+        addition.set("Alpha", NumberText::fromFloat(drawnTotal > 0 ? float(wanted / drawnTotal) : 0.0f));
+    } else {
+        if (amount > eitherStock) {
+            addition.remove("Batches");
+            return;
+        }
+        chosen = p.stock >= amount ? preferred : o.stock >= amount ? other : QStringLiteral("Either");
+        double remaining = amount, alphaSum = 0;
+        for (int j = entries.size() - 1; j >= 0; --j) {
+            const Value lot = lots[j];
+            if (!matches(lot))
+                continue;
+            const double draw = std::min(remaining, std::max(0.0, lot["AmountInStock"].doubleValue()));
+            record(j, draw);
+            remaining -= draw;
+            alphaSum += lot["Alpha"].doubleValue() * draw;
+        }
+        if (amount > 0.01)
+            addition.set("Alpha", NumberText::fromFloat(float(alphaSum / amount)));
+    }
+
+    const QString used = chosen != "Either" ? chosen : (pelletDrawn > wholeDrawn ? "Pellet" : "Whole");
+    if (used != preferred) {
+        const QString newForm = hopFormText(bagged, used == "Pellet");
+        addition.set("Form", newForm);
+        const QString message = significant
+            ? BRWRecipeServices::localized("The hop form for an addition of %@ hops has changed as there "
+                                           "was insufficient of the preferred form in stock. It has been "
+                                           "changed to %@")
+            : BRWRecipeServices::localized("The form of %@ hops has changed to %@ as there was "
+                                           "insufficient of the preferred form in stock.");
+        addAdvisory(BRWRecipeServices::localized("Hop Form Changed"),
+                    BRWRecipes::format(message, {inventoryItem["Ingredient"].toString(),
+                                                 BRWRecipeServices::localized(newForm)}));
+    }
+    if (significant || amount > 0.01)
+        recipeServices().recalculateBeerRecipe(modifiedRecipe());
+}
