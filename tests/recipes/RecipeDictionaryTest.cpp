@@ -99,8 +99,8 @@ TEST_F(RecipeDictionaries, NewBatchCopiesTheStoredRecipeTwiceAndCountsItsBatches
 
     const Value actuals = batch["Actuals"];
     EXPECT_EQ(actuals["FinalWortVolume"].toString(), "23000.000000");
-    EXPECT_EQ(actuals["OG"].toString(), "1.000");
-    EXPECT_EQ(actuals["ABV"].toString(), "0.0");
+    EXPECT_DOUBLE_EQ(actuals["OG"].doubleValue(), 1.0);
+    EXPECT_DOUBLE_EQ(actuals["ABV"].doubleValue(), 0.0);
     EXPECT_EQ(actuals["OGTemp"].toString(), "20.000000");
     EXPECT_EQ(actuals["HydrometerCalibratedAt"].toString(), "20.000000");
     EXPECT_EQ(batch["SpargeMethod"].toString(), "Batch Sparge");

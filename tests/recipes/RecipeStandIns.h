@@ -3,6 +3,14 @@
 
 #include "recipes/BRWRecipeServices.h"
 
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 // Small in-memory libraries for the recipe tests: a default profile, two waters (or none), a
 // placeholder style and yeast plus one real one of each, and one mash schedule.
 namespace RecipeStandIns {

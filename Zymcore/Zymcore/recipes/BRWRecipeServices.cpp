@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeServices.h"
 
+#include "calculations/BRWBeerCalculations.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSDictionaryExtensions.h"
+#include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
+#include "store/BRWStyles.h"
 
 #include <QUuid>
 
@@ -15,9 +20,11 @@ BRWRecipeServices makeDefaults()
     s.isProfileSimilar = [](const Value &a, const Value &b) { return a == b; };
     s.tempProfile = [] { return Value::dictionary(); };
     s.updateProfileWithRecipe = [](Value, const Value &) {};
-    s.noChosenStyle = [] { return Value::dictionary({{"UUID", ""}, {"Name", ""}}); };
-    s.userPreferredStyleGuidelines = [] { return 0; };
-    s.styleWithName = [](const QString &, int) { return Value(); };
+    s.noChosenStyle = [] { return BRWStyles::noChosenStyle(); };
+    s.userPreferredStyleGuidelines = [] { return BRWStyles::userPreferredStyleGuidelines(); };
+    s.styleWithName = [](const QString &name, int guidelines) {
+        return BRWStyles::sharedInstance().styleWithName(name, guidelines);
+    };
     s.allWaters = [] { return Value::array(); };
     s.mashScheduleWithUUID = [](const QString &) { return Value(); };
     s.yeastForName = [](const QString &) { return Value(); };
@@ -28,12 +35,12 @@ BRWRecipeServices makeDefaults()
     s.undoManager = []() -> UndoManager * { return nullptr; };
     s.save = [] { return true; };
     s.storeBatch = [](Value) {};
-    s.recalculateBatch = [](Value) {};
-    s.recalculateBatchCost = [](Value) {};
-    s.recalculateBeerRecipe = [](Value) {};
-    s.correctForSerialization = &BRWRecipeServices::repairTree;
-    s.localizedString = [](const QString &text) { return text; };
-    s.uuid = &BRWRecipeServices::newUUID;
+    s.recalculateBatch = [](Value batch) { BRWBeerCalculations::recalculateBatch(batch); };
+    s.recalculateBatchCost = [](Value batch) { BRWBeerCalculations::recalculateBatchCost(batch); };
+    s.recalculateBeerRecipe = [](Value recipe) { BRWBeerCalculations::recalculateBeerRecipe(recipe); };
+    s.correctForSerialization = [](Value tree) { NSDictionaryExtensions::correctForSerialization(tree); };
+    s.localizedString = [](const QString &text) { return Localized_String(text); };
+    s.uuid = [] { return NSStringExtensions::uuid(); };
     return s;
 }
 
@@ -48,33 +55,4 @@ BRWRecipeServices &BRWRecipeServices::current()
 void BRWRecipeServices::reset()
 {
     current() = makeDefaults();
-}
-
-QString BRWRecipeServices::newUUID()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-void BRWRecipeServices::repairTree(Value tree)
-{
-    if (!tree.isMutable())
-        return;
-    if (tree.isArray()) {
-        for (Value &item : tree.items())
-            if (item.isContainer())
-                repairTree(item);
-        return;
-    }
-    if (!tree.isDictionary())
-        return;
-    for (auto &[key, item] : tree.map()) {
-        if (item.isString()) {
-            if (item.toString().size() > 10000)
-                item = Value(QStringLiteral("*Possible Corruption Detected. Text removed.*"));
-        } else if (item.isNumber()) {
-            item = Value(NumberText::fromFloat(item.floatValue()));
-        } else if (item.isContainer()) {
-            repairTree(item);
-        }
-    }
 }

@@ -54,12 +54,8 @@ public:
     std::function<QString()> uuid;
 
     static BRWRecipeServices &current();
-    // Back to the real neighbours (or to their plain fallbacks where a neighbour is not built in).
+    // Back to the real neighbours.
     static void reset();
-
-    // The fallbacks, usable by stand-ins that only replace some entries.
-    static void repairTree(Value tree);
-    static QString newUUID();
     static QString localized(const QString &text) { return current().localizedString(text); }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipes.h"
 
+#include "calculations/BRWAdditionWhens.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeServices.h"
@@ -26,38 +27,6 @@ BRWRecipes &BRWRecipes::sharedInstance()
 {
     static BRWRecipes instance; // thread-safe first use
     return instance;
-}
-
-const QStringList &BRWRecipes::fermentableWhens()
-{
-    static const QStringList list = {"In Mash/Steeped", "Start Of Boil", "End Of Boil"};
-    return list;
-}
-
-const QStringList &BRWRecipes::otherWhens()
-{
-    static const QStringList list = {"In Mash", "In Boil", "In Fermenter", "In Dispense Vessel"};
-    return list;
-}
-
-const QStringList &BRWRecipes::hopWhens()
-{
-    static const QStringList list = {
-        "In Mash",         "First Wort Hopped", "All Of Boil",     "90 Min From End",
-        "80 Min From End", "70 Min From End",   "60 Min From End", "55 Min From End",
-        "50 Min From End", "45 Min From End",   "40 Min From End", "35 Min From End",
-        "30 Min From End", "25 Min From End",   "20 Min From End", "15 Min From End",
-        "10 Min From End", "5 Min From End",    "1 Min From End",  "At turn off",
-        "In Hop-Back",     "In Fermenter",      "Dry-Hopped"};
-    return list;
-}
-
-const QStringList &BRWRecipes::hopWhenMinutes()
-{
-    static const QStringList list = {"",   "",   "",   "90", "80", "70", "60", "55",
-                                     "50", "45", "40", "35", "30", "25", "20", "15",
-                                     "10", "5",  "1",  "0",  "0",  "0",  "0"};
-    return list;
 }
 
 bool BRWRecipes::flag(const Value &value)
@@ -317,9 +286,9 @@ void BRWRecipes::checkSaltWeightsExistInRecipe(Value recipe)
 
 void BRWRecipes::sortIngredientsInRecipe(Value recipe)
 {
-    sortIngredient(recipe["FermentableIngredients"], fermentableWhens());
-    sortIngredient(recipe["HopIngredients"], hopWhens());
-    sortIngredient(recipe["OtherIngredients"], otherWhens());
+    sortIngredient(recipe["FermentableIngredients"], BRWFermentableWhens());
+    sortIngredient(recipe["HopIngredients"], BRWHopWhens());
+    sortIngredient(recipe["OtherIngredients"], BRWOtherWhens());
 }
 
 void BRWRecipes::sortIngredient(Value additions, const QStringList &whens)
@@ -372,18 +341,17 @@ void BRWRecipes::validateFermentablesInRecipe(Value recipe)
 
 void BRWRecipes::validateHopsInRecipe(Value recipe)
 {
-    const QStringList &whens = hopWhens();
-    const QStringList &minutes = hopWhenMinutes();
-    const Value boil = recipe["BoilDuration"];
-    const double boilMinutes = boil.doubleValue();
-    auto minutesAt = [&](qsizetype i) { return i < 3 ? boilMinutes : NumberText::toDouble(minutes[i]); };
+    const QStringList &whens = BRWHopWhens();
+    const QStringList minutes = BRWHopWhenMinutes(recipe["BoilDuration"].toString());
+    const double boilMinutes = recipe["BoilDuration"].doubleValue();
+    auto minutesAt = [&](qsizetype i) { return NumberText::toDouble(minutes[i]); };
     for (Value addition : recipe["HopIngredients"].items()) {
         qsizetype i = std::max<qsizetype>(0, whens.indexOf(addition["When"].toString()));
         // The search stays within the list: the last entries all stand for 0 minutes.
         while (i < whens.size() - 1 && minutesAt(i) > boilMinutes)
             ++i;
         addition.set("When", whens[i]);
-        addition.set("Minutes", i < 3 ? Value(boil.toString()) : Value(minutes[i]));
+        addition.set("Minutes", minutes[i]);
     }
 }
 

@@ -16,14 +16,6 @@ class BRWRecipes {
 public:
     static BRWRecipes &sharedInstance();
 
-    // The addition-time lists, in brew-day order (also the sort order of additions).
-    static const QStringList &fermentableWhens();
-    static const QStringList &hopWhens();
-    static const QStringList &otherWhens();
-    // Boil minutes of each hop time; the first three stand for the recipe's own boil duration and
-    // are given here as empty texts.
-    static const QStringList &hopWhenMinutes();
-
     // A new recipe with every default, neither stored nor upgraded.
     Value emptyRecipe();
     // A new batch of the stored recipe with that UUID (null unless exactly one recipe has it).
