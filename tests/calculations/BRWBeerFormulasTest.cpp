@@ -10,7 +10,8 @@
 using BC = BRWBeerCalculations;
 using CalculationTest::WithApplicationDefaults;
 
-namespace {
+namespace
+{
 
 constexpr std::uint64_t kMinusOne = static_cast<std::uint64_t>(-1);
 
@@ -21,7 +22,9 @@ double tinseth(double gravity, double minutes)
 
 } // namespace
 
-class BeerFormulas : public WithApplicationDefaults {};
+class BeerFormulas : public WithApplicationDefaults
+{
+};
 
 TEST_F(BeerFormulas, BoilingPointAtAltitude)
 {
@@ -37,15 +40,15 @@ TEST_F(BeerFormulas, ColourConversions)
         double (*convert)(double);
         double input, expected;
     } cases[] = {
-        {"SRM -1 to EBC", BC::convertSRMtoEBC, -1, 0},
-        {"SRM 10 to EBC", BC::convertSRMtoEBC, 10, 19.7},
-        {"EBC 0 to Lovibond", BC::convertEBCtoLovibond, 0, 0.76 / 1.3546},
-        {"EBC -5 to Lovibond", BC::convertEBCtoLovibond, -5, 0},
-        {"EBC 19.7 to Lovibond", BC::convertEBCtoLovibond, 19.7, 10.76 / 1.3546},
-        {"EBC 19.7 to SRM", BC::convertEBCtoSRM, 19.7, 10},
-        {"EBC -1 to SRM", BC::convertEBCtoSRM, -1, 0},
-        {"Lovibond 10 to EBC", BC::convertLovibondtoEBC, 10, 1.97 * (13.546 - 0.76)},
-        {"Lovibond 0.5 to EBC (negative SRM)", BC::convertLovibondtoEBC, 0.5, 0},
+        { "SRM -1 to EBC", BC::convertSRMtoEBC, -1, 0 },
+        { "SRM 10 to EBC", BC::convertSRMtoEBC, 10, 19.7 },
+        { "EBC 0 to Lovibond", BC::convertEBCtoLovibond, 0, 0.76 / 1.3546 },
+        { "EBC -5 to Lovibond", BC::convertEBCtoLovibond, -5, 0 },
+        { "EBC 19.7 to Lovibond", BC::convertEBCtoLovibond, 19.7, 10.76 / 1.3546 },
+        { "EBC 19.7 to SRM", BC::convertEBCtoSRM, 19.7, 10 },
+        { "EBC -1 to SRM", BC::convertEBCtoSRM, -1, 0 },
+        { "Lovibond 10 to EBC", BC::convertLovibondtoEBC, 10, 1.97 * (13.546 - 0.76) },
+        { "Lovibond 0.5 to EBC (negative SRM)", BC::convertLovibondtoEBC, 0.5, 0 },
     };
     for (const auto &c : cases)
         EXPECT_NEAR(c.convert(c.input), c.expected, 1e-9) << c.name;
@@ -58,15 +61,15 @@ TEST_F(BeerFormulas, BeerColourByFormula)
         int formula;
         double expected;
     } cases[] = {
-        {0, BC::MoreyColor, 0},
-        {10, BC::MoreyColor, 1.4922 * std::pow(10.0, 0.6859)},
-        {-3, BC::MoreyColor, 0}, // no real power of a negative sum
-        {0, BC::DanielsColor, 8.4},
-        {10, BC::DanielsColor, 10.4},
-        {0, BC::MosherColor, 4.7},
-        {10, BC::MosherColor, 7.7},
-        {10, BC::ViggianoColor, 0}, // worked out by the recalculations only
-        {10, -1, 0},
+        { 0, BC::MoreyColor, 0 },
+        { 10, BC::MoreyColor, 1.4922 * std::pow(10.0, 0.6859) },
+        { -3, BC::MoreyColor, 0 }, // no real power of a negative sum
+        { 0, BC::DanielsColor, 8.4 },
+        { 10, BC::DanielsColor, 10.4 },
+        { 0, BC::MosherColor, 4.7 },
+        { 10, BC::MosherColor, 7.7 },
+        { 10, BC::ViggianoColor, 0 }, // worked out by the recalculations only
+        { 10, -1, 0 },
     };
     for (const auto &c : cases)
         EXPECT_NEAR(BC::beerColorForMCU(c.mcu, c.formula), c.expected, 1e-9) << c.mcu << " by " << c.formula;
@@ -78,9 +81,17 @@ TEST_F(BeerFormulas, DisplayedColourBands)
         double srm;
         double red, green, blue;
     } cases[] = {
-        {0, 197, 232, 248},   {0.1, 197, 232, 248}, {0.1001, 250, 250, 60}, {2, 250, 250, 60},
-        {7, 220, 182.5, 58.5}, {12, 190, 115, 57},   {12.0001, 192, 114, 57}, {22, 72, 39, 39},
-        {22.0001, 70, 40, 40}, {25, 53.2, 30.7, 30.4}, {40, 0, 0, 0},
+        { 0, 197, 232, 248 },
+        { 0.1, 197, 232, 248 },
+        { 0.1001, 250, 250, 60 },
+        { 2, 250, 250, 60 },
+        { 7, 220, 182.5, 58.5 },
+        { 12, 190, 115, 57 },
+        { 12.0001, 192, 114, 57 },
+        { 22, 72, 39, 39 },
+        { 22.0001, 70, 40, 40 },
+        { 25, 53.2, 30.7, 30.4 },
+        { 40, 0, 0, 0 },
     };
     for (const auto &c : cases) {
         const QColor colour = BC::colourForBeerWithSRM(c.srm);
@@ -96,9 +107,9 @@ TEST_F(BeerFormulas, HopStandTime)
     const struct {
         double boilingPoint, minutes, temperature, expected;
     } cases[] = {
-        {100, 20, 80, 5},  // 20 degrees below the boil: a quarter
-        {100, 20, 100, 20}, {100, 20, 105, 20}, {95, 20, 85, 10},
-        {15, 20, 80, 5},   // an implausible boiling point counts as 100
+        { 100, 20, 80, 5 }, // 20 degrees below the boil: a quarter
+        { 100, 20, 100, 20 }, { 100, 20, 105, 20 }, { 95, 20, 85, 10 },
+        { 15, 20, 80, 5 }, // an implausible boiling point counts as 100
     };
     for (const auto &c : cases) {
         setDefault("Boiling Point", c.boilingPoint);
@@ -113,14 +124,15 @@ TEST_F(BeerFormulas, BitternessOfTheWorkedExample)
     EXPECT_NEAR(tinseth(1.050, 60), 0.2307, 0.0001);
     EXPECT_NEAR(expected, 16.1, 0.05);
     EXPECT_NEAR(BC::calculateIBUForGrammesOfHops(28, BC::LooseWholeHops, 5, 60, 1.050, 20000, BC::Tinseth),
-                expected, 1e-5);
+        expected, 1e-5);
 
     // Boiling at 95 degrees, 60 minutes count as 60 / 2^0.5.
     setDefault("Boiling Point", 95.0);
     EXPECT_NEAR(BC::calculateIBUForGrammesOfHops(28, BC::LooseWholeHops, 5, 60, 1.050, 20000, BC::Tinseth),
-                28 * 5 * 10 * tinseth(1.050, 60 / std::sqrt(2.0)) / 20, 1e-5);
-    EXPECT_NEAR(BC::calculateIBUForGrammesOfHops(28, BC::LooseWholeHops, 5, 60, 1.050, 95, 20000, BC::Tinseth),
-                28 * 5 * 10 * tinseth(1.050, 60 / std::sqrt(2.0)) / 20, 1e-5);
+        28 * 5 * 10 * tinseth(1.050, 60 / std::sqrt(2.0)) / 20, 1e-5);
+    EXPECT_NEAR(
+        BC::calculateIBUForGrammesOfHops(28, BC::LooseWholeHops, 5, 60, 1.050, 95, 20000, BC::Tinseth),
+        28 * 5 * 10 * tinseth(1.050, 60 / std::sqrt(2.0)) / 20, 1e-5);
 }
 
 TEST_F(BeerFormulas, NoBitternessWithoutHopsTimeOrWort)
@@ -128,11 +140,16 @@ TEST_F(BeerFormulas, NoBitternessWithoutHopsTimeOrWort)
     const struct {
         double grams, alpha, minutes, gravity, volume;
     } cases[] = {
-        {0, 5, 60, 1.05, 20000}, {28, 0, 60, 1.05, 20000}, {28, 5, 0, 1.05, 20000},
-        {28, 5, 60, 0, 20000},   {28, 5, 60, 1.05, 0},
+        { 0, 5, 60, 1.05, 20000 },
+        { 28, 0, 60, 1.05, 20000 },
+        { 28, 5, 0, 1.05, 20000 },
+        { 28, 5, 60, 0, 20000 },
+        { 28, 5, 60, 1.05, 0 },
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(BC::calculateIBUForGrammesOfHops(c.grams, 0, c.alpha, c.minutes, c.gravity, c.volume, BC::Tinseth), 0)
+        EXPECT_EQ(BC::calculateIBUForGrammesOfHops(
+                      c.grams, 0, c.alpha, c.minutes, c.gravity, c.volume, BC::Tinseth),
+            0)
             << c.grams << " " << c.alpha << " " << c.minutes << " " << c.gravity << " " << c.volume;
     }
 }
@@ -146,43 +163,45 @@ TEST_F(BeerFormulas, UtilisationStepsAndGravity)
         std::uint64_t formula;
         double expected;
     } cases[] = {
-        {"Daniels 9.99", 1.05, 9.99, BC::Daniels, 0.05},
-        {"Daniels 10", 1.05, 10, BC::Daniels, 0.12},
-        {"Daniels 20", 1.05, 20, BC::Daniels, 0.15},
-        {"Daniels 30", 1.05, 30, BC::Daniels, 0.19},
-        {"Daniels 45", 1.05, 45, BC::Daniels, 0.22},
-        {"Daniels 60", 1.05, 60, BC::Daniels, 0.24},
-        {"Daniels 74.9", 1.05, 74.9, BC::Daniels, 0.24},
-        {"Daniels 75", 1.05, 75, BC::Daniels, 0.27},
-        {"Garetz 10.99", 1.05, 10.99, BC::Garetz, 0},
-        {"Garetz 11", 1.05, 11, BC::Garetz, 0.02},
-        {"Garetz 16", 1.05, 16, BC::Garetz, 0.05},
-        {"Garetz 21", 1.05, 21, BC::Garetz, 0.08},
-        {"Garetz 26", 1.05, 26, BC::Garetz, 0.11},
-        {"Garetz 31", 1.05, 31, BC::Garetz, 0.14},
-        {"Garetz 36", 1.05, 36, BC::Garetz, 0.16},
-        {"Garetz 41", 1.05, 41, BC::Garetz, 0.18},
-        {"Garetz 46", 1.05, 46, BC::Garetz, 0.19},
-        {"Garetz 51", 1.05, 51, BC::Garetz, 0.20},
-        {"Garetz 60.99", 1.05, 60.99, BC::Garetz, 0.20},
-        {"Garetz 61", 1.05, 61, BC::Garetz, 0.21},
-        {"Garetz 71", 1.05, 71, BC::Garetz, 0.22},
-        {"Garetz 81", 1.05, 81, BC::Garetz, 0.23},
+        { "Daniels 9.99", 1.05, 9.99, BC::Daniels, 0.05 },
+        { "Daniels 10", 1.05, 10, BC::Daniels, 0.12 },
+        { "Daniels 20", 1.05, 20, BC::Daniels, 0.15 },
+        { "Daniels 30", 1.05, 30, BC::Daniels, 0.19 },
+        { "Daniels 45", 1.05, 45, BC::Daniels, 0.22 },
+        { "Daniels 60", 1.05, 60, BC::Daniels, 0.24 },
+        { "Daniels 74.9", 1.05, 74.9, BC::Daniels, 0.24 },
+        { "Daniels 75", 1.05, 75, BC::Daniels, 0.27 },
+        { "Garetz 10.99", 1.05, 10.99, BC::Garetz, 0 },
+        { "Garetz 11", 1.05, 11, BC::Garetz, 0.02 },
+        { "Garetz 16", 1.05, 16, BC::Garetz, 0.05 },
+        { "Garetz 21", 1.05, 21, BC::Garetz, 0.08 },
+        { "Garetz 26", 1.05, 26, BC::Garetz, 0.11 },
+        { "Garetz 31", 1.05, 31, BC::Garetz, 0.14 },
+        { "Garetz 36", 1.05, 36, BC::Garetz, 0.16 },
+        { "Garetz 41", 1.05, 41, BC::Garetz, 0.18 },
+        { "Garetz 46", 1.05, 46, BC::Garetz, 0.19 },
+        { "Garetz 51", 1.05, 51, BC::Garetz, 0.20 },
+        { "Garetz 60.99", 1.05, 60.99, BC::Garetz, 0.20 },
+        { "Garetz 61", 1.05, 61, BC::Garetz, 0.21 },
+        { "Garetz 71", 1.05, 71, BC::Garetz, 0.22 },
+        { "Garetz 81", 1.05, 81, BC::Garetz, 0.23 },
         // Below 1.050 the step formulas still divide by the gravity factor (0.95), so they rise.
-        {"Daniels at 1.040", 1.04, 60, BC::Daniels, 0.24 / 0.95},
-        {"Garetz at 1.040", 1.04, 60, BC::Garetz, 0.20 / 0.95},
-        {"Daniels at 1.090", 1.09, 60, BC::Daniels, 0.24 / 1.2},
+        { "Daniels at 1.040", 1.04, 60, BC::Daniels, 0.24 / 0.95 },
+        { "Garetz at 1.040", 1.04, 60, BC::Garetz, 0.20 / 0.95 },
+        { "Daniels at 1.090", 1.09, 60, BC::Daniels, 0.24 / 1.2 },
         // Rager divides only above 1.050.
-        {"Rager at 1.040", 1.04, 60, BC::Rager, (18.11 + 13.86 * std::tanh((60 - 31.32) / 18.27)) / 100},
-        {"Rager at 1.090", 1.09, 60, BC::Rager, (18.11 + 13.86 * std::tanh((60 - 31.32) / 18.27)) / 100 / 1.2},
-        {"Tinseth", 1.06, 45, BC::Tinseth, tinseth(1.06, 45)},
-        {"formula 4", 1.05, 60, 4, 0},
-        {"formula -1", 1.05, 60, kMinusOne, 0},
+        { "Rager at 1.040", 1.04, 60, BC::Rager, (18.11 + 13.86 * std::tanh((60 - 31.32) / 18.27)) / 100 },
+        { "Rager at 1.090", 1.09, 60, BC::Rager,
+            (18.11 + 13.86 * std::tanh((60 - 31.32) / 18.27)) / 100 / 1.2 },
+        { "Tinseth", 1.06, 45, BC::Tinseth, tinseth(1.06, 45) },
+        { "formula 4", 1.05, 60, 4, 0 },
+        { "formula -1", 1.05, 60, kMinusOne, 0 },
         // A gravity factor of zero (SG 0.85) would divide by zero.
-        {"Daniels at 0.85", 0.85, 60, BC::Daniels, 0},
+        { "Daniels at 0.85", 0.85, 60, BC::Daniels, 0 },
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(BC::utilisationForGravity(c.gravity, BC::LooseWholeHops, c.minutes, c.formula), c.expected, 1e-9)
+        EXPECT_NEAR(
+            BC::utilisationForGravity(c.gravity, BC::LooseWholeHops, c.minutes, c.formula), c.expected, 1e-9)
             << c.name;
 }
 
@@ -193,10 +212,15 @@ TEST_F(BeerFormulas, HopFormAdjustments)
         std::uint64_t form;
         double factor;
     } cases[] = {
-        {BC::BaggedWholeHops, 0.9}, {BC::LoosePelletHops, 1.1}, {BC::BaggedPelletHops, 1.0}, {7, 1.0}, {kMinusOne, 1.0},
+        { BC::BaggedWholeHops, 0.9 },
+        { BC::LoosePelletHops, 1.1 },
+        { BC::BaggedPelletHops, 1.0 },
+        { 7, 1.0 },
+        { kMinusOne, 1.0 },
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(BC::utilisationForGravity(1.05, c.form, 60, BC::Tinseth), loose * c.factor, 1e-12) << c.form;
+        EXPECT_NEAR(BC::utilisationForGravity(1.05, c.form, 60, BC::Tinseth), loose * c.factor, 1e-12)
+            << c.form;
 
     setDefault("PelletHopAdjustment", 1.25);
     EXPECT_NEAR(BC::utilisationForGravity(1.05, BC::LoosePelletHops, 60, BC::Tinseth), loose * 1.25, 1e-12);
@@ -215,7 +239,7 @@ TEST_F(BeerFormulas, AttenuationAndAlcohol)
 
 TEST_F(BeerFormulas, Refractometer)
 {
-    for (double sg : {1.010, 1.040, 1.050, 1.080})
+    for (double sg : { 1.010, 1.040, 1.050, 1.080 })
         EXPECT_NEAR(BC::convertBrixToSG(BC::convertSGtoBrix(sg)), sg, 0.0005) << sg;
     EXPECT_NEAR(BC::convertSGtoBrix(1.0), 0, 1e-12);
 
@@ -225,9 +249,9 @@ TEST_F(BeerFormulas, Refractometer)
     // A wort of 1.050 reading 6.5 Brix after fermenting is at about 1.0106.
     EXPECT_NEAR(BC::specificGravityGivenOG(1.050, 6.5), 1.0106282, 1e-6);
     EXPECT_NEAR(BC::percentageAlcoholByVolumeWithBrix(6.5, 1.010),
-                BC::percentageAlcoholByVolumeWithStartingSG(1.0514654, 1.010), 1e-4);
+        BC::percentageAlcoholByVolumeWithStartingSG(1.0514654, 1.010), 1e-4);
     EXPECT_NEAR(BC::percentageAlcoholByWeightWithBrix(6.5, 1.010),
-                BC::percentageAlcoholByWeightWithStartingSG(1.0514654, 1.010), 1e-4);
+        BC::percentageAlcoholByWeightWithStartingSG(1.0514654, 1.010), 1e-4);
 }
 
 TEST_F(BeerFormulas, FinalBrixSearch)
@@ -255,12 +279,12 @@ TEST_F(BeerFormulas, HydrometerTemperatureCorrection)
     const struct {
         double t, expected;
     } cases[] = {
-        {4, cubic(4)},
-        {3.99, -3.2692e-5 * 3.99 - 0.000740644},
-        {50, cubic(50)},
-        {50.01, 2.661056e-6 * 50.01 * 50.01 + 0.0001963596 * 50.01 - 0.005431719},
-        {20, 0.0008955},
-        {30, 0.0034525},
+        { 4, cubic(4) },
+        { 3.99, -3.2692e-5 * 3.99 - 0.000740644 },
+        { 50, cubic(50) },
+        { 50.01, 2.661056e-6 * 50.01 * 50.01 + 0.0001963596 * 50.01 - 0.005431719 },
+        { 20, 0.0008955 },
+        { 30, 0.0034525 },
     };
     for (const auto &c : cases)
         EXPECT_NEAR(BC::SGCorrectionValueForTemp(c.t), c.expected, 1e-7) << c.t;

@@ -9,19 +9,23 @@
 using BC = BRWBeerCalculations;
 using namespace CalculationTest;
 
-namespace {
+namespace
+{
 
 constexpr double kPoints = 386.5;
 
 // IBU of a hop addition as the recalculation should compute it at that gravity and volume.
-double expectedIBU(double grams, std::uint64_t form, double alpha, double minutes, double gravity, double volume)
+double expectedIBU(
+    double grams, std::uint64_t form, double alpha, double minutes, double gravity, double volume)
 {
     return BC::calculateIBUForGrammesOfHops(grams, form, alpha, minutes, gravity, volume, BC::Tinseth);
 }
 
 } // namespace
 
-class RecipeRecalculation : public WithApplicationDefaults {};
+class RecipeRecalculation : public WithApplicationDefaults
+{
+};
 
 TEST_F(RecipeRecalculation, UnusableVolumesWriteOnlyTheWaterAdded)
 {
@@ -30,11 +34,11 @@ TEST_F(RecipeRecalculation, UnusableVolumesWriteOnlyTheWaterAdded)
         double preBoil, finalWort, toFermenter, atPitching, finalBatch;
         const char *waterAdded;
     } cases[] = {
-        {"nothing pitched", 27000, 23000, 23000, 0, 22000, "0.000000"},
-        {"no pre-boil volume", 0, 23000, 20000, 23000, 22000, "3000.000000"},
-        {"no final wort", 27000, 0, 23000, 23000, 22000, "0.000000"},
-        {"negative final wort", 27000, -5, 23000, 23000, 22000, "0.000000"},
-        {"no batch volume", 27000, 23000, 23000, 23000, 0.001, "0.000000"},
+        { "nothing pitched", 27000, 23000, 23000, 0, 22000, "0.000000" },
+        { "no pre-boil volume", 0, 23000, 20000, 23000, 22000, "3000.000000" },
+        { "no final wort", 27000, 0, 23000, 23000, 22000, "0.000000" },
+        { "negative final wort", 27000, -5, 23000, 23000, 22000, "0.000000" },
+        { "no batch volume", 27000, 23000, 23000, 23000, 0.001, "0.000000" },
     };
     for (const auto &c : cases) {
         Value r = recipe(c.preBoil, c.finalWort, c.toFermenter, c.atPitching, c.finalBatch);
@@ -57,15 +61,15 @@ TEST_F(RecipeRecalculation, AttenuationFromYeastsAndFermentability)
         const char *fermentability;
         double expected;
     } cases[] = {
-        {"no yeast", {}, "High", 0},
-        {"75 medium", {75}, "Medium", 75},
-        {"75 high", {75}, "High", 77.5},
-        {"75 low", {75}, "Low", 72.5},
-        {"99 high", {99}, "High", 100},
-        {"the most attenuative yeast", {70, 80, 75}, "Medium", 80},
-        {"only a negative yeast", {-5}, "Low", 0},
-        {"unknown fermentability", {75}, "Very High", 75},
-        {"no fermentability", {75}, "", 75},
+        { "no yeast", {}, "High", 0 },
+        { "75 medium", { 75 }, "Medium", 75 },
+        { "75 high", { 75 }, "High", 77.5 },
+        { "75 low", { 75 }, "Low", 72.5 },
+        { "99 high", { 99 }, "High", 100 },
+        { "the most attenuative yeast", { 70, 80, 75 }, "Medium", 80 },
+        { "only a negative yeast", { -5 }, "Low", 0 },
+        { "unknown fermentability", { 75 }, "Very High", 75 },
+        { "no fermentability", { 75 }, "", 75 },
     };
     for (const auto &c : cases) {
         Value r = recipe();
@@ -108,10 +112,12 @@ TEST_F(RecipeRecalculation, GrainBillOfTheWorkedExample)
     EXPECT_NEAR(number(grain, "GravityPointsForAddition"), 3000 * kPoints / 23000, 1e-4);
     EXPECT_EQ(grain["Percentage"].toString(), "100.000000");
     EXPECT_EQ(grain["MCUPercentage"].toString(), "100.000000");
-    const double mcu = 3 * BRWUnitConverter::convertGrammesToPounds(5000) / BRWUnitConverter::convertMillilitresToUSGallons(23000);
+    const double mcu = 3 * BRWUnitConverter::convertGrammesToPounds(5000)
+        / BRWUnitConverter::convertMillilitresToUSGallons(23000);
     EXPECT_NEAR(number(grain, "MCUForAddition"), mcu, 1e-5);
     EXPECT_NEAR(number(r, "ExpectedColor"), BC::beerColorForMCU(mcu, BC::MoreyColor), 1e-5);
-    EXPECT_NEAR(number(grain, "ColorForAdditionInEBC"), BC::convertSRMtoEBC(number(r, "ExpectedColor")), 1e-4);
+    EXPECT_NEAR(
+        number(grain, "ColorForAdditionInEBC"), BC::convertSRMtoEBC(number(r, "ExpectedColor")), 1e-4);
 }
 
 TEST_F(RecipeRecalculation, LateAdditionsAndShares)
@@ -130,7 +136,7 @@ TEST_F(RecipeRecalculation, LateAdditionsAndShares)
     const struct {
         int index;
         double percentage, mcuPercentage;
-    } shares[] = {{0, 80, 100}, {1, 10, 0}, {2, 10, 0}};
+    } shares[] = { { 0, 80, 100 }, { 1, 10, 0 }, { 2, 10, 0 } };
     for (const auto &s : shares) {
         const Value f = r["FermentableIngredients"][s.index];
         EXPECT_NEAR(number(f, "Percentage"), s.percentage, 1e-4) << s.index;
@@ -143,13 +149,13 @@ TEST_F(RecipeRecalculation, NoFermentables)
     const struct {
         int formula;
         double color;
-    } cases[] = {{0, 0}, {1, 8.4}, {2, 4.7}, {3, 0}, {9, 0}};
+    } cases[] = { { 0, 0 }, { 1, 8.4 }, { 2, 4.7 }, { 3, 0 }, { 9, 0 } };
     for (const auto &c : cases) {
         setDefault("BeerColorFormula", c.formula);
         Value r = recipe();
         r["HopIngredients"].append(hop(28, 5, 60));
         BC::recalculateBeerRecipe(r);
-        for (const char *key : {"ExpectedPreBoilGravity", "GravityForIBUCalcs", "ExpectedOriginalGravity"})
+        for (const char *key : { "ExpectedPreBoilGravity", "GravityForIBUCalcs", "ExpectedOriginalGravity" })
             EXPECT_EQ(r[key].toString(), "1.000000") << key;
         EXPECT_NEAR(number(r, "ExpectedColor"), c.color, 1e-6) << c.formula;
         EXPECT_NEAR(number(r, "ExpectedIBU"), expectedIBU(28, 0, 5, 60, 1.0, 23000), 1e-4);
@@ -169,14 +175,15 @@ TEST_F(RecipeRecalculation, TopUpWaterDilutesWhatIsInTheFermenter)
 
     const double d = 20000.0 / 23000.0;
     EXPECT_EQ(r["VolumeWaterAdded"].toString(), "3000.000000");
-    EXPECT_NEAR(number(r, "ExpectedOriginalGravity") - 1, (number(undiluted, "ExpectedOriginalGravity") - 1) * d, 1e-6);
+    EXPECT_NEAR(number(r, "ExpectedOriginalGravity") - 1,
+        (number(undiluted, "ExpectedOriginalGravity") - 1) * d, 1e-6);
     EXPECT_NEAR(number(r, "ExpectedIBU"), number(undiluted, "ExpectedIBU") * d, 1e-4);
     EXPECT_NEAR(number(r["FermentableIngredients"][0], "GravityPointsForAddition"),
-                number(undiluted["FermentableIngredients"][0], "GravityPointsForAddition") * d, 1e-4);
+        number(undiluted["FermentableIngredients"][0], "GravityPointsForAddition") * d, 1e-4);
     EXPECT_NEAR(number(r["FermentableIngredients"][0], "MCUForAddition"),
-                number(undiluted["FermentableIngredients"][0], "MCUForAddition") * d, 1e-5);
+        number(undiluted["FermentableIngredients"][0], "MCUForAddition") * d, 1e-5);
     EXPECT_NEAR(number(r, "ExpectedColor"),
-                BC::beerColorForMCU(number(undiluted["FermentableIngredients"][0], "MCUForAddition") * d, 0), 1e-4);
+        BC::beerColorForMCU(number(undiluted["FermentableIngredients"][0], "MCUForAddition") * d, 0), 1e-4);
     EXPECT_EQ(r["ExpectedPreBoilGravity"], undiluted["ExpectedPreBoilGravity"]);
     EXPECT_EQ(r["GravityForIBUCalcs"], undiluted["GravityForIBUCalcs"]);
 }
@@ -192,12 +199,11 @@ TEST_F(RecipeRecalculation, SugarAndLactoseMoveTheFinalGravity)
         double yeastAttenuation;
         double change; // times P x 386.5 / 23000 / 1000 x D, against the same adjunct by another name
     } cases[] = {
-        {"Table Sugar", false, 75, -((100 - 75) / 100.0 + 0.225)},
-        {"cane SUGAR", false, 75, -((100 - 75) / 100.0 + 0.225)},
-        {"Lactose", false, 75, 1.225},
-        {"Lactose Sugar", false, 75, 1.225 - ((100 - 75) / 100.0 + 0.225)},
-        {"Sugar", true, 75, 0},  // only non-grain adjuncts
-        {"Sugar", false, 0, 0},  // without attenuation the beer does not ferment
+        { "Table Sugar", false, 75, -((100 - 75) / 100.0 + 0.225) },
+        { "cane SUGAR", false, 75, -((100 - 75) / 100.0 + 0.225) }, { "Lactose", false, 75, 1.225 },
+        { "Lactose Sugar", false, 75, 1.225 - ((100 - 75) / 100.0 + 0.225) },
+        { "Sugar", true, 75, 0 }, // only non-grain adjuncts
+        { "Sugar", false, 0, 0 }, // without attenuation the beer does not ferment
     };
     for (const auto &c : cases) {
         const auto make = [&](const char *name) {
@@ -213,7 +219,7 @@ TEST_F(RecipeRecalculation, SugarAndLactoseMoveTheFinalGravity)
         const Value plain = make("Dextrose");
         EXPECT_EQ(adjunct["ExpectedOriginalGravity"], plain["ExpectedOriginalGravity"]) << c.name;
         EXPECT_NEAR(number(adjunct, "ExpectedFinalGravity") - number(plain, "ExpectedFinalGravity"),
-                    c.change * p * kPoints / 23000 / 1000 * d, 2e-6)
+            c.change * p * kPoints / 23000 / 1000 * d, 2e-6)
             << c.name;
     }
 }
@@ -232,8 +238,8 @@ TEST_F(RecipeRecalculation, ColouringCountsDirectly)
     // The colouring's own malt colour units are stored but not part of the sum.
     EXPECT_GT(number(colouring, "MCUForAddition"), 0);
     EXPECT_EQ(malt["MCUPercentage"].toString(), "100.000000");
-    EXPECT_NEAR(number(colouring, "MCUPercentage"),
-                number(colouring, "MCUForAddition") / maltMCU * 100, 1e-3);
+    EXPECT_NEAR(
+        number(colouring, "MCUPercentage"), number(colouring, "MCUForAddition") / maltMCU * 100, 1e-3);
 }
 
 TEST_F(RecipeRecalculation, ViggianoColour)
@@ -243,7 +249,7 @@ TEST_F(RecipeRecalculation, ViggianoColour)
     setDefault("BeerColorFormula", 3);
     const struct {
         double lovibond, expected;
-    } cases[] = {{0.05, 0.05}, {0.2, 1.2}, {0.0999, 0.0999}, {0.1001, 1.1001}};
+    } cases[] = { { 0.05, 0.05 }, { 0.2, 1.2 }, { 0.0999, 0.0999 }, { 0.1001, 1.1001 } };
     for (const auto &c : cases) {
         Value r = recipe(5000, 3785.41, 3785.41, 3785.41, 3500);
         r["FermentableIngredients"].append(fermentable(453.59, 80, c.lovibond, false, "Start Of Boil"));
@@ -271,15 +277,17 @@ TEST_F(RecipeRecalculation, HopAdditions)
         double factor;
         const char *storedForm;
     } cases[] = {
-        {hop(28, 5, 60), BC::LooseWholeHops, 65, 1.0, "Loose Whole Hops"},
-        {hop(28, 5, 60, "60 Min From End", "Pelletized Hops"), BC::LoosePelletHops, 65, 1.0, "Loose Pellet Hops"},
-        {hop(28, 5, 60, "60 Min From End", "Bagged Whole Hops"), BC::BaggedWholeHops, 65, 1.0, "Bagged Whole Hops"},
-        {hop(28, 5, 60, "60 Min From End", "Mystery Hops"), 99, 65, 1.0, "Mystery Hops"},
-        {hop(20, 7, 60, "First Wort Hopped"), BC::LooseWholeHops, 65, 1.0, "Loose Whole Hops"},
-        {hop(20, 7, 60, "In Mash"), BC::LooseWholeHops, 65, 0.7, "Loose Whole Hops"},
-        {hop(30, 4, 0, "At turn off"), BC::LooseWholeHops, 5, 1.0, "Loose Whole Hops"},
-        {hop(50, 4, 0, "Dry-Hopped"), BC::LooseWholeHops, 0, 1.0, "Loose Whole Hops"},
-        {hop(50, 4, 3, "In Fermenter"), BC::LooseWholeHops, 3, 1.0, "Loose Whole Hops"},
+        { hop(28, 5, 60), BC::LooseWholeHops, 65, 1.0, "Loose Whole Hops" },
+        { hop(28, 5, 60, "60 Min From End", "Pelletized Hops"), BC::LoosePelletHops, 65, 1.0,
+            "Loose Pellet Hops" },
+        { hop(28, 5, 60, "60 Min From End", "Bagged Whole Hops"), BC::BaggedWholeHops, 65, 1.0,
+            "Bagged Whole Hops" },
+        { hop(28, 5, 60, "60 Min From End", "Mystery Hops"), 99, 65, 1.0, "Mystery Hops" },
+        { hop(20, 7, 60, "First Wort Hopped"), BC::LooseWholeHops, 65, 1.0, "Loose Whole Hops" },
+        { hop(20, 7, 60, "In Mash"), BC::LooseWholeHops, 65, 0.7, "Loose Whole Hops" },
+        { hop(30, 4, 0, "At turn off"), BC::LooseWholeHops, 5, 1.0, "Loose Whole Hops" },
+        { hop(50, 4, 0, "Dry-Hopped"), BC::LooseWholeHops, 0, 1.0, "Loose Whole Hops" },
+        { hop(50, 4, 3, "In Fermenter"), BC::LooseWholeHops, 3, 1.0, "Loose Whole Hops" },
     };
     for (const auto &c : cases)
         r["HopIngredients"].append(c.hop);
@@ -290,8 +298,9 @@ TEST_F(RecipeRecalculation, HopAdditions)
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const auto &c = cases[i];
         const Value stored = r["HopIngredients"][i];
-        const double expected =
-            expectedIBU(number(c.hop, "Amount"), c.form, number(c.hop, "Alpha"), c.minutes, gravity, 23000) * c.factor;
+        const double expected
+            = expectedIBU(number(c.hop, "Amount"), c.form, number(c.hop, "Alpha"), c.minutes, gravity, 23000)
+            * c.factor;
         EXPECT_NEAR(number(stored, "IBUForAddition"), expected, 1e-4) << i;
         EXPECT_EQ(stored["Form"].toString(), c.storedForm) << i;
         total += number(stored, "IBUForAddition");
@@ -300,8 +309,8 @@ TEST_F(RecipeRecalculation, HopAdditions)
     EXPECT_EQ(number(r["HopIngredients"][7], "IBUForAddition"), 0); // a dry hop without minutes
 
     // A pellet addition bitters 1.1 times as much as the same loose whole hops.
-    EXPECT_NEAR(number(r["HopIngredients"][1], "IBUForAddition"), number(r["HopIngredients"][0], "IBUForAddition") * 1.1,
-                1e-4);
+    EXPECT_NEAR(number(r["HopIngredients"][1], "IBUForAddition"),
+        number(r["HopIngredients"][0], "IBUForAddition") * 1.1, 1e-4);
 }
 
 TEST_F(RecipeRecalculation, BitternessPreferences)
@@ -311,9 +320,9 @@ TEST_F(RecipeRecalculation, BitternessPreferences)
         Value value;
         double ratio; // against the registered defaults
     } cases[] = {
-        {"HopFormula", -1, 0},
-        {"HopFormula", 7, 0},
-        {"MashHopAdjustment", 0.35, 0.5},
+        { "HopFormula", -1, 0 },
+        { "HopFormula", 7, 0 },
+        { "MashHopAdjustment", 0.35, 0.5 },
     };
     const auto make = [] {
         Value r = recipe();
@@ -353,7 +362,8 @@ TEST_F(RecipeRecalculation, ChangesTheRecipeInPlaceAndOnlyItsDerivedKeys)
     r["HopIngredients"].append(hop(28, 5, 60, "60 Min From End", "Pelletized Hops"));
     r["HopIngredients"].append(hop(20, 4, 0, "Dry-Hopped"));
     r["YeastIngredients"].append(yeast(75));
-    r["OtherIngredients"].append(Value::dictionary({{"Ingredient", "Irish Moss"}, {"Amount", "5.000000"}}));
+    r["OtherIngredients"].append(
+        Value::dictionary({ { "Ingredient", "Irish Moss" }, { "Amount", "5.000000" } }));
     const Value before = r.duplicate();
     const Value fermentables = r["FermentableIngredients"];
     const Value firstHop = r["HopIngredients"][0];
@@ -366,18 +376,18 @@ TEST_F(RecipeRecalculation, ChangesTheRecipeInPlaceAndOnlyItsDerivedKeys)
     EXPECT_NE(number(fermentables[0], "Percentage"), 0);
     EXPECT_EQ(firstHop["Form"].toString(), "Loose Pellet Hops");
 
-    const QSet<QString> recipeKeys = {"VolumeWaterAdded", "Attenuation", "ExpectedColor", "ExpectedPreBoilGravity",
-                                      "GravityForIBUCalcs", "ExpectedOriginalGravity", "ExpectedFinalGravity",
-                                      "ExpectedABV", "ExpectedABW", "ApparentAttenuation", "ExpectedIBU"};
-    const QSet<QString> fermentableKeys = {"MCUForAddition", "GravityPointsForAddition", "MCUPercentage",
-                                           "ColorForAdditionInSRM", "ColorForAdditionInEBC", "Percentage"};
-    const QSet<QString> hopKeys = {"IBUForAddition", "Form"};
+    const QSet<QString> recipeKeys = { "VolumeWaterAdded", "Attenuation", "ExpectedColor",
+        "ExpectedPreBoilGravity", "GravityForIBUCalcs", "ExpectedOriginalGravity", "ExpectedFinalGravity",
+        "ExpectedABV", "ExpectedABW", "ApparentAttenuation", "ExpectedIBU" };
+    const QSet<QString> fermentableKeys = { "MCUForAddition", "GravityPointsForAddition", "MCUPercentage",
+        "ColorForAdditionInSRM", "ColorForAdditionInEBC", "Percentage" };
+    const QSet<QString> hopKeys = { "IBUForAddition", "Form" };
     expectOnlyKeysWritten(before, r, recipeKeys, "recipe");
     const struct {
         const char *array;
         QSet<QString> allowed;
-    } arrays[] = {{"FermentableIngredients", fermentableKeys}, {"HopIngredients", hopKeys},
-                  {"YeastIngredients", {}}, {"OtherIngredients", {}}};
+    } arrays[] = { { "FermentableIngredients", fermentableKeys }, { "HopIngredients", hopKeys },
+        { "YeastIngredients", {} }, { "OtherIngredients", {} } };
     for (const auto &a : arrays) {
         ASSERT_EQ(r[a.array].size(), before[a.array].size()) << a.array;
         for (int i = 0; i < r[a.array].size(); ++i)
@@ -392,17 +402,18 @@ TEST_F(RecipeRecalculation, NeverStoresNonFiniteText)
     const auto build = [](double grams, double extract, double lovibond, double toFermenter) {
         Value r = recipe(27000, 23000, toFermenter, 23000, 22000);
         r["FermentableIngredients"].append(fermentable(grams, extract, lovibond, true, "In Mash/Steeped"));
-        r["FermentableIngredients"].append(fermentable(-grams, extract, lovibond, false, "Start Of Boil", "Sugar"));
+        r["FermentableIngredients"].append(
+            fermentable(-grams, extract, lovibond, false, "Start Of Boil", "Sugar"));
         r["HopIngredients"].append(hop(28, 5, 60));
         r["YeastIngredients"].append(yeast(75));
         return r;
     };
     const Value recipes[] = {
-        build(5000, 80, -30, 23000),    // negative colour: no real Morey power
-        build(1e30, 80, 3, 23000),      // amounts past single precision
-        build(5e6, 100, 3, 23000),      // a gravity where the alcohol formula divides by zero
-        build(5000, -400, 3, 23000),    // gravities below 0
-        build(5000, 80, 3, -1e6),       // negative dilution
+        build(5000, 80, -30, 23000), // negative colour: no real Morey power
+        build(1e30, 80, 3, 23000), // amounts past single precision
+        build(5e6, 100, 3, 23000), // a gravity where the alcohol formula divides by zero
+        build(5000, -400, 3, 23000), // gravities below 0
+        build(5000, 80, 3, -1e6), // negative dilution
     };
     for (const Value &r : recipes) {
         BC::recalculateBeerRecipe(r);

@@ -13,7 +13,8 @@
 #include <QSet>
 #include <QString>
 
-namespace CalculationTest {
+namespace CalculationTest
+{
 
 inline Value text(double v)
 {
@@ -26,19 +27,20 @@ inline void registerApplicationDefaults()
     UserDefaults &defaults = UserDefaults::standard();
     defaults.resetForTesting();
     defaults.registerDefaults(Value::dictionary({
-        {"Boiling Point", 100.0},
-        {"PelletHopAdjustment", 1.1},
-        {"BaggedHopAdjustment", 0.9},
-        {"BaggedPelletHopAdjustment", 1.0},
-        {"BeerColorFormula", 0},
-        {"HopFormula", 0},
-        {"FirstWortHopAdjustment", 1.0},
-        {"MashHopAdjustment", 0.7},
+        { "Boiling Point", 100.0 },
+        { "PelletHopAdjustment", 1.1 },
+        { "BaggedHopAdjustment", 0.9 },
+        { "BaggedPelletHopAdjustment", 1.0 },
+        { "BeerColorFormula", 0 },
+        { "HopFormula", 0 },
+        { "FirstWortHopAdjustment", 1.0 },
+        { "MashHopAdjustment", 0.7 },
     }));
 }
 
 // Test fixture: application defaults registered before each test, forgotten after it.
-class WithApplicationDefaults : public ::testing::Test {
+class WithApplicationDefaults : public ::testing::Test
+{
 protected:
     void SetUp() override { registerApplicationDefaults(); }
     void TearDown() override { UserDefaults::standard().resetForTesting(); }
@@ -46,50 +48,44 @@ protected:
 };
 
 inline Value fermentable(double grams, double extract, double lovibond, bool isGrain, const char *when,
-                         const char *name = "Pale Malt")
+    const char *name = "Pale Malt")
 {
-    return Value::dictionary({{"Ingredient", name},
-                              {"Amount", text(grams)},
-                              {"Extract", text(extract)},
-                              {"Color", text(lovibond)},
-                              {"IsGrain", isGrain ? "1" : "0"},
-                              {"When", when}});
+    return Value::dictionary(
+        { { "Ingredient", name }, { "Amount", text(grams) }, { "Extract", text(extract) },
+            { "Color", text(lovibond) }, { "IsGrain", isGrain ? "1" : "0" }, { "When", when } });
 }
 
 inline Value hop(double grams, double alpha, double minutes, const char *when = "60 Min From End",
-                 const char *form = "Loose Whole Hops")
+    const char *form = "Loose Whole Hops")
 {
-    return Value::dictionary({{"Variety", "Hallertau"},
-                              {"Amount", text(grams)},
-                              {"Alpha", text(alpha)},
-                              {"Minutes", text(minutes)},
-                              {"When", when},
-                              {"Form", form}});
+    return Value::dictionary({ { "Variety", "Hallertau" }, { "Amount", text(grams) },
+        { "Alpha", text(alpha) }, { "Minutes", text(minutes) }, { "When", when }, { "Form", form } });
 }
 
 inline Value yeast(double attenuation)
 {
-    return Value::dictionary({{"Name", "Ale Yeast"}, {"Attenuation", text(attenuation)}, {"Amount", "1.000000"}});
+    return Value::dictionary(
+        { { "Name", "Ale Yeast" }, { "Attenuation", text(attenuation) }, { "Amount", "1.000000" } });
 }
 
 // A recipe of 23 litres straight into the fermenter, with no ingredients yet.
 inline Value recipe(double preBoil = 27000, double finalWort = 23000, double toFermenter = 23000,
-                    double atPitching = 23000, double finalBatch = 22000)
+    double atPitching = 23000, double finalBatch = 22000)
 {
     return Value::dictionary({
-        {"PreBoilWortVolume", text(preBoil)},
-        {"FinalWortVolume", text(finalWort)},
-        {"VolumeToFermenter", text(toFermenter)},
-        {"VolumeAtPitching", text(atPitching)},
-        {"FinalBatchVolume", text(finalBatch)},
-        {"MashEfficiency", text(75)},
-        {"WortFermentability", "Medium"},
-        {"SteepDuration", text(0)},
-        {"SteepTemperature", text(80)},
-        {"FermentableIngredients", Value::array()},
-        {"HopIngredients", Value::array()},
-        {"YeastIngredients", Value::array()},
-        {"OtherIngredients", Value::array()},
+        { "PreBoilWortVolume", text(preBoil) },
+        { "FinalWortVolume", text(finalWort) },
+        { "VolumeToFermenter", text(toFermenter) },
+        { "VolumeAtPitching", text(atPitching) },
+        { "FinalBatchVolume", text(finalBatch) },
+        { "MashEfficiency", text(75) },
+        { "WortFermentability", "Medium" },
+        { "SteepDuration", text(0) },
+        { "SteepTemperature", text(80) },
+        { "FermentableIngredients", Value::array() },
+        { "HopIngredients", Value::array() },
+        { "YeastIngredients", Value::array() },
+        { "OtherIngredients", Value::array() },
     });
 }
 
@@ -118,8 +114,8 @@ inline QStringList nonFiniteTexts(const Value &tree, const QString &path = QStri
 
 // Checks that a dictionary gained or changed only the allowed keys, compared with its copy from
 // before.
-inline void expectOnlyKeysWritten(const Value &before, const Value &after, const QSet<QString> &allowed,
-                                  const QString &where)
+inline void expectOnlyKeysWritten(
+    const Value &before, const Value &after, const QSet<QString> &allowed, const QString &where)
 {
     for (const auto &[key, value] : after.map()) {
         if (allowed.contains(key))

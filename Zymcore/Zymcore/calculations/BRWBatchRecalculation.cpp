@@ -14,7 +14,8 @@
 using namespace BRWCalculationSupport;
 namespace Key = BRWCalculationKeys;
 
-namespace {
+namespace
+{
 
 constexpr double kGravityPointsPerGramPerMillilitre = 386.5;
 
@@ -46,7 +47,8 @@ BatchSums sumFermentables(const Value &recipe, double mashEfficiency, double dil
         }
         if (textIs(fermentable, Key::When, Key::StartOfBoil))
             sums.boilStartExtract += extractGrams;
-        const double mcu = color * BRWUnitConverter::convertGrammesToPounds(amount) / finalWortGallons * dilution;
+        const double mcu
+            = color * BRWUnitConverter::convertGrammesToPounds(amount) / finalWortGallons * dilution;
         if (color > 1000.0) {
             sums.directColor += color * amount / finalWortVolume;
         } else {
@@ -102,13 +104,14 @@ void BRWBeerCalculations::recalculateBatch(Value batch)
     const struct {
         const QString &reading, &temperature, &corrected;
     } readings[] = {
-        {Key::PreBoilHydroReading, Key::PreBoilTemp, Key::PreBoilGrav},
-        {Key::OGHydroReading, Key::OGTemp, Key::OG},
-        {Key::FGHydroReading, Key::FGTemp, Key::FG},
+        { Key::PreBoilHydroReading, Key::PreBoilTemp, Key::PreBoilGrav },
+        { Key::OGHydroReading, Key::OGTemp, Key::OG },
+        { Key::FGHydroReading, Key::FGTemp, Key::FG },
     };
     for (const auto &r : readings) {
         write(actuals, r.corrected,
-              number(actuals, r.reading) + SGCorrectionValueForTemp(number(actuals, r.temperature)) - calibration);
+            number(actuals, r.reading) + SGCorrectionValueForTemp(number(actuals, r.temperature))
+                - calibration);
     }
 
     // 2. No more wort goes to the fermenter than came out of the boil, and no less is pitched on
@@ -151,21 +154,23 @@ void BRWBeerCalculations::recalculateBatch(Value batch)
     actuals.set(Key::ActualMashEfficiency, QStringLiteral("0.0"));
     double ibuGravity = 1.0;
     if (number(actuals, Key::PreBoilHydroReading) > 1.0) {
-        const double measured =
-            (number(actuals, Key::PreBoilGrav) - 1.0) * 1000.0 * preBoilVolume / kGravityPointsPerGramPerMillilitre;
+        const double measured = (number(actuals, Key::PreBoilGrav) - 1.0) * 1000.0 * preBoilVolume
+            / kGravityPointsPerGramPerMillilitre;
         if (sums.grainExtract > 0.0 && measured > 0.0) {
             write(actuals, Key::ActualMashEfficiency, mashEfficiency * measured / sums.grainExtract);
             sums.viggiano *= measured / sums.grainExtract;
         }
-        ibuGravity =
-            1.0 + (sums.boilStartExtract + measured) * kGravityPointsPerGramPerMillilitre / preBoilVolume / 1000.0;
+        ibuGravity = 1.0
+            + (sums.boilStartExtract + measured) * kGravityPointsPerGramPerMillilitre / preBoilVolume
+                / 1000.0;
     } else if (number(actuals, Key::OGHydroReading) > 1.0) {
         const double undiluted = (number(actuals, Key::OG) - 1.0) / dilution + 1.0;
-        const double measured = (undiluted - 1.0) * 1000.0 * finalWortVolume / kGravityPointsPerGramPerMillilitre;
+        const double measured
+            = (undiluted - 1.0) * 1000.0 * finalWortVolume / kGravityPointsPerGramPerMillilitre;
         const double lateExtract = sums.totalExtract - sums.grainExtract;
         ibuGravity = 1.0
-            + (measured - lateExtract + sums.boilStartExtract) * kGravityPointsPerGramPerMillilitre / preBoilVolume
-                / 1000.0;
+            + (measured - lateExtract + sums.boilStartExtract) * kGravityPointsPerGramPerMillilitre
+                / preBoilVolume / 1000.0;
     }
     // The gravity is used as it would be stored.
     ibuGravity = NumberText::toDouble(NumberText::fromFloat(float(ibuGravity)));
@@ -203,8 +208,8 @@ void BRWBeerCalculations::recalculateBatchCost(Value batch)
 {
     double total = 0.0;
     const Value recipe = batch[Key::ModifiedRecipe];
-    for (const QString *arrayKey : {&Key::FermentableIngredients, &Key::HopIngredients, &Key::OtherIngredients,
-                                    &Key::YeastIngredients}) {
+    for (const QString *arrayKey : { &Key::FermentableIngredients, &Key::HopIngredients,
+             &Key::OtherIngredients, &Key::YeastIngredients }) {
         const Value additions = recipe[*arrayKey];
         for (const Value &addition : additions.items()) {
             const Value lots = addition[Key::Batches];

@@ -10,7 +10,8 @@
 #include <cmath>
 #include <math.h>
 
-namespace {
+namespace
+{
 
 // The boil temperature the bitterness and hop-stand formulas use. An unset or nonsensical
 // preference (below 20 degrees) means the boil happens at sea level.
@@ -51,8 +52,8 @@ double garetzStep(double minutes)
     static constexpr struct {
         double from;
         double value;
-    } bands[] = {{81, 0.23}, {71, 0.22}, {61, 0.21}, {51, 0.20}, {46, 0.19}, {41, 0.18},
-                 {36, 0.16}, {31, 0.14}, {26, 0.11}, {21, 0.08}, {16, 0.05}, {11, 0.02}};
+    } bands[] = { { 81, 0.23 }, { 71, 0.22 }, { 61, 0.21 }, { 51, 0.20 }, { 46, 0.19 }, { 41, 0.18 },
+        { 36, 0.16 }, { 31, 0.14 }, { 26, 0.11 }, { 21, 0.08 }, { 16, 0.05 }, { 11, 0.02 } };
     for (const auto &band : bands) {
         if (minutes >= band.from)
             return band.value;
@@ -144,17 +145,16 @@ double BRWBeerCalculations::effectiveTimeForAdditionTime(double minutes, double 
     return minutesAtDegreesBelowBoil(minutes, boilingPointPreference() - temperature);
 }
 
-double BRWBeerCalculations::calculateIBUForGrammesOfHops(double grams, std::uint64_t form, double alphaPercent,
-                                                         double minutes, double gravity, double finalVolume,
-                                                         std::uint64_t formula)
+double BRWBeerCalculations::calculateIBUForGrammesOfHops(double grams, std::uint64_t form,
+    double alphaPercent, double minutes, double gravity, double finalVolume, std::uint64_t formula)
 {
-    return calculateIBUForGrammesOfHops(grams, form, alphaPercent, minutes, gravity, boilingPointPreference(),
-                                        finalVolume, formula);
+    return calculateIBUForGrammesOfHops(
+        grams, form, alphaPercent, minutes, gravity, boilingPointPreference(), finalVolume, formula);
 }
 
-double BRWBeerCalculations::calculateIBUForGrammesOfHops(double grams, std::uint64_t form, double alphaPercent,
-                                                         double minutes, double gravity, double temperature,
-                                                         double finalVolume, std::uint64_t formula)
+double BRWBeerCalculations::calculateIBUForGrammesOfHops(double grams, std::uint64_t form,
+    double alphaPercent, double minutes, double gravity, double temperature, double finalVolume,
+    std::uint64_t formula)
 {
     if (grams == 0.0 || alphaPercent == 0.0 || minutes == 0.0 || gravity == 0.0 || finalVolume == 0.0)
         return 0.0;
@@ -164,8 +164,8 @@ double BRWBeerCalculations::calculateIBUForGrammesOfHops(double grams, std::uint
     return grams * alphaPercent * 10.0 * utilisation / (finalVolume / 1000.0);
 }
 
-double BRWBeerCalculations::utilisationForGravity(double gravity, std::uint64_t form, double minutes,
-                                                  std::uint64_t formula)
+double BRWBeerCalculations::utilisationForGravity(
+    double gravity, std::uint64_t form, double minutes, std::uint64_t formula)
 {
     double formFactor = 1.0;
     switch (form) {
@@ -187,7 +187,8 @@ double BRWBeerCalculations::utilisationForGravity(double gravity, std::uint64_t 
     const double gravityFactor = (gravity - 1.05) / 0.2 + 1.0;
     // The step formulas divide by the gravity factor; a factor of 0 or less (a gravity of 0.85 or
     // below, which no wort has) would make the utilisation infinite or negative.
-    const auto perGravity = [gravityFactor](double step) { return gravityFactor > 0.0 ? step / gravityFactor : 0.0; };
+    const auto perGravity
+        = [gravityFactor](double step) { return gravityFactor > 0.0 ? step / gravityFactor : 0.0; };
     double utilisation = 0.0;
     switch (formula) {
     case Tinseth:

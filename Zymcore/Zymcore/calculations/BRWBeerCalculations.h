@@ -15,13 +15,19 @@
 // Units: gravity as specific gravity, extract in degrees Plato, refractometer readings in Brix,
 // temperatures in degrees Celsius, altitude in metres, weights in grams, volumes in millilitres,
 // malt colour in degrees Lovibond, beer colour in SRM, times in minutes, percentages in percent.
-class BRWBeerCalculations {
+class BRWBeerCalculations
+{
 public:
     BRWBeerCalculations() = delete;
 
     // Hop form indexes (the "Form" texts in the same order) and bitterness formula indexes. Any
     // other form counts as loose whole hops; any other formula gives no utilisation at all.
-    enum HopForm : std::uint64_t { LooseWholeHops = 0, BaggedWholeHops = 1, LoosePelletHops = 2, BaggedPelletHops = 3 };
+    enum HopForm : std::uint64_t {
+        LooseWholeHops = 0,
+        BaggedWholeHops = 1,
+        LoosePelletHops = 2,
+        BaggedPelletHops = 3
+    };
     enum HopFormula : std::uint64_t { Tinseth = 0, Daniels = 1, Rager = 2, Garetz = 3 };
     // Colour formula indexes; Viggiano needs the whole recipe and is worked out by the recalculations.
     enum ColorFormula : int { MoreyColor = 0, DanielsColor = 1, MosherColor = 2, ViggianoColor = 3 };
@@ -41,14 +47,14 @@ public:
     // Boil-equivalent minutes of a hop stand: utilisation halves for every 10 degrees below the boil.
     static double effectiveTimeForAdditionTime(double minutes, double temperature);
     // IBU of one addition, boiling at the "Boiling Point" default.
-    static double calculateIBUForGrammesOfHops(double grams, std::uint64_t form, double alphaPercent, double minutes,
-                                               double gravity, double finalVolume, std::uint64_t formula);
+    static double calculateIBUForGrammesOfHops(double grams, std::uint64_t form, double alphaPercent,
+        double minutes, double gravity, double finalVolume, std::uint64_t formula);
     // IBU of one addition boiling at the given temperature.
-    static double calculateIBUForGrammesOfHops(double grams, std::uint64_t form, double alphaPercent, double minutes,
-                                               double gravity, double temperature, double finalVolume,
-                                               std::uint64_t formula);
+    static double calculateIBUForGrammesOfHops(double grams, std::uint64_t form, double alphaPercent,
+        double minutes, double gravity, double temperature, double finalVolume, std::uint64_t formula);
     // Utilisation as a fraction, with the hop-form adjustment applied.
-    static double utilisationForGravity(double gravity, std::uint64_t form, double minutes, std::uint64_t formula);
+    static double utilisationForGravity(
+        double gravity, std::uint64_t form, double minutes, std::uint64_t formula);
 
     // --- Attenuation and alcohol ---------------------------------------------------------------
     static double apparentAttenuationWithStartingSG(double og, double fg);

@@ -6,7 +6,8 @@
 
 #include <QString>
 
-namespace BRWCalculationKeys {
+namespace BRWCalculationKeys
+{
 
 // Recipe volumes and settings.
 inline const QString PreBoilWortVolume = QStringLiteral("PreBoilWortVolume");

@@ -11,7 +11,8 @@
 
 #include <cmath>
 
-namespace BRWCalculationSupport {
+namespace BRWCalculationSupport
+{
 
 // The entry under key, or null when the dictionary lacks it. Looks up without copying the value.
 inline const Value *find(const Value &dictionary, const QString &key)

@@ -42,15 +42,15 @@ std::uint64_t BRWHopBitterness::formIndex(const Value &hop)
     return std::numeric_limits<std::uint64_t>::max();
 }
 
-double BRWHopBitterness::ibuForAddition(const Value &hop, double gravity, double finalVolume, double dilution) const
+double BRWHopBitterness::ibuForAddition(
+    const Value &hop, double gravity, double finalVolume, double dilution) const
 {
     double minutes = number(hop, Key::Minutes);
     const bool dryHop = textIs(hop, Key::When, Key::InFermenter) || textIs(hop, Key::When, Key::DryHopped);
     if (!dryHop)
         minutes += m_steepMinutes;
     double ibu = BRWBeerCalculations::calculateIBUForGrammesOfHops(number(hop, Key::Amount), formIndex(hop),
-                                                                    number(hop, Key::Alpha), minutes, gravity,
-                                                                    finalVolume, m_formula);
+        number(hop, Key::Alpha), minutes, gravity, finalVolume, m_formula);
     if (textIs(hop, Key::When, Key::FirstWortHopped))
         ibu *= m_firstWortAdjustment;
     else if (textIs(hop, Key::When, Key::InMash))

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-class BRWHopBitterness {
+class BRWHopBitterness
+{
 public:
     // Reads the recipe's hop stand and the bitterness preferences once for one recalculation.
     explicit BRWHopBitterness(const Value &recipe);

@@ -7,38 +7,41 @@
 #include "calculations/BRWCalculationSupport.h"
 #include "calculations/BRWHopBitterness.h"
 #include "calculations/BRWUnitConverter.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace BRWCalculationSupport;
 namespace Key = BRWCalculationKeys;
 
-namespace {
+namespace
+{
 
 // Gravity points (thousandths of SG above 1) of one gram of extract in one millilitre.
 constexpr double kGravityPointsPerGramPerMillilitre = 386.5;
 
-// The ingredient words that change the final gravity are matched in the user's language as well as
-// in English. The localized text lookup is not part of the framework yet; until it is, this gives
-// the English word, and the match below works as if the user's language were English.
-QString localizedWord(const QString &english)
-{
-    return english;
-}
+// Ingredient names that change the final gravity, matched in the user's language as well as in
+// English (recipes travel between users of different languages).
+struct AdjunctWords {
+    QString sugar = Localized_String(QStringLiteral("Sugar"));
+    QString lactose = Localized_String(QStringLiteral("Lactose"));
+};
 
-bool nameContains(const QString &name, const QString &englishWord)
+bool nameContains(const QString &name, const QString &localized, const QString &english)
 {
-    const QString localized = localizedWord(englishWord);
-    return (!localized.isEmpty() && name.contains(localized, Qt::CaseInsensitive))
-        || name.contains(englishWord, Qt::CaseInsensitive);
+    return NSStringExtensions::containsSubstring(name, localized)
+        || NSStringExtensions::containsSubstring(name, english);
 }
 
 // Attenuation steps by wort fermentability: "Low" -2.5, "Medium" 0, "High" +2.5. A wort of another
 // (or no) fermentability attenuates as "Medium".
 double fermentabilityAdjustment(const Value &recipe)
 {
-    static const QString levels[] = {QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High")};
+    static const QString levels[]
+        = { QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High") };
     const QString fermentability = text(recipe, Key::WortFermentability);
     for (int i = 0; i < 3; ++i) {
         if (fermentability == levels[i])
@@ -48,10 +51,10 @@ double fermentabilityAdjustment(const Value &recipe)
 }
 
 struct FermentableSums {
-    double lateExtract = 0;     // extract not from the mash: counts for the OG but not before the boil
+    double lateExtract = 0; // extract not from the mash: counts for the OG but not before the boil
     double boilStartExtract = 0; // extract in the wort from the start of the boil
     double residualExtract = 0; // extract sugar and lactose leave in (or take out of) the beer
-    double directColor = 0;     // colourings, added to the colour as they are
+    double directColor = 0; // colourings, added to the colour as they are
     double mcu = 0;
     double viggiano = 0;
     double totalWeight = 0;
@@ -93,6 +96,7 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
     const double finalWortGallons = BRWUnitConverter::convertMillilitresToUSGallons(finalWortVolume);
     const Value fermentables = recipe[Key::FermentableIngredients];
     FermentableSums sums;
+    std::optional<AdjunctWords> words; // looked up at the first non-grain addition
     for (Value fermentable : fermentables.items()) {
         const bool isGrain = flag(fermentable, Key::IsGrain);
         const double amount = number(fermentable, Key::Amount);
@@ -108,17 +112,20 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
                 sums.boilStartExtract += extractGrams;
         }
         if (!isGrain) {
+            if (!words)
+                words.emplace();
             const QString name = text(fermentable, Key::Ingredient);
             // Sugar ferments out completely and thins the body; lactose does not ferment at all.
-            if (nameContains(name, QStringLiteral("Sugar"))) {
+            if (nameContains(name, words->sugar, QStringLiteral("Sugar"))) {
                 sums.residualExtract -= ((100.0 - attenuation) / 100.0) * extractGrams;
                 sums.residualExtract -= 0.225 * extractGrams;
             }
-            if (nameContains(name, QStringLiteral("Lactose")))
+            if (nameContains(name, words->lactose, QStringLiteral("Lactose")))
                 sums.residualExtract += extractGrams + 0.225 * extractGrams;
         }
 
-        const double mcu = color * BRWUnitConverter::convertGrammesToPounds(amount) / finalWortGallons * dilution;
+        const double mcu
+            = color * BRWUnitConverter::convertGrammesToPounds(amount) / finalWortGallons * dilution;
         if (color > 1000.0) {
             // A colouring: its colour counts as it is, outside the malt colour formulas.
             sums.directColor += color * amount / finalWortVolume;
@@ -131,7 +138,7 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
 
         write(fermentable, Key::MCUForAddition, mcu);
         write(fermentable, Key::GravityPointsForAddition,
-              extractGrams * kGravityPointsPerGramPerMillilitre / finalWortVolume * dilution);
+            extractGrams * kGravityPointsPerGramPerMillilitre / finalWortVolume * dilution);
     }
 
     // 8. Beer colour.
@@ -151,22 +158,27 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
         write(fermentable, Key::MCUPercentage, share * 100.0);
         write(fermentable, Key::ColorForAdditionInSRM, color * share);
         write(fermentable, Key::ColorForAdditionInEBC, colorEBC * share);
-        write(fermentable, Key::Percentage, divide(number(fermentable, Key::Amount), sums.totalWeight) * 100.0);
+        write(
+            fermentable, Key::Percentage, divide(number(fermentable, Key::Amount), sums.totalWeight) * 100.0);
     }
 
     // 10. Gravities. Before the boil only the mash's extract is in the kettle.
     const double mashExtract = sums.totalExtract - sums.lateExtract;
     write(recipe, Key::ExpectedPreBoilGravity,
-          1.0 + mashExtract * kGravityPointsPerGramPerMillilitre / preBoilVolume / 1000.0);
+        1.0 + mashExtract * kGravityPointsPerGramPerMillilitre / preBoilVolume / 1000.0);
     write(recipe, Key::GravityForIBUCalcs,
-          1.0 + (sums.boilStartExtract + mashExtract) * kGravityPointsPerGramPerMillilitre / preBoilVolume / 1000.0);
-    const double og = 1.0 + sums.totalExtract * kGravityPointsPerGramPerMillilitre / finalWortVolume / 1000.0 * dilution;
+        1.0
+            + (sums.boilStartExtract + mashExtract) * kGravityPointsPerGramPerMillilitre / preBoilVolume
+                / 1000.0);
+    const double og
+        = 1.0 + sums.totalExtract * kGravityPointsPerGramPerMillilitre / finalWortVolume / 1000.0 * dilution;
     write(recipe, Key::ExpectedOriginalGravity, og);
 
     const double storedAttenuation = number(recipe, Key::Attenuation);
     double fg = og;
     if (storedAttenuation >= 1.0) {
-        const double remainingPlato = BRWUnitConverter::convertSGToPlato(og) * (100.0 - storedAttenuation) / 100.0;
+        const double remainingPlato
+            = BRWUnitConverter::convertSGToPlato(og) * (100.0 - storedAttenuation) / 100.0;
         fg = BRWUnitConverter::convertPlatoToSG(remainingPlato)
             + sums.residualExtract * kGravityPointsPerGramPerMillilitre / finalWortVolume / 1000.0 * dilution;
     }

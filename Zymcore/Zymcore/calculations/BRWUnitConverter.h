@@ -7,7 +7,8 @@
 // degrees Celsius, specific gravity) and the units users and files speak. Each pair of
 // conversions uses one rounded factor, so a value converted there and back comes home unchanged
 // up to rounding. Class operations only; no state, safe on any thread.
-class BRWUnitConverter {
+class BRWUnitConverter
+{
 public:
     BRWUnitConverter() = delete;
 
