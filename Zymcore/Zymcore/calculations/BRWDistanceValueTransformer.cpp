@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculations/BRWDistanceValueTransformer.h"
+
+#include "calculations/BRWQuantityText.h"
+#include "calculations/LocalizedNumbers.h"
+#include "platform/NumberText.h"
+
+namespace {
+constexpr double kFeetPerMetre = 3.2808399;
+constexpr double kYardsPerMetre = 1.0936133;
+} // namespace
+
+Value BRWDistanceValueTransformer::reverseTransformedValue(const Value &value) const
+{
+    return value.isString() ? Value(convertForStorage(value)) : Value();
+}
+
+QString BRWDistanceValueTransformer::convertForDisplay(const Value &value)
+{
+    const double metres = BRWQuantityText::numberForDisplay(value);
+    if (BRWQuantityText::unitDefault("Units", 3) == 2)
+        return BRWQuantityText::withUnit(LocalizedNumbers::localizedStringFromFloat(float(metres), 1), " m");
+    // Whole feet, written the same way in every locale.
+    return NumberText::fixed(metres * kFeetPerMetre, 0) + QStringLiteral(" ft");
+}
+
+QString BRWDistanceValueTransformer::convertForStorage(const Value &value)
+{
+    const QString text = BRWQuantityText::textForStorage(value);
+    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
+    if (v < 0.1)
+        return QStringLiteral("0.0");
+    double metres = 0;
+    switch (BRWQuantityText::lastUnitWord(text, {"m", "mt", "yd", "ft", "yds", "feet", "metre", "metres", "meters"}, 2)) {
+    case 0:
+    case 1:
+    case 6:
+    case 7:
+    case 8:
+        metres = v;
+        break;
+    case 2:
+    case 4:
+        metres = v / kYardsPerMetre;
+        break;
+    case 3:
+    case 5:
+        metres = v / kFeetPerMetre;
+        break;
+    default:
+        metres = BRWQuantityText::unitDefault("Units", 3) == 2 ? v : v / kFeetPerMetre;
+        break;
+    }
+    return NumberText::fromFloat(float(metres));
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculations/BRWMaltColorValueTransformer.h"
+
+#include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWPlusMark.h"
+#include "calculations/BRWQuantityText.h"
+#include "calculations/LocalizedNumbers.h"
+#include "platform/NumberText.h"
+
+Value BRWMaltColorValueTransformer::reverseTransformedValue(const Value &value) const
+{
+    return value.isString() ? Value(convertForStorage(value)) : Value();
+}
+
+QString BRWMaltColorValueTransformer::convertForDisplay(const Value &value)
+{
+    const BRWPlusMark number = BRWPlusMark::read(value);
+    using LocalizedNumbers::localizedStringFromFloat;
+    if (BRWQuantityText::unitDefault("ColorUnit", 2) == 1)
+        return localizedStringFromFloat(float(BRWBeerCalculations::convertLovibondtoEBC(number.value)), 1)
+            + number.mark + QStringLiteral(" EBC");
+    return localizedStringFromFloat(float(number.value), 1) + number.mark + QStringLiteral(" \u02DAL");
+}
+
+QString BRWMaltColorValueTransformer::convertForStorage(const Value &value)
+{
+    const QString text = BRWQuantityText::textForStorage(value);
+    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
+    int word = BRWQuantityText::lastUnitWord(text, {"l", "lov", "ebc"});
+    if (word < 0)
+        word = BRWQuantityText::unitDefault("ColorUnit", 2) == 1 ? 2 : 0;
+    const double lovibond = word == 2 ? BRWBeerCalculations::convertEBCtoLovibond(v) : v;
+    return NumberText::fromFloat(float(lovibond));
+}

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculations/BRWPlusMark.h"
+
+#include "calculations/BRWQuantityText.h"
+#include "calculations/NSStringExtensions.h"
+
+BRWPlusMark BRWPlusMark::read(const Value &value)
+{
+    BRWPlusMark result;
+    if (value.isString() && NSStringExtensions::isLastCharacterPlusSign(value.toString())) {
+        result.value = Value(NSStringExtensions::stringWithLastCharacterRemoved(value.toString())).doubleValue();
+        result.mark = QStringLiteral("+");
+        return result;
+    }
+    result.value = BRWQuantityText::numberForDisplay(value);
+    result.mark = QString(QLatin1String(""));
+    return result;
+}

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculations/BRWQuantityText.h"
+
+#include "platform/InternalInconsistencyException.h"
+#include "platform/UserDefaults.h"
+
+QString BRWQuantityText::kindName(const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Null: return QStringLiteral("Null");
+    case Value::Type::Bool: return QStringLiteral("Bool");
+    case Value::Type::Integer:
+    case Value::Type::Real: return QStringLiteral("Number");
+    case Value::Type::String: return QStringLiteral("String");
+    case Value::Type::Date: return QStringLiteral("Date");
+    case Value::Type::Data: return QStringLiteral("Data");
+    case Value::Type::Array: return QStringLiteral("Array");
+    case Value::Type::Dictionary: return QStringLiteral("Dictionary");
+    }
+    return QStringLiteral("Value");
+}
+
+double BRWQuantityText::numberForDisplay(const Value &value)
+{
+    if (value.isNull())
+        return 0.0;
+    if (value.isString() || value.isNumber())
+        return value.doubleValue();
+    throw InternalInconsistencyException(
+        QStringLiteral("Value (%1) does not respond to -floatValue.").arg(kindName(value)));
+}
+
+QString BRWQuantityText::textForStorage(const Value &value)
+{
+    if (value.isNull())
+        return QStringLiteral("0.0");
+    if (value.isString())
+        return value.toString();
+    throw InternalInconsistencyException(
+        QStringLiteral("Value (%1) is not an NSString as Expected.").arg(kindName(value)));
+}
+
+int BRWQuantityText::unitDefault(const char *key, int count)
+{
+    const long long v = UserDefaults::standard().integer(QString::fromLatin1(key));
+    return v >= 0 && v < count ? static_cast<int>(v) : 0;
+}
+
+int BRWQuantityText::lastUnitWord(const QString &text, std::initializer_list<const char *> words, int minTextLength)
+{
+    if (text.size() < minTextLength)
+        return -1;
+    int found = -1;
+    int index = 0;
+    for (const char *word : words) {
+        const QString w = QString::fromUtf8(word);
+        if (text.size() >= w.size() && text.right(w.size()).toLower() == w)
+            found = index;
+        ++index;
+    }
+    return found;
+}
+
+QString BRWQuantityText::withUnit(const QString &number, const char *suffix)
+{
+    return number + QString::fromUtf8(suffix);
+}

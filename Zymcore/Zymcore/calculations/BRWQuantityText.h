@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QString>
+
+#include <initializer_list>
+
+// The rules every value transformer shares: what a stored value must be to be shown, what typed
+// text must be to be stored, how the unit defaults are read, and how a unit word is found at the
+// end of typed text.
+class BRWQuantityText {
+public:
+    BRWQuantityText() = delete;
+
+    // The stored value as a number: null reads as 0; text and numbers give their value; anything
+    // else raises InternalInconsistencyException "Value (<kind>) does not respond to -floatValue.".
+    static double numberForDisplay(const Value &value);
+    // The typed value as text: null reads as "0.0"; anything but text raises
+    // InternalInconsistencyException "Value (<kind>) is not an NSString as Expected.".
+    static QString textForStorage(const Value &value);
+    // The name of a value's kind, as the exceptions give it.
+    static QString kindName(const Value &value);
+
+    // A unit default read now (never cached): "Units", "HopUnits", "GravityUnits",
+    // "TemperatureUnit" or "ColorUnit". A value outside 0..count-1 reads as 0.
+    static int unitDefault(const char *key, int count);
+
+    // The index of the last of the words that the text ends with, compared lower-cased; a word
+    // is tried only when the text has at least as many characters as the word and at least
+    // minTextLength. -1 when none matches.
+    static int lastUnitWord(const QString &text, std::initializer_list<const char *> words, int minTextLength = 1);
+
+    // "%@ <unit>": the number text followed by the suffix.
+    static QString withUnit(const QString &number, const char *suffix);
+};

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/ValueTransformer.h"
+
+#include <QString>
+
+// Temperatures, stored as degrees Celsius in "%f" text, shown as whole degrees Celsius or
+// Fahrenheit ("TemperatureUnit" 0 or 1). Unlike amounts, a typed temperature keeps its minus sign.
+class BRWTemperatureValueTransformer : public ValueTransformer {
+public:
+    static bool allowsReverseTransformation() { return true; }
+    Value transformedValue(const Value &value) const override { return convertForDisplay(value); }
+    Value reverseTransformedValue(const Value &value) const override;
+
+    static QString convertForDisplay(const Value &value);
+    static QString convertForStorage(const Value &value);
+};

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculations/BRWVolumeValueTransformer.h"
+
+#include "calculations/BRWQuantityText.h"
+#include "calculations/BRWUnitConverter.h"
+#include "calculations/LocalizedNumbers.h"
+#include "platform/NumberText.h"
+
+using LocalizedNumbers::localizedStringFromFloat;
+
+namespace {
+
+QString shown(double number, int decimals, const char *suffix)
+{
+    return BRWQuantityText::withUnit(localizedStringFromFloat(float(number), decimals), suffix);
+}
+
+enum Unit { Litres, Millilitres, Hectolitres, ImperialPints, USQuarts, USGallons, USBarrels, UKBarrels, ImperialGallons };
+
+// The unit of each word, in the order the words are tried.
+const Unit kWordUnits[] = {Litres,    Millilitres,     Hectolitres,     ImperialPints,   USQuarts,
+                           ImperialPints, USGallons,   USGallons,       ImperialPints,   ImperialPints,
+                           USBarrels, UKBarrels,       ImperialGallons, Litres,          Litres,
+                           USGallons, ImperialGallons, ImperialGallons, ImperialGallons};
+
+double millilitres(Unit unit, double v)
+{
+    switch (unit) {
+    case Litres: return BRWUnitConverter::convertLitresToMillilitres(v);
+    case Millilitres: return v;
+    case Hectolitres: return v * 100000.0;
+    case ImperialPints: return BRWUnitConverter::convertImperialPintsToMillilitres(v);
+    case USQuarts: return BRWUnitConverter::convertUSQuartsToMillilitres(v);
+    case USGallons: return BRWUnitConverter::convertUSGallonsToMillilitres(v);
+    case USBarrels: return BRWUnitConverter::convertUSBarrelsToMillilitres(v);
+    case UKBarrels: return BRWUnitConverter::convertUKBarrelsToMillilitres(v);
+    case ImperialGallons: return BRWUnitConverter::convertImperialGallonsToMillilitres(v);
+    }
+    return 0.0;
+}
+
+} // namespace
+
+Value BRWVolumeValueTransformer::reverseTransformedValue(const Value &value) const
+{
+    return value.isString() ? Value(convertForStorage(value)) : Value();
+}
+
+QString BRWVolumeValueTransformer::convertForDisplay(const Value &value)
+{
+    const double ml = BRWQuantityText::numberForDisplay(value);
+    switch (BRWQuantityText::unitDefault("Units", 3)) {
+    case 1:
+        if (ml >= 1636592.4)
+            return shown(ml / 163659.24, 2, " UK brl");
+        if (ml >= 4546.09)
+            return shown(BRWUnitConverter::convertMillilitresToImperialGallons(ml), 2, " UK gals");
+        return shown(BRWUnitConverter::convertMillilitresToImperialPints(ml), 1, " pints");
+    case 2:
+        if (ml >= 100000.0)
+            return shown(ml / 100000.0, 2, " hl");
+        if (ml >= 1000.0)
+            return shown(ml / 1000.0, 2, " l");
+        return shown(ml, 0, " ml");
+    default:
+        if (ml >= 1173477.7)
+            return shown(ml / 117347.77, 2, " US brl");
+        if (ml >= 3785.41)
+            return shown(BRWUnitConverter::convertMillilitresToUSGallons(ml), 2, " US gals");
+        return shown(BRWUnitConverter::convertMillilitresToUSQuarts(ml), 1, " qts");
+    }
+}
+
+QString BRWVolumeValueTransformer::convertForStorage(const Value &value)
+{
+    const QString text = BRWQuantityText::textForStorage(value);
+    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
+    if (v < 0.1)
+        return QStringLiteral("0.0");
+
+    const int word = BRWQuantityText::lastUnitWord(
+        text,
+        {"l", "ml", "hl", "pt", "qts", "pts", "gal", "gals", "pint", "pints", "us brl", "uk brl", "uk gal",
+         "litres", "liters", "us gals", "uk gals", "impgals", "imp gals"},
+        2);
+    double ml = word >= 0 ? millilitres(kWordUnits[word], v) : 0.0;
+    if (word < 0 || ml < 0.0001) {
+        switch (BRWQuantityText::unitDefault("Units", 3)) {
+        case 1:
+            ml = v < 25 ? millilitres(ImperialGallons, v) : millilitres(ImperialPints, v);
+            break;
+        case 2:
+            ml = v < 100 ? millilitres(Litres, v) : v;
+            break;
+        default:
+            ml = v < 25 ? millilitres(USGallons, v) : millilitres(USQuarts, v);
+            break;
+        }
+    }
+    return NumberText::fromFloat(float(ml));
+}

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/ValueTransformer.h"
+
+#include <QString>
+
+// Volumes, stored as millilitres in "%f" text, shown in the user's unit system ("Units") in a unit
+// chosen by size (barrels, gallons, quarts or pints; hectolitres, litres or millilitres), and read
+// back with any of nineteen unit words or as a bare number read by its size.
+class BRWVolumeValueTransformer : public ValueTransformer {
+public:
+    static bool allowsReverseTransformation() { return true; }
+    Value transformedValue(const Value &value) const override { return convertForDisplay(value); }
+    Value reverseTransformedValue(const Value &value) const override;
+
+    static QString convertForDisplay(const Value &value);
+    static QString convertForStorage(const Value &value);
+};

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculations/BRWWaterGrainValueTransformer.h"
+
+#include "calculations/BRWQuantityText.h"
+#include "calculations/LocalizedNumbers.h"
+#include "platform/NumberText.h"
+
+namespace {
+constexpr double kQuartMl = 946.35;
+constexpr double kPintMl = 568.26;
+constexpr double kPoundG = 453.59;
+} // namespace
+
+Value BRWWaterGrainValueTransformer::reverseTransformedValue(const Value &value) const
+{
+    return value.isString() ? Value(convertForStorage(value)) : Value();
+}
+
+QString BRWWaterGrainValueTransformer::convertForDisplay(const Value &value)
+{
+    const double litresPerKg = BRWQuantityText::numberForDisplay(value);
+    using LocalizedNumbers::localizedStringFromFloat;
+    switch (BRWQuantityText::unitDefault("Units", 3)) {
+    case 1:
+        return BRWQuantityText::withUnit(localizedStringFromFloat(float(litresPerKg / kPintMl * kPoundG), 2), " pts/lb");
+    case 2:
+        return BRWQuantityText::withUnit(localizedStringFromFloat(float(litresPerKg), 2), " l/kg");
+    default:
+        return BRWQuantityText::withUnit(localizedStringFromFloat(float(litresPerKg / kQuartMl * kPoundG), 2), " qts/lb");
+    }
+}
+
+QString BRWWaterGrainValueTransformer::convertForStorage(const Value &value)
+{
+    const QString text = BRWQuantityText::textForStorage(value);
+    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
+    int word = BRWQuantityText::lastUnitWord(text, {"l/kg", "pts/lb", "qts/lb"});
+    if (word < 0)
+        word = 2 - BRWQuantityText::unitDefault("Units", 3); // US reads quarts, UK pints, metric l/kg
+    double litresPerKg = v;
+    if (word == 1)
+        litresPerKg = kPintMl * v / kPoundG;
+    else if (word == 2)
+        litresPerKg = kQuartMl * v / kPoundG;
+    return NumberText::fromFloat(float(litresPerKg));
+}

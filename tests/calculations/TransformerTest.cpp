@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every value transformer in the three unit systems, both ways, with the worked figures of the
+// unit factors (ounce 28.35 g, pound 453.59 g, US gallon 3785.41 ml, ...).
+#include "calculations/BRWBeerColorValueTransformer.h"
+#include "calculations/BRWDateValueTransformer.h"
+#include "calculations/BRWDistanceValueTransformer.h"
+#include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWMaltColorValueTransformer.h"
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWSaltWeightValueTransformer.h"
+#include "calculations/BRWTemperatureValueTransformer.h"
+#include "calculations/BRWVolumeValueTransformer.h"
+#include "calculations/BRWWaterGrainValueTransformer.h"
+#include "calculations/BRWWeightValueTransformer.h"
+#include "calculations/DecimalPlaces.h"
+#include "calculations/ValueTransformerUpdate.h"
+#include "platform/InternalInconsistencyException.h"
+#include "platform/NumberText.h"
+#include "platform/UserDefaults.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int US = 0, UK = 1, Metric = 2;
+
+class Transformers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standard().resetForTesting();
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        DecimalPlaces::createFormatter();
+    }
+    void TearDown() override { UserDefaults::standard().resetForTesting(); }
+
+    static void set(const char *key, int value) { UserDefaults::standard().set(QString::fromLatin1(key), value); }
+};
+
+struct Case {
+    int unit;
+    const char *input;
+    const char *expected;
+};
+
+// Stored values are compared as numbers within a small tolerance of their "%f" text.
+void expectStored(const QString &stored, const char *expected, const char *input)
+{
+    EXPECT_NEAR(NumberText::toDouble(stored), NumberText::toDouble(QString::fromLatin1(expected)), 0.005)
+        << input << " stored " << stored.toStdString();
+}
+
+} // namespace
+
+TEST_F(Transformers, WeightShownByUnitSystemAndSize)
+{
+    const Case cases[] = {
+        {Metric, "2500000.000000", "2.50 m. ton"}, {Metric, "1500.000000", "1.500 kg"}, {Metric, "999.4", "999 g"},
+        {Metric, "12.5", "13 g"},                   {Metric, "2.5", "2.50 g"},          {US, "28.35", "1.00 oz"},
+        {US, "453.59", "1lb 0oz"},                  {US, "1000", "2lb 3oz"},            {US, "440", "1lb 0oz"},
+        {US, "435", "15.34 oz"},                    {UK, "1000", "2lb 3oz"},            {UK, "28.35", "1.00 oz"},
+        {7, "28.35", "1.00 oz"}, // an unknown unit system reads as US
+    };
+    for (const Case &c : cases) {
+        set("Units", c.unit);
+        EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay(c.input), QString::fromUtf8(c.expected)) << c.input;
+    }
+    set("Units", Metric);
+    EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay(Value()), QStringLiteral("0.00 g"));
+    EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay(Value(1500)), QStringLiteral("1.500 kg"));
+}
+
+TEST_F(Transformers, WeightReadInEveryUnitSystem)
+{
+    const Case cases[] = {
+        {Metric, "5", "5000"},       {Metric, "150", "150"},       {Metric, "5 g", "5"},
+        {Metric, "5G", "5"},         {Metric, "5 kg", "5000"},     {Metric, "2 m. ton", "2000000"},
+        {Metric, "abc", "0.0"},      {Metric, "2 lbs", "907.18"},  {US, "5", "2267.95"},
+        {US, "25", "708.75"},        {US, "2 lbs", "907.18"},      {US, "2 lb", "907.18"},
+        {UK, "5", "2267.95"},        {UK, "3 oz", "85.05"},        {US, "-5 kg", "5000"},
+        // Pounds and ounces: marked as pounds in any system, or two bare numbers in US/UK.
+        {US, "3lb 8oz", "1587.6"},   {UK, "3 8", "1587.6"},        {Metric, "3lb 8oz", "1587.6"},
+        {Metric, "3 # 8", "1587.6"}, {Metric, "3 lbs, 8 oz", "1587.6"},
+        // A first number with a unit of its own, or a bare first number in metric, stands alone.
+        {Metric, "2 kg 500 g", "2000"}, {US, "2 kg 500 g", "2000"}, {Metric, "3 8", "3000"},
+        {US, "1,5 kg", "595.35"},    {Metric, "1,5 kg", "1000"},
+    };
+    for (const Case &c : cases) {
+        set("Units", c.unit);
+        expectStored(BRWWeightValueTransformer::convertForStorage(c.input), c.expected, c.input);
+    }
+    set("Units", Metric);
+    expectStored(BRWWeightValueTransformer::convertForStorage(Value("5"), true), "5", "5 small metric");
+    set("Units", US);
+    expectStored(BRWWeightValueTransformer::convertForStorage(Value("5"), true), "141.75", "5 small US");
+    EXPECT_EQ(BRWWeightValueTransformer::convertForStorage(Value("kg")), QStringLiteral("0.0"));
+    EXPECT_EQ(BRWWeightValueTransformer::convertForStorage(Value()), QStringLiteral("0.000000"));
+}
+
+TEST_F(Transformers, HopAndSaltWeightsUseTheirOwnUnitSystems)
+{
+    set("Units", US);
+    set("HopUnits", Metric);
+    expectStored(BRWHopWeightValueTransformer::convertForStorage(Value("5")), "5000", "hop 5");
+    expectStored(BRWWeightValueTransformer::convertForStorage(Value("5")), "2267.95", "weight 5");
+    set("HopUnits", US);
+    set("Units", Metric);
+    EXPECT_EQ(BRWHopWeightValueTransformer::convertForDisplay(Value("28.35")), QStringLiteral("1.00 oz"));
+    for (const int units : {US, UK, Metric}) {
+        set("Units", units);
+        set("HopUnits", units);
+        expectStored(BRWSaltWeightValueTransformer::convertForStorage(Value("5")), "5", "salt 5");
+        EXPECT_EQ(BRWSaltWeightValueTransformer::convertForDisplay(Value("5")), QStringLiteral("5.00 g"));
+    }
+    // The instance operations follow the object's class.
+    set("Units", US);
+    set("HopUnits", Metric);
+    const BRWHopWeightValueTransformer hop;
+    const BRWWeightValueTransformer &asBase = hop;
+    EXPECT_EQ(asBase.transformedValue(Value("1500")), Value("1.500 kg"));
+    expectStored(asBase.reverseTransformedValue(Value("5")).toString(), "5000", "hop instance 5");
+    const BRWSaltWeightValueTransformer salt;
+    expectStored(static_cast<const BRWWeightValueTransformer &>(salt).reverseTransformedValue(Value("5")).toString(),
+                 "5", "salt instance 5");
+    EXPECT_TRUE(hop.reverseTransformedValue(Value(5)).isNull());
+}
+
+TEST_F(Transformers, VolumeBothWays)
+{
+    const Case shown[] = {
+        {US, "18927.05", "5.00 US gals"}, {US, "946.35", "1.0 qts"},      {US, "2000000", "17.04 US brl"},
+        {UK, "22730.45", "5.00 UK gals"}, {UK, "568.26", "1.0 pints"},    {UK, "2000000", "12.22 UK brl"},
+        {Metric, "23000", "23.00 l"},     {Metric, "250000", "2.50 hl"},  {Metric, "500.4", "500 ml"},
+    };
+    for (const Case &c : shown) {
+        set("Units", c.unit);
+        EXPECT_EQ(BRWVolumeValueTransformer::convertForDisplay(c.input), QString::fromUtf8(c.expected)) << c.input;
+    }
+    const Case read[] = {
+        {US, "5", "18927.05"},       {US, "30", "28390.5"},        {US, "5 uk gals", "22730.45"},
+        {US, "5 UK gal", "22730.45"}, {US, "5 imp gal", "18927.05"}, {US, "2 qt", "7570.82"},
+        {UK, "5", "22730.45"},       {UK, "30", "17047.8"},        {UK, "2 pints", "1136.52"},
+        {Metric, "23", "23000"},     {Metric, "500", "500"},       {Metric, "5 ml", "5"},
+        {Metric, "0.05 l", "0.0"},   {Metric, "2 hl", "200000"},   {Metric, "1 us brl", "117347.77"},
+    };
+    for (const Case &c : read) {
+        set("Units", c.unit);
+        expectStored(BRWVolumeValueTransformer::convertForStorage(c.input), c.expected, c.input);
+    }
+}
+
+TEST_F(Transformers, TemperatureBothWaysKeepingTheSign)
+{
+    set("TemperatureUnit", 0);
+    EXPECT_EQ(BRWTemperatureValueTransformer::convertForDisplay("66.000000"), QStringLiteral("66 \u02DAC"));
+    set("TemperatureUnit", 1);
+    EXPECT_EQ(BRWTemperatureValueTransformer::convertForDisplay("66.000000"), QStringLiteral("151 \u02DAF"));
+    EXPECT_EQ(BRWTemperatureValueTransformer::convertForDisplay("20"), QStringLiteral("68 \u02DAF"));
+    const Case read[] = {
+        {0, "68 F", "20"}, {1, "68 F", "20"}, {0, "20c", "20"}, {1, "68", "20"}, {0, "68", "68"},
+        {0, "-5 C", "-5"}, {1, "-4", "-20"}, {0, "-2", "-2"},   {1, "\u22124 f", "-20"}, {0, "abc", "0"},
+    };
+    for (const Case &c : read) {
+        set("TemperatureUnit", c.unit);
+        expectStored(BRWTemperatureValueTransformer::convertForStorage(QString::fromUtf8(c.input)), c.expected, c.input);
+    }
+}
+
+TEST_F(Transformers, GravityBothWaysAndOutOfRangeReadings)
+{
+    set("GravityUnits", 0);
+    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay("1.048387"), QStringLiteral("1.048 SG"));
+    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay("1.060+"), QStringLiteral("1.060+ SG"));
+    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay(Value(1.06)), QStringLiteral("1.060 SG"));
+    set("GravityUnits", 1);
+    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay("1.048387"), QStringLiteral("12.0 P"));
+    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay("1.060+"), QStringLiteral("14.7+ P"));
+
+    const Case read[] = {
+        {0, "1.048", "1.048"},    {0, "1048", "1.048"},     {0, "1048 sg", "1.048"}, {0, "1000", "1.0"},
+        {0, "1000 sg", "1.0"},    {0, "12 P", "1.048387"},  {1, "12 plato", "1.048387"}, {1, "12", "1.048387"},
+        {1, "1.048 sg", "1.048"}, {0, "12 brix", "1.046442"},
+    };
+    for (const Case &c : read) {
+        set("GravityUnits", c.unit);
+        const QString stored = BRWGravityValueTransformer::convertForStorage(QString::fromLatin1(c.input));
+        EXPECT_NEAR(NumberText::toDouble(stored), NumberText::toDouble(QString::fromLatin1(c.expected)), 0.00001)
+            << c.input;
+    }
+    // Readings the conversions cannot take store nothing.
+    for (const char *text : {"259 P", "300 plato", "400 brix", "306 brix"})
+        EXPECT_TRUE(BRWGravityValueTransformer::convertForStorage(QString::fromLatin1(text)).isNull()) << text;
+    EXPECT_FALSE(BRWGravityValueTransformer::convertForStorage(QStringLiteral("258 P")).isNull());
+    set("GravityUnits", 1);
+    EXPECT_TRUE(BRWGravityValueTransformer::convertForStorage(QStringLiteral("260")).isNull());
+    EXPECT_TRUE(BRWGravityValueTransformer().reverseTransformedValue(Value("260")).isNull());
+}
+
+TEST_F(Transformers, ColoursBothWays)
+{
+    set("ColorUnit", 0);
+    EXPECT_EQ(BRWBeerColorValueTransformer::convertForDisplay("10"), QStringLiteral("10.0 SRM"));
+    EXPECT_EQ(BRWBeerColorValueTransformer::convertForDisplay("10+"), QStringLiteral("10.0+ SRM"));
+    EXPECT_EQ(BRWMaltColorValueTransformer::convertForDisplay("10"), QStringLiteral("10.0 \u02DAL"));
+    set("ColorUnit", 1);
+    EXPECT_EQ(BRWBeerColorValueTransformer::convertForDisplay("10"), QStringLiteral("19.7 EBC"));
+    EXPECT_EQ(BRWMaltColorValueTransformer::convertForDisplay("10"), QStringLiteral("25.2 EBC"));
+
+    const Case beer[] = {{0, "25 ebc", "12.690355"}, {1, "25 ebc", "12.690355"}, {0, "10 L", "10"},
+                         {0, "10 srm", "10"},        {1, "25", "12.690355"},     {0, "25", "25"}};
+    for (const Case &c : beer) {
+        set("ColorUnit", c.unit);
+        expectStored(BRWBeerColorValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
+    }
+    // 25 EBC is (25 / 1.97 + 0.76) / 1.3546 = 9.929393 degrees Lovibond.
+    const Case malt[] = {{0, "25 EBC", "9.929393"}, {1, "25", "9.929393"}, {0, "3 lov", "3"},
+                         {1, "3 L", "3"},           {0, "3", "3"}};
+    for (const Case &c : malt) {
+        set("ColorUnit", c.unit);
+        expectStored(BRWMaltColorValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
+    }
+}
+
+TEST_F(Transformers, AltitudeAndMashThicknessInEveryUnitSystem)
+{
+    const Case shownAltitude[] = {{US, "304.8", "1000 ft"}, {UK, "304.8", "1000 ft"}, {Metric, "304.8", "304.8 m"}};
+    for (const Case &c : shownAltitude) {
+        set("Units", c.unit);
+        EXPECT_EQ(BRWDistanceValueTransformer::convertForDisplay(c.input), QString::fromLatin1(c.expected));
+    }
+    set("Units", US);
+    EXPECT_EQ(BRWDistanceValueTransformer::convertForDisplay(Value()), QStringLiteral("0 ft"));
+    const Case readAltitude[] = {
+        {US, "1000", "304.8"},        {UK, "1000", "304.8"},     {Metric, "1000", "1000"}, {US, "1000 m", "1000"},
+        {Metric, "300 yds", "274.32"}, {US, "0.05", "0.0"},      {Metric, "-50 m", "50"},  {Metric, "100 feet", "30.48"},
+        {US, "200 metres", "200"},
+    };
+    for (const Case &c : readAltitude) {
+        set("Units", c.unit);
+        expectStored(BRWDistanceValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
+    }
+
+    const Case shownThickness[] = {{US, "3.129533", "1.50 qts/lb"}, {UK, "2.5", "2.00 pts/lb"}, {Metric, "3", "3.00 l/kg"}};
+    for (const Case &c : shownThickness) {
+        set("Units", c.unit);
+        EXPECT_EQ(BRWWaterGrainValueTransformer::convertForDisplay(c.input), QString::fromLatin1(c.expected));
+    }
+    const Case readThickness[] = {{US, "1.5", "3.129533"}, {UK, "2", "2.505611"}, {Metric, "3", "3"},
+                                  {US, "3 l/kg", "3"},     {Metric, "2.6 L/KG", "2.6"}, {Metric, "1 pts/lb", "1.252806"}};
+    for (const Case &c : readThickness) {
+        set("Units", c.unit);
+        expectStored(BRWWaterGrainValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
+    }
+}
+
+TEST_F(Transformers, PercentAndDate)
+{
+    EXPECT_EQ(BRWPercentValueTransformer::convertForDisplay("12.5"), QStringLiteral("12.5 %"));
+    EXPECT_EQ(BRWPercentValueTransformer::convertForDisplay(Value(7.25)), QStringLiteral("7.3 %"));
+    EXPECT_EQ(BRWPercentValueTransformer::convertForDisplay(Value()), QStringLiteral("0"));
+    EXPECT_EQ(BRWPercentValueTransformer::convertForStorage(Value("abc")), QStringLiteral(""));
+    EXPECT_EQ(BRWPercentValueTransformer::convertForStorage(Value("4.5 %")), QStringLiteral("4.500000"));
+    EXPECT_EQ(BRWPercentValueTransformer().reverseTransformedValue(Value(3)), Value("0.0"));
+
+    const QDateTime brewDay(QDate(2013, 12, 13), QTime(16, 30));
+    const Value date = Value::fromDateTime(brewDay);
+    const QString shown = BRWDateValueTransformer::convertForDisplay(date);
+    EXPECT_TRUE(shown.contains(QStringLiteral("2013"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("16"))) << "no time";
+    const Value back = BRWDateValueTransformer::convertForStorage(Value(shown));
+    EXPECT_EQ(back.toDateTime().toLocalTime().date(), QDate(2013, 12, 13));
+    EXPECT_EQ(BRWDateValueTransformer::convertForDisplay(Value("2013")), QStringLiteral(""));
+    const double before = Value::now().dateValue();
+    EXPECT_GE(BRWDateValueTransformer::convertForStorage(Value("not a date")).dateValue(), before);
+    EXPECT_TRUE(BRWDateValueTransformer().reverseTransformedValue(Value(5)).isDate());
+}
+
+TEST_F(Transformers, GermanLocaleShowsAndReadsCommas)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    DecimalPlaces::createFormatter();
+    set("Units", Metric);
+    EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay("1500"), QStringLiteral("1,500 kg"));
+    EXPECT_EQ(BRWDistanceValueTransformer::convertForDisplay("304.8"), QStringLiteral("304,8 m"));
+    expectStored(BRWVolumeValueTransformer::convertForStorage(Value("2,5 l")), "2500", "2,5 l");
+    EXPECT_EQ(BRWPercentValueTransformer::convertForStorage(Value("4,5")), QStringLiteral("4.500000"));
+}
+
+TEST_F(Transformers, WrongKindsOfValueAreProgrammingErrors)
+{
+    try {
+        BRWWeightValueTransformer::convertForDisplay(Value::now());
+        ADD_FAILURE() << "expected an exception";
+    } catch (const InternalInconsistencyException &e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("Value (Date) does not respond to -floatValue."));
+    }
+    try {
+        BRWVolumeValueTransformer::convertForStorage(Value(5));
+        ADD_FAILURE() << "expected an exception";
+    } catch (const InternalInconsistencyException &e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("Value (Number) is not an NSString as Expected."));
+    }
+    EXPECT_THROW(BRWGravityValueTransformer::convertForDisplay(Value::array()), InternalInconsistencyException);
+    EXPECT_THROW(BRWTemperatureValueTransformer::convertForStorage(Value(1.5)), InternalInconsistencyException);
+    EXPECT_THROW(BRWPercentValueTransformer::convertForStorage(Value(1.5)), InternalInconsistencyException);
+    EXPECT_TRUE(BRWDistanceValueTransformer().reverseTransformedValue(Value(5)).isNull());
+}
+
+TEST_F(Transformers, TextFieldHelperShowsThroughTheTransformer)
+{
+    struct Field {
+        QString text;
+        void setText(const QString &t) { text = t; }
+    } field;
+    set("TemperatureUnit", 0);
+    ValueTransformerUpdate::updateWithValue<BRWTemperatureValueTransformer>(field, Value("20"));
+    EXPECT_EQ(field.text, QStringLiteral("20 \u02DAC"));
+}
