@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ZymoraApplication.h"
 
+#include "shell/BRWMainWindowController.h"
+#include "shell/ShellStore.h"
 #include "shell/SingleInstance.h"
+#include "shell/WindowAdditions.h"
+#include "shell/ZymoraAppDelegate.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMainWindow>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -25,23 +33,89 @@ QString instanceName()
     return QStringLiteral("Zymora-%1").arg(QDir::home().dirName());
 }
 
+// The start-up time, from the start of main() to the main window's first paint, in the log; the
+// measuring script reads the wall-clock stamp. ZYMORA_EXIT_AFTER_START_MS (for that script only)
+// quits that many milliseconds after the window was shown.
+void logStartup(const QElapsedTimer &sinceStart)
+{
+    qInfo().noquote() << QStringLiteral("startup: main window shown at %1 ms since 1970 (%2 ms after start)")
+                             .arg(QDateTime::currentMSecsSinceEpoch())
+                             .arg(sinceStart.elapsed());
+    bool ok = false;
+    const int exitAfter = qEnvironmentVariableIntValue("ZYMORA_EXIT_AFTER_START_MS", &ok);
+    if (ok)
+        QTimer::singleShot(exitAfter, qApp, &QApplication::closeAllWindows);
+}
+
 } // namespace
+
+int ZymoraApplication::presentAlert(const AlertService::Alert &alert)
+{
+    QMessageBox box(WindowAdditions::mainWindow());
+    switch (alert.style) {
+    case AlertService::Style::Informational: box.setIcon(QMessageBox::Information); break;
+    case AlertService::Style::Warning: box.setIcon(QMessageBox::Warning); break;
+    case AlertService::Style::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setWindowTitle(QStringLiteral("Zymora"));
+    box.setText(alert.title);
+    box.setInformativeText(alert.message);
+    const QStringList buttons = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
+    QList<QAbstractButton *> made;
+    for (int i = 0; i < buttons.size(); ++i)
+        made.append(box.addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+    box.exec();
+    const int chosen = int(made.indexOf(box.clickedButton()));
+    return chosen < 0 ? int(buttons.size()) - 1 : chosen;
+}
 
 int ZymoraApplication::run(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZYMORA_VERSION));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
 
+    const QStringList files = fileArguments(app.arguments());
     SingleInstance instance(instanceName());
-    if (instance.handOver(fileArguments(app.arguments())))
+    if (!files.isEmpty() && instance.handOver(files))
         return 0;
     instance.listen();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zymora"));
-    window.resize(1100, 720);
-    window.show();
+    AlertService::installPresenter(&ZymoraApplication::presentAlert);
+
+    ZymoraAppDelegate delegate(ShellStore::standard());
+    QObject::connect(&instance, &SingleInstance::filesReceived, &delegate, [&delegate](const QStringList &received) {
+        if (!received.isEmpty())
+            delegate.openFiles(received);
+        if (QWidget *window = WindowAdditions::mainWindow()) {
+            window->raise();
+            window->activateWindow();
+        }
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &ZymoraAppDelegate::applicationWillTerminate);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            delegate.applicationDidBecomeActive();
+    });
+
+    delegate.awakeFromNib();
+    // The window was shown just now; its first paint happens at the next turn of the event loop.
+    QTimer::singleShot(0, qApp, [&sinceStart] { logStartup(sinceStart); });
+    QTimer::singleShot(0, &delegate, [&delegate, files] {
+        delegate.applicationDidFinishLaunching();
+        // A desktop without window activation (a bare X server) still gets the first-run offer.
+        QTimer::singleShot(0, &delegate, [&delegate] {
+            if (delegate.isLaunched())
+                delegate.applicationDidBecomeActive();
+        });
+        if (!files.isEmpty())
+            delegate.openFiles(files);
+    });
     return app.exec();
 }

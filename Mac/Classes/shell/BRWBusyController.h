@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QObject>
+#include <QProgressBar>
+#include <QPointer>
+#include <QString>
+
+// The one busy window: a small window with a title, a main text, a status text and a progress
+// indicator, placed over the main window while a long task runs (importing files, importing an
+// earlier version's data, the suggest-a-beer report). Every user fills the indicator on a scale
+// from 0 to 100. Without a main window it is not shown and start returns false; callers then go
+// on without progress display.
+class BRWBusyController : public QObject {
+    Q_OBJECT
+public:
+    static BRWBusyController &sharedController();
+
+    // Loads (once) and shows the busy window over the main window; false when it is not shown.
+    bool startBusy(const QString &mainText, const QString &statusText);
+    // Closes the window and drops it; the next start makes a fresh one.
+    void stopBusy();
+
+    // With no window loaded the setters do nothing and the getters give the empty text.
+    void setMainText(const QString &text);
+    QString mainText() const;
+    void setStatusText(const QString &text);
+    QString statusText() const;
+
+    void startIndicator();
+    void stopIndicator();
+    // The indicator itself, or none when no window is loaded.
+    QProgressBar *progressIndicator() const { return m_progressIndicator; }
+    // Determinate on 0..100, or indeterminate (a busy animation).
+    void setIndicatorDeterminate(bool determinate);
+    // Sets the indicator, clamped to 0..100; nothing without a window.
+    void setProgress(double percent);
+
+    QDialog *busyWindow() const { return m_busyWindow; }
+
+private:
+    BRWBusyController() = default;
+    void loadWindow();
+
+    QPointer<QDialog> m_busyWindow;
+    QPointer<QProgressBar> m_progressIndicator;
+    QPointer<QLabel> m_mainTextField;
+    QPointer<QLabel> m_statusTextField;
+    bool m_determinate = false;
+};

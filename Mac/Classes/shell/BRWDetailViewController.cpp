@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/BRWDetailViewController.h"
+
+#include "platform/NotificationCenter.h"
+#include "shell/WindowAdditions.h"
+
+void BRWDetailViewController::removeObservations()
+{
+    NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+    endObservations();
+}
+
+void BRWDetailViewController::stopAllEdits()
+{
+    if (QWidget *window = WindowAdditions::mainWindow())
+        WindowAdditions::endEditing(window);
+}

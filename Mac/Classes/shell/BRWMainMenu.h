@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPointer>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class ZymoraAppDelegate;
+
+// The main menu of the main window, with the platform's standard shortcuts: the application menu
+// (About, Preferences, Quit; "Check for Updates" is added when the launch finishes), File (Print),
+// Edit (Undo, Redo on the store), Window (Calculators, Sync) and Help (help, release notes,
+// feedback, acknowledgements). Every item sends its action to the application delegate.
+struct BRWMainMenu {
+    QPointer<QMenu> applicationMenu;
+    QPointer<QMenu> fileMenu;
+    QPointer<QMenu> editMenu;
+    QPointer<QAction> aboutAction;
+    QPointer<QAction> preferencesAction;
+    QPointer<QAction> quitAction;
+    QPointer<QAction> printAction;
+    QPointer<QAction> undoAction;
+    QPointer<QAction> redoAction;
+    QPointer<QAction> calculatorsAction;
+    QPointer<QAction> syncAction;
+    QPointer<QAction> helpAction;
+    QPointer<QAction> releaseNotesAction;
+    QPointer<QAction> feedbackAction;
+    QPointer<QAction> acknowledgementsAction;
+    QPointer<QAction> checkForUpdatesAction;
+
+    static BRWMainMenu build(QMainWindow *window, ZymoraAppDelegate *delegate);
+};

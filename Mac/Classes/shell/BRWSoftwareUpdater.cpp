@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/BRWSoftwareUpdater.h"
+
+#include "platform/AlertService.h"
+#include "platform/UserDefaults.h"
+#include "shell/BRWAppSettings.h"
+#include "shell/ShellStrings.h"
+#include "shell/Workspace.h"
+
+#include <QDebug>
+
+const QString BRWSoftwareUpdater::AutomaticChecksKey = QStringLiteral("BRWAutomaticallyChecksForUpdates");
+
+BRWSoftwareUpdater &BRWSoftwareUpdater::sharedUpdater()
+{
+    static BRWSoftwareUpdater updater;
+    return updater;
+}
+
+BRWSoftwareUpdater::BRWSoftwareUpdater()
+{
+    // The automatic check: there is no feed to ask, the package manager brings new versions.
+    if (automaticallyChecksForUpdates())
+        qInfo().noquote() << "updates: Zymora" << BRWAppSettings::installedVersion()
+                          << "- new versions come from the system's package manager";
+}
+
+bool BRWSoftwareUpdater::automaticallyChecksForUpdates() const
+{
+    const Value stored = UserDefaults::standard().object(AutomaticChecksKey);
+    return stored.isNull() || stored.boolValue();
+}
+
+void BRWSoftwareUpdater::setAutomaticallyChecksForUpdates(bool on)
+{
+    UserDefaults::standard().set(AutomaticChecksKey, Value(on));
+    UserDefaults::standard().synchronize();
+}
+
+QString BRWSoftwareUpdater::installedVersionMessage()
+{
+    return ShellStrings::text(QStringLiteral("Zymora %1 is installed. New versions come from your system's "
+                                             "package manager."))
+        .arg(BRWAppSettings::installedVersion());
+}
+
+void BRWSoftwareUpdater::checkForUpdates()
+{
+    const int choice = AlertService::show(ShellStrings::text(QStringLiteral("Check for Updates")),
+                                          installedVersionMessage(),
+                                          {ShellStrings::text(QStringLiteral("Release Notes")),
+                                           ShellStrings::text(QStringLiteral("Close"))},
+                                          AlertService::Style::Informational);
+    if (choice == 0)
+        Workspace::openUrl(BRWAppSettings::releaseNotesAddress());
+}

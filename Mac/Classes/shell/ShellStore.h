@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class UndoManager;
+
+// What the application shell asks of the persistent store: the storage mode, opening, the shipped
+// libraries, saving and the undo manager of the main context. The shell holds the store through
+// this narrow face so that its start-up can be exercised against a recording store as well as the
+// real one; standard() is the real store (BRWCoreDataModel).
+class ShellStore {
+public:
+    virtual ~ShellStore() = default;
+
+    static ShellStore &standard();
+
+    // The store's notifications, posted on the main thread.
+    static const QString DidSaveNotification;
+    static const QString DidSaveFailedNotification;
+    static const QString FirstRunNotification;
+    static const QString ReloadNowNotification;
+
+    virtual void setDataStorage(int mode) = 0;
+    // Asks for the main object context, which opens the store at its first use.
+    virtual void openStore() = 0;
+    virtual void checkVersionsAndUpdateIfNecessary() = 0;
+    virtual void installInitialState() = 0;
+    virtual void save() = 0;
+    virtual UndoManager *undoManager() = 0;
+    // The folder that holds the store file (and, beside it, the crash reports).
+    virtual QString storeFolder() = 0;
+};

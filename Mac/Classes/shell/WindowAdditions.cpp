@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/WindowAdditions.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+QPointer<QWidget> &mainWindowPointer()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+} // namespace
+
+namespace WindowAdditions {
+
+QWidget *mainWindow()
+{
+    return mainWindowPointer();
+}
+
+void setMainWindow(QWidget *window)
+{
+    mainWindowPointer() = window;
+}
+
+bool gentleEndEditing(QWidget *window)
+{
+    if (!window)
+        return false;
+    QWidget *focus = window->window()->focusWidget();
+    if (!focus)
+        return true;
+    if (auto *field = qobject_cast<QLineEdit *>(focus); field && !field->hasAcceptableInput())
+        return false;
+    // Losing the focus makes a line edit emit editingFinished and an item view commit its open
+    // editor, so the typed value is stored.
+    focus->clearFocus();
+    focus->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void forceEndEditing(QWidget *window)
+{
+    if (!window)
+        return;
+    QWidget *top = window->window();
+    if (QWidget *focus = top->focusWidget())
+        focus->clearFocus();
+    top->setFocus(Qt::OtherFocusReason);
+}
+
+void endEditing(QWidget *window)
+{
+    if (!gentleEndEditing(window))
+        forceEndEditing(window);
+}
+
+void centreAndShow(QWidget *window)
+{
+    if (!window)
+        return;
+    const QWidget *main = mainWindow();
+    const QRect reference = main ? main->frameGeometry() : QRect();
+    const QSize size = window->frameGeometry().size();
+    window->move(reference.x() + reference.width() / 2 - size.width() / 2,
+                 reference.y() + reference.height() / 2 - size.height() / 2);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace WindowAdditions

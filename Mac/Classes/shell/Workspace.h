@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+
+// Opens addresses (web pages, mail links, local files) with the desktop's handlers. Everything the
+// program hands to the desktop goes through here, so a headless run (tests, measurements) can
+// catch the requests instead of starting a browser.
+class Workspace {
+public:
+    using Opener = std::function<bool(const QUrl &)>;
+
+    static bool openUrl(const QUrl &url);
+    // Replaces the desktop's handler; an empty opener restores it.
+    static void setOpener(Opener opener);
+};

@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/ZymoraAppDelegate.h"
+
+#include "platform/AlertService.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "shell/BRWAppSettings.h"
+#include "shell/BRWBusyController.h"
+#include "shell/BRWCrashReporter.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "shell/BRWDetailViewController.h"
+#include "shell/BRWMailer.h"
+#include "shell/BRWMainWindowController.h"
+#include "shell/BRWNotificationNames.h"
+#include "shell/BRWPageRoles.h"
+#include "shell/BRWSoftwareUpdater.h"
+#include "shell/BRWSplitViewDetailView.h"
+#include "shell/ImportHandOver.h"
+#include "shell/ShellStore.h"
+#include "shell/ShellStrings.h"
+#include "shell/WindowAdditions.h"
+#include "shell/Workspace.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace BRWNotificationNames;
+
+namespace {
+
+BRWPrintable *printable(BRWViewController *controller)
+{
+    return controller ? dynamic_cast<BRWPrintable *>(controller) : nullptr;
+}
+
+BRWContentHolder *holder(BRWViewController *controller)
+{
+    return controller ? dynamic_cast<BRWContentHolder *>(controller) : nullptr;
+}
+
+} // namespace
+
+ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent) : QObject(parent), m_store(store)
+{
+    // Nothing may open the store before its mode is set.
+    m_store.setDataStorage(1);
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.remove(BRWDefaultsCatalogue::LayoutDebuggingKey);
+    // The store posts its first-run notification when it first opens, so the observers come first.
+    observe(ShellStore::DidSaveFailedNotification, &ZymoraAppDelegate::coreDataSaveFailed);
+    observe(ShellStore::FirstRunNotification, &ZymoraAppDelegate::persistentStoreCreated);
+    observe(BRWImportQueueStatusChangedNotification, &ZymoraAppDelegate::importQueueChanged);
+    observe(BRWImportOperationFailedNotification, &ZymoraAppDelegate::importFailed);
+    observe(BRWDoOpenCalculatorsNotification, &ZymoraAppDelegate::openCalculators);
+    observe(BRWDoOpenSyncNotification, &ZymoraAppDelegate::openSync);
+    BRWDefaultsCatalogue::registerApplicationDefaults();
+    if (defaults.object(BRWDefaultsCatalogue::PreferredStyleGuidelines).isNull()) {
+        defaults.set(BRWDefaultsCatalogue::PreferredStyleGuidelines, Value(1));
+        defaults.synchronize();
+    }
+}
+
+ZymoraAppDelegate::~ZymoraAppDelegate()
+{
+    NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+    delete m_mainWindowController.data();
+    for (QWidget *window : {m_calculatorController.data(), m_preferencesController.data(),
+                            m_syncController.data(), m_importWindow.data()})
+        delete window;
+}
+
+void ZymoraAppDelegate::observe(const QString &name, void (ZymoraAppDelegate::*handler)(const Notification &))
+{
+    NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
+                                                    [this, handler](const Notification &n) { (this->*handler)(n); });
+}
+
+void ZymoraAppDelegate::awakeFromNib()
+{
+    auto *window = new BRWMainWindowController(m_store);
+    m_mainWindowController = window;
+    m_menu = BRWMainMenu::build(window, this);
+    connect(window, &BRWMainWindowController::detailContentChanged, this, &ZymoraAppDelegate::validateMenuItems);
+    connect(m_menu.fileMenu, &QMenu::aboutToShow, this, &ZymoraAppDelegate::validateMenuItems);
+    connect(m_menu.editMenu, &QMenu::aboutToShow, this, &ZymoraAppDelegate::validateMenuItems);
+    for (const QString &name : {ShellStore::DidSaveNotification, ShellStore::ReloadNowNotification,
+                                UndoManager::didUndoNotification, UndoManager::didRedoNotification,
+                                UndoManager::didCloseGroupNotification})
+        NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
+                                                        [this](const Notification &) { validateMenuItems(); });
+    // SEAM(source list): the source list is made here and placed with setMasterViewController once
+    // it is part of the build; it reads the recipe library and so opens the store.
+    validateMenuItems();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ZymoraAppDelegate::applicationDidFinishLaunching()
+{
+    BRWCrashReporter &crashReporter = BRWCrashReporter::sharedReporter();
+    crashReporter.setUsageMetricsEnabled(false);
+    crashReporter.configure(BRWAppSettings::crashReporterIdentifier());
+    crashReporter.setReportsFolder(QDir(m_store.storeFolder()).filePath(QStringLiteral("Crash Reports")));
+    crashReporter.start();
+
+    m_store.openStore();
+    m_store.checkVersionsAndUpdateIfNecessary();
+
+    if (QMenu *menu = m_menu.applicationMenu) {
+        QAction *before = menu->actions().value(1);
+        QAction *separator = new QAction(menu);
+        separator->setSeparator(true);
+        auto *check = new QAction(ShellStrings::text(QStringLiteral("Check for Updates")), menu);
+        connect(check, &QAction::triggered, this, &ZymoraAppDelegate::checkForUpdate);
+        menu->insertAction(before, separator);
+        menu->insertAction(before, check);
+        m_menu.checkForUpdatesAction = check;
+    }
+    BRWSoftwareUpdater::sharedUpdater();
+    m_launched = true;
+}
+
+void ZymoraAppDelegate::applicationDidBecomeActive()
+{
+    if (m_launched && m_storeCreated) {
+        m_firstRunOffered = true;
+        if (m_importWindow)
+            WindowAdditions::centreAndShow(m_importWindow);
+        else
+            qInfo() << "first run: the store was created on this launch";
+    }
+    m_launched = false;
+}
+
+void ZymoraAppDelegate::applicationWillTerminate()
+{
+    // SEAM(sync): BRWSyncSlave::sharedInstance().stop() once the sync service is part of the build.
+    if (m_syncStopper)
+        m_syncStopper();
+    m_store.save();
+}
+
+bool ZymoraAppDelegate::openFile(const QString &path)
+{
+    qInfo().noquote() << "Called openFile with" << path;
+    importFiles({path});
+    return true;
+}
+
+void ZymoraAppDelegate::openFiles(const QStringList &paths)
+{
+    qInfo().noquote() << "Called openFiles with" << paths.value(0);
+    importFiles(paths);
+}
+
+void ZymoraAppDelegate::importFiles(const QStringList &paths)
+{
+    m_filesToImport = int(paths.size());
+    m_failedImports.clear();
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        if (!path.isEmpty())
+            urls.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    if (urls.isEmpty()) {
+        // Nothing will reach the queue, so no status will come to end the run.
+        m_filesToImport = 0;
+        return;
+    }
+    BRWBusyController &busy = BRWBusyController::sharedController();
+    busy.startBusy(ShellStrings::text(QStringLiteral("Importing...")), QString());
+    busy.setIndicatorDeterminate(true);
+    busy.setProgress(0);
+    ImportHandOver::shared().importFilesAtURLs(urls);
+}
+
+void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
+{
+    if (m_filesToImport == 0)
+        return;
+    const int count = notification.userInfo[BRWQueueStatusCountKey].intValue();
+    // The queue also carries exports and other imports, so the count may exceed the files of this
+    // import; the progress stays within 0 to 100 whatever it says.
+    BRWBusyController &busy = BRWBusyController::sharedController();
+    busy.setProgress(100.0 * (1.0 - double(count) / double(m_filesToImport)));
+    if (count > 0)
+        return;
+    m_filesToImport = 0;
+    busy.stopBusy();
+    if (m_failedImports.isEmpty())
+        return;
+    QString names;
+    for (const QString &path : std::as_const(m_failedImports))
+        names += QStringLiteral("%1\n").arg(QFileInfo(path).fileName());
+    m_failedImports.clear();
+    AlertService::show(ShellStrings::text(QStringLiteral("Import Completed")),
+                       ShellStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")).arg(names),
+                       {ShellStrings::text(QStringLiteral("OK"))}, AlertService::Style::Warning);
+}
+
+void ZymoraAppDelegate::importFailed(const Notification &notification)
+{
+    const QString text = notification.userInfo[BRWImportOperationURLKey].toString();
+    const QUrl url(text);
+    m_failedImports.append(url.isLocalFile() ? url.toLocalFile() : text);
+}
+
+void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)
+{
+    AlertService::show(ShellStrings::text(QStringLiteral("Failed to Save")),
+                       QStringLiteral("An error occured while saving. \n\nWhen you quit the app, you will lose any "
+                                      "changes you make from now on.\n\nIf this happens again contact ")
+                           + BRWAppSettings::supportContact(),
+                       {ShellStrings::text(QStringLiteral("OK"))}, AlertService::Style::Critical);
+}
+
+void ZymoraAppDelegate::persistentStoreCreated(const Notification &)
+{
+    m_store.installInitialState();
+    m_storeCreated = true;
+    // SEAM(first run): the first-run import window comes from its own window maker.
+    if (m_makers.firstRunImport && !m_importWindow)
+        m_importWindow = m_makers.firstRunImport();
+}
+
+BRWPrintable *ZymoraAppDelegate::targetForPrint() const
+{
+    if (!m_mainWindowController)
+        return nullptr;
+    BRWDetailViewController *detail = m_mainWindowController->currentDetailViewController();
+    if (!detail)
+        return nullptr;
+    if (auto *split = qobject_cast<BRWSplitViewDetailView *>(detail)) {
+        if (BRWPrintable *left = printable(split->leftViewController()))
+            return left;
+        if (BRWPrintable *right = printable(split->rightViewController()))
+            return right;
+        if (BRWContentHolder *container = holder(split->rightViewController()))
+            return printable(container->contentViewController());
+        return nullptr;
+    }
+    if (BRWPrintable *page = printable(detail))
+        return page;
+    if (BRWContentHolder *container = holder(detail))
+        return printable(container->contentViewController());
+    return nullptr;
+}
+
+void ZymoraAppDelegate::validateMenuItems()
+{
+    if (m_menu.printAction)
+        m_menu.printAction->setEnabled(targetForPrint() != nullptr);
+    UndoManager *undo = m_store.undoManager();
+    if (m_menu.undoAction) {
+        m_menu.undoAction->setEnabled(undo && undo->canUndo());
+        const QString name = undo ? undo->undoActionName() : QString();
+        m_menu.undoAction->setText(name.isEmpty() ? ShellStrings::text(QStringLiteral("Undo"))
+                                                  : ShellStrings::text(QStringLiteral("Undo %1")).arg(name));
+    }
+    if (m_menu.redoAction) {
+        m_menu.redoAction->setEnabled(undo && undo->canRedo());
+        const QString name = undo ? undo->redoActionName() : QString();
+        m_menu.redoAction->setText(name.isEmpty() ? ShellStrings::text(QStringLiteral("Redo"))
+                                                  : ShellStrings::text(QStringLiteral("Redo %1")).arg(name));
+    }
+}
+
+void ZymoraAppDelegate::print()
+{
+    if (BRWPrintable *target = targetForPrint())
+        target->printContents(this);
+}
+
+void ZymoraAppDelegate::undo()
+{
+    if (UndoManager *undo = m_store.undoManager(); undo && undo->canUndo())
+        undo->undo();
+    validateMenuItems();
+}
+
+void ZymoraAppDelegate::redo()
+{
+    if (UndoManager *undo = m_store.undoManager(); undo && undo->canRedo())
+        undo->redo();
+    validateMenuItems();
+}
+
+void ZymoraAppDelegate::showAbout()
+{
+    AlertService::show(QStringLiteral("Zymora %1").arg(BRWAppSettings::installedVersion()),
+                       ShellStrings::text(QStringLiteral("A brewing program for home brewers: recipes, batches, "
+                                                         "ingredient libraries and stock.")),
+                       {ShellStrings::text(QStringLiteral("OK"))}, AlertService::Style::Informational);
+}
+
+void ZymoraAppDelegate::showOwnWindow(QPointer<QWidget> &window, const std::function<QWidget *()> &maker)
+{
+    if (!window && maker)
+        window = maker();
+    if (window && !window->isActiveWindow())
+        WindowAdditions::centreAndShow(window);
+}
+
+void ZymoraAppDelegate::showPrefWindow()
+{
+    showOwnWindow(m_preferencesController, m_makers.preferences);
+}
+
+void ZymoraAppDelegate::showCalculatorWindow()
+{
+    showOwnWindow(m_calculatorController, m_makers.calculators);
+}
+
+void ZymoraAppDelegate::showSyncWindow()
+{
+    if (!m_makers.sync)
+        return;
+    if (QWidget *old = m_syncController) {
+        old->close();
+        old->deleteLater();
+    }
+    QWidget *sheet = m_makers.sync();
+    m_syncController = sheet;
+    if (!sheet)
+        return;
+    if (m_mainWindowController)
+        sheet->setParent(m_mainWindowController, sheet->windowFlags() | Qt::Sheet);
+    sheet->setWindowModality(Qt::WindowModal);
+    WindowAdditions::centreAndShow(sheet);
+}
+
+void ZymoraAppDelegate::showHelp()
+{
+    Workspace::openUrl(BRWAppSettings::helpAddress());
+}
+
+void ZymoraAppDelegate::showReleaseNotes()
+{
+    Workspace::openUrl(BRWAppSettings::releaseNotesAddress());
+}
+
+void ZymoraAppDelegate::showFeedbackWindow()
+{
+    BRWMailer::mailAndEditMessage(QStringLiteral("%1 Feedback").arg(BRWAppSettings::productTag()), QString(),
+                                  BRWAppSettings::feedbackAddress());
+}
+
+void ZymoraAppDelegate::showAcknowledgements()
+{
+    // SEAM(resources): looked up through the resource bundle once it is part of the build.
+    const QString path = QDir(QStringLiteral(ZYMORA_RESOURCES_DIR)).filePath(QStringLiteral("Acknowledgements.html"));
+    Workspace::openUrl(QUrl::fromLocalFile(path));
+}
+
+void ZymoraAppDelegate::checkForUpdate()
+{
+    BRWSoftwareUpdater::sharedUpdater().checkForUpdates();
+}

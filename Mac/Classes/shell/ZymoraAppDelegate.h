@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/NotificationCenter.h"
+#include "shell/BRWMainMenu.h"
+#include "shell/BRWMainWindowController.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class BRWPrintable;
+class ShellStore;
+
+// The root of the desktop program. Its constructor prepares the store mode and the user defaults
+// before anything can open the store; then it makes the main window (awakeFromNib), finishes the
+// launch (crash reporter, store, shipped libraries, update item), offers the first-run import
+// at the first activation when the store was created on this launch, hands files it is asked to
+// open to the import queue and reports how the import went, routes Print to the page on screen,
+// opens the secondary windows and web pages, and saves the store when the program quits.
+class ZymoraAppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // Makers of the windows that other parts of the program provide. A missing maker leaves its
+    // menu item without effect.
+    struct WindowMakers {
+        std::function<QWidget *()> preferences;   // BRWPrefController
+        std::function<QWidget *()> calculators;   // BRWNewCalculatorController
+        std::function<QWidget *()> sync;          // BRWSyncWindowController, shown as a sheet
+        std::function<QWidget *()> firstRunImport; // BRWImportRecipeStoreWindowController
+    };
+
+    // Start-up step 1.
+    explicit ZymoraAppDelegate(ShellStore &store, QObject *parent = nullptr);
+    ~ZymoraAppDelegate() override;
+
+    void setWindowMakers(WindowMakers makers) { m_makers = std::move(makers); }
+    // What stops the sync listening side at quit.
+    void setSyncStopper(std::function<void()> stopper) { m_syncStopper = std::move(stopper); }
+
+    // Start-up step 2: the main window and its menu.
+    void awakeFromNib();
+    // Start-up step 3.
+    void applicationDidFinishLaunching();
+    // Start-up step 4: acts only on the first activation after the launch.
+    void applicationDidBecomeActive();
+    // Stops the sync listening side, then saves the store.
+    void applicationWillTerminate();
+
+    bool openFile(const QString &path);
+    void openFiles(const QStringList &paths);
+    void importFiles(const QStringList &paths);
+
+    // The page that Print acts on, or none.
+    BRWPrintable *targetForPrint() const;
+    // Enables Print exactly when there is a target, and names Undo and Redo after the store's
+    // actions.
+    void validateMenuItems();
+
+    BRWMainWindowController *mainWindowController() const { return m_mainWindowController; }
+    const BRWMainMenu &mainMenu() const { return m_menu; }
+    int filesToImport() const { return m_filesToImport; }
+    QStringList failedImports() const { return m_failedImports; }
+    bool isLaunched() const { return m_launched; }
+    // True when the store was created on this launch (first run).
+    bool storeCreatedThisLaunch() const { return m_storeCreated; }
+    QWidget *importWindow() const { return m_importWindow; }
+    // True once the first-run import was offered at the first activation.
+    bool firstRunImportOffered() const { return m_firstRunOffered; }
+
+public slots:
+    void print();
+    void undo();
+    void redo();
+    void showAbout();
+    void showPrefWindow();
+    void showCalculatorWindow();
+    void showSyncWindow();
+    void showHelp();
+    void showReleaseNotes();
+    void showFeedbackWindow();
+    void showAcknowledgements();
+    void checkForUpdate();
+
+private:
+    void observe(const QString &name, void (ZymoraAppDelegate::*handler)(const Notification &));
+    void coreDataSaveFailed(const Notification &);
+    void persistentStoreCreated(const Notification &);
+    void importQueueChanged(const Notification &notification);
+    void importFailed(const Notification &notification);
+    void openCalculators(const Notification &) { showCalculatorWindow(); }
+    void openSync(const Notification &) { showSyncWindow(); }
+    void showOwnWindow(QPointer<QWidget> &window, const std::function<QWidget *()> &maker);
+
+    ShellStore &m_store;
+    WindowMakers m_makers;
+    std::function<void()> m_syncStopper;
+    bool m_launched = false;
+    bool m_storeCreated = false;
+    bool m_firstRunOffered = false;
+    int m_filesToImport = 0;
+    QStringList m_failedImports;
+    QPointer<QWidget> m_importWindow;
+    QPointer<BRWMainWindowController> m_mainWindowController;
+    QPointer<QWidget> m_calculatorController;
+    QPointer<QWidget> m_preferencesController;
+    QPointer<QWidget> m_syncController;
+    BRWMainMenu m_menu;
+};

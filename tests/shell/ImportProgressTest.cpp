@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordingStore.h"
+
+#include "platform/AlertService.h"
+#include "shell/BRWBusyController.h"
+#include "shell/BRWNotificationNames.h"
+#include "shell/ImportHandOver.h"
+#include "shell/ZymoraAppDelegate.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <QUrl>
+
+using namespace BRWNotificationNames;
+
+namespace {
+
+class ImportProgressTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standard().resetForTesting();
+        AlertService::clearRecorded();
+        ImportHandOver::shared().setHandler([this](const QList<QUrl> &urls) { handedOver += urls; });
+        delegate = std::make_unique<ZymoraAppDelegate>(store);
+        delegate->awakeFromNib();
+    }
+    void TearDown() override
+    {
+        BRWBusyController::sharedController().stopBusy();
+        delegate.reset();
+        ImportHandOver::shared().setHandler({});
+        AlertService::clearRecorded();
+    }
+
+    void postCount(int count)
+    {
+        NotificationCenter::defaultCenter().post(BRWImportQueueStatusChangedNotification, this,
+                                                 Value::dictionary({{QStringLiteral("count"), Value(count)}}));
+    }
+    void postFailure(const QString &path)
+    {
+        NotificationCenter::defaultCenter().post(
+            BRWImportOperationFailedNotification, this,
+            Value::dictionary({{BRWImportOperationURLKey, Value(QUrl::fromLocalFile(path).toString())}}));
+    }
+    int progress() const
+    {
+        QProgressBar *bar = BRWBusyController::sharedController().progressIndicator();
+        return bar ? bar->value() : -1;
+    }
+    bool busyShown() const
+    {
+        QDialog *window = BRWBusyController::sharedController().busyWindow();
+        return window && window->isVisible();
+    }
+
+    RecordingStore store;
+    std::unique_ptr<ZymoraAppDelegate> delegate;
+    QList<QUrl> handedOver;
+};
+
+TEST_F(ImportProgressTest, ProgressFollowsTheQueueAndTheWindowClosesWhenItEmpties)
+{
+    delegate->openFiles({QStringLiteral("/tmp/a.zmr"), QStringLiteral("/tmp/b.xml"), QStringLiteral("/tmp/c.rec")});
+    ASSERT_EQ(handedOver.size(), 3);
+    EXPECT_EQ(handedOver.at(1), QUrl::fromLocalFile(QStringLiteral("/tmp/b.xml")));
+    EXPECT_TRUE(busyShown());
+    EXPECT_EQ(BRWBusyController::sharedController().mainText(), QStringLiteral("Importing..."));
+    EXPECT_EQ(progress(), 0);
+    EXPECT_EQ(BRWBusyController::sharedController().progressIndicator()->maximum(), 100);
+
+    // A table of queue counts and the progress each shows; an export on the same queue can make
+    // the count exceed the files of the import.
+    const std::pair<int, int> steps[] = {{2, 33}, {1, 67}, {5, 0}, {1, 67}};
+    for (const auto &[count, shown] : steps) {
+        postCount(count);
+        EXPECT_EQ(progress(), shown) << "count " << count;
+        EXPECT_TRUE(busyShown());
+    }
+    postCount(0);
+    EXPECT_FALSE(busyShown());
+    EXPECT_EQ(delegate->filesToImport(), 0);
+    EXPECT_TRUE(AlertService::recorded().isEmpty()) << "no alert without failures";
+}
+
+TEST_F(ImportProgressTest, FailuresAreListedOnceWhenTheQueueEmpties)
+{
+    delegate->openFiles({QStringLiteral("/data/One.zmr"), QStringLiteral("/data/Two.xml")});
+    postFailure(QStringLiteral("/data/One.zmr"));
+    postCount(1);
+    postFailure(QStringLiteral("/data/Two.xml"));
+    EXPECT_TRUE(AlertService::recorded().isEmpty());
+    postCount(0);
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Import Completed"));
+    EXPECT_EQ(AlertService::recorded().first().message,
+              QStringLiteral("The import completed with some failures:\n\nOne.zmr\nTwo.xml\n"));
+    EXPECT_TRUE(delegate->failedImports().isEmpty());
+}
+
+TEST_F(ImportProgressTest, ASecondImportStartsAFreshFailureList)
+{
+    delegate->openFiles({QStringLiteral("/data/Old.zmr")});
+    postFailure(QStringLiteral("/data/Old.zmr"));
+    delegate->openFiles({QStringLiteral("/data/New.zm2")});
+    postFailure(QStringLiteral("/data/New.zm2"));
+    postCount(0);
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded().first().message,
+              QStringLiteral("The import completed with some failures:\n\nNew.zm2\n"));
+}
+
+TEST_F(ImportProgressTest, QueueChangesOutsideAnImportChangeNothing)
+{
+    postCount(3);
+    postCount(0);
+    EXPECT_FALSE(busyShown());
+    EXPECT_TRUE(AlertService::recorded().isEmpty());
+}
+
+TEST_F(ImportProgressTest, WithoutAnImportManagerEveryFileIsReportedAsNotImported)
+{
+    ImportHandOver::shared().setHandler({});
+    delegate->openFiles({QStringLiteral("/data/A.zmr"), QStringLiteral("/data/B.ing")});
+    ASSERT_TRUE(TestSupport::waitFor([] { return !AlertService::recorded().isEmpty(); }));
+    EXPECT_FALSE(busyShown());
+    EXPECT_EQ(AlertService::recorded().first().message,
+              QStringLiteral("The import completed with some failures:\n\nA.zmr\nB.ing\n"));
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordingStore.h"
+
+#include "platform/AlertService.h"
+#include "platform/UserDefaults.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "shell/ZymoraAppDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+class StartupTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standard().resetForTesting();
+        AlertService::clearRecorded();
+    }
+    void TearDown() override { AlertService::clearRecorded(); }
+};
+
+// Runs the launch as the program does: constructor, main window, launch finished.
+void launch(ZymoraAppDelegate &delegate)
+{
+    delegate.awakeFromNib();
+    delegate.applicationDidFinishLaunching();
+}
+
+TEST_F(StartupTest, StorageModeObserversAndDefaultsComeBeforeTheStoreOpens)
+{
+    UserDefaults::standard().set(BRWDefaultsCatalogue::LayoutDebuggingKey, Value(true));
+    RecordingStore store(/*createdOnOpen=*/true);
+    {
+        ZymoraAppDelegate delegate(store);
+        EXPECT_EQ(store.calls, QStringList{QStringLiteral("setDataStorage 1")});
+        launch(delegate);
+        // The first-run notification posted while opening reached the delegate's observer.
+        EXPECT_EQ(store.calls, (QStringList{QStringLiteral("setDataStorage 1"), QStringLiteral("open"),
+                                            QStringLiteral("installInitialState"), QStringLiteral("checkVersions")}));
+    }
+    for (const QString &key : BRWDefaultsCatalogue::registeredKeys())
+        EXPECT_TRUE(store.registeredKeysAtOpen.contains(key)) << key.toStdString();
+    EXPECT_EQ(UserDefaults::standard().integer(BRWDefaultsCatalogue::PreferredStyleGuidelines), 1);
+    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(BRWDefaultsCatalogue::LayoutDebuggingKey));
+}
+
+TEST_F(StartupTest, StoredStyleGuidelinesChoiceIsKept)
+{
+    UserDefaults::standard().set(BRWDefaultsCatalogue::PreferredStyleGuidelines, Value(0));
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    EXPECT_EQ(UserDefaults::standard().integer(BRWDefaultsCatalogue::PreferredStyleGuidelines), 0);
+}
+
+TEST_F(StartupTest, FirstRunImportIsOfferedAtTheFirstActivationOfTheLaunchThatCreatedTheStore)
+{
+    struct Case {
+        bool created;
+        bool offered;
+    };
+    for (const Case &c : {Case{true, true}, Case{false, false}}) {
+        RecordingStore store(c.created);
+        ZymoraAppDelegate delegate(store);
+        int made = 0;
+        ZymoraAppDelegate::WindowMakers makers;
+        makers.firstRunImport = [&made]() -> QWidget * { ++made; return nullptr; };
+        delegate.setWindowMakers(makers);
+        launch(delegate);
+        EXPECT_EQ(delegate.storeCreatedThisLaunch(), c.created);
+        EXPECT_EQ(made, c.created ? 1 : 0);
+        EXPECT_FALSE(delegate.firstRunImportOffered()) << "not before the activation";
+        delegate.applicationDidBecomeActive();
+        EXPECT_EQ(delegate.firstRunImportOffered(), c.offered);
+        EXPECT_FALSE(delegate.isLaunched());
+    }
+}
+
+TEST_F(StartupTest, QuitStopsSyncBeforeSaving)
+{
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    delegate.setSyncStopper([&store] { store.calls << QStringLiteral("stop sync"); });
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(store.calls.mid(1), (QStringList{QStringLiteral("stop sync"), QStringLiteral("save")}));
+}
+
+TEST_F(StartupTest, FailedSaveShowsTheCriticalAlertWithTheSupportContact)
+{
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    NotificationCenter::defaultCenter().post(ShellStore::DidSaveFailedNotification, &store);
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    const AlertService::Alert alert = AlertService::recorded().first();
+    EXPECT_EQ(alert.title, QStringLiteral("Failed to Save"));
+    EXPECT_EQ(alert.message, QStringLiteral("An error occured while saving. \n\nWhen you quit the app, you will lose "
+                                            "any changes you make from now on.\n\nIf this happens again contact "
+                                            "support@marrowdale.com"));
+    EXPECT_EQ(alert.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(alert.style, AlertService::Style::Critical);
+}
+
+TEST_F(StartupTest, CheckForUpdatesIsTheThirdItemOfTheApplicationMenu)
+{
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    launch(delegate);
+    const QList<QAction *> items = delegate.mainMenu().applicationMenu->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_TRUE(items.at(1)->isSeparator());
+    EXPECT_EQ(items.at(2)->text(), QStringLiteral("Check for Updates"));
+}
+
+TEST_F(StartupTest, UndoAndRedoActOnTheStoreUndoManagerAndCarryItsActionNames)
+{
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    delegate.awakeFromNib();
+    int value = 0;
+    store.undo.beginUndoGrouping();
+    value = 1;
+    std::function<void()> undoChange;
+    std::function<void()> redoChange;
+    undoChange = [&] { value = 0; store.undo.registerUndo(redoChange); };
+    redoChange = [&] { value = 1; store.undo.registerUndo(undoChange); };
+    store.undo.registerUndo(undoChange);
+    store.undo.setActionName(QStringLiteral("Update Recipe"));
+    store.undo.endUndoGrouping();
+    delegate.validateMenuItems();
+    EXPECT_TRUE(delegate.mainMenu().undoAction->isEnabled());
+    EXPECT_EQ(delegate.mainMenu().undoAction->text(), QStringLiteral("Undo Update Recipe"));
+    delegate.mainMenu().undoAction->trigger();
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(delegate.mainMenu().undoAction->isEnabled());
+    EXPECT_EQ(delegate.mainMenu().redoAction->text(), QStringLiteral("Redo Update Recipe"));
+}
+
+} // namespace
