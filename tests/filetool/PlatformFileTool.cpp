@@ -5,10 +5,16 @@
 //
 //   zymora_platform_file_tool write-plist FILE xml|binary    a sample tree of every value kind
 //   zymora_platform_file_tool dump-plist FILE                 our reading, as tagged JSON
+//   zymora_platform_file_tool write-archive FILE [xml]        the sample tree as a keyed archive
+//   zymora_platform_file_tool write-message FILE TAG [TEXT]   an "MTMessage" archive
+//   zymora_platform_file_tool dump-archive FILE               the unarchived value tree
+//   zymora_platform_file_tool dump-message FILE               the unarchived "MTMessage"
 //
 // The tagged JSON form: dictionaries {"dict": {...}}, arrays as lists, text as strings, integers
 // as numbers, booleans as booleans, {"real": x}, {"date": seconds since 2001}, {"data": hex},
 // {"uid": n}, null as null.
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
@@ -76,6 +82,43 @@ Value sampleTree()
     return tree;
 }
 
+// The sample as the archive carries it: no UIDs (they are the archive's own), a frozen array and
+// dictionary beside the mutable ones, and a gap in an array.
+Value sampleArchiveTree()
+{
+    Value tree = sampleTree();
+    tree.remove("Refs");
+    Value frozen = Value::array(false);
+    frozen.append("fixed");
+    frozen.append(Value::dictionary(false));
+    tree.set("Frozen", frozen);
+    tree.set("Gaps", Value::array({1, Value(), "three"}));
+    return tree;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile file(path);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (error->isEmpty())
+            *error = QStringLiteral("could not write ") + path;
+        return false;
+    }
+    return true;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int print(const QJsonValue &value)
+{
+    std::printf("%s\n", QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -89,7 +132,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
-        return fail(QStringLiteral("usage: write-plist FILE xml|binary | dump-plist FILE"));
+        return fail(QStringLiteral("usage: write-plist|dump-plist|write-archive|write-message|dump-archive|dump-message FILE ..."));
     const QString mode = args[0];
     const QString path = args[1];
     QString error;
@@ -102,8 +145,31 @@ int main(int argc, char **argv)
         const Value v = PropertyList::readFile(path, &error);
         if (v.isNull())
             return fail(error);
-        std::printf("%s\n", QJsonDocument(QJsonArray{tagged(v)}).toJson(QJsonDocument::Compact).constData());
-        return 0;
+        return print(tagged(v));
+    }
+    if (mode == "write-archive") {
+        const auto format = args.value(2) == "xml" ? PropertyList::Format::XML : PropertyList::Format::Binary;
+        return writeBytes(path, KeyedArchiver::archivedData(sampleArchiveTree(), format, &error), &error) ? 0 : fail(error);
+    }
+    if (mode == "write-message") {
+        KeyedArchiver::Object message{QStringLiteral("MTMessage"), {}, Value::dictionary()};
+        message.fields.set("tag", args.value(2).toInt());
+        message.fields.set("dataContent", args.size() > 3 ? Value(args[3].toUtf8()) : Value());
+        return writeBytes(path, KeyedArchiver::archivedData(message, PropertyList::Format::Binary, &error), &error)
+            ? 0
+            : fail(error);
+    }
+    if (mode == "dump-archive") {
+        const Value v = KeyedUnarchiver::unarchivedValue(readBytes(path), KeyedUnarchiver::valueClasses(), &error);
+        return error.isEmpty() ? print(tagged(v)) : fail(error);
+    }
+    if (mode == "dump-message") {
+        const auto message = KeyedUnarchiver::unarchivedObject(readBytes(path), {QStringLiteral("MTMessage")}, &error);
+        if (!message)
+            return fail(error);
+        return print(QJsonObject{{"class", message->className},
+                                 {"classes", QJsonArray::fromStringList(message->classes)},
+                                 {"fields", tagged(message->fields)}});
     }
     return fail(QStringLiteral("unknown mode ") + mode);
 }
