@@ -1,0 +1,431 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/StoreContext.h"
+
+#include "platform/InternalInconsistencyException.h"
+#include "platform/StoreContextTable.h"
+#include "platform/UndoManager.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+StoreContext::StoreContext(std::shared_ptr<const StoreSchema> schema) : m_schema(std::move(schema))
+{
+    for (size_t i = 0; i < m_schema->entities.size(); ++i) {
+        auto t = std::make_unique<Table>();
+        t->entity = &m_schema->entities[i];
+        t->index = int(i);
+        QStringList columns{QStringLiteral("\"_id\"")};
+        for (const StoreAttribute &a : t->entity->attributes)
+            columns << StoreSchema::quoted(a.name);
+        for (size_t r = 0; r < t->entity->relationships.size(); ++r)
+            if (!t->entity->relationships[r].toMany) {
+                columns << StoreSchema::quoted(t->entity->relationships[r].name);
+                t->links.push_back(int(r));
+            }
+        t->columns = columns.join(QStringLiteral(", "));
+        t->quotedName = StoreSchema::quoted(t->entity->name);
+        m_tables.push_back(std::move(t));
+    }
+}
+
+StoreContext::~StoreContext()
+{
+    // The undo history refers to the objects; it goes first.
+    m_undo.reset();
+}
+
+StoreContext::Table &StoreContext::table(const StoreEntity &entity)
+{
+    return table(m_schema->entityIndex(entity.name));
+}
+
+static const StoreEntity &entityNamed(const StoreSchema &schema, const QString &name)
+{
+    const StoreEntity *entity = schema.entity(name);
+    if (!entity)
+        throw InternalInconsistencyException(QStringLiteral("The store has no entity %1").arg(name));
+    return *entity;
+}
+
+void StoreContext::registerUndo(std::function<void()> action)
+{
+    if (m_undo)
+        m_undo->registerUndo(std::move(action));
+}
+
+qint64 StoreContext::nextID(Table &t)
+{
+    if (t.nextID == 0) {
+        t.nextID = 1;
+        if (StoreDatabase::Statement *s
+            = m_db.statement(QStringLiteral("SELECT coalesce(max(\"_id\"), 0) FROM %1").arg(t.quotedName))) {
+            if (s->next())
+                t.nextID = s->integer(0) + 1;
+            s->reset();
+        }
+    }
+    return t.nextID++;
+}
+
+StoreObject *StoreContext::adoptRow(Table &t, StoreDatabase::Statement &row)
+{
+    const qint64 id = row.integer(0);
+    auto found = t.objects.find(id);
+    if (found != t.objects.end())
+        return found->second.get();
+    std::shared_ptr<StoreObject> object = t.entity->factory ? t.entity->factory() : std::make_shared<StoreObject>();
+    object->m_entity = t.entity;
+    object->m_context = this;
+    object->m_id = id;
+    object->m_inStore = true;
+    const auto &attributes = t.entity->attributes;
+    object->m_values.resize(attributes.size());
+    for (size_t i = 0; i < attributes.size(); ++i)
+        object->m_values[i] = row.value(int(i) + 1, attributes[i].type);
+    object->m_links.assign(t.entity->relationships.size(), 0);
+    int column = int(attributes.size()) + 1;
+    for (int r : t.links) {
+        object->m_links[size_t(r)] = row.isNull(column) ? 0 : row.integer(column);
+        ++column;
+    }
+    object->m_manyToMany.resize(t.entity->relationships.size());
+    object->awakeFromFetch();
+    StoreObject *raw = object.get();
+    t.objects.emplace(id, std::move(object));
+    return raw;
+}
+
+std::vector<StoreObject *> StoreContext::selectRows(Table &t, const QString &where,
+                                                    const std::function<void(StoreDatabase::Statement &)> &bind,
+                                                    bool *failed)
+{
+    std::vector<StoreObject *> rows;
+    StoreDatabase::Statement *s
+        = m_db.statement(QStringLiteral("SELECT %1 FROM %2 %3").arg(t.columns, t.quotedName, where));
+    if (!s) {
+        if (failed)
+            *failed = true;
+        return rows;
+    }
+    if (bind)
+        bind(*s);
+    while (s->next())
+        rows.push_back(adoptRow(t, *s));
+    if (failed)
+        *failed = s->failed();
+    s->reset();
+    return rows;
+}
+
+StoreObject *StoreContext::objectAt(int entityIndex, qint64 id)
+{
+    if (entityIndex < 0 || id == 0)
+        return nullptr;
+    Table &t = table(entityIndex);
+    auto found = t.objects.find(id);
+    if (found != t.objects.end())
+        return found->second.get();
+    const auto rows = selectRows(t, QStringLiteral("WHERE \"_id\" = ?"), [id](StoreDatabase::Statement &s) { s.bind(1, id); });
+    return rows.empty() ? nullptr : rows.front();
+}
+
+StoreObject *StoreContext::objectWithID(const QString &entityName, qint64 id)
+{
+    StoreObject *object = objectAt(m_schema->entityIndex(entityNamed(*m_schema, entityName).name), id);
+    return object && !object->m_deleted ? object : nullptr;
+}
+
+StoreObject *StoreContext::insertObject(const QString &entityName)
+{
+    Table &t = table(entityNamed(*m_schema, entityName));
+    std::shared_ptr<StoreObject> object = t.entity->factory ? t.entity->factory() : std::make_shared<StoreObject>();
+    object->m_entity = t.entity;
+    object->m_context = this;
+    object->m_id = nextID(t);
+    object->m_values.resize(t.entity->attributes.size());
+    object->m_links.assign(t.entity->relationships.size(), 0);
+    object->m_manyToMany.resize(t.entity->relationships.size());
+    for (size_t r = 0; r < t.entity->relationships.size(); ++r)
+        if (m_schema->isManyToMany(t.entity->relationships[r]))
+            object->m_manyToMany[r] = std::vector<qint64>();
+    object->m_deleted = true; // markInserted brings it to life and registers the undo
+    StoreObject *raw = object.get();
+    t.objects.emplace(raw->m_id, std::move(object));
+    markInserted(raw);
+    return raw;
+}
+
+std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &entityName, const StorePredicate *predicate,
+                                                              const StoreSort *sort, QString *error)
+{
+    const StoreEntity &entity = entityNamed(*m_schema, entityName);
+    Table &t = table(entity);
+    int key = -1;
+    if (predicate) {
+        key = entity.attributeIndex(predicate->key);
+        if (key < 0)
+            throw InternalInconsistencyException(
+                QStringLiteral("The entity %1 has no attribute %2 to match").arg(entity.name, predicate->key));
+    }
+    int sortKey = -1;
+    if (sort) {
+        sortKey = entity.attributeIndex(sort->key);
+        if (sortKey < 0)
+            throw InternalInconsistencyException(
+                QStringLiteral("The entity %1 has no attribute %2 to sort on").arg(entity.name, sort->key));
+    }
+
+    // The file narrows an equality down through its indexes; the objects' current values decide.
+    QString where;
+    std::function<void(StoreDatabase::Statement &)> bind;
+    if (predicate && predicate->op == StorePredicate::Operator::Equal && !predicate->value.isContainer()) {
+        const StoreAttribute &attribute = entity.attributes[size_t(key)];
+        if (predicate->value.isNull()) {
+            where = QStringLiteral("WHERE %1 IS NULL").arg(StoreSchema::quoted(attribute.name));
+        } else {
+            where = QStringLiteral("WHERE %1 = ?").arg(StoreSchema::quoted(attribute.name));
+            bind = [&](StoreDatabase::Statement &s) { s.bind(1, predicate->value, attribute.type); };
+        }
+    }
+    bool failed = false;
+    const std::vector<StoreObject *> rows = selectRows(t, where, bind, &failed);
+    if (failed) {
+        if (error)
+            *error = m_db.lastError();
+        return std::nullopt;
+    }
+
+    auto matches = [&](const StoreObject *o) {
+        return !o->m_deleted && (!predicate || predicate->matches(o->m_values[size_t(key)]));
+    };
+    std::vector<StoreObject *> result;
+    result.reserve(rows.size());
+    for (StoreObject *o : rows)
+        if (matches(o))
+            result.push_back(o);
+    if (!t.inserted.empty() || !t.updated.empty()) {
+        std::unordered_set<qint64> seen;
+        for (StoreObject *o : rows)
+            seen.insert(o->m_id);
+        for (const auto *changes : {&t.inserted, &t.updated})
+            for (const auto &[id, o] : *changes)
+                if (!seen.count(id) && matches(o)) {
+                    seen.insert(id);
+                    result.push_back(o);
+                }
+    }
+    if (sortKey >= 0) {
+        const bool ascending = sort->ascending;
+        std::stable_sort(result.begin(), result.end(), [&](const StoreObject *a, const StoreObject *b) {
+            const int order = StorePredicate::compare(a->m_values[size_t(sortKey)], b->m_values[size_t(sortKey)]);
+            return ascending ? order < 0 : order > 0;
+        });
+    } else {
+        std::sort(result.begin(), result.end(), [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
+    }
+    return result;
+}
+
+int StoreContext::count(const QString &entityName, const StorePredicate *predicate)
+{
+    const auto found = fetch(entityName, predicate);
+    return found ? int(found->size()) : 0;
+}
+
+std::vector<qint64> &StoreContext::manyToManyIDs(StoreObject *object, int relationship)
+{
+    auto &ids = object->m_manyToMany[size_t(relationship)];
+    if (!ids) {
+        ids = std::vector<qint64>();
+        if (object->m_inStore) {
+            const StoreRelationship &r = object->m_entity->relationships[size_t(relationship)];
+            const bool owner = StoreSchema::ownsJoin(*object->m_entity, r);
+            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
+                                    .arg(owner ? QStringLiteral("\"target\"") : QStringLiteral("\"owner\""),
+                                         StoreSchema::quoted(StoreSchema::joinTable(*object->m_entity, r)),
+                                         owner ? QStringLiteral("\"owner\"") : QStringLiteral("\"target\""));
+            if (StoreDatabase::Statement *s = m_db.statement(sql)) {
+                s->bind(1, object->m_id);
+                while (s->next())
+                    ids->push_back(s->integer(0));
+                s->reset();
+            }
+        }
+    }
+    return *ids;
+}
+
+std::vector<StoreObject *> StoreContext::related(const StoreObject *constObject, int relationship)
+{
+    auto *object = const_cast<StoreObject *>(constObject);
+    const StoreRelationship &r = object->m_entity->relationships[size_t(relationship)];
+    const int targetIndex = m_schema->entityIndex(r.target);
+    std::vector<StoreObject *> result;
+    if (m_schema->isManyToMany(r)) {
+        const std::vector<qint64> ids = manyToManyIDs(object, relationship);
+        for (qint64 id : ids)
+            if (StoreObject *o = objectAt(targetIndex, id); o && !o->m_deleted)
+                result.push_back(o);
+        return result;
+    }
+    Table &t = table(targetIndex);
+    const int inverse = t.entity->relationshipIndex(r.inverse);
+    const qint64 id = object->m_id;
+    const std::vector<StoreObject *> rows = selectRows(t, QStringLiteral("WHERE %1 = ?").arg(StoreSchema::quoted(r.inverse)),
+                          [id](StoreDatabase::Statement &s) { s.bind(1, id); });
+    std::unordered_set<qint64> seen;
+    for (StoreObject *o : rows)
+        if (seen.insert(o->m_id).second && !o->m_deleted && o->m_links[size_t(inverse)] == id)
+            result.push_back(o);
+    for (const auto *changes : {&t.inserted, &t.updated})
+        for (const auto &[childID, o] : *changes)
+            if (!seen.count(childID) && !o->m_deleted && o->m_links[size_t(inverse)] == id) {
+                seen.insert(childID);
+                result.push_back(o);
+            }
+    std::sort(result.begin(), result.end(), [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
+    return result;
+}
+
+void StoreContext::snapshot(StoreObject *object)
+{
+    if (object->m_inStore && !object->m_saved) {
+        object->m_saved.emplace(object->m_values, object->m_links);
+        m_snapshotted.insert(object);
+    }
+}
+
+void StoreContext::markUpdated(StoreObject *object)
+{
+    if (object->m_inStore && !object->m_deleted && !object->m_updated) {
+        object->m_updated = true;
+        table(*object->m_entity).updated[object->m_id] = object;
+    }
+}
+
+void StoreContext::changeValue(StoreObject *object, int attribute, const Value &value)
+{
+    Value &current = object->m_values[size_t(attribute)];
+    if (current.type() == value.type() && current == value)
+        return;
+    snapshot(object);
+    Value old = current;
+    current = value;
+    markUpdated(object);
+    registerUndo([this, object, attribute, old] { changeValue(object, attribute, old); });
+}
+
+void StoreContext::changeLink(StoreObject *object, int relationship, qint64 targetID)
+{
+    qint64 &current = object->m_links[size_t(relationship)];
+    if (current == targetID)
+        return;
+    snapshot(object);
+    const qint64 old = current;
+    current = targetID;
+    markUpdated(object);
+    registerUndo([this, object, relationship, old] { changeLink(object, relationship, old); });
+}
+
+void StoreContext::changeManyToMany(StoreObject *object, int relationship, StoreObject *target, bool link)
+{
+    const StoreRelationship &r = object->m_entity->relationships[size_t(relationship)];
+    const int inverse = target->m_entity->relationshipIndex(r.inverse);
+    std::vector<qint64> &ids = manyToManyIDs(object, relationship);
+    std::vector<qint64> &back = manyToManyIDs(target, inverse);
+    const auto there = std::find(ids.begin(), ids.end(), target->m_id);
+    if ((there != ids.end()) == link)
+        return;
+    if (link) {
+        ids.push_back(target->m_id);
+        if (std::find(back.begin(), back.end(), object->m_id) == back.end())
+            back.push_back(object->m_id);
+    } else {
+        ids.erase(there);
+        back.erase(std::remove(back.begin(), back.end(), object->m_id), back.end());
+    }
+    StoreObject *owner = StoreSchema::ownsJoin(*object->m_entity, r) ? object : target;
+    m_manyToManyChanged.insert(owner);
+    markUpdated(owner);
+    registerUndo([this, object, relationship, target, link] { changeManyToMany(object, relationship, target, !link); });
+}
+
+void StoreContext::markInserted(StoreObject *object)
+{
+    unmarkDeleted(object);
+}
+
+void StoreContext::markDeleted(StoreObject *object)
+{
+    if (object->m_deleted)
+        return;
+    object->m_deleted = true;
+    Table &t = table(*object->m_entity);
+    if (object->m_inStore) {
+        t.updated.erase(object->m_id);
+        object->m_updated = false;
+        t.deleted[object->m_id] = object;
+    } else {
+        t.inserted.erase(object->m_id);
+    }
+    registerUndo([this, object] { unmarkDeleted(object); });
+}
+
+void StoreContext::unmarkDeleted(StoreObject *object)
+{
+    if (!object->m_deleted)
+        return;
+    object->m_deleted = false;
+    Table &t = table(*object->m_entity);
+    if (object->m_inStore) {
+        t.deleted.erase(object->m_id);
+        if (object->m_saved)
+            markUpdated(object);
+    } else {
+        t.inserted[object->m_id] = object;
+    }
+    registerUndo([this, object] { markDeleted(object); });
+}
+
+void StoreContext::deleteObject(StoreObject *object)
+{
+    if (!object || object->m_deleted)
+        return;
+    if (object->m_context != this)
+        throw InternalInconsistencyException(QStringLiteral("An object can only be deleted by its own context"));
+    const auto &relationships = object->m_entity->relationships;
+    for (size_t i = 0; i < relationships.size(); ++i) {
+        const StoreRelationship &r = relationships[i];
+        if (!r.toMany)
+            continue;
+        const std::vector<StoreObject *> children = related(object, int(i));
+        if (m_schema->isManyToMany(r)) {
+            for (StoreObject *child : children)
+                changeManyToMany(object, int(i), child, false);
+        } else if (r.deleteRule == StoreDeleteRule::Cascade) {
+            for (StoreObject *child : children)
+                deleteObject(child);
+        } else {
+            for (StoreObject *child : children)
+                changeLink(child, child->m_entity->relationshipIndex(r.inverse), 0);
+        }
+    }
+    markDeleted(object);
+}
+
+bool StoreContext::hasChanges() const
+{
+    if (!m_manyToManyChanged.empty())
+        return true;
+    for (const auto &t : m_tables)
+        if (!t->inserted.empty() || !t->updated.empty() || !t->deleted.empty())
+            return true;
+    return false;
+}
+
+QString StoreContext::describe(const StoreObject *object) const
+{
+    const Value uuid = object->value(QStringLiteral("uuid"));
+    return uuid.isNull() ? QStringLiteral("%1 #%2").arg(object->entityName()).arg(object->m_id)
+                         : QStringLiteral("%1 %2").arg(object->entityName(), uuid.toString());
+}

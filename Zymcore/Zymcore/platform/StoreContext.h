@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/StoreDatabase.h"
+#include "platform/StoreObject.h"
+#include "platform/StorePredicate.h"
+#include "platform/StoreSchema.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+class UndoManager;
+
+// The detailed outcome of a failed save or open.
+struct StoreError {
+    QString description;
+    QStringList details; // one line per failed statement or object
+    bool isNull() const { return description.isEmpty(); }
+};
+
+// A scratch pad over one connection to the store file: it hands out each stored object once (an
+// identity map), tracks inserts, deletes and changes until save(), and answers fetches that see the
+// unsaved state (new and changed objects match by their current values, deleted ones are hidden).
+// save() writes every change in one transaction, all or nothing; a failed save keeps the changes
+// for the next try. Each change registers its inverse with the context's undo manager (in the
+// caller's open group), so undo and redo replay the store changes; deleting cascades and
+// nullifies through the schema's relationships, and undo brings all of it back.
+//
+// A context belongs to one thread. A read-only context (its own connection, no undo manager)
+// serves background reading while the main context writes; it sees each save once it fetches.
+class StoreContext {
+public:
+    explicit StoreContext(std::shared_ptr<const StoreSchema> schema);
+    ~StoreContext();
+    StoreContext(const StoreContext &) = delete;
+    StoreContext &operator=(const StoreContext &) = delete;
+
+    // Opens the file: checks it (StoreDatabase::open), refuses a store written by a newer schema
+    // version or a database that is not a store of this schema, creates the tables of a new file
+    // and migrates an older one (read-write only), all before any object is read.
+    bool open(const QString &path, StoreDatabase::Mode mode, StoreError *error);
+    bool isReadOnly() const { return m_db.mode() == StoreDatabase::Mode::ReadOnly; }
+    const StoreSchema &schema() const { return *m_schema; }
+    std::shared_ptr<const StoreSchema> sharedSchema() const { return m_schema; }
+    StoreDatabase &database() { return m_db; }
+    UndoManager *undoManager() const { return m_undo.get(); }
+
+    StoreObject *insertObject(const QString &entityName);
+    template <class T> T *insert(const QString &entityName) { return dynamic_cast<T *>(insertObject(entityName)); }
+    // Deletes the object, cascading to and nullifying its relationships as the schema says.
+    void deleteObject(StoreObject *object);
+
+    // The objects of the entity that match the predicate (all without one), in the sort's order
+    // (ascending identity without one). nullopt when the store cannot be read (error set).
+    std::optional<std::vector<StoreObject *>> fetch(const QString &entityName, const StorePredicate *predicate = nullptr,
+                                                    const StoreSort *sort = nullptr, QString *error = nullptr);
+    // The count of the same fetch.
+    int count(const QString &entityName, const StorePredicate *predicate = nullptr);
+    StoreObject *objectWithID(const QString &entityName, qint64 id);
+
+    bool hasChanges() const;
+    bool save(StoreError *error = nullptr);
+    // Forgets every unsaved change (and the undo history, which would describe them).
+    void rollback();
+
+private:
+    friend class StoreObject;
+    struct Table;
+
+    Table &table(const StoreEntity &entity);
+    Table &table(int entityIndex) { return *m_tables[size_t(entityIndex)]; }
+    StoreObject *objectAt(int entityIndex, qint64 id);
+    StoreObject *adoptRow(Table &table, StoreDatabase::Statement &row);
+    std::vector<StoreObject *> selectRows(Table &table, const QString &where, const std::function<void(StoreDatabase::Statement &)> &bind,
+                                          bool *failed = nullptr);
+    qint64 nextID(Table &table);
+    void registerUndo(std::function<void()> action);
+
+    // The primitive changes; each registers its own inverse.
+    void changeValue(StoreObject *object, int attribute, const Value &value);
+    void changeLink(StoreObject *object, int relationship, qint64 targetID);
+    void changeManyToMany(StoreObject *object, int relationship, StoreObject *target, bool link);
+    void markInserted(StoreObject *object);
+    void markDeleted(StoreObject *object);
+    void unmarkDeleted(StoreObject *object);
+    void markUpdated(StoreObject *object);
+    void snapshot(StoreObject *object);
+
+    std::vector<StoreObject *> related(const StoreObject *object, int relationship);
+    std::vector<qint64> &manyToManyIDs(StoreObject *object, int relationship);
+    bool writeChanges(QStringList &details);
+    QString describe(const StoreObject *object) const;
+
+    std::shared_ptr<const StoreSchema> m_schema;
+    StoreDatabase m_db;
+    std::unique_ptr<UndoManager> m_undo;
+    std::vector<std::unique_ptr<Table>> m_tables;
+    std::set<StoreObject *> m_snapshotted;
+    std::set<StoreObject *> m_manyToManyChanged;
+    std::vector<std::shared_ptr<StoreObject>> m_graveyard; // objects forgotten by rollback
+};

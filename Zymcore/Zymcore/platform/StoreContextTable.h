@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/StoreContext.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+// What a context keeps for one entity: the identity map of the objects it has handed out and the
+// unsaved inserts, changes and deletes, each ordered by identity so saves write in a stable order.
+struct StoreContext::Table {
+    const StoreEntity *entity = nullptr;
+    int index = 0;
+    QString quotedName;
+    QString columns;        // "_id", the attributes, the to-one links
+    std::vector<int> links; // relationship indexes of the to-one links, in column order
+    std::unordered_map<qint64, std::shared_ptr<StoreObject>> objects;
+    std::map<qint64, StoreObject *> inserted;
+    std::map<qint64, StoreObject *> updated;
+    std::map<qint64, StoreObject *> deleted;
+    qint64 nextID = 0; // 0 until read from the file
+};

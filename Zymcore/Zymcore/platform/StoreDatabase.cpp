@@ -1,0 +1,341 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/StoreDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+StoreDatabase::Statement::~Statement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void StoreDatabase::Statement::bind(int index, const Value &value, StoreAttributeType type)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(m_statement, index);
+        return;
+    }
+    switch (type) {
+    case StoreAttributeType::String: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case StoreAttributeType::Integer:
+        sqlite3_bind_int64(m_statement, index, value.longLongValue());
+        break;
+    case StoreAttributeType::Boolean:
+        sqlite3_bind_int64(m_statement, index, value.boolValue() ? 1 : 0);
+        break;
+    case StoreAttributeType::Double:
+        sqlite3_bind_double(m_statement, index, value.doubleValue());
+        break;
+    case StoreAttributeType::Date:
+        sqlite3_bind_double(m_statement, index, value.isDate() ? value.dateValue() : value.doubleValue());
+        break;
+    case StoreAttributeType::Data: {
+        const QByteArray data = value.toData();
+        sqlite3_bind_blob(m_statement, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+void StoreDatabase::Statement::bind(int index, qint64 number)
+{
+    sqlite3_bind_int64(m_statement, index, number);
+}
+
+void StoreDatabase::Statement::bind(int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void StoreDatabase::Statement::bindNull(int index)
+{
+    sqlite3_bind_null(m_statement, index);
+}
+
+bool StoreDatabase::Statement::next()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_failed = rc != SQLITE_DONE;
+    return false;
+}
+
+bool StoreDatabase::Statement::run()
+{
+    while (next()) {
+    }
+    return !m_failed;
+}
+
+qint64 StoreDatabase::Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QString StoreDatabase::Statement::text(int column) const
+{
+    const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return chars ? QString::fromUtf8(chars, sqlite3_column_bytes(m_statement, column)) : QString();
+}
+
+bool StoreDatabase::Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+Value StoreDatabase::Statement::value(int column, StoreAttributeType type) const
+{
+    if (isNull(column))
+        return Value();
+    switch (type) {
+    case StoreAttributeType::String:
+        return Value(text(column));
+    case StoreAttributeType::Integer:
+        return Value(integer(column));
+    case StoreAttributeType::Boolean:
+        return Value(integer(column) != 0);
+    case StoreAttributeType::Double:
+        return Value(sqlite3_column_double(m_statement, column));
+    case StoreAttributeType::Date:
+        return Value::date(sqlite3_column_double(m_statement, column));
+    case StoreAttributeType::Data: {
+        const void *blob = sqlite3_column_blob(m_statement, column);
+        const int size = sqlite3_column_bytes(m_statement, column);
+        return Value(blob ? QByteArray(static_cast<const char *>(blob), size) : QByteArray(""));
+    }
+    }
+    return Value();
+}
+
+void StoreDatabase::Statement::reset()
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_failed = false;
+}
+
+StoreDatabase::~StoreDatabase()
+{
+    close();
+}
+
+bool StoreDatabase::hasSQLiteHeader(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.exists() || file.size() == 0)
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("The file cannot be read (%1).").arg(file.errorString());
+        return false;
+    }
+    static const QByteArray header("SQLite format 3\0", 16);
+    if (file.read(16) != header) {
+        if (error)
+            *error = QStringLiteral("The file is not an SQLite database.");
+        return false;
+    }
+    return true;
+}
+
+bool StoreDatabase::open(const QString &path, Mode mode, QString *error)
+{
+    close();
+    const bool exists = QFileInfo::exists(path);
+    if (exists && !hasSQLiteHeader(path, error))
+        return false;
+    if (!exists && mode == Mode::ReadOnly) {
+        if (error)
+            *error = QStringLiteral("The file does not exist.");
+        return false;
+    }
+    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("SQLite cannot open the file (%1).")
+                         .arg(QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_path = path;
+    m_mode = mode;
+    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_extended_result_codes(m_db, 1);
+    if (exists) {
+        // Nothing is written before the file has proved sound.
+        const QString check = quickCheck();
+        if (check != QLatin1String("ok")) {
+            if (error)
+                *error = QStringLiteral("The file is damaged: %1").arg(check);
+            close();
+            return false;
+        }
+    }
+    QString pragmaError;
+    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON"), &pragmaError)) {
+        if (error)
+            *error = QStringLiteral("SQLite cannot prepare the file: %1").arg(pragmaError);
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool StoreDatabase::useWriteAheadLog(QString *error)
+{
+    Statement *journal = statement(QStringLiteral("PRAGMA journal_mode = WAL"));
+    bool ok = journal && journal->next() && journal->text(0) == QLatin1String("wal");
+    if (journal)
+        journal->reset();
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("the write-ahead log cannot be used (%1)").arg(lastError());
+        return false;
+    }
+    return exec(QStringLiteral("PRAGMA synchronous = FULL"), error);
+}
+
+void StoreDatabase::close()
+{
+    m_cache.clear();
+    if (m_db)
+        sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+bool StoreDatabase::exec(const QString &sql, QString *error)
+{
+    char *message = nullptr;
+    if (!m_db || sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        if (error)
+            *error = message ? QString::fromUtf8(message) : lastError();
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+StoreDatabase::Statement *StoreDatabase::statement(const QString &sql)
+{
+    if (!m_db)
+        return nullptr;
+    auto found = m_cache.find(sql);
+    if (found != m_cache.end()) {
+        found->second->reset();
+        return found->second.get();
+    }
+    sqlite3_stmt *prepared = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
+                           nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return nullptr;
+    }
+    auto inserted = m_cache.emplace(sql, std::make_unique<Statement>(prepared));
+    return inserted.first->second.get();
+}
+
+QString StoreDatabase::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("the store is not open");
+}
+
+int StoreDatabase::userVersion()
+{
+    Statement *s = statement(QStringLiteral("PRAGMA user_version"));
+    const int version = s && s->next() ? int(s->integer(0)) : 0;
+    if (s)
+        s->reset();
+    return version;
+}
+
+bool StoreDatabase::setUserVersion(int version, QString *error)
+{
+    // PRAGMA takes no parameters; the version is a number of ours, never outside text.
+    return exec(QStringLiteral("PRAGMA user_version = %1").arg(version), error);
+}
+
+QString StoreDatabase::pragmaCheck(const char *pragma)
+{
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(m_db, pragma, -1, &s, nullptr) != SQLITE_OK) {
+        const QString message = lastError();
+        sqlite3_finalize(s);
+        return message;
+    }
+    QStringList lines;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW && lines.size() < 10)
+        lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        lines << lastError();
+    sqlite3_finalize(s);
+    return lines.isEmpty() ? QStringLiteral("no answer") : lines.join(QStringLiteral("; "));
+}
+
+QString StoreDatabase::quickCheck()
+{
+    return pragmaCheck("PRAGMA quick_check");
+}
+
+QString StoreDatabase::integrityCheck()
+{
+    return pragmaCheck("PRAGMA integrity_check");
+}
+
+QStringList StoreDatabase::tableNames()
+{
+    QStringList names;
+    Statement *s = statement(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (s && s->next())
+        names << s->text(0);
+    if (s)
+        s->reset();
+    return names;
+}
+
+QStringList StoreDatabase::columnNames(const QString &table)
+{
+    QStringList names;
+    Statement *s = statement(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    if (!s)
+        return names;
+    s->bind(1, table);
+    while (s->next())
+        names << s->text(0);
+    s->reset();
+    return names;
+}
+
+bool StoreDatabase::begin(QString *error)
+{
+    return exec(QStringLiteral("BEGIN IMMEDIATE"), error);
+}
+
+bool StoreDatabase::commit(QString *error)
+{
+    return exec(QStringLiteral("COMMIT"), error);
+}
+
+void StoreDatabase::rollback()
+{
+    if (inTransaction())
+        exec(QStringLiteral("ROLLBACK"));
+}
+
+bool StoreDatabase::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}

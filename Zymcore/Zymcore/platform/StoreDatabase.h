@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/StoreSchema.h"
+#include "platform/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One connection to the SQLite file of the object store. It opens the file only after checking
+// that it is an SQLite database that passes the quick check (a damaged file is reported and never
+// written), keeps the write-ahead log with full synchronous commits and enforced foreign keys, and
+// runs statements whose outside values are always bound parameters. Prepared statements are kept
+// by their text, so a repeated look-up costs one bind and one step.
+class StoreDatabase {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    // A prepared statement handed out by statement(); reset and cleared on each hand-out.
+    class Statement {
+    public:
+        explicit Statement(sqlite3_stmt *statement) : m_statement(statement) {}
+        ~Statement();
+        Statement(const Statement &) = delete;
+        Statement &operator=(const Statement &) = delete;
+        void bind(int index, const Value &value, StoreAttributeType type);
+        void bind(int index, qint64 number);
+        void bind(int index, const QString &text);
+        void bindNull(int index);
+        // True while a row is available; false when done or failed (see failed()).
+        bool next();
+        bool failed() const { return m_failed; }
+        // Runs a statement that returns no rows; false on failure.
+        bool run();
+        qint64 integer(int column) const;
+        QString text(int column) const;
+        bool isNull(int column) const;
+        Value value(int column, StoreAttributeType type) const;
+        void reset();
+
+    private:
+        sqlite3_stmt *m_statement;
+        bool m_failed = false;
+    };
+
+    StoreDatabase() = default;
+    ~StoreDatabase();
+    StoreDatabase(const StoreDatabase &) = delete;
+    StoreDatabase &operator=(const StoreDatabase &) = delete;
+
+    // Opens (and, in read-write mode, creates when missing) the file at path, writing nothing. A
+    // file that exists must be an SQLite database that passes PRAGMA quick_check, or nothing is
+    // opened and the error tells what is wrong; the file is left as it was.
+    bool open(const QString &path, Mode mode, QString *error);
+    // Switches a read-write connection to the write-ahead log with full synchronous commits (a
+    // write to the file header: only once the file is known to be ours).
+    bool useWriteAheadLog(QString *error);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    Mode mode() const { return m_mode; }
+
+    // The file's first bytes name an SQLite database; a missing or empty file counts as one.
+    static bool hasSQLiteHeader(const QString &path, QString *error);
+
+    bool exec(const QString &sql, QString *error = nullptr);
+    // A prepared statement for the text, kept for reuse; null when it cannot be prepared (the
+    // message is in lastError()).
+    Statement *statement(const QString &sql);
+    QString lastError() const;
+
+    int userVersion();
+    bool setUserVersion(int version, QString *error);
+    // "ok" or the problems found.
+    QString quickCheck();
+    QString integrityCheck();
+    QStringList tableNames();
+    QStringList columnNames(const QString &table);
+
+    bool begin(QString *error);
+    bool commit(QString *error);
+    void rollback();
+    bool inTransaction() const;
+
+private:
+    QString pragmaCheck(const char *pragma);
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    Mode m_mode = Mode::ReadWrite;
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
+};

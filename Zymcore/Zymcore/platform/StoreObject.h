@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/StoreSchema.h"
+#include "platform/Value.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class StoreContext;
+
+// One object of the store, held by exactly one context: the values of its entity's attributes and
+// its links to other objects. Every change goes through the context, which tracks it for the next
+// save, registers its inverse with the context's undo manager and keeps both sides of a
+// relationship in step. Objects live as long as their context (a deleted object stays valid, so
+// an undo can bring it back); callers hold plain pointers.
+//
+// Entity classes derive from it (through the store layer's BRWEntity) and add typed accessors.
+class StoreObject {
+public:
+    StoreObject() = default;
+    virtual ~StoreObject() = default;
+    StoreObject(const StoreObject &) = delete;
+    StoreObject &operator=(const StoreObject &) = delete;
+
+    const StoreEntity &entity() const { return *m_entity; }
+    QString entityName() const { return m_entity->name; }
+    StoreContext *context() const { return m_context; }
+    // The row identity in its table; assigned when the object is inserted, kept for good.
+    qint64 objectID() const { return m_id; }
+
+    // Attributes by name; an unknown name reads null and raises InternalInconsistencyException
+    // when written. A written value is converted to the attribute's type (text for a String
+    // attribute, a date for a Date attribute, ...); null clears it.
+    Value value(const QString &attribute) const;
+    void setValue(const QString &attribute, const Value &value);
+    QString stringValue(const QString &attribute) const { return value(attribute).toString(); }
+    bool hasValue(const QString &attribute) const { return !value(attribute).isNull(); }
+
+    // To-one relationships: the related object or null.
+    StoreObject *relatedObject(const QString &relationship) const;
+    void setRelatedObject(const QString &relationship, StoreObject *object);
+
+    // To-many relationships: the related objects (not deleted ones), in the order they were
+    // first stored; a set in meaning, so callers sort when order matters.
+    std::vector<StoreObject *> relatedObjects(const QString &relationship) const;
+    void addRelatedObject(const QString &relationship, StoreObject *object);
+    void removeRelatedObject(const QString &relationship, StoreObject *object);
+
+    bool isInserted() const; // inserted and not yet saved
+    bool isDeleted() const { return m_deleted; }
+    bool isUpdated() const { return m_updated; }
+
+    // A reason the object cannot be saved as it stands, or an empty text. A save with any such
+    // reason writes nothing and reports every reason.
+    virtual QString validateForSave() const { return {}; }
+
+protected:
+    // Called after the context has loaded or reset the object's values; entity classes may
+    // refresh anything they derive from them.
+    virtual void awakeFromFetch() {}
+
+private:
+    friend class StoreContext;
+
+    const StoreEntity *m_entity = nullptr;
+    StoreContext *m_context = nullptr;
+    qint64 m_id = 0;
+    std::vector<Value> m_values;
+    std::vector<qint64> m_links; // per relationship: the linked object's id for a to-one, else 0
+    // Values and links as last saved (kept from the first change until the next save).
+    std::optional<std::pair<std::vector<Value>, std::vector<qint64>>> m_saved;
+    bool m_inStore = false; // a row exists for it as of the last save
+    bool m_deleted = false;
+    bool m_updated = false;
+    // Loaded many-to-many sides: relationship index -> ids, once read or changed.
+    std::vector<std::optional<std::vector<qint64>>> m_manyToMany;
+};

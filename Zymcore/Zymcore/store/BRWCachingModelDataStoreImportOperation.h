@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Imports one whole list of an earlier version's data into one library: every item of a
+// BRWLibraryDictionary is inserted, or overwrites the stored item with the same "UUID" (an item
+// without one gets a new identity, so no two are merged). The work runs on the main thread (started
+// elsewhere, it waits for the main thread), saves once, then empties the undo history, since an
+// import cannot be undone. The finished state changes once, after the save; observers added with
+// addFinishedObserver() are told then.
+class BRWCachingModelDataStoreImportOperation {
+public:
+    BRWCachingModelDataStoreImportOperation(const Value &dictionary, const QString &entityClass);
+
+    // Runs main(); the name every queue calls.
+    void start() { main(); }
+    void main();
+
+    bool isExecuting() const { return m_executing; }
+    bool isFinished() const { return m_finished; }
+    bool isStarted() const { return m_started; }
+    void setStarted(bool started) { m_started = started; }
+    bool isPaused() const { return m_paused; }
+    void setPaused(bool paused) { m_paused = paused; }
+    double percentDone() const { return m_percentDone; }
+    void setPercentDone(double percent) { m_percentDone = percent; }
+    Value storeToImport() const { return m_storeToImport; }
+    void setStoreToImport(const Value &store) { m_storeToImport = store; }
+    QString entityClass() const { return m_entityClass; }
+    void setEntityClass(const QString &entityClass) { m_entityClass = entityClass; }
+
+    void addFinishedObserver(std::function<void()> observer) { m_finishedObservers.push_back(std::move(observer)); }
+
+private:
+    void run();
+
+    bool m_finished = false;
+    bool m_executing = false;
+    bool m_started = false;
+    bool m_paused = false;
+    double m_percentDone = 0;
+    Value m_storeToImport;
+    QString m_entityClass;
+    std::vector<std::function<void()>> m_finishedObservers;
+};

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/BRWCoreDataModel.h"
+
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "store/BRWEntityModel.h"
+#include "store/BRWStoreSeams.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtDebug>
+
+#include <cstdlib>
+
+const QString CoreDataModelDidSaveNotification = QStringLiteral("CoreDataModelDidSaveNotification");
+const QString CoreDataModelDidSaveFailedNotification = QStringLiteral("CoreDataModelDidSaveFailedNotification");
+const QString CoreDataModelFirstRunNotification = QStringLiteral("CoreDataModelFirstRunNotification");
+const QString CoreDataModelReloadNowNotification = QStringLiteral("CoreDataModelReloadNowNotification");
+const QString kDataManagerModelName = QStringLiteral("Zymora");
+const QString kDataManagerSQLiteName = QStringLiteral("Zymora.sqlite");
+const QString kDataManagerBundleName;
+
+namespace {
+
+BRWCoreDataModel::OpenFailureHandler &openFailureHandler()
+{
+    static BRWCoreDataModel::OpenFailureHandler handler = [](const StoreError &) { std::exit(EXIT_FAILURE); };
+    return handler;
+}
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString created(const QString &folder)
+{
+    QDir().mkpath(folder);
+    return folder;
+}
+
+template <class F> void onMainThread(F &&work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, std::forward<F>(work), Qt::BlockingQueuedConnection);
+    else
+        work();
+}
+
+} // namespace
+
+BRWCoreDataModel &BRWCoreDataModel::sharedInstance()
+{
+    static BRWCoreDataModel *instance = new BRWCoreDataModel();
+    return *instance;
+}
+
+BRWCoreDataModel::BRWCoreDataModel()
+{
+    // Undo and redo anywhere in the process may have changed what any view shows.
+    for (const QString &name : {UndoManager::didUndoNotification, UndoManager::didRedoNotification})
+        NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
+                                                        [this](const Notification &) { postReloadNotification(); });
+}
+
+BRWCoreDataModel::~BRWCoreDataModel()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_context && m_context->hasChanges())
+        m_context->save();
+}
+
+void BRWCoreDataModel::setOpenFailureHandler(OpenFailureHandler handler)
+{
+    openFailureHandler() = std::move(handler);
+}
+
+QString BRWCoreDataModel::oldV2Path() const
+{
+    switch (m_dataStorage) {
+    case BRWDataStorageApplicationSupport:
+        return created(documentsFolder() + QStringLiteral("/Zymora-Data"));
+    case BRWDataStorageContainer:
+        return pathForContainer();
+    default:
+        return created(documentsFolder());
+    }
+}
+
+QString BRWCoreDataModel::pathForContainer() const
+{
+    return QDir::homePath() + QStringLiteral("/Library") + QStringLiteral("/Containers/com.marrowdale.zymora-mac/Data/Documents");
+}
+
+QString BRWCoreDataModel::newV2Path() const
+{
+    switch (m_dataStorage) {
+    case BRWDataStorageApplicationSupport:
+        return created(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zymora2"));
+    case BRWDataStorageContainer:
+        return pathForContainer();
+    default:
+        return oldV2Path();
+    }
+}
+
+QString BRWCoreDataModel::imagesFolderPath() const
+{
+    return created(newV2Path() + QStringLiteral("/Images"));
+}
+
+QString BRWCoreDataModel::historyFolderPath() const
+{
+    return newV2Path();
+}
+
+StoreContext *BRWCoreDataModel::mainObjectContext()
+{
+    StoreContext *result = nullptr;
+    onMainThread([&] {
+        if (!m_context && !m_openFailed) {
+            StoreError error;
+            if (!openStore(&error)) {
+                m_openFailed = true;
+                m_openError = error;
+                reportOpenFailure(error);
+                return;
+            }
+            if (m_firstRun) {
+                postNotificationOnMainThreadWithName(CoreDataModelReloadNowNotification);
+                postNotificationOnMainThreadWithName(CoreDataModelFirstRunNotification);
+            }
+        }
+        result = m_context.get();
+    });
+    return result;
+}
+
+UndoManager *BRWCoreDataModel::undoManager()
+{
+    StoreContext *context = mainObjectContext();
+    return context ? context->undoManager() : nullptr;
+}
+
+std::unique_ptr<StoreContext> BRWCoreDataModel::newReadOnlyContext()
+{
+    if (!mainObjectContext())
+        return nullptr;
+    auto context = std::make_unique<StoreContext>(BRWEntityModel::schema());
+    if (!context->open(storePath(), StoreDatabase::Mode::ReadOnly, nullptr))
+        return nullptr;
+    return context;
+}
+
+bool BRWCoreDataModel::openStore(StoreError *error)
+{
+    const QString folder = newV2Path();
+    const QString path = folder + QLatin1Char('/') + kDataManagerSQLiteName;
+    if (!QFileInfo::exists(path)) {
+        const QString earlier = oldV2Path();
+        if (QDir(earlier) != QDir(folder) && QFileInfo::exists(earlier + QLatin1Char('/') + kDataManagerSQLiteName)) {
+            QString reason;
+            if (!copyEarlierFolder(earlier, folder, &reason)) {
+                *error = StoreError{QStringLiteral("The data in the earlier folder %1 could not be taken over into %2: "
+                                                   "%3 Both folders have been left as they were.")
+                                        .arg(QDir::toNativeSeparators(earlier), QDir::toNativeSeparators(folder), reason),
+                                    {}};
+                return false;
+            }
+        } else {
+            m_firstRun = true;
+        }
+    }
+    auto context = std::make_unique<StoreContext>(BRWEntityModel::schema());
+    StoreError failure;
+    if (!context->open(path, StoreDatabase::Mode::ReadWrite, &failure)) {
+        *error = StoreError{QStringLiteral("The data store %1 cannot be opened. %2")
+                                .arg(QDir::toNativeSeparators(path), failure.description),
+                            failure.details};
+        return false;
+    }
+    m_context = std::move(context);
+    return true;
+}
+
+void BRWCoreDataModel::reportOpenFailure(const StoreError &error)
+{
+    qCritical().noquote() << "Failed to open the data store:" << error.description;
+    AlertService::show(BRWStoreSeams::localizedString(QStringLiteral("The Data Store Cannot Be Opened")),
+                       error.description, {}, AlertService::Style::Critical);
+    openFailureHandler()(error);
+}
+
+void BRWCoreDataModel::saveNow()
+{
+    onMainThread([this] {
+        if (!m_context || !m_context->hasChanges())
+            return;
+        StoreError error;
+        if (m_context->save(&error)) {
+            postNotificationOnMainThreadWithName(CoreDataModelDidSaveNotification);
+            return;
+        }
+        m_lastSaveError = error;
+        qWarning().noquote() << QStringLiteral("Failed to save to data store: %1").arg(error.description);
+        if (error.details.isEmpty())
+            qWarning().noquote() << QStringLiteral("  %1").arg(error.description);
+        for (const QString &detail : error.details)
+            qWarning().noquote() << QStringLiteral("  DetailedError: %1").arg(detail);
+        QString message = error.description;
+        if (!error.details.isEmpty())
+            message += QLatin1Char('\n') + error.details.join(QLatin1Char('\n'));
+        AlertService::show(BRWStoreSeams::localizedString(QStringLiteral("Failed to Save")), message, {},
+                           AlertService::Style::Critical);
+        postNotificationOnMainThreadWithName(CoreDataModelDidSaveFailedNotification);
+    });
+}
+
+void BRWCoreDataModel::postNotificationOnMainThreadWithName(const QString &name)
+{
+    NotificationCenter::defaultCenter().post(name, this);
+}
+
+void BRWCoreDataModel::resetForTesting()
+{
+    m_context.reset();
+    m_firstRun = false;
+    m_openFailed = false;
+    m_dataStorage = 0;
+    m_lastSaveError = StoreError();
+    m_openError = StoreError();
+}

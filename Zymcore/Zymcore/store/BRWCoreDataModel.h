@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/StoreContext.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class UndoManager;
+
+// The four store notifications; each carries the store object as sender and no user info, and is
+// delivered on the main thread.
+extern const QString CoreDataModelDidSaveNotification;
+extern const QString CoreDataModelDidSaveFailedNotification;
+extern const QString CoreDataModelFirstRunNotification;
+extern const QString CoreDataModelReloadNowNotification;
+extern const QString kDataManagerModelName;  // "Zymora"
+extern const QString kDataManagerSQLiteName; // "Zymora.sqlite"
+extern const QString kDataManagerBundleName; // no value
+
+// Where the store lives: 0 the Documents folder; 1 (the application's) "Zymora2" in the data
+// folder (XDG data home), copied once from "Zymora-Data" in Documents; 2 a container folder.
+enum BRWDataStorageMode : quint64 { BRWDataStorageDocuments = 0, BRWDataStorageApplicationSupport = 1, BRWDataStorageContainer = 2 };
+
+// The one persistent store of the process: it chooses the store folder from the storage mode,
+// opens "Zymora.sqlite" there (copying an earlier folder once, safely), owns the main context
+// every library reads and writes through, saves it and posts the store notifications. The main
+// context's undo manager is the one the libraries group their changes on; undo or redo in any undo
+// manager of the process posts CoreDataModelReloadNowNotification.
+//
+// A store file that cannot be opened (not SQLite, damaged, of a newer version) is reported to the
+// user with its path, left untouched, and the open-failure handler runs: by default it ends the
+// program, so nothing goes on with a silently empty store. mainObjectContext() is null after that.
+class BRWCoreDataModel {
+public:
+    static BRWCoreDataModel &sharedInstance();
+    ~BRWCoreDataModel();
+
+    quint64 dataStorage() const { return m_dataStorage; }
+    // To be set before anything opens the store.
+    void setDataStorage(quint64 mode) { m_dataStorage = mode; }
+
+    QString oldV2Path() const;
+    QString pathForContainer() const;
+    QString newV2Path() const;
+    QString imagesFolderPath() const;
+    QString historyFolderPath() const;
+    QString storePath() const { return newV2Path() + QLatin1Char('/') + kDataManagerSQLiteName; }
+
+    // The main context, opened at the first call (on the main thread; a call from another thread
+    // waits for it). On a first run, CoreDataModelReloadNowNotification and then
+    // CoreDataModelFirstRunNotification are posted before the first call returns.
+    StoreContext *mainObjectContext();
+    StoreContext *existingMainObjectContext() const { return m_context.get(); }
+    UndoManager *undoManager();
+    // A read-only context on its own connection, for background reading (the suggest-a-beer
+    // report); use it on one thread. Null when the store is not open.
+    std::unique_ptr<StoreContext> newReadOnlyContext();
+    bool firstRun() const { return m_firstRun; }
+
+    // Saves the main context when it has changes: CoreDataModelDidSaveNotification on success;
+    // on failure the changes stay, the detailed error is logged and shown ("Failed to Save") and
+    // CoreDataModelDidSaveFailedNotification is posted.
+    void saveNow();
+    void save() { saveNow(); }
+    StoreError lastSaveError() const { return m_lastSaveError; }
+    StoreError openError() const { return m_openError; }
+
+    void postNotificationOnMainThreadWithName(const QString &name);
+    void postReloadNotification() { postNotificationOnMainThreadWithName(CoreDataModelReloadNowNotification); }
+
+    // What happens when the store cannot be opened, after the user has been told; the default
+    // ends the process with a failure status.
+    using OpenFailureHandler = std::function<void(const StoreError &)>;
+    static void setOpenFailureHandler(OpenFailureHandler handler);
+
+    // Closes the store and forgets it, so a test can open another store folder.
+    void resetForTesting();
+
+private:
+    BRWCoreDataModel();
+    bool openStore(StoreError *error);
+    bool copyEarlierFolder(const QString &from, const QString &to, QString *error);
+    void reportOpenFailure(const StoreError &error);
+
+    quint64 m_dataStorage = 0;
+    bool m_firstRun = false;
+    bool m_openFailed = false;
+    std::unique_ptr<StoreContext> m_context;
+    StoreError m_lastSaveError;
+    StoreError m_openError;
+};

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QString>
+
+// The few helpers the store layer takes from the common helpers (localized text, identities, the
+// letter-pair similarity, the stored-dictionary repair), reached through one place so that each
+// is wired to its shared implementation in one line.
+namespace BRWStoreSeams {
+QString localizedString(const QString &key);
+// A new identity: 36 characters, upper-case.
+QString newUUID();
+double similarity(const QString &a, const QString &b);
+// Repairs a record tree in place before it is stored.
+void correctForSerialization(const Value &tree);
+} // namespace BRWStoreSeams

@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The store engine on its own: tables from the schema, fetches over unsaved changes, saves that
+// are all or nothing, rollback, undo and redo through cascades, and refusal of files it must not
+// touch.
+#include "StoreTestSupport.h"
+
+#include "platform/StoreContext.h"
+#include "platform/UndoManager.h"
+
+#include <QFile>
+
+namespace {
+
+class StoreContextTest : public StoreTest {
+protected:
+    QString path() const { return home() + QStringLiteral("/engine.sqlite"); }
+
+    std::unique_ptr<StoreContext> open(StoreDatabase::Mode mode = StoreDatabase::Mode::ReadWrite, int version = 1)
+    {
+        auto context = std::make_unique<StoreContext>(testSchema(version));
+        StoreError error;
+        EXPECT_TRUE(context->open(path(), mode, &error)) << error.description.toStdString();
+        return context;
+    }
+
+    static StoreObject *insertParent(StoreContext &context, const QString &uuid, const QString &name)
+    {
+        StoreObject *parent = context.insertObject(QStringLiteral("Parent"));
+        parent->setValue(QStringLiteral("uuid"), uuid);
+        parent->setValue(QStringLiteral("name"), name);
+        return parent;
+    }
+
+    static QStringList names(const std::optional<std::vector<StoreObject *>> &objects)
+    {
+        QStringList result;
+        for (StoreObject *o : objects.value_or(std::vector<StoreObject *>()))
+            result << o->stringValue(QStringLiteral("name"));
+        return result;
+    }
+};
+
+TEST_F(StoreContextTest, CreatesTablesAndKeepsTheSchemaVersion)
+{
+    auto context = open();
+    EXPECT_EQ(context->database().userVersion(), 1);
+    const QStringList tables = context->database().tableNames();
+    for (const char *table : {"Parent", "Child", "Tag", "Parent_tags"})
+        EXPECT_TRUE(tables.contains(QString::fromLatin1(table))) << table;
+    EXPECT_EQ(context->database().columnNames(QStringLiteral("Child")),
+              QStringList({"_id", "uuid", "name", "parent"}));
+}
+
+TEST_F(StoreContextTest, FetchesSeeUnsavedInsertsAndChangesAndHideDeletes)
+{
+    auto context = open();
+    StoreObject *b = insertParent(*context, "B", "bravo");
+    insertParent(*context, "A", "alpha");
+    StoreObject *c = insertParent(*context, "C", "charlie");
+    ASSERT_TRUE(context->save());
+
+    insertParent(*context, "D", " delta"); // a leading blank sorts first
+    b->setValue(QStringLiteral("name"), QStringLiteral("zulu"));
+    context->deleteObject(c);
+
+    const StoreSort byName{QStringLiteral("name"), true};
+    EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"), nullptr, &byName)), QStringList({" delta", "alpha", "zulu"}));
+    const StorePredicate zulu = StorePredicate::equal(QStringLiteral("name"), QStringLiteral("zulu"));
+    EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"), &zulu)), QStringList({"zulu"}));
+    const StorePredicate bravo = StorePredicate::equal(QStringLiteral("name"), QStringLiteral("bravo"));
+    EXPECT_TRUE(names(context->fetch(QStringLiteral("Parent"), &bravo)).isEmpty());
+    const StorePredicate upper = StorePredicate::equal(QStringLiteral("name"), QStringLiteral("ALPHA"));
+    EXPECT_TRUE(names(context->fetch(QStringLiteral("Parent"), &upper)).isEmpty()) << "equality counts case";
+    const StorePredicate contains = StorePredicate::contains(QStringLiteral("name"), QStringLiteral("L"), true);
+    EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"), &contains, &byName)),
+              QStringList({" delta", "alpha", "zulu"}));
+}
+
+TEST_F(StoreContextTest, SavedStateIsWhatAnotherConnectionReads)
+{
+    auto context = open();
+    StoreObject *parent = insertParent(*context, "P", "parent");
+    parent->setValue(QStringLiteral("n"), 7);
+    parent->setValue(QStringLiteral("when"), Value::date(1234.5));
+    parent->setValue(QStringLiteral("payload"), QByteArray("\x00\x01\x02", 3));
+    for (const char *name : {"one", "two"}) {
+        StoreObject *child = context->insertObject(QStringLiteral("Child"));
+        child->setValue(QStringLiteral("name"), QString::fromLatin1(name));
+        parent->addRelatedObject(QStringLiteral("children"), child);
+    }
+    StoreObject *tag = context->insertObject(QStringLiteral("Tag"));
+    tag->setValue(QStringLiteral("name"), QStringLiteral("pale"));
+    tag->addRelatedObject(QStringLiteral("parents"), parent);
+    ASSERT_TRUE(context->save());
+    EXPECT_FALSE(context->hasChanges());
+
+    auto reader = open(StoreDatabase::Mode::ReadOnly);
+    const auto parents = reader->fetch(QStringLiteral("Parent"));
+    ASSERT_EQ(parents->size(), 1u);
+    StoreObject *read = parents->front();
+    EXPECT_EQ(read->value(QStringLiteral("n")), Value(7));
+    EXPECT_EQ(read->value(QStringLiteral("when")), Value::date(1234.5));
+    EXPECT_EQ(read->value(QStringLiteral("payload")).toData(), QByteArray("\x00\x01\x02", 3));
+    std::vector<StoreObject *> children = read->relatedObjects(QStringLiteral("children"));
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[1]->relatedObject(QStringLiteral("parent")), read) << "one object per row";
+    const auto tags = read->relatedObjects(QStringLiteral("tags"));
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags.front()->stringValue(QStringLiteral("name")), QStringLiteral("pale"));
+    EXPECT_FALSE(reader->save() && reader->hasChanges());
+}
+
+TEST_F(StoreContextTest, DeletingCascadesAndUndoBringsEverythingBack)
+{
+    auto context = open();
+    StoreObject *parent = insertParent(*context, "P", "parent");
+    StoreObject *child = context->insertObject(QStringLiteral("Child"));
+    child->setRelatedObject(QStringLiteral("parent"), parent);
+    StoreObject *tag = context->insertObject(QStringLiteral("Tag"));
+    parent->addRelatedObject(QStringLiteral("tags"), tag);
+    ASSERT_TRUE(context->save());
+    UndoManager *undo = context->undoManager();
+    undo->removeAllActions();
+
+    undo->beginUndoGrouping();
+    context->deleteObject(parent);
+    undo->endUndoGrouping();
+    EXPECT_TRUE(child->isDeleted());
+    EXPECT_TRUE(tag->relatedObjects(QStringLiteral("parents")).empty());
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(context->count(QStringLiteral("Child")), 0);
+
+    undo->undo();
+    ASSERT_TRUE(context->save());
+    auto reader = open(StoreDatabase::Mode::ReadOnly);
+    const auto parents = reader->fetch(QStringLiteral("Parent"));
+    ASSERT_EQ(parents->size(), 1u);
+    EXPECT_EQ(parents->front()->relatedObjects(QStringLiteral("children")).size(), 1u);
+    EXPECT_EQ(parents->front()->relatedObjects(QStringLiteral("tags")).size(), 1u);
+
+    undo->redo();
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(context->count(QStringLiteral("Parent")), 0);
+    EXPECT_EQ(context->count(QStringLiteral("Child")), 0);
+    EXPECT_EQ(context->count(QStringLiteral("Tag")), 1);
+}
+
+TEST_F(StoreContextTest, UndoReversesAttributeChangesAndInsertsInOneGroup)
+{
+    auto context = open();
+    StoreObject *parent = insertParent(*context, "P", "before");
+    ASSERT_TRUE(context->save());
+    UndoManager *undo = context->undoManager();
+    undo->removeAllActions();
+
+    undo->beginUndoGrouping();
+    parent->setValue(QStringLiteral("name"), QStringLiteral("after"));
+    StoreObject *child = context->insertObject(QStringLiteral("Child"));
+    child->setRelatedObject(QStringLiteral("parent"), parent);
+    undo->endUndoGrouping();
+    EXPECT_EQ(undo->undoCount(), 1);
+
+    undo->undo();
+    EXPECT_EQ(parent->stringValue(QStringLiteral("name")), QStringLiteral("before"));
+    EXPECT_TRUE(parent->relatedObjects(QStringLiteral("children")).empty());
+    EXPECT_FALSE(context->hasChanges() && context->count(QStringLiteral("Child")) != 0);
+    undo->redo();
+    EXPECT_EQ(parent->stringValue(QStringLiteral("name")), QStringLiteral("after"));
+    EXPECT_EQ(parent->relatedObjects(QStringLiteral("children")), std::vector<StoreObject *>{child});
+}
+
+TEST_F(StoreContextTest, RollbackForgetsUnsavedChanges)
+{
+    auto context = open();
+    StoreObject *kept = insertParent(*context, "K", "kept");
+    StoreObject *doomed = insertParent(*context, "D", "doomed");
+    ASSERT_TRUE(context->save());
+
+    kept->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
+    context->deleteObject(doomed);
+    insertParent(*context, "N", "new");
+    context->rollback();
+
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(kept->stringValue(QStringLiteral("name")), QStringLiteral("kept"));
+    const StoreSort byName{QStringLiteral("name"), true};
+    EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"), nullptr, &byName)), QStringList({"doomed", "kept"}));
+    EXPECT_FALSE(context->undoManager()->canUndo());
+}
+
+TEST_F(StoreContextTest, FailedSaveKeepsEveryChangeForTheNextTry)
+{
+    auto context = open();
+    insertParent(*context, "A", "alpha");
+    ASSERT_TRUE(context->save());
+    insertParent(*context, "B", "bravo");
+
+    // Another connection holds the write lock: the save fails as a whole.
+    StoreDatabase blocker;
+    QString message;
+    ASSERT_TRUE(blocker.open(path(), StoreDatabase::Mode::ReadWrite, &message));
+    ASSERT_TRUE(blocker.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    context->database().exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    ASSERT_TRUE(blocker.begin(&message));
+    StoreError error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_FALSE(error.description.isEmpty());
+    EXPECT_TRUE(context->hasChanges());
+    blocker.rollback();
+
+    EXPECT_TRUE(context->save(&error)) << error.description.toStdString();
+    auto reader = open(StoreDatabase::Mode::ReadOnly);
+    EXPECT_EQ(reader->count(QStringLiteral("Parent")), 2);
+}
+
+TEST_F(StoreContextTest, RefusesFilesItMustNotChange)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const QString &)> make;
+    };
+    const std::vector<Case> cases = {
+        {"not SQLite", [](const QString &p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray("Brewing notes, certainly not a database.\n").repeated(200));
+         }},
+        {"newer version", [this](const QString &) { open(StoreDatabase::Mode::ReadWrite, 5); }},
+        {"another program's database", [](const QString &p) {
+             StoreDatabase db;
+             QString message;
+             ASSERT_TRUE(db.open(p, StoreDatabase::Mode::ReadWrite, &message));
+             ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+             ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA journal_mode = DELETE")));
+         }},
+        {"damaged pages", [this](const QString &p) {
+             {
+                 auto context = open();
+                 for (int i = 0; i < 400; ++i)
+                     insertParent(*context, QString::number(i), QStringLiteral("name %1").arg(i));
+                 ASSERT_TRUE(context->save());
+                 context->database().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                 context->database().exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+             }
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(3 * 4096);
+             f.write(QByteArray(4096 * 2, '\xA5'));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        c.make(path());
+        const QByteArray before = fileBytes(path());
+        auto context = std::make_unique<StoreContext>(testSchema());
+        StoreError error;
+        EXPECT_FALSE(context->open(path(), StoreDatabase::Mode::ReadWrite, &error));
+        EXPECT_FALSE(error.description.isEmpty());
+        EXPECT_EQ(fileBytes(path()), before) << "the file is left untouched";
+    }
+}
+
+} // namespace

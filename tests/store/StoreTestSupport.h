@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/StoreSchema.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A fresh home and data folder for each test, with the store forgotten before and after, alerts
+// cleared and an open failure recorded instead of ending the test run.
+class StoreTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString home() const { return m_home.path(); }
+    QString dataHome() const { return m_home.path() + QStringLiteral("/data"); }
+    QString documents() const { return m_home.path() + QStringLiteral("/Documents"); }
+
+    int m_openFailures = 0;
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_savedHome;
+    QByteArray m_savedDataHome;
+};
+
+// A small schema of its own for the engine tests: parents with cascading children, tags linked
+// many-to-many with parents.
+std::shared_ptr<const StoreSchema> testSchema(int version = 1);
+QByteArray fileBytes(const QString &path);
