@@ -303,6 +303,22 @@ TEST_F(BatchRecalculation, UnusableVolumesStopAfterTheWaterAdded)
     }
 }
 
+TEST_F(BatchRecalculation, BatchWithoutActualsOrRecipe)
+{
+    Value noActuals = newBatch();
+    noActuals.remove("Actuals");
+    noActuals["ModifiedRecipe"]["HopIngredients"][0].set("Batches", Value::array({lot(28, 5.0)}));
+    BC::recalculateBatch(noActuals);
+    EXPECT_FALSE(noActuals.contains("Actuals"));
+    EXPECT_EQ(noActuals["Cost"].toString(), "140.000000");
+
+    Value noRecipe = newBatch();
+    noRecipe.remove("ModifiedRecipe");
+    BC::recalculateBatch(noRecipe);
+    EXPECT_EQ(noRecipe["Cost"].toString(), "0.000000");
+    EXPECT_EQ(nonFiniteTexts(noRecipe), QStringList());
+}
+
 TEST_F(BatchRecalculation, ChangesTheBatchInPlaceAndOnlyItsDerivedKeys)
 {
     Value batch = newBatch();
