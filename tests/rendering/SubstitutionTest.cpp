@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Markers, escaping and the one-decimal number text every page shares.
+#include "calculations/DecimalPlaces.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWTemplateValues.h"
 
@@ -17,8 +18,16 @@ Value values(std::initializer_list<std::pair<QString, Value>> entries)
 }
 
 struct LocaleGuard {
-    explicit LocaleGuard(const QLocale &locale) : saved(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleGuard() { QLocale::setDefault(saved); }
+    explicit LocaleGuard(const QLocale &locale) : saved(QLocale())
+    {
+        QLocale::setDefault(locale);
+        DecimalPlaces::createFormatter();
+    }
+    ~LocaleGuard()
+    {
+        QLocale::setDefault(saved);
+        DecimalPlaces::createFormatter();
+    }
     QLocale saved;
 };
 

@@ -3,12 +3,12 @@
 // header values and the one-decimal number text.
 #include "rendering/BRWHTML.h"
 
+#include "calculations/DecimalPlaces.h"
 #include "platform/NumberText.h"
 #include "rendering/BRWTemplateValues.h"
 #include "rendering/BRWTemplateLocator.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -101,7 +101,7 @@ QString BRWHTML::trimToOneDecimalPlace(const Value &value)
     if (tenths == 0)
         tenths = 0; // no "-0.0"
     QString text = NumberText::fixed(tenths / 10.0, 1);
-    const QString separator = QLocale().decimalPoint();
+    const QString separator = DecimalPlaces::decimalSeparator();
     if (separator != u".")
         text.replace(u'.', separator);
     return text;

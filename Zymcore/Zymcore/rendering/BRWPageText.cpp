@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWPageText.h"
 
+#include "calculations/DecimalPlaces.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
 #include "platform/NumberText.h"
 
 #include <QLocale>
@@ -90,19 +93,19 @@ QString BRWPageText::date(const Value &date)
 
 QString BRWPageText::localized(const char *english)
 {
-    return QString::fromUtf8(english);
+    return Localized_String(QString::fromUtf8(english));
 }
 
 QString BRWPageText::localizedFloat(double value, int decimals)
 {
-    return finite(value) ? localeNumber(double(float(value)), decimals) : dash();
+    return finite(value) ? LocalizedNumbers::localizedStringFromFloat(float(value), decimals) : dash();
 }
 
 QString BRWPageText::localizedValue(const Value &value, int decimals)
 {
-    if (!value.isString() && !value.isNumber())
-        return QStringLiteral("0");
-    return localizedFloat(numberOf(value), decimals);
+    if (value.isNumber() && !finite(value.doubleValue()))
+        return dash();
+    return DecimalPlaces::localizedStringWithValue(value, decimals);
 }
 
 QString BRWPageText::currency(double amount)

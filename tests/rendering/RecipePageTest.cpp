@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recipe and batch pages in their web and clipboard forms.
+#include "RenderingFixtures.h"
+
+#include "platform/NumberText.h"
+#include "platform/UserDefaults.h"
+#include "rendering/BRWHTML.h"
+#include "rendering/BRWPageText.h"
+
+#include <gtest/gtest.h>
+
+using namespace RenderingFixtures;
+
+namespace {
+
+class RecipePage : public testing::Test {
+protected:
+    void SetUp() override { UserDefaults::standard().resetForTesting(); }
+    void TearDown() override { UserDefaults::standard().resetForTesting(); }
+};
+
+QString esc(const QString &text)
+{
+    return BRWHTML::escape(text);
+}
+
+} // namespace
+
+TEST_F(RecipePage, WebPageFillsEverySectionSafely)
+{
+    Value recipe = paleAleRecipe();
+    const QString page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    EXPECT_EQ(leftoverMarkers(page), QStringList());
+    EXPECT_FALSE(showsNotANumber(page));
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1>Tom &amp; Jerry&#39;s &lt;Best&gt; Bitter</h1>")));
+    for (const char *text : {"Pale Malt (2 Row) UK", "Crystal &amp; Caramel &lt;60L&gt;", "East Kent Goldings",
+                             "Irish Moss", "London Ale &lt;1028&gt;", "Single Infusion, Medium Body",
+                             "Raise by infusion to", "Recipe Overview", "Mash Schedule", "Unknown Target Water",
+                             "BU:GU ratio:", "<td>End Of Boil</td>", "<td>Loose Pellet Hops</td>"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
+    // Notes keep their line breaks; their markup and markers are only text.
+    EXPECT_TRUE(page.contains(QStringLiteral("First line&nbsp;<br>Second line with &lt;b&gt;tags&lt;/b&gt; &amp; "
+                                             "&lt;*KEYNAME=RecipeTitle&gt;")));
+    EXPECT_TRUE(page.contains(QStringLiteral("background-color: #")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<script")));
+}
+
+TEST_F(RecipePage, RendersTheCallersRecipeRecalculatedAndSorted)
+{
+    Value recipe = paleAleRecipe();
+    Value fermentables = recipe["FermentableIngredients"];
+    const Value late = fermentables[2];
+    fermentables.removeAt(2);
+    fermentables.insert(0, late); // "End Of Boil" first
+    BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    EXPECT_EQ(recipe["FermentableIngredients"][0]["When"].toString(), QStringLiteral("In Mash/Steeped"));
+    EXPECT_EQ(recipe["FermentableIngredients"][2]["When"].toString(), QStringLiteral("End Of Boil"));
+    // The rows are made from copies: the additions keep their stored texts.
+    EXPECT_EQ(recipe["FermentableIngredients"][2]["Amount"].toString(), QStringLiteral("200.000000"));
+    EXPECT_EQ(recipe["HopIngredients"][1]["Form"].toString(), QStringLiteral("Loose Pellet Hops"));
+}
+
+TEST_F(RecipePage, ClipboardIsPlainTextWithTheSameValues)
+{
+    Value recipe = paleAleRecipe();
+    const QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Tom & Jerry's <Best> Bitter\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Crystal & Caramel <60L>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Step: Raise by infusion to")));
+    // The recipe's own notes stay as written, markers included and unexpanded.
+    EXPECT_TRUE(text.contains(QStringLiteral("First line\nSecond line with <b>tags</b> & <*KEYNAME=RecipeTitle>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<td>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("&amp;")));
+    EXPECT_FALSE(showsNotANumber(text));
+}
+
+TEST_F(RecipePage, BatchPageShowsTargetsAndMeasurements)
+{
+    Value batch = paleAleBatch();
+    const QString page = BRWHTML::renderBatchToHTMLForWeb(batch);
+    EXPECT_EQ(leftoverMarkers(page), QStringList());
+    EXPECT_FALSE(showsNotANumber(page));
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1>Batch 3 of Tom &amp; Jerry&#39;s &lt;Best&gt; Bitter</h1>")));
+    // An unmeasured gravity has no record; a measured one shows in the user's units.
+    EXPECT_TRUE(page.contains(QStringLiteral("-No Record-")));
+    EXPECT_TRUE(page.contains(esc(BRWPageText::gravity(batch["Actuals"]["OG"]))));
+    EXPECT_TRUE(page.contains(QStringLiteral("Date Brewed:")));
+    EXPECT_TRUE(page.contains(esc(BRWPageText::date(batch["DateBrewed"]))));
+    EXPECT_TRUE(page.contains(QStringLiteral("Brewed with a friend.&nbsp;<br>Mash was a bit thick.")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Biscuit &amp; &lt;marmalade&gt;.")));
+
+    const Value fresh = paleAleBatch();
+    const QString clipboard = BRWHTML::renderItemToHTML(fresh, BRWHTML::BatchClipboard);
+    EXPECT_TRUE(clipboard.startsWith(QStringLiteral("Batch 3 of Tom & Jerry's <Best> Bitter\n")));
+    EXPECT_TRUE(clipboard.contains(QStringLiteral("Brewed with a friend.\nMash was a bit thick.")));
+}
+
+TEST_F(RecipePage, EmptyRecipeHasEmptyListsAndNoNumbersThatCannotBe)
+{
+    // No ingredients, no steps and every volume zero: nothing to divide by.
+    const Value recipe = Value::dictionary({{"RecipeTitle", "Nothing Yet"}, {"MashType", "Full Mash"}});
+    const QString page = BRWHTML::renderItemToHTML(recipe, BRWHTML::RecipeClipboard);
+    EXPECT_EQ(leftoverMarkers(page), QStringList());
+    EXPECT_FALSE(showsNotANumber(page));
+    EXPECT_TRUE(page.contains(QStringLiteral("Fermentables\n\nHops\n\nOther Ingredients\n\nYeasts\n\n")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Ca –, Mg –, Na –")));
+    EXPECT_TRUE(page.contains(QStringLiteral("BU:GU ratio: -")));
+}
+
+TEST_F(RecipePage, WaterWithoutBaseProfileCountsOnlySalts)
+{
+    Value recipe = paleAleRecipe();
+    for (const char *salt : {"CaSO4", "CaCl2", "MgSO4", "NaCl", "NaHCO3", "CaCO3"})
+        recipe.set(QString::fromLatin1(salt), "0.0");
+    const QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    EXPECT_TRUE(text.contains(QStringLiteral("Ca 0, Mg 0, Na 0, SO4 0, Cl 0, HCO3 0 (ppm)")));
+
+    recipe.set(QStringLiteral("CaSO4"), "0.000100"); // 100 mg/l of gypsum
+    const QString gypsum = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    EXPECT_TRUE(gypsum.contains(QStringLiteral("Ca 23, Mg 0, Na 0, SO4 56,"))) << gypsum.toStdString();
+}
+
+TEST_F(RecipePage, UnitAndFormulaNamesFollowThePreferences)
+{
+    UserDefaults::standard().set(QStringLiteral("GravityUnits"), 1);
+    UserDefaults::standard().set(QStringLiteral("ColorUnit"), 1);
+    UserDefaults::standard().set(QStringLiteral("HopFormula"), 2);
+    UserDefaults::standard().set(QStringLiteral("BeerColorFormula"), 1);
+    Value recipe = paleAleRecipe();
+    const QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    EXPECT_TRUE(text.contains(QStringLiteral("Plato")));
+    EXPECT_TRUE(text.contains(QStringLiteral("EBC ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("(using Rager)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("(using Daniels)")));
+}
+
+TEST_F(RecipePage, BitternessRatio)
+{
+    Value recipe = paleAleRecipe();
+    const QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    // The figure comes from the recipe as recalculated by the page.
+    const float ibu = recipe["ExpectedIBU"].floatValue();
+    const float og = recipe["ExpectedOriginalGravity"].floatValue();
+    const QString expected = og > 1.001f && ibu >= 0.05f ? BRWPageText::localizedFloat(ibu / ((og - 1.0f) * 1000.0f), 2)
+                                                         : QStringLiteral("-");
+    EXPECT_TRUE(text.contains(QStringLiteral("BU:GU ratio: ") + expected + u'\n')) << expected.toStdString();
+}
+
+TEST_F(RecipePage, UnknownTypeGivesNothing)
+{
+    Value recipe = paleAleRecipe();
+    EXPECT_EQ(BRWHTML::renderItemToHTML(recipe, 4), QString());
+    EXPECT_EQ(BRWHTML::renderItemToHTML(Value(), BRWHTML::RecipeWeb), QString());
+}

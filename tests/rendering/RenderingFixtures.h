@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QString>
+
+// A small pale ale as the recipe library hands it out, and a batch brewed from it, with a mash
+// schedule, lots drawn from the inventory, notes with line breaks and a few hostile names.
+namespace RenderingFixtures {
+
+Value paleAleRecipe();
+Value paleAleBatch();
+// Every marker key still on the page, and whether "nan"/"inf" shows anywhere in its text.
+QStringList leftoverMarkers(const QString &page);
+bool showsNotANumber(const QString &page);
+
+} // namespace RenderingFixtures
