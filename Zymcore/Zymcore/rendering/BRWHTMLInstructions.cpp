@@ -6,7 +6,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
-#include "recipes/BRWRecipes.h"
+#include "calculations/BRWAdditionWhens.h"
 #include "rendering/BRWBrewDayCalculations.h"
 #include "rendering/BRWBrewDayText.h"
 #include "rendering/BRWPageNeighbours.h"
@@ -118,7 +118,7 @@ void fillBoilHops(const Value &recipe, BRWTemplateValues &values)
     QString text = listStart(Text::localized("Add the following hops at the times given."));
     auto inBoil = [](const QString &when) { return !elsewhere.contains(when); };
     auto timing = [](const Value &hop) {
-        const QStringList &whens = BRWRecipes::hopWhens();
+        const QStringList &whens = BRWHopWhens();
         const qsizetype index = whens.indexOf(hop["When"].toString());
         return QStringLiteral(" (%1)").arg(esc(Text::localized(whens.at(index < 0 ? 0 : index).toUtf8().constData())));
     };

@@ -1,24 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWPageNeighbours.h"
 
+#include "calculations/BRWBeerCalculations.h"
 #include "calculations/ColorExtensions.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWStyles.h"
 
 #include <QColor>
 
-#include <algorithm>
 #include <cmath>
 
-// TODO(rendering): recalculation, the water library and the beer colour go to
-// BRWBeerCalculations and BRWWaters once they are on main.
+// TODO(rendering): the water look-up goes to BRWWaters once the water library is on main.
 
-void BRWPageNeighbours::recalculateBeerRecipe(Value)
+void BRWPageNeighbours::recalculateBeerRecipe(Value recipe)
 {
+    BRWBeerCalculations::recalculateBeerRecipe(recipe);
 }
 
-void BRWPageNeighbours::recalculateBatch(Value)
+void BRWPageNeighbours::recalculateBatch(Value batch)
 {
+    BRWBeerCalculations::recalculateBatch(batch);
 }
 
 void BRWPageNeighbours::sortIngredientsInRecipe(Value recipe)
@@ -39,19 +40,15 @@ Value BRWPageNeighbours::waterWithUUID(const QString &)
 
 double BRWPageNeighbours::sgToBrix(double sg)
 {
-    return ((182.4601 * sg - 775.6821) * sg + 1262.7794) * sg - 669.5622;
+    return BRWBeerCalculations::convertSGtoBrix(sg);
 }
 
 double BRWPageNeighbours::finalBrix(double fg, double og)
 {
-    return sgToBrix(fg);
+    return BRWBeerCalculations::finalBrixGivenFG(fg, og);
 }
 
 QString BRWPageNeighbours::beerColourHex(double srm)
 {
-    // A rough straw-to-black ramp until the colour formula is wired.
-    const double s = std::clamp(std::isfinite(srm) ? srm : 0.0, 0.0, 40.0);
-    const QColor colour = QColor::fromRgbF(float(std::max(0.05, 1.0 - s / 45.0)), float(std::max(0.02, 0.9 - s / 25.0)),
-                                           float(std::max(0.0, 0.4 - s / 20.0)));
-    return ColorExtensions::hexRepresentation(colour);
+    return ColorExtensions::hexRepresentation(BRWBeerCalculations::colourForBeerWithSRM(std::isfinite(srm) ? srm : 0.0));
 }

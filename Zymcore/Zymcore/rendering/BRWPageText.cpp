@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWPageText.h"
 
+#include "calculations/BRWBeerColorValueTransformer.h"
+#include "calculations/BRWDateValueTransformer.h"
+#include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWSaltWeightValueTransformer.h"
+#include "calculations/BRWTemperatureValueTransformer.h"
+#include "calculations/BRWVolumeValueTransformer.h"
+#include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/DecimalPlaces.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -10,21 +19,22 @@
 
 #include <cmath>
 
-// TODO(rendering): forward to the value transformers, Localized_String and the locale number
-// text once the quantities layer is on main. Until then these show metric quantities.
-
 namespace {
 
-double numberOf(const Value &value)
+// A value a number transformer can show: null (shown as 0), text, or a finite number. Anything
+// else on a page (a date where a number belongs, a number that could not be computed) shows "–"
+// rather than stopping the page.
+bool showable(const Value &value)
 {
-    if (value.isString())
-        return NumberText::toDouble(value.toString());
-    return value.doubleValue();
+    if (value.isNull() || value.isString())
+        return true;
+    return value.isNumber() && std::isfinite(value.doubleValue());
 }
 
-QString localeNumber(double value, int decimals)
+template <typename Transformer>
+QString shown(const Value &value)
 {
-    return QLocale().toString(value, 'f', decimals).remove(QLocale().groupSeparator());
+    return showable(value) ? Transformer::convertForDisplay(value) : BRWPageText::dash();
 }
 
 } // namespace
@@ -36,59 +46,49 @@ bool BRWPageText::finite(double value)
 
 QString BRWPageText::weight(const Value &grams)
 {
-    const double g = numberOf(grams);
-    if (!finite(g))
-        return dash();
-    return std::fabs(g) >= 1000 ? localeNumber(g / 1000, 2) + QStringLiteral(" kg") : localeNumber(g, 1) + QStringLiteral(" g");
+    return shown<BRWWeightValueTransformer>(grams);
 }
 
 QString BRWPageText::hopWeight(const Value &grams)
 {
-    return weight(grams);
+    return shown<BRWHopWeightValueTransformer>(grams);
 }
 
 QString BRWPageText::saltWeight(const Value &grams)
 {
-    const double g = numberOf(grams);
-    return finite(g) ? localeNumber(g, 1) + QStringLiteral(" g") : dash();
+    return shown<BRWSaltWeightValueTransformer>(grams);
 }
 
 QString BRWPageText::volume(const Value &millilitres)
 {
-    const double ml = numberOf(millilitres);
-    return finite(ml) ? localeNumber(ml / 1000, 2) + QStringLiteral(" l") : dash();
+    return shown<BRWVolumeValueTransformer>(millilitres);
 }
 
 QString BRWPageText::temperature(const Value &celsius)
 {
-    const double c = numberOf(celsius);
-    return finite(c) ? localeNumber(c, 1) + QStringLiteral(" °C") : dash();
+    return shown<BRWTemperatureValueTransformer>(celsius);
 }
 
 QString BRWPageText::gravity(const Value &specificGravity)
 {
-    const double sg = numberOf(specificGravity);
-    return finite(sg) ? localeNumber(sg, 3) : dash();
+    return shown<BRWGravityValueTransformer>(specificGravity);
 }
 
 QString BRWPageText::beerColor(const Value &srm)
 {
-    const double c = numberOf(srm);
-    return finite(c) ? localeNumber(c, 1) + QStringLiteral(" SRM") : dash();
+    return shown<BRWBeerColorValueTransformer>(srm);
 }
 
 QString BRWPageText::percent(const Value &percentage)
 {
-    if (!percentage.isString() && !percentage.isNumber())
-        return QStringLiteral("0");
-    return localizedValue(percentage, 1) + QStringLiteral(" %");
+    if (percentage.isNumber() && !std::isfinite(percentage.doubleValue()))
+        return dash();
+    return BRWPercentValueTransformer::convertForDisplay(percentage);
 }
 
 QString BRWPageText::date(const Value &date)
 {
-    if (!date.isDate())
-        return QString::fromLatin1("");
-    return QLocale().toString(date.toDateTime().toLocalTime().date(), QLocale::ShortFormat);
+    return BRWDateValueTransformer::convertForDisplay(date);
 }
 
 QString BRWPageText::localized(const char *english)
@@ -115,7 +115,8 @@ QString BRWPageText::currency(double amount)
 
 QString BRWPageText::packs(const Value &amount)
 {
-    const long long n = static_cast<long long>(numberOf(amount));
+    const double number = amount.isString() ? NumberText::toDouble(amount.toString()) : amount.doubleValue();
+    const long long n = std::isfinite(number) ? static_cast<long long>(number) : 0;
     if (n == 1)
         return localized("1 pack");
     return format(localized("%ld packs"), {QString::number(n)});

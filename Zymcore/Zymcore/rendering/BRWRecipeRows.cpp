@@ -2,7 +2,7 @@
 #include "rendering/BRWRecipeRows.h"
 
 #include "platform/NumberText.h"
-#include "recipes/BRWRecipes.h"
+#include "calculations/BRWAdditionWhens.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
 #include "rendering/BRWTemplateValues.h"
@@ -64,9 +64,9 @@ const QStringList &BRWRecipeRows::words(WordList list)
                                           QStringLiteral("Raise by direct heating to"),
                                           QStringLiteral("Raise to and Mash out at")};
     switch (list) {
-    case WordList::FermentableWhen: return BRWRecipes::fermentableWhens();
-    case WordList::HopWhen: return BRWRecipes::hopWhens();
-    case WordList::OtherWhen: return BRWRecipes::otherWhens();
+    case WordList::FermentableWhen: return BRWFermentableWhens();
+    case WordList::HopWhen: return BRWHopWhens();
+    case WordList::OtherWhen: return BRWOtherWhens();
     case WordList::HopForm: return hopForms;
     case WordList::MashType: return mashTypes;
     case WordList::StepType: return stepTypes;
