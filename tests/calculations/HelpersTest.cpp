@@ -17,8 +17,9 @@ TEST(StringHelpers, UuidIsANewUpperCaseIdentityOf36Characters)
     const QString a = uuid();
     const QString b = uuid();
     EXPECT_NE(a, b);
-    const QRegularExpression shape(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"));
-    for (const QString &id : {a, b}) {
+    const QRegularExpression shape(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"));
+    for (const QString &id : { a, b }) {
         EXPECT_EQ(id.size(), 36);
         EXPECT_TRUE(shape.match(id).hasMatch()) << id.toStdString();
     }
@@ -26,9 +27,8 @@ TEST(StringHelpers, UuidIsANewUpperCaseIdentityOf36Characters)
 
 TEST(StringHelpers, FlagsReadAsYesAbove0Point2)
 {
-    const std::pair<const char *, bool> cases[] = {{"1", true},  {"0", false},   {"", false},
-                                                   {"0.2", false}, {"YES", false}, {"0.5", true},
-                                                   {" 1.000000", true}, {"-1", false}};
+    const std::pair<const char *, bool> cases[] = { { "1", true }, { "0", false }, { "", false },
+        { "0.2", false }, { "YES", false }, { "0.5", true }, { " 1.000000", true }, { "-1", false } };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(boolFromString(QString::fromLatin1(text)), expected) << text;
 }
@@ -51,13 +51,13 @@ TEST(StringHelpers, LetterPairSimilarity)
         const char *b;
         double expected;
     } cases[] = {
-        {"Pale Malt", "pale malt", 1.0},
-        {"Pale Malt", "Pale Malt 2-Row", 2.0 * 6 / (6 + 10)},
-        {"AB", "AB AB AB AB AB", 2.0 * 1 / (1 + 5)},
-        {"", "", 0.0},
-        {"A", "A", 0.0},
-        {"France", "French", 2.0 * 2 / (5 + 5)},
-        {"Cascade", "", 0.0},
+        { "Pale Malt", "pale malt", 1.0 },
+        { "Pale Malt", "Pale Malt 2-Row", 2.0 * 6 / (6 + 10) },
+        { "AB", "AB AB AB AB AB", 2.0 * 1 / (1 + 5) },
+        { "", "", 0.0 },
+        { "A", "A", 0.0 },
+        { "France", "French", 2.0 * 2 / (5 + 5) },
+        { "Cascade", "", 0.0 },
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(similarityWithString(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.expected)
@@ -85,8 +85,9 @@ TEST(CollectionHelpers, DeepCopyKeepsKindsAndSharesNothing)
 {
     Value frozenList = Value::array(false);
     frozenList.append(1);
-    Value record = Value::dictionary({{"Hops", Value::array({Value::dictionary({{"Name", "Saaz"}})})},
-                                      {"Frozen", frozenList}});
+    Value record
+        = Value::dictionary({ { "Hops", Value::array({ Value::dictionary({ { "Name", "Saaz" } }) }) },
+            { "Frozen", frozenList } });
     Value copy = NSDictionaryExtensions::duplicate(record);
     EXPECT_EQ(copy, record);
     EXPECT_TRUE(copy.isMutable());
@@ -102,17 +103,18 @@ TEST(CollectionHelpers, DeepCopyKeepsKindsAndSharesNothing)
 
 TEST(CollectionHelpers, IndexOfObjectWithUUID)
 {
-    const Value list = Value::array({"text", Value::dictionary({{"Name", "x"}}),
-                                     Value::dictionary({{"UUID", "B"}}), Value::dictionary({{"UUID", "B"}})});
+    const Value list = Value::array({ "text", Value::dictionary({ { "Name", "x" } }),
+        Value::dictionary({ { "UUID", "B" } }), Value::dictionary({ { "UUID", "B" } }) });
     EXPECT_EQ(NSArrayExtensions::indexOfObjectWithUUID(list, QStringLiteral("B")), 2);
-    EXPECT_EQ(NSArrayExtensions::indexOfObjectWithUUID(list, QStringLiteral("C")), NSArrayExtensions::kNotFound);
+    EXPECT_EQ(
+        NSArrayExtensions::indexOfObjectWithUUID(list, QStringLiteral("C")), NSArrayExtensions::kNotFound);
     EXPECT_EQ(NSArrayExtensions::indexOfObjectWithUUID(Value::array(), QStringLiteral("")),
-              NSArrayExtensions::kNotFound);
+        NSArrayExtensions::kNotFound);
     struct Row {
         QString id;
         QString uuid() const { return id; }
     };
-    const QList<Row> rows{{QStringLiteral("A")}, {QStringLiteral("B")}};
+    const QList<Row> rows { { QStringLiteral("A") }, { QStringLiteral("B") } };
     EXPECT_EQ(NSArrayExtensions::indexOfObjectWithUUID(rows, QStringLiteral("B")), 1);
 }
 

@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 Value dateAt(const char *isoUtc, int microseconds = 0)
 {
@@ -24,7 +25,7 @@ Value dateAt(const char *isoUtc, int microseconds = 0)
 
 TEST(JsonCoding, DateInADictionaryIsCodedAndReadBack)
 {
-    const Value tree = Value::dictionary({{"A", dateAt("2013-12-13T16:00:00Z")}});
+    const Value tree = Value::dictionary({ { "A", dateAt("2013-12-13T16:00:00Z") } });
     QString error;
     const QByteArray json = Safety::safeDataWithJSONObject(tree, false, &error);
     EXPECT_EQ(json, QByteArray(R"({"A":"//Date:1386950400.000000"})")) << error.toStdString();
@@ -36,9 +37,9 @@ TEST(JsonCoding, DateInADictionaryIsCodedAndReadBack)
 
 TEST(JsonCoding, DatesKeepTheirMicroseconds)
 {
-    for (const int micro : {1, 123456, 999999, 500000}) {
+    for (const int micro : { 1, 123456, 999999, 500000 }) {
         const Value date = dateAt("2026-12-14T17:00:00Z", micro);
-        const Value tree = Value::dictionary({{"Brewed", date}});
+        const Value tree = Value::dictionary({ { "Brewed", date } });
         const Value back = Safety::safeJSONObjectWithData(Safety::safeDataWithJSONObject(tree, true));
         ASSERT_TRUE(back["Brewed"].isDate()) << micro;
         EXPECT_NEAR(back["Brewed"].dateValue(), date.dateValue(), 0.5e-6) << micro;
@@ -50,7 +51,7 @@ TEST(JsonCoding, DatesKeepTheirMicroseconds)
 TEST(JsonCoding, DataIsCodedInLinesAndReadBack)
 {
     const QByteArray three("\x01\xFF\x10", 3);
-    const Value small = Value::dictionary({{"A", Value(three)}});
+    const Value small = Value::dictionary({ { "A", Value(three) } });
     const Value smallBack = Safety::safeJSONObjectWithData(Safety::safeDataWithJSONObject(small, false));
     EXPECT_EQ(Safety::safeDataWithJSONObject(small, false), QByteArray(R"({"A":"//Data:Af8Q"})"));
     EXPECT_EQ(smallBack["A"], Value(three));
@@ -63,7 +64,7 @@ TEST(JsonCoding, DataIsCodedInLinesAndReadBack)
     EXPECT_EQ(lines[1].size(), 64);
     EXPECT_EQ(lines[2].size(), 8);
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("==")));
-    const Value tree = Value::dictionary({{"Images", Value::array({Value(hundred)})}});
+    const Value tree = Value::dictionary({ { "Images", Value::array({ Value(hundred) }) } });
     const Value back = Safety::safeJSONObjectWithData(Safety::safeDataWithJSONObject(tree, false));
     EXPECT_EQ(back["Images"][0], Value(hundred)) << "data in arrays is coded too";
     EXPECT_EQ(JsonData::dataFromJSONData(QStringLiteral("//Data:")), Value(QByteArray()));
@@ -72,7 +73,7 @@ TEST(JsonCoding, DataIsCodedInLinesAndReadBack)
 TEST(JsonCoding, DatesAreCodedOnlyAsDictionaryValues)
 {
     QString error;
-    const Value array = Value::array({Value(QByteArray("x")), Value::now()});
+    const Value array = Value::array({ Value(QByteArray("x")), Value::now() });
     EXPECT_TRUE(Safety::safeDataWithJSONObject(array, false, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     const Value back = Safety::safeJSONObjectWithData(R"(["//Date:0"])");
@@ -82,11 +83,10 @@ TEST(JsonCoding, DatesAreCodedOnlyAsDictionaryValues)
 TEST(JsonCoding, OnlyFullyCodedTextsThatStartWithAMarkerAreDecoded)
 {
     // Texts that mention a marker, or whose rest does not decode completely, stay text.
-    const char *texts[] = {"see //Date: below", "//Date:", "//Date:tomorrow", "//Date:12 noon",
-                           "//Date:inf", "see //Data:AAAA", "//Data:not base64!", "//Data:Z",
-                           " //Date:0"};
+    const char *texts[] = { "see //Date: below", "//Date:", "//Date:tomorrow", "//Date:12 noon", "//Date:inf",
+        "see //Data:AAAA", "//Data:not base64!", "//Data:Z", " //Date:0" };
     for (const char *text : texts) {
-        const Value tree = Value::dictionary({{"Notes", text}});
+        const Value tree = Value::dictionary({ { "Notes", text } });
         const Value back = Safety::safeJSONObjectWithData(Safety::safeDataWithJSONObject(tree, false));
         EXPECT_EQ(back["Notes"], Value(text)) << text;
     }
@@ -97,14 +97,14 @@ TEST(JsonCoding, OnlyFullyCodedTextsThatStartWithAMarkerAreDecoded)
 
 TEST(JsonCoding, ATreeWithoutDatesIsWrittenAsItIsAndNeverChanged)
 {
-    Value tree = Value::dictionary({{"Name", "IPA"}, {"Inner", Value::dictionary(false)}});
+    Value tree = Value::dictionary({ { "Name", "IPA" }, { "Inner", Value::dictionary(false) } });
     tree["Inner"].set("When", Value::date(0));
     const Value before = tree.duplicate();
     Safety::safeDataWithJSONObject(tree, true);
     EXPECT_EQ(tree, before);
     EXPECT_TRUE(tree["Inner"]["When"].isDate());
     EXPECT_FALSE(tree["Inner"].isMutable());
-    const Value plain = Value::dictionary({{"a", "b"}});
+    const Value plain = Value::dictionary({ { "a", "b" } });
     EXPECT_EQ(Safety::safeDataWithJSONObject(plain, false), Json::serialize(plain, false));
 }
 
@@ -120,9 +120,9 @@ TEST(Repair, TextsAreKeptWhateverTheirLengthAndNumbersBecomeNumberText)
     const QString longText(10001, QLatin1Char('x'));
     QString broken = QStringLiteral("ok");
     broken += QChar(char16_t(0xDC00));
-    Value record = Value::dictionary({{"Notes", longText}, {"N", 2}, {"F", true}, {"S", broken}});
-    record.set("L", Value::array({2}));
-    record.set("Inner", Value::dictionary({{"X", 1.5}}));
+    Value record = Value::dictionary({ { "Notes", longText }, { "N", 2 }, { "F", true }, { "S", broken } });
+    record.set("L", Value::array({ 2 }));
+    record.set("Inner", Value::dictionary({ { "X", 1.5 } }));
     Value frozen = Value::dictionary(false);
     frozen.set("Y", 3);
     record.set("Frozen", frozen);
@@ -140,16 +140,17 @@ TEST(Repair, TextsAreKeptWhateverTheirLengthAndNumbersBecomeNumberText)
 
 TEST(Repair, RemovesSpacesInKeysOfMutableDictionaries)
 {
-    Value inner = Value::dictionary({{"C D", 1}});
-    Value record = Value::dictionary({{"A B", inner}, {"List", Value::array({Value::dictionary({{"E F", 2}})})}});
+    Value inner = Value::dictionary({ { "C D", 1 } });
+    Value record = Value::dictionary(
+        { { "A B", inner }, { "List", Value::array({ Value::dictionary({ { "E F", 2 } }) }) } });
     NSDictionaryExtensions::removeSpacesInKeys(record);
-    EXPECT_EQ(record.keys(), QStringList({"AB", "List"}));
+    EXPECT_EQ(record.keys(), QStringList({ "AB", "List" }));
     EXPECT_EQ(record["AB"]["CD"], Value(1));
     EXPECT_EQ(record["List"][0]["EF"], Value(2));
 
     Value frozen = Value::dictionary(false);
     frozen.set("C D", 1);
-    Value outer = Value::dictionary({{"A B", frozen}});
+    Value outer = Value::dictionary({ { "A B", frozen } });
     NSDictionaryExtensions::removeSpacesInKeysOfObject(outer);
     EXPECT_TRUE(outer["AB"].contains("C D"));
 
@@ -158,6 +159,7 @@ TEST(Repair, RemovesSpacesInKeysOfMutableDictionaries)
         NSDictionaryExtensions::removeSpacesInKeysOfObject(Value("text"));
         ADD_FAILURE() << "expected an exception";
     } catch (const InternalInconsistencyException &e) {
-        EXPECT_TRUE(e.reason().contains(QStringLiteral("Non-mutable object passed to to removeSpacesInKeysOfObject:")));
+        EXPECT_TRUE(e.reason().contains(
+            QStringLiteral("Non-mutable object passed to to removeSpacesInKeysOfObject:")));
     }
 }

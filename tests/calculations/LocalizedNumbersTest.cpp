@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Number text in the user's locale, and the localized string table.
+#include "calculations/LocalizedNumbers.h"
 #include "calculations/BRWLocalization.h"
 #include "calculations/DecimalPlaces.h"
-#include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "platform/NumberText.h"
 
@@ -14,11 +14,13 @@
 
 using namespace LocalizedNumbers;
 
-namespace {
+namespace
+{
 
 // Runs a test under a German locale: comma as decimal separator, "." as grouping separator. The
 // C library's locale is switched as well, so stored number text is shown to stay "%f" with ".".
-class GermanLocale : public ::testing::Test {
+class GermanLocale : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -40,7 +42,8 @@ private:
     std::string m_cLocale;
 };
 
-class EnglishLocale : public GermanLocale {
+class EnglishLocale : public GermanLocale
+{
 protected:
     void SetUp() override
     {
@@ -59,13 +62,19 @@ TEST_F(GermanLocale, ShowsCommaNoGroupingAndRoundsHalfUp)
         int decimals;
         const char *shown;
     } cases[] = {
-        {"12.5", 1, "12,5"},       {"12.5", 3, "12,500"},   {"12345.6", 1, "12345,6"},
-        {"12.5", 0, "13"},         {"0.125", 2, "0,13"},    {"1234567.0", 0, "1234567"},
-        {"12.345000", 2, "12,35"}, {"-2.5", 0, "-3"},       {"-0.04", 1, "0,0"},
+        { "12.5", 1, "12,5" },
+        { "12.5", 3, "12,500" },
+        { "12345.6", 1, "12345,6" },
+        { "12.5", 0, "13" },
+        { "0.125", 2, "0,13" },
+        { "1234567.0", 0, "1234567" },
+        { "12.345000", 2, "12,35" },
+        { "-2.5", 0, "-3" },
+        { "-0.04", 1, "0,0" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(localizedStringWithDecimalPlaces(QString::fromLatin1(c.stored), c.decimals),
-                  QString::fromLatin1(c.shown))
+            QString::fromLatin1(c.shown))
             << c.stored;
     EXPECT_EQ(DecimalPlaces::localizedStringWithValue(Value(2.25), 1), QStringLiteral("2,3"));
     EXPECT_EQ(DecimalPlaces::localizedStringWithValue(Value(), 1), QStringLiteral("0"));
@@ -95,20 +104,21 @@ TEST_F(EnglishLocale, ReadsFirstAndSecondNumbers)
 
     QString second = QStringLiteral("untouched");
     EXPECT_EQ(DecimalPlaces::stringValueWithLocalizedValue(QStringLiteral("5 lb 3 oz"), &second),
-              QStringLiteral("5.000000"));
+        QStringLiteral("5.000000"));
     EXPECT_EQ(second, QStringLiteral("3.000000"));
     EXPECT_EQ(DecimalPlaces::stringValueWithLocalizedValue(QStringLiteral("5 lb"), &second),
-              QStringLiteral("5.000000"));
+        QStringLiteral("5.000000"));
     EXPECT_EQ(second, QStringLiteral(""));
     second = QStringLiteral("untouched");
-    EXPECT_EQ(DecimalPlaces::stringValueWithLocalizedValue(QStringLiteral("lb"), &second), QStringLiteral(""));
+    EXPECT_EQ(
+        DecimalPlaces::stringValueWithLocalizedValue(QStringLiteral("lb"), &second), QStringLiteral(""));
     EXPECT_EQ(second, QStringLiteral("untouched"));
 }
 
 TEST_F(GermanLocale, FormattingFromSeveralThreadsNeverMixesDecimals)
 {
     // Two threads asking for different decimals at once must each get their own.
-    std::atomic<int> wrong{0};
+    std::atomic<int> wrong { 0 };
     auto work = [&](int decimals, const QString &expected) {
         for (int i = 0; i < 2000; ++i) {
             if (localizedStringFromFloat(1.5f, decimals) != expected)
@@ -128,13 +138,14 @@ TEST_F(GermanLocale, FormattingFromSeveralThreadsNeverMixesDecimals)
 
 TEST(LocalizedString, MissingKeysShowThemselvesAndTheEnglishCatalogueAdaptsTexts)
 {
-    EXPECT_EQ(Localized_String(QStringLiteral("No Such Key Anywhere")), QStringLiteral("No Such Key Anywhere"));
+    EXPECT_EQ(
+        Localized_String(QStringLiteral("No Such Key Anywhere")), QStringLiteral("No Such Key Anywhere"));
     EXPECT_EQ(Localized_String(QStringLiteral("Failed to Save"), QStringLiteral("a comment")),
-              Localized_String(QStringLiteral("Failed to Save"), QStringLiteral("another")));
+        Localized_String(QStringLiteral("Failed to Save"), QStringLiteral("another")));
     BRWLocalization::sharedInstance().loadCatalogue(QLocale(QStringLiteral("en_GB")));
     EXPECT_EQ(BRWLocalization::sharedInstance().catalogueLanguage(), QStringLiteral("en"));
     EXPECT_EQ(Localized_String(QStringLiteral("Cannot find your location because AirPort is not connected.")),
-              QStringLiteral("Cannot find your location because WiFi is not connected."));
+        QStringLiteral("Cannot find your location because WiFi is not connected."));
     // A language without a catalogue of its own falls back to English, never to nothing.
     EXPECT_FALSE(BRWLocalization::sharedInstance().loadCatalogue(QLocale(QStringLiteral("fi_FI"))));
     EXPECT_EQ(BRWLocalization::sharedInstance().catalogueLanguage(), QStringLiteral("en"));

@@ -9,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A position source that reports what the test hands it.
-class FakeSource : public QGeoPositionInfoSource {
+class FakeSource : public QGeoPositionInfoSource
+{
 public:
-    FakeSource() : QGeoPositionInfoSource(nullptr) {}
+    FakeSource()
+        : QGeoPositionInfoSource(nullptr)
+    {
+    }
 
     void deliver(const QGeoPositionInfo &fix) { emit positionUpdated(fix); }
     void failWith(Error e)
@@ -27,9 +32,13 @@ public:
     PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
     int minimumUpdateInterval() const override { return 0; }
     Error error() const override { return m_error; }
-    void startUpdates() override { ++starts; running = true; }
+    void startUpdates() override
+    {
+        ++starts;
+        running = true;
+    }
     void stopUpdates() override { running = false; }
-    void requestUpdate(int) override {}
+    void requestUpdate(int) override { }
 
     int starts = 0;
     bool running = false;
@@ -38,7 +47,8 @@ public:
 
 QGeoPositionInfo fix(double lat, double lon, double altitude, int ageSeconds)
 {
-    const QGeoCoordinate c = std::isnan(altitude) ? QGeoCoordinate(lat, lon) : QGeoCoordinate(lat, lon, altitude);
+    const QGeoCoordinate c
+        = std::isnan(altitude) ? QGeoCoordinate(lat, lon) : QGeoCoordinate(lat, lon, altitude);
     return QGeoPositionInfo(c, QDateTime::currentDateTimeUtc().addSecs(-ageSeconds));
 }
 
@@ -48,15 +58,16 @@ struct Conditions {
     bool wifiConnected = true;
 };
 
-class Location : public ::testing::Test {
+class Location : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         AlertService::clearRecorded();
         NotificationCenter::defaultCenter().addObserver(this, BRWLocationDidSucceed, nullptr,
-                                                        [this](const Notification &n) { successes.append(n.userInfo); });
-        NotificationCenter::defaultCenter().addObserver(this, BRWLocationDidFail, nullptr,
-                                                        [this](const Notification &) { ++failures; });
+            [this](const Notification &n) { successes.append(n.userInfo); });
+        NotificationCenter::defaultCenter().addObserver(
+            this, BRWLocationDidFail, nullptr, [this](const Notification &) { ++failures; });
     }
     void TearDown() override
     {
@@ -88,9 +99,9 @@ TEST_F(Location, AlertsAreChosenInOrderAndTheSearchDoesNotStart)
         Conditions conditions;
         const char *message;
     } cases[] = {
-        {{false, false, false}, "Cannot find your location because Location Services is disabled."},
-        {{true, false, false}, "Cannot find your location because WiFi is not enabled."},
-        {{true, true, false}, "Cannot find your location because AirPort is not connected."},
+        { { false, false, false }, "Cannot find your location because Location Services is disabled." },
+        { { true, false, false }, "Cannot find your location because WiFi is not enabled." },
+        { { true, true, false }, "Cannot find your location because AirPort is not connected." },
     };
     for (const auto &c : cases) {
         AlertService::clearRecorded();
@@ -102,7 +113,7 @@ TEST_F(Location, AlertsAreChosenInOrderAndTheSearchDoesNotStart)
         ASSERT_EQ(alerts.size(), 1) << c.message;
         EXPECT_EQ(alerts[0].title, Localized_String(QString::fromLatin1(c.message)));
         EXPECT_FALSE(alerts[0].message.isEmpty());
-        EXPECT_EQ(alerts[0].buttons, QStringList({Localized_String(QStringLiteral("OK"))}));
+        EXPECT_EQ(alerts[0].buttons, QStringList({ Localized_String(QStringLiteral("OK")) }));
         EXPECT_EQ(failures, 1) << c.message;
         EXPECT_FALSE(location->isSearching());
         EXPECT_EQ(source->starts, 0);
@@ -111,11 +122,12 @@ TEST_F(Location, AlertsAreChosenInOrderAndTheSearchDoesNotStart)
 
 TEST_F(Location, NoPositionSourceFailsCleanly)
 {
-    BRWLocation location(nullptr, BRWLocation::Environment{nullptr, [] { return true; }, [] { return true; }});
+    BRWLocation location(
+        nullptr, BRWLocation::Environment { nullptr, [] { return true; }, [] { return true; } });
     location.startSearch();
     ASSERT_EQ(AlertService::recorded().size(), 1);
     EXPECT_EQ(AlertService::recorded()[0].title,
-              Localized_String(QStringLiteral("Cannot find your location because Location Services is disabled.")));
+        Localized_String(QStringLiteral("Cannot find your location because Location Services is disabled.")));
     EXPECT_EQ(failures, 1);
 }
 
@@ -143,7 +155,8 @@ TEST_F(Location, AStaleFixKeepsSearchingAndAFreshOneEndsIt)
     EXPECT_DOUBLE_EQ(successes[1][BRWFoundLocationKey]["altitude"].doubleValue(), 40.0);
     EXPECT_DOUBLE_EQ(location->altitude(), 40.0);
     EXPECT_DOUBLE_EQ(location->latitude(), 51.6);
-    EXPECT_NEAR(location->distanceMoved(), 11120, 20) << "0.1 degree of latitude from the source's previous fix";
+    EXPECT_NEAR(location->distanceMoved(), 11120, 20)
+        << "0.1 degree of latitude from the source's previous fix";
     EXPECT_DOUBLE_EQ(location->previousLocation().coordinate().latitude(), 51.5);
     EXPECT_EQ(failures, 0);
 }
@@ -174,7 +187,8 @@ TEST_F(Location, MapAddressNeedsAFix)
     location->showCurrentLocation(); // nothing happens without a fix
     location->startSearch();
     source->deliver(fix(51.5, -0.125, 35.0, 0));
-    EXPECT_EQ(location->currentLocationMapAddress().query(), QStringLiteral("q=51.50000000,-0.12500000&z=10"));
+    EXPECT_EQ(
+        location->currentLocationMapAddress().query(), QStringLiteral("q=51.50000000,-0.12500000&z=10"));
 }
 
 TEST_F(Location, TheSystemSourceEitherSearchesOrFailsCleanly)

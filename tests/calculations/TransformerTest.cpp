@@ -24,11 +24,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr int US = 0, UK = 1, Metric = 2;
 
-class Transformers : public ::testing::Test {
+class Transformers : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -38,7 +40,10 @@ protected:
     }
     void TearDown() override { UserDefaults::standard().resetForTesting(); }
 
-    static void set(const char *key, int value) { UserDefaults::standard().set(QString::fromLatin1(key), value); }
+    static void set(const char *key, int value)
+    {
+        UserDefaults::standard().set(QString::fromLatin1(key), value);
+    }
 };
 
 struct Case {
@@ -59,15 +64,16 @@ void expectStored(const QString &stored, const char *expected, const char *input
 TEST_F(Transformers, WeightShownByUnitSystemAndSize)
 {
     const Case cases[] = {
-        {Metric, "2500000.000000", "2.50 m. ton"}, {Metric, "1500.000000", "1.500 kg"}, {Metric, "999.4", "999 g"},
-        {Metric, "12.5", "13 g"},                   {Metric, "2.5", "2.50 g"},          {US, "28.35", "1.00 oz"},
-        {US, "453.59", "1lb 0oz"},                  {US, "1000", "2lb 3oz"},            {US, "440", "1lb 0oz"},
-        {US, "435", "15.34 oz"},                    {UK, "1000", "2lb 3oz"},            {UK, "28.35", "1.00 oz"},
-        {7, "28.35", "1.00 oz"}, // an unknown unit system reads as US
+        { Metric, "2500000.000000", "2.50 m. ton" }, { Metric, "1500.000000", "1.500 kg" },
+        { Metric, "999.4", "999 g" }, { Metric, "12.5", "13 g" }, { Metric, "2.5", "2.50 g" },
+        { US, "28.35", "1.00 oz" }, { US, "453.59", "1lb 0oz" }, { US, "1000", "2lb 3oz" },
+        { US, "440", "1lb 0oz" }, { US, "435", "15.34 oz" }, { UK, "1000", "2lb 3oz" },
+        { UK, "28.35", "1.00 oz" }, { 7, "28.35", "1.00 oz" }, // an unknown unit system reads as US
     };
     for (const Case &c : cases) {
         set("Units", c.unit);
-        EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay(c.input), QString::fromUtf8(c.expected)) << c.input;
+        EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay(c.input), QString::fromUtf8(c.expected))
+            << c.input;
     }
     set("Units", Metric);
     EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay(Value()), QStringLiteral("0.00 g"));
@@ -77,17 +83,33 @@ TEST_F(Transformers, WeightShownByUnitSystemAndSize)
 TEST_F(Transformers, WeightReadInEveryUnitSystem)
 {
     const Case cases[] = {
-        {Metric, "5", "5000"},       {Metric, "150", "150"},       {Metric, "5 g", "5"},
-        {Metric, "5G", "5"},         {Metric, "5 kg", "5000"},     {Metric, "2 m. ton", "2000000"},
-        {Metric, "abc", "0.0"},      {Metric, "2 lbs", "907.18"},  {US, "5", "2267.95"},
-        {US, "25", "708.75"},        {US, "2 lbs", "907.18"},      {US, "2 lb", "907.18"},
-        {UK, "5", "2267.95"},        {UK, "3 oz", "85.05"},        {US, "-5 kg", "5000"},
+        { Metric, "5", "5000" },
+        { Metric, "150", "150" },
+        { Metric, "5 g", "5" },
+        { Metric, "5G", "5" },
+        { Metric, "5 kg", "5000" },
+        { Metric, "2 m. ton", "2000000" },
+        { Metric, "abc", "0.0" },
+        { Metric, "2 lbs", "907.18" },
+        { US, "5", "2267.95" },
+        { US, "25", "708.75" },
+        { US, "2 lbs", "907.18" },
+        { US, "2 lb", "907.18" },
+        { UK, "5", "2267.95" },
+        { UK, "3 oz", "85.05" },
+        { US, "-5 kg", "5000" },
         // Pounds and ounces: marked as pounds in any system, or two bare numbers in US/UK.
-        {US, "3lb 8oz", "1587.6"},   {UK, "3 8", "1587.6"},        {Metric, "3lb 8oz", "1587.6"},
-        {Metric, "3 # 8", "1587.6"}, {Metric, "3 lbs, 8 oz", "1587.6"},
+        { US, "3lb 8oz", "1587.6" },
+        { UK, "3 8", "1587.6" },
+        { Metric, "3lb 8oz", "1587.6" },
+        { Metric, "3 # 8", "1587.6" },
+        { Metric, "3 lbs, 8 oz", "1587.6" },
         // A first number with a unit of its own, or a bare first number in metric, stands alone.
-        {Metric, "2 kg 500 g", "2000"}, {US, "2 kg 500 g", "2000"}, {Metric, "3 8", "3000"},
-        {US, "1,5 kg", "595.35"},    {Metric, "1,5 kg", "1000"},
+        { Metric, "2 kg 500 g", "2000" },
+        { US, "2 kg 500 g", "2000" },
+        { Metric, "3 8", "3000" },
+        { US, "1,5 kg", "595.35" },
+        { Metric, "1,5 kg", "1000" },
     };
     for (const Case &c : cases) {
         set("Units", c.unit);
@@ -110,7 +132,7 @@ TEST_F(Transformers, HopAndSaltWeightsUseTheirOwnUnitSystems)
     set("HopUnits", US);
     set("Units", Metric);
     EXPECT_EQ(BRWHopWeightValueTransformer::convertForDisplay(Value("28.35")), QStringLiteral("1.00 oz"));
-    for (const int units : {US, UK, Metric}) {
+    for (const int units : { US, UK, Metric }) {
         set("Units", units);
         set("HopUnits", units);
         expectStored(BRWSaltWeightValueTransformer::convertForStorage(Value("5")), "5", "salt 5");
@@ -124,28 +146,46 @@ TEST_F(Transformers, HopAndSaltWeightsUseTheirOwnUnitSystems)
     EXPECT_EQ(asBase.transformedValue(Value("1500")), Value("1.500 kg"));
     expectStored(asBase.reverseTransformedValue(Value("5")).toString(), "5000", "hop instance 5");
     const BRWSaltWeightValueTransformer salt;
-    expectStored(static_cast<const BRWWeightValueTransformer &>(salt).reverseTransformedValue(Value("5")).toString(),
-                 "5", "salt instance 5");
+    expectStored(
+        static_cast<const BRWWeightValueTransformer &>(salt).reverseTransformedValue(Value("5")).toString(),
+        "5", "salt instance 5");
     EXPECT_TRUE(hop.reverseTransformedValue(Value(5)).isNull());
 }
 
 TEST_F(Transformers, VolumeBothWays)
 {
     const Case shown[] = {
-        {US, "18927.05", "5.00 US gals"}, {US, "946.35", "1.0 qts"},      {US, "2000000", "17.04 US brl"},
-        {UK, "22730.45", "5.00 UK gals"}, {UK, "568.26", "1.0 pints"},    {UK, "2000000", "12.22 UK brl"},
-        {Metric, "23000", "23.00 l"},     {Metric, "250000", "2.50 hl"},  {Metric, "500.4", "500 ml"},
+        { US, "18927.05", "5.00 US gals" },
+        { US, "946.35", "1.0 qts" },
+        { US, "2000000", "17.04 US brl" },
+        { UK, "22730.45", "5.00 UK gals" },
+        { UK, "568.26", "1.0 pints" },
+        { UK, "2000000", "12.22 UK brl" },
+        { Metric, "23000", "23.00 l" },
+        { Metric, "250000", "2.50 hl" },
+        { Metric, "500.4", "500 ml" },
     };
     for (const Case &c : shown) {
         set("Units", c.unit);
-        EXPECT_EQ(BRWVolumeValueTransformer::convertForDisplay(c.input), QString::fromUtf8(c.expected)) << c.input;
+        EXPECT_EQ(BRWVolumeValueTransformer::convertForDisplay(c.input), QString::fromUtf8(c.expected))
+            << c.input;
     }
     const Case read[] = {
-        {US, "5", "18927.05"},       {US, "30", "28390.5"},        {US, "5 uk gals", "22730.45"},
-        {US, "5 UK gal", "22730.45"}, {US, "5 imp gal", "18927.05"}, {US, "2 qt", "7570.82"},
-        {UK, "5", "22730.45"},       {UK, "30", "17047.8"},        {UK, "2 pints", "1136.52"},
-        {Metric, "23", "23000"},     {Metric, "500", "500"},       {Metric, "5 ml", "5"},
-        {Metric, "0.05 l", "0.0"},   {Metric, "2 hl", "200000"},   {Metric, "1 us brl", "117347.77"},
+        { US, "5", "18927.05" },
+        { US, "30", "28390.5" },
+        { US, "5 uk gals", "22730.45" },
+        { US, "5 UK gal", "22730.45" },
+        { US, "5 imp gal", "18927.05" },
+        { US, "2 qt", "7570.82" },
+        { UK, "5", "22730.45" },
+        { UK, "30", "17047.8" },
+        { UK, "2 pints", "1136.52" },
+        { Metric, "23", "23000" },
+        { Metric, "500", "500" },
+        { Metric, "5 ml", "5" },
+        { Metric, "0.05 l", "0.0" },
+        { Metric, "2 hl", "200000" },
+        { Metric, "1 us brl", "117347.77" },
     };
     for (const Case &c : read) {
         set("Units", c.unit);
@@ -161,12 +201,21 @@ TEST_F(Transformers, TemperatureBothWaysKeepingTheSign)
     EXPECT_EQ(BRWTemperatureValueTransformer::convertForDisplay("66.000000"), QStringLiteral("151 \u02DAF"));
     EXPECT_EQ(BRWTemperatureValueTransformer::convertForDisplay("20"), QStringLiteral("68 \u02DAF"));
     const Case read[] = {
-        {0, "68 F", "20"}, {1, "68 F", "20"}, {0, "20c", "20"}, {1, "68", "20"}, {0, "68", "68"},
-        {0, "-5 C", "-5"}, {1, "-4", "-20"}, {0, "-2", "-2"},   {1, "\u22124 f", "-20"}, {0, "abc", "0"},
+        { 0, "68 F", "20" },
+        { 1, "68 F", "20" },
+        { 0, "20c", "20" },
+        { 1, "68", "20" },
+        { 0, "68", "68" },
+        { 0, "-5 C", "-5" },
+        { 1, "-4", "-20" },
+        { 0, "-2", "-2" },
+        { 1, "\u22124 f", "-20" },
+        { 0, "abc", "0" },
     };
     for (const Case &c : read) {
         set("TemperatureUnit", c.unit);
-        expectStored(BRWTemperatureValueTransformer::convertForStorage(QString::fromUtf8(c.input)), c.expected, c.input);
+        expectStored(BRWTemperatureValueTransformer::convertForStorage(QString::fromUtf8(c.input)),
+            c.expected, c.input);
     }
 }
 
@@ -181,19 +230,28 @@ TEST_F(Transformers, GravityBothWaysAndOutOfRangeReadings)
     EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay("1.060+"), QStringLiteral("14.7+ P"));
 
     const Case read[] = {
-        {0, "1.048", "1.048"},    {0, "1048", "1.048"},     {0, "1048 sg", "1.048"}, {0, "1000", "1.0"},
-        {0, "1000 sg", "1.0"},    {0, "12 P", "1.048387"},  {1, "12 plato", "1.048387"}, {1, "12", "1.048387"},
-        {1, "1.048 sg", "1.048"}, {0, "12 brix", "1.046442"},
+        { 0, "1.048", "1.048" },
+        { 0, "1048", "1.048" },
+        { 0, "1048 sg", "1.048" },
+        { 0, "1000", "1.0" },
+        { 0, "1000 sg", "1.0" },
+        { 0, "12 P", "1.048387" },
+        { 1, "12 plato", "1.048387" },
+        { 1, "12", "1.048387" },
+        { 1, "1.048 sg", "1.048" },
+        { 0, "12 brix", "1.046442" },
     };
     for (const Case &c : read) {
         set("GravityUnits", c.unit);
         const QString stored = BRWGravityValueTransformer::convertForStorage(QString::fromLatin1(c.input));
-        EXPECT_NEAR(NumberText::toDouble(stored), NumberText::toDouble(QString::fromLatin1(c.expected)), 0.00001)
+        EXPECT_NEAR(
+            NumberText::toDouble(stored), NumberText::toDouble(QString::fromLatin1(c.expected)), 0.00001)
             << c.input;
     }
     // Readings the conversions cannot take store nothing.
-    for (const char *text : {"259 P", "300 plato", "400 brix", "306 brix"})
-        EXPECT_TRUE(BRWGravityValueTransformer::convertForStorage(QString::fromLatin1(text)).isNull()) << text;
+    for (const char *text : { "259 P", "300 plato", "400 brix", "306 brix" })
+        EXPECT_TRUE(BRWGravityValueTransformer::convertForStorage(QString::fromLatin1(text)).isNull())
+            << text;
     EXPECT_FALSE(BRWGravityValueTransformer::convertForStorage(QStringLiteral("258 P")).isNull());
     set("GravityUnits", 1);
     EXPECT_TRUE(BRWGravityValueTransformer::convertForStorage(QStringLiteral("260")).isNull());
@@ -210,24 +268,27 @@ TEST_F(Transformers, ColoursBothWays)
     EXPECT_EQ(BRWBeerColorValueTransformer::convertForDisplay("10"), QStringLiteral("19.7 EBC"));
     EXPECT_EQ(BRWMaltColorValueTransformer::convertForDisplay("10"), QStringLiteral("25.2 EBC"));
 
-    const Case beer[] = {{0, "25 ebc", "12.690355"}, {1, "25 ebc", "12.690355"}, {0, "10 L", "10"},
-                         {0, "10 srm", "10"},        {1, "25", "12.690355"},     {0, "25", "25"}};
+    const Case beer[] = { { 0, "25 ebc", "12.690355" }, { 1, "25 ebc", "12.690355" }, { 0, "10 L", "10" },
+        { 0, "10 srm", "10" }, { 1, "25", "12.690355" }, { 0, "25", "25" } };
     for (const Case &c : beer) {
         set("ColorUnit", c.unit);
-        expectStored(BRWBeerColorValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
+        expectStored(BRWBeerColorValueTransformer::convertForStorage(QString::fromLatin1(c.input)),
+            c.expected, c.input);
     }
     // 25 EBC is (25 / 1.97 + 0.76) / 1.3546 = 9.929393 degrees Lovibond.
-    const Case malt[] = {{0, "25 EBC", "9.929393"}, {1, "25", "9.929393"}, {0, "3 lov", "3"},
-                         {1, "3 L", "3"},           {0, "3", "3"}};
+    const Case malt[] = { { 0, "25 EBC", "9.929393" }, { 1, "25", "9.929393" }, { 0, "3 lov", "3" },
+        { 1, "3 L", "3" }, { 0, "3", "3" } };
     for (const Case &c : malt) {
         set("ColorUnit", c.unit);
-        expectStored(BRWMaltColorValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
+        expectStored(BRWMaltColorValueTransformer::convertForStorage(QString::fromLatin1(c.input)),
+            c.expected, c.input);
     }
 }
 
 TEST_F(Transformers, AltitudeAndMashThicknessInEveryUnitSystem)
 {
-    const Case shownAltitude[] = {{US, "304.8", "1000 ft"}, {UK, "304.8", "1000 ft"}, {Metric, "304.8", "304.8 m"}};
+    const Case shownAltitude[]
+        = { { US, "304.8", "1000 ft" }, { UK, "304.8", "1000 ft" }, { Metric, "304.8", "304.8 m" } };
     for (const Case &c : shownAltitude) {
         set("Units", c.unit);
         EXPECT_EQ(BRWDistanceValueTransformer::convertForDisplay(c.input), QString::fromLatin1(c.expected));
@@ -235,25 +296,34 @@ TEST_F(Transformers, AltitudeAndMashThicknessInEveryUnitSystem)
     set("Units", US);
     EXPECT_EQ(BRWDistanceValueTransformer::convertForDisplay(Value()), QStringLiteral("0 ft"));
     const Case readAltitude[] = {
-        {US, "1000", "304.8"},        {UK, "1000", "304.8"},     {Metric, "1000", "1000"}, {US, "1000 m", "1000"},
-        {Metric, "300 yds", "274.32"}, {US, "0.05", "0.0"},      {Metric, "-50 m", "50"},  {Metric, "100 feet", "30.48"},
-        {US, "200 metres", "200"},
+        { US, "1000", "304.8" },
+        { UK, "1000", "304.8" },
+        { Metric, "1000", "1000" },
+        { US, "1000 m", "1000" },
+        { Metric, "300 yds", "274.32" },
+        { US, "0.05", "0.0" },
+        { Metric, "-50 m", "50" },
+        { Metric, "100 feet", "30.48" },
+        { US, "200 metres", "200" },
     };
     for (const Case &c : readAltitude) {
         set("Units", c.unit);
-        expectStored(BRWDistanceValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
+        expectStored(BRWDistanceValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected,
+            c.input);
     }
 
-    const Case shownThickness[] = {{US, "3.129533", "1.50 qts/lb"}, {UK, "2.5", "2.00 pts/lb"}, {Metric, "3", "3.00 l/kg"}};
+    const Case shownThickness[]
+        = { { US, "3.129533", "1.50 qts/lb" }, { UK, "2.5", "2.00 pts/lb" }, { Metric, "3", "3.00 l/kg" } };
     for (const Case &c : shownThickness) {
         set("Units", c.unit);
         EXPECT_EQ(BRWWaterGrainValueTransformer::convertForDisplay(c.input), QString::fromLatin1(c.expected));
     }
-    const Case readThickness[] = {{US, "1.5", "3.129533"}, {UK, "2", "2.505611"}, {Metric, "3", "3"},
-                                  {US, "3 l/kg", "3"},     {Metric, "2.6 L/KG", "2.6"}, {Metric, "1 pts/lb", "1.252806"}};
+    const Case readThickness[] = { { US, "1.5", "3.129533" }, { UK, "2", "2.505611" }, { Metric, "3", "3" },
+        { US, "3 l/kg", "3" }, { Metric, "2.6 L/KG", "2.6" }, { Metric, "1 pts/lb", "1.252806" } };
     for (const Case &c : readThickness) {
         set("Units", c.unit);
-        expectStored(BRWWaterGrainValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
+        expectStored(BRWWaterGrainValueTransformer::convertForStorage(QString::fromLatin1(c.input)),
+            c.expected, c.input);
     }
 }
 
@@ -288,6 +358,11 @@ TEST_F(Transformers, GermanLocaleShowsAndReadsCommas)
     EXPECT_EQ(BRWDistanceValueTransformer::convertForDisplay("304.8"), QStringLiteral("304,8 m"));
     expectStored(BRWVolumeValueTransformer::convertForStorage(Value("2,5 l")), "2500", "2,5 l");
     EXPECT_EQ(BRWPercentValueTransformer::convertForStorage(Value("4,5")), QStringLiteral("4.500000"));
+    const Value day = Value::fromDateTime(QDateTime(QDate(2013, 12, 13), QTime(9, 0)));
+    EXPECT_EQ(BRWDateValueTransformer::convertForDisplay(day), QStringLiteral("13.12.2013"));
+    EXPECT_EQ(
+        BRWDateValueTransformer::convertForStorage(Value("13.12.2013")).toDateTime().toLocalTime().date(),
+        QDate(2013, 12, 13));
 }
 
 TEST_F(Transformers, WrongKindsOfValueAreProgrammingErrors)
@@ -304,8 +379,10 @@ TEST_F(Transformers, WrongKindsOfValueAreProgrammingErrors)
     } catch (const InternalInconsistencyException &e) {
         EXPECT_EQ(e.reason(), QStringLiteral("Value (Number) is not an NSString as Expected."));
     }
-    EXPECT_THROW(BRWGravityValueTransformer::convertForDisplay(Value::array()), InternalInconsistencyException);
-    EXPECT_THROW(BRWTemperatureValueTransformer::convertForStorage(Value(1.5)), InternalInconsistencyException);
+    EXPECT_THROW(
+        BRWGravityValueTransformer::convertForDisplay(Value::array()), InternalInconsistencyException);
+    EXPECT_THROW(
+        BRWTemperatureValueTransformer::convertForStorage(Value(1.5)), InternalInconsistencyException);
     EXPECT_THROW(BRWPercentValueTransformer::convertForStorage(Value(1.5)), InternalInconsistencyException);
     EXPECT_TRUE(BRWDistanceValueTransformer().reverseTransformedValue(Value(5)).isNull());
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // JSON text to and from the value tree, and the base64 that carries binary data inside it.
-#include "platform/Base64.h"
 #include "platform/Json.h"
+#include "platform/Base64.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ TEST(Json, ReadsEveryKindAndKeepsIntegersApartFromReals)
     QString error;
     const Value v = Json::parse(R"({"i": 2, "r": 2.0, "e": 1e3, "neg": -7, "t": true, "f": false,
                                     "n": null, "s": "a\"b\\c\n\u00e9\ud83c\udf7a", "a": [1, [], {}]})",
-                                &error);
+        &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_TRUE(v["i"].isInteger());
     EXPECT_EQ(v["i"].longLongValue(), 2);
@@ -31,9 +31,9 @@ TEST(Json, ReadsEveryKindAndKeepsIntegersApartFromReals)
 
 TEST(Json, MalformedTextGivesNullAndAMessage)
 {
-    const char *cases[] = {"", "{", "[1,]", "{\"a\" 1}", "{\"a\":}", "\"unterminated", "tru", "01",
-                           "1.", "-", "1e", "\"bad \\x escape\"", "\"tab\there\"", "[1] 2",
-                           "{\"a\":1,}", "\"\\u12\"", "1e999", "nul"};
+    const char *cases[]
+        = { "", "{", "[1,]", "{\"a\" 1}", "{\"a\":}", "\"unterminated", "tru", "01", "1.", "-", "1e",
+              "\"bad \\x escape\"", "\"tab\there\"", "[1] 2", "{\"a\":1,}", "\"\\u12\"", "1e999", "nul" };
     for (const char *text : cases) {
         QString error;
         const Value v = Json::parse(QByteArray(text), &error);
@@ -52,10 +52,10 @@ TEST(Json, DeepNestingIsRefusedNotACrash)
 
 TEST(Json, WritesAndReadsBackTheSameTree)
 {
-    Value tree = Value::dictionary({{"Name", "Pale \"Ale\"\t/\x01"}, {"Count", 3}, {"Real", 1.0},
-                                    {"Small", 0.1}, {"Flag", true}, {"None", Value()}});
-    tree.set("List", Value::array({1, 2.5, "x", Value::dictionary()}));
-    for (const bool pretty : {false, true}) {
+    Value tree = Value::dictionary({ { "Name", "Pale \"Ale\"\t/\x01" }, { "Count", 3 }, { "Real", 1.0 },
+        { "Small", 0.1 }, { "Flag", true }, { "None", Value() } });
+    tree.set("List", Value::array({ 1, 2.5, "x", Value::dictionary() }));
+    for (const bool pretty : { false, true }) {
         QString error;
         const QByteArray text = Json::serialize(tree, pretty, &error);
         ASSERT_FALSE(text.isEmpty()) << error.toStdString();
@@ -64,9 +64,9 @@ TEST(Json, WritesAndReadsBackTheSameTree)
         EXPECT_TRUE(back["Real"].isReal()) << "1.0 must stay a real";
         EXPECT_TRUE(back["Count"].isInteger());
     }
-    EXPECT_EQ(Json::serialize(Value::dictionary({{"a", 1}, {"b", Value::array({true})}}), false),
-              QByteArray(R"({"a":1,"b":[true]})"));
-    EXPECT_EQ(Json::serialize(Value::dictionary({{"a", 1}}), true), QByteArray("{\n  \"a\" : 1\n}"));
+    EXPECT_EQ(Json::serialize(Value::dictionary({ { "a", 1 }, { "b", Value::array({ true }) } }), false),
+        QByteArray(R"({"a":1,"b":[true]})"));
+    EXPECT_EQ(Json::serialize(Value::dictionary({ { "a", 1 } }), true), QByteArray("{\n  \"a\" : 1\n}"));
 }
 
 TEST(Json, LoneSurrogatesAndControlCharactersTravelAsEscapes)
@@ -74,22 +74,22 @@ TEST(Json, LoneSurrogatesAndControlCharactersTravelAsEscapes)
     QString text = QStringLiteral("x");
     text += QChar(char16_t(0xD800));
     text += QChar(char16_t(0x0007));
-    const QByteArray json = Json::serialize(Value::array({text}), false);
+    const QByteArray json = Json::serialize(Value::array({ text }), false);
     EXPECT_EQ(json, QByteArray(R"(["x\ud800\u0007"])"));
     EXPECT_EQ(Json::parse(json)[0].toString(), text);
 }
 
 TEST(Json, DatesDataAndNonFiniteNumbersAreRefused)
 {
-    const Value cases[] = {Value::dictionary({{"d", Value::now()}}),
-                           Value::array({Value(QByteArray("abc"))}), Value::array({1.0 / 0.0})};
+    const Value cases[] = { Value::dictionary({ { "d", Value::now() } }),
+        Value::array({ Value(QByteArray("abc")) }), Value::array({ 1.0 / 0.0 }) };
     for (const Value &tree : cases) {
         QString error;
         EXPECT_TRUE(Json::serialize(tree, false, &error).isEmpty());
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(Json::isValidJSONObject(tree));
     }
-    EXPECT_TRUE(Json::isValidJSONObject(Value::dictionary({{"a", Value::array({1, "b"})}})));
+    EXPECT_TRUE(Json::isValidJSONObject(Value::dictionary({ { "a", Value::array({ 1, "b" }) } })));
 }
 
 TEST(Base64, EncodesInLinesOf64WithCrLf)

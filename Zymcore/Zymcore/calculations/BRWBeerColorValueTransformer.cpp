@@ -17,8 +17,8 @@ QString BRWBeerColorValueTransformer::convertForDisplay(const Value &value)
     const BRWPlusMark number = BRWPlusMark::read(value);
     using LocalizedNumbers::localizedStringFromFloat;
     if (BRWQuantityText::unitDefault("ColorUnit", 2) == 1)
-        return localizedStringFromFloat(float(BRWBeerCalculations::convertSRMtoEBC(number.value)), 1) + number.mark
-            + QStringLiteral(" EBC");
+        return localizedStringFromFloat(float(BRWBeerCalculations::convertSRMtoEBC(number.value)), 1)
+            + number.mark + QStringLiteral(" EBC");
     return localizedStringFromFloat(float(number.value), 1) + number.mark + QStringLiteral(" SRM");
 }
 
@@ -26,7 +26,7 @@ QString BRWBeerColorValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
     const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
-    int word = BRWQuantityText::lastUnitWord(text, {"l", "srm", "ebc"});
+    int word = BRWQuantityText::lastUnitWord(text, { "l", "srm", "ebc" });
     if (word < 0)
         word = BRWQuantityText::unitDefault("ColorUnit", 2) == 1 ? 2 : 1;
     const double srm = word == 2 ? BRWBeerCalculations::convertEBCtoSRM(v) : v;

@@ -7,7 +7,8 @@
 
 // Beer colour, stored as SRM in "%f" text, shown as SRM or EBC with one decimal ("ColorUnit" 0 or
 // 1); a style value ending in "+" keeps its mark on display.
-class BRWBeerColorValueTransformer : public ValueTransformer {
+class BRWBeerColorValueTransformer : public ValueTransformer
+{
 public:
     static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }

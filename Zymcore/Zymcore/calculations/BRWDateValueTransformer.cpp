@@ -12,12 +12,10 @@ Value BRWDateValueTransformer::reverseTransformedValue(const Value &value) const
 
 QString BRWDateValueTransformer::dateFormat()
 {
-    // The locale's short date order and separators, with the month abbreviated and the year in
-    // full: a medium style that reads back without ambiguity.
+    // The locale's short numeric date with the year in full ("12/13/2013", "13.12.2013"): a
+    // medium-length form that reads back without ambiguity about the century.
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression month(QStringLiteral("M+"));
     static const QRegularExpression year(QStringLiteral("y+"));
-    format.replace(month, QStringLiteral("MMM"));
     format.replace(year, QStringLiteral("yyyy"));
     return format;
 }

@@ -5,7 +5,8 @@
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
 
-namespace {
+namespace
+{
 constexpr double kFeetPerMetre = 3.2808399;
 constexpr double kYardsPerMetre = 1.0936133;
 } // namespace
@@ -31,7 +32,8 @@ QString BRWDistanceValueTransformer::convertForStorage(const Value &value)
     if (v < 0.1)
         return QStringLiteral("0.0");
     double metres = 0;
-    switch (BRWQuantityText::lastUnitWord(text, {"m", "mt", "yd", "ft", "yds", "feet", "metre", "metres", "meters"}, 2)) {
+    switch (BRWQuantityText::lastUnitWord(
+        text, { "m", "mt", "yd", "ft", "yds", "feet", "metre", "metres", "meters" }, 2)) {
     case 0:
     case 1:
     case 6:

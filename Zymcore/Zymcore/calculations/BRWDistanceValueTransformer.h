@@ -7,7 +7,8 @@
 
 // Altitude, stored as metres in "%f" text, shown in whole feet (US and UK units) or in metres with
 // one decimal (metric). Only the preferences window uses it, for the boiling point.
-class BRWDistanceValueTransformer : public ValueTransformer {
+class BRWDistanceValueTransformer : public ValueTransformer
+{
 public:
     static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }

@@ -11,7 +11,8 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+namespace
+{
 
 // The 260 rule has its pole at 260 Plato; from 259 on the gravity it gives is meaningless.
 constexpr double kLargestPlato = 259.0;
@@ -56,8 +57,8 @@ QString BRWGravityValueTransformer::convertForDisplay(const Value &value)
     const BRWPlusMark number = BRWPlusMark::read(value);
     using LocalizedNumbers::localizedStringFromFloat;
     if (BRWQuantityText::unitDefault("GravityUnits", 2) == 1)
-        return localizedStringFromFloat(float(BRWUnitConverter::convertSGToPlato(number.value)), 1) + number.mark
-            + QStringLiteral(" P");
+        return localizedStringFromFloat(float(BRWUnitConverter::convertSGToPlato(number.value)), 1)
+            + number.mark + QStringLiteral(" P");
     return localizedStringFromFloat(float(number.value), 3) + number.mark + QStringLiteral(" SG");
 }
 
@@ -66,7 +67,7 @@ QString BRWGravityValueTransformer::convertForStorage(const Value &value)
     const QString text = BRWQuantityText::textForStorage(value);
     const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
     std::optional<double> sg;
-    switch (BRWQuantityText::lastUnitWord(text, {"p", "sg", "brix", "plato"})) {
+    switch (BRWQuantityText::lastUnitWord(text, { "p", "sg", "brix", "plato" })) {
     case 0:
     case 3:
         sg = fromPlato(v);

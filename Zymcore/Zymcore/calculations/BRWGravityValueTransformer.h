@@ -9,7 +9,8 @@
 // decimals or as degrees Plato with one ("GravityUnits" 0 or 1). A style value ending in "+"
 // ("1.060+", this value or more) keeps its mark on display. Typed text may be specific gravity
 // (also in thousandths, "1048"), Plato or Brix.
-class BRWGravityValueTransformer : public ValueTransformer {
+class BRWGravityValueTransformer : public ValueTransformer
+{
 public:
     static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }

@@ -5,7 +5,8 @@
 
 // Hop weights, in the unit system chosen for hops ("HopUnits"), which may differ from the general
 // one (ounces of hops in a metric brewery).
-class BRWHopWeightValueTransformer : public BRWWeightValueTransformer {
+class BRWHopWeightValueTransformer : public BRWWeightValueTransformer
+{
 public:
     static int weightUnits();
     static QString convertForDisplay(const Value &value) { return displayInUnits(value, weightUnits()); }

@@ -6,7 +6,7 @@
 #include <cmath>
 
 QImage BRWImageUtils::createResizedImage(const QImage &image, const QSizeF &size, const QTransform &transform,
-                                         bool drawTransposed, InterpolationQuality quality)
+    bool drawTransposed, InterpolationQuality quality)
 {
     if (image.isNull() || !(size.width() > 0) || !(size.height() > 0))
         return QImage();
@@ -19,8 +19,8 @@ QImage BRWImageUtils::createResizedImage(const QImage &image, const QSizeF &size
     const int height = static_cast<int>(h);
 
     // Keep the source's pixel layout where it has an alpha channel; otherwise a plain RGB bitmap.
-    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                          : QImage::Format_RGB32;
+    const QImage::Format format
+        = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     QImage bitmap(width, height, format);
     if (bitmap.isNull())
         return QImage();

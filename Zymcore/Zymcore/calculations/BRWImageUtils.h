@@ -8,7 +8,8 @@
 // Image scaling for recipe and batch pictures (the large and thumbnail copies): draws a picture
 // into a new bitmap of a given size. Works on QImage only, so it runs headless and off the main
 // thread.
-class BRWImageUtils {
+class BRWImageUtils
+{
 public:
     BRWImageUtils() = delete;
 
@@ -18,5 +19,5 @@ public:
     // into it through the transform, or into the transposed rectangle when asked. A null image
     // when the source is null or the size is empty.
     static QImage createResizedImage(const QImage &image, const QSizeF &size, const QTransform &transform,
-                                     bool drawTransposed, InterpolationQuality quality);
+        bool drawTransposed, InterpolationQuality quality);
 };

@@ -4,7 +4,8 @@
 #include <QReadLocker>
 #include <QWriteLocker>
 
-namespace {
+namespace
+{
 // Where the build embeds the compiled catalogues ("Zymora_<language>.qm").
 const char *const kCatalogueFolder = ":/strings";
 } // namespace

@@ -11,7 +11,8 @@
 // framework; the one matching the user's languages is loaded on first use. A key the catalogue
 // lacks, or no catalogue at all, gives the key itself, so the English text is always the fallback.
 // Lookups are safe from any thread.
-class BRWLocalization {
+class BRWLocalization
+{
 public:
     static BRWLocalization &sharedInstance();
 

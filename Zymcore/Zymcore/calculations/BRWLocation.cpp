@@ -15,7 +15,8 @@ const QString BRWLocationDidSucceed = QStringLiteral("BRWLocationDidSucceed");
 const QString BRWLocationDidFail = QStringLiteral("BRWLocationDidFail");
 const QString BRWFoundLocationKey = QStringLiteral("Location");
 
-namespace {
+namespace
+{
 
 // A fix at least this old is a cached one: reported, but the search goes on.
 constexpr qint64 kStaleAfterMs = 5000;
@@ -27,7 +28,7 @@ AlertService::Alert makeAlert(const char *message, const char *informative)
     AlertService::Alert alert;
     alert.title = Localized_String(QString::fromUtf8(message));
     alert.message = Localized_String(QString::fromUtf8(informative));
-    alert.buttons = {Localized_String(QStringLiteral("OK"))};
+    alert.buttons = { Localized_String(QStringLiteral("OK")) };
     alert.style = AlertService::Style::Warning;
     return alert;
 }
@@ -40,7 +41,9 @@ BRWLocation::BRWLocation(QObject *parent)
 }
 
 BRWLocation::BRWLocation(QGeoPositionInfoSource *source, Environment environment, QObject *parent)
-    : QObject(parent), m_locationManager(source), m_environment(std::move(environment))
+    : QObject(parent)
+    , m_locationManager(source)
+    , m_environment(std::move(environment))
 {
     attachSource();
 }
@@ -63,16 +66,16 @@ void BRWLocation::attachSource()
     m_locationManager->setUpdateInterval(0);
     m_locationManager->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
     connect(m_locationManager, &QGeoPositionInfoSource::positionUpdated, this,
-            [this](const QGeoPositionInfo &fix) {
-                const QGeoPositionInfo previous = m_lastSourceFix;
-                m_lastSourceFix = fix;
-                locationManager(m_locationManager, fix, previous);
-            });
+        [this](const QGeoPositionInfo &fix) {
+            const QGeoPositionInfo previous = m_lastSourceFix;
+            m_lastSourceFix = fix;
+            locationManager(m_locationManager, fix, previous);
+        });
     connect(m_locationManager, &QGeoPositionInfoSource::errorOccurred, this,
-            [this](QGeoPositionInfoSource::Error error) {
-                if (error != QGeoPositionInfoSource::NoError)
-                    locationManager(m_locationManager, error);
-            });
+        [this](QGeoPositionInfoSource::Error error) {
+            if (error != QGeoPositionInfoSource::NoError)
+                locationManager(m_locationManager, error);
+        });
 }
 
 bool BRWLocation::locationServicesEnabled() const
@@ -100,25 +103,25 @@ bool BRWLocation::AirPortConnected() const
 AlertService::Alert BRWLocation::alertSheetForLocationServicesDisabled() const
 {
     return makeAlert("Cannot find your location because Location Services is disabled.",
-                     "Zymora requires Location Services to detect nearby WiFi hotspots. To enable Location "
-                     "Services, open the Security pane of System Preferences, select the Privacy tab, and select "
-                     "the Enable Location Services setting.");
+        "Zymora requires Location Services to detect nearby WiFi hotspots. To enable Location "
+        "Services, open the Security pane of System Preferences, select the Privacy tab, and select "
+        "the Enable Location Services setting.");
 }
 
 AlertService::Alert BRWLocation::alertSheetForAirPortDisabled() const
 {
     return makeAlert("Cannot find your location because WiFi is not enabled.",
-                     "Zymora requires AirPort to locate nearby WiFi hotspots. To enable AirPort, open the Network "
-                     "pane of System Preferences, choose a location with an active AirPort service and click "
-                     "Apply, select the AirPort service, and turn AirPort on.");
+        "Zymora requires AirPort to locate nearby WiFi hotspots. To enable AirPort, open the Network "
+        "pane of System Preferences, choose a location with an active AirPort service and click "
+        "Apply, select the AirPort service, and turn AirPort on.");
 }
 
 AlertService::Alert BRWLocation::alertSheetForAirPortNotConnected() const
 {
     return makeAlert("Cannot find your location because AirPort is not connected.",
-                     "Zymora needs WiFi access to the Internet to determine where you are. To connect to a "
-                     "wireless network, open the Network pane of System Preferences and join any available "
-                     "network providing access to the Internet.");
+        "Zymora needs WiFi access to the Internet to determine where you are. To connect to a "
+        "wireless network, open the Network pane of System Preferences and join any available "
+        "network providing access to the Internet.");
 }
 
 void BRWLocation::startSearch()
@@ -182,8 +185,8 @@ void BRWLocation::locationManager(QGeoPositionInfoSource *, QGeoPositionInfoSour
     fail();
 }
 
-void BRWLocation::locationManager(QGeoPositionInfoSource *, const QGeoPositionInfo &newLocation,
-                                  const QGeoPositionInfo &oldLocation)
+void BRWLocation::locationManager(
+    QGeoPositionInfoSource *, const QGeoPositionInfo &newLocation, const QGeoPositionInfo &oldLocation)
 {
     const QGeoCoordinate coordinate = newLocation.coordinate();
     // The altitude is the whole point of the search: a fix without one (or without a position)
@@ -215,7 +218,7 @@ void BRWLocation::locationManager(QGeoPositionInfoSource *, const QGeoPositionIn
     m_altitude = coordinate.altitude();
 
     NotificationCenter::defaultCenter().post(BRWLocationDidSucceed, this,
-                                             Value::dictionary({{BRWFoundLocationKey, dictionaryForFix(newLocation)}}));
+        Value::dictionary({ { BRWFoundLocationKey, dictionaryForFix(newLocation) } }));
 
     m_distanceMoved = oldLocation.isValid() && oldLocation.coordinate().isValid()
         ? oldLocation.coordinate().distanceTo(coordinate)
@@ -225,7 +228,8 @@ void BRWLocation::locationManager(QGeoPositionInfoSource *, const QGeoPositionIn
 Value BRWLocation::dictionaryForFix(const QGeoPositionInfo &fix)
 {
     const QGeoCoordinate c = fix.coordinate();
-    Value dict = Value::dictionary({{"latitude", c.latitude()}, {"longitude", c.longitude()}, {"altitude", c.altitude()}});
+    Value dict = Value::dictionary(
+        { { "latitude", c.latitude() }, { "longitude", c.longitude() }, { "altitude", c.altitude() } });
     if (fix.timestamp().isValid())
         dict.set(QStringLiteral("timestamp"), Value::fromDateTime(fix.timestamp()));
     return dict;

@@ -14,8 +14,8 @@
 
 // The notification names and the user-info key of a found position.
 extern const QString BRWLocationDidSucceed; // "BRWLocationDidSucceed"
-extern const QString BRWLocationDidFail;    // "BRWLocationDidFail"
-extern const QString BRWFoundLocationKey;   // "Location"
+extern const QString BRWLocationDidFail; // "BRWLocationDidFail"
+extern const QString BRWFoundLocationKey; // "Location"
 
 // Finds where the user is, so the preferences can turn the altitude into the boiling point. It
 // asks the system's position source (Qt Positioning) for a fix, first checking that a source
@@ -24,7 +24,8 @@ extern const QString BRWFoundLocationKey;   // "Location"
 // with the fix under BRWFoundLocationKey, as a dictionary {"latitude", "longitude", "altitude"
 // (metres), "timestamp"}; the search ends at the first fix younger than 5 seconds. A fix without
 // an altitude is of no use here and counts as a failure. Main thread only.
-class BRWLocation : public QObject {
+class BRWLocation : public QObject
+{
     Q_OBJECT
 public:
     // What the system says about the ways to a position. An answer nobody can give counts as yes.
@@ -47,7 +48,7 @@ public:
     // Location manager callbacks: a new fix with the one the source gave before it (invalid when
     // none), and a failure of the source.
     void locationManager(QGeoPositionInfoSource *manager, const QGeoPositionInfo &newLocation,
-                         const QGeoPositionInfo &oldLocation);
+        const QGeoPositionInfo &oldLocation);
     void locationManager(QGeoPositionInfoSource *manager, QGeoPositionInfoSource::Error error);
 
     bool locationServicesEnabled() const;

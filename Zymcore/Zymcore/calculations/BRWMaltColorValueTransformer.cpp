@@ -26,7 +26,7 @@ QString BRWMaltColorValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
     const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
-    int word = BRWQuantityText::lastUnitWord(text, {"l", "lov", "ebc"});
+    int word = BRWQuantityText::lastUnitWord(text, { "l", "lov", "ebc" });
     if (word < 0)
         word = BRWQuantityText::unitDefault("ColorUnit", 2) == 1 ? 2 : 0;
     const double lovibond = word == 2 ? BRWBeerCalculations::convertEBCtoLovibond(v) : v;

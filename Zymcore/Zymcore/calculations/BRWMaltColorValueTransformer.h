@@ -7,7 +7,8 @@
 
 // Malt colour, stored as degrees Lovibond in "%f" text, shown as Lovibond or EBC with one decimal
 // ("ColorUnit" 0 or 1); a value ending in "+" keeps its mark on display.
-class BRWMaltColorValueTransformer : public ValueTransformer {
+class BRWMaltColorValueTransformer : public ValueTransformer
+{
 public:
     static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }

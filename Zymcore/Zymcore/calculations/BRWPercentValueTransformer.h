@@ -7,7 +7,8 @@
 
 // Percentages (alpha acid, attenuation, efficiency), stored as percent in "%f" text and shown with
 // one decimal and "%" ("12.5 %").
-class BRWPercentValueTransformer : public ValueTransformer {
+class BRWPercentValueTransformer : public ValueTransformer
+{
 public:
     static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }

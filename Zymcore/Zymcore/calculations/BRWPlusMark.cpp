@@ -8,7 +8,8 @@ BRWPlusMark BRWPlusMark::read(const Value &value)
 {
     BRWPlusMark result;
     if (value.isString() && NSStringExtensions::isLastCharacterPlusSign(value.toString())) {
-        result.value = Value(NSStringExtensions::stringWithLastCharacterRemoved(value.toString())).doubleValue();
+        result.value
+            = Value(NSStringExtensions::stringWithLastCharacterRemoved(value.toString())).doubleValue();
         result.mark = QStringLiteral("+");
         return result;
     }

@@ -7,15 +7,23 @@
 QString BRWQuantityText::kindName(const Value &value)
 {
     switch (value.type()) {
-    case Value::Type::Null: return QStringLiteral("Null");
-    case Value::Type::Bool: return QStringLiteral("Bool");
+    case Value::Type::Null:
+        return QStringLiteral("Null");
+    case Value::Type::Bool:
+        return QStringLiteral("Bool");
     case Value::Type::Integer:
-    case Value::Type::Real: return QStringLiteral("Number");
-    case Value::Type::String: return QStringLiteral("String");
-    case Value::Type::Date: return QStringLiteral("Date");
-    case Value::Type::Data: return QStringLiteral("Data");
-    case Value::Type::Array: return QStringLiteral("Array");
-    case Value::Type::Dictionary: return QStringLiteral("Dictionary");
+    case Value::Type::Real:
+        return QStringLiteral("Number");
+    case Value::Type::String:
+        return QStringLiteral("String");
+    case Value::Type::Date:
+        return QStringLiteral("Date");
+    case Value::Type::Data:
+        return QStringLiteral("Data");
+    case Value::Type::Array:
+        return QStringLiteral("Array");
+    case Value::Type::Dictionary:
+        return QStringLiteral("Dictionary");
     }
     return QStringLiteral("Value");
 }
@@ -46,7 +54,8 @@ int BRWQuantityText::unitDefault(const char *key, int count)
     return v >= 0 && v < count ? static_cast<int>(v) : 0;
 }
 
-int BRWQuantityText::lastUnitWord(const QString &text, std::initializer_list<const char *> words, int minTextLength)
+int BRWQuantityText::lastUnitWord(
+    const QString &text, std::initializer_list<const char *> words, int minTextLength)
 {
     if (text.size() < minTextLength)
         return -1;

@@ -10,7 +10,8 @@
 // The rules every value transformer shares: what a stored value must be to be shown, what typed
 // text must be to be stored, how the unit defaults are read, and how a unit word is found at the
 // end of typed text.
-class BRWQuantityText {
+class BRWQuantityText
+{
 public:
     BRWQuantityText() = delete;
 
@@ -30,7 +31,8 @@ public:
     // The index of the last of the words that the text ends with, compared lower-cased; a word
     // is tried only when the text has at least as many characters as the word and at least
     // minTextLength. -1 when none matches.
-    static int lastUnitWord(const QString &text, std::initializer_list<const char *> words, int minTextLength = 1);
+    static int lastUnitWord(
+        const QString &text, std::initializer_list<const char *> words, int minTextLength = 1);
 
     // "%@ <unit>": the number text followed by the suffix.
     static QString withUnit(const QString &number, const char *suffix);

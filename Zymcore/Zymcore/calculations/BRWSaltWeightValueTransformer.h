@@ -4,7 +4,8 @@
 #include "calculations/BRWWeightValueTransformer.h"
 
 // The small weights of brewing salts: always metric, and a bare typed number is grams.
-class BRWSaltWeightValueTransformer : public BRWWeightValueTransformer {
+class BRWSaltWeightValueTransformer : public BRWWeightValueTransformer
+{
 public:
     static int weightUnits() { return 2; }
     static QString convertForDisplay(const Value &value) { return displayInUnits(value, weightUnits()); }

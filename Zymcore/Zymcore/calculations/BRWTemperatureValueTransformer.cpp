@@ -19,10 +19,11 @@ QString BRWTemperatureValueTransformer::convertForDisplay(const Value &value)
     const double celsius = BRWQuantityText::numberForDisplay(value);
     if (BRWQuantityText::unitDefault("TemperatureUnit", 2) == 1) {
         const double fahrenheit = BRWUnitConverter::convertCelciusToFahrenheit(celsius);
-        return BRWQuantityText::withUnit(LocalizedNumbers::localizedStringFromFloat(float(fahrenheit), 0),
-                                         " \u02DAF");
+        return BRWQuantityText::withUnit(
+            LocalizedNumbers::localizedStringFromFloat(float(fahrenheit), 0), " \u02DAF");
     }
-    return BRWQuantityText::withUnit(LocalizedNumbers::localizedStringFromFloat(float(celsius), 0), " \u02DAC");
+    return BRWQuantityText::withUnit(
+        LocalizedNumbers::localizedStringFromFloat(float(celsius), 0), " \u02DAC");
 }
 
 QString BRWTemperatureValueTransformer::convertForStorage(const Value &value)
@@ -34,11 +35,12 @@ QString BRWTemperatureValueTransformer::convertForStorage(const Value &value)
     // right before the number counts.
     if (number.found && number.start > 0) {
         const QChar before = text[number.start - 1];
-        if (before == QLatin1Char('-') || before == QChar(0x2212) || QString(before) == QLocale().negativeSign())
+        if (before == QLatin1Char('-') || before == QChar(0x2212)
+            || QString(before) == QLocale().negativeSign())
             v = -v;
     }
 
-    const int word = BRWQuantityText::lastUnitWord(text, {"c", "f"});
+    const int word = BRWQuantityText::lastUnitWord(text, { "c", "f" });
     bool fahrenheit = BRWQuantityText::unitDefault("TemperatureUnit", 2) == 1;
     if (word == 0)
         fahrenheit = false;

@@ -7,7 +7,8 @@
 
 // Temperatures, stored as degrees Celsius in "%f" text, shown as whole degrees Celsius or
 // Fahrenheit ("TemperatureUnit" 0 or 1). Unlike amounts, a typed temperature keeps its minus sign.
-class BRWTemperatureValueTransformer : public ValueTransformer {
+class BRWTemperatureValueTransformer : public ValueTransformer
+{
 public:
     static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }

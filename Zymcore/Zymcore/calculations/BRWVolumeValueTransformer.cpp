@@ -8,33 +8,52 @@
 
 using LocalizedNumbers::localizedStringFromFloat;
 
-namespace {
+namespace
+{
 
 QString shown(double number, int decimals, const char *suffix)
 {
     return BRWQuantityText::withUnit(localizedStringFromFloat(float(number), decimals), suffix);
 }
 
-enum Unit { Litres, Millilitres, Hectolitres, ImperialPints, USQuarts, USGallons, USBarrels, UKBarrels, ImperialGallons };
+enum Unit {
+    Litres,
+    Millilitres,
+    Hectolitres,
+    ImperialPints,
+    USQuarts,
+    USGallons,
+    USBarrels,
+    UKBarrels,
+    ImperialGallons
+};
 
 // The unit of each word, in the order the words are tried.
-const Unit kWordUnits[] = {Litres,    Millilitres,     Hectolitres,     ImperialPints,   USQuarts,
-                           ImperialPints, USGallons,   USGallons,       ImperialPints,   ImperialPints,
-                           USBarrels, UKBarrels,       ImperialGallons, Litres,          Litres,
-                           USGallons, ImperialGallons, ImperialGallons, ImperialGallons};
+const Unit kWordUnits[] = { Litres, Millilitres, Hectolitres, ImperialPints, USQuarts, ImperialPints,
+    USGallons, USGallons, ImperialPints, ImperialPints, USBarrels, UKBarrels, ImperialGallons, Litres, Litres,
+    USGallons, ImperialGallons, ImperialGallons, ImperialGallons };
 
 double millilitres(Unit unit, double v)
 {
     switch (unit) {
-    case Litres: return BRWUnitConverter::convertLitresToMillilitres(v);
-    case Millilitres: return v;
-    case Hectolitres: return v * 100000.0;
-    case ImperialPints: return BRWUnitConverter::convertImperialPintsToMillilitres(v);
-    case USQuarts: return BRWUnitConverter::convertUSQuartsToMillilitres(v);
-    case USGallons: return BRWUnitConverter::convertUSGallonsToMillilitres(v);
-    case USBarrels: return BRWUnitConverter::convertUSBarrelsToMillilitres(v);
-    case UKBarrels: return BRWUnitConverter::convertUKBarrelsToMillilitres(v);
-    case ImperialGallons: return BRWUnitConverter::convertImperialGallonsToMillilitres(v);
+    case Litres:
+        return BRWUnitConverter::convertLitresToMillilitres(v);
+    case Millilitres:
+        return v;
+    case Hectolitres:
+        return v * 100000.0;
+    case ImperialPints:
+        return BRWUnitConverter::convertImperialPintsToMillilitres(v);
+    case USQuarts:
+        return BRWUnitConverter::convertUSQuartsToMillilitres(v);
+    case USGallons:
+        return BRWUnitConverter::convertUSGallonsToMillilitres(v);
+    case USBarrels:
+        return BRWUnitConverter::convertUSBarrelsToMillilitres(v);
+    case UKBarrels:
+        return BRWUnitConverter::convertUKBarrelsToMillilitres(v);
+    case ImperialGallons:
+        return BRWUnitConverter::convertImperialGallonsToMillilitres(v);
     }
     return 0.0;
 }
@@ -78,10 +97,9 @@ QString BRWVolumeValueTransformer::convertForStorage(const Value &value)
     if (v < 0.1)
         return QStringLiteral("0.0");
 
-    const int word = BRWQuantityText::lastUnitWord(
-        text,
-        {"l", "ml", "hl", "pt", "qts", "pts", "gal", "gals", "pint", "pints", "us brl", "uk brl", "uk gal",
-         "litres", "liters", "us gals", "uk gals", "impgals", "imp gals"},
+    const int word = BRWQuantityText::lastUnitWord(text,
+        { "l", "ml", "hl", "pt", "qts", "pts", "gal", "gals", "pint", "pints", "us brl", "uk brl", "uk gal",
+            "litres", "liters", "us gals", "uk gals", "impgals", "imp gals" },
         2);
     double ml = word >= 0 ? millilitres(kWordUnits[word], v) : 0.0;
     if (word < 0 || ml < 0.0001) {

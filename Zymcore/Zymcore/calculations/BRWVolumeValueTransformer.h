@@ -8,7 +8,8 @@
 // Volumes, stored as millilitres in "%f" text, shown in the user's unit system ("Units") in a unit
 // chosen by size (barrels, gallons, quarts or pints; hectolitres, litres or millilitres), and read
 // back with any of nineteen unit words or as a bare number read by its size.
-class BRWVolumeValueTransformer : public ValueTransformer {
+class BRWVolumeValueTransformer : public ValueTransformer
+{
 public:
     static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }

@@ -5,7 +5,8 @@
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
 
-namespace {
+namespace
+{
 constexpr double kQuartMl = 946.35;
 constexpr double kPintMl = 568.26;
 constexpr double kPoundG = 453.59;
@@ -22,11 +23,13 @@ QString BRWWaterGrainValueTransformer::convertForDisplay(const Value &value)
     using LocalizedNumbers::localizedStringFromFloat;
     switch (BRWQuantityText::unitDefault("Units", 3)) {
     case 1:
-        return BRWQuantityText::withUnit(localizedStringFromFloat(float(litresPerKg / kPintMl * kPoundG), 2), " pts/lb");
+        return BRWQuantityText::withUnit(
+            localizedStringFromFloat(float(litresPerKg / kPintMl * kPoundG), 2), " pts/lb");
     case 2:
         return BRWQuantityText::withUnit(localizedStringFromFloat(float(litresPerKg), 2), " l/kg");
     default:
-        return BRWQuantityText::withUnit(localizedStringFromFloat(float(litresPerKg / kQuartMl * kPoundG), 2), " qts/lb");
+        return BRWQuantityText::withUnit(
+            localizedStringFromFloat(float(litresPerKg / kQuartMl * kPoundG), 2), " qts/lb");
     }
 }
 
@@ -34,7 +37,7 @@ QString BRWWaterGrainValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
     const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
-    int word = BRWQuantityText::lastUnitWord(text, {"l/kg", "pts/lb", "qts/lb"});
+    int word = BRWQuantityText::lastUnitWord(text, { "l/kg", "pts/lb", "qts/lb" });
     if (word < 0)
         word = 2 - BRWQuantityText::unitDefault("Units", 3); // US reads quarts, UK pints, metric l/kg
     double litresPerKg = v;

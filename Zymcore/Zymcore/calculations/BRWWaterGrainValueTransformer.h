@@ -7,7 +7,8 @@
 
 // Mash thickness, stored as litres per kilogram in "%f" text, shown as quarts per pound (US), pints
 // per pound (UK) or litres per kilogram (metric), with two decimals.
-class BRWWaterGrainValueTransformer : public ValueTransformer {
+class BRWWaterGrainValueTransformer : public ValueTransformer
+{
 public:
     static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }

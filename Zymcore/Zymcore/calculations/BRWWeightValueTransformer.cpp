@@ -11,7 +11,8 @@
 
 using LocalizedNumbers::localizedStringFromFloat;
 
-namespace {
+namespace
+{
 
 constexpr int kMetric = 2;
 
@@ -21,25 +22,31 @@ enum Word { Grams, Kilograms, Pounds, Ounces, PoundsPlural, MetricTons };
 double gramsFor(int word, double v)
 {
     switch (word) {
-    case Grams: return v;
-    case Kilograms: return v * 1000.0;
+    case Grams:
+        return v;
+    case Kilograms:
+        return v * 1000.0;
     case Pounds:
-    case PoundsPlural: return BRWUnitConverter::convertPoundsToGrammes(v);
-    case Ounces: return BRWUnitConverter::convertOuncesToGrammes(v);
-    case MetricTons: return v * 1000000.0;
-    default: return 0.0;
+    case PoundsPlural:
+        return BRWUnitConverter::convertPoundsToGrammes(v);
+    case Ounces:
+        return BRWUnitConverter::convertOuncesToGrammes(v);
+    case MetricTons:
+        return v * 1000000.0;
+    default:
+        return 0.0;
     }
 }
 
 int endingWord(const QString &text)
 {
-    return BRWQuantityText::lastUnitWord(text, {"g", "kg", "lb", "oz", "lbs", "m. ton"}, 2);
+    return BRWQuantityText::lastUnitWord(text, { "g", "kg", "lb", "oz", "lbs", "m. ton" }, 2);
 }
 
 // The word when the text is exactly one unit word, -1 otherwise.
 int exactWord(const QString &text)
 {
-    static const char *const words[] = {"g", "kg", "lb", "oz", "lbs", "m. ton"};
+    static const char *const words[] = { "g", "kg", "lb", "oz", "lbs", "m. ton" };
     for (int i = 0; i < 6; ++i) {
         if (text == QLatin1String(words[i]))
             return i;
@@ -108,7 +115,8 @@ QString BRWWeightValueTransformer::displayInUnits(const Value &value, int units)
     const double grams = BRWQuantityText::numberForDisplay(value);
     if (units == kMetric) {
         if (grams >= 1000000.0)
-            return BRWQuantityText::withUnit(localizedStringFromFloat(float(grams / 1000000.0), 2), " m. ton");
+            return BRWQuantityText::withUnit(
+                localizedStringFromFloat(float(grams / 1000000.0), 2), " m. ton");
         if (grams >= 1000.0)
             return BRWQuantityText::withUnit(localizedStringFromFloat(float(grams / 1000.0), 3), " kg");
         if (grams >= 10.0)

@@ -12,7 +12,8 @@
 //
 // The hop and salt subclasses change only the unit system; every class operation works in the
 // unit system of the class it is called on, and the instance operations in that of the object.
-class BRWWeightValueTransformer : public ValueTransformer {
+class BRWWeightValueTransformer : public ValueTransformer
+{
 public:
     static bool allowsReverseTransformation() { return true; }
 

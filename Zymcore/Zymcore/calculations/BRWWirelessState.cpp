@@ -9,7 +9,8 @@
 #include <QDBusVariant>
 #include <QVariant>
 
-namespace {
+namespace
+{
 
 const char *const kService = "org.freedesktop.NetworkManager";
 const char *const kPath = "/org/freedesktop/NetworkManager";
@@ -27,8 +28,7 @@ bool networkManagerRunning()
 std::optional<QVariant> property(const QString &path, const QString &interface, const QString &name)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), path,
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << interface << name;
     const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, kTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -42,8 +42,8 @@ std::optional<bool> BRWWirelessState::wirelessEnabled()
 {
     if (!networkManagerRunning())
         return std::nullopt;
-    const auto enabled = property(QString::fromLatin1(kPath), QString::fromLatin1(kService),
-                                  QStringLiteral("WirelessEnabled"));
+    const auto enabled = property(
+        QString::fromLatin1(kPath), QString::fromLatin1(kService), QStringLiteral("WirelessEnabled"));
     if (!enabled)
         return std::nullopt;
     return enabled->toBool();
@@ -53,8 +53,8 @@ std::optional<bool> BRWWirelessState::wirelessConnected()
 {
     if (!networkManagerRunning())
         return std::nullopt;
-    const auto active = property(QString::fromLatin1(kPath), QString::fromLatin1(kService),
-                                 QStringLiteral("ActiveConnections"));
+    const auto active = property(
+        QString::fromLatin1(kPath), QString::fromLatin1(kService), QStringLiteral("ActiveConnections"));
     if (!active)
         return std::nullopt;
     QList<QDBusObjectPath> paths;

@@ -6,7 +6,8 @@
 // What NetworkManager knows about the wireless network, asked over the system D-Bus: whether Wi-Fi
 // is switched on, and whether a wireless connection is up. No answer (no system bus, no
 // NetworkManager, a timeout) is std::nullopt, so the caller can tell "off" from "unknown".
-class BRWWirelessState {
+class BRWWirelessState
+{
 public:
     BRWWirelessState() = delete;
 

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-namespace ColorExtensions {
+namespace ColorExtensions
+{
 
 QString hexRepresentation(const QColor &color)
 {
-    const QColor rgb = color.spec() == QColor::Rgb || color.spec() == QColor::ExtendedRgb
-        ? color
-        : color.toRgb();
+    const QColor rgb
+        = color.spec() == QColor::Rgb || color.spec() == QColor::ExtendedRgb ? color : color.toRgb();
     return hexForColorComponent(rgb.redF()) + hexForColorComponent(rgb.greenF())
         + hexForColorComponent(rgb.blueF());
 }

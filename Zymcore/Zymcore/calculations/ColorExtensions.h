@@ -5,7 +5,8 @@
 #include <QString>
 
 // Colours as the HTML pages write them: six lower-case hexadecimal digits.
-namespace ColorExtensions {
+namespace ColorExtensions
+{
 
 // rrggbb of the colour's red, green and blue components (colours in another colour model are
 // taken in RGB first).

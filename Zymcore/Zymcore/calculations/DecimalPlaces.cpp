@@ -11,7 +11,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct Formatter {
     QLocale locale;
@@ -105,9 +106,8 @@ DecimalPlaces::Scan DecimalPlaces::scanLocalizedNumber(const QString &text, qsiz
 {
     const QString separator = decimalSeparator();
     const bool separatorCounts = separator != QLatin1String(" ") && !separator.isEmpty();
-    auto separatorAt = [&](qsizetype i) {
-        return separatorCounts && QStringView(text).mid(i).startsWith(separator);
-    };
+    auto separatorAt
+        = [&](qsizetype i) { return separatorCounts && QStringView(text).mid(i).startsWith(separator); };
 
     Scan scan;
     const qsizetype n = text.size();

@@ -14,7 +14,8 @@
 // Typed text is read by skipping everything up to the first digit or decimal separator (a minus
 // sign included, so a typed amount is never negative) and then scanning a number written with the
 // locale's decimal separator, read at single precision.
-class DecimalPlaces {
+class DecimalPlaces
+{
 public:
     DecimalPlaces() = delete;
 

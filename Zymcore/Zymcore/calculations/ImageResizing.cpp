@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculations/ImageResizing.h"
 
-namespace ImageResizing {
+namespace ImageResizing
+{
 
-QImage resizedImageToSize(const QImage &image, const QSizeF &size, BRWImageUtils::InterpolationQuality quality)
+QImage resizedImageToSize(
+    const QImage &image, const QSizeF &size, BRWImageUtils::InterpolationQuality quality)
 {
     return BRWImageUtils::createResizedImage(image, size, QTransform(), false, quality);
 }

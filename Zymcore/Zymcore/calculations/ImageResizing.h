@@ -8,10 +8,11 @@
 
 // Scaling a picture to an exact size (the caller keeps the aspect ratio), for the recipe and batch
 // image copies.
-namespace ImageResizing {
+namespace ImageResizing
+{
 
 // A new image of exactly the given size (fractions rounded up); a null image when none can be made.
 QImage resizedImageToSize(const QImage &image, const QSizeF &size,
-                          BRWImageUtils::InterpolationQuality quality = BRWImageUtils::InterpolationQuality::High);
+    BRWImageUtils::InterpolationQuality quality = BRWImageUtils::InterpolationQuality::High);
 
 } // namespace ImageResizing

@@ -3,11 +3,13 @@
 
 #include "platform/Base64.h"
 
-namespace JsonData {
+namespace JsonData
+{
 
 const QString kMarker = QStringLiteral("//Data:");
 
-namespace {
+namespace
+{
 
 bool codedRest(const QString &text, QByteArray *rest)
 {

@@ -8,7 +8,8 @@
 
 // Binary data inside JSON records (pictures, archived values): "//Data:" followed by base64 in lines
 // of 64 characters joined by CR LF. Recipe files and sync peers rely on this form.
-namespace JsonData {
+namespace JsonData
+{
 
 extern const QString kMarker; // "//Data:"
 

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <optional>
 
-namespace JsonDate {
+namespace JsonDate
+{
 
 const QString kMarker = QStringLiteral("//Date:");
 
-namespace {
+namespace
+{
 
 // Seconds between 1970-01-01 and the value tree's reference date, 2001-01-01 (UTC).
 constexpr double kSecondsFrom1970To2001 = 978307200.0;

@@ -8,7 +8,8 @@
 // Dates inside JSON records: "//Date:" followed by the seconds since 1970-01-01 00:00:00 UTC with
 // six decimals ("//Date:1386950400.000000"), so microseconds survive. Recipe files and sync peers
 // rely on this form.
-namespace JsonDate {
+namespace JsonDate
+{
 
 extern const QString kMarker; // "//Date:"
 

@@ -3,7 +3,8 @@
 
 #include "calculations/DecimalPlaces.h"
 
-namespace LocalizedNumbers {
+namespace LocalizedNumbers
+{
 
 float floatValueFromLocalizedString(const QString &text)
 {

@@ -6,7 +6,8 @@
 // Number text as the user sees and types it, over the shared formatter of DecimalPlaces: the
 // operations every transformer, page and editor uses to show a number with fixed decimals in the
 // user's locale and to read the first number out of typed text.
-namespace LocalizedNumbers {
+namespace LocalizedNumbers
+{
 
 // The first number of the typed text in the user's locale; 0 when there is none.
 float floatValueFromLocalizedString(const QString &text);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculations/NSArrayExtensions.h"
 
-namespace NSArrayExtensions {
+namespace NSArrayExtensions
+{
 
 Value duplicate(const Value &array)
 {

@@ -8,7 +8,8 @@
 #include <limits>
 
 // Helpers on record lists: deep copies, and finding a record by its "UUID".
-namespace NSArrayExtensions {
+namespace NSArrayExtensions
+{
 
 // The index that means "not in the list".
 constexpr long long kNotFound = std::numeric_limits<long long>::max();
@@ -21,8 +22,7 @@ Value duplicate(const Value &array);
 long long indexOfObjectWithUUID(const Value &array, const QString &uuid);
 
 // The same over a list of summary rows or other objects that answer uuid().
-template <typename List>
-long long indexOfObjectWithUUID(const List &list, const QString &uuid)
+template <typename List> long long indexOfObjectWithUUID(const List &list, const QString &uuid)
 {
     long long index = 0;
     for (const auto &item : list) {

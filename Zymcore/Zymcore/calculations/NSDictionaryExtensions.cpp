@@ -4,14 +4,16 @@
 #include "platform/InternalInconsistencyException.h"
 #include "platform/NumberText.h"
 
-namespace NSDictionaryExtensions {
+namespace NSDictionaryExtensions
+{
 
 Value duplicate(const Value &dictionary)
 {
     return dictionary.duplicate();
 }
 
-namespace {
+namespace
+{
 
 bool isMutableContainer(const Value &v)
 {
@@ -50,7 +52,8 @@ void removeSpacesInKeys(Value dictionary)
     removeSpacesInKeysOfObject(dictionary);
 }
 
-namespace {
+namespace
+{
 
 void removeSpacesWalk(Value object)
 {
@@ -80,8 +83,8 @@ void removeSpacesInKeysOfObject(Value object)
     if (object.isNull())
         return;
     if (!isMutableContainer(object))
-        throw InternalInconsistencyException(
-            QStringLiteral("NSDictionaryExtensions: Non-mutable object passed to to removeSpacesInKeysOfObject:"));
+        throw InternalInconsistencyException(QStringLiteral(
+            "NSDictionaryExtensions: Non-mutable object passed to to removeSpacesInKeysOfObject:"));
     removeSpacesWalk(object);
 }
 

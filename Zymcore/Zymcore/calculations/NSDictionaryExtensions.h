@@ -6,7 +6,8 @@
 // Helpers on record dictionaries: deep copies, the repair every record gets before it is stored or
 // sent, and the key clean-up of old record files. Containers are shared handles, so the in-place
 // operations take the handle by value and change the caller's tree.
-namespace NSDictionaryExtensions {
+namespace NSDictionaryExtensions
+{
 
 // A deep copy sharing nothing with the dictionary; every container keeps its kind and mutability.
 Value duplicate(const Value &dictionary);

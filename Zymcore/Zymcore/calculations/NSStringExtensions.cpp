@@ -9,7 +9,8 @@
 
 #include <vector>
 
-namespace NSStringExtensions {
+namespace NSStringExtensions
+{
 
 QString uuid()
 {
@@ -58,7 +59,8 @@ QString stringWithTrailingPlusSignRemovedIfPresent(const QString &text)
     return isLastCharacterPlusSign(text) ? stringWithLastCharacterRemoved(text) : text;
 }
 
-namespace {
+namespace
+{
 
 std::vector<QStringView> letterPairs(const QString &upper)
 {

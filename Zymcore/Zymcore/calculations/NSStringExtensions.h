@@ -6,7 +6,8 @@
 // Small text helpers every layer uses: record identities, the stored yes/no flag, case-insensitive
 // search, the letter-pair similarity behind every closest-name match, the trailing "+" of style
 // values, and HTML and XML text for pages and the BeerXML writer.
-namespace NSStringExtensions {
+namespace NSStringExtensions
+{
 
 // A new record identity: a random version 4 UUID, 36 characters, upper-case hexadecimal.
 QString uuid();

@@ -5,9 +5,11 @@
 #include "calculations/JsonDate.h"
 #include "platform/Json.h"
 
-namespace Safety {
+namespace Safety
+{
 
-namespace {
+namespace
+{
 
 // A nested container that is immutable is replaced by a mutable copy before it is walked.
 Value mutableChild(Value container, const Value &child, const QString *key, int index)

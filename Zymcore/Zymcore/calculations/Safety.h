@@ -10,7 +10,8 @@
 // no dates and no binary data, so on writing dates (as dictionary values) and data (as dictionary
 // values and array elements) become marked texts (JsonDate, JsonData), and on reading exactly those
 // texts turn back. Writing never changes the caller's tree; reading gives mutable containers.
-namespace Safety {
+namespace Safety
+{
 
 // JSON text of the tree, or empty data with the reason in *error (a value JSON cannot carry even
 // after coding, such as a date directly in an array).

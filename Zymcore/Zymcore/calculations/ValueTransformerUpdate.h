@@ -8,10 +8,10 @@
 // Shows a stored value in a text field through a value transformer class, as the calculators show
 // every result. Any field with setText(QString) works (a QLineEdit or QLabel in the application),
 // so the framework never needs to know widgets.
-namespace ValueTransformerUpdate {
+namespace ValueTransformerUpdate
+{
 
-template <typename Transformer, typename Field>
-void updateWithValue(Field &field, const Value &value)
+template <typename Transformer, typename Field> void updateWithValue(Field &field, const Value &value)
 {
     const Transformer transformer;
     field.setText(transformer.transformedValue(value).toString());

@@ -7,7 +7,8 @@
 // with "=" filling a short last group. The encoder breaks its output into lines (64 characters,
 // CR LF between lines, none after the last); the decoder is lenient on layout and skips every
 // character outside the alphabet, so line breaks and stray white space never stop it.
-class Base64 {
+class Base64
+{
 public:
     Base64() = delete;
 

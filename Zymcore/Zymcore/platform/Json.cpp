@@ -7,15 +7,21 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 // Deeper nesting than this is refused instead of risking the stack on hostile input.
 constexpr int kMaxDepth = 512;
 
-class Parser {
+class Parser
+{
 public:
-    explicit Parser(const QByteArray &text) : m_p(text.constData()), m_begin(text.constData()),
-                                              m_end(text.constData() + text.size()) {}
+    explicit Parser(const QByteArray &text)
+        : m_p(text.constData())
+        , m_begin(text.constData())
+        , m_end(text.constData() + text.size())
+    {
+    }
 
     Value parseDocument()
     {
@@ -204,14 +210,30 @@ private:
             const char e = m_p[1];
             m_p += 2;
             switch (e) {
-            case '"': out += QLatin1Char('"'); break;
-            case '\\': out += QLatin1Char('\\'); break;
-            case '/': out += QLatin1Char('/'); break;
-            case 'b': out += QLatin1Char('\b'); break;
-            case 'f': out += QLatin1Char('\f'); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case 't': out += QLatin1Char('\t'); break;
+            case '"':
+                out += QLatin1Char('"');
+                break;
+            case '\\':
+                out += QLatin1Char('\\');
+                break;
+            case '/':
+                out += QLatin1Char('/');
+                break;
+            case 'b':
+                out += QLatin1Char('\b');
+                break;
+            case 'f':
+                out += QLatin1Char('\f');
+                break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
             case 'u': {
                 if (m_end - m_p < 4) {
                     fail("short \\u escape");
@@ -307,9 +329,13 @@ private:
     QString m_message;
 };
 
-class Writer {
+class Writer
+{
 public:
-    explicit Writer(bool pretty) : m_pretty(pretty) {}
+    explicit Writer(bool pretty)
+        : m_pretty(pretty)
+    {
+    }
 
     bool write(const Value &v, int depth)
     {
@@ -419,14 +445,29 @@ private:
             const char16_t u = s[i].unicode();
             const char *escape = nullptr;
             switch (u) {
-            case '"': escape = "\\\""; break;
-            case '\\': escape = "\\\\"; break;
-            case '\n': escape = "\\n"; break;
-            case '\r': escape = "\\r"; break;
-            case '\t': escape = "\\t"; break;
-            case '\b': escape = "\\b"; break;
-            case '\f': escape = "\\f"; break;
-            default: break;
+            case '"':
+                escape = "\\\"";
+                break;
+            case '\\':
+                escape = "\\\\";
+                break;
+            case '\n':
+                escape = "\\n";
+                break;
+            case '\r':
+                escape = "\\r";
+                break;
+            case '\t':
+                escape = "\\t";
+                break;
+            case '\b':
+                escape = "\\b";
+                break;
+            case '\f':
+                escape = "\\f";
+                break;
+            default:
+                break;
             }
             bool loneSurrogate = false;
             if (QChar::isHighSurrogate(u)) {

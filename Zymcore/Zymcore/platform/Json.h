@@ -15,7 +15,8 @@
 // Dates and binary data have no JSON form. The record coding (calculations/Safety.h) turns them
 // into marked texts first; serialize() itself refuses them, as it refuses infinite and NaN reals:
 // it returns empty data and says why, so a caller can never write a file that silently lost them.
-class Json {
+class Json
+{
 public:
     Json() = delete;
 

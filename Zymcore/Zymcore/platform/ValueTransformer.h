@@ -7,7 +7,8 @@
 // key can show and take back a quantity without knowing its unit. Subclasses are stateless; the
 // class operations of each subclass (convertForDisplay, convertForStorage) are what most callers
 // use, the instance operations serve bindings and the text-field helper.
-class ValueTransformer {
+class ValueTransformer
+{
 public:
     virtual ~ValueTransformer() = default;
 
