@@ -42,6 +42,11 @@ TEST(Json, MalformedTextGivesNullAndAMessage)
     }
 }
 
+TEST(Json, AByteOrderMarkIsSkipped)
+{
+    EXPECT_EQ(Json::parse("\xEF\xBB\xBF{\"a\": 1}"), Value::dictionary({{"a", 1}}));
+}
+
 TEST(Json, DeepNestingIsRefusedNotACrash)
 {
     const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');

@@ -25,6 +25,10 @@ public:
 
     Value parseDocument()
     {
+        // Text saved by some editors starts with a UTF-8 byte order mark; it is no part of the JSON.
+        if (m_end - m_p >= 3 && static_cast<unsigned char>(m_p[0]) == 0xEF
+            && static_cast<unsigned char>(m_p[1]) == 0xBB && static_cast<unsigned char>(m_p[2]) == 0xBF)
+            m_p += 3;
         skipSpace();
         Value v = parseValue(0);
         if (m_failed)
