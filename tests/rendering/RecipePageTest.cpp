@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
+#include "store/BRWStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -128,8 +129,7 @@ TEST_F(RecipePage, UnitAndFormulaNamesFollowThePreferences)
     UserDefaults::standard().set(QStringLiteral("BeerColorFormula"), 1);
     Value recipe = paleAleRecipe();
     const QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
-    EXPECT_TRUE(text.contains(QStringLiteral("Plato")));
-    EXPECT_TRUE(text.contains(QStringLiteral("EBC ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Selected Style and Target Specs (Plato, EBC)")));
     EXPECT_TRUE(text.contains(QStringLiteral("(using Rager)")));
     EXPECT_TRUE(text.contains(QStringLiteral("(using Daniels)")));
 }
@@ -151,4 +151,22 @@ TEST_F(RecipePage, UnknownTypeGivesNothing)
     Value recipe = paleAleRecipe();
     EXPECT_EQ(BRWHTML::renderItemToHTML(recipe, 4), QString());
     EXPECT_EQ(BRWHTML::renderItemToHTML(Value(), BRWHTML::RecipeWeb), QString());
+}
+
+TEST_F(RecipePage, StyleRangesComeFromTheChosenStyleOrThePlaceholder)
+{
+    Value recipe = paleAleRecipe();
+    const Value style = BRWStyles::sharedInstance().styleWithUUID(recipe["StyleUUID"].toString(), 1);
+    ASSERT_TRUE(style.isDictionary());
+    QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    EXPECT_TRUE(text.contains(QStringLiteral("OG %1 – %2\n").arg(BRWPageText::gravity(style["MinOG"]),
+                                                                 BRWPageText::gravity(style["MaxOG"]))));
+    EXPECT_TRUE(text.contains(QStringLiteral("IBU %1 – %2\n").arg(style["MinIBU"].toString(), style["MaxIBU"].toString())));
+    EXPECT_TRUE(text.contains(u'\n' + style["Category"].toString() + u'\n'));
+
+    recipe.set(QStringLiteral("StyleGuidelinesSource"), "0.000000"); // the style is not in the other set
+    const Value placeholder = BRWStyles::noChosenStyle();
+    text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    EXPECT_TRUE(text.contains(QStringLiteral("OG %1 – %2\n").arg(BRWPageText::gravity(placeholder["MinOG"]),
+                                                                 BRWPageText::gravity(placeholder["MaxOG"]))));
 }

@@ -25,25 +25,28 @@ Value paleAleRecipe()
     Value fermentables = Value::array();
     fermentables.append(addition({{"Ingredient", "Pale Malt (2 Row) UK"}, {"Amount", "4500.000000"},
                                   {"When", "In Mash/Steeped"}, {"Percentage", "90.000000"}, {"Color", "3.000000"},
+                                  {"Extract", "80.000000"}, {"Moisture", "4.000000"}, {"IsGrain", "1"}, {"MustBeMashed", "1"},
                                   {"MCUForAddition", "3.450000"},
                                   {"Batches", Value::array({lot("Sack A", "4000.000000", 1.0e8), lot("Sack B", "500.000000", 1.1e8),
                                                             lot("Dust", "0.005000", 1.2e8)})}}));
     fermentables.append(addition({{"Ingredient", "Crystal & Caramel <60L>"}, {"Amount", "300.000000"},
-                                  {"When", "In Mash/Steeped"}, {"Percentage", "6.000000"}, {"Color", "60.000000"}}));
+                                  {"When", "In Mash/Steeped"}, {"Percentage", "6.000000"}, {"Color", "60.000000"},
+                                  {"Extract", "74.000000"}, {"Moisture", "5.000000"}, {"IsGrain", "1"}, {"MustBeMashed", "1"}}));
     fermentables.append(addition({{"Ingredient", "Light Dry Extract"}, {"Amount", "200.000000"}, {"When", "End Of Boil"},
-                                  {"Percentage", "4.000000"}}));
+                                  {"Percentage", "4.000000"}, {"Color", "8.000000"}, {"Extract", "95.000000"},
+                                  {"Moisture", "2.000000"}, {"IsGrain", "0"}, {"MustBeMashed", "0"}}));
 
     Value hops = Value::array();
-    hops.append(addition({{"Variety", "Fuggle"}, {"Amount", "20.000000"}, {"When", "First Wort Hopped"},
+    hops.append(addition({{"Variety", "Fuggle"}, {"Amount", "20.000000"}, {"When", "First Wort Hopped"}, {"Minutes", "60"},
                           {"Alpha", "4.500000"}, {"Form", "Loose Whole Hops"}, {"IBUForAddition", "8.100000"}}));
-    hops.append(addition({{"Variety", "East Kent Goldings"}, {"Amount", "30.000000"}, {"When", "60 Min From End"},
+    hops.append(addition({{"Variety", "East Kent Goldings"}, {"Amount", "30.000000"}, {"When", "60 Min From End"}, {"Minutes", "60"},
                           {"Alpha", "5.000000"}, {"Form", "Loose Pellet Hops"}, {"IBUForAddition", "20.400000"},
                           {"Batches", Value::array({lot("Bale 7", "30.000000", 1.0e8)})}}));
-    hops.append(addition({{"Variety", "Challenger"}, {"Amount", "15.000000"}, {"When", "10 Min From End"},
+    hops.append(addition({{"Variety", "Challenger"}, {"Amount", "15.000000"}, {"When", "10 Min From End"}, {"Minutes", "10"},
                           {"Alpha", "7.500000"}, {"Form", "Bagged Pellet Hops"}, {"IBUForAddition", "6.300000"}}));
-    hops.append(addition({{"Variety", "Target"}, {"Amount", "10.000000"}, {"When", "At turn off"}, {"Alpha", "10.000000"},
+    hops.append(addition({{"Variety", "Target"}, {"Amount", "10.000000"}, {"When", "At turn off"}, {"Minutes", "0"}, {"Alpha", "10.000000"},
                           {"IBUForAddition", "0.000000"}}));
-    hops.append(addition({{"Variety", "Cascade"}, {"Amount", "25.000000"}, {"When", "Dry-Hopped"}, {"Alpha", "6.000000"},
+    hops.append(addition({{"Variety", "Cascade"}, {"Amount", "25.000000"}, {"When", "Dry-Hopped"}, {"Minutes", "0"}, {"Alpha", "6.000000"},
                           {"Form", "Loose Pellet Hops"}, {"IBUForAddition", "0.000000"}}));
 
     Value others = Value::array();
@@ -52,7 +55,7 @@ Value paleAleRecipe()
 
     Value yeasts = Value::array();
     yeasts.append(addition({{"Name", "London Ale <1028>"}, {"Amount", "2.000000"}, {"YeastAmountType", "Commercial Pack"},
-                            {"UsageNote", "Pitch at 18 °C"}}));
+                            {"UsageNote", "Pitch at 18 °C"}, {"Attenuation", "73.000000"}}));
     yeasts.append(addition({{"Name", "House Slurry"}, {"Amount", "150.000000"}, {"YeastAmountType", "Slurry"}}));
 
     Value steps = Value::array();
@@ -66,7 +69,7 @@ Value paleAleRecipe()
 
     return Value::dictionary({
         {"RecipeTitle", "Tom & Jerry's <Best> Bitter"},
-        {"StyleUUID", "NO-SUCH-STYLE"},
+        {"StyleUUID", "0652D7EE-1239-5F41-AE48-DE65BD5029CE"}, // BJCP 2015 Best Bitter
         {"StyleGuidelinesSource", "1.000000"},
         {"PreBoilWortVolume", "28000.000000"},
         {"FinalWortVolume", "24000.000000"},

@@ -218,6 +218,8 @@ void fillWater(const Value &recipe, BRWTemplateValues &values)
     const Value target = recipe.contains(QStringLiteral("TargetWaterProfileUsedUUID"))
         ? BRWPageNeighbours::waterWithUUID(recipe["TargetWaterProfileUsedUUID"].toString())
         : Value();
+    // The stored pH carries six decimals; the page shows the two a pH meter gives.
+    values.setText(QStringLiteral("MashpH"), Text::localizedValue(recipe["MashpH"], 2));
     values.setText(QStringLiteral("WaterProfileUsed"),
                    target.isDictionary() ? target["Name"].toString() : Text::localized("Unknown Target Water"));
 }
