@@ -166,8 +166,7 @@ TEST_F(BRWCoreDataModelTest, FailedSaveKeepsChangesAndIsReported)
 
     EXPECT_EQ(m_posted, QStringList{CoreDataModelDidSaveFailedNotification});
     EXPECT_FALSE(model().lastSaveError().isNull());
-    ASSERT_EQ(AlertService::recorded().size(), 1);
-    EXPECT_EQ(AlertService::recorded().front().title, QStringLiteral("Failed to Save"));
+    EXPECT_FALSE(model().lastSaveError().details.isEmpty()) << "what failed, not only that it failed";
     EXPECT_TRUE(context->hasChanges());
     model().save();
     EXPECT_EQ(m_posted.last(), CoreDataModelDidSaveNotification);

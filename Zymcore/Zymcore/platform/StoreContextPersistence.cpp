@@ -156,7 +156,7 @@ bool StoreContext::save(StoreError *error)
 
     QString message;
     if (!m_db.begin(&message))
-        return fail(QStringLiteral("The data store cannot be written: %1").arg(message), {});
+        return fail(QStringLiteral("The data store cannot be written."), {message});
     QStringList details;
     if (!writeChanges(details) || !m_db.commit(&message)) {
         if (details.isEmpty())

@@ -212,11 +212,6 @@ void BRWCoreDataModel::saveNow()
             qWarning().noquote() << QStringLiteral("  %1").arg(error.description);
         for (const QString &detail : error.details)
             qWarning().noquote() << QStringLiteral("  DetailedError: %1").arg(detail);
-        QString message = error.description;
-        if (!error.details.isEmpty())
-            message += QLatin1Char('\n') + error.details.join(QLatin1Char('\n'));
-        AlertService::show(BRWStoreSeams::localizedString(QStringLiteral("Failed to Save")), message, {},
-                           AlertService::Style::Critical);
         postNotificationOnMainThreadWithName(CoreDataModelDidSaveFailedNotification);
     });
 }

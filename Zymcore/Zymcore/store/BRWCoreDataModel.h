@@ -61,8 +61,9 @@ public:
     bool firstRun() const { return m_firstRun; }
 
     // Saves the main context when it has changes: CoreDataModelDidSaveNotification on success;
-    // on failure the changes stay, the detailed error is logged and shown ("Failed to Save") and
-    // CoreDataModelDidSaveFailedNotification is posted.
+    // on failure the changes stay, the detailed error is logged and kept (lastSaveError()) and
+    // CoreDataModelDidSaveFailedNotification is posted, which the application answers with its
+    // "Failed to Save" alert.
     void saveNow();
     void save() { saveNow(); }
     StoreError lastSaveError() const { return m_lastSaveError; }

@@ -5,9 +5,8 @@
 
 #include <QString>
 
-// The few helpers the store layer takes from the common helpers (localized text, identities, the
-// letter-pair similarity, the stored-dictionary repair), reached through one place so that each
-// is wired to its shared implementation in one line.
+// The common helpers the store layer uses (localized text, identities, the letter-pair
+// similarity, the stored-dictionary repair), reached through one place.
 namespace BRWStoreSeams {
 QString localizedString(const QString &key);
 // A new identity: 36 characters, upper-case.

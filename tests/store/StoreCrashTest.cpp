@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A process killed at any moment of a save reopens to the last complete save. This test's own
+// executable, started again as a child, saves in a loop; the parent kills it with SIGKILL at
+// random moments, twenty times, and checks the file after each kill.
+#include "StoreTestSupport.h"
+
+#include "platform/StoreContext.h"
+#include "platform/UndoManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdio>
+#include <random>
+#include <set>
+
+namespace {
+
+const char *const storeVariable = "ZYMORA_CRASH_STORE";
+
+// Every save moves the whole store to generation k: each parent's n becomes k (with a fresh
+// payload, so saves take long enough to be cut), and child k is added.
+TEST(StoreCrashChild, SavesUntilKilled)
+{
+    const QString path = QString::fromLocal8Bit(qgetenv(storeVariable));
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as the child process of StoreCrashTest";
+    StoreContext context(testSchema());
+    StoreError error;
+    ASSERT_TRUE(context.open(path, StoreDatabase::Mode::ReadWrite, &error)) << error.description.toStdString();
+    std::vector<StoreObject *> parents = *context.fetch("Parent");
+    if (parents.empty()) {
+        for (int i = 0; i < 10; ++i) {
+            StoreObject *parent = context.insertObject("Parent");
+            parent->setValue("n", 0);
+            parents.push_back(parent);
+        }
+        ASSERT_TRUE(context.save(&error)) << error.description.toStdString();
+    }
+    long long k = parents.front()->value("n").longLongValue();
+    std::mt19937 random(std::random_device{}());
+    bool announced = false;
+    for (;;) {
+        ++k;
+        for (StoreObject *parent : parents) {
+            parent->setValue("n", k);
+            parent->setValue("payload", QByteArray(int(8192 + random() % 32768), char('a' + k % 26)));
+        }
+        StoreObject *child = context.insertObject("Child");
+        child->setValue("name", QString::number(k));
+        child->setRelatedObject("parent", parents[size_t(k % 10)]);
+        ASSERT_TRUE(context.save(&error)) << error.description.toStdString();
+        context.undoManager()->removeAllActions();
+        if (!announced) {
+            std::printf("saving %s\n", qgetenv("HOME").constData());
+            std::fflush(stdout);
+            announced = true;
+        }
+    }
+}
+
+class StoreCrashTest : public StoreTest {};
+
+TEST_F(StoreCrashTest, EveryKillLeavesTheLastWholeSave)
+{
+    const QString path = home() + "/crash.sqlite";
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    long long previous = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(storeVariable, path);
+        child.setProcessEnvironment(environment);
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({"--gtest_filter=StoreCrashChild.SavesUntilKilled"});
+        child.start();
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray output;
+        auto announced = [&] { return output.indexOf('\n', output.indexOf("saving ")) > output.indexOf("saving "); };
+        while (!(output.contains("saving ") && announced()) && child.state() == QProcess::Running
+               && child.waitForReadyRead(30000))
+            output += child.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("saving")) << output.constData() << child.readAllStandardError().constData();
+        QThread::msleep(random() % 150);
+        child.kill();
+        child.waitForFinished();
+        const QByteArray line = output.mid(output.indexOf("saving ") + 7);
+        const QString childHome = QString::fromLocal8Bit(line.left(line.indexOf('\n')));
+        if (childHome.contains("zymora-test-"))
+            QDir(childHome).removeRecursively(); // the killed child could not tidy up
+
+        StoreContext context(testSchema());
+        StoreError error;
+        ASSERT_TRUE(context.open(path, StoreDatabase::Mode::ReadWrite, &error)) << error.description.toStdString();
+        EXPECT_EQ(context.database().integrityCheck(), QStringLiteral("ok"));
+        const std::vector<StoreObject *> parents = *context.fetch("Parent");
+        ASSERT_EQ(parents.size(), 10u);
+        const long long k = parents.front()->value("n").longLongValue();
+        for (StoreObject *parent : parents)
+            EXPECT_EQ(parent->value("n").longLongValue(), k) << "a save is whole or absent";
+        std::set<long long> names;
+        const std::vector<StoreObject *> children = *context.fetch("Child");
+        for (StoreObject *c : children) {
+            names.insert(c->stringValue("name").toLongLong());
+            EXPECT_EQ(c->relatedObject("parent"), parents[size_t(c->stringValue("name").toLongLong() % 10)]);
+        }
+        EXPECT_EQ(names.size(), size_t(k));
+        EXPECT_TRUE(names.empty() || (*names.begin() == 1 && *names.rbegin() == k));
+        EXPECT_GE(k, previous);
+        previous = k;
+    }
+    EXPECT_GT(previous, 0);
+}
+
+} // namespace
