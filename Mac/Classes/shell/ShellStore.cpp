@@ -1,38 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ShellStore.h"
 
-#include "platform/UndoManager.h"
+#include "store/BRWCoreDataModel.h"
 
-#include <QDebug>
-#include <QDir>
-#include <QStandardPaths>
-
-const QString ShellStore::DidSaveNotification = QStringLiteral("CoreDataModelDidSaveNotification");
-const QString ShellStore::DidSaveFailedNotification = QStringLiteral("CoreDataModelDidSaveFailedNotification");
-const QString ShellStore::FirstRunNotification = QStringLiteral("CoreDataModelFirstRunNotification");
-const QString ShellStore::ReloadNowNotification = QStringLiteral("CoreDataModelReloadNowNotification");
+const QString ShellStore::DidSaveNotification = CoreDataModelDidSaveNotification;
+const QString ShellStore::DidSaveFailedNotification = CoreDataModelDidSaveFailedNotification;
+const QString ShellStore::FirstRunNotification = CoreDataModelFirstRunNotification;
+const QString ShellStore::ReloadNowNotification = CoreDataModelReloadNowNotification;
 
 namespace {
 
-// SEAM(store): forwards to BRWCoreDataModel once the store is part of the build. Until then the
-// program runs without a store: nothing opens and nothing is saved.
 class CoreDataModelStore final : public ShellStore {
 public:
-    void setDataStorage(int mode) override { m_mode = mode; }
-    void openStore() override { qInfo() << "store: not available in this build"; }
+    void setDataStorage(int mode) override { BRWCoreDataModel::sharedInstance().setDataStorage(quint64(mode)); }
+    void openStore() override { BRWCoreDataModel::sharedInstance().mainObjectContext(); }
+    // SEAM(libraries): BRWCoreDataModel's shipped-library install and version merge, once they are
+    // part of the build.
     void checkVersionsAndUpdateIfNecessary() override {}
     void installInitialState() override {}
-    void save() override {}
-    UndoManager *undoManager() override { return &m_undo; }
-    QString storeFolder() override
-    {
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-            .filePath(QStringLiteral("Zymora2"));
-    }
-
-private:
-    int m_mode = 0;
-    UndoManager m_undo;
+    void save() override { BRWCoreDataModel::sharedInstance().save(); }
+    UndoManager *undoManager() override { return BRWCoreDataModel::sharedInstance().undoManager(); }
+    QString storeFolder() override { return BRWCoreDataModel::sharedInstance().newV2Path(); }
 };
 
 } // namespace

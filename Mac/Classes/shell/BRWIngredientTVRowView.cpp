@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/BRWIngredientTVRowView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+BRWIngredientTVRowView::BRWIngredientTVRowView(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setVerticalSpacing(0);
+    m_title = new QLabel(this);
+    m_subtitle = new QLabel(this);
+    QFont small = m_subtitle->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_subtitle->setFont(small);
+    m_value = new QLabel(this);
+    m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(m_title, 0, 0);
+    layout->addWidget(m_subtitle, 1, 0);
+    layout->addWidget(m_value, 0, 1, 2, 1);
+    layout->setColumnStretch(0, 1);
+    setBackgroundStyle(BackgroundStyle::Light);
+}
+
+void BRWIngredientTVRowView::setBackgroundStyle(BackgroundStyle style)
+{
+    m_style = style;
+    const bool dark = style == BackgroundStyle::Dark;
+    QPalette valuePalette = m_value->palette();
+    valuePalette.setColor(QPalette::WindowText, dark ? Qt::white : palette().color(QPalette::WindowText));
+    m_value->setPalette(valuePalette);
+    QPalette subtitlePalette = m_subtitle->palette();
+    const float level = dark ? 0.9f : 0.55f;
+    subtitlePalette.setColor(QPalette::WindowText, QColor::fromRgbF(level, level, level));
+    m_subtitle->setPalette(subtitlePalette);
+}

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// A list row of two lines with a value on the right (an ingredient with its note and amount). The
+// subtitle is light on a selected (dark) row and mid-grey otherwise.
+class BRWIngredientTVRowView : public QWidget {
+    Q_OBJECT
+public:
+    enum class BackgroundStyle { Light, Dark };
+
+    explicit BRWIngredientTVRowView(QWidget *parent = nullptr);
+
+    QLabel *textField() const { return m_title; }
+    QLabel *subtitle() const { return m_subtitle; }
+    QLabel *value() const { return m_value; }
+
+    void setBackgroundStyle(BackgroundStyle style);
+    BackgroundStyle backgroundStyle() const { return m_style; }
+    // A reused row keeps what it shows until it is given new texts.
+    void prepareForReuse() {}
+
+private:
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QLabel *m_value = nullptr;
+    BackgroundStyle m_style = BackgroundStyle::Light;
+};

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/BRWPagePrinter.h"
+
+#include "shell/BRWWebPages.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QLocale>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+// Runs a local event loop until done() is called or the time is up; true when done came first.
+// Store notifications and timers are served meanwhile, as while any other wait of the program.
+class BoundedWait {
+public:
+    explicit BoundedWait(int limitMs)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_loop, [this] { m_loop.exit(1); });
+        m_timer.start(limitMs);
+    }
+    void done(bool success) { m_success = success; m_finished = true; m_loop.exit(0); }
+    bool run()
+    {
+        if (!m_finished && m_loop.exec() != 0) {
+            qWarning() << "printing: the page did not finish within its time limit";
+            return false;
+        }
+        return m_success;
+    }
+
+private:
+    QEventLoop m_loop;
+    QTimer m_timer;
+    bool m_finished = false;
+    bool m_success = false;
+};
+
+QPageLayout defaultLayout()
+{
+    const bool letter = QLocale().territory() == QLocale::UnitedStates || QLocale().territory() == QLocale::Canada;
+    return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+QPageLayout &BRWPagePrinter::sharedPageLayout()
+{
+    static QPageLayout layout = defaultLayout();
+    return layout;
+}
+
+bool BRWPagePrinter::loadAndWait(QWebEnginePage &page, const QString &html, int limitMs)
+{
+    BoundedWait wait(limitMs);
+    QObject::connect(&page, &QWebEnginePage::loadFinished, &page, [&wait](bool ok) { wait.done(ok); });
+    page.setHtml(html, QUrl());
+    const bool loaded = wait.run();
+    QObject::disconnect(&page, &QWebEnginePage::loadFinished, nullptr, nullptr);
+    return loaded;
+}
+
+bool BRWPagePrinter::printToPdf(const QString &html, const QString &path, int loadLimitMs, int printLimitMs)
+{
+    BRWWebPage page;
+    if (!loadAndWait(page, html, loadLimitMs))
+        return false;
+    BoundedWait wait(printLimitMs);
+    QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &page,
+                     [&wait](const QString &, bool ok) { wait.done(ok); });
+    page.printToPdf(path, sharedPageLayout());
+    return wait.run();
+}
+
+bool BRWPagePrinter::print(const QString &html, QWidget *parent)
+{
+    // The page is laid out off screen before the dialog, so a page that cannot load never shows it.
+    auto view = std::make_unique<QWebEngineView>();
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    auto *page = new BRWWebPage(view.get());
+    view->setPage(page);
+    view->resize(600, 1800);
+    if (!loadAndWait(*page, html, LoadTimeLimitMs))
+        return false;
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(sharedPageLayout());
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    sharedPageLayout() = printer.pageLayout();
+
+    BoundedWait wait(PrintTimeLimitMs);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
+                         [&wait](const QString &, bool ok) { wait.done(ok); });
+        page->printToPdf(printer.outputFileName(), printer.pageLayout());
+    } else {
+        QObject::connect(view.get(), &QWebEngineView::printFinished, view.get(), [&wait](bool ok) { wait.done(ok); });
+        view->print(&printer);
+    }
+    return wait.run();
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QString>
+
+#include <functional>
+
+// What the item pages need from the framework, in one place: look-ups of the recipe or batch they
+// show (a fresh mutable dictionary of the stored item with that UUID, or null when there is none)
+// and the renderers that make its pages. standard() is the recipe library and BRWHTML; a page can
+// be given other look-ups (an example file, a test fixture).
+struct ItemPageSource {
+    using Lookup = std::function<Value(const QString &)>;
+    using Renderer = std::function<QString(const Value &)>;
+
+    Lookup recipeForUUID;
+    Lookup batchWithUUID;
+    Renderer renderRecipe;       // BRWHTML::renderRecipeToHTMLForWeb
+    Renderer renderBatch;        // BRWHTML::renderBatchToHTMLForWeb
+    Renderer renderInstructions; // BRWHTML::renderToHTMLBatchInstructions
+
+    static ItemPageSource standard();
+};

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Cold start to the main window shown, and the program's memory, over a few runs:
+#   scripts/measure_startup.sh [build-dir] [runs] [home]
+# build-dir defaults to build/release; home (a folder whose .local/share/Zymora2 holds the store
+# to start with) defaults to a fresh temporary folder. Without a display an Xvfb server is started
+# for the runs (and stopped afterwards), so only Zymora itself is timed. The program logs the
+# wall-clock time its main window was first shown; memory is the peak resident size that
+# /usr/bin/time -v reports for the whole run.
+set -euo pipefail
+
+build="${1:-build/release}"
+runs="${2:-3}"
+home="${3:-}"
+program="$build/Mac/Zymora"
+[ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 2; }
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+    display=":$((90 + RANDOM % 100))"
+    Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY="$display"
+    sleep 1
+fi
+
+if [ -z "$home" ]; then
+    home="$work/home"
+    mkdir -p "$home"
+fi
+export HOME="$home"
+export XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QTWEBENGINE_DISABLE_SANDBOX=1 ZYMORA_EXIT_AFTER_START_MS=300
+
+printf '%-5s %12s %14s\n' run "start (ms)" "peak RSS (MB)"
+for run in $(seq 1 "$runs"); do
+    # Drop what the kernel can of its file cache when allowed, so each start is as cold as it gets.
+    if [ -w /proc/sys/vm/drop_caches ]; then sync; echo 3 > /proc/sys/vm/drop_caches; fi
+    started=$(date +%s%3N)
+    /usr/bin/time -v -o "$work/time.txt" "$program" >"$work/log.txt" 2>&1 || true
+    shown=$(sed -n 's/.*startup: main window shown at \([0-9]*\) ms.*/\1/p' "$work/log.txt" | head -1)
+    rss=$(sed -n 's/.*Maximum resident set size (kbytes): \([0-9]*\).*/\1/p' "$work/time.txt")
+    if [ -z "$shown" ]; then
+        echo "run $run: the program did not report its start-up; its log:" >&2
+        cat "$work/log.txt" >&2
+        exit 1
+    fi
+    printf '%-5s %12d %14.1f\n' "$run" "$((shown - started))" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
+done

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The launch against the real store in the test's temporary home: the first launch creates the
+// store and offers the first-run import, a later launch opens it quietly.
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "shell/ShellStore.h"
+#include "shell/ZymoraAppDelegate.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+struct LaunchResult {
+    bool created = false;
+    bool offered = false;
+    int registeredAtFirstRun = -1;
+    quint64 mode = 0;
+    QString storePath;
+};
+
+LaunchResult launchOnce()
+{
+    LaunchResult result;
+    int token = 0;
+    {
+        ZymoraAppDelegate delegate(ShellStore::standard());
+        // Observed after the delegate's own observers: sees the defaults as the store saw them.
+        NotificationCenter::defaultCenter().addObserver(&token, ShellStore::FirstRunNotification, nullptr,
+                                                        [&result](const Notification &) {
+            result.registeredAtFirstRun = UserDefaults::standard().registeredDefaults().size();
+        });
+        delegate.awakeFromNib();
+        delegate.applicationDidFinishLaunching();
+        delegate.applicationDidBecomeActive();
+        result.created = delegate.storeCreatedThisLaunch();
+        result.offered = delegate.firstRunImportOffered();
+        delegate.applicationWillTerminate();
+        result.mode = BRWCoreDataModel::sharedInstance().dataStorage();
+        result.storePath = BRWCoreDataModel::sharedInstance().storePath();
+    }
+    NotificationCenter::defaultCenter().removeObserver(&token);
+    BRWCoreDataModel::sharedInstance().resetForTesting();
+    return result;
+}
+
+TEST(StoreLaunch, TheFirstLaunchCreatesTheStoreAndALaterLaunchOpensItQuietly)
+{
+    UserDefaults::standard().resetForTesting();
+    BRWCoreDataModel::sharedInstance().resetForTesting();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zymora2");
+    QDir(folder).removeRecursively();
+    BRWCoreDataModel::setOpenFailureHandler([](const StoreError &) { FAIL() << "the store did not open"; });
+
+    const LaunchResult first = launchOnce();
+    EXPECT_TRUE(first.created);
+    EXPECT_TRUE(first.offered);
+    EXPECT_GE(first.registeredAtFirstRun, 23) << "defaults are registered before the store opens";
+    EXPECT_EQ(first.mode, quint64(BRWDataStorageApplicationSupport));
+    EXPECT_EQ(first.storePath, folder + QStringLiteral("/Zymora.sqlite"));
+    EXPECT_TRUE(QFileInfo::exists(first.storePath));
+
+    const LaunchResult later = launchOnce();
+    EXPECT_FALSE(later.created);
+    EXPECT_FALSE(later.offered);
+    EXPECT_EQ(later.registeredAtFirstRun, -1);
+    AlertService::clearRecorded();
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordingStore.h"
+
+#include "shell/BRWInstructionsDetailViewController.h"
+#include "shell/BRWItemViewerDetailViewController.h"
+#include "shell/BRWNoRecipeViewController.h"
+#include "shell/BRWPagePrinter.h"
+#include "shell/BRWWebPages.h"
+#include "shell/ZymoraAppDelegate.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+
+namespace {
+
+const QString kRecipeUUID = QStringLiteral("11111111-2222-3333-4444-555555555555");
+const QString kBatchUUID = QStringLiteral("66666666-7777-8888-9999-000000000000");
+
+// A store of one recipe and one batch, and renderers that put the item's title on a page.
+struct Fixture {
+    QString recipeTitle = QStringLiteral("Best Bitter");
+    int renders = 0;
+
+    ItemPageSource source()
+    {
+        ItemPageSource s;
+        s.recipeForUUID = [this](const QString &uuid) {
+            return uuid == kRecipeUUID ? Value::dictionary({{QStringLiteral("RecipeTitle"), Value(recipeTitle)},
+                                                            {QStringLiteral("UUID"), Value(kRecipeUUID)}})
+                                       : Value();
+        };
+        s.batchWithUUID = [](const QString &uuid) {
+            return uuid == kBatchUUID
+                ? Value::dictionary({{QStringLiteral("BatchTitle"), Value(QStringLiteral("Batch 1"))},
+                                     {QStringLiteral("UUID"), Value(kBatchUUID)},
+                                     {QStringLiteral("ModifiedRecipe"), Value::dictionary()},
+                                     {QStringLiteral("Actuals"), Value::dictionary()}})
+                : Value();
+        };
+        const auto page = [this](const QString &kind, const QString &title) {
+            ++renders;
+            return QStringLiteral("<html><body><h1>%1: %2</h1></body></html>").arg(kind, title);
+        };
+        s.renderRecipe = [page](const Value &r) { return page(QStringLiteral("Recipe"), r["RecipeTitle"].toString()); };
+        s.renderBatch = [page](const Value &b) { return page(QStringLiteral("Batch"), b["BatchTitle"].toString()); };
+        s.renderInstructions = [page](const Value &b) { return page(QStringLiteral("Brew day"), b["BatchTitle"].toString()); };
+        return s;
+    }
+};
+
+QString pageText(QWebEnginePage *page)
+{
+    QString text;
+    bool done = false;
+    page->toPlainText([&](const QString &t) { text = t; done = true; });
+    TestSupport::waitFor([&] { return done; }, 20000);
+    return text.trimmed();
+}
+
+bool waitForText(QWebEngineView *view, const QString &expected)
+{
+    return TestSupport::waitFor([&] { return pageText(view->page()) == expected; }, 30000);
+}
+
+class WebPagesTest : public testing::Test {
+protected:
+    void SetUp() override { UserDefaults::standard().resetForTesting(); }
+    Fixture fixture;
+};
+
+TEST_F(WebPagesTest, TheViewerRendersARecipeAndABatchByUUIDAndAgainWhenTheStoreReloads)
+{
+    BRWItemViewerDetailViewController viewer(nullptr);
+    viewer.setSource(fixture.source());
+    viewer.resize(600, 400);
+    viewer.show();
+
+    viewer.setUuid(kRecipeUUID);
+    EXPECT_TRUE(waitForText(viewer.webView(), QStringLiteral("Recipe: Best Bitter")));
+
+    fixture.recipeTitle = QStringLiteral("Best Bitter (undone)");
+    NotificationCenter::defaultCenter().post(ShellStore::ReloadNowNotification, nullptr);
+    EXPECT_TRUE(waitForText(viewer.webView(), QStringLiteral("Recipe: Best Bitter (undone)")));
+
+    viewer.setUuid(kBatchUUID);
+    EXPECT_TRUE(waitForText(viewer.webView(), QStringLiteral("Batch: Batch 1")));
+
+    const int renders = fixture.renders;
+    viewer.setUuid(QStringLiteral("NO-SUCH-UUID"));
+    EXPECT_EQ(fixture.renders, renders);
+    EXPECT_EQ(viewer.loadedHTML(), QStringLiteral("<html><body><h1>Batch: Batch 1</h1></body></html>"))
+        << "an unknown UUID leaves the page as it was";
+
+    viewer.removeObservations();
+    NotificationCenter::defaultCenter().post(ShellStore::ReloadNowNotification, nullptr);
+    EXPECT_EQ(fixture.renders, renders) << "no rendering after the observations ended";
+}
+
+TEST_F(WebPagesTest, TheInstructionsPageIsBlankForARecipe)
+{
+    BRWInstructionsDetailViewController instructions(nullptr);
+    instructions.setSource(fixture.source());
+    instructions.setUuid(kBatchUUID);
+    EXPECT_TRUE(waitForText(instructions.webView(), QStringLiteral("Brew day: Batch 1")));
+    instructions.setUuid(kRecipeUUID);
+    EXPECT_EQ(instructions.loadedHTML(), QString()) << "the page goes blank";
+    EXPECT_TRUE(waitForText(instructions.webView(), QString()));
+    EXPECT_EQ(instructions.printableHTML(), QString());
+}
+
+TEST_F(WebPagesTest, PrintIsEnabledForTheItemPagesAndNotForThePlaceholder)
+{
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    delegate.awakeFromNib();
+    BRWMainWindowController *window = delegate.mainWindowController();
+    struct Case {
+        const char *page;
+        BRWDetailViewController *controller;
+        bool prints;
+    };
+    const Case cases[] = {
+        {"viewer", new BRWItemViewerDetailViewController(window), true},
+        {"instructions", new BRWInstructionsDetailViewController(window), true},
+        {"no recipe", new BRWNoRecipeViewController(window), false},
+    };
+    for (const Case &c : cases) {
+        window->masterViewDidSelectDetailViewController(c.controller, Value());
+        EXPECT_EQ(delegate.mainMenu().printAction->isEnabled(), c.prints) << c.page;
+    }
+}
+
+TEST_F(WebPagesTest, PagesRunNoScriptsAndReachNothingOutside)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    const QString html = QStringLiteral(
+        "<html><head><link rel='stylesheet' href='%1style.css'></head><body>"
+        "<img src='%1image.png'><iframe src='%1frame.html'></iframe>"
+        "<p id='text'>plain</p><script>document.getElementById('text').textContent = 'scripted';</script>"
+        "</body></html>").arg(address);
+    BRWWebPage page;
+    ASSERT_TRUE(BRWPagePrinter::loadAndWait(page, html, 30000));
+    EXPECT_EQ(pageText(&page), QStringLiteral("plain"));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_FALSE(server.hasPendingConnections());
+
+    const std::pair<const char *, bool> schemes[] = {
+        {"data", true}, {"qrc", true}, {"about", true}, {"http", false}, {"https", false}, {"file", false}, {"ftp", false}};
+    for (const auto &[scheme, allowed] : schemes)
+        EXPECT_EQ(BRWWebPage::isAllowedScheme(QString::fromLatin1(scheme)), allowed) << scheme;
+}
+
+TEST_F(WebPagesTest, APageBecomesAPdfAndAPageThatNeverLoadsGivesUpAtItsTimeLimit)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("recipe.pdf"));
+    QString longPage = QStringLiteral("<html><body style='background:#eee'>");
+    for (int i = 0; i < 300; ++i)
+        longPage += QStringLiteral("<p>Mash step %1 at 66 &deg;C</p>").arg(i);
+    longPage += QStringLiteral("</body></html>");
+    ASSERT_TRUE(BRWPagePrinter::printToPdf(longPage, path));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2)
+        << "a long page runs over several sheets";
+
+    EXPECT_FALSE(BRWPagePrinter::printToPdf(longPage, folder.filePath(QStringLiteral("late.pdf")), 1, 1000));
+}
+
+} // namespace
