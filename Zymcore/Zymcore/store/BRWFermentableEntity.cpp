@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/BRWFermentableEntity.h"
+
+#include "store/BRWEntityFields.h"
+#include "store/BRWEntityModel.h"
+#include "store/BRWStoreSeams.h"
+
+using namespace BRWEntityFields;
+
+BRW_REGISTER_ENTITY_CLASS(BRWFermentableEntity)
+
+Value BRWFermentableEntity::objectToBoolString(const Value &value)
+{
+    return BRWEntityFields::objectToBoolString(value);
+}
+
+void BRWFermentableEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
+{
+    BRWStoreSeams::correctForSerialization(dictionary);
+    setValue(QStringLiteral("extract"), numberText(dictionary["Extract"]));
+    setValue(QStringLiteral("moisture"), numberText(dictionary["Moisture"]));
+    setValue(QStringLiteral("color"), numberText(dictionary["Color"]));
+    // A missing or unreadable flag leaves the stored one as it was.
+    const Value isGrain = objectToBoolString(dictionary["IsGrain"]);
+    if (!isGrain.isNull())
+        setValue(QStringLiteral("isGrain"), isGrain);
+    const Value mustBeMashed = objectToBoolString(dictionary["MustBeMashed"]);
+    if (!mustBeMashed.isNull())
+        setValue(QStringLiteral("mustBeMashed"), mustBeMashed);
+    setValue(QStringLiteral("uuid"), dictionary["UUID"].isString() ? dictionary["UUID"] : Value());
+    setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
+    setValue(QStringLiteral("ingredientDescription"), text(dictionary["Description"]));
+    setName(text(dictionary["Ingredient"]));
+}

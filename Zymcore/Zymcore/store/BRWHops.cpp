@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/BRWHops.h"
+
+#include "platform/NumberText.h"
+
+BRWHops &BRWHops::sharedInstance()
+{
+    static BRWHops *instance = new BRWHops();
+    return *instance;
+}
+
+BRWHops::BRWHops()
+{
+    setNameKeyInRecords(QStringLiteral("Variety"));
+}
+
+void BRWHops::prepareNewItem(Value &item)
+{
+    item.set(QStringLiteral("Variety"), Value(localized("New Hop")));
+    item.set(QStringLiteral("Alpha"), Value(NumberText::fromFloat(0)));
+    item.set(QStringLiteral("Description"), Value(QString("")));
+}

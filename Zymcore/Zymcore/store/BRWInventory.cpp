@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/BRWInventory.h"
+
+#include "platform/InternalInconsistencyException.h"
+#include "platform/NumberText.h"
+#include "platform/StoreContext.h"
+#include "store/BRWEntity.h"
+#include "store/BRWEntityFields.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWOtherIngredients.h"
+#include "store/BRWStoreSeams.h"
+#include "store/BRWUndoGroup.h"
+#include "store/BRWYeasts.h"
+#include "store/EasyFetching.h"
+
+namespace {
+
+// A lot keeps a year from its delivery.
+constexpr double lotLifetime = 31536000.0;
+
+} // namespace
+
+BRWInventory &BRWInventory::sharedInstance()
+{
+    static BRWInventory *instance = new BRWInventory();
+    return *instance;
+}
+
+BRWInventory::BRWInventory()
+{
+    setNameKeyInRecords(QStringLiteral("Ingredient"));
+}
+
+void BRWInventory::prepareNewItem(Value &)
+{
+    throw InternalInconsistencyException(QStringLiteral("DO NOT USE createItem for BRWInventory use createItemForIngredient: instead!"));
+}
+
+Value BRWInventory::createItem()
+{
+    throw InternalInconsistencyException(QStringLiteral("DO NOT USE createItem for BRWInventory use createItemForIngredient: instead!"));
+}
+
+Value BRWInventory::duplicateItemWithUUID(const QString &)
+{
+    return {};
+}
+
+BRWCachingModel *BRWInventory::libraryForIngredientType(const QString &type)
+{
+    if (type == QLatin1String("Fermentable"))
+        return &BRWFermentables::sharedInstance();
+    if (type == QLatin1String("Hop"))
+        return &BRWHops::sharedInstance();
+    if (type == QLatin1String("Yeast"))
+        return &BRWYeasts::sharedInstance();
+    if (type == QLatin1String("Other"))
+        return &BRWOtherIngredients::sharedInstance();
+    return nullptr;
+}
+
+BRWEntity *BRWInventory::firstItemWithUUID(const QString &uuid)
+{
+    const auto found = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("uuid"), Value(uuid));
+    return found.empty() ? nullptr : found.front();
+}
+
+Value BRWInventory::itemForIngredient(const BRWSummary &ingredient, const QString &type)
+{
+    Value item = Value::dictionary();
+    item.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
+    item.set(QStringLiteral("DateLastModified"), Value::now());
+    QString name = ingredient.name().isNull() ? QString("") : ingredient.name();
+    if (BRWCachingModel *library = libraryForIngredientType(type)) {
+        const Value libraryItem = library->itemWithUUID(ingredient.uuid());
+        if (!libraryItem.isNull())
+            name = libraryItem[library->nameKeyInRecords()].toString();
+    }
+    item.set(QStringLiteral("Ingredient"), Value(name));
+    item.set(QStringLiteral("AmountInStock"), Value(QStringLiteral("0.0")));
+    item.set(QStringLiteral("IngredientType"), Value(type));
+    item.set(QStringLiteral("Batches"), Value::array());
+    if (!ingredient.uuid().isEmpty())
+        item.set(QStringLiteral("UUID"), Value(ingredient.uuid()));
+    item.set(QStringLiteral("Version"), Value(QStringLiteral("5")));
+    return item;
+}
+
+Value BRWInventory::createItemForIngredient(const BRWSummary &ingredient, const QString &type)
+{
+    Value item = itemForIngredient(ingredient, type);
+    StoreContext *context = mainContext();
+    if (!context)
+        return item;
+    {
+        BRWUndoGroup group(context->undoManager());
+        context->insert<BRWEntity>(entityClass())->updateWithDictionaryRepresentation(item, context);
+        group.setActionName(localized("Add Item"));
+    }
+    saveStore();
+    return item;
+}
+
+Value BRWInventory::createItemForIngredientWithoutUndo(const BRWSummary &ingredient, const QString &type)
+{
+    Value item = itemForIngredient(ingredient, type);
+    if (StoreContext *context = mainContext())
+        context->insert<BRWEntity>(entityClass())->updateWithDictionaryRepresentation(item, context);
+    return item;
+}
+
+void BRWInventory::insertLotFirst(BRWEntity *item, const Value &lot)
+{
+    StoreContext *context = item->context();
+    const auto former = item->children(QStringLiteral("batches"));
+    auto *entity = context->insert<BRWEntity>(QStringLiteral("BRWInventoryBatchEntity"));
+    entity->updateWithDictionaryRepresentation(lot, context);
+    entity->setValue(QStringLiteral("index"), Value(0));
+    for (BRWEntity *older : former)
+        older->setValue(QStringLiteral("index"), Value(older->value(QStringLiteral("index")).longLongValue() + 1));
+    entity->setRelatedObject(QStringLiteral("item"), item);
+}
+
+Value BRWInventory::addBatchToItemWithUUID(const QString &uuid)
+{
+    BRWEntity *item = firstItemWithUUID(uuid);
+    if (!item)
+        return {};
+    const QString type = item->stringValue(QStringLiteral("ingredientType"));
+    const Value now = Value::now();
+    Value lot = Value::dictionary();
+    lot.set(QStringLiteral("BatchName"), Value(localized("New Batch")));
+    lot.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
+    lot.set(QStringLiteral("AmountInStock"), Value(QStringLiteral("0.0")));
+    lot.set(QStringLiteral("IngredientType"), Value(type));
+    lot.set(QStringLiteral("DeliveredOn"), now);
+    lot.set(QStringLiteral("ExpiresOn"), Value::date(now.dateValue() + lotLifetime));
+    if (type == QLatin1String("Fermentable")) {
+        const Value fermentable = BRWFermentables::sharedInstance().itemWithUUID(item->uuid());
+        for (const char *key : {"Extract", "Color"})
+            lot.set(QString::fromLatin1(key), fermentable.isNull() ? Value(QStringLiteral("0.0")) : fermentable[key]);
+    } else if (type == QLatin1String("Hop")) {
+        const Value hop = BRWHops::sharedInstance().itemWithUUID(item->uuid());
+        lot.set(QStringLiteral("Alpha"), hop.isNull() ? Value(QStringLiteral("0.0")) : hop["Alpha"]);
+        lot.set(QStringLiteral("Form"), Value(QStringLiteral("Whole")));
+    }
+    {
+        BRWUndoGroup group(item->context()->undoManager());
+        insertLotFirst(item, lot);
+        item->setDateLastModified(Value::now());
+        group.setActionName(localized("Add Batch"));
+    }
+    saveStore();
+    return lot.duplicate();
+}
+
+Value BRWInventory::allBatchesForItemWithUUID(const QString &uuid)
+{
+    BRWEntity *item = firstItemWithUUID(uuid);
+    if (!item)
+        return {};
+    return EasyFetching::dictionaryRepresentationsSortedOnEntityKey(QStringLiteral("expiresOn"), false,
+                                                                    item->children(QStringLiteral("batches")));
+}
+
+void BRWInventory::updateBatches(Value &batches, const QString &uuid)
+{
+    BRWEntity *item = firstItemWithUUID(uuid);
+    if (!item || !batches.isArray())
+        return;
+    Value dictionary = item->dictionaryRepresentation().mutableCopy();
+    const auto latestFirst = [](const Value &a, const Value &b) {
+        return a[QStringLiteral("ExpiresOn")].dateValue() > b[QStringLiteral("ExpiresOn")].dateValue();
+    };
+    Value stored = dictionary[QStringLiteral("Batches")];
+    std::stable_sort(stored.items().begin(), stored.items().end(), latestFirst);
+    std::stable_sort(batches.items().begin(), batches.items().end(), latestFirst);
+    if (stored == batches)
+        return;
+    dictionary.set(QStringLiteral("Batches"), batches.duplicate().mutableCopy());
+    {
+        BRWUndoGroup group(item->context()->undoManager());
+        item->updateWithDictionaryRepresentation(dictionary, item->context());
+        item->setDateLastModified(Value::now());
+        group.setActionName(localized("Edit Batch"));
+    }
+    saveStore();
+}
+
+std::vector<BRWSummary> BRWInventory::summariesforAllItemsOfIngredientType(const QString &type)
+{
+    std::vector<BRWSummary> summaries;
+    for (BRWEntity *item : EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("ingredientType"), Value(type),
+                                                            QStringLiteral("name")))
+        summaries.emplace_back(item->name(), item->uuid(),
+                               static_cast<long long>(item->children(QStringLiteral("batches")).size()));
+    return summaries;
+}
+
+Value BRWInventory::allItemsOfIngredientType(const QString &type)
+{
+    return EasyFetching::dictionaryRepresentationOfEntityArray(EasyFetching::objectsMatchingKey(
+        entityClass(), QStringLiteral("ingredientType"), Value(type), QStringLiteral("name")));
+}
+
+void BRWInventory::removeItemsWithNoBatches()
+{
+    StoreContext *context = mainContext();
+    if (!context)
+        return;
+    bool deleted = false;
+    for (BRWEntity *lot : EasyFetching::findAllObjects(QStringLiteral("BRWInventoryBatchEntity"))) {
+        if (NumberText::toDouble(lot->stringValue(QStringLiteral("amountInStock"))) < 0.01) {
+            if (BRWEntity *item = lot->parent(QStringLiteral("item")))
+                item->removeRelatedObject(QStringLiteral("batches"), lot);
+            context->deleteObject(lot);
+            deleted = true;
+        }
+    }
+    for (BRWEntity *item : EasyFetching::findAllObjects(entityClass())) {
+        const auto lots = item->children(QStringLiteral("batches"));
+        double total = 0;
+        for (BRWEntity *lot : lots)
+            total += NumberText::toDouble(lot->stringValue(QStringLiteral("amountInStock")));
+        item->setValue(QStringLiteral("amountInStock"), Value(NumberText::fixed(total, 2)));
+        if (lots.empty() && total < 0.01 &&
+            NumberText::toDouble(item->stringValue(QStringLiteral("amountOnOrder"))) < 0.01) {
+            context->deleteObject(item);
+            deleted = true;
+        }
+    }
+    if (deleted)
+        saveStore();
+}
+
+Value BRWInventory::addOrderItem(const Value &orderItem, const QString &orderName, const QString &uuid)
+{
+    BRWEntity *item = firstItemWithUUID(uuid);
+    if (!item)
+        return {};
+    const QString type = orderItem[QStringLiteral("IngredientType")].toString();
+    const Value now = Value::now();
+    Value lot = Value::dictionary();
+    lot.set(QStringLiteral("BatchName"), Value(localized("New Batch: %@").replace(QStringLiteral("%@"), orderName)));
+    lot.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
+    lot.set(QStringLiteral("AmountInStock"), orderItem[QStringLiteral("Amount")]);
+    lot.set(QStringLiteral("Cost"), orderItem[QStringLiteral("Cost")]);
+    lot.set(QStringLiteral("IngredientType"), orderItem[QStringLiteral("IngredientType")]);
+    lot.set(QStringLiteral("DeliveredOn"), now);
+    lot.set(QStringLiteral("ExpiresOn"), Value::date(now.dateValue() + lotLifetime));
+    const char *const fermentableKeys[] = {"Extract", "Color"};
+    const char *const hopKeys[] = {"Alpha", "Form"};
+    if (type == QLatin1String("Fermentable"))
+        for (const char *key : fermentableKeys)
+            lot.set(QString::fromLatin1(key), orderItem[key]);
+    if (type == QLatin1String("Hop"))
+        for (const char *key : hopKeys)
+            lot.set(QString::fromLatin1(key), orderItem[key]);
+    // Keys the order item does not hold stay out of the lot.
+    for (const QString &key : lot.keys())
+        if (lot[key].isNull())
+            lot.remove(key);
+    insertLotFirst(item, lot);
+    const double amount = static_cast<double>(NumberText::toFloat(item->stringValue(QStringLiteral("amountInStock")))) +
+                          static_cast<double>(BRWEntityFields::floatOf(lot[QStringLiteral("AmountInStock")]));
+    item->setValue(QStringLiteral("amountInStock"), Value(NumberText::fromDouble(amount)));
+    item->setDateLastModified(Value::now());
+    return lot.duplicate();
+}
+
+void BRWInventory::addOrderToInventory(const Value &order)
+{
+    const QString orderName = order[QStringLiteral("Name")].toString();
+    const Value orderItems = order[QStringLiteral("OrderItems")];
+    for (const Value &orderItem : orderItems.isArray() ? orderItems.items() : Value::Array()) {
+        if (!orderItem.isDictionary())
+            continue;
+        const QString ingredient = orderItem[QStringLiteral("IngredientUUID")].toString();
+        if (itemWithUUID(ingredient).isNull())
+            createItemForIngredientWithoutUndo(BRWSummary(orderItem[QStringLiteral("Name")].toString(), ingredient, 0),
+                                               orderItem[QStringLiteral("IngredientType")].toString());
+        addOrderItem(orderItem, orderName, ingredient);
+    }
+    saveStore();
+}

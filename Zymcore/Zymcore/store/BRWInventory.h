@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "store/BRWCachingModel.h"
+
+// The inventory (BRWInventoryItem, name key "Ingredient"): one item per library ingredient in
+// stock, under that ingredient's own "UUID", holding its lots ("Batches"). Items are made for an
+// ingredient with createItemForIngredient(), never with createItem(); delivered orders come in as
+// new lots.
+class BRWInventory : public BRWCachingModel {
+public:
+    static BRWInventory &sharedInstance();
+    BRWInventory();
+
+    QString entityClass() const override { return QStringLiteral("BRWInventoryEntity"); }
+    // Refused: raises InternalInconsistencyException.
+    Value createItem() override;
+    // Answers null and stores nothing.
+    Value duplicateItemWithUUID(const QString &uuid) override;
+
+    // The inventory item of a library ingredient (name and uuid as in its summary), stored in
+    // one undo group "Add Item".
+    Value createItemForIngredient(const BRWSummary &ingredient, const QString &type);
+    Value createItemForIngredient(const BRWSummary &ingredient) { return createItemForIngredient(ingredient, QStringLiteral("Fermentable")); }
+    // A new lot, first in the item's list; a deep copy of it, or null for an unknown item.
+    Value addBatchToItemWithUUID(const QString &uuid);
+    Value allBatchesForItemWithUUID(const QString &uuid);
+    void updateBatches(Value &batches, const QString &uuid);
+    std::vector<BRWSummary> summariesforAllItemsOfIngredientType(const QString &type);
+    Value allItemsOfIngredientType(const QString &type);
+    // Deletes lots of (almost) nothing and the items left empty; saves only when it deleted.
+    void removeItemsWithNoBatches();
+
+    // Receiving a delivered order: each order item becomes a new lot; one save, no undo group.
+    void addOrderToInventory(const Value &order);
+    Value createItemForIngredientWithoutUndo(const BRWSummary &ingredient, const QString &type);
+    Value addOrderItem(const Value &orderItem, const QString &orderName, const QString &uuid);
+
+    // The library that keeps ingredients of the type, or null for an unknown type.
+    static BRWCachingModel *libraryForIngredientType(const QString &type);
+
+private:
+    void prepareNewItem(Value &item) override;
+    Value itemForIngredient(const BRWSummary &ingredient, const QString &type);
+    BRWEntity *firstItemWithUUID(const QString &uuid);
+    void insertLotFirst(BRWEntity *item, const Value &lot);
+};

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/BRWInventoryEntity.h"
+
+#include "platform/NumberText.h"
+#include "platform/StoreContext.h"
+#include "store/BRWChildRecords.h"
+#include "store/BRWEntityFields.h"
+#include "store/BRWEntityModel.h"
+#include "store/BRWStoreSeams.h"
+#include "store/EasyFetching.h"
+
+#include <cmath>
+
+using namespace BRWEntityFields;
+
+BRW_REGISTER_ENTITY_CLASS(BRWInventoryEntity)
+
+QString BRWInventoryEntity::libraryEntityForType(const QString &ingredientType)
+{
+    if (ingredientType == QLatin1String("Fermentable"))
+        return QStringLiteral("BRWFermentableEntity");
+    if (ingredientType == QLatin1String("Hop"))
+        return QStringLiteral("BRWHopEntity");
+    if (ingredientType == QLatin1String("Yeast"))
+        return QStringLiteral("BRWYeastEntity");
+    if (ingredientType == QLatin1String("Other"))
+        return QStringLiteral("BRWOtherIngredientEntity");
+    return QString();
+}
+
+Value BRWInventoryEntity::dictionaryRepresentation() const
+{
+    Value dictionary = Value::dictionary();
+    if (hasValue(QStringLiteral("uuid")))
+        dictionary.set(QStringLiteral("UUID"), Value(uuid()));
+    if (hasValue(QStringLiteral("dateLastModified")))
+        dictionary.set(QStringLiteral("DateLastModified"), dateLastModified());
+    // The library's name, so a renamed ingredient shows its new name in the inventory.
+    QString ingredient;
+    const QString library = libraryEntityForType(stringValue(QStringLiteral("ingredientType")));
+    if (!library.isEmpty() && hasValue(QStringLiteral("uuid"))) {
+        const auto found = EasyFetching::objectsInContext(context(), library, QStringLiteral("uuid"), Value(uuid()));
+        if (found.size() == 1)
+            ingredient = found.front()->name();
+    }
+    dictionary.set(QStringLiteral("Ingredient"), Value(ingredient));
+    for (const char *attribute : {"amountInStock", "ingredientType"}) {
+        const Value v = value(QString::fromLatin1(attribute));
+        if (!v.isNull())
+            dictionary.set(dictionaryKeyOf(QString::fromLatin1(attribute)), v);
+    }
+    dictionary.set(QStringLiteral("Batches"),
+                   EasyFetching::dictionaryRepresentationsSortedOnEntityKey(
+                       QStringLiteral("expiresOn"), false, children(QStringLiteral("batches"))));
+    return dictionary;
+}
+
+void BRWInventoryEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context)
+{
+    BRWStoreSeams::correctForSerialization(dictionary);
+    if (dictionary["UUID"].isString())
+        setUuid(dictionary["UUID"].toString());
+    setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
+    setName(text(dictionary["Ingredient"]));
+
+    const QString type = text(dictionary["IngredientType"], QStringLiteral("Fermentable"));
+    const Value lots = dictionary["Batches"];
+    double total = 0;
+    for (const Value &lot : lots.isArray() ? lots.items() : Value::Array())
+        if (lot.isDictionary())
+            total += static_cast<double>(floatOf(lot["AmountInStock"]));
+    // Yeast is kept in whole packs.
+    if (type == QLatin1String("Yeast"))
+        total = std::round(total);
+    const QString amount = NumberText::fromDouble(total);
+    if (dictionary.isDictionary() && dictionary.isMutable()) {
+        Value writable = dictionary;
+        writable.set(QStringLiteral("AmountInStock"), Value(amount));
+    }
+    setValue(QStringLiteral("amountInStock"), Value(amount));
+    setValue(QStringLiteral("amountOnOrder"), Value(QStringLiteral("0.0")));
+    setValue(QStringLiteral("ingredientType"), Value(type));
+
+    BRWChildRecords::merge(this,
+                           {QStringLiteral("batches"), QStringLiteral("BRWInventoryBatchEntity"), QStringLiteral("item"), true},
+                           lots, context);
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "store/BRWCachingModel.h"
+
+#include <QStringList>
+
+// The mash schedule library (BRWMashScheduleItem, name key "ScheduleName"): named, ordered lists of
+// mash steps. Its first schedule in name order is the placeholder that stands for no schedule
+// chosen; the lists offered for choice leave it out.
+class BRWMashSchedules : public BRWCachingModel {
+public:
+    static BRWMashSchedules &sharedInstance();
+    BRWMashSchedules();
+
+    QString entityClass() const override { return QStringLiteral("BRWMashScheduleEntity"); }
+    void prepareNewItem(Value &item) override;
+    // The copy and each of its steps get new identities.
+    Value duplicateItemWithUUID(const QString &uuid) override;
+
+    // A new "Rest at" step appended to the schedule; a deep copy of it, or null for an unknown
+    // schedule.
+    Value addNewStepToMashScheduleWithUUID(const QString &uuid);
+    Value addNewStepToSchedule(const Value &schedule);
+    Value allStepsForMashScheduleWithUUID(const QString &uuid);
+    void updateSteps(const Value &steps, const QString &uuid);
+
+    Value noChosenSchedule();
+    Value allItemsWithoutNoChosenScheduleOption();
+    std::vector<BRWSummary> summariesforAllItemsWithoutNoChosenScheduleOption();
+
+    // The six stored step types, in index order, and their short names (localized).
+    static QStringList stepTypes();
+    static QString abbreviateStepType(const QString &stepType);
+    static QString unabbreviateStepType(const QString &shortName);
+};

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/BRWMashStepEntity.h"
+
+#include "store/BRWEntityFields.h"
+#include "store/BRWEntityModel.h"
+#include "store/BRWStoreSeams.h"
+
+using namespace BRWEntityFields;
+
+BRW_REGISTER_ENTITY_CLASS(BRWMashStepEntity)
+
+Value BRWMashStepEntity::dictionaryRepresentation() const
+{
+    if (uuid().isEmpty())
+        const_cast<BRWMashStepEntity *>(this)->setUuid(BRWStoreSeams::newUUID());
+    Value dictionary = Value::dictionary();
+    dictionary.set(QStringLiteral("StepType"), Value(name()));
+    dictionary.set(QStringLiteral("UUID"), Value(uuid()));
+    for (const char *attribute : {"duration", "temperature"}) {
+        const Value v = value(QString::fromLatin1(attribute));
+        if (!v.isNull())
+            dictionary.set(dictionaryKeyOf(QString::fromLatin1(attribute)), v);
+    }
+    return dictionary;
+}
+
+void BRWMashStepEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
+{
+    BRWStoreSeams::correctForSerialization(dictionary);
+    setName(text(dictionary["StepType"]));
+    setUuid(uuidOrNew(dictionary["UUID"]));
+    // Both are kept as the text given, only when present (a number as its "%f" text).
+    for (const char *key : {"Duration", "Temperature"}) {
+        const Value v = dictionary[key];
+        if (v.isString())
+            setValue(QString::fromLatin1(key).toLower(), v);
+        else if (v.isNumber())
+            setValue(QString::fromLatin1(key).toLower(), numberText(v));
+    }
+}

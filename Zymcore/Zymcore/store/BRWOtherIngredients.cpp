@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/BRWOtherIngredients.h"
+
+#include "platform/NumberText.h"
+
+BRWOtherIngredients &BRWOtherIngredients::sharedInstance()
+{
+    static BRWOtherIngredients *instance = new BRWOtherIngredients();
+    return *instance;
+}
+
+BRWOtherIngredients::BRWOtherIngredients()
+{
+    setNameKeyInRecords(QStringLiteral("Ingredient"));
+}
+
+void BRWOtherIngredients::prepareNewItem(Value &item)
+{
+    item.set(QStringLiteral("Ingredient"), Value(localized("New Ingredient")));
+    item.set(QStringLiteral("Description"), Value(QString("")));
+}

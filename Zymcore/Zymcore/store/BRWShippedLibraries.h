@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The library lists that ship with the program: installed into the empty libraries of a new
+// store, and merged again whenever a list's "Version" differs from the one last merged, so that
+// corrected or added shipped items reach existing users.
+//
+// A merge never undoes the brewer's work: shipped items changed since they were installed stay as
+// the brewer left them, and shipped items the brewer deleted are not brought back (see
+// BRWShippedMerge). A list that is missing or unreadable is logged and skipped, its version left
+// as it was, so the next launch tries it again; the other lists go on.
+//
+// These are the store's first-run and launch operations (BRWCoreDataModel installInitialState
+// and checkVersionsAndUpdateIfNecessary); both run on the main thread and post
+// CoreDataModelReloadNowNotification when something was installed.
+class BRWShippedLibraries {
+public:
+    static void installInitialState();
+    static void checkVersionsAndUpdateIfNecessary();
+
+    // The user default that keeps what each list has placed in the store.
+    static const QString installRecordsKey;
+
+private:
+    static bool installList(int list, bool firstRun);
+};

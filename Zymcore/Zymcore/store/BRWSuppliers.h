@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "store/BRWCachingModel.h"
+
+// The suppliers the brewer orders from (BRWSupplierItem, name key "Name"). Removing one with
+// removeSupplierWithUUID() takes its orders with it.
+class BRWSuppliers : public BRWCachingModel {
+public:
+    static BRWSuppliers &sharedInstance();
+    BRWSuppliers();
+
+    QString entityClass() const override { return QStringLiteral("BRWSupplierEntity"); }
+    void prepareNewItem(Value &item) override;
+
+    Value allSuppliers() { return allItems(); }
+    std::vector<BRWSummary> summariesForAllSuppliers() { return summariesforAllItems(); }
+    Value createSupplier() { return createItem(); }
+    void updateSupplier(const Value &item) { updateItem(item); }
+    void removeSupplierWithUUID(const QString &uuid) { removeItemWithUUID(uuid); }
+};

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/BRWWaters.h"
+
+#include "platform/NumberText.h"
+#include "store/BRWEntity.h"
+#include "store/EasyFetching.h"
+
+BRWWaters &BRWWaters::sharedInstance()
+{
+    static BRWWaters *instance = new BRWWaters();
+    return *instance;
+}
+
+BRWWaters::BRWWaters()
+{
+    setNameKeyInRecords(QStringLiteral("Name"));
+}
+
+void BRWWaters::prepareNewItem(Value &item)
+{
+    item.set(QStringLiteral("Name"), Value(localized("New Water")));
+    for (const char *ion : {"Calcium", "Carbonate", "Chloride", "Magnesium", "Sodium", "Sulfate"})
+        item.set(QString::fromLatin1(ion), Value(NumberText::fromFloat(0)));
+}
+
+Value BRWWaters::waterWithName(const QString &name)
+{
+    const auto found = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("name"), Value(name));
+    if (found.empty())
+        return {};
+    return found.front()->dictionaryRepresentation().mutableCopy();
+}
+
+Value BRWWaters::allItemsWithoutNoChosenWaterOption()
+{
+    Value all = allItems();
+    if (!all.isEmpty())
+        all.removeAt(0);
+    return all;
+}
+
+std::vector<BRWSummary> BRWWaters::summariesForAllItemsWithoutNoChosenWaterOption()
+{
+    std::vector<BRWSummary> summaries;
+    const auto entities = EasyFetching::findAllObjectsSortedOnKey(entityClass(), QStringLiteral("name"));
+    for (size_t i = 1; i < entities.size(); ++i)
+        summaries.emplace_back(entities[i]->name(), entities[i]->uuid(), 0);
+    return summaries;
+}

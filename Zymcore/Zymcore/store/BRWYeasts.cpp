@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/BRWYeasts.h"
+
+#include "platform/NumberText.h"
+#include "store/BRWEntity.h"
+#include "store/EasyFetching.h"
+
+BRWYeasts &BRWYeasts::sharedInstance()
+{
+    static BRWYeasts *instance = new BRWYeasts();
+    return *instance;
+}
+
+BRWYeasts::BRWYeasts()
+{
+    setNameKeyInRecords(QStringLiteral("Name"));
+}
+
+void BRWYeasts::prepareNewItem(Value &item)
+{
+    item.set(QStringLiteral("Name"), Value(localized("New Yeast")));
+    item.set(QStringLiteral("BeerType"), Value(QStringLiteral("Ale")));
+    item.set(QStringLiteral("YeastType"), Value(QStringLiteral("Liquid")));
+    item.set(QStringLiteral("Attenuation"), Value(NumberText::fromFloat(75)));
+    item.set(QStringLiteral("Description"), Value(QString("")));
+}
+
+Value BRWYeasts::noChosenYeast()
+{
+    const Value all = allItems();
+    if (all.isEmpty())
+        return {};
+    Value first = all[0].duplicate();
+    first.setMutable(false);
+    return first;
+}
+
+Value BRWYeasts::allItemsWithoutNoChosenYeastOption()
+{
+    Value all = allItems();
+    if (!all.isEmpty())
+        all.removeAt(0);
+    return all;
+}
+
+std::vector<BRWSummary> BRWYeasts::summariesforAllItemsWithoutNoChosenYeastOption()
+{
+    std::vector<BRWSummary> summaries = summariesforAllItems();
+    if (!summaries.empty())
+        summaries.erase(summaries.begin());
+    return summaries;
+}
+
+Value BRWYeasts::yeastForName(const QString &name)
+{
+    const auto found = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("name"), Value(name));
+    if (found.size() != 1)
+        return {};
+    return found.front()->dictionaryRepresentation().mutableCopy();
+}

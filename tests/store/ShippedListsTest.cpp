@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The shipped library lists: the first run of a new store, the version update at launch (which
+// keeps the brewer's edits and deletions of shipped items) and lists that are missing or damaged.
+#include "LibraryTestSupport.h"
+
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWMashSchedules.h"
+#include "store/BRWOtherIngredients.h"
+#include "store/BRWProfiles.h"
+#include "store/BRWShippedLibraries.h"
+#include "store/BRWSuppliers.h"
+#include "store/BRWWaters.h"
+#include "store/BRWYeasts.h"
+#include "store/ShippedResource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const char *const versionKeys[] = {"FermentablesVersion", "HopsVersion",   "OtherIngredientsVersion",
+                                   "YeastsVersion",       "MashSchedulesVersion", "ProfilesVersion",
+                                   "WatersVersion",       "RetailersVersion"};
+
+QString shippedFolder()
+{
+    return QStringLiteral(ZYMORA_TEST_SOURCE_DIR "/Resources/lists");
+}
+
+// A folder holding copies of the shipped lists, to be changed by a test.
+void copyShippedLists(const QString &to)
+{
+    for (const QString &name : QDir(shippedFolder()).entryList({"*.plist"}, QDir::Files))
+        QFile::copy(shippedFolder() + '/' + name, to + '/' + name);
+}
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// A hop list as a property list file: Version and hops given as (UUID, variety, alpha).
+void writeHops(const QString &folder, const QString &version, const std::vector<std::array<QString, 3>> &hops)
+{
+    QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                  "<key>Version</key><string>" + escaped(version) + "</string><key>Hops</key><dict>";
+    for (const auto &hop : hops)
+        xml += "<key>" + hop[0] + "</key><dict><key>UUID</key><string>" + hop[0] + "</string><key>Variety</key><string>" +
+               escaped(hop[1]) + "</string><key>Alpha</key><string>" + hop[2] + "</string></dict>";
+    xml += "</dict></dict></plist>\n";
+    QFile file(folder + "/Hops.plist");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml.toUtf8());
+}
+
+Value hopNamed(const QString &name)
+{
+    const Value all = BRWHops::sharedInstance().allItems();
+    for (const Value &hop : all.items())
+        if (hop["Variety"].toString() == name)
+            return hop;
+    return {};
+}
+
+class ShippedListsTest : public LibraryTest {
+protected:
+    void TearDown() override
+    {
+        ShippedResource::setSearchFolderForTesting({});
+        LibraryTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ShippedListsTest, FirstRunInstallsEveryList)
+{
+    BRWShippedLibraries::installInitialState();
+    EXPECT_EQ(reloads, 1);
+
+    struct Case {
+        BRWCachingModel &library;
+        int count;
+        const char *first;
+    } cases[] = {
+        {BRWFermentables::sharedInstance(), 248, "Acid Malt"},
+        {BRWHops::sharedInstance(), 279, "Adeena"},
+        {BRWOtherIngredients::sharedInstance(), 91, "Aji Amarillo"},
+        {BRWYeasts::sharedInstance(), 577, " No Yeast Chosen"},
+        {BRWMashSchedules::sharedInstance(), 9, " No Schedule Chosen"},
+        {BRWProfiles::sharedInstance(), 3, "All Grain, Cooler Mash Tun (20 L)"},
+        {BRWWaters::sharedInstance(), 15, " No Water Profile Chosen"},
+        {BRWSuppliers::sharedInstance(), 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        const Value all = c.library.allItems();
+        EXPECT_EQ(all.size(), c.count) << c.library.entityClass().toStdString();
+        if (c.first)
+            EXPECT_EQ(all[0][c.library.nameKeyInRecords()].toString().toStdString(), c.first);
+    }
+    for (const char *key : versionKeys)
+        EXPECT_EQ(UserDefaults::standard().object(key), Value("1")) << key;
+
+    // Stored as shipped.
+    const Value acid = BRWFermentables::sharedInstance().allItems()[0];
+    EXPECT_EQ(acid["Extract"], Value("58.700001"));
+    EXPECT_EQ(acid["IsGrain"], Value("1"));
+    EXPECT_EQ(BRWYeasts::sharedInstance().allItemsWithoutNoChosenYeastOption().size(), 576);
+    const Value decoction = BRWMashSchedules::sharedInstance().ingredientWithNameMostSimilarToString("Double Decoction");
+    ASSERT_EQ(decoction["Steps"].size(), 6);
+    EXPECT_EQ(decoction["Steps"][1]["StepType"], Value("Pull decoction, boil, add back raising mash to"));
+    EXPECT_EQ(decoction["Steps"][1]["Temperature"], Value("63.000000"));
+    // The shipped profiles name shipped schedules and the placeholder water.
+    const Value profiles = BRWProfiles::sharedInstance().allItems();
+    for (const Value &profile : profiles.items()) {
+        EXPECT_FALSE(BRWMashSchedules::sharedInstance().itemWithUUID(profile["PreferredMashSchedule"].toString()).isNull());
+        EXPECT_EQ(profile["PreferredBaseWaterUUID"], BRWWaters::sharedInstance().allItems()[0]["UUID"]);
+    }
+
+    // The version check of the same launch finds nothing to do.
+    BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+    EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(ShippedListsTest, VersionUpdateKeepsTheBrewersWork)
+{
+    QTemporaryDir folder;
+    copyShippedLists(folder.path());
+    ShippedResource::setSearchFolderForTesting(folder.path());
+    writeHops(folder.path(), "1",
+              {{"A0000000-0000-0000-0000-000000000001", "Untouched", "5.000000"},
+               {"A0000000-0000-0000-0000-000000000002", "Edited", "6.000000"},
+               {"A0000000-0000-0000-0000-000000000003", "Deleted", "7.000000"}});
+    BRWShippedLibraries::installInitialState();
+    ASSERT_EQ(BRWHops::sharedInstance().allItems().size(), 3);
+
+    Value edited = hopNamed("Edited");
+    edited.set("Alpha", "9.900000");
+    BRWHops::sharedInstance().updateItem(edited);
+    BRWHops::sharedInstance().removeItemWithUUID("A0000000-0000-0000-0000-000000000003");
+    Value own = BRWHops::sharedInstance().createItem();
+    own.set("Variety", "My Own");
+    BRWHops::sharedInstance().updateItem(own);
+
+    // The same version merges nothing.
+    reloads = 0;
+    BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+    EXPECT_EQ(reloads, 0);
+
+    const std::vector<std::array<QString, 3>> newer = {
+        {"A0000000-0000-0000-0000-000000000001", "Untouched", "5.500000"},
+        {"A0000000-0000-0000-0000-000000000002", "Edited", "6.500000"},
+        {"A0000000-0000-0000-0000-000000000003", "Deleted", "7.500000"},
+        {"A0000000-0000-0000-0000-000000000004", "Added", "8.500000"}};
+    writeHops(folder.path(), "2", newer);
+    BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(UserDefaults::standard().object("HopsVersion"), Value("2"));
+    EXPECT_EQ(hopNamed("Untouched")["Alpha"], Value("5.500000"));
+    EXPECT_EQ(hopNamed("Edited")["Alpha"], Value("9.900000"));
+    EXPECT_TRUE(hopNamed("Deleted").isNull());
+    EXPECT_EQ(hopNamed("Added")["Alpha"], Value("8.500000"));
+    EXPECT_FALSE(hopNamed("My Own").isNull());
+
+    // A later version still leaves the edited hop alone, although it now predates the last merge.
+    writeHops(folder.path(), "3", newer);
+    BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(hopNamed("Edited")["Alpha"], Value("9.900000"));
+    EXPECT_TRUE(hopNamed("Deleted").isNull());
+    EXPECT_EQ(BRWHops::sharedInstance().allItems().size(), 4);
+    // Only the hops were merged.
+    EXPECT_EQ(BRWFermentables::sharedInstance().allItems().size(), 248);
+}
+
+TEST_F(ShippedListsTest, MissingOrDamagedListsAreSkippedAndRetried)
+{
+    QTemporaryDir folder;
+    copyShippedLists(folder.path());
+    ShippedResource::setSearchFolderForTesting(folder.path());
+    QFile::remove(folder.path() + "/Hops.plist");
+    QFile yeasts(folder.path() + "/Yeasts.plist");
+    ASSERT_TRUE(yeasts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    yeasts.write("<?xml version=\"1.0\"?><plist><dict><key>Version</key>");
+    yeasts.close();
+
+    BRWShippedLibraries::installInitialState();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(BRWHops::sharedInstance().allItems().isEmpty());
+    EXPECT_TRUE(BRWYeasts::sharedInstance().allItems().isEmpty());
+    EXPECT_EQ(BRWFermentables::sharedInstance().allItems().size(), 248);
+    EXPECT_TRUE(UserDefaults::standard().object("HopsVersion").isNull());
+    EXPECT_TRUE(UserDefaults::standard().object("YeastsVersion").isNull());
+    EXPECT_EQ(UserDefaults::standard().object("WatersVersion"), Value("1"));
+
+    // Still missing: nothing to merge and nothing to announce.
+    BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+    EXPECT_EQ(reloads, 1);
+
+    // Back in place: the next launch installs them.
+    ShippedResource::setSearchFolderForTesting({});
+    BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(BRWHops::sharedInstance().allItems().size(), 279);
+    EXPECT_EQ(BRWYeasts::sharedInstance().allItems().size(), 577);
+    EXPECT_EQ(UserDefaults::standard().object("YeastsVersion"), Value("1"));
+}
