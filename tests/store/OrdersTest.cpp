@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Suppliers and orders: new orders, orders made from missing ingredients, order items merged by
+// identity, the amount still on order, and delivered orders received into the inventory.
+#include "LibraryTestSupport.h"
+
+#include "store/BRWEntity.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWInventory.h"
+#include "store/BRWOrders.h"
+#include "store/BRWSuppliers.h"
+#include "store/EasyFetching.h"
+
+namespace {
+
+class OrdersTest : public LibraryTest {
+protected:
+    BRWOrders &orders = BRWOrders::sharedInstance();
+
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        supplier = BRWSuppliers::sharedInstance().createSupplier()["UUID"].toString();
+        Value hop = BRWHops::sharedInstance().createItem();
+        hop.set("Alpha", "12.500000");
+        hop.set("Variety", "Citra");
+        BRWHops::sharedInstance().updateItem(hop);
+        hopUUID = hop["UUID"].toString();
+    }
+
+    Value required(const QString &uuid, const char *type, const Value &amount)
+    {
+        return Value::dictionary({{"UUID", uuid}, {"IngredientType", type}, {"Amount", amount}, {"Ingredient", "x"}});
+    }
+
+    int orderItemEntities() { return int(EasyFetching::findAllObjects("BRWOrderItemEntity").size()); }
+
+    QString supplier;
+    QString hopUUID;
+};
+
+} // namespace
+
+TEST_F(OrdersTest, NewEmptyOrder)
+{
+    EXPECT_TRUE(orders.createOrderForSupplierWithUUID("unknown").isNull());
+    EXPECT_TRUE(orders.allOrders().isEmpty());
+    const Value order = orders.createOrderForSupplierWithUUID(supplier);
+    EXPECT_EQ(order["Notes"], Value(""));
+    EXPECT_EQ(order["SupplierUUID"], Value(supplier));
+    EXPECT_NEAR(order["OrderDate"].dateValue(), Value::now().dateValue(), 5);
+    EXPECT_EQ(undo->undoActionName(), "Add Order");
+    const auto summaries = orders.summariesForAllOrders();
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].numberOfChildren(), 0);
+    EXPECT_EQ(orders.allOrdersForSupplierWithUUID(supplier).size(), 1);
+    EXPECT_TRUE(orders.allOrdersForSupplierWithUUID("other").isNull());
+}
+
+TEST_F(OrdersTest, OrderFromMissingIngredients)
+{
+    EXPECT_TRUE(orders.createOrderForSupplierWithUUID("unknown", Value::array()).isNull());
+    const Value order = orders.createOrderForSupplierWithUUID(
+        supplier, Value::array({required("NOT-IN-LIBRARY", "Fermentable", "5000"), required(hopUUID, "Hop", 28.35),
+                                required("Y", "Yeast", "2")}));
+    ASSERT_EQ(order["OrderItems"].size(), 3);
+    EXPECT_EQ(undo->undoActionName(), "Create Order");
+    const Value items = orders.orderItemsForOrderWithUUID(order["UUID"].toString());
+    ASSERT_EQ(items.size(), 3);
+    QMap<QString, Value> byType;
+    for (const Value &item : items.items()) {
+        EXPECT_EQ(item["Status"], Value("OnOrder"));
+        EXPECT_EQ(item["Cost"], Value("0.0"));
+        EXPECT_EQ(item["OrderUUID"], order["UUID"]);
+        byType[item["IngredientType"].toString()] = item;
+    }
+    EXPECT_EQ(byType["Fermentable"]["Color"], Value("0"));
+    EXPECT_EQ(byType["Fermentable"]["Extract"], Value("0"));
+    EXPECT_EQ(byType["Fermentable"]["Amount"], Value("5000.000000"));
+    EXPECT_EQ(byType["Hop"]["Alpha"], Value("12.500000"));
+    EXPECT_EQ(byType["Hop"]["Form"], Value("Whole"));
+    EXPECT_EQ(byType["Hop"]["Amount"], Value("28.350000"));
+    EXPECT_EQ(byType["Yeast"]["Amount"], Value("2.000000"));
+    EXPECT_EQ(orders.summariesforAllItems()[0].numberOfChildren(), 3);
+
+    const Value single = orders.createOrderItemForOrderWithUUID(order["UUID"].toString(), hopUUID, "Hop");
+    EXPECT_EQ(single["Amount"], Value("0"));
+    EXPECT_EQ(orders.orderItemsForIngredientWithUUID(hopUUID).size(), 2);
+    EXPECT_TRUE(orders.createOrderItemForOrderWithUUID("unknown", hopUUID, "Hop").isNull());
+    // Deleting the hop takes its order items from the order.
+    BRWHops::sharedInstance().removeItemWithUUID(hopUUID);
+    EXPECT_TRUE(orders.orderItemsForIngredientWithUUID(hopUUID).isNull());
+}
+
+TEST_F(OrdersTest, AmountOnOrder)
+{
+    EXPECT_EQ(orders.amountOnOrderForIngredientWithUUID(hopUUID), "0");
+    const Value order = orders.createOrderForSupplierWithUUID(
+        supplier, Value::array({required(hopUUID, "Hop", "500"), required(hopUUID, "Hop", "250.5"), required(hopUUID, "Hop", "1000")}));
+    const Value items = orders.orderItemsForOrderWithUUID(order["UUID"].toString());
+    Value delivered;
+    for (const Value &item : items.items())
+        if (item["Amount"] == Value("1000.000000"))
+            delivered = item;
+    orders.markOrderItemsAsDelivered(Value::array({delivered}));
+    EXPECT_EQ(undo->undoActionName(), "Mark Orders");
+    EXPECT_EQ(orders.amountOnOrderForIngredientWithUUID(hopUUID), "750.500000");
+    const Value sorted = orders.orderItemsForOrderWithUUID(order["UUID"].toString());
+    EXPECT_EQ(sorted[0]["Status"], Value("OnOrder"));
+    EXPECT_EQ(sorted[2]["Status"], Value("Delivered"));
+    orders.markOrderItemsAsDelivered(sorted);
+    EXPECT_EQ(orders.amountOnOrderForIngredientWithUUID(hopUUID), "0.000000");
+}
+
+TEST_F(OrdersTest, OrderItemsMergedByIdentity)
+{
+    Value first = orders.createOrderForSupplierWithUUID(supplier, Value::array({required(hopUUID, "Hop", "100")}));
+    Value second = orders.createOrderForSupplierWithUUID(supplier, Value::array({required(hopUUID, "Hop", "200")}));
+    const QString firstItem = first["OrderItems"][0]["UUID"].toString();
+
+    // The second order is handed a copy of the first order's item and one without identity.
+    Value copied = first["OrderItems"][0].mutableCopy();
+    copied.set("Amount", "999");
+    Value fresh = Value::dictionary({{"IngredientUUID", hopUUID}, {"IngredientType", "Hop"}, {"Amount", "1"}, {"Status", "OnOrder"}});
+    second = orders.orderWithUUID(second["UUID"].toString());
+    second["OrderItems"].append(copied);
+    second["OrderItems"].append(fresh);
+    orders.updateOrder(second);
+    EXPECT_EQ(fresh["UUID"].toString().size(), 36);
+    EXPECT_NE(copied["UUID"].toString(), firstItem);
+    const Value firstAfter = orders.orderWithUUID(first["UUID"].toString());
+    ASSERT_EQ(firstAfter["OrderItems"].size(), 1);
+    EXPECT_EQ(firstAfter["OrderItems"][0]["Amount"], Value("100.000000"));
+    EXPECT_EQ(orders.orderWithUUID(second["UUID"].toString())["OrderItems"].size(), 3);
+    EXPECT_EQ(orderItemEntities(), 4);
+
+    // An empty list leaves the order without items.
+    Value emptied = orders.orderWithUUID(second["UUID"].toString());
+    emptied.set("OrderItems", Value::array());
+    orders.updateOrder(emptied);
+    EXPECT_TRUE(orders.orderWithUUID(second["UUID"].toString())["OrderItems"].isEmpty());
+    EXPECT_EQ(orderItemEntities(), 1);
+
+    orders.removeOrderItemWithUUID(firstItem);
+    EXPECT_EQ(undo->undoActionName(), "Remove Order Item");
+    EXPECT_EQ(orderItemEntities(), 0);
+    undo->undo();
+    EXPECT_EQ(orderItemEntities(), 1);
+}
+
+TEST_F(OrdersTest, DeliveredOrderReceivedIntoInventory)
+{
+    BRWInventory &inventory = BRWInventory::sharedInstance();
+    Value malt = BRWFermentables::sharedInstance().createItem();
+    malt.set("Ingredient", "Maris Otter");
+    malt.set("Color", "3.000000");
+    BRWFermentables::sharedInstance().updateItem(malt);
+    inventory.createItemForIngredient(BRWSummary("Citra", hopUUID, 0), "Hop");
+
+    Value order = orders.createOrderForSupplierWithUUID(
+        supplier, Value::array({required(hopUUID, "Hop", "100"), required(malt["UUID"].toString(), "Fermentable", "5000")}));
+    order.set("Name", "Spring");
+    for (Value item : order["OrderItems"].items())
+        item.set("Cost", "2.5");
+    int saves = 0;
+    NotificationCenter::defaultCenter().addObserver(&saves, CoreDataModelDidSaveNotification, nullptr,
+                                                    [&saves](const auto &...) { ++saves; });
+    inventory.addOrderToInventory(order);
+    NotificationCenter::defaultCenter().removeObserver(&saves);
+    EXPECT_EQ(saves, 1);
+
+    const Value maltItem = inventory.itemWithUUID(malt["UUID"].toString());
+    ASSERT_FALSE(maltItem.isNull());
+    EXPECT_EQ(maltItem["Ingredient"], Value("Maris Otter"));
+    EXPECT_EQ(maltItem["AmountInStock"], Value("5000.000000"));
+    ASSERT_EQ(maltItem["Batches"].size(), 1);
+    EXPECT_EQ(maltItem["Batches"][0]["BatchName"], Value("New Batch: Spring"));
+    EXPECT_EQ(maltItem["Batches"][0]["Cost"], Value("2.5"));
+    EXPECT_EQ(maltItem["Batches"][0]["Color"], Value("3.000000"));
+    const Value hopItem = inventory.itemWithUUID(hopUUID);
+    ASSERT_EQ(hopItem["Batches"].size(), 1);
+    EXPECT_EQ(hopItem["Batches"][0]["AmountInStock"], Value("100.000000"));
+    EXPECT_EQ(hopItem["Batches"][0]["Form"], Value("Whole"));
+}
