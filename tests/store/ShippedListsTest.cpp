@@ -97,8 +97,9 @@ TEST_F(ShippedListsTest, FirstRunInstallsEveryList)
     for (const Case &c : cases) {
         const Value all = c.library.allItems();
         EXPECT_EQ(all.size(), c.count) << c.library.entityClass().toStdString();
-        if (c.first)
+        if (c.first) {
             EXPECT_EQ(all[0][c.library.nameKeyInRecords()].toString().toStdString(), c.first);
+        }
     }
     for (const char *key : versionKeys)
         EXPECT_EQ(UserDefaults::standard().object(key), Value("1")) << key;

@@ -69,6 +69,12 @@ public:
     StoreError lastSaveError() const { return m_lastSaveError; }
     StoreError openError() const { return m_openError; }
 
+    // Shipped libraries (BRWCoreDataModelInitializationAndUpdate.cpp): fills the libraries of a
+    // new store from the shipped lists (the first-run observer calls it), and merges each list
+    // whose version changed since the last launch (called when launching has finished).
+    void installInitialState();
+    void checkVersionsAndUpdateIfNecessary();
+
     void postNotificationOnMainThreadWithName(const QString &name);
     void postReloadNotification() { postNotificationOnMainThreadWithName(CoreDataModelReloadNowNotification); }
 

@@ -20,4 +20,38 @@ public:
     void removeOrderItemsForIngredientWithUUID(const QString &uuid);
     // Every order of the supplier is deleted, with its order items.
     void removeOrdersForSupplierUUID(const QString &uuid);
+
+    // Summaries in name order, each with its number of order items as children.
+    std::vector<BRWSummary> summariesforAllItems() override;
+    std::vector<BRWSummary> summariesForAllOrders() { return summariesforAllItems(); }
+    Value allOrders() { return allItems(); }
+    Value orderWithUUID(const QString &uuid) { return itemWithUUID(uuid); }
+    void updateOrder(const Value &order) { updateItem(order); }
+    void removeOrderWithUUID(const QString &uuid) { removeItemWithUUID(uuid); }
+    // The orders placed with the supplier, or null when there is none.
+    Value allOrdersForSupplierWithUUID(const QString &uuid);
+    // A new, empty order for a known supplier (a deep copy), or null.
+    Value createOrderForSupplierWithUUID(const QString &uuid);
+
+    // Order items (BRWOrdersOrderItems.cpp).
+    Value createOrderItemForOrderWithUUID(const QString &orderUUID, const QString &ingredientUUID,
+                                          const QString &ingredientType);
+    // An order of the missing ingredients (BRWRequiredIngredient: "UUID", "IngredientType",
+    // "Amount"), or null for an unknown supplier.
+    Value createOrderForSupplierWithUUID(const QString &uuid, const Value &ingredients);
+    // "OnOrder" items before "Delivered" ones; null for an unknown order.
+    Value orderItemsForOrderWithUUID(const QString &uuid);
+    Value orderItemsForIngredientWithUUID(const QString &uuid);
+    // "%f" of the amount still on order; "0" when no order item names the ingredient.
+    QString amountOnOrderForIngredientWithUUID(const QString &uuid);
+    void removeOrderItemWithUUID(const QString &uuid);
+    void updateOrderItem(const Value &orderItem);
+    void markOrderItemsAsDelivered(const Value &orderItems);
+    Value allOrderItemsGroupedByIngredientUUID();
+    Value allOrderItemsGroupedByOrder();
+
+private:
+    // The dictionary of a new order item, with the library's analysis values.
+    static Value newOrderItem(const QString &ingredientUUID, const QString &ingredientType, const Value &amount);
+    void attachOrderItem(BRWEntity *order, const Value &orderItem);
 };

@@ -2,7 +2,7 @@
 #include "store/BRWStyles.h"
 
 #include "platform/UserDefaults.h"
-#include "store/LibrarySeams.h"
+#include "store/BRWStoreSeams.h"
 #include "store/ShippedResource.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ Value BRWStyles::noChosenStyle()
 {
     Value style = Value::dictionary({
         {QStringLiteral("UUID"), QString()},
-        {QStringLiteral("Name"), LibrarySeams::localized(QStringLiteral("No Style Chosen"))},
+        {QStringLiteral("Name"), BRWStoreSeams::localizedString(QStringLiteral("No Style Chosen"))},
         {QStringLiteral("Category"), QString()},
         {QStringLiteral("Type"), QStringLiteral(" None")},
     });
@@ -108,7 +108,7 @@ long long BRWStyles::indexOfMostSimilarObjectToString(const QString &text, const
     for (int i = 0; i < count; ++i) {
         const Value element = array[i];
         const QString compared = key.isEmpty() ? element.toString() : element[key].toString();
-        double score = LibrarySeams::similarity(text, compared);
+        double score = BRWStoreSeams::similarity(text, compared);
         if (score > 0.99 && compared == text)
             score = 1.1;
         if (score > bestScore) {
