@@ -2,6 +2,7 @@
 // The brew-day instructions page: template choice, lists by addition time, lots and salts.
 #include "RenderingFixtures.h"
 
+#include "platform/UserDefaults.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
 #include "rendering/BRWTemplateValues.h"
@@ -25,9 +26,19 @@ Value batchWith(const char *mashType, const char *sparge)
     return batch;
 }
 
+class Instructions : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standard().resetForTesting();
+        registerBrewingDefaults();
+    }
+    void TearDown() override { UserDefaults::standard().resetForTesting(); }
+};
+
 } // namespace
 
-TEST(Instructions, FullPageIsFilledAndLeavesTheBatchAlone)
+TEST_F(Instructions, FullPageIsFilledAndLeavesTheBatchAlone)
 {
     const Value batch = paleAleBatch();
     const Value before = batch.duplicate();
@@ -47,7 +58,7 @@ TEST(Instructions, FullPageIsFilledAndLeavesTheBatchAlone)
     EXPECT_FALSE(page.contains(QStringLiteral("&quot;dust&quot;"))); // 0.005 g drawn is not listed
 }
 
-TEST(Instructions, TemplateFollowsMashTypeAndSpargeMethod)
+TEST_F(Instructions, TemplateFollowsMashTypeAndSpargeMethod)
 {
     struct Case {
         const char *mashType;
@@ -75,7 +86,7 @@ TEST(Instructions, TemplateFollowsMashTypeAndSpargeMethod)
     EXPECT_EQ(BRWHTML::renderToHTMLBatchInstructions(Value::dictionary({{"SpargeMethod", "Fly Sparge"}})), QString());
 }
 
-TEST(Instructions, GeneralListWithLotsAndSeparators)
+TEST_F(Instructions, GeneralListWithLotsAndSeparators)
 {
     Value fermentables = Value::array();
     Value lots = Value::array({Value::dictionary({{"Amount", "500.000000"}, {"BatchName", "Sack <A>"},
@@ -105,7 +116,7 @@ TEST(Instructions, GeneralListWithLotsAndSeparators)
     EXPECT_TRUE(values.contains(QStringLiteral("Empty")));
 }
 
-TEST(Instructions, HopListsAndBoilTimings)
+TEST_F(Instructions, HopListsAndBoilTimings)
 {
     Value hops = Value::array();
     hops.append(Value::dictionary({{"Variety", "Saaz"}, {"Amount", "30.000000"}, {"When", "60 Min From End"},
@@ -125,7 +136,7 @@ TEST(Instructions, HopListsAndBoilTimings)
     EXPECT_FALSE(page.contains(QStringLiteral("first wort hops")));
 }
 
-TEST(Instructions, YeastsSaltsAndPH)
+TEST_F(Instructions, YeastsSaltsAndPH)
 {
     Value batch = paleAleBatch();
     Value recipe = batch["ModifiedRecipe"];
@@ -141,7 +152,7 @@ TEST(Instructions, YeastsSaltsAndPH)
                                   .arg(esc(BRWPageText::volume(Value("150.000000"))))));
 }
 
-TEST(Instructions, CostAndGravitiesInTheSummary)
+TEST_F(Instructions, CostAndGravitiesInTheSummary)
 {
     const QString page = BRWHTML::renderToHTMLBatchInstructions(paleAleBatch());
     EXPECT_TRUE(page.contains(esc(BRWPageText::currency(23.45))));

@@ -16,7 +16,11 @@ namespace {
 
 class RecipePage : public testing::Test {
 protected:
-    void SetUp() override { UserDefaults::standard().resetForTesting(); }
+    void SetUp() override
+    {
+        UserDefaults::standard().resetForTesting();
+        registerBrewingDefaults();
+    }
     void TearDown() override { UserDefaults::standard().resetForTesting(); }
 };
 

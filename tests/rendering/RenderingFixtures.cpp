@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderingFixtures.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QRegularExpression>
 
 namespace RenderingFixtures {
@@ -19,6 +21,17 @@ Value lot(const char *name, const char *amount, double delivered)
 }
 
 } // namespace
+
+void registerBrewingDefaults()
+{
+    UserDefaults::standard().registerDefaults(Value::dictionary({
+        {"Units", Value(0u)}, {"HopUnits", Value(0u)}, {"GravityUnits", Value(0u)}, {"TemperatureUnit", Value(1u)},
+        {"ColorUnit", Value(0u)}, {"HopFormula", Value(0u)}, {"BaggedHopAdjustment", Value(0.9f)},
+        {"PelletHopAdjustment", Value(1.1f)}, {"BaggedPelletHopAdjustment", Value(1.0f)},
+        {"HydrometerCalibrationTemp", Value(20.0f)}, {"Boiling Point", Value(100.0f)},
+        {"MashHopAdjustment", Value(0.7f)}, {"FirstWortHopAdjustment", Value(1.0f)}, {"BeerColorFormula", Value(0)},
+    }));
+}
 
 Value paleAleRecipe()
 {

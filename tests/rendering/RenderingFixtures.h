@@ -9,6 +9,10 @@
 // schedule, lots drawn from the inventory, notes with line breaks and a few hostile names.
 namespace RenderingFixtures {
 
+// The brewing defaults the application registers at launch (boiling point, hop adjustments,
+// units), so recalculated figures are those a user sees.
+void registerBrewingDefaults();
+
 Value paleAleRecipe();
 Value paleAleBatch();
 // Every marker key still on the page, and whether "nan"/"inf" shows anywhere in its text.

@@ -233,6 +233,9 @@ void fillNotes(const Value &item, bool batch, BRWTemplateValues &values)
         else
             values.setText(key, text.toString());
     };
+    // The recipe's own notes read the same on a batch page as on the recipe page.
+    if (item["ModifiedRecipe"]["Notes"].isString() && batch)
+        note(QStringLiteral("Notes"), item["ModifiedRecipe"]["Notes"]);
     if (batch) {
         for (const char *key : {"BatchNotes", "BoilNotes", "FermentationNotes", "PackagingNotes"}) {
             if (item.contains(QString::fromLatin1(key)))
