@@ -6,11 +6,24 @@
 #include "calculations/NSDictionaryExtensions.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWEntity.h"
 #include "store/BRWStyles.h"
+#include "store/EasyFetching.h"
 
 #include <QUuid>
 
 namespace {
+
+// The one stored entity of the kind with that identity, or null.
+BRWEntity *uniqueEntity(const QString &entityName, const QString &uuid)
+{
+    if (uuid.isEmpty() || !BRWCoreDataModel::sharedInstance().mainObjectContext())
+        return nullptr;
+    const auto found = EasyFetching::objectsMatchingKey(entityName, "uuid", Value(uuid));
+    return found.size() == 1 ? found.front() : nullptr;
+}
 
 BRWRecipeServices makeDefaults()
 {
@@ -29,12 +42,22 @@ BRWRecipeServices makeDefaults()
     s.mashScheduleWithUUID = [](const QString &) { return Value(); };
     s.yeastForName = [](const QString &) { return Value(); };
     s.noChosenYeast = [] { return Value(); };
-    s.inventoryItemWithUUID = [](const QString &) { return Value(); };
-    s.storeInventoryItem = [](Value) {};
+    s.inventoryItemWithUUID = [](const QString &uuid) {
+        BRWEntity *entity = uniqueEntity("BRWInventoryEntity", uuid);
+        return entity ? entity->dictionaryRepresentation().mutableCopy() : Value();
+    };
+    s.storeInventoryItem = [](Value item) {
+        BRWEntity *entity = uniqueEntity("BRWInventoryEntity", item["UUID"].toString());
+        if (entity && entity->dictionaryRepresentation() != item)
+            entity->updateWithDictionaryRepresentation(item);
+    };
     s.amountOnOrderForIngredientWithUUID = [](const QString &) { return QStringLiteral("0"); };
-    s.undoManager = []() -> UndoManager * { return nullptr; };
-    s.save = [] { return true; };
-    s.storeBatch = [](Value) {};
+    s.undoManager = [] { return BRWCoreDataModel::sharedInstance().undoManager(); };
+    s.save = [] {
+        BRWCoreDataModel::sharedInstance().save();
+        return BRWCoreDataModel::sharedInstance().lastSaveError().isNull();
+    };
+    s.storeBatch = [](Value batch) { BRWRecipes::sharedInstance().storeBatch(batch); };
     s.recalculateBatch = [](Value batch) { BRWBeerCalculations::recalculateBatch(batch); };
     s.recalculateBatchCost = [](Value batch) { BRWBeerCalculations::recalculateBatchCost(batch); };
     s.recalculateBeerRecipe = [](Value recipe) { BRWBeerCalculations::recalculateBeerRecipe(recipe); };

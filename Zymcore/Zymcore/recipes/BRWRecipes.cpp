@@ -4,6 +4,7 @@
 #include "calculations/BRWAdditionWhens.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeServices.h"
 
 #include <algorithm>
@@ -27,6 +28,17 @@ BRWRecipes &BRWRecipes::sharedInstance()
 {
     static BRWRecipes instance; // thread-safe first use
     return instance;
+}
+
+Value BRWRecipes::emptyBatchForRecipeWithUUID(const QString &recipeUUID)
+{
+    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
+    if (!recipe)
+        return Value();
+    const Value stored = recipe->dictionaryRepresentation();
+    if (!stored.isDictionary())
+        return Value();
+    return emptyBatchFromStoredRecipe(stored, recipe->name(), int(recipe->batches().size()));
 }
 
 bool BRWRecipes::flag(const Value &value)

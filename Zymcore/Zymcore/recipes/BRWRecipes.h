@@ -2,28 +2,50 @@
 #pragma once
 
 #include "platform/Value.h"
+#include "recipes/BRWHistoryItem.h"
+#include "store/BRWSummary.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BRWArchivedEntity;
+class BRWGroupEntity;
+class BRWImageEntity;
+class BRWRecipeBatchEntity;
+class BRWRecipeDataStoreImportOperation;
+class BRWRecipeEntity;
+class StoreContext;
+
 // The recipe library: the one service that makes, completes, upgrades and keeps the brewer's
-// recipes and the batches brewed from them. Callers only ever see dictionaries (a recipe or batch
-// dictionary, a group record) and list rows; they change a dictionary in place and hand it back.
+// recipes, the batches brewed from them, their pictures and the recipe groups. Callers only ever
+// see dictionaries (a recipe or batch dictionary, a group record) and list rows; they change a
+// dictionary in place and hand it back whole. Every change made for the user is one named undo
+// group on the store's main context followed by a save; reads return completed, repaired and
+// upgraded copies. The operations that take a context are the sync exchange's: they neither save
+// nor group.
 //
-// This file declares the dictionary building and upgrading. None of those operations stores
-// anything; all of them change the dictionary they are given, except the two that make a new one.
+// The empty text as a group UUID stands for the library pseudo-group (all recipes).
 class BRWRecipes {
 public:
     static BRWRecipes &sharedInstance();
+    ~BRWRecipes();
+
+    // ---- Dictionaries (BRWRecipes.cpp) ----------------------------------------------------
 
     // A new recipe with every default, neither stored nor upgraded.
     Value emptyRecipe();
     // A new batch of the stored recipe with that UUID (null unless exactly one recipe has it).
     Value emptyBatchForRecipeWithUUID(const QString &recipeUUID);
     // The batch part of the above: storedRecipe is the recipe as stored, storedName its stored
-    // name and existingBatches how many batches it has. Exposed for the file import and tests.
-    Value emptyBatchFromStoredRecipe(const Value &storedRecipe, const QString &storedName,
-                                     int existingBatches);
+    // name and existingBatches how many batches it has.
+    Value emptyBatchFromStoredRecipe(const Value &storedRecipe, const QString &storedName, int existingBatches);
 
     // Key-by-key upgrade of older layouts, in place. Both answer yes when nothing had to change.
     bool ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted = false);
@@ -49,6 +71,146 @@ public:
     // Fills a localized format's "%@", "%ld" and "%d" markers with the arguments, in order.
     static QString format(const QString &localizedFormat, const QStringList &arguments);
 
+    // ---- Groups (BRWRecipesGroups.cpp) ----------------------------------------------------
+
+    std::vector<BRWSummary> summariesForAllGroups();
+    BRWSummary summaryForLibraryGroup();
+    void deleteGroupWithUUID(const QString &groupUUID);
+    void updateGroup(const BRWSummary &group);
+    BRWSummary createGroup();
+    Value groupForUUID(const QString &groupUUID);
+    void restoreGroup(const Value &record);
+    void removeItems(const QStringList &uuids, const QString &groupUUID);
+    void removeRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID);
+    void addRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID);
+    void replaceRecipesInGroupWithUUID(const QString &groupUUID, const QStringList &recipeUUIDs);
+
+    // ---- Recipes and batches (BRWRecipesLibrary.cpp, BRWRecipesBatches.cpp) ---------------
+
+    Value createRecipeAndAddToGroupWithUUID(const QString &groupUUID);
+    Value duplicateItemWithUUID(const QString &uuid, const QString &groupUUID);
+    Value promoteBatchWithUUID(const QString &batchUUID, const QString &groupUUID);
+    std::vector<BRWSummary> summariesForAllRecipes();
+    // Null for a group UUID that finds no group.
+    std::optional<std::vector<BRWSummary>> summariesForAllRecipesInGroupWithUUID(const QString &groupUUID);
+    Value recipeForUUID(const QString &recipeUUID);
+    std::optional<BRWSummary> summaryForRecipeWithUUID(const QString &recipeUUID);
+    void removeRecipeWithUUID(const QString &recipeUUID);
+    Value createRecipe();
+    void updateRecipe(Value recipe, bool preservingDLM = false);
+
+    Value batchesNewestFirstSinceDate(const Value &date);
+    std::vector<BRWSummary> batchSummariesNewestFirstSinceDate(const Value &date);
+    std::vector<BRWSummary> allBatchSummariesNewestFirst();
+    std::vector<BRWSummary> batchSummariesNewestFirstSinceYearStart();
+    std::vector<BRWSummary> batchSummariesNewestFirstLast3Months();
+    std::vector<BRWSummary> batchSummariesNewestFirstLast6Months();
+    std::vector<BRWSummary> batchSummariesNewestFirstLast12Months();
+    std::vector<BRWSummary> batchSummariesNewestFirstLast24Months();
+    Value addBatchToRecipeWithUUID(const QString &recipeUUID);
+    void restoreBatch(const Value &batch, const QString &recipeUUID);
+    std::optional<std::vector<BRWSummary>> batchSummariesForRecipeWithUUID(const QString &recipeUUID);
+    Value batchWithUUID(const QString &batchUUID);
+    void updateBatch(Value batch, bool preservingDLM = false);
+    void removeBatchWithUUID(const QString &batchUUID);
+    QString parentRecipeUUIDForBatchWithUUID(const QString &batchUUID);
+
+    // Stores a batch dictionary when it differs from the stored one, inside the caller's undo
+    // group and without a save (the availability engine's deduction saves once for everything).
+    void storeBatch(Value batch);
+
+    // ---- Images (BRWRecipesImages.cpp) ---------------------------------------------------
+
+    static QImage thumbnailFromImage(const QImage &image);
+    static QImage sizedLargeImageFromImage(const QImage &image);
+    // Only canonical UUID text (36 characters: hexadecimal digits and hyphens in 8-4-4-4-12
+    // groups) names a file; anything else gives an empty path and touches nothing.
+    static bool isCanonicalUUID(const QString &uuid);
+    QString pathForLargeImageWithUUID(const QString &imageUUID);
+    QString pathForThumbnailImageWithUUID(const QString &imageUUID);
+    QByteArray dataForLargeImageWithUUID(const QString &imageUUID);
+    QByteArray dataForThumbnailImageWithUUID(const QString &imageUUID);
+    QImage largeImageWithUUID(const QString &imageUUID);
+    QImage thumbnailImageWithUUID(const QString &imageUUID);
+    static QByteArray dataFromImage(const QImage &image);
+    std::vector<BRWImageEntity *> processImageEntitiesRemovingMissing(const std::vector<BRWImageEntity *> &images);
+    std::vector<BRWImageEntity *> orderedImageEntitiesForItemWithUUID(const QString &itemUUID);
+    std::vector<QByteArray> orderedImageDataForItemWithUUID(const QString &itemUUID);
+    QStringList imageUUIDsForItemWithUUID(const QString &itemUUID);
+    QImage largeImageAtIndex(int index, const QString &itemUUID);
+    // No, and nothing left behind, when the owner is unknown or a picture cannot be encoded or
+    // written.
+    bool addThumbnailImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID);
+    void removeImageEntity(BRWImageEntity *image);
+    bool removeImageAtIndex(int index, const QString &itemUUID);
+    bool removeImageWithUUID(const QString &imageUUID);
+
+    // ---- History (BRWRecipesHistory.cpp) -------------------------------------------------
+
+    void addRecipeToHistory(const Value &recipe);
+    void addBatchToHistory(const Value &batch);
+    void addHistoryItemToHistory(const BRWHistoryItem &item);
+    std::vector<BRWHistoryItem> readHistory();
+    void writeHistory(const std::vector<BRWHistoryItem> &items);
+    std::vector<BRWHistoryItem> history();
+    std::vector<BRWHistoryItem> historyWithMaximumNumberOfItems(int maximum);
+
+    // ---- Recipe-store import (BRWRecipesImport.cpp) --------------------------------------
+
+    using ProgressHandler = std::function<void(float)>;
+    using CompletionHandler = std::function<void()>;
+    void unbundleExamplesWithProgressHandler(ProgressHandler progress, CompletionHandler completion);
+    void unbundleRecipesFrom(const QString &path, ProgressHandler progress, CompletionHandler completion);
+    void unbundleRecipesFromDictionary(const Value &store, ProgressHandler progress, CompletionHandler completion);
+    std::shared_ptr<BRWRecipeDataStoreImportOperation> importOp() const { return m_importOp; }
+
+    // ---- Sync access (BRWRecipesSync.cpp) ------------------------------------------------
+
+    Value groupsUsingContext(StoreContext *context);
+    void updateGroups(const Value &groups, StoreContext *context);
+    Value recipeIndexUsingContext(StoreContext *context);
+    void rebuildObjectGraphWithRecipeIndex(const Value &index, StoreContext *context);
+    Value dictionaryRepresentationOfRecipeForUUID(const QString &recipeUUID, StoreContext *context);
+    Value dictionaryRepresentationOfBatchForUUID(const QString &batchUUID, StoreContext *context);
+    void addRecipe(const Value &recipe, StoreContext *context);
+    void addBatch(const Value &batch, StoreContext *context);
+    void removeRecipe(const QString &recipeUUID, StoreContext *context);
+    void removeBatch(const QString &batchUUID, StoreContext *context);
+    void addThumbnailImageData(const QByteArray &thumbnail, const QByteArray &large, const QString &imageUUID,
+                               StoreContext *context);
+    void removeImageUUID(const QString &imageUUID, StoreContext *context);
+    // Image files written and removed during an exchange wait for its outcome: they are applied
+    // after the store's next successful save and dropped when the context is rolled back. The
+    // sync service may also settle them explicitly.
+    void applyStagedImageFiles();
+    void discardStagedImageFiles();
+    int stagedImageFileCount() const;
+
+    // ---- Store look-ups shared by the parts above ----------------------------------------
+
+    // The entity with that UUID when exactly one matches (null context: the main context).
+    static BRWRecipeEntity *recipeEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
+    static BRWRecipeBatchEntity *batchEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
+    static BRWGroupEntity *groupEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
+    static BRWImageEntity *imageEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
+
 private:
-    BRWRecipes() = default;
+    BRWRecipes();
+    struct Staging;
+
+    // Deletes a recipe with its batches and pictures, or a batch with its pictures; picture
+    // files follow the undo history (or the staging of an exchange when `staged`).
+    void deleteRecipeEntity(BRWRecipeEntity *recipe, bool staged);
+    void deleteBatchEntity(BRWRecipeBatchEntity *batch, bool staged);
+    void deleteImageEntity(BRWImageEntity *image, bool staged);
+    // Keeps a picture's files for as long as the undo history can bring the picture back.
+    void keepImageFilesWhileUndoable(const QString &imageUUID, bool present);
+    void removeImageFiles(const QString &imageUUID);
+    void stageImageFileRemoval(const QString &imageUUID);
+    void guardStaging();
+    std::vector<BRWSummary> recipeSummaries(const std::vector<BRWRecipeEntity *> &recipes);
+    void touchGroup(BRWGroupEntity *group);
+
+    std::shared_ptr<BRWRecipeDataStoreImportOperation> m_importOp;
+    std::unique_ptr<Staging> m_staging;
 };

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recipes/BRWArchivedEntity.h"
+
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "recipes/BRWImageEntity.h"
+#include "recipes/BRWRecipeServices.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+Value BRWArchivedEntity::dictionaryRepresentation() const
+{
+    const QByteArray data = value("data").toData();
+    if (data.isEmpty())
+        return Value();
+    QString error;
+    Value dictionary = KeyedUnarchiver::unarchivedValue(data, KeyedUnarchiver::valueClasses(), &error);
+    if (!dictionary.isDictionary()) {
+        qWarning() << "Unreadable stored" << entityName() << uuid() << error;
+        return Value();
+    }
+    if (hasValue("uuid"))
+        dictionary.set("UUID", uuid());
+    dictionary.set(titleKey(), name());
+    if (hasValue("dateLastModified"))
+        dictionary.set("DateLastModified", dateLastModified());
+    if (mirrorsDateBrewed() && hasValue("dateBrewed"))
+        dictionary.set("DateBrewed", value("dateBrewed"));
+    return dictionary;
+}
+
+void BRWArchivedEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
+{
+    if (!dictionary.isDictionary())
+        return;
+    recipeServices().correctForSerialization(dictionary);
+    if (dictionary.contains("UUID"))
+        setUuid(dictionary["UUID"].toString());
+    if (dictionary.contains(titleKey()))
+        setName(dictionary[titleKey()].toString());
+    setDateLastModified(dictionary["DateLastModified"].isDate() ? dictionary["DateLastModified"] : Value::now());
+    if (mirrorsDateBrewed() && dictionary["DateBrewed"].isDate())
+        setValue("dateBrewed", dictionary["DateBrewed"]);
+    QString error;
+    const QByteArray data = KeyedArchiver::archivedData(dictionary, PropertyList::Format::Binary, &error);
+    if (data.isEmpty()) {
+        // A tree that cannot be archived keeps the entity's former data rather than losing it.
+        qWarning() << "Cannot archive" << entityName() << uuid() << error;
+        return;
+    }
+    setValue("data", Value(data));
+}
+
+std::vector<BRWImageEntity *> BRWArchivedEntity::orderedImages() const
+{
+    std::vector<BRWImageEntity *> images = children<BRWImageEntity>("images");
+    std::stable_sort(images.begin(), images.end(),
+                     [](BRWImageEntity *a, BRWImageEntity *b) { return a->index() < b->index(); });
+    return images;
+}
+
+void BRWArchivedEntity::addImagesObject(BRWImageEntity *image)
+{
+    image->setIndex(int(children<BRWImageEntity>("images").size()));
+    addRelatedObject("images", image);
+}
+
+void BRWArchivedEntity::addImages(const std::vector<BRWImageEntity *> &images)
+{
+    int next = int(children<BRWImageEntity>("images").size());
+    for (BRWImageEntity *image : images)
+        image->setIndex(next++);
+    for (BRWImageEntity *image : images)
+        addRelatedObject("images", image);
+}
+
+void BRWArchivedEntity::removeImagesObject(BRWImageEntity *image)
+{
+    removeRelatedObject("images", image);
+    giveImagesIndex();
+}
+
+void BRWArchivedEntity::removeImages(const std::vector<BRWImageEntity *> &images)
+{
+    for (BRWImageEntity *image : images)
+        removeRelatedObject("images", image);
+    giveImagesIndex();
+}
+
+void BRWArchivedEntity::giveImagesIndex()
+{
+    int index = 0;
+    for (BRWImageEntity *image : orderedImages()) {
+        if (image->index() != index || !image->hasValue("index"))
+            image->setIndex(index);
+        ++index;
+    }
+}

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "store/BRWEntity.h"
+
+#include <vector>
+
+class BRWImageEntity;
+
+// A store entity that keeps a whole dictionary (a recipe or a batch) as one keyed archive and
+// mirrors only the values the store fetches and sorts on (identity, title, dates) in attributes
+// of its own. It also keeps the order of the pictures that belong to it.
+class BRWArchivedEntity : public BRWEntity {
+public:
+    using BRWEntity::updateWithDictionaryRepresentation;
+
+    // The stored dictionary with the mirrored values put back; null when there is no data (or it
+    // cannot be read). A new, independent tree at every call.
+    Value dictionaryRepresentation() const override;
+    // Repairs the caller's dictionary in place, mirrors its identity, title and dates, and
+    // archives it whole. No relationship is touched.
+    void updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context) override;
+
+    // The entity's pictures, in list order.
+    std::vector<BRWImageEntity *> orderedImages() const;
+    void addImagesObject(BRWImageEntity *image);
+    void removeImagesObject(BRWImageEntity *image);
+    void addImages(const std::vector<BRWImageEntity *> &images);
+    void removeImages(const std::vector<BRWImageEntity *> &images);
+    // Renumbers the pictures 0, 1, 2, ... in their present order.
+    void giveImagesIndex();
+
+protected:
+    // "RecipeTitle" or "BatchTitle".
+    virtual QString titleKey() const = 0;
+    // Batches also mirror their brewing date.
+    virtual bool mirrorsDateBrewed() const { return false; }
+};

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recipes/BRWRecipeDataStoreImportOperation.h"
+
+#include "platform/UndoManager.h"
+#include "recipes/BRWGroupEntity.h"
+#include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeServices.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/EasyFetching.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+
+namespace {
+
+StoreContext *context()
+{
+    return BRWCoreDataModel::sharedInstance().mainObjectContext();
+}
+
+// The first stored entity of the kind with that identity, or null.
+BRWEntity *firstWithUUID(const char *entityName, const QString &uuid)
+{
+    if (uuid.isEmpty())
+        return nullptr;
+    const auto found = EasyFetching::objectsInContext(context(), QString::fromLatin1(entityName), "uuid", Value(uuid));
+    return found.empty() ? nullptr : found.front();
+}
+
+// An entry without a usable identity gets a new one, so that it cannot replace another.
+void ensureIdentity(Value dictionary)
+{
+    if (!dictionary["UUID"].isString() || dictionary["UUID"].toString().isEmpty())
+        dictionary.set("UUID", recipeServices().uuid());
+}
+
+} // namespace
+
+BRWRecipeDataStoreImportOperation::BRWRecipeDataStoreImportOperation(const Value &recipeStore)
+    : m_store(recipeStore.isDictionary() ? recipeStore : Value::dictionary())
+{
+}
+
+void BRWRecipeDataStoreImportOperation::main()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [this] { main(); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    m_started = true;
+    m_executing = true;
+    StoreContext *store = context();
+    if (store) {
+        const Value recipes = m_store["Recipes"];
+        if (!recipes.isNull() && !recipes.isArray())
+            ++m_skipped;
+        const int count = recipes.size();
+        for (int i = 0; i < count && !m_cancelled; ++i) {
+            const Value recipe = recipes[i];
+            if (recipe.isDictionary())
+                importRecipe(recipe);
+            else
+                ++m_skipped;
+            m_percentDone = float(i + 1) / float(count);
+            if (m_progressHandler)
+                m_progressHandler(m_percentDone);
+            // Let the progress display draw before the next recipe.
+            if (app)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        const Value groups = m_store["Groups"];
+        if (!groups.isNull() && !groups.isArray())
+            ++m_skipped;
+        for (const Value &group : groups.items()) {
+            if (group.isDictionary())
+                importGroup(group);
+            else
+                ++m_skipped;
+        }
+        BRWCoreDataModel::sharedInstance().save();
+        if (UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager())
+            undo->removeAllActions();
+    }
+    if (m_skipped > 0)
+        qWarning() << "Recipe store import skipped" << m_skipped << "unreadable entries";
+    m_executing = false;
+    m_finished = true;
+    if (m_completionHandler)
+        m_completionHandler();
+    BRWCoreDataModel::sharedInstance().postReloadNotification();
+}
+
+void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
+{
+    BRWRecipes &library = BRWRecipes::sharedInstance();
+    const Value batches = recipe["Batches"].isArray() ? recipe["Batches"] : Value::array();
+    if (recipe.contains("Batches") && !recipe["Batches"].isArray())
+        ++m_skipped;
+    recipe.remove("Batches");
+    ensureIdentity(recipe);
+
+    if (BRWEntity *former = firstWithUUID("BRWRecipeEntity", recipe["UUID"].toString()))
+        context()->deleteObject(former);
+    auto *entity = context()->insert<BRWRecipeEntity>("BRWRecipeEntity");
+    library.ensureRecipeLatestVersion(recipe);
+    checkProfileForRecipeOrBatch(recipe, false);
+    entity->updateWithDictionaryRepresentation(recipe);
+
+    for (const Value &batch : batches.items()) {
+        if (!batch.isDictionary()) {
+            ++m_skipped;
+            continue;
+        }
+        ensureIdentity(batch);
+        if (BRWEntity *former = firstWithUUID("BRWRecipeBatchEntity", batch["UUID"].toString()))
+            context()->deleteObject(former);
+        auto *batchEntity = context()->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
+        library.ensureBatchLatestVersion(batch);
+        checkProfileForRecipeOrBatch(batch, true);
+        batchEntity->updateWithDictionaryRepresentation(batch);
+        entity->addBatchesObject(batchEntity);
+    }
+}
+
+void BRWRecipeDataStoreImportOperation::importGroup(const Value &group)
+{
+    ensureIdentity(group);
+    if (BRWEntity *former = firstWithUUID("BRWGroupEntity", group["UUID"].toString()))
+        context()->deleteObject(former);
+    auto *entity = context()->insert<BRWGroupEntity>("BRWGroupEntity");
+    entity->updateWithDictionaryRepresentation(group, context());
+}
+
+void BRWRecipeDataStoreImportOperation::checkProfileForRecipeOrBatch(Value dictionary, bool isBatch)
+{
+    const Value recipe = isBatch ? dictionary["ModifiedRecipe"] : dictionary;
+    if (!recipe.isDictionary())
+        return;
+    const Value profile = recipe["Profile"];
+    if (!profile.isDictionary()) {
+        createNewSpecificProfileForRecipeOrBatch(dictionary, isBatch);
+        return;
+    }
+    if (profile["UUID"].isString() && profile["UUID"].toString().isEmpty())
+        return; // already this recipe's own
+    BRWRecipeServices &services = recipeServices();
+    const Value stored = services.profileWithUUID(profile["UUID"].toString());
+    if (!stored.isDictionary() || !services.isProfileSimilar(profile, stored))
+        createNewSpecificProfileForRecipeOrBatch(dictionary, isBatch);
+}
+
+void BRWRecipeDataStoreImportOperation::createNewSpecificProfileForRecipeOrBatch(Value dictionary, bool isBatch)
+{
+    Value recipe = isBatch ? dictionary["ModifiedRecipe"] : dictionary;
+    if (!recipe.isDictionary())
+        return;
+    BRWRecipeServices &services = recipeServices();
+    Value profile = services.tempProfile();
+    if (!profile.isDictionary())
+        profile = Value::dictionary();
+    profile.set("UUID", "");
+    profile.set("ProfileName", "Specific to this recipe");
+    services.updateProfileWithRecipe(profile, recipe);
+    if (isBatch) {
+        for (const auto &[profileKey, batchKey] : {std::pair{"PreferredSpargeMethod", "SpargeMethod"},
+                                                   std::pair{"WaterGrainRatio", "WaterGrainRatio"},
+                                                   std::pair{"MTThermalMass", "MTThermalMass"}})
+            if (dictionary.contains(batchKey))
+                profile.set(profileKey, dictionary[batchKey]);
+    }
+    recipe.set("Profile", profile);
+}

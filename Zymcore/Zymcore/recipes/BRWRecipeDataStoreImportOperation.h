@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// One import of a whole recipe store (the shipped example recipes, or an earlier version's
+// "Recipes.plist"): every recipe with its batches and every group replaces the stored one of the
+// same identity, upgraded to the current layout and given an equipment profile that matches it.
+// It reports progress after each recipe, saves once, empties the undo history (the import is not
+// undoable) and tells every view to reload. Entries it cannot read are skipped and counted.
+// It runs on the main thread.
+class BRWRecipeDataStoreImportOperation {
+public:
+    explicit BRWRecipeDataStoreImportOperation(const Value &recipeStore);
+
+    void main();
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+
+    // A recipe (or a batch's "ModifiedRecipe") keeps its profile only when the profile is its own
+    // (empty UUID) or still like the stored profile of that UUID; otherwise it gets its own.
+    void checkProfileForRecipeOrBatch(Value dictionary, bool isBatch);
+    void createNewSpecificProfileForRecipeOrBatch(Value dictionary, bool isBatch);
+
+    Value recipeStoreToImport() const { return m_store; }
+    void setProgressHandler(std::function<void(float)> handler) { m_progressHandler = std::move(handler); }
+    void setCompletionHandler(std::function<void()> handler) { m_completionHandler = std::move(handler); }
+    float percentDone() const { return m_percentDone; }
+    bool isStarted() const { return m_started; }
+    bool isPaused() const { return false; }
+    bool isExecuting() const { return m_executing; }
+    bool isFinished() const { return m_finished; }
+    // Recipes, batches and groups that could not be read and were left out.
+    int skippedEntries() const { return m_skipped; }
+
+private:
+    void importRecipe(Value recipe);
+    void importGroup(const Value &group);
+
+    Value m_store;
+    std::function<void(float)> m_progressHandler;
+    std::function<void()> m_completionHandler;
+    std::atomic<float> m_percentDone{0};
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_executing{false};
+    std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_cancelled{false};
+    int m_skipped = 0;
+};

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "recipes/BRWArchivedEntity.h"
+
+class BRWRecipeBatchEntity;
+class BRWGroupEntity;
+
+// A stored recipe: the whole recipe dictionary archived, its title mirrored as the name the lists
+// sort on, the batches brewed from it, the groups that hold it and its pictures.
+class BRWRecipeEntity : public BRWArchivedEntity {
+public:
+    std::vector<BRWRecipeBatchEntity *> batches() const;
+    std::vector<BRWGroupEntity *> groups() const;
+    void addBatchesObject(BRWRecipeBatchEntity *batch);
+    void removeBatchesObject(BRWRecipeBatchEntity *batch);
+    void addBatches(const std::vector<BRWRecipeBatchEntity *> &batches);
+    void removeBatches(const std::vector<BRWRecipeBatchEntity *> &batches);
+
+protected:
+    QString titleKey() const override { return QStringLiteral("RecipeTitle"); }
+};

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Batches: lists by brewing date, reading, storing, adding and removing.
+#include "recipes/BRWRecipes.h"
+
+#include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeChange.h"
+#include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeServices.h"
+#include "store/EasyFetching.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kDay = 24 * 60 * 60;
+
+// Every batch brewed strictly after the date, newest first; batches without a brewing date never.
+std::vector<BRWRecipeBatchEntity *> batchesBrewedAfter(const Value &date)
+{
+    std::vector<BRWRecipeBatchEntity *> batches;
+    const StoreSort newestFirst{QStringLiteral("dateBrewed"), false};
+    const auto all = EasyFetching::findAllObjectsInContext(BRWRecipeChange::mainContext(), "BRWRecipeBatchEntity", nullptr, &newestFirst);
+    if (!all)
+        return batches;
+    const double after = date.dateValue();
+    for (BRWEntity *entity : *all) {
+        auto *batch = dynamic_cast<BRWRecipeBatchEntity *>(entity);
+        const Value brewed = entity->value("dateBrewed");
+        if (batch && brewed.isDate() && brewed.dateValue() > after)
+            batches.push_back(batch);
+    }
+    return batches;
+}
+
+Value daysAgo(int days)
+{
+    return Value::date(Value::now().dateValue() - days * kDay);
+}
+
+} // namespace
+
+Value BRWRecipes::batchesNewestFirstSinceDate(const Value &date)
+{
+    Value list = Value::array();
+    for (BRWRecipeBatchEntity *batch : batchesBrewedAfter(date)) {
+        const Value dictionary = batch->dictionaryRepresentation();
+        if (dictionary.isDictionary())
+            list.append(dictionary);
+    }
+    return list;
+}
+
+std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstSinceDate(const Value &date)
+{
+    std::vector<BRWSummary> rows;
+    for (BRWRecipeBatchEntity *batch : batchesBrewedAfter(date))
+        rows.emplace_back(batch->name(), batch->uuid(), 0);
+    return rows;
+}
+
+std::vector<BRWSummary> BRWRecipes::allBatchSummariesNewestFirst()
+{
+    // The most distant past: the start of year 1.
+    return batchSummariesNewestFirstSinceDate(Value::date(-63114076800.0));
+}
+
+std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstSinceYearStart()
+{
+    const QDate today = QDate::currentDate();
+    return batchSummariesNewestFirstSinceDate(Value::fromDateTime(QDate(today.year(), 1, 1).startOfDay()));
+}
+
+std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstLast3Months()
+{
+    return batchSummariesNewestFirstSinceDate(daysAgo(93));
+}
+
+std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstLast6Months()
+{
+    return batchSummariesNewestFirstSinceDate(daysAgo(186));
+}
+
+std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstLast12Months()
+{
+    return batchSummariesNewestFirstSinceDate(daysAgo(365));
+}
+
+std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstLast24Months()
+{
+    return batchSummariesNewestFirstSinceDate(daysAgo(730));
+}
+
+Value BRWRecipes::addBatchToRecipeWithUUID(const QString &recipeUUID)
+{
+    Value batch = emptyBatchForRecipeWithUUID(recipeUUID);
+    if (batch.isDictionary())
+        restoreBatch(batch, recipeUUID);
+    return batch;
+}
+
+void BRWRecipes::restoreBatch(const Value &batch, const QString &recipeUUID)
+{
+    if (!batch.isDictionary())
+        return;
+    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
+    if (!recipe)
+        return;
+    BRWRecipeChange change("Add Batch");
+    BRWRecipeBatchEntity *entity = batchEntityWithUUID(batch["UUID"].toString());
+    if (!entity)
+        entity = BRWRecipeChange::mainContext()->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
+    entity->updateWithDictionaryRepresentation(batch);
+    if (BRWRecipeEntity *former = entity->recipe(); former && former != recipe)
+        former->removeBatchesObject(entity);
+    if (entity->recipe() != recipe)
+        recipe->addBatchesObject(entity);
+}
+
+std::optional<std::vector<BRWSummary>> BRWRecipes::batchSummariesForRecipeWithUUID(const QString &recipeUUID)
+{
+    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
+    if (!recipe)
+        return std::nullopt;
+    std::vector<BRWRecipeBatchEntity *> batches = recipe->batches();
+    std::stable_sort(batches.begin(), batches.end(), [](BRWRecipeBatchEntity *a, BRWRecipeBatchEntity *b) {
+        return StorePredicate::compare(a->value("dateBrewed"), b->value("dateBrewed")) < 0;
+    });
+    std::vector<BRWSummary> rows;
+    for (BRWRecipeBatchEntity *batch : batches)
+        rows.emplace_back(batch->name(), batch->uuid(), 0);
+    return rows;
+}
+
+Value BRWRecipes::batchWithUUID(const QString &batchUUID)
+{
+    BRWRecipeBatchEntity *entity = batchEntityWithUUID(batchUUID);
+    if (!entity)
+        return Value();
+    Value batch = entity->dictionaryRepresentation();
+    if (!batch.isDictionary() || !batch.contains("Actuals"))
+        return Value();
+    for (const char *key : {"OriginalRecipe", "ModifiedRecipe", "RecipeAtCreation"}) {
+        Value recipe = batch[key];
+        if (!recipe.isDictionary())
+            continue;
+        checkSaltWeightsExistInRecipe(recipe);
+        for (const char *additions : {"FermentableIngredients", "HopIngredients", "OtherIngredients"})
+            removeDescriptionsIn(recipe[additions]);
+    }
+    recipeServices().correctForSerialization(batch);
+    ensureBatchLatestVersion(batch);
+    return batch;
+}
+
+void BRWRecipes::updateBatch(Value batch, bool preservingDLM)
+{
+    if (!batch.isDictionary())
+        return;
+    BRWRecipeBatchEntity *entity = batchEntityWithUUID(batch["UUID"].toString());
+    if (!entity || entity->dictionaryRepresentation() == batch)
+        return;
+    BRWRecipeChange change("Update Batch");
+    if (!preservingDLM)
+        batch.set("DateLastModified", Value::now());
+    entity->updateWithDictionaryRepresentation(batch);
+}
+
+void BRWRecipes::storeBatch(Value batch)
+{
+    if (!batch.isDictionary())
+        return;
+    BRWRecipeBatchEntity *entity = batchEntityWithUUID(batch["UUID"].toString());
+    if (!entity || entity->dictionaryRepresentation() == batch)
+        return;
+    batch.set("DateLastModified", Value::now());
+    entity->updateWithDictionaryRepresentation(batch);
+}
+
+void BRWRecipes::removeBatchWithUUID(const QString &batchUUID)
+{
+    BRWRecipeBatchEntity *batch = batchEntityWithUUID(batchUUID);
+    if (!batch)
+        return;
+    BRWRecipeChange change("Delete Batch");
+    if (BRWRecipeEntity *recipe = batch->recipe())
+        recipe->removeBatchesObject(batch);
+    deleteBatchEntity(batch, false);
+}
+
+QString BRWRecipes::parentRecipeUUIDForBatchWithUUID(const QString &batchUUID)
+{
+    BRWRecipeBatchEntity *batch = batchEntityWithUUID(batchUUID);
+    if (!batch || !batch->recipe())
+        return QString();
+    return batch->recipe()->uuid();
+}

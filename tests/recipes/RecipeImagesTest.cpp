@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecipeStoreFixture.h"
+
+#include "recipes/BRWImageEntity.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QImage picture(int width, int height, QColor colour = Qt::darkRed)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+bool addPicture(BRWRecipes &recipes, const QString &owner, QColor colour = Qt::darkRed)
+{
+    const QImage original = picture(1200, 800, colour);
+    return recipes.addThumbnailImage(BRWRecipes::thumbnailFromImage(original),
+                                     BRWRecipes::sizedLargeImageFromImage(original), owner);
+}
+
+using RecipeImages = RecipeStoreTest;
+
+} // namespace
+
+TEST(RecipeImageSizes, LongerSideIsLimitedAndSmallPicturesKeptAsTheyAre)
+{
+    struct Case {
+        int w, h;
+        QSize large, thumbnail;
+    };
+    // Fractional sides are rounded up to whole pixels (128 x 85.33 becomes 128 x 86).
+    const Case cases[] = {
+        {1200, 800, {600, 400}, {128, 86}},
+        {300, 900, {200, 600}, {43, 128}},
+        {1000, 1000, {600, 600}, {128, 128}},
+        {100, 50, {100, 50}, {100, 50}},
+    };
+    for (const Case &c : cases) {
+        const QImage original = picture(c.w, c.h);
+        EXPECT_EQ(BRWRecipes::sizedLargeImageFromImage(original).size(), c.large) << c.w << "x" << c.h;
+        EXPECT_EQ(BRWRecipes::thumbnailFromImage(original).size(), c.thumbnail) << c.w << "x" << c.h;
+    }
+    EXPECT_TRUE(BRWRecipes::dataFromImage(QImage()).isEmpty());
+}
+
+TEST(RecipeImagePaths, OnlyCanonicalIdentitiesNameFiles)
+{
+    for (const char *uuid : {"C0000000-0000-4000-8000-000000000001", "c0ffee00-0000-4000-8000-00000000abcd"})
+        EXPECT_TRUE(BRWRecipes::isCanonicalUUID(uuid)) << uuid;
+    for (const char *uuid : {"", "../../etc/passwd", "C0000000-0000-4000-8000-00000000000", "C0000000_0000-4000-8000-000000000001",
+                             "C0000000-0000-4000-8000-00000000000G", "/C000000-0000-4000-8000-000000000001"})
+        EXPECT_FALSE(BRWRecipes::isCanonicalUUID(uuid)) << uuid;
+}
+
+TEST_F(RecipeImages, PicturesComeBackInOrderAndRemovalRenumbers)
+{
+    const QString owner = storedRecipe("Saison")["UUID"].toString();
+    for (QColor colour : {Qt::red, Qt::green, Qt::blue})
+        ASSERT_TRUE(addPicture(recipes, owner, colour));
+    EXPECT_EQ(undo().undoActionName(), "Add Image");
+    const QStringList uuids = recipes.imageUUIDsForItemWithUUID(owner);
+    ASSERT_EQ(uuids.size(), 3);
+    EXPECT_EQ(imageFiles().size(), 6);
+    EXPECT_EQ(recipes.largeImageAtIndex(1, owner).pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(recipes.largeImageAtIndex(0, owner).size(), QSize(600, 400));
+    EXPECT_EQ(recipes.thumbnailImageWithUUID(uuids[0]).size(), QSize(128, 86));
+    EXPECT_TRUE(recipes.largeImageAtIndex(3, owner).isNull());
+    EXPECT_EQ(recipes.orderedImageDataForItemWithUUID(owner).size(), 3u);
+
+    EXPECT_TRUE(recipes.removeImageWithUUID(uuids[1]));
+    EXPECT_EQ(undo().undoActionName(), "Remove Image");
+    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(owner), QStringList({uuids[0], uuids[2]}));
+    const auto entities = recipes.orderedImageEntitiesForItemWithUUID(owner);
+    EXPECT_EQ(entities[0]->index(), 0);
+    EXPECT_EQ(entities[1]->index(), 1);
+
+    const int undoable = undo().undoCount();
+    EXPECT_FALSE(recipes.removeImageWithUUID("C0000000-0000-4000-8000-0000000000FF"));
+    EXPECT_FALSE(recipes.removeImageAtIndex(2, owner));
+    EXPECT_EQ(undo().undoCount(), undoable);
+}
+
+TEST_F(RecipeImages, UndoingARemovalBringsThePictureBackUntilTheHistoryDropsIt)
+{
+    const QString owner = storedRecipe("Kölsch")["UUID"].toString();
+    ASSERT_TRUE(addPicture(recipes, owner));
+    const QString uuid = recipes.imageUUIDsForItemWithUUID(owner).front();
+
+    EXPECT_TRUE(recipes.removeImageAtIndex(0, owner));
+    EXPECT_TRUE(recipes.imageUUIDsForItemWithUUID(owner).isEmpty());
+    EXPECT_TRUE(QFile::exists(recipes.pathForLargeImageWithUUID(uuid))); // kept while undoable
+    undo().undo();
+    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(owner), QStringList({uuid}));
+    EXPECT_FALSE(recipes.largeImageWithUUID(uuid).isNull());
+    undo().redo();
+    EXPECT_TRUE(QFile::exists(recipes.pathForThumbnailImageWithUUID(uuid)));
+
+    // Once the removal can no longer be undone, its files go.
+    undo().removeAllActions();
+    EXPECT_FALSE(QFile::exists(recipes.pathForLargeImageWithUUID(uuid)));
+    EXPECT_FALSE(QFile::exists(recipes.pathForThumbnailImageWithUUID(uuid)));
+}
+
+TEST_F(RecipeImages, AddingRefusesUnknownOwnersAndFailuresLeaveNothingBehind)
+{
+    const QString owner = storedRecipe("Gose")["UUID"].toString();
+    const int undoable = undo().undoCount();
+    EXPECT_FALSE(addPicture(recipes, "C0000000-0000-4000-8000-0000000000FF"));
+    EXPECT_FALSE(recipes.addThumbnailImage(QImage(), picture(10, 10), owner));
+    EXPECT_TRUE(imageFiles().isEmpty());
+
+    // The images folder cannot be written: no, and no entity.
+    const QString folder = imagesFolder();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(addPicture(recipes, owner));
+    QFile::remove(folder);
+    EXPECT_EQ(undo().undoCount(), undoable);
+    EXPECT_TRUE(recipes.imageUUIDsForItemWithUUID(owner).isEmpty());
+    EXPECT_TRUE(addPicture(recipes, owner));
+}
+
+TEST_F(RecipeImages, APictureMissingAFileIsDroppedWhole)
+{
+    const QString owner = storedRecipe("Dunkel")["UUID"].toString();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(addPicture(recipes, owner));
+    const QStringList uuids = recipes.imageUUIDsForItemWithUUID(owner);
+    QFile::remove(recipes.pathForThumbnailImageWithUUID(uuids[0]));
+    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(owner), QStringList({uuids[1], uuids[2]}));
+    EXPECT_FALSE(QFile::exists(recipes.pathForLargeImageWithUUID(uuids[0])));
+}
+
+TEST_F(RecipeImages, DeletingARecipeTakesItsBatchesAndPictures)
+{
+    const QString owner = storedRecipe("Bock")["UUID"].toString();
+    const QString batch = recipes.addBatchToRecipeWithUUID(owner)["UUID"].toString();
+    ASSERT_TRUE(addPicture(recipes, owner));
+    ASSERT_TRUE(addPicture(recipes, batch));
+    const QString batchPicture = recipes.imageUUIDsForItemWithUUID(batch).front();
+    recipes.removeRecipeWithUUID(owner);
+    EXPECT_TRUE(recipes.batchWithUUID(batch).isNull());
+    EXPECT_EQ(BRWRecipes::imageEntityWithUUID(batchPicture), nullptr);
+    EXPECT_EQ(imageFiles().size(), 4); // still undoable
+    undo().undo();
+    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(batch), QStringList({batchPicture}));
+    undo().redo();
+    undo().removeAllActions();
+    EXPECT_TRUE(imageFiles().isEmpty());
+}
