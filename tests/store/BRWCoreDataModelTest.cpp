@@ -211,7 +211,14 @@ TEST_F(BRWCoreDataModelTest, ReadOnlyContextSeesEachSave)
     auto *yeast = dynamic_cast<BRWEntity *>(context->insertObject("BRWYeastEntity"));
     yeast->setName("Nottingham");
     model().save();
-    EXPECT_EQ(reader->count("BRWYeastEntity"), 1);
+    const auto read = reader->fetch("BRWYeastEntity");
+    ASSERT_EQ(read->size(), 1u);
+    yeast->setName("Windsor");
+    EXPECT_EQ(read->front()->stringValue("name"), QStringLiteral("Nottingham")) << "until saved";
+    model().save();
+    const auto again = reader->fetch("BRWYeastEntity");
+    EXPECT_EQ(again->front(), read->front());
+    EXPECT_EQ(again->front()->stringValue("name"), QStringLiteral("Windsor"));
 }
 
 } // namespace

@@ -213,6 +213,43 @@ TEST_F(StoreContextTest, FailedSaveKeepsEveryChangeForTheNextTry)
     EXPECT_EQ(reader->count(QStringLiteral("Parent")), 2);
 }
 
+TEST_F(StoreContextTest, OlderStoreIsMigratedInOneStepOrNotAtAll)
+{
+    {
+        auto context = open();
+        insertParent(*context, "P", "parent");
+        ASSERT_TRUE(context->save());
+    }
+    // Version 2 adds an attribute and an entity, and moves the names into upper case.
+    auto next = [](bool stepSucceeds) {
+        auto schema = std::make_shared<StoreSchema>(*testSchema(2));
+        schema->entities[0].attributes.push_back({"colour", StoreAttributeType::String, ""});
+        schema->entities.push_back({"Note", {{"text", StoreAttributeType::String, ""}}, {}, {}});
+        schema->migrations.push_back({2, [stepSucceeds](StoreDatabase &db, QString *error) {
+                                          return db.exec("UPDATE \"Parent\" SET \"name\" = upper(\"name\")", error)
+                                              && (stepSucceeds || (*error = "refused", false));
+                                      }});
+        return std::shared_ptr<const StoreSchema>(schema);
+    };
+    StoreContext failing(next(false));
+    StoreError error;
+    EXPECT_FALSE(failing.open(path(), StoreDatabase::Mode::ReadWrite, &error));
+    EXPECT_TRUE(error.description.contains("refused"));
+    failing.database().close();
+    {
+        auto reader = open(StoreDatabase::Mode::ReadOnly);
+        EXPECT_EQ(reader->database().userVersion(), 1);
+        EXPECT_EQ(names(reader->fetch("Parent")), QStringList{"parent"});
+    }
+
+    StoreContext migrated(next(true));
+    ASSERT_TRUE(migrated.open(path(), StoreDatabase::Mode::ReadWrite, &error)) << error.description.toStdString();
+    EXPECT_EQ(migrated.database().userVersion(), 2);
+    EXPECT_TRUE(migrated.database().columnNames("Parent").contains("colour"));
+    EXPECT_TRUE(migrated.database().tableNames().contains("Note"));
+    EXPECT_EQ(names(migrated.fetch("Parent")), QStringList{"PARENT"});
+}
+
 TEST_F(StoreContextTest, RefusesFilesItMustNotChange)
 {
     struct Case {

@@ -71,28 +71,38 @@ StoreObject *StoreContext::adoptRow(Table &t, StoreDatabase::Statement &row)
 {
     const qint64 id = row.integer(0);
     auto found = t.objects.find(id);
-    if (found != t.objects.end())
+    if (found != t.objects.end()) {
+        // The main context holds the newest values itself; a reader takes each fetch's rows,
+        // since the writer may have saved since.
+        if (isReadOnly())
+            readRow(t, *found->second, row);
         return found->second.get();
+    }
     std::shared_ptr<StoreObject> object = t.entity->factory ? t.entity->factory() : std::make_shared<StoreObject>();
     object->m_entity = t.entity;
     object->m_context = this;
     object->m_id = id;
     object->m_inStore = true;
-    const auto &attributes = t.entity->attributes;
-    object->m_values.resize(attributes.size());
-    for (size_t i = 0; i < attributes.size(); ++i)
-        object->m_values[i] = row.value(int(i) + 1, attributes[i].type);
-    object->m_links.assign(t.entity->relationships.size(), 0);
-    int column = int(attributes.size()) + 1;
-    for (int r : t.links) {
-        object->m_links[size_t(r)] = row.isNull(column) ? 0 : row.integer(column);
-        ++column;
-    }
-    object->m_manyToMany.resize(t.entity->relationships.size());
-    object->awakeFromFetch();
+    readRow(t, *object, row);
     StoreObject *raw = object.get();
     t.objects.emplace(id, std::move(object));
     return raw;
+}
+
+void StoreContext::readRow(Table &t, StoreObject &object, StoreDatabase::Statement &row)
+{
+    const auto &attributes = t.entity->attributes;
+    object.m_values.resize(attributes.size());
+    for (size_t i = 0; i < attributes.size(); ++i)
+        object.m_values[i] = row.value(int(i) + 1, attributes[i].type);
+    object.m_links.assign(t.entity->relationships.size(), 0);
+    int column = int(attributes.size()) + 1;
+    for (int r : t.links) {
+        object.m_links[size_t(r)] = row.isNull(column) ? 0 : row.integer(column);
+        ++column;
+    }
+    object.m_manyToMany.assign(t.entity->relationships.size(), std::nullopt);
+    object.awakeFromFetch();
 }
 
 std::vector<StoreObject *> StoreContext::selectRows(Table &t, const QString &where,

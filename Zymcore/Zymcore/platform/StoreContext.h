@@ -78,6 +78,7 @@ private:
     Table &table(int entityIndex) { return *m_tables[size_t(entityIndex)]; }
     StoreObject *objectAt(int entityIndex, qint64 id);
     StoreObject *adoptRow(Table &table, StoreDatabase::Statement &row);
+    void readRow(Table &table, StoreObject &object, StoreDatabase::Statement &row);
     std::vector<StoreObject *> selectRows(Table &table, const QString &where, const std::function<void(StoreDatabase::Statement &)> &bind,
                                           bool *failed = nullptr);
     qint64 nextID(Table &table);
