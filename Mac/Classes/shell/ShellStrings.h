@@ -3,8 +3,8 @@
 
 #include <QString>
 
-// The program's own string table: the text shown for a key, or the key itself when the table has
-// no entry (the stored wording is English).
+// The program's texts looked up in the application's string table: the text for the user's
+// language, or the key itself (the English text) when the table has none.
 class ShellStrings {
 public:
     static QString text(const QString &key);

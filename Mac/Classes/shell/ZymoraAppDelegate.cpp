@@ -2,6 +2,7 @@
 #include "shell/ZymoraAppDelegate.h"
 
 #include "platform/AlertService.h"
+#include "platform/Bundle.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shell/BRWAppSettings.h"
@@ -11,6 +12,7 @@
 #include "shell/BRWDetailViewController.h"
 #include "shell/BRWMailer.h"
 #include "shell/BRWMainWindowController.h"
+#include "shell/BRWNoRecipeViewController.h"
 #include "shell/BRWNotificationNames.h"
 #include "shell/BRWPageRoles.h"
 #include "shell/BRWSoftwareUpdater.h"
@@ -95,7 +97,9 @@ void ZymoraAppDelegate::awakeFromNib()
         NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
                                                         [this](const Notification &) { validateMenuItems(); });
     // SEAM(source list): the source list is made here and placed with setMasterViewController once
-    // it is part of the build; it reads the recipe library and so opens the store.
+    // it is part of the build; it reads the recipe library (which opens the store) and composes the
+    // first page. Until then the detail area shows the placeholder page.
+    window->masterViewDidSelectDetailViewController(new BRWNoRecipeViewController(window), Value());
     validateMenuItems();
     window->show();
     window->raise();
@@ -353,9 +357,9 @@ void ZymoraAppDelegate::showFeedbackWindow()
 
 void ZymoraAppDelegate::showAcknowledgements()
 {
-    // SEAM(resources): looked up through the resource bundle once it is part of the build.
-    const QString path = QDir(QStringLiteral(ZYMORA_RESOURCES_DIR)).filePath(QStringLiteral("Acknowledgements.html"));
-    Workspace::openUrl(QUrl::fromLocalFile(path));
+    const QString path = Bundle::pathForResource(QStringLiteral("Acknowledgements"), QStringLiteral("html"));
+    if (!path.isEmpty())
+        Workspace::openUrl(QUrl::fromLocalFile(path));
 }
 
 void ZymoraAppDelegate::checkForUpdate()
