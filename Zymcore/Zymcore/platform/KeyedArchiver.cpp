@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/KeyedArchiver.h"
 
+#include "platform/BinaryPropertyListWriter.h"
 #include "platform/KeyedUnarchiver.h"
 
 #include <QHash>
@@ -19,11 +20,11 @@ void setError(QString *error, const QString &message)
         *error = message;
 }
 
-// Builds the "$objects" table. Every encode answers the index of the object in the table
-// (0 is "$null"), or -1 after setting error.
+// Builds the "$objects" table straight into a binary property list. Every encode answers the
+// index of the object in the table (0 is "$null"), or -1 after setting error.
 class Encoder {
 public:
-    Encoder() { m_objects.append(QStringLiteral("$null")); }
+    Encoder() { m_entries.push_back(m_writer.addString(QStringLiteral("$null"))); }
 
     qint64 encode(const Value &value, int depth)
     {
@@ -34,29 +35,25 @@ public:
             if (depth == 0)
                 return 0;
             if (m_null < 0)
-                m_null = append(Value::dictionary({{kClass, classRef(QStringLiteral("NSNull"))}}));
+                m_null = appendEntry(m_writer.addDictionary({key(kClass)}, {classRef(QStringLiteral("NSNull"))}));
             return m_null;
         case Value::Type::Bool:
-            return unique(m_bools, value.boolValue(), value);
+            return unique(m_bools, value.boolValue(), [&] { return m_writer.addBool(value.boolValue()); });
         case Value::Type::Integer:
-            return unique(m_integers, value.longLongValue(), value);
+            return unique(m_integers, value.longLongValue(), [&] { return m_writer.addInteger(value.longLongValue()); });
         case Value::Type::Real:
-            return unique(m_reals, std::bit_cast<quint64>(value.doubleValue()), value);
+            return unique(m_reals, std::bit_cast<quint64>(value.doubleValue()),
+                          [&] { return m_writer.addReal(value.doubleValue()); });
         case Value::Type::String:
-            return unique(m_strings, value.toString(), value);
+            return unique(m_strings, value.toString(), [&] { return m_writer.addString(value.toString()); });
         case Value::Type::Data:
-            return unique(m_data, value.toData(), value);
-        case Value::Type::Date: {
-            const quint64 key = std::bit_cast<quint64>(value.dateValue());
-            auto it = m_dates.constFind(key);
-            if (it != m_dates.constEnd())
-                return it.value();
-            static const QString kTime = QStringLiteral("NS.time");
-            const qint64 index = append(Value::dictionary(
-                {{kTime, Value(value.dateValue())}, {kClass, classRef(QStringLiteral("NSDate"))}}));
-            m_dates.insert(key, index);
-            return index;
-        }
+            return unique(m_data, value.toData(), [&] { return m_writer.addData(value.toData()); });
+        case Value::Type::Date:
+            return unique(m_dates, std::bit_cast<quint64>(value.dateValue()), [&] {
+                static const QString kTime = QStringLiteral("NS.time");
+                return m_writer.addDictionary({key(kTime), key(kClass)},
+                                              {m_writer.addReal(value.dateValue()), classRef(QStringLiteral("NSDate"))});
+            });
         case Value::Type::Array:
             return encodeContainer(value, &value.items(), depth);
         case Value::Type::Dictionary:
@@ -69,36 +66,44 @@ public:
     {
         if (object.className.isEmpty() || !object.fields.isDictionary())
             return failWith(QStringLiteral("An archived object needs a class name and a field dictionary."));
-        const qint64 index = append(Value());
-        Value entry = Value::dictionary();
-        for (const auto &[key, field] : object.fields.map()) {
+        const qint64 index = appendEntry(-1);
+        std::vector<int> keys;
+        std::vector<int> values;
+        for (const auto &[name, field] : object.fields.map()) {
             // Keys starting with "$" are the archiver's own; the platform escapes the caller's.
-            const QString archiveKey = key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key;
-            if (field.isBool() || field.isInteger() || field.isReal()) {
-                entry.set(archiveKey, field);
-                continue;
+            keys.push_back(key(name.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + name : name));
+            if (field.isBool()) {
+                values.push_back(m_writer.addBool(field.boolValue()));
+            } else if (field.isInteger()) {
+                values.push_back(m_writer.addInteger(field.longLongValue()));
+            } else if (field.isReal()) {
+                values.push_back(m_writer.addReal(field.doubleValue()));
+            } else if (field.isNull()) {
+                values.push_back(m_writer.addUid(0));
+            } else {
+                const qint64 ref = encode(field, 1);
+                if (ref < 0)
+                    return -1;
+                values.push_back(m_writer.addUid(quint32(ref)));
             }
-            if (field.isNull()) {
-                entry.set(archiveKey, PropertyList::uid(0));
-                continue;
-            }
-            const qint64 ref = encode(field, 1);
-            if (ref < 0)
-                return -1;
-            entry.set(archiveKey, PropertyList::uid(quint32(ref)));
         }
         const QStringList chain = object.classes.isEmpty() ? QStringList{object.className, kNSObject} : object.classes;
-        entry.set(kClass, classRef(object.className, chain));
-        m_objects.set(int(index), entry);
+        keys.push_back(key(kClass));
+        values.push_back(classRef(object.className, chain));
+        m_entries[size_t(index)] = m_writer.addDictionary(keys, values);
         return index;
     }
 
-    Value archive(qint64 root) const
+    QByteArray finish(qint64 root)
     {
-        return Value::dictionary({{QStringLiteral("$archiver"), QStringLiteral("NSKeyedArchiver")},
-                                  {QStringLiteral("$version"), KeyedArchiver::kVersion},
-                                  {QStringLiteral("$top"), Value::dictionary({{"root", PropertyList::uid(quint32(root))}})},
-                                  {QStringLiteral("$objects"), m_objects}});
+        const int objects = m_writer.addArray(m_entries);
+        const int top = m_writer.addDictionary({key(QStringLiteral("root"))}, {m_writer.addUid(quint32(root))});
+        const int archive = m_writer.addDictionary(
+            {key(QStringLiteral("$archiver")), key(QStringLiteral("$version")), key(QStringLiteral("$top")),
+             key(QStringLiteral("$objects"))},
+            {m_writer.addString(QStringLiteral("NSKeyedArchiver")), m_writer.addInteger(KeyedArchiver::kVersion), top,
+             objects});
+        return m_writer.finish(archive);
     }
 
     QString error;
@@ -110,28 +115,32 @@ private:
         return -1;
     }
 
-    qint64 append(const Value &entry)
+    int key(const QString &text) { return m_writer.addString(text); }
+
+    qint64 appendEntry(int object)
     {
-        m_objects.append(entry);
-        return m_objects.size() - 1;
+        m_entries.push_back(object);
+        return qint64(m_entries.size() - 1);
     }
 
-    template<typename Key>
-    qint64 unique(QHash<Key, qint64> &seen, const Key &key, const Value &value)
+    // Equal scalars share one entry of the table.
+    template<typename Key, typename Make>
+    qint64 unique(QHash<Key, qint64> &seen, const Key &value, Make make)
     {
-        auto it = seen.constFind(key);
+        auto it = seen.constFind(value);
         if (it != seen.constEnd())
             return it.value();
-        const qint64 index = append(value);
-        seen.insert(key, index);
+        const qint64 index = appendEntry(make());
+        seen.insert(value, index);
         return index;
     }
 
-    Value classRef(const QString &name, const QStringList &chain = {})
+    // A UID object referring to the class description, added on first use.
+    int classRef(const QString &name, const QStringList &chain = {})
     {
         auto it = m_classes.constFind(name);
         if (it != m_classes.constEnd())
-            return PropertyList::uid(quint32(it.value()));
+            return m_writer.addUid(quint32(it.value()));
         QStringList classes = chain;
         if (classes.isEmpty()) {
             classes = QStringList{name};
@@ -141,10 +150,13 @@ private:
                 classes << QStringLiteral("NSArray");
             classes << kNSObject;
         }
-        const qint64 index = append(Value::dictionary(
-            {{QStringLiteral("$classname"), name}, {QStringLiteral("$classes"), Value::arrayFrom(classes)}}));
+        std::vector<int> names;
+        for (const QString &c : classes)
+            names.push_back(m_writer.addString(c));
+        const qint64 index = appendEntry(m_writer.addDictionary({key(QStringLiteral("$classname")), key(QStringLiteral("$classes"))},
+                                                               {m_writer.addString(name), m_writer.addArray(names)}));
         m_classes.insert(name, index);
-        return PropertyList::uid(quint32(index));
+        return m_writer.addUid(quint32(index));
     }
 
     // Arrays and dictionaries: archived once per container however often the tree holds it.
@@ -156,44 +168,45 @@ private:
         if (m_active.contains(identity))
             return failWith(QStringLiteral("The value tree contains itself and cannot be archived."));
         m_active.insert(identity);
-        const qint64 index = append(Value());
-        Value entry = Value::dictionary();
-        Value objects = Value::array();
-        Value::Array &refs = objects.items();
+        const qint64 index = appendEntry(-1);
+        std::vector<int> refs;
         refs.reserve(size_t(value.size()));
         static const QString kObjects = QStringLiteral("NS.objects");
+        int entry;
         if (value.isArray()) {
             for (const Value &item : value.items()) {
                 const qint64 ref = encode(item, depth + 1);
                 if (ref < 0)
                     return -1;
-                refs.push_back(PropertyList::uid(quint32(ref)));
+                refs.push_back(m_writer.addUid(quint32(ref)));
             }
-            entry.set(kClass, classRef(value.isMutable() ? QStringLiteral("NSMutableArray") : QStringLiteral("NSArray")));
+            const int cls = classRef(value.isMutable() ? QStringLiteral("NSMutableArray") : QStringLiteral("NSArray"));
+            entry = m_writer.addDictionary({key(kObjects), key(kClass)}, {m_writer.addArray(refs), cls});
         } else {
             static const QString kKeys = QStringLiteral("NS.keys");
-            Value keys = Value::array();
-            keys.items().reserve(size_t(value.size()));
-            for (const auto &[key, item] : value.map()) {
-                const qint64 keyRef = encode(Value(key), depth + 1);
+            std::vector<int> keys;
+            keys.reserve(size_t(value.size()));
+            for (const auto &[name, item] : value.map()) {
+                const qint64 keyRef = encode(Value(name), depth + 1);
                 const qint64 ref = encode(item, depth + 1);
                 if (keyRef < 0 || ref < 0)
                     return -1;
-                keys.append(PropertyList::uid(quint32(keyRef)));
-                refs.push_back(PropertyList::uid(quint32(ref)));
+                keys.push_back(m_writer.addUid(quint32(keyRef)));
+                refs.push_back(m_writer.addUid(quint32(ref)));
             }
-            entry.set(kKeys, keys);
-            entry.set(kClass, classRef(value.isMutable() ? QStringLiteral("NSMutableDictionary")
-                                                         : QStringLiteral("NSDictionary")));
+            const int cls = classRef(value.isMutable() ? QStringLiteral("NSMutableDictionary")
+                                                       : QStringLiteral("NSDictionary"));
+            entry = m_writer.addDictionary({key(kKeys), key(kObjects), key(kClass)},
+                                           {m_writer.addArray(keys), m_writer.addArray(refs), cls});
         }
-        entry.set(kObjects, objects);
-        m_objects.set(int(index), entry);
+        m_entries[size_t(index)] = entry;
         m_active.remove(identity);
         m_containers.insert(identity, index);
         return index;
     }
 
-    Value m_objects = Value::array();
+    BinaryPropertyListWriter m_writer;
+    std::vector<int> m_entries; // the binary object of each "$objects" entry
     qint64 m_null = -1;
     QHash<bool, qint64> m_bools;
     QHash<long long, qint64> m_integers;
@@ -206,13 +219,16 @@ private:
     QSet<const void *> m_active;
 };
 
-QByteArray finish(const Encoder &encoder, qint64 root, PropertyList::Format format, QString *error)
+QByteArray finish(Encoder &encoder, qint64 root, PropertyList::Format format, QString *error)
 {
     if (root < 0) {
         setError(error, encoder.error);
         return QByteArray();
     }
-    return PropertyList::write(encoder.archive(root), format, error);
+    const QByteArray binary = encoder.finish(root);
+    if (format == PropertyList::Format::Binary)
+        return binary;
+    return PropertyList::write(PropertyList::read(binary), format, error);
 }
 
 } // namespace

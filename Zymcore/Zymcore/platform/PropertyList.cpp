@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PropertyList.h"
 
+#include "platform/BinaryPropertyListReader.h"
+#include "platform/BinaryPropertyListWriter.h"
 #include "platform/PropertyListDates.h"
 
 #include <QFile>
@@ -226,26 +228,24 @@ Value PropertyList::read(const QByteArray &bytes, QString *error)
         setError(error, QStringLiteral("The property list is too large."));
         return Value();
     }
-    PropertyListDates dates(kMaxDepth, kMaxExpandedValues);
-    QByteArray prepared = bytes;
-    const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
-    QString message;
-    if (binary ? !dates.prepareBinary(prepared, &message) : !dates.prepareXml(prepared, &message)) {
-        setError(error, message);
-        return Value();
+    if (bytes.startsWith("bplist")) {
+        BinaryPropertyListReader reader;
+        if (!reader.open(bytes, kMaxDepth, kMaxExpandedValues, error))
+            return Value();
+        return reader.toValue(reader.top(), error);
     }
+    PropertyListDates dates(kMaxDepth);
+    QByteArray prepared = bytes;
+    if (!dates.prepareXml(prepared, error))
+        return Value();
     plist_t root = nullptr;
     {
         CLocaleScope cLocale;
-        if (binary)
-            plist_from_bin(prepared.constData(), uint32_t(prepared.size()), &root);
-        else
-            plist_from_xml(prepared.constData(), uint32_t(prepared.size()), &root);
+        plist_from_xml(prepared.constData(), uint32_t(prepared.size()), &root);
     }
     PlistPointer owner(root);
     if (!root) {
-        setError(error, binary ? QStringLiteral("The binary property list is malformed.")
-                               : QStringLiteral("The data is not a well-formed XML property list."));
+        setError(error, QStringLiteral("The data is not a well-formed XML property list."));
         return Value();
     }
     ToValue converter(dates);
@@ -259,7 +259,12 @@ Value PropertyList::read(const QByteArray &bytes, QString *error)
 
 QByteArray PropertyList::write(const Value &root, Format format, QString *error)
 {
-    PropertyListDates dates(kMaxDepth, kMaxExpandedValues);
+    if (format == Format::Binary) {
+        BinaryPropertyListWriter writer;
+        const int top = writer.addValue(root, kMaxDepth, error);
+        return top < 0 ? QByteArray() : writer.finish(top);
+    }
+    PropertyListDates dates(kMaxDepth);
     ToPlist converter(dates);
     PlistPointer node(converter.convert(root, 0));
     if (!node) {
@@ -270,25 +275,16 @@ QByteArray PropertyList::write(const Value &root, Format format, QString *error)
     uint32_t length = 0;
     {
         CLocaleScope cLocale;
-        if (format == Format::XML)
-            plist_to_xml(node.get(), &buffer, &length);
-        else
-            plist_to_bin(node.get(), &buffer, &length);
+        plist_to_xml(node.get(), &buffer, &length);
     }
     if (!buffer) {
         setError(error, QStringLiteral("The property list could not be written."));
         return QByteArray();
     }
     QByteArray bytes(buffer, qsizetype(length));
-    if (format == Format::XML)
-        plist_to_xml_free(buffer);
-    else
-        plist_to_bin_free(buffer);
-    QString message;
-    if (format == Format::XML ? !dates.finishXml(bytes, &message) : !dates.finishBinary(bytes, &message)) {
-        setError(error, message);
+    plist_to_xml_free(buffer);
+    if (!dates.finishXml(bytes, error))
         return QByteArray();
-    }
     return bytes;
 }
 

@@ -2,34 +2,13 @@
 #include "platform/PropertyListDates.h"
 
 #include <QDate>
-#include <QSet>
 
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 namespace {
-
-constexpr uchar kDateMarker = 0x33;
-constexpr int kTrailerSize = 32;
-
-quint64 readBigEndian(const uchar *p, int count)
-{
-    quint64 v = 0;
-    for (int i = 0; i < count; ++i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-void writeBigEndian(uchar *p, quint64 v)
-{
-    for (int i = 7; i >= 0; --i) {
-        p[i] = uchar(v & 0xff);
-        v >>= 8;
-    }
-}
 
 bool fail(QString *error, const QString &message)
 {
@@ -38,180 +17,9 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-// The object table of a binary property list: where each object starts, and how references are
-// written. Every number is checked against the size of the bytes, so nothing read through it can
-// point outside them.
-struct BinaryLayout {
-    const uchar *bytes = nullptr;
-    quint64 tableOffset = 0; // objects lie in [8, tableOffset)
-    int refSize = 0;
-    quint64 top = 0;
-    std::vector<quint64> offsets;
-
-    bool parse(const QByteArray &data, QString *error)
-    {
-        const quint64 size = quint64(data.size());
-        if (size < 8 + kTrailerSize || std::memcmp(data.constData(), "bplist00", 8) != 0)
-            return fail(error, QStringLiteral("The binary property list is truncated."));
-        bytes = reinterpret_cast<const uchar *>(data.constData());
-        const uchar *trailer = bytes + size - kTrailerSize;
-        const int offsetSize = trailer[6];
-        refSize = trailer[7];
-        const quint64 count = readBigEndian(trailer + 8, 8);
-        top = readBigEndian(trailer + 16, 8);
-        tableOffset = readBigEndian(trailer + 24, 8);
-        const quint64 tableEnd = size - kTrailerSize;
-        if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8)
-            return fail(error, QStringLiteral("The binary property list has invalid integer sizes."));
-        if (count == 0 || top >= count)
-            return fail(error, QStringLiteral("The binary property list has an invalid object count."));
-        if (tableOffset < 8 || tableOffset > tableEnd || count > (tableEnd - tableOffset) / quint64(offsetSize))
-            return fail(error, QStringLiteral("The binary property list's offset table lies outside the data."));
-        offsets.resize(count);
-        for (quint64 i = 0; i < count; ++i) {
-            offsets[i] = readBigEndian(bytes + tableOffset + i * quint64(offsetSize), offsetSize);
-            if (offsets[i] < 8 || offsets[i] >= tableOffset)
-                return fail(error, QStringLiteral("The binary property list has an object outside the data."));
-        }
-        return true;
-    }
-
-    // The references held by a container object (arrays, sets, dictionaries keys then values);
-    // none for other objects.
-    bool references(quint64 object, quint64 *first, quint64 *count, QString *error) const
-    {
-        const quint64 offset = offsets[object];
-        const uchar marker = bytes[offset];
-        const int kind = marker >> 4;
-        *count = 0;
-        if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD)
-            return true;
-        quint64 n = marker & 0x0f;
-        quint64 pos = offset + 1;
-        if (n == 0x0f) {
-            if (pos >= tableOffset || (bytes[pos] >> 4) != 0x1 || (bytes[pos] & 0x0f) > 3)
-                return fail(error, QStringLiteral("The binary property list has an invalid container size."));
-            const int width = 1 << (bytes[pos] & 0x0f);
-            if (pos + 1 + quint64(width) > tableOffset)
-                return fail(error, QStringLiteral("The binary property list is truncated."));
-            n = readBigEndian(bytes + pos + 1, width);
-            pos += 1 + quint64(width);
-        }
-        const quint64 perEntry = kind == 0xD ? 2 : 1;
-        if (n > (tableOffset - pos) / quint64(refSize) / perEntry)
-            return fail(error, QStringLiteral("The binary property list has a container larger than the data."));
-        *first = pos;
-        *count = n * perEntry;
-        return true;
-    }
-
-    quint64 reference(quint64 first, quint64 index) const
-    {
-        return readBigEndian(bytes + first + index * quint64(refSize), refSize);
-    }
-};
-
 } // namespace
 
-PropertyListDates::PropertyListDates(int maxDepth, qint64 maxExpandedValues)
-    : m_maxDepth(maxDepth), m_maxExpandedValues(maxExpandedValues)
-{
-}
-
-bool PropertyListDates::prepareBinary(QByteArray &bytes, QString *error)
-{
-    BinaryLayout layout;
-    if (!layout.parse(bytes, error))
-        return false;
-    const quint64 count = layout.offsets.size();
-
-    // Walk the object graph from the top without recursion: a reference back to an object still
-    // being walked is a cycle; every object is finished once, with its height and the number of
-    // values libplist would make of it (it copies a shared object at every reference).
-    enum : uchar { Unseen, Active, Done };
-    std::vector<uchar> state(count, Unseen);
-    std::vector<int> height(count, 0);
-    std::vector<qint64> expanded(count, 0);
-    struct Frame {
-        quint64 object, first, refs, next;
-    };
-    std::vector<Frame> stack;
-    auto push = [&](quint64 object) {
-        Frame frame{object, 0, 0, 0};
-        if (!layout.references(object, &frame.first, &frame.refs, error))
-            return false;
-        state[object] = Active;
-        stack.push_back(frame);
-        return true;
-    };
-    if (!push(layout.top))
-        return false;
-    while (!stack.empty()) {
-        Frame &frame = stack.back();
-        if (frame.next < frame.refs) {
-            const quint64 child = layout.reference(frame.first, frame.next++);
-            if (child >= count)
-                return fail(error, QStringLiteral("The binary property list refers to a missing object."));
-            if (state[child] == Active)
-                return fail(error, QStringLiteral("The binary property list contains a cycle."));
-            if (state[child] == Unseen) {
-                if (int(stack.size()) > m_maxDepth)
-                    return fail(error, QStringLiteral("The property list is nested too deeply."));
-                if (!push(child))
-                    return false;
-            }
-            continue;
-        }
-        int h = 0;
-        qint64 total = 1;
-        for (quint64 i = 0; i < frame.refs; ++i) {
-            const quint64 child = layout.reference(frame.first, i);
-            h = std::max(h, height[child]);
-            total = std::min(total + expanded[child], m_maxExpandedValues + 1);
-        }
-        height[frame.object] = h + 1;
-        expanded[frame.object] = total;
-        if (h + 1 > m_maxDepth + 1)
-            return fail(error, QStringLiteral("The property list is nested too deeply."));
-        if (total > m_maxExpandedValues)
-            return fail(error, QStringLiteral("The property list holds too many values."));
-        state[frame.object] = Done;
-        stack.pop_back();
-    }
-
-    uchar *data = reinterpret_cast<uchar *>(bytes.data());
-    QSet<quint64> patched;
-    for (quint64 offset : layout.offsets) {
-        if (data[offset] != kDateMarker || patched.contains(offset))
-            continue;
-        if (offset + 9 > layout.tableOffset)
-            return fail(error, QStringLiteral("The binary property list is truncated."));
-        const double date = std::bit_cast<double>(readBigEndian(data + offset + 1, 8));
-        writeBigEndian(data + offset + 1, std::bit_cast<quint64>(double(placeholderFor(date))));
-        patched.insert(offset);
-    }
-    return true;
-}
-
-bool PropertyListDates::finishBinary(QByteArray &bytes, QString *error)
-{
-    BinaryLayout layout;
-    if (!layout.parse(bytes, error))
-        return false;
-    uchar *data = reinterpret_cast<uchar *>(bytes.data());
-    QSet<quint64> patched;
-    for (quint64 offset : layout.offsets) {
-        if (data[offset] != kDateMarker || patched.contains(offset) || offset + 9 > layout.tableOffset)
-            continue;
-        const double placeholder = std::bit_cast<double>(readBigEndian(data + offset + 1, 8));
-        const double date = dateFor(qint64(placeholder));
-        if (std::isnan(date) && !std::isnan(placeholder))
-            return fail(error, QStringLiteral("A date could not be written."));
-        writeBigEndian(data + offset + 1, std::bit_cast<quint64>(date));
-        patched.insert(offset);
-    }
-    return true;
-}
+PropertyListDates::PropertyListDates(int maxDepth) : m_maxDepth(maxDepth) {}
 
 int PropertyListDates::placeholderFor(double secondsSince2001)
 {

@@ -8,21 +8,17 @@
 #include <vector>
 
 // libplist 2.2 hands dates over as 32-bit seconds since 2001 plus microseconds, so dates before
-// 1933 or after 2069 are lost and the exact double is rounded. This class keeps dates out of
-// libplist's hands: before libplist reads bytes, every date in them is swapped for a small
+// 1933 or after 2069 are lost. This class keeps dates out of libplist's hands when it reads and
+// writes XML: before libplist reads the text, every <date> in it is swapped for a small
 // placeholder (the date's index in a table, as whole seconds since 2001), and the table gives the
 // exact date back when the tree is converted; on writing, dates go in as placeholders and the
-// finished bytes get the real dates back.
-//
-// The byte walks double as a guard: a binary property list is checked here (trailer, offsets,
-// references, cycles, nesting depth, how far shared objects would expand) and an XML one for
-// nesting depth, before libplist ever sees them.
+// finished text gets the real dates back. The same walk over the tags refuses absurd nesting
+// before libplist sees it.
 class PropertyListDates {
 public:
-    PropertyListDates(int maxDepth, qint64 maxExpandedValues);
+    explicit PropertyListDates(int maxDepth);
 
-    // Checks and rewrites input bytes in place; false and a message when they are unfit.
-    bool prepareBinary(QByteArray &bytes, QString *error);
+    // Checks and rewrites input text in place; false and a message when it is unfit.
     bool prepareXml(QByteArray &bytes, QString *error);
 
     // The placeholder (whole seconds since 2001) that stands for a date when writing.
@@ -31,7 +27,6 @@ public:
     double dateFor(qint64 placeholder) const;
 
     // Puts the real dates into libplist's output.
-    bool finishBinary(QByteArray &bytes, QString *error);
     bool finishXml(QByteArray &bytes, QString *error);
 
     // XML date text ("2001-01-01T00:00:00Z", also the shorter forms other writers use) to seconds
@@ -44,7 +39,6 @@ private:
     bool scanXml(const QByteArray &in, QByteArray &out, bool reading, QString *error);
 
     int m_maxDepth;
-    qint64 m_maxExpandedValues;
     std::vector<double> m_dates;
     QHash<quint64, int> m_indexByBits;
 };
