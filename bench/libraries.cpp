@@ -1,9 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The libraries: the style list the style chooser asks for, and the closest-name match the
-// imports make over the full shipped lists.
+// The libraries: the first-run install of every shipped list into a new store, the style list the
+// style chooser asks for, and the closest-name match the imports make over the full shipped lists.
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWShippedLibraries.h"
 #include "store/BRWStyles.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+// A new, empty store in a folder of its own.
+void openNewStore(QTemporaryDir &folder)
+{
+    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+    model.resetForTesting();
+    qputenv("XDG_DATA_HOME", folder.path().toLocal8Bit());
+    model.setDataStorage(1);
+    model.mainObjectContext();
+}
+
+// A store holding every shipped list, made once for the look-up benchmarks.
+void ensureShippedStore()
+{
+    static QTemporaryDir folder;
+    static bool made = false;
+    if (made)
+        return;
+    openNewStore(folder);
+    BRWShippedLibraries::installInitialState();
+    made = true;
+}
+
+} // namespace
+
+static void BM_FirstRunInstall(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        openNewStore(folder);
+        state.ResumeTiming();
+        BRWShippedLibraries::installInitialState();
+        state.PauseTiming();
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstRunInstall)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 static void BM_AllStylesInGuidelines(benchmark::State &state)
 {
@@ -22,3 +70,20 @@ static void BM_StyleWithNameMostSimilar(benchmark::State &state)
         benchmark::DoNotOptimize(styles.styleWithNameMostSimilarToString(QStringLiteral("Amercan Pale Ale"), 1));
 }
 BENCHMARK(BM_StyleWithNameMostSimilar)->Unit(benchmark::kMicrosecond);
+
+static void BM_ClosestHop(benchmark::State &state)
+{
+    ensureShippedStore();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BRWHops::sharedInstance().ingredientWithNameMostSimilarToString(QStringLiteral("Cascde")));
+}
+BENCHMARK(BM_ClosestHop)->Unit(benchmark::kMicrosecond);
+
+static void BM_ClosestFermentable(benchmark::State &state)
+{
+    ensureShippedStore();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            BRWFermentables::sharedInstance().ingredientWithNameMostSimilarToString(QStringLiteral("Pale Malt 2 Row")));
+}
+BENCHMARK(BM_ClosestFermentable)->Unit(benchmark::kMicrosecond);
