@@ -7,6 +7,7 @@
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
 #include "store/BRWStyles.h"
+#include "store/BRWWaters.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,32 @@ TEST_F(RecipePage, StyleRangesComeFromTheChosenStyleOrThePlaceholder)
     text = BRWHTML::renderRecipeToStringForClipboard(recipe);
     EXPECT_TRUE(text.contains(QStringLiteral("OG %1 – %2\n").arg(BRWPageText::gravity(placeholder["MinOG"]),
                                                                  BRWPageText::gravity(placeholder["MaxOG"]))));
+}
+
+TEST_F(RecipePage, WaterProfilesFromTheLibrary)
+{
+    Value base = BRWWaters::sharedInstance().createItem();
+    base.set(QStringLiteral("Name"), "Soft & <Local>");
+    base.set(QStringLiteral("Calcium"), "50.000000");
+    BRWWaters::sharedInstance().updateItem(base);
+
+    Value recipe = paleAleRecipe();
+    for (const char *salt : {"CaSO4", "CaCl2", "MgSO4", "NaCl", "NaHCO3", "CaCO3"})
+        recipe.set(QString::fromLatin1(salt), "0.0");
+    recipe.set(QStringLiteral("BaseWaterProfileUsedUUID"), base["UUID"]);
+    recipe.set(QStringLiteral("TargetWaterProfileUsedUUID"), base["UUID"]);
+    const QString page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    // (22 l x (28 / 24) x 50 + 1 l x 50) / 23 l: the boil concentrates what goes to the fermenter.
+    const float ca = (22000.0f * ((28000.0f / 24000.0f) * 50.0f) + 1000.0f * 50.0f) / 23000.0f;
+    EXPECT_TRUE(page.contains(QStringLiteral("<dd>%1</dd>").arg(NumberText::fixed(ca, 0))));
+    EXPECT_TRUE(page.contains(QStringLiteral("<dd>Soft &amp; &lt;Local&gt;</dd>")));
+
+    Value batch = paleAleBatch();
+    batch["ModifiedRecipe"].set(QStringLiteral("TargetWaterProfileUsedUUID"), base["UUID"]);
+    EXPECT_TRUE(BRWHTML::renderToHTMLBatchInstructions(batch).contains(
+        QStringLiteral("<p>Adjust water profile to match that of Soft &amp; &lt;Local&gt;.</p>")));
+
+    base.set(QStringLiteral("Name"), " No Water Profile Chosen");
+    BRWWaters::sharedInstance().updateItem(base);
+    EXPECT_FALSE(BRWHTML::renderToHTMLBatchInstructions(batch).contains(QStringLiteral("Adjust water profile")));
 }

@@ -4,6 +4,8 @@
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWTemplateValues.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -170,4 +172,25 @@ TEST(NumberText, OneDecimalUsesTheLocaleSeparator)
     EXPECT_EQ(BRWHTML::trimToOneDecimalPlace(Value("12.345678")), QStringLiteral("12,3"));
     EXPECT_EQ(BRWHTML::trimToOneDecimalPlace(Value("1234.5")), QStringLiteral("1234,5"));
     EXPECT_EQ(BRWHTML::trimToOneDecimalPlaceAppendingPercent(Value("4.5")), QStringLiteral("4,5 %"));
+}
+
+TEST(ConfigFile, ReadsTheNamedArraySortedOnRequest)
+{
+    const QByteArray saved = qgetenv("ZYMORA_RESOURCES_DIR");
+    qputenv("ZYMORA_RESOURCES_DIR", TestSupport::dataFile(QStringLiteral("rendering")).toLocal8Bit());
+    const Value stored = BRWHTML::loadConfigFileNamed(QStringLiteral("Colours"), QString());
+    const Value byName = BRWHTML::loadConfigFileNamed(QStringLiteral("Colours"), QStringLiteral("Name"));
+    const Value bySRM = BRWHTML::loadConfigFileNamed(QStringLiteral("Colours"), QStringLiteral("SRM"));
+    const Value missing = BRWHTML::loadConfigFileNamed(QStringLiteral("Nothing"), QString());
+    if (saved.isNull())
+        qunsetenv("ZYMORA_RESOURCES_DIR");
+    else
+        qputenv("ZYMORA_RESOURCES_DIR", saved);
+
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[0]["Name"].toString(), QStringLiteral("Stout"));
+    EXPECT_EQ(byName[0]["Name"].toString(), QStringLiteral("Amber"));
+    EXPECT_EQ(bySRM[0]["Name"].toString(), QStringLiteral("Pale"));
+    EXPECT_EQ(bySRM[2]["Name"].toString(), QStringLiteral("Stout"));
+    EXPECT_TRUE(missing.isNull());
 }

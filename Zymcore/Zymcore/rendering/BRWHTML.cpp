@@ -4,13 +4,15 @@
 #include "rendering/BRWHTML.h"
 
 #include "calculations/DecimalPlaces.h"
+#include "platform/Bundle.h"
 #include "platform/NumberText.h"
+#include "platform/PropertyList.h"
 #include "rendering/BRWTemplateValues.h"
-#include "rendering/BRWTemplateLocator.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,7 +60,7 @@ QString BRWHTML::replaceKeysInString(const QString &templateText, const Value &v
 
 QString BRWHTML::loadTemplate(const QString &name)
 {
-    const QString path = BRWTemplateLocator::pathForTemplate(name);
+    const QString path = name.isEmpty() ? QString() : Bundle::pathForResource(name, QStringLiteral("html"));
     if (path.isEmpty())
         return QString();
     QFile file(path);
@@ -111,6 +113,28 @@ QString BRWHTML::trimToOneDecimalPlaceAppendingPercent(const Value &value)
 {
     const QString text = trimToOneDecimalPlace(value);
     return text == u"–" ? text : text + QStringLiteral(" %");
+}
+
+Value BRWHTML::loadConfigFileNamed(const QString &name, const QString &key)
+{
+    const QString path = Bundle::pathForResource(name, QStringLiteral("plist"));
+    if (path.isEmpty())
+        return Value();
+    const Value root = PropertyList::readFile(path);
+    if (!root.isDictionary() || !root[name].isArray())
+        return Value();
+    const Value list = root[name];
+    if (key.isEmpty())
+        return list;
+    Value sorted = list.mutableCopy();
+    std::stable_sort(sorted.items().begin(), sorted.items().end(), [&key](const Value &a, const Value &b) {
+        const Value x = a[key];
+        const Value y = b[key];
+        if (x.isNumber() && y.isNumber())
+            return x.doubleValue() < y.doubleValue();
+        return x.toString().compare(y.toString(), Qt::CaseSensitive) < 0;
+    });
+    return sorted;
 }
 
 QString BRWHTML::escape(const QString &text)

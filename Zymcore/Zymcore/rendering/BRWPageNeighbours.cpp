@@ -5,12 +5,11 @@
 #include "calculations/ColorExtensions.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWStyles.h"
+#include "store/BRWWaters.h"
 
 #include <QColor>
 
 #include <cmath>
-
-// TODO(rendering): the water look-up goes to BRWWaters once the water library is on main.
 
 void BRWPageNeighbours::recalculateBeerRecipe(Value recipe)
 {
@@ -33,9 +32,9 @@ Value BRWPageNeighbours::styleWithUUID(const QString &uuid, int guidelines)
     return style.isDictionary() ? style : BRWStyles::noChosenStyle();
 }
 
-Value BRWPageNeighbours::waterWithUUID(const QString &)
+Value BRWPageNeighbours::waterWithUUID(const QString &uuid)
 {
-    return Value();
+    return BRWWaters::sharedInstance().itemWithUUID(uuid);
 }
 
 double BRWPageNeighbours::sgToBrix(double sg)
