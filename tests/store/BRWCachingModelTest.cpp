@@ -7,6 +7,7 @@
 
 #include "platform/InternalInconsistencyException.h"
 #include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
 #include "store/BRWCachingModel.h"
@@ -312,7 +313,8 @@ TEST_F(BRWCachingModelTest, ImportFinishesOnceAfterItsSaveAndEmptiesUndo)
         savedWhenFinished = !context->hasChanges();
     });
     EXPECT_FALSE(operation->isFinished());
-    operation->start();
+    OperationQueue::mainQueue().addOperation(operation);
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
 
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(savedWhenFinished);
@@ -322,6 +324,27 @@ TEST_F(BRWCachingModelTest, ImportFinishesOnceAfterItsSaveAndEmptiesUndo)
     EXPECT_EQ(hops.itemWithUUID("OLD")["Variety"].toString(), QStringLiteral("Overwritten"));
     EXPECT_FALSE(hops.itemWithUUID("KEPT").isNull());
     EXPECT_EQ(count("BRWHopEntity"), 5) << "each item without identity is an item of its own";
+}
+
+TEST_F(BRWCachingModelTest, DictionaryFormsSkipWhatHasNone)
+{
+    BRWEntity *b = insert("BRWHopEntity", "B", "Bravo");
+    BRWEntity *a = insert("BRWHopEntity", "A", "Amarillo");
+    StoreObject *plain = nullptr;
+    const Value forms = EasyFetching::dictionaryRepresentationOfEntityArray(std::vector<StoreObject *>{b, plain, a});
+    ASSERT_EQ(forms.size(), 2);
+    EXPECT_EQ(forms[0]["Variety"].toString(), QStringLiteral("Bravo"));
+    EXPECT_EQ(forms[1]["Variety"].toString(), QStringLiteral("Amarillo"));
+    const Value sorted = EasyFetching::dictionaryRepresentationsSortedOnEntityKey("name", false, {a, b});
+    EXPECT_EQ(sorted[0]["UUID"], Value("B"));
+
+    // A fetch the store cannot answer is null, and callers count it as nothing.
+    auto schema = std::make_shared<StoreSchema>(*context->sharedSchema());
+    schema->entities.push_back({"Ghost", {{"uuid", StoreAttributeType::String, "UUID"}}, {}, {}});
+    StoreContext reader(schema);
+    ASSERT_TRUE(reader.open(BRWCoreDataModel::sharedInstance().storePath(), StoreDatabase::Mode::ReadOnly, nullptr));
+    EXPECT_FALSE(EasyFetching::findAllObjectsInContext(&reader, "Ghost", nullptr, nullptr).has_value());
+    EXPECT_TRUE(EasyFetching::objectsInContext(&reader, "Ghost", "uuid", "X").empty());
 }
 
 TEST_F(BRWCachingModelTest, SummaryArchiveAndLookUp)

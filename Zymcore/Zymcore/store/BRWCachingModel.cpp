@@ -332,9 +332,9 @@ void BRWCachingModel::addItemsFromArray(const Value &items)
         saveStore();
 }
 
-std::unique_ptr<BRWCachingModelDataStoreImportOperation> BRWCachingModel::importOperationForDictionary(const Value &library)
+std::shared_ptr<BRWCachingModelDataStoreImportOperation> BRWCachingModel::importOperationForDictionary(const Value &library)
 {
-    return std::make_unique<BRWCachingModelDataStoreImportOperation>(library.mutableCopy(), entityClass());
+    return std::make_shared<BRWCachingModelDataStoreImportOperation>(library.mutableCopy(), entityClass());
 }
 
 Value BRWCachingModel::mostRecentDLMUsingContext(StoreContext *)

@@ -60,7 +60,7 @@ public:
 
     void addItemsFromDictionary(const Value &library);
     void addItemsFromArray(const Value &items);
-    std::unique_ptr<BRWCachingModelDataStoreImportOperation> importOperationForDictionary(const Value &library);
+    std::shared_ptr<BRWCachingModelDataStoreImportOperation> importOperationForDictionary(const Value &library);
 
     QString nameKeyInRecords() const;
     void setNameKeyInRecords(const QString &key);

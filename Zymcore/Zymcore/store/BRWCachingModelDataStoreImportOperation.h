@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/Operation.h"
 #include "platform/Value.h"
 
 #include <QString>
@@ -13,14 +14,14 @@
 // without one gets a new identity, so no two are merged). The work runs on the main thread (started
 // elsewhere, it waits for the main thread), saves once, then empties the undo history, since an
 // import cannot be undone. The finished state changes once, after the save; observers added with
-// addFinishedObserver() are told then.
-class BRWCachingModelDataStoreImportOperation {
+// addFinishedObserver() are told then. Add it to OperationQueue::mainQueue(), or call start().
+class BRWCachingModelDataStoreImportOperation : public Operation {
 public:
     BRWCachingModelDataStoreImportOperation(const Value &dictionary, const QString &entityClass);
 
-    // Runs main(); the name every queue calls.
+    // Runs the work at once (on the main thread), as the queue would.
     void start() { main(); }
-    void main();
+    void main() override;
 
     bool isExecuting() const { return m_executing; }
     bool isFinished() const { return m_finished; }
