@@ -40,8 +40,9 @@ TEST_F(RecipeSync, TheIndexDescribesRecipesBatchesAndPictures)
     EXPECT_EQ(entry["Images"].size(), 1);
     EXPECT_TRUE(entry["Batches"][0]["Images"].isEmpty());
     for (const auto &[key, other] : index.map()) {
-        if (key != uuid)
+        if (key != uuid) {
             EXPECT_EQ(other["Batches"], Value::array());
+        }
     }
 
     // An index listing only one of the two batches leaves the other detached.

@@ -44,6 +44,7 @@ void ensureIdentity(Value dictionary)
 BRWRecipeDataStoreImportOperation::BRWRecipeDataStoreImportOperation(const Value &recipeStore)
     : m_store(recipeStore.isDictionary() ? recipeStore : Value::dictionary())
 {
+    setName(QStringLiteral("Recipe store import"));
 }
 
 void BRWRecipeDataStoreImportOperation::main()
@@ -61,7 +62,7 @@ void BRWRecipeDataStoreImportOperation::main()
         if (!recipes.isNull() && !recipes.isArray())
             ++m_skipped;
         const int count = recipes.size();
-        for (int i = 0; i < count && !m_cancelled; ++i) {
+        for (int i = 0; i < count && !isCancelled(); ++i) {
             const Value recipe = recipes[i];
             if (recipe.isDictionary())
                 importRecipe(recipe);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/Operation.h"
 #include "platform/Value.h"
 
 #include <QString>
@@ -13,14 +14,12 @@
 // same identity, upgraded to the current layout and given an equipment profile that matches it.
 // It reports progress after each recipe, saves once, empties the undo history (the import is not
 // undoable) and tells every view to reload. Entries it cannot read are skipped and counted.
-// It runs on the main thread.
-class BRWRecipeDataStoreImportOperation {
+// It runs on the main operation queue.
+class BRWRecipeDataStoreImportOperation : public Operation {
 public:
     explicit BRWRecipeDataStoreImportOperation(const Value &recipeStore);
 
-    void main();
-    void cancel() { m_cancelled = true; }
-    bool isCancelled() const { return m_cancelled; }
+    void main() override;
 
     // A recipe (or a batch's "ModifiedRecipe") keeps its profile only when the profile is its own
     // (empty UUID) or still like the stored profile of that UUID; otherwise it gets its own.
@@ -33,8 +32,9 @@ public:
     float percentDone() const { return m_percentDone; }
     bool isStarted() const { return m_started; }
     bool isPaused() const { return false; }
-    bool isExecuting() const { return m_executing; }
-    bool isFinished() const { return m_finished; }
+    // Whether the import itself is under way (the queue's own flags follow main()).
+    bool isImporting() const { return m_executing; }
+    bool isImportFinished() const { return m_finished; }
     // Recipes, batches and groups that could not be read and were left out.
     int skippedEntries() const { return m_skipped; }
 
@@ -49,6 +49,5 @@ private:
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_executing{false};
     std::atomic<bool> m_finished{false};
-    std::atomic<bool> m_cancelled{false};
     int m_skipped = 0;
 };

@@ -21,6 +21,7 @@ class BRWImageEntity;
 class BRWRecipeBatchEntity;
 class BRWRecipeDataStoreImportOperation;
 class BRWRecipeEntity;
+class OperationQueue;
 class StoreContext;
 
 // The recipe library: the one service that makes, completes, upgrades and keeps the brewer's
@@ -163,6 +164,7 @@ public:
     void unbundleRecipesFrom(const QString &path, ProgressHandler progress, CompletionHandler completion);
     void unbundleRecipesFromDictionary(const Value &store, ProgressHandler progress, CompletionHandler completion);
     std::shared_ptr<BRWRecipeDataStoreImportOperation> importOp() const { return m_importOp; }
+    OperationQueue *importQueue() const { return m_importQueue; }
 
     // ---- Sync access (BRWRecipesSync.cpp) ------------------------------------------------
 
@@ -212,5 +214,6 @@ private:
     void touchGroup(BRWGroupEntity *group);
 
     std::shared_ptr<BRWRecipeDataStoreImportOperation> m_importOp;
+    OperationQueue *m_importQueue = nullptr;
     std::unique_ptr<Staging> m_staging;
 };

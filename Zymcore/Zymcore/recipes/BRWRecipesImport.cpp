@@ -2,25 +2,23 @@
 // Taking in a whole recipe store: the shipped example recipes or an earlier version's recipes.
 #include "recipes/BRWRecipes.h"
 
+#include "platform/Bundle.h"
+#include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipeServices.h"
-#include "store/ShippedResource.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QMetaObject>
 
 void BRWRecipes::unbundleExamplesWithProgressHandler(ProgressHandler progress, CompletionHandler completion)
 {
-    unbundleRecipesFromDictionary(ShippedResource::readDictionary("Examples"), std::move(progress),
-                                  std::move(completion));
+    unbundleRecipesFrom(Bundle::pathForResource("Examples", "plist"), std::move(progress), std::move(completion));
 }
 
 void BRWRecipes::unbundleRecipesFrom(const QString &path, ProgressHandler progress, CompletionHandler completion)
 {
     QString error;
-    Value store = PropertyList::readFile(path, &error);
+    Value store = path.isEmpty() ? Value() : PropertyList::readFile(path, &error);
     if (!store.isDictionary()) {
         if (!error.isEmpty())
             qWarning() << "Cannot read the recipe store" << path << error;
@@ -38,9 +36,6 @@ void BRWRecipes::unbundleRecipesFromDictionary(const Value &store, ProgressHandl
     operation->setProgressHandler(std::move(progress));
     operation->setCompletionHandler(std::move(completion));
     m_importOp = operation;
-    // The import runs on the main thread's queue, after the caller's own work.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [operation] { operation->main(); }, Qt::QueuedConnection);
-    else
-        operation->main();
+    m_importQueue = &OperationQueue::mainQueue();
+    m_importQueue->addOperation(operation);
 }

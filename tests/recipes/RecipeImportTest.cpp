@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecipeStoreFixture.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
+#include "platform/PropertyList.h"
+#include "recipes/BRWRecipeDataStoreImportOperation.h"
+#include "recipes/BRWRecipeEntity.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/EasyFetching.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using RecipeImport = RecipeStoreTest;
+
+const char *kStoredProfile = "F0000000-0000-4000-8000-000000000001";
+
+QString recipeUUID(int i)
+{
+    return QStringLiteral("F1000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+}
+
+Value storeOfThree()
+{
+    Value recipes = Value::array();
+    for (int i = 0; i < 3; ++i)
+        recipes.append(Value::dictionary({{"UUID", recipeUUID(i)}, {"RecipeTitle", QStringLiteral("Imported %1").arg(i)}}));
+    recipes[0].set("Profile", Value::dictionary({{"UUID", ""}, {"ProfileName", "Mine"}, {"BoilDuration", "75"}}));
+    recipes[1].set("Batches",
+                   Value::array({Value::dictionary(
+                       {{"UUID", "F2000000-0000-4000-8000-000000000001"},
+                        {"BatchTitle", "First brew"},
+                        {"Actuals", Value::dictionary()},
+                        {"SpargeMethod", "Fly Sparge"},
+                        {"WaterGrainRatio", "3.1"},
+                        {"MTThermalMass", "0.4"},
+                        {"ModifiedRecipe", Value::dictionary({{"Profile", Value::dictionary({{"UUID", kStoredProfile},
+                                                                                           {"ProfileName", "Changed"}})}})}})}));
+    const Value groups = Value::array({Value::dictionary({{"UUID", "F3000000-0000-4000-8000-000000000001"},
+                                                          {"GroupName", "Imported"},
+                                                          {"Type", "Normal"},
+                                                          {"KeysOfContents", Value::array({recipeUUID(0), recipeUUID(2), "NOPE"})}})});
+    return Value::dictionary({{"Recipes", recipes}, {"Groups", groups}});
+}
+
+struct ImportRun {
+    std::vector<float> progress;
+    int completions = 0;
+    int reloads = 0;
+};
+
+ImportRun runImport(BRWRecipes &recipes, const std::function<void(BRWRecipes::ProgressHandler, BRWRecipes::CompletionHandler)> &start)
+{
+    ImportRun run;
+    int owner = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, CoreDataModelReloadNowNotification, nullptr,
+                                                    [&](const Notification &) { ++run.reloads; });
+    start([&](float done) { run.progress.push_back(done); }, [&] { ++run.completions; });
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    NotificationCenter::defaultCenter().removeObserver(&owner);
+    return run;
+}
+
+int count(const char *entity)
+{
+    return BRWCoreDataModel::sharedInstance().mainObjectContext()->count(entity);
+}
+
+} // namespace
+
+TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
+{
+    BRWRecipeServices::current().profileWithUUID = [](const QString &uuid) {
+        return uuid == kStoredProfile ? Value::dictionary({{"UUID", kStoredProfile}, {"ProfileName", "Stored"}}) : Value();
+    };
+    BRWRecipeServices::current().tempProfile = [] { return Value::dictionary({{"BoilDuration", "60"}}); };
+    const Value before = Value::now();
+    const Value store = storeOfThree();
+    const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
+        recipes.unbundleRecipesFromDictionary(store, progress, done);
+    });
+    ASSERT_EQ(run.progress.size(), 3u);
+    EXPECT_FLOAT_EQ(run.progress[0], 1.0f / 3);
+    EXPECT_FLOAT_EQ(run.progress[1], 2.0f / 3);
+    EXPECT_FLOAT_EQ(run.progress[2], 1.0f);
+    EXPECT_EQ(run.completions, 1);
+    EXPECT_GE(run.reloads, 1);
+    EXPECT_FALSE(undo().canUndo());
+    EXPECT_FALSE(store["Recipes"][1].contains("Batches"));
+    EXPECT_EQ(recipes.importOp()->skippedEntries(), 0);
+
+    // Profiles: kept when the recipe's own, made specific when missing or no longer like the stored one.
+    EXPECT_EQ(recipes.recipeForUUID(recipeUUID(0))["Profile"]["ProfileName"].toString(), "Mine");
+    const Value made = recipes.recipeForUUID(recipeUUID(2))["Profile"];
+    EXPECT_EQ(made["ProfileName"].toString(), "Specific to this recipe");
+    EXPECT_EQ(made["UUID"].toString(), "");
+    const Value batch = recipes.batchWithUUID("F2000000-0000-4000-8000-000000000001");
+    ASSERT_TRUE(batch.isDictionary());
+    const Value batchProfile = batch["ModifiedRecipe"]["Profile"];
+    EXPECT_EQ(batchProfile["ProfileName"].toString(), "Specific to this recipe");
+    EXPECT_EQ(batchProfile["PreferredSpargeMethod"].toString(), "Fly Sparge");
+    EXPECT_EQ(batchProfile["WaterGrainRatio"].toString(), "3.1");
+    EXPECT_EQ(recipes.parentRecipeUUIDForBatchWithUUID(batch["UUID"].toString()), recipeUUID(1));
+
+    const Value group = recipes.groupForUUID("F3000000-0000-4000-8000-000000000001");
+    EXPECT_EQ(group["KeysOfContents"].size(), 2);
+    EXPECT_GE(group["DateLastModified"].dateValue(), before.dateValue() - 1);
+
+    // The same store again replaces what the first import made.
+    runImport(recipes, [&](auto progress, auto done) {
+        recipes.unbundleRecipesFromDictionary(storeOfThree(), progress, done);
+    });
+    EXPECT_EQ(count("BRWRecipeEntity"), 3);
+    EXPECT_EQ(count("BRWRecipeBatchEntity"), 1);
+    EXPECT_EQ(count("BRWGroupEntity"), 1);
+}
+
+TEST_F(RecipeImport, UnreadableEntriesAreSkippedAndCounted)
+{
+    Value store = Value::dictionary(
+        {{"Recipes", Value::array({"not a recipe", 42,
+                                   Value::dictionary({{"RecipeTitle", "No identity"}, {"Batches", "not a list"}}),
+                                   Value::dictionary({{"UUID", recipeUUID(7)},
+                                                      {"RecipeTitle", "Good"},
+                                                      {"Batches", Value::array({"junk", Value::dictionary({{"BatchTitle", "Kept"}, {"Actuals", Value::dictionary()}})})}})})},
+         {"Groups", Value::array({7, Value::dictionary({{"GroupName", "No identity"}})})}});
+    const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
+        recipes.unbundleRecipesFromDictionary(store, progress, done);
+    });
+    EXPECT_EQ(run.completions, 1);
+    EXPECT_EQ(run.progress.size(), 4u);
+    EXPECT_EQ(recipes.importOp()->skippedEntries(), 5);
+    EXPECT_EQ(count("BRWRecipeEntity"), 2);
+    EXPECT_EQ(count("BRWRecipeBatchEntity"), 1);
+    EXPECT_EQ(count("BRWGroupEntity"), 1);
+    EXPECT_EQ(recipes.summariesForAllRecipes().size(), 2u);
+    EXPECT_FALSE(undo().canUndo());
+}
+
+TEST_F(RecipeImport, MissingOrBrokenFilesImportNothingAndStillFinish)
+{
+    const QString broken = QDir::temp().filePath("zymora-broken-recipes.plist");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<plist><dict><key>Recipes</key><array><dict>");
+    file.close();
+    for (const QString &path : {QStringLiteral("/nonexistent/Recipes.plist"), broken}) {
+        const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
+            recipes.unbundleRecipesFrom(path, progress, done);
+        });
+        EXPECT_TRUE(run.progress.empty());
+        EXPECT_EQ(run.completions, 1);
+        EXPECT_GE(run.reloads, 1);
+    }
+    QFile::remove(broken);
+    EXPECT_EQ(count("BRWRecipeEntity"), 0);
+}
+
+TEST_F(RecipeImport, TheShippedExamplesImportWhole)
+{
+    const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
+        recipes.unbundleExamplesWithProgressHandler(progress, done);
+    });
+    EXPECT_EQ(run.completions, 1);
+    EXPECT_EQ(recipes.importOp()->skippedEntries(), 0);
+    const std::vector<BRWSummary> all = recipes.summariesForAllRecipes();
+    EXPECT_GE(all.size(), 6u);
+    EXPECT_LE(all.size(), 10u);
+    EXPECT_GE(recipes.summariesForAllGroups().size(), 2u);
+    for (const BRWSummary &group : recipes.summariesForAllGroups())
+        EXPECT_GT(group.numberOfChildren(), 0) << group.name().toStdString();
+    for (const BRWSummary &row : all) {
+        const Value recipe = recipes.recipeForUUID(row.uuid());
+        ASSERT_TRUE(recipe.isDictionary()) << row.name().toStdString();
+        EXPECT_GT(recipe["FermentableIngredients"].size(), 0);
+        EXPECT_GT(recipe["HopIngredients"].size(), 0);
+        EXPECT_EQ(recipe["YeastIngredients"].size(), 1);
+        EXPECT_GT(recipe["ExpectedOriginalGravity"].doubleValue(), 1.030);
+    }
+    EXPECT_FALSE(recipes.allBatchSummariesNewestFirst().empty());
+}
