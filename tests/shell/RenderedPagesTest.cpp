@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The viewer pages with the program's own renderer and templates: a new recipe and a batch of it,
-// shown by UUID.
+// The viewer page against the real store, recipe library and templates: a stored recipe and a
+// batch brewed from it, shown by UUID; an undo re-renders from the store.
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWDefaultsCatalogue.h"
@@ -23,36 +24,50 @@ QString pageText(QWebEnginePage *page)
     return text;
 }
 
-TEST(RenderedPages, ARecipeAndABatchAreRenderedByUUIDWithTheProgramTemplates)
+bool showsText(BRWItemViewerDetailViewController &viewer, const QString &text)
+{
+    return TestSupport::waitFor([&] { return pageText(viewer.webView()->page()).contains(text); }, 30000);
+}
+
+TEST(RenderedPages, AStoredRecipeAndItsBatchAreRenderedByUUID)
 {
     UserDefaults::standard().resetForTesting();
     BRWDefaultsCatalogue::registerApplicationDefaults();
     BRWCoreDataModel::sharedInstance().resetForTesting();
     BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
 
-    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
-    recipe.set(QStringLiteral("RecipeTitle"), Value(QStringLiteral("Harvest Pale Ale")));
+    Value recipe = recipes.createRecipeAndAddToGroupWithUUID(QString());
+    ASSERT_TRUE(recipe.isDictionary());
     const QString recipeUUID = recipe["UUID"].toString();
-    Value batch = BRWRecipes::sharedInstance().emptyBatchFromStoredRecipe(recipe, QStringLiteral("Harvest Pale Ale"), 0);
+    recipe = recipes.recipeForUUID(recipeUUID);
+    recipe.set(QStringLiteral("RecipeTitle"), Value(QStringLiteral("Harvest Pale Ale")));
+    recipes.updateRecipe(recipe);
+    const Value batch = recipes.addBatchToRecipeWithUUID(recipeUUID);
     ASSERT_TRUE(batch.isDictionary());
     const QString batchUUID = batch["UUID"].toString();
-    const QString batchTitle = batch["BatchTitle"].toString();
-    ASSERT_FALSE(batchTitle.isEmpty());
-
-    ItemPageSource source = ItemPageSource::standard();
-    source.recipeForUUID = [&](const QString &uuid) { return uuid == recipeUUID ? recipe.mutableCopy() : Value(); };
-    source.batchWithUUID = [&](const QString &uuid) { return uuid == batchUUID ? batch.mutableCopy() : Value(); };
 
     BRWItemViewerDetailViewController viewer(nullptr);
-    viewer.setSource(source);
     viewer.resize(800, 600);
     viewer.setUuid(recipeUUID);
-    EXPECT_TRUE(TestSupport::waitFor([&] { return pageText(viewer.webView()->page()).contains(QStringLiteral("Harvest Pale Ale")); }, 30000));
+    EXPECT_TRUE(showsText(viewer, QStringLiteral("Harvest Pale Ale")));
 
     viewer.setUuid(batchUUID);
-    EXPECT_TRUE(TestSupport::waitFor([&] { return pageText(viewer.webView()->page()).contains(batchTitle); }, 30000));
+    EXPECT_TRUE(showsText(viewer, batch["BatchTitle"].toString()));
     EXPECT_FALSE(viewer.printableHTML().isEmpty());
 
+    viewer.setUuid(recipeUUID);
+    ASSERT_TRUE(showsText(viewer, QStringLiteral("Harvest Pale Ale")));
+    // Undo the batch and the rename: the store reloads and the page shows the stored recipe again.
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    ASSERT_NE(undo, nullptr);
+    while (undo->canUndo() && recipes.recipeForUUID(recipeUUID)["RecipeTitle"].toString() == QStringLiteral("Harvest Pale Ale"))
+        undo->undo();
+    const QString restored = recipes.recipeForUUID(recipeUUID)["RecipeTitle"].toString();
+    ASSERT_NE(restored, QStringLiteral("Harvest Pale Ale"));
+    EXPECT_TRUE(TestSupport::waitFor([&] { return !pageText(viewer.webView()->page()).contains(QStringLiteral("Harvest Pale Ale")); }, 30000));
+
+    viewer.removeObservations();
     BRWCoreDataModel::sharedInstance().resetForTesting();
 }
 

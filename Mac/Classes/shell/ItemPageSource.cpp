@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ItemPageSource.h"
 
+#include "recipes/BRWRecipes.h"
 #include "rendering/BRWHTML.h"
 
 ItemPageSource ItemPageSource::standard()
 {
-    // SEAM(recipes): BRWRecipes::sharedInstance().recipeForUUID / batchWithUUID once the stored
-    // recipe library is part of the build; until then nothing is found and the pages stay as
-    // they are.
-    const auto nothing = [](const QString &) { return Value(); };
-    return {nothing, nothing, &BRWHTML::renderRecipeToHTMLForWeb, &BRWHTML::renderBatchToHTMLForWeb,
+    return {[](const QString &uuid) { return BRWRecipes::sharedInstance().recipeForUUID(uuid); },
+            [](const QString &uuid) { return BRWRecipes::sharedInstance().batchWithUUID(uuid); },
+            &BRWHTML::renderRecipeToHTMLForWeb, &BRWHTML::renderBatchToHTMLForWeb,
             &BRWHTML::renderToHTMLBatchInstructions};
 }

@@ -14,10 +14,11 @@ class CoreDataModelStore final : public ShellStore {
 public:
     void setDataStorage(int mode) override { BRWCoreDataModel::sharedInstance().setDataStorage(quint64(mode)); }
     void openStore() override { BRWCoreDataModel::sharedInstance().mainObjectContext(); }
-    // SEAM(libraries): BRWCoreDataModel's shipped-library install and version merge, once they are
-    // part of the build.
-    void checkVersionsAndUpdateIfNecessary() override {}
-    void installInitialState() override {}
+    void checkVersionsAndUpdateIfNecessary() override
+    {
+        BRWCoreDataModel::sharedInstance().checkVersionsAndUpdateIfNecessary();
+    }
+    void installInitialState() override { BRWCoreDataModel::sharedInstance().installInitialState(); }
     void save() override { BRWCoreDataModel::sharedInstance().save(); }
     UndoManager *undoManager() override { return BRWCoreDataModel::sharedInstance().undoManager(); }
     QString storeFolder() override { return BRWCoreDataModel::sharedInstance().newV2Path(); }
