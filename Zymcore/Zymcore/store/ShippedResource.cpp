@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/ShippedResource.h"
 
+#include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 
-#include <QCoreApplication>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QMutex>
 #include <QtDebug>
@@ -14,30 +13,18 @@ namespace {
 QMutex searchMutex;
 QString testFolder;
 
-// Resources/ beside the executable for an installed copy, else the source tree's Resources/;
-// lists may sit in any subfolder. (The same search as the platform's resource look-up, kept here
-// so tests can point the lists at a folder of their own.)
-QString findResource(const QString &fileName)
+// The test folder when one is set, else the program's resources.
+QString findResource(const QString &name)
 {
-    QStringList roots;
+    QString folder;
     {
         QMutexLocker lock(&searchMutex);
-        if (!testFolder.isEmpty())
-            roots << testFolder;
+        folder = testFolder;
     }
-    if (roots.isEmpty()) {
-        if (QCoreApplication::instance())
-            roots << QCoreApplication::applicationDirPath() + QStringLiteral("/Resources");
-        roots << QStringLiteral(ZYMORA_RESOURCES_DIR);
-    }
-    for (const QString &root : roots) {
-        if (QFileInfo::exists(root + u'/' + fileName))
-            return root + u'/' + fileName;
-        QDirIterator it(root, {fileName}, QDir::Files, QDirIterator::Subdirectories);
-        if (it.hasNext())
-            return it.next();
-    }
-    return {};
+    if (folder.isEmpty())
+        return Bundle::pathForResource(name, QStringLiteral("plist"));
+    const QString path = folder + u'/' + name + QStringLiteral(".plist");
+    return QFileInfo::exists(path) ? path : QString();
 }
 
 } // namespace
@@ -45,7 +32,7 @@ QString findResource(const QString &fileName)
 Value ShippedResource::readDictionary(const QString &name)
 {
     const QString fileName = name + QStringLiteral(".plist");
-    const QString path = findResource(fileName);
+    const QString path = findResource(name);
     if (path.isEmpty()) {
         qWarning().noquote() << "Shipped list" << fileName << "is missing";
         return {};
