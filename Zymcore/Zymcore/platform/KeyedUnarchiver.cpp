@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/KeyedUnarchiver.h"
 
+#include "platform/BinaryPropertyListReader.h"
 #include "platform/PropertyList.h"
+
+#include <QHash>
 
 #include <QSet>
 
@@ -9,14 +12,7 @@
 
 namespace {
 
-const QString kClass = QStringLiteral("$class");
-const QString kClassName = QStringLiteral("$classname");
-const QString kClasses = QStringLiteral("$classes");
-const QString kKeys = QStringLiteral("NS.keys");
-const QString kObjects = QStringLiteral("NS.objects");
-const QString kTime = QStringLiteral("NS.time");
-const QString kString = QStringLiteral("NS.string");
-const QString kData = QStringLiteral("NS.data");
+using Kind = BinaryPropertyListReader::Kind;
 
 void setError(QString *error, const QString &message)
 {
@@ -24,39 +20,111 @@ void setError(QString *error, const QString &message)
         *error = message;
 }
 
-bool isValueClass(const QString &name)
+// What each archived class decodes to.
+enum class ClassKind { Dictionary, MutableDictionary, Array, MutableArray, Date, String, Data, Null, Other };
+
+ClassKind classKind(const QString &name)
 {
-    static const QStringList list = KeyedUnarchiver::valueClasses();
-    static const QSet<QString> names(list.begin(), list.end());
-    return names.contains(name);
+    static const QHash<QString, ClassKind> kinds{
+        {QStringLiteral("NSDictionary"), ClassKind::Dictionary},
+        {QStringLiteral("NSMutableDictionary"), ClassKind::MutableDictionary},
+        {QStringLiteral("NSArray"), ClassKind::Array},
+        {QStringLiteral("NSMutableArray"), ClassKind::MutableArray},
+        {QStringLiteral("NSDate"), ClassKind::Date},
+        {QStringLiteral("NSString"), ClassKind::String},
+        {QStringLiteral("NSMutableString"), ClassKind::String},
+        {QStringLiteral("NSData"), ClassKind::Data},
+        {QStringLiteral("NSMutableData"), ClassKind::Data},
+        {QStringLiteral("NSNull"), ClassKind::Null},
+    };
+    return kinds.value(name, ClassKind::Other);
 }
+
+// The archive's frame in a checked binary property list: the "$objects" array and the root's
+// index in it. XML archives are turned into binary first (the reader walks binary only).
+class Archive {
+public:
+    bool open(const QByteArray &bytes, const KeyedUnarchiver::Limits &limits, QString *error)
+    {
+        QByteArray binary = bytes;
+        if (!bytes.startsWith("bplist")) {
+            QString message;
+            const Value tree = PropertyList::read(bytes, &message);
+            binary = tree.isNull() ? QByteArray() : PropertyList::write(tree, PropertyList::Format::Binary, &message);
+            if (binary.isEmpty()) {
+                setError(error, QStringLiteral("The archive is not a property list: ") + message);
+                return false;
+            }
+        }
+        QString message;
+        if (!reader.open(binary, PropertyList::kMaxDepth, PropertyList::kMaxExpandedValues, &message)) {
+            setError(error, QStringLiteral("The archive is not a property list: ") + message);
+            return false;
+        }
+        const quint64 none = reader.objectCount();
+        const quint64 top = reader.top();
+        auto field = [&](quint64 dict, const char *key, Kind kind) {
+            if (dict == none || reader.kind(dict) != Kind::Dictionary)
+                return none;
+            const quint64 found = reader.lookup(dict, QLatin1String(key));
+            return found != none && reader.kind(found) == kind ? found : none;
+        };
+        const quint64 archiver = field(top, "$archiver", Kind::String);
+        const quint64 version = field(top, "$version", Kind::Integer);
+        const quint64 topEntries = field(top, "$top", Kind::Dictionary);
+        objects = field(top, "$objects", Kind::Array);
+        if (archiver == none || !reader.stringEquals(archiver, QLatin1String("NSKeyedArchiver")) || version == none
+            || topEntries == none || objects == none || reader.count(objects) == 0
+            || !reader.stringEquals(reader.element(objects, 0), QLatin1String("$null"))) {
+            setError(error, QStringLiteral("The data is not a keyed archive."));
+            return false;
+        }
+        if (reader.count(objects) > quint64(limits.maxObjects)) {
+            setError(error, QStringLiteral("The archive holds too many objects."));
+            return false;
+        }
+        const quint64 rootRef = field(topEntries, "root", Kind::Uid);
+        if (rootRef == none || reader.uid(rootRef) >= reader.count(objects)) {
+            setError(error, QStringLiteral("The archive has no valid root object."));
+            return false;
+        }
+        root = reader.uid(rootRef);
+        return true;
+    }
+
+    BinaryPropertyListReader reader;
+    quint64 objects = 0;
+    quint64 root = 0;
+};
 
 // Resolves "$objects" entries into values, each entry once: a shared entry gives the same value
 // at every reference, a reference back to an entry still being decoded is a cycle.
 class Decoder {
 public:
-    Decoder(const Value &objects, const QStringList &allowed, const KeyedUnarchiver::Limits &limits)
-        : m_objects(objects.items()), m_allowed(allowed.begin(), allowed.end()), m_limits(limits),
-          m_state(m_objects.size(), Unseen), m_decoded(m_objects.size()), m_values(m_objects.size(), 0)
+    Decoder(const Archive &archive, const QStringList &allowed, const KeyedUnarchiver::Limits &limits)
+        : m_reader(archive.reader), m_objects(archive.objects), m_count(m_reader.count(m_objects)),
+          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_state(m_count, Unseen), m_decoded(m_count),
+          m_values(m_count, 0), m_classKinds(m_count, -1)
     {
     }
 
-    // The "$objects" index a UID refers to; -1 (and an error) when it is no UID or out of range.
-    qint64 reference(const Value &value)
+    quint64 entry(quint64 index) const { return m_reader.element(m_objects, index); }
+
+    // The "$objects" index a UID object refers to; -1 (and an error) for anything else.
+    qint64 reference(quint64 node)
     {
-        const qint64 index = PropertyList::uidValue(value);
-        if (index < 0) {
+        if (m_reader.kind(node) != Kind::Uid) {
             fail(QStringLiteral("The archive holds a value where an object reference belongs."));
             return -1;
         }
-        if (quint64(index) >= m_objects.size()) {
+        if (m_reader.uid(node) >= m_count) {
             fail(QStringLiteral("The archive refers to an object that does not exist."));
             return -1;
         }
-        return index;
+        return qint64(m_reader.uid(node));
     }
 
-    bool decode(qint64 index, int depth, Value &out, qint64 *values)
+    bool decode(quint64 index, int depth, Value &out, qint64 *values)
     {
         if (depth > m_limits.maxDepth)
             return fail(QStringLiteral("The archive is nested too deeply."));
@@ -65,63 +133,90 @@ public:
             out = Value();
             return true;
         }
-        const size_t i = size_t(index);
-        if (m_state[i] == Done) {
-            out = m_decoded[i];
-            *values = m_values[i];
+        if (m_state[index] == Done) {
+            out = m_decoded[index];
+            *values = m_values[index];
             return true;
         }
-        if (m_state[i] == Active)
+        if (m_state[index] == Active)
             return fail(QStringLiteral("The archive contains a cycle."));
-        m_state[i] = Active;
-        const Value &entry = m_objects[i];
+        m_state[index] = Active;
         qint64 total = 1;
-        if (!decodeEntry(entry, depth, out, &total))
+        if (!decodeEntry(entry(index), depth, out, &total))
             return false;
         if (total > m_limits.maxValues)
             return fail(QStringLiteral("The archive decodes to too many values."));
-        m_state[i] = Done;
-        m_decoded[i] = out;
-        m_values[i] = total;
+        m_state[index] = Done;
+        m_decoded[index] = out;
+        m_values[index] = total;
         *values = total;
         return true;
     }
 
-    // The class of an archived object, checked against the allowed ones.
-    bool className(const Value &entry, QString *name)
+    // The class description an object refers to under "$class", checked against the allowed
+    // classes; its index in "$objects", or -1.
+    qint64 classOf(quint64 node)
     {
-        const qint64 ref = reference(entry[kClass]);
+        const quint64 classNode = m_reader.lookup(node, QLatin1String("$class"));
+        if (classNode == m_reader.objectCount()) {
+            fail(QStringLiteral("The archive holds an object without a class."));
+            return -1;
+        }
+        const qint64 ref = reference(classNode);
         if (ref < 0)
-            return false;
-        const Value descriptor = m_objects[size_t(ref)];
-        const Value classes = descriptor[kClasses];
-        if (!descriptor[kClassName].isString() || !(classes.isNull() || classes.isArray()))
-            return fail(QStringLiteral("The archive holds an invalid class description."));
-        *name = descriptor[kClassName].toString();
-        if (!m_allowed.contains(*name))
-            return fail(QStringLiteral("The archive holds an object of class \"%1\", which is not allowed here.")
-                                .arg(name->left(100)));
-        return true;
+            return -1;
+        if (m_classKinds[size_t(ref)] >= 0)
+            return ref;
+        const quint64 descriptor = entry(quint64(ref));
+        const quint64 none = m_reader.objectCount();
+        const quint64 name = m_reader.kind(descriptor) == Kind::Dictionary
+            ? m_reader.lookup(descriptor, QLatin1String("$classname"))
+            : none;
+        const quint64 chain = m_reader.kind(descriptor) == Kind::Dictionary
+            ? m_reader.lookup(descriptor, QLatin1String("$classes"))
+            : none;
+        if (name == none || m_reader.kind(name) != Kind::String || (chain != none && m_reader.kind(chain) != Kind::Array)) {
+            fail(QStringLiteral("The archive holds an invalid class description."));
+            return -1;
+        }
+        const QString className = m_reader.string(name);
+        if (!m_allowed.contains(className)) {
+            fail(QStringLiteral("The archive holds an object of class \"%1\", which is not allowed here.")
+                     .arg(className.left(100)));
+            return -1;
+        }
+        m_classKinds[size_t(ref)] = int(classKind(className));
+        return ref;
+    }
+
+    QString className(qint64 classIndex) const
+    {
+        return m_reader.string(m_reader.lookup(entry(quint64(classIndex)), QLatin1String("$classname")));
+    }
+
+    QStringList classChain(qint64 classIndex) const
+    {
+        QStringList names;
+        const quint64 chain = m_reader.lookup(entry(quint64(classIndex)), QLatin1String("$classes"));
+        if (chain == m_reader.objectCount())
+            return names;
+        for (quint64 i = 0; i < m_reader.count(chain); ++i) {
+            const quint64 name = m_reader.element(chain, i);
+            if (m_reader.kind(name) == Kind::String)
+                names.append(m_reader.string(name));
+        }
+        return names;
     }
 
     // A referenced value, adding its size to total.
-    bool decodeReference(const Value &ref, int depth, Value &out, qint64 *total)
+    bool decodeReference(quint64 node, int depth, Value &out, qint64 *total)
     {
-        const qint64 index = reference(ref);
+        const qint64 index = reference(node);
         qint64 values = 0;
-        if (index < 0 || !decode(index, depth, out, &values))
+        if (index < 0 || !decode(quint64(index), depth, out, &values))
             return false;
         *total = std::min(*total + values, m_limits.maxValues + 1);
         return true;
-    }
-
-    QStringList classChain(const Value &entry) const
-    {
-        QStringList chain;
-        const Value descriptor = m_objects[size_t(PropertyList::uidValue(entry[kClass]))];
-        for (const Value &name : descriptor[kClasses].items())
-            chain.append(name.toString());
-        return chain;
     }
 
     QString error;
@@ -138,127 +233,116 @@ private:
 
     bool wrong(const QString &what) { return fail(QStringLiteral("The archive holds %1.").arg(what)); }
 
-    bool decodeEntry(const Value &entry, int depth, Value &out, qint64 *total)
+    // The field of an archived object, when it is of the given kind.
+    quint64 field(quint64 node, const char *key, Kind kind) const
     {
-        switch (entry.type()) {
-        case Value::Type::Bool:
-        case Value::Type::Integer:
-        case Value::Type::Real:
-        case Value::Type::String:
-        case Value::Type::Data:
-        case Value::Type::Date:
-            out = entry;
+        const quint64 found = m_reader.lookup(node, QLatin1String(key));
+        return found != m_reader.objectCount() && m_reader.kind(found) == kind ? found : m_reader.objectCount();
+    }
+
+    bool decodeEntry(quint64 node, int depth, Value &out, qint64 *total)
+    {
+        switch (m_reader.kind(node)) {
+        case Kind::Bool:
+        case Kind::Integer:
+        case Kind::Real:
+        case Kind::String:
+        case Kind::Data:
+        case Kind::Date:
+            out = m_reader.toValue(node, nullptr);
             return true;
-        case Value::Type::Dictionary:
+        case Kind::Dictionary:
             break;
         default:
             return wrong(QStringLiteral("an object of no known kind"));
         }
-        if (!entry.contains(kClass))
-            return wrong(QStringLiteral("an object without a class"));
-        QString name;
-        if (!className(entry, &name))
+        const qint64 classIndex = classOf(node);
+        if (classIndex < 0)
             return false;
-        if (name == QLatin1String("NSDictionary") || name == QLatin1String("NSMutableDictionary"))
-            return decodeDictionary(entry, name == QLatin1String("NSMutableDictionary"), depth, out, total);
-        if (name == QLatin1String("NSArray") || name == QLatin1String("NSMutableArray")) {
-            const Value refs = entry[kObjects];
-            if (!refs.isArray())
+        const quint64 none = m_reader.objectCount();
+        switch (ClassKind(m_classKinds[size_t(classIndex)])) {
+        case ClassKind::Dictionary:
+        case ClassKind::MutableDictionary: {
+            const quint64 keys = field(node, "NS.keys", Kind::Array);
+            const quint64 refs = field(node, "NS.objects", Kind::Array);
+            if (keys == none || refs == none || m_reader.count(keys) != m_reader.count(refs))
+                return wrong(QStringLiteral("a dictionary whose keys and objects do not pair up"));
+            out = Value::dictionary(ClassKind(m_classKinds[size_t(classIndex)]) == ClassKind::MutableDictionary);
+            Value::Map &map = out.map();
+            for (quint64 k = 0; k < m_reader.count(keys); ++k) {
+                Value key;
+                Value item;
+                if (!decodeReference(m_reader.element(keys, k), depth + 1, key, total))
+                    return false;
+                if (!key.isString())
+                    return wrong(QStringLiteral("a dictionary key that is not text"));
+                if (!decodeReference(m_reader.element(refs, k), depth + 1, item, total))
+                    return false;
+                map.insert_or_assign(key.toString(), std::move(item));
+            }
+            return true;
+        }
+        case ClassKind::Array:
+        case ClassKind::MutableArray: {
+            const quint64 refs = field(node, "NS.objects", Kind::Array);
+            if (refs == none)
                 return wrong(QStringLiteral("an array without its objects"));
-            out = Value::array(name == QLatin1String("NSMutableArray"));
+            out = Value::array(ClassKind(m_classKinds[size_t(classIndex)]) == ClassKind::MutableArray);
             Value::Array &items = out.items();
-            items.resize(refs.items().size());
-            for (size_t k = 0; k < items.size(); ++k) {
-                if (!decodeReference(refs.items()[k], depth + 1, items[k], total))
+            items.resize(size_t(m_reader.count(refs)));
+            for (quint64 k = 0; k < items.size(); ++k) {
+                if (!decodeReference(m_reader.element(refs, k), depth + 1, items[k], total))
                     return false;
             }
             return true;
         }
-        if (name == QLatin1String("NSDate")) {
-            const Value time = entry[kTime];
-            if (!time.isReal() && !time.isInteger())
+        case ClassKind::Date: {
+            quint64 time = field(node, "NS.time", Kind::Real);
+            if (time == none)
+                time = field(node, "NS.time", Kind::Integer);
+            if (time == none)
                 return wrong(QStringLiteral("a date without its time"));
-            out = Value::date(time.doubleValue());
+            out = Value::date(m_reader.real(time));
             return true;
         }
-        if (name == QLatin1String("NSString") || name == QLatin1String("NSMutableString")) {
-            if (!entry[kString].isString())
+        case ClassKind::String: {
+            const quint64 text = field(node, "NS.string", Kind::String);
+            if (text == none)
                 return wrong(QStringLiteral("a text object without its text"));
-            out = entry[kString];
+            out = Value(m_reader.string(text));
             return true;
         }
-        if (name == QLatin1String("NSData") || name == QLatin1String("NSMutableData")) {
-            if (!entry[kData].isData())
+        case ClassKind::Data: {
+            const quint64 bytes = field(node, "NS.data", Kind::Data);
+            if (bytes == none)
                 return wrong(QStringLiteral("a data object without its bytes"));
-            out = entry[kData];
+            out = Value(m_reader.data(bytes));
             return true;
         }
-        if (name == QLatin1String("NSNull")) {
+        case ClassKind::Null:
             out = Value();
             return true;
+        case ClassKind::Other:
+            break;
         }
-        return fail(QStringLiteral("The archive holds an object of class \"%1\" inside a value.").arg(name.left(100)));
+        return fail(QStringLiteral("The archive holds an object of class \"%1\" inside a value.")
+                        .arg(className(classIndex).left(100)));
     }
 
-    bool decodeDictionary(const Value &entry, bool isMutable, int depth, Value &out, qint64 *total)
-    {
-        const Value keys = entry[kKeys];
-        const Value refs = entry[kObjects];
-        if (!keys.isArray() || !refs.isArray() || keys.size() != refs.size())
-            return wrong(QStringLiteral("a dictionary whose keys and objects do not pair up"));
-        out = Value::dictionary(isMutable);
-        Value::Map &map = out.map();
-        for (size_t k = 0; k < keys.items().size(); ++k) {
-            Value key;
-            Value item;
-            if (!decodeReference(keys.items()[k], depth + 1, key, total))
-                return false;
-            if (!key.isString())
-                return wrong(QStringLiteral("a dictionary key that is not text"));
-            if (!decodeReference(refs.items()[k], depth + 1, item, total))
-                return false;
-            map.insert_or_assign(key.toString(), item);
-        }
-        return true;
-    }
-
-    const Value::Array &m_objects;
+    const BinaryPropertyListReader &m_reader;
+    quint64 m_objects;
+    quint64 m_count;
     QSet<QString> m_allowed;
     KeyedUnarchiver::Limits m_limits;
     std::vector<unsigned char> m_state;
     std::vector<Value> m_decoded;
     std::vector<qint64> m_values;
+    std::vector<int> m_classKinds; // per class description: its ClassKind once checked
 };
 
-// The archive's outer dictionary: checks its frame and gives the "$objects" table and the index
-// of the root object.
-bool openArchive(const QByteArray &bytes, const KeyedUnarchiver::Limits &limits, Value *objects, qint64 *root,
-                 QString *error)
+bool isValueClass(const QString &name)
 {
-    QString message;
-    const Value archive = PropertyList::read(bytes, &message);
-    if (archive.isNull()) {
-        setError(error, QStringLiteral("The archive is not a property list: ") + message);
-        return false;
-    }
-    *objects = archive[QStringLiteral("$objects")];
-    const Value top = archive[QStringLiteral("$top")];
-    if (archive[QStringLiteral("$archiver")].toString() != QLatin1String("NSKeyedArchiver")
-        || !archive[QStringLiteral("$version")].isInteger() || !objects->isArray() || objects->isEmpty()
-        || (*objects)[0].toString() != QLatin1String("$null") || !top.isDictionary()) {
-        setError(error, QStringLiteral("The data is not a keyed archive."));
-        return false;
-    }
-    if (objects->size() > limits.maxObjects) {
-        setError(error, QStringLiteral("The archive holds too many objects."));
-        return false;
-    }
-    *root = PropertyList::uidValue(top[QStringLiteral("root")]);
-    if (*root < 0 || *root >= objects->size()) {
-        setError(error, QStringLiteral("The archive has no valid root object."));
-        return false;
-    }
-    return true;
+    return classKind(name) != ClassKind::Other || name == QLatin1String("NSNumber");
 }
 
 } // namespace
@@ -274,14 +358,13 @@ QStringList KeyedUnarchiver::valueClasses()
 Value KeyedUnarchiver::unarchivedValue(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
                                        const Limits &limits)
 {
-    Value objects;
-    qint64 root = 0;
-    if (!openArchive(bytes, limits, &objects, &root, error))
+    Archive archive;
+    if (!archive.open(bytes, limits, error))
         return Value();
-    Decoder decoder(objects, allowedClasses, limits);
+    Decoder decoder(archive, allowedClasses, limits);
     Value result;
     qint64 values = 0;
-    if (!decoder.decode(root, 0, result, &values)) {
+    if (!decoder.decode(archive.root, 0, result, &values)) {
         setError(error, decoder.error);
         return Value();
     }
@@ -292,39 +375,46 @@ std::optional<KeyedArchiver::Object> KeyedUnarchiver::unarchivedObject(const QBy
                                                                        const QStringList &allowedClasses,
                                                                        QString *error, const Limits &limits)
 {
-    Value objects;
-    qint64 root = 0;
-    if (!openArchive(bytes, limits, &objects, &root, error))
+    Archive archive;
+    if (!archive.open(bytes, limits, error))
         return std::nullopt;
-    const Value entry = objects[int(root)];
-    Decoder decoder(objects, allowedClasses, limits);
-    KeyedArchiver::Object object;
-    if (!entry.isDictionary() || !entry.contains(kClass) || PropertyList::isUid(entry)) {
+    const BinaryPropertyListReader &reader = archive.reader;
+    Decoder decoder(archive, allowedClasses, limits);
+    const quint64 node = decoder.entry(archive.root);
+    if (archive.root == 0 || reader.kind(node) != Kind::Dictionary) {
         setError(error, QStringLiteral("The archive's root is not an object."));
         return std::nullopt;
     }
-    if (!decoder.className(entry, &object.className)) {
+    const qint64 classIndex = decoder.classOf(node);
+    if (classIndex < 0) {
         setError(error, decoder.error);
         return std::nullopt;
     }
+    KeyedArchiver::Object object;
+    object.className = decoder.className(classIndex);
     if (isValueClass(object.className)) {
         setError(error, QStringLiteral("The archive's root is a value, not an object."));
         return std::nullopt;
     }
-    object.classes = decoder.classChain(entry);
+    object.classes = decoder.classChain(classIndex);
     qint64 total = 1;
-    for (const auto &[archiveKey, field] : entry.map()) {
-        if (archiveKey == kClass)
-            continue;
-        // "$$key" is the caller's "$key"; other "$" keys belong to the archiver.
+    for (quint64 i = 0; i < reader.count(node); ++i) {
+        const quint64 keyNode = reader.key(node, i);
+        const quint64 valueNode = reader.value(node, i);
+        if (reader.kind(keyNode) != Kind::String) {
+            setError(error, QStringLiteral("The archived object has a key that is not text."));
+            return std::nullopt;
+        }
+        const QString archiveKey = reader.string(keyNode);
+        // "$$key" is the caller's "$key"; other "$" keys ("$class") belong to the archiver.
         if (archiveKey.startsWith(QLatin1Char('$')) && !archiveKey.startsWith(QLatin1String("$$")))
             continue;
         const QString key = archiveKey.startsWith(QLatin1Char('$')) ? archiveKey.mid(1) : archiveKey;
         Value value;
-        if (PropertyList::isUid(field)) {
+        switch (reader.kind(valueNode)) {
+        case Kind::Uid: {
             qint64 values = 0;
-            const qint64 index = decoder.reference(field);
-            if (index < 0 || !decoder.decode(index, 1, value, &values)) {
+            if (!decoder.decodeReference(valueNode, 1, value, &values)) {
                 setError(error, decoder.error);
                 return std::nullopt;
             }
@@ -333,9 +423,16 @@ std::optional<KeyedArchiver::Object> KeyedUnarchiver::unarchivedObject(const QBy
                 setError(error, QStringLiteral("The archive decodes to too many values."));
                 return std::nullopt;
             }
-        } else if (field.isBool() || field.isInteger() || field.isReal() || field.isString() || field.isData()) {
-            value = field;
-        } else {
+            break;
+        }
+        case Kind::Bool:
+        case Kind::Integer:
+        case Kind::Real:
+        case Kind::String:
+        case Kind::Data:
+            value = reader.toValue(valueNode, nullptr);
+            break;
+        default:
             setError(error, QStringLiteral("The archived object's field \"%1\" holds an invalid value.").arg(key));
             return std::nullopt;
         }

@@ -9,13 +9,17 @@
 // Property lists, XML and binary, read into and written from the value tree. The shipped library
 // lists, the old data folder, ZMR recipe files and keyed archives are all property lists.
 //
-// libplist does the parsing and writing; this class mends what libplist 2.2 gets wrong:
-// - Dates go through a 32-bit seconds API there (1933 to 2069 only, microseconds rounded); here
-//   every date keeps its full double of seconds since 2001 (see PropertyListDates).
+// XML goes through libplist, with what libplist 2.2 gets wrong mended here:
+// - Dates go through a 32-bit seconds API there (1933 to 2069 only); here every date keeps its
+//   full value (see PropertyListDates).
 // - Its XML reader reads reals with the C library's locale, which Qt sets to the user's ("1.5"
 //   would read as 1 under a German locale); reading and writing run in the C locale.
-// - A failed parse gives a null Value and a message, never a half-built tree; hostile binary
-//   input (cycles, shared objects blown up exponentially, absurd nesting) is refused up front.
+// - A failed parse gives a null Value and a message, never a half-built tree.
+// Binary property lists are read and written by BinaryPropertyListReader and
+// BinaryPropertyListWriter (libplist's binary path is lossy for dates and several times too slow
+// for archiving a recipe at every edit); tests check them against libplist and python's plistlib.
+// Hostile binary input (cycles, shared objects blown up exponentially, absurd nesting, offsets
+// outside the data) is refused before any value is built.
 //
 // Value kinds map one to one, integers and reals kept apart. Containers read back mutable.
 // A UID (the object reference of keyed archives) has no kind of its own in the value tree: it
