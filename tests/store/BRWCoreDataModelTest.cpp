@@ -161,8 +161,17 @@ TEST_F(BRWCoreDataModelTest, FailedSaveKeepsChangesAndIsReported)
     ASSERT_TRUE(blocker.open(model().storePath(), StoreDatabase::Mode::ReadWrite, &message));
     context->database().exec("PRAGMA busy_timeout = 0");
     ASSERT_TRUE(blocker.begin(&message));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
+        logged << line;
+    });
     model().save();
+    qInstallMessageHandler(previous);
     blocker.rollback();
+    ASSERT_EQ(logged.size(), 2) << logged.join("\n").toStdString();
+    EXPECT_TRUE(logged[0].startsWith("Failed to save to data store: "));
+    EXPECT_TRUE(logged[1].startsWith("  DetailedError: "));
 
     EXPECT_EQ(m_posted, QStringList{CoreDataModelDidSaveFailedNotification});
     EXPECT_FALSE(model().lastSaveError().isNull());
