@@ -79,3 +79,114 @@ void BM_RecalculateAvailabilities30AdditionsOf500Items(benchmark::State &state)
 BENCHMARK(BM_RecalculateAvailabilities30AdditionsOf500Items)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// ---- The recipe library on a store of 5,000 recipes and 10,000 batches ----------------------
+
+#include "platform/Bundle.h"
+#include "platform/OperationQueue.h"
+#include "platform/PropertyList.h"
+#include "platform/UndoManager.h"
+#include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <QDir>
+
+namespace {
+
+QString benchRecipeUUID(int i)
+{
+    return QStringLiteral("C1000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+}
+
+// A full recipe from the shipped examples, the template of every recipe in the bench store.
+Value templateRecipe()
+{
+    const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"));
+    Value recipe = examples["Recipes"][1].mutableCopy();
+    recipe.remove("Batches");
+    return recipe;
+}
+
+// Fills the store once: 5,000 recipes with two batches each, saved in one go.
+void fillStore()
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    BRWRecipeServices::reset();
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    undo->disableUndoRegistration();
+    const Value recipe = templateRecipe();
+    for (int i = 0; i < 5000; ++i) {
+        Value copy = recipe.duplicate();
+        copy.set("UUID", benchRecipeUUID(i));
+        copy.set("RecipeTitle", QStringLiteral("Recipe %1").arg(i, 5, 10, QLatin1Char('0')));
+        auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
+        entity->updateWithDictionaryRepresentation(copy);
+        for (int b = 0; b < 2; ++b) {
+            Value batch = BRWRecipes::sharedInstance().emptyBatchFromStoredRecipe(copy, copy["RecipeTitle"].toString(), b);
+            auto *batchEntity = context->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
+            batchEntity->updateWithDictionaryRepresentation(batch);
+            entity->addBatchesObject(batchEntity);
+        }
+    }
+    BRWCoreDataModel::sharedInstance().save();
+    undo->enableUndoRegistration();
+}
+
+void BM_ListAllRecipeSummaries(benchmark::State &state)
+{
+    fillStore();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BRWRecipes::sharedInstance().summariesForAllRecipes());
+}
+BENCHMARK(BM_ListAllRecipeSummaries)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOneRecipeUpgraded(benchmark::State &state)
+{
+    fillStore();
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BRWRecipes::sharedInstance().recipeForUUID(benchRecipeUUID(i++ % 5000)));
+}
+BENCHMARK(BM_ReadOneRecipeUpgraded)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateOneRecipeAndSave(benchmark::State &state)
+{
+    fillStore();
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    Value recipe = recipes.recipeForUUID(benchRecipeUUID(42));
+    int n = 0;
+    for (auto _ : state) {
+        recipe.set("Notes", QStringLiteral("Change %1").arg(n++));
+        recipes.updateRecipe(recipe);
+    }
+    BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();
+}
+BENCHMARK(BM_UpdateOneRecipeAndSave)->Unit(benchmark::kMillisecond);
+
+void BM_ImportThousandRecipeStore(benchmark::State &state)
+{
+    fillStore();
+    const Value recipe = templateRecipe();
+    Value recipes = Value::array();
+    for (int i = 0; i < 1000; ++i) {
+        Value copy = recipe.duplicate();
+        copy.set("UUID", QStringLiteral("C2000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+        recipes.append(copy);
+    }
+    const QString path = QDir::temp().filePath("zymora-bench-Recipes.plist");
+    PropertyList::writeFile(path, Value::dictionary({{"Recipes", recipes}}), PropertyList::Format::XML);
+    for (auto _ : state) {
+        BRWRecipes::sharedInstance().unbundleRecipesFrom(path, {}, {});
+        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    }
+    QFile::remove(path);
+}
+BENCHMARK(BM_ImportThousandRecipeStore)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
