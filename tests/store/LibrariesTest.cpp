@@ -173,3 +173,19 @@ TEST_F(LibrariesTest, PlaceholderLists)
     ASSERT_EQ(summaries.size(), 1u);
     EXPECT_EQ(summaries[0].uuid(), "W1");
 }
+
+TEST_F(LibrariesTest, StyleRecordsInTheStore)
+{
+    const Value record = Value::dictionary({{"Name", "Dry Stout"}, {"Category", "15B"}, {"Type", "Ale"},
+                                            {"MinOG", "1.036"}, {"MaxIBU", "50+"}, {"MinABV", 4}});
+    const Value stored = roundTrip(context, "BRWStyleCategoryEntity", record);
+    EXPECT_EQ(stored["UUID"].toString().size(), 36);
+    EXPECT_EQ(stored["Category"], Value("15B"));
+    EXPECT_EQ(stored["MinOG"], Value("1.036"));
+    EXPECT_EQ(stored["MaxIBU"], Value("50+"));
+    EXPECT_TRUE(stored["DateLastModified"].isDate());
+    EXPECT_FALSE(stored.contains("MaxOG"));
+    const Value set = roundTrip(context, "BRWStyleEntity", Value::dictionary({{"UUID", "S"}}));
+    EXPECT_EQ(set["Name"], Value(""));
+    EXPECT_EQ(set["UUID"], Value("S"));
+}
