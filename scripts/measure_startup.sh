@@ -41,18 +41,24 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QTWEBENGINE_DISABLE_SANDBOX=1 ZYMORA_EXIT_AFTER_START_MS=300
 
-printf '%-5s %12s %14s\n' run "start (ms)" "peak RSS (MB)"
+printf '%-5s %12s %16s %14s\n' run "start (ms)" "in process (ms)" "peak RSS (MB)"
 for run in $(seq 1 "$runs"); do
-    # Drop what the kernel can of its file cache when allowed, so each start is as cold as it gets.
-    if [ -w /proc/sys/vm/drop_caches ]; then sync; echo 3 > /proc/sys/vm/drop_caches; fi
+    # ZYMORA_DROP_CACHES=1 (as root) empties the kernel's file cache before each run, so libraries
+    # and the store are read from disk as after a reboot; it slows everything else on the machine
+    # for a while, so it is not the default.
+    if [ "${ZYMORA_DROP_CACHES:-0}" = 1 ] && [ -w /proc/sys/vm/drop_caches ]; then
+        sync
+        echo 3 > /proc/sys/vm/drop_caches
+    fi
     started=$(date +%s%3N)
     /usr/bin/time -v -o "$work/time.txt" "$program" >"$work/log.txt" 2>&1 || true
     shown=$(sed -n 's/.*startup: main window shown at \([0-9]*\) ms.*/\1/p' "$work/log.txt" | head -1)
+    inside=$(sed -n 's/.*startup: main window shown at .*(\([0-9]*\) ms after start).*/\1/p' "$work/log.txt" | head -1)
     rss=$(sed -n 's/.*Maximum resident set size (kbytes): \([0-9]*\).*/\1/p' "$work/time.txt")
     if [ -z "$shown" ]; then
         echo "run $run: the program did not report its start-up; its log:" >&2
         cat "$work/log.txt" >&2
         exit 1
     fi
-    printf '%-5s %12d %14.1f\n' "$run" "$((shown - started))" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
+    printf '%-5s %12d %16d %14.1f\n' "$run" "$((shown - started))" "$inside" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
 done

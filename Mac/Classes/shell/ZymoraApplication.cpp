@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ZymoraApplication.h"
 
-#include "shell/BRWMainWindowController.h"
 #include "shell/ShellStore.h"
 #include "shell/SingleInstance.h"
 #include "shell/WindowAdditions.h"
@@ -83,7 +82,9 @@ int ZymoraApplication::run(int argc, char *argv[])
 
     const QStringList files = fileArguments(app.arguments());
     SingleInstance instance(instanceName());
-    if (!files.isEmpty() && instance.handOver(files))
+    // A running Zymora takes the files (or, with none, just comes to the front); one store, one
+    // program.
+    if (instance.handOver(files))
         return 0;
     instance.listen();
 
