@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/BRWFileImportExportManager.h"
+
+#include "formats/export/BRWFileExportOperation.h"
+#include "formats/import/BRWFileImportOperation.h"
+#include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+const QString BRWImportQueueStatusChangedNotification = QStringLiteral("BRWImportQueueStatusChangedNotification");
+const QString BRWImportOperationFailedNotification = QStringLiteral("BRWImportOperationFailedNotification");
+const QString BRWImportOperationSucceededNotification = QStringLiteral("BRWImportOperationSucceededNotification");
+const QString BRWImportOperationURLKey = QStringLiteral("BRWImportOperationURLKey");
+
+BRWFileImportExportManager &BRWFileImportExportManager::sharedInstance()
+{
+    // Function-local statics are made once even when several threads arrive together.
+    static BRWFileImportExportManager *manager = new BRWFileImportExportManager;
+    return *manager;
+}
+
+BRWFileImportExportManager::BRWFileImportExportManager()
+{
+    OperationQueue &main = OperationQueue::mainQueue();
+    m_importQueue = &main;
+    m_exportQueue = &main;
+    // The two queues are one, so the count is observed once and each change gives one callback.
+    connect(&main, &OperationQueue::operationCountChanged, this,
+            [this, queue = &main](int) { sendQueueNotificationForQueue(queue); }, Qt::DirectConnection);
+}
+
+void BRWFileImportExportManager::importFilesAtURLS(const QList<QUrl> &urls)
+{
+    for (const QUrl &url : urls)
+        m_importQueue->addOperation(std::make_shared<BRWFileImportOperation>(url));
+}
+
+void BRWFileImportExportManager::exportItems(const Value &items, const QString &path, qint32 fileType)
+{
+    if (fileType == BRWExportFileTypeING) {
+        m_exportQueue->addOperation(std::make_shared<BRWFileExportOperation>(items, path, fileType));
+        return;
+    }
+    if (!items.isArray())
+        return;
+    for (const Value &item : items.items())
+        m_exportQueue->addOperation(std::make_shared<BRWFileExportOperation>(item, path, fileType));
+}
+
+void BRWFileImportExportManager::sendQueueNotificationForQueue(OperationQueue *queue)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || !queue)
+        return;
+    QPointer<OperationQueue> target(queue);
+    // Queued even on the main thread: the count is read when the post happens, not at the change.
+    QMetaObject::invokeMethod(
+        app,
+        [this, target] {
+            if (!target)
+                return;
+            NotificationCenter::defaultCenter().post(
+                BRWImportQueueStatusChangedNotification, this,
+                Value::dictionary({{QStringLiteral("count"), Value(target->operationCount())}}));
+        },
+        Qt::QueuedConnection);
+}

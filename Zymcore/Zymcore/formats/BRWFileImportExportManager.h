@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class OperationQueue;
+
+// Names the application observes. The queue status carries {"count": operations still on the main
+// operation queue}; the two import results carry {BRWImportOperationURLKey: the file's URL text}.
+extern const QString BRWImportQueueStatusChangedNotification;
+extern const QString BRWImportOperationFailedNotification;
+extern const QString BRWImportOperationSucceededNotification;
+extern const QString BRWImportOperationURLKey;
+
+// The export formats, as the recipe browser and the ingredient lists ask for them.
+enum BRWExportFileType : qint32 {
+    BRWExportFileTypeZMR = 0,
+    BRWExportFileTypeZM2 = 1,
+    BRWExportFileTypeZMA = 2, // not supported: logged, nothing written
+    BRWExportFileTypeING = 3,
+    BRWExportFileTypeREC = 4,
+    BRWExportFileTypeBeerXML = 5,
+    BRWExportFileTypeHTML = 6,
+    BRWExportFileTypePDF = 7,
+};
+
+// The one door through which files are imported and items exported. Every file becomes one import
+// operation and every exported item (or ingredient pack) one export operation, all on the main
+// operation queue, so they run one at a time on the main thread where the store lives. The manager
+// itself reads and writes nothing; it only tells the application, after every change of the
+// queue's count, how many operations are left.
+class BRWFileImportExportManager : public QObject {
+    Q_OBJECT
+public:
+    static BRWFileImportExportManager &sharedInstance();
+
+    OperationQueue *importQueue() const { return m_importQueue; }
+    OperationQueue *exportQueue() const { return m_exportQueue; }
+    void setImportQueue(OperationQueue *queue) { m_importQueue = queue; }
+    void setExportQueue(OperationQueue *queue) { m_exportQueue = queue; }
+
+    // One import operation per URL, in order.
+    void importFilesAtURLS(const QList<QUrl> &urls);
+    // Type 3 (ING): one operation for the whole array, even an empty one. Any other type: one
+    // operation per element.
+    void exportItems(const Value &items, const QString &path, qint32 fileType);
+
+    // Posts the queue status later, on the main thread, with the count of that moment.
+    void sendQueueNotificationForQueue(OperationQueue *queue);
+
+private:
+    BRWFileImportExportManager();
+
+    OperationQueue *m_importQueue = nullptr;
+    OperationQueue *m_exportQueue = nullptr;
+};

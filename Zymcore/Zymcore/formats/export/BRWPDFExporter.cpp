@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/export/BRWPDFExporter.h"
+
+#include <QEventLoop>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QSizeF>
+#include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include <cmath>
+
+namespace {
+
+// Exported pages are built from the program's own templates; whatever they name on the network
+// is not fetched.
+class LocalOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QString scheme = info.requestUrl().scheme();
+        if (scheme != QLatin1String("data") && scheme != QLatin1String("about") && scheme != QLatin1String("qrc"))
+            info.block(true);
+    }
+};
+
+// Spins the event loop until done() or the time limit; true when done(true) came first.
+class BoundedWait {
+public:
+    explicit BoundedWait(int limitMs)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_loop, [this] { m_loop.exit(1); });
+        m_timer.start(limitMs);
+    }
+    void done(bool success)
+    {
+        m_success = success;
+        m_finished = true;
+        m_loop.exit(0);
+    }
+    bool run()
+    {
+        if (!m_finished && m_loop.exec() != 0)
+            return false;
+        return m_success;
+    }
+
+private:
+    QEventLoop m_loop;
+    QTimer m_timer;
+    bool m_finished = false;
+    bool m_success = false;
+};
+
+double evaluate(QWebEnginePage &page, const QString &script, double fallback)
+{
+    BoundedWait wait(5000);
+    double result = fallback;
+    page.runJavaScript(script, [&](const QVariant &value) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok && std::isfinite(number) && number > 0)
+            result = number;
+        wait.done(true);
+    });
+    wait.run();
+    return result;
+}
+
+} // namespace
+
+bool BRWPDFExporter::printToPdf(const QString &html, const QString &path, int loadLimitMs, int printLimitMs)
+{
+    QWebEngineProfile profile; // off the record: nothing of the export stays behind
+    LocalOnly interceptor;
+    profile.setUrlRequestInterceptor(&interceptor);
+    bool written = false;
+    {
+        QWebEnginePage page(&profile);
+        page.settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
+        page.settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        {
+            BoundedWait load(loadLimitMs);
+            QObject::connect(&page, &QWebEnginePage::loadFinished, &page, [&load](bool ok) { load.done(ok); });
+            page.setHtml(html, QUrl());
+            if (!load.run())
+                return false;
+        }
+        const double height = evaluate(page, QStringLiteral("document.body.offsetHeight"), 1800);
+        const double width = evaluate(page, QStringLiteral("document.body.offsetWidth"), 600);
+        Q_UNUSED(height);
+        // One page as wide as the laid-out body (fit to width), as many pages down as needed.
+        const QPageLayout layout(QPageSize(QSizeF(std::max(width, 100.0), 792), QPageSize::Point),
+                                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        BoundedWait print(printLimitMs);
+        QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &page,
+                         [&print](const QString &, bool ok) { print.done(ok); });
+        page.printToPdf(path, layout);
+        written = print.run();
+    }
+    return written;
+}

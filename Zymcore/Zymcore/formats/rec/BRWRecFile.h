@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QByteArray>
+
+// The REC recipe record (extension "rec"): little-endian fixed-width fields in imperial units, a
+// header, counted hop, fermentable and other-ingredient records and a tail with the yeast, water,
+// mash, notes and mash-step block. The layout is declared once, in BRWRecLayout.h; reading and
+// writing both go by it.
+class BRWRecFile {
+public:
+    BRWRecFile() = delete;
+
+    // The parsed-recipe record, or null when the record is short or inconsistent.
+    static Value parseFileData(const QByteArray &bytes);
+    // The record of a recipe; never fails.
+    static QByteArray dataForRecipe(const Value &recipe);
+    static QByteArray dataForItem(const Value &recipe) { return dataForRecipe(recipe); }
+};

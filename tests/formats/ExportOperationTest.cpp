@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The export operation: file names, refusals that are only logged, and written files that read
+// back as the recipe they came from.
+#include "FormatsFixture.h"
+
+#include "calculations/Safety.h"
+#include "formats/BRWFileImportExportManager.h"
+#include "formats/export/BRWFileExportOperation.h"
+#include "formats/zmr/BRWZymoraZMRFile.h"
+#include "platform/OperationQueue.h"
+#include "platform/PropertyList.h"
+#include "recipes/BRWRecipes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+QStringList g_logged;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_logged << message;
+}
+
+class ExportTest : public FormatsTest {
+protected:
+    void SetUp() override
+    {
+        FormatsTest::SetUp();
+        g_logged.clear();
+        m_previous = qInstallMessageHandler(recordMessage);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(m_previous);
+        FormatsTest::TearDown();
+    }
+    void exportItems(const Value &items, const QString &path, qint32 type)
+    {
+        BRWFileImportExportManager::sharedInstance().exportItems(items, path, type);
+        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    }
+    QStringList files(const QString &folder) const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    bool logged(const QString &message) const
+    {
+        return g_logged.contains("-[BRWFileExportOperation main] " + message);
+    }
+    Value recipe(const QString &title)
+    {
+        Value r = BRWRecipes::sharedInstance().emptyRecipe();
+        r.set("RecipeTitle", title);
+        return r;
+    }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(ExportTest, NamesAreMadeFromTitlesAndNeverOverwrite)
+{
+    exportItems(Value::array({recipe("Pale Ale"), recipe("Pale Ale")}), scratch(), BRWExportFileTypeHTML);
+    EXPECT_EQ(files(scratch()), QStringList({"Pale Ale-1.htm", "Pale Ale.htm"}));
+    EXPECT_TRUE(readFile(scratch() + "/Pale Ale.htm").contains("Pale Ale"));
+
+    writeScratch("Stout.htm", "old");
+    writeScratch("Stout-1.htm", "older");
+    exportItems(Value::array({recipe("Stout"), recipe("Mild/Bitter No.2"), recipe("../../escape"), recipe("")}), scratch(),
+                BRWExportFileTypeHTML);
+    const QStringList written = files(scratch());
+    for (const char *name : {"Stout-2.htm", "MildBitter No2.htm", "escape.htm", "Untitled.htm"})
+        EXPECT_TRUE(written.contains(name)) << name;
+    EXPECT_EQ(readFile(scratch() + "/Stout.htm"), "old");
+
+    EXPECT_EQ(BRWFileExportOperation::uniquePathForPath(""), "");
+    EXPECT_EQ(BRWFileExportOperation::uniquePathForPath(scratch() + "/free.xml"), scratch() + "/free.xml");
+}
+
+TEST_F(ExportTest, RefusalsAreLoggedAndWriteNothing)
+{
+    const QString missing = scratch() + "/no-such-folder";
+    exportItems(Value::array({recipe("A")}), missing, BRWExportFileTypeREC);
+    EXPECT_TRUE(logged("path is required to be a directory for REC export"));
+    exportItems(Value::array({recipe("A")}), missing, BRWExportFileTypeZM2);
+    EXPECT_TRUE(logged("path is required to be a directory for ZMR export"));
+    exportItems(Value::array({recipe("A")}), scratch(), BRWExportFileTypeZMA);
+    EXPECT_TRUE(logged("ZMA files unsupported"));
+    exportItems(Value::array({Value::dictionary({{"UUID", "x"}, {"Alpha", "5"}})}), scratch(), BRWExportFileTypeING);
+    EXPECT_TRUE(logged("path is required not to be a directory for ING export"));
+    exportItems(Value::array({"not a recipe"}), scratch(), BRWExportFileTypePDF);
+    EXPECT_TRUE(logged("Item is required to be an NSDcitionary for PDF export"));
+    const int before = g_logged.size();
+    exportItems(Value::array({recipe("A")}), scratch(), 8);
+    EXPECT_EQ(g_logged.size(), before);
+    EXPECT_TRUE(files(scratch()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    auto cancelled = std::make_shared<BRWFileExportOperation>(recipe("Cancelled"), scratch(), BRWExportFileTypeHTML);
+    cancelled->cancel();
+    OperationQueue::mainQueue().addOperation(cancelled);
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(files(scratch()).isEmpty());
+}
+
+TEST_F(ExportTest, IngPackGoesToTheNamedFileOrTheNextFreeName)
+{
+    const Value hops = Value::array({Value::dictionary({{"UUID", "H1"}, {"Variety", "Cascade"}, {"Alpha", "5.5"}})});
+    writeScratch("hops.ing", "taken");
+    exportItems(hops, scratch() + "/hops.ing", BRWExportFileTypeING);
+    const Value pack = Safety::safeJSONObjectWithData(readFile(scratch() + "/hops-1.ing"));
+    EXPECT_EQ(pack["IngredientType"].toString(), "Hop");
+    EXPECT_EQ(pack["Ingredients"], hops);
+    EXPECT_EQ(readFile(scratch() + "/hops.ing"), "taken");
+}
+
+TEST_F(ExportTest, Zm2AndZmrRoundTripAndLeaveTheItemAlone)
+{
+    Value original = recipe("Round Trip");
+    original.set("Notes", "Line one\nLine two & more");
+    const Value before = original.duplicate();
+    exportItems(Value::array({original}), scratch(), BRWExportFileTypeZM2);
+    exportItems(Value::array({original}), scratch(), BRWExportFileTypeZMR);
+    EXPECT_EQ(original, before);
+    EXPECT_FALSE(original.contains("Images"));
+
+    const Value zm2 = Safety::safeJSONObjectWithData(readFile(scratch() + "/Round Trip.zm2"));
+    ASSERT_TRUE(zm2.isDictionary());
+    EXPECT_TRUE(zm2["Images"].isArray());
+    EXPECT_EQ(zm2["Notes"].toString(), "Line one\nLine two & more");
+    EXPECT_EQ(zm2["DateLastModified"].dateValue(), original["DateLastModified"].dateValue());
+
+    const Value zmr = BRWZymoraZMRFile::parseFileData(readFile(scratch() + "/Round Trip.zmr"));
+    ASSERT_TRUE(zmr.isDictionary());
+    EXPECT_EQ(zmr["RecipeTitle"].toString(), "Round Trip");
+    EXPECT_EQ(zmr["Notes"].toString(), "Line one\nLine two & more");
+
+    importFiles({scratch() + "/Round Trip.zm2", scratch() + "/Round Trip.zmr"});
+    EXPECT_EQ(succeeded.size(), 2);
+    EXPECT_EQ(storedRecipeCount(), 2);
+}
+
+TEST_F(ExportTest, Zm2CarriesTheRecipePicturesInOrder)
+{
+    Value stored = BRWRecipes::sharedInstance().createRecipe();
+    stored.set("RecipeTitle", "Pictured");
+    BRWRecipes::sharedInstance().updateRecipe(stored);
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(2, 5, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(BRWRecipes::sharedInstance().addThumbnailImage(red, red, stored["UUID"].toString()));
+    ASSERT_TRUE(BRWRecipes::sharedInstance().addThumbnailImage(blue, blue, stored["UUID"].toString()));
+    exportItems(Value::array({stored}), scratch(), BRWExportFileTypeZM2);
+    const QByteArray text = readFile(scratch() + "/Pictured.zm2");
+    EXPECT_TRUE(text.contains("//Data:"));
+    const Value file = Safety::safeJSONObjectWithData(text);
+    ASSERT_EQ(file["Images"].size(), 2);
+    EXPECT_EQ(QImage::fromData(file["Images"][0].toData()).size(), QSize(4, 3));
+    EXPECT_EQ(QImage::fromData(file["Images"][1].toData()).size(), QSize(2, 5));
+}
+
+TEST_F(ExportTest, PdfOfARecipeIsWritten)
+{
+    exportItems(Value::array({recipe("Printed Porter")}), scratch(), BRWExportFileTypePDF);
+    const QByteArray pdf = readFile(scratch() + "/Printed Porter.pdf");
+    EXPECT_TRUE(pdf.startsWith("%PDF")) << g_logged.join('\n').toStdString();
+}

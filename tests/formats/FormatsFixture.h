@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// A fresh home and store for each test, with small libraries of real brewing items (a few malts,
+// hops, yeasts and other ingredients, one equipment profile and one mash schedule), the import
+// results recorded, and a scratch folder for files.
+class FormatsTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the file imports on the main operation queue until it is empty.
+    void importFiles(const QStringList &paths);
+    QString writeScratch(const QString &name, const QByteArray &bytes) const;
+    QString scratch() const { return m_scratch.path(); }
+    static QByteArray readFile(const QString &path);
+    static QString fixture(const QString &name);
+
+    int storedRecipeCount() const;
+    // The stored recipe whose title is given (null when none or several).
+    static Value storedRecipeTitled(const QString &title);
+
+    QStringList succeeded;
+    QStringList failed;
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_scratch;
+    QByteArray m_savedHome;
+    QByteArray m_savedDataHome;
+};
+
+namespace FormatsFixtureIds {
+inline const char *kPaleMalt = "F0000000-0000-4000-8000-000000000001";
+inline const char *kCrystal = "F0000000-0000-4000-8000-000000000002";
+inline const char *kCascade = "F0000000-0000-4000-8000-000000000011";
+inline const char *kGoldings = "F0000000-0000-4000-8000-000000000012";
+inline const char *kUS05 = "F0000000-0000-4000-8000-000000000021";
+inline const char *kWyeast1056 = "F0000000-0000-4000-8000-000000000022";
+inline const char *kIrishMoss = "F0000000-0000-4000-8000-000000000031";
+inline const char *kProfile = "F0000000-0000-4000-8000-000000000041";
+} // namespace FormatsFixtureIds

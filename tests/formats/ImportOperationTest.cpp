@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The import manager and the file import operation: readers by extension, the one undo action,
+// the equipment-profile rule, pictures, and files that must change nothing.
+#include "FormatsFixture.h"
+
+#include "calculations/Safety.h"
+#include "formats/BRWFileImportExportManager.h"
+#include "formats/import/BRWFileImportOperation.h"
+#include "formats/ing/BRWIngFile.h"
+#include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
+#include "platform/UndoManager.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWHops.h"
+#include "store/BRWProfiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+
+using namespace FormatsFixtureIds;
+
+namespace {
+
+Value minimalRecipe(const QString &title)
+{
+    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    recipe.set("RecipeTitle", title);
+    return recipe;
+}
+
+QByteArray zm2Bytes(const Value &recipe)
+{
+    return Safety::safeDataWithJSONObject(recipe, true);
+}
+
+} // namespace
+
+TEST_F(FormatsTest, QueueStatusCountsDownToZeroAndEmptyImportPostsNothing)
+{
+    QList<int> counts;
+    NotificationCenter::defaultCenter().addObserver(this, BRWImportQueueStatusChangedNotification, nullptr,
+                                                    [&counts](const Notification &n) { counts << n.userInfo["count"].intValue(); });
+    QCoreApplication::processEvents();
+    counts.clear();
+    BRWFileImportExportManager::sharedInstance().importFilesAtURLS({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(counts.isEmpty());
+
+    const QString a = writeScratch("a.zm2", zm2Bytes(minimalRecipe("A")));
+    const QString b = writeScratch("b.txt", "text");
+    const QString c = writeScratch("c.zm2", zm2Bytes(minimalRecipe("C")));
+    importFiles({a, b, c});
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.last(), 0);
+    EXPECT_LE(*std::max_element(counts.begin(), counts.end()), 3);
+    EXPECT_EQ(succeeded, QStringList({QUrl::fromLocalFile(a).toString(), QUrl::fromLocalFile(c).toString()}));
+    EXPECT_EQ(failed, QStringList({QUrl::fromLocalFile(b).toString()}));
+}
+
+TEST_F(FormatsTest, ExtensionsOutsideTheFiveFailAtOnce)
+{
+    const QByteArray bytes = zm2Bytes(minimalRecipe("Shouty"));
+    const QStringList names{"shouty.ZM2", "shouty.XML", "plain.txt", "noextension", "missing.zmr"};
+    QStringList paths;
+    for (const QString &name : names)
+        paths << (name == "missing.zmr" ? scratch() + "/missing.zmr" : writeScratch(name, bytes));
+    importFiles(paths);
+    EXPECT_EQ(failed.size(), names.size());
+    EXPECT_TRUE(succeeded.isEmpty());
+    EXPECT_EQ(storedRecipeCount(), 0);
+}
+
+TEST_F(FormatsTest, Zm2ImportsAsNewRecipeWithBatchesPicturesAndOneUndo)
+{
+    importFiles({fixture("garden-pale-ale.zm2")});
+    ASSERT_EQ(succeeded.size(), 1);
+    const Value recipe = storedRecipeTitled("Garden Pale Ale");
+    ASSERT_TRUE(recipe.isDictionary());
+    EXPECT_NE(recipe["UUID"].toString(), "0A1B2C3D-0000-4000-8000-00000000BB01");
+    // The file's profile is already the recipe's own: kept as it is.
+    EXPECT_EQ(recipe["Profile"]["ProfileName"].toString(), "Specific to this recipe");
+    EXPECT_EQ(recipe["HopIngredients"][0]["Variety"].toString(), "Cascade");
+    // Keys the file lacks keep a new recipe's defaults.
+    EXPECT_TRUE(recipe.contains("FermentableIngredients"));
+
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    // Two real pictures in file order; the element that is no image is left out.
+    const auto images = recipes.orderedImageDataForItemWithUUID(recipe["UUID"].toString());
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(QImage::fromData(images[0]).size(), QSize(3, 2));
+    EXPECT_EQ(QImage::fromData(images[1]).size(), QSize(1, 1));
+
+    const auto batches = recipes.batchSummariesForRecipeWithUUID(recipe["UUID"].toString());
+    ASSERT_TRUE(batches.has_value());
+    ASSERT_EQ(batches->size(), 1u);
+    EXPECT_NE(batches->front().uuid(), "0A1B2C3D-0000-4000-8000-00000000BB02");
+    EXPECT_EQ(recipes.orderedImageDataForItemWithUUID(batches->front().uuid()).size(), 1u);
+    const Value batch = recipes.batchWithUUID(batches->front().uuid());
+    // A batch recipe without a profile gets one of its own, filled from the batch.
+    const Value batchProfile = batch["ModifiedRecipe"]["Profile"];
+    EXPECT_EQ(batchProfile["UUID"].toString(), "");
+    EXPECT_EQ(batchProfile["PreferredSpargeMethod"].toString(), "Batch Sparge");
+    EXPECT_EQ(batchProfile["WaterGrainRatio"].toString(), "2.6");
+    EXPECT_EQ(batchProfile["MTThermalMass"].toString(), "900");
+
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    ASSERT_TRUE(undo->canUndo());
+    EXPECT_EQ(undo->undoActionName(), "Import Recipe");
+    undo->undo();
+    EXPECT_EQ(storedRecipeCount(), 0);
+}
+
+TEST_F(FormatsTest, SameFileTwiceGivesTwoRecipes)
+{
+    const QString path = writeScratch("twice.zm2", zm2Bytes(minimalRecipe("Twice")));
+    importFiles({path, path});
+    EXPECT_EQ(succeeded.size(), 2);
+    EXPECT_EQ(storedRecipeCount(), 2);
+}
+
+TEST_F(FormatsTest, ProfileRuleKeepsMatchingProfilesAndMakesSpecificOnes)
+{
+    Value stored = BRWProfiles::sharedInstance().itemWithUUID(kProfile);
+    ASSERT_TRUE(stored.isDictionary());
+
+    Value matching = Value::dictionary({{"Profile", stored.duplicate()}});
+    BRWFileImportOperation::checkProfileForRecipeOrBatch(matching, false);
+    EXPECT_EQ(matching["Profile"]["UUID"].toString(), kProfile);
+
+    Value unknown = Value::dictionary({{"FinalBatchVolume", "12345.000000"},
+                                       {"Profile", Value::dictionary({{"UUID", "F0000000-0000-4000-8000-0000000000FF"}})}});
+    const int profilesBefore = BRWProfiles::sharedInstance().allItems().size();
+    BRWFileImportOperation::checkProfileForRecipeOrBatch(unknown, false);
+    EXPECT_EQ(unknown["Profile"]["UUID"].toString(), "");
+    EXPECT_EQ(unknown["Profile"]["ProfileName"].toString(), "Specific to this recipe");
+    EXPECT_EQ(BRWProfiles::sharedInstance().allItems().size(), profilesBefore);
+
+    Value changed = stored.duplicate();
+    changed.set("FinishedBatchVolume", QString::number(stored["FinishedBatchVolume"].doubleValue() + 500));
+    Value recipe = Value::dictionary({{"Profile", changed}});
+    BRWFileImportOperation::checkProfileForRecipeOrBatch(recipe, false);
+    EXPECT_EQ(recipe["Profile"]["UUID"].toString(), "");
+}
+
+TEST_F(FormatsTest, HostileAndMalformedFilesFailAndChangeNothing)
+{
+    const Value good = minimalRecipe("Good");
+    Value batchesNotArray = good.duplicate();
+    batchesNotArray.set("Batches", "many");
+    Value batchNotDictionary = good.duplicate();
+    batchNotDictionary.set("Batches", Value::array({"a batch"}));
+    Value imagesNotArray = good.duplicate();
+    imagesNotArray.set("Images", "picture");
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"array-root.zm2", "[1, 2, 3]"},
+        {"not-json.zm2", "{\"RecipeTitle\": "},
+        {"wrong-keys.zm2", "{\"Title\": \"No recipe here\", \"Hops\": []}"},
+        {"batches-not-array.zm2", zm2Bytes(batchesNotArray)},
+        {"batch-not-dictionary.zm2", zm2Bytes(batchNotDictionary)},
+        {"images-not-array.zm2", zm2Bytes(imagesNotArray)},
+        {"empty.zm2", ""},
+        {"not-plist.zmr", "<plist><dict><key>Attenuation</key>"},
+        {"array-root.zmr", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
+        {"no-cacl2.zmr", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Attenuation</key><string>75</string>"
+                         "<key>Notes</key><string></string><key>RecipeTitle</key><string>X</string></dict></plist>"},
+        {"array-root.ing", "[{\"UUID\": \"x\"}]"},
+        {"garbage.ing", "\x89PNG not json"},
+    };
+    QStringList paths;
+    for (const auto &c : cases)
+        paths << writeScratch(c.name, c.bytes);
+    importFiles(paths);
+    EXPECT_EQ(failed.size(), int(std::size(cases)));
+    EXPECT_TRUE(succeeded.isEmpty());
+    EXPECT_EQ(storedRecipeCount(), 0);
+    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().undoManager()->canUndo());
+}
+
+TEST_F(FormatsTest, Zm2PicturesThatAreNoImagesAreNeverStored)
+{
+    Value recipe = minimalRecipe("Bad Pictures");
+    recipe.set("Images", Value::array({Value(QByteArray("GIF89a but not really")), Value(QByteArray(4096, '\0')),
+                                       Value("//Data:@@@not base64@@@"), Value(42)}));
+    importFiles({writeScratch("bad-pictures.zm2", zm2Bytes(recipe))});
+    ASSERT_EQ(succeeded.size(), 1);
+    const Value stored = storedRecipeTitled("Bad Pictures");
+    ASSERT_TRUE(stored.isDictionary());
+    EXPECT_TRUE(BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(stored["UUID"].toString()).empty());
+}
+
+TEST_F(FormatsTest, IngPackInstallsByTypeAndReplacesByIdentity)
+{
+    Value hops = Value::array({Value::dictionary({{"UUID", kCascade}, {"Variety", "Cascade"}, {"Alpha", "7.0"}}),
+                               Value::dictionary({{"UUID", "F0000000-0000-4000-8000-000000000019"}, {"Variety", "Fuggle"},
+                                                  {"Alpha", "4.5"}, {"DateLastModified", Value::date(800000000.25)}})});
+    const Value pack = BRWIngFile::packageIngredients(hops);
+    EXPECT_EQ(pack["IngredientType"].toString(), "Hop");
+    const QByteArray bytes = BRWIngFile::dataForItem(pack);
+    EXPECT_TRUE(bytes.contains("//Date:"));
+    EXPECT_EQ(BRWIngFile::parseFileData(bytes)["Ingredients"][1]["DateLastModified"].dateValue(), 800000000.25);
+
+    const int before = BRWHops::sharedInstance().allItems().size();
+    const QString path = writeScratch("hops.ing", bytes);
+    importFiles({path, path});
+    EXPECT_EQ(succeeded.size(), 2);
+    EXPECT_EQ(BRWHops::sharedInstance().allItems().size(), before + 1);
+    EXPECT_EQ(BRWHops::sharedInstance().itemWithUUID(kCascade)["Alpha"].doubleValue(), 7.0);
+
+    // Any other type text installs nothing and still succeeds; so does the empty pack.
+    Value otherType = pack.duplicate();
+    otherType.set("IngredientType", "Hops");
+    Value renamed = hops.duplicate();
+    renamed.set(1, Value::dictionary({{"UUID", "F0000000-0000-4000-8000-00000000001A"}, {"Variety", "Saaz"}, {"Alpha", "3"}}));
+    otherType.set("Ingredients", renamed);
+    importFiles({writeScratch("other.ing", BRWIngFile::dataForItem(otherType)),
+                 writeScratch("empty.ing", BRWIngFile::dataForItem(BRWIngFile::packageIngredients(Value::array())))});
+    EXPECT_EQ(succeeded.size(), 4);
+    EXPECT_EQ(BRWHops::sharedInstance().allItems().size(), before + 1);
+}
+
+TEST(IngPack, KindComesFromTheFirstItemAlone)
+{
+    const struct {
+        Value first;
+        const char *type;
+    } cases[] = {
+        {Value::dictionary({{"IsGrain", "1"}, {"Alpha", "5"}}), "Fermentable"},
+        {Value::dictionary({{"Alpha", "5"}}), "Hop"},
+        {Value::dictionary({{"Attenuation", "75"}}), "Yeast"},
+        {Value::dictionary({{"Ingredient", "Irish Moss"}}), "Other"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BRWIngFile::packageIngredients(Value::array({c.first, Value::dictionary({{"Alpha", "1"}})}))["IngredientType"].toString(),
+                  c.type);
+    EXPECT_TRUE(BRWIngFile::packageIngredients(Value::array()).isEmpty());
+}
