@@ -177,8 +177,9 @@ TEST_F(BRWCoreDataModelTest, FailedSaveKeepsChangesAndIsReported)
     EXPECT_FALSE(model().lastSaveError().isNull());
     EXPECT_FALSE(model().lastSaveError().details.isEmpty()) << "what failed, not only that it failed";
     EXPECT_TRUE(context->hasChanges());
-    model().save();
+    EXPECT_TRUE(model().save());
     EXPECT_EQ(m_posted.last(), CoreDataModelDidSaveNotification);
+    EXPECT_TRUE(model().lastSaveError().isNull());
 }
 
 TEST_F(BRWCoreDataModelTest, UndoInAnyUndoManagerPostsReload)

@@ -196,16 +196,19 @@ void BRWCoreDataModel::reportOpenFailure(const StoreError &error)
     openFailureHandler()(error);
 }
 
-void BRWCoreDataModel::saveNow()
+bool BRWCoreDataModel::saveNow()
 {
-    onMainThread([this] {
+    bool saved = true;
+    onMainThread([this, &saved] {
         if (!m_context || !m_context->hasChanges())
             return;
         StoreError error;
         if (m_context->save(&error)) {
+            m_lastSaveError = StoreError();
             postNotificationOnMainThreadWithName(CoreDataModelDidSaveNotification);
             return;
         }
+        saved = false;
         m_lastSaveError = error;
         qWarning().noquote() << QStringLiteral("Failed to save to data store: %1").arg(error.description);
         if (error.details.isEmpty())
@@ -214,6 +217,7 @@ void BRWCoreDataModel::saveNow()
             qWarning().noquote() << QStringLiteral("  DetailedError: %1").arg(detail);
         postNotificationOnMainThreadWithName(CoreDataModelDidSaveFailedNotification);
     });
+    return saved;
 }
 
 void BRWCoreDataModel::postNotificationOnMainThreadWithName(const QString &name)

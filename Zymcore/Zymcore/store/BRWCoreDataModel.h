@@ -64,8 +64,10 @@ public:
     // on failure the changes stay, the detailed error is logged and kept (lastSaveError()) and
     // CoreDataModelDidSaveFailedNotification is posted, which the application answers with its
     // "Failed to Save" alert.
-    void saveNow();
-    void save() { saveNow(); }
+    // True when nothing was left unsaved.
+    bool saveNow();
+    bool save() { return saveNow(); }
+    // The error of the last failed save; null again once a save succeeds.
     StoreError lastSaveError() const { return m_lastSaveError; }
     StoreError openError() const { return m_openError; }
 
