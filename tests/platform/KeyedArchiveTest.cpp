@@ -3,6 +3,8 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PropertyList.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -247,6 +249,35 @@ TEST(KeyedArchive, HostileArchivesAreRefused)
     QString error;
     EXPECT_TRUE(KeyedUnarchiver::unarchivedValue(good, KeyedUnarchiver::valueClasses(), &error, {256, 10, 1000}).isNull());
     EXPECT_TRUE(error.contains("too many objects")) << error.toStdString();
+}
+
+TEST(KeyedArchive, DamagedArchivesGiveAValueOrAnErrorAndNeverCrash)
+{
+    // Seeded, so a failure repeats: damage a real archive a few bytes at a time, also in its
+    // trailer and offset table, and cut it short.
+    const QByteArray good = KeyedArchiver::archivedData(recipeLike());
+    const QByteArray message = KeyedArchiver::archivedData(
+        KeyedArchiver::Object{"MTMessage", {}, Value::dictionary({{"tag", 1003}, {"dataContent", QByteArray("{}")}})});
+    QRandomGenerator random(20261214);
+    for (const QByteArray &original : {good, message}) {
+        for (int round = 0; round < 1500; ++round) {
+            QByteArray bytes = original;
+            const int flips = 1 + int(random.bounded(4));
+            for (int i = 0; i < flips; ++i) {
+                const qsizetype at = round % 3 == 0 ? bytes.size() - 1 - qsizetype(random.bounded(40))
+                                                    : qsizetype(random.bounded(int(bytes.size())));
+                bytes[at] = char(random.bounded(256));
+            }
+            if (round % 10 == 0)
+                bytes.truncate(qsizetype(random.bounded(int(bytes.size()))));
+            QString error;
+            const Value value = KeyedUnarchiver::unarchivedValue(bytes, KeyedUnarchiver::valueClasses(), &error);
+            EXPECT_TRUE(value.isNull() || error.isEmpty()) << "a failure never returns part of a tree";
+            error.clear();
+            const auto object = KeyedUnarchiver::unarchivedObject(bytes, {"MTMessage"}, &error);
+            EXPECT_TRUE(!object.has_value() || error.isEmpty());
+        }
+    }
 }
 
 } // namespace
