@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rendering/BRWSuggestABeerGenerator.h"
+
+#include "platform/NumberText.h"
+#include "platform/StoreContext.h"
+#include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntity.h"
+#include "rendering/BRWHTML.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWInventoryEntity.h"
+#include "store/BRWOtherIngredients.h"
+#include "store/BRWSummary.h"
+#include "store/BRWYeasts.h"
+#include "store/EasyFetching.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <QThreadPool>
+
+#include <unordered_map>
+
+namespace {
+
+float floatOf(const Value &value)
+{
+    return value.isString() ? NumberText::toFloat(value.toString()) : value.floatValue();
+}
+
+// Runs the function on the main thread after everything posted there before it.
+void onMainThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+template <class T>
+std::vector<T *> entitiesWithUUID(StoreContext *context, const char *entityClass, const QString &uuid)
+{
+    std::vector<T *> found;
+    for (BRWEntity *entity : EasyFetching::objectsInContext(context, QString::fromLatin1(entityClass),
+                                                            QStringLiteral("uuid"), Value(uuid)))
+        if (auto *typed = dynamic_cast<T *>(entity))
+            found.push_back(typed);
+    return found;
+}
+
+BRWCachingModel *libraryForType(const QString &type)
+{
+    if (type == u"Fermentable")
+        return &BRWFermentables::sharedInstance();
+    if (type == u"Hop")
+        return &BRWHops::sharedInstance();
+    if (type == u"Yeast")
+        return &BRWYeasts::sharedInstance();
+    if (type == u"Other")
+        return &BRWOtherIngredients::sharedInstance();
+    return nullptr;
+}
+
+StoreContext *mainContext()
+{
+    return BRWCoreDataModel::sharedInstance().mainObjectContext();
+}
+
+} // namespace
+
+std::shared_ptr<BRWSuggestABeerGenerator> BRWSuggestABeerGenerator::create()
+{
+    return std::shared_ptr<BRWSuggestABeerGenerator>(new BRWSuggestABeerGenerator());
+}
+
+BRWSuggestABeerGenerator::ProgressHandler BRWSuggestABeerGenerator::progressHandler() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_progressHandler;
+}
+
+void BRWSuggestABeerGenerator::setProgressHandler(const ProgressHandler &handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_progressHandler = handler;
+}
+
+BRWSuggestABeerGenerator::CompletionHandler BRWSuggestABeerGenerator::completionHandler() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_completionHandler;
+}
+
+void BRWSuggestABeerGenerator::setCompletionHandler(const CompletionHandler &handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_completionHandler = handler;
+}
+
+QString BRWSuggestABeerGenerator::html() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_html;
+}
+
+void BRWSuggestABeerGenerator::setHtml(const QString &html)
+{
+    QMutexLocker lock(&m_mutex);
+    m_html = html;
+}
+
+void BRWSuggestABeerGenerator::generateWithProgressHandler(const ProgressHandler &progress,
+                                                           const CompletionHandler &completion)
+{
+    setProgressHandler(progress);
+    setCompletionHandler(completion);
+    // The store opens on the main thread; the run then reads it on a context of its own.
+    mainContext();
+    std::weak_ptr<BRWSuggestABeerGenerator> weak = weak_from_this();
+    QThreadPool::globalInstance()->start(
+        [weak] {
+            std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
+            if (!self)
+                return; // released before the run started
+            self->generateHTMLUpdatingProgressView();
+            self->finishedCalculation();
+        },
+        QThread::HighPriority);
+}
+
+void BRWSuggestABeerGenerator::generateHTMLUpdatingProgressView()
+{
+    updateProgress(0);
+    std::unique_ptr<StoreContext> context = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
+
+    std::vector<BRWSummary> summaries;
+    if (context) {
+        const StoreSort byName{QStringLiteral("name"), true};
+        const auto recipes = EasyFetching::findAllObjectsInContext(context.get(), QStringLiteral("BRWRecipeEntity"),
+                                                                   nullptr, &byName);
+        for (BRWEntity *entity : recipes.value_or(EasyFetching::Entities())) {
+            const auto *recipe = dynamic_cast<BRWRecipeEntity *>(entity);
+            if (recipe)
+                summaries.emplace_back(recipe->name(), recipe->uuid(), (long long)recipe->batches().size());
+        }
+    }
+
+    Value shortfalls = Value::array();
+    const size_t count = summaries.size();
+    for (size_t n = 0; n < count; ++n) {
+        const Value missing = ingredientsNotAvailableForRecipeWithUUID(summaries[n].uuid(), context.get());
+        shortfalls.append(Value::dictionary({{"RecipeTitle", summaries[n].name()}, {"Ingredient", missing}}));
+        updateProgress(float(n + 1) / float(count));
+    }
+
+    Value results = Value::dictionary();
+    results.set(QStringLiteral("brewToday"), missingIngredientsArray(shortfalls, 0));
+    results.set(QStringLiteral("needOne"), missingIngredientsArray(shortfalls, 1));
+    results.set(QStringLiteral("needTwo"), missingIngredientsArray(shortfalls, 2));
+    results.set(QStringLiteral("needThree"), missingIngredientsArray(shortfalls, 3));
+    setHtml(BRWHTML::renderToHTMLSuggestABeer(results));
+    // The private context goes with the run; nothing was changed, nothing is saved.
+}
+
+void BRWSuggestABeerGenerator::finishedCalculation()
+{
+    if (!completionHandler())
+        return;
+    std::weak_ptr<BRWSuggestABeerGenerator> weak = weak_from_this();
+    onMainThread([weak] {
+        std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
+        if (!self)
+            return;
+        const CompletionHandler handler = self->completionHandler();
+        self->setCompletionHandler(nullptr);
+        if (handler)
+            handler(self->html());
+    });
+}
+
+void BRWSuggestABeerGenerator::updateProgress(float fraction)
+{
+    if (!progressHandler())
+        return;
+    std::weak_ptr<BRWSuggestABeerGenerator> weak = weak_from_this();
+    onMainThread([weak, fraction] {
+        std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
+        if (!self)
+            return;
+        if (const ProgressHandler handler = self->progressHandler())
+            handler(fraction);
+    });
+}
+
+Value BRWSuggestABeerGenerator::insertRecipeType(const QString &type, const Value &additions)
+{
+    Value copy = additions.isArray() ? additions.mutableCopy() : Value::array();
+    for (Value &addition : copy.items())
+        if (addition.isDictionary())
+            addition.set(QStringLiteral("IngredientType"), type);
+    return copy;
+}
+
+Value BRWSuggestABeerGenerator::ingredientsRequiredForRecipeWithUUID(const QString &uuid, StoreContext *context,
+                                                                      bool allowBatches)
+{
+    Value recipe;
+    const auto recipes = entitiesWithUUID<BRWRecipeEntity>(context, "BRWRecipeEntity", uuid);
+    if (recipes.size() == 1) {
+        recipe = recipes.front()->dictionaryRepresentation();
+    } else if (allowBatches) {
+        const auto batches = entitiesWithUUID<BRWRecipeBatchEntity>(context, "BRWRecipeBatchEntity", uuid);
+        if (batches.size() == 1)
+            recipe = batches.front()->dictionaryRepresentation()["ModifiedRecipe"];
+    }
+    Value required = Value::array();
+    if (!recipe.isDictionary())
+        return required;
+
+    std::unordered_map<QString, int> indexByUUID;
+    const std::pair<const char *, const char *> kinds[] = {{"Fermentable", "FermentableIngredients"},
+                                                           {"Hop", "HopIngredients"},
+                                                           {"Other", "OtherIngredients"},
+                                                           {"Yeast", "YeastIngredients"}};
+    for (const auto &[type, key] : kinds) {
+        const Value additions = insertRecipeType(QString::fromLatin1(type), recipe[key]);
+        for (const Value &addition : additions.items()) {
+            if (!addition.isDictionary())
+                continue;
+            const QString identity = addition["UUID"].toString();
+            const auto found = identity.isEmpty() ? indexByUUID.end() : indexByUUID.find(identity);
+            if (found != indexByUUID.end()) {
+                Value entry = required[found->second];
+                entry.set(QStringLiteral("Amount"),
+                          NumberText::fromFloat(floatOf(entry["Amount"]) + floatOf(addition["Amount"])));
+                continue;
+            }
+            Value entry = addition; // already a copy
+            if (entry.contains(QStringLiteral("Variety")))
+                entry.set(QStringLiteral("Ingredient"), entry["Variety"]);
+            if (entry.contains(QStringLiteral("Name")))
+                entry.set(QStringLiteral("Ingredient"), entry["Name"]);
+            // An addition without an identity is its own entry: it can never match stock, and
+            // merging all such additions would add up unrelated ingredients.
+            if (!identity.isEmpty())
+                indexByUUID.emplace(identity, required.size());
+            required.append(entry);
+        }
+    }
+    return required;
+}
+
+Value BRWSuggestABeerGenerator::dictionaryRepresentationForInventoryEntity(const BRWInventoryEntity *entity,
+                                                                           StoreContext *context)
+{
+    Value dictionary = Value::dictionary();
+    if (!entity)
+        return dictionary;
+    const std::pair<const char *, const char *> attributes[] = {{"uuid", "UUID"},
+                                                                {"dateLastModified", "DateLastModified"},
+                                                                {"amountInStock", "AmountInStock"},
+                                                                {"ingredientType", "IngredientType"}};
+    for (const auto &[attribute, key] : attributes) {
+        const Value v = entity->value(QString::fromLatin1(attribute));
+        if (!v.isNull())
+            dictionary.set(QString::fromLatin1(key), v);
+    }
+    QString name = QString::fromLatin1("");
+    if (BRWCachingModel *library = libraryForType(dictionary["IngredientType"].toString())) {
+        const Value item = library->itemWithUUID(entity->uuid(), context);
+        if (item.isDictionary())
+            name = item[library->nameKeyInRecords()].toString();
+    }
+    dictionary.set(QStringLiteral("Ingredient"), name);
+    return dictionary;
+}
+
+Value BRWSuggestABeerGenerator::missingIngredients(const Value &list, StoreContext *context)
+{
+    Value missing = Value::array();
+    for (const Value &entry : list.items()) {
+        const auto stock = entitiesWithUUID<BRWInventoryEntity>(context, "BRWInventoryEntity", entry["UUID"].toString());
+        if (stock.size() != 1) {
+            missing.append(entry); // not held: missing whatever the amount
+            continue;
+        }
+        const float required = floatOf(entry["Amount"]);
+        const float inStock = floatOf(stock.front()->value(QStringLiteral("amountInStock")));
+        if (required > inStock) {
+            Value shortfall = entry;
+            shortfall.set(QStringLiteral("Amount"), NumberText::fromFloat(required - inStock));
+            missing.append(shortfall);
+        }
+    }
+    return missing;
+}
+
+Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeWithUUID(const QString &uuid, StoreContext *context,
+                                                                          bool allowBatches)
+{
+    return missingIngredients(ingredientsRequiredForRecipeWithUUID(uuid, context, allowBatches), context);
+}
+
+Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeOrBatchWithUUID(const QString &uuid)
+{
+    return ingredientsNotAvailableForRecipeWithUUID(uuid, mainContext(), true);
+}
+
+Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(const Value &uuids)
+{
+    StoreContext *context = mainContext();
+    Value merged = Value::array();
+    std::unordered_map<QString, int> indexByUUID;
+    for (const Value &uuid : uuids.items()) {
+        const Value required = ingredientsRequiredForRecipeWithUUID(uuid.toString(), context, true);
+        for (const Value &entry : required.items()) {
+            // A yeast not bought in packs counts as one pack per recipe, whatever its amount.
+            const bool countsOnePack = entry["IngredientType"].toString() == u"Yeast"
+                && entry["YeastAmountType"].toString() != u"Commercial Pack";
+            const float packs = countsOnePack ? 1.0f : floatOf(entry["Amount"]);
+            const QString identity = entry["UUID"].toString();
+            const auto found = indexByUUID.find(identity);
+            if (found != indexByUUID.end()) {
+                Value existing = merged[found->second];
+                existing.set(QStringLiteral("Amount"), NumberText::fromFloat(floatOf(existing["Amount"]) + packs));
+                continue;
+            }
+            indexByUUID.emplace(identity, merged.size());
+            merged.append(Value::dictionary({{"UUID", identity},
+                                             {"Amount", countsOnePack ? NumberText::fromFloat(1.0f) : entry["Amount"]},
+                                             {"IngredientType", entry["IngredientType"]}}));
+        }
+    }
+    return missingIngredients(merged, context);
+}
+
+Value BRWSuggestABeerGenerator::missingIngredientsArray(const Value &shortfalls, int n)
+{
+    Value bucket = Value::array();
+    for (const Value &recipe : shortfalls.items())
+        if (recipe["Ingredient"].size() == n)
+            bucket.append(recipe);
+    return bucket;
+}

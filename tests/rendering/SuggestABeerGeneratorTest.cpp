@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The suggest-a-beer report run and the order list, over a store with a few recipes and lots.
+#include "platform/NumberText.h"
+#include "platform/StoreContext.h"
+#include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntity.h"
+#include "rendering/BRWSuggestABeerGenerator.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWEntity.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QUuid>
+
+namespace {
+
+StoreContext *context()
+{
+    return BRWCoreDataModel::sharedInstance().mainObjectContext();
+}
+
+QString newUUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+Value addition(const char *nameKey, const QString &name, const QString &uuid, const char *amount)
+{
+    return Value::dictionary({{nameKey, name}, {"UUID", uuid}, {"Amount", amount}});
+}
+
+class SuggestABeer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        StoreContext *c = context();
+        ASSERT_NE(c, nullptr);
+        for (const char *entity : {"BRWRecipeBatchEntity", "BRWRecipeEntity", "BRWInventoryEntity"})
+            for (StoreObject *object : c->fetch(QString::fromLatin1(entity)).value_or(std::vector<StoreObject *>()))
+                c->deleteObject(object);
+        ASSERT_TRUE(c->save());
+    }
+
+    // A stored recipe with the given additions; returns its UUID.
+    QString addRecipe(const QString &title, const Value &fermentables, const Value &hops = Value::array(),
+                      const Value &yeasts = Value::array(), const Value &others = Value::array())
+    {
+        const QString uuid = newUUID();
+        Value recipe = Value::dictionary({{"RecipeTitle", title}, {"UUID", uuid}, {"FermentableIngredients", fermentables},
+                                          {"HopIngredients", hops}, {"YeastIngredients", yeasts},
+                                          {"OtherIngredients", others}});
+        auto *entity = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWRecipeEntity")));
+        entity->updateWithDictionaryRepresentation(recipe, context());
+        EXPECT_TRUE(context()->save());
+        return uuid;
+    }
+
+    QString addBatch(const QString &recipeUUID, const Value &modifiedRecipe)
+    {
+        const QString uuid = newUUID();
+        Value batch = Value::dictionary({{"BatchTitle", "Batch"}, {"UUID", uuid}, {"ModifiedRecipe", modifiedRecipe}});
+        auto *entity = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWRecipeBatchEntity")));
+        entity->updateWithDictionaryRepresentation(batch, context());
+        EXPECT_TRUE(context()->save());
+        return uuid;
+    }
+
+    void addStock(const QString &uuid, const char *type, const char *amount)
+    {
+        Value lots = Value::array({Value::dictionary({{"UUID", newUUID()}, {"AmountInStock", amount}, {"BatchName", "Lot"}})});
+        Value item = Value::dictionary({{"UUID", uuid}, {"IngredientType", type}, {"Batches", lots}});
+        auto *entity = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWInventoryEntity")));
+        entity->updateWithDictionaryRepresentation(item, context());
+        ASSERT_TRUE(context()->save());
+    }
+};
+
+} // namespace
+
+TEST_F(SuggestABeer, ShortfallAgainstStock)
+{
+    const QString malt = newUUID();
+    const QString hop = newUUID();
+    const QString unheld = newUUID();
+    const QString recipe = addRecipe(QStringLiteral("Pale"),
+                                     Value::array({addition("Ingredient", "Malt", malt, "5000.000000"),
+                                                   addition("Ingredient", "Unheld", unheld, "0.000000")}),
+                                     Value::array({addition("Variety", "Saaz", hop, "30.000000"),
+                                                   addition("Variety", "Saaz", hop, "20.000000")}));
+    addStock(malt, "Fermentable", "5000.000000");
+    addStock(hop, "Hop", "40.000000");
+
+    const Value required = BRWSuggestABeerGenerator::ingredientsRequiredForRecipeWithUUID(recipe, context());
+    ASSERT_EQ(required.size(), 3);
+    EXPECT_EQ(required[2]["Amount"].toString(), QStringLiteral("50.000000"));
+    EXPECT_EQ(required[2]["Ingredient"].toString(), QStringLiteral("Saaz"));
+    EXPECT_EQ(required[2]["IngredientType"].toString(), QStringLiteral("Hop"));
+
+    // 5000 g held for 5000 g needed is enough; 10 g of hops short; an unheld ingredient is
+    // missing even at 0 g.
+    Value missing = BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeWithUUID(recipe, context());
+    ASSERT_EQ(missing.size(), 2);
+    EXPECT_EQ(missing[0]["UUID"].toString(), unheld);
+    EXPECT_EQ(missing[0]["Amount"].toString(), QStringLiteral("0.000000"));
+    EXPECT_EQ(missing[1]["UUID"].toString(), hop);
+    EXPECT_EQ(missing[1]["Amount"].toString(), QStringLiteral("10.000000"));
+
+    // Batches count only where allowed.
+    Value brewed = Value::dictionary({{"FermentableIngredients", Value::array({addition("Ingredient", "Malt", malt, "6000.0")})}});
+    const QString batch = addBatch(recipe, brewed);
+    EXPECT_EQ(BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeWithUUID(batch, context()).size(), 0);
+    missing = BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeOrBatchWithUUID(batch);
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_EQ(missing[0]["Amount"].toString(), QStringLiteral("1000.000000"));
+}
+
+TEST_F(SuggestABeer, OrderListCountsSlurryAsOnePackPerRecipe)
+{
+    const QString slurry = newUUID();
+    const QString packs = newUUID();
+    Value slurryYeast = Value::dictionary({{"Name", "House"}, {"UUID", slurry}, {"Amount", "200.000000"},
+                                           {"YeastAmountType", "Slurry"}});
+    Value packYeast = Value::dictionary({{"Name", "Dry"}, {"UUID", packs}, {"Amount", "2.000000"},
+                                         {"YeastAmountType", "Commercial Pack"}});
+    const QString a = addRecipe(QStringLiteral("A"), Value::array(), Value::array(), Value::array({slurryYeast, packYeast}));
+    const QString b = addRecipe(QStringLiteral("B"), Value::array(), Value::array(), Value::array({slurryYeast, packYeast}));
+    addStock(packs, "Yeast", "1.000000");
+
+    const Value order = BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(Value::array({a, b}));
+    ASSERT_EQ(order.size(), 2);
+    EXPECT_EQ(order[0], Value::dictionary({{"UUID", slurry}, {"Amount", "2.000000"}, {"IngredientType", "Yeast"}}));
+    EXPECT_EQ(order[1], Value::dictionary({{"UUID", packs}, {"Amount", "3.000000"}, {"IngredientType", "Yeast"}}));
+}
+
+TEST_F(SuggestABeer, ReportSortsRecipesIntoFourBuckets)
+{
+    // Recipe n lacks n ingredients (none of them is held); "Four Short" lacks four.
+    Value lacking = Value::array();
+    for (int i = 0; i < 4; ++i)
+        lacking.append(addition("Ingredient", QStringLiteral("Malt %1").arg(i), newUUID(), "100.000000"));
+    auto firstOf = [&](int n) {
+        Value list = Value::array();
+        for (int i = 0; i < n; ++i)
+            list.append(lacking[i]);
+        return list;
+    };
+    addRecipe(QStringLiteral("Two Short"), firstOf(2));
+    addRecipe(QStringLiteral("All There"), firstOf(0));
+    addRecipe(QStringLiteral("Four Short"), firstOf(4));
+    addRecipe(QStringLiteral("One <Short>"), firstOf(1));
+    addRecipe(QStringLiteral("Also All There"), firstOf(0));
+    addRecipe(QStringLiteral("Three Short"), firstOf(3));
+    addRecipe(QStringLiteral("Another One"), firstOf(1));
+    addRecipe(QStringLiteral("Nothing Needed"), firstOf(0));
+    addRecipe(QStringLiteral("Plain"), firstOf(0));
+    addRecipe(QStringLiteral("Zed"), firstOf(0));
+
+    std::vector<float> progress;
+    QStringList pages;
+    auto generator = BRWSuggestABeerGenerator::create();
+    generator->generateWithProgressHandler([&](float f) { progress.push_back(f); },
+                                           [&](const QString &page) { pages << page; });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !pages.isEmpty(); }, 30000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(pages.size(), 1);
+    ASSERT_EQ(progress.size(), 11u);
+    for (size_t i = 0; i < progress.size(); ++i)
+        EXPECT_FLOAT_EQ(progress[i], float(i) / 10.0f);
+    EXPECT_EQ(generator->completionHandler(), nullptr);
+    EXPECT_NE(generator->progressHandler(), nullptr);
+
+    const QString &page = pages.front();
+    EXPECT_EQ(page, generator->html());
+    auto section = [&](const char *from, const char *to) {
+        const qsizetype start = page.indexOf(QString::fromLatin1(from));
+        return page.mid(start, page.indexOf(QString::fromLatin1(to), start) - start);
+    };
+    const QString today = section("Ready to Go", "One Ingredient Needed");
+    EXPECT_LT(today.indexOf(QStringLiteral("Also All There")), today.indexOf(QStringLiteral("Zed")));
+    EXPECT_EQ(today.count(QStringLiteral("<li>")), 5);
+    const QString one = section("One Ingredient Needed", "Two Ingredients Needed");
+    EXPECT_TRUE(one.contains(QStringLiteral("<li>Another One\n")));
+    EXPECT_TRUE(one.contains(QStringLiteral("<li>One &lt;Short&gt;\n")));
+    EXPECT_TRUE(section("Two Ingredients Needed", "Three Ingredients Needed").contains(QStringLiteral("Two Short")));
+    EXPECT_TRUE(section("Three Ingredients Needed", "</body>").contains(QStringLiteral("Three Short")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Four Short")));
+}
+
+TEST_F(SuggestABeer, BucketsHoldExactlyThatManyShortfalls)
+{
+    Value shortfalls = Value::array();
+    for (int n : {0, 1, 3, 1, 4}) {
+        Value missing = Value::array();
+        for (int i = 0; i < n; ++i)
+            missing.append(Value::dictionary({{"Ingredient", "x"}}));
+        shortfalls.append(Value::dictionary({{"RecipeTitle", QString::number(shortfalls.size())}, {"Ingredient", missing}}));
+    }
+    EXPECT_EQ(BRWSuggestABeerGenerator::missingIngredientsArray(shortfalls, 0).size(), 1);
+    const Value one = BRWSuggestABeerGenerator::missingIngredientsArray(shortfalls, 1);
+    ASSERT_EQ(one.size(), 2);
+    EXPECT_EQ(one[0]["RecipeTitle"].toString(), QStringLiteral("1"));
+    EXPECT_EQ(one[1]["RecipeTitle"].toString(), QStringLiteral("3"));
+    EXPECT_EQ(BRWSuggestABeerGenerator::missingIngredientsArray(shortfalls, 2).size(), 0);
+    EXPECT_EQ(BRWSuggestABeerGenerator::missingIngredientsArray(shortfalls, 3).size(), 1);
+}
+
+TEST_F(SuggestABeer, NoRecipesGiveFourEmptyBuckets)
+{
+    QStringList pages;
+    auto generator = BRWSuggestABeerGenerator::create();
+    generator->generateWithProgressHandler(nullptr, [&](const QString &page) { pages << page; });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !pages.isEmpty(); }, 30000));
+    EXPECT_EQ(pages.front().count(QStringLiteral("<ul><li>No Recipes</li></ul>")), 4);
+}
+
+TEST_F(SuggestABeer, AReleasedGeneratorReportsNothing)
+{
+    addRecipe(QStringLiteral("Any"), Value::array());
+    int calls = 0;
+    {
+        auto generator = BRWSuggestABeerGenerator::create();
+        generator->generateWithProgressHandler([&](float) { ++calls; }, [&](const QString &) { ++calls; });
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+}
