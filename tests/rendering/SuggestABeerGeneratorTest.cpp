@@ -164,7 +164,8 @@ TEST_F(SuggestABeer, ReportSortsRecipesIntoFourBuckets)
     generator->generateWithProgressHandler([&](float f) { progress.push_back(f); },
                                            [&](const QString &page) { pages << page; });
     ASSERT_TRUE(TestSupport::waitFor([&] { return !pages.isEmpty(); }, 30000));
-    QThreadPool::globalInstance()->waitForDone();
+    // Wait with the main loop turning: the run's deliveries come through it.
+    ASSERT_TRUE(TestSupport::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
     QCoreApplication::processEvents();
 
     ASSERT_EQ(pages.size(), 1);
@@ -226,7 +227,8 @@ TEST_F(SuggestABeer, AReleasedGeneratorReportsNothing)
         auto generator = BRWSuggestABeerGenerator::create();
         generator->generateWithProgressHandler([&](float) { ++calls; }, [&](const QString &) { ++calls; });
     }
-    QThreadPool::globalInstance()->waitForDone();
+    // Wait with the main loop turning: the run's deliveries come through it.
+    ASSERT_TRUE(TestSupport::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
 }

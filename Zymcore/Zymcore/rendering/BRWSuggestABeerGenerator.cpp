@@ -112,15 +112,16 @@ void BRWSuggestABeerGenerator::generateWithProgressHandler(const ProgressHandler
 {
     setProgressHandler(progress);
     setCompletionHandler(completion);
-    // The store opens on the main thread; the run then reads it on a context of its own.
-    mainContext();
+    // The run's read-only context is opened here, on the main thread where the store lives, and
+    // then belongs to the run alone: the background work never waits for the main thread.
+    std::shared_ptr<StoreContext> context = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
     std::weak_ptr<BRWSuggestABeerGenerator> weak = weak_from_this();
     QThreadPool::globalInstance()->start(
-        [weak] {
+        [weak, context] {
             std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
             if (!self)
                 return; // released before the run started
-            self->generateHTMLUpdatingProgressView();
+            self->generateHTML(context.get());
             self->finishedCalculation();
         },
         QThread::HighPriority);
@@ -128,13 +129,18 @@ void BRWSuggestABeerGenerator::generateWithProgressHandler(const ProgressHandler
 
 void BRWSuggestABeerGenerator::generateHTMLUpdatingProgressView()
 {
+    const std::unique_ptr<StoreContext> context = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
+    generateHTML(context.get());
+}
+
+void BRWSuggestABeerGenerator::generateHTML(StoreContext *context)
+{
     updateProgress(0);
-    std::unique_ptr<StoreContext> context = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
 
     std::vector<BRWSummary> summaries;
     if (context) {
         const StoreSort byName{QStringLiteral("name"), true};
-        const auto recipes = EasyFetching::findAllObjectsInContext(context.get(), QStringLiteral("BRWRecipeEntity"),
+        const auto recipes = EasyFetching::findAllObjectsInContext(context, QStringLiteral("BRWRecipeEntity"),
                                                                    nullptr, &byName);
         for (BRWEntity *entity : recipes.value_or(EasyFetching::Entities())) {
             const auto *recipe = dynamic_cast<BRWRecipeEntity *>(entity);
@@ -146,7 +152,7 @@ void BRWSuggestABeerGenerator::generateHTMLUpdatingProgressView()
     Value shortfalls = Value::array();
     const size_t count = summaries.size();
     for (size_t n = 0; n < count; ++n) {
-        const Value missing = ingredientsNotAvailableForRecipeWithUUID(summaries[n].uuid(), context.get());
+        const Value missing = ingredientsNotAvailableForRecipeWithUUID(summaries[n].uuid(), context);
         shortfalls.append(Value::dictionary({{"RecipeTitle", summaries[n].name()}, {"Ingredient", missing}}));
         updateProgress(float(n + 1) / float(count));
     }
@@ -157,7 +163,7 @@ void BRWSuggestABeerGenerator::generateHTMLUpdatingProgressView()
     results.set(QStringLiteral("needTwo"), missingIngredientsArray(shortfalls, 2));
     results.set(QStringLiteral("needThree"), missingIngredientsArray(shortfalls, 3));
     setHtml(BRWHTML::renderToHTMLSuggestABeer(results));
-    // The private context goes with the run; nothing was changed, nothing is saved.
+    // Nothing was changed in the run's context and nothing is saved; it goes with the run.
 }
 
 void BRWSuggestABeerGenerator::finishedCalculation()

@@ -66,6 +66,8 @@ public:
 
 private:
     BRWSuggestABeerGenerator() = default;
+    // The run over a read-only context opened for it (null: no store, so no recipes).
+    void generateHTML(StoreContext *context);
 
     mutable QMutex m_mutex;
     ProgressHandler m_progressHandler;
