@@ -86,6 +86,7 @@ protected:
             storedBatch = b.duplicate();
             undo.registerUndo([this, old] { storedBatch = old; });
         };
+        s.amountOnOrderForIngredientWithUUID = [](const QString &) { return QStringLiteral("0"); };
         s.undoManager = [this] { return &undo; };
         s.save = [this] { ++saves; return true; };
         s.recalculateBeerRecipe = [this](Value) { ++recalculations; };

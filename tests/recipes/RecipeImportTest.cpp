@@ -77,6 +77,7 @@ TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
         return uuid == kStoredProfile ? Value::dictionary({{"UUID", kStoredProfile}, {"ProfileName", "Stored"}}) : Value();
     };
     BRWRecipeServices::current().tempProfile = [] { return Value::dictionary({{"BoilDuration", "60"}}); };
+    BRWRecipeServices::current().isProfileSimilar = [](const Value &a, const Value &b) { return a == b; };
     const Value before = Value::now();
     const Value store = storeOfThree();
     const ImportRun run = runImport(recipes, [&](auto progress, auto done) {

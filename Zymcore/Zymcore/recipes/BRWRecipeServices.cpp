@@ -9,7 +9,13 @@
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
+#include "store/BRWInventory.h"
+#include "store/BRWMashSchedules.h"
+#include "store/BRWOrders.h"
+#include "store/BRWProfiles.h"
 #include "store/BRWStyles.h"
+#include "store/BRWWaters.h"
+#include "store/BRWYeasts.h"
 #include "store/EasyFetching.h"
 
 #include <QUuid>
@@ -28,30 +34,29 @@ BRWEntity *uniqueEntity(const QString &entityName, const QString &uuid)
 BRWRecipeServices makeDefaults()
 {
     BRWRecipeServices s;
-    s.defaultProfile = [] { return Value::dictionary(); };
-    s.profileWithUUID = [](const QString &) { return Value(); };
-    s.isProfileSimilar = [](const Value &a, const Value &b) { return a == b; };
-    s.tempProfile = [] { return Value::dictionary(); };
-    s.updateProfileWithRecipe = [](Value, const Value &) {};
+    s.defaultProfile = [] { return BRWProfiles::sharedInstance().defaultProfile(); };
+    s.profileWithUUID = [](const QString &uuid) { return BRWProfiles::sharedInstance().itemWithUUID(uuid); };
+    s.isProfileSimilar = [](const Value &profile, const Value &stored) { return BRWProfiles::isProfile(profile, stored); };
+    s.tempProfile = [] { return BRWProfiles::tempProfile(); };
+    s.updateProfileWithRecipe = [](Value profile, const Value &recipe) { BRWProfiles::updateProfile(profile, recipe); };
     s.noChosenStyle = [] { return BRWStyles::noChosenStyle(); };
     s.userPreferredStyleGuidelines = [] { return BRWStyles::userPreferredStyleGuidelines(); };
     s.styleWithName = [](const QString &name, int guidelines) {
         return BRWStyles::sharedInstance().styleWithName(name, guidelines);
     };
-    s.allWaters = [] { return Value::array(); };
-    s.mashScheduleWithUUID = [](const QString &) { return Value(); };
-    s.yeastForName = [](const QString &) { return Value(); };
-    s.noChosenYeast = [] { return Value(); };
-    s.inventoryItemWithUUID = [](const QString &uuid) {
-        BRWEntity *entity = uniqueEntity("BRWInventoryEntity", uuid);
-        return entity ? entity->dictionaryRepresentation().mutableCopy() : Value();
-    };
+    s.allWaters = [] { return BRWWaters::sharedInstance().allItems(); };
+    s.mashScheduleWithUUID = [](const QString &uuid) { return BRWMashSchedules::sharedInstance().itemWithUUID(uuid); };
+    s.yeastForName = [](const QString &name) { return BRWYeasts::sharedInstance().yeastForName(name); };
+    s.noChosenYeast = [] { return BRWYeasts::sharedInstance().noChosenYeast(); };
+    s.inventoryItemWithUUID = [](const QString &uuid) { return BRWInventory::sharedInstance().itemWithUUID(uuid); };
     s.storeInventoryItem = [](Value item) {
         BRWEntity *entity = uniqueEntity("BRWInventoryEntity", item["UUID"].toString());
         if (entity && entity->dictionaryRepresentation() != item)
             entity->updateWithDictionaryRepresentation(item);
     };
-    s.amountOnOrderForIngredientWithUUID = [](const QString &) { return QStringLiteral("0"); };
+    s.amountOnOrderForIngredientWithUUID = [](const QString &uuid) {
+        return BRWOrders::sharedInstance().amountOnOrderForIngredientWithUUID(uuid);
+    };
     s.undoManager = [] { return BRWCoreDataModel::sharedInstance().undoManager(); };
     s.save = [] {
         BRWCoreDataModel::sharedInstance().save();
