@@ -53,6 +53,15 @@ static void BM_FirstRunInstall(benchmark::State &state)
 }
 BENCHMARK(BM_FirstRunInstall)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The check every launch makes: all versions equal, nothing merged.
+static void BM_LaunchVersionCheck(benchmark::State &state)
+{
+    ensureShippedStore();
+    for (auto _ : state)
+        BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+}
+BENCHMARK(BM_LaunchVersionCheck)->Unit(benchmark::kMillisecond);
+
 static void BM_AllStylesInGuidelines(benchmark::State &state)
 {
     BRWStyles &styles = BRWStyles::sharedInstance();

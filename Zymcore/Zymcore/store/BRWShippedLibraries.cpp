@@ -49,12 +49,14 @@ bool BRWShippedLibraries::installList(int index, bool firstRun)
 
     const Value plist = ShippedResource::readDictionary(resource);
     const Value items = BRWShippedMerge::itemsOfList(plist[resource]);
-    if (plist.isNull() || items.isNull() || !plist["Version"].isString()) {
+    // A version written as a number is read as its text.
+    const Value versionValue = plist["Version"];
+    if (plist.isNull() || items.isNull() || !(versionValue.isString() || versionValue.isNumber())) {
         if (!plist.isNull())
             qWarning().noquote() << "Shipped list" << resource << "has no items or no version; skipped";
         return false;
     }
-    const QString version = plist["Version"].toString();
+    const QString version = versionValue.toString();
     if (!firstRun) {
         const Value stored = defaults.object(versionKey);
         if (stored.isString() && stored.toString() == version)

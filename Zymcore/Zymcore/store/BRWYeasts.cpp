@@ -27,10 +27,10 @@ void BRWYeasts::prepareNewItem(Value &item)
 
 Value BRWYeasts::noChosenYeast()
 {
-    const Value all = allItems();
-    if (all.isEmpty())
+    const auto yeasts = EasyFetching::findAllObjectsSortedOnKey(entityClass(), QStringLiteral("name"));
+    if (yeasts.empty())
         return {};
-    Value first = all[0].duplicate();
+    Value first = yeasts.front()->dictionaryRepresentation();
     first.setMutable(false);
     return first;
 }
