@@ -17,50 +17,54 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 TEST(DefaultsCatalogue, RegistersTheTwentyThreeDefaultsInOrder)
 {
-    const QStringList expected = {
-        "Units", "HopUnits", "GravityUnits", "TemperatureUnit", "ColorUnit", "HopFormula", "HopForm",
-        "BaggedHopAdjustment", "PelletHopAdjustment", "BaggedPelletHopAdjustment", "MashTunThermalMass",
-        "GrainRatio", "HydrometerCalibrationTemp", "NutritionCountry", "NutritionServingSize", "StarterMethod",
-        "Altitude", "Boiling Point", "MashHopAdjustment", "FirstWortHopAdjustment", "BeerColorFormula",
-        "PreferredSpargeMethod", "RepositoryIdentity"};
+    const QStringList expected = { "Units", "HopUnits", "GravityUnits", "TemperatureUnit", "ColorUnit",
+        "HopFormula", "HopForm", "BaggedHopAdjustment", "PelletHopAdjustment", "BaggedPelletHopAdjustment",
+        "MashTunThermalMass", "GrainRatio", "HydrometerCalibrationTemp", "NutritionCountry",
+        "NutritionServingSize", "StarterMethod", "Altitude", "Boiling Point", "MashHopAdjustment",
+        "FirstWortHopAdjustment", "BeerColorFormula", "PreferredSpargeMethod", "RepositoryIdentity" };
     EXPECT_EQ(BRWDefaultsCatalogue::registeredKeys(), expected);
 
     UserDefaults::standard().resetForTesting();
     BRWDefaultsCatalogue::registerApplicationDefaults();
     UserDefaults &defaults = UserDefaults::standard();
-    const std::pair<const char *, double> numbers[] = {
-        {"TemperatureUnit", 1}, {"Units", 0}, {"BaggedHopAdjustment", 0.9}, {"PelletHopAdjustment", 1.1},
-        {"BaggedPelletHopAdjustment", 1.0}, {"MashTunThermalMass", 1000}, {"GrainRatio", 2.5},
-        {"HydrometerCalibrationTemp", 20}, {"Altitude", 0}, {"Boiling Point", 100}, {"MashHopAdjustment", 0.7},
-        {"FirstWortHopAdjustment", 1.0}, {"BeerColorFormula", 0}};
+    const std::pair<const char *, double> numbers[] = { { "TemperatureUnit", 1 }, { "Units", 0 },
+        { "BaggedHopAdjustment", 0.9 }, { "PelletHopAdjustment", 1.1 }, { "BaggedPelletHopAdjustment", 1.0 },
+        { "MashTunThermalMass", 1000 }, { "GrainRatio", 2.5 }, { "HydrometerCalibrationTemp", 20 },
+        { "Altitude", 0 }, { "Boiling Point", 100 }, { "MashHopAdjustment", 0.7 },
+        { "FirstWortHopAdjustment", 1.0 }, { "BeerColorFormula", 0 } };
     for (const auto &[key, value] : numbers)
         EXPECT_NEAR(defaults.doubleValue(QString::fromUtf8(key)), value, 1e-6) << key;
     EXPECT_EQ(defaults.string(QStringLiteral("PreferredSpargeMethod")), QStringLiteral("Fly Sparge"));
     EXPECT_FALSE(defaults.hasStoredValue(QStringLiteral("Units"))) << "registered, not stored";
 
     const QString identity = defaults.string(QStringLiteral("RepositoryIdentity"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(identity).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"))
+                    .match(identity)
+                    .hasMatch());
     BRWDefaultsCatalogue::registerApplicationDefaults();
     EXPECT_NE(defaults.string(QStringLiteral("RepositoryIdentity")), identity) << "new at every launch";
     defaults.set(QStringLiteral("RepositoryIdentity"), Value(QStringLiteral("FROM-PEER")));
     BRWDefaultsCatalogue::registerApplicationDefaults();
-    EXPECT_EQ(defaults.string(QStringLiteral("RepositoryIdentity")), QStringLiteral("FROM-PEER")) << "a stored one stays";
+    EXPECT_EQ(defaults.string(QStringLiteral("RepositoryIdentity")), QStringLiteral("FROM-PEER"))
+        << "a stored one stays";
 }
 
 TEST(DefaultsCatalogue, ListIndexesOutOfRangeReadAsTheFirstEntry)
 {
     UserDefaults::standard().resetForTesting();
     BRWDefaultsCatalogue::registerApplicationDefaults();
-    const std::pair<Value, int> cases[] = {
-        {Value(2), 2}, {Value(3), 3}, {Value(4), 0}, {Value(-1), 0}, {Value(QStringLiteral("2")), 2},
-        {Value(QStringLiteral("junk")), 0}, {Value(1e12), 0}};
+    const std::pair<Value, int> cases[]
+        = { { Value(2), 2 }, { Value(3), 3 }, { Value(4), 0 }, { Value(-1), 0 },
+              { Value(QStringLiteral("2")), 2 }, { Value(QStringLiteral("junk")), 0 }, { Value(1e12), 0 } };
     for (const auto &[stored, expected] : cases) {
         UserDefaults::standard().set(QStringLiteral("HopFormula"), stored);
-        EXPECT_EQ(BRWDefaultsCatalogue::listIndex(QStringLiteral("HopFormula"), 4), expected) << stored.toString().toStdString();
+        EXPECT_EQ(BRWDefaultsCatalogue::listIndex(QStringLiteral("HopFormula"), 4), expected)
+            << stored.toString().toStdString();
     }
     UserDefaults::standard().remove(QStringLiteral("HopFormula"));
     EXPECT_EQ(BRWDefaultsCatalogue::listIndex(QStringLiteral("TemperatureUnit"), 2), 1);
@@ -125,10 +129,10 @@ TEST(WindowAdditionsTest, EndingEditingKeepsTheTypedValueAndTheFocus)
 
 TEST(Mailer, EachPartOfTheMessageIsEscapedOnItsOwn)
 {
-    EXPECT_EQ(BRWMailer::mailtoAddress(QStringLiteral("Zymora (Desktop)-2.0.0 Feedback"), QStringLiteral("a&b=c?"),
-                                       QStringLiteral("feedback@marrowdale.com")),
-              QStringLiteral("mailto:feedback@marrowdale.com?subject=Zymora%20%28Desktop%29-2.0.0%20Feedback"
-                             "&body=a%26b%3Dc%3F"));
+    EXPECT_EQ(BRWMailer::mailtoAddress(QStringLiteral("Zymora (Desktop)-2.0.0 Feedback"),
+                  QStringLiteral("a&b=c?"), QStringLiteral("feedback@marrowdale.com")),
+        QStringLiteral("mailto:feedback@marrowdale.com?subject=Zymora%20%28Desktop%29-2.0.0%20Feedback"
+                       "&body=a%26b%3Dc%3F"));
 }
 
 TEST(SoftwareUpdater, ShowsTheInstalledVersionAndOffersTheReleaseNotes)
@@ -136,7 +140,10 @@ TEST(SoftwareUpdater, ShowsTheInstalledVersionAndOffersTheReleaseNotes)
     UserDefaults::standard().resetForTesting();
     AlertService::clearRecorded();
     QList<QUrl> opened;
-    Workspace::setOpener([&opened](const QUrl &url) { opened.append(url); return true; });
+    Workspace::setOpener([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
     BRWSoftwareUpdater &updater = BRWSoftwareUpdater::sharedUpdater();
     EXPECT_TRUE(updater.automaticallyChecksForUpdates());
     updater.setAutomaticallyChecksForUpdates(false);
@@ -148,7 +155,8 @@ TEST(SoftwareUpdater, ShowsTheInstalledVersionAndOffersTheReleaseNotes)
     ASSERT_EQ(opened.size(), 1) << "the recorded alert answers with its first button, the release notes";
     EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://zymora.marrowdale.com/releaseNotes.shtml")));
 
-    UserDefaults::standard().set(QStringLiteral("ReleaseNotesAddress"), Value(QStringLiteral("https://example.org/notes")));
+    UserDefaults::standard().set(
+        QStringLiteral("ReleaseNotesAddress"), Value(QStringLiteral("https://example.org/notes")));
     updater.checkForUpdates();
     EXPECT_EQ(opened.last(), QUrl(QStringLiteral("https://example.org/notes")));
     Workspace::setOpener({});

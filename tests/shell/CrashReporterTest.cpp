@@ -11,7 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 TEST(CrashReporter, AFatalSignalLeavesAReportInTheCrashReportsFolderAndStillEndsTheProcess)
 {
@@ -37,7 +38,7 @@ TEST(CrashReporter, AFatalSignalLeavesAReportInTheCrashReportsFolderAndStillEnds
     ASSERT_TRUE(WIFSIGNALED(status)) << "the signal still ends the process";
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
 
-    const QStringList reports = QDir(folder).entryList({QStringLiteral("Zymora-*.crash")}, QDir::Files);
+    const QStringList reports = QDir(folder).entryList({ QStringLiteral("Zymora-*.crash") }, QDir::Files);
     ASSERT_EQ(reports.size(), 1);
     QFile file(QDir(folder).filePath(reports.first()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

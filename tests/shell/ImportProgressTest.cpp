@@ -15,9 +15,11 @@
 
 using namespace BRWNotificationNames;
 
-namespace {
+namespace
+{
 
-class ImportProgressTest : public testing::Test {
+class ImportProgressTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -38,13 +40,12 @@ protected:
     void postCount(int count)
     {
         NotificationCenter::defaultCenter().post(BRWImportQueueStatusChangedNotification, this,
-                                                 Value::dictionary({{QStringLiteral("count"), Value(count)}}));
+            Value::dictionary({ { QStringLiteral("count"), Value(count) } }));
     }
     void postFailure(const QString &path)
     {
-        NotificationCenter::defaultCenter().post(
-            BRWImportOperationFailedNotification, this,
-            Value::dictionary({{BRWImportOperationURLKey, Value(QUrl::fromLocalFile(path).toString())}}));
+        NotificationCenter::defaultCenter().post(BRWImportOperationFailedNotification, this,
+            Value::dictionary({ { BRWImportOperationURLKey, Value(QUrl::fromLocalFile(path).toString()) } }));
     }
     int progress() const
     {
@@ -64,7 +65,8 @@ protected:
 
 TEST_F(ImportProgressTest, ProgressFollowsTheQueueAndTheWindowClosesWhenItEmpties)
 {
-    delegate->openFiles({QStringLiteral("/tmp/a.zmr"), QStringLiteral("/tmp/b.xml"), QStringLiteral("/tmp/c.rec")});
+    delegate->openFiles(
+        { QStringLiteral("/tmp/a.zmr"), QStringLiteral("/tmp/b.xml"), QStringLiteral("/tmp/c.rec") });
     ASSERT_EQ(handedOver.size(), 3);
     EXPECT_EQ(handedOver.at(1), QUrl::fromLocalFile(QStringLiteral("/tmp/b.xml")));
     EXPECT_TRUE(busyShown());
@@ -74,7 +76,7 @@ TEST_F(ImportProgressTest, ProgressFollowsTheQueueAndTheWindowClosesWhenItEmptie
 
     // A table of queue counts and the progress each shows; an export on the same queue can make
     // the count exceed the files of the import.
-    const std::pair<int, int> steps[] = {{2, 33}, {1, 67}, {5, 0}, {1, 67}};
+    const std::pair<int, int> steps[] = { { 2, 33 }, { 1, 67 }, { 5, 0 }, { 1, 67 } };
     for (const auto &[count, shown] : steps) {
         postCount(count);
         EXPECT_EQ(progress(), shown) << "count " << count;
@@ -88,7 +90,7 @@ TEST_F(ImportProgressTest, ProgressFollowsTheQueueAndTheWindowClosesWhenItEmptie
 
 TEST_F(ImportProgressTest, FailuresAreListedOnceWhenTheQueueEmpties)
 {
-    delegate->openFiles({QStringLiteral("/data/One.zmr"), QStringLiteral("/data/Two.xml")});
+    delegate->openFiles({ QStringLiteral("/data/One.zmr"), QStringLiteral("/data/Two.xml") });
     postFailure(QStringLiteral("/data/One.zmr"));
     postCount(1);
     postFailure(QStringLiteral("/data/Two.xml"));
@@ -97,20 +99,20 @@ TEST_F(ImportProgressTest, FailuresAreListedOnceWhenTheQueueEmpties)
     ASSERT_EQ(AlertService::recorded().size(), 1);
     EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Import Completed"));
     EXPECT_EQ(AlertService::recorded().first().message,
-              QStringLiteral("The import completed with some failures:\n\nOne.zmr\nTwo.xml\n"));
+        QStringLiteral("The import completed with some failures:\n\nOne.zmr\nTwo.xml\n"));
     EXPECT_TRUE(delegate->failedImports().isEmpty());
 }
 
 TEST_F(ImportProgressTest, ASecondImportStartsAFreshFailureList)
 {
-    delegate->openFiles({QStringLiteral("/data/Old.zmr")});
+    delegate->openFiles({ QStringLiteral("/data/Old.zmr") });
     postFailure(QStringLiteral("/data/Old.zmr"));
-    delegate->openFiles({QStringLiteral("/data/New.zm2")});
+    delegate->openFiles({ QStringLiteral("/data/New.zm2") });
     postFailure(QStringLiteral("/data/New.zm2"));
     postCount(0);
     ASSERT_EQ(AlertService::recorded().size(), 1);
     EXPECT_EQ(AlertService::recorded().first().message,
-              QStringLiteral("The import completed with some failures:\n\nNew.zm2\n"));
+        QStringLiteral("The import completed with some failures:\n\nNew.zm2\n"));
 }
 
 TEST_F(ImportProgressTest, QueueChangesOutsideAnImportChangeNothing)
@@ -124,11 +126,11 @@ TEST_F(ImportProgressTest, QueueChangesOutsideAnImportChangeNothing)
 TEST_F(ImportProgressTest, WithoutAnImportManagerEveryFileIsReportedAsNotImported)
 {
     ImportHandOver::shared().setHandler({});
-    delegate->openFiles({QStringLiteral("/data/A.zmr"), QStringLiteral("/data/B.ing")});
+    delegate->openFiles({ QStringLiteral("/data/A.zmr"), QStringLiteral("/data/B.ing") });
     ASSERT_TRUE(TestSupport::waitFor([] { return !AlertService::recorded().isEmpty(); }));
     EXPECT_FALSE(busyShown());
     EXPECT_EQ(AlertService::recorded().first().message,
-              QStringLiteral("The import completed with some failures:\n\nA.zmr\nB.ing\n"));
+        QStringLiteral("The import completed with some failures:\n\nA.zmr\nB.ing\n"));
 }
 
 } // namespace

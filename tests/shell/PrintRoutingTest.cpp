@@ -12,7 +12,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-namespace {
+namespace
+{
 
 // Lets go of the pages released with deleteLater.
 bool released(const QPointer<QObject> &object)
@@ -22,19 +23,22 @@ bool released(const QPointer<QObject> &object)
 }
 
 // A page that prints (a recipe viewer, an inventory list) and one that does not (a library list).
-class PrintingPage : public BRWDetailViewController, public BRWPrintable {
+class PrintingPage : public BRWDetailViewController, public BRWPrintable
+{
 public:
     using BRWDetailViewController::BRWDetailViewController;
     void printContents(QObject *) override { ++printed; }
     int printed = 0;
 };
 
-class PlainPage : public BRWDetailViewController {
+class PlainPage : public BRWDetailViewController
+{
 public:
     using BRWDetailViewController::BRWDetailViewController;
 };
 
-class PrintRoutingTest : public testing::Test {
+class PrintRoutingTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -118,7 +122,7 @@ TEST_F(PrintRoutingTest, APageOfTheSameClassIsKeptAndOnlyGetsNewChildren)
     QPointer<BRWSplitViewDetailView> replaced = first;
     auto *container = new BRWDetailContainerViewController(window);
     EXPECT_EQ(window->masterViewDidSelectDetailViewController(container, Value()), container);
-    EXPECT_EQ(window->viewControllers(), QList<BRWViewController *>{container});
+    EXPECT_EQ(window->viewControllers(), QList<BRWViewController *> { container });
     EXPECT_TRUE(released(replaced.data()));
 }
 

@@ -10,9 +10,13 @@
 
 // A store that records what the shell asks of it. Opening it can behave like a store file created
 // on this launch: it then posts the reload and first-run notifications, as the real store does.
-class RecordingStore : public ShellStore {
+class RecordingStore : public ShellStore
+{
 public:
-    explicit RecordingStore(bool createdOnOpen = false) : m_createdOnOpen(createdOnOpen) {}
+    explicit RecordingStore(bool createdOnOpen = false)
+        : m_createdOnOpen(createdOnOpen)
+    {
+    }
 
     void setDataStorage(int mode) override { calls << QStringLiteral("setDataStorage %1").arg(mode); }
     void openStore() override

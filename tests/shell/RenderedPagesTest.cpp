@@ -13,13 +13,17 @@
 
 #include <QWebEngineView>
 
-namespace {
+namespace
+{
 
 QString pageText(QWebEnginePage *page)
 {
     QString text;
     bool done = false;
-    page->toPlainText([&](const QString &t) { text = t; done = true; });
+    page->toPlainText([&](const QString &t) {
+        text = t;
+        done = true;
+    });
     TestSupport::waitFor([&] { return done; }, 20000);
     return text;
 }
@@ -61,11 +65,14 @@ TEST(RenderedPages, AStoredRecipeAndItsBatchAreRenderedByUUID)
     // Undo the batch and the rename: the store reloads and the page shows the stored recipe again.
     UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
     ASSERT_NE(undo, nullptr);
-    while (undo->canUndo() && recipes.recipeForUUID(recipeUUID)["RecipeTitle"].toString() == QStringLiteral("Harvest Pale Ale"))
+    while (undo->canUndo()
+        && recipes.recipeForUUID(recipeUUID)["RecipeTitle"].toString() == QStringLiteral("Harvest Pale Ale"))
         undo->undo();
     const QString restored = recipes.recipeForUUID(recipeUUID)["RecipeTitle"].toString();
     ASSERT_NE(restored, QStringLiteral("Harvest Pale Ale"));
-    EXPECT_TRUE(TestSupport::waitFor([&] { return !pageText(viewer.webView()->page()).contains(QStringLiteral("Harvest Pale Ale")); }, 30000));
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] { return !pageText(viewer.webView()->page()).contains(QStringLiteral("Harvest Pale Ale")); },
+        30000));
 
     viewer.removeObservations();
     BRWCoreDataModel::sharedInstance().resetForTesting();

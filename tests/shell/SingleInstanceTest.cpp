@@ -6,21 +6,23 @@
 
 #include <QUuid>
 
-namespace {
+namespace
+{
 
 TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningOne)
 {
     const QString name = QStringLiteral("zymora-test-") + QUuid::createUuid().toString(QUuid::Id128);
     SingleInstance alone(name);
-    EXPECT_FALSE(alone.handOver({QStringLiteral("/tmp/a.zmr")})) << "nobody runs yet";
+    EXPECT_FALSE(alone.handOver({ QStringLiteral("/tmp/a.zmr") })) << "nobody runs yet";
 
     SingleInstance running(name);
     ASSERT_TRUE(running.listen());
     QList<QStringList> received;
-    QObject::connect(&running, &SingleInstance::filesReceived, [&](const QStringList &files) { received.append(files); });
+    QObject::connect(
+        &running, &SingleInstance::filesReceived, [&](const QStringList &files) { received.append(files); });
 
     SingleInstance later(name);
-    const QStringList files = {QStringLiteral("/data/One.zmr"), QStringLiteral("/data/Two.xml")};
+    const QStringList files = { QStringLiteral("/data/One.zmr"), QStringLiteral("/data/Two.xml") };
     EXPECT_TRUE(later.handOver(files));
     ASSERT_TRUE(TestSupport::waitFor([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received.first(), files);

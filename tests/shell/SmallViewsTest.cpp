@@ -18,7 +18,8 @@
 #include <QTableView>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 QColor pixel(QWidget &widget, int x, int y)
 {
@@ -27,8 +28,8 @@ QColor pixel(QWidget &widget, int x, int y)
 
 bool near(const QColor &a, const QColor &b, int tolerance = 3)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 TEST(SmallViews, GradientsRunFromTheStartColourAtTheTopAndEqualColoursFillFlat)
@@ -75,23 +76,25 @@ TEST(SmallViews, TheFirstSegmentWithAMenuSendsNoAction)
     QList<int> sent;
     QObject::connect(&cell, &BRWSegmentedCell::activated, [&](int tag) { sent.append(tag); });
     cell.choose(0);
-    EXPECT_EQ(sent, QList<int>{0}) << "without a menu segment 0 acts";
+    EXPECT_EQ(sent, QList<int> { 0 }) << "without a menu segment 0 acts";
     QMenu menu;
     cell.setMenu(0, &menu);
     EXPECT_FALSE(cell.sendsAction(0));
     EXPECT_TRUE(cell.sendsAction(1));
     cell.choose(1);
-    EXPECT_EQ(sent, (QList<int>{0, 1}));
+    EXPECT_EQ(sent, (QList<int> { 0, 1 }));
 }
 
 TEST(SmallViews, SubtitlesAreLightOnSelectedRowsAndGreyOtherwise)
 {
     BRWIngredientTVRowView row;
-    const std::pair<BRWIngredientTVRowView::BackgroundStyle, float> cases[] = {
-        {BRWIngredientTVRowView::BackgroundStyle::Dark, 0.9f}, {BRWIngredientTVRowView::BackgroundStyle::Light, 0.55f}};
+    const std::pair<BRWIngredientTVRowView::BackgroundStyle, float> cases[]
+        = { { BRWIngredientTVRowView::BackgroundStyle::Dark, 0.9f },
+              { BRWIngredientTVRowView::BackgroundStyle::Light, 0.55f } };
     for (const auto &[style, level] : cases) {
         row.setBackgroundStyle(style);
-        EXPECT_TRUE(near(row.subtitle()->palette().color(QPalette::WindowText), QColor::fromRgbF(level, level, level), 1));
+        EXPECT_TRUE(near(
+            row.subtitle()->palette().color(QPalette::WindowText), QColor::fromRgbF(level, level, level), 1));
     }
 }
 

@@ -11,9 +11,11 @@
 #include <QAction>
 #include <QMenu>
 
-namespace {
+namespace
+{
 
-class StartupTest : public testing::Test {
+class StartupTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -36,11 +38,12 @@ TEST_F(StartupTest, StorageModeObserversAndDefaultsComeBeforeTheStoreOpens)
     RecordingStore store(/*createdOnOpen=*/true);
     {
         ZymoraAppDelegate delegate(store);
-        EXPECT_EQ(store.calls, QStringList{QStringLiteral("setDataStorage 1")});
+        EXPECT_EQ(store.calls, QStringList { QStringLiteral("setDataStorage 1") });
         launch(delegate);
         // The first-run notification posted while opening reached the delegate's observer.
-        EXPECT_EQ(store.calls, (QStringList{QStringLiteral("setDataStorage 1"), QStringLiteral("open"),
-                                            QStringLiteral("installInitialState"), QStringLiteral("checkVersions")}));
+        EXPECT_EQ(store.calls,
+            (QStringList { QStringLiteral("setDataStorage 1"), QStringLiteral("open"),
+                QStringLiteral("installInitialState"), QStringLiteral("checkVersions") }));
     }
     for (const QString &key : BRWDefaultsCatalogue::registeredKeys())
         EXPECT_TRUE(store.registeredKeysAtOpen.contains(key)) << key.toStdString();
@@ -62,12 +65,15 @@ TEST_F(StartupTest, FirstRunImportIsOfferedAtTheFirstActivationOfTheLaunchThatCr
         bool created;
         bool offered;
     };
-    for (const Case &c : {Case{true, true}, Case{false, false}}) {
+    for (const Case &c : { Case { true, true }, Case { false, false } }) {
         RecordingStore store(c.created);
         ZymoraAppDelegate delegate(store);
         int made = 0;
         ZymoraAppDelegate::WindowMakers makers;
-        makers.firstRunImport = [&made]() -> QWidget * { ++made; return nullptr; };
+        makers.firstRunImport = [&made]() -> QWidget * {
+            ++made;
+            return nullptr;
+        };
         delegate.setWindowMakers(makers);
         launch(delegate);
         EXPECT_EQ(delegate.storeCreatedThisLaunch(), c.created);
@@ -85,7 +91,7 @@ TEST_F(StartupTest, QuitStopsSyncBeforeSaving)
     ZymoraAppDelegate delegate(store);
     delegate.setSyncStopper([&store] { store.calls << QStringLiteral("stop sync"); });
     delegate.applicationWillTerminate();
-    EXPECT_EQ(store.calls.mid(1), (QStringList{QStringLiteral("stop sync"), QStringLiteral("save")}));
+    EXPECT_EQ(store.calls.mid(1), (QStringList { QStringLiteral("stop sync"), QStringLiteral("save") }));
 }
 
 TEST_F(StartupTest, FailedSaveShowsTheCriticalAlertWithTheSupportContact)
@@ -96,10 +102,11 @@ TEST_F(StartupTest, FailedSaveShowsTheCriticalAlertWithTheSupportContact)
     ASSERT_EQ(AlertService::recorded().size(), 1);
     const AlertService::Alert alert = AlertService::recorded().first();
     EXPECT_EQ(alert.title, QStringLiteral("Failed to Save"));
-    EXPECT_EQ(alert.message, QStringLiteral("An error occured while saving. \n\nWhen you quit the app, you will lose "
-                                            "any changes you make from now on.\n\nIf this happens again contact "
-                                            "support@marrowdale.com"));
-    EXPECT_EQ(alert.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(alert.message,
+        QStringLiteral("An error occured while saving. \n\nWhen you quit the app, you will lose "
+                       "any changes you make from now on.\n\nIf this happens again contact "
+                       "support@marrowdale.com"));
+    EXPECT_EQ(alert.buttons, QStringList { QStringLiteral("OK") });
     EXPECT_EQ(alert.style, AlertService::Style::Critical);
 }
 
@@ -124,8 +131,14 @@ TEST_F(StartupTest, UndoAndRedoActOnTheStoreUndoManagerAndCarryItsActionNames)
     value = 1;
     std::function<void()> undoChange;
     std::function<void()> redoChange;
-    undoChange = [&] { value = 0; store.undo.registerUndo(redoChange); };
-    redoChange = [&] { value = 1; store.undo.registerUndo(undoChange); };
+    undoChange = [&] {
+        value = 0;
+        store.undo.registerUndo(redoChange);
+    };
+    redoChange = [&] {
+        value = 1;
+        store.undo.registerUndo(undoChange);
+    };
     store.undo.registerUndo(undoChange);
     store.undo.setActionName(QStringLiteral("Update Recipe"));
     store.undo.endUndoGrouping();

@@ -15,7 +15,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 struct LaunchResult {
     bool created = false;
@@ -32,10 +33,10 @@ LaunchResult launchOnce()
     {
         ZymoraAppDelegate delegate(ShellStore::standard());
         // Observed after the delegate's own observers: sees the defaults as the store saw them.
-        NotificationCenter::defaultCenter().addObserver(&token, ShellStore::FirstRunNotification, nullptr,
-                                                        [&result](const Notification &) {
-            result.registeredAtFirstRun = UserDefaults::standard().registeredDefaults().size();
-        });
+        NotificationCenter::defaultCenter().addObserver(
+            &token, ShellStore::FirstRunNotification, nullptr, [&result](const Notification &) {
+                result.registeredAtFirstRun = UserDefaults::standard().registeredDefaults().size();
+            });
         delegate.awakeFromNib();
         delegate.applicationDidFinishLaunching();
         delegate.applicationDidBecomeActive();
@@ -54,7 +55,8 @@ TEST(StoreLaunch, TheFirstLaunchCreatesTheStoreAndALaterLaunchOpensItQuietly)
 {
     UserDefaults::standard().resetForTesting();
     BRWCoreDataModel::sharedInstance().resetForTesting();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zymora2");
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zymora2");
     QDir(folder).removeRecursively();
     BRWCoreDataModel::setOpenFailureHandler([](const StoreError &) { FAIL() << "the store did not open"; });
 

@@ -19,7 +19,8 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
-namespace {
+namespace
+{
 
 const QString kRecipeUUID = QStringLiteral("11111111-2222-3333-4444-555555555555");
 const QString kBatchUUID = QStringLiteral("66666666-7777-8888-9999-000000000000");
@@ -33,25 +34,29 @@ struct Fixture {
     {
         ItemPageSource s;
         s.recipeForUUID = [this](const QString &uuid) {
-            return uuid == kRecipeUUID ? Value::dictionary({{QStringLiteral("RecipeTitle"), Value(recipeTitle)},
-                                                            {QStringLiteral("UUID"), Value(kRecipeUUID)}})
-                                       : Value();
+            return uuid == kRecipeUUID
+                ? Value::dictionary({ { QStringLiteral("RecipeTitle"), Value(recipeTitle) },
+                    { QStringLiteral("UUID"), Value(kRecipeUUID) } })
+                : Value();
         };
         s.batchWithUUID = [](const QString &uuid) {
             return uuid == kBatchUUID
-                ? Value::dictionary({{QStringLiteral("BatchTitle"), Value(QStringLiteral("Batch 1"))},
-                                     {QStringLiteral("UUID"), Value(kBatchUUID)},
-                                     {QStringLiteral("ModifiedRecipe"), Value::dictionary()},
-                                     {QStringLiteral("Actuals"), Value::dictionary()}})
+                ? Value::dictionary({ { QStringLiteral("BatchTitle"), Value(QStringLiteral("Batch 1")) },
+                    { QStringLiteral("UUID"), Value(kBatchUUID) },
+                    { QStringLiteral("ModifiedRecipe"), Value::dictionary() },
+                    { QStringLiteral("Actuals"), Value::dictionary() } })
                 : Value();
         };
         const auto page = [this](const QString &kind, const QString &title) {
             ++renders;
             return QStringLiteral("<html><body><h1>%1: %2</h1></body></html>").arg(kind, title);
         };
-        s.renderRecipe = [page](const Value &r) { return page(QStringLiteral("Recipe"), r["RecipeTitle"].toString()); };
-        s.renderBatch = [page](const Value &b) { return page(QStringLiteral("Batch"), b["BatchTitle"].toString()); };
-        s.renderInstructions = [page](const Value &b) { return page(QStringLiteral("Brew day"), b["BatchTitle"].toString()); };
+        s.renderRecipe
+            = [page](const Value &r) { return page(QStringLiteral("Recipe"), r["RecipeTitle"].toString()); };
+        s.renderBatch
+            = [page](const Value &b) { return page(QStringLiteral("Batch"), b["BatchTitle"].toString()); };
+        s.renderInstructions
+            = [page](const Value &b) { return page(QStringLiteral("Brew day"), b["BatchTitle"].toString()); };
         return s;
     }
 };
@@ -60,7 +65,10 @@ QString pageText(QWebEnginePage *page)
 {
     QString text;
     bool done = false;
-    page->toPlainText([&](const QString &t) { text = t; done = true; });
+    page->toPlainText([&](const QString &t) {
+        text = t;
+        done = true;
+    });
     TestSupport::waitFor([&] { return done; }, 20000);
     return text.trimmed();
 }
@@ -70,7 +78,8 @@ bool waitForText(QWebEngineView *view, const QString &expected)
     return TestSupport::waitFor([&] { return pageText(view->page()) == expected; }, 30000);
 }
 
-class WebPagesTest : public testing::Test {
+class WebPagesTest : public testing::Test
+{
 protected:
     void SetUp() override { UserDefaults::standard().resetForTesting(); }
     Fixture fixture;
@@ -128,9 +137,9 @@ TEST_F(WebPagesTest, PrintIsEnabledForTheItemPagesAndNotForThePlaceholder)
         bool prints;
     };
     const Case cases[] = {
-        {"viewer", new BRWItemViewerDetailViewController(window), true},
-        {"instructions", new BRWInstructionsDetailViewController(window), true},
-        {"no recipe", new BRWNoRecipeViewController(window), false},
+        { "viewer", new BRWItemViewerDetailViewController(window), true },
+        { "instructions", new BRWInstructionsDetailViewController(window), true },
+        { "no recipe", new BRWNoRecipeViewController(window), false },
     };
     for (const Case &c : cases) {
         window->masterViewDidSelectDetailViewController(c.controller, Value());
@@ -147,15 +156,16 @@ TEST_F(WebPagesTest, PagesRunNoScriptsAndReachNothingOutside)
         "<html><head><link rel='stylesheet' href='%1style.css'></head><body>"
         "<img src='%1image.png'><iframe src='%1frame.html'></iframe>"
         "<p id='text'>plain</p><script>document.getElementById('text').textContent = 'scripted';</script>"
-        "</body></html>").arg(address);
+        "</body></html>")
+                             .arg(address);
     BRWWebPage page;
     ASSERT_TRUE(BRWPagePrinter::loadAndWait(page, html, 30000));
     EXPECT_EQ(pageText(&page), QStringLiteral("plain"));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_FALSE(server.hasPendingConnections());
 
-    const std::pair<const char *, bool> schemes[] = {
-        {"data", true}, {"qrc", true}, {"about", true}, {"http", false}, {"https", false}, {"file", false}, {"ftp", false}};
+    const std::pair<const char *, bool> schemes[] = { { "data", true }, { "qrc", true }, { "about", true },
+        { "http", false }, { "https", false }, { "file", false }, { "ftp", false } };
     for (const auto &[scheme, allowed] : schemes)
         EXPECT_EQ(BRWWebPage::isAllowedScheme(QString::fromLatin1(scheme)), allowed) << scheme;
 }

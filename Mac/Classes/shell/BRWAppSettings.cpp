@@ -5,15 +5,15 @@
 
 #include <QCoreApplication>
 
-namespace {
+namespace
+{
 
 const QString kSite = QStringLiteral("https://zymora.marrowdale.com/");
 
 QString setting(const QString &key, const QString &builtIn)
 {
-    const QString stored = UserDefaults::standard().hasStoredValue(key)
-        ? UserDefaults::standard().string(key)
-        : QString();
+    const QString stored
+        = UserDefaults::standard().hasStoredValue(key) ? UserDefaults::standard().string(key) : QString();
     return stored.isEmpty() ? builtIn : stored;
 }
 
@@ -65,6 +65,5 @@ QString BRWAppSettings::installedVersion()
 
 QString BRWAppSettings::productTag()
 {
-    return QStringLiteral("%1 (%2)-%3")
-        .arg(QStringLiteral("Zymora"), editionWord(), installedVersion());
+    return QStringLiteral("%1 (%2)-%3").arg(QStringLiteral("Zymora"), editionWord(), installedVersion());
 }

@@ -6,24 +6,26 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 struct BarColours {
     float start[3];
     float end[3];
 };
 
-constexpr std::array<BarColours, 5> kStyles = {{
-    {{0.69f, 0.74f, 0.80f}, {0.43f, 0.52f, 0.64f}},
-    {{0.33f, 0.33f, 0.33f}, {0.0f, 0.0f, 0.0f}},
-    {{0.96f, 0.96f, 0.96f}, {0.66f, 0.67f, 0.73f}},
-    {{0.909f, 0.909f, 0.909f}, {0.706f, 0.706f, 0.706f}},
-    {{1.0f, 1.0f, 1.0f}, {0.68f, 0.68f, 0.68f}},
-}};
+constexpr std::array<BarColours, 5> kStyles = { {
+    { { 0.69f, 0.74f, 0.80f }, { 0.43f, 0.52f, 0.64f } },
+    { { 0.33f, 0.33f, 0.33f }, { 0.0f, 0.0f, 0.0f } },
+    { { 0.96f, 0.96f, 0.96f }, { 0.66f, 0.67f, 0.73f } },
+    { { 0.909f, 0.909f, 0.909f }, { 0.706f, 0.706f, 0.706f } },
+    { { 1.0f, 1.0f, 1.0f }, { 0.68f, 0.68f, 0.68f } },
+} };
 
 } // namespace
 
-BRWBar::BRWBar(QWidget *parent) : BRWGradientView(parent)
+BRWBar::BRWBar(QWidget *parent)
+    : BRWGradientView(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setBarStyle(3);

@@ -6,7 +6,8 @@
 // A gradient bar in one of five fixed styles (0 blue-grey, 1 dark, 2 and 3 light greys, 4 white
 // to grey); an unknown style is kept and changes no colour. Made in code it takes style 3 and
 // stretches with its parent's width at a fixed height.
-class BRWBar : public BRWGradientView {
+class BRWBar : public BRWGradientView
+{
     Q_OBJECT
 public:
     explicit BRWBar(QWidget *parent = nullptr);
@@ -20,7 +21,8 @@ private:
 
 // A bar that separates itself from the content with a line: along its top edge when it lies at the
 // bottom of its parent, along its bottom edge otherwise.
-class BRWTabBar : public BRWBar {
+class BRWTabBar : public BRWBar
+{
     Q_OBJECT
 public:
     using BRWBar::BRWBar;

@@ -5,7 +5,8 @@
 
 #include <QPainter>
 
-BRWBeerColorView::BRWBeerColorView(QWidget *parent) : QWidget(parent)
+BRWBeerColorView::BRWBeerColorView(QWidget *parent)
+    : QWidget(parent)
 {
     setMinimumSize(24, 24);
 }

@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // A swatch of a beer's colour inside a grey frame, from the colour in SRM.
-class BRWBeerColorView : public QWidget {
+class BRWBeerColorView : public QWidget
+{
     Q_OBJECT
 public:
     explicit BRWBeerColorView(QWidget *parent = nullptr);

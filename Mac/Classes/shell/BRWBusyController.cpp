@@ -20,7 +20,8 @@ BRWBusyController &BRWBusyController::sharedController()
 
 void BRWBusyController::loadWindow()
 {
-    auto *window = new QDialog(WindowAdditions::mainWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto *window = new QDialog(
+        WindowAdditions::mainWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->setObjectName(QStringLiteral("BusyWindow"));
     window->setModal(false);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -58,8 +59,8 @@ bool BRWBusyController::startBusy(const QString &mainText, const QString &status
     startIndicator();
     const QRect frame = main->frameGeometry();
     const QSize size = m_busyWindow->frameGeometry().size();
-    m_busyWindow->move(frame.x() + (frame.width() - size.width()) / 2,
-                       frame.y() + (frame.height() - size.height()) / 2);
+    m_busyWindow->move(
+        frame.x() + (frame.width() - size.width()) / 2, frame.y() + (frame.height() - size.height()) / 2);
     m_busyWindow->show();
     m_busyWindow->raise();
     m_busyWindow->activateWindow();

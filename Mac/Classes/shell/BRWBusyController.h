@@ -4,8 +4,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QObject>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QString>
 
 // The one busy window: a small window with a title, a main text, a status text and a progress
@@ -13,7 +13,8 @@
 // earlier version's data, the suggest-a-beer report). Every user fills the indicator on a scale
 // from 0 to 100. Without a main window it is not shown and start returns false; callers then go
 // on without progress display.
-class BRWBusyController : public QObject {
+class BRWBusyController : public QObject
+{
     Q_OBJECT
 public:
     static BRWBusyController &sharedController();

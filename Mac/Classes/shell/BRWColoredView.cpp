@@ -4,7 +4,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-BRWColoredView::BRWColoredView(QWidget *parent) : QWidget(parent) {}
+BRWColoredView::BRWColoredView(QWidget *parent)
+    : QWidget(parent)
+{
+}
 
 void BRWColoredView::setGradient(const QColor &top, const QColor &bottom)
 {

@@ -6,7 +6,8 @@
 
 // A background painted with a vertical gradient (very light greys unless told otherwise); the
 // root view of the no-recipe page. Setting the gradient does not repaint by itself.
-class BRWColoredView : public QWidget {
+class BRWColoredView : public QWidget
+{
     Q_OBJECT
 public:
     explicit BRWColoredView(QWidget *parent = nullptr);

@@ -15,14 +15,15 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Everything the handler needs is prepared before any signal can arrive: it may not allocate.
 constexpr size_t kPathSize = 1024;
 char g_folder[kPathSize];
 char g_identifier[64];
 char g_version[32];
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr int kSignals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT };
 volatile sig_atomic_t g_handling = 0;
 
 void put(int fd, const char *text)
@@ -56,12 +57,18 @@ const char *decimal(long long value, char *buffer)
 const char *signalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
@@ -95,7 +102,8 @@ void handleSignal(int signal)
         }
     }
     // Let the signal do what it would have done without us.
-    struct sigaction fallback {};
+    struct sigaction fallback {
+    };
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
@@ -143,7 +151,8 @@ bool BRWCrashReporter::start()
     stack.ss_size = sizeof(alternateStack);
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action {};
+    struct sigaction action {
+    };
     action.sa_handler = handleSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_ONSTACK;

@@ -6,7 +6,8 @@
 // Writes a report (signal, time, version, backtrace) into the "Crash Reports" folder beside the
 // store when the program dies of a fatal signal, then lets the signal take its course. Reports stay
 // on this computer: nothing is sent anywhere, and usage metrics are never collected.
-class BRWCrashReporter {
+class BRWCrashReporter
+{
 public:
     static BRWCrashReporter &sharedReporter();
 

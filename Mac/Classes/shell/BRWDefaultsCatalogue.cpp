@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 QString newUUID()
 {
@@ -20,29 +21,29 @@ QString newUUID()
 std::vector<std::pair<QString, Value>> registrationTable()
 {
     return {
-        {QStringLiteral("Units"), Value(0u)},
-        {QStringLiteral("HopUnits"), Value(0u)},
-        {QStringLiteral("GravityUnits"), Value(0u)},
-        {QStringLiteral("TemperatureUnit"), Value(1u)},
-        {QStringLiteral("ColorUnit"), Value(0u)},
-        {QStringLiteral("HopFormula"), Value(0u)},
-        {QStringLiteral("HopForm"), Value(0u)},
-        {QStringLiteral("BaggedHopAdjustment"), Value(0.9f)},
-        {QStringLiteral("PelletHopAdjustment"), Value(1.1f)},
-        {QStringLiteral("BaggedPelletHopAdjustment"), Value(1.0f)},
-        {QStringLiteral("MashTunThermalMass"), Value(1000.0f)},
-        {QStringLiteral("GrainRatio"), Value(2.5f)},
-        {QStringLiteral("HydrometerCalibrationTemp"), Value(20.0f)},
-        {QStringLiteral("NutritionCountry"), Value(0)},
-        {QStringLiteral("NutritionServingSize"), Value(0)},
-        {QStringLiteral("StarterMethod"), Value(0)},
-        {QStringLiteral("Altitude"), Value(0.0f)},
-        {QStringLiteral("Boiling Point"), Value(100.0f)},
-        {QStringLiteral("MashHopAdjustment"), Value(0.7f)},
-        {QStringLiteral("FirstWortHopAdjustment"), Value(1.0f)},
-        {QStringLiteral("BeerColorFormula"), Value(0)},
-        {QStringLiteral("PreferredSpargeMethod"), Value(QStringLiteral("Fly Sparge"))},
-        {QStringLiteral("RepositoryIdentity"), Value(newUUID())},
+        { QStringLiteral("Units"), Value(0u) },
+        { QStringLiteral("HopUnits"), Value(0u) },
+        { QStringLiteral("GravityUnits"), Value(0u) },
+        { QStringLiteral("TemperatureUnit"), Value(1u) },
+        { QStringLiteral("ColorUnit"), Value(0u) },
+        { QStringLiteral("HopFormula"), Value(0u) },
+        { QStringLiteral("HopForm"), Value(0u) },
+        { QStringLiteral("BaggedHopAdjustment"), Value(0.9f) },
+        { QStringLiteral("PelletHopAdjustment"), Value(1.1f) },
+        { QStringLiteral("BaggedPelletHopAdjustment"), Value(1.0f) },
+        { QStringLiteral("MashTunThermalMass"), Value(1000.0f) },
+        { QStringLiteral("GrainRatio"), Value(2.5f) },
+        { QStringLiteral("HydrometerCalibrationTemp"), Value(20.0f) },
+        { QStringLiteral("NutritionCountry"), Value(0) },
+        { QStringLiteral("NutritionServingSize"), Value(0) },
+        { QStringLiteral("StarterMethod"), Value(0) },
+        { QStringLiteral("Altitude"), Value(0.0f) },
+        { QStringLiteral("Boiling Point"), Value(100.0f) },
+        { QStringLiteral("MashHopAdjustment"), Value(0.7f) },
+        { QStringLiteral("FirstWortHopAdjustment"), Value(1.0f) },
+        { QStringLiteral("BeerColorFormula"), Value(0) },
+        { QStringLiteral("PreferredSpargeMethod"), Value(QStringLiteral("Fly Sparge")) },
+        { QStringLiteral("RepositoryIdentity"), Value(newUUID()) },
     };
 }
 
@@ -55,8 +56,8 @@ const QString BRWDefaultsCatalogue::RecipeViewerMode = QStringLiteral("BRWDefaul
 const QString BRWDefaultsCatalogue::ShowRecipeInspector = QStringLiteral("ShowRecipeInspector");
 const QString BRWDefaultsCatalogue::SyncDevices = QStringLiteral("SyncDevices");
 const QString BRWDefaultsCatalogue::SyncIdentity = QStringLiteral("UUID");
-const QString BRWDefaultsCatalogue::LayoutDebuggingKey =
-    QStringLiteral("NSConstraintBasedLayoutVisualizeMutuallyExclusiveConstraints");
+const QString BRWDefaultsCatalogue::LayoutDebuggingKey
+    = QStringLiteral("NSConstraintBasedLayoutVisualizeMutuallyExclusiveConstraints");
 
 const QStringList &BRWDefaultsCatalogue::registeredKeys()
 {
@@ -95,10 +96,9 @@ int BRWDefaultsCatalogue::listIndex(const QString &key, int count)
 
 const QStringList &BRWDefaultsCatalogue::shippedListVersionKeys()
 {
-    static const QStringList keys = {
-        QStringLiteral("FermentablesVersion"), QStringLiteral("HopsVersion"),
+    static const QStringList keys = { QStringLiteral("FermentablesVersion"), QStringLiteral("HopsVersion"),
         QStringLiteral("OtherIngredientsVersion"), QStringLiteral("YeastsVersion"),
         QStringLiteral("MashSchedulesVersion"), QStringLiteral("ProfilesVersion"),
-        QStringLiteral("WatersVersion"), QStringLiteral("RetailersVersion")};
+        QStringLiteral("WatersVersion"), QStringLiteral("RetailersVersion") };
     return keys;
 }

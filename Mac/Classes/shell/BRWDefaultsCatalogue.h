@@ -9,7 +9,8 @@
 // The program's settings keys and the defaults that it registers at every launch. The framework
 // reads most of these keys directly at each use, so the registration must be in place before the
 // store opens or anything is calculated.
-class BRWDefaultsCatalogue {
+class BRWDefaultsCatalogue
+{
 public:
     // The 23 registered keys, in registration order.
     static const QStringList &registeredKeys();
@@ -27,11 +28,11 @@ public:
     // Further keys, not registered.
     static const QString PreferredStyleGuidelines;
     static const QString UUIDForDefaultProfile;
-    static const QString ExpandedItems;          // "BRWDefaultsExpandedItems"
-    static const QString RecipeViewerMode;       // "BRWDefaultsRecipeViewerModeKey"
+    static const QString ExpandedItems; // "BRWDefaultsExpandedItems"
+    static const QString RecipeViewerMode; // "BRWDefaultsRecipeViewerModeKey"
     static const QString ShowRecipeInspector;
     static const QString SyncDevices;
-    static const QString SyncIdentity;           // "UUID"
+    static const QString SyncIdentity; // "UUID"
     // The version keys of the shipped lists: the list's name without spaces and "Version".
     static const QStringList &shippedListVersionKeys();
     // A layout-debugging switch of the original platform, removed at every launch.

@@ -3,8 +3,8 @@
 
 #include <QVBoxLayout>
 
-BRWDetailContainerViewController::BRWDetailContainerViewController(BRWWindowController *windowController,
-                                                                   QWidget *parent)
+BRWDetailContainerViewController::BRWDetailContainerViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWDetailViewController(windowController, parent)
 {
     auto *layout = new QVBoxLayout(this);

@@ -8,10 +8,12 @@
 
 // A page that shows one child page filling it (the history and suggest-a-beer pages are shown
 // this way); the print routing asks it for the page inside.
-class BRWDetailContainerViewController : public BRWDetailViewController, public BRWContentHolder {
+class BRWDetailContainerViewController : public BRWDetailViewController, public BRWContentHolder
+{
     Q_OBJECT
 public:
-    explicit BRWDetailContainerViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWDetailContainerViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWDetailContainerViewController() override;
 
     QWidget *contentView() const { return m_contentView; }

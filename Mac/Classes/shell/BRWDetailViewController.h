@@ -6,7 +6,8 @@
 // The root of every page shown in the main window's detail area. It ends its observations on
 // request (and passes that on to its children) and can end editing in the main window before a
 // page lets go of what it edits.
-class BRWDetailViewController : public BRWViewController {
+class BRWDetailViewController : public BRWViewController
+{
     Q_OBJECT
 public:
     using BRWViewController::BRWViewController;

@@ -5,7 +5,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-BRWGradientView::BRWGradientView(QWidget *parent) : QWidget(parent) {}
+BRWGradientView::BRWGradientView(QWidget *parent)
+    : QWidget(parent)
+{
+}
 
 void BRWGradientView::setStartColor(const QColor &color)
 {

@@ -6,7 +6,8 @@
 
 // A strip filled top to bottom from a start colour to an end colour (a flat fill when both are
 // the same), optionally framed; the base of the program's bars.
-class BRWGradientView : public QWidget {
+class BRWGradientView : public QWidget
+{
     Q_OBJECT
 public:
     explicit BRWGradientView(QWidget *parent = nullptr);

@@ -4,7 +4,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-BRWIngredientTVRowView::BRWIngredientTVRowView(QWidget *parent) : QWidget(parent)
+BRWIngredientTVRowView::BRWIngredientTVRowView(QWidget *parent)
+    : QWidget(parent)
 {
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);

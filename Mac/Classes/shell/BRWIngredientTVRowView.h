@@ -7,7 +7,8 @@ class QLabel;
 
 // A list row of two lines with a value on the right (an ingredient with its note and amount). The
 // subtitle is light on a selected (dark) row and mid-grey otherwise.
-class BRWIngredientTVRowView : public QWidget {
+class BRWIngredientTVRowView : public QWidget
+{
     Q_OBJECT
 public:
     enum class BackgroundStyle { Light, Dark };
@@ -21,7 +22,7 @@ public:
     void setBackgroundStyle(BackgroundStyle style);
     BackgroundStyle backgroundStyle() const { return m_style; }
     // A reused row keeps what it shows until it is given new texts.
-    void prepareForReuse() {}
+    void prepareForReuse() { }
 
 private:
     QLabel *m_title = nullptr;

@@ -4,7 +4,8 @@
 #include "shell/BRWItemViewerDetailViewController.h"
 
 // The brew-day instructions page of one batch; a recipe's UUID gives a blank page.
-class BRWInstructionsDetailViewController : public BRWItemViewerDetailViewController {
+class BRWInstructionsDetailViewController : public BRWItemViewerDetailViewController
+{
     Q_OBJECT
 public:
     using BRWItemViewerDetailViewController::BRWItemViewerDetailViewController;

@@ -7,12 +7,13 @@
 #include "shell/BRWPagePrinter.h"
 #include "shell/ShellStore.h"
 
-BRWItemViewerDetailViewController::BRWItemViewerDetailViewController(BRWWindowController *windowController,
-                                                                     QWidget *parent)
-    : BRWWebViewDetailViewController(windowController, parent), m_source(ItemPageSource::standard())
+BRWItemViewerDetailViewController::BRWItemViewerDetailViewController(
+    BRWWindowController *windowController, QWidget *parent)
+    : BRWWebViewDetailViewController(windowController, parent)
+    , m_source(ItemPageSource::standard())
 {
-    NotificationCenter::defaultCenter().addObserver(this, ShellStore::ReloadNowNotification, nullptr,
-                                                    [this](const Notification &) { updateUI(); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, ShellStore::ReloadNowNotification, nullptr, [this](const Notification &) { updateUI(); });
 }
 
 BRWItemViewerDetailViewController::~BRWItemViewerDetailViewController()

@@ -11,10 +11,12 @@
 // off screen at the paper's width.
 class BRWItemViewerDetailViewController : public BRWWebViewDetailViewController,
                                           public BRWPrintable,
-                                          public BRWItemPage {
+                                          public BRWItemPage
+{
     Q_OBJECT
 public:
-    explicit BRWItemViewerDetailViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWItemViewerDetailViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWItemViewerDetailViewController() override;
 
     void setSource(ItemPageSource source) { m_source = std::move(source); }

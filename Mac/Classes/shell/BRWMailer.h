@@ -4,7 +4,8 @@
 #include <QString>
 
 // Opens a new message in the user's mail program through a mailto address.
-class BRWMailer {
+class BRWMailer
+{
 public:
     // True when the desktop took the address.
     static bool mailAndEditMessage(const QString &subject, const QString &body, const QString &to);

@@ -9,7 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
+namespace
+{
 
 QString t(const char *key)
 {
@@ -17,8 +18,8 @@ QString t(const char *key)
 }
 
 template <typename Slot>
-QAction *addItem(QMenu *menu, const QString &title, const QKeySequence &shortcut, ZymoraAppDelegate *delegate,
-                 Slot slot)
+QAction *addItem(
+    QMenu *menu, const QString &title, const QKeySequence &shortcut, ZymoraAppDelegate *delegate, Slot slot)
 {
     QAction *action = menu->addAction(title);
     if (!shortcut.isEmpty())
@@ -35,36 +36,43 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
     QMenuBar *bar = window->menuBar();
 
     menu.applicationMenu = bar->addMenu(QStringLiteral("&Zymora"));
-    menu.aboutAction = addItem(menu.applicationMenu, t("About Zymora"), {}, delegate, &ZymoraAppDelegate::showAbout);
+    menu.aboutAction
+        = addItem(menu.applicationMenu, t("About Zymora"), {}, delegate, &ZymoraAppDelegate::showAbout);
     menu.applicationMenu->addSeparator();
-    menu.preferencesAction = addItem(menu.applicationMenu, t("Preferences..."), QKeySequence::Preferences, delegate,
-                                     &ZymoraAppDelegate::showPrefWindow);
+    menu.preferencesAction = addItem(menu.applicationMenu, t("Preferences..."), QKeySequence::Preferences,
+        delegate, &ZymoraAppDelegate::showPrefWindow);
     menu.preferencesAction->setMenuRole(QAction::PreferencesRole);
     menu.applicationMenu->addSeparator();
     menu.quitAction = menu.applicationMenu->addAction(t("Quit Zymora"));
     menu.quitAction->setShortcut(QKeySequence::Quit);
     menu.quitAction->setMenuRole(QAction::QuitRole);
-    QObject::connect(menu.quitAction, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+    QObject::connect(
+        menu.quitAction, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
 
     menu.fileMenu = bar->addMenu(t("&File"));
-    menu.printAction = addItem(menu.fileMenu, t("Print..."), QKeySequence::Print, delegate, &ZymoraAppDelegate::print);
+    menu.printAction
+        = addItem(menu.fileMenu, t("Print..."), QKeySequence::Print, delegate, &ZymoraAppDelegate::print);
 
     menu.editMenu = bar->addMenu(t("&Edit"));
-    menu.undoAction = addItem(menu.editMenu, t("Undo"), QKeySequence::Undo, delegate, &ZymoraAppDelegate::undo);
-    menu.redoAction = addItem(menu.editMenu, t("Redo"), QKeySequence::Redo, delegate, &ZymoraAppDelegate::redo);
+    menu.undoAction
+        = addItem(menu.editMenu, t("Undo"), QKeySequence::Undo, delegate, &ZymoraAppDelegate::undo);
+    menu.redoAction
+        = addItem(menu.editMenu, t("Redo"), QKeySequence::Redo, delegate, &ZymoraAppDelegate::redo);
 
     QMenu *windowMenu = bar->addMenu(t("&Window"));
-    menu.calculatorsAction = addItem(windowMenu, t("Calculators"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-                                     delegate, &ZymoraAppDelegate::showCalculatorWindow);
+    menu.calculatorsAction = addItem(windowMenu, t("Calculators"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), delegate, &ZymoraAppDelegate::showCalculatorWindow);
     menu.syncAction = addItem(windowMenu, t("Sync..."), {}, delegate, &ZymoraAppDelegate::showSyncWindow);
 
     QMenu *helpMenu = bar->addMenu(t("&Help"));
-    menu.helpAction = addItem(helpMenu, t("Zymora Help"), QKeySequence::HelpContents, delegate,
-                              &ZymoraAppDelegate::showHelp);
-    menu.releaseNotesAction = addItem(helpMenu, t("Release Notes"), {}, delegate, &ZymoraAppDelegate::showReleaseNotes);
-    menu.feedbackAction = addItem(helpMenu, t("Send Feedback..."), {}, delegate, &ZymoraAppDelegate::showFeedbackWindow);
+    menu.helpAction = addItem(
+        helpMenu, t("Zymora Help"), QKeySequence::HelpContents, delegate, &ZymoraAppDelegate::showHelp);
+    menu.releaseNotesAction
+        = addItem(helpMenu, t("Release Notes"), {}, delegate, &ZymoraAppDelegate::showReleaseNotes);
+    menu.feedbackAction
+        = addItem(helpMenu, t("Send Feedback..."), {}, delegate, &ZymoraAppDelegate::showFeedbackWindow);
     helpMenu->addSeparator();
-    menu.acknowledgementsAction = addItem(helpMenu, t("Acknowledgements"), {}, delegate,
-                                          &ZymoraAppDelegate::showAcknowledgements);
+    menu.acknowledgementsAction
+        = addItem(helpMenu, t("Acknowledgements"), {}, delegate, &ZymoraAppDelegate::showAcknowledgements);
     return menu;
 }

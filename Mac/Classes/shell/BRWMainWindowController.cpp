@@ -10,7 +10,8 @@
 
 #include <typeinfo>
 
-namespace {
+namespace
+{
 
 QWidget *makePane(QWidget *parent)
 {
@@ -24,7 +25,8 @@ QWidget *makePane(QWidget *parent)
 } // namespace
 
 BRWMainWindowController::BRWMainWindowController(ShellStore &store, QWidget *parent)
-    : BRWWindowController(parent), m_store(store)
+    : BRWWindowController(parent)
+    , m_store(store)
 {
     setWindowTitle(QStringLiteral("Zymora"));
     setObjectName(QStringLiteral("MainWindow"));
@@ -37,7 +39,7 @@ BRWMainWindowController::BRWMainWindowController(ShellStore &store, QWidget *par
     m_splitView->addWidget(m_detailView);
     m_splitView->setStretchFactor(0, 0);
     m_splitView->setStretchFactor(1, 1);
-    m_splitView->setSizes({220, 980});
+    m_splitView->setSizes({ 220, 980 });
     setCentralWidget(m_splitView);
     resize(1200, 780);
     WindowAdditions::setMainWindow(this);
@@ -75,7 +77,8 @@ BRWDetailViewController *BRWMainWindowController::masterViewDidSelectDetailViewC
     if (controller == current)
         return current;
     if (current) {
-        disconnect(current, &BRWViewController::contentChanged, this, &BRWMainWindowController::detailContentChanged);
+        disconnect(current, &BRWViewController::contentChanged, this,
+            &BRWMainWindowController::detailContentChanged);
         removeViewController(current);
         m_currentDetail = nullptr;
         BRWViewController::release(current);
@@ -93,8 +96,8 @@ BRWDetailViewController *BRWMainWindowController::masterViewDidSelectDetailViewC
 
 void BRWMainWindowController::watchContentChanges(BRWDetailViewController *controller)
 {
-    connect(controller, &BRWViewController::contentChanged, this, &BRWMainWindowController::detailContentChanged,
-            Qt::UniqueConnection);
+    connect(controller, &BRWViewController::contentChanged, this,
+        &BRWMainWindowController::detailContentChanged, Qt::UniqueConnection);
 }
 
 UndoManager *BRWMainWindowController::undoManager() const

@@ -15,7 +15,8 @@ class UndoManager;
 // exactly one page at a time. The source list hands it each page it composes; a page of exactly
 // the class already shown is not swapped, so the page on screen stays and is only reconfigured.
 // Undo and redo in this window act on the store's undo manager.
-class BRWMainWindowController : public BRWWindowController, public BRWMasterViewControllerDelegate {
+class BRWMainWindowController : public BRWWindowController, public BRWMasterViewControllerDelegate
+{
     Q_OBJECT
 public:
     explicit BRWMainWindowController(ShellStore &store, QWidget *parent = nullptr);
@@ -30,8 +31,8 @@ public:
     void setMasterViewController(BRWViewController *controller);
     BRWDetailViewController *currentDetailViewController() const { return m_currentDetail; }
 
-    BRWDetailViewController *masterViewDidSelectDetailViewController(BRWDetailViewController *controller,
-                                                                      const Value &info) override;
+    BRWDetailViewController *masterViewDidSelectDetailViewController(
+        BRWDetailViewController *controller, const Value &info) override;
 
     // The undo manager of the store's main context.
     UndoManager *undoManager() const;

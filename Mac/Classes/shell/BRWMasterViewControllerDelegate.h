@@ -8,9 +8,11 @@ class BRWDetailViewController;
 // How the source list hands the page it composed to the main window: the window keeps the page
 // already shown when the new one is of exactly the same class and returns the page that is shown,
 // which the source list then configures.
-class BRWMasterViewControllerDelegate {
+class BRWMasterViewControllerDelegate
+{
 public:
     virtual ~BRWMasterViewControllerDelegate() = default;
     virtual BRWDetailViewController *masterViewDidSelectDetailViewController(
-        BRWDetailViewController *controller, const Value &info) = 0;
+        BRWDetailViewController *controller, const Value &info)
+        = 0;
 };

@@ -7,7 +7,8 @@
 // info. The framework exports the names that it posts itself (the store's CoreDataModel... names,
 // the sync and location names); the names here are the program's own, or literal texts that the
 // framework's import operations post under the same spelling.
-namespace BRWNotificationNames {
+namespace BRWNotificationNames
+{
 
 // Posted by the import and export manager whenever the number of operations on the main
 // operation queue changes; user info "count" (the operations still queued).
@@ -21,10 +22,10 @@ extern const QString BRWQueueStatusCountKey; // "count"
 // Between the windows of the program.
 extern const QString BRWDoOpenCalculatorsNotification;
 extern const QString BRWDoOpenSyncNotification;
-extern const QString BRWOpenOrderNotification;             // user info "UUID"
+extern const QString BRWOpenOrderNotification; // user info "UUID"
 extern const QString BRWRecipeOrBatchSelectedNotification; // user info "UUID", "isBatch"
 extern const QString BRWRecipeInspectorStateChangedNotification;
-extern const QString BRWItemSelectedNotification;          // "ItemSelected", user info "UUID"
+extern const QString BRWItemSelectedNotification; // "ItemSelected", user info "UUID"
 extern const QString BRWImageTileDidDoubleClick;
 extern const QString BRWSyncDetailViewControllerLockForSyncing;
 extern const QString BRWSyncDetailViewControllerUnlockForSyncing;

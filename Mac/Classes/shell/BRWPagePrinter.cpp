@@ -14,11 +14,13 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Runs a local event loop until done() is called or the time is up; true when done came first.
 // Store notifications and timers are served meanwhile, as while any other wait of the program.
-class BoundedWait {
+class BoundedWait
+{
 public:
     explicit BoundedWait(int limitMs)
     {
@@ -26,7 +28,12 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, &m_loop, [this] { m_loop.exit(1); });
         m_timer.start(limitMs);
     }
-    void done(bool success) { m_success = success; m_finished = true; m_loop.exit(0); }
+    void done(bool success)
+    {
+        m_success = success;
+        m_finished = true;
+        m_loop.exit(0);
+    }
     bool run()
     {
         if (!m_finished && m_loop.exec() != 0) {
@@ -45,9 +52,10 @@ private:
 
 QPageLayout defaultLayout()
 {
-    const bool letter = QLocale().territory() == QLocale::UnitedStates || QLocale().territory() == QLocale::Canada;
+    const bool letter
+        = QLocale().territory() == QLocale::UnitedStates || QLocale().territory() == QLocale::Canada;
     return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+        QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
 }
 
 } // namespace
@@ -75,7 +83,7 @@ bool BRWPagePrinter::printToPdf(const QString &html, const QString &path, int lo
         return false;
     BoundedWait wait(printLimitMs);
     QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &page,
-                     [&wait](const QString &, bool ok) { wait.done(ok); });
+        [&wait](const QString &, bool ok) { wait.done(ok); });
     page.printToPdf(path, sharedPageLayout());
     return wait.run();
 }
@@ -101,10 +109,11 @@ bool BRWPagePrinter::print(const QString &html, QWidget *parent)
     BoundedWait wait(PrintTimeLimitMs);
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
-                         [&wait](const QString &, bool ok) { wait.done(ok); });
+            [&wait](const QString &, bool ok) { wait.done(ok); });
         page->printToPdf(printer.outputFileName(), printer.pageLayout());
     } else {
-        QObject::connect(view.get(), &QWebEngineView::printFinished, view.get(), [&wait](bool ok) { wait.done(ok); });
+        QObject::connect(
+            view.get(), &QWebEngineView::printFinished, view.get(), [&wait](bool ok) { wait.done(ok); });
         view->print(&printer);
     }
     return wait.run();

@@ -12,7 +12,8 @@ class QWidget;
 // long recipe runs over several pages at full width, backgrounds included), then goes to the
 // printer chosen in the print dialog, or to a PDF file. Every wait has a time limit, so a page that
 // never finishes loading cannot hang the program; the call then reports failure.
-class BRWPagePrinter {
+class BRWPagePrinter
+{
 public:
     static constexpr int LoadTimeLimitMs = 20000;
     static constexpr int PrintTimeLimitMs = 120000;
@@ -25,7 +26,7 @@ public:
     static bool print(const QString &html, QWidget *parent);
     // Writes the page as a PDF file; false when it did not load or print within the time limits.
     static bool printToPdf(const QString &html, const QString &path, int loadLimitMs = LoadTimeLimitMs,
-                           int printLimitMs = PrintTimeLimitMs);
+        int printLimitMs = PrintTimeLimitMs);
     // Loads the HTML into the page and waits for the load to finish; false on failure or time-out.
     static bool loadAndWait(QWebEnginePage &page, const QString &html, int limitMs);
 };

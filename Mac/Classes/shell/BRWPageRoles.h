@@ -9,19 +9,22 @@ class QObject;
 // The roles a page can answer to, asked with dynamic_cast: the print routing looks for a page that
 // prints its contents, or for a container that shows a content page; the recipe and batch
 // container moves the shown UUID from page to page.
-class BRWPrintable {
+class BRWPrintable
+{
 public:
     virtual ~BRWPrintable() = default;
     virtual void printContents(QObject *sender) = 0;
 };
 
-class BRWContentHolder {
+class BRWContentHolder
+{
 public:
     virtual ~BRWContentHolder() = default;
     virtual BRWViewController *contentViewController() const = 0;
 };
 
-class BRWItemPage {
+class BRWItemPage
+{
 public:
     virtual ~BRWItemPage() = default;
     virtual QString uuid() const = 0;

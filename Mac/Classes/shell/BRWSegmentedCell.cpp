@@ -6,7 +6,8 @@
 #include <QMenu>
 #include <QToolButton>
 
-BRWSegmentedCell::BRWSegmentedCell(QWidget *parent) : QWidget(parent)
+BRWSegmentedCell::BRWSegmentedCell(QWidget *parent)
+    : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

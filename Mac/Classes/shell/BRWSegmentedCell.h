@@ -11,7 +11,8 @@ class QToolButton;
 // A row of segments of which one is selected. The first segment may carry a menu: choosing it
 // opens the menu and sends no action of its own (the recipe browser's add button); every other
 // choice sends activated() with the segment's tag.
-class BRWSegmentedCell : public QWidget {
+class BRWSegmentedCell : public QWidget
+{
     Q_OBJECT
 public:
     explicit BRWSegmentedCell(QWidget *parent = nullptr);

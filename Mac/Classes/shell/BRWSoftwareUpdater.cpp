@@ -47,10 +47,9 @@ QString BRWSoftwareUpdater::installedVersionMessage()
 void BRWSoftwareUpdater::checkForUpdates()
 {
     const int choice = AlertService::show(ShellStrings::text(QStringLiteral("Check for Updates")),
-                                          installedVersionMessage(),
-                                          {ShellStrings::text(QStringLiteral("Release Notes")),
-                                           ShellStrings::text(QStringLiteral("Close"))},
-                                          AlertService::Style::Informational);
+        installedVersionMessage(),
+        { ShellStrings::text(QStringLiteral("Release Notes")), ShellStrings::text(QStringLiteral("Close")) },
+        AlertService::Style::Informational);
     if (choice == 0)
         Workspace::openUrl(BRWAppSettings::releaseNotesAddress());
 }

@@ -6,7 +6,8 @@
 // Updates of Zymora come from the system's package manager, so the updater fetches nothing. It
 // keeps the automatic-check setting that the preferences window shows, and a check started by the
 // user tells the installed version and offers the release notes.
-class BRWSoftwareUpdater {
+class BRWSoftwareUpdater
+{
 public:
     static BRWSoftwareUpdater &sharedUpdater();
 

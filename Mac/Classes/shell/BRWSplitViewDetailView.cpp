@@ -4,7 +4,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 QWidget *makePane(QWidget *parent)
 {
@@ -30,7 +31,7 @@ BRWSplitViewDetailView::BRWSplitViewDetailView(BRWWindowController *windowContro
     m_splitView->addWidget(m_rightContainer);
     m_splitView->setStretchFactor(0, 0);
     m_splitView->setStretchFactor(1, 1);
-    m_splitView->setSizes({320, 700});
+    m_splitView->setSizes({ 320, 700 });
     layout->addWidget(m_splitView);
 }
 
@@ -50,8 +51,8 @@ void BRWSplitViewDetailView::setRightViewController(BRWViewController *controlle
     replace(m_right, controller, m_rightContainer);
 }
 
-void BRWSplitViewDetailView::replace(QPointer<BRWViewController> &side, BRWViewController *controller,
-                                     QWidget *container)
+void BRWSplitViewDetailView::replace(
+    QPointer<BRWViewController> &side, BRWViewController *controller, QWidget *container)
 {
     if (side == controller)
         return;

@@ -10,7 +10,8 @@ class QSplitter;
 // A page of two panes: a list on the left beside its editor, or the recipe browser beside the
 // recipe and batch container. It owns both children; setting a side to the page it already shows
 // changes nothing.
-class BRWSplitViewDetailView : public BRWDetailViewController {
+class BRWSplitViewDetailView : public BRWDetailViewController
+{
     Q_OBJECT
 public:
     explicit BRWSplitViewDetailView(BRWWindowController *windowController, QWidget *parent = nullptr);

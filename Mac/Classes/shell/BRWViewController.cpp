@@ -4,7 +4,8 @@
 #include "shell/BRWWindowController.h"
 
 BRWViewController::BRWViewController(BRWWindowController *windowController, QWidget *parent)
-    : QWidget(parent), m_windowController(windowController)
+    : QWidget(parent)
+    , m_windowController(windowController)
 {
 }
 

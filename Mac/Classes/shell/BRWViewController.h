@@ -11,7 +11,8 @@
 // it belongs to and the child controllers placed inside it. In Qt the controller is its own view.
 // A child removed from its parent is deleted at the next turn of the event loop unless
 // setRetainedElsewhere(true) says that another owner (a container keeping several modes) holds it.
-class BRWViewController : public QWidget {
+class BRWViewController : public QWidget
+{
     Q_OBJECT
 public:
     explicit BRWViewController(BRWWindowController *windowController, QWidget *parent = nullptr);

@@ -8,9 +8,11 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
-namespace {
+namespace
+{
 
-class PageRequestGuard final : public QWebEngineUrlRequestInterceptor {
+class PageRequestGuard final : public QWebEngineUrlRequestInterceptor
+{
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
@@ -52,7 +54,10 @@ QWebEngineProfile *BRWWebPage::sharedProfile()
     return profile;
 }
 
-BRWWebPage::BRWWebPage(QObject *parent) : QWebEnginePage(sharedProfile(), parent) {}
+BRWWebPage::BRWWebPage(QObject *parent)
+    : QWebEnginePage(sharedProfile(), parent)
+{
+}
 
 bool BRWWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
@@ -62,5 +67,6 @@ bool BRWWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
             Workspace::openUrl(url);
         return false;
     }
-    return isMainFrame ? isAllowedScheme(url.scheme()) : QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    return isMainFrame ? isAllowedScheme(url.scheme())
+                       : QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }

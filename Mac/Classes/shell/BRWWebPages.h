@@ -9,7 +9,8 @@ class QWebEngineProfile;
 // scripts and reaches nothing outside itself: its profile is in memory only and a request guard
 // refuses every address but the page's own content (data:, qrc:, about:, blob:). A link clicked in
 // a page opens in the desktop's browser; the page itself never navigates away.
-class BRWWebPage : public QWebEnginePage {
+class BRWWebPage : public QWebEnginePage
+{
     Q_OBJECT
 public:
     explicit BRWWebPage(QObject *parent = nullptr);

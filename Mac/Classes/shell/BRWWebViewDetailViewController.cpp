@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-BRWWebViewDetailViewController::BRWWebViewDetailViewController(BRWWindowController *windowController,
-                                                               QWidget *parent)
+BRWWebViewDetailViewController::BRWWebViewDetailViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWDetailViewController(windowController, parent)
 {
     m_layout = new QVBoxLayout(this);

@@ -9,7 +9,8 @@ class QWebEngineView;
 // The base of every page that shows rendered HTML in the detail area (the recipe viewer, the
 // brew-day instructions, the no-recipe page, the suggest-a-beer page). Its web view runs no page
 // scripts, loads nothing from outside and accepts no drops.
-class BRWWebViewDetailViewController : public BRWDetailViewController {
+class BRWWebViewDetailViewController : public BRWDetailViewController
+{
     Q_OBJECT
 public:
     explicit BRWWebViewDetailViewController(BRWWindowController *windowController, QWidget *parent = nullptr);

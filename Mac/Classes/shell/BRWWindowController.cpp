@@ -3,7 +3,10 @@
 
 #include "shell/BRWViewController.h"
 
-BRWWindowController::BRWWindowController(QWidget *parent) : QMainWindow(parent) {}
+BRWWindowController::BRWWindowController(QWidget *parent)
+    : QMainWindow(parent)
+{
+}
 
 BRWWindowController::~BRWWindowController()
 {

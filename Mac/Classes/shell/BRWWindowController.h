@@ -9,7 +9,8 @@ class BRWViewController;
 
 // The window side of the view-controller tree: a window that keeps the list of the view
 // controllers currently placed in it.
-class BRWWindowController : public QMainWindow {
+class BRWWindowController : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit BRWWindowController(QWidget *parent = nullptr);

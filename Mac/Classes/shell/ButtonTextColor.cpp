@@ -3,7 +3,8 @@
 
 #include <QAbstractButton>
 
-namespace ButtonTextColor {
+namespace ButtonTextColor
+{
 
 QColor textColor(const QAbstractButton *button)
 {

@@ -6,7 +6,8 @@
 class QAbstractButton;
 
 // The colour of a button's title, for link-like buttons.
-namespace ButtonTextColor {
+namespace ButtonTextColor
+{
 
 QColor textColor(const QAbstractButton *button);
 void setTextColor(QAbstractButton *button, const QColor &color);

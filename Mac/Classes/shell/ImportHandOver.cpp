@@ -34,7 +34,7 @@ void ImportHandOver::standInImport(const QList<QUrl> &urls)
     const bool idle = m_pending.isEmpty();
     m_pending.append(urls);
     NotificationCenter::defaultCenter().post(BRWImportQueueStatusChangedNotification, this,
-                                             Value::dictionary({{BRWQueueStatusCountKey, Value(int(m_pending.size()))}}));
+        Value::dictionary({ { BRWQueueStatusCountKey, Value(int(m_pending.size())) } }));
     if (idle)
         QTimer::singleShot(0, this, &ImportHandOver::processNext);
 }
@@ -46,9 +46,9 @@ void ImportHandOver::processNext()
     const QUrl url = m_pending.takeFirst();
     qInfo().noquote() << "import: no reader available for" << url.toLocalFile();
     NotificationCenter::defaultCenter().post(BRWImportOperationFailedNotification, this,
-                                             Value::dictionary({{BRWImportOperationURLKey, Value(url.toString())}}));
+        Value::dictionary({ { BRWImportOperationURLKey, Value(url.toString()) } }));
     NotificationCenter::defaultCenter().post(BRWImportQueueStatusChangedNotification, this,
-                                             Value::dictionary({{BRWQueueStatusCountKey, Value(int(m_pending.size()))}}));
+        Value::dictionary({ { BRWQueueStatusCountKey, Value(int(m_pending.size())) } }));
     if (!m_pending.isEmpty())
         QTimer::singleShot(0, this, &ImportHandOver::processNext);
 }

@@ -12,7 +12,8 @@
 // and import-failure notifications; until that manager is part of the build, this queue stands in:
 // it keeps the files in order, logs them and, one per event-loop turn, reports each as not
 // imported (no reader is available), so the busy window and the final report behave as they will.
-class ImportHandOver : public QObject {
+class ImportHandOver : public QObject
+{
     Q_OBJECT
 public:
     using Handler = std::function<void(const QList<QUrl> &)>;

@@ -6,8 +6,8 @@
 
 ItemPageSource ItemPageSource::standard()
 {
-    return {[](const QString &uuid) { return BRWRecipes::sharedInstance().recipeForUUID(uuid); },
-            [](const QString &uuid) { return BRWRecipes::sharedInstance().batchWithUUID(uuid); },
-            &BRWHTML::renderRecipeToHTMLForWeb, &BRWHTML::renderBatchToHTMLForWeb,
-            &BRWHTML::renderToHTMLBatchInstructions};
+    return { [](const QString &uuid) { return BRWRecipes::sharedInstance().recipeForUUID(uuid); },
+        [](const QString &uuid) { return BRWRecipes::sharedInstance().batchWithUUID(uuid); },
+        &BRWHTML::renderRecipeToHTMLForWeb, &BRWHTML::renderBatchToHTMLForWeb,
+        &BRWHTML::renderToHTMLBatchInstructions };
 }

@@ -17,8 +17,8 @@ struct ItemPageSource {
 
     Lookup recipeForUUID;
     Lookup batchWithUUID;
-    Renderer renderRecipe;       // BRWHTML::renderRecipeToHTMLForWeb
-    Renderer renderBatch;        // BRWHTML::renderBatchToHTMLForWeb
+    Renderer renderRecipe; // BRWHTML::renderRecipeToHTMLForWeb
+    Renderer renderBatch; // BRWHTML::renderBatchToHTMLForWeb
     Renderer renderInstructions; // BRWHTML::renderToHTMLBatchInstructions
 
     static ItemPageSource standard();

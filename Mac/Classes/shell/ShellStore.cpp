@@ -8,11 +8,16 @@ const QString ShellStore::DidSaveFailedNotification = CoreDataModelDidSaveFailed
 const QString ShellStore::FirstRunNotification = CoreDataModelFirstRunNotification;
 const QString ShellStore::ReloadNowNotification = CoreDataModelReloadNowNotification;
 
-namespace {
+namespace
+{
 
-class CoreDataModelStore final : public ShellStore {
+class CoreDataModelStore final : public ShellStore
+{
 public:
-    void setDataStorage(int mode) override { BRWCoreDataModel::sharedInstance().setDataStorage(quint64(mode)); }
+    void setDataStorage(int mode) override
+    {
+        BRWCoreDataModel::sharedInstance().setDataStorage(quint64(mode));
+    }
     void openStore() override { BRWCoreDataModel::sharedInstance().mainObjectContext(); }
     void checkVersionsAndUpdateIfNecessary() override
     {

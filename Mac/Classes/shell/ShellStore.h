@@ -9,7 +9,8 @@ class UndoManager;
 // libraries, saving and the undo manager of the main context. The shell holds the store through
 // this narrow face so that its start-up can be exercised against a recording store as well as the
 // real one; standard() is the real store (BRWCoreDataModel).
-class ShellStore {
+class ShellStore
+{
 public:
     virtual ~ShellStore() = default;
 

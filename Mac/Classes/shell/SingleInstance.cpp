@@ -5,11 +5,16 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
-namespace {
+namespace
+{
 constexpr int kTimeoutMs = 1000;
 }
 
-SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent), m_name(name) {}
+SingleInstance::SingleInstance(const QString &name, QObject *parent)
+    : QObject(parent)
+    , m_name(name)
+{
+}
 
 bool SingleInstance::handOver(const QStringList &files)
 {

@@ -8,7 +8,8 @@ class QLocalServer;
 
 // One Zymora per user: the first start listens on a local socket; a later start hands its file
 // arguments to the first and exits.
-class SingleInstance : public QObject {
+class SingleInstance : public QObject
+{
     Q_OBJECT
 public:
     explicit SingleInstance(const QString &name, QObject *parent = nullptr);

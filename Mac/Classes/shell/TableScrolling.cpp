@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace TableScrolling {
+namespace TableScrolling
+{
 
 bool isRowVisible(const QTableView *table, int row)
 {
@@ -35,7 +36,8 @@ void scrollRowToVisible(QTableView *table, int row, bool animate)
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     QScrollBar *bar = table->verticalScrollBar();
     const int rowTop = bar->value() + table->rowViewportPosition(row);
-    const int offset = std::max(0, int(std::lround((table->rowHeight(row) - table->viewport()->height()) * 0.5)));
+    const int offset
+        = std::max(0, int(std::lround((table->rowHeight(row) - table->viewport()->height()) * 0.5)));
     auto *animation = new QPropertyAnimation(bar, "value", table);
     animation->setDuration(250);
     animation->setEndValue(std::min(bar->maximum(), rowTop + offset));

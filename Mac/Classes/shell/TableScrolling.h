@@ -5,7 +5,8 @@ class QAbstractItemView;
 class QTableView;
 
 // Scrolling helpers for the program's lists.
-namespace TableScrolling {
+namespace TableScrolling
+{
 
 // True when the row lies wholly inside the visible part of the list (a vertical test).
 bool isRowVisible(const QTableView *table, int row);

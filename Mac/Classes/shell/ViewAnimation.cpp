@@ -5,10 +5,11 @@
 #include <QParallelAnimationGroup>
 #include <QVariantAnimation>
 
-namespace ViewAnimation {
+namespace ViewAnimation
+{
 
 void animateWithDuration(int milliseconds, const std::function<void(QParallelAnimationGroup &)> &animations,
-                         const std::function<void()> &completion)
+    const std::function<void()> &completion)
 {
     auto *group = new QParallelAnimationGroup(QCoreApplication::instance());
     if (animations)

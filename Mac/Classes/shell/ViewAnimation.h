@@ -6,10 +6,11 @@
 class QParallelAnimationGroup;
 
 // Runs a group of view animations together over one duration, with an optional completion.
-namespace ViewAnimation {
+namespace ViewAnimation
+{
 
 // The animations function adds its animations to the group; each runs for the duration given.
 void animateWithDuration(int milliseconds, const std::function<void(QParallelAnimationGroup &)> &animations,
-                         const std::function<void()> &completion = {});
+    const std::function<void()> &completion = {});
 
 } // namespace ViewAnimation

@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace {
+namespace
+{
 QPointer<QWidget> &mainWindowPointer()
 {
     static QPointer<QWidget> window;
@@ -13,7 +14,8 @@ QPointer<QWidget> &mainWindowPointer()
 }
 } // namespace
 
-namespace WindowAdditions {
+namespace WindowAdditions
+{
 
 QWidget *mainWindow()
 {
@@ -65,7 +67,7 @@ void centreAndShow(QWidget *window)
     const QRect reference = main ? main->frameGeometry() : QRect();
     const QSize size = window->frameGeometry().size();
     window->move(reference.x() + reference.width() / 2 - size.width() / 2,
-                 reference.y() + reference.height() / 2 - size.height() / 2);
+        reference.y() + reference.height() / 2 - size.height() / 2);
     window->show();
     window->raise();
     window->activateWindow();

@@ -5,7 +5,8 @@ class QWidget;
 
 // Window helpers the program's windows share: which window is the main window, ending the editing
 // in a window without losing the value being typed, and placing a window over the main window.
-namespace WindowAdditions {
+namespace WindowAdditions
+{
 
 // The application's main window, or none before it is made and after it is gone.
 QWidget *mainWindow();

@@ -4,7 +4,8 @@
 #include <QDebug>
 #include <QDesktopServices>
 
-namespace {
+namespace
+{
 Workspace::Opener &opener()
 {
     static Workspace::Opener o;

@@ -8,7 +8,8 @@
 // Opens addresses (web pages, mail links, local files) with the desktop's handlers. Everything the
 // program hands to the desktop goes through here, so a headless run (tests, measurements) can
 // catch the requests instead of starting a browser.
-class Workspace {
+class Workspace
+{
 public:
     using Opener = std::function<bool(const QUrl &)>;
 

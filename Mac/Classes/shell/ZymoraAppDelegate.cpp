@@ -34,7 +34,8 @@
 
 using namespace BRWNotificationNames;
 
-namespace {
+namespace
+{
 
 BRWPrintable *printable(BRWViewController *controller)
 {
@@ -48,7 +49,9 @@ BRWContentHolder *holder(BRWViewController *controller)
 
 } // namespace
 
-ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent) : QObject(parent), m_store(store)
+ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
 {
     // Nothing may open the store before its mode is set.
     m_store.setDataStorage(1);
@@ -72,15 +75,15 @@ ZymoraAppDelegate::~ZymoraAppDelegate()
 {
     NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
     delete m_mainWindowController.data();
-    for (QWidget *window : {m_calculatorController.data(), m_preferencesController.data(),
-                            m_syncController.data(), m_importWindow.data()})
+    for (QWidget *window : { m_calculatorController.data(), m_preferencesController.data(),
+             m_syncController.data(), m_importWindow.data() })
         delete window;
 }
 
 void ZymoraAppDelegate::observe(const QString &name, void (ZymoraAppDelegate::*handler)(const Notification &))
 {
-    NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
-                                                    [this, handler](const Notification &n) { (this->*handler)(n); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, name, nullptr, [this, handler](const Notification &n) { (this->*handler)(n); });
 }
 
 void ZymoraAppDelegate::awakeFromNib()
@@ -88,14 +91,15 @@ void ZymoraAppDelegate::awakeFromNib()
     auto *window = new BRWMainWindowController(m_store);
     m_mainWindowController = window;
     m_menu = BRWMainMenu::build(window, this);
-    connect(window, &BRWMainWindowController::detailContentChanged, this, &ZymoraAppDelegate::validateMenuItems);
+    connect(
+        window, &BRWMainWindowController::detailContentChanged, this, &ZymoraAppDelegate::validateMenuItems);
     connect(m_menu.fileMenu, &QMenu::aboutToShow, this, &ZymoraAppDelegate::validateMenuItems);
     connect(m_menu.editMenu, &QMenu::aboutToShow, this, &ZymoraAppDelegate::validateMenuItems);
-    for (const QString &name : {ShellStore::DidSaveNotification, ShellStore::ReloadNowNotification,
-                                UndoManager::didUndoNotification, UndoManager::didRedoNotification,
-                                UndoManager::didCloseGroupNotification})
-        NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
-                                                        [this](const Notification &) { validateMenuItems(); });
+    for (const QString &name : { ShellStore::DidSaveNotification, ShellStore::ReloadNowNotification,
+             UndoManager::didUndoNotification, UndoManager::didRedoNotification,
+             UndoManager::didCloseGroupNotification })
+        NotificationCenter::defaultCenter().addObserver(
+            this, name, nullptr, [this](const Notification &) { validateMenuItems(); });
     // SEAM(source list): the source list is made here and placed with setMasterViewController once
     // it is part of the build; it reads the recipe library (which opens the store) and composes the
     // first page. Until then the detail area shows the placeholder page.
@@ -154,7 +158,7 @@ void ZymoraAppDelegate::applicationWillTerminate()
 bool ZymoraAppDelegate::openFile(const QString &path)
 {
     qInfo().noquote() << "Called openFile with" << path;
-    importFiles({path});
+    importFiles({ path });
     return true;
 }
 
@@ -204,8 +208,8 @@ void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
         names += QStringLiteral("%1\n").arg(QFileInfo(path).fileName());
     m_failedImports.clear();
     AlertService::show(ShellStrings::text(QStringLiteral("Import Completed")),
-                       ShellStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")).arg(names),
-                       {ShellStrings::text(QStringLiteral("OK"))}, AlertService::Style::Warning);
+        ShellStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")).arg(names),
+        { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
 }
 
 void ZymoraAppDelegate::importFailed(const Notification &notification)
@@ -218,10 +222,10 @@ void ZymoraAppDelegate::importFailed(const Notification &notification)
 void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)
 {
     AlertService::show(ShellStrings::text(QStringLiteral("Failed to Save")),
-                       QStringLiteral("An error occured while saving. \n\nWhen you quit the app, you will lose any "
-                                      "changes you make from now on.\n\nIf this happens again contact ")
-                           + BRWAppSettings::supportContact(),
-                       {ShellStrings::text(QStringLiteral("OK"))}, AlertService::Style::Critical);
+        QStringLiteral("An error occured while saving. \n\nWhen you quit the app, you will lose any "
+                       "changes you make from now on.\n\nIf this happens again contact ")
+            + BRWAppSettings::supportContact(),
+        { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Critical);
 }
 
 void ZymoraAppDelegate::persistentStoreCreated(const Notification &)
@@ -298,9 +302,9 @@ void ZymoraAppDelegate::redo()
 void ZymoraAppDelegate::showAbout()
 {
     AlertService::show(QStringLiteral("Zymora %1").arg(BRWAppSettings::installedVersion()),
-                       ShellStrings::text(QStringLiteral("A brewing program for home brewers: recipes, batches, "
-                                                         "ingredient libraries and stock.")),
-                       {ShellStrings::text(QStringLiteral("OK"))}, AlertService::Style::Informational);
+        ShellStrings::text(QStringLiteral("A brewing program for home brewers: recipes, batches, "
+                                          "ingredient libraries and stock.")),
+        { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Informational);
 }
 
 void ZymoraAppDelegate::showOwnWindow(QPointer<QWidget> &window, const std::function<QWidget *()> &maker)
@@ -352,7 +356,7 @@ void ZymoraAppDelegate::showReleaseNotes()
 void ZymoraAppDelegate::showFeedbackWindow()
 {
     BRWMailer::mailAndEditMessage(QStringLiteral("%1 Feedback").arg(BRWAppSettings::productTag()), QString(),
-                                  BRWAppSettings::feedbackAddress());
+        BRWAppSettings::feedbackAddress());
 }
 
 void ZymoraAppDelegate::showAcknowledgements()

@@ -21,15 +21,16 @@ class ShellStore;
 // at the first activation when the store was created on this launch, hands files it is asked to
 // open to the import queue and reports how the import went, routes Print to the page on screen,
 // opens the secondary windows and web pages, and saves the store when the program quits.
-class ZymoraAppDelegate : public QObject {
+class ZymoraAppDelegate : public QObject
+{
     Q_OBJECT
 public:
     // Makers of the windows that other parts of the program provide. A missing maker leaves its
     // menu item without effect.
     struct WindowMakers {
-        std::function<QWidget *()> preferences;   // BRWPrefController
-        std::function<QWidget *()> calculators;   // BRWNewCalculatorController
-        std::function<QWidget *()> sync;          // BRWSyncWindowController, shown as a sheet
+        std::function<QWidget *()> preferences; // BRWPrefController
+        std::function<QWidget *()> calculators; // BRWNewCalculatorController
+        std::function<QWidget *()> sync; // BRWSyncWindowController, shown as a sheet
         std::function<QWidget *()> firstRunImport; // BRWImportRecipeStoreWindowController
     };
 

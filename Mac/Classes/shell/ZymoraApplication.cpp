@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 QStringList fileArguments(const QStringList &arguments)
 {
@@ -52,14 +53,21 @@ int ZymoraApplication::presentAlert(const AlertService::Alert &alert)
 {
     QMessageBox box(WindowAdditions::mainWindow());
     switch (alert.style) {
-    case AlertService::Style::Informational: box.setIcon(QMessageBox::Information); break;
-    case AlertService::Style::Warning: box.setIcon(QMessageBox::Warning); break;
-    case AlertService::Style::Critical: box.setIcon(QMessageBox::Critical); break;
+    case AlertService::Style::Informational:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case AlertService::Style::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case AlertService::Style::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     box.setWindowTitle(QStringLiteral("Zymora"));
     box.setText(alert.title);
     box.setInformativeText(alert.message);
-    const QStringList buttons = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
+    const QStringList buttons
+        = alert.buttons.isEmpty() ? QStringList { QStringLiteral("OK") } : alert.buttons;
     QList<QAbstractButton *> made;
     for (int i = 0; i < buttons.size(); ++i)
         made.append(box.addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
@@ -91,19 +99,22 @@ int ZymoraApplication::run(int argc, char *argv[])
     AlertService::installPresenter(&ZymoraApplication::presentAlert);
 
     ZymoraAppDelegate delegate(ShellStore::standard());
-    QObject::connect(&instance, &SingleInstance::filesReceived, &delegate, [&delegate](const QStringList &received) {
-        if (!received.isEmpty())
-            delegate.openFiles(received);
-        if (QWidget *window = WindowAdditions::mainWindow()) {
-            window->raise();
-            window->activateWindow();
-        }
-    });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &ZymoraAppDelegate::applicationWillTerminate);
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            delegate.applicationDidBecomeActive();
-    });
+    QObject::connect(
+        &instance, &SingleInstance::filesReceived, &delegate, [&delegate](const QStringList &received) {
+            if (!received.isEmpty())
+                delegate.openFiles(received);
+            if (QWidget *window = WindowAdditions::mainWindow()) {
+                window->raise();
+                window->activateWindow();
+            }
+        });
+    QObject::connect(
+        &app, &QCoreApplication::aboutToQuit, &delegate, &ZymoraAppDelegate::applicationWillTerminate);
+    QObject::connect(
+        &app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                delegate.applicationDidBecomeActive();
+        });
 
     delegate.awakeFromNib();
     // The window was shown just now; its first paint happens at the next turn of the event loop.

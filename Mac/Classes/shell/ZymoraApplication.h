@@ -5,7 +5,8 @@
 
 // Start-up of the program: the Qt application object, one instance per user (a later start hands
 // its files to the first), the alert presenter, the application delegate and the event loop.
-class ZymoraApplication {
+class ZymoraApplication
+{
 public:
     static int run(int argc, char *argv[]);
     // Shows a framework or program alert as a modal message box; returns the button chosen.
