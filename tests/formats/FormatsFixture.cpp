@@ -15,6 +15,7 @@
 #include "store/BRWMashSchedules.h"
 #include "store/BRWOtherIngredients.h"
 #include "store/BRWProfiles.h"
+#include "store/BRWWaters.h"
 #include "store/BRWYeasts.h"
 #include "support/TestSupport.h"
 
@@ -54,12 +55,29 @@ void installLibraries()
     Value profile = BRWProfiles::tempProfile();
     profile.set("UUID", kProfile);
     profile.set("ProfileName", "Test Kit");
+    profile.set("BoilDuration", "60");
     BRWProfiles::sharedInstance().addItemsFromArray(Value::array({profile}));
     UserDefaults::standard().set("UUIDForDefaultProfile", kProfile);
     BRWMashSchedules::sharedInstance().addItemsFromArray(Value::array({
         item({{"UUID", "F0000000-0000-4000-8000-000000000051"}, {"ScheduleName", " No Schedule Chosen"},
               {"Version", "3"}, {"Steps", Value::array()}}),
     }));
+}
+
+// The recipe library reaches the item libraries through its table of services; the tests here
+// give it the real libraries of the test store.
+void useStoreLibraries()
+{
+    BRWRecipeServices &s = BRWRecipeServices::current();
+    s.defaultProfile = [] { return BRWProfiles::sharedInstance().defaultProfile(); };
+    s.profileWithUUID = [](const QString &uuid) { return BRWProfiles::sharedInstance().itemWithUUID(uuid); };
+    s.isProfileSimilar = [](const Value &a, const Value &b) { return BRWProfiles::isProfile(a, b); };
+    s.tempProfile = [] { return BRWProfiles::tempProfile(); };
+    s.updateProfileWithRecipe = [](Value profile, const Value &recipe) { BRWProfiles::updateProfile(profile, recipe); };
+    s.allWaters = [] { return BRWWaters::sharedInstance().allItems(); };
+    s.mashScheduleWithUUID = [](const QString &uuid) { return BRWMashSchedules::sharedInstance().itemWithUUID(uuid); };
+    s.yeastForName = [](const QString &name) { return BRWYeasts::sharedInstance().yeastForName(name); };
+    s.noChosenYeast = [] { return BRWYeasts::sharedInstance().noChosenYeast(); };
 }
 
 } // namespace
@@ -80,6 +98,7 @@ void FormatsTest::SetUp()
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
     AlertService::clearRecorded();
     installLibraries();
+    useStoreLibraries();
     BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();
     NotificationCenter::defaultCenter().addObserver(this, BRWImportOperationSucceededNotification, nullptr,
                                                     [this](const Notification &n) {

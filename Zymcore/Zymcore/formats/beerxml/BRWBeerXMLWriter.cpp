@@ -1,4 +1,321 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Writing: one recipe as a BeerXML 1 document, built as text element by element.
 #include "formats/beerxml/BRWBeerXML.h"
 
-QByteArray BRWBeerXML::dataForRecipe(const Value &) { return QByteArray(); }
+#include "calculations/BRWBeerCalculations.h"
+#include "calculations/NSStringExtensions.h"
+#include "formats/BRWWaterInWort.h"
+#include "formats/beerxml/BRWBeerXMLText.h"
+#include "platform/NumberText.h"
+#include "store/BRWProfiles.h"
+#include "store/BRWStyles.h"
+#include "store/BRWWaters.h"
+#include "store/BRWYeasts.h"
+
+#include <cmath>
+
+using NSStringExtensions::containsSubstring;
+using namespace BRWBeerXMLText;
+
+namespace {
+
+QString hopUse(const QString &when)
+{
+    if (when == QLatin1String("First Wort Hopped"))
+        return QStringLiteral("First Wort");
+    if (when == QLatin1String("In Hop-Back") || when == QLatin1String("In Fermenter"))
+        return QStringLiteral("Aroma");
+    if (when == QLatin1String("Dry-Hopped"))
+        return QStringLiteral("Dry Hop");
+    if (when == QLatin1String("In Mash"))
+        return QStringLiteral("Mash");
+    return QStringLiteral("Boil");
+}
+
+QString fermentableType(const Value &addition)
+{
+    if (NSStringExtensions::boolFromString(addition["IsGrain"].toString()))
+        return QStringLiteral("Grain");
+    const QString name = addition["Ingredient"].toString();
+    QString type = QStringLiteral("Grain");
+    if (containsSubstring(name, QStringLiteral("FLAKED")))
+        type = QStringLiteral("Adjunct");
+    if (containsSubstring(name, QStringLiteral("SUGAR")))
+        type = QStringLiteral("Sugar");
+    if (containsSubstring(name, QStringLiteral("EXTRACT"))) {
+        const bool dry = containsSubstring(name, QStringLiteral("DRY")) || containsSubstring(name, QStringLiteral("DRIED"))
+                         || containsSubstring(name, QStringLiteral("SPRAY"));
+        type = dry ? QStringLiteral("Dry Extract") : QStringLiteral("Extract");
+    }
+    return type;
+}
+
+void writeHops(Writer &out, const Value &recipe, long mashMinutes)
+{
+    out.open("HOPS", 2);
+    for (const Value &hop : recipe["HopIngredients"].items()) {
+        out.open("HOP", 3);
+        const QString when = hop["When"].toString();
+        const QString use = hopUse(when);
+        QString time = integer(hop["Minutes"]);
+        if (use == QLatin1String("Aroma") || use == QLatin1String("Dry Hop"))
+            time = QStringLiteral("0");
+        else if (use == QLatin1String("Mash"))
+            time = QString::number(mashMinutes);
+        const QString form = hop["Form"].toString();
+        const bool pellet = form == QLatin1String("Loose Pellet Hops") || form == QLatin1String("Bagged Pellet Hops");
+        out.leaf("NAME", hop["Variety"].toString(), 4);
+        out.leaf("VERSION", "1", 4);
+        out.leaf("ALPHA", number(hop["Alpha"]), 4);
+        out.leaf("AMOUNT", thousandths(hop["Amount"]), 4);
+        out.leaf("NOTES", when, 4);
+        out.leaf("USE", use, 4);
+        out.leaf("TIME", time, 4);
+        out.leaf("FORM", pellet ? QStringLiteral("Pellet") : QStringLiteral("Leaf"), 4);
+        out.close("HOP", 3);
+    }
+    out.close("HOPS", 2);
+}
+
+double writeFermentables(Writer &out, const Value &recipe)
+{
+    double grain = 0;
+    out.open("FERMENTABLES", 2);
+    for (const Value &malt : recipe["FermentableIngredients"].items()) {
+        if (malt["When"].toString() == QLatin1String("In Mash/Steeped"))
+            grain += malt["Amount"].doubleValue();
+        out.open("FERMENTABLE", 3);
+        out.leaf("NAME", malt["Ingredient"].toString(), 4);
+        out.leaf("VERSION", "1", 4);
+        out.leaf("YIELD", number(malt["Extract"]), 4);
+        out.leaf("COLOR", number(malt["Color"]), 4);
+        out.leaf("AMOUNT", thousandths(malt["Amount"]), 4);
+        out.leaf("NOTES", malt["When"].toString(), 4);
+        out.leaf("TYPE", fermentableType(malt), 4);
+        out.close("FERMENTABLE", 3);
+    }
+    out.close("FERMENTABLES", 2);
+    return grain;
+}
+
+void writeYeasts(Writer &out, const Value &recipe)
+{
+    out.open("YEASTS", 2);
+    for (const Value &yeast : recipe["YeastIngredients"].items()) {
+        out.open("YEAST", 3);
+        const Value item = BRWYeasts::sharedInstance().itemWithUUID(yeast["UUID"].toString());
+        const QString name = item["Name"].toString();
+        if (item.isDictionary()) {
+            out.leaf("NAME", name, 4);
+            out.leaf("VERSION", "1", 4);
+            out.leaf("ATTENUATION", number(item["Attenuation"]), 4);
+            out.leaf("FORM", item["YeastType"].toString(), 4);
+            out.leaf("TYPE", item["BeerType"].toString(), 4);
+        } else {
+            out.leaf("TYPE", "Ale", 4);
+            out.leaf("FORM", "Dry", 4);
+            out.leaf("LABORATORY", "Unknown", 4);
+            out.leaf("PRODUCT_ID", "Unknown", 4);
+        }
+        const double packs = yeast["Amount"].doubleValue();
+        double amount = packs * 0.01;
+        bool weight = true;
+        if (containsSubstring(name, QStringLiteral("WYEAST"))) {
+            amount = packs * 0.135;
+            weight = false;
+        }
+        if (containsSubstring(name, QStringLiteral("WHITE"))) {
+            amount = packs * 0.035;
+            weight = false;
+        }
+        if (yeast["YeastAmountType"].toString() == QLatin1String("Slurry")) {
+            amount = packs / 1000.0;
+            weight = false;
+        }
+        out.leaf("AMOUNT", NumberText::fromDouble(amount), 4);
+        out.leaf("AMOUNT_IS_WEIGHT", weight ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), 4);
+        out.close("YEAST", 3);
+    }
+    out.close("YEASTS", 2);
+}
+
+void writeMiscs(Writer &out, const Value &recipe, long mashMinutes)
+{
+    out.open("MISCS", 2);
+    for (const Value &other : recipe["OtherIngredients"].items()) {
+        const QString when = other["When"].toString();
+        const QString name = other["Ingredient"].toString();
+        QString use = QStringLiteral("Boil");
+        QString time = integer(recipe["BoilDuration"]);
+        if (when == QLatin1String("In Mash")) {
+            use = QStringLiteral("Mash");
+            time = QString::number(mashMinutes);
+        } else if (when == QLatin1String("In Fermenter")) {
+            use = QStringLiteral("Primary");
+            time = QStringLiteral("0");
+        } else if (when == QLatin1String("In Dispense Vessel")) {
+            use = QStringLiteral("Bottling");
+            time = QStringLiteral("0");
+        } else if (containsSubstring(name, QStringLiteral("WHIRLFLOC")) || containsSubstring(name, QStringLiteral("IRISH MOSS"))
+                   || containsSubstring(name, QStringLiteral("YEAST NUTRIENT"))) {
+            time = QStringLiteral("15");
+        }
+        out.open("MISC", 3);
+        out.leaf("NAME", name, 4);
+        out.leaf("VERSION", "1", 4);
+        out.leaf("TYPE", "Other", 4);
+        out.leaf("NOTES", when, 4);
+        out.leaf("USE", use, 4);
+        out.leaf("TIME", time, 4);
+        out.leaf("AMOUNT", thousandths(other["Amount"]), 4);
+        out.leaf("AMOUNT_IS_WEIGHT", "TRUE", 4);
+        out.close("MISC", 3);
+    }
+    out.close("MISCS", 2);
+}
+
+// Returns the mash water after the steps (millilitres).
+double writeMash(Writer &out, const Value &recipe, const Value &profile, double grain)
+{
+    const Value schedule = recipe["MashSchedule"];
+    double water = profile["WaterGrainRatio"].doubleValue() * grain;
+    const double heat = 0.32 * grain + profile["MTThermalMass"].doubleValue();
+    out.open("MASH", 2);
+    out.leaf("NAME", schedule["ScheduleName"].toString(), 3);
+    out.leaf("VERSION", "1", 3);
+    out.leaf("GRAIN_TEMP", "20", 3);
+    out.open("MASH_STEPS", 3);
+    const Value steps = schedule["Steps"];
+    for (int i = 0; i < steps.size(); ++i) {
+        const Value step = steps[i];
+        const QString type = step["StepType"].toString();
+        const double t = step["Temperature"].doubleValue();
+        const double previous = i > 0 ? steps[i - 1]["Temperature"].doubleValue() : t;
+        out.open("MASH_STEP", 4);
+        out.leaf("NAME", type, 5);
+        out.leaf("VERSION", "1", 5);
+        QString stepType;
+        QString infusion = QStringLiteral("0.0");
+        if (type == QLatin1String("Rest at")) {
+            stepType = QStringLiteral("Infusion");
+        } else if (type == QLatin1String("Raise by infusion to")) {
+            stepType = QStringLiteral("Infusion");
+            const double added = i == 0 ? 0 : finiteOrZero((t - previous) * (water + heat) / (100 - t));
+            infusion = NumberText::fromDouble(added / 1000);
+            water += added;
+        } else if (type == QLatin1String("Pull decoction, boil, add back raising mash to")) {
+            stepType = QStringLiteral("Decoction");
+            const double decoction = i == 0 ? 0 : finiteOrZero((water + heat) * (t - previous) / (100 - previous));
+            infusion = NumberText::fromDouble(decoction / 1000);
+            water += decoction;
+        } else if (type == QLatin1String("Raise by direct heating to") || type == QLatin1String("Raise to and Mash out at")) {
+            stepType = QStringLiteral("Temperature");
+        }
+        if (!stepType.isEmpty()) {
+            out.leaf("TYPE", stepType, 5);
+            out.leaf("INFUSE_AMOUNT", infusion, 5);
+            out.leaf("STEP_TEMP", step["Temperature"].toString(), 5);
+            out.leaf("STEP_TIME", step["Duration"].toString(), 5);
+            out.leaf("RAMP_TIME", "0", 5);
+        }
+        out.close("MASH_STEP", 4);
+    }
+    out.close("MASH_STEPS", 3);
+    out.close("MASH", 2);
+    return water;
+}
+
+void writeStyle(Writer &out, const Value &recipe)
+{
+    const int guidelines = recipe.contains(QStringLiteral("StyleGuidelinesSource"))
+                               ? (recipe["StyleGuidelinesSource"].doubleValue() >= 1 ? 1 : 0)
+                               : BRWStyles::userPreferredStyleGuidelines();
+    Value style = BRWStyles::sharedInstance().styleWithUUID(recipe["StyleUUID"].toString(), guidelines);
+    if (!style.isDictionary())
+        style = BRWStyles::noChosenStyle();
+    const QStringList parts = style["Name"].toString().split(QLatin1Char('-'));
+    const QString category = style["Category"].toString();
+    const bool lettered = std::any_of(category.begin(), category.end(), [](QChar c) { return c.isLetter(); });
+    const auto fg = [](const Value &og) { return NumberText::fixed((og.doubleValue() - 1) * 0.25 + 1, 3); };
+    out.open("STYLE", 2);
+    out.leaf("CATEGORY", parts.size() >= 2 ? parts[0] : QString(), 3);
+    out.leaf("NAME", parts.size() >= 2 ? parts[1] : parts[0], 3);
+    out.leaf("VERSION", "1", 3);
+    out.leaf("TYPE", style["Type"].toString(), 3);
+    out.leaf("CATEGORY_NUMBER", lettered ? category.left(category.size() - 1) : category, 3);
+    out.leaf("STYLE_LETTER", lettered ? category.right(1) : QString(), 3);
+    out.leaf("OG_MIN", style["MinOG"].toString(), 3);
+    out.leaf("OG_MAX", style["MaxOG"].toString(), 3);
+    out.leaf("FG_MIN", fg(style["MinOG"]), 3);
+    out.leaf("FG_MAX", fg(style["MaxOG"]), 3);
+    out.leaf("IBU_MIN", style["MinIBU"].toString(), 3);
+    out.leaf("IBU_MAX", style["MaxIBU"].toString(), 3);
+    out.leaf("COLOR_MIN", style["MinColor"].toString(), 3);
+    out.leaf("COLOR_MAX", style["MaxColor"].toString(), 3);
+    out.close("STYLE", 2);
+}
+
+void writeWater(Writer &out, const Value &recipe, double grain)
+{
+    const double batch = recipe["FinalBatchVolume"].doubleValue();
+    const double wort = recipe["FinalWortVolume"].doubleValue();
+    const double topUp = batch > wort ? batch - wort : 0;
+    const double amount = recipe["PreBoilWortVolume"].doubleValue() + grain + topUp;
+    const Value water = recipe.contains(QStringLiteral("BaseWaterProfileUsedUUID"))
+                            ? BRWWaters::sharedInstance().itemWithUUID(recipe["BaseWaterProfileUsedUUID"].toString())
+                            : Value();
+    out.open("WATERS", 2);
+    out.open("WATER", 3);
+    out.leaf("NAME", "The Water Used", 4);
+    out.leaf("VERSION", "1", 4);
+    out.leaf("AMOUNT", NumberText::fromDouble(amount / 1000), 4);
+    for (const BRWWaterInWort::Ion &row : BRWWaterInWort::kIons) {
+        const double ppm = BRWWaterInWort::baseInWort(water[QString::fromLatin1(row.waterKey)].floatValue(), recipe)
+                           + BRWWaterInWort::fromSalts(row, recipe);
+        out.leaf(row.element, NumberText::fromDouble(finiteOrZero(ppm)), 4);
+    }
+    out.close("WATER", 3);
+    out.close("WATERS", 2);
+}
+
+} // namespace
+
+QByteArray BRWBeerXML::dataForRecipe(const Value &original)
+{
+    Value recipe = original.isDictionary() ? original.mutableCopy() : Value::dictionary();
+    const Value profile = recipe["Profile"].isDictionary() ? recipe["Profile"] : BRWProfiles::sharedInstance().defaultProfile();
+    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    long mashMinutes = 0;
+    for (const Value &step : recipe["MashSchedule"]["Steps"].items())
+        mashMinutes += integerValue(step["Duration"]);
+
+    const QString mashType = recipe["MashType"].toString();
+    Writer out;
+    out.open("RECIPE", 1);
+    out.leaf("NAME", recipe["RecipeTitle"].toString(), 2);
+    out.leaf("VERSION", "1", 2);
+    out.leaf("TYPE", mashType == QLatin1String("Full Mash") ? QStringLiteral("All Grain")
+                     : mashType == QLatin1String("Extract") ? QStringLiteral("Extract")
+                                                            : QStringLiteral("Partial Mash"), 2);
+    out.leaf("BREWER", "A Zymora Pocket User", 2);
+    out.leaf("BATCH_SIZE", thousandths(recipe["FinalBatchVolume"]), 2);
+    out.leaf("BOIL_SIZE", thousandths(recipe["PreBoilWortVolume"]), 2);
+    out.leaf("BOIL_TIME", integer(recipe["BoilDuration"]), 2);
+    out.leaf("EFFICIENCY", recipe["MashEfficiency"].toString(), 2);
+    out.leaf("NOTES", recipe["Notes"].toString(), 2);
+    out.leaf("PRIMARY_TEMP", recipe["FermentationTemperature"].toString(), 2);
+    out.leaf("EST_OG", NumberText::fixed(recipe["ExpectedOriginalGravity"].doubleValue(), 3) + QStringLiteral(" sg"), 2);
+    out.leaf("EST_FG", NumberText::fixed(recipe["ExpectedFinalGravity"].doubleValue(), 3) + QStringLiteral(" sg"), 2);
+    out.leaf("EST_COLOR", recipe["ExpectedColor"].toString(), 2);
+    out.leaf("IBU", recipe["ExpectedIBU"].toString(), 2);
+    out.leaf("EST_ABV", recipe["ExpectedABV"].toString(), 2);
+    writeHops(out, recipe, mashMinutes);
+    const double grain = writeFermentables(out, recipe);
+    writeYeasts(out, recipe);
+    writeMiscs(out, recipe, mashMinutes);
+    writeMash(out, recipe, profile, grain);
+    writeStyle(out, recipe);
+    writeWater(out, recipe, grain);
+    out.close("RECIPE", 1);
+    return out.finish();
+}

@@ -1,4 +1,262 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a REC record into a parsed-recipe record. Every count is checked against the size of the
+// data before anything it counts is read, and every field read is checked to lie inside the data.
 #include "formats/rec/BRWRecFile.h"
 
-Value BRWRecFile::parseFileData(const QByteArray &) { return Value(); }
+#include "calculations/BRWUnitConverter.h"
+#include "formats/rec/BRWRecRecord.h"
+#include "platform/NumberText.h"
+
+#include <cmath>
+
+namespace L = BRWRecLayout;
+
+namespace {
+
+// One read: fails as a whole when a field lies outside the data or a text has no end.
+class Reader {
+public:
+    explicit Reader(const QByteArray &bytes) : m_bytes(bytes) {}
+
+    BRWRecRecord part(qint64 base) { return BRWRecRecord(&m_bytes, base); }
+    bool failed() const { return m_failed; }
+    void fail() { m_failed = true; }
+
+    // The text, or nothing when it is not ASCII (the key is then left out).
+    std::optional<QString> text(const BRWRecRecord &part, const L::Field &field)
+    {
+        if (!part.terminated(field)) {
+            m_failed = true;
+            return std::nullopt;
+        }
+        return part.text(field);
+    }
+    void text(Value entry, const char *key, const BRWRecRecord &part, const L::Field &field)
+    {
+        if (const auto value = text(part, field))
+            entry.set(QString::fromLatin1(key), *value);
+    }
+    double number(const BRWRecRecord &part, const L::Field &field)
+    {
+        const auto value = part.number(field);
+        if (!value)
+            m_failed = true;
+        return value.value_or(0);
+    }
+
+private:
+    QByteArray m_bytes;
+    bool m_failed = false;
+};
+
+// "%f" of a value kept in single precision.
+QString f(double value)
+{
+    return NumberText::fromFloat(float(value));
+}
+
+QString whole(qint64 value)
+{
+    return QString::number(value);
+}
+
+// Whole degrees Celsius of a Fahrenheit temperature, the fraction dropped toward zero.
+qint64 wholeCelsius(double fahrenheit)
+{
+    return qint64(std::trunc(BRWUnitConverter::convertFahrenheitToCelcius(fahrenheit)));
+}
+
+void readVolumes(Reader &reader, BRWRecRecord header, Value record)
+{
+    const float a = float(BRWUnitConverter::convertUSGallonsToMillilitres(reader.number(header, L::Header::volumeA)));
+    const float b = float(BRWUnitConverter::convertUSGallonsToMillilitres(reader.number(header, L::Header::volumeB)));
+    record.set(QStringLiteral("FinalBatchVolume"), f(b));
+    record.set(QStringLiteral("VolumeAtPitching"), f(b));
+    const float wort = a > b ? b : a;
+    record.set(QStringLiteral("FinalWortVolume"), f(wort));
+    record.set(QStringLiteral("VolumeToFermenter"), f(wort));
+    record.set(QStringLiteral("PreBoilWortVolume"), f(a));
+    record.set(QStringLiteral("VolumeWaterAdded"), f(a > b ? 0.0f : b - a));
+}
+
+void readYeast(Reader &reader, BRWRecRecord tail, Value record)
+{
+    Value yeast = Value::dictionary();
+    const auto name = reader.text(tail, L::Tail::yeastName);
+    const auto laboratory = reader.text(tail, L::Tail::laboratory);
+    const auto code = reader.text(tail, L::Tail::productCode);
+    if (name && laboratory && code)
+        yeast.set(QStringLiteral("YEAST NAME"), *laboratory + QLatin1Char(' ') + *code + QLatin1Char('-') + *name);
+    const double type = reader.number(tail, L::Tail::yeastIsLager);
+    yeast.set(QStringLiteral("YEAST TYPE"), type == 0 ? "Ale" : type == 1 ? "Lager" : "Other");
+    yeast.set(QStringLiteral("YEAST FORM"), reader.number(tail, L::Tail::yeastIsLiquid) == 0 ? "Dry" : "Liquid");
+    record.set(QStringLiteral("YeastIngredients"), Value::array({yeast}));
+    const quint32 sum = quint32(reader.number(tail, L::Tail::minAttenuation)) + quint32(reader.number(tail, L::Tail::maxAttenuation));
+    record.set(QStringLiteral("Attenuation"), f(double(sum) * 0.5));
+    record.set(QStringLiteral("FermentationTemperature"),
+               f(BRWUnitConverter::convertFahrenheitToCelcius(reader.number(tail, L::Tail::fermentationF))));
+}
+
+Value readFermentables(Reader &reader, qint64 start, qint64 count)
+{
+    static const char *const types[] = {nullptr, "Grain", "Extract", "Sugar", "Adjunct"};
+    Value entries = Value::array();
+    for (qint64 k = 0; k < count && !reader.failed(); ++k) {
+        const BRWRecRecord part = reader.part(start + L::kFermentableSize * k);
+        Value entry = Value::dictionary();
+        reader.text(entry, "NAME", part, L::Fermentable::name);
+        reader.text(entry, "ORIGIN", part, L::Fermentable::origin);
+        entry.set(QStringLiteral("AMOUNT"), f(BRWUnitConverter::convertPoundsToGrammes(reader.number(part, L::Fermentable::pounds))));
+        entry.set(QStringLiteral("YIELD"), f((reader.number(part, L::Fermentable::potential) - 1) / 0.00046));
+        entry.set(QStringLiteral("COLOR"), f(reader.number(part, L::Fermentable::color)));
+        const double moisture = reader.number(part, L::Fermentable::moisture);
+        entry.set(QStringLiteral("MOISTURE"), f(moisture > 10.0 ? 4.0 : moisture));
+        const double type = reader.number(part, L::Fermentable::type);
+        if (type >= 1 && type <= 4)
+            entry.set(QStringLiteral("TYPE"), QString::fromLatin1(types[int(type)]));
+        entries.append(entry);
+    }
+    return entries;
+}
+
+Value readHops(Reader &reader, qint64 start, qint64 count, qint32 boil)
+{
+    Value entries = Value::array();
+    for (qint64 k = 0; k < count && !reader.failed(); ++k) {
+        const BRWRecRecord part = reader.part(start + L::kHopSize * k);
+        Value entry = Value::dictionary();
+        reader.text(entry, "NAME", part, L::Hop::variety);
+        entry.set(QStringLiteral("ALPHA"), f(reader.number(part, L::Hop::alphaAgain)));
+        entry.set(QStringLiteral("AMOUNT"), f(BRWUnitConverter::convertOuncesToGrammes(reader.number(part, L::Hop::ounces))));
+        const qint32 code = qint32(reader.number(part, L::Hop::timeCode));
+        entry.set(QStringLiteral("TIME"), f(code));
+        const int form = int(reader.number(part, L::Hop::form));
+        if (form <= 9)
+            entry.set(QStringLiteral("FORM"), "Whole Hop");
+        else if (form != 10 && form != 20)
+            entry.set(QStringLiteral("FORM"), "Pellet");
+        QString use = QStringLiteral("Boil");
+        if (code == 0)
+            use = QStringLiteral("Aroma");
+        if (code == -5)
+            use = QStringLiteral("Dry Hop");
+        if (qint64(code) == qint64(boil) + 1)
+            use = QStringLiteral("First Wort");
+        if (qint64(code) == qint64(boil) + 2)
+            use = QStringLiteral("Mash");
+        entry.set(QStringLiteral("USE"), use);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+Value readOthers(Reader &reader, qint64 start, qint64 count)
+{
+    static const char *const uses[] = {"Boil", "Primary", "Mash"};
+    Value entries = Value::array();
+    for (qint64 k = 0; k < count && !reader.failed(); ++k) {
+        const BRWRecRecord part = reader.part(start + L::kOtherSize * k);
+        Value entry = Value::dictionary();
+        reader.text(entry, "NAME", part, L::Other::name);
+        double amount = reader.number(part, L::Other::amount);
+        switch (int(reader.number(part, L::Other::unit))) {
+        case 0: amount = BRWUnitConverter::convertOuncesToGrammes(amount); break;
+        case 2: amount = BRWUnitConverter::convertPoundsToGrammes(amount); break;
+        case 3: amount *= 5.0; break;
+        case 4: amount *= 20.0; break;
+        default: break;
+        }
+        entry.set(QStringLiteral("AMOUNT"), f(amount));
+        const double use = reader.number(part, L::Other::use);
+        if (use < 0 || use > 2) {
+            reader.fail();
+            break;
+        }
+        entry.set(QStringLiteral("USE"), QString::fromLatin1(uses[int(use)]));
+        entries.append(entry);
+    }
+    return entries;
+}
+
+Value readMashSteps(Reader &reader, BRWRecRecord tail, qint64 tailOffset, qint64 count)
+{
+    static const char *const types[] = {"Infusion", "Direct Heat", "Decoction"};
+    Value steps = Value::array();
+    if (count == 0) {
+        const qint64 rest = wholeCelsius(reader.number(tail, L::Tail::restF));
+        steps.append(Value::dictionary({{"NAME", "Saccharification Rest"}, {"TYPE", "Rest"}, {"STEP_TEMP", whole(rest)},
+                                        {"STEP_TIME", whole(qint64(reader.number(tail, L::Tail::restMinutes)))}}));
+        const qint64 mashOut = wholeCelsius(reader.number(tail, L::Tail::mashOutF));
+        if (mashOut >= rest)
+            steps.append(Value::dictionary({{"NAME", "Mash Out"}, {"TYPE", "Rest"}, {"STEP_TEMP", whole(mashOut)},
+                                            {"STEP_TIME", whole(qint64(reader.number(tail, L::Tail::mashOutMinutes)))}}));
+        return steps;
+    }
+    for (qint64 k = 0; k < count && !reader.failed(); ++k) {
+        const BRWRecRecord part = reader.part(tailOffset + L::kStepBlockOffset + L::kStepSize * k);
+        const auto name = reader.text(part, L::Step::name);
+        const QString temperature = whole(wholeCelsius(reader.number(part, L::Step::targetF)));
+        Value first = Value::dictionary({{"STEP_TEMP", temperature},
+                                         {"STEP_TIME", whole(qint64(reader.number(part, L::Step::stepMinutes)))}});
+        Value second = Value::dictionary({{"TYPE", "Rest"}, {"STEP_TEMP", temperature},
+                                          {"STEP_TIME", whole(qint64(reader.number(part, L::Step::restMinutes)))}});
+        if (name) {
+            first.set(QStringLiteral("NAME"), *name);
+            second.set(QStringLiteral("NAME"), *name);
+        }
+        const double type = reader.number(part, L::Step::type);
+        if (type >= 0 && type <= 2)
+            first.set(QStringLiteral("TYPE"), QString::fromLatin1(types[int(type)]));
+        steps.append(first);
+        steps.append(second);
+    }
+    return steps;
+}
+
+} // namespace
+
+Value BRWRecFile::parseFileData(const QByteArray &bytes)
+{
+    if (bytes.size() < L::kHeaderSize)
+        return Value();
+    Reader reader(bytes);
+    const BRWRecRecord header = reader.part(0);
+    const qint64 hops = qint64(reader.number(header, L::Header::hopCount));
+    const qint64 fermentables = qint64(reader.number(header, L::Header::fermentableCount));
+    const qint64 others = qint64(reader.number(header, L::Header::otherCount));
+    // Counts are at most 2^32 - 1 each, so this cannot overflow 64 bits.
+    const qint64 tailOffset = L::kHeaderSize + L::kHopSize * hops + L::kFermentableSize * fermentables + L::kOtherSize * others;
+    if (bytes.size() < tailOffset + L::Tail::sixtyEight.offset)
+        return Value();
+    const BRWRecRecord tail = reader.part(tailOffset);
+    const qint64 steps = qint64(reader.number(tail, L::Tail::stepCount));
+    if (steps > 0 && bytes.size() < tailOffset + L::kStepBlockOffset + L::kStepSize * steps)
+        return Value();
+
+    Value record = Value::dictionary();
+    reader.text(record, "RecipeTitle", header, L::Header::title);
+    const double mashType = reader.number(header, L::Header::mashType);
+    if (mashType >= 0 && mashType <= 2)
+        record.set(QStringLiteral("TYPE"), mashType == 0 ? "Full Mash" : mashType == 1 ? "Partial Mash" : "Extract");
+    record.set(QStringLiteral("MashEfficiency"), f(reader.number(header, L::Header::efficiency) * 100));
+    readVolumes(reader, header, record);
+    reader.text(record, "Notes", tail, L::Tail::notes);
+    readYeast(reader, tail, record);
+    reader.text(record, "STYLENAME", header, L::Header::styleName);
+    const qint32 boil = qint32(reader.number(header, L::Header::boilTime));
+    record.set(QStringLiteral("BoilDuration"), whole(boil));
+
+    const qint64 hopStart = L::kHeaderSize;
+    const qint64 fermentableStart = hopStart + L::kHopSize * hops;
+    const qint64 otherStart = fermentableStart + L::kFermentableSize * fermentables;
+    if (fermentables > 0)
+        record.set(QStringLiteral("FERMENTABLES"), readFermentables(reader, fermentableStart, fermentables));
+    if (hops > 0)
+        record.set(QStringLiteral("HOPS"), readHops(reader, hopStart, hops, boil));
+    if (others > 0)
+        record.set(QStringLiteral("MISCS"), readOthers(reader, otherStart, others));
+    record.set(QStringLiteral("MASHSTEPS"), readMashSteps(reader, tail, tailOffset, steps));
+    if (reader.failed())
+        return Value();
+    return record;
+}

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/beerxml/BRWBeerXMLDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <climits>
+
+namespace {
+
+void appendText(xmlNodePtr node, QByteArray &text)
+{
+    for (xmlNodePtr child = node->children; child; child = child->next) {
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
+            text.append(reinterpret_cast<const char *>(child->content));
+        else if (child->type == XML_ELEMENT_NODE)
+            appendText(child, text);
+        // Entity references stay unexpanded: their declared text is not taken in.
+    }
+}
+
+} // namespace
+
+BRWBeerXMLDocument::BRWBeerXMLDocument(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > INT_MAX)
+        return;
+    // No XML_PARSE_NOENT (entities stay references), no DTDLOAD/DTDATTR, no XINCLUDE, NONET for
+    // anything that might still try; RECOVER repairs what it can; errors are not printed.
+    const int options = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR
+                        | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+    m_doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
+}
+
+BRWBeerXMLDocument::~BRWBeerXMLDocument()
+{
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+BRWBeerXMLDocument::Node BRWBeerXMLDocument::rootElement() const
+{
+    return m_doc ? xmlDocGetRootElement(m_doc) : nullptr;
+}
+
+BRWBeerXMLDocument::Node BRWBeerXMLDocument::siblingWithName(Node start, const char *wanted)
+{
+    for (Node node = start; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE && node->name
+            && xmlStrcmp(node->name, reinterpret_cast<const xmlChar *>(wanted)) == 0)
+            return node;
+    }
+    return nullptr;
+}
+
+BRWBeerXMLDocument::Node BRWBeerXMLDocument::child(Node parent, const char *wanted)
+{
+    return parent ? siblingWithName(parent->children, wanted) : nullptr;
+}
+
+BRWBeerXMLDocument::Node BRWBeerXMLDocument::firstChildElement(Node parent)
+{
+    if (!parent)
+        return nullptr;
+    Node node = parent->children;
+    while (node && node->type != XML_ELEMENT_NODE)
+        node = node->next;
+    return node;
+}
+
+BRWBeerXMLDocument::Node BRWBeerXMLDocument::nextElement(Node node)
+{
+    for (node = node ? node->next : nullptr; node; node = node->next)
+        if (node->type == XML_ELEMENT_NODE)
+            return node;
+    return nullptr;
+}
+
+bool BRWBeerXMLDocument::hasChildren(Node node)
+{
+    if (!node)
+        return false;
+    for (Node child = node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE || child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+            return true;
+    return false;
+}
+
+QString BRWBeerXMLDocument::name(Node node)
+{
+    return node && node->name ? QString::fromUtf8(reinterpret_cast<const char *>(node->name)) : QString();
+}
+
+QString BRWBeerXMLDocument::textContent(Node node)
+{
+    if (!node)
+        return QString();
+    QByteArray text;
+    appendText(node, text);
+    return QString::fromUtf8(text);
+}

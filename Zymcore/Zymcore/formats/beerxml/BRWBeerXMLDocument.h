@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+// A parsed XML document for the BeerXML reader, built leniently (malformed markup is repaired where
+// it can be, as a tidy parser would) and safely: nothing is fetched from the network, no external
+// entity or DTD is loaded, and entity references other than the five predefined ones contribute no
+// text, so a hostile file can neither reach outside nor blow up in memory.
+class BRWBeerXMLDocument {
+public:
+    using Node = _xmlNode *;
+
+    explicit BRWBeerXMLDocument(const QByteArray &bytes);
+    ~BRWBeerXMLDocument();
+    BRWBeerXMLDocument(const BRWBeerXMLDocument &) = delete;
+    BRWBeerXMLDocument &operator=(const BRWBeerXMLDocument &) = delete;
+
+    bool isValid() const { return m_doc != nullptr; }
+    Node rootElement() const;
+
+    // The first element among the node and its following siblings with exactly that name.
+    static Node siblingWithName(Node start, const char *name);
+    // The first child element of the node with that name.
+    static Node child(Node parent, const char *name);
+    static Node firstChildElement(Node parent);
+    static Node nextElement(Node node);
+    static bool hasChildren(Node node);
+    static QString name(Node node);
+    // The text of all descendant text and CDATA nodes, joined.
+    static QString textContent(Node node);
+
+private:
+    _xmlDoc *m_doc = nullptr;
+};

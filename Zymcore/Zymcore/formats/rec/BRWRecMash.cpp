@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/rec/BRWRecMash.h"
+
+#include "calculations/BRWUnitConverter.h"
+#include "formats/rec/BRWRecRecord.h"
+#include "platform/UserDefaults.h"
+
+#include <cmath>
+
+namespace L = BRWRecLayout;
+
+namespace {
+
+double whole(double value)
+{
+    return std::isfinite(value) ? std::trunc(value) : 0;
+}
+
+double fahrenheit(double celsius)
+{
+    return whole(BRWUnitConverter::convertCelciusToFahrenheit(celsius));
+}
+
+QString stepType(const Value &step)
+{
+    return step["StepType"].toString();
+}
+
+// The fields of one step record, carried from record to record: a step of a type that sets
+// nothing is written as the record before it left them.
+struct StepRecord {
+    QString name;
+    int type = 0;
+    double targetF = 0;
+    double waterF = 0;
+    double restMinutes = 0;
+    double stepMinutes = 0;
+    double thickness = 0;
+    double infusionQuarts = 0;
+
+    void writeTo(BRWRecRecord part) const
+    {
+        part.setText(L::Step::name, name);
+        part.setNumber(L::Step::type, type);
+        part.setNumber(L::Step::targetF, targetF);
+        part.setNumber(L::Step::targetFAgain, targetF);
+        part.setNumber(L::Step::waterF, waterF);
+        part.setNumber(L::Step::restMinutes, restMinutes);
+        part.setNumber(L::Step::stepMinutes, stepMinutes);
+        part.setNumber(L::Step::thickness, thickness);
+        part.setNumber(L::Step::infusionQuarts, infusionQuarts);
+    }
+};
+
+// The rest and mash-out values when the schedule is simple.
+bool simpleSchedule(const Value &steps, double values[4])
+{
+    std::fill(values, values + 4, 0.0);
+    const auto set = [&](int at, const Value &step) {
+        values[at] = fahrenheit(step["Temperature"].doubleValue());
+        values[at + 1] = whole(step["Duration"].doubleValue());
+    };
+    if (steps.size() == 1 && stepType(steps[0]) == QLatin1String("Rest at")) {
+        set(0, steps[0]);
+        return true;
+    }
+    if (steps.size() == 2 && stepType(steps[1]) == QLatin1String("Raise to and Mash out at")) {
+        if (stepType(steps[0]) == QLatin1String("Rest at"))
+            set(0, steps[0]);
+        set(2, steps[1]);
+        return true;
+    }
+    return false;
+}
+
+qint64 writeSteps(QByteArray *bytes, qint64 tailOffset, const Value &steps, const Value &profile, double grain)
+{
+    const double thermal = profile["MTThermalMass"].doubleValue();
+    const double boiling = UserDefaults::standard().doubleValue(QStringLiteral("Boiling Point"));
+    const double heat = grain / 1000 * 0.32 + thermal / 1000;
+    const double thickness = profile["WaterGrainRatio"].doubleValue() / 946.35 * 453.59;
+    double water = grain * profile["WaterGrainRatio"].doubleValue();
+
+    StepRecord record;
+    qint64 written = 0;
+    for (int i = 0; i < steps.size() && written < L::kMaxSteps;) {
+        const Value step = steps[i];
+        const QString type = stepType(step);
+        const double celsius = step["Temperature"].doubleValue();
+        const double targetF = fahrenheit(std::trunc(celsius));
+        const auto infusion = [&]() {
+            if (i == 0)
+                return 0.0;
+            const double previous = steps[i - 1]["Temperature"].doubleValue();
+            double added = (celsius - previous) * (water / 1000 + heat) / (boiling - celsius) * 1000;
+            if (!std::isfinite(added))
+                added = 0;
+            water += added;
+            return BRWUnitConverter::convertMillilitresToUSQuarts(added);
+        };
+        bool takesNext = false;
+        if (type == QLatin1String("Rest at")) {
+            record = {QStringLiteral("Rest"), 0, targetF, targetF, whole(step["Duration"].doubleValue()), 0, 0, 0};
+        } else if (type == QLatin1String("Raise by infusion to")) {
+            record = {QStringLiteral("Infusion"), 0, targetF, 212, 0, whole(step["Duration"].doubleValue()), thickness, infusion()};
+            takesNext = true;
+        } else if (type == QLatin1String("Pull decoction, boil, add back raising mash to")) {
+            record = {QStringLiteral("Decoction"), 2, targetF, 212, 0, whole(step["Duration"].doubleValue()), 0, 0};
+            takesNext = true;
+        } else if (type == QLatin1String("Raise by direct heating to")) {
+            record = {QStringLiteral("Direct Heating"), 1, targetF, 0, 0, whole(step["Duration"].doubleValue()), 0, 0};
+            takesNext = true;
+        } else if (type == QLatin1String("Raise to and Mash out at")) {
+            record = {QStringLiteral("Raise and Mash Out"), 0, targetF, 212, 0, whole(step["Duration"].doubleValue()),
+                      thickness, infusion()};
+        }
+        int advance = 1;
+        if (takesNext) {
+            if (i + 1 < steps.size()) {
+                record.restMinutes = whole(steps[i + 1]["Duration"].doubleValue());
+                advance = 2;
+            } else {
+                record.restMinutes = 0;
+            }
+        }
+        record.writeTo(BRWRecRecord(bytes, tailOffset + L::kStepBlockOffset + L::kStepSize * written));
+        ++written;
+        i += advance;
+    }
+    return written;
+}
+
+} // namespace
+
+void BRWRecMash::write(QByteArray *bytes, qint64 tailOffset, const Value &recipe, const Value &profile, double grain)
+{
+    BRWRecRecord tail(bytes, tailOffset);
+    const Value schedule = recipe["MashSchedule"];
+    const Value steps = schedule["Steps"].isArray() ? schedule["Steps"] : Value::array();
+    const double strike = grain * profile["WaterGrainRatio"].doubleValue();
+    tail.setNumber(L::Tail::strikeQuarts, BRWUnitConverter::convertMillilitresToUSQuarts(strike));
+    double simple[4];
+    const bool isSimple = simpleSchedule(steps, simple);
+    tail.setNumber(L::Tail::restF, simple[0]);
+    tail.setNumber(L::Tail::restMinutes, simple[1]);
+    tail.setNumber(L::Tail::mashOutF, simple[2]);
+    tail.setNumber(L::Tail::mashOutMinutes, simple[3]);
+    const qint64 count = isSimple ? 0 : writeSteps(bytes, tailOffset, steps, profile, grain);
+    tail.setNumber(L::Tail::stepCount, double(count));
+    tail.setNumber(L::Tail::sixtyEight, 68);
+    tail.setText(L::Tail::scheduleName, schedule["ScheduleName"].toString());
+}

@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// BeerXML: the reader's record from a real BeerXML 1 file, its refusals, hostile documents, the
+// writer's document, and a recipe written and read back.
+#include "FormatsFixture.h"
+
+#include "formats/beerxml/BRWBeerXML.h"
+#include "formats/import/BRWFileImportOperation.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWMashSchedules.h"
+
+#include <QRegularExpression>
+
+using namespace FormatsFixtureIds;
+
+namespace {
+
+QByteArray minimalDocument(const QByteArray &inside, const QByteArray &prologue = QByteArray())
+{
+    return prologue + "<RECIPES><RECIPE><NAME>Mini</NAME><TYPE>Extract</TYPE><BATCH_SIZE>20</BATCH_SIZE>"
+                      "<BOIL_SIZE>25</BOIL_SIZE><YEASTS/><FERMENTABLES/>"
+           + inside + "</RECIPE></RECIPES>";
+}
+
+// The text of the first element of that name in a written document.
+QString element(const QString &document, const QString &name, int occurrence = 0)
+{
+    QRegularExpression pattern("<" + name + ">([^<]*)</" + name + ">");
+    auto it = pattern.globalMatch(document);
+    for (int i = 0; it.hasNext(); ++i) {
+        const auto match = it.next();
+        if (i == occurrence)
+            return match.captured(1);
+    }
+    return "(missing)";
+}
+
+} // namespace
+
+TEST_F(FormatsTest, BeerXMLReaderFillsTheParsedRecord)
+{
+    const Value record = BRWBeerXML::parseFileData(readFile(fixture("special-bitter.xml")));
+    ASSERT_TRUE(record.isDictionary());
+    EXPECT_EQ(record["RecipeTitle"].toString(), "Burton Special Bitter");
+    EXPECT_EQ(record["TYPE"].toString(), "All Grain");
+    for (const char *key : {"FinalBatchVolume", "FinalWortVolume", "VolumeAtPitching", "VolumeToFermenter"})
+        EXPECT_EQ(record[key].toString(), "18930.000000") << key;
+    EXPECT_EQ(record["VolumeWaterAdded"].toString(), "0.0");
+    EXPECT_EQ(record["PreBoilWortVolume"].toString(), "24600.000000");
+    EXPECT_EQ(record["BoilDuration"].toString(), "90");
+    EXPECT_EQ(record["Notes"].toString(), QString::fromUtf8("Brewed with Burton water & patience.\n\nNutty, café au lait colour."));
+    EXPECT_EQ(record["STYLENAME"].toString(), "English Pale Ale-Special/Best/Premium Bitter");
+    // Lowest attenuation wins, as its own text.
+    EXPECT_EQ(record["Attenuation"].toString(), "70.0");
+    EXPECT_EQ(record["YeastIngredients"].size(), 3);
+    EXPECT_EQ(record["YeastIngredients"][1]["YEAST FORM"].toString(), "Liquid");
+
+    const Value malts = record["FERMENTABLES"];
+    ASSERT_EQ(malts.size(), 2); // the one without YIELD is dropped
+    EXPECT_EQ(malts[0]["AMOUNT"].toString(), "4500.000000");
+    EXPECT_EQ(malts[1]["AMOUNT"].toString(), "0.000000");
+    const Value hops = record["HOPS"];
+    ASSERT_EQ(hops.size(), 3); // the one without ALPHA is dropped
+    EXPECT_EQ(hops[1]["TIME"].toString(), "90");          // a mash hop counts the whole boil
+    EXPECT_EQ(hops[1]["AMOUNT"].toString(), "15.000000"); // a later AMOUNT replaces the first
+    EXPECT_EQ(record["MISCS"][0]["AMOUNT"].toString(), "5.000000");
+    ASSERT_EQ(record["MASHSTEPS"].size(), 1);
+    EXPECT_EQ(record["MASHSTEPS"][0]["STEP_TEMP"].toString(), "67.0");
+}
+
+TEST_F(FormatsTest, BeerXMLReaderEdgeCases)
+{
+    const struct {
+        const char *name;
+        QByteArray document;
+        bool reads;
+    } cases[] = {
+        {"root RECIPE", "<RECIPE><NAME>x</NAME></RECIPE>", false},
+        {"no RECIPE", "<RECIPES></RECIPES>", false},
+        {"empty RECIPE", "<RECIPES><RECIPE/></RECIPES>", false},
+        {"no BOIL_SIZE", "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BATCH_SIZE>1</BATCH_SIZE><YEASTS/><FERMENTABLES/></RECIPE></RECIPES>", false},
+        {"no FERMENTABLES", "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BATCH_SIZE>1</BATCH_SIZE><BOIL_SIZE>1</BOIL_SIZE><YEASTS/></RECIPE></RECIPES>", false},
+        {"water without sodium", minimalDocument("<WATERS><WATER><CALCIUM>1</CALCIUM><SULFATE>1</SULFATE><CHLORIDE>1</CHLORIDE><MAGNESIUM>1</MAGNESIUM></WATER></WATERS>"), false},
+        {"waters without water", minimalDocument("<WATERS/>"), true},
+        {"water without children", minimalDocument("<WATERS><WATER/></WATERS>"), true},
+        {"not xml at all", "\x00\x01\x02 binary", false},
+        {"empty", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BRWBeerXML::parseFileData(c.document).isDictionary(), c.reads) << c.name;
+
+    const Value mini = BRWBeerXML::parseFileData(minimalDocument("<BOIL_TIME></BOIL_TIME><STYLE><CATEGORY>Porter</CATEGORY></STYLE>"
+                                                                 "<TASTE_NOTES>Roasty</TASTE_NOTES>"
+                                                                 "<HOPS><HOP><NAME>h</NAME><ALPHA>5</ALPHA><AMOUNT>0.01</AMOUNT>"
+                                                                 "<USE>mash</USE><TIME>20</TIME></HOP></HOPS>"));
+    ASSERT_TRUE(mini.isDictionary());
+    EXPECT_EQ(mini["BoilDuration"].toString(), "");
+    EXPECT_EQ(mini["STYLENAME"].toString(), " No Style Chosen");
+    EXPECT_EQ(mini["Notes"].toString(), "\n\nRoasty");
+    EXPECT_EQ(mini["HOPS"][0]["TIME"].toString(), "20"); // "mash" is not "Mash"
+    EXPECT_TRUE(mini["FERMENTABLES"].isArray());
+    EXPECT_TRUE(mini["MISCS"].isArray());
+    EXPECT_FALSE(mini.contains("MASHSTEPS"));
+    EXPECT_EQ(BRWBeerXML::parseFileData(minimalDocument(""))["BoilDuration"].toString(), "60");
+}
+
+TEST_F(FormatsTest, BeerXMLNeverFetchesOrExpandsEntities)
+{
+    const QString secret = writeScratch("secret.txt", "TOP-SECRET-CONTENT");
+    const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE RECIPES [<!ENTITY xxe SYSTEM \"file://" + secret.toUtf8()
+                                + "\"><!ENTITY net SYSTEM \"http://192.0.2.1/x\">]>";
+    const Value a = BRWBeerXML::parseFileData(minimalDocument("<NOTES>&xxe;&net;</NOTES>", external));
+    ASSERT_TRUE(a.isDictionary());
+    EXPECT_FALSE(a["Notes"].toString().contains("TOP-SECRET"));
+
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE RECIPES [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i < 10; ++i)
+        laughs += QStringLiteral("<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;\">").arg(i).arg(i - 1).toUtf8();
+    laughs += "]>";
+    const Value b = BRWBeerXML::parseFileData(minimalDocument("<NOTES>&l9;</NOTES>", laughs));
+    if (b.isDictionary())
+        EXPECT_LT(b["Notes"].toString().size(), 1000);
+
+    importFiles({writeScratch("xxe.xml", minimalDocument("<NOTES>&xxe;</NOTES>", external))});
+    ASSERT_EQ(succeeded.size(), 1);
+    EXPECT_FALSE(storedRecipeTitled("Mini")["Notes"].toString().contains("TOP-SECRET"));
+}
+
+TEST_F(FormatsTest, BeerXMLImportMapsOntoTheLibraries)
+{
+    importFiles({fixture("special-bitter.xml")});
+    ASSERT_EQ(succeeded.size(), 1);
+    const Value recipe = storedRecipeTitled("Burton Special Bitter");
+    ASSERT_TRUE(recipe.isDictionary());
+    EXPECT_EQ(recipe["MashType"].toString(), "Full Mash");
+    EXPECT_EQ(recipe["Conditioning"].toString(), "Matured for 4 weeks");
+    EXPECT_EQ(recipe["Carbonation"].toString(), "Primed With Sugar");
+    const Value malts = recipe["FermentableIngredients"];
+    ASSERT_EQ(malts.size(), 2);
+    EXPECT_EQ(malts[0]["UUID"].toString(), kPaleMalt); // England Maris Otter: UK Pale Malt
+    EXPECT_EQ(malts[1]["UUID"].toString(), kCrystal);  // American crystal: US Caramel 40
+    EXPECT_EQ(malts[0]["Moisture"].toString(), "4.0");
+    EXPECT_EQ(malts[1]["Moisture"].toString(), "3.5");
+    EXPECT_EQ(malts[0]["When"].toString(), "In Mash/Steeped");
+    const Value hops = recipe["HopIngredients"];
+    ASSERT_EQ(hops.size(), 3);
+    EXPECT_EQ(hops[0]["When"].toString(), "60 Min From End");
+    EXPECT_EQ(hops[0]["Form"].toString(), "Loose Pellet Hops");
+    EXPECT_EQ(hops[1]["When"].toString(), "In Mash");
+    EXPECT_EQ(hops[1]["Minutes"].toString(), "90");
+    EXPECT_EQ(hops[2]["When"].toString(), "Dry-Hopped");
+    EXPECT_EQ(hops[2]["Minutes"].toString(), "0");
+    const Value yeasts = recipe["YeastIngredients"];
+    ASSERT_EQ(yeasts.size(), 3);
+    EXPECT_EQ(yeasts[0]["UUID"].toString(), kUS05);
+    EXPECT_EQ(yeasts[1]["UUID"].toString(), kWyeast1056);
+    EXPECT_EQ(recipe["OtherIngredients"][0]["When"].toString(), "In Boil");
+    EXPECT_TRUE(recipe["Notes"].toString().contains("Mash In"));
+}
+
+TEST_F(FormatsTest, ParsedRecipeMappingTables)
+{
+    const auto map = [](std::initializer_list<std::pair<QString, Value>> entries) {
+        Value record = Value::dictionary(entries);
+        record.set("RecipeTitle", "Mapped");
+        return BRWFileImportOperation::processParsedRecipe(record);
+    };
+    const Value bare = map({});
+    EXPECT_EQ(bare["MashType"].toString(), "Full Mash");
+    EXPECT_EQ(bare["Carbonation"].toString(), "Nothing");
+    EXPECT_EQ(bare["Conditioning"].toString(), "Matured for 4 weeks");
+    EXPECT_EQ(bare["FermentableIngredients"].size(), 0);
+    EXPECT_EQ(bare["MashSchedule"]["ScheduleName"].toString(), " No Schedule Chosen");
+    EXPECT_FALSE(bare.contains("Profile"));
+
+    EXPECT_EQ(map({{"TYPE", "Extract"}})["MashType"].toString(), "Extract");
+    EXPECT_EQ(map({{"TYPE", "Partial Mash"}})["MashType"].toString(), "Extract with Mini-mash");
+    EXPECT_EQ(map({{"FORCED_CARBONATION", "TRUE"}, {"PRIMING_SUGAR_NAME", "Honey"}})["Carbonation"].toString(), "Force Carbonated");
+    EXPECT_EQ(map({{"AGE", "28"}, {"AGE_TEMP", "2"}})["Conditioning"].toString(), "Lagered for 4 weeks");
+    EXPECT_EQ(map({{"AGE", "180"}})["Conditioning"].toString(), "Matured for 6 months");
+    EXPECT_EQ(map({{"Conditioning", "Lagered for 1 week"}})["Conditioning"].toString(), "Matured for 4 weeks");
+
+    const auto hopWhen = [&](const char *use, const char *time, const char *boil) {
+        const Value r = map({{"BoilDuration", boil},
+                             {"HOPS", Value::array({Value::dictionary({{"NAME", "Cascade"}, {"USE", use}, {"TIME", time}})})}});
+        return r["HopIngredients"][0]["When"].toString() + "/" + r["HopIngredients"][0]["Minutes"].toString();
+    };
+    EXPECT_EQ(hopWhen("Boil", "60", "60"), "60 Min From End/60");
+    EXPECT_EQ(hopWhen("Boil", "120", "60"), "60 Min From End/60");
+    EXPECT_EQ(hopWhen("Boil", "75", "90"), "70 Min From End/70");
+    EXPECT_EQ(hopWhen("Boil", "3", "60"), "1 Min From End/1");
+    EXPECT_EQ(hopWhen("Boil", "0", "60"), "At turn off/0");
+    EXPECT_EQ(hopWhen("First Wort", "0", "60"), "First Wort Hopped/60");
+    EXPECT_EQ(hopWhen("Aroma", "0", "60"), "At turn off/0");
+
+    const auto miscWhen = [&](const char *use) {
+        return map({{"MISCS", Value::array({Value::dictionary({{"NAME", "Irish Moss"}, {"USE", use}})})}})["OtherIngredients"][0]["When"]
+            .toString();
+    };
+    EXPECT_EQ(miscWhen("Secondary"), "In Fermenter");
+    EXPECT_EQ(miscWhen("Bottling"), "In Dispense Vessel");
+    EXPECT_EQ(miscWhen(""), "In Boil");
+
+    const Value yeast = map({{"YeastIngredients", Value::array({Value::dictionary({{"YEAST NAME", "Wyeast 1056-American Ale"}})})}});
+    const Value addition = yeast["YeastIngredients"][0];
+    EXPECT_EQ(addition.keys(), QStringList({"Amount", "Attenuation", "Name", "UUID", "UsageNote", "YeastAmountType"}));
+    EXPECT_EQ(addition["UUID"].toString(), kWyeast1056);
+    EXPECT_EQ(addition["Attenuation"].doubleValue(), 75);
+    EXPECT_EQ(addition["Amount"].toString(), "1");
+    EXPECT_EQ(addition["YeastAmountType"].toString(), "Commercial Pack");
+    EXPECT_EQ(addition["UsageNote"].toString(), "");
+
+    const Value typed = map({{"FERMENTABLES", Value::array({Value::dictionary({{"NAME", "Light"}, {"TYPE", "Dry Extract"}})})}});
+    EXPECT_EQ(typed["FermentableIngredients"][0]["IsGrain"].toString(), "0");
+    EXPECT_EQ(typed["FermentableIngredients"][0]["When"].toString(), "Start Of Boil");
+
+    const Value notes = map({{"MASHSTEPS", Value::array()}});
+    EXPECT_TRUE(notes["Notes"].toString().endsWith(":\n\n"));
+}
+
+TEST_F(FormatsTest, BeerXMLWriterDocument)
+{
+    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    recipe.set("RecipeTitle", QString::fromUtf8("Café & Cream"));
+    recipe.set("MashType", "Extract with Steeped Grains");
+    recipe.set("FinalBatchVolume", "20000.000000");
+    recipe.set("HopIngredients",
+               Value::array({Value::dictionary({{"Variety", "Cascade"}, {"Alpha", "5.5"}, {"Amount", "30"}, {"When", "Dry-Hopped"},
+                                                {"Minutes", "0"}, {"Form", "Bagged Pellet Hops"}}),
+                             Value::dictionary({{"Variety", "Goldings"}, {"Alpha", "5"}, {"Amount", "10"}, {"When", "In Mash"},
+                                                {"Minutes", "60"}, {"Form", "Loose Whole Hops"}})}));
+    recipe.set("FermentableIngredients",
+               Value::array({Value::dictionary({{"Ingredient", "Flaked Oats"}, {"IsGrain", "0"}, {"Amount", "500"}}),
+                             Value::dictionary({{"Ingredient", "Light Dry Malt Extract"}, {"IsGrain", "0"}, {"Amount", "1000"}}),
+                             Value::dictionary({{"Ingredient", "Corn Sugar"}, {"IsGrain", "0"}, {"Amount", "100"}}),
+                             Value::dictionary({{"Ingredient", "Flaked Barley"}, {"IsGrain", "1"}, {"Amount", "100"}})}));
+    recipe.set("YeastIngredients",
+               Value::array({Value::dictionary({{"UUID", kWyeast1056}, {"Amount", "2"}}),
+                             Value::dictionary({{"UUID", kUS05}, {"Amount", "1"}}),
+                             Value::dictionary({{"UUID", "F0000000-0000-4000-8000-0000000000EE"}, {"Amount", "100"},
+                                                {"YeastAmountType", "Slurry"}})}));
+    recipe.set("OtherIngredients", Value::array({Value::dictionary({{"Ingredient", "Irish Moss"}, {"When", "In Boil"}, {"Amount", "5"}})}));
+    recipe.set("MashSchedule",
+               Value::dictionary({{"ScheduleName", "Two step"},
+                                  {"Steps", Value::array({Value::dictionary({{"StepType", "Rest at"}, {"Temperature", "50"}, {"Duration", "60"}}),
+                                                          Value::dictionary({{"StepType", "Heat to strike and dough in"}, {"Temperature", "65"}, {"Duration", "10"}})})}}));
+
+    const QByteArray bytes = BRWBeerXML::dataForRecipe(recipe);
+    ASSERT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<RECIPES>\n\t<RECIPE>\n\t\t<NAME>"));
+    EXPECT_TRUE(bytes.endsWith("\n</RECIPES>\n"));
+    for (char c : bytes)
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+    const QString text = QString::fromLatin1(bytes);
+    EXPECT_EQ(element(text, "NAME"), "Cafe &amp; Cream");
+    EXPECT_EQ(element(text, "TYPE"), "Partial Mash");
+    EXPECT_EQ(element(text, "BATCH_SIZE"), "20.000000");
+    EXPECT_EQ(element(text, "USE"), "Dry Hop");
+    EXPECT_EQ(element(text, "TIME"), "0");
+    EXPECT_EQ(element(text, "FORM"), "Pellet");
+    EXPECT_EQ(element(text, "USE", 1), "Mash");
+    EXPECT_EQ(element(text, "TIME", 1), "70");
+    EXPECT_TRUE(text.contains("<TYPE>Adjunct</TYPE>"));
+    EXPECT_TRUE(text.contains("<TYPE>Dry Extract</TYPE>"));
+    EXPECT_TRUE(text.contains("<TYPE>Sugar</TYPE>"));
+    EXPECT_TRUE(text.contains("<AMOUNT>0.270000</AMOUNT>\n\t\t\t\t<AMOUNT_IS_WEIGHT>FALSE"));
+    EXPECT_TRUE(text.contains("<AMOUNT>0.010000</AMOUNT>\n\t\t\t\t<AMOUNT_IS_WEIGHT>TRUE"));
+    EXPECT_TRUE(text.contains("<LABORATORY>Unknown</LABORATORY>"));
+    EXPECT_TRUE(text.contains("<AMOUNT>0.100000</AMOUNT>\n\t\t\t\t<AMOUNT_IS_WEIGHT>FALSE"));
+    EXPECT_TRUE(text.contains("<USE>Boil</USE>\n\t\t\t\t<TIME>15</TIME>"));
+    EXPECT_TRUE(text.contains("<MASH_STEP>\n\t\t\t\t\t<NAME>Heat to strike and dough in</NAME>\n\t\t\t\t\t<VERSION>1</VERSION>\n\t\t\t\t</MASH_STEP>"));
+    EXPECT_FALSE(text.contains("ZYMORA_"));
+}
+
+TEST_F(FormatsTest, BeerXMLInfusionAndDecoctionVolumes)
+{
+    const auto infusion = [](const char *secondType) {
+        Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+        Value profile = recipe["Profile"];
+        profile.set("WaterGrainRatio", "2.5");
+        profile.set("MTThermalMass", "1000");
+        recipe.set("FermentableIngredients", Value::array({Value::dictionary(
+                                                 {{"Ingredient", "Pale"}, {"IsGrain", "1"}, {"Amount", "5000"}, {"When", "In Mash/Steeped"}})}));
+        recipe.set("MashSchedule", Value::dictionary({{"Steps", Value::array({Value::dictionary({{"StepType", "Raise by infusion to"}, {"Temperature", "50"}, {"Duration", "10"}}),
+                                                                               Value::dictionary({{"StepType", secondType}, {"Temperature", "65"}, {"Duration", "60"}})})}}));
+        const QString text = QString::fromLatin1(BRWBeerXML::dataForRecipe(recipe));
+        return element(text, "INFUSE_AMOUNT", 0) + "/" + element(text, "INFUSE_AMOUNT", 1);
+    };
+    EXPECT_EQ(infusion("Raise by infusion to"), "0.000000/6.471429");
+    EXPECT_EQ(infusion("Pull decoction, boil, add back raising mash to"), "0.000000/4.530000");
+}
+
+TEST_F(FormatsTest, BeerXMLRoundTripKeepsTheRecipe)
+{
+    importFiles({fixture("special-bitter.xml")});
+    const Value first = storedRecipeTitled("Burton Special Bitter");
+    ASSERT_TRUE(first.isDictionary());
+    const QString path = writeScratch("again.xml", BRWBeerXML::dataForRecipe(first));
+    const Value record = BRWBeerXML::parseFileData(readFile(path));
+    ASSERT_TRUE(record.isDictionary());
+    EXPECT_EQ(record["RecipeTitle"].toString(), "Burton Special Bitter");
+    EXPECT_NEAR(record["FinalBatchVolume"].doubleValue(), first["FinalBatchVolume"].doubleValue(), 0.01);
+    EXPECT_NEAR(record["PreBoilWortVolume"].doubleValue(), first["PreBoilWortVolume"].doubleValue(), 0.01);
+    ASSERT_EQ(record["FERMENTABLES"].size(), 2);
+    EXPECT_NEAR(record["FERMENTABLES"][0]["AMOUNT"].doubleValue(), 4500, 0.01);
+    ASSERT_EQ(record["HOPS"].size(), 3);
+    EXPECT_NEAR(record["HOPS"][0]["AMOUNT"].doubleValue(), 40, 0.01);
+    EXPECT_EQ(record["HOPS"][2]["USE"].toString(), "Dry Hop");
+    EXPECT_EQ(record["YeastIngredients"].size(), 3);
+
+    importFiles({path});
+    ASSERT_EQ(succeeded.size(), 2);
+    EXPECT_EQ(storedRecipeCount(), 2);
+}
