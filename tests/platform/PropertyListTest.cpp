@@ -73,13 +73,13 @@ TEST_P(PropertyListFormats, DatesOutsideThe32BitRangeSurvive)
 
 TEST_P(PropertyListFormats, UidsReadBackAsUids)
 {
-    const Value tree = Value::array({PropertyList::uid(0), PropertyList::uid(5), PropertyList::uid(70000)});
+    const Value tree = Value::array({PropertyList::uid(0), PropertyList::uid(5), PropertyList::uid(70000),
+                                     PropertyList::uid(4000000000u)});
     const QByteArray bytes = PropertyList::write(tree, GetParam());
     const Value back = PropertyList::read(bytes);
-    ASSERT_EQ(back.size(), 3);
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(back, tree);
+    for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(PropertyList::isUid(back[i]));
-    EXPECT_EQ(PropertyList::uidValue(back[2]), 70000);
     if (GetParam() == Format::Binary)
         EXPECT_TRUE(bytes.contains(QByteArray("\x80\x05", 2))); // a real UID object, not a dictionary
     else

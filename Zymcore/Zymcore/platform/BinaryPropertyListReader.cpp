@@ -390,7 +390,8 @@ bool BinaryPropertyListReader::toValue(quint64 object, int depth, Value &out, QS
             Value item;
             if (!toValue(value(object, i), depth + 1, item, error))
                 return false;
-            map.insert_or_assign(string(k), std::move(item));
+            // Keys usually come sorted (this writer and the platform's sort them): the end is the hint.
+            map.insert_or_assign(map.end(), string(k), std::move(item));
         }
         return true;
     }

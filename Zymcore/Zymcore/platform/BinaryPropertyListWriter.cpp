@@ -3,7 +3,9 @@
 
 #include "platform/PropertyList.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -24,28 +26,49 @@ int log2Width(int width)
     return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
 }
 
-void appendBigEndian(QByteArray &out, quint64 value, int width)
-{
-    char bytes[8];
-    for (int i = width - 1; i >= 0; --i) {
-        bytes[i] = char(value & 0xff);
-        value >>= 8;
-    }
-    out.append(bytes, width);
-}
+// Writes into a buffer sized beforehand for the worst case; appending byte by byte to a
+// QByteArray costs more than the whole encoding.
+class Output {
+public:
+    explicit Output(qsizetype capacity) { m_bytes.resize(capacity); m_at = m_bytes.data(); }
 
-// A marker with its count: in the low nibble when below 15, else an integer object after it.
-void appendMarker(QByteArray &out, unsigned char kind, quint64 count)
-{
-    if (count < 15) {
-        out.append(char(kind << 4 | count));
-        return;
+    void byte(unsigned char value) { *m_at++ = char(value); }
+    void bytes(const char *data, qsizetype count)
+    {
+        std::memcpy(m_at, data, size_t(count));
+        m_at += count;
     }
-    out.append(char(kind << 4 | 0x0f));
-    const int width = widthFor(count);
-    out.append(char(0x10 | log2Width(width)));
-    appendBigEndian(out, count, width);
-}
+    void bigEndian(quint64 value, int width)
+    {
+        for (int i = width - 1; i >= 0; --i) {
+            m_at[i] = char(value & 0xff);
+            value >>= 8;
+        }
+        m_at += width;
+    }
+    // A marker with its count: in the low nibble when below 15, else an integer object after it.
+    void marker(unsigned char kind, quint64 count)
+    {
+        if (count < 15) {
+            byte(uchar(kind << 4 | count));
+            return;
+        }
+        byte(uchar(kind << 4 | 0x0f));
+        const int width = widthFor(count);
+        byte(uchar(0x10 | log2Width(width)));
+        bigEndian(count, width);
+    }
+    quint64 size() const { return quint64(m_at - m_bytes.constData()); }
+    QByteArray take()
+    {
+        m_bytes.truncate(qsizetype(size()));
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    char *m_at = nullptr;
+};
 
 } // namespace
 
@@ -98,11 +121,21 @@ int BinaryPropertyListWriter::addDate(double secondsSince2001)
 
 int BinaryPropertyListWriter::addUid(quint32 value)
 {
-    auto it = m_uids.constFind(value);
-    if (it != m_uids.constEnd())
+    // Archives refer to every entry of their table by UID: a plain index beats hashing. Values
+    // far beyond any table size (from a property list read elsewhere) go to a hash instead.
+    if (value < (1u << 20)) {
+        if (value >= m_uids.size())
+            m_uids.resize(std::max(size_t(value) + 1, m_uids.size() * 2), -1);
+        int &index = m_uids[value];
+        if (index < 0)
+            index = add(Kind::Uid, value);
+        return index;
+    }
+    auto it = m_largeUids.constFind(value);
+    if (it != m_largeUids.constEnd())
         return it.value();
     const int index = add(Kind::Uid, value);
-    m_uids.insert(value, index);
+    m_largeUids.insert(value, index);
     return index;
 }
 
@@ -112,22 +145,23 @@ int BinaryPropertyListWriter::addString(const QString &text)
     if (it != m_strings.constEnd())
         return it.value();
     const qsizetype start = m_payload.size();
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     bool ascii = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
+    for (qsizetype i = 0; i < text.size() && ascii; ++i)
+        ascii = units[i] < 0x80;
     int index;
     if (ascii) {
-        for (QChar c : text)
-            m_payload.append(char(c.unicode()));
+        m_payload.resize(start + text.size());
+        char *out = m_payload.data() + start;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = char(units[i]);
         index = add(Kind::Ascii, 0, start, text.size());
     } else {
-        for (QChar c : text) {
-            m_payload.append(char(c.unicode() >> 8));
-            m_payload.append(char(c.unicode() & 0xff));
+        m_payload.resize(start + 2 * text.size());
+        char *out = m_payload.data() + start;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            out[2 * i] = char(units[i] >> 8);
+            out[2 * i + 1] = char(units[i] & 0xff);
         }
         index = add(Kind::Utf16, 0, start, text.size() * 2);
     }
@@ -227,65 +261,64 @@ int BinaryPropertyListWriter::addValue(const Value &value, int depth, int maxDep
 QByteArray BinaryPropertyListWriter::finish(int top) const
 {
     const int refSize = widthFor(m_objects.empty() ? 0 : m_objects.size() - 1);
-    QByteArray out;
-    out.reserve(qsizetype(m_payload.size() + m_refs.size() * size_t(refSize) + m_objects.size() * 12 + 64));
-    out.append("bplist00", 8);
+    // Per object at most a marker, a 9-byte count or scalar and an 8-byte offset.
+    Output out(qsizetype(8 + m_objects.size() * 26 + size_t(m_payload.size()) + m_refs.size() * size_t(refSize) + 32));
+    out.bytes("bplist00", 8);
     std::vector<quint64> offsets;
     offsets.reserve(m_objects.size());
     for (const Object &object : m_objects) {
-        offsets.push_back(quint64(out.size()));
+        offsets.push_back(out.size());
         switch (object.kind) {
         case Kind::Bool:
-            out.append(char(object.bits ? 0x09 : 0x08));
+            out.byte(object.bits ? 0x09 : 0x08);
             break;
         case Kind::Integer: {
-            const qint64 v = qint64(object.bits);
-            const int width = v < 0 ? 8 : widthFor(object.bits);
-            out.append(char(0x10 | log2Width(width)));
-            appendBigEndian(out, object.bits, width);
+            const int width = qint64(object.bits) < 0 ? 8 : widthFor(object.bits);
+            out.byte(uchar(0x10 | log2Width(width)));
+            out.bigEndian(object.bits, width);
             break;
         }
         case Kind::Real:
-            out.append(char(0x23));
-            appendBigEndian(out, object.bits, 8);
+            out.byte(0x23);
+            out.bigEndian(object.bits, 8);
             break;
         case Kind::Date:
-            out.append(char(0x33));
-            appendBigEndian(out, object.bits, 8);
+            out.byte(0x33);
+            out.bigEndian(object.bits, 8);
             break;
         case Kind::Uid: {
             const int width = widthFor(object.bits);
-            out.append(char(0x80 | (width - 1)));
-            appendBigEndian(out, object.bits, width);
+            out.byte(uchar(0x80 | (width - 1)));
+            out.bigEndian(object.bits, width);
             break;
         }
         case Kind::Ascii:
         case Kind::Utf16:
         case Kind::Data: {
             const unsigned char kind = object.kind == Kind::Ascii ? 0x5 : object.kind == Kind::Utf16 ? 0x6 : 0x4;
-            appendMarker(out, kind, quint64(object.kind == Kind::Utf16 ? object.count / 2 : object.count));
-            out.append(m_payload.constData() + object.start, object.count);
+            out.marker(kind, quint64(object.kind == Kind::Utf16 ? object.count / 2 : object.count));
+            out.bytes(m_payload.constData() + object.start, object.count);
             break;
         }
         case Kind::Array:
         case Kind::Dictionary: {
             const bool dict = object.kind == Kind::Dictionary;
-            appendMarker(out, dict ? 0xD : 0xA, quint64(dict ? object.count / 2 : object.count));
+            out.marker(dict ? 0xD : 0xA, quint64(dict ? object.count / 2 : object.count));
             for (qsizetype i = 0; i < object.count; ++i)
-                appendBigEndian(out, quint64(m_refs[size_t(object.start + i)]), refSize);
+                out.bigEndian(quint64(m_refs[size_t(object.start + i)]), refSize);
             break;
         }
         }
     }
-    const quint64 tableOffset = quint64(out.size());
+    const quint64 tableOffset = out.size();
     const int offsetSize = widthFor(offsets.empty() ? 0 : offsets.back());
     for (quint64 offset : offsets)
-        appendBigEndian(out, offset, offsetSize);
-    out.append(QByteArray(6, '\0'));
-    out.append(char(offsetSize));
-    out.append(char(refSize));
-    appendBigEndian(out, quint64(m_objects.size()), 8);
-    appendBigEndian(out, quint64(top), 8);
-    appendBigEndian(out, tableOffset, 8);
-    return out;
+        out.bigEndian(offset, offsetSize);
+    out.bytes("\0\0\0\0\0\0", 6);
+    out.byte(uchar(offsetSize));
+    out.byte(uchar(refSize));
+    out.bigEndian(quint64(m_objects.size()), 8);
+    out.bigEndian(quint64(top), 8);
+    out.bigEndian(tableOffset, 8);
+    return out.take();
 }

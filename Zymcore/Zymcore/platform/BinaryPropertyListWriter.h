@@ -56,7 +56,8 @@ private:
     QHash<quint64, int> m_integers;
     QHash<quint64, int> m_reals;
     QHash<quint64, int> m_dates;
-    QHash<quint64, int> m_uids;
+    std::vector<int> m_uids; // object of each small UID value, -1 when none yet
+    QHash<quint64, int> m_largeUids;
     QHash<QString, int> m_strings;
     QHash<QByteArray, int> m_data;
     int m_bools[2] = {-1, -1};

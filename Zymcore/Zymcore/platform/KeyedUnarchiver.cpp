@@ -278,7 +278,7 @@ private:
                     return wrong(QStringLiteral("a dictionary key that is not text"));
                 if (!decodeReference(m_reader.element(refs, k), depth + 1, item, total))
                     return false;
-                map.insert_or_assign(key.toString(), std::move(item));
+                map.insert_or_assign(map.end(), key.toString(), std::move(item));
             }
             return true;
         }

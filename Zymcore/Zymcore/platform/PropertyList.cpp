@@ -131,7 +131,7 @@ public:
                 Value v;
                 ok = convert(item, depth + 1, v);
                 if (ok)
-                    out.map().insert_or_assign(QString::fromUtf8(key ? key : ""), v);
+                    out.map().insert_or_assign(out.map().end(), QString::fromUtf8(key ? key : ""), v);
                 std::free(key);
             }
             std::free(it);
