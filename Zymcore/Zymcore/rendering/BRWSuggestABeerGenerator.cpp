@@ -66,6 +66,85 @@ StoreContext *mainContext()
 
 } // namespace
 
+namespace {
+
+// The inventory entities of a context by identity, read once for a whole run.
+using InventoryIndex = std::unordered_map<QString, std::vector<BRWInventoryEntity *>>;
+
+InventoryIndex indexInventory(StoreContext *context)
+{
+    InventoryIndex index;
+    const auto all = EasyFetching::findAllObjectsInContext(context, QStringLiteral("BRWInventoryEntity"), nullptr, nullptr);
+    for (BRWEntity *entity : all.value_or(EasyFetching::Entities()))
+        if (auto *item = dynamic_cast<BRWInventoryEntity *>(entity))
+            index[item->uuid()].push_back(item);
+    return index;
+}
+
+using StockLookup = std::function<std::vector<BRWInventoryEntity *>(const QString &uuid)>;
+
+Value shortfall(const Value &list, const StockLookup &stockFor)
+{
+    Value missing = Value::array();
+    for (const Value &entry : list.items()) {
+        const auto stock = stockFor(entry["UUID"].toString());
+        if (stock.size() != 1) {
+            missing.append(entry); // not held: missing whatever the amount
+            continue;
+        }
+        const float required = floatOf(entry["Amount"]);
+        const float inStock = floatOf(stock.front()->value(QStringLiteral("amountInStock")));
+        if (required > inStock) {
+            Value lacking = entry;
+            lacking.set(QStringLiteral("Amount"), NumberText::fromFloat(required - inStock));
+            missing.append(lacking);
+        }
+    }
+    return missing;
+}
+
+// The additions of a recipe dictionary merged by ingredient identity.
+Value requiredFor(const Value &recipe)
+{
+    Value required = Value::array();
+    if (!recipe.isDictionary())
+        return required;
+
+    std::unordered_map<QString, int> indexByUUID;
+    const std::pair<const char *, const char *> kinds[] = {{"Fermentable", "FermentableIngredients"},
+                                                           {"Hop", "HopIngredients"},
+                                                           {"Other", "OtherIngredients"},
+                                                           {"Yeast", "YeastIngredients"}};
+    for (const auto &[type, key] : kinds) {
+        const Value additions = BRWSuggestABeerGenerator::insertRecipeType(QString::fromLatin1(type), recipe[key]);
+        for (const Value &addition : additions.items()) {
+            if (!addition.isDictionary())
+                continue;
+            const QString identity = addition["UUID"].toString();
+            const auto found = identity.isEmpty() ? indexByUUID.end() : indexByUUID.find(identity);
+            if (found != indexByUUID.end()) {
+                Value entry = required[found->second];
+                entry.set(QStringLiteral("Amount"),
+                          NumberText::fromFloat(floatOf(entry["Amount"]) + floatOf(addition["Amount"])));
+                continue;
+            }
+            Value entry = addition; // already a copy
+            if (entry.contains(QStringLiteral("Variety")))
+                entry.set(QStringLiteral("Ingredient"), entry["Variety"]);
+            if (entry.contains(QStringLiteral("Name")))
+                entry.set(QStringLiteral("Ingredient"), entry["Name"]);
+            // An addition without an identity is its own entry: it can never match stock, and
+            // merging all such additions would add up unrelated ingredients.
+            if (!identity.isEmpty())
+                indexByUUID.emplace(identity, required.size());
+            required.append(entry);
+        }
+    }
+    return required;
+}
+
+} // namespace
+
 std::shared_ptr<BRWSuggestABeerGenerator> BRWSuggestABeerGenerator::create()
 {
     return std::shared_ptr<BRWSuggestABeerGenerator>(new BRWSuggestABeerGenerator());
@@ -137,22 +216,35 @@ void BRWSuggestABeerGenerator::generateHTML(StoreContext *context)
 {
     updateProgress(0);
 
+    // One read of the recipes and one of the inventory serve the whole run; a recipe identity
+    // shared by several recipes finds no recipe, as a look-up by identity would.
     std::vector<BRWSummary> summaries;
+    std::vector<BRWRecipeEntity *> entities;
+    std::unordered_map<QString, int> recipesWithUUID;
+    InventoryIndex inventory;
     if (context) {
         const StoreSort byName{QStringLiteral("name"), true};
         const auto recipes = EasyFetching::findAllObjectsInContext(context, QStringLiteral("BRWRecipeEntity"),
                                                                    nullptr, &byName);
         for (BRWEntity *entity : recipes.value_or(EasyFetching::Entities())) {
-            const auto *recipe = dynamic_cast<BRWRecipeEntity *>(entity);
-            if (recipe)
+            if (auto *recipe = dynamic_cast<BRWRecipeEntity *>(entity)) {
                 summaries.emplace_back(recipe->name(), recipe->uuid(), (long long)recipe->batches().size());
+                entities.push_back(recipe);
+                ++recipesWithUUID[recipe->uuid()];
+            }
         }
+        inventory = indexInventory(context);
     }
+    const StockLookup stockFor = [&inventory](const QString &uuid) {
+        const auto found = inventory.find(uuid);
+        return found == inventory.end() ? std::vector<BRWInventoryEntity *>() : found->second;
+    };
 
     Value shortfalls = Value::array();
     const size_t count = summaries.size();
     for (size_t n = 0; n < count; ++n) {
-        const Value missing = ingredientsNotAvailableForRecipeWithUUID(summaries[n].uuid(), context);
+        const bool unique = recipesWithUUID[summaries[n].uuid()] == 1;
+        const Value missing = shortfall(requiredFor(unique ? entities[n]->dictionaryRepresentation() : Value()), stockFor);
         shortfalls.append(Value::dictionary({{"RecipeTitle", summaries[n].name()}, {"Ingredient", missing}}));
         updateProgress(float(n + 1) / float(count));
     }
@@ -217,41 +309,7 @@ Value BRWSuggestABeerGenerator::ingredientsRequiredForRecipeWithUUID(const QStri
         if (batches.size() == 1)
             recipe = batches.front()->dictionaryRepresentation()["ModifiedRecipe"];
     }
-    Value required = Value::array();
-    if (!recipe.isDictionary())
-        return required;
-
-    std::unordered_map<QString, int> indexByUUID;
-    const std::pair<const char *, const char *> kinds[] = {{"Fermentable", "FermentableIngredients"},
-                                                           {"Hop", "HopIngredients"},
-                                                           {"Other", "OtherIngredients"},
-                                                           {"Yeast", "YeastIngredients"}};
-    for (const auto &[type, key] : kinds) {
-        const Value additions = insertRecipeType(QString::fromLatin1(type), recipe[key]);
-        for (const Value &addition : additions.items()) {
-            if (!addition.isDictionary())
-                continue;
-            const QString identity = addition["UUID"].toString();
-            const auto found = identity.isEmpty() ? indexByUUID.end() : indexByUUID.find(identity);
-            if (found != indexByUUID.end()) {
-                Value entry = required[found->second];
-                entry.set(QStringLiteral("Amount"),
-                          NumberText::fromFloat(floatOf(entry["Amount"]) + floatOf(addition["Amount"])));
-                continue;
-            }
-            Value entry = addition; // already a copy
-            if (entry.contains(QStringLiteral("Variety")))
-                entry.set(QStringLiteral("Ingredient"), entry["Variety"]);
-            if (entry.contains(QStringLiteral("Name")))
-                entry.set(QStringLiteral("Ingredient"), entry["Name"]);
-            // An addition without an identity is its own entry: it can never match stock, and
-            // merging all such additions would add up unrelated ingredients.
-            if (!identity.isEmpty())
-                indexByUUID.emplace(identity, required.size());
-            required.append(entry);
-        }
-    }
-    return required;
+    return requiredFor(recipe);
 }
 
 Value BRWSuggestABeerGenerator::dictionaryRepresentationForInventoryEntity(const BRWInventoryEntity *entity,
@@ -281,22 +339,9 @@ Value BRWSuggestABeerGenerator::dictionaryRepresentationForInventoryEntity(const
 
 Value BRWSuggestABeerGenerator::missingIngredients(const Value &list, StoreContext *context)
 {
-    Value missing = Value::array();
-    for (const Value &entry : list.items()) {
-        const auto stock = entitiesWithUUID<BRWInventoryEntity>(context, "BRWInventoryEntity", entry["UUID"].toString());
-        if (stock.size() != 1) {
-            missing.append(entry); // not held: missing whatever the amount
-            continue;
-        }
-        const float required = floatOf(entry["Amount"]);
-        const float inStock = floatOf(stock.front()->value(QStringLiteral("amountInStock")));
-        if (required > inStock) {
-            Value shortfall = entry;
-            shortfall.set(QStringLiteral("Amount"), NumberText::fromFloat(required - inStock));
-            missing.append(shortfall);
-        }
-    }
-    return missing;
+    return shortfall(list, [context](const QString &uuid) {
+        return entitiesWithUUID<BRWInventoryEntity>(context, "BRWInventoryEntity", uuid);
+    });
 }
 
 Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeWithUUID(const QString &uuid, StoreContext *context,
