@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the recipe library and the availability engine.
+#include "platform/Bundle.h"
+#include "platform/OperationQueue.h"
+#include "platform/PropertyList.h"
+#include "platform/UndoManager.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
+#include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeServices.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QString>
 
 #include <map>
 
-namespace {
+namespace
+{
 
 QString ingredientUUID(int i)
 {
@@ -19,45 +29,36 @@ QString ingredientUUID(int i)
 // An inventory of 500 items (fermentables, hops, others and yeasts in turn) of three lots each.
 std::map<QString, Value> benchInventory()
 {
-    static const char *types[] = {"Fermentable", "Hop", "Other", "Yeast"};
+    static const char *types[] = { "Fermentable", "Hop", "Other", "Yeast" };
     std::map<QString, Value> inventory;
     for (int i = 0; i < 500; ++i) {
         Value lots = Value::array();
         for (int j = 0; j < 3; ++j)
-            lots.append(Value::dictionary({{"UUID", QStringLiteral("L%1-%2").arg(i).arg(j)},
-                                           {"AmountInStock", "1000.000000"},
-                                           {"Cost", "12"},
-                                           {"Extract", "80"},
-                                           {"Color", "4"},
-                                           {"Alpha", "6.5"},
-                                           {"Form", j == 0 ? "Whole" : "Pellet"}}));
-        inventory[ingredientUUID(i)] = Value::dictionary({{"UUID", ingredientUUID(i)},
-                                                          {"Ingredient", QStringLiteral("Item %1").arg(i)},
-                                                          {"IngredientType", types[i % 4]},
-                                                          {"AmountInStock", "3000.000000"},
-                                                          {"Batches", lots}});
+            lots.append(Value::dictionary({ { "UUID", QStringLiteral("L%1-%2").arg(i).arg(j) },
+                { "AmountInStock", "1000.000000" }, { "Cost", "12" }, { "Extract", "80" }, { "Color", "4" },
+                { "Alpha", "6.5" }, { "Form", j == 0 ? "Whole" : "Pellet" } }));
+        inventory[ingredientUUID(i)] = Value::dictionary({ { "UUID", ingredientUUID(i) },
+            { "Ingredient", QStringLiteral("Item %1").arg(i) }, { "IngredientType", types[i % 4] },
+            { "AmountInStock", "3000.000000" }, { "Batches", lots } });
     }
     return inventory;
 }
 
 Value benchBatch()
 {
-    Value recipe = Value::dictionary({{"ExpectedIBU", "40"}});
-    const char *keys[] = {"FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients"};
+    Value recipe = Value::dictionary({ { "ExpectedIBU", "40" } });
+    const char *keys[]
+        = { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" };
     for (const char *key : keys)
         recipe.set(key, Value::array());
     for (int a = 0; a < 30; ++a) {
         const int i = a * 16 + (a % 4); // spread over the inventory, each of the array's own type
-        Value addition = Value::dictionary({{"UUID", ingredientUUID(i)},
-                                            {"Amount", "1500.000000"},
-                                            {"Alpha", "6.5"},
-                                            {"Form", "Loose Pellet Hops"},
-                                            {"IBUForAddition", "10"},
-                                            {"YeastAmountType", "Commercial Pack"},
-                                            {"IngredientDeducted", "0"}});
+        Value addition = Value::dictionary({ { "UUID", ingredientUUID(i) }, { "Amount", "1500.000000" },
+            { "Alpha", "6.5" }, { "Form", "Loose Pellet Hops" }, { "IBUForAddition", "10" },
+            { "YeastAmountType", "Commercial Pack" }, { "IngredientDeducted", "0" } });
         recipe[keys[i % 4]].append(addition);
     }
-    return Value::dictionary({{"AdjustedInventory", "0"}, {"ModifiedRecipe", recipe}});
+    return Value::dictionary({ { "AdjustedInventory", "0" }, { "ModifiedRecipe", recipe } });
 }
 
 void BM_RecalculateAvailabilities30AdditionsOf500Items(benchmark::State &state)
@@ -82,18 +83,8 @@ BENCHMARK(BM_RecalculateAvailabilities30AdditionsOf500Items)->Unit(benchmark::kM
 
 // ---- The recipe library on a store of 5,000 recipes and 10,000 batches ----------------------
 
-#include "platform/Bundle.h"
-#include "platform/OperationQueue.h"
-#include "platform/PropertyList.h"
-#include "platform/UndoManager.h"
-#include "recipes/BRWRecipeBatchEntity.h"
-#include "recipes/BRWRecipeEntity.h"
-#include "recipes/BRWRecipes.h"
-#include "store/BRWCoreDataModel.h"
-
-#include <QDir>
-
-namespace {
+namespace
+{
 
 QString benchRecipeUUID(int i)
 {
@@ -128,7 +119,8 @@ void fillStore()
         auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
         entity->updateWithDictionaryRepresentation(copy);
         for (int b = 0; b < 2; ++b) {
-            Value batch = BRWRecipes::sharedInstance().emptyBatchFromStoredRecipe(copy, copy["RecipeTitle"].toString(), b);
+            Value batch = BRWRecipes::sharedInstance().emptyBatchFromStoredRecipe(
+                copy, copy["RecipeTitle"].toString(), b);
             auto *batchEntity = context->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
             batchEntity->updateWithDictionaryRepresentation(batch);
             entity->addBatchesObject(batchEntity);
@@ -180,7 +172,7 @@ void BM_ImportThousandRecipeStore(benchmark::State &state)
         recipes.append(copy);
     }
     const QString path = QDir::temp().filePath("zymora-bench-Recipes.plist");
-    PropertyList::writeFile(path, Value::dictionary({{"Recipes", recipes}}), PropertyList::Format::XML);
+    PropertyList::writeFile(path, Value::dictionary({ { "Recipes", recipes } }), PropertyList::Format::XML);
     for (auto _ : state) {
         BRWRecipes::sharedInstance().unbundleRecipesFrom(path, {}, {});
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class RecipeDictionaries : public ::testing::Test {
+class RecipeDictionaries : public ::testing::Test
+{
 protected:
     void SetUp() override { RecipeStandIns::install(); }
     void TearDown() override { BRWRecipeServices::reset(); }
@@ -18,7 +20,7 @@ protected:
 
 Value addition(const QString &when, const QString &amount, const QString &name = {})
 {
-    return Value::dictionary({{"When", when}, {"Amount", amount}, {"Name", name}});
+    return Value::dictionary({ { "When", when }, { "Amount", amount }, { "Name", name } });
 }
 
 QStringList names(const Value &additions)
@@ -73,7 +75,7 @@ TEST_F(RecipeDictionaries, NewRecipeWithoutWatersOrScheduleGetsThePlaceholders)
     EXPECT_FALSE(recipe.contains("TargetWaterProfileUsedUUID"));
     EXPECT_FALSE(recipe.contains("BaseWaterProfileUsedUUID"));
     EXPECT_EQ(recipe["MashSchedule"],
-              Value::dictionary({{"ScheduleName", ""}, {"UUID", ""}, {"Steps", Value::array()}}));
+        Value::dictionary({ { "ScheduleName", "" }, { "UUID", "" }, { "Steps", Value::array() } }));
 
     // Waters added later: the upgrade fills both keys with the first water in name order.
     RecipeStandIns::install(true);
@@ -87,8 +89,8 @@ TEST_F(RecipeDictionaries, NewBatchCopiesTheStoredRecipeTwiceAndCountsItsBatches
     UserDefaults::standard().set("HydrometerCalibrationTemp", 20);
     Value stored = recipes.emptyRecipe();
     stored.set("FermentableIngredients",
-               Value::array({Value::dictionary({{"Ingredient", "Maris Otter"}, {"Amount", "4000.0"},
-                                                {"Description", "Malty"}})}));
+        Value::array({ Value::dictionary(
+            { { "Ingredient", "Maris Otter" }, { "Amount", "4000.0" }, { "Description", "Malty" } }) }));
     const Value batch = recipes.emptyBatchFromStoredRecipe(stored, "Pale Ale", 2);
     EXPECT_EQ(batch["BatchTitle"].toString(), "Batch 3 of Pale Ale");
     EXPECT_EQ(batch["ModifiedRecipe"], batch["OriginalRecipe"]);
@@ -128,18 +130,18 @@ TEST_F(RecipeDictionaries, UpgradeTurnsOldNumberValuesIntoText)
         QString expected;
     };
     const Case cases[] = {
-        {"BoilDuration", 60, "60"},
-        {"BoilDuration", Value(), "0"},
-        {"MashEfficiency", 72.5, NumberText::fromFloat(72.5f)},
-        {"MashEfficiency", Value(), NumberText::fromFloat(0)},
-        {"MashEfficiency", "70.0", "70.0"},
+        { "BoilDuration", 60, "60" },
+        { "BoilDuration", Value(), "0" },
+        { "MashEfficiency", 72.5, NumberText::fromFloat(72.5f) },
+        { "MashEfficiency", Value(), NumberText::fromFloat(0) },
+        { "MashEfficiency", "70.0", "70.0" },
     };
     for (const Case &c : cases) {
         Value recipe = recipes.emptyRecipe();
         recipe.remove(c.key);
         if (!c.stored.isNull())
             recipe.set(c.key, c.stored);
-        recipe.set("Profile", Value::dictionary({{"BoilDuration", 90}, {"ExtractEfficiency", 70}}));
+        recipe.set("Profile", Value::dictionary({ { "BoilDuration", 90 }, { "ExtractEfficiency", 70 } }));
         recipes.ensureRecipeLatestVersion(recipe);
         EXPECT_EQ(recipe[c.key].toString(), c.expected) << c.key;
         EXPECT_EQ(recipe["Profile"]["BoilDuration"].toString(), "90");
@@ -156,17 +158,14 @@ TEST_F(RecipeDictionaries, UpgradeOfALegacyRecipeResolvesStyleWaterAndYeastByNam
         int expectedYeasts;
     };
     const Case cases[] = {
-        {"Pale Ale", "US-05", RecipeStandIns::kPaleAleStyleUUID, 1},
-        {"Unknown Style", "No Yeast", "", 0},
-        {"Pale Ale", "Unknown Yeast", RecipeStandIns::kPaleAleStyleUUID, 0},
+        { "Pale Ale", "US-05", RecipeStandIns::kPaleAleStyleUUID, 1 },
+        { "Unknown Style", "No Yeast", "", 0 },
+        { "Pale Ale", "Unknown Yeast", RecipeStandIns::kPaleAleStyleUUID, 0 },
     };
     for (const Case &c : cases) {
-        Value legacy = Value::dictionary({{"RecipeTitle", "Old"},
-                                          {"Style", c.style},
-                                          {"Yeast", c.yeast},
-                                          {"YeastAmount", "2.0"},
-                                          {"WaterProfileUsed", "Burton"},
-                                          {"HopIngredients", Value::array({addition("Dry-Hopped", "10")})}});
+        Value legacy = Value::dictionary({ { "RecipeTitle", "Old" }, { "Style", c.style },
+            { "Yeast", c.yeast }, { "YeastAmount", "2.0" }, { "WaterProfileUsed", "Burton" },
+            { "HopIngredients", Value::array({ addition("Dry-Hopped", "10") }) } });
         EXPECT_FALSE(recipes.ensureRecipeLatestVersion(legacy));
         EXPECT_EQ(legacy["StyleUUID"].toString(), c.expectedStyleUUID) << c.style.toStdString();
         EXPECT_EQ(legacy["StyleGuidelinesSource"].intValue(), 0);
@@ -188,10 +187,10 @@ TEST_F(RecipeDictionaries, UpgradeOfALegacyRecipeResolvesStyleWaterAndYeastByNam
 TEST_F(RecipeDictionaries, BatchUpgradeMarksAdditionsOfAnAdjustedBatchAsDeducted)
 {
     Value recipe = recipes.emptyRecipe();
-    recipe.set("HopIngredients", Value::array({addition("60 Min From End", "20"),
-                                               addition("Dry-Hopped", "30")}));
+    recipe.set(
+        "HopIngredients", Value::array({ addition("60 Min From End", "20"), addition("Dry-Hopped", "30") }));
     recipe["HopIngredients"][1].set("IngredientDeducted", "0");
-    Value batch = Value::dictionary({{"ModifiedRecipe", recipe}, {"AdjustedInventory", "1"}});
+    Value batch = Value::dictionary({ { "ModifiedRecipe", recipe }, { "AdjustedInventory", "1" } });
     EXPECT_FALSE(recipes.ensureBatchLatestVersion(batch));
     EXPECT_EQ(batch["TastingNotes"].toString(), "");
     EXPECT_EQ(batch["ModifiedRecipe"]["HopIngredients"][0]["IngredientDeducted"].toString(), "1");
@@ -201,22 +200,19 @@ TEST_F(RecipeDictionaries, BatchUpgradeMarksAdditionsOfAnAdjustedBatchAsDeducted
 
 TEST_F(RecipeDictionaries, SaltWeightsAreCompletedOnlyWhenAllAreMissing)
 {
-    Value recipe = Value::dictionary({{"VolumeToFermenter", "20000"},
-                                      {"FinalWortVolume", "22000"},
-                                      {"VolumeAtPitching", "20000"},
-                                      {"MgSO4", "0.0005"},
-                                      {"CaSO4", "0.0"}});
+    Value recipe = Value::dictionary({ { "VolumeToFermenter", "20000" }, { "FinalWortVolume", "22000" },
+        { "VolumeAtPitching", "20000" }, { "MgSO4", "0.0005" }, { "CaSO4", "0.0" } });
     recipes.checkSaltWeightsExistInRecipe(recipe);
     EXPECT_NEAR(recipe["MgSO4InGrammes"].doubleValue(), 11.0, 1e-4);
     EXPECT_EQ(recipe["CaSO4InGrammes"].toString(), "0.000000");
     EXPECT_EQ(recipe["MgSO4"].toString(), "0.0005");
 
-    Value partial = Value::dictionary({{"MgSO4InGrammes", "3.0"}, {"MgSO4", "0.0005"}});
+    Value partial = Value::dictionary({ { "MgSO4InGrammes", "3.0" }, { "MgSO4", "0.0005" } });
     recipes.checkSaltWeightsExistInRecipe(partial);
     EXPECT_FALSE(partial.contains("CaSO4InGrammes"));
 
     // Without volumes the weights are written as none rather than infinite.
-    Value empty = Value::dictionary({{"MgSO4", "0.0005"}});
+    Value empty = Value::dictionary({ { "MgSO4", "0.0005" } });
     recipes.checkSaltWeightsExistInRecipe(empty);
     EXPECT_EQ(empty["MgSO4InGrammes"].toString(), "0.000000");
 }
@@ -224,14 +220,13 @@ TEST_F(RecipeDictionaries, SaltWeightsAreCompletedOnlyWhenAllAreMissing)
 TEST_F(RecipeDictionaries, AdditionsSortByTimeThenLargestAmount)
 {
     Value recipe = Value::dictionary();
-    recipe.set("HopIngredients", Value::array({addition("60 Min From End", "20", "a"),
-                                               addition("Unheard Of", "99", "outside"),
-                                               addition("Dry-Hopped", "50", "dry"),
-                                               addition("60 Min From End", "30", "b")}));
-    recipe.set("YeastIngredients", Value::array({addition("", "1", "y1"), addition("", "2", "y2")}));
+    recipe.set("HopIngredients",
+        Value::array({ addition("60 Min From End", "20", "a"), addition("Unheard Of", "99", "outside"),
+            addition("Dry-Hopped", "50", "dry"), addition("60 Min From End", "30", "b") }));
+    recipe.set("YeastIngredients", Value::array({ addition("", "1", "y1"), addition("", "2", "y2") }));
     recipes.sortIngredientsInRecipe(recipe);
-    EXPECT_EQ(names(recipe["HopIngredients"]), QStringList({"b", "a", "dry", "outside"}));
-    EXPECT_EQ(names(recipe["YeastIngredients"]), QStringList({"y1", "y2"}));
+    EXPECT_EQ(names(recipe["HopIngredients"]), QStringList({ "b", "a", "dry", "outside" }));
+    EXPECT_EQ(names(recipe["YeastIngredients"]), QStringList({ "y1", "y2" }));
     EXPECT_FALSE(recipe["HopIngredients"][0].contains("WhenIndex"));
     EXPECT_FALSE(recipe["HopIngredients"][0].contains("Amount2"));
 }
@@ -239,22 +234,24 @@ TEST_F(RecipeDictionaries, AdditionsSortByTimeThenLargestAmount)
 TEST_F(RecipeDictionaries, ZeroedAdditionsAreRemovedFromAllThreeArrays)
 {
     Value recipe = Value::dictionary();
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients"})
-        recipe.set(key, Value::array({addition("", "0.049", "gone"), addition("", "0.05", "kept")}));
+    for (const char *key : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
+        recipe.set(key, Value::array({ addition("", "0.049", "gone"), addition("", "0.05", "kept") }));
     EXPECT_TRUE(BRWRecipes::removeZeroedIngredientsInRecipe(recipe));
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients"})
-        EXPECT_EQ(names(recipe[key]), QStringList({"kept"})) << key;
+    for (const char *key : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
+        EXPECT_EQ(names(recipe[key]), QStringList({ "kept" })) << key;
     EXPECT_FALSE(BRWRecipes::removeZeroedIngredientsInRecipe(recipe));
 }
 
 TEST_F(RecipeDictionaries, ValidationFixesPercentagesGrainTimesAndHopTimes)
 {
-    Value recipe = Value::dictionary({{"BoilDuration", "60"}});
+    Value recipe = Value::dictionary({ { "BoilDuration", "60" } });
     recipe.set("FermentableIngredients",
-               Value::array({Value::dictionary({{"Amount", "3000"}, {"IsGrain", "1"}, {"When", "Start Of Boil"}}),
-                             Value::dictionary({{"Amount", "1000"}, {"IsGrain", "0"}, {"When", "End Of Boil"}})}));
-    recipe.set("HopIngredients", Value::array({addition("90 Min From End", "20"), addition("First Wort Hopped", "5"),
-                                               addition("Not A Time", "5")}));
+        Value::array({ Value::dictionary(
+                           { { "Amount", "3000" }, { "IsGrain", "1" }, { "When", "Start Of Boil" } }),
+            Value::dictionary({ { "Amount", "1000" }, { "IsGrain", "0" }, { "When", "End Of Boil" } }) }));
+    recipe.set("HopIngredients",
+        Value::array({ addition("90 Min From End", "20"), addition("First Wort Hopped", "5"),
+            addition("Not A Time", "5") }));
     recipes.validateIngredientsInRecipe(recipe);
     EXPECT_EQ(recipe["FermentableIngredients"][0]["When"].toString(), "In Mash/Steeped");
     EXPECT_EQ(recipe["FermentableIngredients"][1]["When"].toString(), "End Of Boil");
@@ -265,13 +262,13 @@ TEST_F(RecipeDictionaries, ValidationFixesPercentagesGrainTimesAndHopTimes)
     EXPECT_EQ(recipe["HopIngredients"][2]["When"].toString(), "In Mash");
 
     Value light = Value::dictionary();
-    light.set("FermentableIngredients", Value::array({addition("", "0.001"), addition("", "0.002")}));
+    light.set("FermentableIngredients", Value::array({ addition("", "0.001"), addition("", "0.002") }));
     recipes.validateFermentablesInRecipe(light);
     EXPECT_EQ(light["FermentableIngredients"][1]["Percentage"].toString(), "0.000000");
 
     // A negative boil keeps the search inside the list.
-    Value odd = Value::dictionary({{"BoilDuration", "-5"}});
-    odd.set("HopIngredients", Value::array({addition("90 Min From End", "10")}));
+    Value odd = Value::dictionary({ { "BoilDuration", "-5" } });
+    odd.set("HopIngredients", Value::array({ addition("90 Min From End", "10") }));
     recipes.validateHopsInRecipe(odd);
     EXPECT_EQ(odd["HopIngredients"][0]["When"].toString(), "Dry-Hopped");
 }
@@ -279,16 +276,17 @@ TEST_F(RecipeDictionaries, ValidationFixesPercentagesGrainTimesAndHopTimes)
 TEST_F(RecipeDictionaries, StripOperationsRemoveDescriptionsAndInventoryInformation)
 {
     Value recipe = Value::dictionary();
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients"})
-        recipe.set(key, Value::array({Value::dictionary({{"Description", "d"},
-                                                         {"IngredientDeducted", "1"},
-                                                         {"Batches", Value::array()},
-                                                         {"Amount", "1"}})}));
+    for (const char *key :
+        { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" })
+        recipe.set(key,
+            Value::array({ Value::dictionary({ { "Description", "d" }, { "IngredientDeducted", "1" },
+                { "Batches", Value::array() }, { "Amount", "1" } }) }));
     BRWRecipes::removeDescriptionsIn(recipe["HopIngredients"]);
     EXPECT_FALSE(recipe["HopIngredients"][0].contains("Description"));
     EXPECT_TRUE(recipe["YeastIngredients"][0].contains("Description"));
     BRWRecipes::removeInventoryInfoInRecipe(recipe);
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients"}) {
+    for (const char *key :
+        { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" }) {
         EXPECT_FALSE(recipe[key][0].contains("IngredientDeducted")) << key;
         EXPECT_FALSE(recipe[key][0].contains("Batches")) << key;
         EXPECT_EQ(recipe[key][0]["Amount"].toString(), "1");
@@ -297,10 +295,10 @@ TEST_F(RecipeDictionaries, StripOperationsRemoveDescriptionsAndInventoryInformat
 
 TEST(RecipeText, FormatFillsMarkersInOrderAndFlagsReadAboveAFifth)
 {
-    EXPECT_EQ(BRWRecipes::format("Batch %ld of %@", {"3", "Pale Ale"}), "Batch 3 of Pale Ale");
-    EXPECT_EQ(BRWRecipes::format("%@-copy", {"Mild"}), "Mild-copy");
-    EXPECT_EQ(BRWRecipes::format("100%% %@", {"sure"}), "100% sure");
-    for (const auto &[text, expected] : std::vector<std::pair<Value, bool>>{
-             {"1", true}, {"0", false}, {"", false}, {"0.2", false}, {"YES", false}, {"0.5", true}, {Value(1), true}})
+    EXPECT_EQ(BRWRecipes::format("Batch %ld of %@", { "3", "Pale Ale" }), "Batch 3 of Pale Ale");
+    EXPECT_EQ(BRWRecipes::format("%@-copy", { "Mild" }), "Mild-copy");
+    EXPECT_EQ(BRWRecipes::format("100%% %@", { "sure" }), "100% sure");
+    for (const auto &[text, expected] : std::vector<std::pair<Value, bool>> { { "1", true }, { "0", false },
+             { "", false }, { "0.2", false }, { "YES", false }, { "0.5", true }, { Value(1), true } })
         EXPECT_EQ(BRWRecipes::flag(text), expected) << text.toString().toStdString();
 }

@@ -7,7 +7,8 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
+namespace
+{
 
 QImage picture(int width, int height, QColor colour = Qt::darkRed)
 {
@@ -19,8 +20,8 @@ QImage picture(int width, int height, QColor colour = Qt::darkRed)
 bool addPicture(BRWRecipes &recipes, const QString &owner, QColor colour = Qt::darkRed)
 {
     const QImage original = picture(1200, 800, colour);
-    return recipes.addThumbnailImage(BRWRecipes::thumbnailFromImage(original),
-                                     BRWRecipes::sizedLargeImageFromImage(original), owner);
+    return recipes.addThumbnailImage(
+        BRWRecipes::thumbnailFromImage(original), BRWRecipes::sizedLargeImageFromImage(original), owner);
 }
 
 using RecipeImages = RecipeStoreTest;
@@ -35,10 +36,10 @@ TEST(RecipeImageSizes, LongerSideIsLimitedAndSmallPicturesKeptAsTheyAre)
     };
     // Fractional sides are rounded up to whole pixels (128 x 85.33 becomes 128 x 86).
     const Case cases[] = {
-        {1200, 800, {600, 400}, {128, 86}},
-        {300, 900, {200, 600}, {43, 128}},
-        {1000, 1000, {600, 600}, {128, 128}},
-        {100, 50, {100, 50}, {100, 50}},
+        { 1200, 800, { 600, 400 }, { 128, 86 } },
+        { 300, 900, { 200, 600 }, { 43, 128 } },
+        { 1000, 1000, { 600, 600 }, { 128, 128 } },
+        { 100, 50, { 100, 50 }, { 100, 50 } },
     };
     for (const Case &c : cases) {
         const QImage original = picture(c.w, c.h);
@@ -50,17 +51,19 @@ TEST(RecipeImageSizes, LongerSideIsLimitedAndSmallPicturesKeptAsTheyAre)
 
 TEST(RecipeImagePaths, OnlyCanonicalIdentitiesNameFiles)
 {
-    for (const char *uuid : {"C0000000-0000-4000-8000-000000000001", "c0ffee00-0000-4000-8000-00000000abcd"})
+    for (const char *uuid :
+        { "C0000000-0000-4000-8000-000000000001", "c0ffee00-0000-4000-8000-00000000abcd" })
         EXPECT_TRUE(BRWRecipes::isCanonicalUUID(uuid)) << uuid;
-    for (const char *uuid : {"", "../../etc/passwd", "C0000000-0000-4000-8000-00000000000", "C0000000_0000-4000-8000-000000000001",
-                             "C0000000-0000-4000-8000-00000000000G", "/C000000-0000-4000-8000-000000000001"})
+    for (const char *uuid : { "", "../../etc/passwd", "C0000000-0000-4000-8000-00000000000",
+             "C0000000_0000-4000-8000-000000000001", "C0000000-0000-4000-8000-00000000000G",
+             "/C000000-0000-4000-8000-000000000001" })
         EXPECT_FALSE(BRWRecipes::isCanonicalUUID(uuid)) << uuid;
 }
 
 TEST_F(RecipeImages, PicturesComeBackInOrderAndRemovalRenumbers)
 {
     const QString owner = storedRecipe("Saison")["UUID"].toString();
-    for (QColor colour : {Qt::red, Qt::green, Qt::blue})
+    for (QColor colour : { Qt::red, Qt::green, Qt::blue })
         ASSERT_TRUE(addPicture(recipes, owner, colour));
     EXPECT_EQ(undo().undoActionName(), "Add Image");
     const QStringList uuids = recipes.imageUUIDsForItemWithUUID(owner);
@@ -74,7 +77,7 @@ TEST_F(RecipeImages, PicturesComeBackInOrderAndRemovalRenumbers)
 
     EXPECT_TRUE(recipes.removeImageWithUUID(uuids[1]));
     EXPECT_EQ(undo().undoActionName(), "Remove Image");
-    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(owner), QStringList({uuids[0], uuids[2]}));
+    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(owner), QStringList({ uuids[0], uuids[2] }));
     const auto entities = recipes.orderedImageEntitiesForItemWithUUID(owner);
     EXPECT_EQ(entities[0]->index(), 0);
     EXPECT_EQ(entities[1]->index(), 1);
@@ -95,7 +98,7 @@ TEST_F(RecipeImages, UndoingARemovalBringsThePictureBackUntilTheHistoryDropsIt)
     EXPECT_TRUE(recipes.imageUUIDsForItemWithUUID(owner).isEmpty());
     EXPECT_TRUE(QFile::exists(recipes.pathForLargeImageWithUUID(uuid))); // kept while undoable
     undo().undo();
-    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(owner), QStringList({uuid}));
+    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(owner), QStringList({ uuid }));
     EXPECT_FALSE(recipes.largeImageWithUUID(uuid).isNull());
     undo().redo();
     EXPECT_TRUE(QFile::exists(recipes.pathForThumbnailImageWithUUID(uuid)));
@@ -134,7 +137,7 @@ TEST_F(RecipeImages, APictureMissingAFileIsDroppedWhole)
         ASSERT_TRUE(addPicture(recipes, owner));
     const QStringList uuids = recipes.imageUUIDsForItemWithUUID(owner);
     QFile::remove(recipes.pathForThumbnailImageWithUUID(uuids[0]));
-    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(owner), QStringList({uuids[1], uuids[2]}));
+    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(owner), QStringList({ uuids[1], uuids[2] }));
     EXPECT_FALSE(QFile::exists(recipes.pathForLargeImageWithUUID(uuids[0])));
 }
 
@@ -150,7 +153,7 @@ TEST_F(RecipeImages, DeletingARecipeTakesItsBatchesAndPictures)
     EXPECT_EQ(BRWRecipes::imageEntityWithUUID(batchPicture), nullptr);
     EXPECT_EQ(imageFiles().size(), 4); // still undoable
     undo().undo();
-    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(batch), QStringList({batchPicture}));
+    EXPECT_EQ(recipes.imageUUIDsForItemWithUUID(batch), QStringList({ batchPicture }));
     undo().redo();
     undo().removeAllActions();
     EXPECT_TRUE(imageFiles().isEmpty());

@@ -12,7 +12,8 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
+namespace
+{
 
 using RecipeImport = RecipeStoreTest;
 
@@ -27,23 +28,23 @@ Value storeOfThree()
 {
     Value recipes = Value::array();
     for (int i = 0; i < 3; ++i)
-        recipes.append(Value::dictionary({{"UUID", recipeUUID(i)}, {"RecipeTitle", QStringLiteral("Imported %1").arg(i)}}));
-    recipes[0].set("Profile", Value::dictionary({{"UUID", ""}, {"ProfileName", "Mine"}, {"BoilDuration", "75"}}));
+        recipes.append(Value::dictionary(
+            { { "UUID", recipeUUID(i) }, { "RecipeTitle", QStringLiteral("Imported %1").arg(i) } }));
+    recipes[0].set("Profile",
+        Value::dictionary({ { "UUID", "" }, { "ProfileName", "Mine" }, { "BoilDuration", "75" } }));
     recipes[1].set("Batches",
-                   Value::array({Value::dictionary(
-                       {{"UUID", "F2000000-0000-4000-8000-000000000001"},
-                        {"BatchTitle", "First brew"},
-                        {"Actuals", Value::dictionary()},
-                        {"SpargeMethod", "Fly Sparge"},
-                        {"WaterGrainRatio", "3.1"},
-                        {"MTThermalMass", "0.4"},
-                        {"ModifiedRecipe", Value::dictionary({{"Profile", Value::dictionary({{"UUID", kStoredProfile},
-                                                                                           {"ProfileName", "Changed"}})}})}})}));
-    const Value groups = Value::array({Value::dictionary({{"UUID", "F3000000-0000-4000-8000-000000000001"},
-                                                          {"GroupName", "Imported"},
-                                                          {"Type", "Normal"},
-                                                          {"KeysOfContents", Value::array({recipeUUID(0), recipeUUID(2), "NOPE"})}})});
-    return Value::dictionary({{"Recipes", recipes}, {"Groups", groups}});
+        Value::array({ Value::dictionary({ { "UUID", "F2000000-0000-4000-8000-000000000001" },
+            { "BatchTitle", "First brew" }, { "Actuals", Value::dictionary() },
+            { "SpargeMethod", "Fly Sparge" }, { "WaterGrainRatio", "3.1" }, { "MTThermalMass", "0.4" },
+            { "ModifiedRecipe",
+                Value::dictionary({ { "Profile",
+                    Value::dictionary(
+                        { { "UUID", kStoredProfile }, { "ProfileName", "Changed" } }) } }) } }) }));
+    const Value groups
+        = Value::array({ Value::dictionary({ { "UUID", "F3000000-0000-4000-8000-000000000001" },
+            { "GroupName", "Imported" }, { "Type", "Normal" },
+            { "KeysOfContents", Value::array({ recipeUUID(0), recipeUUID(2), "NOPE" }) } }) });
+    return Value::dictionary({ { "Recipes", recipes }, { "Groups", groups } });
 }
 
 struct ImportRun {
@@ -52,12 +53,13 @@ struct ImportRun {
     int reloads = 0;
 };
 
-ImportRun runImport(BRWRecipes &recipes, const std::function<void(BRWRecipes::ProgressHandler, BRWRecipes::CompletionHandler)> &start)
+ImportRun runImport(BRWRecipes &recipes,
+    const std::function<void(BRWRecipes::ProgressHandler, BRWRecipes::CompletionHandler)> &start)
 {
     ImportRun run;
     int owner = 0;
-    NotificationCenter::defaultCenter().addObserver(&owner, CoreDataModelReloadNowNotification, nullptr,
-                                                    [&](const Notification &) { ++run.reloads; });
+    NotificationCenter::defaultCenter().addObserver(
+        &owner, CoreDataModelReloadNowNotification, nullptr, [&](const Notification &) { ++run.reloads; });
     start([&](float done) { run.progress.push_back(done); }, [&] { ++run.completions; });
     OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     NotificationCenter::defaultCenter().removeObserver(&owner);
@@ -74,15 +76,16 @@ int count(const char *entity)
 TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
 {
     BRWRecipeServices::current().profileWithUUID = [](const QString &uuid) {
-        return uuid == kStoredProfile ? Value::dictionary({{"UUID", kStoredProfile}, {"ProfileName", "Stored"}}) : Value();
+        return uuid == kStoredProfile
+            ? Value::dictionary({ { "UUID", kStoredProfile }, { "ProfileName", "Stored" } })
+            : Value();
     };
-    BRWRecipeServices::current().tempProfile = [] { return Value::dictionary({{"BoilDuration", "60"}}); };
+    BRWRecipeServices::current().tempProfile = [] { return Value::dictionary({ { "BoilDuration", "60" } }); };
     BRWRecipeServices::current().isProfileSimilar = [](const Value &a, const Value &b) { return a == b; };
     const Value before = Value::now();
     const Value store = storeOfThree();
-    const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
-        recipes.unbundleRecipesFromDictionary(store, progress, done);
-    });
+    const ImportRun run = runImport(recipes,
+        [&](auto progress, auto done) { recipes.unbundleRecipesFromDictionary(store, progress, done); });
     ASSERT_EQ(run.progress.size(), 3u);
     EXPECT_FLOAT_EQ(run.progress[0], 1.0f / 3);
     EXPECT_FLOAT_EQ(run.progress[1], 2.0f / 3);
@@ -122,15 +125,17 @@ TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
 TEST_F(RecipeImport, UnreadableEntriesAreSkippedAndCounted)
 {
     Value store = Value::dictionary(
-        {{"Recipes", Value::array({"not a recipe", 42,
-                                   Value::dictionary({{"RecipeTitle", "No identity"}, {"Batches", "not a list"}}),
-                                   Value::dictionary({{"UUID", recipeUUID(7)},
-                                                      {"RecipeTitle", "Good"},
-                                                      {"Batches", Value::array({"junk", Value::dictionary({{"BatchTitle", "Kept"}, {"Actuals", Value::dictionary()}})})}})})},
-         {"Groups", Value::array({7, Value::dictionary({{"GroupName", "No identity"}})})}});
-    const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
-        recipes.unbundleRecipesFromDictionary(store, progress, done);
-    });
+        { { "Recipes",
+              Value::array({ "not a recipe", 42,
+                  Value::dictionary({ { "RecipeTitle", "No identity" }, { "Batches", "not a list" } }),
+                  Value::dictionary({ { "UUID", recipeUUID(7) }, { "RecipeTitle", "Good" },
+                      { "Batches",
+                          Value::array({ "junk",
+                              Value::dictionary({ { "BatchTitle", "Kept" },
+                                  { "Actuals", Value::dictionary() } }) }) } }) }) },
+            { "Groups", Value::array({ 7, Value::dictionary({ { "GroupName", "No identity" } }) }) } });
+    const ImportRun run = runImport(recipes,
+        [&](auto progress, auto done) { recipes.unbundleRecipesFromDictionary(store, progress, done); });
     EXPECT_EQ(run.completions, 1);
     EXPECT_EQ(run.progress.size(), 4u);
     EXPECT_EQ(recipes.importOp()->skippedEntries(), 5);
@@ -148,10 +153,9 @@ TEST_F(RecipeImport, MissingOrBrokenFilesImportNothingAndStillFinish)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<plist><dict><key>Recipes</key><array><dict>");
     file.close();
-    for (const QString &path : {QStringLiteral("/nonexistent/Recipes.plist"), broken}) {
-        const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
-            recipes.unbundleRecipesFrom(path, progress, done);
-        });
+    for (const QString &path : { QStringLiteral("/nonexistent/Recipes.plist"), broken }) {
+        const ImportRun run = runImport(
+            recipes, [&](auto progress, auto done) { recipes.unbundleRecipesFrom(path, progress, done); });
         EXPECT_TRUE(run.progress.empty());
         EXPECT_EQ(run.completions, 1);
         EXPECT_GE(run.reloads, 1);
@@ -162,9 +166,8 @@ TEST_F(RecipeImport, MissingOrBrokenFilesImportNothingAndStillFinish)
 
 TEST_F(RecipeImport, TheShippedExamplesImportWhole)
 {
-    const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
-        recipes.unbundleExamplesWithProgressHandler(progress, done);
-    });
+    const ImportRun run = runImport(recipes,
+        [&](auto progress, auto done) { recipes.unbundleExamplesWithProgressHandler(progress, done); });
     EXPECT_EQ(run.completions, 1);
     EXPECT_EQ(recipes.importOp()->skippedEntries(), 0);
     const std::vector<BRWSummary> all = recipes.summariesForAllRecipes();

@@ -7,7 +7,8 @@
 #include "recipes/BRWRecipeEntity.h"
 #include "store/BRWCoreDataModel.h"
 
-namespace {
+namespace
+{
 
 QStringList names(const std::vector<BRWSummary> &rows)
 {
@@ -19,11 +20,9 @@ QStringList names(const std::vector<BRWSummary> &rows)
 
 Value inventoryAddition(const QString &name)
 {
-    return Value::dictionary({{"Name", name},
-                              {"Amount", "10.0"},
-                              {"IngredientDeducted", "1"},
-                              {"Batches", Value::array({Value::dictionary({{"Amount", "10.0"}})})},
-                              {"Description", "about"}});
+    return Value::dictionary({ { "Name", name }, { "Amount", "10.0" }, { "IngredientDeducted", "1" },
+        { "Batches", Value::array({ Value::dictionary({ { "Amount", "10.0" } }) }) },
+        { "Description", "about" } });
 }
 
 using RecipeEntities = RecipeStoreTest;
@@ -38,9 +37,8 @@ TEST_F(RecipeEntities, DictionaryRoundTripMirrorsTitleDatesAndRepairsTheCallersD
     auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
     EXPECT_TRUE(entity->dictionaryRepresentation().isNull()); // no data yet
 
-    Value recipe = Value::dictionary({{"UUID", "C0000000-0000-4000-8000-000000000001"},
-                                      {"RecipeTitle", "Mild"},
-                                      {"Number", 2}});
+    Value recipe = Value::dictionary(
+        { { "UUID", "C0000000-0000-4000-8000-000000000001" }, { "RecipeTitle", "Mild" }, { "Number", 2 } });
     entity->updateWithDictionaryRepresentation(recipe);
     EXPECT_EQ(recipe["Number"].toString(), "2.000000"); // the caller's dictionary, at once
     EXPECT_TRUE(entity->dateLastModified().isDate());
@@ -50,9 +48,10 @@ TEST_F(RecipeEntities, DictionaryRoundTripMirrorsTitleDatesAndRepairsTheCallersD
     EXPECT_FALSE(out.isSameContainer(entity->dictionaryRepresentation()));
 
     // A dictionary without a title keeps the stored name.
-    entity->updateWithDictionaryRepresentation(Value::dictionary({{"UUID", "C0000000-0000-4000-8000-000000000001"}}));
+    entity->updateWithDictionaryRepresentation(
+        Value::dictionary({ { "UUID", "C0000000-0000-4000-8000-000000000001" } }));
     EXPECT_EQ(entity->dictionaryRepresentation()["RecipeTitle"].toString(), "Mild");
-    entity->updateWithDictionaryRepresentation(Value::dictionary({{"RecipeTitle", "Dark Mild"}}));
+    entity->updateWithDictionaryRepresentation(Value::dictionary({ { "RecipeTitle", "Dark Mild" } }));
     EXPECT_EQ(entity->name(), "Dark Mild");
 }
 
@@ -67,20 +66,21 @@ TEST_F(RecipeEntities, ImagesKeepTheirOrderAndGroupsDropUnknownRecipes)
     }
     EXPECT_EQ(images[2]->index(), 2);
     recipe->removeImagesObject(images[1]);
-    EXPECT_EQ(recipe->orderedImages(), (std::vector<BRWImageEntity *>{images[0], images[2]}));
+    EXPECT_EQ(recipe->orderedImages(), (std::vector<BRWImageEntity *> { images[0], images[2] }));
     EXPECT_EQ(images[2]->index(), 1);
 
-    recipe->updateWithDictionaryRepresentation(Value::dictionary({{"UUID", "C0000000-0000-4000-8000-000000000002"},
-                                                                  {"RecipeTitle", "Stout"}}));
+    recipe->updateWithDictionaryRepresentation(Value::dictionary(
+        { { "UUID", "C0000000-0000-4000-8000-000000000002" }, { "RecipeTitle", "Stout" } }));
     auto *group = context->insert<BRWGroupEntity>("BRWGroupEntity");
     group->updateWithDictionaryRepresentation(
-        Value::dictionary({{"UUID", "G1"}, {"GroupName", "Dark"}, {"Type", "Normal"},
-                           {"KeysOfContents", Value::array({"C0000000-0000-4000-8000-000000000002", "NO-SUCH-RECIPE"})}}),
+        Value::dictionary({ { "UUID", "G1" }, { "GroupName", "Dark" }, { "Type", "Normal" },
+            { "KeysOfContents",
+                Value::array({ "C0000000-0000-4000-8000-000000000002", "NO-SUCH-RECIPE" }) } }),
         context);
     EXPECT_EQ(group->dictionaryRepresentation()["KeysOfContents"],
-              Value::array({"C0000000-0000-4000-8000-000000000002"}));
+        Value::array({ "C0000000-0000-4000-8000-000000000002" }));
     EXPECT_EQ(group->summary().numberOfChildren(), 1);
-    group->updateWithDictionaryRepresentation(Value::dictionary({{"UUID", "G1"}}), context);
+    group->updateWithDictionaryRepresentation(Value::dictionary({ { "UUID", "G1" } }), context);
     EXPECT_FALSE(group->hasValue("type"));
     EXPECT_EQ(group->name(), "");
 }
@@ -136,14 +136,15 @@ TEST_F(RecipeLibrary, DuplicatingRecipesAndBatches)
     EXPECT_EQ(recipes.summaryForRecipeWithUUID(copy["UUID"].toString())->numberOfChildren(), 0);
 
     Value batch = recipes.addBatchToRecipeWithUUID(mild["UUID"].toString());
-    batch["ModifiedRecipe"].set("HopIngredients", Value::array({inventoryAddition("Fuggle")}));
+    batch["ModifiedRecipe"].set("HopIngredients", Value::array({ inventoryAddition("Fuggle") }));
     batch.set("AdjustedInventory", "1");
     recipes.updateBatch(batch);
     const Value batchCopy = recipes.duplicateItemWithUUID(batch["UUID"].toString(), "ANY-GROUP");
     EXPECT_FALSE(batchCopy.contains("AdjustedInventory"));
     EXPECT_FALSE(batchCopy["ModifiedRecipe"]["HopIngredients"][0].contains("IngredientDeducted"));
     EXPECT_FALSE(batchCopy["ModifiedRecipe"]["HopIngredients"][0].contains("Batches"));
-    EXPECT_EQ(recipes.parentRecipeUUIDForBatchWithUUID(batchCopy["UUID"].toString()), mild["UUID"].toString());
+    EXPECT_EQ(
+        recipes.parentRecipeUUIDForBatchWithUUID(batchCopy["UUID"].toString()), mild["UUID"].toString());
     EXPECT_EQ(recipes.batchSummariesForRecipeWithUUID(mild["UUID"].toString())->size(), 2u);
 
     const int undoable = undo().undoCount();
@@ -159,7 +160,7 @@ TEST_F(RecipeLibrary, PromotingABatchMakesItsRecipeAndMovesTheBatch)
     Value batch = recipes.addBatchToRecipeWithUUID(bitter["UUID"].toString());
     EXPECT_EQ(batch["BatchTitle"].toString(), "Batch 2 of Bitter");
     EXPECT_EQ(undo().undoActionName(), "Add Batch");
-    batch["ModifiedRecipe"].set("HopIngredients", Value::array({inventoryAddition("Goldings")}));
+    batch["ModifiedRecipe"].set("HopIngredients", Value::array({ inventoryAddition("Goldings") }));
     batch.set("AdjustedInventory", "1");
     batch.set("TastingNotes", "Grassy");
     recipes.updateBatch(batch);
@@ -168,7 +169,8 @@ TEST_F(RecipeLibrary, PromotingABatchMakesItsRecipeAndMovesTheBatch)
     EXPECT_EQ(undo().undoActionName(), "Promote Batch");
     EXPECT_EQ(promoted["RecipeTitle"].toString(), "Promoted from Batch 2 of Bitter");
     EXPECT_FALSE(promoted["HopIngredients"][0].contains("IngredientDeducted"));
-    const std::vector<BRWSummary> moved = *recipes.batchSummariesForRecipeWithUUID(promoted["UUID"].toString());
+    const std::vector<BRWSummary> moved
+        = *recipes.batchSummariesForRecipeWithUUID(promoted["UUID"].toString());
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_NE(moved[0].uuid(), batch["UUID"].toString()); // the batch has a new identity
     const Value kept = recipes.batchWithUUID(moved[0].uuid());
@@ -188,9 +190,10 @@ TEST_F(RecipeLibrary, BatchListsAndReads)
     newer.set("DateBrewed", Value::date(800000000));
     recipes.updateBatch(newer);
 
-    EXPECT_EQ(names(recipes.allBatchSummariesNewestFirst()), QStringList({"Batch 2 of Porter", "Batch 1 of Porter"}));
+    EXPECT_EQ(names(recipes.allBatchSummariesNewestFirst()),
+        QStringList({ "Batch 2 of Porter", "Batch 1 of Porter" }));
     EXPECT_EQ(names(*recipes.batchSummariesForRecipeWithUUID(recipe["UUID"].toString())),
-              QStringList({"Batch 1 of Porter", "Batch 2 of Porter"}));
+        QStringList({ "Batch 1 of Porter", "Batch 2 of Porter" }));
     // Strictly later than the date: the batch brewed at it is left out.
     EXPECT_EQ(recipes.batchesNewestFirstSinceDate(Value::date(700000000)).size(), 1);
     EXPECT_FALSE(recipes.batchSummariesForRecipeWithUUID("C0000000-0000-4000-8000-0000000000FF").has_value());
@@ -224,28 +227,30 @@ TEST_F(RecipeGroups, GroupsAndTheLibraryPseudoGroup)
 
     const Value pils = storedRecipe("Pils");
     const Value helles = storedRecipe("Helles");
-    recipes.replaceRecipesInGroupWithUUID(first.uuid(), {pils["UUID"].toString(), helles["UUID"].toString(), "NOPE"});
-    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())), QStringList({"Helles", "Pils"}));
-    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID("")), QStringList({"Helles", "Pils"}));
+    recipes.replaceRecipesInGroupWithUUID(
+        first.uuid(), { pils["UUID"].toString(), helles["UUID"].toString(), "NOPE" });
+    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())),
+        QStringList({ "Helles", "Pils" }));
+    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID("")), QStringList({ "Helles", "Pils" }));
     EXPECT_FALSE(recipes.summariesForAllRecipesInGroupWithUUID("NO-SUCH-GROUP").has_value());
     EXPECT_EQ(recipes.summaryForLibraryGroup().uuid(), "");
     EXPECT_EQ(recipes.summaryForLibraryGroup().name(), "Library");
     EXPECT_EQ(recipes.summaryForLibraryGroup().numberOfChildren(), 2);
-    EXPECT_EQ(names(recipes.summariesForAllGroups()), QStringList({"Lagers", "New Group"}));
+    EXPECT_EQ(names(recipes.summariesForAllGroups()), QStringList({ "Lagers", "New Group" }));
 
     recipes.removeRecipeWithUUID(pils["UUID"].toString(), first.uuid());
-    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())), QStringList({"Helles"}));
+    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())), QStringList({ "Helles" }));
     recipes.addRecipeWithUUID(pils["UUID"].toString(), first.uuid());
     recipes.replaceRecipesInGroupWithUUID(first.uuid(), {});
     EXPECT_TRUE(recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())->empty());
 
     // Deleting a group leaves its recipes in the library.
-    recipes.replaceRecipesInGroupWithUUID(first.uuid(), {pils["UUID"].toString()});
+    recipes.replaceRecipesInGroupWithUUID(first.uuid(), { pils["UUID"].toString() });
     recipes.deleteGroupWithUUID(first.uuid());
     EXPECT_TRUE(recipes.groupForUUID(first.uuid()).isNull());
     EXPECT_EQ(recipes.summariesForAllRecipes().size(), 2u);
     undo().undo();
-    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())), QStringList({"Pils"}));
+    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())), QStringList({ "Pils" }));
 }
 
 TEST_F(RecipeGroups, RemovingItemsFromTheLibraryOrFromAGroup)
@@ -254,24 +259,24 @@ TEST_F(RecipeGroups, RemovingItemsFromTheLibraryOrFromAGroup)
     const Value ale = storedRecipe("Ale");
     const Value stout = storedRecipe("Stout");
     const Value batch = recipes.addBatchToRecipeWithUUID(stout["UUID"].toString());
-    recipes.replaceRecipesInGroupWithUUID(group.uuid(), {ale["UUID"].toString(), stout["UUID"].toString()});
+    recipes.replaceRecipesInGroupWithUUID(group.uuid(), { ale["UUID"].toString(), stout["UUID"].toString() });
 
     // From a group: recipes leave the group, batches leave the store; one undo action.
     const int undoable = undo().undoCount();
-    recipes.removeItems({ale["UUID"].toString(), batch["UUID"].toString()}, group.uuid());
+    recipes.removeItems({ ale["UUID"].toString(), batch["UUID"].toString() }, group.uuid());
     EXPECT_EQ(undo().undoCount(), undoable + 1);
     EXPECT_EQ(undo().undoActionName(), "Delete Recipes and Batches");
-    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(group.uuid())), QStringList({"Stout"}));
+    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(group.uuid())), QStringList({ "Stout" }));
     EXPECT_FALSE(recipes.recipeForUUID(ale["UUID"].toString()).isNull());
     EXPECT_TRUE(recipes.batchWithUUID(batch["UUID"].toString()).isNull());
     undo().undo();
     EXPECT_FALSE(recipes.batchWithUUID(batch["UUID"].toString()).isNull());
 
     // From the library: a recipe goes with its batches.
-    recipes.removeItems({stout["UUID"].toString()}, "");
+    recipes.removeItems({ stout["UUID"].toString() }, "");
     EXPECT_TRUE(recipes.recipeForUUID(stout["UUID"].toString()).isNull());
     EXPECT_TRUE(recipes.batchWithUUID(batch["UUID"].toString()).isNull());
-    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(group.uuid())), QStringList({"Ale"}));
+    EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(group.uuid())), QStringList({ "Ale" }));
 
     recipes.removeRecipeWithUUID(ale["UUID"].toString());
     EXPECT_EQ(undo().undoActionName(), "Remove Recipe");
@@ -282,10 +287,9 @@ TEST_F(RecipeGroups, RemovingItemsFromTheLibraryOrFromAGroup)
 TEST_F(RecipeGroups, RestoringAGroupRecord)
 {
     const Value ale = storedRecipe("Ale");
-    const Value record = Value::dictionary({{"UUID", "D0000000-0000-4000-8000-000000000001"},
-                                            {"GroupName", "Saved"},
-                                            {"Type", "Normal"},
-                                            {"KeysOfContents", Value::array({ale["UUID"]})}});
+    const Value record
+        = Value::dictionary({ { "UUID", "D0000000-0000-4000-8000-000000000001" }, { "GroupName", "Saved" },
+            { "Type", "Normal" }, { "KeysOfContents", Value::array({ ale["UUID"] }) } });
     recipes.restoreGroup(record);
     recipes.restoreGroup(record);
     EXPECT_EQ(undo().undoActionName(), "Restore Group");

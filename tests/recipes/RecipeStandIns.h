@@ -13,7 +13,8 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 // Small in-memory libraries for the recipe tests: a default profile, two waters (or none), a
 // placeholder style and yeast plus one real one of each, and one mash schedule.
-namespace RecipeStandIns {
+namespace RecipeStandIns
+{
 
 Value profile();
 // Installs the stand-ins; `withWaters` false gives an empty water library.

@@ -16,9 +16,8 @@ void RecipeStoreTest::SetUp()
     qputenv("HOME", m_home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (m_home.path() + "/data").toLocal8Bit());
     BRWCoreDataModel::sharedInstance().resetForTesting();
-    BRWCoreDataModel::setOpenFailureHandler([](const StoreError &error) {
-        ADD_FAILURE() << error.description.toStdString();
-    });
+    BRWCoreDataModel::setOpenFailureHandler(
+        [](const StoreError &error) { ADD_FAILURE() << error.description.toStdString(); });
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
     RecipeStandIns::install();
     AlertService::clearRecorded();

@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 // A fresh home and store for each test, the small stand-in libraries, and alerts recorded.
-class RecipeStoreTest : public testing::Test {
+class RecipeStoreTest : public testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -8,7 +8,8 @@
 
 #include <QFile>
 
-namespace {
+namespace
+{
 
 using RecipeSync = RecipeStoreTest;
 using RecipeHistory = RecipeStoreTest;
@@ -51,7 +52,7 @@ TEST_F(RecipeSync, TheIndexDescribesRecipesBatchesAndPictures)
         if (b["UUID"].toString() != second)
             batches.append(b);
     entry.set("Batches", batches);
-    entry.set("Images", Value::array({entry["Images"][0], "E0000000-0000-4000-8000-0000000000FF"}));
+    entry.set("Images", Value::array({ entry["Images"][0], "E0000000-0000-4000-8000-0000000000FF" }));
     recipes.rebuildObjectGraphWithRecipeIndex(index, mainContext());
     EXPECT_EQ(BRWRecipes::recipeEntityWithUUID(uuid)->batches().size(), 1u);
     EXPECT_EQ(BRWRecipes::batchEntityWithUUID(second)->recipe(), nullptr);
@@ -66,9 +67,11 @@ TEST_F(RecipeSync, AddingTwiceUpdatesOneEntityAndRemovingUnknownsChangesNothing)
     recipe.set("RecipeTitle", "From Peer Again");
     recipes.addRecipe(recipe, mainContext());
     EXPECT_EQ(recipes.recipeIndexUsingContext(mainContext()).size(), 1);
-    EXPECT_EQ(recipes.dictionaryRepresentationOfRecipeForUUID(recipe["UUID"].toString(), mainContext())["RecipeTitle"]
-                  .toString(),
-              "From Peer Again");
+    EXPECT_EQ(
+        recipes
+            .dictionaryRepresentationOfRecipeForUUID(recipe["UUID"].toString(), mainContext())["RecipeTitle"]
+            .toString(),
+        "From Peer Again");
 
     recipes.removeRecipe("C0000000-0000-4000-8000-0000000000FF", mainContext());
     recipes.removeBatch("C0000000-0000-4000-8000-0000000000FF", mainContext());
@@ -81,16 +84,15 @@ TEST_F(RecipeSync, GroupsAreReplacedByTheReceivedOnes)
 {
     const QString ale = storedRecipe("Ale")["UUID"].toString();
     recipes.createGroup();
-    const Value received = Value::dictionary(
-        {{"Groups", Value::array({Value::dictionary({{"UUID", "D0000000-0000-4000-8000-000000000009"},
-                                                     {"GroupName", "Peer"},
-                                                     {"Type", "Normal"},
-                                                     {"KeysOfContents", Value::array({ale})}})})}});
+    const Value received = Value::dictionary({ { "Groups",
+        Value::array(
+            { Value::dictionary({ { "UUID", "D0000000-0000-4000-8000-000000000009" }, { "GroupName", "Peer" },
+                { "Type", "Normal" }, { "KeysOfContents", Value::array({ ale }) } }) }) } });
     recipes.updateGroups(received, mainContext());
     const Value groups = recipes.groupsUsingContext(mainContext());
     ASSERT_EQ(groups["Groups"].size(), 1);
     EXPECT_EQ(groups["Groups"][0]["GroupName"].toString(), "Peer");
-    EXPECT_EQ(groups["Groups"][0]["KeysOfContents"], Value::array({ale}));
+    EXPECT_EQ(groups["Groups"][0]["KeysOfContents"], Value::array({ ale }));
     recipes.updateGroups(Value::dictionary(), mainContext());
     EXPECT_TRUE(recipes.groupsUsingContext(mainContext())["Groups"].isEmpty());
 }
@@ -102,7 +104,7 @@ TEST_F(RecipeSync, PictureFilesWaitForTheExchangesSave)
     recipes.addThumbnailImageData("thumb", "large", kPeerImage, mainContext());
     EXPECT_FALSE(QFile::exists(recipes.pathForLargeImageWithUUID(kPeerImage)));
     Value index = recipes.recipeIndexUsingContext(mainContext());
-    index[owner].set("Images", Value::array({kPeerImage}));
+    index[owner].set("Images", Value::array({ kPeerImage }));
     recipes.rebuildObjectGraphWithRecipeIndex(index, mainContext());
     BRWCoreDataModel::sharedInstance().save();
     undo().removeAllActions();
@@ -130,7 +132,7 @@ TEST_F(RecipeSync, PictureFilesWaitForTheExchangesSave)
 
 TEST_F(RecipeSync, APeersIdentityThatIsNoUUIDTouchesNothing)
 {
-    for (const char *bad : {"../escape", "/tmp/x", "", "E0000000-0000-4000-8000-00000000000"}) {
+    for (const char *bad : { "../escape", "/tmp/x", "", "E0000000-0000-4000-8000-00000000000" }) {
         recipes.addThumbnailImageData("t", "l", bad, mainContext());
         recipes.removeImageUUID(bad, mainContext());
         EXPECT_TRUE(recipes.pathForLargeImageWithUUID(bad).isEmpty()) << bad;

@@ -40,7 +40,8 @@ void BRWArchivedEntity::updateWithDictionaryRepresentation(const Value &dictiona
         setUuid(dictionary["UUID"].toString());
     if (dictionary.contains(titleKey()))
         setName(dictionary[titleKey()].toString());
-    setDateLastModified(dictionary["DateLastModified"].isDate() ? dictionary["DateLastModified"] : Value::now());
+    setDateLastModified(
+        dictionary["DateLastModified"].isDate() ? dictionary["DateLastModified"] : Value::now());
     if (mirrorsDateBrewed() && dictionary["DateBrewed"].isDate())
         setValue("dateBrewed", dictionary["DateBrewed"]);
     QString error;
@@ -57,7 +58,7 @@ std::vector<BRWImageEntity *> BRWArchivedEntity::orderedImages() const
 {
     std::vector<BRWImageEntity *> images = children<BRWImageEntity>("images");
     std::stable_sort(images.begin(), images.end(),
-                     [](BRWImageEntity *a, BRWImageEntity *b) { return a->index() < b->index(); });
+        [](BRWImageEntity *a, BRWImageEntity *b) { return a->index() < b->index(); });
     return images;
 }
 

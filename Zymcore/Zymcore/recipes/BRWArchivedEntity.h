@@ -10,7 +10,8 @@ class BRWImageEntity;
 // A store entity that keeps a whole dictionary (a recipe or a batch) as one keyed archive and
 // mirrors only the values the store fetches and sorts on (identity, title, dates) in attributes
 // of its own. It also keeps the order of the pictures that belong to it.
-class BRWArchivedEntity : public BRWEntity {
+class BRWArchivedEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
 

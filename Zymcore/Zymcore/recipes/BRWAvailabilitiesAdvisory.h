@@ -5,7 +5,8 @@
 
 // One advisory of the availability engine: something the brewer should know about a batch's
 // ingredients (a hop addition switched to another form because the preferred one is short).
-class BRWAvailabilitiesAdvisory {
+class BRWAvailabilitiesAdvisory
+{
 public:
     static BRWAvailabilitiesAdvisory advisoryWithTitle(const QString &title, const QString &message)
     {

@@ -9,10 +9,11 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
-const QStringList kPassOrder = {"FermentableIngredients", "HopIngredients", "OtherIngredients",
-                                "YeastIngredients"};
+const QStringList kPassOrder
+    = { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" };
 
 bool deducted(const Value &addition)
 {
@@ -109,8 +110,8 @@ void BRWAvailabilitiesEngine::setAvailabilitiesAndWriteInventory(bool write)
         writeInventory(inventory);
 }
 
-void BRWAvailabilitiesEngine::setAvailabilitiesForRecipeIngredientKey(const QString &arrayKey,
-                                                                      Value inventory)
+void BRWAvailabilitiesEngine::setAvailabilitiesForRecipeIngredientKey(
+    const QString &arrayKey, Value inventory)
 {
     validateInventoryBatchesInRecipeWithIngredientKey(arrayKey, inventory);
     Value flags = Value::array();
@@ -155,8 +156,8 @@ void BRWAvailabilitiesEngine::addIngredientsInArray(const Value &additions, Valu
     }
 }
 
-void BRWAvailabilitiesEngine::validateInventoryBatchesInRecipeWithIngredientKey(const QString &arrayKey,
-                                                                                Value inventory)
+void BRWAvailabilitiesEngine::validateInventoryBatchesInRecipeWithIngredientKey(
+    const QString &arrayKey, Value inventory)
 {
     const Value additions = modifiedRecipe()[arrayKey];
     addIngredientsInArray(additions, inventory);
@@ -240,8 +241,8 @@ void BRWAvailabilitiesEngine::createNewBatchesKeyForIngredient(Value addition, c
     }
 }
 
-bool BRWAvailabilitiesEngine::autoAdjustIngredientBatchesForIngredient(Value addition,
-                                                                       const Value &inventoryItem, bool force)
+bool BRWAvailabilitiesEngine::autoAdjustIngredientBatchesForIngredient(
+    Value addition, const Value &inventoryItem, bool force)
 {
     if (!addition.isDictionary() || deducted(addition))
         return false;
@@ -274,8 +275,8 @@ bool BRWAvailabilitiesEngine::autoAdjustIngredientBatchesForIngredient(Value add
     return overdrawn ? allocate() : false;
 }
 
-bool BRWAvailabilitiesEngine::autoAdjustAllInstancesOfIngredient(const Value &ingredient, long startIndex,
-                                                                 Value additions, Value inventory, bool force)
+bool BRWAvailabilitiesEngine::autoAdjustAllInstancesOfIngredient(
+    const Value &ingredient, long startIndex, Value additions, Value inventory, bool force)
 {
     if (!additions.isArray())
         return false;
@@ -297,7 +298,7 @@ bool BRWAvailabilitiesEngine::autoAdjustAllInstancesOfIngredient(const Value &in
         if (i < startIndex) {
             // Additions before the one being edited keep what the brewer already settled.
             addition.set("Amount", before["Amount"]);
-            for (const char *key : {"Alpha", "Extract", "Color"})
+            for (const char *key : { "Alpha", "Extract", "Color" })
                 if (before.contains(key))
                     addition.set(key, before[key]);
             if (before["Batches"].isArray() && hasLotList(addition)) {
@@ -316,8 +317,9 @@ bool BRWAvailabilitiesEngine::autoAdjustAllInstancesOfIngredient(const Value &in
             const Value entries = addition["Batches"];
             const int n = std::min(lots.size(), entries.size());
             for (int j = 0; j < n; ++j)
-                lots[j].set("AmountInStock", NumberText::fromFloat(float(
-                    number(lots[j]["AmountInStock"]) - number(entries[j]["Amount"]))));
+                lots[j].set("AmountInStock",
+                    NumberText::fromFloat(
+                        float(number(lots[j]["AmountInStock"]) - number(entries[j]["Amount"]))));
         }
         if (adjusted && i >= startIndex)
             changed = true;
@@ -333,6 +335,6 @@ bool BRWAvailabilitiesEngine::autoAdjustAllIngredientsInArray(Value additions, V
 void BRWAvailabilitiesEngine::autoAdjustAllIngredientsInRecipeForcingRefresh(bool force)
 {
     Value inventory = Value::dictionary();
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients"})
+    for (const char *key : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
         autoAdjustAllIngredientsInArray(modifiedRecipe()[key], inventory, force);
 }

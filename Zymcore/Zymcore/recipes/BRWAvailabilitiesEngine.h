@@ -24,7 +24,8 @@ enum BRWIngredientAvailability {
 //
 // The engine works on the caller's own batch dictionary, in place: lot lists, fermentable extract
 // and colour, hop amount, alpha acid and form, the deducted flags and the batch cost.
-class BRWAvailabilitiesEngine {
+class BRWAvailabilitiesEngine
+{
 public:
     using Advisories = std::vector<BRWAvailabilitiesAdvisory>;
 
@@ -39,13 +40,13 @@ public:
     // The availability pass and the batch cost. Answers yes, and fills `advisories`, only when
     // a place was given and the pass raised advisories.
     bool recalculateAvailabilitiesWithAdvisories(Advisories *advisories);
-    BRWIngredientAvailability availabilityOfIngredientInRecipeAtIndex(unsigned index,
-                                                                      const QString &arrayKey) const;
+    BRWIngredientAvailability availabilityOfIngredientInRecipeAtIndex(
+        unsigned index, const QString &arrayKey) const;
 
     void autoAdjustAllIngredientsInRecipeForcingRefresh(bool force);
     bool autoAdjustAllIngredientsInArray(Value additions, Value inventory, bool force);
-    bool autoAdjustAllInstancesOfIngredient(const Value &ingredient, long startIndex, Value additions,
-                                            Value inventory, bool force);
+    bool autoAdjustAllInstancesOfIngredient(
+        const Value &ingredient, long startIndex, Value additions, Value inventory, bool force);
 
     // Shows the advisories in one alert, now or on the next turn of the event loop.
     void presentAdvisories(const Advisories &advisories, bool immediately);

@@ -36,13 +36,14 @@ void BRWAvailabilitiesEngine::presentAdvisories(const Advisories &advisories)
     QString text = advisories.front().message;
     for (size_t i = 1; i < advisories.size(); ++i)
         text += QStringLiteral("\n\n") + advisories[i].message;
-    AlertService::show(advisories.front().title, text, {BRWRecipeServices::localized("OK")},
-                       AlertService::Style::Informational);
+    AlertService::show(advisories.front().title, text, { BRWRecipeServices::localized("OK") },
+        AlertService::Style::Informational);
 }
 
 void BRWAvailabilitiesEngine::markAllIngredientsAsDeducted()
 {
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients"})
+    for (const char *key :
+        { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" })
         for (Value addition : modifiedRecipe()[key].items())
             if (addition.isDictionary())
                 addition.set("IngredientDeducted", "1");

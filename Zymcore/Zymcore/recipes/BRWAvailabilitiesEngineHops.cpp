@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 bool contains(const QString &text, const QString &part)
 {
@@ -27,8 +28,8 @@ double adjustment(const char *key, double registered)
 
 QString hopFormText(bool bagged, bool pellet)
 {
-    static const QStringList forms = {"Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops",
-                                      "Bagged Pellet Hops"};
+    static const QStringList forms
+        = { "Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops", "Bagged Pellet Hops" };
     return forms[(bagged ? 1 : 0) + (pellet ? 2 : 0)];
 }
 
@@ -60,11 +61,12 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
     const double eitherUnits = pellet.units + whole.units;
 
     const double amount = addition["Amount"].doubleValue();
-    const bool significant = addition["IBUForAddition"].doubleValue()
-                             > modifiedRecipe()["ExpectedIBU"].doubleValue() / 5.0;
+    const bool significant
+        = addition["IBUForAddition"].doubleValue() > modifiedRecipe()["ExpectedIBU"].doubleValue() / 5.0;
     QString chosen;
     double pelletDrawn = 0, wholeDrawn = 0;
-    auto matches = [&](const Value &lot) { return chosen == "Either" || contains(lot["Form"].toString(), chosen); };
+    auto matches
+        = [&](const Value &lot) { return chosen == "Either" || contains(lot["Form"].toString(), chosen); };
     auto record = [&](int j, double draw) {
         entries[j].set("Amount", NumberText::fromFloat(float(draw)));
         (contains(lots[j]["Form"].toString(), "Pellet") ? pelletDrawn : wholeDrawn) += draw;
@@ -141,8 +143,8 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
             : BRWRecipeServices::localized("The form of %@ hops has changed to %@ as there was "
                                            "insufficient of the preferred form in stock.");
         addAdvisory(BRWRecipeServices::localized("Hop Form Changed"),
-                    BRWRecipes::format(message, {inventoryItem["Ingredient"].toString(),
-                                                 BRWRecipeServices::localized(newForm)}));
+            BRWRecipes::format(
+                message, { inventoryItem["Ingredient"].toString(), BRWRecipeServices::localized(newForm) }));
     }
     if (significant || amount > 0.01)
         recipeServices().recalculateBeerRecipe(modifiedRecipe());

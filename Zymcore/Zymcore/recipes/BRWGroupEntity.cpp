@@ -41,8 +41,8 @@ void BRWGroupEntity::updateWithDictionaryRepresentation(const Value &record, Sto
     for (const Value &key : record["KeysOfContents"].items()) {
         if (!key.isString() || key.toString().isEmpty())
             continue;
-        const auto matches = EasyFetching::objectsInContext(context ? context : this->context(),
-                                                            "BRWRecipeEntity", "uuid", key);
+        const auto matches = EasyFetching::objectsInContext(
+            context ? context : this->context(), "BRWRecipeEntity", "uuid", key);
         if (matches.size() != 1)
             continue;
         auto *recipe = dynamic_cast<BRWRecipeEntity *>(matches.front());

@@ -11,7 +11,8 @@ class BRWRecipeEntity;
 // A recipe group of the source list: a name, a type and the recipes it holds (a recipe may be in
 // any number of groups). Exchanged as a group record with the recipes' UUIDs under
 // "KeysOfContents".
-class BRWGroupEntity : public BRWEntity {
+class BRWGroupEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
 

@@ -3,8 +3,8 @@
 
 #include <QDateTime>
 
-BRWHistoryItem BRWHistoryItem::historyItemWithUUID(const QString &uuid, const QString &name,
-                                                   const Value &dateAccessed, bool isBatch)
+BRWHistoryItem BRWHistoryItem::historyItemWithUUID(
+    const QString &uuid, const QString &name, const Value &dateAccessed, bool isBatch)
 {
     BRWHistoryItem item;
     item.uuid = uuid;
@@ -42,7 +42,8 @@ Value BRWHistoryItem::historyItemAsDictionary() const
 
 QString BRWHistoryItem::description() const
 {
-    const QString date = dateAccessed.isDate() ? dateAccessed.toDateTime().toString(Qt::ISODateWithMs) : QString();
+    const QString date
+        = dateAccessed.isDate() ? dateAccessed.toDateTime().toString(Qt::ISODateWithMs) : QString();
     return QStringLiteral("name: %1 uuid: %2 isBatch: %3 date accessed: %4")
         .arg(name, uuid, isBatch ? QStringLiteral("Yes") : QStringLiteral("No"), date);
 }

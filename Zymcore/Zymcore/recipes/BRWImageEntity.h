@@ -5,11 +5,12 @@
 
 // One picture of a recipe or a batch: its identity (which also names its two files), its place in
 // the owner's list and exactly one owner. It has no dictionary form.
-class BRWImageEntity : public BRWEntity {
+class BRWImageEntity : public BRWEntity
+{
 public:
     bool supportsDictionaryRepresentation() const override { return false; }
     Value dictionaryRepresentation() const override { return Value(); }
-    void updateWithDictionaryRepresentation(const Value &, StoreContext *) override {}
+    void updateWithDictionaryRepresentation(const Value &, StoreContext *) override { }
     using BRWEntity::updateWithDictionaryRepresentation;
 
     int index() const { return value("index").intValue(); }

@@ -7,7 +7,8 @@ class BRWRecipeEntity;
 
 // A stored batch: the whole batch dictionary archived, its title and brewing date mirrored for
 // the lists, the recipe it was brewed from and its pictures.
-class BRWRecipeBatchEntity : public BRWArchivedEntity {
+class BRWRecipeBatchEntity : public BRWArchivedEntity
+{
 public:
     BRWRecipeEntity *recipe() const;
 

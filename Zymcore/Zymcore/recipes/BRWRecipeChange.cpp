@@ -6,7 +6,8 @@
 #include "store/BRWCoreDataModel.h"
 
 BRWRecipeChange::BRWRecipeChange(const QString &actionName)
-    : m_actionName(actionName), m_undo(BRWCoreDataModel::sharedInstance().undoManager())
+    : m_actionName(actionName)
+    , m_undo(BRWCoreDataModel::sharedInstance().undoManager())
 {
     if (m_undo)
         m_undo->beginUndoGrouping();

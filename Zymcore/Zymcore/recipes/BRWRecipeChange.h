@@ -9,7 +9,8 @@ class UndoManager;
 
 // One change of the recipe library made for the user: an undo group on the main context's undo
 // manager, named with the localized action name when it ends, then a save of the store.
-class BRWRecipeChange {
+class BRWRecipeChange
+{
 public:
     explicit BRWRecipeChange(const QString &actionName);
     ~BRWRecipeChange();

@@ -16,7 +16,8 @@
 #include <QMetaObject>
 #include <QThread>
 
-namespace {
+namespace
+{
 
 StoreContext *context()
 {
@@ -28,7 +29,8 @@ BRWEntity *firstWithUUID(const char *entityName, const QString &uuid)
 {
     if (uuid.isEmpty())
         return nullptr;
-    const auto found = EasyFetching::objectsInContext(context(), QString::fromLatin1(entityName), "uuid", Value(uuid));
+    const auto found
+        = EasyFetching::objectsInContext(context(), QString::fromLatin1(entityName), "uuid", Value(uuid));
     return found.empty() ? nullptr : found.front();
 }
 
@@ -51,7 +53,8 @@ void BRWRecipeDataStoreImportOperation::main()
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [this] { main(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [this] { main(); }, Qt::BlockingQueuedConnection);
         return;
     }
     m_started = true;
@@ -156,7 +159,8 @@ void BRWRecipeDataStoreImportOperation::checkProfileForRecipeOrBatch(Value dicti
         createNewSpecificProfileForRecipeOrBatch(dictionary, isBatch);
 }
 
-void BRWRecipeDataStoreImportOperation::createNewSpecificProfileForRecipeOrBatch(Value dictionary, bool isBatch)
+void BRWRecipeDataStoreImportOperation::createNewSpecificProfileForRecipeOrBatch(
+    Value dictionary, bool isBatch)
 {
     Value recipe = isBatch ? dictionary["ModifiedRecipe"] : dictionary;
     if (!recipe.isDictionary())
@@ -169,9 +173,9 @@ void BRWRecipeDataStoreImportOperation::createNewSpecificProfileForRecipeOrBatch
     profile.set("ProfileName", "Specific to this recipe");
     services.updateProfileWithRecipe(profile, recipe);
     if (isBatch) {
-        for (const auto &[profileKey, batchKey] : {std::pair{"PreferredSpargeMethod", "SpargeMethod"},
-                                                   std::pair{"WaterGrainRatio", "WaterGrainRatio"},
-                                                   std::pair{"MTThermalMass", "MTThermalMass"}})
+        for (const auto &[profileKey, batchKey] : { std::pair { "PreferredSpargeMethod", "SpargeMethod" },
+                 std::pair { "WaterGrainRatio", "WaterGrainRatio" },
+                 std::pair { "MTThermalMass", "MTThermalMass" } })
             if (dictionary.contains(batchKey))
                 profile.set(profileKey, dictionary[batchKey]);
     }

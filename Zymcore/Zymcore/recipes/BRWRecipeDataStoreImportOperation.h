@@ -15,7 +15,8 @@
 // It reports progress after each recipe, saves once, empties the undo history (the import is not
 // undoable) and tells every view to reload. Entries it cannot read are skipped and counted.
 // It runs on the main operation queue.
-class BRWRecipeDataStoreImportOperation : public Operation {
+class BRWRecipeDataStoreImportOperation : public Operation
+{
 public:
     explicit BRWRecipeDataStoreImportOperation(const Value &recipeStore);
 
@@ -45,9 +46,9 @@ private:
     Value m_store;
     std::function<void(float)> m_progressHandler;
     std::function<void()> m_completionHandler;
-    std::atomic<float> m_percentDone{0};
-    std::atomic<bool> m_started{false};
-    std::atomic<bool> m_executing{false};
-    std::atomic<bool> m_finished{false};
+    std::atomic<float> m_percentDone { 0 };
+    std::atomic<bool> m_started { false };
+    std::atomic<bool> m_executing { false };
+    std::atomic<bool> m_finished { false };
     int m_skipped = 0;
 };

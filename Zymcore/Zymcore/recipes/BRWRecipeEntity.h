@@ -8,7 +8,8 @@ class BRWGroupEntity;
 
 // A stored recipe: the whole recipe dictionary archived, its title mirrored as the name the lists
 // sort on, the batches brewed from it, the groups that hold it and its pictures.
-class BRWRecipeEntity : public BRWArchivedEntity {
+class BRWRecipeEntity : public BRWArchivedEntity
+{
 public:
     std::vector<BRWRecipeBatchEntity *> batches() const;
     std::vector<BRWGroupEntity *> groups() const;

@@ -20,7 +20,8 @@
 
 #include <QUuid>
 
-namespace {
+namespace
+{
 
 // The one stored entity of the kind with that identity, or null.
 BRWEntity *uniqueEntity(const QString &entityName, const QString &uuid)
@@ -36,19 +37,23 @@ BRWRecipeServices makeDefaults()
     BRWRecipeServices s;
     s.defaultProfile = [] { return BRWProfiles::sharedInstance().defaultProfile(); };
     s.profileWithUUID = [](const QString &uuid) { return BRWProfiles::sharedInstance().itemWithUUID(uuid); };
-    s.isProfileSimilar = [](const Value &profile, const Value &stored) { return BRWProfiles::isProfile(profile, stored); };
+    s.isProfileSimilar
+        = [](const Value &profile, const Value &stored) { return BRWProfiles::isProfile(profile, stored); };
     s.tempProfile = [] { return BRWProfiles::tempProfile(); };
-    s.updateProfileWithRecipe = [](Value profile, const Value &recipe) { BRWProfiles::updateProfile(profile, recipe); };
+    s.updateProfileWithRecipe
+        = [](Value profile, const Value &recipe) { BRWProfiles::updateProfile(profile, recipe); };
     s.noChosenStyle = [] { return BRWStyles::noChosenStyle(); };
     s.userPreferredStyleGuidelines = [] { return BRWStyles::userPreferredStyleGuidelines(); };
     s.styleWithName = [](const QString &name, int guidelines) {
         return BRWStyles::sharedInstance().styleWithName(name, guidelines);
     };
     s.allWaters = [] { return BRWWaters::sharedInstance().allItems(); };
-    s.mashScheduleWithUUID = [](const QString &uuid) { return BRWMashSchedules::sharedInstance().itemWithUUID(uuid); };
+    s.mashScheduleWithUUID
+        = [](const QString &uuid) { return BRWMashSchedules::sharedInstance().itemWithUUID(uuid); };
     s.yeastForName = [](const QString &name) { return BRWYeasts::sharedInstance().yeastForName(name); };
     s.noChosenYeast = [] { return BRWYeasts::sharedInstance().noChosenYeast(); };
-    s.inventoryItemWithUUID = [](const QString &uuid) { return BRWInventory::sharedInstance().itemWithUUID(uuid); };
+    s.inventoryItemWithUUID
+        = [](const QString &uuid) { return BRWInventory::sharedInstance().itemWithUUID(uuid); };
     s.storeInventoryItem = [](Value item) {
         BRWEntity *entity = uniqueEntity("BRWInventoryEntity", item["UUID"].toString());
         if (entity && entity->dictionaryRepresentation() != item)

@@ -14,7 +14,8 @@ class UndoManager;
 // only through here, so the neighbours can be exchanged in tests for small in-memory stand-ins
 // (an inventory of three lots, a water library of two waters) and so the dictionary building does
 // not wait for a populated store. install() puts the real libraries in place; reset() restores it.
-class BRWRecipeServices {
+class BRWRecipeServices
+{
 public:
     // Item libraries.
     std::function<Value()> defaultProfile;
@@ -60,4 +61,7 @@ public:
 };
 
 // Shorthand used throughout the recipe code.
-inline BRWRecipeServices &recipeServices() { return BRWRecipeServices::current(); }
+inline BRWRecipeServices &recipeServices()
+{
+    return BRWRecipeServices::current();
+}

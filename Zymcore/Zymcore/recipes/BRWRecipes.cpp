@@ -10,11 +10,12 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
+namespace
+{
 
-const QStringList kAdditionArrays = {"FermentableIngredients", "HopIngredients", "OtherIngredients",
-                                     "YeastIngredients"};
-const QStringList kSalts = {"MgSO4", "CaCO3", "CaSO4", "NaCl", "CaCl2", "NaHCO3"};
+const QStringList kAdditionArrays
+    = { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" };
+const QStringList kSalts = { "MgSO4", "CaCO3", "CaSO4", "NaCl", "CaCl2", "NaHCO3" };
 
 void setIfPresent(Value dict, const QString &key, const Value &v)
 {
@@ -94,10 +95,10 @@ Value BRWRecipes::emptyRecipe()
     setIfPresent(recipe, "VolumeWaterAdded", profile["VolumeWaterAdded"]);
     setIfPresent(recipe, "VolumeAtPitching", profile["VolumeAtPitching"]);
     setIfPresent(recipe, "FinalBatchVolume", profile["FinishedBatchVolume"]);
-    for (const char *key : {"ExpectedPreBoilGravity", "ExpectedOriginalGravity", "ExpectedFinalGravity"})
+    for (const char *key : { "ExpectedPreBoilGravity", "ExpectedOriginalGravity", "ExpectedFinalGravity" })
         recipe.set(key, "1.000");
-    for (const char *key : {"ExpectedABV", "ExpectedABW", "ExpectedColor", "ExpectedIBU",
-                            "Attenuation", "ApparentAttenuation"})
+    for (const char *key : { "ExpectedABV", "ExpectedABW", "ExpectedColor", "ExpectedIBU", "Attenuation",
+             "ApparentAttenuation" })
         recipe.set(key, "0.0");
     for (const QString &key : kAdditionArrays)
         recipe.set(key, Value::array());
@@ -119,7 +120,7 @@ Value BRWRecipes::emptyRecipe()
 
     Value schedule = services.mashScheduleWithUUID(profile["PreferredMashSchedule"].toString());
     if (!schedule.isDictionary())
-        schedule = Value::dictionary({{"ScheduleName", ""}, {"UUID", ""}, {"Steps", Value::array()}});
+        schedule = Value::dictionary({ { "ScheduleName", "" }, { "UUID", "" }, { "Steps", Value::array() } });
     recipe.set("MashSchedule", schedule);
     setIfPresent(recipe, "MashType", profile["PreferredRecipeType"]);
     setIfPresent(recipe, "MashEfficiency", profile["ExtractEfficiency"]);
@@ -136,8 +137,8 @@ Value BRWRecipes::emptyRecipe()
     return recipe;
 }
 
-Value BRWRecipes::emptyBatchFromStoredRecipe(const Value &storedRecipe, const QString &storedName,
-                                             int existingBatches)
+Value BRWRecipes::emptyBatchFromStoredRecipe(
+    const Value &storedRecipe, const QString &storedName, int existingBatches)
 {
     BRWRecipeServices &services = recipeServices();
     const Value profile = services.defaultProfile();
@@ -145,32 +146,32 @@ Value BRWRecipes::emptyBatchFromStoredRecipe(const Value &storedRecipe, const QS
     Value batch = Value::dictionary();
 
     batch.set("DateLastModified", Value::now());
-    batch.set("BatchTitle", format(BRWRecipeServices::localized("Batch %ld of %@"),
-                                   {QString::number(existingBatches + 1), storedName}));
+    batch.set("BatchTitle",
+        format(BRWRecipeServices::localized("Batch %ld of %@"),
+            { QString::number(existingBatches + 1), storedName }));
     batch.set("UUID", services.uuid());
     batch.set("ModifiedRecipe", storedRecipe.duplicate());
     batch.set("OriginalRecipe", storedRecipe.duplicate());
-    for (const char *key : {"DateBrewed", "DateRacked", "DatePackaged", "DateReady"})
+    for (const char *key : { "DateBrewed", "DateRacked", "DatePackaged", "DateReady" })
         batch.set(key, Value::now());
 
     Value actuals = Value::dictionary();
-    for (const char *key : {"PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter",
-                            "VolumeWaterAdded", "VolumeAtPitching", "FinalBatchVolume",
-                            "FermentationTemperature"})
+    for (const char *key : { "PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeWaterAdded",
+             "VolumeAtPitching", "FinalBatchVolume", "FermentationTemperature" })
         setIfPresent(actuals, key, forActuals[key]);
-    for (const char *key : {"PreBoilHydroReading", "OGHydroReading", "FGHydroReading", "PreBoilGrav",
-                            "OG", "FG"})
+    for (const char *key :
+        { "PreBoilHydroReading", "OGHydroReading", "FGHydroReading", "PreBoilGrav", "OG", "FG" })
         actuals.set(key, "1.000");
-    for (const char *key : {"ApparentAttenuation", "RealAttenuation", "ActualMashEfficiency", "ABV",
-                            "ABW", "Color", "IBU"})
+    for (const char *key :
+        { "ApparentAttenuation", "RealAttenuation", "ActualMashEfficiency", "ABV", "ABW", "Color", "IBU" })
         actuals.set(key, "0.0");
-    for (const char *key : {"PreBoilTemp", "OGTemp", "FGTemp", "HydrometerCalibratedAt"})
-        actuals.set(key, NumberText::fromFloat(
-                             UserDefaults::standard().floatValue("HydrometerCalibrationTemp")));
+    for (const char *key : { "PreBoilTemp", "OGTemp", "FGTemp", "HydrometerCalibratedAt" })
+        actuals.set(
+            key, NumberText::fromFloat(UserDefaults::standard().floatValue("HydrometerCalibrationTemp")));
     batch.set("Actuals", actuals);
 
-    for (const char *key : {"BatchNotes", "BoilNotes", "FermentationNotes", "PackagingNotes",
-                            "TastingNotes"})
+    for (const char *key :
+        { "BatchNotes", "BoilNotes", "FermentationNotes", "PackagingNotes", "TastingNotes" })
         batch.set(key, "");
     setIfPresent(batch, "WaterGrainRatio", profile["WaterGrainRatio"]);
     setIfPresent(batch, "MTThermalMass", profile["MTThermalMass"]);
@@ -211,8 +212,8 @@ bool BRWRecipes::ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted)
     if (!recipe.contains("StyleGuidelinesSource"))
         write(recipe, "StyleGuidelinesSource", 0);
     if (!recipe.contains("StyleUUID")) {
-        Value style = services.styleWithName(recipe["Style"].toString(),
-                                             recipe["StyleGuidelinesSource"].intValue());
+        Value style
+            = services.styleWithName(recipe["Style"].toString(), recipe["StyleGuidelinesSource"].intValue());
         if (!style.isDictionary())
             style = services.noChosenStyle();
         write(recipe, "StyleUUID", style["UUID"].toString());
@@ -245,12 +246,10 @@ bool BRWRecipes::ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted)
         const Value none = services.noChosenYeast();
         if (yeast.isDictionary() && yeast["UUID"].toString() != none["UUID"].toString()) {
             const Value amount = recipe["YeastAmount"];
-            yeasts.append(Value::dictionary({{"Name", yeast["Name"]},
-                                             {"Attenuation", yeast["Attenuation"]},
-                                             {"UUID", yeast["UUID"]},
-                                             {"Amount", amount.isNull() ? Value("0.0") : amount},
-                                             {"YeastAmountType", "Commercial Pack"},
-                                             {"UsageNote", ""}}));
+            yeasts.append(
+                Value::dictionary({ { "Name", yeast["Name"] }, { "Attenuation", yeast["Attenuation"] },
+                    { "UUID", yeast["UUID"] }, { "Amount", amount.isNull() ? Value("0.0") : amount },
+                    { "YeastAmountType", "Commercial Pack" }, { "UsageNote", "" } }));
         }
         write(recipe, "YeastIngredients", yeasts);
     }
@@ -316,7 +315,7 @@ void BRWRecipes::sortIngredient(Value additions, const QStringList &whens)
     keyed.reserve(size_t(additions.size()));
     for (const Value &addition : additions.items()) {
         const qsizetype index = whens.indexOf(addition["When"].toString());
-        keyed.push_back({index < 0 ? LLONG_MAX : index, addition["Amount"].doubleValue(), addition});
+        keyed.push_back({ index < 0 ? LLONG_MAX : index, addition["Amount"].doubleValue(), addition });
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         if (a.whenIndex != b.whenIndex)
@@ -367,9 +366,7 @@ void BRWRecipes::validateHopsInRecipe(Value recipe)
     }
 }
 
-void BRWRecipes::validateOthersInRecipe(Value)
-{
-}
+void BRWRecipes::validateOthersInRecipe(Value) { }
 
 bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe, const QString &key)
 {
@@ -386,7 +383,7 @@ bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe, const QString &ke
 bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe)
 {
     bool removed = false;
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients"})
+    for (const char *key : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
         removed = removeZeroedIngredientsInRecipe(recipe, key) || removed;
     return removed;
 }

@@ -33,7 +33,8 @@ class StoreContext;
 // nor group.
 //
 // The empty text as a group UUID stands for the library pseudo-group (all recipes).
-class BRWRecipes {
+class BRWRecipes
+{
 public:
     static BRWRecipes &sharedInstance();
     ~BRWRecipes();
@@ -46,7 +47,8 @@ public:
     Value emptyBatchForRecipeWithUUID(const QString &recipeUUID);
     // The batch part of the above: storedRecipe is the recipe as stored, storedName its stored
     // name and existingBatches how many batches it has.
-    Value emptyBatchFromStoredRecipe(const Value &storedRecipe, const QString &storedName, int existingBatches);
+    Value emptyBatchFromStoredRecipe(
+        const Value &storedRecipe, const QString &storedName, int existingBatches);
 
     // Key-by-key upgrade of older layouts, in place. Both answer yes when nothing had to change.
     bool ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted = false);
@@ -134,7 +136,8 @@ public:
     QImage largeImageWithUUID(const QString &imageUUID);
     QImage thumbnailImageWithUUID(const QString &imageUUID);
     static QByteArray dataFromImage(const QImage &image);
-    std::vector<BRWImageEntity *> processImageEntitiesRemovingMissing(const std::vector<BRWImageEntity *> &images);
+    std::vector<BRWImageEntity *> processImageEntitiesRemovingMissing(
+        const std::vector<BRWImageEntity *> &images);
     std::vector<BRWImageEntity *> orderedImageEntitiesForItemWithUUID(const QString &itemUUID);
     std::vector<QByteArray> orderedImageDataForItemWithUUID(const QString &itemUUID);
     QStringList imageUUIDsForItemWithUUID(const QString &itemUUID);
@@ -162,7 +165,8 @@ public:
     using CompletionHandler = std::function<void()>;
     void unbundleExamplesWithProgressHandler(ProgressHandler progress, CompletionHandler completion);
     void unbundleRecipesFrom(const QString &path, ProgressHandler progress, CompletionHandler completion);
-    void unbundleRecipesFromDictionary(const Value &store, ProgressHandler progress, CompletionHandler completion);
+    void unbundleRecipesFromDictionary(
+        const Value &store, ProgressHandler progress, CompletionHandler completion);
     std::shared_ptr<BRWRecipeDataStoreImportOperation> importOp() const { return m_importOp; }
     OperationQueue *importQueue() const { return m_importQueue; }
 
@@ -179,7 +183,7 @@ public:
     void removeRecipe(const QString &recipeUUID, StoreContext *context);
     void removeBatch(const QString &batchUUID, StoreContext *context);
     void addThumbnailImageData(const QByteArray &thumbnail, const QByteArray &large, const QString &imageUUID,
-                               StoreContext *context);
+        StoreContext *context);
     void removeImageUUID(const QString &imageUUID, StoreContext *context);
     // Image files written and removed during an exchange wait for its outcome: they are applied
     // after the store's next successful save and dropped when the context is rolled back. The

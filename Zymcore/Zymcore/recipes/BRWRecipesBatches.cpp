@@ -13,7 +13,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr double kDay = 24 * 60 * 60;
 
@@ -21,8 +22,9 @@ constexpr double kDay = 24 * 60 * 60;
 std::vector<BRWRecipeBatchEntity *> batchesBrewedAfter(const Value &date)
 {
     std::vector<BRWRecipeBatchEntity *> batches;
-    const StoreSort newestFirst{QStringLiteral("dateBrewed"), false};
-    const auto all = EasyFetching::findAllObjectsInContext(BRWRecipeChange::mainContext(), "BRWRecipeBatchEntity", nullptr, &newestFirst);
+    const StoreSort newestFirst { QStringLiteral("dateBrewed"), false };
+    const auto all = EasyFetching::findAllObjectsInContext(
+        BRWRecipeChange::mainContext(), "BRWRecipeBatchEntity", nullptr, &newestFirst);
     if (!all)
         return batches;
     const double after = date.dateValue();
@@ -142,12 +144,12 @@ Value BRWRecipes::batchWithUUID(const QString &batchUUID)
     Value batch = entity->dictionaryRepresentation();
     if (!batch.isDictionary() || !batch.contains("Actuals"))
         return Value();
-    for (const char *key : {"OriginalRecipe", "ModifiedRecipe", "RecipeAtCreation"}) {
+    for (const char *key : { "OriginalRecipe", "ModifiedRecipe", "RecipeAtCreation" }) {
         Value recipe = batch[key];
         if (!recipe.isDictionary())
             continue;
         checkSaltWeightsExistInRecipe(recipe);
-        for (const char *additions : {"FermentableIngredients", "HopIngredients", "OtherIngredients"})
+        for (const char *additions : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
             removeDescriptionsIn(recipe[additions]);
     }
     recipeServices().correctForSerialization(batch);

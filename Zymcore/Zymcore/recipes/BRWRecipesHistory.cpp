@@ -8,7 +8,8 @@
 
 #include <QDir>
 
-namespace {
+namespace
+{
 
 constexpr int kMaximumEntries = 10;
 
@@ -21,14 +22,14 @@ QString historyPath()
 
 void BRWRecipes::addRecipeToHistory(const Value &recipe)
 {
-    addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(recipe["UUID"].toString(),
-                                                                recipe["RecipeTitle"].toString(), Value::now(), false));
+    addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(
+        recipe["UUID"].toString(), recipe["RecipeTitle"].toString(), Value::now(), false));
 }
 
 void BRWRecipes::addBatchToHistory(const Value &batch)
 {
-    addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(batch["UUID"].toString(),
-                                                                batch["BatchTitle"].toString(), Value::now(), true));
+    addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(
+        batch["UUID"].toString(), batch["BatchTitle"].toString(), Value::now(), true));
 }
 
 void BRWRecipes::addHistoryItemToHistory(const BRWHistoryItem &item)

@@ -27,7 +27,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 QImage sizedToLongerSide(const QImage &image, double longest)
 {
@@ -123,7 +124,8 @@ QString BRWRecipes::pathForThumbnailImageWithUUID(const QString &imageUUID)
 {
     if (!isCanonicalUUID(imageUUID))
         return QString();
-    return BRWCoreDataModel::sharedInstance().imagesFolderPath() + QLatin1Char('/') + imageUUID + "-thumbnail";
+    return BRWCoreDataModel::sharedInstance().imagesFolderPath() + QLatin1Char('/') + imageUUID
+        + "-thumbnail";
 }
 
 QByteArray BRWRecipes::dataForLargeImageWithUUID(const QString &imageUUID)
@@ -189,7 +191,8 @@ void BRWRecipes::keepImageFilesWhileUndoable(const QString &imageUUID, bool pres
     keeper->registerWith(undo);
 }
 
-std::vector<BRWImageEntity *> BRWRecipes::processImageEntitiesRemovingMissing(const std::vector<BRWImageEntity *> &images)
+std::vector<BRWImageEntity *> BRWRecipes::processImageEntitiesRemovingMissing(
+    const std::vector<BRWImageEntity *> &images)
 {
     std::vector<BRWImageEntity *> kept;
     for (BRWImageEntity *image : images) {
@@ -213,9 +216,10 @@ std::vector<BRWImageEntity *> BRWRecipes::orderedImageEntitiesForItemWithUUID(co
         owner = batchEntityWithUUID(itemUUID);
     if (!owner)
         return {};
-    std::vector<BRWImageEntity *> images = processImageEntitiesRemovingMissing(owner->children<BRWImageEntity>("images"));
+    std::vector<BRWImageEntity *> images
+        = processImageEntitiesRemovingMissing(owner->children<BRWImageEntity>("images"));
     std::stable_sort(images.begin(), images.end(),
-                     [](BRWImageEntity *a, BRWImageEntity *b) { return a->index() < b->index(); });
+        [](BRWImageEntity *a, BRWImageEntity *b) { return a->index() < b->index(); });
     return images;
 }
 

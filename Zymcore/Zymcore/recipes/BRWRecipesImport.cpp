@@ -12,10 +12,12 @@
 
 void BRWRecipes::unbundleExamplesWithProgressHandler(ProgressHandler progress, CompletionHandler completion)
 {
-    unbundleRecipesFrom(Bundle::pathForResource("Examples", "plist"), std::move(progress), std::move(completion));
+    unbundleRecipesFrom(
+        Bundle::pathForResource("Examples", "plist"), std::move(progress), std::move(completion));
 }
 
-void BRWRecipes::unbundleRecipesFrom(const QString &path, ProgressHandler progress, CompletionHandler completion)
+void BRWRecipes::unbundleRecipesFrom(
+    const QString &path, ProgressHandler progress, CompletionHandler completion)
 {
     QString error;
     Value store = path.isEmpty() ? Value() : PropertyList::readFile(path, &error);
@@ -27,8 +29,8 @@ void BRWRecipes::unbundleRecipesFrom(const QString &path, ProgressHandler progre
     unbundleRecipesFromDictionary(store.mutableCopy(), std::move(progress), std::move(completion));
 }
 
-void BRWRecipes::unbundleRecipesFromDictionary(const Value &store, ProgressHandler progress,
-                                               CompletionHandler completion)
+void BRWRecipes::unbundleRecipesFromDictionary(
+    const Value &store, ProgressHandler progress, CompletionHandler completion)
 {
     const Value recipeStore = store.isDictionary() ? store : Value::dictionary();
     recipeServices().correctForSerialization(recipeStore);

@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 template <class T> T *uniqueEntity(const char *entityName, const QString &uuid, StoreContext *context)
 {
@@ -21,7 +22,8 @@ template <class T> T *uniqueEntity(const char *entityName, const QString &uuid, 
     StoreContext *in = context ? context : BRWRecipeChange::mainContext();
     if (!in)
         return nullptr;
-    const auto found = EasyFetching::objectsInContext(in, QString::fromLatin1(entityName), "uuid", Value(uuid));
+    const auto found
+        = EasyFetching::objectsInContext(in, QString::fromLatin1(entityName), "uuid", Value(uuid));
     return found.size() == 1 ? dynamic_cast<T *>(found.front()) : nullptr;
 }
 
@@ -70,7 +72,8 @@ std::vector<BRWSummary> BRWRecipes::summariesForAllRecipes()
     return recipeSummaries(recipes);
 }
 
-std::optional<std::vector<BRWSummary>> BRWRecipes::summariesForAllRecipesInGroupWithUUID(const QString &groupUUID)
+std::optional<std::vector<BRWSummary>> BRWRecipes::summariesForAllRecipesInGroupWithUUID(
+    const QString &groupUUID)
 {
     if (groupUUID.isEmpty())
         return summariesForAllRecipes();
@@ -79,7 +82,7 @@ std::optional<std::vector<BRWSummary>> BRWRecipes::summariesForAllRecipesInGroup
         return std::nullopt;
     std::vector<BRWRecipeEntity *> recipes = group->recipes();
     std::stable_sort(recipes.begin(), recipes.end(),
-                     [](BRWRecipeEntity *a, BRWRecipeEntity *b) { return a->name() < b->name(); });
+        [](BRWRecipeEntity *a, BRWRecipeEntity *b) { return a->name() < b->name(); });
     return recipeSummaries(recipes);
 }
 
@@ -88,7 +91,7 @@ std::optional<BRWSummary> BRWRecipes::summaryForRecipeWithUUID(const QString &re
     BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
     if (!recipe)
         return std::nullopt;
-    return recipeSummaries({recipe}).front();
+    return recipeSummaries({ recipe }).front();
 }
 
 Value BRWRecipes::recipeForUUID(const QString &recipeUUID)
@@ -99,7 +102,7 @@ Value BRWRecipes::recipeForUUID(const QString &recipeUUID)
     Value recipe = entity->dictionaryRepresentation();
     if (!recipe.isDictionary())
         return Value();
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients"})
+    for (const char *key : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
         removeDescriptionsIn(recipe[key]);
     checkSaltWeightsExistInRecipe(recipe);
     recipeServices().correctForSerialization(recipe);
@@ -162,7 +165,7 @@ Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &grou
         copy.set("UUID", recipeServices().uuid());
         copy.set("DateLastModified", Value::now());
         copy.set("RecipeTitle",
-                 format(BRWRecipeServices::localized("%@-copy"), {copy["RecipeTitle"].toString()}));
+            format(BRWRecipeServices::localized("%@-copy"), { copy["RecipeTitle"].toString() }));
         auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
         entity->updateWithDictionaryRepresentation(copy);
         if (!groupUUID.isEmpty())
@@ -179,7 +182,8 @@ Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &grou
         BRWRecipeChange change("Duplicate Item");
         copy.set("UUID", recipeServices().uuid());
         copy.set("DateLastModified", Value::now());
-        copy.set("BatchTitle", format(BRWRecipeServices::localized("%@-copy"), {copy["BatchTitle"].toString()}));
+        copy.set(
+            "BatchTitle", format(BRWRecipeServices::localized("%@-copy"), { copy["BatchTitle"].toString() }));
         // The copy owes nothing to the inventory.
         copy.remove("AdjustedInventory");
         removeInventoryInfoInRecipe(copy["ModifiedRecipe"]);
@@ -201,8 +205,9 @@ Value BRWRecipes::promoteBatchWithUUID(const QString &batchUUID, const QString &
     if (!batchDictionary.isDictionary())
         return Value();
     BRWRecipeChange change("Promote Batch");
-    Value recipe = batchDictionary["ModifiedRecipe"].isDictionary() ? batchDictionary["ModifiedRecipe"].duplicate()
-                                                                     : Value::dictionary();
+    Value recipe = batchDictionary["ModifiedRecipe"].isDictionary()
+        ? batchDictionary["ModifiedRecipe"].duplicate()
+        : Value::dictionary();
     batchDictionary.set("UUID", recipeServices().uuid());
     batchDictionary.set("DateLastModified", Value::now());
     batch->updateWithDictionaryRepresentation(batchDictionary);
@@ -210,8 +215,9 @@ Value BRWRecipes::promoteBatchWithUUID(const QString &batchUUID, const QString &
     removeInventoryInfoInRecipe(recipe);
     recipe.set("UUID", recipeServices().uuid());
     recipe.set("DateLastModified", Value::now());
-    recipe.set("RecipeTitle", format(BRWRecipeServices::localized("Promoted from %@"),
-                                     {batchDictionary["BatchTitle"].toString()}));
+    recipe.set("RecipeTitle",
+        format(
+            BRWRecipeServices::localized("Promoted from %@"), { batchDictionary["BatchTitle"].toString() }));
     auto *entity = BRWRecipeChange::mainContext()->insert<BRWRecipeEntity>("BRWRecipeEntity");
     entity->updateWithDictionaryRepresentation(recipe);
     if (BRWRecipeEntity *former = batch->recipe())

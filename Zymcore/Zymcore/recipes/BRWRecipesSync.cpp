@@ -29,10 +29,11 @@ struct BRWRecipes::Staging {
     bool guarded = false; // a guard in the undo history drops the staging on rollback
 };
 
-BRWRecipes::BRWRecipes() : m_staging(std::make_unique<Staging>())
+BRWRecipes::BRWRecipes()
+    : m_staging(std::make_unique<Staging>())
 {
     NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
-                                                    [this](const Notification &) { applyStagedImageFiles(); });
+        [this](const Notification &) { applyStagedImageFiles(); });
 }
 
 BRWRecipes::~BRWRecipes()
@@ -42,11 +43,13 @@ BRWRecipes::~BRWRecipes()
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-namespace {
+namespace
+{
 
 std::vector<BRWEntity *> allEntities(StoreContext *context, const char *entityName)
 {
-    const auto all = EasyFetching::findAllObjectsInContext(context, QString::fromLatin1(entityName), nullptr, nullptr);
+    const auto all
+        = EasyFetching::findAllObjectsInContext(context, QString::fromLatin1(entityName), nullptr, nullptr);
     return all ? *all : std::vector<BRWEntity *>();
 }
 
@@ -71,7 +74,7 @@ Value BRWRecipes::groupsUsingContext(StoreContext *context)
     Value groups = Value::array();
     for (BRWEntity *entity : allEntities(context, "BRWGroupEntity"))
         groups.append(entity->dictionaryRepresentation());
-    return Value::dictionary({{"Groups", groups}});
+    return Value::dictionary({ { "Groups", groups } });
 }
 
 void BRWRecipes::updateGroups(const Value &groups, StoreContext *context)
@@ -206,8 +209,8 @@ void BRWRecipes::removeBatch(const QString &batchUUID, StoreContext *context)
         deleteBatchEntity(batch, true);
 }
 
-void BRWRecipes::addThumbnailImageData(const QByteArray &thumbnail, const QByteArray &large, const QString &imageUUID,
-                                       StoreContext *context)
+void BRWRecipes::addThumbnailImageData(
+    const QByteArray &thumbnail, const QByteArray &large, const QString &imageUUID, StoreContext *context)
 {
     // A peer's identity names files on this disk: only canonical UUID text is taken.
     if (!isCanonicalUUID(imageUUID))
@@ -218,7 +221,7 @@ void BRWRecipes::addThumbnailImageData(const QByteArray &thumbnail, const QByteA
     image->setUuid(imageUUID);
     image->setDateLastModified(Value::now());
     m_staging->removals.erase(imageUUID);
-    m_staging->writes[imageUUID] = {large, thumbnail};
+    m_staging->writes[imageUUID] = { large, thumbnail };
     guardStaging();
 }
 
@@ -259,8 +262,8 @@ void BRWRecipes::applyStagedImageFiles()
     const QString folder = BRWCoreDataModel::sharedInstance().imagesFolderPath();
     QDir().mkpath(folder);
     for (const auto &[uuid, files] : m_staging->writes) {
-        for (const auto &[path, data] : {std::pair{pathForLargeImageWithUUID(uuid), files.first},
-                                         std::pair{pathForThumbnailImageWithUUID(uuid), files.second}}) {
+        for (const auto &[path, data] : { std::pair { pathForLargeImageWithUUID(uuid), files.first },
+                 std::pair { pathForThumbnailImageWithUUID(uuid), files.second } }) {
             QSaveFile file(path);
             if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
                 file.commit();
