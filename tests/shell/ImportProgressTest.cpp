@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QUrl>
 
 using namespace BRWNotificationNames;
@@ -25,7 +27,7 @@ protected:
     {
         UserDefaults::standard().resetForTesting();
         AlertService::clearRecorded();
-        ImportHandOver::shared().setHandler([this](const QList<QUrl> &urls) { handedOver += urls; });
+        ImportHandOver::setHandler([this](const QList<QUrl> &urls) { handedOver += urls; });
         delegate = std::make_unique<ZymoraAppDelegate>(store);
         delegate->awakeFromNib();
     }
@@ -33,7 +35,7 @@ protected:
     {
         BRWBusyController::sharedController().stopBusy();
         delegate.reset();
-        ImportHandOver::shared().setHandler({});
+        ImportHandOver::setHandler({});
         AlertService::clearRecorded();
     }
 
@@ -123,14 +125,21 @@ TEST_F(ImportProgressTest, QueueChangesOutsideAnImportChangeNothing)
     EXPECT_TRUE(AlertService::recorded().isEmpty());
 }
 
-TEST_F(ImportProgressTest, WithoutAnImportManagerEveryFileIsReportedAsNotImported)
+TEST_F(ImportProgressTest, TheImportManagerReportsTheFilesItCouldNotReadWhenTheQueueEmpties)
 {
-    ImportHandOver::shared().setHandler({});
-    delegate->openFiles({ QStringLiteral("/data/A.zmr"), QStringLiteral("/data/B.ing") });
-    ASSERT_TRUE(TestSupport::waitFor([] { return !AlertService::recorded().isEmpty(); }));
+    ImportHandOver::setHandler({});
+    QTemporaryDir folder;
+    const QString garbage = folder.filePath(QStringLiteral("Garbage.zmr"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not a recipe");
+    file.close();
+    delegate->openFiles({ garbage, folder.filePath(QStringLiteral("Missing.ing")) });
+    ASSERT_TRUE(TestSupport::waitFor([] { return !AlertService::recorded().isEmpty(); }, 20000));
     EXPECT_FALSE(busyShown());
-    EXPECT_EQ(AlertService::recorded().first().message,
-        QStringLiteral("The import completed with some failures:\n\nA.zmr\nB.ing\n"));
+    EXPECT_EQ(delegate->filesToImport(), 0);
+    EXPECT_EQ(AlertService::recorded().last().message,
+        QStringLiteral("The import completed with some failures:\n\nGarbage.zmr\nMissing.ing\n"));
 }
 
 } // namespace

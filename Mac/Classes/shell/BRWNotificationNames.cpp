@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWNotificationNames.h"
 
+#include "formats/BRWFileImportExportManager.h"
+
 namespace BRWNotificationNames
 {
 
-const QString BRWImportQueueStatusChangedNotification
-    = QStringLiteral("BRWImportQueueStatusChangedNotification");
-const QString BRWImportOperationFailedNotification = QStringLiteral("BRWImportOperationFailedNotification");
-const QString BRWImportOperationSucceededNotification
-    = QStringLiteral("BRWImportOperationSucceededNotification");
-const QString BRWImportOperationURLKey = QStringLiteral("BRWImportOperationURLKey");
+// The import and export manager's own names.
+const QString BRWImportQueueStatusChangedNotification = ::BRWImportQueueStatusChangedNotification;
+const QString BRWImportOperationFailedNotification = ::BRWImportOperationFailedNotification;
+const QString BRWImportOperationSucceededNotification = ::BRWImportOperationSucceededNotification;
+const QString BRWImportOperationURLKey = ::BRWImportOperationURLKey;
 const QString BRWQueueStatusCountKey = QStringLiteral("count");
 
 const QString BRWDoOpenCalculatorsNotification = QStringLiteral("BRWDoOpenCalculatorsNotification");

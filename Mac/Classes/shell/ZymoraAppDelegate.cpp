@@ -185,7 +185,7 @@ void ZymoraAppDelegate::importFiles(const QStringList &paths)
     busy.startBusy(ShellStrings::text(QStringLiteral("Importing...")), QString());
     busy.setIndicatorDeterminate(true);
     busy.setProgress(0);
-    ImportHandOver::shared().importFilesAtURLs(urls);
+    ImportHandOver::importFilesAtURLs(urls);
 }
 
 void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
