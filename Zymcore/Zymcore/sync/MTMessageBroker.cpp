@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sync/MTMessageBroker.h"
+
+#include <QLoggingCategory>
+#include <QTcpSocket>
+#include <QtEndian>
+
+#include <algorithm>
+#include <atomic>
+
+Q_LOGGING_CATEGORY(lcBroker, "zymora.sync.broker")
+
+namespace {
+std::atomic<quint64> gMaximumFrameLength{MTMessageBroker::kDefaultMaximumFrameLength};
+constexpr qint64 kReadChunk = 1 << 20;
+} // namespace
+
+quint64 MTMessageBroker::maximumFrameLength()
+{
+    return gMaximumFrameLength.load();
+}
+
+void MTMessageBroker::setMaximumFrameLength(quint64 length)
+{
+    gMaximumFrameLength.store(length);
+}
+
+QByteArray MTMessageBroker::lengthHeader(quint64 length)
+{
+    QByteArray header(8, '\0');
+    qToLittleEndian<quint64>(length, header.data());
+    return header;
+}
+
+std::unique_ptr<MTMessageBroker> MTMessageBroker::brokerWithSocket(QTcpSocket *socket)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return nullptr;
+    return std::unique_ptr<MTMessageBroker>(new MTMessageBroker(socket));
+}
+
+MTMessageBroker::MTMessageBroker(QTcpSocket *socket) : m_socket(socket)
+{
+    socket->disconnect(); // any earlier owner's connections end here
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::readyRead, this, &MTMessageBroker::readFrames);
+    connect(socket, &QTcpSocket::bytesWritten, this, &MTMessageBroker::bytesWritten);
+    connect(socket, &QTcpSocket::disconnected, this, &MTMessageBroker::socketDisconnected);
+    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        m_connectionLostUnexpectedly = true;
+    });
+    // Bytes that came before the broker took over are read now.
+    QMetaObject::invokeMethod(this, &MTMessageBroker::readFrames, Qt::QueuedConnection);
+}
+
+MTMessageBroker::~MTMessageBroker()
+{
+    m_delegate = nullptr;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+}
+
+void MTMessageBroker::sendMessage(const MTMessage &message)
+{
+    const QByteArray archive = message.archivedData();
+    m_messageQueue.push_back(message);
+    m_bytesQueued += 8 + archive.size();
+    m_frameEnds.push_back(m_bytesQueued);
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return; // a closed connection drops what is written
+    m_socket->write(lengthHeader(quint64(archive.size())));
+    m_socket->write(archive);
+}
+
+void MTMessageBroker::bytesWritten(qint64 count)
+{
+    m_bytesWritten += count;
+    while (!m_frameEnds.empty() && m_frameEnds.front() <= m_bytesWritten) {
+        const MTMessage sent = m_messageQueue.front();
+        m_messageQueue.pop_front();
+        m_frameEnds.pop_front();
+        QPointer<MTMessageBroker> self(this);
+        if (m_delegate)
+            m_delegate->messageBrokerDidSendMessage(this, sent);
+        if (!self)
+            return;
+    }
+}
+
+void MTMessageBroker::setIsPaused(bool paused)
+{
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    // Resuming goes on with the next frame; while a delivery runs, its loop does that itself.
+    if (!paused && !m_reading)
+        QMetaObject::invokeMethod(this, &MTMessageBroker::readFrames, Qt::QueuedConnection);
+}
+
+void MTMessageBroker::readFrames()
+{
+    if (m_reading)
+        return;
+    QPointer<MTMessageBroker> self(this);
+    m_reading = true;
+    // Reads only as much as the current frame needs, so a paused broker leaves the rest in the
+    // socket and a flooding peer is held back by TCP itself.
+    while (self && m_socket && !m_paused && !m_reportedDisconnect) {
+        if (!m_readingBody) {
+            m_buffer.append(m_socket->read(8 - m_buffer.size()));
+            if (m_buffer.size() < 8)
+                break;
+            const quint64 length = qFromLittleEndian<quint64>(m_buffer.constData());
+            m_buffer.clear();
+            if (length > maximumFrameLength()) {
+                failConnection(QStringLiteral("a frame of %1 bytes exceeds the limit").arg(length));
+                break;
+            }
+            if (length == 0)
+                continue; // nothing to deliver; the next header follows
+            m_bodyLength = length;
+            m_readingBody = true;
+        }
+        const qint64 missing = qint64(m_bodyLength) - m_buffer.size();
+        m_buffer.append(m_socket->read(std::min(missing, kReadChunk)));
+        if (quint64(m_buffer.size()) < m_bodyLength)
+            break;
+        const QByteArray body = m_buffer;
+        m_buffer.clear();
+        m_readingBody = false;
+        m_bodyLength = 0;
+        deliver(body);
+    }
+    if (self)
+        m_reading = false;
+}
+
+void MTMessageBroker::deliver(const QByteArray &body)
+{
+    if (!m_delegate)
+        return;
+    QString error;
+    const auto message = MTMessage::fromArchivedData(body, &error);
+    if (!message) {
+        qCWarning(lcBroker) << "dropped a frame that is not a sync message:" << error;
+        return;
+    }
+    m_delegate->messageBrokerDidReceiveMessage(this, *message);
+}
+
+void MTMessageBroker::socketDisconnected()
+{
+    // What arrived before the close is still delivered, in order.
+    readFrames();
+    m_connectionLostUnexpectedly = true;
+    reportDisconnect();
+}
+
+void MTMessageBroker::failConnection(const QString &reason)
+{
+    qCWarning(lcBroker) << "closing the sync connection:" << reason;
+    m_connectionLostUnexpectedly = true;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+    QMetaObject::invokeMethod(this, &MTMessageBroker::reportDisconnect, Qt::QueuedConnection);
+}
+
+void MTMessageBroker::reportDisconnect()
+{
+    if (m_reportedDisconnect || !m_connectionLostUnexpectedly)
+        return;
+    m_reportedDisconnect = true;
+    if (m_delegate)
+        m_delegate->messageBrokerDidDisconnectUnexpectedly(this);
+}
