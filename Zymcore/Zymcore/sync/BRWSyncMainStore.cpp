@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sync/BRWSyncMainStore.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/StoreContext.h"
+#include "platform/UndoManager.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWInventory.h"
+#include "store/BRWMashSchedules.h"
+#include "store/BRWOrders.h"
+#include "store/BRWOtherIngredients.h"
+#include "store/BRWProfiles.h"
+#include "store/BRWSuppliers.h"
+#include "store/BRWWaters.h"
+#include "store/BRWYeasts.h"
+
+namespace {
+StoreContext *context()
+{
+    return BRWCoreDataModel::sharedInstance().mainObjectContext();
+}
+} // namespace
+
+BRWSyncMainStore &BRWSyncMainStore::sharedInstance()
+{
+    static BRWSyncMainStore store;
+    return store;
+}
+
+BRWCachingModel *BRWSyncMainStore::libraryAt(int k)
+{
+    switch (k) {
+    case 0: return &BRWFermentables::sharedInstance();
+    case 1: return &BRWHops::sharedInstance();
+    case 2: return &BRWOtherIngredients::sharedInstance();
+    case 3: return &BRWYeasts::sharedInstance();
+    case 4: return &BRWProfiles::sharedInstance();
+    case 5: return &BRWInventory::sharedInstance();
+    case 6: return &BRWMashSchedules::sharedInstance();
+    case 7: return &BRWWaters::sharedInstance();
+    case 8: return &BRWSuppliers::sharedInstance();
+    case 9: return &BRWOrders::sharedInstance();
+    default: return nullptr;
+    }
+}
+
+Value BRWSyncMainStore::libraryDate(int k)
+{
+    BRWCachingModel *library = libraryAt(k);
+    return library ? library->mostRecentDLMUsingContext(context()) : Value();
+}
+
+Value BRWSyncMainStore::library(int k)
+{
+    BRWCachingModel *library = libraryAt(k);
+    return library ? library->dictionaryRepresentationUsingContext(context()) : Value::dictionary();
+}
+
+void BRWSyncMainStore::replaceLibrary(int k, const Value &library)
+{
+    if (BRWCachingModel *model = libraryAt(k))
+        model->updateWithDictionaryRepresentation(library, context());
+}
+
+Value BRWSyncMainStore::recipeIndex()
+{
+    return BRWRecipes::sharedInstance().recipeIndexUsingContext(context());
+}
+
+Value BRWSyncMainStore::recipe(const QString &uuid)
+{
+    return BRWRecipes::sharedInstance().dictionaryRepresentationOfRecipeForUUID(uuid, context());
+}
+
+Value BRWSyncMainStore::batch(const QString &uuid)
+{
+    return BRWRecipes::sharedInstance().dictionaryRepresentationOfBatchForUUID(uuid, context());
+}
+
+QByteArray BRWSyncMainStore::thumbnailData(const QString &uuid)
+{
+    return BRWRecipes::sharedInstance().dataForThumbnailImageWithUUID(uuid);
+}
+
+QByteArray BRWSyncMainStore::largeImageData(const QString &uuid)
+{
+    return BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuid);
+}
+
+void BRWSyncMainStore::addRecipe(const Value &recipe)
+{
+    BRWRecipes::sharedInstance().addRecipe(recipe, context());
+}
+
+void BRWSyncMainStore::addBatch(const Value &batch)
+{
+    BRWRecipes::sharedInstance().addBatch(batch, context());
+}
+
+void BRWSyncMainStore::addImage(const QByteArray &thumbnail, const QByteArray &large, const QString &uuid)
+{
+    BRWRecipes::sharedInstance().addThumbnailImageData(thumbnail, large, uuid, context());
+}
+
+void BRWSyncMainStore::removeRecipe(const QString &uuid)
+{
+    BRWRecipes::sharedInstance().removeRecipe(uuid, context());
+}
+
+void BRWSyncMainStore::removeBatch(const QString &uuid)
+{
+    BRWRecipes::sharedInstance().removeBatch(uuid, context());
+}
+
+void BRWSyncMainStore::removeImage(const QString &uuid)
+{
+    BRWRecipes::sharedInstance().removeImageUUID(uuid, context());
+}
+
+Value BRWSyncMainStore::groups()
+{
+    return BRWRecipes::sharedInstance().groupsUsingContext(context());
+}
+
+void BRWSyncMainStore::updateGroups(const Value &groups)
+{
+    BRWRecipes::sharedInstance().updateGroups(groups, context());
+}
+
+void BRWSyncMainStore::rebuildObjectGraph(const Value &recipeIndex)
+{
+    BRWRecipes::sharedInstance().rebuildObjectGraphWithRecipeIndex(recipeIndex, context());
+}
+
+bool BRWSyncMainStore::passesSanityTest()
+{
+    return !BRWFermentables::sharedInstance().summariesforAllItems().empty()
+        && !BRWRecipes::sharedInstance().summariesForAllRecipes().empty();
+}
+
+bool BRWSyncMainStore::hasChanges()
+{
+    StoreContext *main = context();
+    return main && main->hasChanges();
+}
+
+void BRWSyncMainStore::save(const void *sender)
+{
+    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+    // A failed save is reported by the store itself and keeps the changes for the next one.
+    model.save();
+    NotificationCenter::defaultCenter().post(CoreDataModelReloadNowNotification, sender);
+    if (UndoManager *undo = model.undoManager())
+        undo->removeAllActions();
+}
+
+void BRWSyncMainStore::rollback()
+{
+    if (StoreContext *main = context())
+        main->rollback();
+}

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "platform/Value.h"
+#include "sync/BRWSyncDataStore.h"
+#include "sync/MTMessageBroker.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// The tag of a sync message: 1000...1063 step the exchange in a fixed order, 2000 aborts it.
+enum BRWSyncMessageTag : qint32 {
+    BRWSyncTagOpen = 1000,
+    BRWSyncTagListeningInfo = 1001,
+    BRWSyncTagInfoRequest = 1002,
+    BRWSyncTagConnectingInfo = 1003,
+    BRWSyncTagPrepare = 1004,
+    BRWSyncTagPrepared = 1005,
+    BRWSyncTagReady = 1006,
+    BRWSyncTagIndexRequest = 1007,
+    BRWSyncTagIndex = 1008,
+    BRWSyncTagFirstLibraryRequest = 1009, // 1009 + 4k request, +1 library, +2 result, +3 ack
+    BRWSyncTagLastLibraryAck = 1048,
+    BRWSyncTagRecipeIndexRequest = 1049,
+    BRWSyncTagRecipeIndex = 1050,
+    BRWSyncTagMergedRecipeIndex = 1051,
+    BRWSyncTagMergedRecipeIndexAck = 1052,
+    BRWSyncTagGroupsRequest = 1053,
+    BRWSyncTagGroups = 1054,
+    BRWSyncTagMergedGroups = 1055,
+    BRWSyncTagMergedGroupsAck = 1056,
+    BRWSyncTagPushedItem = 1057,
+    BRWSyncTagPushedItemAck = 1058,
+    BRWSyncTagPullRequest = 1059,
+    BRWSyncTagPulledItem = 1060,
+    BRWSyncTagDeleteList = 1061,
+    BRWSyncTagDeleteListAck = 1062,
+    BRWSyncTagEnd = 1063,
+    BRWSyncTagAbort = 2000,
+};
+
+// The coordinator of one side (listening or connecting) as the engine reports to it.
+class BRWSyncServerDelegate {
+public:
+    virtual ~BRWSyncServerDelegate() = default;
+    // A progress text; finished is always 0, ofTasks is 1 except while items are pushed.
+    virtual void serverStatusMessage(const QString &, int /*finished*/, int /*ofTasks*/) {}
+    // Decides about the partner, now or later, and calls response exactly once.
+    virtual void allowNewSyncPartner(const Value &, std::function<void(bool)> response) { response(true); }
+    virtual bool prepareForSync() { return true; }
+    // The end of the last finished exchange with the partner, or the distant past.
+    virtual Value dateLastSyncWithPartner(const Value &partnerInfo);
+    virtual void finalizeSyncWithPartner(const Value &partnerInfo) = 0;
+    virtual void resetSyncDueToSyncErrorWithPartner(const Value &partnerInfo) = 0;
+};
+
+// Runs one sync exchange over one connection. The same class serves both sides: the connecting
+// side calls startConversation() and takes the merging role, the listening side answers; what the
+// engine does follows from the tag of each message. Everything the exchange changes stays unsaved
+// until its end, which saves it when the data passes a consistency test and rolls it back
+// otherwise; an abort rolls it back.
+//
+// The peer is not trusted: nothing but the opening is handled before this side has approved the
+// partner; a tag outside the exchange, a required payload that is missing or of the wrong shape,
+// and a peer that stays silent for idleTimeout() abort the exchange; identities that name files
+// or records must be canonical UUID text.
+class BRWSyncServer : public QObject, public MTMessageBrokerDelegate {
+    Q_OBJECT
+public:
+    // The broker becomes the engine's; store null means the program's store.
+    explicit BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDataStore *store = nullptr);
+    ~BRWSyncServer() override;
+
+    // This installation's sync identity (user default "UUID"), made once.
+    static QString uuid();
+    static Value distantPast();
+
+    // Internal notifications of an ended exchange, posted with no object.
+    static const QString SyncCompletedNotification; // "SyncCompleted"
+    static const QString SyncErroredNotification;   // "SyncErrored"
+    static const QString SyncAbortedNotification;   // "SyncAborted"
+
+    void startConversation();
+    void abortSync();
+
+    MTMessageBroker *messageBroker() const { return m_broker.get(); }
+    BRWSyncServerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(BRWSyncServerDelegate *delegate) { m_delegate = delegate; }
+    bool syncing() const { return m_syncing; }
+    bool didError() const { return m_didError; }
+    const Value &partnerInfo() const { return m_partnerInfo; }
+    const Value &partnerIndexes() const { return m_partnerIndexes; }
+    const Value &recipeIndex() const { return m_recipeIndex; }
+    const Value &filesToPull() const { return m_filesToPull; }
+    const Value &filesToPush() const { return m_filesToPush; }
+    const Value &filesToDelete() const { return m_filesToDelete; }
+
+    // The merge rule by date, shared by the libraries, the recipe index and the groups.
+    Value mergeDataFile(const Value &received, const Value &local, const Value &lastSyncDate, bool isRecipeIndex);
+    static Value listItemWithType(int type, const QString &uuid);
+
+    // A peer silent this long (milliseconds) ends the exchange; the local abort's wait for its
+    // 2000 to be written. Settable for tests.
+    static int idleTimeout();
+    static void setIdleTimeout(int ms);
+    static int abortTimeout();
+    static void setAbortTimeout(int ms);
+
+    // MTMessageBrokerDelegate
+    void messageBrokerDidSendMessage(MTMessageBroker *broker, const MTMessage &message) override;
+    void messageBrokerDidReceiveMessage(MTMessageBroker *broker, const MTMessage &message) override;
+    void messageBrokerDidDisconnectUnexpectedly(MTMessageBroker *broker) override;
+
+    // The library names of the exchange, in order, and their index keys.
+    static QString libraryIndexKey(int k);
+    static QString libraryName(int k);
+
+private:
+    void dispatch(const MTMessage &message);
+    void protocolViolation(const QString &reason);
+    void sendSyncMessageWithTag(int tag);
+    void sendSyncMessageWithTag(int tag, const Value &dictionary);
+    static std::optional<QByteArray> dataFromDictionary(const Value &dictionary);
+    static Value dictionaryFromData(const std::optional<QByteArray> &data);
+    void sendStatusMessage(const QString &key, int finished = 0, int ofTasks = 1);
+    Value dateLastSync();
+    void sendDeviceInfo(int tag);
+    void receivedDeviceInfo(const MTMessage &message);
+    void syncWasAllowed(int tag, bool allowed);
+    bool prepareForSync();
+    void finalizeSyncOnMac();
+    void finalizeSyncOnIphone();
+    void abortTimedOut();
+    void abortSyncReceived();
+    void endExchange();
+    void restartIdleTimer();
+
+    // Library steps (BRWSyncServerLibraries.cpp).
+    void sendIndexes();
+    void indexesReceived(const MTMessage &message);
+    void checkIfRequestFile(int tag);
+    void sendLibrary(int tag);
+    void receivedFileForMerging(int tag, const Value &received);
+    void receivedFileForReplacement(const MTMessage &message);
+    void fileReplacementAckReceived(int tag);
+    void goOnAfterLibrary(int tag);
+    void dropEntry(const QString &uuid, const Value &entry);
+
+    // Recipe steps (BRWSyncServerRecipes.cpp).
+    void startProcessingRecipeData();
+    void sendRecipeIndex();
+    void processRecipeIndex(const MTMessage &message);
+    void receivedMergedRecipeIndex(const MTMessage &message);
+    void mergeBatchesFromIphone(const Value &partner, const Value &local, Value into, const Value &lastSyncDate);
+    void addNeededImagesToPushPullArray(Value list, const Value &newItem, const Value &oldItem);
+    Value payloadForItem(const Value &item);
+    bool storeItem(const Value &payload);
+    void pushRecipeToiPhone();
+    void receivedRecipeFromMac(const MTMessage &message);
+    void pullRecipeFromiPhone();
+    void receivedRecipeRequestFromMac(const MTMessage &message);
+    void receivedRecipeFromiPhone(const MTMessage &message);
+    void sendDeleteList();
+    void receivedDeleteList(const MTMessage &message);
+    void processDeleteList();
+    void requestGroupsListFromIphone();
+    void sendGroups();
+    void processGroupsList(const MTMessage &message);
+    static Value convertGroupsFileToMergingFormat(const Value &groupsList);
+    void receivedGroupsFromMac(const MTMessage &message);
+
+    std::unique_ptr<MTMessageBroker> m_broker;
+    BRWSyncDataStore *m_store;
+    BRWSyncServerDelegate *m_delegate = nullptr;
+    bool m_syncing = false;
+    bool m_didError = false;
+    bool m_allowed = false;     // this side approved the partner
+    bool m_prepared = false;    // this side is ready for the exchange's steps
+    bool m_asking = false;      // the approval is being decided
+    bool m_ended = false;       // finished or aborted: nothing more is handled
+    QPointer<QTimer> m_abortTimeout;
+    QTimer m_idleTimer;
+    Value m_partnerInfo = Value::dictionary();
+    Value m_partnerIndexes = Value::dictionary();
+    Value m_recipeIndex = Value::dictionary();
+    Value m_filesToPull = Value::array();
+    Value m_filesToPush = Value::array();
+    Value m_filesToDelete = Value::array();
+};

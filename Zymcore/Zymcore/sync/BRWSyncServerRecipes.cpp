@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recipe steps of the exchange: the recipe index and its merge into push, pull and delete
+// lists, the transfer of recipes, batches and pictures one by one, the delete list and the
+// groups.
+#include "sync/BRWSyncServer.h"
+
+#include "sync/BRWSyncPayloads.h"
+
+#include <QImage>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <set>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSync)
+
+namespace {
+
+bool listHolds(const Value &list, const Value &uuid)
+{
+    for (const Value &item : list.items())
+        if (item == uuid)
+            return true;
+    return false;
+}
+
+Value batchWithUUID(const Value &batches, const Value &uuid)
+{
+    for (const Value &batch : batches.items())
+        if (batch["UUID"] == uuid)
+            return batch;
+    return Value();
+}
+
+} // namespace
+
+void BRWSyncServer::startProcessingRecipeData()
+{
+    sendSyncMessageWithTag(BRWSyncTagRecipeIndexRequest);
+}
+
+void BRWSyncServer::sendRecipeIndex()
+{
+    sendStatusMessage(QStringLiteral("Sending Recipe Indexes"));
+    sendSyncMessageWithTag(BRWSyncTagRecipeIndex, m_store->recipeIndex());
+}
+
+void BRWSyncServer::processRecipeIndex(const MTMessage &message)
+{
+    // Read as an empty index, a missing one would delete every recipe not changed since the last
+    // exchange on both sides: the exchange ends instead.
+    const auto received = BRWSyncPayloads::recipeIndex(dictionaryFromData(message.dataContent()));
+    if (!received) {
+        protocolViolation(QStringLiteral("the partner's recipe index is missing or malformed"));
+        return;
+    }
+    const Value local = BRWSyncPayloads::recipeIndex(m_store->recipeIndex()).value_or(m_store->recipeIndex());
+    m_recipeIndex = mergeDataFile(*received, local, dateLastSync(), true);
+    sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndex, m_recipeIndex);
+}
+
+void BRWSyncServer::receivedMergedRecipeIndex(const MTMessage &message)
+{
+    sendStatusMessage(QStringLiteral("Received Merged Recipe Index"));
+    m_recipeIndex = BRWSyncPayloads::recipeIndex(dictionaryFromData(message.dataContent())).value_or(Value::dictionary());
+    sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndexAck);
+}
+
+void BRWSyncServer::addNeededImagesToPushPullArray(Value list, const Value &newItem, const Value &oldItem)
+{
+    const Value newImages = newItem["Images"].isArray() ? newItem["Images"] : Value::array();
+    const Value oldImages = oldItem["Images"].isArray() ? oldItem["Images"] : Value::array();
+    if (newImages.isEmpty() && oldImages.isEmpty())
+        return;
+    for (const Value &image : oldImages.items())
+        if (!listHolds(newImages, image) && BRWSyncPayloads::isCanonicalUUID(image))
+            m_filesToDelete.append(listItemWithType(2, image.toString()));
+    for (const Value &image : newImages.items())
+        if (!listHolds(oldImages, image) && BRWSyncPayloads::isCanonicalUUID(image))
+            list.append(listItemWithType(2, image.toString()));
+}
+
+void BRWSyncServer::mergeBatchesFromIphone(const Value &partner, const Value &local, Value into,
+                                           const Value &lastSyncDate)
+{
+    using BRWSyncPayloads::dateLastModified;
+    using BRWSyncPayloads::isLater;
+    const Value p = partner.isArray() ? partner : Value::array();
+    const Value m = local.isArray() ? local : Value::array();
+    Value result = Value::array();
+    std::vector<Value> added;
+    auto deleteBatch = [this](const Value &batch) {
+        m_filesToDelete.append(listItemWithType(1, batch["UUID"].toString()));
+        addNeededImagesToPushPullArray(Value::array(), Value(), batch); // its images into the delete list
+    };
+    for (const Value &pb : p.items()) {
+        const Value mb = batchWithUUID(m, pb["UUID"]);
+        const QString uuid = pb["UUID"].toString();
+        if (mb.isDictionary()) {
+            if (isLater(dateLastModified(pb), dateLastModified(mb))) {
+                result.append(pb);
+                m_filesToPull.append(listItemWithType(1, uuid));
+                addNeededImagesToPushPullArray(m_filesToPull, pb, mb);
+            } else {
+                result.append(mb);
+                if (isLater(dateLastModified(mb), dateLastModified(pb))) {
+                    m_filesToPush.append(listItemWithType(1, uuid));
+                    addNeededImagesToPushPullArray(m_filesToPush, mb, pb);
+                }
+            }
+        } else if (isLater(dateLastModified(pb), lastSyncDate)) {
+            added.push_back(pb);
+            m_filesToPull.append(listItemWithType(1, uuid));
+            addNeededImagesToPushPullArray(m_filesToPull, pb, Value());
+        } else {
+            deleteBatch(pb);
+        }
+    }
+    for (const Value &mb : m.items()) {
+        if (batchWithUUID(p, mb["UUID"]).isDictionary())
+            continue;
+        if (isLater(dateLastModified(mb), lastSyncDate)) {
+            added.push_back(mb);
+            m_filesToPush.append(listItemWithType(1, mb["UUID"].toString()));
+            addNeededImagesToPushPullArray(m_filesToPush, mb, Value());
+        } else {
+            deleteBatch(mb);
+        }
+    }
+    std::stable_sort(added.begin(), added.end(), [](const Value &a, const Value &b) {
+        return BRWSyncPayloads::isLater(dateLastModified(b), dateLastModified(a));
+    });
+    for (const Value &batch : added)
+        result.append(batch);
+    into.set("Batches", result);
+}
+
+// ---- Items --------------------------------------------------------------------------------
+
+Value BRWSyncServer::payloadForItem(const Value &item)
+{
+    const auto clean = BRWSyncPayloads::listItem(item);
+    if (!clean)
+        return Value();
+    const QString uuid = (*clean)["UUID"].toString();
+    Value payload;
+    switch ((*clean)["Type"].intValue()) {
+    case 0: payload = m_store->recipe(uuid); break;
+    case 1: payload = m_store->batch(uuid); break;
+    case 2: {
+        const QByteArray thumbnail = m_store->thumbnailData(uuid);
+        const QByteArray large = m_store->largeImageData(uuid);
+        if (!thumbnail.isEmpty() && !large.isEmpty())
+            payload = Value::dictionary({{"UUID", uuid}, {"Thumbnail", thumbnail}, {"LargeImage", large}});
+        break;
+    }
+    default: break;
+    }
+    if (!payload.isDictionary())
+        return Value();
+    payload = payload.mutableCopy();
+    payload.set("Type", (*clean)["Type"]);
+    return payload;
+}
+
+bool BRWSyncServer::storeItem(const Value &payload)
+{
+    if (!payload.isDictionary() || !payload["Type"].isInteger())
+        return false;
+    const long long type = payload["Type"].longLongValue();
+    const Value uuid = payload["UUID"];
+    // Identities name records and picture files here: only canonical UUID text is taken.
+    if (!BRWSyncPayloads::isCanonicalUUID(uuid)) {
+        qCWarning(lcSync) << "refused an item without a proper identity";
+        return false;
+    }
+    if (type == 2) {
+        const Value thumbnail = payload["Thumbnail"];
+        const Value large = payload["LargeImage"];
+        if (!thumbnail.isData() || !large.isData() || QImage::fromData(thumbnail.toData()).isNull()
+            || QImage::fromData(large.toData()).isNull()) {
+            qCWarning(lcSync) << "refused a picture that does not read as an image";
+            return false;
+        }
+        m_store->addImage(thumbnail.toData(), large.toData(), uuid.toString());
+        return true;
+    }
+    if (type != 0 && type != 1)
+        return false;
+    Value record = payload.mutableCopy();
+    record.remove("Type");
+    if (type == 1)
+        m_store->addBatch(record);
+    else
+        m_store->addRecipe(record);
+    return true;
+}
+
+void BRWSyncServer::pushRecipeToiPhone()
+{
+    if (!m_syncing) {
+        protocolViolation(QStringLiteral("asked to push items by the side that answers"));
+        return;
+    }
+    while (!m_filesToPush.isEmpty()) {
+        sendStatusMessage(QStringLiteral("Sending Recipes, Batches and Images"), 0, m_filesToPush.size());
+        const Value payload = payloadForItem(m_filesToPush[0]);
+        m_filesToPush.removeAt(0);
+        if (payload.isDictionary()) {
+            sendSyncMessageWithTag(BRWSyncTagPushedItem, payload);
+            return;
+        }
+    }
+    pullRecipeFromiPhone();
+}
+
+void BRWSyncServer::receivedRecipeFromMac(const MTMessage &message)
+{
+    sendStatusMessage(QStringLiteral("Receiving Recipes, Batches and Images"));
+    storeItem(dictionaryFromData(message.dataContent()));
+    sendSyncMessageWithTag(BRWSyncTagPushedItemAck);
+}
+
+void BRWSyncServer::pullRecipeFromiPhone()
+{
+    if (m_filesToPull.isEmpty()) {
+        sendDeleteList();
+        return;
+    }
+    sendStatusMessage(QStringLiteral("Requesting Recipes From Device"));
+    const Value item = m_filesToPull[0];
+    m_filesToPull.removeAt(0);
+    sendSyncMessageWithTag(BRWSyncTagPullRequest, item);
+}
+
+void BRWSyncServer::receivedRecipeRequestFromMac(const MTMessage &message)
+{
+    sendStatusMessage(QStringLiteral("Sending Recipes, Batches and Images to Mac"));
+    const Value payload = payloadForItem(dictionaryFromData(message.dataContent()));
+    if (payload.isDictionary())
+        sendSyncMessageWithTag(BRWSyncTagPulledItem, payload);
+    else
+        sendSyncMessageWithTag(BRWSyncTagPulledItem);
+}
+
+void BRWSyncServer::receivedRecipeFromiPhone(const MTMessage &message)
+{
+    if (!m_syncing) {
+        protocolViolation(QStringLiteral("sent a pulled item that nobody asked for"));
+        return;
+    }
+    storeItem(dictionaryFromData(message.dataContent()));
+    pullRecipeFromiPhone();
+}
+
+// ---- Deletions ----------------------------------------------------------------------------
+
+void BRWSyncServer::sendDeleteList()
+{
+    if (m_filesToDelete.isEmpty()) {
+        requestGroupsListFromIphone();
+        return;
+    }
+    processDeleteList();
+    sendStatusMessage(QStringLiteral("Removing Unwanted Recipes"));
+    sendSyncMessageWithTag(BRWSyncTagDeleteList, Value::dictionary({{"List", m_filesToDelete}}));
+}
+
+void BRWSyncServer::receivedDeleteList(const MTMessage &message)
+{
+    sendStatusMessage(QStringLiteral("Removing Unwanted Recipes"));
+    const Value payload = dictionaryFromData(message.dataContent());
+    m_filesToDelete = Value::array();
+    for (const Value &item : payload["List"].items())
+        if (const auto clean = BRWSyncPayloads::listItem(item))
+            m_filesToDelete.append(*clean);
+    processDeleteList();
+    sendSyncMessageWithTag(BRWSyncTagDeleteListAck);
+}
+
+void BRWSyncServer::processDeleteList()
+{
+    for (const Value &item : m_filesToDelete.items()) {
+        const auto clean = BRWSyncPayloads::listItem(item);
+        if (!clean)
+            continue;
+        const QString uuid = (*clean)["UUID"].toString();
+        switch ((*clean)["Type"].intValue()) {
+        case 0: m_store->removeRecipe(uuid); break;
+        case 1: m_store->removeBatch(uuid); break;
+        case 2: m_store->removeImage(uuid); break;
+        default: break;
+        }
+    }
+}
+
+// ---- Groups -------------------------------------------------------------------------------
+
+void BRWSyncServer::requestGroupsListFromIphone()
+{
+    if (!m_syncing) {
+        protocolViolation(QStringLiteral("asked for groups by the side that answers"));
+        return;
+    }
+    sendStatusMessage(QStringLiteral("Updating Groups"));
+    sendSyncMessageWithTag(BRWSyncTagGroupsRequest);
+}
+
+void BRWSyncServer::sendGroups()
+{
+    sendStatusMessage(QStringLiteral("Updating Groups"));
+    sendSyncMessageWithTag(BRWSyncTagGroups, m_store->groups());
+}
+
+Value BRWSyncServer::convertGroupsFileToMergingFormat(const Value &groupsList)
+{
+    Value byUUID = Value::dictionary();
+    for (const Value &group : groupsList["Groups"].items())
+        if (group.isDictionary() && group["UUID"].isString())
+            byUUID.set(group["UUID"].toString(), group);
+    return byUUID;
+}
+
+void BRWSyncServer::processGroupsList(const MTMessage &message)
+{
+    // A missing list would read as "the partner has no groups" and delete them here.
+    const auto received = BRWSyncPayloads::groupsList(dictionaryFromData(message.dataContent()));
+    if (!received) {
+        protocolViolation(QStringLiteral("the partner's groups are missing or malformed"));
+        return;
+    }
+    const Value local = m_store->groups();
+    const Value merged = mergeDataFile(convertGroupsFileToMergingFormat(*received),
+                                       convertGroupsFileToMergingFormat(local), dateLastSync(), false);
+    std::set<QString> deletedRecipes;
+    for (const Value &item : m_filesToDelete.items())
+        if (item["Type"].intValue() == 0)
+            deletedRecipes.insert(item["UUID"].toString());
+    Value groups = Value::array();
+    for (const auto &[uuid, group] : merged.map()) {
+        Value contents = group["KeysOfContents"].isArray() ? group["KeysOfContents"] : Value::array();
+        for (int i = contents.size() - 1; i >= 0; --i)
+            if (deletedRecipes.count(contents[i].toString()))
+                contents.removeAt(i);
+        Value kept = group;
+        kept.set("KeysOfContents", contents);
+        groups.append(kept);
+    }
+    const Value list = Value::dictionary({{"Groups", groups}});
+    m_store->updateGroups(list);
+    sendSyncMessageWithTag(BRWSyncTagMergedGroups, list);
+}
+
+void BRWSyncServer::receivedGroupsFromMac(const MTMessage &message)
+{
+    const auto received = BRWSyncPayloads::groupsList(dictionaryFromData(message.dataContent()));
+    if (!received) {
+        protocolViolation(QStringLiteral("the merged groups are missing or malformed"));
+        return;
+    }
+    m_store->updateGroups(*received);
+    sendSyncMessageWithTag(BRWSyncTagMergedGroupsAck);
+}
