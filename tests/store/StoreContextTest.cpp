@@ -169,6 +169,37 @@ TEST_F(StoreContextTest, UndoReversesAttributeChangesAndInsertsInOneGroup)
     EXPECT_EQ(parent->relatedObjects(QStringLiteral("children")), std::vector<StoreObject *>{child});
 }
 
+TEST_F(StoreContextTest, ChildrenStayCurrentThroughMovesDeletesUndoAndRollback)
+{
+    auto context = open();
+    StoreObject *a = insertParent(*context, "A", "a");
+    StoreObject *b = insertParent(*context, "B", "b");
+    StoreObject *c1 = context->insertObject("Child");
+    StoreObject *c2 = context->insertObject("Child");
+    a->addRelatedObject("children", c1);
+    a->addRelatedObject("children", c2);
+    ASSERT_TRUE(context->save());
+    context->undoManager()->removeAllActions();
+    using List = std::vector<StoreObject *>;
+    ASSERT_EQ(a->relatedObjects("children"), (List{c1, c2}));
+    ASSERT_EQ(b->relatedObjects("children"), List{});
+
+    c1->setRelatedObject("parent", b);
+    EXPECT_EQ(a->relatedObjects("children"), List{c2});
+    EXPECT_EQ(b->relatedObjects("children"), List{c1});
+    context->deleteObject(c2);
+    EXPECT_EQ(a->relatedObjects("children"), List{});
+    context->undoManager()->undo();
+    EXPECT_EQ(a->relatedObjects("children"), List{c2});
+    StoreObject *c3 = context->insertObject("Child");
+    c3->setRelatedObject("parent", a);
+    EXPECT_EQ(a->relatedObjects("children"), (List{c2, c3}));
+
+    context->rollback();
+    EXPECT_EQ(a->relatedObjects("children"), (List{c1, c2}));
+    EXPECT_EQ(b->relatedObjects("children"), List{});
+}
+
 TEST_F(StoreContextTest, RollbackForgetsUnsavedChanges)
 {
     auto context = open();

@@ -127,6 +127,32 @@ std::vector<StoreObject *> StoreContext::selectRows(Table &t, const QString &whe
     return rows;
 }
 
+std::vector<StoreObject *> StoreContext::matchingRows(Table &t, const QString &where,
+                                                      const std::function<void(StoreDatabase::Statement &)> &bind,
+                                                      bool *failed)
+{
+    if (isReadOnly() || !t.complete)
+        return selectRows(t, where, bind, failed);
+    std::vector<qint64> ids;
+    StoreDatabase::Statement *s = m_db.statement(QStringLiteral("SELECT \"_id\" FROM %1 %2").arg(t.quotedName, where));
+    if (!s) {
+        *failed = true;
+        return {};
+    }
+    if (bind)
+        bind(*s);
+    while (s->next())
+        ids.push_back(s->integer(0));
+    *failed = s->failed();
+    s->reset();
+    std::vector<StoreObject *> rows;
+    rows.reserve(ids.size());
+    for (qint64 id : ids)
+        if (StoreObject *o = objectAt(t.index, id))
+            rows.push_back(o);
+    return rows;
+}
+
 StoreObject *StoreContext::objectAt(int entityIndex, qint64 id)
 {
     if (entityIndex < 0 || id == 0)
@@ -156,8 +182,8 @@ StoreObject *StoreContext::insertObject(const QString &entityName)
     object->m_links.assign(t.entity->relationships.size(), 0);
     object->m_manyToMany.resize(t.entity->relationships.size());
     for (size_t r = 0; r < t.entity->relationships.size(); ++r)
-        if (m_schema->isManyToMany(t.entity->relationships[r]))
-            object->m_manyToMany[r] = std::vector<qint64>();
+        if (t.entity->relationships[r].toMany)
+            object->m_manyToMany[r] = std::vector<qint64>(); // no stored row names a new object
     object->m_deleted = true; // markInserted brings it to life and registers the undo
     StoreObject *raw = object.get();
     t.objects.emplace(raw->m_id, std::move(object));
@@ -198,7 +224,18 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &ent
         }
     }
     bool failed = false;
-    const std::vector<StoreObject *> rows = selectRows(t, where, bind, &failed);
+    std::vector<StoreObject *> rows;
+    const bool inMemory = !isReadOnly() && t.complete && where.isEmpty();
+    if (inMemory) {
+        // Every stored and inserted object is at hand; deleted ones are filtered below.
+        rows.reserve(t.objects.size());
+        for (const auto &[id, o] : t.objects)
+            rows.push_back(o.get());
+    } else {
+        rows = matchingRows(t, where, bind, &failed);
+        if (!failed && where.isEmpty() && !isReadOnly())
+            t.complete = true;
+    }
     if (failed) {
         if (error)
             *error = m_db.lastError();
@@ -213,7 +250,7 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &ent
     for (StoreObject *o : rows)
         if (matches(o))
             result.push_back(o);
-    if (!t.inserted.empty() || !t.updated.empty()) {
+    if (!inMemory && (!t.inserted.empty() || !t.updated.empty())) {
         std::unordered_set<qint64> seen;
         for (StoreObject *o : rows)
             seen.insert(o->m_id);
@@ -224,14 +261,14 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &ent
                     result.push_back(o);
                 }
     }
+    // Identity order first, so equal sort values keep one stable order whatever the source.
+    std::sort(result.begin(), result.end(), [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
     if (sortKey >= 0) {
         const bool ascending = sort->ascending;
         std::stable_sort(result.begin(), result.end(), [&](const StoreObject *a, const StoreObject *b) {
             const int order = StorePredicate::compare(a->m_values[size_t(sortKey)], b->m_values[size_t(sortKey)]);
             return ascending ? order < 0 : order > 0;
         });
-    } else {
-        std::sort(result.begin(), result.end(), [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
     }
     return result;
 }
@@ -281,8 +318,19 @@ std::vector<StoreObject *> StoreContext::related(const StoreObject *constObject,
     Table &t = table(targetIndex);
     const int inverse = t.entity->relationshipIndex(r.inverse);
     const qint64 id = object->m_id;
-    const std::vector<StoreObject *> rows = selectRows(t, QStringLiteral("WHERE %1 = ?").arg(StoreSchema::quoted(r.inverse)),
-                          [id](StoreDatabase::Statement &s) { s.bind(1, id); });
+    // A writing context keeps the children's identities once read (changeLink and unmarkDeleted
+    // keep them current), so a list of parents does not read the file once per parent.
+    auto &known = object->m_manyToMany[size_t(relationship)];
+    if (!isReadOnly() && known) {
+        for (qint64 childID : *known)
+            if (StoreObject *o = objectAt(targetIndex, childID); o && !o->m_deleted && o->m_links[size_t(inverse)] == id)
+                result.push_back(o);
+        return result;
+    }
+    bool failed = false;
+    const std::vector<StoreObject *> rows = matchingRows(
+        t, QStringLiteral("WHERE %1 = ?").arg(StoreSchema::quoted(r.inverse)),
+        [id](StoreDatabase::Statement &s) { s.bind(1, id); }, &failed);
     std::unordered_set<qint64> seen;
     for (StoreObject *o : rows)
         if (seen.insert(o->m_id).second && !o->m_deleted && o->m_links[size_t(inverse)] == id)
@@ -294,7 +342,32 @@ std::vector<StoreObject *> StoreContext::related(const StoreObject *constObject,
                 result.push_back(o);
             }
     std::sort(result.begin(), result.end(), [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
+    if (!isReadOnly() && !failed) {
+        known = std::vector<qint64>();
+        for (const StoreObject *o : result)
+            known->push_back(o->m_id);
+    }
     return result;
+}
+
+void StoreContext::noteChild(StoreObject *child, int relationship, qint64 parentID, bool present)
+{
+    if (parentID == 0)
+        return;
+    const StoreRelationship &r = child->m_entity->relationships[size_t(relationship)];
+    Table &parents = table(m_schema->entityIndex(r.target));
+    const auto found = parents.objects.find(parentID);
+    if (found == parents.objects.end())
+        return;
+    auto &known = found->second->m_manyToMany[size_t(parents.entity->relationshipIndex(r.inverse))];
+    if (!known)
+        return;
+    const auto at = std::lower_bound(known->begin(), known->end(), child->m_id);
+    const bool there = at != known->end() && *at == child->m_id;
+    if (present && !there)
+        known->insert(at, child->m_id);
+    else if (!present && there)
+        known->erase(at);
 }
 
 void StoreContext::snapshot(StoreObject *object)
@@ -333,6 +406,8 @@ void StoreContext::changeLink(StoreObject *object, int relationship, qint64 targ
     snapshot(object);
     const qint64 old = current;
     current = targetID;
+    noteChild(object, relationship, old, false);
+    noteChild(object, relationship, targetID, true);
     markUpdated(object);
     registerUndo([this, object, relationship, old] { changeLink(object, relationship, old); });
 }
@@ -394,6 +469,10 @@ void StoreContext::unmarkDeleted(StoreObject *object)
     } else {
         t.inserted[object->m_id] = object;
     }
+    // Back among its parents' children, which may have been read while it was gone.
+    for (size_t r = 0; r < object->m_links.size(); ++r)
+        if (!object->m_entity->relationships[r].toMany)
+            noteChild(object, int(r), object->m_links[r], true);
     registerUndo([this, object] { markDeleted(object); });
 }
 

@@ -81,6 +81,9 @@ private:
     void readRow(Table &table, StoreObject &object, StoreDatabase::Statement &row);
     std::vector<StoreObject *> selectRows(Table &table, const QString &where, const std::function<void(StoreDatabase::Statement &)> &bind,
                                           bool *failed = nullptr);
+    // selectRows, or for a complete table only the matching identities, mapped to its objects.
+    std::vector<StoreObject *> matchingRows(Table &table, const QString &where,
+                                            const std::function<void(StoreDatabase::Statement &)> &bind, bool *failed);
     qint64 nextID(Table &table);
     void registerUndo(std::function<void()> action);
 
@@ -95,6 +98,8 @@ private:
     void snapshot(StoreObject *object);
 
     std::vector<StoreObject *> related(const StoreObject *object, int relationship);
+    // Keeps a parent's known children current when a child's link to it changes.
+    void noteChild(StoreObject *child, int relationship, qint64 parentID, bool present);
     std::vector<qint64> &manyToManyIDs(StoreObject *object, int relationship);
     bool writeChanges(QStringList &details);
     QString describe(const StoreObject *object) const;

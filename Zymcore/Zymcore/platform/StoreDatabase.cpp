@@ -183,7 +183,8 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error)
         }
     }
     QString pragmaError;
-    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON"), &pragmaError)) {
+    // A page cache that holds a whole library: lists re-read their tables often.
+    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456"), &pragmaError)) {
         if (error)
             *error = QStringLiteral("SQLite cannot prepare the file: %1").arg(pragmaError);
         close();

@@ -75,6 +75,7 @@ private:
     bool m_inStore = false; // a row exists for it as of the last save
     bool m_deleted = false;
     bool m_updated = false;
-    // Loaded many-to-many sides: relationship index -> ids, once read or changed.
+    // To-many sides once read (relationship index -> ids): the many-to-many links, and in a
+    // writing context the known children of a one-to-many relationship.
     std::vector<std::optional<std::vector<qint64>>> m_manyToMany;
 };
