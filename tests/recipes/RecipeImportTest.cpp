@@ -113,7 +113,9 @@ TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
     EXPECT_EQ(group["KeysOfContents"].size(), 2);
     EXPECT_GE(group["DateLastModified"].dateValue(), before.dateValue() - 1);
 
-    // The same store again replaces what the first import made.
+    // The same store again replaces what the first import made; a replaced recipe takes its
+    // batches with it.
+    recipes.addBatchToRecipeWithUUID(recipeUUID(0));
     runImport(recipes, [&](auto progress, auto done) {
         recipes.unbundleRecipesFromDictionary(storeOfThree(), progress, done);
     });

@@ -109,8 +109,10 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
     recipe.remove("Batches");
     ensureIdentity(recipe);
 
-    if (BRWEntity *former = firstWithUUID("BRWRecipeEntity", recipe["UUID"].toString()))
-        context()->deleteObject(former);
+    // The replaced recipe goes with its batches and pictures, as every deleted recipe does.
+    if (auto *former
+        = dynamic_cast<BRWRecipeEntity *>(firstWithUUID("BRWRecipeEntity", recipe["UUID"].toString())))
+        library.deleteRecipeEntity(former, false);
     auto *entity = context()->insert<BRWRecipeEntity>("BRWRecipeEntity");
     library.ensureRecipeLatestVersion(recipe);
     checkProfileForRecipeOrBatch(recipe, false);
@@ -122,8 +124,9 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
             continue;
         }
         ensureIdentity(batch);
-        if (BRWEntity *former = firstWithUUID("BRWRecipeBatchEntity", batch["UUID"].toString()))
-            context()->deleteObject(former);
+        if (auto *former = dynamic_cast<BRWRecipeBatchEntity *>(
+                firstWithUUID("BRWRecipeBatchEntity", batch["UUID"].toString())))
+            library.deleteBatchEntity(former, false);
         auto *batchEntity = context()->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
         library.ensureBatchLatestVersion(batch);
         checkProfileForRecipeOrBatch(batch, true);

@@ -201,6 +201,7 @@ public:
     static BRWImageEntity *imageEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
 
 private:
+    friend class BRWRecipeDataStoreImportOperation;
     BRWRecipes();
     struct Staging;
 
