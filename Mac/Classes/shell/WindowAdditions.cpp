@@ -65,7 +65,10 @@ void centreAndShow(QWidget *window)
         return;
     const QWidget *main = mainWindow();
     const QRect reference = main ? main->frameGeometry() : QRect();
-    const QSize size = window->frameGeometry().size();
+    // A window not yet shown has no frame; take the main window's frame as the estimate of its own.
+    QSize size = window->frameGeometry().size();
+    if (!window->isVisible() && main)
+        size += main->frameGeometry().size() - main->size();
     window->move(reference.x() + reference.width() / 2 - size.width() / 2,
         reference.y() + reference.height() / 2 - size.height() / 2);
     window->show();
