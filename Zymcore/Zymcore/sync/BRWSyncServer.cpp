@@ -381,7 +381,7 @@ void BRWSyncServer::finalizeSyncOnIphone()
             return;
         m_didError = false;
         m_syncing = false;
-        NotificationCenter::defaultCenter().post(SyncCompletedNotification);
+        NotificationCenter::defaultCenter().post(SyncCompletedNotification, this);
     } else {
         m_didError = true;
         m_store->rollback();
@@ -390,7 +390,7 @@ void BRWSyncServer::finalizeSyncOnIphone()
         if (!self)
             return;
         m_syncing = false;
-        NotificationCenter::defaultCenter().post(SyncErroredNotification);
+        NotificationCenter::defaultCenter().post(SyncErroredNotification, this);
     }
 }
 
@@ -422,7 +422,7 @@ void BRWSyncServer::abortTimedOut()
     if (m_store->hasChanges())
         m_store->rollback();
     m_syncing = false;
-    NotificationCenter::defaultCenter().post(SyncAbortedNotification);
+    NotificationCenter::defaultCenter().post(SyncAbortedNotification, this);
 }
 
 void BRWSyncServer::abortSyncReceived()
@@ -431,7 +431,7 @@ void BRWSyncServer::abortSyncReceived()
     if (m_store->hasChanges())
         m_store->rollback();
     m_syncing = false;
-    NotificationCenter::defaultCenter().post(SyncAbortedNotification);
+    NotificationCenter::defaultCenter().post(SyncAbortedNotification, this);
 }
 
 void BRWSyncServer::messageBrokerDidSendMessage(MTMessageBroker *, const MTMessage &message)
@@ -450,12 +450,12 @@ void BRWSyncServer::messageBrokerDidSendMessage(MTMessageBroker *, const MTMessa
         } else {
             return; // the exchange already ended and said so
         }
-        NotificationCenter::defaultCenter().post(SyncAbortedNotification);
+        NotificationCenter::defaultCenter().post(SyncAbortedNotification, this);
     } else if (message.tag() == BRWSyncTagEnd && m_syncing) {
         m_syncing = false;
         const bool failed = m_didError;
         m_didError = false;
-        NotificationCenter::defaultCenter().post(failed ? SyncErroredNotification : SyncCompletedNotification);
+        NotificationCenter::defaultCenter().post(failed ? SyncErroredNotification : SyncCompletedNotification, this);
     }
 }
 

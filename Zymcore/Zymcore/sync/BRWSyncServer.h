@@ -78,7 +78,8 @@ public:
     static QString uuid();
     static Value distantPast();
 
-    // Internal notifications of an ended exchange, posted with no object.
+    // Internal notifications of an ended exchange, posted with the engine as sender; a
+    // coordinator in the middle of its own exchange ignores those of other engines.
     static const QString SyncCompletedNotification; // "SyncCompleted"
     static const QString SyncErroredNotification;   // "SyncErrored"
     static const QString SyncAbortedNotification;   // "SyncAborted"

@@ -3,6 +3,7 @@
 
 #include <QLoggingCategory>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -56,10 +57,23 @@ MTMessageBroker::MTMessageBroker(QTcpSocket *socket) : m_socket(socket)
 MTMessageBroker::~MTMessageBroker()
 {
     m_delegate = nullptr;
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
+    if (!m_socket)
+        return;
+    // A graceful close, so that the last frames written (the exchange's end) still reach the
+    // peer; a peer that does not close its side in time is cut off.
+    QTcpSocket *socket = m_socket;
+    socket->disconnect(this);
+    socket->setParent(nullptr);
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
     }
+    QTimer::singleShot(5000, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
 }
 
 void MTMessageBroker::sendMessage(const MTMessage &message)

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sync/BRWSyncPartners.h"
+
+#include "platform/UserDefaults.h"
+#include "sync/BRWSyncServer.h"
+
+namespace BRWSyncPartners
+{
+
+namespace {
+const QString kSyncDevices = QStringLiteral("SyncDevices");
+}
+
+QString partnerID(const Value &info)
+{
+    return info["UUID"].toString() + QLatin1Char('-') + info["CFBundleIdentifier"].toString();
+}
+
+Value loadRecords()
+{
+    const Value stored = UserDefaults::standard().object(kSyncDevices);
+    return stored.isDictionary() ? stored.mutableCopy() : Value::dictionary();
+}
+
+void storeRecords(const Value &records)
+{
+    UserDefaults::standard().set(kSyncDevices, records);
+    UserDefaults::standard().synchronize();
+}
+
+bool addRecord(Value records, const Value &info)
+{
+    const QString id = partnerID(info);
+    const Value existing = records[id];
+    Value record = info.mutableCopy();
+    const bool existed = existing.isDictionary();
+    record.set("LastSync", existed && existing["LastSync"].isDate() ? existing["LastSync"] : BRWSyncServer::distantPast());
+    records.set(id, record);
+    return existed;
+}
+
+Value lastSync(const Value &info)
+{
+    const Value date = loadRecords()[partnerID(info)]["LastSync"];
+    return date.isDate() ? date : BRWSyncServer::distantPast();
+}
+
+void setLastSyncNow(const Value &info)
+{
+    Value records = loadRecords();
+    const QString id = partnerID(info);
+    Value record = records[id].isDictionary() ? records[id] : info.mutableCopy();
+    record.set("LastSync", Value::now());
+    records.set(id, record);
+    storeRecords(records);
+}
+
+void removeRecord(const Value &info)
+{
+    Value records = loadRecords();
+    records.remove(partnerID(info));
+    storeRecords(records);
+}
+
+QString listeningStatusText(const QString &message, int ofTasks)
+{
+    if (ofTasks == 1)
+        return message;
+    const int dots = ((ofTasks % 4) + 4) % 4;
+    return message + QStringLiteral("...").left(dots);
+}
+
+QString connectingStatusText(const QString &message, int ofTasks)
+{
+    if (ofTasks == 1)
+        return message;
+    const int dots = (((3 - ofTasks) % 4) + 4) % 4;
+    return message + QStringLiteral("....").left(dots);
+}
+
+} // namespace BRWSyncPartners

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sync/BRWSyncSlave.h"
+
+#include "calculations/LocalizedString.h"
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "sync/BRWLocalhostAddresses.h"
+#include "sync/BRWSyncNotifications.h"
+#include "sync/BRWSyncPartners.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSync)
+
+namespace {
+QHostAddress gListenAddress = QHostAddress(QHostAddress::AnyIPv4);
+const QString kServiceType = QStringLiteral("_Zymora2._tcp.");
+const QString kServiceDomain = QStringLiteral("local.");
+} // namespace
+
+void BRWSyncSlave::setListenAddressForTesting(const QHostAddress &address)
+{
+    gListenAddress = address;
+}
+
+BRWSyncSlave &BRWSyncSlave::sharedInstance()
+{
+    static BRWSyncSlave *slave = new BRWSyncSlave(); // lives as long as the process
+    return *slave;
+}
+
+BRWSyncSlave::BRWSyncSlave()
+{
+    auto &center = NotificationCenter::defaultCenter();
+    // The end of another engine's exchange (this computer syncing as connecting side) resets an
+    // idle listening side, but never tears down an exchange of its own that is still running.
+    auto foreign = [this](const Notification &n) { return m_syncServer && n.sender != m_syncServer.data(); };
+    center.addObserver(this, BRWSyncServer::SyncCompletedNotification, nullptr, [this, foreign](const Notification &n) {
+        if (!foreign(n))
+            resetAfterSync();
+    });
+    center.addObserver(this, BRWSyncServer::SyncErroredNotification, nullptr, [this, foreign](const Notification &n) {
+        if (!foreign(n))
+            resetAfterSync();
+    });
+    center.addObserver(this, BRWSyncServer::SyncAbortedNotification, nullptr, [this, foreign](const Notification &n) {
+        if (foreign(n))
+            return;
+        resetAfterSync();
+        NotificationCenter::defaultCenter().post(BRWSyncSlaveDidAbort, this);
+    });
+}
+
+BRWSyncSlave::~BRWSyncSlave()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    stopService();
+}
+
+void BRWSyncSlave::start()
+{
+    checkForWirelessAndStart();
+}
+
+void BRWSyncSlave::checkForWirelessAndStart()
+{
+    const int generation = m_generation;
+    BRWLocalhostAddresses::getLocalhostAddressWithCompletion(this, [this, generation](const BRWLocalhostAddresses::Addresses &addresses) {
+        // Only a computer on a network can be found by a peer; a stop meanwhile wins.
+        if (!addresses.isEmpty() && generation == m_generation)
+            startService();
+    });
+}
+
+void BRWSyncSlave::startService()
+{
+    m_running = true;
+    if (m_listeningSocket)
+        m_listeningSocket->close();
+    if (m_netService)
+        m_netService->stop();
+    m_netService.reset();
+    m_published = false;
+    m_listeningSocket = std::make_unique<QTcpServer>();
+    m_listeningSocket->setMaxPendingConnections(1);
+    connect(m_listeningSocket.get(), &QTcpServer::newConnection, this, &BRWSyncSlave::acceptConnection);
+    if (!m_listeningSocket->listen(gListenAddress, 0)) {
+        qCWarning(lcSync) << "cannot listen for sync partners:" << m_listeningSocket->errorString();
+        m_listeningSocket.reset();
+        return;
+    }
+    BRWSyncService service;
+    service.type = kServiceType;
+    service.domain = kServiceDomain;
+    service.port = m_listeningSocket->serverPort();
+    service.txt.insert(QStringLiteral("UUID"), BRWSyncServer::uuid().toUtf8());
+    service.txt.insert(QStringLiteral("Device"), BRWSyncService::deviceTypeText(0));
+    service.txt.insert(QStringLiteral("CFBundleIdentifier"), QByteArrayLiteral("com.marrowdale.zymora-mac"));
+    m_netService = BRWServiceDiscovery::makePublisher();
+    connect(m_netService.get(), &BRWServicePublisher::didPublish, this, [this] { m_published = true; });
+    connect(m_netService.get(), &BRWServicePublisher::didNotPublish, this, &BRWSyncSlave::publicationFailed);
+    m_netService->publish(service);
+}
+
+void BRWSyncSlave::publicationFailed(const QString &reason)
+{
+    // Without the published service no peer can find this computer: stop, and say why.
+    qCWarning(lcSync) << "the sync service could not be published:" << reason;
+    stopService();
+    NotificationCenter::defaultCenter().post(
+        BRWSyncSlaveDidError, this,
+        Value::dictionary({{BRWSyncSlaveStatus, Localized_String(QStringLiteral("Sync is not available: %@"))
+                                                    .replace(QStringLiteral("%@"), reason)}}));
+}
+
+void BRWSyncSlave::stop()
+{
+    stopService();
+}
+
+void BRWSyncSlave::stopService()
+{
+    ++m_generation;
+    m_running = false;
+    resetAfterSync();
+    if (m_listeningSocket) {
+        m_listeningSocket->disconnect(this);
+        m_listeningSocket->close();
+        m_listeningSocket.reset();
+    }
+    if (m_netService) {
+        m_netService->disconnect(this);
+        m_netService->stop();
+        m_netService.reset();
+    }
+    m_published = false;
+}
+
+void BRWSyncSlave::abortSync()
+{
+    if (m_syncServer)
+        m_syncServer->abortSync();
+}
+
+void BRWSyncSlave::acceptConnection()
+{
+    while (m_listeningSocket && m_listeningSocket->hasPendingConnections()) {
+        QTcpSocket *socket = m_listeningSocket->nextPendingConnection();
+        if (m_connectionSocket || m_syncServer) {
+            // One partner at a time: a second one is turned away without disturbing the first.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto broker = MTMessageBroker::brokerWithSocket(socket);
+        if (!broker) {
+            socket->deleteLater();
+            continue;
+        }
+        m_connectionSocket = socket;
+        auto *server = new BRWSyncServer(std::move(broker));
+        server->setDelegate(this);
+        m_syncServer = server;
+    }
+}
+
+void BRWSyncSlave::resetAfterSync()
+{
+    m_connectionSocket = nullptr; // the broker owns it and closes it with the engine
+    if (m_syncServer) {
+        m_syncServer->setDelegate(nullptr);
+        // The engine may be reporting right now: it goes once it has returned.
+        m_syncServer->deleteLater();
+        m_syncServer = nullptr;
+    }
+}
+
+void BRWSyncSlave::serverStatusMessage(const QString &text, int, int ofTasks)
+{
+    NotificationCenter::defaultCenter().post(
+        BRWSyncSlaveDidChangeStatus, this,
+        Value::dictionary({{BRWSyncSlaveStatus, BRWSyncPartners::listeningStatusText(text, ofTasks)}}));
+}
+
+void BRWSyncSlave::allowNewSyncPartner(const Value &info, std::function<void(bool)> response)
+{
+    m_syncPartnersDict = BRWSyncPartners::loadRecords();
+    if (BRWSyncPartners::addRecord(m_syncPartnersDict, info)) {
+        response(true);
+        return;
+    }
+    const int choice = AlertService::show(
+        Localized_String(QStringLiteral("New Sync Partner")),
+        Localized_String(QStringLiteral("Another device wants to sync with this device. Do you want to allow that?")),
+        {Localized_String(QStringLiteral("Sync")), Localized_String(QStringLiteral("Cancel"))},
+        AlertService::Style::Informational);
+    response(choice == 0);
+}
+
+bool BRWSyncSlave::prepareForSync()
+{
+    NotificationCenter::defaultCenter().post(BRWSyncSlaveDidConnect, this);
+    BRWSyncPartners::storeRecords(m_syncPartnersDict);
+    return true;
+}
+
+Value BRWSyncSlave::dateLastSyncWithPartner(const Value &info)
+{
+    return BRWSyncPartners::lastSync(info);
+}
+
+void BRWSyncSlave::finalizeSyncWithPartner(const Value &info)
+{
+    BRWSyncPartners::setLastSyncNow(info);
+    NotificationCenter::defaultCenter().post(BRWSyncSlaveDidFinish, this);
+}
+
+void BRWSyncSlave::resetSyncDueToSyncErrorWithPartner(const Value &info)
+{
+    BRWSyncPartners::removeRecord(info);
+    NotificationCenter::defaultCenter().post(BRWSyncSlaveDidError, this);
+}

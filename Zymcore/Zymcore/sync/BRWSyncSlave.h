@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "platform/Value.h"
+#include "sync/BRWServiceDiscovery.h"
+#include "sync/BRWSyncServer.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+// The listening side of the sync service, one per process: it listens on a port the system
+// picks, publishes "_Zymora2._tcp." in "local." with this device's TXT record, accepts one peer
+// at a time, runs the exchange in the answering role, asks the user before syncing with a
+// partner it has no record of, keeps the partner records and reports through its exported
+// notifications (BRWSyncNotifications.h).
+class BRWSyncSlave : public QObject, public BRWSyncServerDelegate {
+    Q_OBJECT
+public:
+    static BRWSyncSlave &sharedInstance();
+    ~BRWSyncSlave() override;
+
+    // Checks the network interfaces (off the main thread) and starts listening and publishing.
+    void start();
+    void stop();
+    void abortSync();
+
+    bool running() const { return m_running; }
+    QTcpServer *listeningSocket() const { return m_listeningSocket.get(); }
+    BRWSyncServer *syncServer() const { return m_syncServer; }
+    bool published() const { return m_published; }
+
+    // Tests keep the listening socket on 127.0.0.1; the program listens on every IPv4 address.
+    static void setListenAddressForTesting(const QHostAddress &address);
+
+    // BRWSyncServerDelegate
+    void serverStatusMessage(const QString &text, int finished, int ofTasks) override;
+    void allowNewSyncPartner(const Value &info, std::function<void(bool)> response) override;
+    bool prepareForSync() override;
+    Value dateLastSyncWithPartner(const Value &info) override;
+    void finalizeSyncWithPartner(const Value &info) override;
+    void resetSyncDueToSyncErrorWithPartner(const Value &info) override;
+
+private:
+    BRWSyncSlave();
+    void checkForWirelessAndStart();
+    void startService();
+    void stopService();
+    void resetAfterSync();
+    void acceptConnection();
+    void publicationFailed(const QString &reason);
+
+    std::unique_ptr<QTcpServer> m_listeningSocket;
+    QPointer<QTcpSocket> m_connectionSocket;
+    QPointer<BRWSyncServer> m_syncServer;
+    std::unique_ptr<BRWServicePublisher> m_netService;
+    bool m_running = false;
+    bool m_published = false;
+    int m_generation = 0; // a stop makes pending interface look-ups void
+    Value m_syncPartnersDict = Value::dictionary();
+};

@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The listening and connecting sides with a stand-in for DNS-SD: publishing, browsing,
+// resolving, connecting over 127.0.0.1, partner approval and records, and the notifications the
+// application follows.
+#include "SyncStoreFixture.h"
+
+#include "../support/TestSupport.h"
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "sync/BRWLocalhostAddresses.h"
+#include "sync/BRWSyncMainStore.h"
+#include "sync/BRWSyncMaster.h"
+#include "sync/BRWSyncNotifications.h"
+#include "sync/BRWSyncPartners.h"
+#include "sync/BRWSyncSlave.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTimer>
+
+using namespace SyncFixtures;
+using TestSupport::waitFor;
+
+namespace {
+
+struct FakeDiscovery {
+    static inline std::vector<BRWSyncService> published;
+    static inline int publishCount = 0;
+    static inline QString failure;
+    static inline class FakeBrowser *browser = nullptr;
+};
+
+class FakePublisher : public BRWServicePublisher {
+public:
+    void publish(const BRWSyncService &service) override
+    {
+        const QString failure = FakeDiscovery::failure;
+        ++FakeDiscovery::publishCount;
+        if (failure.isEmpty())
+            FakeDiscovery::published.push_back(service);
+        QTimer::singleShot(0, this, [this, failure] {
+            if (failure.isEmpty())
+                emit didPublish();
+            else
+                emit didNotPublish(failure);
+        });
+    }
+    void stop() override { FakeDiscovery::published.clear(); }
+};
+
+class FakeBrowser : public BRWServiceBrowser {
+public:
+    FakeBrowser() { FakeDiscovery::browser = this; }
+    ~FakeBrowser() override
+    {
+        if (FakeDiscovery::browser == this)
+            FakeDiscovery::browser = nullptr;
+    }
+    void browse(const QString &type, const QString &) override { browsedType = type; }
+    void stop() override {}
+    void resolve(const BRWSyncService &service, int) override
+    {
+        const auto found = resolvable.find(service.key());
+        if (found == resolvable.end())
+            return; // stays unresolved until the test says otherwise
+        const BRWSyncService resolved = found->second;
+        QTimer::singleShot(0, this, [this, resolved] { emit didResolve(resolved); });
+    }
+    void find(const BRWSyncService &service) { emit didFindService(service); }
+    void remove(const BRWSyncService &service) { emit didRemoveService(service); }
+    QString browsedType;
+    std::map<QString, BRWSyncService> resolvable;
+};
+
+// Counts the exported notifications by name.
+struct NotificationLog {
+    std::map<QString, int> counts;
+    std::vector<Value> addedServices;
+    QStringList slaveStatuses;
+    QStringList masterStatuses;
+    NotificationLog()
+    {
+        NotificationCenter::defaultCenter().addObserver(this, QString(), nullptr, [this](const Notification &n) {
+            ++counts[n.name];
+            if (n.name == BRWSyncMasterDidAddService)
+                addedServices.push_back(n.userInfo[BRWSyncMasterServiceKey]);
+            if (n.name == BRWSyncSlaveDidChangeStatus)
+                slaveStatuses << n.userInfo[BRWSyncSlaveStatus].toString();
+            if (n.name == BRWSyncMasterDidChangeStatus)
+                masterStatuses << n.userInfo[BRWSyncMasterStatus].toString();
+        });
+    }
+    ~NotificationLog() { NotificationCenter::defaultCenter().removeObserver(this); }
+    int operator[](const QString &name) const
+    {
+        const auto it = counts.find(name);
+        return it == counts.end() ? 0 : it->second;
+    }
+};
+
+class SyncSides : public SyncStoreTest {
+protected:
+    void SetUp() override
+    {
+        SyncStoreTest::SetUp();
+        FakeDiscovery::published.clear();
+        FakeDiscovery::publishCount = 0;
+        FakeDiscovery::failure.clear();
+        BRWServiceDiscovery::setFactories([] { return std::make_unique<FakePublisher>(); },
+                                          [] { return std::make_unique<FakeBrowser>(); });
+        BRWLocalhostAddresses::setAddressesForTesting(BRWLocalhostAddresses::Addresses{{"eth0", "192.0.2.10"}});
+        BRWSyncSlave::setListenAddressForTesting(QHostAddress(QHostAddress::LocalHost));
+        AlertService::installPresenter(nullptr);
+        AlertService::clearRecorded();
+    }
+    void TearDown() override
+    {
+        BRWSyncSlave::sharedInstance().stop();
+        master.reset();
+        SyncTest::settle(20);
+        BRWServiceDiscovery::setFactories(nullptr, nullptr);
+        BRWLocalhostAddresses::setAddressesForTesting(std::nullopt);
+        AlertService::installPresenter(nullptr);
+        SyncStoreTest::TearDown();
+    }
+    // Starts the listening side and offers its service to the browser as another device's.
+    BRWSyncService startSlaveAsPeer()
+    {
+        BRWSyncSlave &slave = BRWSyncSlave::sharedInstance();
+        slave.start();
+        EXPECT_TRUE(waitFor([&] { return slave.published(); }));
+        EXPECT_EQ(FakeDiscovery::published.size(), 1u);
+        BRWSyncService service = FakeDiscovery::published.empty() ? BRWSyncService() : FakeDiscovery::published[0];
+        service.name = "Brewing Laptop";
+        service.txt["UUID"] = "C0000000-0000-4000-8000-00000000000C";
+        service.addresses = {QHostAddress("::1"), QHostAddress(QHostAddress::LocalHost)};
+        return service;
+    }
+    void fillStore()
+    {
+        BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
+        store.replaceLibrary(0, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1))}}));
+        store.addRecipe(recipe(10, "Desktop Ale", daysAgo(1)));
+        store.save(nullptr);
+    }
+    std::unique_ptr<BRWSyncMaster> master;
+};
+
+} // namespace
+
+TEST_F(SyncSides, PublishesTheServiceWithItsTxtRecord)
+{
+    BRWSyncSlave &slave = BRWSyncSlave::sharedInstance();
+    slave.start();
+    ASSERT_TRUE(waitFor([&] { return slave.published(); }));
+    const BRWSyncService &service = FakeDiscovery::published.at(0);
+    EXPECT_EQ(service.type, "_Zymora2._tcp.");
+    EXPECT_EQ(service.domain, "local.");
+    EXPECT_TRUE(service.name.isEmpty());
+    EXPECT_EQ(service.port, slave.listeningSocket()->serverPort());
+    EXPECT_EQ(service.txt.value("Device"), "Mac");
+    EXPECT_EQ(service.deviceType(), 0);
+    EXPECT_EQ(service.uuid(), BRWSyncServer::uuid());
+    EXPECT_EQ(service.bundleIdentifier(), "com.marrowdale.zymora-mac");
+    EXPECT_EQ(BRWSyncServer::uuid(), service.uuid()); // made once, then kept
+
+    // Starting again replaces port and service; stopping withdraws it.
+    slave.start();
+    ASSERT_TRUE(waitFor([&] { return FakeDiscovery::publishCount == 2 && slave.published(); }));
+    EXPECT_EQ(FakeDiscovery::published.size(), 1u);
+    slave.stop();
+    EXPECT_TRUE(FakeDiscovery::published.empty());
+    EXPECT_FALSE(slave.running());
+    EXPECT_EQ(slave.listeningSocket(), nullptr);
+}
+
+TEST_F(SyncSides, ListeningSideStartsOnlyOnANetworkAndReportsAFailedPublication)
+{
+    NotificationLog log;
+    BRWSyncSlave &slave = BRWSyncSlave::sharedInstance();
+    BRWLocalhostAddresses::setAddressesForTesting(BRWLocalhostAddresses::Addresses{});
+    slave.start();
+    SyncTest::settle(100);
+    EXPECT_FALSE(slave.running());
+    EXPECT_TRUE(FakeDiscovery::published.empty());
+
+    BRWLocalhostAddresses::setAddressesForTesting(BRWLocalhostAddresses::Addresses{{"wlan0", "192.0.2.11"}});
+    FakeDiscovery::failure = "Daemon not running";
+    slave.start();
+    ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidError] == 1; }));
+    EXPECT_FALSE(slave.running());
+    EXPECT_EQ(slave.listeningSocket(), nullptr);
+}
+
+TEST_F(SyncSides, WithoutAnAvahiDaemonPublishingFailsCleanly)
+{
+    if (QFile::exists("/run/avahi-daemon/socket"))
+        GTEST_SKIP() << "an mDNS daemon runs here; the test would publish on the network";
+    BRWServiceDiscovery::setFactories(nullptr, nullptr);
+    NotificationLog log;
+    BRWSyncSlave &slave = BRWSyncSlave::sharedInstance();
+    slave.start();
+    ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidError] == 1; }));
+    EXPECT_FALSE(slave.running());
+    BRWSyncMaster browsing;
+    browsing.startBrowsing();
+    ASSERT_TRUE(waitFor([&] { return log[BRWSyncMasterDidError] == 1; }));
+}
+
+TEST_F(SyncSides, BrowsingListsResolvedPeersButNotThisComputer)
+{
+    NotificationLog log;
+    master = std::make_unique<BRWSyncMaster>();
+    master->startBrowsing();
+    FakeBrowser *browser = FakeDiscovery::browser;
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->browsedType, "_Zymora2._tcp.");
+
+    BRWSyncService own{"This Computer", "_Zymora2._tcp.", "local.", 5000, {QHostAddress(QHostAddress::LocalHost)},
+                       {{"UUID", BRWSyncServer::uuid().toUtf8()}}};
+    BRWSyncService pocket{"Pocket", "_Zymora2._tcp.", "local.", 5001, {QHostAddress("::1")},
+                          {{"UUID", "D0000000-0000-4000-8000-00000000000D"}, {"Device", "iPhone"},
+                           {"CFBundleIdentifier", "com.example.pocket"}}};
+    BRWSyncService slow{"Slow", "_Zymora2._tcp.", "local.", 0, {}, {}};
+    browser->resolvable[own.key()] = own;
+    browser->resolvable[pocket.key()] = pocket;
+    browser->find(own);
+    browser->find(pocket);
+    browser->find(slow);
+    ASSERT_TRUE(waitFor([&] { return master->services().size() == 1 && master->resolvingServices().size() == 1; }));
+    SyncTest::settle(20);
+    EXPECT_EQ(master->services()[0].name, "Pocket");
+    ASSERT_EQ(log.addedServices.size(), 1u);
+    EXPECT_EQ(log.addedServices[0]["PartnerID"].toString(), "D0000000-0000-4000-8000-00000000000D-com.example.pocket");
+    EXPECT_EQ(log.addedServices[0]["Device"].intValue(), 1);
+
+    // An IPv6-only peer is listed but cannot be connected to; an unlisted one neither.
+    EXPECT_FALSE(master->connectToService(pocket));
+    EXPECT_FALSE(master->connectToService(own));
+
+    browser->remove(slow);
+    EXPECT_EQ(log[BRWSyncMasterDidRemoveService], 1);
+    EXPECT_TRUE(master->resolvingServices().empty());
+    browser->remove(own);
+    EXPECT_EQ(log[BRWSyncMasterDidRemoveService], 1);
+
+    // Aborting with no exchange reports at once and starts over with empty lists.
+    master->abort();
+    EXPECT_EQ(log[BRWSyncMasterDidAbort], 1);
+    EXPECT_TRUE(master->services().empty());
+}
+
+TEST_F(SyncSides, ListeningSideAsksAboutNewPartnersAndKeepsTheirRecords)
+{
+    fillStore();
+    NotificationLog log;
+    const BRWSyncService service = startSlaveAsPeer();
+    const QString id = BRWSyncServer::uuid() + "-com.marrowdale.zymora-mac";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        MemorySyncStore peer;
+        peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", daysAgo(1)));
+        peer.addRecipe(recipe(20, "Pocket Lager", daysAgo(1)));
+        peer.commitSetUp();
+        auto *socket = new QTcpSocket;
+        socket->connectToHost(QHostAddress::LocalHost, service.port);
+        ASSERT_TRUE(waitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+        connecting = std::make_unique<BRWSyncServer>(MTMessageBroker::brokerWithSocket(socket), &peer);
+        connecting->setDelegate(&connectingCoordinator);
+        connecting->startConversation();
+        ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidFinish] == round && completed >= 2 * round; }));
+        EXPECT_EQ(log[BRWSyncSlaveDidConnect], round);
+        EXPECT_EQ(log[BRWSyncSlaveDidError] + log[BRWSyncSlaveDidAbort], 0);
+        // Only the first exchange with the partner asked the user.
+        ASSERT_EQ(AlertService::recorded().size(), 1);
+        EXPECT_EQ(AlertService::recorded()[0].title, "New Sync Partner");
+        EXPECT_EQ(AlertService::recorded()[0].buttons, (QStringList{"Sync", "Cancel"}));
+        const Value record = UserDefaults::standard().object("SyncDevices")[id];
+        ASSERT_TRUE(record.isDictionary());
+        EXPECT_EQ(record["CFBundleIdentifier"].toString(), "com.marrowdale.zymora-mac");
+        EXPECT_GT(record["LastSync"].dateValue(), daysAgo(0.01).dateValue());
+        EXPECT_EQ(BRWSyncMainStore::sharedInstance().library(0).size(), 2);
+        ASSERT_TRUE(waitFor([&] { return BRWSyncSlave::sharedInstance().syncServer() == nullptr; }));
+        connecting.reset();
+    }
+    EXPECT_TRUE(log.slaveStatuses.contains("Sending Fermentables"));
+}
+
+TEST_F(SyncSides, RefusedPartnerLeavesRecordsAndStoreAlone)
+{
+    fillStore();
+    NotificationLog log;
+    AlertService::installPresenter([](const AlertService::Alert &) { return 1; }); // "Cancel"
+    const BRWSyncService service = startSlaveAsPeer();
+    MemorySyncStore peer;
+    peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", daysAgo(1)));
+    peer.commitSetUp();
+    auto *socket = new QTcpSocket;
+    socket->connectToHost(QHostAddress::LocalHost, service.port);
+    ASSERT_TRUE(waitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+    connecting = std::make_unique<BRWSyncServer>(MTMessageBroker::brokerWithSocket(socket), &peer);
+    connecting->setDelegate(&connectingCoordinator);
+    connecting->startConversation();
+    ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidAbort] >= 1 && aborted >= 2; }));
+    EXPECT_EQ(log[BRWSyncSlaveDidFinish] + log[BRWSyncSlaveDidConnect], 0);
+    EXPECT_TRUE(UserDefaults::standard().object("SyncDevices").isNull());
+    EXPECT_EQ(BRWSyncMainStore::sharedInstance().library(0).size(), 1);
+    EXPECT_TRUE(peer.working == peer.saved);
+}
+
+TEST_F(SyncSides, ConnectingSideMergesWithTheChosenPeer)
+{
+    fillStore();
+    NotificationLog log;
+    // The peer: an engine listening on 127.0.0.1 over an in-memory store.
+    MemorySyncStore peer;
+    peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", daysAgo(1)));
+    peer.addRecipe(recipe(20, "Pocket Lager", daysAgo(1)));
+    peer.commitSetUp();
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        listening = std::make_unique<BRWSyncServer>(MTMessageBroker::brokerWithSocket(server.nextPendingConnection()), &peer);
+        listening->setDelegate(&listeningCoordinator);
+    });
+    BRWSyncService service{"Pocket", "_Zymora2._tcp.", "local.", server.serverPort(),
+                           {QHostAddress("::1"), QHostAddress(QHostAddress::LocalHost)},
+                           {{"UUID", "D0000000-0000-4000-8000-00000000000D"}, {"Device", "iPhone"},
+                            {"CFBundleIdentifier", "com.example.pocket"}}};
+    master = std::make_unique<BRWSyncMaster>();
+    master->startBrowsing();
+    FakeDiscovery::browser->resolvable[service.key()] = service;
+    FakeDiscovery::browser->find(service);
+    ASSERT_TRUE(waitFor([&] { return master->services().size() == 1; }));
+
+    ASSERT_TRUE(master->connectToService(service));
+    // The peer's own end, in this same process, also reaches the then idle connecting side.
+    ASSERT_TRUE(waitFor([&] { return log[BRWSyncMasterDidFinish] >= 1 && peer.saves == 1; }));
+    EXPECT_EQ(log[BRWSyncMasterDidConnectToService], 1);
+    EXPECT_EQ(log[BRWSyncMasterDidBeginExchange], 1);
+    EXPECT_EQ(log[BRWSyncMasterDidError] + log[BRWSyncMasterDidAbort], 0);
+    EXPECT_TRUE(AlertService::recorded().isEmpty()); // the user chose the partner
+    EXPECT_TRUE(log.masterStatuses.contains("Requesting Indexes"));
+    EXPECT_EQ(BRWSyncMainStore::sharedInstance().library(0).size(), 2);
+    EXPECT_EQ(BRWSyncMainStore::sharedInstance().recipeIndex().size(), 2);
+    EXPECT_EQ(peer.saved.recipes.size(), 2);
+    const Value record = UserDefaults::standard().object("SyncDevices")[BRWSyncServer::uuid() + "-com.marrowdale.zymora-mac"];
+    EXPECT_GT(record["LastSync"].dateValue(), daysAgo(0.01).dateValue());
+    // Back to browsing with an empty list.
+    EXPECT_TRUE(master->services().empty());
+    EXPECT_EQ(master->syncServer(), nullptr);
+}
+
+TEST_F(SyncSides, SecondPeerIsTurnedAwayWhileOneIsConnected)
+{
+    const BRWSyncService peer = startSlaveAsPeer();
+    QTcpSocket first;
+    first.connectToHost(QHostAddress::LocalHost, peer.port);
+    ASSERT_TRUE(waitFor([&] { return BRWSyncSlave::sharedInstance().syncServer() != nullptr; }));
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, peer.port);
+    ASSERT_TRUE(waitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
+    SyncTest::settle(50);
+    EXPECT_EQ(first.state(), QAbstractSocket::ConnectedState);
+    EXPECT_NE(BRWSyncSlave::sharedInstance().syncServer(), nullptr);
+}
+
+TEST(SyncStatusText, DotsFollowTheTaskCount)
+{
+    const struct {
+        int tasks;
+        const char *listening;
+        const char *connecting;
+    } cases[] = {
+        {1, "Work", "Work"}, {2, "Work..", "Work."}, {3, "Work...", "Work"}, {4, "Work", "Work..."}, {5, "Work.", "Work.."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tasks);
+        EXPECT_EQ(BRWSyncPartners::listeningStatusText("Work", c.tasks), c.listening);
+        EXPECT_EQ(BRWSyncPartners::connectingStatusText("Work", c.tasks), c.connecting);
+    }
+}

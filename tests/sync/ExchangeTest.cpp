@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole exchanges between two engines over 127.0.0.1: the program's store on one side, an
+// in-memory stand-in for the peer's store on the other. Libraries, recipes, batches, pictures,
+// groups and deletions are merged; errors, refusals and aborts leave both sides as they were.
+#include "SyncStoreFixture.h"
+
+#include "../support/TestSupport.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+#include "sync/BRWSyncMainStore.h"
+
+#include <QFile>
+#include <QTimer>
+
+using namespace SyncFixtures;
+
+namespace {
+
+using SyncExchange = SyncStoreTest;
+
+QStringList keysOf(const Value &dictionary)
+{
+    QStringList keys = dictionary.keys();
+    keys.sort();
+    return keys;
+}
+
+QStringList uuids(std::initializer_list<int> numbers)
+{
+    QStringList list;
+    for (int n : numbers)
+        list << uuidFor(n);
+    list.sort();
+    return list;
+}
+
+Value groupNamed(const Value &groups, const QString &uuid)
+{
+    for (const Value &group : groups["Groups"].items())
+        if (group["UUID"].toString() == uuid)
+            return group;
+    return Value();
+}
+
+// The desktop side: two fermentables, a new recipe with a batch and a picture, an older copy of
+// a shared recipe, a recipe unchanged since the last exchange, and a group.
+void fillDesktop(const Value &old, const Value &recent)
+{
+    BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
+    Value fermentables = Value::dictionary();
+    fermentables.set(uuidFor(1), libraryItem(1, "Pilsner", old));
+    fermentables.set(uuidFor(2), libraryItem(2, "Munich", recent));
+    store.replaceLibrary(0, fermentables);
+    store.addRecipe(recipe(10, "Desktop Ale", recent));
+    store.addBatch(batch(11, "Desktop Ale #1", recent));
+    store.addImage(png(Qt::red), png(Qt::red), uuidFor(12));
+    store.addRecipe(recipe(20, "Shared Stout", old));
+    store.addRecipe(recipe(30, "Forgotten Porter", old));
+    store.updateGroups(Value::dictionary(
+        {{"Groups", Value::array({group(40, "Ales", recent, {uuidFor(10), uuidFor(30)})})}}));
+    Value index = Value::dictionary();
+    index.set(uuidFor(10), Value::dictionary({{"UUID", uuidFor(10)},
+                                              {"Batches", Value::array({Value::dictionary({{"UUID", uuidFor(11)}})})},
+                                              {"Images", Value::array({uuidFor(12)})}}));
+    store.rebuildObjectGraph(index);
+    store.save(nullptr);
+}
+
+// The peer: a shared fermentable, a new one and one it has not touched since the last
+// exchange; a newer copy of the shared recipe with a picture, its own recipe with a batch and
+// a picture, and its own group.
+void fillPeer(MemorySyncStore &peer, const Value &old, const Value &recent)
+{
+    peer.working.libraries[0].set(uuidFor(1), libraryItem(1, "Pilsner", old));
+    peer.working.libraries[0].set(uuidFor(3), libraryItem(3, "Crystal", recent));
+    peer.working.libraries[0].set(uuidFor(4), libraryItem(4, "Gone", old));
+    peer.working.libraries[1].set(uuidFor(5), libraryItem(5, "Saaz", recent));
+    peer.addRecipe(recipe(20, "Shared Stout v2", recent));
+    peer.addImage(png(Qt::green), png(Qt::green), uuidFor(21));
+    peer.working.recipeLinks.set(uuidFor(20), Value::dictionary({{"Batches", Value::array()},
+                                                                  {"Images", Value::array({uuidFor(21)})}}));
+    peer.addRecipe(recipe(50, "Pocket IPA", recent));
+    peer.addBatch(batch(51, "Pocket IPA #1", recent));
+    peer.addImage(png(Qt::blue), png(Qt::blue), uuidFor(52));
+    peer.working.recipeLinks.set(uuidFor(50), Value::dictionary({{"Batches", Value::array({uuidFor(51)})},
+                                                                  {"Images", Value::array({uuidFor(52)})}}));
+    peer.working.groups.append(group(60, "Pocket", recent, {uuidFor(50)}));
+    peer.commitSetUp();
+}
+
+struct DesktopSnapshot {
+    Value fermentables;
+    Value index;
+    Value groups;
+    bool operator==(const DesktopSnapshot &o) const
+    {
+        return fermentables == o.fermentables && index == o.index && groups == o.groups;
+    }
+};
+
+DesktopSnapshot desktopSnapshot()
+{
+    BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
+    return {store.library(0), store.recipeIndex(), store.groups()};
+}
+
+} // namespace
+
+TEST_F(SyncExchange, MergesLibrariesRecipesBatchesPicturesGroupsAndDeletions)
+{
+    const Value old = daysAgo(100);
+    const Value recent = daysAgo(1);
+    fillDesktop(old, recent);
+    MemorySyncStore peer;
+    fillPeer(peer, old, recent);
+    connectingCoordinator.lastSync = daysAgo(10);
+    UserDefaults::standard().set("RepositoryIdentity", "desktop-repository");
+
+    ASSERT_TRUE(connectEngines(nullptr, &peer));
+    connecting->startConversation();
+    ASSERT_TRUE(waitForEnds(2));
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(errored + aborted, 0);
+    EXPECT_EQ(connectingCoordinator.finalized, 1);
+    EXPECT_EQ(listeningCoordinator.finalized, 1);
+    EXPECT_FALSE(connecting->syncing());
+
+    // Libraries: one-sided items copied, the partner's untouched one-sided item dropped.
+    BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
+    EXPECT_EQ(keysOf(desktop.library(0)), uuids({1, 2, 3}));
+    EXPECT_EQ(keysOf(peer.saved.libraries[0]), uuids({1, 2, 3}));
+    EXPECT_EQ(keysOf(desktop.library(1)), uuids({5}));
+    EXPECT_EQ(keysOf(peer.saved.libraries[1]), uuids({5}));
+
+    // Recipes: the new desktop recipe pushed, the newer and the new peer recipes pulled, the
+    // recipe untouched since the last exchange deleted.
+    const Value index = desktop.recipeIndex();
+    EXPECT_EQ(keysOf(index), uuids({10, 20, 50}));
+    EXPECT_EQ(index[uuidFor(20)]["Name"].toString(), "Shared Stout v2");
+    EXPECT_EQ(index[uuidFor(20)]["Images"], Value::array({uuidFor(21)}));
+    ASSERT_EQ(index[uuidFor(50)]["Batches"].size(), 1);
+    EXPECT_EQ(index[uuidFor(50)]["Batches"][0]["UUID"].toString(), uuidFor(51));
+    EXPECT_EQ(index[uuidFor(50)]["Images"], Value::array({uuidFor(52)}));
+    EXPECT_EQ(BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuidFor(52)), png(Qt::blue));
+    EXPECT_EQ(BRWRecipes::sharedInstance().dataForThumbnailImageWithUUID(uuidFor(21)), png(Qt::green));
+
+    EXPECT_EQ(keysOf(peer.saved.recipes), uuids({10, 20, 50}));
+    EXPECT_EQ(keysOf(peer.saved.batches), uuids({11, 51}));
+    EXPECT_EQ(keysOf(peer.saved.images), uuids({12, 21, 52}));
+    EXPECT_EQ(peer.saved.images[uuidFor(12)]["LargeImage"].toData(), png(Qt::red));
+    EXPECT_EQ(peer.saved.recipeLinks[uuidFor(10)]["Batches"], Value::array({uuidFor(11)}));
+
+    // Groups: both kept, and the deleted recipe no longer listed, on both sides.
+    const Value groups = desktop.groups();
+    EXPECT_EQ(groups["Groups"].size(), 2);
+    EXPECT_EQ(groupNamed(groups, uuidFor(40))["KeysOfContents"], Value::array({uuidFor(10)}));
+    EXPECT_EQ(groupNamed(groups, uuidFor(60))["KeysOfContents"], Value::array({uuidFor(50)}));
+    const Value peerGroups = Value::dictionary({{"Groups", peer.saved.groups}});
+    EXPECT_EQ(groupNamed(peerGroups, uuidFor(40))["KeysOfContents"], Value::array({uuidFor(10)}));
+
+    // Saved for good, with nothing left to undo, and the repository identity handed over.
+    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().undoManager()->canUndo());
+    EXPECT_EQ(UserDefaults::standard().object("RepositoryIdentity").toString(), "desktop-repository");
+    EXPECT_TRUE(connectingCoordinator.statuses.contains("Requesting \"Fermentables\" From Device"));
+    EXPECT_TRUE(listeningCoordinator.statuses.contains("Sending Orders"));
+}
+
+TEST_F(SyncExchange, ListeningOnTheProgramsStoreAdoptsTheMergedResult)
+{
+    const Value recent = daysAgo(1);
+    BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
+    desktop.replaceLibrary(0, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", recent)}}));
+    desktop.addRecipe(recipe(10, "Desktop Ale", recent));
+    desktop.save(nullptr);
+    MemorySyncStore peer;
+    peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", recent));
+    peer.addRecipe(recipe(20, "Pocket Lager", recent));
+    peer.addImage(png(Qt::yellow), png(Qt::yellow), uuidFor(21));
+    peer.working.recipeLinks.set(uuidFor(20), Value::dictionary({{"Batches", Value::array()},
+                                                                  {"Images", Value::array({uuidFor(21)})}}));
+    peer.commitSetUp();
+
+    ASSERT_TRUE(connectEngines(&peer, nullptr));
+    connecting->startConversation();
+    ASSERT_TRUE(waitForEnds(2));
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(keysOf(desktop.library(0)), uuids({1, 2}));
+    EXPECT_EQ(keysOf(desktop.recipeIndex()), uuids({10, 20}));
+    EXPECT_EQ(desktop.recipeIndex()[uuidFor(20)]["Images"], Value::array({uuidFor(21)}));
+    EXPECT_EQ(BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuidFor(21)), png(Qt::yellow));
+    EXPECT_EQ(keysOf(peer.saved.recipes), uuids({10, 20}));
+}
+
+TEST_F(SyncExchange, FailedConsistencyTestRollsBothSidesBack)
+{
+    // No fermentables anywhere: both sides fail their test at the end.
+    const Value recent = daysAgo(1);
+    BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
+    desktop.addRecipe(recipe(10, "Desktop Ale", recent));
+    desktop.save(nullptr);
+    MemorySyncStore peer;
+    peer.addRecipe(recipe(20, "Pocket Lager", recent));
+    peer.addImage(png(Qt::yellow), png(Qt::yellow), uuidFor(21));
+    peer.working.recipeLinks.set(uuidFor(20), Value::dictionary({{"Images", Value::array({uuidFor(21)})}}));
+    peer.commitSetUp();
+    const DesktopSnapshot before = desktopSnapshot();
+    const MemorySyncStore::Data peerBefore = peer.saved.copy();
+
+    ASSERT_TRUE(connectEngines(nullptr, &peer));
+    connecting->startConversation();
+    ASSERT_TRUE(waitForEnds(2));
+    EXPECT_EQ(errored, 2);
+    EXPECT_EQ(connectingCoordinator.resets, 1);
+    EXPECT_EQ(listeningCoordinator.resets, 1);
+    EXPECT_TRUE(desktopSnapshot() == before);
+    EXPECT_TRUE(BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuidFor(21)).isEmpty());
+    EXPECT_EQ(BRWRecipes::sharedInstance().stagedImageFileCount(), 0);
+    EXPECT_TRUE(peer.working == peerBefore);
+    EXPECT_EQ(peer.saves, 0);
+}
+
+TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
+{
+    const Value recent = daysAgo(1);
+    const struct {
+        const char *name;
+        bool refuse;
+        const char *abortOnStatus; // the listening side aborts once it reports this
+        bool connectingAborts;
+    } cases[] = {
+        {"the listening user refuses", true, nullptr, false},
+        {"the listening side aborts while items arrive", false, "Receiving Recipes, Batches and Images", false},
+        {"the connecting side aborts while items arrive", false, "Receiving Recipes, Batches and Images", true},
+        {"the listening side aborts during the libraries", false, "Sending Yeasts", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
+        desktop.replaceLibrary(0, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", recent)}}));
+        desktop.addRecipe(recipe(10, "Desktop Ale", recent));
+        desktop.save(nullptr);
+        MemorySyncStore peer;
+        peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", recent));
+        peer.addRecipe(recipe(20, "Pocket Lager", recent));
+        peer.addImage(png(Qt::yellow), png(Qt::yellow), uuidFor(21));
+        peer.working.recipeLinks.set(uuidFor(20), Value::dictionary({{"Images", Value::array({uuidFor(21)})}}));
+        peer.commitSetUp();
+        const DesktopSnapshot before = desktopSnapshot();
+        const MemorySyncStore::Data peerBefore = peer.saved.copy();
+
+        completed = errored = aborted = 0;
+        listeningCoordinator = TestCoordinator();
+        connectingCoordinator = TestCoordinator();
+        listeningCoordinator.allow = !c.refuse;
+        if (c.abortOnStatus) {
+            const QString trigger = c.abortOnStatus;
+            const bool connectingAborts = c.connectingAborts;
+            listeningCoordinator.onStatus = [this, trigger, connectingAborts](const QString &text) {
+                if (text == trigger)
+                    QTimer::singleShot(0, [this, connectingAborts] {
+                        (connectingAborts ? connecting : listening)->abortSync();
+                    });
+            };
+        }
+        ASSERT_TRUE(connectEngines(nullptr, &peer));
+        connecting->startConversation();
+        ASSERT_TRUE(waitForEnds(2));
+        SyncTest::settle(400); // past the abort timer: no second report
+        EXPECT_EQ(aborted, 2);
+        EXPECT_EQ(completed + errored, 0);
+        EXPECT_FALSE(connecting->syncing());
+        EXPECT_TRUE(desktopSnapshot() == before);
+        EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+        EXPECT_TRUE(BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuidFor(21)).isEmpty());
+        EXPECT_TRUE(peer.working == peerBefore);
+        EXPECT_EQ(peer.saves, 0);
+    }
+}

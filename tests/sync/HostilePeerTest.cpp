@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A peer that does not follow the exchange: steps before approval, payloads of the wrong shape,
+// identities that look like paths or SQL, unknown tags and silence. The program's store keeps
+// what it had, no file appears outside the pictures folder, and the exchange ends cleanly.
+#include "SyncStoreFixture.h"
+
+#include "../support/TestSupport.h"
+#include "calculations/Safety.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+#include "sync/BRWSyncMainStore.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <map>
+
+using namespace SyncFixtures;
+using TestSupport::waitFor;
+
+namespace {
+
+using HostilePeer = SyncStoreTest;
+
+// The peer end of a connection, driven by the test: sends what it is told and answers by tag.
+struct ScriptedPeer {
+    std::unique_ptr<MTMessageBroker> broker;
+    SyncTest::RecordingDelegate delegate;
+    std::map<int, std::function<void()>> answers;
+
+    void send(int tag, const Value &payload = Value())
+    {
+        if (payload.isNull())
+            broker->sendMessage(MTMessage(tag));
+        else
+            broker->sendMessage(MTMessage(tag, Safety::safeDataWithJSONObject(payload, false)));
+    }
+    void sendRaw(int tag, const QByteArray &data) { broker->sendMessage(MTMessage(tag, data)); }
+    // Waits for the next message of that tag (among those not yet looked at).
+    bool awaitTag(int tag, int timeoutMs = 5000)
+    {
+        return waitFor([&] {
+            for (size_t i = seen; i < delegate.received.size(); ++i)
+                if (delegate.received[i].tag() == tag) {
+                    seen = i + 1;
+                    return true;
+                }
+            return false;
+        }, timeoutMs);
+    }
+    const MTMessage &last() const { return delegate.received.back(); }
+    size_t seen = 0;
+};
+
+Value peerInfo()
+{
+    return Value::dictionary({{"UUID", "B0000000-0000-4000-8000-000000000001"},
+                              {"CFBundleIdentifier", "com.example.pocket"},
+                              {"CFBundleVersion", "7"},
+                              {"RepositoryIdentity", "peer-repository"}});
+}
+
+struct DesktopState {
+    Value fermentables;
+    Value index;
+    Value groups;
+    QStringList files;
+    bool operator==(const DesktopState &o) const
+    {
+        return fermentables == o.fermentables && index == o.index && groups == o.groups && files == o.files;
+    }
+};
+
+DesktopState desktopState()
+{
+    BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
+    QStringList files;
+    QDirIterator it(QString::fromLocal8Bit(qgetenv("HOME")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains("Zymora.sqlite") && !path.contains("/config/") && !path.endsWith(".conf"))
+            files << path;
+    }
+    files.sort();
+    return {store.library(0), store.recipeIndex(), store.groups(), files};
+}
+
+void fillDesktop()
+{
+    BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
+    const Value recent = daysAgo(1);
+    store.replaceLibrary(0, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", recent)}}));
+    store.addRecipe(recipe(10, "Desktop Ale", recent));
+    store.addImage(png(Qt::red), png(Qt::red), uuidFor(12));
+    store.updateGroups(Value::dictionary({{"Groups", Value::array({group(40, "Ales", recent, {uuidFor(10)})})}}));
+    store.save(nullptr);
+}
+
+} // namespace
+
+// The program listens; the peer connects and misbehaves.
+class HostileConnectingPeer : public SyncStoreTest {
+protected:
+    ScriptedPeer peer;
+    bool connectPeer()
+    {
+        if (!sockets->connect())
+            return false;
+        listening = std::make_unique<BRWSyncServer>(MTMessageBroker::brokerWithSocket(sockets->accepted));
+        listening->setDelegate(&listeningCoordinator);
+        peer.broker = MTMessageBroker::brokerWithSocket(sockets->ownedClient.release());
+        if (!peer.broker)
+            return false;
+        peer.broker->setDelegate(&peer.delegate);
+        return true;
+    }
+    bool approve()
+    {
+        peer.send(BRWSyncTagOpen);
+        if (!peer.awaitTag(BRWSyncTagListeningInfo))
+            return false;
+        peer.send(BRWSyncTagConnectingInfo, peerInfo());
+        return peer.awaitTag(BRWSyncTagPrepare);
+    }
+};
+
+TEST_F(HostileConnectingPeer, StepsBeforeApprovalAreRefused)
+{
+    fillDesktop();
+    const DesktopState before = desktopState();
+    ASSERT_TRUE(connectPeer());
+    peer.send(BRWSyncTagDeleteList, Value::dictionary({{"List", Value::array({BRWSyncServer::listItemWithType(0, uuidFor(10))})}}));
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(aborted, 1);
+    // Anything after the abort is ignored.
+    peer.send(BRWSyncTagEnd);
+    SyncTest::settle(100);
+    EXPECT_TRUE(desktopState() == before);
+    EXPECT_EQ(listeningCoordinator.finalized, 0);
+}
+
+TEST_F(HostileConnectingPeer, UnusableDeviceInformationEndsTheOpening)
+{
+    const Value cases[] = {
+        Value::dictionary({{"UUID", 5}, {"CFBundleIdentifier", "com.example.pocket"}}),
+        Value::dictionary({{"UUID", "X"}, {"CFBundleIdentifier", Value::array({"a"})}}),
+        Value::array({"not", "a", "dictionary"}),
+        Value(),
+    };
+    for (const Value &info : cases) {
+        SCOPED_TRACE(info.isNull() ? std::string("no payload") : Safety::safeDataWithJSONObject(info, false).toStdString());
+        TearDown();
+        SetUp();
+        peer = ScriptedPeer();
+        completed = errored = aborted = 0;
+        UserDefaults::standard().set("RepositoryIdentity", "own-repository");
+        ASSERT_TRUE(connectPeer());
+        peer.send(BRWSyncTagOpen);
+        ASSERT_TRUE(peer.awaitTag(BRWSyncTagListeningInfo));
+        peer.send(BRWSyncTagConnectingInfo, info);
+        ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+        ASSERT_TRUE(waitForEnds(1));
+        EXPECT_EQ(listeningCoordinator.approvals, 0);
+        EXPECT_EQ(UserDefaults::standard().object("RepositoryIdentity").toString(), "own-repository");
+    }
+}
+
+TEST_F(HostileConnectingPeer, BadItemsAndPathLikeIdentitiesTouchNothing)
+{
+    fillDesktop();
+    const DesktopState before = desktopState();
+    ASSERT_TRUE(connectPeer());
+    ASSERT_TRUE(approve());
+
+    const QByteArray picture = png(Qt::blue);
+    const struct {
+        const char *name;
+        Value item;
+    } pushed[] = {
+        {"picture named by a path", Value::dictionary({{"Type", 2}, {"UUID", "../../../outside"},
+                                                       {"Thumbnail", picture}, {"LargeImage", picture}})},
+        {"picture named by an absolute path", Value::dictionary({{"Type", 2}, {"UUID", "/tmp/zymora-sync-outside"},
+                                                                 {"Thumbnail", picture}, {"LargeImage", picture}})},
+        {"picture that is no image", Value::dictionary({{"Type", 2}, {"UUID", uuidFor(70)},
+                                                        {"Thumbnail", QByteArray("MZ\x90\x00", 4)},
+                                                        {"LargeImage", QByteArray("MZ\x90\x00", 4)}})},
+        {"picture bytes as text", Value::dictionary({{"Type", 2}, {"UUID", uuidFor(71)},
+                                                     {"Thumbnail", "abc"}, {"LargeImage", "abc"}})},
+        {"type as text", Value::dictionary({{"Type", "0"}, {"UUID", uuidFor(72)}, {"RecipeTitle", "Text Type"}})},
+        {"unknown type", Value::dictionary({{"Type", 9}, {"UUID", uuidFor(73)}})},
+        {"recipe named by SQL", Value::dictionary({{"Type", 0}, {"UUID", "x'; DROP TABLE BRWRecipeEntity; --"},
+                                                   {"RecipeTitle", "Injected"}})},
+        {"identity as a number", Value::dictionary({{"Type", 1}, {"UUID", 12345}})},
+    };
+    for (const auto &c : pushed) {
+        SCOPED_TRACE(c.name);
+        peer.send(BRWSyncTagPushedItem, c.item);
+        ASSERT_TRUE(peer.awaitTag(BRWSyncTagPushedItemAck));
+    }
+    peer.sendRaw(BRWSyncTagPushedItem, "{not json");
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagPushedItemAck));
+
+    // A delete list of junk deletes nothing; a request for a path answers without payload.
+    peer.send(BRWSyncTagDeleteList,
+              Value::dictionary({{"List", Value::array({Value::dictionary({{"Type", 2}, {"UUID", "../" + uuidFor(12)}}),
+                                                        Value::dictionary({{"Type", 0}, {"UUID", "not-a-uuid"}}),
+                                                        Value::dictionary({{"Type", 7}, {"UUID", uuidFor(10)}}),
+                                                        Value("junk")})}}));
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagDeleteListAck));
+    peer.send(BRWSyncTagPullRequest, Value::dictionary({{"Type", 2}, {"UUID", "../../etc/passwd"}}));
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagPulledItem));
+    EXPECT_FALSE(peer.last().dataContent().has_value());
+
+    // A library result of the wrong shape ends the exchange and rolls everything back.
+    peer.send(BRWSyncTagFirstLibraryRequest + 2, Value::dictionary({{uuidFor(80), "not an item"}}));
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(aborted, 1);
+    EXPECT_TRUE(desktopState() == before);
+    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+    EXPECT_FALSE(QFile::exists("/tmp/zymora-sync-outside-large"));
+    EXPECT_EQ(listeningCoordinator.finalized, 0);
+}
+
+TEST_F(HostileConnectingPeer, MissingResultsAndUnknownTagsAbortAndRollBack)
+{
+    const struct {
+        const char *name;
+        int tag;
+        Value payload;
+    } cases[] = {
+        {"library result without payload", BRWSyncTagFirstLibraryRequest + 2, Value()},
+        {"merged groups without payload", BRWSyncTagMergedGroups, Value()},
+        {"merged groups of the wrong shape", BRWSyncTagMergedGroups, Value::dictionary({{"Groups", "none"}})},
+        {"unknown tag", 3000, Value()},
+        {"tag just past the exchange", 1064, Value()},
+        {"the end from the wrong side", BRWSyncTagMergedGroupsAck, Value()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        peer = ScriptedPeer();
+        completed = errored = aborted = 0;
+        fillDesktop();
+        const DesktopState before = desktopState();
+        ASSERT_TRUE(connectPeer());
+        ASSERT_TRUE(approve());
+        // A change the exchange made before the bad message goes with the rollback.
+        peer.send(BRWSyncTagFirstLibraryRequest + 6,
+                  Value::dictionary({{uuidFor(90), libraryItem(90, "Cascade", daysAgo(1))}}));
+        ASSERT_TRUE(peer.awaitTag(BRWSyncTagFirstLibraryRequest + 7));
+        EXPECT_TRUE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+        peer.send(c.tag, c.payload);
+        ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+        ASSERT_TRUE(waitForEnds(1));
+        EXPECT_EQ(aborted, 1);
+        EXPECT_TRUE(desktopState() == before);
+        EXPECT_TRUE(BRWSyncMainStore::sharedInstance().library(1).isEmpty());
+        EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+    }
+}
+
+TEST_F(HostileConnectingPeer, SilentPeerIsDroppedAfterTheIdleTime)
+{
+    BRWSyncServer::setIdleTimeout(200);
+    ASSERT_TRUE(connectPeer());
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort, 3000));
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(aborted, 1);
+}
+
+// The program connects; the peer answers the opening properly and then sends a damaged recipe
+// index after the program has already merged a library.
+TEST_F(HostilePeer, DamagedRecipeIndexFromTheListeningPeerRollsBack)
+{
+    fillDesktop();
+    const DesktopState before = desktopState();
+    ASSERT_TRUE(sockets->connect());
+    ScriptedPeer peer;
+    peer.broker = MTMessageBroker::brokerWithSocket(sockets->accepted);
+    peer.broker->setDelegate(&peer.delegate);
+    connecting = std::make_unique<BRWSyncServer>(MTMessageBroker::brokerWithSocket(sockets->ownedClient.release()));
+    connecting->setDelegate(&connectingCoordinator);
+    peer.delegate.onReceive = [&peer](MTMessageBroker *, const MTMessage &message) {
+        const int tag = message.tag();
+        if (tag == BRWSyncTagOpen)
+            peer.send(BRWSyncTagListeningInfo, peerInfo());
+        else if (tag == BRWSyncTagConnectingInfo)
+            peer.send(BRWSyncTagPrepare);
+        else if (tag == BRWSyncTagPrepared)
+            peer.send(BRWSyncTagReady);
+        else if (tag == BRWSyncTagIndexRequest)
+            peer.send(BRWSyncTagIndex, Value::dictionary({{"Fermentables", Value::now()}, {"Hops", "yesterday"}}));
+        else if (tag == BRWSyncTagFirstLibraryRequest)
+            peer.send(BRWSyncTagFirstLibraryRequest + 1,
+                      Value::dictionary({{uuidFor(2), libraryItem(2, "Vienna", daysAgo(1))}}));
+        else if (tag >= BRWSyncTagFirstLibraryRequest && tag <= BRWSyncTagLastLibraryAck
+                 && (tag - BRWSyncTagFirstLibraryRequest) % 4 == 2)
+            peer.send(tag + 1);
+        else if (tag == BRWSyncTagRecipeIndexRequest)
+            peer.send(BRWSyncTagRecipeIndex, Value::dictionary({{"../../x", Value::dictionary({{"UUID", "../../x"}})}}));
+    };
+    connecting->startConversation();
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(aborted, 1);
+    EXPECT_FALSE(connecting->syncing());
+    EXPECT_TRUE(desktopState() == before);
+    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+}

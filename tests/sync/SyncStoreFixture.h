@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "MemorySyncStore.h"
+#include "SyncTestSupport.h"
+
+#include "sync/BRWSyncServer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// A coordinator as a test sees it: approves as told, answers the last-sync date, counts.
+struct TestCoordinator : BRWSyncServerDelegate {
+    bool allow = true;
+    Value lastSync = BRWSyncServer::distantPast();
+    QStringList statuses;
+    int finalized = 0;
+    int resets = 0;
+    int approvals = 0;
+    std::function<void(const QString &)> onStatus;
+    void serverStatusMessage(const QString &text, int, int ofTasks) override
+    {
+        statuses << (ofTasks == 1 ? text : text + QStringLiteral(" #%1").arg(ofTasks));
+        if (onStatus)
+            onStatus(text);
+    }
+    void allowNewSyncPartner(const Value &, std::function<void(bool)> response) override
+    {
+        ++approvals;
+        response(allow);
+    }
+    Value dateLastSyncWithPartner(const Value &) override { return lastSync; }
+    void finalizeSyncWithPartner(const Value &) override { ++finalized; }
+    void resetSyncDueToSyncErrorWithPartner(const Value &) override { ++resets; }
+};
+
+// A fresh home and store for each test, the internal end notifications counted, and short
+// time-outs so that silent peers end the test quickly.
+class SyncStoreTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Connects two engines over 127.0.0.1: `connecting` on the program's store (or `store`),
+    // `listening` on `peerStore`.
+    bool connectEngines(BRWSyncDataStore *connectingStore, BRWSyncDataStore *listeningStore);
+    bool waitForEnds(int count, int timeoutMs = 10000);
+
+    std::unique_ptr<SyncTest::LoopbackPair> sockets;
+    std::unique_ptr<BRWSyncServer> connecting;
+    std::unique_ptr<BRWSyncServer> listening;
+    TestCoordinator connectingCoordinator;
+    TestCoordinator listeningCoordinator;
+    int completed = 0;
+    int errored = 0;
+    int aborted = 0;
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_savedHome;
+    QByteArray m_savedDataHome;
+};
+
+namespace SyncFixtures {
+// Seconds since 2001 for "days ago".
+Value daysAgo(double days);
+QString uuidFor(int n);
+Value libraryItem(int n, const QString &name, const Value &date);
+Value recipe(int n, const QString &title, const Value &date);
+Value batch(int n, const QString &name, const Value &date);
+Value group(int n, const QString &name, const Value &date, const QStringList &contents);
+QByteArray png(Qt::GlobalColor color);
+} // namespace SyncFixtures
