@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWFermentableInsetViewController.h"
+
+#include "calculations/BRWMaltColorValueTransformer.h"
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/LocalizedString.h"
+
+BRWFermentableInsetViewController::BRWFermentableInsetViewController(BRWWindowController *windowController,
+                                                                     QWidget *parent)
+    : BRWInsetViewController(windowController, parent)
+{
+    const auto percent = [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); };
+    nameField = addTextField(Localized_String(QStringLiteral("Name")), QStringLiteral("Ingredient"));
+    colorField = addNumberField(
+        Localized_String(QStringLiteral("Color")), QStringLiteral("Color"),
+        [](const Value &v) { return BRWMaltColorValueTransformer::convertForDisplay(v); },
+        [](const QString &typed) { return BRWMaltColorValueTransformer::convertForStorage(Value(typed)); });
+    extractField = addRangedField(Localized_String(QStringLiteral("Extract")), QStringLiteral("Extract"), percent,
+                                  percentStorage, 0, 100);
+    moistureField = addRangedField(Localized_String(QStringLiteral("Moisture")), QStringLiteral("Moisture"), percent,
+                                   percentStorage, 0, 100);
+    isGrainCheckbox = addCheckBox(Localized_String(QStringLiteral("Is Grain")), QStringLiteral("IsGrain"));
+    mustBeMashedCheckbox = addCheckBox(Localized_String(QStringLiteral("Must Be Mashed")), QStringLiteral("MustBeMashed"));
+}

@@ -1,0 +1,407 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWGeneralPurposeMasterViewController.h"
+
+#include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "shell/BRWIngredientTVRowView.h"
+#include "store/BRWCachingModel.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWMashSchedules.h"
+#include "store/BRWWaters.h"
+#include "store/BRWYeasts.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace NSStringExtensions;
+
+namespace {
+int g_beeps = 0;
+const QString kUUID = QStringLiteral("UUID");
+} // namespace
+
+BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController(BRWWindowController *windowController,
+                                                                             QWidget *parent)
+    : BRWViewController(windowController, parent)
+{
+    m_searchField = new QLineEdit(this);
+    m_searchField->setPlaceholderText(Localized_String(QStringLiteral("Search")));
+    m_searchField->setClearButtonEnabled(true);
+    m_tableView = new QListWidget(this);
+    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableView->setUniformItemSizes(true);
+    m_addButton = new QToolButton(this);
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setPopupMode(QToolButton::InstantPopup);
+    m_deleteButton = new QToolButton(this);
+    m_deleteButton->setText(QStringLiteral("\u2212"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 2, 4, 4);
+    buttons->setSpacing(0);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_searchField);
+    layout->addWidget(m_tableView, 1);
+    layout->addLayout(buttons);
+
+    connect(m_searchField, &QLineEdit::textChanged, this, [this] { searchTextChanged(); });
+    connect(m_tableView, &QListWidget::itemSelectionChanged, this, [this] { tableViewSelectionDidChange(); });
+    connect(m_addButton, &QToolButton::clicked, this, [this] { clickSegmentedControl(0); });
+    connect(m_deleteButton, &QToolButton::clicked, this, [this] { clickSegmentedControl(1); });
+    addSaveObserver();
+}
+
+BRWGeneralPurposeMasterViewController::~BRWGeneralPurposeMasterViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void BRWGeneralPurposeMasterViewController::setInfoTree(const Value &items)
+{
+    m_infoTree = items.isArray() ? items.duplicate() : Value::array();
+}
+
+QToolButton *BRWGeneralPurposeMasterViewController::segmentButton(int segment) const
+{
+    return segment == 0 ? m_addButton : segment == 1 ? m_deleteButton : nullptr;
+}
+
+void BRWGeneralPurposeMasterViewController::setSegmentMenu(QMenu *menu)
+{
+    m_segmentMenu = menu;
+    menu->setParent(this, menu->windowFlags());
+    m_addButton->setMenu(menu);
+}
+
+void BRWGeneralPurposeMasterViewController::addSaveObserver()
+{
+    auto &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &) { undoPerformed(); });
+    center.addObserver(this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &) { undoPerformed(); });
+    m_observing = true;
+}
+
+void BRWGeneralPurposeMasterViewController::removeObservations()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    m_observing = false;
+    BRWViewController::removeObservations();
+}
+
+void BRWGeneralPurposeMasterViewController::loadViewIfNeeded()
+{
+    if (m_viewLoaded)
+        return;
+    m_viewLoaded = true;
+    awakeFromNib();
+}
+
+void BRWGeneralPurposeMasterViewController::showEvent(QShowEvent *event)
+{
+    loadViewIfNeeded();
+    BRWViewController::showEvent(event);
+}
+
+void BRWGeneralPurposeMasterViewController::awakeFromNib()
+{
+    if (!m_modelClass)
+        qWarning().noquote() << "awakeFromNib modelClass is nil";
+    setRowHeight(40);
+    prepareInfoTree();
+    m_displayItems = m_infoTree.mutableCopy();
+    reloadTable();
+    // The deferred first selection: row 0 once the page is on screen.
+    QTimer::singleShot(100, this, [this] { tableViewSelectionDidChange(); });
+    updateMenu();
+}
+
+void BRWGeneralPurposeMasterViewController::setRowHeight(int height)
+{
+    m_rowHeight = height;
+    for (int row = 0; row < m_tableView->count(); ++row)
+        m_tableView->item(row)->setSizeHint(QSize(0, height));
+}
+
+void BRWGeneralPurposeMasterViewController::prepareInfoTree()
+{
+    m_infoTree = Value::array();
+    if (!m_modelClass)
+        return;
+    Value items;
+    if (auto *yeasts = dynamic_cast<BRWYeasts *>(m_modelClass))
+        items = yeasts->allItemsWithoutNoChosenYeastOption();
+    else if (auto *schedules = dynamic_cast<BRWMashSchedules *>(m_modelClass))
+        items = schedules->allItemsWithoutNoChosenScheduleOption();
+    else if (auto *waters = dynamic_cast<BRWWaters *>(m_modelClass))
+        items = waters->allItemsWithoutNoChosenWaterOption();
+    else
+        items = m_modelClass->allItems();
+    setInfoTree(items);
+}
+
+QString BRWGeneralPurposeMasterViewController::searchText() const
+{
+    return m_searchField->text().toUpper();
+}
+
+Value BRWGeneralPurposeMasterViewController::itemAtRow(int row) const
+{
+    return m_displayItems[row];
+}
+
+void BRWGeneralPurposeMasterViewController::filterDisplayItemsWithTerm(const QString &term)
+{
+    m_displayItems = Value::array();
+    for (int i = 0; i < m_infoTree.size(); ++i) {
+        const Value item = m_infoTree[i];
+        if (term.isEmpty()) {
+            m_displayItems.append(item);
+            continue;
+        }
+        const Value name = item[m_nameKey];
+        if (name.isString() && containsSubstring(name.toString().toUpper(), term))
+            m_displayItems.append(item);
+    }
+}
+
+QWidget *BRWGeneralPurposeMasterViewController::viewForRow(int row)
+{
+    auto *view = new BRWIngredientTVRowView;
+    view->prepareForReuse();
+    view->textField()->setText(itemAtRow(row)[m_nameKey].toString());
+    view->subtitle()->hide();
+    return view;
+}
+
+void BRWGeneralPurposeMasterViewController::insertRow(int row)
+{
+    auto *entry = new QListWidgetItem;
+    entry->setSizeHint(QSize(0, m_rowHeight));
+    m_tableView->insertItem(row, entry);
+    m_tableView->setItemWidget(entry, viewForRow(row));
+}
+
+void BRWGeneralPurposeMasterViewController::reloadTable()
+{
+    const QSignalBlocker blocker(m_tableView);
+    m_tableView->clear();
+    for (int row = 0; row < m_displayItems.size(); ++row)
+        insertRow(row);
+}
+
+QList<int> BRWGeneralPurposeMasterViewController::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_tableView->selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void BRWGeneralPurposeMasterViewController::selectRows(const QList<int> &rows)
+{
+    QItemSelection selection;
+    for (int row : rows) {
+        const QModelIndex index = m_tableView->model()->index(row, 0);
+        selection.select(index, index);
+    }
+    m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void BRWGeneralPurposeMasterViewController::selectRow(int row, bool scroll)
+{
+    selectRows({row});
+    m_tableView->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+    if (scroll)
+        m_tableView->scrollToItem(m_tableView->item(row));
+}
+
+void BRWGeneralPurposeMasterViewController::colourSelectedRows()
+{
+    for (int row = 0; row < m_tableView->count(); ++row) {
+        auto *view = qobject_cast<BRWIngredientTVRowView *>(m_tableView->itemWidget(m_tableView->item(row)));
+        if (view)
+            view->setBackgroundStyle(m_tableView->item(row)->isSelected() ? BRWIngredientTVRowView::BackgroundStyle::Dark
+                                                                          : BRWIngredientTVRowView::BackgroundStyle::Light);
+    }
+}
+
+void BRWGeneralPurposeMasterViewController::updateMenu()
+{
+    const bool anySelected = !selectedRows().isEmpty();
+    if (m_segmentMenu) {
+        const auto actions = m_segmentMenu->actions();
+        for (int i = 1; i < actions.size(); ++i)
+            actions[i]->setEnabled(anySelected);
+    }
+    m_deleteButton->setEnabled(anySelected);
+}
+
+void BRWGeneralPurposeMasterViewController::tableViewSelectionDidChange()
+{
+    updateMenu();
+    colourSelectedRows();
+    const QList<int> rows = selectedRows();
+    if (rows.size() == 1 && rows[0] < m_displayItems.size()) {
+        const Value uuid = m_displayItems[rows[0]][kUUID];
+        if (uuid.isString())
+            NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this,
+                                                     Value::dictionary({{kUUID, uuid.toString()}}));
+    } else if (rows.isEmpty() && !m_displayItems.isEmpty()) {
+        selectRow(0, false); // selection change comes back here and posts row 0
+    }
+}
+
+void BRWGeneralPurposeMasterViewController::searchTextChanged()
+{
+    filterDisplayItemsWithTerm(searchText());
+    reloadTable();
+    updateMenu();
+}
+
+void BRWGeneralPurposeMasterViewController::undoPerformed()
+{
+    QString remembered;
+    const QList<int> before = selectedRows();
+    int oldRow = before.isEmpty() ? -1 : before.first();
+    if (oldRow >= 0)
+        remembered = m_displayItems[oldRow][kUUID].toString();
+    prepareInfoTree();
+    m_displayItems = m_infoTree.mutableCopy();
+    filterDisplayItemsWithTerm(searchText());
+    reloadTable();
+    if (oldRow >= 0) {
+        int row = oldRow;
+        for (int i = 0; i < m_displayItems.size(); ++i) {
+            if (m_displayItems[i][kUUID].toString() == remembered) {
+                row = i;
+                break;
+            }
+        }
+        row = std::min(row, m_displayItems.size() - 1);
+        if (row >= 0)
+            selectRow(row, true);
+    }
+    updateMenu();
+}
+
+void BRWGeneralPurposeMasterViewController::performActionWithBlock(const std::function<Value()> &action)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    center.removeObserver(this, CoreDataModelDidSaveNotification);
+    const Value made = action();
+    prepareInfoTree();
+    filterDisplayItemsWithTerm(m_searchField->text());
+    const QString uuid = made[kUUID].toString();
+    int row = -1;
+    for (int i = 0; !uuid.isEmpty() && i < m_displayItems.size(); ++i) {
+        if (m_displayItems[i][kUUID].toString() == uuid) {
+            row = i;
+            break;
+        }
+    }
+    if (row >= 0) {
+        {
+            const QSignalBlocker blocker(m_tableView);
+            insertRow(row);
+        }
+        selectRow(row, true);
+    }
+    center.addObserver(this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &) { undoPerformed(); });
+}
+
+void BRWGeneralPurposeMasterViewController::createItem()
+{
+    if (!m_modelClass)
+        return;
+    performActionWithBlock([this] { return m_modelClass->createItem(); });
+}
+
+void BRWGeneralPurposeMasterViewController::duplicateItem()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.size() != 1 || !m_modelClass) {
+        beep();
+        return;
+    }
+    const QString uuid = m_displayItems[rows[0]][kUUID].toString();
+    performActionWithBlock([this, uuid] { return m_modelClass->duplicateItemWithUUID(uuid); });
+}
+
+void BRWGeneralPurposeMasterViewController::clickSegmentedControl(int segment)
+{
+    if (segment == 0) {
+        leftSegmentedButtonSectionClicked();
+        return;
+    }
+    if (segment != 1 || !m_modelClass)
+        return;
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (rows.size() == m_displayItems.size() && !canDeleteLastItem()) {
+        beep();
+        return;
+    }
+    const int answer = AlertService::show(
+        Localized_String(QStringLiteral("Delete Items")),
+        Localized_String(QStringLiteral("Are you sure you want to delete the selected items?")),
+        {Localized_String(QStringLiteral("Cancel")), Localized_String(QStringLiteral("Delete"))});
+    if (answer == 0)
+        return;
+    auto &center = NotificationCenter::defaultCenter();
+    center.removeObserver(this, CoreDataModelDidSaveNotification);
+    Value doomed = Value::array();
+    for (int row : rows)
+        doomed.append(m_displayItems[row]);
+    m_modelClass->removeItems(doomed);
+    prepareInfoTree();
+    filterDisplayItemsWithTerm(searchText());
+    {
+        const QSignalBlocker blocker(m_tableView);
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+            delete m_tableView->takeItem(*it);
+    }
+    center.addObserver(this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &) { undoPerformed(); });
+    // The table may hold fewer rows than the library shows now (an item it could not find).
+    if (m_tableView->count() != m_displayItems.size())
+        reloadTable();
+    if (!m_displayItems.isEmpty()) {
+        int row = rows.first();
+        if (row > m_displayItems.size() - 1)
+            row = m_displayItems.size() - 1;
+        selectRow(row, false);
+        updateMenu();
+    } else {
+        updateMenu();
+    }
+}
+
+void BRWGeneralPurposeMasterViewController::beep()
+{
+    ++g_beeps;
+    QApplication::beep();
+}
+
+int BRWGeneralPurposeMasterViewController::beepCount()
+{
+    return g_beeps;
+}

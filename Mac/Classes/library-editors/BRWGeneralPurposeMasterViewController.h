@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+#include "shell/BRWViewController.h"
+
+#include <functional>
+
+class BRWCachingModel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QToolButton;
+
+// The left-hand list of a library page: the items of one library as a searchable list of names,
+// with an add button (segment 0, carrying the subclass's action menu) and a delete button
+// (segment 1). It tells the item editor beside it which item is selected by posting
+// "ItemSelected" {"UUID"}, and refreshes itself whenever the store saves or reloads. Subclasses
+// give the row texts, the action menu and the hooks prepareInfoTree / canDeleteLastItem.
+class BRWGeneralPurposeMasterViewController : public BRWViewController
+{
+    Q_OBJECT
+public:
+    explicit BRWGeneralPurposeMasterViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    ~BRWGeneralPurposeMasterViewController() override;
+
+    BRWCachingModel *modelClass() const { return m_modelClass; }
+    void setModelClass(BRWCachingModel *model) { m_modelClass = model; }
+    QString nameKey() const { return m_nameKey; }
+    void setNameKey(const QString &key) { m_nameKey = key; }
+    Value infoTree() const { return m_infoTree; }
+    void setInfoTree(const Value &items);
+    Value displayItems() const { return m_displayItems; }
+
+    QListWidget *tableView() const { return m_tableView; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QToolButton *segmentButton(int segment) const;
+    QMenu *segmentMenu() const { return m_segmentMenu; }
+    // Makes segment 0 carry this menu (the list keeps it).
+    void setSegmentMenu(QMenu *menu);
+
+    // The first set-up once the configuration is complete: runs once, on first show at the latest.
+    void loadViewIfNeeded();
+    bool isViewLoaded() const { return m_viewLoaded; }
+
+    void addSaveObserver();
+    void removeObservations() override;
+
+    // The refresh after every store save and reload; subclasses extend it, calling it first.
+    virtual void undoPerformed();
+    virtual void prepareInfoTree();
+    virtual bool canDeleteLastItem() { return true; }
+    virtual void leftSegmentedButtonSectionClicked() { }
+
+    void updateMenu();
+    void filterDisplayItemsWithTerm(const QString &term);
+    void searchTextChanged();
+    void tableViewSelectionDidChange();
+    // Runs an action that makes one item (returned) and shows and selects it.
+    void performActionWithBlock(const std::function<Value()> &action);
+    void createItem();
+    void duplicateItem();
+    void clickSegmentedControl(int segment);
+    // Selects exactly these rows (not extending), as the user would.
+    void selectRows(const QList<int> &rows);
+    QList<int> selectedRows() const;
+
+    // Every refused action beeps through here; the count lets checks see a refusal.
+    static void beep();
+    static int beepCount();
+
+protected:
+    virtual void awakeFromNib();
+    // The row's view; the base shows the name. Subclasses add a subtitle.
+    virtual QWidget *viewForRow(int row);
+    void setRowHeight(int height);
+    int rowHeight() const { return m_rowHeight; }
+    QString searchText() const;
+    Value itemAtRow(int row) const;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void reloadTable();
+    void insertRow(int row);
+    void selectRow(int row, bool scroll);
+    void colourSelectedRows();
+
+    BRWCachingModel *m_modelClass = nullptr;
+    QString m_nameKey;
+    Value m_infoTree = Value::array();
+    Value m_displayItems = Value::array();
+    QListWidget *m_tableView = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_deleteButton = nullptr;
+    QMenu *m_segmentMenu = nullptr;
+    int m_rowHeight = 40;
+    bool m_viewLoaded = false;
+    bool m_observing = false;
+};

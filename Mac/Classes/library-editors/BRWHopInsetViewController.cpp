@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWHopInsetViewController.h"
+
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/LocalizedString.h"
+
+BRWHopInsetViewController::BRWHopInsetViewController(BRWWindowController *windowController, QWidget *parent)
+    : BRWInsetViewController(windowController, parent)
+{
+    nameField = addTextField(Localized_String(QStringLiteral("Variety")), QStringLiteral("Variety"));
+    // Alpha acid above 30 % is a typing error, not a hop.
+    alphaField = addRangedField(
+        Localized_String(QStringLiteral("Alpha")), QStringLiteral("Alpha"),
+        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, percentStorage, 0, 30);
+}

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWIngredientMasterViewController.h"
+
+#include "calculations/BRWMaltColorValueTransformer.h"
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
+#include "formats/BRWFileImportExportManager.h"
+#include "shell/BRWIngredientTVRowView.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+
+using namespace NSStringExtensions;
+
+namespace {
+
+QString L(const char *text)
+{
+    return Localized_String(QString::fromUtf8(text));
+}
+
+// The localized word at the position of the stored value among the stored words; the first word
+// when the value is none of them.
+QString wordAtPosition(const Value &stored, const QStringList &words)
+{
+    const qsizetype index = words.indexOf(stored.toString());
+    return Localized_String(words.at(index < 0 ? 0 : index));
+}
+
+} // namespace
+
+void BRWIngredientMasterViewController::awakeFromNib()
+{
+    BRWGeneralPurposeMasterViewController::awakeFromNib();
+    auto *menu = new QMenu(this);
+    const bool water = m_ingredientType.isEmpty();
+    QAction *create = menu->addAction(water ? L("Create Water") : L("Create Ingredient"), this, [this] { createItem(); });
+    create->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    QAction *duplicate = menu->addAction(water ? L("Duplicate Water") : L("Duplicate Ingredient"), this,
+                                         [this] { duplicateItem(); });
+    duplicate->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    if (!water) {
+        QAction *exporting = menu->addAction(L("Export Selection"), this, [this] { exportSelection(); });
+        exporting->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    }
+    setSegmentMenu(menu);
+    if (water || m_ingredientType == QLatin1String("Other"))
+        setRowHeight(22);
+    tableView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    updateMenu();
+}
+
+QString BRWIngredientMasterViewController::yeastSubtitle(const Value &yeast)
+{
+    QString format = Localized_String(QStringLiteral("%@ %@ Yeast"));
+    for (const QString &number : {QStringLiteral("%1"), QStringLiteral("%2")})
+        format.replace(format.indexOf(QStringLiteral("%@")), 2, number);
+    const QString label = format.arg(wordAtPosition(yeast["YeastType"], {QStringLiteral("Liquid"), QStringLiteral("Dry")}),
+                                   wordAtPosition(yeast["BeerType"], {QStringLiteral("Ale"), QStringLiteral("Lager")}));
+    return QStringLiteral("%1, %2 %3 ")
+        .arg(label, stringByAppendingColon(L("Attenuation")),
+             BRWPercentValueTransformer::convertForDisplay(yeast["Attenuation"]));
+}
+
+QString BRWIngredientMasterViewController::subtitleForItem(const Value &item) const
+{
+    if (m_ingredientType == QLatin1String("Fermentable"))
+        return QStringLiteral("%1 %2, %3 %4")
+            .arg(stringByAppendingColon(L("Color")), BRWMaltColorValueTransformer::convertForDisplay(item["Color"]),
+                 stringByAppendingColon(L("Extract")), BRWPercentValueTransformer::convertForDisplay(item["Extract"]));
+    if (m_ingredientType == QLatin1String("Hop"))
+        return QStringLiteral("%1 %2").arg(stringByAppendingColon(L("Alpha")),
+                                           BRWPercentValueTransformer::convertForDisplay(item["Alpha"]));
+    if (m_ingredientType == QLatin1String("Yeast"))
+        return yeastSubtitle(item);
+    return QString();
+}
+
+QWidget *BRWIngredientMasterViewController::viewForRow(int row)
+{
+    auto *view = new BRWIngredientTVRowView;
+    view->prepareForReuse();
+    const Value item = itemAtRow(row);
+    view->textField()->setText(item[nameKey()].toString());
+    const QString subtitle = subtitleForItem(item);
+    view->subtitle()->setText(subtitle);
+    view->subtitle()->setVisible(rowHeight() > 22);
+    return view;
+}
+
+void BRWIngredientMasterViewController::exportSelection()
+{
+    if (selectedRows().isEmpty()) {
+        beep();
+        return;
+    }
+    QFileDialog dialog(nullptr, L("Choose Save Location and Filename for Ingredient Pack"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Ingredient Pack (*.ing)"));
+    dialog.setDefaultSuffix(QStringLiteral("ing"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    exportSelectionToPath(dialog.selectedFiles().first());
+}
+
+void BRWIngredientMasterViewController::exportSelectionToPath(const QString &path)
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty()) {
+        beep();
+        return;
+    }
+    Value items = Value::array();
+    for (int row : rows)
+        items.append(itemAtRow(row));
+    BRWFileImportExportManager::sharedInstance().exportItems(items, path, 3);
+}

@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWInsetViewController.h"
+
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NumberText.h"
+#include "store/BRWCachingModel.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+const QString kUUID = QStringLiteral("UUID");
+} // namespace
+
+BRWInsetViewController::BRWInsetViewController(BRWWindowController *windowController, QWidget *parent)
+    : BRWDetailViewController(windowController, parent)
+{
+    m_content = new QVBoxLayout(this);
+    m_content->setContentsMargins(16, 16, 16, 16);
+    m_form = new QFormLayout;
+    m_form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    m_content->addLayout(m_form);
+    m_textViewLabel = new QLabel(this);
+    m_content->addWidget(m_textViewLabel);
+    m_descriptionTextView = new QPlainTextEdit(this);
+    QFont font = QApplication::font();
+    font.setPointSize(13);
+    m_descriptionTextView->setFont(font);
+    m_descriptionTextView->installEventFilter(this);
+    m_content->addWidget(m_descriptionTextView, 1);
+    setTextViewLabel(Localized_String(QStringLiteral("Description")));
+    qApp->installEventFilter(this);
+    setUpNotifications();
+}
+
+BRWInsetViewController::~BRWInsetViewController()
+{
+    qApp->removeEventFilter(this);
+    NotificationCenter::defaultCenter().removeObserver(this);
+    finaliseEdits();
+    m_descriptionTextView->removeEventFilter(this);
+}
+
+void BRWInsetViewController::setTextViewLabel(const QString &label)
+{
+    m_textViewLabel->setText(label);
+    m_textViewLabel->setVisible(!label.isEmpty());
+}
+
+void BRWInsetViewController::setUpNotifications()
+{
+    auto &center = NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    center.addObserver(this, QStringLiteral("ItemSelected"), nullptr,
+                       [this](const Notification &note) { viewItem(note.userInfo); });
+    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &) { undoRedo(); });
+}
+
+void BRWInsetViewController::removeObservations()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    BRWDetailViewController::removeObservations();
+}
+
+void BRWInsetViewController::undoRedo()
+{
+    if (m_item.isNull() || !m_modelClass)
+        return;
+    m_item = m_modelClass->itemWithUUID(m_item[kUUID].toString());
+    updateUI();
+}
+
+void BRWInsetViewController::viewItem(const Value &userInfo)
+{
+    const Value uuid = userInfo[kUUID];
+    const QString text = uuid.isString() ? uuid.toString() : QString();
+    if (!m_item.isNull() && uuid.isString() && m_item[kUUID].toString() == text)
+        return;
+    finaliseEdits();
+    m_item = (uuid.isString() && m_modelClass) ? m_modelClass->itemWithUUID(text) : Value();
+    updateUI();
+}
+
+void BRWInsetViewController::finaliseEdits()
+{
+    if (!m_item.isNull())
+        editMade(nullptr);
+}
+
+void BRWInsetViewController::updateUI()
+{
+    if (!m_item.isNull() && m_item[m_textViewKey].isString()) {
+        m_descriptionTextView->setPlainText(m_item[m_textViewKey].toString());
+        QFont font = QApplication::font();
+        font.setPointSize(13);
+        m_descriptionTextView->setFont(font);
+    }
+    if (m_item.isNull())
+        return;
+    for (const Field &field : m_fields)
+        showField(field);
+}
+
+void BRWInsetViewController::editMade(QObject *sender)
+{
+    if (commitFields(sender))
+        valueChanged();
+    if (sender)
+        updateUI();
+}
+
+void BRWInsetViewController::textDidEndEditing()
+{
+    if (m_item.isNull())
+        return;
+    const QString text = m_descriptionTextView->toPlainText();
+    if (!(m_item[m_textViewKey] == Value(text))) {
+        m_item.set(m_textViewKey, text);
+        valueChanged();
+    }
+}
+
+void BRWInsetViewController::valueChanged()
+{
+    if (m_modelClass && !m_item.isNull())
+        m_modelClass->updateItem(m_item);
+}
+
+void BRWInsetViewController::popUpWillOpen()
+{
+    editMade(nullptr);
+}
+
+bool BRWInsetViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_descriptionTextView && event->type() == QEvent::FocusOut) {
+        textDidEndEditing();
+    } else if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+               && qobject_cast<QComboBox *>(watched)) {
+        // A pop-up menu is about to open anywhere: commit what is typed first.
+        if (event->type() == QEvent::MouseButtonPress || static_cast<QComboBox *>(watched)->hasFocus())
+            popUpWillOpen();
+    }
+    return BRWDetailViewController::eventFilter(watched, event);
+}
+
+void BRWInsetViewController::addRow(const QString &label, QWidget *widget)
+{
+    m_form->addRow(label.isEmpty() ? QString() : NSStringExtensions::stringByAppendingColon(label), widget);
+}
+
+QLineEdit *BRWInsetViewController::addTextField(const QString &label, const QString &key)
+{
+    auto *field = new QLineEdit(this);
+    addRow(label, field);
+    m_fields.push_back({Field::Kind::Text, key, field, {}, {}});
+    connect(field, &QLineEdit::editingFinished, this, [this, field] { editMade(field); });
+    return field;
+}
+
+QLineEdit *BRWInsetViewController::addNumberField(const QString &label, const QString &key, const Display &display,
+                                                  const Storage &storage)
+{
+    auto *field = new QLineEdit(this);
+    addRow(label, field);
+    m_fields.push_back({Field::Kind::Number, key, field, display, storage});
+    connect(field, &QLineEdit::editingFinished, this, [this, field] { editMade(field); });
+    return field;
+}
+
+QLineEdit *BRWInsetViewController::addRangedField(const QString &label, const QString &key, const Display &display,
+                                                  const Storage &storage, double minimum, double maximum)
+{
+    QLineEdit *field = addNumberField(label, key, display, storage);
+    m_fields.back().ranged = true;
+    m_fields.back().minimum = minimum;
+    m_fields.back().maximum = maximum;
+    return field;
+}
+
+QCheckBox *BRWInsetViewController::addCheckBox(const QString &label, const QString &key)
+{
+    auto *box = new QCheckBox(label, this);
+    addRow(QString(), box);
+    m_fields.push_back({Field::Kind::Check, key, box, {}, {}});
+    connect(box, &QCheckBox::clicked, this, [this, box] { editMade(box); });
+    return box;
+}
+
+QComboBox *BRWInsetViewController::addPopUp(const QString &label, const QString &key, const QStringList &storedWords)
+{
+    QStringList titles;
+    for (const QString &word : storedWords)
+        titles.append(Localized_String(word));
+    return addChoicePopUp(label, key, storedWords, titles);
+}
+
+QComboBox *BRWInsetViewController::addChoicePopUp(const QString &label, const QString &key,
+                                                  const QStringList &storedValues, const QStringList &titles)
+{
+    auto *popUp = new QComboBox(this);
+    fillPopUp(popUp, titles);
+    addRow(label, popUp);
+    Field field{Field::Kind::PopUp, key, popUp, {}, {}};
+    field.words = storedValues;
+    m_fields.push_back(field);
+    connect(popUp, &QComboBox::activated, this, [this, popUp] { editMade(popUp); });
+    return popUp;
+}
+
+void BRWInsetViewController::fillPopUp(QComboBox *popUp, const QStringList &titles)
+{
+    popUp->clear();
+    // One by one, so that equal titles both stay and every index matches its stored value.
+    for (const QString &title : titles)
+        popUp->addItem(title);
+}
+
+void BRWInsetViewController::showField(const Field &field)
+{
+    const Value stored = m_item[field.key];
+    switch (field.kind) {
+    case Field::Kind::Text:
+        static_cast<QLineEdit *>(field.widget)->setText(stored.toString());
+        break;
+    case Field::Kind::Number:
+        static_cast<QLineEdit *>(field.widget)->setText(field.display(stored));
+        break;
+    case Field::Kind::Check:
+        static_cast<QCheckBox *>(field.widget)->setChecked(NSStringExtensions::boolFromString(stored.toString()));
+        break;
+    case Field::Kind::PopUp: {
+        const qsizetype index = field.words.lastIndexOf(stored.toString());
+        static_cast<QComboBox *>(field.widget)->setCurrentIndex(index < 0 ? 0 : int(index));
+        break;
+    }
+    }
+}
+
+bool BRWInsetViewController::commitField(const Field &field)
+{
+    QString text;
+    switch (field.kind) {
+    case Field::Kind::Text:
+        text = static_cast<QLineEdit *>(field.widget)->text();
+        break;
+    case Field::Kind::Number:
+        text = field.storage(static_cast<QLineEdit *>(field.widget)->text());
+        if (field.ranged) {
+            const double number = NumberText::toDouble(text);
+            if (number < field.minimum || number > field.maximum)
+                return false;
+        }
+        break;
+    case Field::Kind::Check:
+        text = static_cast<QCheckBox *>(field.widget)->isChecked() ? QStringLiteral("1.0") : QStringLiteral("0.0");
+        break;
+    case Field::Kind::PopUp: {
+        const int index = static_cast<QComboBox *>(field.widget)->currentIndex();
+        if (index < 0 || index >= field.words.size())
+            return false;
+        text = field.words.at(index);
+        break;
+    }
+    }
+    if (m_item[field.key] == Value(text))
+        return false;
+    m_item.set(field.key, text);
+    return true;
+}
+
+bool BRWInsetViewController::commitFields(QObject *sender)
+{
+    if (m_item.isNull())
+        return false;
+    bool changed = false;
+    for (const Field &field : m_fields) {
+        if (sender && sender != field.widget)
+            continue;
+        changed = commitField(field) || changed;
+    }
+    return changed;
+}
+
+QString BRWInsetViewController::percentStorage(const QString &typed)
+{
+    return NumberText::fromFloat(NumberText::toFloat(BRWPercentValueTransformer::convertForStorage(Value(typed))));
+}
+
+QString BRWInsetViewController::localizedNumberStorage(const QString &typed)
+{
+    return NumberText::fromFloat(NumberText::toFloat(LocalizedNumbers::delocalizeValue(typed)));
+}

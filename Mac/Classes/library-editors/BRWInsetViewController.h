@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+#include "shell/BRWDetailViewController.h"
+
+#include <functional>
+#include <vector>
+
+class BRWCachingModel;
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QVBoxLayout;
+
+// The base of every item editor (the right pane of a library, inventory, supplier or order page).
+// It keeps a working copy of one item of its library, follows the list's "ItemSelected", and
+// commits field by field: each commit writes only the fields whose stored form differs and is one
+// updateItem: (one "Edit Item" undo step and one save). It reloads its item on every store reload.
+//
+// A subclass is mostly a field table: it declares, in commit order, which widget shows which key,
+// in which display form, and how typed text becomes the stored text (with an accepted range).
+// The base does the showing (updateUI) and the committing (editMade) for every declared field, and
+// owns one multi-line text view bound to textViewKey ("Description" unless the subclass says).
+class BRWInsetViewController : public BRWDetailViewController
+{
+    Q_OBJECT
+public:
+    explicit BRWInsetViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    ~BRWInsetViewController() override;
+
+    BRWCachingModel *modelClass() const { return m_modelClass; }
+    void setModelClass(BRWCachingModel *model) { m_modelClass = model; }
+    // The working copy of the shown item (null when nothing is shown); edits change it in place.
+    Value item() const { return m_item; }
+    QPlainTextEdit *descriptionTextView() const { return m_descriptionTextView; }
+    QString textViewKey() const { return m_textViewKey; }
+    void setTextViewKey(const QString &key) { m_textViewKey = key; }
+
+    void setUpNotifications();
+    void removeObservations() override;
+    // Store reload: the shown item is read again (nothing is committed first).
+    virtual void undoRedo();
+    // "ItemSelected": commits the fields into the item shown, then shows the named item.
+    virtual void viewItem(const Value &userInfo);
+    void finaliseEdits();
+    virtual void updateUI();
+    // Commits the field that sent it, or every field when there is no sender.
+    virtual void editMade(QObject *sender);
+    void textDidEndEditing();
+    void valueChanged();
+    void popUpWillOpen();
+
+protected:
+    // Turns typed text into stored text; none when the text is refused.
+    using Storage = std::function<QString(const QString &typed)>;
+    using Display = std::function<QString(const Value &stored)>;
+
+    QLineEdit *addTextField(const QString &label, const QString &key);
+    QLineEdit *addNumberField(const QString &label, const QString &key, const Display &display,
+                              const Storage &storage);
+    // A number field whose stored number must lie in [minimum, maximum].
+    QLineEdit *addRangedField(const QString &label, const QString &key, const Display &display,
+                              const Storage &storage, double minimum, double maximum);
+    QCheckBox *addCheckBox(const QString &label, const QString &key);
+    // A pop-up showing the localized words, storing the English word at the chosen position.
+    QComboBox *addPopUp(const QString &label, const QString &key, const QStringList &storedWords);
+    // A pop-up with its own titles: entry n stores storedValues[n] (a word, or an item's "UUID").
+    // A stored value not among them shows the first entry.
+    QComboBox *addChoicePopUp(const QString &label, const QString &key, const QStringList &storedValues,
+                              const QStringList &titles);
+
+    // Replaces the working copy (subclasses that load their item themselves).
+    void setItem(const Value &item) { m_item = item; }
+    QFormLayout *formLayout() const { return m_form; }
+    QVBoxLayout *contentLayout() const { return m_content; }
+    // Label of the text view; hidden when empty.
+    void setTextViewLabel(const QString &label);
+    // Commits the declared fields (all, or the sender only); answers whether any value changed.
+    bool commitFields(QObject *sender);
+    // Makes a pop-up's shown entries the localized forms of the stored words.
+    static void fillPopUp(QComboBox *popUp, const QStringList &titles);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Stored-form helpers shared by the editors.
+    static QString percentStorage(const QString &typed);
+    static QString localizedNumberStorage(const QString &typed);
+
+private:
+    struct Field {
+        enum class Kind { Text, Number, Check, PopUp } kind;
+        QString key;
+        QWidget *widget;
+        Display display;
+        Storage storage;
+        bool ranged = false;
+        double minimum = 0;
+        double maximum = 0;
+        QStringList words;
+    };
+    void addRow(const QString &label, QWidget *widget);
+    void showField(const Field &field);
+    bool commitField(const Field &field);
+
+    BRWCachingModel *m_modelClass = nullptr;
+    Value m_item;
+    QPlainTextEdit *m_descriptionTextView = nullptr;
+    QString m_textViewKey = QStringLiteral("Description");
+    QFormLayout *m_form = nullptr;
+    QVBoxLayout *m_content = nullptr;
+    class QLabel *m_textViewLabel = nullptr;
+    std::vector<Field> m_fields;
+};

@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWMashSchedulesInsetViewController.h"
+
+#include "calculations/BRWTemperatureValueTransformer.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSArrayExtensions.h"
+#include "calculations/NSStringExtensions.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NumberText.h"
+#include "platform/StoreContext.h"
+#include "shell/BRWIngredientTVRowView.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWEntity.h"
+#include "store/BRWMashSchedules.h"
+#include "store/BRWUndoGroup.h"
+#include "store/EasyFetching.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString L(const QString &text)
+{
+    return Localized_String(text);
+}
+
+const QString kSteps = QStringLiteral("Steps");
+
+QString minutesText(const char *format, const Value &duration)
+{
+    return L(QString::fromUtf8(format)).replace(QStringLiteral("%ld"), QString::number(duration.intValue()));
+}
+
+} // namespace
+
+BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(BRWWindowController *windowController,
+                                                                         QWidget *parent)
+    : BRWInsetViewController(windowController, parent)
+{
+    nameTextField = addTextField(L(QStringLiteral("Name")), QStringLiteral("ScheduleName"));
+
+    m_tableView = new QListWidget(this);
+    m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_addButton = new QToolButton(this);
+    m_addButton->setText(QStringLiteral("+"));
+    m_removeButton = new QToolButton(this);
+    m_removeButton->setText(QStringLiteral("\u2212"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_removeButton);
+    buttons->addStretch(1);
+
+    stepTypePopUp = new QComboBox(this);
+    durationTextField = new QLineEdit(this);
+    temperatureTextField = new QLineEdit(this);
+    auto *stepForm = new QFormLayout;
+    stepForm->addRow(NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Step Type"))), stepTypePopUp);
+    stepForm->addRow(NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Duration"))), durationTextField);
+    stepForm->addRow(NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Temperature"))), temperatureTextField);
+
+    auto *steps = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_tableView, 1);
+    left->addLayout(buttons);
+    steps->addLayout(left, 1);
+    steps->addLayout(stepForm, 1);
+    contentLayout()->insertLayout(1, steps, 1);
+
+    // The temperature graph of the schedule is drawn here by the mash graph controller.
+    graphArea = new QFrame(this);
+    graphArea->setFrameShape(QFrame::StyledPanel);
+    graphArea->setMinimumHeight(160);
+    contentLayout()->insertWidget(2, graphArea, 1);
+    setTextViewLabel(QString());
+    descriptionTextView()->hide(); // a schedule has no description
+
+    connect(m_tableView, &QListWidget::itemSelectionChanged, this, [this] { tableViewSelectionDidChange(); });
+    connect(m_addButton, &QToolButton::clicked, this, [this] { segmentedControlClicked(0); });
+    connect(m_removeButton, &QToolButton::clicked, this, [this] { segmentedControlClicked(1); });
+    connect(stepTypePopUp, &QComboBox::activated, this, [this] { editMade(stepTypePopUp); });
+    connect(durationTextField, &QLineEdit::editingFinished, this, [this] { editMade(durationTextField); });
+    connect(temperatureTextField, &QLineEdit::editingFinished, this, [this] { editMade(temperatureTextField); });
+
+    loadStepPopup();
+    reloadTable();
+    m_removeButton->setEnabled(false);
+    m_addButton->setEnabled(false);
+}
+
+BRWMashSchedulesInsetViewController::~BRWMashSchedulesInsetViewController()
+{
+    // What is typed is committed once here; the base then has nothing left to store.
+    finaliseEdits();
+    setModelClass(nullptr);
+    m_tableView->disconnect(this);
+    m_tableView = nullptr;
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QToolButton *BRWMashSchedulesInsetViewController::segmentButton(int segment) const
+{
+    return segment == 0 ? m_addButton : segment == 1 ? m_removeButton : nullptr;
+}
+
+Value BRWMashSchedulesInsetViewController::steps() const
+{
+    return item()[kSteps];
+}
+
+QList<int> BRWMashSchedulesInsetViewController::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_tableView->selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void BRWMashSchedulesInsetViewController::selectRows(const QList<int> &rows)
+{
+    QItemSelection selection;
+    for (int row : rows) {
+        const QModelIndex index = m_tableView->model()->index(row, 0);
+        selection.select(index, index);
+    }
+    if (!rows.isEmpty())
+        m_tableView->setCurrentRow(rows.last(), QItemSelectionModel::NoUpdate);
+    m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+int BRWMashSchedulesInsetViewController::lastSelectedRow() const
+{
+    if (selectedRows().isEmpty())
+        return -1;
+    const int current = m_tableView->currentRow();
+    return m_tableView->item(current) && m_tableView->item(current)->isSelected() ? current : selectedRows().last();
+}
+
+QWidget *BRWMashSchedulesInsetViewController::viewForRow(int row) const
+{
+    const Value step = steps()[row];
+    const QStringList types = BRWMashSchedules::stepTypes();
+    QString type = step["StepType"].toString();
+    if (!types.contains(type))
+        type = types.value(0);
+    auto *view = new BRWIngredientTVRowView;
+    view->textField()->setText(
+        L(type) + QLatin1Char(' ') + BRWTemperatureValueTransformer::convertForDisplay(step["Temperature"]));
+    view->subtitle()->setText(QStringLiteral("%1 %2").arg(NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Duration"))),
+                                                          minutesText("%ld minutes", step["Duration"])));
+    return view;
+}
+
+void BRWMashSchedulesInsetViewController::reloadTable()
+{
+    const QSignalBlocker blocker(m_tableView);
+    m_tableView->clear();
+    const int count = item().isNull() ? 0 : steps().size();
+    for (int row = 0; row < count; ++row) {
+        auto *entry = new QListWidgetItem(m_tableView);
+        entry->setSizeHint(QSize(0, 40));
+        m_tableView->setItemWidget(entry, viewForRow(row));
+    }
+}
+
+void BRWMashSchedulesInsetViewController::refreshSelectedCells()
+{
+    for (int row : selectedRows())
+        m_tableView->setItemWidget(m_tableView->item(row), viewForRow(row));
+}
+
+void BRWMashSchedulesInsetViewController::loadStepPopup()
+{
+    const int row = lastSelectedRow();
+    if ((row > 0 && m_localizedSteps.size() > 1) || (row == 0 && m_localizedSteps.size() == 1))
+        return;
+    const QStringList types = BRWMashSchedules::stepTypes();
+    if (row == 0) {
+        m_canonicalSteps = {types.value(1)};
+    } else if (row > 0) {
+        m_canonicalSteps = types.mid(1, 5);
+    }
+    m_localizedSteps.clear();
+    for (const QString &type : m_canonicalSteps)
+        m_localizedSteps.append(L(type));
+    const QSignalBlocker blocker(stepTypePopUp);
+    stepTypePopUp->clear();
+    stepTypePopUp->addItems(m_localizedSteps);
+}
+
+void BRWMashSchedulesInsetViewController::viewItem(const Value &userInfo)
+{
+    const Value uuid = userInfo["UUID"];
+    if (!item().isNull() && uuid.isString() && item()["UUID"].toString() == uuid.toString())
+        return;
+    finaliseEdits();
+    setItem(uuid.isString() && modelClass() ? modelClass()->itemWithUUID(uuid.toString()) : Value());
+    if (item().isNull())
+        return;
+    reloadTable();
+    updateUI();
+    if (steps().size() > 0)
+        selectRows({0});
+}
+
+void BRWMashSchedulesInsetViewController::undoRedo()
+{
+    if (item().isNull() || !modelClass())
+        return;
+    const QList<int> rows = selectedRows();
+    const QString remembered = rows.isEmpty() ? QString() : steps()[rows.first()]["UUID"].toString();
+    setItem(modelClass()->itemWithUUID(item()["UUID"].toString()));
+    reloadTable();
+    if (!item().isNull() && steps().size() > 0) {
+        long long row = remembered.isEmpty() ? 0 : NSArrayExtensions::indexOfObjectWithUUID(steps(), remembered);
+        if (row == NSArrayExtensions::kNotFound)
+            row = 0;
+        const QSignalBlocker blocker(m_tableView);
+        selectRows({int(row)});
+    }
+    updateUI();
+}
+
+void BRWMashSchedulesInsetViewController::tableViewSelectionDidChange()
+{
+    updateUI();
+}
+
+void BRWMashSchedulesInsetViewController::updateUI()
+{
+    BRWInsetViewController::updateUI();
+    const QList<int> rows = selectedRows();
+    m_removeButton->setEnabled(!rows.isEmpty());
+    m_addButton->setEnabled(!item().isNull());
+    nameTextField->setText(item()["ScheduleName"].toString());
+    loadStepPopup();
+    const bool showStep = !rows.isEmpty() && !item().isNull() && rows.first() < steps().size();
+    if (showStep) {
+        const Value step = steps()[rows.first()];
+        const qsizetype position = m_canonicalSteps.indexOf(step["StepType"].toString());
+        stepTypePopUp->setCurrentIndex(position < 0 ? 0 : int(position));
+        durationTextField->setText(minutesText("%ld mins", step["Duration"]));
+        temperatureTextField->setText(BRWTemperatureValueTransformer::convertForDisplay(step["Temperature"]));
+    } else {
+        stepTypePopUp->setCurrentIndex(stepTypePopUp->count() > 0 ? 0 : -1);
+        durationTextField->clear();
+        temperatureTextField->clear();
+    }
+    stepTypePopUp->setEnabled(showStep);
+    durationTextField->setEnabled(showStep);
+    temperatureTextField->setEnabled(showStep);
+}
+
+void BRWMashSchedulesInsetViewController::editMade(QObject *sender)
+{
+    if (!m_tableView || item().isNull())
+        return;
+    bool changed = false;
+    const QList<int> rows = selectedRows();
+    if (!rows.isEmpty() && rows.first() < steps().size()) {
+        Value step = steps()[rows.first()]; // changed in place inside the item
+        bool stepChanged = false;
+        const auto write = [&](const QString &key, const QString &text) {
+            if (!(step[key] == Value(text))) {
+                step.set(key, text);
+                stepChanged = true;
+            }
+        };
+        if (!sender || sender == stepTypePopUp) {
+            const int index = stepTypePopUp->currentIndex();
+            if (index >= 0 && index < m_canonicalSteps.size())
+                write(QStringLiteral("StepType"), m_canonicalSteps.at(index));
+        }
+        if (!sender || sender == durationTextField) {
+            const double minutes = NumberText::toDouble(LocalizedNumbers::delocalizeValue(durationTextField->text()));
+            if (minutes >= 0)
+                write(QStringLiteral("Duration"), QString::number(static_cast<long long>(std::trunc(minutes))));
+        }
+        if (!sender || sender == temperatureTextField)
+            write(QStringLiteral("Temperature"),
+                  BRWTemperatureValueTransformer::convertForStorage(Value(temperatureTextField->text())));
+        if (stepChanged)
+            refreshSelectedCells();
+        changed = stepChanged;
+    }
+    changed = commitFields(sender) || changed;
+    if (changed)
+        valueChanged();
+    if (sender)
+        updateUI();
+}
+
+void BRWMashSchedulesInsetViewController::segmentedControlClicked(int segment)
+{
+    if (segment == 0)
+        addStep();
+    else if (segment == 1)
+        removeSelectedSteps();
+}
+
+void BRWMashSchedulesInsetViewController::addStep()
+{
+    auto *schedules = dynamic_cast<BRWMashSchedules *>(modelClass());
+    if (item().isNull() || !schedules)
+        return;
+    const QString uuid = item()["UUID"].toString();
+    NotificationCenter::defaultCenter().removeObserver(this);
+    const Value step = schedules->addNewStepToMashScheduleWithUUID(uuid);
+    setUpNotifications();
+    setItem(schedules->itemWithUUID(uuid));
+    if (item().isNull() || step.isNull()) {
+        reloadTable();
+        updateUI();
+        return;
+    }
+    const long long row = NSArrayExtensions::indexOfObjectWithUUID(steps(), step["UUID"].toString());
+    if (row == NSArrayExtensions::kNotFound)
+        return;
+    {
+        const QSignalBlocker blocker(m_tableView);
+        auto *entry = new QListWidgetItem;
+        entry->setSizeHint(QSize(0, 40));
+        m_tableView->insertItem(int(row), entry);
+        m_tableView->setItemWidget(entry, viewForRow(int(row)));
+    }
+    selectRows({int(row)});
+    m_tableView->scrollToItem(m_tableView->item(int(row)));
+}
+
+void BRWMashSchedulesInsetViewController::removeSelectedSteps()
+{
+    const QList<int> rows = selectedRows();
+    if (item().isNull() || !modelClass() || rows.isEmpty())
+        return;
+    Value item = this->item();
+    Value remaining = Value::array();
+    const Value old = steps();
+    for (int i = 0; i < old.size(); ++i)
+        if (!rows.contains(i))
+            remaining.append(old[i]);
+    item.set(kSteps, remaining);
+    item.set(QStringLiteral("DateLastModified"), Value::now());
+    const auto matches =
+        EasyFetching::objectsMatchingKey(modelClass()->entityClass(), QStringLiteral("uuid"), item["UUID"]);
+    if (matches.size() == 1) {
+        StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+        {
+            BRWUndoGroup group(context->undoManager());
+            matches.front()->updateWithDictionaryRepresentation(item);
+            group.setActionName(L(QStringLiteral("Remove Step")));
+        }
+        NotificationCenter::defaultCenter().removeObserver(this);
+        BRWCoreDataModel::sharedInstance().save();
+        setUpNotifications();
+    }
+    {
+        const QSignalBlocker blocker(m_tableView);
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+            delete m_tableView->takeItem(*it);
+    }
+    const int left = remaining.size();
+    if (left > 0) {
+        const int first = rows.first();
+        selectRows({first >= left ? first - 1 : first});
+    } else {
+        updateUI();
+    }
+}

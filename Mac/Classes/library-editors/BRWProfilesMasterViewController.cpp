@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWProfilesMasterViewController.h"
+
+#include "calculations/BRWVolumeValueTransformer.h"
+#include "calculations/LocalizedString.h"
+#include "shell/BRWIngredientTVRowView.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+void BRWProfilesMasterViewController::awakeFromNib()
+{
+    BRWGeneralPurposeMasterViewController::awakeFromNib();
+    auto *menu = new QMenu(this);
+    menu->addAction(Localized_String(QStringLiteral("Create Profile")), this, [this] { createItem(); })
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    menu->addAction(Localized_String(QStringLiteral("Duplicate Profile")), this, [this] { duplicateItem(); })
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    setSegmentMenu(menu);
+    updateMenu();
+}
+
+void BRWProfilesMasterViewController::undoPerformed()
+{
+    BRWGeneralPurposeMasterViewController::undoPerformed();
+    segmentButton(1)->setEnabled(displayItems().size() >= 2);
+}
+
+QWidget *BRWProfilesMasterViewController::viewForRow(int row)
+{
+    auto *view = new BRWIngredientTVRowView;
+    view->prepareForReuse();
+    const Value item = itemAtRow(row);
+    view->textField()->setText(item[nameKey()].toString());
+    view->subtitle()->setText(QStringLiteral("%1: %2").arg(
+        Localized_String(QStringLiteral("Batch Size")),
+        BRWVolumeValueTransformer::convertForDisplay(item["FinishedBatchVolume"])));
+    return view;
+}

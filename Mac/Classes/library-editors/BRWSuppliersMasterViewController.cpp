@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWSuppliersMasterViewController.h"
+
+#include "calculations/LocalizedString.h"
+#include "shell/BRWIngredientTVRowView.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+void BRWSuppliersMasterViewController::awakeFromNib()
+{
+    BRWGeneralPurposeMasterViewController::awakeFromNib();
+    auto *menu = new QMenu(this);
+    menu->addAction(Localized_String(QStringLiteral("Create Supplier")), this, [this] { createItem(); })
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    menu->addAction(Localized_String(QStringLiteral("Duplicate Supplier")), this, [this] { duplicateItem(); })
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    setSegmentMenu(menu);
+    updateMenu();
+}
+
+void BRWSuppliersMasterViewController::undoPerformed()
+{
+    BRWGeneralPurposeMasterViewController::undoPerformed();
+    segmentButton(1)->setEnabled(displayItems().size() >= 1);
+}
+
+QWidget *BRWSuppliersMasterViewController::viewForRow(int row)
+{
+    auto *view = new BRWIngredientTVRowView;
+    view->prepareForReuse();
+    const Value item = itemAtRow(row);
+    view->textField()->setText(item[nameKey()].toString());
+    view->subtitle()->setText(item["Location"].toString());
+    return view;
+}

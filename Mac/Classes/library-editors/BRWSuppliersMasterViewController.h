@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "library-editors/BRWGeneralPurposeMasterViewController.h"
+
+// The supplier list: each supplier with its location. The last shown supplier can never be
+// deleted (an order always needs one).
+class BRWSuppliersMasterViewController : public BRWGeneralPurposeMasterViewController
+{
+    Q_OBJECT
+public:
+    using BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController;
+    void undoPerformed() override;
+    bool canDeleteLastItem() override { return false; }
+
+protected:
+    void awakeFromNib() override;
+    QWidget *viewForRow(int row) override;
+};

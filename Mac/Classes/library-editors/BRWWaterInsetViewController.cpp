@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWWaterInsetViewController.h"
+
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "platform/NumberText.h"
+
+#include <limits>
+
+BRWWaterInsetViewController::BRWWaterInsetViewController(BRWWindowController *windowController, QWidget *parent)
+    : BRWInsetViewController(windowController, parent)
+{
+    setTextViewKey(QStringLiteral("Notes"));
+    setTextViewLabel(Localized_String(QStringLiteral("Notes")));
+    // Ions in parts per million, one decimal, whatever the unit defaults say.
+    const auto ppm = [](const Value &v) {
+        return QStringLiteral("%1 %2").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(v.toString(), 1),
+                                           Localized_String(QStringLiteral("ppm")));
+    };
+    const auto stored = [](const QString &typed) {
+        return NumberText::fromFloat(LocalizedNumbers::floatValueFromLocalizedString(typed));
+    };
+    const double unlimited = std::numeric_limits<double>::infinity();
+    const auto ion = [&](const char *label, const char *key) {
+        return addRangedField(Localized_String(QString::fromUtf8(label)), QString::fromUtf8(key), ppm, stored, 0,
+                              unlimited);
+    };
+    nameField = addTextField(Localized_String(QStringLiteral("Name")), QStringLiteral("Name"));
+    calciumField = ion("Calcium", "Calcium");
+    bicarbonateField = ion("Bicarbonate", "Carbonate");
+    sulfateField = ion("Sulfate", "Sulfate");
+    chlorideField = ion("Chloride", "Chloride");
+    magnesiumField = ion("Magnesium", "Magnesium");
+    sodiumField = ion("Sodium", "Sodium");
+}

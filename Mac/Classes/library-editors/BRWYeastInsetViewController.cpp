@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWYeastInsetViewController.h"
+
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/LocalizedString.h"
+
+BRWYeastInsetViewController::BRWYeastInsetViewController(BRWWindowController *windowController, QWidget *parent)
+    : BRWInsetViewController(windowController, parent)
+{
+    nameField = addTextField(Localized_String(QStringLiteral("Name")), QStringLiteral("Name"));
+    attenuationField = addRangedField(
+        Localized_String(QStringLiteral("Attenuation")), QStringLiteral("Attenuation"),
+        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, localizedNumberStorage, 0,
+        100);
+    yeastTypePopUp = addPopUp(Localized_String(QStringLiteral("Yeast Type")), QStringLiteral("YeastType"),
+                              {QStringLiteral("Liquid"), QStringLiteral("Dry")});
+    beerTypePopUp = addPopUp(Localized_String(QStringLiteral("Beer Type")), QStringLiteral("BeerType"),
+                             {QStringLiteral("Ale"), QStringLiteral("Lager")});
+}

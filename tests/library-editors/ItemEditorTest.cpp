@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LibraryEditorTestSupport.h"
+
+#include "library-editors/BRWFermentableInsetViewController.h"
+#include "library-editors/BRWHopInsetViewController.h"
+#include "library-editors/BRWSupplierInsetViewController.h"
+#include "library-editors/BRWWaterInsetViewController.h"
+#include "library-editors/BRWYeastInsetViewController.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWSuppliers.h"
+#include "store/BRWWaters.h"
+#include "store/BRWYeasts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+namespace {
+
+void select(const QString &uuid)
+{
+    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
+                                             Value::dictionary({{"UUID", uuid}}));
+}
+
+// Types into the field and ends editing as Return would.
+void type(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    emit field->editingFinished();
+}
+
+template <class Editor> std::unique_ptr<Editor> makeEditor(BRWCachingModel &library)
+{
+    auto editor = std::make_unique<Editor>(nullptr);
+    editor->setModelClass(&library);
+    return editor;
+}
+
+} // namespace
+
+class ItemEditorTest : public LibraryEditorTest {};
+
+TEST_F(ItemEditorTest, PercentFieldsStoreInRangeAndRefuseOutside)
+{
+    struct Case {
+        const char *typed;
+        bool stored;
+        const char *expected; // stored text afterwards
+    };
+    const Case cases[] = {
+        {"100", true, "100.000000"}, {"100.5", false, "75.000000"}, {"-5", true, "5.000000"}, {"abc", true, "0.000000"},
+    };
+    auto &library = BRWFermentables::sharedInstance();
+    for (const Case &c : cases) {
+        const Value malt = makeItem(library, {{"Ingredient", "Maris Otter"}, {"Extract", "75.000000"}});
+        auto editor = makeEditor<BRWFermentableInsetViewController>(library);
+        select(malt["UUID"].toString());
+        const int savesBefore = saves;
+        type(editor->extractField, QString::fromUtf8(c.typed));
+        const Value stored = library.itemWithUUID(malt["UUID"].toString());
+        EXPECT_EQ(stored["Extract"].toString(), QString::fromUtf8(c.expected)) << c.typed;
+        EXPECT_EQ(saves - savesBefore, c.stored ? 1 : 0) << c.typed;
+        if (c.stored)
+            EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Item"));
+        else
+            EXPECT_EQ(editor->extractField->text().toStdString(), std::string("75.0 %")) << "refused text shown again";
+    }
+}
+
+TEST_F(ItemEditorTest, UnchangedFieldSavesNothingAndSwitchingCommitsFirst)
+{
+    auto &library = BRWHops::sharedInstance();
+    const Value cascade = makeItem(library, {{"Variety", "Cascade"}, {"Alpha", "5.500000"}});
+    const Value saaz = makeItem(library, {{"Variety", "Saaz"}, {"Alpha", "3.500000"}});
+    auto editor = makeEditor<BRWHopInsetViewController>(library);
+    select(cascade["UUID"].toString());
+    EXPECT_EQ(editor->nameField->text(), QStringLiteral("Cascade"));
+    int before = saves;
+    emit editor->nameField->editingFinished();
+    EXPECT_EQ(saves, before) << "nothing differs";
+    select(cascade["UUID"].toString());
+    EXPECT_EQ(saves, before) << "the same item again commits nothing";
+
+    editor->nameField->setText(QStringLiteral("Cascade US"));
+    editor->alphaField->setText(QStringLiteral("30.5")); // refused
+    select(saaz["UUID"].toString());
+    EXPECT_EQ(saves, before + 1) << "one commit for the switch";
+    const Value stored = library.itemWithUUID(cascade["UUID"].toString());
+    EXPECT_EQ(stored["Variety"].toString(), QStringLiteral("Cascade US"));
+    EXPECT_EQ(stored["Alpha"].toString(), QStringLiteral("5.500000"));
+    EXPECT_EQ(editor->nameField->text(), QStringLiteral("Saaz"));
+
+    type(editor->alphaField, QStringLiteral("30"));
+    EXPECT_EQ(library.itemWithUUID(saaz["UUID"].toString())["Alpha"].toString(), QStringLiteral("30.000000"));
+    undo->undo();
+    BRWCoreDataModel::sharedInstance().postReloadNotification();
+    EXPECT_EQ(editor->alphaField->text(), QStringLiteral("3.5 %"));
+}
+
+TEST_F(ItemEditorTest, FlagsAndYeastWordsTakeTheirStoredFormAtTheFullCommit)
+{
+    auto &fermentables = BRWFermentables::sharedInstance();
+    const Value malt = makeItem(fermentables, {{"Ingredient", "Malt"}, {"IsGrain", "1"}, {"MustBeMashed", "0"}});
+    auto maltEditor = makeEditor<BRWFermentableInsetViewController>(fermentables);
+    select(malt["UUID"].toString());
+    EXPECT_TRUE(maltEditor->isGrainCheckbox->isChecked());
+    EXPECT_FALSE(maltEditor->mustBeMashedCheckbox->isChecked());
+    maltEditor->finaliseEdits();
+    Value stored = fermentables.itemWithUUID(malt["UUID"].toString());
+    EXPECT_EQ(stored["IsGrain"].toString(), QStringLiteral("1.0"));
+    EXPECT_EQ(stored["MustBeMashed"].toString(), QStringLiteral("0.0"));
+
+    auto &yeasts = BRWYeasts::sharedInstance();
+    const Value yeast = makeItem(yeasts, {{"Name", "US-05"}, {"YeastType", ""}, {"BeerType", "Lager"}});
+    auto yeastEditor = makeEditor<BRWYeastInsetViewController>(yeasts);
+    select(yeast["UUID"].toString());
+    EXPECT_EQ(yeastEditor->yeastTypePopUp->currentIndex(), 0);
+    EXPECT_EQ(yeastEditor->beerTypePopUp->currentIndex(), 1);
+    yeastEditor->yeastTypePopUp->setCurrentIndex(1);
+    const int before = saves;
+    emit yeastEditor->yeastTypePopUp->activated(1);
+    EXPECT_EQ(saves, before + 1);
+    stored = yeasts.itemWithUUID(yeast["UUID"].toString());
+    EXPECT_EQ(stored["YeastType"].toString(), QStringLiteral("Dry"));
+    EXPECT_EQ(stored["BeerType"].toString(), QStringLiteral("Lager"));
+}
+
+TEST_F(ItemEditorTest, WaterIonsShowOneDecimalAndNotesGoUnderNotes)
+{
+    auto &waters = BRWWaters::sharedInstance();
+    const Value water = makeItem(waters, {{"Name", "Dublin"}, {"Calcium", "7.260000"}});
+    auto editor = makeEditor<BRWWaterInsetViewController>(waters);
+    select(water["UUID"].toString());
+    EXPECT_TRUE(editor->calciumField->text().startsWith(QStringLiteral("7.3 "))) << editor->calciumField->text().toStdString();
+    type(editor->sodiumField, QStringLiteral("5000"));
+    type(editor->sulfateField, editor->calciumField->text()); // "7.3 ppm" reads 7.3
+    editor->descriptionTextView()->setPlainText(QStringLiteral("Soft and sweet"));
+    editor->textDidEndEditing();
+    editor->finaliseEdits();
+    const Value stored = waters.itemWithUUID(water["UUID"].toString());
+    EXPECT_EQ(stored["Sodium"].toString(), QStringLiteral("5000.000000"));
+    EXPECT_EQ(stored["Sulfate"].toString(), QStringLiteral("7.300000"));
+    EXPECT_EQ(stored["Calcium"].toString(), QStringLiteral("7.300000"));
+    EXPECT_EQ(stored["Notes"].toString(), QStringLiteral("Soft and sweet"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Description")));
+}
+
+TEST_F(ItemEditorTest, UnknownItemStoresNothingAndClosingCommitsOnce)
+{
+    auto &suppliers = BRWSuppliers::sharedInstance();
+    const Value shop = makeItem(suppliers, {{"Name", "Hop Shop"}, {"Location", "Leeds"}});
+    auto editor = makeEditor<BRWSupplierInsetViewController>(suppliers);
+    select(shop["UUID"].toString());
+    EXPECT_EQ(editor->descriptionTextView()->toPlainText(), QStringLiteral("Leeds"));
+    editor->emailTextField->setText(QStringLiteral("  sales@example.org "));
+    int before = saves;
+    editor.reset();
+    EXPECT_EQ(saves, before + 1);
+    EXPECT_EQ(suppliers.itemWithUUID(shop["UUID"].toString())["Email"].toString(), QStringLiteral("  sales@example.org "));
+
+    editor = makeEditor<BRWSupplierInsetViewController>(suppliers);
+    select(QStringLiteral("no-such-supplier"));
+    EXPECT_TRUE(editor->item().isNull());
+    type(editor->nameTextField, QStringLiteral("Ghost"));
+    before = saves;
+    editor.reset();
+    EXPECT_EQ(saves, before);
+}

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StoreContext.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "store/BRWCachingModel.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// A fresh, empty store in a fresh home for each test, with the "ItemSelected" posts and the store
+// saves counted, and the delete alert answered by `alertAnswer`.
+class LibraryEditorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_savedHome = qgetenv("HOME");
+        m_savedDataHome = qgetenv("XDG_DATA_HOME");
+        QDir().mkpath(m_home.path() + QStringLiteral("/data"));
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toLocal8Bit());
+        UserDefaults::standard().resetForTesting();
+        auto &model = BRWCoreDataModel::sharedInstance();
+        model.resetForTesting();
+        BRWCoreDataModel::setOpenFailureHandler([](const StoreError &) { ADD_FAILURE() << "store did not open"; });
+        model.setDataStorage(1);
+        context = model.mainObjectContext();
+        ASSERT_NE(context, nullptr);
+        undo = context->undoManager();
+        auto &center = NotificationCenter::defaultCenter();
+        center.addObserver(this, QStringLiteral("ItemSelected"), nullptr,
+                           [this](const Notification &note) { selected.append(note.userInfo["UUID"].toString()); });
+        center.addObserver(this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &) { ++saves; });
+        AlertService::installPresenter([this](const AlertService::Alert &alert) {
+            alerts.append(alert.message);
+            return alertAnswer;
+        });
+    }
+
+    void TearDown() override
+    {
+        AlertService::installPresenter(nullptr);
+        NotificationCenter::defaultCenter().removeObserver(this);
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+        UserDefaults::standard().resetForTesting();
+        qputenv("HOME", m_savedHome);
+        qputenv("XDG_DATA_HOME", m_savedDataHome);
+    }
+
+    // Makes one item of the library with these values; answers its stored dictionary.
+    static Value makeItem(BRWCachingModel &library, std::initializer_list<std::pair<QString, Value>> values)
+    {
+        Value item = library.createItem().mutableCopy();
+        for (const auto &[key, value] : values)
+            item.set(key, value);
+        library.updateItem(item);
+        return library.itemWithUUID(item["UUID"].toString());
+    }
+
+    static QStringList names(const Value &items, const QString &key)
+    {
+        QStringList list;
+        for (int i = 0; i < items.size(); ++i)
+            list.append(items[i][key].toString());
+        return list;
+    }
+
+    StoreContext *context = nullptr;
+    UndoManager *undo = nullptr;
+    QStringList selected;
+    QStringList alerts;
+    int saves = 0;
+    int alertAnswer = 1;
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_savedHome;
+    QByteArray m_savedDataHome;
+};

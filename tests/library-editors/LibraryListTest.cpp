@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LibraryEditorTestSupport.h"
+
+#include "library-editors/BRWIngredientMasterViewController.h"
+#include "library-editors/BRWMashScheduleMasterViewController.h"
+#include "library-editors/BRWSuppliersMasterViewController.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWMashSchedules.h"
+#include "store/BRWSuppliers.h"
+#include "store/BRWWaters.h"
+#include "store/BRWYeasts.h"
+#include "support/TestSupport.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using List = BRWIngredientMasterViewController;
+
+std::unique_ptr<List> makeList(BRWCachingModel &library, const QString &nameKey, const QString &type)
+{
+    auto list = std::make_unique<List>(nullptr);
+    list->setModelClass(&library);
+    list->setNameKey(nameKey);
+    list->setIngredientType(type);
+    list->loadViewIfNeeded();
+    return list;
+}
+
+QStringList actionTitles(QMenu *menu)
+{
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles.append(action->text());
+    return titles;
+}
+
+} // namespace
+
+class LibraryListTest : public LibraryEditorTest {
+protected:
+    // Five fermentables, listed in name order A..E.
+    void makeFermentables()
+    {
+        for (const char *name : {"D Munich", "B Pale Ale Malt", "E Wheat", "A Crystal", "C Pilsner"})
+            uuids.append(makeItem(BRWFermentables::sharedInstance(), {{"Ingredient", name}})["UUID"].toString());
+    }
+    QStringList uuids;
+};
+
+TEST_F(LibraryListTest, ListsShowTheLibraryWithoutItsPlaceholder)
+{
+    struct Case {
+        BRWCachingModel *library;
+        QString nameKey;
+        QString type;
+        std::function<Value()> expected;
+    };
+    auto &yeasts = BRWYeasts::sharedInstance();
+    auto &waters = BRWWaters::sharedInstance();
+    auto &schedules = BRWMashSchedules::sharedInstance();
+    for (const char *name : {"Zulu Yeast", "Alpha Yeast"})
+        makeItem(yeasts, {{"Name", name}});
+    for (const char *name : {"Soft", "Burton"})
+        makeItem(waters, {{"Name", name}});
+    for (const char *name : {"Single Infusion", "Step"})
+        makeItem(schedules, {{"ScheduleName", name}});
+    const Case cases[] = {
+        {&yeasts, "Name", "Yeast", [&] { return yeasts.allItemsWithoutNoChosenYeastOption(); }},
+        {&waters, "Name", "", [&] { return waters.allItemsWithoutNoChosenWaterOption(); }},
+        {&schedules, "ScheduleName", "", [&] { return schedules.allItemsWithoutNoChosenScheduleOption(); }},
+    };
+    for (const Case &c : cases) {
+        auto list = makeList(*c.library, c.nameKey, c.type);
+        const Value all = c.library->allItems();
+        const QStringList shown = names(list->displayItems(), c.nameKey);
+        EXPECT_EQ(shown, names(c.expected(), c.nameKey)) << c.nameKey.toStdString();
+        EXPECT_FALSE(shown.contains(all[0][c.nameKey].toString())) << "placeholder listed";
+        EXPECT_EQ(list->tableView()->count(), list->displayItems().size());
+    }
+}
+
+TEST_F(LibraryListTest, FirstSelectionPostsRowZeroOnceAndSearchFilters)
+{
+    makeFermentables();
+    makeItem(BRWFermentables::sharedInstance(), {{"Ingredient", Value()}});
+    auto list = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !selected.isEmpty(); }));
+    TestSupport::waitFor([] { return false; }, 150);
+    const QString first = list->displayItems()[0]["UUID"].toString();
+    EXPECT_EQ(selected, QStringList{first});
+
+    list->searchField()->setText(QStringLiteral("ale"));
+    EXPECT_EQ(names(list->displayItems(), "Ingredient"), QStringList{"B Pale Ale Malt"});
+    EXPECT_EQ(list->tableView()->count(), 1);
+    list->searchField()->setText(QString());
+    EXPECT_EQ(list->displayItems().size(), 6); // the nameless item shows only without a search
+    EXPECT_EQ(selected.size(), 1) << "searching posts nothing";
+}
+
+TEST_F(LibraryListTest, SeveralSelectedRowsPostNothingAndDuplicateBeeps)
+{
+    makeFermentables();
+    auto list = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
+    selected.clear();
+    list->selectRows({1, 2});
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_TRUE(list->segmentMenu()->actions()[1]->isEnabled());
+    const int beeps = BRWGeneralPurposeMasterViewController::beepCount();
+    const int before = BRWFermentables::sharedInstance().allItems().size();
+    list->duplicateItem();
+    EXPECT_EQ(BRWGeneralPurposeMasterViewController::beepCount(), beeps + 1);
+    EXPECT_EQ(BRWFermentables::sharedInstance().allItems().size(), before);
+    list->selectRows({2});
+    EXPECT_EQ(selected, QStringList{list->displayItems()[2]["UUID"].toString()});
+    EXPECT_EQ(actionTitles(list->segmentMenu()),
+              (QStringList{"Create Ingredient", "Duplicate Ingredient", "Export Selection"}));
+}
+
+TEST_F(LibraryListTest, DeleteSelectsTheNextRowAndCancelKeepsEverything)
+{
+    struct Case {
+        QList<int> rows;
+        QString nowSelected; // name of the item selected afterwards
+    };
+    const Case cases[] = {{{2, 3}, "E Wheat"}, {{3, 4}, "C Pilsner"}};
+    for (const Case &c : cases) {
+        BRWFermentables::sharedInstance().removeItems(BRWFermentables::sharedInstance().allItems());
+        uuids.clear();
+        makeFermentables();
+        auto list = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
+        list->selectRows(c.rows);
+        alertAnswer = 0; // Cancel
+        list->clickSegmentedControl(1);
+        EXPECT_EQ(list->displayItems().size(), 5);
+        alertAnswer = 1;
+        selected.clear();
+        list->clickSegmentedControl(1);
+        EXPECT_EQ(BRWFermentables::sharedInstance().allItems().size(), 3);
+        EXPECT_EQ(list->tableView()->count(), 3);
+        EXPECT_EQ(list->selectedRows(), QList<int>{2});
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(BRWFermentables::sharedInstance().itemWithUUID(selected[0])["Ingredient"].toString(), c.nowSelected);
+        EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Items"));
+    }
+    EXPECT_EQ(alerts.size(), 4);
+}
+
+TEST_F(LibraryListTest, LastSupplierCannotBeDeleted)
+{
+    makeItem(BRWSuppliers::sharedInstance(), {{"Name", "Only Supplier"}, {"Location", "Leeds"}});
+    auto list = std::make_unique<BRWSuppliersMasterViewController>(nullptr);
+    list->setModelClass(&BRWSuppliers::sharedInstance());
+    list->setNameKey(QStringLiteral("Name"));
+    list->loadViewIfNeeded();
+    list->undoPerformed();
+    EXPECT_TRUE(list->segmentButton(1)->isEnabled());
+    list->selectRows({0});
+    const int beeps = BRWGeneralPurposeMasterViewController::beepCount();
+    list->clickSegmentedControl(1);
+    EXPECT_EQ(BRWGeneralPurposeMasterViewController::beepCount(), beeps + 1);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(BRWSuppliers::sharedInstance().allItems().size(), 1);
+}
+
+TEST_F(LibraryListTest, CreateShowsTheNewItemUnlessTheSearchHidesIt)
+{
+    makeFermentables();
+    auto list = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
+    selected.clear();
+    list->createItem();
+    ASSERT_EQ(selected.size(), 1);
+    const int row = list->selectedRows().value(0, -1);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->displayItems()[row]["UUID"].toString(), selected[0]);
+    EXPECT_EQ(list->tableView()->count(), 6);
+
+    list->searchField()->setText(QStringLiteral("wheat"));
+    selected.clear();
+    list->createItem();
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(list->tableView()->count(), 1);
+    EXPECT_EQ(BRWFermentables::sharedInstance().allItems().size(), 7);
+}
+
+TEST_F(LibraryListTest, RenameReselectsByUUIDAfterTheSave)
+{
+    makeFermentables();
+    auto list = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
+    list->selectRows({0});
+    Value crystal = BRWFermentables::sharedInstance().itemWithUUID(list->displayItems()[0]["UUID"].toString());
+    crystal.set(QStringLiteral("Ingredient"), QStringLiteral("Z Crystal"));
+    BRWFermentables::sharedInstance().updateItem(crystal);
+    EXPECT_EQ(list->selectedRows(), QList<int>{4});
+    EXPECT_EQ(list->displayItems()[4]["Ingredient"].toString(), QStringLiteral("Z Crystal"));
+}
+
+TEST_F(LibraryListTest, ScheduleTotalsRoundHalfAwayFromZero)
+{
+    struct Case {
+        double first, second, total;
+    };
+    for (const Case &c : {Case{10.4, 20.4, 31}, Case{10.5, 20.0, 31}, Case{0, 0, 0}}) {
+        Value schedule = Value::dictionary({{"Steps", Value::array({Value::dictionary({{"Duration", c.first}}),
+                                                                    Value::dictionary({{"Duration", c.second}})})}});
+        EXPECT_EQ(BRWMashScheduleMasterViewController::totalDuration(schedule), c.total);
+    }
+    EXPECT_EQ(BRWMashScheduleMasterViewController::totalDuration(Value::dictionary()), 0);
+}
+
+TEST_F(LibraryListTest, YeastSubtitleUsesTheStoredWordsPosition)
+{
+    const QString liquid = List::yeastSubtitle(Value::dictionary({{"YeastType", ""}, {"BeerType", "Lager"}, {"Attenuation", "75.000000"}}));
+    EXPECT_TRUE(liquid.startsWith(QStringLiteral("Liquid Lager Yeast, Attenuation: "))) << liquid.toStdString();
+    EXPECT_TRUE(liquid.endsWith(QLatin1Char(' ')));
+}
