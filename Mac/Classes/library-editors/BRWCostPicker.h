@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+#include "shell/BRWViewController.h"
+
+class BRWPopoverViewControllerDelegate;
+class QLabel;
+class QLineEdit;
+
+// The cost popover of a stock lot or an order item. Prices are entered as they are paid (the
+// total price and the amount bought); the record stores a unit cost ("Cost": hundredths of the
+// currency unit per gram, or per pack for yeast). The amount field serves only the division: the
+// record's amount is never changed.
+class BRWCostPicker : public BRWViewController
+{
+    Q_OBJECT
+public:
+    explicit BRWCostPicker(BRWWindowController *windowController, QWidget *parent = nullptr);
+    ~BRWCostPicker() override;
+
+    Value representedObject() const { return m_representedObject; }
+    // Every assignment refills the fields.
+    void setRepresentedObject(const Value &record);
+    BRWPopoverViewControllerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(BRWPopoverViewControllerDelegate *delegate) { m_delegate = delegate; }
+
+    void update();
+    void valueChanged();
+
+    QLabel *costLabel = nullptr;
+    QLabel *amountLabel = nullptr;
+    QLineEdit *costField = nullptr;
+    QLineEdit *amountField = nullptr;
+
+    // A unit cost as the user reads it: per pack for yeast, else per kilogram ("Units", or
+    // "HopUnits" for hops, is 2) or per pound, in the locale's currency: "€5.00 per kg".
+    static QString costText(const Value &cost, const QString &ingredientType);
+    // The price typed as currency (or a plain number in the user's locale), 0 when unreadable.
+    static double readPrice(const QString &text);
+
+private:
+    QString amountKey() const;
+
+    Value m_representedObject;
+    BRWPopoverViewControllerDelegate *m_delegate = nullptr;
+};

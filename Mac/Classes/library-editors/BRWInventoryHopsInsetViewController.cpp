@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWInventoryHopsInsetViewController.h"
+
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
+#include "platform/NumberText.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+namespace {
+const QStringList kForms = {QStringLiteral("Whole"), QStringLiteral("Pellets")};
+} // namespace
+
+BRWInventoryHopsInsetViewController::BRWInventoryHopsInsetViewController(BRWWindowController *windowController,
+                                                                         QWidget *parent)
+    : BRWInventoryInsetViewController(windowController, parent)
+{
+    alphaTextField = new QLineEdit(this);
+    formPopUp = new QComboBox(this);
+    fillPopUp(formPopUp, {Localized_String(kForms[0]), Localized_String(kForms[1])});
+    lotForm()->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Alpha"))), alphaTextField);
+    lotForm()->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Form"))), formPopUp);
+    connect(alphaTextField, &QLineEdit::editingFinished, this, [this] { editMade(alphaTextField); });
+    connect(formPopUp, &QComboBox::activated, this, [this] { editMade(formPopUp); });
+}
+
+void BRWInventoryHopsInsetViewController::updateUI()
+{
+    BRWInventoryInsetViewController::updateUI();
+    const Value lot = selectedLot();
+    alphaTextField->setEnabled(!lot.isNull());
+    if (lot.isNull()) {
+        alphaTextField->clear();
+        return;
+    }
+    alphaTextField->setText(BRWPercentValueTransformer::convertForDisplay(lot["Alpha"]));
+    const qsizetype form = kForms.indexOf(lot["Form"].toString());
+    formPopUp->setCurrentIndex(form < 0 ? 0 : int(form));
+}
+
+bool BRWInventoryHopsInsetViewController::handleEdits(QObject *sender)
+{
+    bool changed = BRWInventoryInsetViewController::handleEdits(sender);
+    Value lot = selectedLot();
+    if (lot.isNull())
+        return changed;
+    if (!sender || sender == alphaTextField) {
+        const double alpha =
+            NumberText::toDouble(BRWPercentValueTransformer::convertForStorage(Value(alphaTextField->text())));
+        const QString stored = NumberText::fromFloat(float(alpha));
+        if (alpha >= 0 && alpha <= 30 && !(lot["Alpha"] == Value(stored))) {
+            lot.set(QStringLiteral("Alpha"), stored);
+            changed = true;
+        }
+    }
+    if (!sender || sender == formPopUp) {
+        const int index = formPopUp->currentIndex();
+        if (index >= 0 && index < kForms.size() && !(lot["Form"] == Value(kForms[index]))) {
+            lot.set(QStringLiteral("Form"), kForms[index]);
+            changed = true;
+        }
+    }
+    return changed;
+}

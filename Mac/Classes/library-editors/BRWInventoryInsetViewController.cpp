@@ -1,0 +1,459 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWInventoryInsetViewController.h"
+
+#include "calculations/BRWDateValueTransformer.h"
+#include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWWeightValueTransformer.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSArrayExtensions.h"
+#include "calculations/NSStringExtensions.h"
+#include "editor/BRWDatePicker.h"
+#include "library-editors/BRWCostPicker.h"
+#include "library-editors/BRWInventoryMasterViewController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NumberText.h"
+#include "platform/StoreContext.h"
+#include "shell/BRWIngredientTVRowView.h"
+#include "store/BRWCachingModel.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWEntity.h"
+#include "store/BRWInventory.h"
+#include "store/BRWUndoGroup.h"
+#include "store/EasyFetching.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kBatches = QStringLiteral("Batches");
+const QString kAmount = QStringLiteral("AmountInStock");
+
+QString L(const QString &text)
+{
+    return Localized_String(text);
+}
+
+QString colon(const char *text)
+{
+    return NSStringExtensions::stringByAppendingColon(L(QString::fromUtf8(text)));
+}
+
+} // namespace
+
+BRWInventoryInsetViewController::BRWInventoryInsetViewController(BRWWindowController *windowController,
+                                                                 QWidget *parent)
+    : BRWInsetViewController(windowController, parent)
+{
+    m_tableView = new QListWidget(this);
+    m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_addButton = new QToolButton(this);
+    m_addButton->setText(QStringLiteral("+"));
+    m_removeButton = new QToolButton(this);
+    m_removeButton->setText(QStringLiteral("\u2212"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_removeButton);
+    buttons->addStretch(1);
+
+    batchNameTextField = new QLineEdit(this);
+    amountInStockTextField = new QLineEdit(this);
+    costLabel = new QLabel(colon("Cost"), this);
+    costButton = new QPushButton(this);
+    purchasedButton = new QPushButton(this);
+    expiryButton = new QPushButton(this);
+    m_lotForm = new QFormLayout;
+    m_lotForm->addRow(colon("Batch Name"), batchNameTextField);
+    m_lotForm->addRow(colon("Amount In Stock"), amountInStockTextField);
+    m_lotForm->addRow(costLabel, costButton);
+    m_lotForm->addRow(colon("Purchased"), purchasedButton);
+    m_lotForm->addRow(colon("Expires"), expiryButton);
+
+    auto *lots = new QVBoxLayout;
+    lots->addWidget(m_tableView, 1);
+    lots->addLayout(buttons);
+    lots->addLayout(m_lotForm);
+    contentLayout()->insertLayout(1, lots, 1);
+    setTextViewLabel(QString());
+    descriptionTextView()->hide(); // inventory items hold no description
+
+    connect(m_tableView, &QListWidget::itemSelectionChanged, this, [this] { tableViewSelectionDidChange(); });
+    connect(m_addButton, &QToolButton::clicked, this, [this] { segmentedControlClicked(0); });
+    connect(m_removeButton, &QToolButton::clicked, this, [this] { segmentedControlClicked(1); });
+    connect(batchNameTextField, &QLineEdit::editingFinished, this, [this] { editMade(batchNameTextField); });
+    connect(amountInStockTextField, &QLineEdit::editingFinished, this, [this] { editMade(amountInStockTextField); });
+    connect(costButton, &QPushButton::clicked, this, [this] { costButtonClicked(); });
+    connect(purchasedButton, &QPushButton::clicked, this, [this] { dateButtonClicked(purchasedButton); });
+    connect(expiryButton, &QPushButton::clicked, this, [this] { dateButtonClicked(expiryButton); });
+    m_addButton->setEnabled(false);
+    m_removeButton->setEnabled(false);
+}
+
+BRWInventoryInsetViewController::~BRWInventoryInsetViewController()
+{
+    finaliseEdits(); // while the lots table is still attached
+    setModelClass(nullptr);
+    m_tableView->disconnect(this);
+    NotificationCenter::defaultCenter().removeObserver(this);
+    removePopover();
+}
+
+QToolButton *BRWInventoryInsetViewController::segmentButton(int segment) const
+{
+    return segment == 0 ? m_addButton : segment == 1 ? m_removeButton : nullptr;
+}
+
+QString BRWInventoryInsetViewController::ingredientType() const
+{
+    return item()["IngredientType"].toString();
+}
+
+void BRWInventoryInsetViewController::turnOnObserver()
+{
+    NotificationCenter::defaultCenter().addObserver(this, CoreDataModelReloadNowNotification, nullptr,
+                                                    [this](const Notification &) { undoRedo(); });
+}
+
+void BRWInventoryInsetViewController::turnOffObserver()
+{
+    NotificationCenter::defaultCenter().removeObserver(this, CoreDataModelReloadNowNotification);
+}
+
+QList<int> BRWInventoryInsetViewController::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_tableView->selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void BRWInventoryInsetViewController::selectRows(const QList<int> &rows)
+{
+    QItemSelection selection;
+    for (int row : rows) {
+        const QModelIndex index = m_tableView->model()->index(row, 0);
+        selection.select(index, index);
+    }
+    m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+Value BRWInventoryInsetViewController::selectedLot() const
+{
+    const QList<int> rows = selectedRows();
+    const Value lots = item()[kBatches];
+    if (item().isNull() || rows.isEmpty() || rows.first() >= lots.size())
+        return Value();
+    return lots[rows.first()];
+}
+
+QWidget *BRWInventoryInsetViewController::viewForRow(int row) const
+{
+    const Value lot = item()[kBatches][row];
+    auto *view = new BRWIngredientTVRowView;
+    if (lot.contains(QStringLiteral("BatchName")))
+        view->textField()->setText(lot["BatchName"].toString());
+    view->value()->setText(BRWInventoryMasterViewController::amountText(lot[kAmount], ingredientType()));
+    view->subtitle()->setText(QStringLiteral("%1: %2, %3: %4")
+                                  .arg(L(QStringLiteral("Purchased")),
+                                       BRWDateValueTransformer::convertForDisplay(lot["DeliveredOn"]),
+                                       L(QStringLiteral("Expires")),
+                                       BRWDateValueTransformer::convertForDisplay(lot["ExpiresOn"])));
+    return view;
+}
+
+void BRWInventoryInsetViewController::reloadTable()
+{
+    const QSignalBlocker blocker(m_tableView);
+    m_tableView->clear();
+    const int count = item().isNull() ? 0 : item()[kBatches].size();
+    for (int row = 0; row < count; ++row) {
+        auto *entry = new QListWidgetItem(m_tableView);
+        entry->setSizeHint(QSize(0, 40));
+        m_tableView->setItemWidget(entry, viewForRow(row));
+    }
+}
+
+void BRWInventoryInsetViewController::reloadSelectedCells()
+{
+    for (int row : selectedRows())
+        if (m_tableView->item(row))
+            m_tableView->setItemWidget(m_tableView->item(row), viewForRow(row));
+}
+
+void BRWInventoryInsetViewController::updateUI()
+{
+    BRWInsetViewController::updateUI();
+    m_removeButton->setEnabled(!selectedRows().isEmpty());
+    m_addButton->setEnabled(!item().isNull());
+    const Value lot = selectedLot();
+    const bool shown = !lot.isNull();
+    for (QWidget *control : {static_cast<QWidget *>(batchNameTextField), static_cast<QWidget *>(amountInStockTextField),
+                             static_cast<QWidget *>(purchasedButton), static_cast<QWidget *>(expiryButton)})
+        control->setEnabled(shown);
+    if (!shown) {
+        batchNameTextField->clear();
+        amountInStockTextField->clear();
+        purchasedButton->setText(QString());
+        expiryButton->setText(QString());
+        return;
+    }
+    batchNameTextField->setText(lot["BatchName"].toString());
+    amountInStockTextField->setText(BRWInventoryMasterViewController::amountText(lot[kAmount], ingredientType()));
+    purchasedButton->setText(BRWDateValueTransformer::convertForDisplay(lot["DeliveredOn"]));
+    expiryButton->setText(BRWDateValueTransformer::convertForDisplay(lot["ExpiresOn"]));
+    costButton->setText(BRWCostPicker::costText(lot["Cost"], ingredientType()));
+}
+
+bool BRWInventoryInsetViewController::handleEdits(QObject *sender)
+{
+    Value lot = selectedLot();
+    if (lot.isNull())
+        return false;
+    bool changed = false;
+    if (!sender || sender == batchNameTextField) {
+        const QString name = batchNameTextField->text();
+        if (!(lot["BatchName"] == Value(name))) {
+            lot.set(QStringLiteral("BatchName"), name);
+            reloadSelectedCells();
+            changed = true;
+        }
+    }
+    if (!sender || sender == amountInStockTextField) {
+        const QString typed = amountInStockTextField->text();
+        const QString type = ingredientType();
+        QString stored;
+        if (type == QLatin1String("Yeast"))
+            stored = LocalizedNumbers::delocalizeValue(typed);
+        else if (type == QLatin1String("Hop"))
+            stored = BRWHopWeightValueTransformer::convertForStorage(Value(typed), true);
+        else
+            stored = BRWWeightValueTransformer::convertForStorage(Value(typed), false);
+        if (!(lot[kAmount] == Value(stored))) {
+            lot.set(kAmount, stored);
+            recalculateTotalAmount();
+            reloadSelectedCells();
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void BRWInventoryInsetViewController::editMade(QObject *sender)
+{
+    if (!m_tableView || item().isNull())
+        return;
+    if (handleEdits(sender))
+        valueChanged();
+    if (sender)
+        updateUI();
+}
+
+void BRWInventoryInsetViewController::recalculateTotalAmount()
+{
+    Value target = item();
+    const Value lots = target[kBatches];
+    double sum = 0;
+    for (int i = 0; i < lots.size(); ++i)
+        sum += NumberText::toDouble(lots[i][kAmount].toString());
+    if (ingredientType() == QLatin1String("Yeast"))
+        sum = std::round(sum);
+    target.set(kAmount, NumberText::fromFloat(float(sum)));
+}
+
+void BRWInventoryInsetViewController::viewItem(const Value &userInfo)
+{
+    const Value uuid = userInfo["UUID"];
+    if (!item().isNull() && uuid.isString() && item()["UUID"].toString() == uuid.toString())
+        return;
+    finaliseEdits();
+    setItem(uuid.isString() && modelClass() ? modelClass()->itemWithUUID(uuid.toString()) : Value());
+    reloadTable();
+    updateUI();
+    if (!item().isNull() && item()[kBatches].size() > 0)
+        selectRows({0});
+}
+
+void BRWInventoryInsetViewController::undoRedo()
+{
+    if (item().isNull() || !modelClass())
+        return;
+    setItem(modelClass()->itemWithUUID(item()["UUID"].toString()));
+    const Value lot = selectedLot();
+    if (m_popover && !lot.isNull()) {
+        // An open popover goes on editing the lot that will be committed.
+        if (auto *cost = qobject_cast<BRWCostPicker *>(m_popover.data()))
+            cost->setRepresentedObject(lot);
+        else if (auto *date = qobject_cast<BRWDatePicker *>(m_popover.data()))
+            date->setRepresentedObject(lot);
+    }
+    const QList<int> rows = selectedRows();
+    reloadTable();
+    {
+        const QSignalBlocker blocker(m_tableView);
+        const int count = item().isNull() ? 0 : item()[kBatches].size();
+        QList<int> kept;
+        for (int row : rows)
+            if (row < count)
+                kept.append(row);
+        selectRows(kept);
+    }
+    updateUI();
+}
+
+void BRWInventoryInsetViewController::tableViewSelectionDidChange()
+{
+    updateUI();
+}
+
+void BRWInventoryInsetViewController::segmentedControlClicked(int segment)
+{
+    if (segment == 0)
+        addLot();
+    else if (segment == 1)
+        removeSelectedLots();
+}
+
+void BRWInventoryInsetViewController::addLot()
+{
+    if (item().isNull() || !modelClass())
+        return;
+    const QString uuid = item()["UUID"].toString();
+    turnOffObserver();
+    const Value lot = BRWInventory::sharedInstance().addBatchToItemWithUUID(uuid);
+    turnOnObserver();
+    setItem(modelClass()->itemWithUUID(uuid));
+    const long long row = NSArrayExtensions::indexOfObjectWithUUID(item()[kBatches], lot["UUID"].toString());
+    if (lot.isNull() || row == NSArrayExtensions::kNotFound) {
+        reloadTable();
+        updateUI();
+        return;
+    }
+    reloadTable(); // the rows before the new one keep their lots; the new one appears in its place
+    selectRows({int(row)});
+    m_tableView->scrollToItem(m_tableView->item(int(row)));
+}
+
+void BRWInventoryInsetViewController::removeSelectedLots()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty() || item().isNull() || !modelClass())
+        return;
+    Value target = item();
+    const Value old = target[kBatches];
+    Value remaining = Value::array();
+    for (int i = 0; i < old.size(); ++i)
+        if (!rows.contains(i))
+            remaining.append(old[i]);
+    target.set(kBatches, remaining);
+    recalculateTotalAmount();
+    target.set(QStringLiteral("DateLastModified"), Value::now());
+    const auto matches =
+        EasyFetching::objectsMatchingKey(modelClass()->entityClass(), QStringLiteral("uuid"), target["UUID"]);
+    if (matches.size() == 1) {
+        turnOffObserver();
+        {
+            BRWUndoGroup group(BRWCoreDataModel::sharedInstance().mainObjectContext()->undoManager());
+            matches.front()->updateWithDictionaryRepresentation(target);
+            group.setActionName(L(QStringLiteral("Remove Batch")));
+        }
+        BRWCoreDataModel::sharedInstance().save();
+        turnOnObserver();
+    }
+    {
+        const QSignalBlocker blocker(m_tableView);
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+            delete m_tableView->takeItem(*it);
+    }
+    const int left = remaining.size();
+    if (left > 0) {
+        const int first = rows.first();
+        selectRows({first >= left ? left - 1 : first});
+    } else {
+        updateUI();
+    }
+}
+
+void BRWInventoryInsetViewController::costButtonClicked()
+{
+    const Value lot = selectedLot();
+    if (lot.isNull())
+        return;
+    auto *picker = new BRWCostPicker(windowController());
+    picker->setDelegate(this);
+    picker->setRepresentedObject(lot); // the very lot inside the item: the change lands there
+    startPopoverWithViewController(picker, costButton);
+}
+
+void BRWInventoryInsetViewController::dateButtonClicked(QPushButton *sender)
+{
+    const Value lot = selectedLot();
+    if (lot.isNull())
+        return;
+    auto *picker = new BRWDatePicker(windowController());
+    picker->setKeyName(sender == expiryButton ? QStringLiteral("ExpiresOn") : QStringLiteral("DeliveredOn"));
+    picker->setDelegate(this);
+    picker->setRepresentedObject(lot);
+    picker->setDate(lot[picker->keyName()]);
+    startPopoverWithViewController(picker, sender);
+}
+
+void BRWInventoryInsetViewController::startPopoverWithViewController(BRWViewController *controller, QWidget *view)
+{
+    removePopover();
+    m_popover = controller;
+    addChildViewController(controller);
+    controller->setParent(this, Qt::Popup); // transient: a click outside closes it
+    controller->installEventFilter(this);
+    controller->move(view->mapToGlobal(QPoint(0, view->height())));
+    controller->show();
+}
+
+bool BRWInventoryInsetViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched && watched == m_popover.data() && event->type() == QEvent::Hide) {
+        BRWViewController *closed = m_popover;
+        m_popover = nullptr;
+        closed->removeEventFilter(this);
+        removeChildViewController(closed);
+        closed->deleteLater();
+    }
+    return BRWInsetViewController::eventFilter(watched, event);
+}
+
+void BRWInventoryInsetViewController::removePopover()
+{
+    if (!m_popover)
+        return;
+    BRWViewController *held = m_popover;
+    m_popover = nullptr;
+    held->removeEventFilter(this);
+    if (auto *cost = qobject_cast<BRWCostPicker *>(held))
+        cost->setDelegate(nullptr);
+    else if (auto *date = qobject_cast<BRWDatePicker *>(held))
+        date->setDelegate(nullptr);
+    removeChildViewController(held);
+    held->hide();
+    held->deleteLater();
+}
+
+void BRWInventoryInsetViewController::valueChangedWithKey(const QString &, BRWViewController *)
+{
+    reloadSelectedCells();
+    valueChanged();
+    updateUI();
+}
