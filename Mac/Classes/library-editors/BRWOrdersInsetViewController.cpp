@@ -1,0 +1,662 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWOrdersInsetViewController.h"
+
+#include "calculations/BRWDateValueTransformer.h"
+#include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWMaltColorValueTransformer.h"
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWWeightValueTransformer.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSArrayExtensions.h"
+#include "calculations/NSStringExtensions.h"
+#include "editor/BRWDatePicker.h"
+#include "library-editors/BRWCostPicker.h"
+#include "library-editors/BRWInventoryMasterViewController.h"
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NumberText.h"
+#include "shell/BRWIngredientTVRowView.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWInventory.h"
+#include "store/BRWOrders.h"
+#include "store/BRWOtherIngredients.h"
+#include "store/BRWSuppliers.h"
+#include "store/BRWYeasts.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kOrderItems = QStringLiteral("OrderItems");
+const QStringList kForms = {QStringLiteral("Whole"), QStringLiteral("Pellets")};
+
+QString L(const char *text)
+{
+    return Localized_String(QString::fromUtf8(text));
+}
+
+QString colon(const char *text)
+{
+    return NSStringExtensions::stringByAppendingColon(L(text));
+}
+
+// The ingredient of an order item in its library, or null.
+Value ingredientOf(const Value &orderItem)
+{
+    BRWCachingModel *library = BRWInventory::libraryForIngredientType(orderItem["IngredientType"].toString());
+    return library ? library->itemWithUUID(orderItem["IngredientUUID"].toString()) : Value();
+}
+
+QString ingredientName(const Value &orderItem, const Value &ingredient)
+{
+    BRWCachingModel *library = BRWInventory::libraryForIngredientType(orderItem["IngredientType"].toString());
+    return library ? ingredient[library->nameKeyInRecords()].toString() : QString();
+}
+
+std::vector<BRWSummary> librarySummaries(const QString &type)
+{
+    if (type == QLatin1String("Fermentable"))
+        return BRWFermentables::sharedInstance().summariesforAllItems();
+    if (type == QLatin1String("Hop"))
+        return BRWHops::sharedInstance().summariesforAllItems();
+    if (type == QLatin1String("Other"))
+        return BRWOtherIngredients::sharedInstance().summariesforAllItems();
+    if (type == QLatin1String("Yeast"))
+        return BRWYeasts::sharedInstance().summariesforAllItemsWithoutNoChosenYeastOption();
+    return {};
+}
+
+bool hasUUID(const std::vector<BRWSummary> &list, const QString &uuid)
+{
+    return std::any_of(list.begin(), list.end(), [&](const BRWSummary &s) { return s.uuid() == uuid; });
+}
+
+QString orderAmountText(const Value &orderItem)
+{
+    const QString type = orderItem["IngredientType"].toString();
+    if (type == QLatin1String("Yeast")) {
+        const int packs = orderItem["Amount"].intValue();
+        return packs == 1 ? L("1 pack") : L("%ld packs").replace(QStringLiteral("%ld"), QString::number(packs));
+    }
+    if (type == QLatin1String("Hop"))
+        return BRWHopWeightValueTransformer::convertForDisplay(orderItem["Amount"]);
+    return BRWWeightValueTransformer::convertForDisplay(orderItem["Amount"]);
+}
+
+} // namespace
+
+BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *windowController, QWidget *parent)
+    : BRWInsetViewController(windowController, parent)
+{
+    setTextViewKey(QStringLiteral("Notes"));
+    setTextViewLabel(L("Notes"));
+
+    nameTextField = new QLineEdit(this);
+    supplierPopUp = new QComboBox(this);
+    orderedButton = new QPushButton(this);
+    deliveredTitleTextField = new QLabel(colon("Delivered"), this);
+    deliveredButton = new QPushButton(this);
+    formLayout()->addRow(colon("Name"), nameTextField);
+    formLayout()->addRow(colon("Supplier"), supplierPopUp);
+    formLayout()->addRow(colon("Ordered"), orderedButton);
+    formLayout()->addRow(deliveredTitleTextField, deliveredButton);
+
+    m_tableView = new QListWidget(this);
+    m_addButton = new QToolButton(this);
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setPopupMode(QToolButton::InstantPopup);
+    m_removeButton = new QToolButton(this);
+    m_removeButton->setText(QStringLiteral("\u2212"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_removeButton);
+    buttons->addStretch(1);
+
+    ingredientPopUp = new QComboBox(this);
+    amountTextField = new QLineEdit(this);
+    costButton = new QPushButton(this);
+    extractOrAlphaTitleTextField = new QLabel(this);
+    extractOrAlphaTextField = new QLineEdit(this);
+    colorOrHopFormTitleTextField = new QLabel(this);
+    colorTextField = new QLineEdit(this);
+    hopFormPopUp = new QComboBox(this);
+    fillPopUp(hopFormPopUp, {Localized_String(kForms[0]), Localized_String(kForms[1])});
+    auto *colorOrForm = new QHBoxLayout;
+    colorOrForm->setContentsMargins(0, 0, 0, 0);
+    colorOrForm->addWidget(colorTextField);
+    colorOrForm->addWidget(hopFormPopUp);
+    auto *itemForm = new QFormLayout;
+    itemForm->addRow(colon("Ingredient"), ingredientPopUp);
+    itemForm->addRow(colon("Amount"), amountTextField);
+    itemForm->addRow(colon("Cost"), costButton);
+    itemForm->addRow(extractOrAlphaTitleTextField, extractOrAlphaTextField);
+    itemForm->addRow(colorOrHopFormTitleTextField, colorOrForm);
+
+    auto *items = new QVBoxLayout;
+    items->addWidget(m_tableView, 1);
+    items->addLayout(buttons);
+    items->addLayout(itemForm);
+    contentLayout()->insertLayout(1, items, 2);
+
+    // The supplier list is read once: a supplier made while the page is shown is offered next time.
+    m_suppliers = BRWSuppliers::sharedInstance().summariesForAllSuppliers();
+    for (const BRWSummary &supplier : m_suppliers)
+        supplierPopUp->addItem(supplier.name());
+    m_addMenu = new QMenu(this);
+    m_addMenu->addAction(L("Add Fermentable"), this, [this] { addIndividualItemOfType(QStringLiteral("Fermentable")); });
+    m_addMenu->addAction(L("Add Hop"), this, [this] { addIndividualItemOfType(QStringLiteral("Hop")); });
+    m_addMenu->addAction(L("Add Other"), this, [this] { addIndividualItemOfType(QStringLiteral("Other")); });
+    m_addMenu->addAction(L("Add Yeast"), this, [this] { addIndividualItemOfType(QStringLiteral("Yeast")); });
+    m_addButton->setMenu(m_addMenu);
+    m_removeButton->setEnabled(false);
+
+    connect(m_tableView, &QListWidget::itemSelectionChanged, this, [this] { tableViewSelectionDidChange(); });
+    connect(m_removeButton, &QToolButton::clicked, this, [this] { deleteItem(); });
+    for (QLineEdit *field : {nameTextField, amountTextField, extractOrAlphaTextField, colorTextField})
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { editMade(field); });
+    for (QComboBox *popUp : {supplierPopUp, ingredientPopUp, hopFormPopUp})
+        connect(popUp, &QComboBox::activated, this, [this, popUp] { editMade(popUp); });
+    connect(costButton, &QPushButton::clicked, this, [this] { costButtonClicked(); });
+    connect(orderedButton, &QPushButton::clicked, this, [this] { orderedDateButtonClicked(); });
+    connect(deliveredButton, &QPushButton::clicked, this, [this] { markDelivered(); });
+}
+
+BRWOrdersInsetViewController::~BRWOrdersInsetViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    finaliseEdits();
+    setModelClass(nullptr);
+    m_tableView->disconnect(this);
+    removePopover();
+}
+
+QToolButton *BRWOrdersInsetViewController::segmentButton(int segment) const
+{
+    return segment == 0 ? m_addButton : segment == 1 ? m_removeButton : nullptr;
+}
+
+const std::vector<BRWSummary> &BRWOrdersInsetViewController::optionsOfType(const QString &type) const
+{
+    if (type == QLatin1String("Hop"))
+        return m_hopOptions;
+    if (type == QLatin1String("Other"))
+        return m_otherOptions;
+    if (type == QLatin1String("Yeast"))
+        return m_yeastOptions;
+    return m_fermentablesOptions;
+}
+
+QList<int> BRWOrdersInsetViewController::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_tableView->selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void BRWOrdersInsetViewController::selectRows(const QList<int> &rows)
+{
+    QItemSelection selection;
+    for (int row : rows) {
+        const QModelIndex index = m_tableView->model()->index(row, 0);
+        selection.select(index, index);
+    }
+    m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+Value BRWOrdersInsetViewController::selectedOrderItem() const
+{
+    const QList<int> rows = selectedRows();
+    const Value items = item()[kOrderItems];
+    if (item().isNull() || rows.isEmpty() || rows.first() >= items.size())
+        return Value();
+    return items[rows.first()];
+}
+
+void BRWOrdersInsetViewController::sortOrderItems()
+{
+    Value items = item()[kOrderItems];
+    if (!items.isArray())
+        return;
+    QList<Value> sorted;
+    for (int i = 0; i < items.size(); ++i) {
+        Value orderItem = items[i];
+        const Value ingredient = ingredientOf(orderItem);
+        if (!ingredient.isNull())
+            orderItem.set(QStringLiteral("Name"), ingredientName(orderItem, ingredient));
+        sorted.append(orderItem);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Value &a, const Value &b) {
+        const QString ta = a["IngredientType"].toString(), tb = b["IngredientType"].toString();
+        return ta != tb ? ta < tb : a["Name"].toString() < b["Name"].toString();
+    });
+    items.clear();
+    for (const Value &orderItem : sorted)
+        items.append(orderItem);
+}
+
+QWidget *BRWOrdersInsetViewController::viewForRow(int row) const
+{
+    const Value orderItem = item()[kOrderItems][row];
+    auto *view = new BRWIngredientTVRowView;
+    const Value ingredient = ingredientOf(orderItem);
+    view->textField()->setText(ingredient.isNull() ? L("Unknown Ingredient") : ingredientName(orderItem, ingredient));
+    view->subtitle()->setText(L("Cost: %@").replace(
+        QStringLiteral("%@"), BRWCostPicker::costText(orderItem["Cost"], orderItem["IngredientType"].toString())));
+    view->value()->setText(orderItem["IngredientType"].toString() == QLatin1String("Yeast")
+                               ? BRWInventoryMasterViewController::packText(orderItem["Amount"])
+                               : BRWInventoryMasterViewController::amountText(orderItem["Amount"],
+                                                                             orderItem["IngredientType"].toString()));
+    return view;
+}
+
+void BRWOrdersInsetViewController::reloadTable()
+{
+    const QSignalBlocker blocker(m_tableView);
+    m_tableView->clear();
+    const int count = item().isNull() ? 0 : item()[kOrderItems].size();
+    for (int row = 0; row < count; ++row) {
+        auto *entry = new QListWidgetItem(m_tableView);
+        entry->setSizeHint(QSize(0, 40));
+        m_tableView->setItemWidget(entry, viewForRow(row));
+    }
+}
+
+void BRWOrdersInsetViewController::reloadSelectedCells()
+{
+    for (int row : selectedRows())
+        if (m_tableView->item(row))
+            m_tableView->setItemWidget(m_tableView->item(row), viewForRow(row));
+}
+
+void BRWOrdersInsetViewController::recomputeOptions()
+{
+    QStringList ordered;
+    const Value items = item()[kOrderItems];
+    for (int i = 0; i < items.size(); ++i)
+        ordered.append(items[i]["IngredientUUID"].toString());
+    const auto options = [&](const QString &type) {
+        std::vector<BRWSummary> list = librarySummaries(type);
+        std::erase_if(list, [&](const BRWSummary &s) { return ordered.contains(s.uuid()); });
+        return list;
+    };
+    m_fermentablesOptions = options(QStringLiteral("Fermentable"));
+    m_hopOptions = options(QStringLiteral("Hop"));
+    m_otherOptions = options(QStringLiteral("Other"));
+    m_yeastOptions = options(QStringLiteral("Yeast"));
+}
+
+std::vector<BRWSummary> BRWOrdersInsetViewController::ingredientChoices(const Value &orderItem) const
+{
+    const QString type = orderItem["IngredientType"].toString();
+    std::vector<BRWSummary> choices = optionsOfType(type);
+    const QString own = orderItem["IngredientUUID"].toString();
+    for (const BRWSummary &summary : librarySummaries(type)) {
+        if (summary.uuid() == own) {
+            choices.push_back(summary);
+            std::stable_sort(choices.begin(), choices.end(),
+                             [](const BRWSummary &a, const BRWSummary &b) { return a.name() < b.name(); });
+            break;
+        }
+    }
+    return choices;
+}
+
+void BRWOrdersInsetViewController::setContentsVisible(bool visible)
+{
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != m_popover.data())
+            child->setVisible(visible);
+}
+
+void BRWOrdersInsetViewController::updateUI()
+{
+    BRWInsetViewController::updateUI();
+    m_removeButton->setEnabled(!selectedRows().isEmpty());
+    if (item().isNull())
+        return;
+    if (selectedRows().isEmpty() && item()[kOrderItems].size() > 0) {
+        selectRows({0}); // its selection change shows the item through updateUI again
+        return;
+    }
+    const QString supplier = item()["SupplierUUID"].toString();
+    int supplierIndex = -1;
+    for (size_t i = 0; i < m_suppliers.size(); ++i)
+        if (m_suppliers[i].uuid() == supplier)
+            supplierIndex = int(i);
+    supplierPopUp->setCurrentIndex(supplierIndex >= 0 ? supplierIndex : (m_suppliers.empty() ? -1 : 0));
+    recomputeOptions();
+    nameTextField->setText(item()["Name"].toString());
+    const bool delivered = !item()["DeliveryDate"].isNull();
+    deliveredTitleTextField->setVisible(delivered);
+    deliveredButton->setEnabled(!delivered);
+    deliveredButton->setText(delivered ? BRWDateValueTransformer::convertForDisplay(item()["DeliveryDate"]) : L("Delivered"));
+    orderedButton->setText(BRWDateValueTransformer::convertForDisplay(item()["OrderDate"]));
+
+    const Value orderItem = selectedOrderItem();
+    QWidget *typed[] = {extractOrAlphaTitleTextField, extractOrAlphaTextField, colorOrHopFormTitleTextField,
+                        colorTextField, hopFormPopUp};
+    if (orderItem.isNull()) {
+        ingredientPopUp->clear();
+        ingredientPopUp->setEnabled(false);
+        amountTextField->clear();
+        amountTextField->setEnabled(false);
+        costButton->setText(QString());
+        costButton->setEnabled(false);
+        colorTextField->setEnabled(false);
+        hopFormPopUp->setEnabled(false);
+        for (QWidget *control : typed)
+            control->hide();
+        return;
+    }
+    for (QWidget *control : {static_cast<QWidget *>(ingredientPopUp), static_cast<QWidget *>(amountTextField),
+                             static_cast<QWidget *>(costButton), static_cast<QWidget *>(colorTextField),
+                             static_cast<QWidget *>(hopFormPopUp)})
+        control->setEnabled(true);
+    const auto choices = ingredientChoices(orderItem);
+    ingredientPopUp->clear();
+    int own = -1;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        ingredientPopUp->addItem(choices[i].name());
+        if (choices[i].uuid() == orderItem["IngredientUUID"].toString())
+            own = int(i);
+    }
+    ingredientPopUp->setCurrentIndex(own >= 0 ? own : (choices.empty() ? -1 : 0));
+    const QString type = orderItem["IngredientType"].toString();
+    costButton->setText(BRWCostPicker::costText(orderItem["Cost"], type));
+    amountTextField->setText(orderAmountText(orderItem));
+    if (type == QLatin1String("Fermentable")) {
+        extractOrAlphaTitleTextField->setText(colon("Extract"));
+        extractOrAlphaTextField->setText(BRWPercentValueTransformer::convertForDisplay(orderItem["Extract"]));
+        colorOrHopFormTitleTextField->setText(colon("Color"));
+        colorTextField->setText(BRWMaltColorValueTransformer::convertForDisplay(orderItem["Color"]));
+        for (QWidget *control : typed)
+            control->setVisible(control != hopFormPopUp);
+    } else if (type == QLatin1String("Hop")) {
+        extractOrAlphaTitleTextField->setText(colon("Alpha"));
+        extractOrAlphaTextField->setText(BRWPercentValueTransformer::convertForDisplay(orderItem["Alpha"]));
+        colorOrHopFormTitleTextField->setText(colon("Hop Form"));
+        const qsizetype form = kForms.indexOf(orderItem["Form"].toString());
+        hopFormPopUp->setCurrentIndex(form < 0 ? 0 : int(form));
+        for (QWidget *control : typed)
+            control->setVisible(control != colorTextField);
+    } else if (type == QLatin1String("Other") || type == QLatin1String("Yeast")) {
+        for (QWidget *control : typed)
+            control->hide();
+    }
+}
+
+void BRWOrdersInsetViewController::editMade(QObject *sender)
+{
+    if (!m_tableView || item().isNull())
+        return;
+    Value order = item();
+    bool changed = false;
+    const auto write = [&changed](Value target, const QString &key, const QString &text) {
+        if (!(target[key] == Value(text))) {
+            target.set(key, text);
+            changed = true;
+        }
+    };
+    if (!sender || sender == nameTextField)
+        write(order, QStringLiteral("Name"), nameTextField->text());
+    if ((!sender || sender == supplierPopUp) && supplierPopUp->currentIndex() >= 0
+        && supplierPopUp->currentIndex() < int(m_suppliers.size()))
+        write(order, QStringLiteral("SupplierUUID"), m_suppliers[supplierPopUp->currentIndex()].uuid());
+    Value orderItem = selectedOrderItem();
+    if (!orderItem.isNull()) {
+        const QString type = orderItem["IngredientType"].toString();
+        if ((!sender || sender == ingredientPopUp) && ingredientPopUp->currentIndex() >= 0) {
+            const auto choices = ingredientChoices(orderItem);
+            const int index = ingredientPopUp->currentIndex();
+            if (index < int(choices.size()) && choices[index].uuid() != orderItem["IngredientUUID"].toString()) {
+                orderItem.set(QStringLiteral("IngredientUUID"), choices[index].uuid());
+                orderItem.set(QStringLiteral("Name"), choices[index].name());
+                const Value ingredient = ingredientOf(orderItem);
+                if (!ingredient.isNull() && type == QLatin1String("Fermentable")) {
+                    orderItem.set(QStringLiteral("Color"), ingredient["Color"]);
+                    orderItem.set(QStringLiteral("Extract"), ingredient["Extract"]);
+                } else if (!ingredient.isNull() && type == QLatin1String("Hop")) {
+                    orderItem.set(QStringLiteral("Alpha"), ingredient["Alpha"]);
+                }
+                changed = true;
+            }
+        }
+        if (!sender || sender == amountTextField) {
+            const QString typedAmount = amountTextField->text();
+            const QString stored = type == QLatin1String("Yeast") ? LocalizedNumbers::delocalizeValue(typedAmount)
+                                   : type == QLatin1String("Hop")
+                                       ? BRWHopWeightValueTransformer::convertForStorage(Value(typedAmount), true)
+                                       : BRWWeightValueTransformer::convertForStorage(Value(typedAmount), false);
+            write(orderItem, QStringLiteral("Amount"), stored);
+        }
+        if ((!sender || sender == extractOrAlphaTextField)
+            && (type == QLatin1String("Fermentable") || type == QLatin1String("Hop"))) {
+            const double number =
+                NumberText::toDouble(BRWPercentValueTransformer::convertForStorage(Value(extractOrAlphaTextField->text())));
+            const bool fermentable = type == QLatin1String("Fermentable");
+            if (number >= 0 && number <= (fermentable ? 100 : 30))
+                write(orderItem, fermentable ? QStringLiteral("Extract") : QStringLiteral("Alpha"),
+                      NumberText::fromFloat(float(number)));
+        }
+        if ((!sender || sender == colorTextField) && type == QLatin1String("Fermentable"))
+            write(orderItem, QStringLiteral("Color"),
+                  BRWMaltColorValueTransformer::convertForStorage(Value(colorTextField->text())));
+        if ((!sender || sender == hopFormPopUp) && type == QLatin1String("Hop") && hopFormPopUp->currentIndex() >= 0
+            && hopFormPopUp->currentIndex() < kForms.size())
+            write(orderItem, QStringLiteral("Form"), kForms[hopFormPopUp->currentIndex()]);
+        if (changed) {
+            orderItem.set(QStringLiteral("DateLastModified"), Value::now());
+            reloadSelectedCells();
+        }
+    }
+    if (changed)
+        valueChanged();
+    if (sender)
+        updateUI();
+}
+
+void BRWOrdersInsetViewController::viewItem(const Value &userInfo)
+{
+    const Value uuid = userInfo["UUID"];
+    if (!uuid.isString()) {
+        setContentsVisible(false); // nothing to show in this view of the orders
+        return;
+    }
+    setContentsVisible(true);
+    if (!item().isNull() && item()["UUID"].toString() == uuid.toString()) {
+        updateUI();
+        return;
+    }
+    finaliseEdits();
+    setItem(modelClass() ? modelClass()->itemWithUUID(uuid.toString()) : Value());
+    if (item().isNull())
+        return;
+    sortOrderItems();
+    reloadTable();
+    updateUI();
+}
+
+void BRWOrdersInsetViewController::undoRedo()
+{
+    if (item().isNull() || !modelClass())
+        return;
+    const QList<int> rows = selectedRows();
+    const Value old = selectedOrderItem();
+    setItem(modelClass()->itemWithUUID(item()["UUID"].toString()));
+    if (!item().isNull())
+        sortOrderItems();
+    reloadTable();
+    if (!rows.isEmpty() && !item().isNull() && item()[kOrderItems].size() > 0) {
+        long long row = NSArrayExtensions::indexOfObjectWithUUID(item()[kOrderItems], old["UUID"].toString());
+        if (row == NSArrayExtensions::kNotFound)
+            row = 0;
+        {
+            const QSignalBlocker blocker(m_tableView);
+            selectRows({int(row)});
+        }
+        if (auto *cost = qobject_cast<BRWCostPicker *>(m_popover.data()))
+            cost->setRepresentedObject(item()[kOrderItems][int(row)]);
+        else if (auto *date = qobject_cast<BRWDatePicker *>(m_popover.data()))
+            date->setRepresentedObject(item());
+    }
+    updateUI();
+}
+
+void BRWOrdersInsetViewController::tableViewSelectionDidChange()
+{
+    updateUI();
+}
+
+void BRWOrdersInsetViewController::addIndividualItemOfType(const QString &type)
+{
+    if (item().isNull())
+        return;
+    recomputeOptions();
+    const std::vector<BRWSummary> options = optionsOfType(type);
+    if (options.empty())
+        return;
+    const QString orderUUID = item()["UUID"].toString();
+    NotificationCenter::defaultCenter().removeObserver(this);
+    const Value made = BRWOrders::sharedInstance().createOrderItemForOrderWithUUID(orderUUID, options.front().uuid(), type);
+    setUpNotifications();
+    Value order = item();
+    order.set(kOrderItems, BRWOrders::sharedInstance().orderItemsForOrderWithUUID(orderUUID).mutableCopy());
+    sortOrderItems();
+    reloadTable();
+    const long long row = NSArrayExtensions::indexOfObjectWithUUID(order[kOrderItems], made["UUID"].toString());
+    if (row != NSArrayExtensions::kNotFound) {
+        selectRows({int(row)});
+        m_tableView->scrollToItem(m_tableView->item(int(row)));
+    } else {
+        updateUI();
+    }
+}
+
+void BRWOrdersInsetViewController::deleteItem()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty() || item().isNull())
+        return;
+    Value items = item()[kOrderItems];
+    const QString uuid = items[rows.first()]["UUID"].toString();
+    items.removeAt(rows.first());
+    NotificationCenter::defaultCenter().removeObserver(this);
+    BRWOrders::sharedInstance().removeOrderItemWithUUID(uuid);
+    setUpNotifications();
+    delete m_tableView->takeItem(rows.first());
+}
+
+void BRWOrdersInsetViewController::costButtonClicked()
+{
+    const Value orderItem = selectedOrderItem();
+    if (orderItem.isNull())
+        return;
+    auto *picker = new BRWCostPicker(windowController());
+    picker->setDelegate(this);
+    picker->setRepresentedObject(orderItem);
+    startPopoverWithViewController(picker, costButton);
+}
+
+void BRWOrdersInsetViewController::orderedDateButtonClicked()
+{
+    if (item().isNull())
+        return;
+    auto *picker = new BRWDatePicker(windowController());
+    picker->setKeyName(QStringLiteral("OrderDate"));
+    picker->setDelegate(this);
+    picker->setRepresentedObject(item());
+    picker->setDate(item()["OrderDate"]);
+    startPopoverWithViewController(picker, orderedButton);
+}
+
+void BRWOrdersInsetViewController::markDelivered()
+{
+    if (item().isNull() || !item()["DeliveryDate"].isNull())
+        return;
+    const int answer = AlertService::show(
+        L("Delivered"), L("This order has been marked as delivered. Would you like to add the items to the inventory?"),
+        {L("Add"), L("Don't Add")}, AlertService::Style::Informational);
+    Value copy = item().duplicate().mutableCopy();
+    if (answer == 0)
+        BRWInventory::sharedInstance().addOrderToInventory(item());
+    const Value now = Value::now();
+    Value items = copy[kOrderItems];
+    for (int i = 0; i < items.size(); ++i) {
+        Value orderItem = items[i];
+        orderItem.set(QStringLiteral("Status"), QStringLiteral("Delivered"));
+        orderItem.set(QStringLiteral("DateLastModified"), now);
+    }
+    copy.set(QStringLiteral("DeliveryDate"), now);
+    BRWOrders::sharedInstance().updateOrder(copy);
+    // Show the stored order at once, so the delivered button cannot deliver it a second time.
+    setItem(modelClass() ? modelClass()->itemWithUUID(copy["UUID"].toString()) : Value());
+    if (!item().isNull())
+        sortOrderItems();
+    reloadTable();
+    updateUI();
+}
+
+void BRWOrdersInsetViewController::startPopoverWithViewController(BRWViewController *controller, QWidget *view)
+{
+    removePopover();
+    m_popover = controller;
+    addChildViewController(controller);
+    controller->setParent(this, Qt::Popup); // transient: a click outside closes it
+    controller->installEventFilter(this);
+    controller->move(view->mapToGlobal(QPoint(0, view->height())));
+    controller->show();
+}
+
+bool BRWOrdersInsetViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched && watched == m_popover.data() && event->type() == QEvent::Hide) {
+        BRWViewController *closed = m_popover;
+        m_popover = nullptr;
+        closed->removeEventFilter(this);
+        removeChildViewController(closed);
+        closed->deleteLater();
+    }
+    return BRWInsetViewController::eventFilter(watched, event);
+}
+
+void BRWOrdersInsetViewController::removePopover()
+{
+    if (!m_popover)
+        return;
+    BRWViewController *held = m_popover;
+    m_popover = nullptr;
+    held->removeEventFilter(this);
+    if (auto *cost = qobject_cast<BRWCostPicker *>(held))
+        cost->setDelegate(nullptr);
+    else if (auto *date = qobject_cast<BRWDatePicker *>(held))
+        date->setDelegate(nullptr);
+    removeChildViewController(held);
+    held->hide();
+    held->deleteLater();
+}
+
+void BRWOrdersInsetViewController::valueChangedWithKey(const QString &, BRWViewController *)
+{
+    reloadSelectedCells();
+    valueChanged();
+    updateUI();
+}

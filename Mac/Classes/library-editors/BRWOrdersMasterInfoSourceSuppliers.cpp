@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWOrdersMasterInfoSourceSuppliers.h"
+
+#include "calculations/BRWDateValueTransformer.h"
+#include "calculations/LocalizedString.h"
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "shell/BRWIngredientTVRowView.h"
+#include "store/BRWOrders.h"
+#include "store/BRWSuppliers.h"
+
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+const QString kOrders = QStringLiteral("Orders");
+const QString kUUID = QStringLiteral("UUID");
+} // namespace
+
+BRWOrdersMasterInfoSourceSuppliers::BRWOrdersMasterInfoSourceSuppliers() = default;
+
+void BRWOrdersMasterInfoSourceSuppliers::prepare()
+{
+    m_displayInfo = Value::array();
+    for (const BRWSummary &supplier : BRWSuppliers::sharedInstance().summariesForAllSuppliers()) {
+        const Value orders = BRWOrders::sharedInstance().allOrdersForSupplierWithUUID(supplier.uuid());
+        Value shown = Value::array();
+        for (int i = 0; i < orders.size(); ++i)
+            if (orders[i]["DeliveryDate"].isNull() != m_deliveredOrders)
+                shown.append(orders[i]);
+        if (!shown.isEmpty())
+            m_displayInfo.append(
+                Value::dictionary({{kUUID, supplier.uuid()}, {QStringLiteral("Name"), supplier.name()}, {kOrders, shown}}));
+    }
+    if (m_displayInfo.isEmpty())
+        NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this,
+                                                 Value::dictionary({{kUUID, Value()}}));
+}
+
+void BRWOrdersMasterInfoSourceSuppliers::setOutlineView(QTreeWidget *outline)
+{
+    if (m_outlineView)
+        m_outlineView->disconnect(this);
+    m_outlineView = outline;
+    if (outline)
+        connect(outline, &QTreeWidget::itemSelectionChanged, this, [this] { outlineViewSelectionDidChange(); });
+}
+
+long long BRWOrdersMasterInfoSourceSuppliers::rowCount() const
+{
+    long long rows = 0;
+    for (int g = 0; g < m_displayInfo.size(); ++g)
+        rows += 1 + m_displayInfo[g][kOrders].size();
+    return rows;
+}
+
+Value BRWOrdersMasterInfoSourceSuppliers::itemAtRow(long long row) const
+{
+    long long at = 0;
+    for (int g = 0; g < m_displayInfo.size(); ++g) {
+        const Value group = m_displayInfo[g];
+        if (row == at)
+            return group;
+        const int orders = group[kOrders].size();
+        if (row <= at + orders)
+            return group[kOrders][int(row - at - 1)];
+        at += 1 + orders;
+    }
+    return Value();
+}
+
+QTreeWidgetItem *BRWOrdersMasterInfoSourceSuppliers::treeItemAtRow(long long row) const
+{
+    if (!m_outlineView)
+        return nullptr;
+    long long at = 0;
+    for (int g = 0; g < m_outlineView->topLevelItemCount(); ++g) {
+        QTreeWidgetItem *group = m_outlineView->topLevelItem(g);
+        if (row == at)
+            return group;
+        if (row <= at + group->childCount())
+            return group->child(int(row - at - 1));
+        at += 1 + group->childCount();
+    }
+    return nullptr;
+}
+
+long long BRWOrdersMasterInfoSourceSuppliers::selectedRow() const
+{
+    if (!m_outlineView || m_outlineView->selectedItems().isEmpty())
+        return -1;
+    const QTreeWidgetItem *selected = m_outlineView->selectedItems().first();
+    for (long long row = 0; row < rowCount(); ++row)
+        if (treeItemAtRow(row) == selected)
+            return row;
+    return -1;
+}
+
+void BRWOrdersMasterInfoSourceSuppliers::selectRow(long long row)
+{
+    QTreeWidgetItem *entry = treeItemAtRow(row);
+    if (!entry)
+        return;
+    // A group row cannot be selected; the selection then stays empty.
+    m_outlineView->setCurrentItem(entry, 0, QItemSelectionModel::ClearAndSelect);
+    m_outlineView->scrollToItem(entry);
+}
+
+void BRWOrdersMasterInfoSourceSuppliers::reloadOutline()
+{
+    if (!m_outlineView)
+        return;
+    const QSignalBlocker blocker(m_outlineView);
+    m_outlineView->clear();
+    for (int g = 0; g < m_displayInfo.size(); ++g) {
+        const Value group = m_displayInfo[g];
+        auto *header = new QTreeWidgetItem(m_outlineView);
+        header->setFlags(Qt::ItemIsEnabled); // not selectable
+        header->setSizeHint(0, QSize(0, 22));
+        auto *title = new QLabel(group["Name"].toString().toUpper());
+        title->setStyleSheet(QStringLiteral("font-weight: bold; color: grey;"));
+        m_outlineView->setItemWidget(header, 0, title);
+        const Value orders = group[kOrders];
+        for (int i = 0; i < orders.size(); ++i) {
+            const Value order = orders[i];
+            auto *child = new QTreeWidgetItem(header);
+            child->setSizeHint(0, QSize(0, 34));
+            auto *view = new BRWIngredientTVRowView;
+            const QString name = order["Name"].toString();
+            view->textField()->setText(name.isEmpty() ? Localized_String(QStringLiteral("No name set")) : name);
+            view->textField()->setStyleSheet(name.isEmpty() ? QStringLiteral("color: lightgrey;") : QString());
+            QString subtitle = QStringLiteral("%1 %2").arg(Localized_String(QStringLiteral("Ordered:")),
+                                                          BRWDateValueTransformer::convertForDisplay(order["OrderDate"]));
+            if (!order["DeliveryDate"].isNull())
+                subtitle += QStringLiteral(", %1 %2").arg(Localized_String(QStringLiteral("Delivered:")),
+                                                         BRWDateValueTransformer::convertForDisplay(order["DeliveryDate"]));
+            view->subtitle()->setText(subtitle);
+            m_outlineView->setItemWidget(child, 0, view);
+        }
+    }
+    m_outlineView->expandAll();
+}
+
+void BRWOrdersMasterInfoSourceSuppliers::outlineViewSelectionDidChange()
+{
+    const long long row = selectedRow();
+    if (m_segmentedControl)
+        m_segmentedControl->setEnabled(row >= 0);
+    if (row < 0) {
+        if (!m_displayInfo.isEmpty())
+            selectRow(1);
+        return;
+    }
+    const Value uuid = itemAtRow(row)[kUUID];
+    if (uuid.isString())
+        NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this, Value::dictionary({{kUUID, uuid}}));
+}
+
+QString BRWOrdersMasterInfoSourceSuppliers::uuidForSelectedRow(long long row, long long section) const
+{
+    if (section < 0 || section >= m_displayInfo.size())
+        return QString();
+    const Value orders = m_displayInfo[int(section)][kOrders];
+    return row >= 0 && row < orders.size() ? orders[int(row)][kUUID].toString() : QString();
+}
+
+long long BRWOrdersMasterInfoSourceSuppliers::rowForObjectWithUUID(const QString &uuid) const
+{
+    long long row = 0;
+    for (int g = 0; g < m_displayInfo.size(); ++g) {
+        const Value group = m_displayInfo[g];
+        if (group[kUUID].toString() == uuid)
+            return row;
+        const Value orders = group[kOrders];
+        for (int i = 0; i < orders.size(); ++i)
+            if (orders[i][kUUID].toString() == uuid)
+                return row + 1 + i;
+        row += 1 + orders.size();
+    }
+    return NotFound;
+}
+
+void BRWOrdersMasterInfoSourceSuppliers::deleteSelectedItem()
+{
+    const long long row = selectedRow();
+    if (row < 0)
+        return;
+    const int answer = AlertService::show(
+        Localized_String(QStringLiteral("Delete Items")),
+        Localized_String(QStringLiteral("Are you sure you want to delete the selected items?")),
+        {Localized_String(QStringLiteral("Cancel")), Localized_String(QStringLiteral("Delete"))});
+    if (answer == 0)
+        return;
+    BRWOrders::sharedInstance().removeOrderWithUUID(itemAtRow(row)[kUUID].toString());
+    if (m_segmentedControl)
+        m_segmentedControl->setEnabled(selectedRow() >= 0);
+}

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library-editors/BRWOrdersMasterViewController.h"
+
+#include "calculations/LocalizedString.h"
+#include "platform/NotificationCenter.h"
+#include "shell/BRWNotificationNames.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWOrders.h"
+#include "store/BRWSuppliers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+BRWOrdersMasterViewController::BRWOrdersMasterViewController(BRWWindowController *windowController, QWidget *parent)
+    : BRWViewController(windowController, parent)
+{
+    m_orderTypeTextField = new QLabel(this);
+    m_orderTypeTextField->setStyleSheet(QStringLiteral("font-weight: bold; color: grey; padding: 4px;"));
+    m_outlineView = new QTreeWidget(this);
+    m_outlineView->setHeaderHidden(true);
+    m_outlineView->setRootIsDecorated(false);
+    m_outlineView->setItemsExpandable(false);
+    m_outlineView->setIndentation(0);
+    m_outlineView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_addButton = new QToolButton(this);
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setPopupMode(QToolButton::InstantPopup);
+    m_deleteButton = new QToolButton(this);
+    m_deleteButton->setText(QStringLiteral("\u2212"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 2, 4, 4);
+    buttons->setSpacing(0);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_orderTypeTextField);
+    layout->addWidget(m_outlineView, 1);
+    layout->addLayout(buttons);
+    connect(m_deleteButton, &QToolButton::clicked, this, [this] { segmentedControlClicked(); });
+
+    auto &center = NotificationCenter::defaultCenter();
+    observeSaves();
+    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr,
+                       [this](const Notification &) { contentsChangedInAnotherView(); });
+    center.addObserver(this, BRWNotificationNames::BRWOpenOrderNotification, nullptr,
+                       [this](const Notification &note) { openOrder(note.userInfo); });
+}
+
+BRWOrdersMasterViewController::~BRWOrdersMasterViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_infoSource)
+        m_infoSource->setOutlineView(nullptr);
+}
+
+void BRWOrdersMasterViewController::observeSaves()
+{
+    NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
+                                                    [this](const Notification &) { contentsChangedInAnotherView(); });
+}
+
+QToolButton *BRWOrdersMasterViewController::segmentButton(int segment) const
+{
+    return segment == 0 ? m_addButton : segment == 1 ? m_deleteButton : nullptr;
+}
+
+void BRWOrdersMasterViewController::removeObservations()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    BRWViewController::removeObservations();
+}
+
+void BRWOrdersMasterViewController::loadViewIfNeeded()
+{
+    if (m_viewLoaded)
+        return;
+    m_viewLoaded = true;
+    awakeFromNib();
+}
+
+void BRWOrdersMasterViewController::showEvent(QShowEvent *event)
+{
+    loadViewIfNeeded();
+    BRWViewController::showEvent(event);
+}
+
+void BRWOrdersMasterViewController::awakeFromNib()
+{
+    m_menu = new QMenu(this);
+    m_menu->addAction(Localized_String(QStringLiteral("Create Order")), this, [this] { createItem(); })
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    m_menu->addAction(Localized_String(QStringLiteral("Show Pending by Supplier")), this, [this] { showByItem(); })
+        ->setCheckable(true);
+    m_menu->addAction(Localized_String(QStringLiteral("Show Delivered by Supplier")), this, [this] { showDelivered(); })
+        ->setCheckable(true);
+    m_addButton->setMenu(m_menu);
+    installInfoSource(false);
+}
+
+void BRWOrdersMasterViewController::installInfoSource(bool delivered)
+{
+    if (m_infoSource)
+        m_infoSource->setOutlineView(nullptr);
+    m_infoSource = std::make_unique<BRWOrdersMasterInfoSourceSuppliers>();
+    m_infoSource->setDeliveredOrders(delivered);
+    updateCheckmarks();
+    m_infoSource->prepare();
+    m_infoSource->setOutlineView(m_outlineView);
+    m_infoSource->setSegmentedControl(m_deleteButton);
+    m_infoSource->reloadOutline();
+    if (m_infoSource->canMakeInitialSelection())
+        m_infoSource->selectRow(1);
+    m_deleteButton->setEnabled(m_infoSource->selectedRow() >= 0);
+}
+
+void BRWOrdersMasterViewController::updateCheckmarks()
+{
+    const bool delivered = m_infoSource && m_infoSource->deliveredOrders();
+    if (m_menu && m_menu->actions().size() >= 3) {
+        m_menu->actions()[1]->setChecked(!delivered);
+        m_menu->actions()[2]->setChecked(delivered);
+    }
+    m_orderTypeTextField->setText(Localized_String(delivered ? QStringLiteral("DELIVERED ORDERS")
+                                                             : QStringLiteral("PENDING ORDERS")));
+}
+
+void BRWOrdersMasterViewController::showByItem()
+{
+    installInfoSource(false);
+}
+
+void BRWOrdersMasterViewController::showDelivered()
+{
+    installInfoSource(true);
+}
+
+void BRWOrdersMasterViewController::contentsChangedInAnotherView()
+{
+    if (!m_infoSource)
+        return;
+    const long long oldRow = m_infoSource->selectedRow();
+    const QString remembered = oldRow >= 0 ? m_infoSource->itemAtRow(oldRow)["UUID"].toString() : QString();
+    m_infoSource->prepare();
+    m_infoSource->reloadOutline();
+    const long long rows = m_infoSource->rowCount();
+    long long found = -1;
+    for (long long row = 0; !remembered.isEmpty() && row < rows; ++row) {
+        if (m_infoSource->itemAtRow(row)["UUID"].toString() == remembered) {
+            found = row;
+            break;
+        }
+    }
+    if (found >= 0)
+        m_infoSource->selectRow(found);
+    else if (rows > 0 && oldRow >= 0)
+        m_infoSource->selectRow(std::min(oldRow, rows - 1));
+    m_deleteButton->setEnabled(m_infoSource->selectedRow() >= 0);
+}
+
+void BRWOrdersMasterViewController::createItem()
+{
+    if (!m_infoSource)
+        return;
+    const auto suppliers = BRWSuppliers::sharedInstance().summariesForAllSuppliers();
+    auto &center = NotificationCenter::defaultCenter();
+    center.removeObserver(this, CoreDataModelDidSaveNotification);
+    const Value order = suppliers.empty() ? BRWOrders::sharedInstance().createItem()
+                                          : BRWOrders::sharedInstance().createOrderForSupplierWithUUID(suppliers.front().uuid());
+    observeSaves();
+    m_infoSource->prepare();
+    m_infoSource->reloadOutline();
+    const long long row = m_infoSource->rowForObjectWithUUID(order["UUID"].toString());
+    if (row != BRWOrdersInfoSource::NotFound)
+        m_infoSource->selectRow(row);
+    m_deleteButton->setEnabled(m_infoSource->selectedRow() >= 0);
+}
+
+void BRWOrdersMasterViewController::segmentedControlClicked()
+{
+    if (m_infoSource)
+        m_infoSource->deleteSelectedItem();
+}
+
+void BRWOrdersMasterViewController::openOrder(const Value &userInfo)
+{
+    if (!m_infoSource)
+        return;
+    const long long row = m_infoSource->rowForObjectWithUUID(userInfo["UUID"].toString());
+    if (row != BRWOrdersInfoSource::NotFound)
+        m_infoSource->selectRow(row);
+}
