@@ -33,8 +33,10 @@ struct StoreError {
 // caller's open group), so undo and redo replay the store changes; deleting cascades and
 // nullifies through the schema's relationships, and undo brings all of it back.
 //
-// A context belongs to one thread. A read-only context (its own connection, no undo manager)
-// serves background reading while the main context writes; it sees each save once it fetches.
+// A context belongs to one thread. One writing context per file: it takes itself to be the only
+// writer, so once it has read a table it answers from its own objects. A read-only context (its
+// own connection, no undo manager) serves background reading while the writing context works; it
+// sees each save once it fetches.
 class StoreContext {
 public:
     explicit StoreContext(std::shared_ptr<const StoreSchema> schema);
