@@ -158,3 +158,21 @@ TEST_F(Instructions, CostAndGravitiesInTheSummary)
     EXPECT_TRUE(page.contains(esc(BRWPageText::currency(23.45))));
     EXPECT_TRUE(page.contains(QStringLiteral(" Brix)")));
 }
+
+TEST_F(Instructions, NothingToMeasureShowsDashesNotNaN)
+{
+    // No grain, no volumes, no schedule: strike temperature and the rest have no finite value.
+    for (const char *mashType : {"Full Mash", "Extract with Mini-mash", "Extract", "Extract with Steeped Grains"}) {
+        const Value batch = Value::dictionary(
+            {{"ModifiedRecipe", Value::dictionary({{"MashType", mashType}, {"Carbonation", "Primed With Honey"},
+                                                   {"CarbonationVolumes", "2.5"}, {"FermentationTemperature", "-273.15"}})},
+             {"SpargeMethod", "Batch Sparge"}});
+        const QString page = BRWHTML::renderToHTMLBatchInstructions(batch);
+        ASSERT_FALSE(page.isEmpty()) << mashType;
+        EXPECT_EQ(leftoverMarkers(page), QStringList()) << mashType;
+        EXPECT_FALSE(showsNotANumber(page)) << mashType;
+    }
+    const Value fullMash = Value::dictionary({{"ModifiedRecipe", Value::dictionary({{"MashType", "Full Mash"}})},
+                                              {"SpargeMethod", "Fly Sparge"}});
+    EXPECT_TRUE(BRWHTML::renderToHTMLBatchInstructions(fullMash).contains(QStringLiteral("to –.")));
+}
