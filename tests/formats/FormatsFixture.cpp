@@ -15,7 +15,6 @@
 #include "store/BRWMashSchedules.h"
 #include "store/BRWOtherIngredients.h"
 #include "store/BRWProfiles.h"
-#include "store/BRWWaters.h"
 #include "store/BRWYeasts.h"
 #include "support/TestSupport.h"
 
@@ -64,22 +63,6 @@ void installLibraries()
     }));
 }
 
-// The recipe library reaches the item libraries through its table of services; the tests here
-// give it the real libraries of the test store.
-void useStoreLibraries()
-{
-    BRWRecipeServices &s = BRWRecipeServices::current();
-    s.defaultProfile = [] { return BRWProfiles::sharedInstance().defaultProfile(); };
-    s.profileWithUUID = [](const QString &uuid) { return BRWProfiles::sharedInstance().itemWithUUID(uuid); };
-    s.isProfileSimilar = [](const Value &a, const Value &b) { return BRWProfiles::isProfile(a, b); };
-    s.tempProfile = [] { return BRWProfiles::tempProfile(); };
-    s.updateProfileWithRecipe = [](Value profile, const Value &recipe) { BRWProfiles::updateProfile(profile, recipe); };
-    s.allWaters = [] { return BRWWaters::sharedInstance().allItems(); };
-    s.mashScheduleWithUUID = [](const QString &uuid) { return BRWMashSchedules::sharedInstance().itemWithUUID(uuid); };
-    s.yeastForName = [](const QString &name) { return BRWYeasts::sharedInstance().yeastForName(name); };
-    s.noChosenYeast = [] { return BRWYeasts::sharedInstance().noChosenYeast(); };
-}
-
 } // namespace
 
 void FormatsTest::SetUp()
@@ -98,7 +81,6 @@ void FormatsTest::SetUp()
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
     AlertService::clearRecorded();
     installLibraries();
-    useStoreLibraries();
     BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();
     NotificationCenter::defaultCenter().addObserver(this, BRWImportOperationSucceededNotification, nullptr,
                                                     [this](const Notification &n) {

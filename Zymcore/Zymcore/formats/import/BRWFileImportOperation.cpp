@@ -116,7 +116,10 @@ void BRWFileImportOperation::main()
         postFailedNotification();
         return;
     }
-    storeRecipe(recipe);
+    if (!storeRecipe(recipe)) {
+        postFailedNotification();
+        return;
+    }
     postSucceededNotification();
 }
 
@@ -155,14 +158,12 @@ Value BRWFileImportOperation::readRecipe(const QString &extension, const QByteAr
     return recipe;
 }
 
-void BRWFileImportOperation::storeRecipe(Value file)
+bool BRWFileImportOperation::storeRecipe(Value file)
 {
     BRWCoreDataModel &store = BRWCoreDataModel::sharedInstance();
     StoreContext *context = store.mainObjectContext();
-    if (!context) {
-        postFailedNotification();
-        return;
-    }
+    if (!context)
+        return false;
     file.remove(QStringLiteral("UUID"));
     const Value batches = file["Batches"].isArray() ? file["Batches"] : Value::array();
     const std::vector<QImage> recipeImages = decodeImages(file["Images"]);
@@ -202,6 +203,7 @@ void BRWFileImportOperation::storeRecipe(Value file)
         undo->endUndoGrouping();
     }
     store.save();
+    return true;
 }
 
 void BRWFileImportOperation::postFailedNotification()

@@ -44,7 +44,8 @@ private:
     void postSucceededNotification();
     // The recipe dictionary the file holds, or null (nothing changed yet).
     Value readRecipe(const QString &extension, const QByteArray &bytes);
-    void storeRecipe(Value recipe);
+    // False (nothing stored) when the store is not open.
+    bool storeRecipe(Value recipe);
 
     QUrl m_url;
 };

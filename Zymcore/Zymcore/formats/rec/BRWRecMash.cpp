@@ -76,7 +76,10 @@ bool simpleSchedule(const Value &steps, double values[4])
 qint64 writeSteps(QByteArray *bytes, qint64 tailOffset, const Value &steps, const Value &profile, double grain)
 {
     const double thermal = profile["MTThermalMass"].doubleValue();
-    const double boiling = UserDefaults::standard().doubleValue(QStringLiteral("Boiling Point"));
+    // The default is registered at launch; without it water boils at sea level.
+    double boiling = UserDefaults::standard().doubleValue(QStringLiteral("Boiling Point"));
+    if (!(boiling > 0))
+        boiling = 100.0;
     const double heat = grain / 1000 * 0.32 + thermal / 1000;
     const double thickness = profile["WaterGrainRatio"].doubleValue() / 946.35 * 453.59;
     double water = grain * profile["WaterGrainRatio"].doubleValue();
