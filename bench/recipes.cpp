@@ -10,6 +10,7 @@
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
+#include "store/BRWEntity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,36 @@ void BM_RecalculateAvailabilities30AdditionsOf500Items(benchmark::State &state)
     BRWRecipeServices::reset();
 }
 BENCHMARK(BM_RecalculateAvailabilities30AdditionsOf500Items)->Unit(benchmark::kMicrosecond);
+
+// The same pass with the inventory read from the store, as the program does.
+void BM_RecalculateAvailabilitiesFromTheStore(benchmark::State &state)
+{
+    BRWRecipeServices::reset();
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    static bool stocked = false;
+    if (!stocked) {
+        stocked = true;
+        UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+        undo->disableUndoRegistration();
+        for (const auto &[uuid, item] : benchInventory()) {
+            Value copy = item.duplicate();
+            for (Value lot : copy["Batches"].items())
+                lot.set("UUID",
+                    QStringLiteral("B1%1").arg(lot["UUID"].toString()).leftJustified(36, QLatin1Char('0')));
+            context->insert<BRWEntity>("BRWInventoryEntity")
+                ->updateWithDictionaryRepresentation(copy, context);
+        }
+        BRWCoreDataModel::sharedInstance().save();
+        undo->enableUndoRegistration();
+    }
+    BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
+    Value batch = benchBatch();
+    engine.setBatch(batch);
+    BRWAvailabilitiesEngine::Advisories advisories;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.recalculateAvailabilitiesWithAdvisories(&advisories));
+}
+BENCHMARK(BM_RecalculateAvailabilitiesFromTheStore)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -161,7 +161,13 @@ void BRWAvailabilitiesEngine::validateInventoryBatchesInRecipeWithIngredientKey(
 {
     const Value additions = modifiedRecipe()[arrayKey];
     addIngredientsInArray(additions, inventory);
-    const Value snapshot = inventory.duplicate();
+    // What is left in each lot, addition by addition; only this array's items are needed.
+    Value snapshot = Value::dictionary();
+    for (const Value &addition : additions.items()) {
+        const QString uuid = addition["UUID"].toString();
+        if (inventory.contains(uuid) && !snapshot.contains(uuid))
+            snapshot.set(uuid, inventory[uuid].duplicate());
+    }
     for (Value addition : additions.items()) {
         if (!addition.isDictionary() || deducted(addition))
             continue;
