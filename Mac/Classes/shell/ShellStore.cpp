@@ -25,7 +25,12 @@ public:
     }
     void installInitialState() override { BRWCoreDataModel::sharedInstance().installInitialState(); }
     void save() override { BRWCoreDataModel::sharedInstance().save(); }
-    UndoManager *undoManager() override { return BRWCoreDataModel::sharedInstance().undoManager(); }
+    // Asking for the undo manager (the menus do, to name Undo and Redo) does not open the store.
+    UndoManager *undoManager() override
+    {
+        StoreContext *context = BRWCoreDataModel::sharedInstance().existingMainObjectContext();
+        return context ? context->undoManager() : nullptr;
+    }
     QString storeFolder() override { return BRWCoreDataModel::sharedInstance().newV2Path(); }
 };
 

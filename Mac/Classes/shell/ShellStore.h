@@ -28,6 +28,7 @@ public:
     virtual void checkVersionsAndUpdateIfNecessary() = 0;
     virtual void installInitialState() = 0;
     virtual void save() = 0;
+    // The main context's undo manager; none while the store is not open.
     virtual UndoManager *undoManager() = 0;
     // The folder that holds the store file (and, beside it, the crash reports).
     virtual QString storeFolder() = 0;

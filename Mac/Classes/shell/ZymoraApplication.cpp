@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 namespace
 {
 
@@ -46,6 +49,31 @@ void logStartup(const QElapsedTimer &sinceStart)
     if (ok)
         QTimer::singleShot(exitAfter, qApp, &QApplication::closeAllWindows);
 }
+
+// Calls back once, after the watched window's first paint.
+class FirstPaintWatcher : public QObject
+{
+public:
+    FirstPaintWatcher(QWidget *window, std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+        if (window)
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_painted) {
+            watched->removeEventFilter(this);
+            std::exchange(m_painted, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
 
 } // namespace
 
@@ -117,9 +145,15 @@ int ZymoraApplication::run(int argc, char *argv[])
         });
 
     delegate.awakeFromNib();
-    // The window was shown just now; its first paint happens at the next turn of the event loop.
-    QTimer::singleShot(0, qApp, [&sinceStart] { logStartup(sinceStart); });
-    QTimer::singleShot(0, &delegate, [&delegate, files] {
+    // The launch finishes (store, shipped libraries, files to open) once the main window has been
+    // painted, so the window appears before the store is read; without a paint (a display that
+    // never exposes the window) it finishes after a short wait all the same.
+    bool finished = false;
+    const auto finishLaunching = [&delegate, &finished, files, &sinceStart] {
+        if (finished)
+            return;
+        finished = true;
+        logStartup(sinceStart);
         delegate.applicationDidFinishLaunching();
         // A desktop without window activation (a bare X server) still gets the first-run offer.
         QTimer::singleShot(0, &delegate, [&delegate] {
@@ -128,6 +162,9 @@ int ZymoraApplication::run(int argc, char *argv[])
         });
         if (!files.isEmpty())
             delegate.openFiles(files);
-    });
+    };
+    FirstPaintWatcher watcher(
+        delegate.mainWindowController(), [finishLaunching] { QTimer::singleShot(0, qApp, finishLaunching); });
+    QTimer::singleShot(1000, qApp, finishLaunching);
     return app.exec();
 }
