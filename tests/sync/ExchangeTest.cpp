@@ -166,6 +166,10 @@ TEST_F(SyncExchange, MergesLibrariesRecipesBatchesPicturesGroupsAndDeletions)
     EXPECT_EQ(UserDefaults::standard().object("RepositoryIdentity").toString(), "desktop-repository");
     EXPECT_TRUE(connectingCoordinator.statuses.contains("Requesting \"Fermentables\" From Device"));
     EXPECT_TRUE(listeningCoordinator.statuses.contains("Sending Orders"));
+    // Three items pushed (batch, picture, recipe): the task count falls with each.
+    EXPECT_EQ(connectingCoordinator.statuses.filter("Sending Recipes, Batches and Images"),
+              (QStringList{"Sending Recipes, Batches and Images #3", "Sending Recipes, Batches and Images #2",
+                           "Sending Recipes, Batches and Images"}));
 }
 
 TEST_F(SyncExchange, ListeningOnTheProgramsStoreAdoptsTheMergedResult)

@@ -7,6 +7,7 @@
 #include "sync/BRWSyncPartners.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -154,6 +155,11 @@ void BRWSyncMaster::tryNextAddress()
     connect(socket, &QTcpSocket::connected, this, &BRWSyncMaster::socketConnected);
     connect(socket, &QTcpSocket::errorOccurred, this, &BRWSyncMaster::socketFailed);
     socket->connectToHost(m_addressesToTry.takeFirst(), m_connectedService->port);
+    // An address that swallows the connection request must not keep the user waiting.
+    QTimer::singleShot(kConnectTimeoutMs, socket, [this, socket] {
+        if (m_socket == socket && socket->state() != QAbstractSocket::ConnectedState)
+            socketFailed();
+    });
 }
 
 void BRWSyncMaster::socketFailed()

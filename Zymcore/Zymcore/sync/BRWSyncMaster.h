@@ -19,6 +19,7 @@ class BRWSyncMaster : public QObject, public BRWSyncServerDelegate {
     Q_OBJECT
 public:
     static constexpr int kResolveTimeoutMs = 10000;
+    static constexpr int kConnectTimeoutMs = 10000;
 
     BRWSyncMaster();
     ~BRWSyncMaster() override;

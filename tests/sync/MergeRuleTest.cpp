@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The merge by date that libraries, the recipe index and the groups share, and the lists of
+// items to push, pull and delete that the recipe index merge fills.
+#include "MemorySyncStore.h"
+#include "SyncStoreFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace SyncFixtures;
+
+namespace {
+
+const Value kLastSync = daysAgo(10);
+
+Value entry(int n, const Value &date, const QStringList &images = {}, const Value &batches = Value())
+{
+    Value e = Value::dictionary({{"UUID", uuidFor(n)}, {"DateLastModified", date}, {"Images", Value::arrayFrom(images)}});
+    if (!batches.isNull())
+        e.set("Batches", batches);
+    return e;
+}
+
+Value file(std::initializer_list<Value> entries)
+{
+    Value f = Value::dictionary();
+    for (const Value &e : entries)
+        f.set(e["UUID"].toString(), e);
+    return f;
+}
+
+QStringList listed(const Value &list)
+{
+    QStringList items;
+    for (const Value &item : list.items())
+        items << QStringLiteral("%1:%2").arg(item["Type"].intValue()).arg(item["UUID"].toString().right(3));
+    return items;
+}
+
+struct Merger {
+    MemorySyncStore store;
+    BRWSyncServer server{nullptr, &store};
+};
+
+} // namespace
+
+TEST(SyncMergeRule, ChoosesKeepsAndDropsByDate)
+{
+    const struct {
+        const char *name;
+        Value received;
+        Value local;
+        Value lastSync;
+        Value expected; // the chosen entry's name, or null when dropped
+        QStringList deleted;
+    } cases[] = {
+        {"both, partner later", entry(1, daysAgo(1)).mutableCopy(), entry(1, daysAgo(2)), kLastSync, "received", {}},
+        {"both, local later", entry(1, daysAgo(3)), entry(1, daysAgo(2)), kLastSync, "local", {}},
+        {"both, equal dates keep the local entry", entry(1, daysAgo(2)), entry(1, daysAgo(2)), kLastSync, "local", {}},
+        {"partner only, changed since", entry(1, daysAgo(1)), Value(), kLastSync, "received", {}},
+        {"partner only, changed exactly at the last sync", entry(1, kLastSync), Value(), kLastSync, Value(), {"0:001"}},
+        {"local only, unchanged since", Value(), entry(1, daysAgo(20)), kLastSync, Value(), {"0:001"}},
+        {"first exchange deletes nothing", Value(), entry(1, daysAgo(2000)), BRWSyncServer::distantPast(), "local", {}},
+        {"missing date counts as the distant past", Value::dictionary({{"UUID", uuidFor(1)}}), entry(1, daysAgo(20)),
+         kLastSync, "local", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Merger merger;
+        Value received = c.received.isNull() ? Value::dictionary() : file({c.received.mutableCopy()});
+        Value local = c.local.isNull() ? Value::dictionary() : file({c.local.mutableCopy()});
+        if (received.size())
+            received.map().begin()->second.set("Name", "received");
+        if (local.size())
+            local.map().begin()->second.set("Name", "local");
+        const Value merged = merger.server.mergeDataFile(received, local, c.lastSync, false);
+        if (c.expected.isNull())
+            EXPECT_TRUE(merged.isEmpty());
+        else
+            EXPECT_EQ(merged[uuidFor(1)]["Name"], c.expected);
+        EXPECT_EQ(listed(merger.server.filesToDelete()), c.deleted);
+        EXPECT_TRUE(merger.server.filesToPush().isEmpty());
+        EXPECT_TRUE(merger.server.filesToPull().isEmpty());
+    }
+}
+
+TEST(SyncMergeRule, RecipeIndexFillsPushPullAndDeleteLists)
+{
+    const Value recent = daysAgo(1);
+    const Value older = daysAgo(3);
+    const Value stale = daysAgo(30);
+    Merger merger;
+    const Value received = file({
+        // Changed on the partner: its new picture pulled, the one only here deleted.
+        entry(1, recent, {uuidFor(101)}),
+        // Equal dates: not transferred, but the batches are merged one by one.
+        entry(2, older, {},
+              Value::array({entry(21, recent), entry(22, older), entry(23, stale), entry(24, recent, {uuidFor(124)})})),
+        // Only on the partner and untouched since the last exchange: deleted with its picture.
+        entry(3, stale, {uuidFor(103)}, Value::array({entry(31, stale)})),
+    });
+    const Value local = file({
+        entry(1, older, {uuidFor(111)}),
+        entry(2, older, {}, Value::array({entry(21, older), entry(22, recent), entry(25, recent), entry(26, stale)})),
+        // Only here and new: pushed with its picture.
+        entry(4, recent, {uuidFor(104)}),
+    });
+    const Value merged = merger.server.mergeDataFile(received, local, kLastSync, true);
+
+    EXPECT_EQ(merged.keys(), (QStringList{uuidFor(1), uuidFor(2), uuidFor(4)}));
+    EXPECT_EQ(listed(merger.server.filesToPull()), (QStringList{"2:101", "0:001", "1:021", "1:024", "2:124"}));
+    EXPECT_EQ(listed(merger.server.filesToPush()), (QStringList{"1:022", "1:025", "2:104", "0:004"}));
+    EXPECT_EQ(listed(merger.server.filesToDelete()), (QStringList{"2:111", "1:023", "1:026", "2:103", "0:003"}));
+    // Matched batches first, in the partner's order, then the new ones by date.
+    QStringList batches;
+    for (const Value &batch : merged[uuidFor(2)]["Batches"].items())
+        batches << batch["UUID"].toString().right(3);
+    EXPECT_EQ(batches, (QStringList{"021", "022", "024", "025"}));
+    EXPECT_EQ(merged[uuidFor(2)]["Batches"][0]["DateLastModified"], recent);
+}
