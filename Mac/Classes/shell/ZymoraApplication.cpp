@@ -5,6 +5,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/WindowAdditions.h"
 #include "shell/ZymoraAppDelegate.h"
+#include "tools/BRWNewCalculatorController.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -127,6 +128,9 @@ int ZymoraApplication::run(int argc, char *argv[])
     AlertService::installPresenter(&ZymoraApplication::presentAlert);
 
     ZymoraAppDelegate delegate(ShellStore::standard());
+    ZymoraAppDelegate::WindowMakers makers;
+    makers.calculators = [] { return new BRWNewCalculatorController; };
+    delegate.setWindowMakers(makers);
     QObject::connect(
         &instance, &SingleInstance::filesReceived, &delegate, [&delegate](const QStringList &received) {
             if (!received.isEmpty())

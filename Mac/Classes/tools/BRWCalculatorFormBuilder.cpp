@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/BRWCalculatorFormBuilder.h"
+
+#include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWTemperatureValueTransformer.h"
+#include "calculations/BRWVolumeValueTransformer.h"
+#include "calculations/BRWWeightValueTransformer.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "platform/NumberText.h"
+#include "tools/BRWCalculatorPane.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace
+{
+// Stored number text from a transformer's storage form; nothing when the text held no number.
+template <typename Transformer> BRWCalculatorFormBuilder::Reader storageReader()
+{
+    return [](const QString &text) -> std::optional<double> {
+        if (text.trimmed().isEmpty())
+            return std::nullopt;
+        const QString stored = Transformer::convertForStorage(Value(text));
+        if (stored.isEmpty())
+            return std::nullopt;
+        return NumberText::toDouble(stored);
+    };
+}
+} // namespace
+
+BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::gravityReader()
+{
+    return storageReader<BRWGravityValueTransformer>();
+}
+
+BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::temperatureReader()
+{
+    return storageReader<BRWTemperatureValueTransformer>();
+}
+
+BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::volumeReader()
+{
+    return storageReader<BRWVolumeValueTransformer>();
+}
+
+BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::weightReader()
+{
+    return storageReader<BRWWeightValueTransformer>();
+}
+
+BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::hopWeightReader()
+{
+    return storageReader<BRWHopWeightValueTransformer>();
+}
+
+BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::numberReader()
+{
+    // The leading number of the text in the user's locale, its sign included (a temperature or a
+    // value to be clamped may well be negative).
+    return [](const QString &text) -> std::optional<double> {
+        const QLocale locale;
+        const QString trimmed = text.trimmed();
+        bool ok = false;
+        const double whole = locale.toDouble(trimmed, &ok);
+        if (ok)
+            return whole;
+        const QString point = locale.decimalPoint();
+        const QRegularExpression leading(
+            QStringLiteral("^[-+]?[0-9]*(?:%1[0-9]*)?").arg(QRegularExpression::escape(point)));
+        QString number = leading.match(trimmed).captured(0);
+        if (!number.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            return std::nullopt;
+        number.replace(point, QStringLiteral("."));
+        return NumberText::toDouble(number);
+    };
+}
+
+BRWCalculatorFormBuilder::Writer BRWCalculatorFormBuilder::numberWriter(int decimals)
+{
+    return [decimals](double value) {
+        return LocalizedNumbers::localizedStringFromFloat(static_cast<float>(value), decimals);
+    };
+}
+
+QWidget *BRWCalculatorFormBuilder::page(const QString &comment, QVBoxLayout **column)
+{
+    auto *view = new QWidget;
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(20, 16, 20, 16);
+    if (!comment.isEmpty()) {
+        auto *label = new QLabel(comment);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    *column = layout;
+    return view;
+}
+
+QFormLayout *BRWCalculatorFormBuilder::box(QVBoxLayout *column, const QString &title)
+{
+    auto *group = new QGroupBox(title);
+    auto *form = new QFormLayout(group);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    column->addWidget(group);
+    return form;
+}
+
+namespace
+{
+void commitOnEdit(QLineEdit *field, BRWCalculatorPane *pane, const QString &key,
+    const BRWCalculatorFormBuilder::Reader &reader)
+{
+    QObject::connect(field, &QLineEdit::editingFinished, pane, [field, pane, key, reader] {
+        if (const std::optional<double> number = reader(field->text()))
+            pane->setValue(key, *number);
+        else
+            pane->setNilValueForKey(key);
+    });
+}
+} // namespace
+
+QLineEdit *BRWCalculatorFormBuilder::filledField(
+    BRWCalculatorPane *pane, const QString &key, const Reader &reader)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(key);
+    field->setMinimumWidth(110);
+    commitOnEdit(field, pane, key, reader);
+    return field;
+}
+
+QLineEdit *BRWCalculatorFormBuilder::boundField(
+    BRWCalculatorPane *pane, const QString &key, const Reader &reader, const Writer &writer)
+{
+    QLineEdit *field = filledField(pane, key, reader);
+    QObject::connect(
+        pane, &BRWCalculatorPane::valueChanged, field, [field, pane, key, writer](const QString &changed) {
+            if (changed == key)
+                field->setText(writer(pane->value(key)));
+        });
+    return field;
+}
+
+QLabel *BRWCalculatorFormBuilder::result(BRWCalculatorPane *pane, const QString &key, const Writer &writer)
+{
+    auto *label = new QLabel;
+    label->setObjectName(key);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QObject::connect(
+        pane, &BRWCalculatorPane::valueChanged, label, [label, pane, key, writer](const QString &changed) {
+            if (changed == key)
+                label->setText(writer(pane->value(key)));
+        });
+    return label;
+}
+
+QComboBox *BRWCalculatorFormBuilder::choice(
+    BRWCalculatorPane *pane, const QString &key, const QStringList &entries)
+{
+    auto *menu = new QComboBox;
+    menu->setObjectName(key);
+    menu->addItems(entries);
+    QObject::connect(menu, &QComboBox::currentIndexChanged, pane, [pane, key](int index) {
+        if (index >= 0)
+            pane->setValue(key, index);
+    });
+    QObject::connect(pane, &BRWCalculatorPane::valueChanged, menu, [menu, pane, key](const QString &changed) {
+        if (changed != key)
+            return;
+        const QSignalBlocker blocker(menu);
+        menu->setCurrentIndex(static_cast<int>(pane->value(key)));
+    });
+    return menu;
+}
+
+void BRWCalculatorFormBuilder::row(QFormLayout *form, const char *label, QWidget *field)
+{
+    form->addRow(Localized_String(QString::fromLatin1(label)) + QLatin1Char(':'), field);
+}

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/BRWNewCalculatorController.h"
+
+#include "calculations/LocalizedString.h"
+#include "tools/BRWAttenuationPaneController.h"
+#include "tools/BRWCO2PaneController.h"
+#include "tools/BRWCalculatorsLayout.h"
+#include "tools/BRWColorPaneController.h"
+#include "tools/BRWEvaporationPaneController.h"
+#include "tools/BRWIBUPaneController.h"
+#include "tools/BRWMashPaneController.h"
+#include "tools/BRWNutritionController.h"
+#include "tools/BRWPitchingRatesController.h"
+#include "tools/BRWRefractometerPaneController.h"
+#include "tools/BRWSGPaneController.h"
+#include "tools/BRWUnitsPaneController.h"
+
+#include <QCloseEvent>
+
+BRWNewCalculatorController::BRWNewCalculatorController(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("CalculatorsV2"));
+    setUnifiedTitleAndToolBarOnMac(true);
+    BRWCalculatorsLayout::load(*this);
+
+    m_displayController = std::make_unique<BRWSysPrefsStylePaneController>(this);
+    m_displayController->setViewManagerDelegate(this);
+    const std::pair<const char *, QWidget *> pages[] = { { "Select a Calculator", buttonsView },
+        { "Units", unitsView }, { "Mash", mashCalcsView }, { "Beer Color", colorView },
+        { "Bitterness", bitternessView }, { "Carbonation", carbonationView },
+        { "Attenuation", attenuationView }, { "SG Correction", SGView },
+        { "Refractometer", refractometerView }, { "Pitching Rates", pitchingRatesView },
+        { "Nutrition", nutritionView }, { "Evaporation", evaporationView } };
+    for (const auto &[title, view] : pages) {
+        // Pages not on show wait on the page manager's shelf, which owns them.
+        view->setParent(m_displayController->shelf());
+        m_displayController->addView(
+            BRWAuxilliaryViewItem(Localized_String(QString::fromLatin1(title)), view));
+    }
+    // The delegate is set already, so this first selection resets every pane.
+    m_displayController->selectViewAtIndex(0);
+}
+
+BRWNewCalculatorController::~BRWNewCalculatorController()
+{
+    // The page manager's shelf holds the pages not shown; let it go before the panes they show.
+    m_displayController.reset();
+}
+
+void BRWNewCalculatorController::showCalculator(const char *title)
+{
+    resetControllers();
+    m_displayController->selectViewWithTitle(Localized_String(QString::fromLatin1(title)));
+}
+
+void BRWNewCalculatorController::showUnitsCalculator()
+{
+    showCalculator("Units");
+}
+void BRWNewCalculatorController::showMashCalcsCalculator()
+{
+    showCalculator("Mash");
+}
+void BRWNewCalculatorController::showColorCalculator()
+{
+    showCalculator("Beer Color");
+}
+void BRWNewCalculatorController::showBitternessCalculator()
+{
+    showCalculator("Bitterness");
+}
+void BRWNewCalculatorController::showCarbonationCalculator()
+{
+    showCalculator("Carbonation");
+}
+void BRWNewCalculatorController::showAttenuationCalculator()
+{
+    showCalculator("Attenuation");
+}
+void BRWNewCalculatorController::showSGCalculator()
+{
+    showCalculator("SG Correction");
+}
+void BRWNewCalculatorController::showRefractometerCalculator()
+{
+    showCalculator("Refractometer");
+}
+void BRWNewCalculatorController::showPitchingRatesCalculator()
+{
+    showCalculator("Pitching Rates");
+}
+void BRWNewCalculatorController::showNutritionCalculator()
+{
+    showCalculator("Nutrition");
+}
+void BRWNewCalculatorController::showEvaporationCalculator()
+{
+    showCalculator("Evaporation");
+}
+
+void BRWNewCalculatorController::resetControllers()
+{
+    BRWCalculatorPane *panes[]
+        = { IBUPaneController, SGPaneController, attenuationPaneController, CO2PaneController,
+              colorPaneController, unitsPaneController, mashPaneController, refractometerPaneController,
+              pitchingRatesPaneController, nutritionPaneController, evaporationPaneController };
+    for (BRWCalculatorPane *pane : panes) {
+        if (pane)
+            pane->reset();
+    }
+}
+
+void BRWNewCalculatorController::willChangeSelectedViewWithTitle(const QString &)
+{
+    resetControllers();
+}
+
+void BRWNewCalculatorController::windowWillClose()
+{
+    resetControllers();
+    m_displayController->selectViewAtIndex(0);
+}
+
+void BRWNewCalculatorController::closeEvent(QCloseEvent *event)
+{
+    windowWillClose();
+    // Hidden, not destroyed: the window is kept for the rest of the run.
+    event->accept();
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/UserDefaults.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "tools/BRWNewCalculatorController.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <memory>
+
+// A fresh calculators window over the launch defaults, temperatures in Celsius.
+class CalculatorWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standard().resetForTesting();
+        BRWDefaultsCatalogue::registerApplicationDefaults();
+        UserDefaults::standard().set(QStringLiteral("TemperatureUnit"), Value(0));
+        window = std::make_unique<BRWNewCalculatorController>();
+    }
+    void TearDown() override { window.reset(); }
+
+    // Types the text into the page's field named by the key and leaves the field, or picks the
+    // entry at that index of a pop-up menu.
+    static void enter(QWidget *page, const QString &key, const QString &text)
+    {
+        if (auto *menu = page->findChild<QComboBox *>(key)) {
+            menu->setCurrentIndex(text.toInt());
+            return;
+        }
+        auto *field = page->findChild<QLineEdit *>(key);
+        ASSERT_NE(field, nullptr) << key.toStdString();
+        field->setText(text);
+        emit field->editingFinished();
+    }
+
+    std::unique_ptr<BRWNewCalculatorController> window;
+};
