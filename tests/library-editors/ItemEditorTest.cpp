@@ -2,6 +2,7 @@
 #include "LibraryEditorTestSupport.h"
 
 #include "library-editors/BRWFermentableInsetViewController.h"
+#include "library-editors/BRWIngredientMasterViewController.h"
 #include "library-editors/BRWHopInsetViewController.h"
 #include "library-editors/BRWSupplierInsetViewController.h"
 #include "library-editors/BRWWaterInsetViewController.h"
@@ -170,4 +171,29 @@ TEST_F(ItemEditorTest, UnknownItemStoresNothingAndClosingCommitsOnce)
     before = saves;
     editor.reset();
     EXPECT_EQ(saves, before);
+}
+
+// A page that goes away as a whole (list and editor in one parent) with an edit still typed: the
+// edit is stored, and the list beside the editor is not rebuilt while the page is half destroyed.
+TEST_F(ItemEditorTest, ClosingAWholePageStoresTheTypedEdit)
+{
+    auto &hops = BRWHops::sharedInstance();
+    for (const char *name : {"Saaz", "Cascade"})
+        makeItem(hops, {{"Variety", name}, {"Alpha", "5.000000"}});
+    QString shown;
+    {
+        QWidget page;
+        auto *editor = new BRWHopInsetViewController(nullptr, &page);
+        editor->setModelClass(&hops);
+        auto *list = new BRWIngredientMasterViewController(nullptr, &page);
+        list->setModelClass(&hops);
+        list->setNameKey(QStringLiteral("Variety"));
+        list->setIngredientType(QStringLiteral("Hop"));
+        list->loadViewIfNeeded();
+        list->selectRows({0});
+        shown = editor->item()["UUID"].toString();
+        page.show();
+        editor->nameField->setText(QStringLiteral("Cascade US"));
+    }
+    EXPECT_EQ(hops.itemWithUUID(shown)["Variety"].toString(), QStringLiteral("Cascade US"));
 }

@@ -5,6 +5,7 @@
 #include "calculations/NSStringExtensions.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
+#include "library-editors/BRWInsetViewController.h"
 #include "shell/BRWIngredientTVRowView.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCoreDataModel.h"
@@ -279,6 +280,10 @@ void BRWGeneralPurposeMasterViewController::searchTextChanged()
 
 void BRWGeneralPurposeMasterViewController::undoPerformed()
 {
+    if (BRWInsetViewController::isCommittingOnClose()) {
+        QTimer::singleShot(0, this, [this] { undoPerformed(); });
+        return;
+    }
     QString remembered;
     const QList<int> before = selectedRows();
     int oldRow = before.isEmpty() ? -1 : before.first();

@@ -22,7 +22,20 @@
 
 namespace {
 const QString kUUID = QStringLiteral("UUID");
+int g_committingOnClose = 0;
 } // namespace
+
+bool BRWInsetViewController::isCommittingOnClose()
+{
+    return g_committingOnClose > 0;
+}
+
+void BRWInsetViewController::finaliseEditsOnClose()
+{
+    ++g_committingOnClose;
+    finaliseEdits();
+    --g_committingOnClose;
+}
 
 BRWInsetViewController::BRWInsetViewController(BRWWindowController *windowController, QWidget *parent)
     : BRWDetailViewController(windowController, parent)
@@ -47,9 +60,12 @@ BRWInsetViewController::BRWInsetViewController(BRWWindowController *windowContro
 
 BRWInsetViewController::~BRWInsetViewController()
 {
+    // The fields lose focus while the widget tree is destroyed; that must not reach editMade().
+    for (QObject *control : findChildren<QObject *>())
+        control->disconnect(this);
     qApp->removeEventFilter(this);
     NotificationCenter::defaultCenter().removeObserver(this);
-    finaliseEdits();
+    finaliseEditsOnClose();
     m_descriptionTextView->removeEventFilter(this);
 }
 

@@ -46,6 +46,9 @@ public:
     // "ItemSelected": commits the fields into the item shown, then shows the named item.
     virtual void viewItem(const Value &userInfo);
     void finaliseEdits();
+    // True while an editor that is going away commits what its fields hold. The page around it
+    // may be half torn down then, so the lists beside it refresh a moment later instead of at once.
+    static bool isCommittingOnClose();
     virtual void updateUI();
     // Commits the field that sent it, or every field when there is no sender.
     virtual void editMade(QObject *sender);
@@ -84,6 +87,9 @@ protected:
     static void fillPopUp(QComboBox *popUp, const QStringList &titles);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // finaliseEdits() from a destructor.
+    void finaliseEditsOnClose();
 
     // Stored-form helpers shared by the editors.
     static QString percentStorage(const QString &typed);

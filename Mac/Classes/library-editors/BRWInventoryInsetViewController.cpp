@@ -105,7 +105,7 @@ BRWInventoryInsetViewController::BRWInventoryInsetViewController(BRWWindowContro
 
 BRWInventoryInsetViewController::~BRWInventoryInsetViewController()
 {
-    finaliseEdits(); // while the lots table is still attached
+    finaliseEditsOnClose(); // while the lots table is still attached
     setModelClass(nullptr);
     m_tableView->disconnect(this);
     NotificationCenter::defaultCenter().removeObserver(this);

@@ -105,7 +105,7 @@ BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(BRWWind
 BRWMashSchedulesInsetViewController::~BRWMashSchedulesInsetViewController()
 {
     // What is typed is committed once here; the base then has nothing left to store.
-    finaliseEdits();
+    finaliseEditsOnClose();
     setModelClass(nullptr);
     m_tableView->disconnect(this);
     m_tableView = nullptr;

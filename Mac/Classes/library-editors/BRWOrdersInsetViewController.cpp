@@ -181,7 +181,7 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
 BRWOrdersInsetViewController::~BRWOrdersInsetViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    finaliseEdits();
+    finaliseEditsOnClose();
     setModelClass(nullptr);
     m_tableView->disconnect(this);
     removePopover();

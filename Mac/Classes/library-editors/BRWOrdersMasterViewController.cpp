@@ -2,6 +2,7 @@
 #include "library-editors/BRWOrdersMasterViewController.h"
 
 #include "calculations/LocalizedString.h"
+#include "library-editors/BRWInsetViewController.h"
 #include "platform/NotificationCenter.h"
 #include "shell/BRWNotificationNames.h"
 #include "store/BRWCoreDataModel.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -146,6 +148,10 @@ void BRWOrdersMasterViewController::contentsChangedInAnotherView()
 {
     if (!m_infoSource)
         return;
+    if (BRWInsetViewController::isCommittingOnClose()) {
+        QTimer::singleShot(0, this, [this] { contentsChangedInAnotherView(); });
+        return;
+    }
     const long long oldRow = m_infoSource->selectedRow();
     const QString remembered = oldRow >= 0 ? m_infoSource->itemAtRow(oldRow)["UUID"].toString() : QString();
     m_infoSource->prepare();

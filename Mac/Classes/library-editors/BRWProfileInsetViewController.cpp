@@ -105,7 +105,7 @@ BRWProfileInsetViewController::BRWProfileInsetViewController(BRWWindowController
 
 BRWProfileInsetViewController::~BRWProfileInsetViewController()
 {
-    finaliseEdits();
+    finaliseEditsOnClose();
     setModelClass(nullptr);
 }
 

@@ -17,6 +17,6 @@ BRWSupplierInsetViewController::BRWSupplierInsetViewController(BRWWindowControll
 // The pending edits are committed here, once; the base then finds nothing left to commit.
 BRWSupplierInsetViewController::~BRWSupplierInsetViewController()
 {
-    finaliseEdits();
+    finaliseEditsOnClose();
     setModelClass(nullptr);
 }
