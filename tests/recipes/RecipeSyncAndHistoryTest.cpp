@@ -173,6 +173,14 @@ TEST_F(RecipeHistory, RecentlyOpenedListKeepsTenNewestFirst)
     EXPECT_EQ(recipes.historyWithMaximumNumberOfItems(3).size(), 3u);
     EXPECT_EQ(recipes.historyWithMaximumNumberOfItems(0).size(), 9u);
 
+    // A batch whose dictionary lacks "Actuals" reads as gone, so the list drops it.
+    BRWRecipeBatchEntity *entity = BRWRecipes::batchEntityWithUUID(batch["UUID"].toString());
+    Value stripped = entity->dictionaryRepresentation();
+    stripped.remove("Actuals");
+    entity->updateWithDictionaryRepresentation(stripped);
+    EXPECT_EQ(recipes.history().size(), 8u);
+    EXPECT_FALSE(recipes.readHistory().front().isBatch);
+
     const BRWHistoryItem item = BRWHistoryItem::historyItemWithUUID("U", "N", Value(), true);
     EXPECT_EQ(item.description(), "name: N uuid: U isBatch: Yes date accessed: ");
     EXPECT_FALSE(item.historyItemAsDictionary().contains("DATE"));
