@@ -4,12 +4,14 @@
 #include "platform/AlertService.h"
 #include "platform/UserDefaults.h"
 #include "shell/BRWDefaultsCatalogue.h"
+#include "shell/Workspace.h"
 #include "shell/ZymoraAppDelegate.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
+#include <QUrl>
 
 namespace
 {
@@ -149,6 +151,45 @@ TEST_F(StartupTest, UndoAndRedoActOnTheStoreUndoManagerAndCarryItsActionNames)
     EXPECT_EQ(value, 0);
     EXPECT_FALSE(delegate.mainMenu().undoAction->isEnabled());
     EXPECT_EQ(delegate.mainMenu().redoAction->text(), QStringLiteral("Redo Update Recipe"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(StartupTest, HelpReleaseNotesFeedbackAndAcknowledgementsOpenTheirAddresses)
+{
+    QList<QUrl> opened;
+    Workspace::setOpener([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    delegate.awakeFromNib();
+    const BRWMainMenu &menu = delegate.mainMenu();
+    struct Case {
+        QAction *item;
+        QString address;
+    };
+    const Case cases[] = {
+        { menu.helpAction, QStringLiteral("https://zymora.marrowdale.com/manual.shtml") },
+        { menu.releaseNotesAction, QStringLiteral("https://zymora.marrowdale.com/releaseNotes.shtml") },
+        { menu.feedbackAction,
+            QStringLiteral("mailto:feedback@marrowdale.com?subject=Zymora%20%28Desktop%29-" ZYMORA_VERSION
+                           "%20Feedback&body=") },
+    };
+    for (const Case &c : cases) {
+        c.item->trigger();
+        ASSERT_FALSE(opened.isEmpty());
+        EXPECT_EQ(opened.takeLast().toString(QUrl::FullyEncoded), c.address);
+    }
+    menu.acknowledgementsAction->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().isLocalFile());
+    EXPECT_TRUE(opened.first().toLocalFile().endsWith(QStringLiteral("/Acknowledgements.html")));
+    Workspace::setOpener({});
 }
 
 } // namespace
