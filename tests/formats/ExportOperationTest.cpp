@@ -168,3 +168,18 @@ TEST_F(ExportTest, PdfOfARecipeIsWritten)
     const QByteArray pdf = readFile(scratch() + "/Printed Porter.pdf");
     EXPECT_TRUE(pdf.startsWith("%PDF")) << g_logged.join('\n').toStdString();
 }
+
+TEST_F(ExportTest, ManagerMakesOneOperationPerItemButOneForAPack)
+{
+    OperationQueue &queue = OperationQueue::mainQueue();
+    BRWFileImportExportManager::sharedInstance().exportItems(Value::array({recipe("One"), recipe("Two")}), scratch(),
+                                                             BRWExportFileTypeBeerXML);
+    EXPECT_EQ(queue.operationCount(), 2);
+    BRWFileImportExportManager::sharedInstance().exportItems(Value::array(), scratch() + "/empty.ing", BRWExportFileTypeING);
+    EXPECT_EQ(queue.operationCount(), 3);
+    BRWFileImportExportManager::sharedInstance().exportItems(Value::array(), scratch(), BRWExportFileTypeREC);
+    EXPECT_EQ(queue.operationCount(), 3);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(files(scratch()), QStringList({"One.xml", "Two.xml", "empty.ing"}));
+    EXPECT_TRUE(Safety::safeJSONObjectWithData(readFile(scratch() + "/empty.ing")).isEmpty());
+}
