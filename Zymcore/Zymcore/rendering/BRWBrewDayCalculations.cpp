@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWBrewDayCalculations.h"
 
-#include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
+#include "rendering/BRWPageText.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-double numberOf(const Value &value)
-{
-    if (value.isString())
-        return NumberText::toDouble(value.toString());
-    return value.isNumber() ? value.doubleValue() : 0.0;
-}
 
 bool mashesGrain(const QString &mashType)
 {
@@ -33,21 +26,21 @@ BRWBrewDayCalculations::Inputs BRWBrewDayCalculations::inputsFrom(const Value &r
     Inputs in;
     for (const Value &addition : recipe["FermentableIngredients"].items()) {
         if (addition["When"].toString() == u"In Mash/Steeped")
-            in.grain += numberOf(addition["Amount"]);
+            in.grain += BRWPageText::number(addition["Amount"]);
     }
-    in.waterGrainRatio = numberOf(batch["WaterGrainRatio"]);
-    in.roomTemperature = numberOf(batch["RoomTemperature"]);
-    in.thermalMass = numberOf(batch["MTThermalMass"]);
+    in.waterGrainRatio = BRWPageText::number(batch["WaterGrainRatio"]);
+    in.roomTemperature = BRWPageText::number(batch["RoomTemperature"]);
+    in.thermalMass = BRWPageText::number(batch["MTThermalMass"]);
     // The application registers 100 °C; a program that has not registered it still boils water.
     const QString boilingPoint = QStringLiteral("Boiling Point");
     if (!UserDefaults::standard().object(boilingPoint).isNull())
         in.boilingPoint = double(UserDefaults::standard().floatValue(boilingPoint));
-    in.preBoilVolume = numberOf(recipe["PreBoilWortVolume"]);
-    in.waterAdded = numberOf(recipe["VolumeWaterAdded"]);
+    in.preBoilVolume = BRWPageText::number(recipe["PreBoilWortVolume"]);
+    in.waterAdded = BRWPageText::number(recipe["VolumeWaterAdded"]);
     const Value steps = recipe["MashSchedule"]["Steps"];
     if (steps.isArray()) {
         for (const Value &step : steps.items())
-            in.steps.push_back({step["StepType"].toString(), numberOf(step["Temperature"]), numberOf(step["Duration"])});
+            in.steps.push_back({step["StepType"].toString(), BRWPageText::number(step["Temperature"]), BRWPageText::number(step["Duration"])});
     }
     in.mashType = recipe["MashType"].toString();
     in.spargeMethod = batch["SpargeMethod"].toString();

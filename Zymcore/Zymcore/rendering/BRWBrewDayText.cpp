@@ -12,13 +12,6 @@ using Text = BRWPageText;
 
 namespace {
 
-double numberOf(const Value &value)
-{
-    if (value.isString())
-        return NumberText::toDouble(value.toString());
-    return value.isNumber() ? value.doubleValue() : 0.0;
-}
-
 // "%.0f" / "%.f" of a number: whole, rounded as printf rounds; "–" when not finite.
 QString whole(double value)
 {
@@ -130,7 +123,7 @@ void BRWBrewDayText::fillMashAndSparge(const Calc::Mash &mash, const Value &reci
     }
 
     values.setText(QStringLiteral("TotalWaterRequired"), Text::volume(mash.totalWater));
-    const double added = numberOf(recipe["VolumeWaterAdded"]);
+    const double added = BRWPageText::number(recipe["VolumeWaterAdded"]);
     if (added < 0.1)
         values.setMarkup(QStringLiteral("AdditionalWaterText"), QString::fromLatin1(""));
     else
@@ -142,8 +135,8 @@ void BRWBrewDayText::fillMashAndSparge(const Calc::Mash &mash, const Value &reci
 void BRWBrewDayText::fillCarbonation(const Value &recipe, BRWTemplateValues &values)
 {
     const QString method = recipe["Carbonation"].toString();
-    const double volumes = numberOf(recipe["CarbonationVolumes"]);
-    const Calc::Carbonation c = Calc::carbonation(method, volumes, numberOf(recipe["FermentationTemperature"]));
+    const double volumes = BRWPageText::number(recipe["CarbonationVolumes"]);
+    const Calc::Carbonation c = Calc::carbonation(method, volumes, BRWPageText::number(recipe["FermentationTemperature"]));
     QString text;
     const QString opening = Text::format("Carbonate to %@ volumes using",
                                          {values.escape(Text::localizedValue(recipe["CarbonationVolumes"], 1))})

@@ -19,13 +19,6 @@ using Text = BRWPageText;
 
 namespace {
 
-double numberOf(const Value &value)
-{
-    if (value.isString())
-        return NumberText::toDouble(value.toString());
-    return value.isNumber() ? value.doubleValue() : 0.0;
-}
-
 QString esc(const QString &text)
 {
     return BRWHTML::escape(text);
@@ -45,7 +38,7 @@ QString additionEntry(const Value &addition, ListForm form, const QString &entry
     if (!addition.contains(QStringLiteral("Batches")))
         return text;
     for (const Value &lot : addition["Batches"].items()) {
-        if (!(numberOf(lot["Amount"]) > 0.01))
+        if (!(BRWPageText::number(lot["Amount"]) > 0.01))
             continue;
         text += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
         if (form == ListForm::Hop)
@@ -145,7 +138,7 @@ void fillYeasts(const Value &recipe, BRWTemplateValues &values)
             text += QStringLiteral(" - %1").arg(esc(usage));
         text += QStringLiteral("</li>\n");
         for (const Value &lot : yeast["Batches"].items()) {
-            if (!(numberOf(lot["Amount"]) > 0.01))
+            if (!(BRWPageText::number(lot["Amount"]) > 0.01))
                 continue;
             text += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;")
                 + Text::format("%@ of %@ added to inventory %@",
@@ -176,7 +169,7 @@ void fillWaterTreatment(const Value &recipe, BRWTemplateValues &values)
     QString text = QStringLiteral("<p>%1</p>\n<ul>\n").arg(Text::localized("Add the following salts."));
     int count = 0;
     for (const auto &[key, sentence] : salts) {
-        if (!(numberOf(recipe[key]) > 0.000001))
+        if (!(BRWPageText::number(recipe[key]) > 0.000001))
             continue;
         text += QStringLiteral("<li>%1</li>\n").arg(Text::format(sentence, {esc(Text::saltWeight(recipe[key]))}));
         ++count;
@@ -201,16 +194,16 @@ QString gravityWithBrix(const Value &gravity, double brix)
 
 void fillSummary(const Value &recipe, const Value &batch, BRWTemplateValues &values)
 {
-    const double og = numberOf(recipe["ExpectedOriginalGravity"]);
-    const double fg = numberOf(recipe["ExpectedFinalGravity"]);
+    const double og = BRWPageText::number(recipe["ExpectedOriginalGravity"]);
+    const double fg = BRWPageText::number(recipe["ExpectedFinalGravity"]);
     values.setText(QStringLiteral("PreBoilGravity"),
                    gravityWithBrix(recipe["ExpectedPreBoilGravity"],
-                                   BRWPageNeighbours::sgToBrix(numberOf(recipe["ExpectedPreBoilGravity"]))));
+                                   BRWPageNeighbours::sgToBrix(BRWPageText::number(recipe["ExpectedPreBoilGravity"]))));
     values.setText(QStringLiteral("PreFermentationGravity"),
                    gravityWithBrix(recipe["ExpectedOriginalGravity"], BRWPageNeighbours::sgToBrix(og)));
     values.setText(QStringLiteral("FinalGravity"),
                    gravityWithBrix(recipe["ExpectedFinalGravity"], BRWPageNeighbours::finalBrix(fg, og)));
-    values.setText(QStringLiteral("Cost"), Text::currency(double(float(numberOf(batch["Cost"]))) / 100.0));
+    values.setText(QStringLiteral("Cost"), Text::currency(double(float(BRWPageText::number(batch["Cost"]))) / 100.0));
     for (const char *key : {"PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeWaterAdded",
                             "VolumeAtPitching", "FinalBatchVolume"})
         values.setText(QString::fromLatin1(key), Text::volume(recipe[key]));
@@ -218,7 +211,7 @@ void fillSummary(const Value &recipe, const Value &batch, BRWTemplateValues &val
     // The page's heading: names and the colour swatch.
     values.setText(QStringLiteral("RecipeTitle"), recipe["RecipeTitle"].toString());
     values.setText(QStringLiteral("BatchTitle"), batch["BatchTitle"].toString());
-    values.setMarkup(QStringLiteral("BeerColorInHex"), BRWPageNeighbours::beerColourHex(numberOf(recipe["ExpectedColor"])));
+    values.setMarkup(QStringLiteral("BeerColorInHex"), BRWPageNeighbours::beerColourHex(BRWPageText::number(recipe["ExpectedColor"])));
 }
 
 QString templateFor(const QString &mashType, const QString &spargeMethod)
@@ -366,7 +359,7 @@ QString BRWHTML::renderToHTMLBatchInstructions(const Value &batch)
                               values,
                               Text::localized("Towards the end of the boil add the following fermentable ingredients "
                                               "(stirring to avoid scorching)."));
-    const double boil = double(float(numberOf(recipe["BoilDuration"])));
+    const double boil = double(float(BRWPageText::number(recipe["BoilDuration"])));
     values.setText(QStringLiteral("BoilTime"), std::isfinite(boil) ? NumberText::fixed(boil, 0) : Text::dash());
     processHopAdditionFromRecipe(recipe, QStringLiteral("At turn off"), QStringLiteral("TurnOffHops"), values,
                                  Text::localized("At 'turn off' add the following hops."));

@@ -18,13 +18,6 @@ using Text = BRWPageText;
 
 namespace {
 
-double numberOf(const Value &value)
-{
-    if (value.isString())
-        return NumberText::toDouble(value.toString());
-    return value.isNumber() ? value.doubleValue() : 0.0;
-}
-
 // Captions whose English text is not simply the key without "Text", split before capitals.
 const std::pair<const char *, const char *> kCaptionExceptions[] = {
     {"SelectedStyleAndTargetSpecs", "Selected Style and Target Specs"},
@@ -118,7 +111,7 @@ void fillDates(const Value &batch, BRWTemplateValues &values)
 void fillStyle(const Value &recipe, BRWTemplateValues &values)
 {
     const Value style = BRWPageNeighbours::styleWithUUID(recipe["StyleUUID"].toString(),
-                                                         int(numberOf(recipe["StyleGuidelinesSource"])));
+                                                         int(BRWPageText::number(recipe["StyleGuidelinesSource"])));
     values.setText(QStringLiteral("MinIBU"), style["MinIBU"].toString());
     values.setText(QStringLiteral("MaxIBU"), style["MaxIBU"].toString());
     for (const char *key : {"MinOG", "MaxOG", "MinFG", "MaxFG"})
@@ -151,8 +144,8 @@ void fillStatistics(const Value &recipe, BRWTemplateValues &values)
     values.setText(QStringLiteral("ExpectedIBU"), BRWHTML::trimToOneDecimalPlace(recipe["ExpectedIBU"]));
 
     // Bitterness per gravity point, only where both are meaningful.
-    const float ibu = float(numberOf(recipe["ExpectedIBU"]));
-    const float og = float(numberOf(recipe["ExpectedOriginalGravity"]));
+    const float ibu = float(BRWPageText::number(recipe["ExpectedIBU"]));
+    const float og = float(BRWPageText::number(recipe["ExpectedOriginalGravity"]));
     const bool bitter = std::nearbyint(double(ibu) * 10.0) > 0; // above 0 at one decimal
     QString ratio = QStringLiteral("-");
     if (bitter && og > 1.001f)
@@ -170,7 +163,7 @@ void fillMeasured(const Value &actuals, BRWTemplateValues &values)
     const std::pair<const char *, const char *> gravities[] = {
         {"PreBoilGrav", "ActualPreBoilGravity"}, {"OG", "ActualOriginalGravity"}, {"FG", "ActualFinalGravity"}};
     for (const auto &[from, to] : gravities) {
-        const bool measured = numberOf(actuals[from]) >= 1.001;
+        const bool measured = BRWPageText::number(actuals[from]) >= 1.001;
         values.setText(QString::fromLatin1(to), measured ? Text::gravity(actuals[from]) : Text::localized("-No Record-"));
     }
     const std::pair<const char *, const char *> volumes[] = {
@@ -194,12 +187,12 @@ void fillWater(const Value &recipe, BRWTemplateValues &values)
     const Value base = recipe.contains(QStringLiteral("BaseWaterProfileUsedUUID"))
         ? BRWPageNeighbours::waterWithUUID(recipe["BaseWaterProfileUsedUUID"].toString())
         : Value();
-    const float pre = float(numberOf(recipe["PreBoilWortVolume"]));
-    const float final = float(numberOf(recipe["FinalWortVolume"]));
-    const float toFermenter = float(numberOf(recipe["VolumeToFermenter"]));
-    const float added = float(numberOf(recipe["VolumeWaterAdded"]));
-    const float pitching = float(numberOf(recipe["VolumeAtPitching"]));
-    auto salt = [&](const char *key) { return numberOf(recipe[key]); };
+    const float pre = float(BRWPageText::number(recipe["PreBoilWortVolume"]));
+    const float final = float(BRWPageText::number(recipe["FinalWortVolume"]));
+    const float toFermenter = float(BRWPageText::number(recipe["VolumeToFermenter"]));
+    const float added = float(BRWPageText::number(recipe["VolumeWaterAdded"]));
+    const float pitching = float(BRWPageText::number(recipe["VolumeAtPitching"]));
+    auto salt = [&](const char *key) { return BRWPageText::number(recipe[key]); };
     const std::pair<const char *, double> salts[] = {
         {"Sulfate", salt("CaSO4") * 0.5576 + salt("MgSO4") * 0.391},
         {"Calcium", salt("CaSO4") * 0.2327 + salt("CaCl2") * 0.364 + salt("CaCO3") * 0.4},
@@ -209,7 +202,7 @@ void fillWater(const Value &recipe, BRWTemplateValues &values)
         {"Carbonate", salt("NaHCO3") * 0.714 + salt("CaCO3") * 0.6},
     };
     for (const auto &[ion, fromSalts] : salts) {
-        const float w = float(numberOf(base[ion]));
+        const float w = float(BRWPageText::number(base[ion]));
         // The wort to the fermenter carries the water concentrated by the boil; added water not.
         const float fromWater = (toFermenter * ((pre / final) * w) + added * w) / pitching;
         const double total = double(fromWater) + fromSalts * 1000000.0;
@@ -274,7 +267,7 @@ QString BRWHTML::renderItemToHTML(const Value &item, int type)
     if (isBatch)
         fillDates(item, values);
     values.setMarkup(QStringLiteral("BeerColorInHex"),
-                     BRWPageNeighbours::beerColourHex(numberOf(recipe["ExpectedColor"])));
+                     BRWPageNeighbours::beerColourHex(BRWPageText::number(recipe["ExpectedColor"])));
     fillStyle(recipe, values);
     values.setText(QStringLiteral("Gravity Unit"),
                    UserDefaults::standard().integer(QStringLiteral("GravityUnits")) == 1 ? Text::localized("Plato")

@@ -39,6 +39,13 @@ QString shown(const Value &value)
 
 } // namespace
 
+double BRWPageText::number(const Value &value)
+{
+    if (value.isString())
+        return NumberText::toDouble(value.toString());
+    return value.isNumber() ? value.doubleValue() : 0.0;
+}
+
 bool BRWPageText::finite(double value)
 {
     return std::isfinite(value);
@@ -115,8 +122,8 @@ QString BRWPageText::currency(double amount)
 
 QString BRWPageText::packs(const Value &amount)
 {
-    const double number = amount.isString() ? NumberText::toDouble(amount.toString()) : amount.doubleValue();
-    const long long n = std::isfinite(number) ? static_cast<long long>(number) : 0;
+    const double packs = number(amount);
+    const long long n = std::isfinite(packs) ? static_cast<long long>(packs) : 0;
     if (n == 1)
         return localized("1 pack");
     return format(localized("%ld packs"), {QString::number(n)});

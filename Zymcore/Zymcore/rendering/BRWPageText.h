@@ -47,6 +47,10 @@ public:
         return format(localized(englishFormat), arguments);
     }
 
+    // The number a record value holds: stored number text read in the C locale, a number as it
+    // is, 0 for anything else.
+    static double number(const Value &value);
+
     static QString dash() { return QStringLiteral("–"); }
     static bool finite(double value);
 };

@@ -19,13 +19,6 @@ BRWTemplateValues::Form formOf(bool clipboard)
     return clipboard ? BRWTemplateValues::Form::PlainText : BRWTemplateValues::Form::HTML;
 }
 
-double numberOf(const Value &value)
-{
-    if (value.isString())
-        return NumberText::toDouble(value.toString());
-    return value.isNumber() ? value.doubleValue() : 0.0;
-}
-
 QString localizedWord(const QString &word, BRWRecipeRows::WordList list)
 {
     // The hop forms carry themselves as translator comment, the fermentable times a comment of
@@ -125,7 +118,7 @@ Value BRWRecipeRows::stepRow(const Value &step, const QString &stepCaption, bool
     BRWTemplateValues row = BRWTemplateValues::fromRecord(step, formOf(clipboard));
     row.setText(QStringLiteral("StepType"), translate(step["StepType"].toString(), WordList::StepType));
     row.setText(QStringLiteral("Temperature"), Text::temperature(step["Temperature"]));
-    const double duration = numberOf(step["Duration"]);
+    const double duration = BRWPageText::number(step["Duration"]);
     row.setText(QStringLiteral("Duration"), std::isfinite(duration) ? NumberText::fixed(duration, 0) : Text::dash());
     row.setText(QStringLiteral("StepText"), stepCaption);
     return row.dictionary();
