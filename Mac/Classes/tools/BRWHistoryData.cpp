@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/BRWHistoryData.h"
+
+#include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWUnitConverter.h"
+#include "calculations/BRWVolumeValueTransformer.h"
+#include "calculations/BRWWeightValueTransformer.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
+#include "platform/NumberText.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace
+{
+QDateTime firstOfMonth(const QDateTime &moment)
+{
+    const QDate date = moment.date();
+    return QDateTime(QDate(date.year(), date.month(), 1), QTime(0, 0), moment.timeZone());
+}
+
+qsizetype indexOf(const QList<BRWHistoryData::Usage> &records, const QString &uuid)
+{
+    for (qsizetype i = 0; i < records.size(); ++i)
+        if (records.at(i).uuid == uuid)
+            return i;
+    return -1;
+}
+
+// Adds one addition to its ingredient's record; "Count" counts batches, so only the first
+// addition of an ingredient in a batch adds to it.
+void addAddition(QList<BRWHistoryData::Usage> &records, QSet<QString> &seenInBatch, const Value &addition,
+    const QString &nameKey)
+{
+    const QString uuid = addition["UUID"].toString();
+    const double amount = addition["Amount"].doubleValue();
+    const qsizetype index = indexOf(records, uuid);
+    if (index < 0) {
+        Value record = Value::dictionary();
+        record.set("Ingredient", Value(addition[nameKey].toString()));
+        record.set("Count", Value(QStringLiteral("1")));
+        record.set("Amount", Value(NumberText::fromDouble(amount)));
+        records.append({ uuid, record });
+    } else {
+        Value record = records[index].record;
+        record.set("Amount", Value(NumberText::fromDouble(record["Amount"].doubleValue() + amount)));
+        if (!seenInBatch.contains(uuid))
+            record.set("Count", Value(QString::number(record["Count"].intValue() + 1)));
+    }
+    seenInBatch.insert(uuid);
+}
+
+void writeShares(QList<BRWHistoryData::Usage> &records, double total, const char *key)
+{
+    for (BRWHistoryData::Usage &usage : records) {
+        // A total of nothing gives every record a share of nothing rather than a division by zero.
+        const double share
+            = total > 0 ? usage.record[QString::fromLatin1(key)].doubleValue() / total * 100 : 0;
+        usage.record.set("PercentageOfTotal",
+            Value(LocalizedNumbers::localizedStringFromFloat(static_cast<float>(share), 2)));
+    }
+}
+
+QString fill(QString format, std::initializer_list<QString> values)
+{
+    for (const QString &value : values) {
+        const qsizetype at = format.indexOf(QRegularExpression(QStringLiteral("%(@|i)")));
+        if (at < 0)
+            break;
+        format.replace(at, 2, value);
+    }
+    return format;
+}
+} // namespace
+
+void BRWHistoryData::compute(
+    const Value &batches, const QDateTime &periodStart, const QDateTime &now, bool allBatches)
+{
+    *this = BRWHistoryData();
+    m_batchCount = batches.size();
+    m_periodStart = periodStart;
+    if (allBatches)
+        m_periodStart = m_batchCount > 0 ? batches[m_batchCount - 1]["DateBrewed"].toDateTime() : QDateTime();
+
+    // Months, oldest first; the first starts at the period start and the last ends now.
+    if (m_periodStart.isValid()) {
+        for (QDateTime month = firstOfMonth(m_periodStart); month <= now; month = month.addMonths(1)) {
+            const QDateTime end = month.addMonths(1);
+            long count = 0;
+            double volume = 0;
+            for (int i = 0; i < m_batchCount; ++i) {
+                const QDateTime brewed = batches[i]["DateBrewed"].toDateTime();
+                if (brewed >= month && brewed < end) {
+                    ++count;
+                    volume += batches[i]["Actuals"]["FinalBatchVolume"].doubleValue();
+                }
+            }
+            m_monthlyData.append(Value::dictionary({ { "Start", Value::fromDateTime(month) },
+                { "End", Value::fromDateTime(end) }, { "Count", Value(QString::number(count)) },
+                { "Volume", Value(NumberText::fromDouble(volume)) } }));
+        }
+        if (m_monthlyData.size() > 0) {
+            m_monthlyData[0].set("Start", Value::fromDateTime(m_periodStart));
+            m_monthlyData[m_monthlyData.size() - 1].set("End", Value::fromDateTime(now));
+        }
+    }
+
+    for (int i = 0; i < m_batchCount; ++i) {
+        const Value recipe = batches[i]["ModifiedRecipe"];
+        QSet<QString> seen;
+        const Value fermentables = recipe["FermentableIngredients"];
+        for (int j = 0; j < fermentables.size(); ++j) {
+            const Value addition = fermentables[j];
+            const double amount = addition["Amount"].doubleValue();
+            m_fermentableTotal += amount;
+            if (NSStringExtensions::boolFromString(addition["IsGrain"].toString()))
+                m_grainTotal += amount;
+            addAddition(m_fermentables, seen, addition, QStringLiteral("Ingredient"));
+        }
+        seen.clear();
+        const Value hops = recipe["HopIngredients"];
+        for (int j = 0; j < hops.size(); ++j) {
+            const Value addition = hops[j];
+            const double amount = addition["Amount"].doubleValue();
+            m_hopTotal += amount;
+            m_alphaSum += addition["Alpha"].doubleValue() * amount;
+            addAddition(m_hops, seen, addition, QStringLiteral("Variety"));
+        }
+        const Value yeasts = recipe["YeastIngredients"];
+        for (int j = 0; j < yeasts.size(); ++j) {
+            const Value addition = yeasts[j];
+            const QString uuid = addition["UUID"].toString();
+            const qsizetype index = indexOf(m_yeasts, uuid);
+            if (index < 0) {
+                m_yeasts.append({ uuid,
+                    Value::dictionary({ { "Ingredient", Value(addition["Name"].toString()) },
+                        { "Count", Value(QStringLiteral("1")) },
+                        { "Amount", Value(QStringLiteral("1")) } }) });
+            } else {
+                Value record = m_yeasts[index].record;
+                const QString next = QString::number(record["Count"].intValue() + 1);
+                record.set("Count", Value(next));
+                record.set("Amount", Value(next));
+            }
+        }
+        m_totalVolume += batches[i]["Actuals"]["FinalBatchVolume"].doubleValue();
+    }
+
+    writeShares(m_fermentables, m_fermentableTotal, "Amount");
+    writeShares(m_hops, m_hopTotal, "Amount");
+    writeShares(m_yeasts, m_batchCount, "Count");
+}
+
+QString BRWHistoryData::fermentableSummary() const
+{
+    return fill(Localized_String(QStringLiteral("Total fermentables used %@ of which %@ was grain.")),
+        { BRWWeightValueTransformer::convertForDisplay(Value(m_fermentableTotal)),
+            BRWWeightValueTransformer::convertForDisplay(Value(m_grainTotal)) });
+}
+
+QString BRWHistoryData::hopSummary() const
+{
+    return fill(Localized_String(QStringLiteral("Total hops used %@ with an average alpha acid of %@")),
+        { BRWHopWeightValueTransformer::convertForDisplay(Value(m_hopTotal)),
+            BRWPercentValueTransformer::convertForDisplay(Value(averageAlpha())) });
+}
+
+QString BRWHistoryData::yeastSummary() const
+{
+    const qsizetype strains = m_yeasts.size();
+    if (strains == 1)
+        return Localized_String(QStringLiteral("1 strain was used."));
+    if (strains == 0)
+        return Localized_String(QStringLiteral("No strains were used."));
+    return fill(
+        Localized_String(QStringLiteral("%i different strains were used.")), { QString::number(strains) });
+}
+
+QString BRWHistoryData::amountBrewed() const
+{
+    return BRWVolumeValueTransformer::convertForDisplay(Value(m_totalVolume));
+}
+
+QString BRWHistoryData::averageBatchSize() const
+{
+    if (m_batchCount == 0)
+        return QStringLiteral("-");
+    return BRWVolumeValueTransformer::convertForDisplay(Value(m_totalVolume / m_batchCount));
+}
+
+double BRWHistoryData::monthValue(int month, bool byVolume) const
+{
+    if (month < 0 || month >= m_monthlyData.size())
+        return 0;
+    return m_monthlyData[month][byVolume ? "Volume" : "Count"].doubleValue();
+}
+
+BRWHistoryData::AxisScale BRWHistoryData::axisScale(bool byVolume, long long unitSystem) const
+{
+    double largest = 0;
+    for (int i = 0; i < m_monthlyData.size(); ++i)
+        largest = std::max(largest, monthValue(i, byVolume));
+    AxisScale scale;
+    if (!byVolume) {
+        scale.maxValueForYAxis = std::floor(largest + 1.05);
+        scale.numberOfTicksOnYAxis = static_cast<qint64>(scale.maxValueForYAxis) + 1;
+        scale.label = Localized_String(QStringLiteral("Batches"), QStringLiteral("label on axis"));
+        return scale;
+    }
+    double converted = largest;
+    double (*back)(double) = nullptr;
+    const QString comment = QStringLiteral("Used as axis label in history module");
+    switch (unitSystem) {
+    case 0:
+        converted = BRWUnitConverter::convertMillilitresToUSGallons(largest);
+        back = &BRWUnitConverter::convertUSGallonsToMillilitres;
+        scale.unitsForYAxis = Localized_String(QStringLiteral("US gals"), comment);
+        break;
+    case 1:
+        converted = BRWUnitConverter::convertMillilitresToImperialGallons(largest);
+        back = &BRWUnitConverter::convertImperialGallonsToMillilitres;
+        scale.unitsForYAxis = Localized_String(QStringLiteral("UK gals"), comment);
+        break;
+    case 2:
+        converted = BRWUnitConverter::convertMillilitresToLitres(largest);
+        back = &BRWUnitConverter::convertLitresToMillilitres;
+        scale.unitsForYAxis = Localized_String(QStringLiteral("Litres"), comment);
+        break;
+    default:
+        // Another unit system leaves the axis in millilitres, unscaled.
+        scale.numberOfTicksOnYAxis = 2;
+        scale.maxValueForYAxis = largest > 0 ? largest : 1;
+        scale.label = fill(Localized_String(QStringLiteral("Volume (%@)")), { QStringLiteral("ml") });
+        return scale;
+    }
+    scale.numberOfTicksOnYAxis = static_cast<qint64>(std::floor(converted / 10)) + 2;
+    scale.maxValueForYAxis = back(static_cast<double>((scale.numberOfTicksOnYAxis - 1) * 10));
+    scale.label = fill(Localized_String(QStringLiteral("Volume (%@)")), { scale.unitsForYAxis });
+    return scale;
+}
+
+Value BRWHistoryData::recordAt(const QList<Usage> &records, qint64 index)
+{
+    if (index >= 0 && index < records.size())
+        return records.at(index).record;
+    return Value::dictionary({ { "Ingredient", Value(QString()) }, { "Count", Value(QStringLiteral("0")) },
+        { "PercentageOfTotal", Value(QStringLiteral("0")) }, { "Amount", Value(QStringLiteral("0")) } });
+}
