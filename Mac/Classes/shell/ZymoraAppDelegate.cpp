@@ -149,7 +149,6 @@ void ZymoraAppDelegate::applicationDidBecomeActive()
 
 void ZymoraAppDelegate::applicationWillTerminate()
 {
-    // SEAM(sync): BRWSyncSlave::sharedInstance().stop() once the sync service is part of the build.
     if (m_syncStopper)
         m_syncStopper();
     m_store.save();

@@ -5,6 +5,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/WindowAdditions.h"
 #include "shell/ZymoraAppDelegate.h"
+#include "sync/BRWSyncSlave.h"
 #include "tools/BRWNewCalculatorController.h"
 
 #include <QApplication>
@@ -128,6 +129,7 @@ int ZymoraApplication::run(int argc, char *argv[])
     AlertService::installPresenter(&ZymoraApplication::presentAlert);
 
     ZymoraAppDelegate delegate(ShellStore::standard());
+    delegate.setSyncStopper([] { BRWSyncSlave::sharedInstance().stop(); });
     ZymoraAppDelegate::WindowMakers makers;
     makers.calculators = [] { return new BRWNewCalculatorController; };
     delegate.setWindowMakers(makers);
