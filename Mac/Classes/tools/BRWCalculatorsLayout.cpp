@@ -37,7 +37,7 @@ namespace
 {
 QString tr(const char *text)
 {
-    return Localized_String(QString::fromLatin1(text));
+    return Localized_String(QString::fromUtf8(text));
 }
 
 B::Writer gravityText()

@@ -3,13 +3,13 @@
 
 #include "shell/BRWDetailViewController.h"
 #include "tools/BRWHistoryData.h"
+#include "tools/BRWHistoryPopoverViewController.h"
 
 #include <QLabel>
 #include <QPointer>
 
 #include <functional>
 
-class BRWHistoryPopoverViewController;
 class QBarSet;
 class QChart;
 class QChartView;
