@@ -299,6 +299,18 @@ void fillSentences(BRWTemplateValues &values)
     }
 }
 
+// Every instructions template shares its head and summary and everything from the boil on; those
+// live in two fragment templates, filled here from the same values and put on the page whole.
+void insertSharedSections(BRWTemplateValues &values)
+{
+    for (const char *name : {"Instructions Header", "Instructions From The Boil"}) {
+        const QString fragment = BRWHTML::loadTemplate(QString::fromLatin1(name));
+        QString key = QString::fromLatin1(name);
+        key.remove(u' ');
+        values.setMarkup(key, BRWHTML::replaceKeysInString(fragment, values.dictionary()));
+    }
+}
+
 } // namespace
 
 void BRWHTML::processAdditionFromRecipe(const Value &recipe, const QString &when, const QString &arrayKey,
@@ -389,5 +401,6 @@ QString BRWHTML::renderToHTMLBatchInstructions(const Value &batch)
         return QString::fromLatin1("");
     fillCaptions(values);
     fillSentences(values);
+    insertSharedSections(values);
     return replaceKeysInString(page, values.dictionary());
 }
