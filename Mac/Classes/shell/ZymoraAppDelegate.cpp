@@ -12,6 +12,7 @@
 #include "shell/BRWDetailViewController.h"
 #include "shell/BRWMailer.h"
 #include "shell/BRWMainWindowController.h"
+#include "shell/BRWMasterViewController.h"
 #include "shell/BRWNoRecipeViewController.h"
 #include "shell/BRWNotificationNames.h"
 #include "shell/BRWPageRoles.h"
@@ -100,9 +101,13 @@ void ZymoraAppDelegate::awakeFromNib()
              UndoManager::didCloseGroupNotification })
         NotificationCenter::defaultCenter().addObserver(
             this, name, nullptr, [this](const Notification &) { validateMenuItems(); });
-    // SEAM(source list): the source list is made here and placed with setMasterViewController once
-    // it is part of the build; it reads the recipe library (which opens the store) and composes the
-    // first page. Until then the detail area shows the placeholder page.
+    // The source list takes its place now; it reads the recipe library (which opens the store), so
+    // it fills itself and composes the first page once the launch has opened the store.
+    if (m_makers.sourceList) {
+        m_sourceList = m_makers.sourceList(window);
+        m_sourceList->setDelegate(window);
+        window->setMasterViewController(m_sourceList);
+    }
     window->masterViewDidSelectDetailViewController(new BRWNoRecipeViewController(window), Value());
     validateMenuItems();
     window->show();
@@ -120,6 +125,8 @@ void ZymoraAppDelegate::applicationDidFinishLaunching()
 
     m_store.openStore();
     m_store.checkVersionsAndUpdateIfNecessary();
+    if (m_sourceList && m_mainWindowController)
+        m_sourceList->prepareWithWindowController(m_mainWindowController);
 
     if (QMenu *menu = m_menu.applicationMenu) {
         QAction *before = menu->actions().value(1);

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "shell/BRWMainMenu.h"
 #include "shell/BRWMainWindowController.h"
+#include "shell/BRWMasterViewController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,9 @@ public:
         std::function<QWidget *()> calculators; // BRWNewCalculatorController
         std::function<QWidget *()> sync; // BRWSyncWindowController, shown as a sheet
         std::function<QWidget *()> firstRunImport; // BRWImportRecipeStoreWindowController
+        // The main window's source list (BRWMasterViewController); without it the detail area
+        // shows the placeholder page.
+        std::function<BRWMasterViewController *(BRWMainWindowController *)> sourceList;
     };
 
     // Start-up step 1.
@@ -98,6 +102,7 @@ private:
 
     ShellStore &m_store;
     WindowMakers m_makers;
+    QPointer<BRWMasterViewController> m_sourceList;
     std::function<void()> m_syncStopper;
     bool m_launched = false;
     bool m_storeCreated = false;

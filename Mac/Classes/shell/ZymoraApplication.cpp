@@ -5,6 +5,8 @@
 #include "shell/SingleInstance.h"
 #include "shell/WindowAdditions.h"
 #include "shell/ZymoraAppDelegate.h"
+#include "shell/BRWMasterViewController.h"
+#include "shell/BRWMainWindowController.h"
 #include "sync/BRWSyncSlave.h"
 #include "tools/BRWNewCalculatorController.h"
 
@@ -132,6 +134,7 @@ int ZymoraApplication::run(int argc, char *argv[])
     delegate.setSyncStopper([] { BRWSyncSlave::sharedInstance().stop(); });
     ZymoraAppDelegate::WindowMakers makers;
     makers.calculators = [] { return new BRWNewCalculatorController; };
+    makers.sourceList = [](BRWMainWindowController *window) { return new BRWMasterViewController(window); };
     delegate.setWindowMakers(makers);
     QObject::connect(
         &instance, &SingleInstance::filesReceived, &delegate, [&delegate](const QStringList &received) {

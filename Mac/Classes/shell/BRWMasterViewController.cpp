@@ -1,0 +1,422 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/BRWMasterViewController.h"
+
+#include "calculations/LocalizedString.h"
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWRecipes.h"
+#include "shell/BRWNotificationNames.h"
+#include "shell/TableScrolling.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+const QString BRWMasterViewController::ExpandedItemsKey = QStringLiteral("BRWDefaultsExpandedItems");
+
+using namespace BRWNotificationNames;
+
+namespace {
+
+constexpr int IdentifierRole = Qt::UserRole;
+const QString GroupPrefix = QStringLiteral("group*");
+
+QString groupUUIDOf(const QString &identifier)
+{
+    const QStringList parts = identifier.split(QLatin1Char('*'));
+    if (parts.size() != 2) {
+        qWarning("%s %s", "groupUUIDOf", qPrintable(QStringLiteral("Components=%1").arg(parts.join(QLatin1Char(',')))));
+        return parts.value(1);
+    }
+    return parts[1];
+}
+
+SourceListItem group(const QString &title, const QString &identifier, QList<SourceListItem> children)
+{
+    SourceListItem item = SourceListItem::itemWithTitle(Localized_String(title), identifier);
+    item.children = std::move(children);
+    return item;
+}
+
+SourceListItem row(const QString &title, const QString &identifier, const QString &icon)
+{
+    return SourceListItem::itemWithTitle(Localized_String(title), identifier, icon);
+}
+
+} // namespace
+
+BRWMasterViewController::BRWMasterViewController(BRWWindowController *windowController, QWidget *parent)
+    : BRWViewController(windowController, parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_sourceList = new QTreeWidget(this);
+    m_sourceList->setColumnCount(2);
+    m_sourceList->setHeaderHidden(true);
+    m_sourceList->header()->setStretchLastSection(false);
+    m_sourceList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_sourceList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_sourceList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_sourceList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    layout->addWidget(m_sourceList, 1);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(2, 2, 2, 2);
+    m_addButton = new QToolButton(this);
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setToolTip(Localized_String(QStringLiteral("Add Group")));
+    m_removeButton = new QToolButton(this);
+    m_removeButton->setText(QStringLiteral("\u2212"));
+    m_removeButton->setToolTip(Localized_String(QStringLiteral("Delete Group")));
+    m_removeButton->setEnabled(false);
+    bar->addWidget(m_addButton);
+    bar->addWidget(m_removeButton);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+
+    connect(m_addButton, &QToolButton::clicked, this, [this] { actionClicked(0); });
+    connect(m_removeButton, &QToolButton::clicked, this, [this] { actionClicked(1); });
+    connect(m_sourceList, &QTreeWidget::itemExpanded, this, &BRWMasterViewController::itemExpanded);
+    connect(m_sourceList, &QTreeWidget::itemCollapsed, this, &BRWMasterViewController::itemCollapsed);
+    connect(m_sourceList, &QTreeWidget::itemChanged, this, &BRWMasterViewController::itemRenamed);
+    connect(m_sourceList, &QTreeWidget::itemSelectionChanged, this,
+        &BRWMasterViewController::sourceListSelectionDidChange);
+
+    observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::updateSourceList);
+    observe(CoreDataModelReloadNowNotification, &BRWMasterViewController::updateSourceList);
+    observe(BRWSyncDetailViewControllerLockForSyncing, [](BRWMasterViewController *self) { self->lockForSync(); });
+    observe(BRWSyncDetailViewControllerUnlockForSyncing,
+        [](BRWMasterViewController *self) { self->unlockForSync(); });
+    observe(BRWOpenOrderNotification, &BRWMasterViewController::openOrder);
+}
+
+BRWMasterViewController::~BRWMasterViewController()
+{
+    removeObservations();
+    m_sourceList->disconnect(this);
+}
+
+void BRWMasterViewController::observe(const QString &name, void (BRWMasterViewController::*handler)(const Notification &))
+{
+    NotificationCenter::defaultCenter().addObserver(
+        this, name, nullptr, [this, handler](const Notification &n) { (this->*handler)(n); });
+}
+
+void BRWMasterViewController::observe(const QString &name, void (*handler)(BRWMasterViewController *))
+{
+    NotificationCenter::defaultCenter().addObserver(
+        this, name, nullptr, [this, handler](const Notification &) { handler(this); });
+}
+
+QToolButton *BRWMasterViewController::segmentButton(int segment) const
+{
+    return segment == 0 ? m_addButton : segment == 1 ? m_removeButton : nullptr;
+}
+
+void BRWMasterViewController::prepareWithWindowController(BRWWindowController *windowController)
+{
+    setWindowController(windowController);
+    const Value stored = UserDefaults::standard().object(ExpandedItemsKey);
+    m_expandedItemsKnown = stored.isArray();
+    m_expandedItems.clear();
+    for (int i = 0; i < stored.size(); ++i)
+        m_expandedItems.append(stored[i].toString());
+    prepareSourceListItems();
+    reloadMaintainingScrollPosition();
+    if (QTreeWidgetItem *first = rowForIdentifier(QStringLiteral("allRecipes")))
+        m_sourceList->setCurrentItem(first);
+    TableScrolling::scrollToTop(m_sourceList);
+}
+
+void BRWMasterViewController::prepareSourceListItems()
+{
+    m_sourceListItems.clear();
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+
+    QList<SourceListItem> library;
+    library.append(SourceListItem::itemWithTitle(Localized_String(QStringLiteral("All Recipes")),
+        QStringLiteral("allRecipes"), QString(), static_cast<long long>(recipes.summariesForAllRecipes().size())));
+    library.append(SourceListItem::itemWithTitle(Localized_String(QStringLiteral("All Batches")),
+        QStringLiteral("allBatches"), QString(),
+        static_cast<long long>(recipes.allBatchSummariesNewestFirst().size())));
+    for (const BRWSummary &summary : recipes.summariesForAllGroups())
+        library.append(SourceListItem::itemWithTitle(
+            summary.name(), GroupPrefix + summary.uuid(), QStringLiteral("Normal"), summary.numberOfChildren()));
+
+    m_sourceListItems.append(group(QStringLiteral("LIBRARY"), QStringLiteral("library"), library));
+    m_sourceListItems.append(group(QStringLiteral("INGREDIENTS"), QStringLiteral("ingredients"),
+        { row(QStringLiteral("Fermentables"), QStringLiteral("ingredients*fermentables"), QStringLiteral("Malt")),
+            row(QStringLiteral("Hops"), QStringLiteral("ingredients*hops"), QStringLiteral("Hops")),
+            row(QStringLiteral("Other Ingredients"), QStringLiteral("ingredients*others"), QStringLiteral("Others")),
+            row(QStringLiteral("Yeast"), QStringLiteral("ingredients*yeasts"), QStringLiteral("Yeast")),
+            row(QStringLiteral("Waters"), QStringLiteral("ingredients*waters"), QStringLiteral("Water")) }));
+    m_sourceListItems.append(group(QStringLiteral("INVENTORY"), QStringLiteral("inventory"),
+        { row(QStringLiteral("Fermentables"), QStringLiteral("inventory*fermentables"), QStringLiteral("Malt")),
+            row(QStringLiteral("Hops"), QStringLiteral("inventory*hops"), QStringLiteral("Hops")),
+            row(QStringLiteral("Other Ingredients"), QStringLiteral("inventory*others"), QStringLiteral("Others")),
+            row(QStringLiteral("Yeast"), QStringLiteral("inventory*yeasts"), QStringLiteral("Yeast")) }));
+    m_sourceListItems.append(group(QStringLiteral("ORDERING"), QStringLiteral("ordering"),
+        { row(QStringLiteral("Suppliers"), QStringLiteral("suppliers"), QStringLiteral("Suppliers")),
+            row(QStringLiteral("Orders"), QStringLiteral("orders"), QStringLiteral("Orders")) }));
+    m_sourceListItems.append(group(QStringLiteral("PROCESS"), QStringLiteral("process"),
+        { row(QStringLiteral("Mash Schedules"), QStringLiteral("mashSchedules"), QStringLiteral("MashEditor")),
+            row(QStringLiteral("Profiles"), QStringLiteral("profiles"), QStringLiteral("Profiles")) }));
+    m_sourceListItems.append(group(QStringLiteral("TOOLS"), QStringLiteral("tools"),
+        { row(QStringLiteral("History"), QStringLiteral("history"), QStringLiteral("History")),
+            row(QStringLiteral("Suggest-A-Beer"), QStringLiteral("suggest"), QStringLiteral("Suggest-A-Beer")),
+            row(QStringLiteral("Calculators"), QStringLiteral("calculator"), QStringLiteral("Calculator")),
+            row(QStringLiteral("Sync"), QStringLiteral("sync"), QStringLiteral("Sync")) }));
+
+    if (!m_expandedItemsKnown) {
+        m_expandedItemsKnown = true;
+        m_expandedItems = { QStringLiteral("library"), QStringLiteral("ingredients"), QStringLiteral("inventory"),
+            QStringLiteral("ordering"), QStringLiteral("process"), QStringLiteral("tools") };
+        storeExpandedItems();
+    }
+}
+
+void BRWMasterViewController::reloadMaintainingScrollPosition()
+{
+    const int scroll = m_sourceList->verticalScrollBar()->value();
+    m_lock = true;
+    m_sourceList->clear();
+    for (const SourceListItem &top : m_sourceListItems) {
+        auto *header = new QTreeWidgetItem(m_sourceList, { top.title });
+        header->setData(0, IdentifierRole, top.identifier);
+        header->setFlags(Qt::ItemIsEnabled);
+        QFont font = header->font(0);
+        font.setBold(true);
+        header->setFont(0, font);
+        for (const SourceListItem &child : top.children) {
+            auto *item = new QTreeWidgetItem(header, { child.title });
+            item->setData(0, IdentifierRole, child.identifier);
+            item->setData(0, Qt::AccessibleDescriptionRole, child.icon);
+            if (child.hasBadge())
+                item->setText(1, QString::number(child.badgeValue));
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (child.identifier.contains(GroupPrefix))
+                flags |= Qt::ItemIsEditable;
+            item->setFlags(flags);
+        }
+    }
+    for (int i = 0; i < m_sourceList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *header = m_sourceList->topLevelItem(i);
+        if (m_expandedItems.contains(header->data(0, IdentifierRole).toString())
+            || header->data(0, IdentifierRole).toString().contains(QStringLiteral("library")))
+            header->setExpanded(true);
+    }
+    m_lock = false;
+    m_sourceList->verticalScrollBar()->setValue(scroll);
+}
+
+QTreeWidgetItem *BRWMasterViewController::rowForIdentifier(const QString &identifier) const
+{
+    for (int i = 0; i < m_sourceList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *header = m_sourceList->topLevelItem(i);
+        for (int j = 0; j < header->childCount(); ++j)
+            if (header->child(j)->data(0, IdentifierRole).toString() == identifier)
+                return header->child(j);
+    }
+    return nullptr;
+}
+
+void BRWMasterViewController::selectIdentifier(const QString &identifier)
+{
+    if (QTreeWidgetItem *item = rowForIdentifier(identifier))
+        m_sourceList->setCurrentItem(item);
+}
+
+void BRWMasterViewController::selectCorrectItem()
+{
+    if (QTreeWidgetItem *item = rowForIdentifier(m_lastSelectedIdentifier)) {
+        m_sourceList->clearSelection();
+        m_sourceList->setCurrentItem(item);
+    }
+}
+
+void BRWMasterViewController::updateSourceList(const Notification &)
+{
+    const QSignalBlocker blocker(m_sourceList);
+    m_sourceList->clearSelection();
+    prepareSourceListItems();
+    reloadMaintainingScrollPosition();
+    selectCorrectItem();
+}
+
+void BRWMasterViewController::storeExpandedItems()
+{
+    Value array = Value::array();
+    for (const QString &identifier : m_expandedItems)
+        array.append(Value(identifier));
+    UserDefaults::standard().set(ExpandedItemsKey, array);
+    UserDefaults::standard().synchronize();
+}
+
+void BRWMasterViewController::itemExpanded(QTreeWidgetItem *item)
+{
+    if (m_lock)
+        return;
+    const QString identifier = item->data(0, IdentifierRole).toString();
+    if (!m_expandedItems.contains(identifier))
+        m_expandedItems.append(identifier);
+    storeExpandedItems();
+}
+
+void BRWMasterViewController::itemCollapsed(QTreeWidgetItem *item)
+{
+    const QString identifier = item->data(0, IdentifierRole).toString();
+    if (identifier.contains(QStringLiteral("library"))) {
+        // The library group is always open.
+        item->setExpanded(true);
+        return;
+    }
+    if (m_lock)
+        return;
+    m_expandedItems.removeAll(identifier);
+    storeExpandedItems();
+}
+
+void BRWMasterViewController::itemRenamed(QTreeWidgetItem *item, int column)
+{
+    if (m_lock || column != 0)
+        return;
+    const QString identifier = item->data(0, IdentifierRole).toString();
+    if (!identifier.contains(GroupPrefix))
+        return;
+    // The row itself is rebuilt by the rename, so the rename runs once the edit has finished.
+    const Value info = Value::dictionary(
+        { { QStringLiteral("UUID"), groupUUIDOf(identifier) }, { QStringLiteral("Name"), item->text(0) } });
+    QTimer::singleShot(0, this, [this, info] { changeGroupName(info); });
+}
+
+void BRWMasterViewController::changeGroupName(const Value &info)
+{
+    const QString uuid = info["UUID"].toString();
+    if (info["Name"].toString().trimmed().isEmpty()) {
+        // A group keeps its name when the typed one is blank.
+        const QSignalBlocker blocker(m_sourceList);
+        reloadMaintainingScrollPosition();
+        selectCorrectItem();
+        return;
+    }
+    const Value group = BRWRecipes::sharedInstance().groupForUUID(uuid);
+    const BRWSummary summary(info["Name"].toString(), uuid, group["KeysOfContents"].size());
+    removeObserver();
+    BRWRecipes::sharedInstance().updateGroup(summary);
+    setupObserver();
+    const QSignalBlocker blocker(m_sourceList);
+    prepareSourceListItems();
+    reloadMaintainingScrollPosition();
+    selectCorrectItem();
+}
+
+void BRWMasterViewController::actionClicked(int segment)
+{
+    if (segment == 0)
+        addGroup();
+    else if (segment == 1)
+        removeGroup();
+    else
+        qWarning("%s %s", "actionClicked", "Unhandled");
+}
+
+void BRWMasterViewController::addGroup()
+{
+    reloadMaintainingScrollPosition();
+    removeObserver();
+    const BRWSummary created = BRWRecipes::sharedInstance().createGroup();
+    setupObserver();
+    prepareSourceListItems();
+    {
+        const QSignalBlocker blocker(m_sourceList);
+        reloadMaintainingScrollPosition();
+        m_lastSelectedIdentifier = GroupPrefix + created.uuid();
+        selectCorrectItem();
+    }
+    m_lastSelectedIdentifier.clear();
+    sourceListSelectionDidChange();
+}
+
+void BRWMasterViewController::removeGroup()
+{
+    QString identifier;
+    QString title;
+    QString above;
+    {
+        const QSignalBlocker blocker(m_sourceList);
+        reloadMaintainingScrollPosition();
+        selectCorrectItem();
+        const QList<QTreeWidgetItem *> selected = m_sourceList->selectedItems();
+        if (selected.size() != 1)
+            return;
+        identifier = selected.first()->data(0, IdentifierRole).toString();
+        if (!identifier.contains(GroupPrefix))
+            return;
+        title = selected.first()->text(0);
+        if (QTreeWidgetItem *previous = m_sourceList->itemAbove(selected.first()))
+            above = previous->data(0, IdentifierRole).toString();
+    }
+    const int answer = AlertService::show(Localized_String(QStringLiteral("Delete Group")),
+        Localized_String(QStringLiteral("Are you sure you want to delete %@?")).replace(QStringLiteral("%@"), title),
+        { Localized_String(QStringLiteral("Cancel")), Localized_String(QStringLiteral("Delete")) });
+    if (answer == 0)
+        return;
+    m_lastSelectedIdentifier = above.isEmpty() ? QStringLiteral("allBatches") : above;
+    BRWRecipes::sharedInstance().deleteGroupWithUUID(groupUUIDOf(identifier));
+    // A group that could not be deleted saves nothing: rebuild all the same.
+    updateSourceList(Notification {});
+    m_lastSelectedIdentifier.clear();
+    sourceListSelectionDidChange();
+}
+
+void BRWMasterViewController::openOrder(const Notification &notification)
+{
+    if (notification.sender == this)
+        return;
+    {
+        const QSignalBlocker blocker(m_sourceList);
+        m_lastSelectedIdentifier = QStringLiteral("orders");
+        selectCorrectItem();
+        if (QTreeWidgetItem *item = rowForIdentifier(m_lastSelectedIdentifier))
+            m_sourceList->scrollToItem(item);
+    }
+    m_lastSelectedIdentifier.clear();
+    sourceListSelectionDidChange();
+    NotificationCenter::defaultCenter().post(BRWOpenOrderNotification, this, notification.userInfo);
+}
+
+void BRWMasterViewController::lockForSync()
+{
+    m_sourceList->setEnabled(false);
+    m_lock = true;
+}
+
+void BRWMasterViewController::unlockForSync()
+{
+    m_sourceList->setEnabled(true);
+    m_lock = false;
+}
+
+void BRWMasterViewController::setupObserver()
+{
+    observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::updateSourceList);
+}
+
+void BRWMasterViewController::removeObserver()
+{
+    NotificationCenter::defaultCenter().removeObserver(this, CoreDataModelDidSaveNotification);
+}
+
+void BRWMasterViewController::removeObservations()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    BRWViewController::removeObservations();
+}

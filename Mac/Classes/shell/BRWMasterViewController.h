@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+#include "shell/BRWViewController.h"
+#include "shell/SourceListItem.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+class BRWDetailViewController;
+class BRWMasterViewControllerDelegate;
+class BRWSplitViewDetailView;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct Notification;
+
+// The left pane of the main window: six fixed groups of items (libraries, ingredients, inventory,
+// ordering, process, tools) with the user's recipe groups inside the first one. It remembers which
+// groups are expanded, lets the user add, rename and delete recipe groups, rebuilds itself when
+// the store saves, and composes the page of the chosen item for the main window.
+class BRWMasterViewController : public BRWViewController
+{
+    Q_OBJECT
+public:
+    static const QString ExpandedItemsKey; // "BRWDefaultsExpandedItems"
+
+    explicit BRWMasterViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    ~BRWMasterViewController() override;
+
+    QTreeWidget *sourceList() const { return m_sourceList; }
+    QToolButton *segmentButton(int segment) const;
+    BRWMasterViewControllerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(BRWMasterViewControllerDelegate *delegate) { m_delegate = delegate; }
+    const QList<SourceListItem> &sourceListItems() const { return m_sourceListItems; }
+    QStringList expandedItems() const { return m_expandedItems; }
+    QString lastSelectedIdentifier() const { return m_lastSelectedIdentifier; }
+    bool isLocked() const { return m_lock; }
+
+    void prepareWithWindowController(BRWWindowController *windowController);
+    void prepareSourceListItems();
+    void reloadMaintainingScrollPosition();
+    void selectCorrectItem();
+    void updateSourceList(const Notification &notification);
+    void addGroup();
+    void removeGroup();
+    void changeGroupName(const Value &info);
+    void openOrder(const Notification &notification);
+    void lockForSync();
+    void unlockForSync();
+    void actionClicked(int segment);
+    void setupObserver();
+    void removeObserver();
+    void removeObservations() override;
+
+    // The row of the item with this identifier; null when no row shows it.
+    QTreeWidgetItem *rowForIdentifier(const QString &identifier) const;
+    // Selects that row alone (through the list, so the page is composed as by a click).
+    void selectIdentifier(const QString &identifier);
+
+    // Turns the selected row into the page of the detail area (see BRWMasterViewControllerDetail).
+    void sourceListSelectionDidChange();
+
+private:
+    void itemExpanded(QTreeWidgetItem *item);
+    void itemCollapsed(QTreeWidgetItem *item);
+    void itemRenamed(QTreeWidgetItem *item, int column);
+    void storeExpandedItems();
+    void observe(const QString &name, void (BRWMasterViewController::*handler)(const Notification &));
+    void observe(const QString &name, void (*handler)(BRWMasterViewController *));
+
+    // Composition of pages (BRWMasterViewControllerDetail.cpp).
+    BRWDetailViewController *handToDelegate(BRWDetailViewController *page);
+    void composeLibraryPage(const QString &identifier);
+    void composeContainerPage(BRWViewController *content);
+    // The recipe rows ("allRecipes", "allBatches", "group*<uuid>"): the page that browses them.
+    void composeRecipePage(const QString &identifier);
+
+    QTreeWidget *m_sourceList = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_removeButton = nullptr;
+    BRWMasterViewControllerDelegate *m_delegate = nullptr;
+    QList<SourceListItem> m_sourceListItems;
+    QStringList m_expandedItems;
+    bool m_expandedItemsKnown = false;
+    QString m_lastSelectedIdentifier;
+    bool m_lock = false;
+};

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The source list's composition of pages: the chosen row's identifier alone decides which lists,
+// editors and containers make the page shown in the detail area.
+#include "shell/BRWMasterViewController.h"
+
+#include "library-editors/BRWFermentableInsetViewController.h"
+#include "library-editors/BRWHopInsetViewController.h"
+#include "library-editors/BRWIngredientMasterViewController.h"
+#include "library-editors/BRWInventoryFermentablesInsetViewController.h"
+#include "library-editors/BRWInventoryHopsInsetViewController.h"
+#include "library-editors/BRWInventoryInsetViewController.h"
+#include "library-editors/BRWInventoryMasterViewController.h"
+#include "library-editors/BRWMashScheduleMasterViewController.h"
+#include "library-editors/BRWMashSchedulesInsetViewController.h"
+#include "library-editors/BRWOrdersInsetViewController.h"
+#include "library-editors/BRWOrdersMasterViewController.h"
+#include "library-editors/BRWOtherIngredientInsetViewController.h"
+#include "library-editors/BRWProfileInsetViewController.h"
+#include "library-editors/BRWProfilesMasterViewController.h"
+#include "library-editors/BRWSupplierInsetViewController.h"
+#include "library-editors/BRWSuppliersMasterViewController.h"
+#include "library-editors/BRWWaterInsetViewController.h"
+#include "library-editors/BRWYeastInsetViewController.h"
+#include "platform/NotificationCenter.h"
+#include "shell/BRWDetailContainerViewController.h"
+#include "shell/BRWMasterViewControllerDelegate.h"
+#include "shell/BRWNoRecipeViewController.h"
+#include "shell/BRWNotificationNames.h"
+#include "shell/BRWSplitViewDetailView.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWInventory.h"
+#include "store/BRWMashSchedules.h"
+#include "store/BRWOrders.h"
+#include "store/BRWOtherIngredients.h"
+#include "store/BRWProfiles.h"
+#include "store/BRWSuppliers.h"
+#include "store/BRWWaters.h"
+#include "store/BRWYeasts.h"
+#include "tools/BRWHistoryDetailViewController.h"
+#include "tools/BRWSuggestDetailViewController.h"
+
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace BRWNotificationNames;
+
+namespace {
+
+// A list of one library beside the editor of its items.
+struct LibraryPage {
+    BRWViewController *list = nullptr;
+    BRWInsetViewController *editor = nullptr;
+};
+
+template<class List>
+List *libraryList(BRWWindowController *window, BRWCachingModel *model, const QString &nameKey)
+{
+    auto *list = new List(window);
+    list->setModelClass(model);
+    list->setNameKey(nameKey);
+    return list;
+}
+
+template<class Editor>
+Editor *itemEditor(BRWWindowController *window, BRWCachingModel *model)
+{
+    auto *editor = new Editor(window);
+    editor->setModelClass(model);
+    return editor;
+}
+
+BRWIngredientMasterViewController *ingredientList(
+    BRWWindowController *window, BRWCachingModel *model, const QString &nameKey, const QString &type)
+{
+    auto *list = libraryList<BRWIngredientMasterViewController>(window, model, nameKey);
+    list->setIngredientType(type);
+    return list;
+}
+
+template<class Editor>
+LibraryPage inventoryPage(BRWWindowController *window, const QString &type)
+{
+    auto *list = new BRWInventoryMasterViewController(window);
+    list->setNameKey(QStringLiteral("Ingredient"));
+    list->setIngredientType(type);
+    list->setModelClass(&BRWInventory::sharedInstance());
+    auto *editor = new Editor(window);
+    editor->setModelClass(&BRWInventory::sharedInstance());
+    return { list, editor };
+}
+
+LibraryPage makeLibraryPage(BRWWindowController *window, const QString &identifier)
+{
+    if (identifier == QLatin1String("ingredients*fermentables"))
+        return { ingredientList(window, &BRWFermentables::sharedInstance(), QStringLiteral("Ingredient"),
+                     QStringLiteral("Fermentable")),
+            itemEditor<BRWFermentableInsetViewController>(window, &BRWFermentables::sharedInstance()) };
+    if (identifier == QLatin1String("ingredients*hops"))
+        return { ingredientList(
+                     window, &BRWHops::sharedInstance(), QStringLiteral("Variety"), QStringLiteral("Hop")),
+            itemEditor<BRWHopInsetViewController>(window, &BRWHops::sharedInstance()) };
+    if (identifier == QLatin1String("ingredients*others"))
+        return { ingredientList(window, &BRWOtherIngredients::sharedInstance(), QStringLiteral("Ingredient"),
+                     QStringLiteral("Other")),
+            itemEditor<BRWOtherIngredientInsetViewController>(window, &BRWOtherIngredients::sharedInstance()) };
+    if (identifier == QLatin1String("ingredients*yeasts"))
+        return { ingredientList(
+                     window, &BRWYeasts::sharedInstance(), QStringLiteral("Name"), QStringLiteral("Yeast")),
+            itemEditor<BRWYeastInsetViewController>(window, &BRWYeasts::sharedInstance()) };
+    if (identifier == QLatin1String("ingredients*waters"))
+        return { ingredientList(window, &BRWWaters::sharedInstance(), QStringLiteral("Name"), QString()),
+            itemEditor<BRWWaterInsetViewController>(window, &BRWWaters::sharedInstance()) };
+    if (identifier == QLatin1String("inventory*fermentables"))
+        return inventoryPage<BRWInventoryFermentablesInsetViewController>(window, QStringLiteral("Fermentable"));
+    if (identifier == QLatin1String("inventory*hops"))
+        return inventoryPage<BRWInventoryHopsInsetViewController>(window, QStringLiteral("Hop"));
+    if (identifier == QLatin1String("inventory*others"))
+        return inventoryPage<BRWInventoryInsetViewController>(window, QStringLiteral("Other"));
+    if (identifier == QLatin1String("inventory*yeasts"))
+        return inventoryPage<BRWInventoryInsetViewController>(window, QStringLiteral("Yeast"));
+    if (identifier == QLatin1String("suppliers"))
+        return { libraryList<BRWSuppliersMasterViewController>(
+                     window, &BRWSuppliers::sharedInstance(), QStringLiteral("Name")),
+            itemEditor<BRWSupplierInsetViewController>(window, &BRWSuppliers::sharedInstance()) };
+    if (identifier == QLatin1String("orders"))
+        return { new BRWOrdersMasterViewController(window),
+            itemEditor<BRWOrdersInsetViewController>(window, &BRWOrders::sharedInstance()) };
+    if (identifier == QLatin1String("mashSchedules"))
+        return { libraryList<BRWMashScheduleMasterViewController>(
+                     window, &BRWMashSchedules::sharedInstance(), QStringLiteral("ScheduleName")),
+            itemEditor<BRWMashSchedulesInsetViewController>(window, &BRWMashSchedules::sharedInstance()) };
+    if (identifier == QLatin1String("profiles"))
+        return { libraryList<BRWProfilesMasterViewController>(
+                     window, &BRWProfiles::sharedInstance(), QStringLiteral("ProfileName")),
+            itemEditor<BRWProfileInsetViewController>(window, &BRWProfiles::sharedInstance()) };
+    return {};
+}
+
+bool isRecipeIdentifier(const QString &identifier)
+{
+    return identifier == QLatin1String("allRecipes") || identifier == QLatin1String("allBatches")
+        || identifier.startsWith(QLatin1String("group*"));
+}
+
+} // namespace
+
+void BRWMasterViewController::sourceListSelectionDidChange()
+{
+    if (m_lock)
+        return;
+    const QList<QTreeWidgetItem *> selected = m_sourceList->selectedItems();
+    if (selected.size() != 1)
+        return;
+    const QString identifier = selected.first()->data(0, Qt::UserRole).toString();
+    if (identifier.isEmpty())
+        return;
+    if (identifier == QLatin1String("sync") || identifier == QLatin1String("calculator")) {
+        NotificationCenter::defaultCenter().post(identifier == QLatin1String("sync")
+                ? BRWDoOpenSyncNotification
+                : BRWDoOpenCalculatorsNotification,
+            this);
+        const QSignalBlocker blocker(m_sourceList);
+        selected.first()->setSelected(false);
+        return;
+    }
+    if (identifier == m_lastSelectedIdentifier)
+        return;
+    m_lastSelectedIdentifier = identifier;
+    m_removeButton->setEnabled(identifier.contains(QLatin1String("group*")));
+
+    BRWWindowController *window = windowController();
+    if (isRecipeIdentifier(identifier))
+        composeRecipePage(identifier);
+    else if (identifier == QLatin1String("history"))
+        composeContainerPage(new BRWHistoryDetailViewController(window));
+    else if (identifier == QLatin1String("suggest"))
+        composeContainerPage(new BRWSuggestDetailViewController(window));
+    else
+        composeLibraryPage(identifier);
+}
+
+BRWDetailViewController *BRWMasterViewController::handToDelegate(BRWDetailViewController *page)
+{
+    if (!m_delegate) {
+        delete page;
+        return nullptr;
+    }
+    return m_delegate->masterViewDidSelectDetailViewController(page, Value());
+}
+
+void BRWMasterViewController::composeLibraryPage(const QString &identifier)
+{
+    BRWWindowController *window = windowController();
+    const LibraryPage page = makeLibraryPage(window, identifier);
+    if (!page.list)
+        return;
+    auto *container = new BRWDetailContainerViewController(window);
+    auto *split = qobject_cast<BRWSplitViewDetailView *>(handToDelegate(new BRWSplitViewDetailView(window)));
+    if (!split) {
+        delete page.list;
+        delete page.editor;
+        delete container;
+        return;
+    }
+    split->setRightViewController(container);
+    split->setLeftViewController(page.list);
+    container->setContentViewController(page.editor);
+}
+
+void BRWMasterViewController::composeContainerPage(BRWViewController *content)
+{
+    auto *container = qobject_cast<BRWDetailContainerViewController *>(
+        handToDelegate(new BRWDetailContainerViewController(windowController())));
+    if (!container) {
+        delete content;
+        return;
+    }
+    container->setContentViewController(content);
+}
+
+void BRWMasterViewController::composeRecipePage(const QString &)
+{
+    // The recipe browser beside the recipe and batch container goes here; until those pages are
+    // part of the program the recipe rows show the empty recipe page.
+    composeContainerPage(new BRWNoRecipeViewController(windowController()));
+}

@@ -1,0 +1,288 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordingStore.h"
+
+#include "library-editors/BRWFermentableInsetViewController.h"
+#include "library-editors/BRWHopInsetViewController.h"
+#include "library-editors/BRWIngredientMasterViewController.h"
+#include "library-editors/BRWOrdersInsetViewController.h"
+#include "library-editors/BRWOrdersMasterViewController.h"
+#include "library-editors/BRWWaterInsetViewController.h"
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWRecipes.h"
+#include "shell/BRWDetailContainerViewController.h"
+#include "shell/BRWMainWindowController.h"
+#include "shell/BRWMasterViewController.h"
+#include "shell/BRWNotificationNames.h"
+#include "shell/BRWSplitViewDetailView.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWOrders.h"
+#include "tools/BRWHistoryDetailViewController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace BRWNotificationNames;
+
+#include <memory>
+
+namespace {
+
+QStringList identifiersUnder(QTreeWidgetItem *header)
+{
+    QStringList list;
+    for (int i = 0; i < header->childCount(); ++i)
+        list << header->child(i)->data(0, Qt::UserRole).toString();
+    return list;
+}
+
+} // namespace
+
+// A fresh store and a main window with the source list prepared, as at launch.
+class SourceListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_savedHome = qgetenv("HOME");
+        m_savedDataHome = qgetenv("XDG_DATA_HOME");
+        QDir().mkpath(m_home.path() + QStringLiteral("/data"));
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toLocal8Bit());
+        UserDefaults::standard().resetForTesting();
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+        BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
+        ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
+        AlertService::installPresenter([this](const AlertService::Alert &alert) {
+            alerts << alert.message;
+            return alertAnswer;
+        });
+        NotificationCenter::defaultCenter().addObserver(
+            this, QString(), nullptr, [this](const Notification &note) { posted << note.name; });
+        openWindow();
+    }
+
+    void TearDown() override
+    {
+        closeWindow();
+        NotificationCenter::defaultCenter().removeObserver(this);
+        AlertService::installPresenter(nullptr);
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+        UserDefaults::standard().resetForTesting();
+        qputenv("HOME", m_savedHome);
+        qputenv("XDG_DATA_HOME", m_savedDataHome);
+    }
+
+    void openWindow()
+    {
+        window = std::make_unique<BRWMainWindowController>(store);
+        list = new BRWMasterViewController(window.get());
+        list->setDelegate(window.get());
+        window->setMasterViewController(list);
+        list->prepareWithWindowController(window.get());
+    }
+
+    void closeWindow()
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void choose(const QString &identifier)
+    {
+        QTreeWidgetItem *row = list->rowForIdentifier(identifier);
+        ASSERT_NE(row, nullptr) << identifier.toStdString();
+        list->sourceList()->setCurrentItem(row);
+    }
+
+    QTreeWidgetItem *header(int index) const { return list->sourceList()->topLevelItem(index); }
+
+    BRWSplitViewDetailView *split() const
+    {
+        return qobject_cast<BRWSplitViewDetailView *>(window->currentDetailViewController());
+    }
+
+    RecordingStore store;
+    std::unique_ptr<BRWMainWindowController> window;
+    BRWMasterViewController *list = nullptr;
+    QStringList alerts;
+    QStringList posted;
+    int alertAnswer = 1;
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_savedHome;
+    QByteArray m_savedDataHome;
+};
+
+TEST_F(SourceListTest, FixedGroupsAndItemsInOrder)
+{
+    QTreeWidget *tree = list->sourceList();
+    ASSERT_EQ(tree->topLevelItemCount(), 6);
+    const QStringList headers = { "library", "ingredients", "inventory", "ordering", "process", "tools" };
+    const QStringList titles = { "LIBRARY", "INGREDIENTS", "INVENTORY", "ORDERING", "PROCESS", "TOOLS" };
+    const QList<QStringList> items = {
+        { "allRecipes", "allBatches" },
+        { "ingredients*fermentables", "ingredients*hops", "ingredients*others", "ingredients*yeasts",
+            "ingredients*waters" },
+        { "inventory*fermentables", "inventory*hops", "inventory*others", "inventory*yeasts" },
+        { "suppliers", "orders" },
+        { "mashSchedules", "profiles" },
+        { "history", "suggest", "calculator", "sync" },
+    };
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(headers[i].toStdString());
+        EXPECT_EQ(header(i)->data(0, Qt::UserRole).toString(), headers[i]);
+        EXPECT_EQ(header(i)->text(0), titles[i]);
+        EXPECT_FALSE(header(i)->flags() & Qt::ItemIsSelectable);
+        EXPECT_TRUE(header(i)->isExpanded());
+        EXPECT_EQ(identifiersUnder(header(i)), items[i]);
+    }
+    // First launch: every group recorded as expanded, "All Recipes" chosen with its page shown.
+    EXPECT_EQ(UserDefaults::standard().object(BRWMasterViewController::ExpandedItemsKey).size(), 6);
+    EXPECT_EQ(list->lastSelectedIdentifier(), QStringLiteral("allRecipes"));
+    EXPECT_NE(window->currentDetailViewController(), nullptr);
+    EXPECT_FALSE(list->segmentButton(1)->isEnabled());
+    // Badges: no recipes or batches yet; the tool rows have none.
+    EXPECT_EQ(list->rowForIdentifier(QStringLiteral("allRecipes"))->text(1), QStringLiteral("0"));
+    EXPECT_EQ(list->rowForIdentifier(QStringLiteral("history"))->text(1), QString());
+}
+
+TEST_F(SourceListTest, ExpandedStateOutlivesTheWindowAndLibraryStaysOpen)
+{
+    header(2)->setExpanded(false); // INVENTORY
+    header(0)->setExpanded(false); // LIBRARY cannot be collapsed
+    EXPECT_TRUE(header(0)->isExpanded());
+    EXPECT_FALSE(list->expandedItems().contains(QStringLiteral("inventory")));
+    closeWindow();
+    openWindow();
+    EXPECT_FALSE(header(2)->isExpanded());
+    EXPECT_TRUE(header(1)->isExpanded());
+    EXPECT_TRUE(header(0)->isExpanded());
+}
+
+TEST_F(SourceListTest, IngredientItemsComposeListBesideEditor)
+{
+    choose(QStringLiteral("ingredients*fermentables"));
+    BRWSplitViewDetailView *page = split();
+    ASSERT_NE(page, nullptr);
+    auto *fermentables = qobject_cast<BRWIngredientMasterViewController *>(page->leftViewController());
+    ASSERT_NE(fermentables, nullptr);
+    EXPECT_EQ(fermentables->modelClass(), &BRWFermentables::sharedInstance());
+    EXPECT_EQ(fermentables->nameKey(), QStringLiteral("Ingredient"));
+    EXPECT_EQ(fermentables->ingredientType(), QStringLiteral("Fermentable"));
+    auto *container = qobject_cast<BRWDetailContainerViewController *>(page->rightViewController());
+    ASSERT_NE(container, nullptr);
+    auto *editor = qobject_cast<BRWFermentableInsetViewController *>(container->contentViewController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->modelClass(), &BRWFermentables::sharedInstance());
+
+    // Hops: the same split stays on screen with a new list and editor.
+    choose(QStringLiteral("ingredients*hops"));
+    EXPECT_EQ(split(), page);
+    auto *hops = qobject_cast<BRWIngredientMasterViewController *>(page->leftViewController());
+    ASSERT_NE(hops, nullptr);
+    EXPECT_NE(hops, fermentables);
+    EXPECT_EQ(hops->modelClass(), &BRWHops::sharedInstance());
+    EXPECT_EQ(hops->nameKey(), QStringLiteral("Variety"));
+    container = qobject_cast<BRWDetailContainerViewController *>(page->rightViewController());
+    ASSERT_NE(container, nullptr);
+    EXPECT_NE(qobject_cast<BRWHopInsetViewController *>(container->contentViewController()), nullptr);
+
+    choose(QStringLiteral("ingredients*waters"));
+    auto *waters = qobject_cast<BRWIngredientMasterViewController *>(split()->leftViewController());
+    ASSERT_NE(waters, nullptr);
+    EXPECT_TRUE(waters->ingredientType().isEmpty());
+
+    // Orders: the list gets no model; its editor the orders library.
+    choose(QStringLiteral("orders"));
+    EXPECT_NE(qobject_cast<BRWOrdersMasterViewController *>(split()->leftViewController()), nullptr);
+    container = qobject_cast<BRWDetailContainerViewController *>(split()->rightViewController());
+    ASSERT_NE(container, nullptr);
+    auto *orders = qobject_cast<BRWOrdersInsetViewController *>(container->contentViewController());
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->modelClass(), &BRWOrders::sharedInstance());
+
+    // History replaces the split with a container.
+    choose(QStringLiteral("history"));
+    auto *history = qobject_cast<BRWDetailContainerViewController *>(window->currentDetailViewController());
+    ASSERT_NE(history, nullptr);
+    EXPECT_NE(qobject_cast<BRWHistoryDetailViewController *>(history->contentViewController()), nullptr);
+}
+
+TEST_F(SourceListTest, WindowItemsPostAndLeaveThePage)
+{
+    choose(QStringLiteral("ingredients*hops"));
+    BRWDetailViewController *shown = window->currentDetailViewController();
+    const struct {
+        const char *identifier;
+        QString notification;
+    } cases[] = { { "calculator", BRWDoOpenCalculatorsNotification }, { "sync", BRWDoOpenSyncNotification } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.identifier);
+        posted.clear();
+        choose(QString::fromLatin1(c.identifier));
+        EXPECT_TRUE(posted.contains(c.notification));
+        EXPECT_TRUE(list->sourceList()->selectedItems().isEmpty());
+        EXPECT_EQ(window->currentDetailViewController(), shown);
+        EXPECT_EQ(list->lastSelectedIdentifier(), QStringLiteral("ingredients*hops"));
+    }
+}
+
+TEST_F(SourceListTest, RecipeGroupsFollowTheStore)
+{
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    choose(QStringLiteral("ingredients*hops"));
+    BRWDetailViewController *shown = window->currentDetailViewController();
+
+    // A group made elsewhere appears after "All Batches" once the store saves; the page stays.
+    const BRWSummary made = recipes.createGroup();
+    const QString identifier = QStringLiteral("group*") + made.uuid();
+    ASSERT_NE(list->rowForIdentifier(identifier), nullptr);
+    EXPECT_EQ(identifiersUnder(header(0)).indexOf(identifier), 2);
+    EXPECT_EQ(list->rowForIdentifier(identifier)->text(1), QStringLiteral("0"));
+    EXPECT_EQ(window->currentDetailViewController(), shown);
+    EXPECT_EQ(list->sourceList()->currentItem()->data(0, Qt::UserRole).toString(), QStringLiteral("ingredients*hops"));
+
+    // Renaming in the row stores the new name.
+    QTreeWidgetItem *row = list->rowForIdentifier(identifier);
+    EXPECT_TRUE(row->flags() & Qt::ItemIsEditable);
+    row->setText(0, QStringLiteral("Lagers"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recipes.groupForUUID(made.uuid())["Name"].toString(), QStringLiteral("Lagers"));
+    EXPECT_EQ(list->rowForIdentifier(identifier)->text(0), QStringLiteral("Lagers"));
+
+    // Choosing a group enables its delete button; "Cancel" keeps it, "Delete" removes it and
+    // selects the row above.
+    choose(identifier);
+    EXPECT_TRUE(list->segmentButton(1)->isEnabled());
+    alertAnswer = 0;
+    list->actionClicked(1);
+    EXPECT_NE(list->rowForIdentifier(identifier), nullptr);
+    alertAnswer = 1;
+    list->actionClicked(1);
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(list->rowForIdentifier(identifier), nullptr);
+    EXPECT_EQ(recipes.summariesForAllGroups().size(), 0u);
+    EXPECT_EQ(list->lastSelectedIdentifier(), QStringLiteral("allBatches"));
+    EXPECT_FALSE(list->segmentButton(1)->isEnabled());
+}
+
+TEST_F(SourceListTest, AddingAGroupSelectsIt)
+{
+    list->actionClicked(0);
+    const auto groups = BRWRecipes::sharedInstance().summariesForAllGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    const QString identifier = QStringLiteral("group*") + groups[0].uuid();
+    EXPECT_EQ(list->lastSelectedIdentifier(), identifier);
+    EXPECT_EQ(list->sourceList()->currentItem(), list->rowForIdentifier(identifier));
+    EXPECT_TRUE(list->segmentButton(1)->isEnabled());
+}
