@@ -257,7 +257,7 @@ TEST_F(SourceListTest, RecipeGroupsFollowTheStore)
     EXPECT_TRUE(row->flags() & Qt::ItemIsEditable);
     row->setText(0, QStringLiteral("Lagers"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(recipes.groupForUUID(made.uuid())["Name"].toString(), QStringLiteral("Lagers"));
+    EXPECT_EQ(recipes.groupForUUID(made.uuid())["GroupName"].toString(), QStringLiteral("Lagers"));
     EXPECT_EQ(list->rowForIdentifier(identifier)->text(0), QStringLiteral("Lagers"));
 
     // Choosing a group enables its delete button; "Cancel" keeps it, "Delete" removes it and

@@ -10,7 +10,9 @@
 #include "shell/TableScrolling.h"
 #include "store/BRWCoreDataModel.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSet>
@@ -66,6 +68,7 @@ BRWMasterViewController::BRWMasterViewController(BRWWindowController *windowCont
     m_sourceList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_sourceList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sourceList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_sourceList->installEventFilter(this);
     layout->addWidget(m_sourceList, 1);
 
     auto *bar = new QHBoxLayout;
@@ -395,14 +398,31 @@ void BRWMasterViewController::openOrder(const Notification &notification)
 
 void BRWMasterViewController::lockForSync()
 {
+    // While a sync runs the list is faded and takes no clicks.
+    auto *fade = new QGraphicsOpacityEffect(m_sourceList);
+    fade->setOpacity(0.7);
+    m_sourceList->setGraphicsEffect(fade);
     m_sourceList->setEnabled(false);
     m_lock = true;
 }
 
 void BRWMasterViewController::unlockForSync()
 {
+    m_sourceList->setGraphicsEffect(nullptr);
     m_sourceList->setEnabled(true);
     m_lock = false;
+}
+
+bool BRWMasterViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_sourceList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            removeGroup();
+            return true;
+        }
+    }
+    return BRWViewController::eventFilter(watched, event);
 }
 
 void BRWMasterViewController::setupObserver()

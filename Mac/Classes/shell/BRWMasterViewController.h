@@ -63,6 +63,10 @@ public:
     // Turns the selected row into the page of the detail area (see BRWMasterViewControllerDetail).
     void sourceListSelectionDidChange();
 
+protected:
+    // The delete key on a group row deletes the group (after asking).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void itemExpanded(QTreeWidgetItem *item);
     void itemCollapsed(QTreeWidgetItem *item);
