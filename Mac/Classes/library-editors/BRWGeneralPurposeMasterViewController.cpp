@@ -3,6 +3,7 @@
 
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "library-editors/BRWListSelection.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "library-editors/BRWInsetViewController.h"
@@ -210,21 +211,12 @@ void BRWGeneralPurposeMasterViewController::reloadTable()
 
 QList<int> BRWGeneralPurposeMasterViewController::selectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex &index : m_tableView->selectionModel()->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return BRWListSelection::selectedRows(m_tableView);
 }
 
 void BRWGeneralPurposeMasterViewController::selectRows(const QList<int> &rows)
 {
-    QItemSelection selection;
-    for (int row : rows) {
-        const QModelIndex index = m_tableView->model()->index(row, 0);
-        selection.select(index, index);
-    }
-    m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    BRWListSelection::selectRows(m_tableView, rows);
 }
 
 void BRWGeneralPurposeMasterViewController::selectRow(int row, bool scroll)

@@ -11,6 +11,7 @@
 #include "editor/BRWDatePicker.h"
 #include "library-editors/BRWCostPicker.h"
 #include "library-editors/BRWInventoryMasterViewController.h"
+#include "library-editors/BRWListSelection.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
@@ -135,21 +136,12 @@ void BRWInventoryInsetViewController::turnOffObserver()
 
 QList<int> BRWInventoryInsetViewController::selectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex &index : m_tableView->selectionModel()->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return BRWListSelection::selectedRows(m_tableView);
 }
 
 void BRWInventoryInsetViewController::selectRows(const QList<int> &rows)
 {
-    QItemSelection selection;
-    for (int row : rows) {
-        const QModelIndex index = m_tableView->model()->index(row, 0);
-        selection.select(index, index);
-    }
-    m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    BRWListSelection::selectRows(m_tableView, rows);
 }
 
 Value BRWInventoryInsetViewController::selectedLot() const

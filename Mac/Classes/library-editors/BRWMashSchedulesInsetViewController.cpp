@@ -6,6 +6,7 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSArrayExtensions.h"
 #include "calculations/NSStringExtensions.h"
+#include "library-editors/BRWListSelection.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
@@ -124,23 +125,14 @@ Value BRWMashSchedulesInsetViewController::steps() const
 
 QList<int> BRWMashSchedulesInsetViewController::selectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex &index : m_tableView->selectionModel()->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return BRWListSelection::selectedRows(m_tableView);
 }
 
 void BRWMashSchedulesInsetViewController::selectRows(const QList<int> &rows)
 {
-    QItemSelection selection;
-    for (int row : rows) {
-        const QModelIndex index = m_tableView->model()->index(row, 0);
-        selection.select(index, index);
-    }
     if (!rows.isEmpty())
         m_tableView->setCurrentRow(rows.last(), QItemSelectionModel::NoUpdate);
-    m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    BRWListSelection::selectRows(m_tableView, rows);
 }
 
 int BRWMashSchedulesInsetViewController::lastSelectedRow() const

@@ -13,6 +13,7 @@
 #include "editor/BRWDatePicker.h"
 #include "library-editors/BRWCostPicker.h"
 #include "library-editors/BRWInventoryMasterViewController.h"
+#include "library-editors/BRWListSelection.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
@@ -205,21 +206,12 @@ const std::vector<BRWSummary> &BRWOrdersInsetViewController::optionsOfType(const
 
 QList<int> BRWOrdersInsetViewController::selectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex &index : m_tableView->selectionModel()->selectedIndexes())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return BRWListSelection::selectedRows(m_tableView);
 }
 
 void BRWOrdersInsetViewController::selectRows(const QList<int> &rows)
 {
-    QItemSelection selection;
-    for (int row : rows) {
-        const QModelIndex index = m_tableView->model()->index(row, 0);
-        selection.select(index, index);
-    }
-    m_tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    BRWListSelection::selectRows(m_tableView, rows);
 }
 
 Value BRWOrdersInsetViewController::selectedOrderItem() const
