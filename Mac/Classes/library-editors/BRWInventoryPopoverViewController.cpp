@@ -3,11 +3,8 @@
 
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
-#include "store/BRWFermentables.h"
-#include "store/BRWHops.h"
+#include "library-editors/BRWLibrarySummaries.h"
 #include "store/BRWInventory.h"
-#include "store/BRWOtherIngredients.h"
-#include "store/BRWYeasts.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -17,29 +14,12 @@
 
 #include <algorithm>
 
-namespace {
-
-std::vector<BRWSummary> librarySummaries(const QString &type)
-{
-    if (type == QLatin1String("Fermentable"))
-        return BRWFermentables::sharedInstance().summariesforAllItems();
-    if (type == QLatin1String("Hop"))
-        return BRWHops::sharedInstance().summariesforAllItems();
-    if (type == QLatin1String("Other"))
-        return BRWOtherIngredients::sharedInstance().summariesforAllItems();
-    if (type == QLatin1String("Yeast"))
-        return BRWYeasts::sharedInstance().summariesforAllItemsWithoutNoChosenYeastOption();
-    return {};
-}
-
-} // namespace
-
 BRWInventoryPopoverViewController::BRWInventoryPopoverViewController(const QString &ingredientType,
                                                                      BRWWindowController *windowController,
                                                                      QWidget *parent)
     : BRWViewController(windowController, parent), m_ingredientType(ingredientType)
 {
-    m_possibleIngredients = librarySummaries(ingredientType);
+    m_possibleIngredients = BRWLibrarySummaries::forIngredientType(ingredientType);
     if (!m_possibleIngredients.empty()) {
         const auto stocked = BRWInventory::sharedInstance().summariesforAllItemsOfIngredientType(ingredientType);
         std::erase_if(m_possibleIngredients, [&](const BRWSummary &summary) {

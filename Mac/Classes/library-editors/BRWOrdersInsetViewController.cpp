@@ -13,18 +13,15 @@
 #include "editor/BRWDatePicker.h"
 #include "library-editors/BRWCostPicker.h"
 #include "library-editors/BRWInventoryMasterViewController.h"
+#include "library-editors/BRWLibrarySummaries.h"
 #include "library-editors/BRWListSelection.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 #include "shell/BRWIngredientTVRowView.h"
-#include "store/BRWFermentables.h"
-#include "store/BRWHops.h"
 #include "store/BRWInventory.h"
 #include "store/BRWOrders.h"
-#include "store/BRWOtherIngredients.h"
 #include "store/BRWSuppliers.h"
-#include "store/BRWYeasts.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -68,19 +65,6 @@ QString ingredientName(const Value &orderItem, const Value &ingredient)
 {
     BRWCachingModel *library = BRWInventory::libraryForIngredientType(orderItem["IngredientType"].toString());
     return library ? ingredient[library->nameKeyInRecords()].toString() : QString();
-}
-
-std::vector<BRWSummary> librarySummaries(const QString &type)
-{
-    if (type == QLatin1String("Fermentable"))
-        return BRWFermentables::sharedInstance().summariesforAllItems();
-    if (type == QLatin1String("Hop"))
-        return BRWHops::sharedInstance().summariesforAllItems();
-    if (type == QLatin1String("Other"))
-        return BRWOtherIngredients::sharedInstance().summariesforAllItems();
-    if (type == QLatin1String("Yeast"))
-        return BRWYeasts::sharedInstance().summariesforAllItemsWithoutNoChosenYeastOption();
-    return {};
 }
 
 bool hasUUID(const std::vector<BRWSummary> &list, const QString &uuid)
@@ -286,7 +270,7 @@ void BRWOrdersInsetViewController::recomputeOptions()
     for (int i = 0; i < items.size(); ++i)
         ordered.append(items[i]["IngredientUUID"].toString());
     const auto options = [&](const QString &type) {
-        std::vector<BRWSummary> list = librarySummaries(type);
+        std::vector<BRWSummary> list = BRWLibrarySummaries::forIngredientType(type);
         std::erase_if(list, [&](const BRWSummary &s) { return ordered.contains(s.uuid()); });
         return list;
     };
@@ -301,7 +285,7 @@ std::vector<BRWSummary> BRWOrdersInsetViewController::ingredientChoices(const Va
     const QString type = orderItem["IngredientType"].toString();
     std::vector<BRWSummary> choices = optionsOfType(type);
     const QString own = orderItem["IngredientUUID"].toString();
-    for (const BRWSummary &summary : librarySummaries(type)) {
+    for (const BRWSummary &summary : BRWLibrarySummaries::forIngredientType(type)) {
         if (summary.uuid() == own) {
             choices.push_back(summary);
             std::stable_sort(choices.begin(), choices.end(),
