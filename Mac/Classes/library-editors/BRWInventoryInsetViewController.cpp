@@ -23,7 +23,6 @@
 #include "store/BRWUndoGroup.h"
 #include "store/EasyFetching.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +56,7 @@ QString colon(const char *text)
 
 BRWInventoryInsetViewController::BRWInventoryInsetViewController(BRWWindowController *windowController,
                                                                  QWidget *parent)
-    : BRWInsetViewController(windowController, parent)
+    : BRWPopoverInsetViewController(windowController, parent)
 {
     m_tableView = new QListWidget(this);
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -286,11 +285,11 @@ void BRWInventoryInsetViewController::undoRedo()
         return;
     setItem(modelClass()->itemWithUUID(item()["UUID"].toString()));
     const Value lot = selectedLot();
-    if (m_popover && !lot.isNull()) {
+    if (popover() && !lot.isNull()) {
         // An open popover goes on editing the lot that will be committed.
-        if (auto *cost = qobject_cast<BRWCostPicker *>(m_popover.data()))
+        if (auto *cost = qobject_cast<BRWCostPicker *>(popover()))
             cost->setRepresentedObject(lot);
-        else if (auto *date = qobject_cast<BRWDatePicker *>(m_popover.data()))
+        else if (auto *date = qobject_cast<BRWDatePicker *>(popover()))
             date->setRepresentedObject(lot);
     }
     const QList<int> rows = selectedRows();
@@ -402,45 +401,6 @@ void BRWInventoryInsetViewController::dateButtonClicked(QPushButton *sender)
     picker->setRepresentedObject(lot);
     picker->setDate(lot[picker->keyName()]);
     startPopoverWithViewController(picker, sender);
-}
-
-void BRWInventoryInsetViewController::startPopoverWithViewController(BRWViewController *controller, QWidget *view)
-{
-    removePopover();
-    m_popover = controller;
-    addChildViewController(controller);
-    controller->setParent(this, Qt::Popup); // transient: a click outside closes it
-    controller->installEventFilter(this);
-    controller->move(view->mapToGlobal(QPoint(0, view->height())));
-    controller->show();
-}
-
-bool BRWInventoryInsetViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched && watched == m_popover.data() && event->type() == QEvent::Hide) {
-        BRWViewController *closed = m_popover;
-        m_popover = nullptr;
-        closed->removeEventFilter(this);
-        removeChildViewController(closed);
-        closed->deleteLater();
-    }
-    return BRWInsetViewController::eventFilter(watched, event);
-}
-
-void BRWInventoryInsetViewController::removePopover()
-{
-    if (!m_popover)
-        return;
-    BRWViewController *held = m_popover;
-    m_popover = nullptr;
-    held->removeEventFilter(this);
-    if (auto *cost = qobject_cast<BRWCostPicker *>(held))
-        cost->setDelegate(nullptr);
-    else if (auto *date = qobject_cast<BRWDatePicker *>(held))
-        date->setDelegate(nullptr);
-    removeChildViewController(held);
-    held->hide();
-    held->deleteLater();
 }
 
 void BRWInventoryInsetViewController::valueChangedWithKey(const QString &, BRWViewController *)

@@ -2,9 +2,7 @@
 #pragma once
 
 #include "editor/BRWPopoverViewControllerDelegate.h"
-#include "library-editors/BRWInsetViewController.h"
-
-#include <QPointer>
+#include "library-editors/BRWPopoverInsetViewController.h"
 
 class QFormLayout;
 class QListWidget;
@@ -15,7 +13,7 @@ class QToolButton;
 // inventory editors): the item's stock lots in a table, the selected lot's name, amount, cost and
 // dates below it, and buttons that add and remove lots. The item's total stock is kept equal to
 // the sum of its lots. The cost and date popovers edit the selected lot in place and report here.
-class BRWInventoryInsetViewController : public BRWInsetViewController, public BRWPopoverViewControllerDelegate
+class BRWInventoryInsetViewController : public BRWPopoverInsetViewController, public BRWPopoverViewControllerDelegate
 {
     Q_OBJECT
 public:
@@ -32,14 +30,11 @@ public:
     void segmentedControlClicked(int segment);
     void costButtonClicked();
     void dateButtonClicked(QPushButton *sender);
-    void startPopoverWithViewController(BRWViewController *controller, QWidget *view);
-    void removePopover();
     void valueChangedWithKey(const QString &key, BRWViewController *controller) override;
     void tableViewSelectionDidChange();
 
     QListWidget *tableView() const { return m_tableView; }
     QToolButton *segmentButton(int segment) const;
-    BRWViewController *popover() const { return m_popover; }
     // The lot at the selected row (shared with the item), or null.
     Value selectedLot() const;
     QList<int> selectedRows() const;
@@ -55,7 +50,6 @@ public:
 protected:
     QFormLayout *lotForm() const { return m_lotForm; }
     QString ingredientType() const;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void reloadSelectedCells();
 
 private:
@@ -70,5 +64,4 @@ private:
     QToolButton *m_addButton = nullptr;
     QToolButton *m_removeButton = nullptr;
     QFormLayout *m_lotForm = nullptr;
-    QPointer<BRWViewController> m_popover;
 };

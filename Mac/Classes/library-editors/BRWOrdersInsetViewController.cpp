@@ -24,7 +24,6 @@
 #include "store/BRWSuppliers.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,7 +86,7 @@ QString orderAmountText(const Value &orderItem)
 } // namespace
 
 BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *windowController, QWidget *parent)
-    : BRWInsetViewController(windowController, parent)
+    : BRWPopoverInsetViewController(windowController, parent)
 {
     setTextViewKey(QStringLiteral("Notes"));
     setTextViewLabel(L("Notes"));
@@ -299,7 +298,7 @@ std::vector<BRWSummary> BRWOrdersInsetViewController::ingredientChoices(const Va
 void BRWOrdersInsetViewController::setContentsVisible(bool visible)
 {
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child != m_popover.data())
+        if (child != popover())
             child->setVisible(visible);
 }
 
@@ -489,9 +488,9 @@ void BRWOrdersInsetViewController::undoRedo()
             const QSignalBlocker blocker(m_tableView);
             selectRows({int(row)});
         }
-        if (auto *cost = qobject_cast<BRWCostPicker *>(m_popover.data()))
+        if (auto *cost = qobject_cast<BRWCostPicker *>(popover()))
             cost->setRepresentedObject(item()[kOrderItems][int(row)]);
-        else if (auto *date = qobject_cast<BRWDatePicker *>(m_popover.data()))
+        else if (auto *date = qobject_cast<BRWDatePicker *>(popover()))
             date->setRepresentedObject(item());
     }
     updateUI();
@@ -589,45 +588,6 @@ void BRWOrdersInsetViewController::markDelivered()
         sortOrderItems();
     reloadTable();
     updateUI();
-}
-
-void BRWOrdersInsetViewController::startPopoverWithViewController(BRWViewController *controller, QWidget *view)
-{
-    removePopover();
-    m_popover = controller;
-    addChildViewController(controller);
-    controller->setParent(this, Qt::Popup); // transient: a click outside closes it
-    controller->installEventFilter(this);
-    controller->move(view->mapToGlobal(QPoint(0, view->height())));
-    controller->show();
-}
-
-bool BRWOrdersInsetViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched && watched == m_popover.data() && event->type() == QEvent::Hide) {
-        BRWViewController *closed = m_popover;
-        m_popover = nullptr;
-        closed->removeEventFilter(this);
-        removeChildViewController(closed);
-        closed->deleteLater();
-    }
-    return BRWInsetViewController::eventFilter(watched, event);
-}
-
-void BRWOrdersInsetViewController::removePopover()
-{
-    if (!m_popover)
-        return;
-    BRWViewController *held = m_popover;
-    m_popover = nullptr;
-    held->removeEventFilter(this);
-    if (auto *cost = qobject_cast<BRWCostPicker *>(held))
-        cost->setDelegate(nullptr);
-    else if (auto *date = qobject_cast<BRWDatePicker *>(held))
-        date->setDelegate(nullptr);
-    removeChildViewController(held);
-    held->hide();
-    held->deleteLater();
 }
 
 void BRWOrdersInsetViewController::valueChangedWithKey(const QString &, BRWViewController *)

@@ -2,10 +2,8 @@
 #pragma once
 
 #include "editor/BRWPopoverViewControllerDelegate.h"
-#include "library-editors/BRWInsetViewController.h"
+#include "library-editors/BRWPopoverInsetViewController.h"
 #include "store/BRWSummary.h"
-
-#include <QPointer>
 
 class QLabel;
 class QListWidget;
@@ -17,7 +15,7 @@ class QToolButton;
 // ingredient each, at most once per order) with amount, unit cost and, for fermentables and hops,
 // the analysis of the purchase; adding and removing items; and marking the order delivered, which
 // can take its items into the inventory as new stock lots.
-class BRWOrdersInsetViewController : public BRWInsetViewController, public BRWPopoverViewControllerDelegate
+class BRWOrdersInsetViewController : public BRWPopoverInsetViewController, public BRWPopoverViewControllerDelegate
 {
     Q_OBJECT
 public:
@@ -34,15 +32,12 @@ public:
     void costButtonClicked();
     void orderedDateButtonClicked();
     void markDelivered();
-    void startPopoverWithViewController(BRWViewController *controller, QWidget *view);
-    void removePopover();
     void valueChangedWithKey(const QString &key, BRWViewController *controller) override;
     void tableViewSelectionDidChange();
 
     QListWidget *tableView() const { return m_tableView; }
     QToolButton *segmentButton(int segment) const;
     QMenu *addMenu() const { return m_addMenu; }
-    BRWViewController *popover() const { return m_popover; }
     QList<int> selectedRows() const;
     void selectRows(const QList<int> &rows);
     Value selectedOrderItem() const;
@@ -63,9 +58,6 @@ public:
     QLineEdit *colorTextField = nullptr;
     QComboBox *hopFormPopUp = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void reloadTable();
     void reloadSelectedCells();
@@ -79,7 +71,6 @@ private:
     QToolButton *m_removeButton = nullptr;
     QMenu *m_addMenu = nullptr;
     QWidget *m_contents = nullptr;
-    QPointer<BRWViewController> m_popover;
     std::vector<BRWSummary> m_suppliers;
     std::vector<BRWSummary> m_fermentablesOptions;
     std::vector<BRWSummary> m_hopOptions;
