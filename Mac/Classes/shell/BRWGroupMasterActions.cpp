@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recipe browser's actions on the listed items. Every change goes through the recipe library,
+// whose save reloads the browser before the call returns, so the new row can be selected at once.
+#include "calculations/LocalizedString.h"
+#include "formats/BRWFileImportExportManager.h"
+#include "platform/AlertService.h"
+#include "recipes/BRWRecipes.h"
+#include "rendering/BRWHTML.h"
+#include "shell/BRWGroupMasterViewController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QTreeWidget>
+
+namespace
+{
+
+int g_beeps = 0;
+
+// The export menu's tags and the file types they choose; HTML and PDF take batches as well.
+struct ExportChoice {
+    qint32 fileType;
+    bool batches;
+};
+constexpr ExportChoice exportChoices[] = {{BRWExportFileTypeZM2, false}, {BRWExportFileTypeREC, false},
+    {BRWExportFileTypeBeerXML, false}, {BRWExportFileTypeHTML, true}, {BRWExportFileTypePDF, true}};
+
+} // namespace
+
+int BRWGroupMasterViewController::beepCount()
+{
+    return g_beeps;
+}
+
+void BRWGroupMasterViewController::beep()
+{
+    ++g_beeps;
+    QApplication::beep();
+}
+
+void BRWGroupMasterViewController::addRecipe()
+{
+    const Value recipe = BRWRecipes::sharedInstance().createRecipeAndAddToGroupWithUUID(m_groupUUID);
+    if (m_displayItems.size() == 1)
+        outlineViewSelectionDidChangeInternal();
+    else
+        selectItemWithUUID(recipe["UUID"].toString());
+}
+
+void BRWGroupMasterViewController::addBatch()
+{
+    const QList<QTreeWidgetItem *> selected = m_outlineView->selectedItems();
+    if (selected.size() != 1 || m_groupUUID == AllBatchesGroupUUID) {
+        beep();
+        return;
+    }
+    QTreeWidgetItem *row = selected.first();
+    while (isBatchRow(row) && row->parent())
+        row = row->parent();
+    const Value batch = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(uuidOfRow(row));
+    selectItemWithUUID(batch["UUID"].toString());
+}
+
+void BRWGroupMasterViewController::duplicateItem()
+{
+    const QList<QTreeWidgetItem *> selected = m_outlineView->selectedItems();
+    if (selected.size() != 1) {
+        beep();
+        return;
+    }
+    const QString group = m_groupUUID == AllBatchesGroupUUID ? QString() : m_groupUUID;
+    const Value copy = BRWRecipes::sharedInstance().duplicateItemWithUUID(uuidOfRow(selected.first()), group);
+    selectItemWithUUID(copy["UUID"].toString());
+}
+
+void BRWGroupMasterViewController::promoteBatch()
+{
+    const QList<QTreeWidgetItem *> selected = m_outlineView->selectedItems();
+    const bool batch = selected.size() == 1 && (isBatchRow(selected.first()) || m_groupUUID == AllBatchesGroupUUID);
+    if (!batch) {
+        beep();
+        return;
+    }
+    const QString group = m_groupUUID == AllBatchesGroupUUID ? QString() : m_groupUUID;
+    const Value recipe = BRWRecipes::sharedInstance().promoteBatchWithUUID(uuidOfRow(selected.first()), group);
+    selectItemWithUUID(recipe["UUID"].toString());
+}
+
+void BRWGroupMasterViewController::deleteItems()
+{
+    deleteRows(selectedRowsInOrder());
+}
+
+void BRWGroupMasterViewController::deleteRows(const QList<QTreeWidgetItem *> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int answer = AlertService::show(Localized_String(QStringLiteral("Delete Items")),
+        Localized_String(QStringLiteral("Are you sure you want to delete the selected items?")),
+        {Localized_String(QStringLiteral("Cancel")), Localized_String(QStringLiteral("Delete"))});
+    if (answer != 1)
+        return;
+    QStringList uuids;
+    for (QTreeWidgetItem *row : rows)
+        if (!uuids.contains(uuidOfRow(row)))
+            uuids.append(uuidOfRow(row));
+    // The rows of the all-batches set are batches of every recipe: they are deleted as from the
+    // whole library.
+    const QString group = m_groupUUID == AllBatchesGroupUUID ? QString() : m_groupUUID;
+    BRWRecipes::sharedInstance().removeItems(uuids, group);
+    outlineViewSelectionDidChangeInternal();
+}
+
+void BRWGroupMasterViewController::exportItems(int tag)
+{
+    if (tag < 0 || tag >= int(std::size(exportChoices)))
+        return;
+    const ExportChoice choice = exportChoices[tag];
+    const QList<QTreeWidgetItem *> rows = selectedRowsInOrder();
+    if (rows.isEmpty())
+        return;
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    Value items = Value::array();
+    bool skipped = false;
+    for (QTreeWidgetItem *row : rows) {
+        const bool batch = isBatchRow(row) || m_groupUUID == AllBatchesGroupUUID;
+        if (batch && !choice.batches) {
+            skipped = true;
+            continue;
+        }
+        const Value item = batch ? recipes.batchWithUUID(uuidOfRow(row)) : recipes.recipeForUUID(uuidOfRow(row));
+        if (item.isDictionary())
+            items.append(item);
+    }
+    if (skipped) {
+        const QString ok = Localized_String(QStringLiteral("OK"));
+        if (items.isEmpty()) {
+            AlertService::show(Localized_String(QStringLiteral("Nothing to Export")),
+                Localized_String(QStringLiteral("None of the selected items can be exported to your chosen format. "
+                                                "Only recipes may be exported to that format.")),
+                {ok});
+            return;
+        }
+        AlertService::show(Localized_String(QStringLiteral("Ignored Some Items")),
+            Localized_String(QStringLiteral("Some of the selected items cannot be exported to your chosen format. "
+                                            "Only recipes may be exported to that format.")),
+            {ok});
+    }
+    const QString folder = m_folderChooser
+        ? m_folderChooser()
+        : QFileDialog::getExistingDirectory(this, Localized_String(QStringLiteral("Select Folder for Exported Items")));
+    if (folder.isEmpty())
+        return;
+    BRWFileImportExportManager::sharedInstance().exportItems(items, folder, choice.fileType);
+}
+
+void BRWGroupMasterViewController::copyItemsToClipboard()
+{
+    const QList<QTreeWidgetItem *> rows = selectedRowsInOrder();
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    QString text;
+    for (int i = 0; i < rows.size(); ++i) {
+        const bool batch = isBatchRow(rows[i]) || m_groupUUID == AllBatchesGroupUUID;
+        const Value recipe = batch ? recipes.batchWithUUID(uuidOfRow(rows[i]))["ModifiedRecipe"]
+                                   : recipes.recipeForUUID(uuidOfRow(rows[i]));
+        if (!recipe.isDictionary())
+            continue;
+        text += BRWHTML::renderRecipeToStringForClipboard(recipe);
+        if (i != rows.size() - 1)
+            text += QStringLiteral("***********************************\n\n");
+    }
+    QApplication::clipboard()->setText(text);
+}

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/BRWRecipeBatchViewController.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "shell/BRWInstructionsDetailViewController.h"
+#include "shell/BRWItemViewerDetailViewController.h"
+#include "shell/BRWNoRecipeViewController.h"
+#include "shell/BRWNotificationNames.h"
+#include "shell/BRWPageRoles.h"
+#include "shell/ShellStrings.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+using namespace BRWNotificationNames;
+
+namespace
+{
+
+QString itemUUIDOf(BRWViewController *page)
+{
+    if (auto *item = dynamic_cast<BRWItemPage *>(page))
+        return item->uuid();
+    return QString();
+}
+
+} // namespace
+
+BRWRecipeBatchViewController::BRWRecipeBatchViewController(BRWWindowController *windowController, QWidget *parent)
+    : BRWDetailContainerViewController(windowController, parent)
+{
+    // The bar above the page: the three mode segments and, at the right, the inspector toggle.
+    auto *bar = new QWidget(this);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(6, 4, 6, 4);
+    m_modeControl = new QWidget(bar);
+    auto *modeLayout = new QHBoxLayout(m_modeControl);
+    modeLayout->setContentsMargins(0, 0, 0, 0);
+    modeLayout->setSpacing(0);
+    m_modeGroup = new QButtonGroup(this);
+    m_modeGroup->setExclusive(true);
+    const QStringList titles {ShellStrings::text(QStringLiteral("Viewer")), ShellStrings::text(QStringLiteral("Editor")),
+        ShellStrings::text(QStringLiteral("Instructions"))};
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *segment = new QToolButton(m_modeControl);
+        segment->setText(titles[i]);
+        segment->setCheckable(true);
+        m_modeGroup->addButton(segment, i);
+        modeLayout->addWidget(segment);
+    }
+    // The editor page is not part of this build yet; its segment stays off.
+    modeSegment(EditorMode)->setEnabled(false);
+    connect(m_modeGroup, &QButtonGroup::idClicked, this, [this](int) { modeChanged(); });
+    barLayout->addStretch(1);
+    barLayout->addWidget(m_modeControl);
+    barLayout->addStretch(1);
+    m_inspectorButton = new QToolButton(bar);
+    m_inspectorButton->setText(ShellStrings::text(QStringLiteral("Inspector")));
+    m_inspectorButton->setCheckable(true);
+    connect(m_inspectorButton, &QToolButton::clicked, this, [this] { toggleInspector(); });
+    barLayout->addWidget(m_inspectorButton);
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->insertWidget(0, bar);
+
+    NotificationCenter::defaultCenter().addObserver(this, BRWRecipeOrBatchSelectedNotification, nullptr,
+        [this](const Notification &note) { viewItem(note.userInfo); });
+
+    // What waking from the layout does: the stored mode's segment and page, the inspector state.
+    UserDefaults &defaults = UserDefaults::standard();
+    selectSegment(int(defaults.integer(BRWDefaultsCatalogue::RecipeViewerMode)));
+    if (defaults.object(BRWDefaultsCatalogue::ShowRecipeInspector).isNull())
+        defaults.set(BRWDefaultsCatalogue::ShowRecipeInspector, Value(false));
+    m_inspectorButton->setChecked(defaults.boolValue(BRWDefaultsCatalogue::ShowRecipeInspector));
+    loadContentViewForMode();
+}
+
+BRWRecipeBatchViewController::~BRWRecipeBatchViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+}
+
+QToolButton *BRWRecipeBatchViewController::modeSegment(int index) const
+{
+    return qobject_cast<QToolButton *>(m_modeGroup->button(index));
+}
+
+int BRWRecipeBatchViewController::selectedMode() const
+{
+    return m_modeGroup->checkedId();
+}
+
+void BRWRecipeBatchViewController::selectSegment(int mode)
+{
+    if (QAbstractButton *segment = m_modeGroup->button(mode)) {
+        segment->setChecked(true);
+        return;
+    }
+    // A mode outside the three selects no segment.
+    m_modeGroup->setExclusive(false);
+    for (QAbstractButton *segment : m_modeGroup->buttons())
+        segment->setChecked(false);
+    m_modeGroup->setExclusive(true);
+}
+
+void BRWRecipeBatchViewController::loadContentViewForMode()
+{
+    const long long mode = UserDefaults::standard().integer(BRWDefaultsCatalogue::RecipeViewerMode);
+    BRWViewController *page = nullptr;
+    switch (mode) {
+    case ViewerMode:
+    case EditorMode: // until the editor page joins, its mode shows the viewer
+        page = new BRWItemViewerDetailViewController(windowController());
+        break;
+    case InstructionsMode:
+        page = new BRWInstructionsDetailViewController(windowController());
+        break;
+    default:
+        break;
+    }
+    setContentViewController(page);
+    m_inspectorButton->setVisible(mode == EditorMode);
+}
+
+void BRWRecipeBatchViewController::modeChanged()
+{
+    stopAllEdits();
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.set(BRWDefaultsCatalogue::RecipeViewerMode, Value(qint64(selectedMode())));
+    defaults.synchronize();
+    const QString uuid = itemUUIDOf(contentViewController());
+    loadContentViewForMode();
+    if (auto *item = dynamic_cast<BRWItemPage *>(contentViewController()))
+        item->setUuid(uuid);
+}
+
+void BRWRecipeBatchViewController::chooseMode(int mode)
+{
+    QAbstractButton *segment = m_modeGroup->button(mode);
+    if (!segment || !segment->isEnabled())
+        return;
+    segment->setChecked(true);
+    modeChanged();
+}
+
+void BRWRecipeBatchViewController::toggleInspector()
+{
+    UserDefaults::standard().set(BRWDefaultsCatalogue::ShowRecipeInspector, Value(m_inspectorButton->isChecked()));
+    NotificationCenter::defaultCenter().post(BRWRecipeInspectorStateChangedNotification, this);
+}
+
+void BRWRecipeBatchViewController::viewItem(const Value &userInfo)
+{
+    const Value uuidValue = userInfo["UUID"];
+    if (uuidValue.isNull() || uuidValue.toString().isEmpty()) {
+        if (!m_showingNoRecipesScreen) {
+            setContentViewController(new BRWNoRecipeViewController(windowController()));
+            m_inspectorButton->setVisible(false);
+            m_modeControl->setVisible(false);
+            m_showingNoRecipesScreen = true;
+        }
+        return;
+    }
+    m_modeControl->setVisible(true);
+    const bool isBatch = userInfo["isBatch"].boolValue();
+    if (!isBatch) {
+        if (selectedMode() == InstructionsMode) {
+            selectSegment(ViewerMode);
+            UserDefaults &defaults = UserDefaults::standard();
+            defaults.set(BRWDefaultsCatalogue::RecipeViewerMode, Value(qint64(ViewerMode)));
+            defaults.synchronize();
+            loadContentViewForMode();
+            m_showingNoRecipesScreen = false;
+        }
+        modeSegment(InstructionsMode)->setEnabled(false);
+    } else {
+        modeSegment(InstructionsMode)->setEnabled(true);
+    }
+    if (m_showingNoRecipesScreen) {
+        loadContentViewForMode();
+        m_showingNoRecipesScreen = false;
+    }
+    const QString uuid = uuidValue.toString();
+    auto *item = dynamic_cast<BRWItemPage *>(contentViewController());
+    if (item && item->uuid() != uuid)
+        item->setUuid(uuid);
+}
+
+void BRWRecipeBatchViewController::removeObservations()
+{
+    NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+    BRWDetailContainerViewController::removeObservations();
+}

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recipe browser against the real store: the rows of a group, all recipes and all batches,
+// the posted selection, the search over the recipes' texts and the confirmed delete.
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWRecipes.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "shell/BRWGroupMasterViewController.h"
+#include "shell/BRWSegmentedCell.h"
+#include "shell/BRWNotificationNames.h"
+#include "store/BRWCoreDataModel.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+using namespace BRWNotificationNames;
+
+namespace
+{
+
+struct Posted {
+    QString uuid; // "<null>" for the null selection
+    bool isBatch = false;
+};
+
+class RecipeBrowser : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserDefaults::standard().resetForTesting();
+        BRWDefaultsCatalogue::registerApplicationDefaults();
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+        BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
+        groupUUID = recipes().createGroup().uuid();
+        ASSERT_FALSE(groupUUID.isEmpty());
+        // Three recipes, two of them in the group; the pale ale has two batches.
+        pale = makeRecipe(QStringLiteral("Harvest Pale"), QStringLiteral("Dry hopped with Cascade"), true);
+        stout = makeRecipe(QStringLiteral("Harvest Stout"), QStringLiteral("Roasty"), true);
+        lager = makeRecipe(QStringLiteral("Winter Lager"), QStringLiteral("Cascade at flameout"), false);
+        firstBatch = recipes().addBatchToRecipeWithUUID(pale)["UUID"].toString();
+        secondBatch = recipes().addBatchToRecipeWithUUID(pale)["UUID"].toString();
+        NotificationCenter::defaultCenter().addObserver(
+            this, BRWRecipeOrBatchSelectedNotification, nullptr, [this](const Notification &note) {
+                const Value uuid = note.userInfo["UUID"];
+                posts.push_back({uuid.isNull() ? QStringLiteral("<null>") : uuid.toString(),
+                    note.userInfo["isBatch"].boolValue()});
+            });
+    }
+    void TearDown() override
+    {
+        NotificationCenter::defaultCenter().removeObserver(this);
+        AlertService::installPresenter({});
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+    }
+
+    static BRWRecipes &recipes() { return BRWRecipes::sharedInstance(); }
+    QString makeRecipe(const QString &title, const QString &notes, bool inGroup)
+    {
+        const QString uuid = recipes().createRecipeAndAddToGroupWithUUID(inGroup ? groupUUID : QString())["UUID"].toString();
+        Value recipe = recipes().recipeForUUID(uuid);
+        recipe.set(QStringLiteral("RecipeTitle"), Value(title));
+        recipe.set(QStringLiteral("Notes"), Value(notes));
+        recipes().updateRecipe(recipe);
+        return uuid;
+    }
+    static QStringList topLevelUUIDs(const BRWGroupMasterViewController &browser)
+    {
+        QStringList uuids;
+        for (const auto &row : browser.displayItems())
+            uuids.append(row.uuid);
+        return uuids;
+    }
+    // The rows of this test's own recipes (the store file keeps earlier tests' recipes).
+    QStringList ownUUIDs(const BRWGroupMasterViewController &browser) const
+    {
+        QStringList uuids;
+        for (const QString &uuid : topLevelUUIDs(browser))
+            if (uuid == pale || uuid == stout || uuid == lager)
+                uuids.append(uuid);
+        return uuids;
+    }
+    // Waits for the deferred first selection.
+    bool firstPost() { return TestSupport::waitFor([this] { return !posts.empty(); }); }
+
+    QString groupUUID, pale, stout, lager, firstBatch, secondBatch;
+    std::vector<Posted> posts;
+};
+
+TEST_F(RecipeBrowser, AGroupListsItsRecipesWithTheirBatchesAndPostsTheSelection)
+{
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(groupUUID);
+    EXPECT_EQ(topLevelUUIDs(browser), QStringList({pale, stout}));
+    QTreeWidgetItem *paleRow = browser.outlineView()->topLevelItem(0);
+    ASSERT_EQ(paleRow->childCount(), 2);
+    EXPECT_EQ(paleRow->child(0)->text(0).left(3), QStringLiteral("   "));
+    EXPECT_EQ(BRWGroupMasterViewController::uuidOfRow(paleRow->child(0)), firstBatch);
+
+    // The first row is posted once the event loop has turned.
+    EXPECT_TRUE(posts.empty());
+    ASSERT_TRUE(firstPost());
+    EXPECT_EQ(posts.back().uuid, pale);
+    EXPECT_FALSE(posts.back().isBatch);
+
+    paleRow->setExpanded(true);
+    browser.outlineView()->clearSelection();
+    paleRow->child(1)->setSelected(true);
+    EXPECT_EQ(posts.back().uuid, secondBatch);
+    EXPECT_TRUE(posts.back().isBatch);
+
+    // Several rows selected post nothing more.
+    const size_t count = posts.size();
+    browser.outlineView()->topLevelItem(1)->setSelected(true);
+    EXPECT_EQ(posts.size(), count);
+    browser.removeObservations();
+}
+
+TEST_F(RecipeBrowser, AllRecipesAndAllBatchesSets)
+{
+    BRWGroupMasterViewController all(nullptr);
+    all.setGroupUUID(QString());
+    EXPECT_EQ(ownUUIDs(all), QStringList({pale, stout, lager}));
+
+    BRWGroupMasterViewController batches(nullptr);
+    batches.setGroupUUID(BRWGroupMasterViewController::AllBatchesGroupUUID);
+    EXPECT_TRUE(topLevelUUIDs(batches).contains(firstBatch));
+    EXPECT_TRUE(topLevelUUIDs(batches).contains(secondBatch));
+    EXPECT_FALSE(topLevelUUIDs(batches).contains(pale));
+    for (const auto &row : batches.displayItems())
+        EXPECT_TRUE(row.batches.empty());
+    EXPECT_FALSE(batches.segmentedControl()->isEnabled());
+    ASSERT_TRUE(firstPost());
+    // Rows of the all-batches set are always posted as batches.
+    const auto batchPost = std::find_if(posts.begin(), posts.end(), [](const Posted &p) { return p.isBatch; });
+    ASSERT_NE(batchPost, posts.end());
+    EXPECT_TRUE(batchPost->uuid == firstBatch || batchPost->uuid == secondBatch);
+    all.removeObservations();
+    batches.removeObservations();
+}
+
+TEST_F(RecipeBrowser, SearchNeedsEveryWordSomewhereInTheRecipe)
+{
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(QString());
+    ASSERT_TRUE(firstPost());
+    const struct {
+        const char *term;
+        QStringList expected;
+    } cases[] = {
+        {"harvest cascade", {pale}},
+        {"CASCADE", {pale, lager}},
+        {"harvest", {pale, stout}},
+        {"   ", {pale, stout, lager}},
+        {"harvest porter", {}},
+        {"zzqx", {}},
+    };
+    for (const auto &c : cases) {
+        browser.searchField()->setText(QString::fromLatin1(c.term));
+        EXPECT_EQ(ownUUIDs(browser), c.expected) << c.term;
+    }
+    // A search that leaves nothing posts the null selection.
+    EXPECT_EQ(posts.back().uuid, QStringLiteral("<null>"));
+    EXPECT_FALSE(BRWGroupMasterViewController::recipeContainsString(Value(), QStringLiteral("ANY")));
+    browser.removeObservations();
+}
+
+TEST_F(RecipeBrowser, DeleteAsksFirstAndSelectsTheRowThatTookThePlace)
+{
+    // In a group a delete takes the recipes out of the group; they stay in the library.
+    recipes().addRecipeWithUUID(lager, groupUUID);
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(groupUUID);
+    ASSERT_TRUE(firstPost());
+    browser.outlineView()->clearSelection();
+    browser.outlineView()->topLevelItem(1)->setSelected(true);
+    ASSERT_EQ(posts.back().uuid, stout);
+
+    // Without an answer the alert takes its first button, "Cancel".
+    AlertService::clearRecorded();
+    browser.deleteItems();
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Delete Items"));
+    EXPECT_EQ(topLevelUUIDs(browser), QStringList({pale, stout, lager}));
+
+    AlertService::installPresenter([](const AlertService::Alert &) { return 1; });
+    browser.deleteItems();
+    EXPECT_EQ(topLevelUUIDs(browser), QStringList({pale, lager}));
+    EXPECT_EQ(posts.back().uuid, lager);
+    // Past the end: the last row.
+    browser.deleteItems();
+    EXPECT_EQ(topLevelUUIDs(browser), QStringList({pale}));
+    EXPECT_EQ(posts.back().uuid, pale);
+    browser.deleteItems();
+    EXPECT_TRUE(browser.displayItems().empty());
+    EXPECT_EQ(posts.back().uuid, QStringLiteral("<null>"));
+    EXPECT_TRUE(recipes().recipeForUUID(stout).isDictionary());
+    browser.removeObservations();
+}
+
+TEST_F(RecipeBrowser, NewRecipeAndBatchAreSelectedAndRefusalsBeep)
+{
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(groupUUID);
+    ASSERT_TRUE(firstPost());
+    browser.addRecipe();
+    ASSERT_EQ(browser.displayItems().size(), 3u);
+    const QString added = posts.back().uuid;
+    EXPECT_NE(added, pale);
+    EXPECT_TRUE(topLevelUUIDs(browser).contains(added));
+
+    browser.addBatch();
+    EXPECT_TRUE(posts.back().isBatch);
+    EXPECT_EQ(recipes().parentRecipeUUIDForBatchWithUUID(posts.back().uuid), added);
+
+    const int beeps = BRWGroupMasterViewController::beepCount();
+    browser.outlineView()->clearSelection();
+    browser.duplicateItem();
+    browser.promoteBatch();
+    EXPECT_EQ(BRWGroupMasterViewController::beepCount(), beeps + 2);
+    browser.removeObservations();
+}
+
+} // namespace
