@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -21,6 +23,16 @@ using namespace BRWNotificationNames;
 
 namespace
 {
+
+// The pages finish what they deferred (a batch's availability check, deletions) against this
+// test's store, not the next test's.
+void drainEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 struct Posted {
     QString uuid; // "<null>" for the null selection
@@ -55,6 +67,7 @@ protected:
     {
         NotificationCenter::defaultCenter().removeObserver(this);
         AlertService::installPresenter({});
+        drainEvents();
         BRWCoreDataModel::sharedInstance().resetForTesting();
     }
 

@@ -13,12 +13,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QToolButton>
 
 using namespace BRWNotificationNames;
 
 namespace
 {
+
+// The pages finish what they deferred (a batch's availability check, deletions) against this
+// test's store, not the next test's.
+void drainEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 class RecipeContainer : public ::testing::Test
 {
@@ -35,7 +47,11 @@ protected:
         ASSERT_FALSE(recipeUUID.isEmpty());
         ASSERT_FALSE(batchUUID.isEmpty());
     }
-    void TearDown() override { BRWCoreDataModel::sharedInstance().resetForTesting(); }
+    void TearDown() override
+    {
+        drainEvents();
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+    }
 
     static void select(const Value &uuid, bool isBatch)
     {
