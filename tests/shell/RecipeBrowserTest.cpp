@@ -238,4 +238,43 @@ TEST_F(RecipeBrowser, NewRecipeAndBatchAreSelectedAndRefusalsBeep)
     browser.removeObservations();
 }
 
+TEST_F(RecipeBrowser, ExportLeavesOutBatchesWhereOnlyRecipesGo)
+{
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(groupUUID);
+    ASSERT_TRUE(firstPost());
+    int asked = 0;
+    browser.setFolderChooser([&asked] {
+        ++asked;
+        return QString(); // cancelled: nothing is queued
+    });
+    QTreeWidgetItem *paleRow = browser.outlineView()->topLevelItem(0);
+    paleRow->setExpanded(true);
+
+    // A batch alone cannot go to BeerXML (tag 2): nothing to export, no folder asked.
+    browser.outlineView()->clearSelection();
+    paleRow->child(0)->setSelected(true);
+    AlertService::clearRecorded();
+    browser.exportItems(2);
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Nothing to Export"));
+    EXPECT_EQ(asked, 0);
+
+    // With a recipe as well the batch is left out and the folder is asked for.
+    paleRow->setSelected(true);
+    AlertService::clearRecorded();
+    browser.exportItems(2);
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Ignored Some Items"));
+    EXPECT_EQ(asked, 1);
+
+    // HTML (tag 3) takes batches; an unknown tag exports nothing.
+    AlertService::clearRecorded();
+    browser.exportItems(3);
+    browser.exportItems(9);
+    EXPECT_TRUE(AlertService::recorded().isEmpty());
+    EXPECT_EQ(asked, 2);
+    browser.removeObservations();
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -49,6 +50,11 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     m_outlineView->setIndentation(10);
     connect(m_outlineView, &QTreeWidget::itemSelectionChanged, this, &BRWGroupMasterViewController::selectionChanged);
     layout->addWidget(m_outlineView, 1);
+    // The delete keys on the list delete the selected rows, after the same confirmation.
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}) {
+        auto *shortcut = new QShortcut(key, m_outlineView, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { deleteItems(); });
+    }
 
     // Segment 0 opens the actions menu, segment 1 removes the selected rows.
     m_actionsMenu = new QMenu(this);
