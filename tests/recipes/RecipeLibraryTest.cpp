@@ -284,6 +284,27 @@ TEST_F(RecipeGroups, RemovingItemsFromTheLibraryOrFromAGroup)
     EXPECT_TRUE(recipes.groupForUUID(group.uuid())["KeysOfContents"].isEmpty());
 }
 
+// The newest recipes removed after the store is opened again (their batches go with them) leave
+// their identities behind; recipes and batches made afterwards get their own.
+TEST_F(RecipeGroups, CreatingAfterRemovingTheNewestRecipesOfAReopenedStore)
+{
+    storedRecipe("Ale");
+    const Value stout = storedRecipe("Stout");
+    const Value porter = storedRecipe("Porter");
+    recipes.addBatchToRecipeWithUUID(stout["UUID"].toString());
+    recipes.addBatchToRecipeWithUUID(porter["UUID"].toString());
+    BRWCoreDataModel::sharedInstance().resetForTesting();
+    ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
+
+    recipes.removeItems({ stout["UUID"].toString(), porter["UUID"].toString() }, "");
+    const Value mild = storedRecipe("Mild");
+    const Value batch = recipes.addBatchToRecipeWithUUID(mild["UUID"].toString());
+    EXPECT_EQ(names(recipes.summariesForAllRecipes()), QStringList({ "Ale", "Mild" }));
+    EXPECT_FALSE(recipes.recipeForUUID(mild["UUID"].toString()).isNull());
+    EXPECT_EQ(recipes.parentRecipeUUIDForBatchWithUUID(batch["UUID"].toString()), mild["UUID"].toString());
+    EXPECT_EQ(recipes.allBatchSummariesNewestFirst().size(), 1u);
+}
+
 TEST_F(RecipeGroups, RestoringAGroupRecord)
 {
     const Value ale = storedRecipe("Ale");

@@ -329,4 +329,59 @@ TEST_F(StoreContextTest, RefusesFilesItMustNotChange)
     }
 }
 
+// A context that opens a file and deletes its newest rows keeps the deleted objects (undo may bring
+// them back), so a later insert must not take their identities, whether or not the deletes were
+// saved in between; undo and redo bring back the old rows and the new under their own identities.
+TEST_F(StoreContextTest, InsertsAfterDeletingTheNewestRowsTakeFreshIdentities)
+{
+    for (const bool saveDeletes : {true, false}) {
+        SCOPED_TRACE(saveDeletes ? "deletes saved" : "deletes unsaved");
+        QFile::remove(path());
+        {
+            auto context = open();
+            for (const QString name : {"1", "2", "3"}) {
+                StoreObject *child = context->insertObject(QStringLiteral("Child"));
+                child->setValue(QStringLiteral("name"), name);
+                child->setRelatedObject(QStringLiteral("parent"), insertParent(*context, name, name));
+            }
+            ASSERT_TRUE(context->save());
+        }
+        auto context = open();
+        UndoManager *undo = context->undoManager();
+        const auto parents = context->fetch(QStringLiteral("Parent"));
+        ASSERT_EQ(parents->size(), 3u);
+        undo->beginUndoGrouping();
+        context->deleteObject((*parents)[1]);
+        context->deleteObject((*parents)[2]);
+        undo->endUndoGrouping();
+        if (saveDeletes)
+            ASSERT_TRUE(context->save());
+
+        undo->beginUndoGrouping();
+        StoreObject *parent = insertParent(*context, "4", "4");
+        StoreObject *child = context->insertObject(QStringLiteral("Child"));
+        child->setValue(QStringLiteral("name"), QStringLiteral("4"));
+        child->setRelatedObject(QStringLiteral("parent"), parent);
+        undo->endUndoGrouping();
+        EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"))), QStringList({"1", "4"}));
+        EXPECT_EQ(names(context->fetch(QStringLiteral("Child"))), QStringList({"1", "4"}));
+        ASSERT_TRUE(context->save());
+
+        // Undo brings the deleted rows back, redo the new ones, each under its own identity.
+        undo->undo();
+        undo->undo();
+        ASSERT_TRUE(context->save());
+        auto reader = open(StoreDatabase::Mode::ReadOnly);
+        EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList({"1", "2", "3"}));
+        const auto stored = reader->fetch(QStringLiteral("Parent"));
+        for (StoreObject *p : stored.value_or(std::vector<StoreObject *>()))
+            EXPECT_EQ(names(p->relatedObjects(QStringLiteral("children"))), QStringList({p->stringValue(QStringLiteral("name"))}));
+        undo->redo();
+        undo->redo();
+        ASSERT_TRUE(context->save());
+        EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList({"1", "4"}));
+        EXPECT_EQ(names(reader->fetch(QStringLiteral("Child"))), QStringList({"1", "4"}));
+    }
+}
+
 } // namespace

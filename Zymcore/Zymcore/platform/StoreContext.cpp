@@ -64,6 +64,10 @@ qint64 StoreContext::nextID(Table &t)
             s->reset();
         }
     }
+    // Deleted objects stay in the identity map after a save removes their rows (undo may bring
+    // them back), so the file's highest identity can lie below one still held here.
+    while (t.objects.count(t.nextID))
+        ++t.nextID;
     return t.nextID++;
 }
 
@@ -186,7 +190,10 @@ StoreObject *StoreContext::insertObject(const QString &entityName)
             object->m_manyToMany[r] = std::vector<qint64>(); // no stored row names a new object
     object->m_deleted = true; // markInserted brings it to life and registers the undo
     StoreObject *raw = object.get();
-    t.objects.emplace(raw->m_id, std::move(object));
+    const qint64 id = raw->m_id;
+    if (!t.objects.emplace(id, std::move(object)).second) // a refused object is gone already
+        throw InternalInconsistencyException(
+            QStringLiteral("The store handed out identity %1 of %2 twice").arg(id).arg(t.entity->name));
     markInserted(raw);
     return raw;
 }
