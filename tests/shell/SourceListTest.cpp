@@ -12,9 +12,11 @@
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWDetailContainerViewController.h"
+#include "shell/BRWGroupMasterViewController.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWMasterViewController.h"
 #include "shell/BRWNotificationNames.h"
+#include "shell/BRWRecipeBatchViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
@@ -24,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -285,4 +288,46 @@ TEST_F(SourceListTest, AddingAGroupSelectsIt)
     EXPECT_EQ(list->lastSelectedIdentifier(), identifier);
     EXPECT_EQ(list->sourceList()->currentItem(), list->rowForIdentifier(identifier));
     EXPECT_TRUE(list->segmentButton(1)->isEnabled());
+}
+
+TEST_F(SourceListTest, RecipeItemsComposeBrowserBesideContainer)
+{
+    const BRWSummary group = BRWRecipes::sharedInstance().createGroup();
+    const struct {
+        QString identifier;
+        QString groupUUID;
+    } cases[] = {
+        { QStringLiteral("allRecipes"), QString() },
+        { QStringLiteral("allBatches"), BRWGroupMasterViewController::AllBatchesGroupUUID },
+        { QStringLiteral("group*") + group.uuid(), group.uuid() },
+    };
+    // Start from a library page so that the split on screen is reused with new panes.
+    choose(QStringLiteral("ingredients*hops"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.identifier.toStdString());
+        choose(c.identifier);
+        BRWSplitViewDetailView *page = split();
+        ASSERT_NE(page, nullptr);
+        auto *browser = qobject_cast<BRWGroupMasterViewController *>(page->leftViewController());
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(browser->groupUUID(), c.groupUUID);
+        EXPECT_NE(qobject_cast<BRWRecipeBatchViewController *>(page->rightViewController()), nullptr);
+        QCoreApplication::processEvents();
+    }
+
+    // The outgoing browser stops listening as soon as another page takes the detail area, before
+    // its deletion comes round: a store change after that reaches only the page on screen.
+    choose(QStringLiteral("allRecipes"));
+    QPointer<BRWGroupMasterViewController> old
+        = qobject_cast<BRWGroupMasterViewController *>(split()->leftViewController());
+    ASSERT_TRUE(old);
+    BRWRecipes::sharedInstance().createRecipe();
+    ASSERT_EQ(old->displayItems().size(), 1u);
+    choose(QStringLiteral("history"));
+    ASSERT_TRUE(old);
+    BRWRecipes::sharedInstance().createRecipe();
+    EXPECT_EQ(old->displayItems().size(), 1u);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(old);
 }

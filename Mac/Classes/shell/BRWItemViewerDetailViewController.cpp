@@ -7,6 +7,8 @@
 #include "shell/BRWPagePrinter.h"
 #include "shell/ShellStore.h"
 
+#include <QPointer>
+
 BRWItemViewerDetailViewController::BRWItemViewerDetailViewController(
     BRWWindowController *windowController, QWidget *parent)
     : BRWWebViewDetailViewController(windowController, parent)
@@ -23,6 +25,8 @@ BRWItemViewerDetailViewController::~BRWItemViewerDetailViewController()
 
 void BRWItemViewerDetailViewController::removeObservations()
 {
+    // A page leaving the window shows no advisory it deferred.
+    m_advisoriesPending = false;
     NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
     BRWWebViewDetailViewController::removeObservations();
 }
@@ -38,8 +42,22 @@ void BRWItemViewerDetailViewController::checkAvailability(const Value &batch)
     BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
     engine.setBatch(batch);
     BRWAvailabilitiesEngine::Advisories advisories;
-    if (engine.recalculateAvailabilitiesWithAdvisories(&advisories))
-        engine.presentAdvisories(advisories, false);
+    if (!engine.recalculateAvailabilitiesWithAdvisories(&advisories) || advisories.empty())
+        return;
+    // Shown once this update is over, and only while the page is still in the window: the call is
+    // bound to the page, so it is dropped when the page is deleted first, and the guard covers a
+    // page that has been taken out of the window but not deleted yet.
+    m_advisoriesPending = true;
+    QPointer<BRWItemViewerDetailViewController> page(this);
+    QMetaObject::invokeMethod(
+        this,
+        [page, advisories] {
+            if (!page || !page->m_advisoriesPending)
+                return;
+            page->m_advisoriesPending = false;
+            BRWAvailabilitiesEngine::sharedInstance().presentAdvisories(advisories, true);
+        },
+        Qt::QueuedConnection);
 }
 
 void BRWItemViewerDetailViewController::updateUI()

@@ -32,11 +32,13 @@ public:
     virtual QString printableHTML();
 
 protected:
-    // A batch's availability check, with its advisories shown on the next turn of the event loop.
-    static void checkAvailability(const Value &batch);
+    // A batch's availability check, with its advisories shown on the next turn of the event loop
+    // unless the page has left the window by then.
+    void checkAvailability(const Value &batch);
     const ItemPageSource &source() const { return m_source; }
 
 private:
     QString m_uuid;
     ItemPageSource m_source;
+    bool m_advisoriesPending = false;
 };

@@ -81,6 +81,8 @@ BRWDetailViewController *BRWMainWindowController::masterViewDidSelectDetailViewC
             &BRWMainWindowController::detailContentChanged);
         removeViewController(current);
         m_currentDetail = nullptr;
+        // The outgoing page and its panes stop listening now, not when the deletion comes round.
+        current->removeObservations();
         BRWViewController::release(current);
     }
     m_currentDetail = controller;

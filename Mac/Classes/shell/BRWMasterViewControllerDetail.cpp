@@ -24,8 +24,9 @@
 #include "platform/NotificationCenter.h"
 #include "shell/BRWDetailContainerViewController.h"
 #include "shell/BRWMasterViewControllerDelegate.h"
-#include "shell/BRWNoRecipeViewController.h"
+#include "shell/BRWGroupMasterViewController.h"
 #include "shell/BRWNotificationNames.h"
+#include "shell/BRWRecipeBatchViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -219,9 +220,21 @@ void BRWMasterViewController::composeContainerPage(BRWViewController *content)
     container->setContentViewController(content);
 }
 
-void BRWMasterViewController::composeRecipePage(const QString &)
+void BRWMasterViewController::composeRecipePage(const QString &identifier)
 {
-    // The recipe browser beside the recipe and batch container goes here; until those pages are
-    // part of the program the recipe rows show the empty recipe page.
-    composeContainerPage(new BRWNoRecipeViewController(windowController()));
+    BRWWindowController *window = windowController();
+    QString groupUUID; // all recipes
+    if (identifier == QLatin1String("allBatches"))
+        groupUUID = BRWGroupMasterViewController::AllBatchesGroupUUID;
+    else if (identifier.startsWith(QLatin1String("group*")))
+        groupUUID = identifier.mid(int(qstrlen("group*")));
+
+    auto *split = qobject_cast<BRWSplitViewDetailView *>(handToDelegate(new BRWSplitViewDetailView(window)));
+    if (!split)
+        return;
+    // The container goes in first so that it hears the browser's first selection.
+    split->setRightViewController(new BRWRecipeBatchViewController(window, split));
+    auto *browser = new BRWGroupMasterViewController(window, split);
+    split->setLeftViewController(browser);
+    browser->setGroupUUID(groupUUID);
 }

@@ -57,6 +57,8 @@ void BRWSplitViewDetailView::replace(
     if (side == controller)
         return;
     if (BRWViewController *old = side) {
+        // A page on its way out hears nothing more, even before it is deleted.
+        old->removeObservations();
         removeChildViewController(old);
         side = nullptr;
         release(old);
