@@ -169,21 +169,13 @@ QWidget *BRWInventoryInsetViewController::viewForRow(int row) const
 
 void BRWInventoryInsetViewController::reloadTable()
 {
-    const QSignalBlocker blocker(m_tableView);
-    m_tableView->clear();
     const int count = item().isNull() ? 0 : item()[kBatches].size();
-    for (int row = 0; row < count; ++row) {
-        auto *entry = new QListWidgetItem(m_tableView);
-        entry->setSizeHint(QSize(0, 40));
-        m_tableView->setItemWidget(entry, viewForRow(row));
-    }
+    BRWListSelection::reloadRows(m_tableView, count, [this](int row) { return viewForRow(row); });
 }
 
 void BRWInventoryInsetViewController::reloadSelectedCells()
 {
-    for (int row : selectedRows())
-        if (m_tableView->item(row))
-            m_tableView->setItemWidget(m_tableView->item(row), viewForRow(row));
+    BRWListSelection::reloadSelectedRows(m_tableView, [this](int row) { return viewForRow(row); });
 }
 
 void BRWInventoryInsetViewController::updateUI()

@@ -3,6 +3,7 @@
 
 #include <QItemSelection>
 #include <QListWidget>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -23,4 +24,24 @@ void BRWListSelection::selectRows(QListWidget *tableView, const QList<int> &rows
         selection.select(index, index);
     }
     tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void BRWListSelection::reloadRows(QListWidget *tableView, int count,
+                                  const std::function<QWidget *(int)> &viewForRow)
+{
+    const QSignalBlocker blocker(tableView);
+    tableView->clear();
+    for (int row = 0; row < count; ++row) {
+        auto *entry = new QListWidgetItem(tableView);
+        entry->setSizeHint(QSize(0, 40));
+        tableView->setItemWidget(entry, viewForRow(row));
+    }
+}
+
+void BRWListSelection::reloadSelectedRows(QListWidget *tableView,
+                                          const std::function<QWidget *(int)> &viewForRow)
+{
+    for (int row : selectedRows(tableView))
+        if (tableView->item(row))
+            tableView->setItemWidget(tableView->item(row), viewForRow(row));
 }

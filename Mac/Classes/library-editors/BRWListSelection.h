@@ -3,7 +3,10 @@
 
 #include <QList>
 
+#include <functional>
+
 class QListWidget;
+class QWidget;
 
 // Reading and setting the selected rows of the editors' one-column tables, so every editor
 // selects the same way.
@@ -13,5 +16,9 @@ namespace BRWListSelection {
 QList<int> selectedRows(const QListWidget *tableView);
 // Selects exactly these rows (clearing any other selection).
 void selectRows(QListWidget *tableView, const QList<int> &rows);
+// Fills the table with one row view per record, without announcing selection changes.
+void reloadRows(QListWidget *tableView, int count, const std::function<QWidget *(int)> &viewForRow);
+// Rebuilds the row views of the selected rows only.
+void reloadSelectedRows(QListWidget *tableView, const std::function<QWidget *(int)> &viewForRow);
 
 } // namespace BRWListSelection
