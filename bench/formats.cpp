@@ -121,7 +121,8 @@ static void BM_MatchOneNameAmong600Items(benchmark::State &state)
 {
     ensureShippedStore();
     Value items = Value::array();
-    for (const Value &yeast : BRWYeasts::sharedInstance().allItems().items())
+    const Value yeasts = BRWYeasts::sharedInstance().allItems();
+    for (const Value &yeast : yeasts.items())
         items.append(Value::dictionary({{"Name", yeast["Name"]}}));
     const Value malts = BRWFermentables::sharedInstance().allItems();
     for (int i = 0; items.size() < 600 && i < malts.size(); ++i)
