@@ -171,7 +171,9 @@ TEST_F(ImportProgressTest, TheImportManagerReportsTheFilesItCouldNotReadWhenTheQ
     EXPECT_FALSE(busyShown());
     EXPECT_EQ(delegate->filesToImport(), 0);
     EXPECT_EQ(AlertService::recorded().last().message,
-        QStringLiteral("The import completed with some failures:\n\nGarbage.zmr\nMissing.ing\n"));
+        QStringLiteral("The import completed with some failures:\n\n"
+                       "Garbage.zmr: it is not a ZMR recipe, or it is damaged\n"
+                       "Missing.ing: it could not be read\n"));
 }
 
 } // namespace
