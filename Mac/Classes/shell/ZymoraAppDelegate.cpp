@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProgressBar>
 #include <QUrl>
 
 #include <algorithm>
@@ -63,6 +64,8 @@ ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent)
     observe(ShellStore::FirstRunNotification, &ZymoraAppDelegate::persistentStoreCreated);
     observe(BRWImportQueueStatusChangedNotification, &ZymoraAppDelegate::importQueueChanged);
     observe(BRWImportOperationFailedNotification, &ZymoraAppDelegate::importFailed);
+    observe(BRWImportOperationSucceededNotification, &ZymoraAppDelegate::importSucceeded);
+    observe(BRWImportOperationProgressNotification, &ZymoraAppDelegate::importProgressed);
     observe(BRWDoOpenCalculatorsNotification, &ZymoraAppDelegate::openCalculators);
     observe(BRWDoOpenSyncNotification, &ZymoraAppDelegate::openSync);
     BRWDefaultsCatalogue::registerApplicationDefaults();
@@ -178,6 +181,9 @@ void ZymoraAppDelegate::importFiles(const QStringList &paths)
 {
     m_filesToImport = int(paths.size());
     m_failedImports.clear();
+    m_importReport.clear();
+    m_recipesImported = 0;
+    m_filesFinished = 0;
     QList<QUrl> urls;
     for (const QString &path : paths)
         if (!path.isEmpty())
@@ -207,22 +213,75 @@ void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
         return;
     m_filesToImport = 0;
     busy.stopBusy();
-    if (m_failedImports.isEmpty())
+    m_failedImports.clear();
+    if (m_importReport.isEmpty())
         return;
     QString names;
-    for (const QString &path : std::as_const(m_failedImports))
-        names += QStringLiteral("%1\n").arg(QFileInfo(path).fileName());
-    m_failedImports.clear();
+    for (const QString &line : std::as_const(m_importReport))
+        names += QStringLiteral("%1\n").arg(line);
+    if (m_recipesImported > 0)
+        names += QStringLiteral("\n")
+            + ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported);
+    m_importReport.clear();
     AlertService::show(ShellStrings::text(QStringLiteral("Import Completed")),
         ShellStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")).arg(names),
         { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
 }
 
-void ZymoraAppDelegate::importFailed(const Notification &notification)
+namespace
+{
+
+QString importedPath(const Notification &notification)
 {
     const QString text = notification.userInfo[BRWImportOperationURLKey].toString();
     const QUrl url(text);
-    m_failedImports.append(url.isLocalFile() ? url.toLocalFile() : text);
+    return url.isLocalFile() ? url.toLocalFile() : text;
+}
+
+} // namespace
+
+void ZymoraAppDelegate::importFailed(const Notification &notification)
+{
+    const QString path = importedPath(notification);
+    m_failedImports.append(path);
+    ++m_filesFinished;
+    const QString reason = notification.userInfo[BRWImportOperationReasonKey].toString();
+    const QString name = QFileInfo(path).fileName();
+    m_importReport.append(reason.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, reason));
+}
+
+void ZymoraAppDelegate::importSucceeded(const Notification &notification)
+{
+    ++m_filesFinished;
+    const int imported = notification.userInfo[BRWImportOperationRecipeCountKey].intValue();
+    const int inFile = notification.userInfo[BRWImportOperationRecipesInFileKey].intValue();
+    m_recipesImported += imported;
+    QStringList problems;
+    for (const Value &problem : notification.userInfo[BRWImportOperationProblemsKey].items())
+        problems << problem.toString();
+    if (problems.isEmpty() && imported >= inFile)
+        return;
+    QString line = ShellStrings::text(QStringLiteral("%1: %2 of %3 recipes imported"))
+                       .arg(QFileInfo(importedPath(notification)).fileName())
+                       .arg(imported)
+                       .arg(inFile);
+    for (const QString &problem : std::as_const(problems))
+        line += QStringLiteral("\n    ") + problem;
+    m_importReport.append(line);
+}
+
+void ZymoraAppDelegate::importProgressed(const Notification &notification)
+{
+    if (m_filesToImport == 0)
+        return;
+    // Progress by recipe: the files done, and the share of this file's recipes stored so far.
+    const int done = notification.userInfo[BRWImportOperationRecipeCountKey].intValue();
+    const int total = std::max(1, notification.userInfo[BRWImportOperationRecipesInFileKey].intValue());
+    BRWBusyController &busy = BRWBusyController::sharedController();
+    busy.setProgress(100.0 * (m_filesFinished + double(done) / total) / m_filesToImport);
+    if (QProgressBar *bar = busy.progressIndicator())
+        bar->repaint();
+    busy.setStatusText(ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported + done));
 }
 
 void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)

@@ -96,6 +96,8 @@ private:
     void persistentStoreCreated(const Notification &);
     void importQueueChanged(const Notification &notification);
     void importFailed(const Notification &notification);
+    void importSucceeded(const Notification &notification);
+    void importProgressed(const Notification &notification);
     void openCalculators(const Notification &) { showCalculatorWindow(); }
     void openSync(const Notification &) { showSyncWindow(); }
     void showOwnWindow(QPointer<QWidget> &window, const std::function<QWidget *()> &maker);
@@ -109,6 +111,11 @@ private:
     bool m_firstRunOffered = false;
     int m_filesToImport = 0;
     QStringList m_failedImports;
+    // This run's report: a line per file that failed or left recipes out, the recipes imported and
+    // the files finished (for the progress by recipe).
+    QStringList m_importReport;
+    int m_recipesImported = 0;
+    int m_filesFinished = 0;
     QPointer<QWidget> m_importWindow;
     QPointer<BRWMainWindowController> m_mainWindowController;
     QPointer<QWidget> m_calculatorController;

@@ -13,7 +13,12 @@
 const QString BRWImportQueueStatusChangedNotification = QStringLiteral("BRWImportQueueStatusChangedNotification");
 const QString BRWImportOperationFailedNotification = QStringLiteral("BRWImportOperationFailedNotification");
 const QString BRWImportOperationSucceededNotification = QStringLiteral("BRWImportOperationSucceededNotification");
+const QString BRWImportOperationProgressNotification = QStringLiteral("BRWImportOperationProgressNotification");
 const QString BRWImportOperationURLKey = QStringLiteral("BRWImportOperationURLKey");
+const QString BRWImportOperationReasonKey = QStringLiteral("BRWImportOperationReasonKey");
+const QString BRWImportOperationRecipeCountKey = QStringLiteral("BRWImportOperationRecipeCountKey");
+const QString BRWImportOperationRecipesInFileKey = QStringLiteral("BRWImportOperationRecipesInFileKey");
+const QString BRWImportOperationProblemsKey = QStringLiteral("BRWImportOperationProblemsKey");
 
 BRWFileImportExportManager &BRWFileImportExportManager::sharedInstance()
 {

@@ -11,11 +11,21 @@
 class OperationQueue;
 
 // Names the application observes. The queue status carries {"count": operations still on the main
-// operation queue}; the two import results carry {BRWImportOperationURLKey: the file's URL text}.
+// operation queue}; the two import results carry {BRWImportOperationURLKey: the file's URL text}, a
+// failure also {BRWImportOperationReasonKey: why}, a success also {BRWImportOperationRecipeCountKey:
+// recipes imported, BRWImportOperationRecipesInFileKey: recipes the file holds,
+// BRWImportOperationProblemsKey: array of texts on recipes left out}. The progress notification
+// follows every stored recipe: {BRWImportOperationURLKey, BRWImportOperationRecipeCountKey: stored so
+// far, BRWImportOperationRecipesInFileKey}.
 extern const QString BRWImportQueueStatusChangedNotification;
 extern const QString BRWImportOperationFailedNotification;
 extern const QString BRWImportOperationSucceededNotification;
+extern const QString BRWImportOperationProgressNotification;
 extern const QString BRWImportOperationURLKey;
+extern const QString BRWImportOperationReasonKey;
+extern const QString BRWImportOperationRecipeCountKey;
+extern const QString BRWImportOperationRecipesInFileKey;
+extern const QString BRWImportOperationProblemsKey;
 
 // The export formats, as the recipe browser and the ingredient lists ask for them.
 enum BRWExportFileType : qint32 {
