@@ -8,13 +8,8 @@
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCachingModelDataStoreImportOperation.h"
 #include "store/BRWCoreDataModel.h"
-#include "store/BRWFermentables.h"
-#include "store/BRWHops.h"
-#include "store/BRWInventory.h"
-#include "store/BRWMashSchedules.h"
-#include "store/BRWOtherIngredients.h"
-#include "store/BRWProfiles.h"
-#include "store/BRWYeasts.h"
+#include "store/BRWCachingModel.h"
+#include "store/BRWEarlierVersionLists.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,21 +19,6 @@
 
 namespace
 {
-
-struct Library {
-    const char *name;
-    BRWCachingModel &(*library)();
-};
-
-const Library libraries[] = {
-    { "Fermentables", [] () -> BRWCachingModel & { return BRWFermentables::sharedInstance(); } },
-    { "Hops", [] () -> BRWCachingModel & { return BRWHops::sharedInstance(); } },
-    { "OtherIngredients", [] () -> BRWCachingModel & { return BRWOtherIngredients::sharedInstance(); } },
-    { "Yeasts", [] () -> BRWCachingModel & { return BRWYeasts::sharedInstance(); } },
-    { "Mash Schedules", [] () -> BRWCachingModel & { return BRWMashSchedules::sharedInstance(); } },
-    { "Profiles", [] () -> BRWCachingModel & { return BRWProfiles::sharedInstance(); } },
-    { "Inventory", [] () -> BRWCachingModel & { return BRWInventory::sharedInstance(); } },
-};
 
 QString uuid(int kind, int i)
 {
@@ -51,8 +31,8 @@ QString uuid(int kind, int i)
 void writeEarlierFolder(const QString &folder)
 {
     Value fermentables;
-    for (const Library &library : libraries) {
-        const QString name = QString::fromLatin1(library.name);
+    for (const BRWEarlierVersionLists::List &list : BRWEarlierVersionLists::all()) {
+        const QString name = list.name;
         if (name == u"Inventory")
             continue;
         const Value shipped = PropertyList::readFile(Bundle::pathForResource(name, "plist"));
@@ -114,10 +94,9 @@ void BM_ImportEarlierVersionFolder1000Recipes(benchmark::State &state)
     QTemporaryDir folder;
     writeEarlierFolder(folder.path());
     for (auto _ : state) {
-        for (const Library &library : libraries) {
-            const QString name = QString::fromLatin1(library.name);
-            const Value root = PropertyList::readFile(QDir(folder.path()).filePath(name + ".plist"));
-            OperationQueue::mainQueue().addOperation(library.library().importOperationForDictionary(root[name]));
+        for (const BRWEarlierVersionLists::List &list : BRWEarlierVersionLists::all()) {
+            const Value root = PropertyList::readFile(QDir(folder.path()).filePath(list.fileName()));
+            OperationQueue::mainQueue().addOperation(list.library().importOperationForDictionary(root[list.name]));
         }
         bool done = false;
         OperationQueue::mainQueue().addOperation([&done, &folder] {

@@ -10,13 +10,8 @@
 #include "shell/BRWBusyController.h"
 #include "shell/WindowAdditions.h"
 #include "store/BRWCachingModelDataStoreImportOperation.h"
-#include "store/BRWFermentables.h"
-#include "store/BRWHops.h"
-#include "store/BRWInventory.h"
-#include "store/BRWMashSchedules.h"
-#include "store/BRWOtherIngredients.h"
-#include "store/BRWProfiles.h"
-#include "store/BRWYeasts.h"
+#include "store/BRWCachingModel.h"
+#include "store/BRWEarlierVersionLists.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -30,23 +25,7 @@ namespace
 {
 
 const QString RecipesFile = QStringLiteral("Recipes.plist");
-constexpr int LibraryCount = 7;
 constexpr int StepPerLibrary = 10;
-
-struct LibraryStore {
-    const char *name;
-    BRWCachingModel &(*library)();
-};
-
-const LibraryStore libraryStores[LibraryCount] = {
-    { "Fermentables", [] () -> BRWCachingModel & { return BRWFermentables::sharedInstance(); } },
-    { "Hops", [] () -> BRWCachingModel & { return BRWHops::sharedInstance(); } },
-    { "OtherIngredients", [] () -> BRWCachingModel & { return BRWOtherIngredients::sharedInstance(); } },
-    { "Yeasts", [] () -> BRWCachingModel & { return BRWYeasts::sharedInstance(); } },
-    { "Mash Schedules", [] () -> BRWCachingModel & { return BRWMashSchedules::sharedInstance(); } },
-    { "Profiles", [] () -> BRWCachingModel & { return BRWProfiles::sharedInstance(); } },
-    { "Inventory", [] () -> BRWCachingModel & { return BRWInventory::sharedInstance(); } },
-};
 
 QString text(const char *english)
 {
@@ -114,8 +93,8 @@ bool BRWImportRecipeStoreWindowController::isDataFolder(const QString &folder)
 QStringList BRWImportRecipeStoreWindowController::storeNames()
 {
     QStringList names;
-    for (const LibraryStore &store : libraryStores)
-        names.append(QString::fromLatin1(store.name));
+    for (const BRWEarlierVersionLists::List &list : BRWEarlierVersionLists::all())
+        names.append(list.name);
     return names;
 }
 
@@ -194,9 +173,8 @@ void BRWImportRecipeStoreWindowController::installFromFolder(const QString &fold
     startBusy();
     m_completedOperations = 0;
     m_importQueue = &OperationQueue::mainQueue();
-    for (const LibraryStore &store : libraryStores)
-        m_importQueue->addOperation(
-            importOperationForStoreName(QString::fromLatin1(store.name), folder, store.library()));
+    for (const BRWEarlierVersionLists::List &list : BRWEarlierVersionLists::all())
+        m_importQueue->addOperation(importOperationForStoreName(list.name, folder, list.library()));
 }
 
 std::shared_ptr<BRWCachingModelDataStoreImportOperation>
@@ -227,7 +205,7 @@ void BRWImportRecipeStoreWindowController::operationFinished()
 {
     ++m_completedOperations;
     updateProgress();
-    if (m_completedOperations == LibraryCount) {
+    if (m_completedOperations == int(BRWEarlierVersionLists::all().size())) {
         importRecipesStep();
         m_importQueue = nullptr;
     }
