@@ -10,6 +10,7 @@
 #include "shell/BRWCrashReporter.h"
 #include "shell/BRWDefaultsCatalogue.h"
 #include "shell/BRWDetailViewController.h"
+#include "shell/BRWImportRecipeStoreWindowController.h"
 #include "shell/BRWMailer.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWMasterViewController.h"
@@ -19,6 +20,7 @@
 #include "shell/BRWSoftwareUpdater.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "shell/ImportHandOver.h"
+#include "shell/ImportPanel.h"
 #include "shell/ShellStore.h"
 #include "shell/ShellStrings.h"
 #include "shell/WindowAdditions.h"
@@ -49,12 +51,32 @@ BRWContentHolder *holder(BRWViewController *controller)
     return controller ? dynamic_cast<BRWContentHolder *>(controller) : nullptr;
 }
 
+ZymoraAppDelegate *g_sharedDelegate = nullptr;
+
 } // namespace
+
+ZymoraAppDelegate *ZymoraAppDelegate::sharedDelegate()
+{
+    return g_sharedDelegate;
+}
+
+std::function<QWidget *()> ZymoraAppDelegate::syncSheetMaker()
+{
+    // The sync sheet is not part of the program yet.
+    return {};
+}
+
+void ZymoraAppDelegate::setWindowMakers(WindowMakers makers)
+{
+    m_makers = std::move(makers);
+    validateMenuItems();
+}
 
 ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
+    g_sharedDelegate = this;
     // Nothing may open the store before its mode is set.
     m_store.setDataStorage(1);
     UserDefaults &defaults = UserDefaults::standard();
@@ -77,6 +99,8 @@ ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent)
 
 ZymoraAppDelegate::~ZymoraAppDelegate()
 {
+    if (g_sharedDelegate == this)
+        g_sharedDelegate = nullptr;
     NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
     delete m_mainWindowController.data();
     for (QWidget *window : { m_calculatorController.data(), m_preferencesController.data(),
@@ -148,11 +172,14 @@ void ZymoraAppDelegate::applicationDidFinishLaunching()
 void ZymoraAppDelegate::applicationDidBecomeActive()
 {
     if (m_launched && m_storeCreated) {
-        m_firstRunOffered = true;
-        if (m_importWindow)
+        if (auto *window = qobject_cast<BRWImportRecipeStoreWindowController *>(m_importWindow.data()))
+            window->present();
+        else if (m_importWindow)
             WindowAdditions::centreAndShow(m_importWindow);
-        else
-            qInfo() << "first run: the store was created on this launch";
+        // Offered means shown: a window that could not be made or shown offers nothing.
+        m_firstRunOffered = m_importWindow && m_importWindow->isVisible();
+        if (!m_firstRunOffered)
+            qWarning() << "first run: the welcome window could not be shown";
     }
     m_launched = false;
 }
@@ -198,6 +225,13 @@ void ZymoraAppDelegate::importFiles(const QStringList &paths)
     busy.setIndicatorDeterminate(true);
     busy.setProgress(0);
     ImportHandOver::importFilesAtURLs(urls);
+}
+
+void ZymoraAppDelegate::importFilesFromPanel()
+{
+    const QStringList paths = ImportPanel::chooseFiles(m_mainWindowController);
+    if (!paths.isEmpty())
+        importFiles(paths);
 }
 
 void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
@@ -327,6 +361,13 @@ BRWPrintable *ZymoraAppDelegate::targetForPrint() const
 
 void ZymoraAppDelegate::validateMenuItems()
 {
+    // Windows not built yet leave their items disabled.
+    if (m_menu.preferencesAction)
+        m_menu.preferencesAction->setEnabled(bool(m_makers.preferences));
+    if (m_menu.calculatorsAction)
+        m_menu.calculatorsAction->setEnabled(bool(m_makers.calculators));
+    if (m_menu.syncAction)
+        m_menu.syncAction->setEnabled(bool(m_makers.sync));
     if (m_menu.printAction)
         m_menu.printAction->setEnabled(targetForPrint() != nullptr);
     UndoManager *undo = m_store.undoManager();
@@ -392,8 +433,13 @@ void ZymoraAppDelegate::showCalculatorWindow()
 
 void ZymoraAppDelegate::showSyncWindow()
 {
-    if (!m_makers.sync)
+    if (!m_makers.sync) {
+        // The source list's Sync row reaches here too; say why nothing opens.
+        AlertService::show(ShellStrings::text(QStringLiteral("Sync Is Not Available")),
+            ShellStrings::text(QStringLiteral("This version of Zymora has no sync window yet.")),
+            { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Informational);
         return;
+    }
     if (QWidget *old = m_syncController) {
         old->close();
         old->deleteLater();

@@ -26,8 +26,8 @@ class ZymoraAppDelegate : public QObject
 {
     Q_OBJECT
 public:
-    // Makers of the windows that other parts of the program provide. A missing maker leaves its
-    // menu item without effect.
+    // Makers of the windows that other parts of the program provide. A window without a maker is
+    // not built yet: its menu item is disabled.
     struct WindowMakers {
         std::function<QWidget *()> preferences; // BRWPrefController
         std::function<QWidget *()> calculators; // BRWNewCalculatorController
@@ -42,7 +42,13 @@ public:
     explicit ZymoraAppDelegate(ShellStore &store, QObject *parent = nullptr);
     ~ZymoraAppDelegate() override;
 
-    void setWindowMakers(WindowMakers makers) { m_makers = std::move(makers); }
+    // The delegate of the running program (the last one made), or none.
+    static ZymoraAppDelegate *sharedDelegate();
+    // What makes the sync sheet; empty while the program has no sync sheet, which leaves
+    // Window ▸ Sync… disabled.
+    static std::function<QWidget *()> syncSheetMaker();
+
+    void setWindowMakers(WindowMakers makers);
     // What stops the sync listening side at quit.
     void setSyncStopper(std::function<void()> stopper) { m_syncStopper = std::move(stopper); }
 
@@ -58,6 +64,8 @@ public:
     bool openFile(const QString &path);
     void openFiles(const QStringList &paths);
     void importFiles(const QStringList &paths);
+    // File ▸ Import…: the import panel, then importFiles with the chosen files.
+    void importFilesFromPanel();
 
     // The page that Print acts on, or none.
     BRWPrintable *targetForPrint() const;
@@ -73,7 +81,7 @@ public:
     // True when the store was created on this launch (first run).
     bool storeCreatedThisLaunch() const { return m_storeCreated; }
     QWidget *importWindow() const { return m_importWindow; }
-    // True once the first-run import was offered at the first activation.
+    // True once the first-run import window was shown at the first activation.
     bool firstRunImportOffered() const { return m_firstRunOffered; }
 
 public slots:

@@ -7,6 +7,8 @@
 #include "shell/ZymoraAppDelegate.h"
 #include "shell/BRWMasterViewController.h"
 #include "shell/BRWMainWindowController.h"
+#include "shell/BRWImportRecipeStoreWindowController.h"
+#include "shell/BRWPrefController.h"
 #include "sync/BRWSyncSlave.h"
 #include "tools/BRWNewCalculatorController.h"
 
@@ -134,6 +136,9 @@ int ZymoraApplication::run(int argc, char *argv[])
     delegate.setSyncStopper([] { BRWSyncSlave::sharedInstance().stop(); });
     ZymoraAppDelegate::WindowMakers makers;
     makers.calculators = [] { return new BRWNewCalculatorController; };
+    makers.preferences = [] { return new BRWPrefController; };
+    makers.firstRunImport = [] { return new BRWImportRecipeStoreWindowController; };
+    makers.sync = ZymoraAppDelegate::syncSheetMaker();
     makers.sourceList = [](BRWMainWindowController *window) { return new BRWMasterViewController(window); };
     delegate.setWindowMakers(makers);
     QObject::connect(
