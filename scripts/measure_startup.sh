@@ -3,10 +3,13 @@
 # Cold start to the main window shown, and the program's memory, over a few runs:
 #   scripts/measure_startup.sh [build-dir] [runs] [home]
 # build-dir defaults to build/release; home (a folder whose .local/share/Zymora2 holds the store
-# to start with) defaults to a fresh temporary folder. Without a display an Xvfb server is started
-# for the runs (and stopped afterwards), so only Zymora itself is timed. The program logs the
+# to start with) defaults to a fresh temporary folder, a first start; scripts/make_startup_home.sh
+# makes one with many recipes, a later start that shows the first recipe's page. Without a
+# display an Xvfb server is started for the runs (and stopped afterwards), so only Zymora itself
+# is timed. The program logs the
 # wall-clock time its main window was first shown; memory is the peak resident size that
-# /usr/bin/time -v reports for the whole run.
+# /usr/bin/time -v reports for the whole run. Zymora quits ZYMORA_MEASURE_SHOW_MS (default 300)
+# after its window was shown; give a later start time to lay out its recipe page (3000 or so).
 set -euo pipefail
 
 build="${1:-build/release}"
@@ -32,14 +35,18 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 if [ -z "$home" ]; then
-    home="$work/home"
+    # Zymora hands over to a running Zymora of the same home folder name: a name of its own keeps
+    # other measurements on the machine from answering for it.
+    home="$work/home-$(basename "$work")"
     mkdir -p "$home"
 fi
 export HOME="$home"
 export XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export QTWEBENGINE_DISABLE_SANDBOX=1 ZYMORA_EXIT_AFTER_START_MS=300
+# The start-up line goes to standard error even where Qt would log to the journal.
+export QT_FORCE_STDERR_LOGGING=1
+export QTWEBENGINE_DISABLE_SANDBOX=1 ZYMORA_EXIT_AFTER_START_MS="${ZYMORA_MEASURE_SHOW_MS:-300}"
 
 printf '%-5s %12s %16s %14s\n' run "start (ms)" "in process (ms)" "peak RSS (MB)"
 for run in $(seq 1 "$runs"); do

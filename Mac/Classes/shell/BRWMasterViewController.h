@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class BRWDetailViewController;
+class CoalescedReload;
 class BRWMasterViewControllerDelegate;
 class BRWSplitViewDetailView;
 class QToolButton;
@@ -44,6 +45,8 @@ public:
     void reloadMaintainingScrollPosition();
     void selectCorrectItem();
     void updateSourceList(const Notification &notification);
+    // Store notifications ask for it; during an import run it follows once the run has ended.
+    void requestSourceListUpdate(const Notification &notification);
     void addGroup();
     void removeGroup();
     void changeGroupName(const Value &info);
@@ -91,4 +94,5 @@ private:
     bool m_expandedItemsKnown = false;
     QString m_lastSelectedIdentifier;
     bool m_lock = false;
+    CoalescedReload *m_sourceListReload = nullptr;
 };

@@ -10,11 +10,13 @@
 #include "formats/rec/BRWRecFile.h"
 #include "formats/zmr/BRWZymoraZMRFile.h"
 #include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
+#include "store/BRWLibraryMatchingScope.h"
 #include "store/BRWProfiles.h"
 
 #include <QBuffer>
@@ -24,6 +26,8 @@
 #include <QImageReader>
 #include <QMetaObject>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -111,7 +115,12 @@ void BRWFileImportOperation::main()
         return;
     }
 
-    Value recipe = readRecipe(extension, bytes);
+    Value recipe;
+    {
+        // Mapping a recipe matches each of its ingredients against a whole library.
+        const BRWLibraryMatchingScope matching;
+        recipe = readRecipe(extension, bytes);
+    }
     if (recipe.isNull()) {
         postFailedNotification();
         return;
@@ -202,8 +211,20 @@ bool BRWFileImportOperation::storeRecipe(Value file)
         undo->setActionName(Localized_String(QStringLiteral("Import Recipe")));
         undo->endUndoGrouping();
     }
-    store.save();
+    saveOrLeaveToRun();
     return true;
+}
+
+void BRWFileImportOperation::saveOrLeaveToRun()
+{
+    BRWFileImportExportManager &manager = BRWFileImportExportManager::sharedInstance();
+    OperationQueue *queue = manager.importQueue();
+    const auto queued = queue ? queue->operations() : QList<std::shared_ptr<Operation>>();
+    const bool inRun = std::any_of(queued.begin(), queued.end(), [this](const auto &op) { return op.get() == this; });
+    if (inRun)
+        manager.importStoredWithoutSaving(); // the manager saves when the run ends
+    else
+        BRWCoreDataModel::sharedInstance().save();
 }
 
 void BRWFileImportOperation::postFailedNotification()

@@ -11,7 +11,9 @@
 
 // Imports one file, chosen by its extension: a recipe ("xml", "rec", "zmr", "zm2") becomes a new
 // recipe with its batches and pictures in one undoable step named "Import Recipe"; an ingredient
-// pack ("ing") is installed into its library. Every check of the file comes before the first change
+// pack ("ing") is installed into its library. A recipe imported as part of a run on the import
+// queue is saved with the whole run when it ends (BRWFileImportExportManager); one run outside a
+// queue saves at once. Every check of the file comes before the first change
 // to the store, so a file that fails leaves the store as it was. Each run that is not cancelled
 // posts exactly one of BRWImportOperationSucceededNotification and
 // BRWImportOperationFailedNotification.
@@ -46,6 +48,7 @@ private:
     Value readRecipe(const QString &extension, const QByteArray &bytes);
     // False (nothing stored) when the store is not open.
     bool storeRecipe(Value recipe);
+    void saveOrLeaveToRun();
 
     QUrl m_url;
 };
