@@ -16,11 +16,11 @@ examples="$(dirname "$0")/../Resources/lists/Examples.plist"
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 2; }
 
 work="$(mktemp -d)"
-xvfb_pid=""
+source "$(dirname "$0")/zymora_run_env.sh"
 zymora_pid=""
 cleanup() {
     [ -n "$zymora_pid" ] && kill "$zymora_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -45,20 +45,9 @@ for n in range(count):
         json.dump(recipe, out)
 PY
 
-if [ -z "${DISPLAY:-}" ]; then
-    display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY="$display"
-    sleep 1
-fi
-
+start_display
 mkdir -p "$home"
-export HOME="$home"
-export XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export QTWEBENGINE_DISABLE_SANDBOX=1
+use_home "$home"
 
 "$program" "$work"/files/*.zm2 >"$work/log.txt" 2>&1 &
 zymora_pid=$!

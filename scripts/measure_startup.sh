@@ -19,20 +19,13 @@ program="$build/Mac/Zymora"
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 2; }
 
 work="$(mktemp -d)"
-xvfb_pid=""
+source "$(dirname "$0")/zymora_run_env.sh"
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-    display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY="$display"
-    sleep 1
-fi
+start_display
 
 if [ -z "$home" ]; then
     # Zymora hands over to a running Zymora of the same home folder name: a name of its own keeps
@@ -40,13 +33,10 @@ if [ -z "$home" ]; then
     home="$work/home-$(basename "$work")"
     mkdir -p "$home"
 fi
-export HOME="$home"
-export XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+use_home "$home"
 # The start-up line goes to standard error even where Qt would log to the journal.
 export QT_FORCE_STDERR_LOGGING=1
-export QTWEBENGINE_DISABLE_SANDBOX=1 ZYMORA_EXIT_AFTER_START_MS="${ZYMORA_MEASURE_SHOW_MS:-300}"
+export ZYMORA_EXIT_AFTER_START_MS="${ZYMORA_MEASURE_SHOW_MS:-300}"
 
 printf '%-5s %12s %16s %14s\n' run "start (ms)" "in process (ms)" "peak RSS (MB)"
 for run in $(seq 1 "$runs"); do
