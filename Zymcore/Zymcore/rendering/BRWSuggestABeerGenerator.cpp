@@ -148,7 +148,7 @@ Value requiredFor(const Value &recipe)
 }
 
 // Runs work(0) to work(count - 1) on the global thread pool and on the calling thread, which
-// reports how many are done as it goes and returns when all are. Tasks the pool cannot take at
+// reports how many are done (1, 2, ... count) as it goes and returns when all are. Tasks the pool cannot take at
 // once (it may be busy, the caller may be one of its threads) are done by the caller.
 void forEachOnThreadPool(size_t count, const std::function<void(size_t)> &work,
                          const std::function<void(size_t)> &progress)
@@ -173,18 +173,19 @@ void forEachOnThreadPool(size_t count, const std::function<void(size_t)> &work,
             break;
         ++started;
     }
+    // Every count from 1 to `count` is reported once, in order, whichever thread did the work.
     size_t reported = 0;
+    auto report = [&](size_t upTo) {
+        while (reported < upTo)
+            progress(++reported);
+    };
     for (size_t n = next++; n < count; n = next++) {
         work(n);
         ++done;
-        // A few dozen reports are enough for a progress bar.
-        if (const size_t now = done.load(); now - reported >= std::max<size_t>(1, count / 50)) {
-            progress(now);
-            reported = now;
-        }
+        report(done.load());
     }
     finished.acquire(started);
-    progress(count);
+    report(count);
 }
 
 } // namespace
