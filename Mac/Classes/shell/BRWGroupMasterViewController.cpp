@@ -5,6 +5,7 @@
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWNotificationNames.h"
 #include "shell/BRWSegmentedCell.h"
+#include "shell/CoalescedReload.h"
 #include "shell/ShellStrings.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWStyles.h"
@@ -81,8 +82,9 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     layout->addWidget(m_segmentedControl);
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
+    auto *reload = new CoalescedReload(this, [this] { contentsChangedInAnotherView(); });
     for (const QString &name : {CoreDataModelDidSaveNotification, CoreDataModelReloadNowNotification})
-        center.addObserver(this, name, nullptr, [this](const Notification &) { contentsChangedInAnotherView(); });
+        center.addObserver(this, name, nullptr, [reload](const Notification &) { reload->request(); });
 }
 
 BRWGroupMasterViewController::~BRWGroupMasterViewController()

@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWNotificationNames.h"
+#include "shell/CoalescedReload.h"
 #include "shell/RecipePasteboard.h"
 #include "shell/ShellIcons.h"
 #include "shell/SourceListView.h"
@@ -101,8 +102,9 @@ BRWMasterViewController::BRWMasterViewController(BRWWindowController *windowCont
     connect(m_sourceList, &QTreeWidget::itemSelectionChanged, this,
         &BRWMasterViewController::sourceListSelectionDidChange);
 
-    observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::updateSourceList);
-    observe(CoreDataModelReloadNowNotification, &BRWMasterViewController::updateSourceList);
+    m_sourceListReload = new CoalescedReload(this, [this] { updateSourceList(Notification()); });
+    observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::requestSourceListUpdate);
+    observe(CoreDataModelReloadNowNotification, &BRWMasterViewController::requestSourceListUpdate);
     observe(BRWSyncDetailViewControllerLockForSyncing, [](BRWMasterViewController *self) { self->lockForSync(); });
     observe(BRWSyncDetailViewControllerUnlockForSyncing,
         [](BRWMasterViewController *self) { self->unlockForSync(); });
@@ -253,6 +255,11 @@ void BRWMasterViewController::selectCorrectItem()
         m_sourceList->clearSelection();
         m_sourceList->setCurrentItem(item);
     }
+}
+
+void BRWMasterViewController::requestSourceListUpdate(const Notification &)
+{
+    m_sourceListReload->request();
 }
 
 void BRWMasterViewController::updateSourceList(const Notification &)
@@ -466,7 +473,7 @@ bool BRWMasterViewController::eventFilter(QObject *watched, QEvent *event)
 
 void BRWMasterViewController::setupObserver()
 {
-    observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::updateSourceList);
+    observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::requestSourceListUpdate);
 }
 
 void BRWMasterViewController::removeObserver()

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class BRWDetailViewController;
+class CoalescedReload;
 class BRWMasterViewControllerDelegate;
 class BRWSplitViewDetailView;
 class QMimeData;
@@ -47,6 +48,8 @@ public:
     void reloadMaintainingScrollPosition();
     void selectCorrectItem();
     void updateSourceList(const Notification &notification);
+    // Store notifications ask for it; during an import run it follows once the run has ended.
+    void requestSourceListUpdate(const Notification &notification);
     void addGroup();
     void removeGroup();
     void changeGroupName(const Value &info);
@@ -99,4 +102,5 @@ private:
     bool m_expandedItemsKnown = false;
     QString m_lastSelectedIdentifier;
     bool m_lock = false;
+    CoalescedReload *m_sourceListReload = nullptr;
 };

@@ -118,6 +118,15 @@ int ZymoraApplication::run(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZYMORA_VERSION));
+    // The web engine makes one OpenGL context for the whole program as the application starts,
+    // page or no page, and that context loads the GPU stack (on a machine without a GPU, a
+    // software renderer with a compiler of its own): most of the program's memory, and much of
+    // its start. The program's pages are static text and tables, so they are composited in
+    // software, and no GPU stack is loaded at all. A variable set in the environment wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));

@@ -5,6 +5,7 @@
 #include "formats/import/BRWFileImportOperation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
+#include "store/BRWCoreDataModel.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -34,7 +35,22 @@ BRWFileImportExportManager::BRWFileImportExportManager()
     m_exportQueue = &main;
     // The two queues are one, so the count is observed once and each change gives one callback.
     connect(&main, &OperationQueue::operationCountChanged, this,
-            [this, queue = &main](int) { sendQueueNotificationForQueue(queue); }, Qt::DirectConnection);
+            [this, queue = &main](int) {
+                saveWhenImportRunEnded(queue);
+                sendQueueNotificationForQueue(queue);
+            },
+            Qt::DirectConnection);
+}
+
+void BRWFileImportExportManager::saveWhenImportRunEnded(OperationQueue *queue)
+{
+    if (!m_importsAwaitingSave)
+        return;
+    for (const auto &operation : queue->operations())
+        if (dynamic_cast<const BRWFileImportOperation *>(operation.get()))
+            return; // the run goes on
+    m_importsAwaitingSave = false;
+    BRWCoreDataModel::sharedInstance().save();
 }
 
 void BRWFileImportExportManager::importFilesAtURLS(const QList<QUrl> &urls)

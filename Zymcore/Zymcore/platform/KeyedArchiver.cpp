@@ -13,6 +13,8 @@ namespace {
 
 const QString kClass = QStringLiteral("$class");
 const QString kNSObject = QStringLiteral("NSObject");
+const QString kObjects = QStringLiteral("NS.objects");
+const QString kKeys = QStringLiteral("NS.keys");
 
 void setError(QString *error, const QString &message)
 {
@@ -24,7 +26,19 @@ void setError(QString *error, const QString &message)
 // index of the object in the table (0 is "$null"), or -1 after setting error.
 class Encoder {
 public:
-    Encoder() { m_entries.push_back(m_writer.addString(QStringLiteral("$null"))); }
+    // `values`: about how many values the tree holds, to size the tables once.
+    explicit Encoder(qsizetype values = 0)
+    {
+        if (values > 0) {
+            // Each archived container adds a class reference and a keys or objects array, and
+            // each of its entries a UID, besides the values themselves.
+            m_writer.reserve(3 * values);
+            m_entries.reserve(size_t(values));
+            m_strings.reserve(values);
+            m_containers.reserve(values / 4);
+        }
+        m_entries.push_back(m_writer.addString(QStringLiteral("$null")));
+    }
 
     qint64 encode(const Value &value, int depth)
     {
@@ -116,6 +130,13 @@ private:
     }
 
     int key(const QString &text) { return m_writer.addString(text); }
+    // The keys every container uses, each looked up once per archive.
+    int cachedKey(int &slot, const QString &text)
+    {
+        if (slot < 0)
+            slot = key(text);
+        return slot;
+    }
 
     qint64 appendEntry(int object)
     {
@@ -171,7 +192,6 @@ private:
         const qint64 index = appendEntry(-1);
         std::vector<int> refs;
         refs.reserve(size_t(value.size()));
-        static const QString kObjects = QStringLiteral("NS.objects");
         int entry;
         if (value.isArray()) {
             for (const Value &item : value.items()) {
@@ -181,9 +201,8 @@ private:
                 refs.push_back(m_writer.addUid(quint32(ref)));
             }
             const int cls = classRef(value.isMutable() ? QStringLiteral("NSMutableArray") : QStringLiteral("NSArray"));
-            entry = m_writer.addDictionary({key(kObjects), key(kClass)}, {m_writer.addArray(refs), cls});
+            entry = m_writer.addDictionary({cachedKey(m_objectsKey, kObjects), cachedKey(m_classKey, kClass)}, {m_writer.addArray(refs), cls});
         } else {
-            static const QString kKeys = QStringLiteral("NS.keys");
             std::vector<int> keys;
             keys.reserve(size_t(value.size()));
             for (const auto &[name, item] : value.map()) {
@@ -196,7 +215,7 @@ private:
             }
             const int cls = classRef(value.isMutable() ? QStringLiteral("NSMutableDictionary")
                                                        : QStringLiteral("NSDictionary"));
-            entry = m_writer.addDictionary({key(kKeys), key(kObjects), key(kClass)},
+            entry = m_writer.addDictionary({cachedKey(m_keysKey, kKeys), cachedKey(m_objectsKey, kObjects), cachedKey(m_classKey, kClass)},
                                            {m_writer.addArray(keys), m_writer.addArray(refs), cls});
         }
         m_entries[size_t(index)] = entry;
@@ -206,6 +225,9 @@ private:
     }
 
     BinaryPropertyListWriter m_writer;
+    int m_classKey = -1; // the writer's objects of the keys every container uses
+    int m_objectsKey = -1;
+    int m_keysKey = -1;
     std::vector<int> m_entries; // the binary object of each "$objects" entry
     qint64 m_null = -1;
     QHash<bool, qint64> m_bools;
@@ -235,7 +257,7 @@ QByteArray finish(Encoder &encoder, qint64 root, PropertyList::Format format, QS
 
 QByteArray KeyedArchiver::archivedData(const Value &root, PropertyList::Format format, QString *error)
 {
-    Encoder encoder;
+    Encoder encoder(BinaryPropertyListWriter::countValues(root, KeyedUnarchiver::Limits().maxDepth));
     const qint64 index = encoder.encode(root, 0);
     return finish(encoder, index, format, error);
 }

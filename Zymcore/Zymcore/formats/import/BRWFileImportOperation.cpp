@@ -12,11 +12,13 @@
 #include "formats/rec/BRWRecFile.h"
 #include "formats/zmr/BRWZymoraZMRFile.h"
 #include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
+#include "store/BRWLibraryMatchingScope.h"
 #include "store/BRWProfiles.h"
 
 #include <QBuffer>
@@ -26,6 +28,8 @@
 #include <QImageReader>
 #include <QMetaObject>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,7 +121,12 @@ void BRWFileImportOperation::main()
         return;
     }
 
-    const Contents contents = readRecipes(extension, bytes);
+    Contents contents;
+    {
+        // Mapping a recipe matches each of its ingredients against a whole library.
+        const BRWLibraryMatchingScope matching;
+        contents = readRecipes(extension, bytes);
+    }
     if (contents.recipes.empty()) {
         postFailedNotification(contents.problems.join(QStringLiteral("; ")));
         return;
@@ -214,7 +223,7 @@ bool BRWFileImportOperation::storeRecipes(const std::vector<Value> &recipes)
         undo->setActionName(Localized_String(QStringLiteral("Import Recipe")));
         undo->endUndoGrouping();
     }
-    store.save();
+    saveOrLeaveToRun();
     return true;
 }
 
@@ -247,6 +256,18 @@ void BRWFileImportOperation::storeRecipe(Value file, std::vector<std::pair<QStri
         batchEntity->updateWithDictionaryRepresentation(batch);
         recipeEntity->addBatchesObject(batchEntity);
     }
+}
+
+void BRWFileImportOperation::saveOrLeaveToRun()
+{
+    BRWFileImportExportManager &manager = BRWFileImportExportManager::sharedInstance();
+    OperationQueue *queue = manager.importQueue();
+    const auto queued = queue ? queue->operations() : QList<std::shared_ptr<Operation>>();
+    const bool inRun = std::any_of(queued.begin(), queued.end(), [this](const auto &op) { return op.get() == this; });
+    if (inRun)
+        manager.importStoredWithoutSaving(); // the manager saves when the run ends
+    else
+        BRWCoreDataModel::sharedInstance().save();
 }
 
 void BRWFileImportOperation::postFailedNotification()

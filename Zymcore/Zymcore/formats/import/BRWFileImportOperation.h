@@ -15,9 +15,11 @@ class BRWImportLibraries;
 // Imports one file, chosen by its extension: the recipes of a recipe file ("xml" may hold many;
 // "rec", "zmr", "zm2" hold one) become new recipes with their batches and pictures, each recalculated
 // before it is stored, all in one undoable step named "Import Recipe"; an ingredient pack ("ing") is
-// installed into its library. Every check of the file comes before the first change to the store,
-// so a file that fails leaves the store as it was. Each run that is not cancelled posts exactly one
-// of BRWImportOperationSucceededNotification (with the recipes imported and what could not be) and
+// installed into its library. A file imported as part of a run on the import queue is saved with
+// the whole run when it ends (BRWFileImportExportManager); one imported outside a queue saves at
+// once. Every check of the file comes before the first change to the store, so a file that fails
+// leaves the store as it was. Each run that is not cancelled posts exactly one of
+// BRWImportOperationSucceededNotification (with the recipes imported and what could not be) and
 // BRWImportOperationFailedNotification (with the reason), and one progress notification per recipe.
 class BRWFileImportOperation : public Operation {
 public:
@@ -64,6 +66,7 @@ private:
     // Stores every recipe in one undo group; false (nothing stored) when the store is not open.
     bool storeRecipes(const std::vector<Value> &recipes);
     void storeRecipe(Value recipe, std::vector<std::pair<QString, std::vector<QImage>>> &pictures);
+    void saveOrLeaveToRun();
 
     QUrl m_url;
 };
