@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditorFixture.h"
 
+#include "calculations/DecimalPlaces.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWDefaultsCatalogue.h"
@@ -12,6 +13,7 @@
 void EditorFixture::SetUp()
 {
     QLocale::setDefault(QLocale::c());
+    DecimalPlaces::createFormatter();
     UserDefaults::standard().resetForTesting();
     BRWDefaultsCatalogue::registerApplicationDefaults();
     BRWCoreDataModel::sharedInstance().resetForTesting();
@@ -28,6 +30,7 @@ void EditorFixture::TearDown()
     drainEvents();
     BRWCoreDataModel::sharedInstance().resetForTesting();
     QLocale::setDefault(QLocale::c());
+    DecimalPlaces::createFormatter();
 }
 
 void EditorFixture::drainEvents()

@@ -3,6 +3,11 @@
 
 #include "calculations/LocalizedString.h"
 #include "editor/BRWEmptyCellController.h"
+#include "editor/BRWProcessesCellController.h"
+#include "editor/BRWStatsCellController.h"
+#include "editor/BRWStyleCellController.h"
+#include "editor/BRWTitleCellController.h"
+#include "editor/BRWVolumesCellController.h"
 
 #include <functional>
 #include <map>
@@ -23,6 +28,11 @@ const std::map<QString, Maker> &registry()
 {
     static const std::map<QString, Maker> table {
         {QStringLiteral("BRWEmptyCellController"), make<BRWEmptyCellController>()},
+        {QStringLiteral("BRWTitleCellController"), make<BRWTitleCellController>()},
+        {QStringLiteral("BRWStyleCellController"), make<BRWStyleCellController>()},
+        {QStringLiteral("BRWVolumesCellController"), make<BRWVolumesCellController>()},
+        {QStringLiteral("BRWStatsCellController"), make<BRWStatsCellController>()},
+        {QStringLiteral("BRWProcessesCellController"), make<BRWProcessesCellController>()},
     };
     return table;
 }
