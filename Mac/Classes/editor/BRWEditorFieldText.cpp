@@ -3,6 +3,7 @@
 
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
+#include "platform/Value.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -63,6 +64,18 @@ std::optional<QString> storedMinutes(const QString &typed, long maximum)
 void refuse(QLineEdit *)
 {
     QApplication::beep();
+}
+
+Outcome apply(Value record, const QString &key, const std::optional<QString> &stored, QLineEdit *field)
+{
+    if (!stored) {
+        refuse(field);
+        return Outcome::Refused;
+    }
+    if (*stored == record[key].toString())
+        return Outcome::Unchanged;
+    record.set(key, Value(*stored));
+    return Outcome::Changed;
 }
 
 } // namespace BRWEditorFieldText

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLineEdit;
+class Value;
 
 // Typed text on its way into a recipe. A cell's number field hands the typed text and its
 // conversion (a value transformer's convertForStorage, or the reading of whole minutes) here and
@@ -24,5 +25,10 @@ std::optional<QString> storedNumber(const QString &typed, const Conversion &conv
 std::optional<QString> storedMinutes(const QString &typed, long maximum);
 // Tells the user that the entry was not taken (the field shows the kept value again).
 void refuse(QLineEdit *field);
+
+// Puts the stored text under the key of the record: Refused (after telling the user) when there is
+// none, Unchanged when the record holds it already, else Changed.
+enum class Outcome { Refused, Unchanged, Changed };
+Outcome apply(Value record, const QString &key, const std::optional<QString> &stored, QLineEdit *field);
 
 } // namespace BRWEditorFieldText

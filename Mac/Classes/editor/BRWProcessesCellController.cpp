@@ -155,15 +155,9 @@ void BRWProcessesCellController::valueChanged(int tag)
         break;
     }
     const QString key = fieldKeys()[tag];
-    if (!stored) {
-        BRWEditorFieldText::refuse(sender);
+    if (BRWEditorFieldText::apply(recipe, key, stored, sender) != BRWEditorFieldText::Outcome::Changed) {
         updateCell();
         return;
     }
-    if (*stored == recipe[key].toString()) {
-        updateCell();
-        return;
-    }
-    recipe.set(key, Value(*stored));
     reportChange(key);
 }

@@ -82,16 +82,10 @@ void BRWVolumesCellController::valueChanged(int tag)
     const std::optional<QString> stored = BRWEditorFieldText::storedNumber(
         sender->text(), [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); },
         0, kLargestVolume);
-    if (!stored) {
-        BRWEditorFieldText::refuse(sender);
+    if (BRWEditorFieldText::apply(recipe, key, stored, sender) != BRWEditorFieldText::Outcome::Changed) {
         updateCell();
         return;
     }
-    if (*stored == recipe[key].toString()) {
-        updateCell();
-        return;
-    }
-    recipe.set(key, Value(*stored));
     deriveWaterAdded(recipe);
 
     Value profile = recipe["Profile"];
