@@ -113,6 +113,27 @@ TEST_F(EditorCells, ProcessesStoreWholeMinutesAndEnglishWords)
     editor.removeObservations();
 }
 
+TEST_F(EditorCells, InABatchTheCellsEditTheBrewedRecipeAndTheBatchTitle)
+{
+    BRWItemEditorDetailViewController editor(nullptr);
+    editor.setUuid(batchUUID);
+    const QString recipeTitle = storedRecipe(recipeUUID)["RecipeTitle"].toString();
+    type(editor.findChild<BRWTitleCellController *>()->titleTextField(), "Brew day one");
+    type(editor.findChild<BRWProcessesCellController *>()->boilDurationTextField(), "45");
+    auto *volumes = editor.findChild<BRWVolumesCellController *>();
+    EXPECT_EQ(volumes->title(), QStringLiteral("Target Volumes"));
+    type(volumes->finalTextField(), "20 l");
+    const Value batch = storedBatch(batchUUID);
+    EXPECT_EQ(batch["BatchTitle"].toString(), QStringLiteral("Brew day one"));
+    EXPECT_EQ(batch["ModifiedRecipe"]["BoilDuration"].toString(), QStringLiteral("45"));
+    EXPECT_NEAR(batch["ModifiedRecipe"]["FinalBatchVolume"].doubleValue(), 20000, 0.5);
+    EXPECT_EQ(batch["ModifiedRecipe"]["Profile"]["ProfileName"].toString(), QStringLiteral("Specific to this recipe"));
+    // The recipe it was brewed from keeps its own title and boil time.
+    EXPECT_EQ(storedRecipe(recipeUUID)["RecipeTitle"].toString(), recipeTitle);
+    EXPECT_NE(storedRecipe(recipeUUID)["BoilDuration"].toString(), QStringLiteral("45"));
+    editor.removeObservations();
+}
+
 TEST_F(EditorCells, AForeignMashTypeShowsFullMashAndIsKeptUntilTheUserPicks)
 {
     BRWItemEditorDetailViewController editor(nullptr);

@@ -33,6 +33,8 @@ const std::map<QString, Maker> &registry()
         {QStringLiteral("BRWVolumesCellController"), make<BRWVolumesCellController>()},
         {QStringLiteral("BRWStatsCellController"), make<BRWStatsCellController>()},
         {QStringLiteral("BRWProcessesCellController"), make<BRWProcessesCellController>()},
+        // A batch's processes are the recipe's until the batch's own measured values join them.
+        {QStringLiteral("BRWProcessesCellControllerBatch"), make<BRWProcessesCellController>()},
     };
     return table;
 }
