@@ -7,6 +7,9 @@
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QVBoxLayout>
@@ -49,6 +52,16 @@ void BRWItemEditorCellController::setItem(const Value &item)
 
 void BRWItemEditorCellController::prepareCell()
 {
+    // The wheel scrolls the editor's list: a menu or slider takes it only once clicked into, so
+    // that scrolling past a cell never changes the recipe.
+    const auto guard = [this](QWidget *control) {
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
+    };
+    for (QComboBox *popUp : findChildren<QComboBox *>())
+        guard(popUp);
+    for (QAbstractSlider *slider : findChildren<QAbstractSlider *>())
+        guard(slider);
 }
 
 void BRWItemEditorCellController::updateCell()
@@ -128,5 +141,12 @@ bool BRWItemEditorCellController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Hide && watched == m_popover.data())
         popoverDidClose(m_popover);
+    if (event->type() == QEvent::Wheel && watched != m_popover.data()) {
+        auto *control = qobject_cast<QWidget *>(watched);
+        if (control && !control->hasFocus() && control->parentWidget()) {
+            QCoreApplication::sendEvent(control->parentWidget(), event);
+            return true;
+        }
+    }
     return BRWViewController::eventFilter(watched, event);
 }

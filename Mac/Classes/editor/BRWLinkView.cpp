@@ -13,6 +13,8 @@ BRWLinkView::BRWLinkView(QWidget *parent)
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(2);
     layout->addStretch(1);
+    // The row never widens the editor: links that do not fit are cut off at the right.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 void BRWLinkView::reloadData()
