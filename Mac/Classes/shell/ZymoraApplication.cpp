@@ -8,6 +8,7 @@
 #include "shell/BRWMasterViewController.h"
 #include "shell/BRWMainWindowController.h"
 #include "sync/BRWSyncSlave.h"
+#include "tools/BRWSyncWindowController.h"
 #include "tools/BRWNewCalculatorController.h"
 
 #include <QApplication>
@@ -131,9 +132,14 @@ int ZymoraApplication::run(int argc, char *argv[])
     AlertService::installPresenter(&ZymoraApplication::presentAlert);
 
     ZymoraAppDelegate delegate(ShellStore::standard());
-    delegate.setSyncStopper([] { BRWSyncSlave::sharedInstance().stop(); });
+    // Every running exchange is aborted, and so rolled back, before the store is saved at quit.
+    delegate.setSyncStopper([] {
+        BRWSyncServer::abortRunningExchanges();
+        BRWSyncSlave::sharedInstance().stop();
+    });
     ZymoraAppDelegate::WindowMakers makers;
     makers.calculators = [] { return new BRWNewCalculatorController; };
+    makers.sync = [] { return new BRWSyncWindowController; };
     makers.sourceList = [](BRWMainWindowController *window) { return new BRWMasterViewController(window); };
     delegate.setWindowMakers(makers);
     QObject::connect(
