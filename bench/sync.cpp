@@ -49,6 +49,7 @@ QByteArray bigLibraryPayload()
     for (int n = 0; n < 20000; ++n) {
         Value item = libraryItem(0, n, date);
         item.set("Supplier", "The homebrew shop down the road");
+        item.set("Form", "Whole grain, crushed at the shop");
         library.set(uuidFor(0, n), item);
     }
     return Safety::safeDataWithJSONObject(library, false);

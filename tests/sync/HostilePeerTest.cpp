@@ -78,32 +78,8 @@ protected:
         peer.broker->setDelegate(&peer.delegate);
         return true;
     }
-    // The opening up to the listening side's index (1008).
-    bool approve()
-    {
-        peer.send(BRWSyncTagOpen);
-        if (!peer.awaitTag(BRWSyncTagListeningInfo))
-            return false;
-        peer.send(BRWSyncTagConnectingInfo, peerInfo());
-        if (!peer.awaitTag(BRWSyncTagPrepare))
-            return false;
-        peer.send(BRWSyncTagPrepared);
-        if (!peer.awaitTag(BRWSyncTagReady))
-            return false;
-        peer.send(BRWSyncTagIndexRequest);
-        return peer.awaitTag(BRWSyncTagIndex);
-    }
-    // On to the item steps: the recipe index asked for and sent back unchanged.
-    bool reachItems()
-    {
-        if (!approve())
-            return false;
-        peer.send(BRWSyncTagRecipeIndexRequest);
-        if (!peer.awaitTag(BRWSyncTagRecipeIndex))
-            return false;
-        peer.send(BRWSyncTagMergedRecipeIndex, peer.lastPayload());
-        return peer.awaitTag(BRWSyncTagMergedRecipeIndexAck);
-    }
+    bool approve() { return peer.openExchange(peerInfo()); }
+    bool reachItems() { return peer.reachItems(peerInfo()); }
     void restart()
     {
         TearDown();

@@ -47,6 +47,32 @@ struct ScriptedPeer {
     {
         return last().dataContent() ? Safety::safeJSONObjectWithData(*last().dataContent()) : Value();
     }
+    // The connecting side's opening, up to the listening side's library index (1008).
+    bool openExchange(const Value &info)
+    {
+        send(BRWSyncTagOpen);
+        if (!awaitTag(BRWSyncTagListeningInfo))
+            return false;
+        send(BRWSyncTagConnectingInfo, info);
+        if (!awaitTag(BRWSyncTagPrepare))
+            return false;
+        send(BRWSyncTagPrepared);
+        if (!awaitTag(BRWSyncTagReady))
+            return false;
+        send(BRWSyncTagIndexRequest);
+        return awaitTag(BRWSyncTagIndex);
+    }
+    // On to the item steps: the recipe index asked for and sent back unchanged.
+    bool reachItems(const Value &info)
+    {
+        if (!openExchange(info))
+            return false;
+        send(BRWSyncTagRecipeIndexRequest);
+        if (!awaitTag(BRWSyncTagRecipeIndex))
+            return false;
+        send(BRWSyncTagMergedRecipeIndex, lastPayload());
+        return awaitTag(BRWSyncTagMergedRecipeIndexAck);
+    }
     size_t seen = 0;
 };
 

@@ -115,6 +115,13 @@ TEST_F(SyncSheet, SyncsWithTheChosenPeerAndShowsTheLastSync)
     ASSERT_TRUE(waitFor([&] { return sheet->tableView()->rowCount() == 1; }));
     EXPECT_EQ(rowTitle(0), "Brewer's Pocket");
     EXPECT_EQ(rowSubtitle(0), "Never Synced");
+    // A peer with a record shows its date.
+    const Value synced = Value::fromDateTime(QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC));
+    UserDefaults::standard().set("SyncDevices", Value::dictionary({{"D0000000-0000-4000-8000-00000000000D-com.example.pocket",
+                                                                    Value::dictionary({{"LastSync", synced}})}}));
+    FakeDiscovery::browser->find(FakeDiscovery::browser->resolvable.begin()->second);
+    ASSERT_TRUE(waitFor([&] { return rowSubtitle(0).startsWith("Last Sync: "); }));
+    EXPECT_TRUE(rowSubtitle(0).contains("2025")) << rowSubtitle(0).toStdString();
 
     bool cancelWasDisabled = true;
     bool spinning = true;
@@ -143,10 +150,10 @@ TEST_F(SyncSheet, SyncsWithTheChosenPeerAndShowsTheLastSync)
     EXPECT_EQ(BRWSyncMainStore::sharedInstance().library(0).size(), 2);
     EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
 
-    // Found again after the exchange, the peer shows when it was synced.
-    FakeDiscovery::browser->find(FakeDiscovery::browser->resolvable.begin()->second);
-    ASSERT_TRUE(waitFor([&] { return sheet->tableView()->rowCount() == 1; }));
-    EXPECT_TRUE(rowSubtitle(0).startsWith("Last Sync: ")) << rowSubtitle(0).toStdString();
+    // The partner's record (the peer here is this same program, so it is kept under this
+    // installation's identity) holds the end of the exchange.
+    const Value record = UserDefaults::standard().object("SyncDevices")[BRWSyncServer::uuid() + "-com.marrowdale.zymora-mac"];
+    EXPECT_GT(record["LastSync"].dateValue(), daysAgo(0.01).dateValue());
 
     // Cancel closes the sheet and stops the listening side.
     sheet->cancelButton()->click();
