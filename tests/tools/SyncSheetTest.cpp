@@ -35,6 +35,7 @@ protected:
     void TearDown() override
     {
         sheet.reset();
+        QLocale::setDefault(QLocale::system());
         SyncSides::TearDown();
     }
     QString rowTitle(int row) const
@@ -90,6 +91,7 @@ TEST(SyncPeerRows, SubtitleTellsWhenThePeerLastSynced)
     const QString at2000 = BRWSyncPeerRows::subtitle(Value::dictionary({{"LastSync", year2000}}));
     EXPECT_TRUE(at2000.startsWith("Last Sync: ")) << at2000.toStdString();
     EXPECT_TRUE(at2000.contains("2000") || at2000.contains("1999")) << at2000.toStdString();
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(SyncSheet, SyncsWithTheChosenPeerAndShowsTheLastSync)
@@ -154,6 +156,10 @@ TEST_F(SyncSheet, SyncsWithTheChosenPeerAndShowsTheLastSync)
     // installation's identity) holds the end of the exchange.
     const Value record = UserDefaults::standard().object("SyncDevices")[BRWSyncServer::uuid() + "-com.marrowdale.zymora-mac"];
     EXPECT_GT(record["LastSync"].dateValue(), daysAgo(0.01).dateValue());
+
+    // The peer ends its side when the last message reaches it.
+    ASSERT_TRUE(waitFor([&] { return pocket.saves == 1; }));
+    listening.reset();
 
     // Cancel closes the sheet and stops the listening side.
     sheet->cancelButton()->click();
