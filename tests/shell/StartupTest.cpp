@@ -111,21 +111,18 @@ TEST_F(StartupTest, WindowItemsAreDisabledUntilTheirWindowExists)
     const BRWMainMenu &menu = delegate.mainMenu();
     for (QAction *item : { menu.preferencesAction.data(), menu.calculatorsAction.data(), menu.syncAction.data() })
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    // Without a window maker the source list's Sync row says so rather than doing nothing.
+    AlertService::clearRecorded();
+    delegate.showSyncWindow();
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Sync Is Not Available"));
     ZymoraAppDelegate::WindowMakers makers;
     makers.preferences = [] { return new QWidget; };
     makers.calculators = [] { return new QWidget; };
-    makers.sync = ZymoraAppDelegate::syncSheetMaker();
+    makers.sync = [] { return new QWidget; };
     delegate.setWindowMakers(makers);
-    EXPECT_TRUE(menu.preferencesAction->isEnabled());
-    EXPECT_TRUE(menu.calculatorsAction->isEnabled());
-    EXPECT_EQ(menu.syncAction->isEnabled(), bool(ZymoraAppDelegate::syncSheetMaker()));
-    // The source list's Sync row, without a sync sheet, says so rather than doing nothing.
-    if (!ZymoraAppDelegate::syncSheetMaker()) {
-        AlertService::clearRecorded();
-        delegate.showSyncWindow();
-        ASSERT_EQ(AlertService::recorded().size(), 1);
-        EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Sync Is Not Available"));
-    }
+    for (QAction *item : { menu.preferencesAction.data(), menu.calculatorsAction.data(), menu.syncAction.data() })
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 }
 
 TEST_F(StartupTest, FileImportOpensThePanelAndImportsTheChosenFiles)

@@ -60,12 +60,6 @@ ZymoraAppDelegate *ZymoraAppDelegate::sharedDelegate()
     return g_sharedDelegate;
 }
 
-std::function<QWidget *()> ZymoraAppDelegate::syncSheetMaker()
-{
-    // The sync sheet is not part of the program yet.
-    return {};
-}
-
 void ZymoraAppDelegate::setWindowMakers(WindowMakers makers)
 {
     m_makers = std::move(makers);
@@ -436,7 +430,7 @@ void ZymoraAppDelegate::showSyncWindow()
     if (!m_makers.sync) {
         // The source list's Sync row reaches here too; say why nothing opens.
         AlertService::show(ShellStrings::text(QStringLiteral("Sync Is Not Available")),
-            ShellStrings::text(QStringLiteral("This version of Zymora has no sync window yet.")),
+            ShellStrings::text(QStringLiteral("This copy of Zymora was started without its sync window.")),
             { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Informational);
         return;
     }

@@ -44,9 +44,6 @@ public:
 
     // The delegate of the running program (the last one made), or none.
     static ZymoraAppDelegate *sharedDelegate();
-    // What makes the sync sheet; empty while the program has no sync sheet, which leaves
-    // Window ▸ Sync… disabled.
-    static std::function<QWidget *()> syncSheetMaker();
 
     void setWindowMakers(WindowMakers makers);
     // What stops the sync listening side at quit.

@@ -10,6 +10,7 @@
 #include "shell/BRWImportRecipeStoreWindowController.h"
 #include "shell/BRWPrefController.h"
 #include "sync/BRWSyncSlave.h"
+#include "tools/BRWSyncWindowController.h"
 #include "tools/BRWNewCalculatorController.h"
 
 #include <QApplication>
@@ -142,12 +143,16 @@ int ZymoraApplication::run(int argc, char *argv[])
     AlertService::installPresenter(&ZymoraApplication::presentAlert);
 
     ZymoraAppDelegate delegate(ShellStore::standard());
-    delegate.setSyncStopper([] { BRWSyncSlave::sharedInstance().stop(); });
+    // Every running exchange is aborted, and so rolled back, before the store is saved at quit.
+    delegate.setSyncStopper([] {
+        BRWSyncServer::abortRunningExchanges();
+        BRWSyncSlave::sharedInstance().stop();
+    });
     ZymoraAppDelegate::WindowMakers makers;
     makers.calculators = [] { return new BRWNewCalculatorController; };
     makers.preferences = [] { return new BRWPrefController; };
     makers.firstRunImport = [] { return new BRWImportRecipeStoreWindowController; };
-    makers.sync = ZymoraAppDelegate::syncSheetMaker();
+    makers.sync = [] { return new BRWSyncWindowController; };
     makers.sourceList = [](BRWMainWindowController *window) { return new BRWMasterViewController(window); };
     delegate.setWindowMakers(makers);
     QObject::connect(
