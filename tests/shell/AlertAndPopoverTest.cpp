@@ -92,6 +92,8 @@ TEST(PopoverPlacementTest, APopoverStaysOnScreen)
     QWidget popover(&window, Qt::Popup);
     popover.setFixedSize(300, 200);
     PopoverPlacement::showAt(&popover, anchor);
-    EXPECT_TRUE(area.contains(popover.frameGeometry())) << "popover at " << popover.x() << "," << popover.y();
+    EXPECT_TRUE(area.contains(popover.frameGeometry()))
+        << "popover at " << popover.x() << "," << popover.y() << " area " << area.width() << "x" << area.height()
+        << " anchor " << anchor->mapToGlobal(QPoint(0, 0)).y() << " size " << popover.width() << "x" << popover.height();
     popover.hide();
 }

@@ -13,7 +13,10 @@ namespace PopoverPlacement
 void showAt(QWidget *popover, QWidget *anchor)
 {
     popover->adjustSize();
-    const QSize size = popover->size();
+    popover->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    popover->show();
+    // Placed by its frame, which the window system knows once the popover is shown.
+    const QSize size = popover->frameGeometry().size();
     const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
     QScreen *screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
     QPoint at = below;
@@ -27,7 +30,6 @@ void showAt(QWidget *popover, QWidget *anchor)
         at.setY(std::max(at.y(), area.top()));
     }
     popover->move(at);
-    popover->show();
 }
 
 } // namespace PopoverPlacement
