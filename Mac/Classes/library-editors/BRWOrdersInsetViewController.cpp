@@ -308,10 +308,10 @@ void BRWOrdersInsetViewController::showNoOrder()
 {
     for (QLineEdit *field : {nameTextField, amountTextField, extractOrAlphaTextField, colorTextField})
         BRWTypedEntry::show(field, QString());
-    for (QComboBox *popUp : {supplierPopUp, ingredientPopUp, hopFormPopUp}) {
+    for (QComboBox *popUp : {supplierPopUp, ingredientPopUp})
         popUp->clear();
+    for (QComboBox *popUp : {supplierPopUp, ingredientPopUp, hopFormPopUp})
         BRWTypedEntry::show(popUp, -1);
-    }
     for (QPushButton *button : {orderedButton, deliveredButton, costButton})
         button->setText(QString());
     deliveredTitleTextField->hide();
@@ -617,7 +617,10 @@ void BRWOrdersInsetViewController::markDelivered()
             BRWInventory::sharedInstance().addOrderToInventory(item());
         BRWOrders::sharedInstance().updateOrder(copy);
     }
-    // Show the stored order at once, so the delivered button cannot deliver it a second time.
+    // Show the stored order at once, so the delivered button cannot deliver it a second time;
+    // unless the outline moved on meanwhile (a delivered order leaves the pending view).
+    if (item().isNull() || item()["UUID"].toString() != copy["UUID"].toString())
+        return;
     setItem(modelClass()->itemWithUUID(copy["UUID"].toString()));
     if (!item().isNull())
         sortOrderItems();
