@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -59,6 +60,8 @@ class PageTeardownTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        m_savedLocale = QLocale();
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         ASSERT_TRUE(m_home.isValid());
         m_savedHome = qgetenv("HOME");
         m_savedDataHome = qgetenv("XDG_DATA_HOME");
@@ -88,6 +91,7 @@ protected:
         UserDefaults::standard().resetForTesting();
         qputenv("HOME", m_savedHome);
         qputenv("XDG_DATA_HOME", m_savedDataHome);
+        QLocale::setDefault(m_savedLocale);
     }
 
     void openWindow()
@@ -184,6 +188,7 @@ private:
     QTemporaryDir m_home;
     QByteArray m_savedHome;
     QByteArray m_savedDataHome;
+    QLocale m_savedLocale;
 };
 
 // A new user's first visit: every page is visited, every shipped item looked at, and every page

@@ -18,8 +18,10 @@ class QVBoxLayout;
 
 // The base of every item editor (the right pane of a library, inventory, supplier or order page).
 // It keeps a working copy of one item of its library, follows the list's "ItemSelected", and
-// commits field by field: each commit writes only the fields whose stored form differs and is one
-// updateItem: (one "Edit Item" undo step and one save). It reloads its item on every store reload.
+// commits field by field: each commit reads only the fields the user changed (never the rounded
+// text the editor showed), writes those whose stored form differs and is one updateItem: (one
+// "Edit Item" undo step and one save). It reloads its item on every store reload. With no item
+// shown its fields are empty and disabled; when its page leaves, what is typed is stored first.
 //
 // A subclass is mostly a field table: it declares, in commit order, which widget shows which key,
 // in which display form, and how typed text becomes the stored text (with an accepted range).
