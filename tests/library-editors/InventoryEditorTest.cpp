@@ -145,9 +145,20 @@ TEST_F(InventoryTest, LotEditsKeepTheTotalAsTheSumOfTheLots)
     EXPECT_DOUBLE_EQ(NumberText::toDouble(stored["AmountInStock"].toString()), sum);
 
     maltEditor.selectRows({0});
-    type(maltEditor.extractTextField, QStringLiteral("101"));
-    const QString extract = inventory.itemWithUUID(malt["UUID"].toString())["Batches"][0]["Extract"].toString();
-    EXPECT_NE(NumberText::toDouble(extract), 101.0);
+    type(maltEditor.extractTextField, QStringLiteral("75"));
+    const auto extract = [&] { return inventory.itemWithUUID(malt["UUID"].toString())["Batches"][0]["Extract"].toString(); };
+    EXPECT_EQ(extract(), QStringLiteral("75.000000"));
+    for (const char *refused : {"101", "-5", "high"}) {
+        type(maltEditor.extractTextField, QString::fromUtf8(refused));
+        EXPECT_EQ(extract(), QStringLiteral("75.000000")) << refused;
+        EXPECT_EQ(maltEditor.extractTextField->text(), QStringLiteral("75.0 %")) << refused;
+    }
+    const QString amount = stored["Batches"][0]["AmountInStock"].toString();
+    for (const char *refused : {"-5 kg", "some"}) {
+        type(maltEditor.amountInStockTextField, QString::fromUtf8(refused));
+        EXPECT_EQ(inventory.itemWithUUID(malt["UUID"].toString())["Batches"][0]["AmountInStock"].toString(), amount)
+            << refused;
+    }
 
     maltEditor.segmentedControlClicked(0);
     EXPECT_EQ(maltEditor.tableView()->count(), 4);
@@ -188,4 +199,65 @@ TEST_F(InventoryTest, CostTextAndCostPickerWriteTheUnitCost)
     picker.amountField->setText(QStringLiteral("0"));
     picker.valueChanged();
     EXPECT_EQ(NumberText::toDouble(lot["Cost"].toString()), 0.0);
+
+    // Small amounts of a costly ingredient: the unit cost is the price over the grams whenever
+    // there are any (a price of 3.00 for 0.5 g is 600 cents per gram).
+    Value pinch = Value::dictionary({{"IngredientType", "Other"}, {"Amount", "0.5"}, {"Cost", "0"}});
+    picker.setRepresentedObject(pinch);
+    picker.costField->setText(QStringLiteral("3"));
+    picker.amountField->setText(QStringLiteral("0.5 g"));
+    picker.valueChanged();
+    EXPECT_DOUBLE_EQ(NumberText::toDouble(pinch["Cost"].toString()), 600.0);
+    picker.amountField->setText(QStringLiteral("1 g"));
+    picker.valueChanged();
+    EXPECT_DOUBLE_EQ(NumberText::toDouble(pinch["Cost"].toString()), 300.0);
+}
+
+// Leaving an inventory page right after adding a lot, and with an amount still typed, stores the
+// typed amount once and nothing else.
+TEST_F(InventoryTest, LeavingRightAfterAddingALotStoresOnlyWhatWasTyped)
+{
+    auto &inventory = BRWInventory::sharedInstance();
+    const Value hops = stock(BRWHops::sharedInstance(), "Variety", "Saaz", "Hop", {"50"});
+    QString lotUUID;
+    {
+        QWidget page;
+        auto *editor = new BRWInventoryHopsInsetViewController(nullptr, &page);
+        editor->setModelClass(&inventory);
+        page.show();
+        select(hops["UUID"].toString());
+        editor->segmentedControlClicked(0);
+        lotUUID = editor->selectedLot()["UUID"].toString();
+        const int steps = undo->undoCount();
+        editor->amountInStockTextField->setFocus();
+        editor->amountInStockTextField->setText(QStringLiteral("20 g"));
+        editor->removeObservations(); // the page leaves
+        EXPECT_EQ(undo->undoCount(), steps + 1);
+        EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Item"));
+    }
+    const Value lots = inventory.itemWithUUID(hops["UUID"].toString())["Batches"];
+    ASSERT_EQ(lots.size(), 2);
+    for (int i = 0; i < lots.size(); ++i) {
+        if (lots[i]["UUID"].toString() == lotUUID) {
+            EXPECT_EQ(lots[i]["AmountInStock"].toString(), QStringLiteral("20.000000"));
+        }
+    }
+    EXPECT_EQ(NumberText::toDouble(inventory.itemWithUUID(hops["UUID"].toString())["AmountInStock"].toString()), 70.0);
+}
+
+// A removal the store did not make (the item went meanwhile) leaves the rows and says so.
+TEST_F(InventoryTest, LotsLeaveTheTableOnlyWhenTheStoreRemovedThem)
+{
+    auto &inventory = BRWInventory::sharedInstance();
+    const Value malt = stock(BRWFermentables::sharedInstance(), "Ingredient", "Pale", "Fermentable", {"1", "2"});
+    BRWInventoryFermentablesInsetViewController editor(nullptr);
+    editor.setModelClass(&inventory);
+    select(malt["UUID"].toString());
+    inventory.removeItemWithUUID(malt["UUID"].toString());
+    editor.selectRows({0});
+    alerts.clear();
+    editor.segmentedControlClicked(1);
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(editor.item().isNull()) << "the editor shows what is stored: nothing";
+    EXPECT_EQ(editor.tableView()->count(), 0);
 }

@@ -53,8 +53,10 @@ TEST_F(ItemEditorTest, PercentFieldsStoreInRangeAndRefuseOutside)
         bool stored;
         const char *expected; // stored text afterwards
     };
+    // A minus sign is read, so -5 lies outside the range; text without a number is no number.
     const Case cases[] = {
-        {"100", true, "100.000000"}, {"100.5", false, "75.000000"}, {"-5", true, "5.000000"}, {"abc", true, "0.000000"},
+        {"100", true, "100.000000"}, {"100.5", false, "75.000000"}, {"-5", false, "75.000000"},
+        {"abc", false, "75.000000"}, {"0", true, "0.000000"},
     };
     auto &library = BRWFermentables::sharedInstance();
     for (const Case &c : cases) {
@@ -103,7 +105,7 @@ TEST_F(ItemEditorTest, UnchangedFieldSavesNothingAndSwitchingCommitsFirst)
     EXPECT_EQ(editor->alphaField->text(), QStringLiteral("3.5 %"));
 }
 
-TEST_F(ItemEditorTest, FlagsAndYeastWordsTakeTheirStoredFormAtTheFullCommit)
+TEST_F(ItemEditorTest, FlagsAndYeastWordsTakeTheirStoredFormOnlyWhenChanged)
 {
     auto &fermentables = BRWFermentables::sharedInstance();
     const Value malt = makeItem(fermentables, {{"Ingredient", "Malt"}, {"IsGrain", "1"}, {"MustBeMashed", "0"}});
@@ -113,8 +115,11 @@ TEST_F(ItemEditorTest, FlagsAndYeastWordsTakeTheirStoredFormAtTheFullCommit)
     EXPECT_FALSE(maltEditor->mustBeMashedCheckbox->isChecked());
     maltEditor->finaliseEdits();
     Value stored = fermentables.itemWithUUID(malt["UUID"].toString());
-    EXPECT_EQ(stored["IsGrain"].toString(), QStringLiteral("1.0"));
-    EXPECT_EQ(stored["MustBeMashed"].toString(), QStringLiteral("0.0"));
+    EXPECT_EQ(stored["IsGrain"].toString(), QStringLiteral("1")) << "looking stores nothing";
+    maltEditor->mustBeMashedCheckbox->click();
+    stored = fermentables.itemWithUUID(malt["UUID"].toString());
+    EXPECT_EQ(stored["IsGrain"].toString(), QStringLiteral("1"));
+    EXPECT_EQ(stored["MustBeMashed"].toString(), QStringLiteral("1.0"));
 
     auto &yeasts = BRWYeasts::sharedInstance();
     const Value yeast = makeItem(yeasts, {{"Name", "US-05"}, {"YeastType", ""}, {"BeerType", "Lager"}});
@@ -122,6 +127,8 @@ TEST_F(ItemEditorTest, FlagsAndYeastWordsTakeTheirStoredFormAtTheFullCommit)
     select(yeast["UUID"].toString());
     EXPECT_EQ(yeastEditor->yeastTypePopUp->currentIndex(), 0);
     EXPECT_EQ(yeastEditor->beerTypePopUp->currentIndex(), 1);
+    yeastEditor->finaliseEdits();
+    EXPECT_EQ(yeasts.itemWithUUID(yeast["UUID"].toString())["YeastType"].toString(), QString());
     yeastEditor->yeastTypePopUp->setCurrentIndex(1);
     const int before = saves;
     emit yeastEditor->yeastTypePopUp->activated(1);
@@ -146,7 +153,7 @@ TEST_F(ItemEditorTest, WaterIonsShowOneDecimalAndNotesGoUnderNotes)
     const Value stored = waters.itemWithUUID(water["UUID"].toString());
     EXPECT_EQ(stored["Sodium"].toString(), QStringLiteral("5000.000000"));
     EXPECT_EQ(stored["Sulfate"].toString(), QStringLiteral("7.300000"));
-    EXPECT_EQ(stored["Calcium"].toString(), QStringLiteral("7.300000"));
+    EXPECT_EQ(stored["Calcium"].toString(), QStringLiteral("7.260000")) << "shown rounded, never stored rounded";
     EXPECT_EQ(stored["Notes"].toString(), QStringLiteral("Soft and sweet"));
     EXPECT_FALSE(stored.contains(QStringLiteral("Description")));
 }
@@ -196,4 +203,73 @@ TEST_F(ItemEditorTest, ClosingAWholePageStoresTheTypedEdit)
         editor->nameField->setText(QStringLiteral("Cascade US"));
     }
     EXPECT_EQ(hops.itemWithUUID(shown)["Variety"].toString(), QStringLiteral("Cascade US"));
+}
+
+// Merely looking: switching items, a pop-up opening anywhere and closing the editor store nothing,
+// add no undo step and stamp no date, though every field shows a rounded, converted value.
+TEST_F(ItemEditorTest, ViewingItemsAndLeavingChangesNothing)
+{
+    auto &fermentables = BRWFermentables::sharedInstance();
+    const Value first = makeItem(fermentables, {{"Ingredient", "Munich"}, {"Color", "7.26"}, {"Extract", "80.55"},
+                                                {"IsGrain", "1"}, {"MustBeMashed", "0"}});
+    const Value second = makeItem(fermentables, {{"Ingredient", "Vienna"}, {"Extract", "78.123456"}});
+    const Value before = fermentables.allItems().duplicate();
+    const int steps = undo->undoCount();
+    const int savesBefore = saves;
+    auto editor = makeEditor<BRWFermentableInsetViewController>(fermentables);
+    select(first["UUID"].toString());
+    editor->popUpWillOpen();
+    emit editor->extractField->editingFinished(); // focus passing through a field
+    select(second["UUID"].toString());
+    select(first["UUID"].toString());
+    editor->removeObservations(); // the page leaves
+    editor.reset();
+    EXPECT_EQ(saves, savesBefore);
+    EXPECT_EQ(undo->undoCount(), steps);
+    EXPECT_EQ(fermentables.allItems(), before);
+}
+
+// A field's second end of editing after the editor refreshed it commits nothing more, and an empty
+// name is refused with the previous one shown again.
+TEST_F(ItemEditorTest, OnlyTypedTextIsStoredAndAnEmptyNameIsRefused)
+{
+    auto &hops = BRWHops::sharedInstance();
+    const Value cascade = makeItem(hops, {{"Variety", "Cascade"}, {"Alpha", "5.550000"}});
+    auto editor = makeEditor<BRWHopInsetViewController>(hops);
+    select(cascade["UUID"].toString());
+    int before = saves;
+    type(editor->alphaField, QStringLiteral("6"));
+    emit editor->alphaField->editingFinished();
+    EXPECT_EQ(saves, before + 1);
+    EXPECT_EQ(hops.itemWithUUID(cascade["UUID"].toString())["Alpha"].toString(), QStringLiteral("6.000000"));
+
+    before = saves;
+    for (const char *blank : {"", "   "}) {
+        type(editor->nameField, QString::fromUtf8(blank));
+        EXPECT_EQ(editor->nameField->text(), QStringLiteral("Cascade")) << "the previous name is shown again";
+    }
+    EXPECT_EQ(saves, before);
+    EXPECT_EQ(hops.itemWithUUID(cascade["UUID"].toString())["Variety"].toString(), QStringLiteral("Cascade"));
+}
+
+// With no item shown (the shown one deleted, an unknown one selected) the fields are empty and
+// take no typing, which would be stored nowhere.
+TEST_F(ItemEditorTest, NoItemShownLeavesEmptyDisabledFields)
+{
+    auto &yeasts = BRWYeasts::sharedInstance();
+    const Value yeast = makeItem(yeasts, {{"Name", "US-05"}, {"Attenuation", "77.000000"}, {"Description", "Clean"}});
+    auto editor = makeEditor<BRWYeastInsetViewController>(yeasts);
+    select(yeast["UUID"].toString());
+    EXPECT_TRUE(editor->nameField->isEnabled());
+    yeasts.removeItemWithUUID(yeast["UUID"].toString());
+    BRWCoreDataModel::sharedInstance().postReloadNotification();
+    EXPECT_TRUE(editor->item().isNull());
+    for (QLineEdit *field : {editor->nameField, editor->attenuationField}) {
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_FALSE(field->isEnabled());
+    }
+    EXPECT_EQ(editor->yeastTypePopUp->currentIndex(), -1);
+    EXPECT_FALSE(editor->yeastTypePopUp->isEnabled());
+    EXPECT_TRUE(editor->descriptionTextView()->toPlainText().isEmpty());
+    EXPECT_FALSE(editor->descriptionTextView()->isEnabled());
 }

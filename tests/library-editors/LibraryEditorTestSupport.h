@@ -24,6 +24,9 @@ class LibraryEditorTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The tests type their numbers and units the way an English-speaking brewer does.
+        m_savedLocale = QLocale();
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         ASSERT_TRUE(m_home.isValid());
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         DecimalPlaces::createFormatter();
@@ -58,6 +61,7 @@ protected:
         UserDefaults::standard().resetForTesting();
         qputenv("HOME", m_savedHome);
         qputenv("XDG_DATA_HOME", m_savedDataHome);
+        QLocale::setDefault(m_savedLocale);
     }
 
     // Makes one item of the library with these values; answers its stored dictionary.
@@ -89,4 +93,5 @@ private:
     QTemporaryDir m_home;
     QByteArray m_savedHome;
     QByteArray m_savedDataHome;
+    QLocale m_savedLocale;
 };

@@ -11,9 +11,12 @@
 #include "store/BRWOrders.h"
 #include "store/BRWSuppliers.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -80,7 +83,40 @@ TEST_F(OrdersTest, EmptyOutlinePostsTheNullForm)
     selected.clear();
     master.loadViewIfNeeded();
     ASSERT_EQ(selected, QStringList{QString()});
-    EXPECT_TRUE(editor.nameTextField->isHidden());
+    // No order: an empty editor that takes no typing (which would be stored nowhere).
+    for (QWidget *control : std::initializer_list<QWidget *>{editor.nameTextField, editor.supplierPopUp,
+                                                             editor.amountTextField, editor.deliveredButton,
+                                                             editor.descriptionTextView()})
+        EXPECT_FALSE(control->isEnabled());
+    EXPECT_TRUE(editor.nameTextField->text().isEmpty());
+}
+
+// An order whose supplier is missing or deleted is listed under "No Supplier", so it can be
+// reached; with no supplier at all an order cannot be created.
+TEST_F(OrdersTest, OrdersWithoutASupplierAreListedAndNeedOne)
+{
+    auto &orders = BRWOrders::sharedInstance();
+    const QString orphan = orders.createItem()["UUID"].toString();
+    BRWSuppliers::sharedInstance().removeItemWithUUID(beta); // Beta's order goes with it
+    BRWOrdersMasterViewController master(nullptr);
+    master.loadViewIfNeeded();
+    BRWOrdersMasterInfoSourceSuppliers *source = master.tableViewInfoSource();
+    const Value groups = source->displayInfo();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(names(groups, "Name"), (QStringList{"Alpha", "No Supplier"}));
+    EXPECT_EQ(source->rowForObjectWithUUID(orphan), 4);
+    source->selectRow(4);
+    EXPECT_EQ(selected.last(), orphan);
+
+    QAction *create = master.segmentMenu()->actions().constFirst();
+    emit master.segmentMenu()->aboutToShow();
+    EXPECT_TRUE(create->isEnabled());
+    BRWSuppliers::sharedInstance().removeItemWithUUID(alpha);
+    emit master.segmentMenu()->aboutToShow();
+    EXPECT_FALSE(create->isEnabled());
+    const int count = orders.allOrders().size();
+    master.createItem();
+    EXPECT_EQ(orders.allOrders().size(), count);
 }
 
 TEST_F(OrdersTest, EditorAddsItemsOnceAndReceivesADeliveredOrder)
@@ -105,14 +141,19 @@ TEST_F(OrdersTest, EditorAddsItemsOnceAndReceivesADeliveredOrder)
     EXPECT_TRUE(editor.optionsOfType(QStringLiteral("Fermentable")).empty());
 
     editor.selectRows({1}); // Pale
-    editor.amountTextField->setText(QStringLiteral("5000 g"));
-    emit editor.amountTextField->editingFinished();
-    const Value stored = BRWOrders::sharedInstance().orderWithUUID(betaOrder);
-    double amount = 0;
-    for (int i = 0; i < stored["OrderItems"].size(); ++i)
-        if (stored["OrderItems"][i]["IngredientUUID"].toString() == pale["UUID"].toString())
-            amount = NumberText::toDouble(stored["OrderItems"][i]["Amount"].toString());
-    EXPECT_GT(amount, 0);
+    const auto storedAmount = [&] {
+        const Value stored = BRWOrders::sharedInstance().orderWithUUID(betaOrder);
+        for (int i = 0; i < stored["OrderItems"].size(); ++i)
+            if (stored["OrderItems"][i]["IngredientUUID"].toString() == pale["UUID"].toString())
+                return stored["OrderItems"][i]["Amount"].toString();
+        return QString();
+    };
+    for (const char *typed : {"5000 g", "-5 g", "lots"}) {
+        editor.amountTextField->setText(QString::fromUtf8(typed));
+        emit editor.amountTextField->editingFinished();
+        EXPECT_EQ(storedAmount(), QStringLiteral("5000.000000")) << typed;
+    }
+    const double amount = 5000;
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Item"));
 
     alertAnswer = 0; // "Add"
@@ -125,7 +166,59 @@ TEST_F(OrdersTest, EditorAddsItemsOnceAndReceivesADeliveredOrder)
     const Value delivered = BRWOrders::sharedInstance().orderWithUUID(betaOrder)["OrderItems"];
     for (int i = 0; i < delivered.size(); ++i)
         EXPECT_EQ(delivered[i]["Status"].toString(), QStringLiteral("Delivered"));
-    const int inventoryItems = BRWInventory::sharedInstance().allItems().size();
     editor.markDelivered(); // already delivered: nothing more reaches the inventory
-    EXPECT_EQ(BRWInventory::sharedInstance().allItems().size(), inventoryItems);
+    EXPECT_EQ(BRWInventory::sharedInstance().itemWithUUID(pale["UUID"].toString())["Batches"].size(), 1);
+    EXPECT_EQ(BRWInventory::sharedInstance().itemWithUUID(pale["UUID"].toString())["AmountInStock"].toString(),
+              QStringLiteral("5000.000000"));
+}
+
+// Delivery is one step, "Deliver Order": undoing it undoes the stock and the delivered state
+// together, so delivering again gives the stock once.
+TEST_F(OrdersTest, DeliverUndoDeliverGivesTheStockOnce)
+{
+    const Value saaz = makeItem(BRWHops::sharedInstance(), {{"Variety", "Saaz"}, {"Alpha", "3.500000"}});
+    BRWOrdersInsetViewController editor(nullptr);
+    editor.setModelClass(&BRWOrders::sharedInstance());
+    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
+                                             Value::dictionary({{"UUID", betaOrder}}));
+    editor.addIndividualItemOfType(QStringLiteral("Hop"));
+    editor.selectRows({0});
+    editor.amountTextField->setText(QStringLiteral("100 g"));
+    emit editor.amountTextField->editingFinished();
+    alertAnswer = 0; // "Add"
+    auto &inventory = BRWInventory::sharedInstance();
+    const auto lots = [&] { return inventory.itemWithUUID(saaz["UUID"].toString())["Batches"].size(); };
+
+    editor.markDelivered();
+    EXPECT_EQ(lots(), 1);
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Deliver Order"));
+    undo->undo();
+    EXPECT_EQ(lots(), 0);
+    EXPECT_TRUE(BRWOrders::sharedInstance().orderWithUUID(betaOrder)["DeliveryDate"].isNull());
+    EXPECT_TRUE(editor.deliveredButton->isEnabled()) << "the editor shows the undone order";
+    EXPECT_FALSE(context->hasChanges()) << "the undo is saved at once";
+
+    editor.markDelivered();
+    EXPECT_EQ(lots(), 1);
+    EXPECT_EQ(inventory.itemWithUUID(saaz["UUID"].toString())["AmountInStock"].toString(), QStringLiteral("100.000000"));
+}
+
+// The add menu is the add button's popup: showing the editor or storing an edit never opens it.
+TEST_F(OrdersTest, TheAddMenuOpensOnlyOnItsButton)
+{
+    makeItem(BRWHops::sharedInstance(), {{"Variety", "Saaz"}});
+    BRWOrdersInsetViewController editor(nullptr);
+    editor.setModelClass(&BRWOrders::sharedInstance());
+    editor.show();
+    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
+                                             Value::dictionary({{"UUID", betaOrder}}));
+    editor.addIndividualItemOfType(QStringLiteral("Hop"));
+    editor.nameTextField->setText(QStringLiteral("Spring"));
+    emit editor.nameTextField->editingFinished();
+    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
+                                             Value::dictionary({{"UUID", Value()}}));
+    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
+                                             Value::dictionary({{"UUID", betaOrder}}));
+    EXPECT_FALSE(editor.addMenu()->isVisible());
+    EXPECT_EQ(BRWOrders::sharedInstance().orderWithUUID(betaOrder)["Name"].toString(), QStringLiteral("Spring"));
 }

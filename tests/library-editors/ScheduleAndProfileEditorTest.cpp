@@ -70,17 +70,43 @@ TEST_F(ScheduleEditorTest, FirstStepOffersOnlyARest)
     EXPECT_EQ(editor->stepTypePopUp->currentIndex(), 1); // "Raise by infusion to"
 }
 
-TEST_F(ScheduleEditorTest, DurationStoresWholeMinutesAndRefusesNegatives)
+TEST_F(ScheduleEditorTest, DurationStoresWholeMinutesAndRefusesNegativesAndNonNumbers)
 {
     editor->selectRows({1});
     type(editor->durationTextField, QStringLiteral("75.8"));
     EXPECT_EQ(storedDurations(), (QStringList{"20", "75", "40", "10"}));
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Item"));
     const int before = saves;
-    type(editor->durationTextField, QStringLiteral("-5"));
-    // The minus sign is not part of a typed number, so -5 reads as 5.
-    EXPECT_EQ(storedDurations()[1], QStringLiteral("5"));
-    EXPECT_EQ(saves, before + 1);
+    for (const char *refused : {"-5", "minutes", ""}) {
+        type(editor->durationTextField, QString::fromUtf8(refused));
+        EXPECT_EQ(storedDurations()[1], QStringLiteral("75")) << refused;
+        EXPECT_EQ(editor->durationTextField->text(), QStringLiteral("75 mins")) << "the stored value is shown again";
+    }
+    EXPECT_EQ(saves, before);
+}
+
+// Temperatures keep their sign within what a brewer can mean; looking at a step stores nothing.
+TEST_F(ScheduleEditorTest, TemperaturesKeepTheirSignWithinAPlausibleRange)
+{
+    UserDefaults::standard().set(QStringLiteral("TemperatureUnit"), Value(2)); // Celsius
+    editor->selectRows({2});
+    struct Case {
+        const char *typed;
+        const char *stored;
+    };
+    const Case cases[] = {{"-5", "-5.000000"}, {"67", "67.000000"}, {"500", "67.000000"}, {"warm", "67.000000"}};
+    for (const Case &c : cases) {
+        type(editor->temperatureTextField, QString::fromUtf8(c.typed));
+        const Value steps = BRWMashSchedules::sharedInstance().itemWithUUID(schedule["UUID"].toString())["Steps"];
+        EXPECT_EQ(steps[2]["Temperature"].toString(), QString::fromUtf8(c.stored)) << c.typed;
+    }
+    const int before = saves;
+    const int steps = undo->undoCount();
+    editor->selectRows({0});
+    editor->selectRows({3});
+    editor->finaliseEdits();
+    EXPECT_EQ(saves, before);
+    EXPECT_EQ(undo->undoCount(), steps);
 }
 
 TEST_F(ScheduleEditorTest, AddAndRemoveStepsKeepASelection)
@@ -112,12 +138,15 @@ TEST_F(ScheduleEditorTest, AddAndRemoveStepsKeepASelection)
     EXPECT_EQ(editor->selectedRows(), QList<int>{0});
 }
 
-TEST_F(ScheduleEditorTest, RemovingTheFirstStepMakesTheNextARestOnCommit)
+// Only a rest can come first: the step that moves to the front becomes one with the removal itself,
+// as one "Remove Step".
+TEST_F(ScheduleEditorTest, RemovingTheFirstStepMakesTheNextARest)
 {
     editor->selectRows({0});
+    const int steps0 = undo->undoCount();
     editor->segmentedControlClicked(1);
-    editor->selectRows({0});
-    editor->finaliseEdits();
+    EXPECT_EQ(undo->undoCount(), steps0 + 1);
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Remove Step"));
     const Value steps = BRWMashSchedules::sharedInstance().itemWithUUID(schedule["UUID"].toString())["Steps"];
     EXPECT_EQ(steps[0]["StepType"].toString(), QStringLiteral("Rest at"));
 }
@@ -160,4 +189,27 @@ TEST_F(ProfileEditorTest, BoilEfficiencySpargeAndDefault)
     select(second["UUID"].toString());
     EXPECT_FALSE(editor->makeDefaultButton->isHidden());
     EXPECT_EQ(editor->spargeMethodPopUp->currentIndex(), 2);
+}
+
+// The water and schedule pop-ups are built again when the profile is shown again, so that a water
+// that arrived later (sync, import) is offered and a reference to it is kept.
+TEST_F(ProfileEditorTest, LibraryPopUpsFollowItemsThatArriveLater)
+{
+    auto &profiles = BRWProfiles::sharedInstance();
+    auto &waters = BRWWaters::sharedInstance();
+    makeItem(waters, {{"Name", "A Placeholder"}});
+    const Value profile = makeItem(profiles, {{"ProfileName", "Kettle"}});
+    auto editor = std::make_unique<BRWProfileInsetViewController>(nullptr);
+    editor->setModelClass(&profiles);
+    select(profile["UUID"].toString());
+    const Value burton = makeItem(waters, {{"Name", "Burton"}});
+    Value stored = profiles.itemWithUUID(profile["UUID"].toString());
+    stored.set(QStringLiteral("PreferredBaseWaterUUID"), burton["UUID"]);
+    profiles.updateItem(stored);
+    editor->popUpWillOpen(); // a full commit before the reload: the stale list writes nothing
+    EXPECT_EQ(profiles.itemWithUUID(profile["UUID"].toString())["PreferredBaseWaterUUID"], burton["UUID"]);
+    BRWCoreDataModel::sharedInstance().postReloadNotification();
+    EXPECT_EQ(editor->baseWaterPopUp->currentText(), QStringLiteral("Burton"));
+    editor->finaliseEdits();
+    EXPECT_EQ(profiles.itemWithUUID(profile["UUID"].toString())["PreferredBaseWaterUUID"], burton["UUID"]);
 }

@@ -220,6 +220,33 @@ TEST_F(BRWCoreDataModelTest, UndoInAnyUndoManagerPostsReload)
     EXPECT_EQ(m_posted.size(), 2);
 }
 
+// An undo or redo of the store is saved at once, like every edit: a crash after it does not bring
+// the undone change back at the next start. Another undo manager's undo saves nothing.
+TEST_F(BRWCoreDataModelTest, UndoAndRedoOfTheStoreAreSavedAtOnce)
+{
+    model().setDataStorage(1);
+    StoreContext *context = model().mainObjectContext();
+    ASSERT_NE(context, nullptr);
+    UndoManager *undo = context->undoManager();
+    undo->beginUndoGrouping();
+    dynamic_cast<BRWEntity *>(context->insertObject("BRWHopEntity"))->setName("Saaz");
+    undo->endUndoGrouping();
+    model().save();
+    recordAll();
+    undo->undo();
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(m_posted, (QStringList{CoreDataModelDidSaveNotification, CoreDataModelReloadNowNotification}));
+    undo->redo();
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(m_posted.size(), 4);
+
+    UndoManager other;
+    other.registerUndo([] {});
+    m_posted.clear();
+    other.undo();
+    EXPECT_EQ(m_posted, QStringList{CoreDataModelReloadNowNotification});
+}
+
 TEST_F(BRWCoreDataModelTest, ContextAskedFromAnotherThreadIsTheMainOne)
 {
     model().setDataStorage(1);

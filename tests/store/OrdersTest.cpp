@@ -165,9 +165,10 @@ TEST_F(OrdersTest, DeliveredOrderReceivedIntoInventory)
     int saves = 0;
     NotificationCenter::defaultCenter().addObserver(&saves, CoreDataModelDidSaveNotification, nullptr,
                                                     [&saves](const auto &...) { ++saves; });
-    inventory.addOrderToInventory(order);
+    EXPECT_TRUE(inventory.addOrderToInventory(order));
     NotificationCenter::defaultCenter().removeObserver(&saves);
     EXPECT_EQ(saves, 1);
+    EXPECT_EQ(undo->undoActionName(), "Deliver Order");
 
     const Value maltItem = inventory.itemWithUUID(malt["UUID"].toString());
     ASSERT_FALSE(maltItem.isNull());
@@ -181,4 +182,36 @@ TEST_F(OrdersTest, DeliveredOrderReceivedIntoInventory)
     ASSERT_EQ(hopItem["Batches"].size(), 1);
     EXPECT_EQ(hopItem["Batches"][0]["AmountInStock"], Value("100.000000"));
     EXPECT_EQ(hopItem["Batches"][0]["Form"], Value("Whole"));
+}
+
+// Delivery is one undo step: undoing it takes back every lot and the item made for one, so that
+// delivering again gives the stock once. A delivered order adds nothing a second time.
+TEST_F(OrdersTest, DeliveryIsOneUndoStepAndComesInOnce)
+{
+    BRWInventory &inventory = BRWInventory::sharedInstance();
+    inventory.createItemForIngredient(BRWSummary("Citra", hopUUID, 0), "Hop");
+    const QString maltUUID = QStringLiteral("MALT-1");
+    Value order = orders.createOrderForSupplierWithUUID(
+        supplier, Value::array({required(hopUUID, "Hop", "100"), required(maltUUID, "Fermentable", "5000")}));
+    order.set("Name", "Spring");
+    const int before = undo->undoCount();
+    ASSERT_TRUE(inventory.addOrderToInventory(order));
+    EXPECT_EQ(undo->undoCount(), before + 1);
+    undo->undo();
+    EXPECT_EQ(inventory.itemWithUUID(hopUUID)["Batches"].size(), 0);
+    EXPECT_TRUE(inventory.itemWithUUID(maltUUID).isNull()) << "the item made for the delivery goes too";
+
+    ASSERT_TRUE(inventory.addOrderToInventory(order));
+    EXPECT_EQ(inventory.itemWithUUID(hopUUID)["AmountInStock"].toString().toDouble(), 100.0);
+    ASSERT_EQ(inventory.itemWithUUID(maltUUID)["Batches"].size(), 1);
+
+    // Stored as delivered: neither the stored order nor a copy of it adds stock again.
+    order.set("DeliveryDate", Value::now());
+    orders.updateOrder(order);
+    Value undelivered = order.duplicate().mutableCopy();
+    undelivered.remove("DeliveryDate");
+    for (const Value &attempt : {order, undelivered})
+        EXPECT_FALSE(inventory.addOrderToInventory(attempt));
+    EXPECT_EQ(inventory.itemWithUUID(hopUUID)["Batches"].size(), 1);
+    EXPECT_EQ(inventory.itemWithUUID(maltUUID)["AmountInStock"].toString().toDouble(), 5000.0);
 }

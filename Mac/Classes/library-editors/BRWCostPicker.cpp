@@ -123,7 +123,7 @@ void BRWCostPicker::valueChanged()
         const QString stored = hop ? BRWHopWeightValueTransformer::convertForStorage(Value(amountField->text()))
                                    : BRWWeightValueTransformer::convertForStorage(Value(amountField->text()));
         const double grams = NumberText::toDouble(stored);
-        m_representedObject.set(QStringLiteral("Cost"), NumberText::fromFloat(grams > 1 ? float(total / grams) : 0.0f));
+        m_representedObject.set(QStringLiteral("Cost"), NumberText::fromFloat(grams > 0 ? float(total / grams) : 0.0f));
         amountField->setText(hop ? BRWHopWeightValueTransformer::convertForDisplay(Value(stored))
                                  : BRWWeightValueTransformer::convertForDisplay(Value(stored)));
     }

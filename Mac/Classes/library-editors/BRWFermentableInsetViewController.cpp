@@ -10,7 +10,7 @@ BRWFermentableInsetViewController::BRWFermentableInsetViewController(BRWWindowCo
     : BRWInsetViewController(windowController, parent)
 {
     const auto percent = [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); };
-    nameField = addTextField(Localized_String(QStringLiteral("Name")), QStringLiteral("Ingredient"));
+    nameField = addNameField(Localized_String(QStringLiteral("Name")), QStringLiteral("Ingredient"));
     colorField = addNumberField(
         Localized_String(QStringLiteral("Color")), QStringLiteral("Color"),
         [](const Value &v) { return BRWMaltColorValueTransformer::convertForDisplay(v); },

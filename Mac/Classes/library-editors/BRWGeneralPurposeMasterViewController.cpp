@@ -3,11 +3,11 @@
 
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
-#include "library-editors/BRWListSelection.h"
-#include "platform/AlertService.h"
-#include "platform/NotificationCenter.h"
 #include "library-editors/BRWInsetViewController.h"
+#include "library-editors/BRWListSelection.h"
+#include "platform/NotificationCenter.h"
 #include "shell/BRWIngredientTVRowView.h"
+#include "shell/DeleteConfirmation.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWMashSchedules.h"
@@ -358,11 +358,8 @@ void BRWGeneralPurposeMasterViewController::clickSegmentedControl(int segment)
         beep();
         return;
     }
-    const int answer = AlertService::show(
-        Localized_String(QStringLiteral("Delete Items")),
-        Localized_String(QStringLiteral("Are you sure you want to delete the selected items?")),
-        {Localized_String(QStringLiteral("Cancel")), Localized_String(QStringLiteral("Delete"))});
-    if (answer == 0)
+    if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")),
+                                     Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"))))
         return;
     auto &center = NotificationCenter::defaultCenter();
     center.removeObserver(this, CoreDataModelDidSaveNotification);

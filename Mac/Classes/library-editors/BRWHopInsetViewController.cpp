@@ -7,7 +7,7 @@
 BRWHopInsetViewController::BRWHopInsetViewController(BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
-    nameField = addTextField(Localized_String(QStringLiteral("Variety")), QStringLiteral("Variety"));
+    nameField = addNameField(Localized_String(QStringLiteral("Variety")), QStringLiteral("Variety"));
     // Alpha acid above 30 % is a typing error, not a hop.
     alphaField = addRangedField(
         Localized_String(QStringLiteral("Alpha")), QStringLiteral("Alpha"),

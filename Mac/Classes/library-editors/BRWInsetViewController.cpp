@@ -5,6 +5,7 @@
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 #include "store/BRWCachingModel.h"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 const QString kUUID = QStringLiteral("UUID");
 int g_committingOnClose = 0;
@@ -32,9 +35,15 @@ bool BRWInsetViewController::isCommittingOnClose()
 
 void BRWInsetViewController::finaliseEditsOnClose()
 {
+    if (m_closing)
+        return;
     ++g_committingOnClose;
     finaliseEdits();
     --g_committingOnClose;
+    m_closing = true;
+    // The controls lose focus while the widget tree is destroyed; that must not reach editMade().
+    for (QObject *control : findChildren<QObject *>())
+        control->disconnect(this);
 }
 
 BRWInsetViewController::BRWInsetViewController(BRWWindowController *windowController, QWidget *parent)
@@ -60,13 +69,17 @@ BRWInsetViewController::BRWInsetViewController(BRWWindowController *windowContro
 
 BRWInsetViewController::~BRWInsetViewController()
 {
-    // The fields lose focus while the widget tree is destroyed; that must not reach editMade().
-    for (QObject *control : findChildren<QObject *>())
-        control->disconnect(this);
     qApp->removeEventFilter(this);
     NotificationCenter::defaultCenter().removeObserver(this);
     finaliseEditsOnClose();
     m_descriptionTextView->removeEventFilter(this);
+}
+
+void BRWInsetViewController::setModelClass(BRWCachingModel *model)
+{
+    m_modelClass = model;
+    if (model && !m_closing)
+        updateUI();
 }
 
 void BRWInsetViewController::setTextViewLabel(const QString &label)
@@ -86,6 +99,9 @@ void BRWInsetViewController::setUpNotifications()
 
 void BRWInsetViewController::removeObservations()
 {
+    // The page is leaving: what is typed is stored now, while every control is still in place.
+    finaliseEditsOnClose();
+    qApp->removeEventFilter(this);
     NotificationCenter::defaultCenter().removeObserver(this);
     BRWDetailViewController::removeObservations();
 }
@@ -111,26 +127,34 @@ void BRWInsetViewController::viewItem(const Value &userInfo)
 
 void BRWInsetViewController::finaliseEdits()
 {
-    if (!m_item.isNull())
+    if (!m_item.isNull() && !m_closing) {
+        textDidEndEditing();
         editMade(nullptr);
+    }
 }
 
 void BRWInsetViewController::updateUI()
 {
-    if (!m_item.isNull() && m_item[m_textViewKey].isString()) {
-        m_descriptionTextView->setPlainText(m_item[m_textViewKey].toString());
-        QFont font = QApplication::font();
-        font.setPointSize(13);
-        m_descriptionTextView->setFont(font);
+    // With no item shown the fields are empty and take no typing, which would be stored nowhere.
+    const bool shown = !m_item.isNull();
+    BRWTypedEntry::show(m_descriptionTextView, shown ? m_item[m_textViewKey].toString() : QString());
+    QFont font = QApplication::font();
+    font.setPointSize(13);
+    m_descriptionTextView->setFont(font);
+    m_descriptionTextView->setEnabled(shown);
+    for (const Field &field : m_fields) {
+        field.widget->setEnabled(shown);
+        if (shown)
+            showField(field);
+        else
+            clearField(field);
     }
-    if (m_item.isNull())
-        return;
-    for (const Field &field : m_fields)
-        showField(field);
 }
 
 void BRWInsetViewController::editMade(QObject *sender)
 {
+    if (m_closing || m_item.isNull())
+        return;
     if (commitFields(sender))
         valueChanged();
     if (sender)
@@ -139,9 +163,10 @@ void BRWInsetViewController::editMade(QObject *sender)
 
 void BRWInsetViewController::textDidEndEditing()
 {
-    if (m_item.isNull())
+    if (m_item.isNull() || m_closing || !BRWTypedEntry::isEdited(m_descriptionTextView))
         return;
     const QString text = m_descriptionTextView->toPlainText();
+    BRWTypedEntry::keep(m_descriptionTextView); // stored once, not again at the next commit
     if (!(m_item[m_textViewKey] == Value(text))) {
         m_item.set(m_textViewKey, text);
         valueChanged();
@@ -156,7 +181,7 @@ void BRWInsetViewController::valueChanged()
 
 void BRWInsetViewController::popUpWillOpen()
 {
-    editMade(nullptr);
+    finaliseEdits();
 }
 
 bool BRWInsetViewController::eventFilter(QObject *watched, QEvent *event)
@@ -186,6 +211,13 @@ QLineEdit *BRWInsetViewController::addTextField(const QString &label, const QStr
     return field;
 }
 
+QLineEdit *BRWInsetViewController::addNameField(const QString &label, const QString &key)
+{
+    QLineEdit *field = addTextField(label, key);
+    m_fields.back().storage = nameStorage;
+    return field;
+}
+
 QLineEdit *BRWInsetViewController::addNumberField(const QString &label, const QString &key, const Display &display,
                                                   const Storage &storage)
 {
@@ -200,7 +232,6 @@ QLineEdit *BRWInsetViewController::addRangedField(const QString &label, const QS
                                                   const Storage &storage, double minimum, double maximum)
 {
     QLineEdit *field = addNumberField(label, key, display, storage);
-    m_fields.back().ranged = true;
     m_fields.back().minimum = minimum;
     m_fields.back().maximum = maximum;
     return field;
@@ -236,6 +267,17 @@ QComboBox *BRWInsetViewController::addChoicePopUp(const QString &label, const QS
     return popUp;
 }
 
+void BRWInsetViewController::setChoices(QComboBox *popUp, const QStringList &storedValues, const QStringList &titles)
+{
+    for (Field &field : m_fields) {
+        if (field.widget == popUp) {
+            field.words = storedValues;
+            fillPopUp(popUp, titles);
+            BRWTypedEntry::show(popUp, -1);
+        }
+    }
+}
+
 void BRWInsetViewController::fillPopUp(QComboBox *popUp, const QStringList &titles)
 {
     popUp->clear();
@@ -249,51 +291,78 @@ void BRWInsetViewController::showField(const Field &field)
     const Value stored = m_item[field.key];
     switch (field.kind) {
     case Field::Kind::Text:
-        static_cast<QLineEdit *>(field.widget)->setText(stored.toString());
+        BRWTypedEntry::show(static_cast<QLineEdit *>(field.widget), stored.toString());
         break;
     case Field::Kind::Number:
-        static_cast<QLineEdit *>(field.widget)->setText(field.display(stored));
+        BRWTypedEntry::show(static_cast<QLineEdit *>(field.widget), field.display(stored));
         break;
     case Field::Kind::Check:
-        static_cast<QCheckBox *>(field.widget)->setChecked(NSStringExtensions::boolFromString(stored.toString()));
+        BRWTypedEntry::show(static_cast<QCheckBox *>(field.widget), NSStringExtensions::boolFromString(stored.toString()));
         break;
     case Field::Kind::PopUp: {
         const qsizetype index = field.words.lastIndexOf(stored.toString());
-        static_cast<QComboBox *>(field.widget)->setCurrentIndex(index < 0 ? 0 : int(index));
+        BRWTypedEntry::show(static_cast<QComboBox *>(field.widget), index < 0 ? 0 : int(index));
         break;
     }
     }
 }
 
-bool BRWInsetViewController::commitField(const Field &field)
+void BRWInsetViewController::clearField(const Field &field)
 {
-    QString text;
     switch (field.kind) {
     case Field::Kind::Text:
-        text = static_cast<QLineEdit *>(field.widget)->text();
-        break;
     case Field::Kind::Number:
-        text = field.storage(static_cast<QLineEdit *>(field.widget)->text());
-        if (field.ranged) {
-            const double number = NumberText::toDouble(text);
-            if (number < field.minimum || number > field.maximum)
-                return false;
-        }
+        BRWTypedEntry::show(static_cast<QLineEdit *>(field.widget), QString());
         break;
     case Field::Kind::Check:
-        text = static_cast<QCheckBox *>(field.widget)->isChecked() ? QStringLiteral("1.0") : QStringLiteral("0.0");
+        BRWTypedEntry::show(static_cast<QCheckBox *>(field.widget), false);
         break;
+    case Field::Kind::PopUp:
+        BRWTypedEntry::show(static_cast<QComboBox *>(field.widget), -1);
+        break;
+    }
+}
+
+bool BRWInsetViewController::commitField(const Field &field, bool isSender)
+{
+    // Only what the user changed is read back: the shown text is rounded and converted.
+    std::optional<QString> text;
+    switch (field.kind) {
+    case Field::Kind::Text: {
+        const auto *line = static_cast<QLineEdit *>(field.widget);
+        if (!BRWTypedEntry::isEdited(line))
+            return false;
+        text = field.storage ? BRWTypedEntry::accepted(field.storage(line->text())) : line->text();
+        break;
+    }
+    case Field::Kind::Number: {
+        const auto *line = static_cast<QLineEdit *>(field.widget);
+        if (!BRWTypedEntry::isEdited(line))
+            return false;
+        text = BRWTypedEntry::quantity(line->text(), field.storage, field.minimum, field.maximum);
+        break;
+    }
+    case Field::Kind::Check: {
+        const auto *box = static_cast<QCheckBox *>(field.widget);
+        if (!BRWTypedEntry::isEdited(box))
+            return false;
+        text = box->isChecked() ? QStringLiteral("1.0") : QStringLiteral("0.0");
+        break;
+    }
     case Field::Kind::PopUp: {
-        const int index = static_cast<QComboBox *>(field.widget)->currentIndex();
-        if (index < 0 || index >= field.words.size())
+        // A pop-up is written when the user chose from it, not because it shows some entry: a
+        // stored value missing from its list (an item that arrived later) stays as it is.
+        const auto *popUp = static_cast<QComboBox *>(field.widget);
+        const int index = popUp->currentIndex();
+        if ((!isSender && !BRWTypedEntry::isEdited(popUp)) || index < 0 || index >= field.words.size())
             return false;
         text = field.words.at(index);
         break;
     }
     }
-    if (m_item[field.key] == Value(text))
+    if (!text || m_item[field.key] == Value(*text))
         return false;
-    m_item.set(field.key, text);
+    m_item.set(field.key, *text);
     return true;
 }
 
@@ -305,17 +374,39 @@ bool BRWInsetViewController::commitFields(QObject *sender)
     for (const Field &field : m_fields) {
         if (sender && sender != field.widget)
             continue;
-        changed = commitField(field) || changed;
+        changed = commitField(field, sender == field.widget) || changed;
     }
     return changed;
 }
 
-QString BRWInsetViewController::percentStorage(const QString &typed)
+Value BRWInsetViewController::percentStorage(const QString &typed)
 {
-    return NumberText::fromFloat(NumberText::toFloat(BRWPercentValueTransformer::convertForStorage(Value(typed))));
+    const std::optional<QString> stored
+        = BRWTypedEntry::accepted(BRWPercentValueTransformer::convertForStorage(Value(typed)));
+    return stored ? Value(NumberText::fromFloat(NumberText::toFloat(*stored))) : Value();
 }
 
-QString BRWInsetViewController::localizedNumberStorage(const QString &typed)
+Value BRWInsetViewController::localizedNumberStorage(const QString &typed)
 {
-    return NumberText::fromFloat(NumberText::toFloat(LocalizedNumbers::delocalizeValue(typed)));
+    const std::optional<QString> stored = BRWTypedEntry::accepted(LocalizedNumbers::delocalizeValue(typed));
+    return stored ? Value(NumberText::fromFloat(NumberText::toFloat(*stored))) : Value();
+}
+
+Value BRWInsetViewController::wholeMinutesStorage(const QString &typed)
+{
+    const std::optional<double> minutes = BRWTypedEntry::number(typed);
+    return minutes ? Value(QString::number(static_cast<long long>(std::trunc(*minutes)))) : Value();
+}
+
+void BRWInsetViewController::reportRemovalFailed()
+{
+    AlertService::show(Localized_String(QStringLiteral("Not Removed")),
+                       Localized_String(QStringLiteral("The item was changed elsewhere, so nothing was removed. "
+                                                       "It is shown as it is stored now.")),
+                       {Localized_String(QStringLiteral("OK"))});
+}
+
+Value BRWInsetViewController::nameStorage(const QString &typed)
+{
+    return typed.trimmed().isEmpty() ? Value() : Value(typed);
 }

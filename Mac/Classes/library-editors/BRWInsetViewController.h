@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "library-editors/BRWTypedEntry.h"
 #include "platform/Value.h"
 #include "shell/BRWDetailViewController.h"
 
@@ -17,8 +18,10 @@ class QVBoxLayout;
 
 // The base of every item editor (the right pane of a library, inventory, supplier or order page).
 // It keeps a working copy of one item of its library, follows the list's "ItemSelected", and
-// commits field by field: each commit writes only the fields whose stored form differs and is one
-// updateItem: (one "Edit Item" undo step and one save). It reloads its item on every store reload.
+// commits field by field: each commit reads only the fields the user changed (never the rounded
+// text the editor showed), writes those whose stored form differs and is one updateItem: (one
+// "Edit Item" undo step and one save). It reloads its item on every store reload. With no item
+// shown its fields are empty and disabled; when its page leaves, what is typed is stored first.
 //
 // A subclass is mostly a field table: it declares, in commit order, which widget shows which key,
 // in which display form, and how typed text becomes the stored text (with an accepted range).
@@ -32,7 +35,9 @@ public:
     ~BRWInsetViewController() override;
 
     BRWCachingModel *modelClass() const { return m_modelClass; }
-    void setModelClass(BRWCachingModel *model) { m_modelClass = model; }
+    // Given by the creator once the editor is made; until an item is shown the fields are empty and
+    // take no typing.
+    void setModelClass(BRWCachingModel *model);
     // The working copy of the shown item (null when nothing is shown); edits change it in place.
     Value item() const { return m_item; }
     QPlainTextEdit *descriptionTextView() const { return m_descriptionTextView; }
@@ -57,14 +62,18 @@ public:
     void popUpWillOpen();
 
 protected:
-    // Turns typed text into stored text; none when the text is refused.
-    using Storage = std::function<QString(const QString &typed)>;
+    // Turns typed text into stored text; a null value or an empty text when the text is refused.
+    using Storage = BRWTypedEntry::Storage;
     using Display = std::function<QString(const Value &stored)>;
 
     QLineEdit *addTextField(const QString &label, const QString &key);
+    // The item's name: an empty (or blank) name is refused and the previous one shown again.
+    QLineEdit *addNameField(const QString &label, const QString &key);
+    // A number field for a quantity that cannot be negative.
     QLineEdit *addNumberField(const QString &label, const QString &key, const Display &display,
                               const Storage &storage);
-    // A number field whose stored number must lie in [minimum, maximum].
+    // A number field whose stored number must lie in [minimum, maximum]; typed text with a minus
+    // sign is refused unless the minimum is below 0.
     QLineEdit *addRangedField(const QString &label, const QString &key, const Display &display,
                               const Storage &storage, double minimum, double maximum);
     QCheckBox *addCheckBox(const QString &label, const QString &key);
@@ -75,6 +84,8 @@ protected:
     QComboBox *addChoicePopUp(const QString &label, const QString &key, const QStringList &storedValues,
                               const QStringList &titles);
 
+    // Gives a choice pop-up new entries (a library's items that may have changed since).
+    void setChoices(QComboBox *popUp, const QStringList &storedValues, const QStringList &titles);
     // Replaces the working copy (subclasses that load their item themselves).
     void setItem(const Value &item) { m_item = item; }
     QFormLayout *formLayout() const { return m_form; }
@@ -88,12 +99,21 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // finaliseEdits() from a destructor.
+    // finaliseEdits() from a destructor: each subclass that commits fields of its own calls it
+    // first in its destructor, while all its controls are still there. Later calls do nothing.
     void finaliseEditsOnClose();
+    // The editor is going away: it commits nothing more.
+    bool isClosing() const { return m_closing; }
 
     // Stored-form helpers shared by the editors.
-    static QString percentStorage(const QString &typed);
-    static QString localizedNumberStorage(const QString &typed);
+    static Value percentStorage(const QString &typed);
+    static Value localizedNumberStorage(const QString &typed);
+    // Whole minutes (the fraction dropped), or null when the text holds no number.
+    static Value wholeMinutesStorage(const QString &typed);
+    // Tells the user that a removal did not reach the store; the editor shows the stored item.
+    static void reportRemovalFailed();
+    // A name as typed, or null when it is blank.
+    static Value nameStorage(const QString &typed);
 
 private:
     struct Field {
@@ -102,14 +122,14 @@ private:
         QWidget *widget;
         Display display;
         Storage storage;
-        bool ranged = false;
         double minimum = 0;
-        double maximum = 0;
+        double maximum = BRWTypedEntry::kNoLimit;
         QStringList words;
     };
     void addRow(const QString &label, QWidget *widget);
     void showField(const Field &field);
-    bool commitField(const Field &field);
+    void clearField(const Field &field);
+    bool commitField(const Field &field, bool isSender);
 
     BRWCachingModel *m_modelClass = nullptr;
     Value m_item;
@@ -119,4 +139,5 @@ private:
     QVBoxLayout *m_content = nullptr;
     class QLabel *m_textViewLabel = nullptr;
     std::vector<Field> m_fields;
+    bool m_closing = false;
 };

@@ -5,7 +5,6 @@
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
-#include "platform/NumberText.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -22,6 +21,12 @@ BRWInventoryFermentablesInsetViewController::BRWInventoryFermentablesInsetViewCo
     connect(extractTextField, &QLineEdit::editingFinished, this, [this] { editMade(extractTextField); });
 }
 
+// Its own fields are committed here, while it is still whole.
+BRWInventoryFermentablesInsetViewController::~BRWInventoryFermentablesInsetViewController()
+{
+    finaliseEditsOnClose();
+}
+
 void BRWInventoryFermentablesInsetViewController::updateUI()
 {
     BRWInventoryInsetViewController::updateUI();
@@ -29,12 +34,12 @@ void BRWInventoryFermentablesInsetViewController::updateUI()
     colorTextField->setEnabled(!lot.isNull());
     extractTextField->setEnabled(!lot.isNull());
     if (lot.isNull()) {
-        colorTextField->clear();
-        extractTextField->clear();
+        BRWTypedEntry::show(colorTextField, QString());
+        BRWTypedEntry::show(extractTextField, QString());
         return;
     }
-    colorTextField->setText(BRWMaltColorValueTransformer::convertForDisplay(lot["Color"]));
-    extractTextField->setText(BRWPercentValueTransformer::convertForDisplay(lot["Extract"]));
+    BRWTypedEntry::show(colorTextField, BRWMaltColorValueTransformer::convertForDisplay(lot["Color"]));
+    BRWTypedEntry::show(extractTextField, BRWPercentValueTransformer::convertForDisplay(lot["Extract"]));
 }
 
 bool BRWInventoryFermentablesInsetViewController::handleEdits(QObject *sender)
@@ -43,21 +48,18 @@ bool BRWInventoryFermentablesInsetViewController::handleEdits(QObject *sender)
     Value lot = selectedLot();
     if (lot.isNull())
         return changed;
-    if (!sender || sender == colorTextField) {
-        const QString color = BRWMaltColorValueTransformer::convertForStorage(Value(colorTextField->text()));
-        if (!(lot["Color"] == Value(color))) {
-            lot.set(QStringLiteral("Color"), color);
+    const auto write = [&](QLineEdit *field, const QString &key, const Storage &storage, double maximum) {
+        if ((sender && sender != field) || !BRWTypedEntry::isEdited(field))
+            return;
+        const std::optional<QString> stored = BRWTypedEntry::quantity(field->text(), storage, 0, maximum);
+        if (stored && !(lot[key] == Value(*stored))) {
+            lot.set(key, *stored);
             changed = true;
         }
-    }
-    if (!sender || sender == extractTextField) {
-        const double extract =
-            NumberText::toDouble(BRWPercentValueTransformer::convertForStorage(Value(extractTextField->text())));
-        const QString stored = NumberText::fromFloat(float(extract));
-        if (extract >= 0 && extract <= 100 && !(lot["Extract"] == Value(stored))) {
-            lot.set(QStringLiteral("Extract"), stored);
-            changed = true;
-        }
-    }
+    };
+    write(colorTextField, QStringLiteral("Color"),
+          [](const QString &typed) -> Value { return BRWMaltColorValueTransformer::convertForStorage(Value(typed)); },
+          BRWTypedEntry::kNoLimit);
+    write(extractTextField, QStringLiteral("Extract"), percentStorage, 100);
     return changed;
 }

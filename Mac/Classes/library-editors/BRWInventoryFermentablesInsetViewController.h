@@ -11,6 +11,7 @@ class BRWInventoryFermentablesInsetViewController : public BRWInventoryInsetView
 public:
     explicit BRWInventoryFermentablesInsetViewController(BRWWindowController *windowController,
                                                          QWidget *parent = nullptr);
+    ~BRWInventoryFermentablesInsetViewController() override;
     void updateUI() override;
     bool handleEdits(QObject *sender) override;
 

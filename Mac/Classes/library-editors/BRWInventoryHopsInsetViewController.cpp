@@ -4,7 +4,6 @@
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
-#include "platform/NumberText.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -27,18 +26,26 @@ BRWInventoryHopsInsetViewController::BRWInventoryHopsInsetViewController(BRWWind
     connect(formPopUp, &QComboBox::activated, this, [this] { editMade(formPopUp); });
 }
 
+// Its own fields are committed here, while it is still whole.
+BRWInventoryHopsInsetViewController::~BRWInventoryHopsInsetViewController()
+{
+    finaliseEditsOnClose();
+}
+
 void BRWInventoryHopsInsetViewController::updateUI()
 {
     BRWInventoryInsetViewController::updateUI();
     const Value lot = selectedLot();
     alphaTextField->setEnabled(!lot.isNull());
+    formPopUp->setEnabled(!lot.isNull());
     if (lot.isNull()) {
-        alphaTextField->clear();
+        BRWTypedEntry::show(alphaTextField, QString());
+        BRWTypedEntry::show(formPopUp, -1);
         return;
     }
-    alphaTextField->setText(BRWPercentValueTransformer::convertForDisplay(lot["Alpha"]));
+    BRWTypedEntry::show(alphaTextField, BRWPercentValueTransformer::convertForDisplay(lot["Alpha"]));
     const qsizetype form = kForms.indexOf(lot["Form"].toString());
-    formPopUp->setCurrentIndex(form < 0 ? 0 : int(form));
+    BRWTypedEntry::show(formPopUp, form < 0 ? 0 : int(form));
 }
 
 bool BRWInventoryHopsInsetViewController::handleEdits(QObject *sender)
@@ -47,16 +54,14 @@ bool BRWInventoryHopsInsetViewController::handleEdits(QObject *sender)
     Value lot = selectedLot();
     if (lot.isNull())
         return changed;
-    if (!sender || sender == alphaTextField) {
-        const double alpha =
-            NumberText::toDouble(BRWPercentValueTransformer::convertForStorage(Value(alphaTextField->text())));
-        const QString stored = NumberText::fromFloat(float(alpha));
-        if (alpha >= 0 && alpha <= 30 && !(lot["Alpha"] == Value(stored))) {
-            lot.set(QStringLiteral("Alpha"), stored);
+    if ((!sender || sender == alphaTextField) && BRWTypedEntry::isEdited(alphaTextField)) {
+        const std::optional<QString> stored = BRWTypedEntry::quantity(alphaTextField->text(), percentStorage, 0, 30);
+        if (stored && !(lot["Alpha"] == Value(*stored))) {
+            lot.set(QStringLiteral("Alpha"), *stored);
             changed = true;
         }
     }
-    if (!sender || sender == formPopUp) {
+    if (sender == formPopUp || (!sender && BRWTypedEntry::isEdited(formPopUp))) {
         const int index = formPopUp->currentIndex();
         if (index >= 0 && index < kForms.size() && !(lot["Form"] == Value(kForms[index]))) {
             lot.set(QStringLiteral("Form"), kForms[index]);

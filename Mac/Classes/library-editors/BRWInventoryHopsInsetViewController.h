@@ -10,6 +10,7 @@ class BRWInventoryHopsInsetViewController : public BRWInventoryInsetViewControll
     Q_OBJECT
 public:
     explicit BRWInventoryHopsInsetViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    ~BRWInventoryHopsInsetViewController() override;
     void updateUI() override;
     bool handleEdits(QObject *sender) override;
 

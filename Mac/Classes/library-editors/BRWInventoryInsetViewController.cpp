@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -186,17 +187,20 @@ void BRWInventoryInsetViewController::updateUI()
     const Value lot = selectedLot();
     const bool shown = !lot.isNull();
     for (QWidget *control : {static_cast<QWidget *>(batchNameTextField), static_cast<QWidget *>(amountInStockTextField),
-                             static_cast<QWidget *>(purchasedButton), static_cast<QWidget *>(expiryButton)})
+                             static_cast<QWidget *>(costButton), static_cast<QWidget *>(purchasedButton),
+                             static_cast<QWidget *>(expiryButton)})
         control->setEnabled(shown);
     if (!shown) {
-        batchNameTextField->clear();
-        amountInStockTextField->clear();
+        BRWTypedEntry::show(batchNameTextField, QString());
+        BRWTypedEntry::show(amountInStockTextField, QString());
+        costButton->setText(QString());
         purchasedButton->setText(QString());
         expiryButton->setText(QString());
         return;
     }
-    batchNameTextField->setText(lot["BatchName"].toString());
-    amountInStockTextField->setText(BRWInventoryMasterViewController::amountText(lot[kAmount], ingredientType()));
+    BRWTypedEntry::show(batchNameTextField, lot["BatchName"].toString());
+    BRWTypedEntry::show(amountInStockTextField,
+                        BRWInventoryMasterViewController::amountText(lot[kAmount], ingredientType()));
     purchasedButton->setText(BRWDateValueTransformer::convertForDisplay(lot["DeliveredOn"]));
     expiryButton->setText(BRWDateValueTransformer::convertForDisplay(lot["ExpiresOn"]));
     costButton->setText(BRWCostPicker::costText(lot["Cost"], ingredientType()));
@@ -208,7 +212,8 @@ bool BRWInventoryInsetViewController::handleEdits(QObject *sender)
     if (lot.isNull())
         return false;
     bool changed = false;
-    if (!sender || sender == batchNameTextField) {
+    // Only what the user changed is read back: the fields show rounded, converted values.
+    if ((!sender || sender == batchNameTextField) && BRWTypedEntry::isEdited(batchNameTextField)) {
         const QString name = batchNameTextField->text();
         if (!(lot["BatchName"] == Value(name))) {
             lot.set(QStringLiteral("BatchName"), name);
@@ -216,18 +221,11 @@ bool BRWInventoryInsetViewController::handleEdits(QObject *sender)
             changed = true;
         }
     }
-    if (!sender || sender == amountInStockTextField) {
-        const QString typed = amountInStockTextField->text();
-        const QString type = ingredientType();
-        QString stored;
-        if (type == QLatin1String("Yeast"))
-            stored = LocalizedNumbers::delocalizeValue(typed);
-        else if (type == QLatin1String("Hop"))
-            stored = BRWHopWeightValueTransformer::convertForStorage(Value(typed), true);
-        else
-            stored = BRWWeightValueTransformer::convertForStorage(Value(typed), false);
-        if (!(lot[kAmount] == Value(stored))) {
-            lot.set(kAmount, stored);
+    if ((!sender || sender == amountInStockTextField) && BRWTypedEntry::isEdited(amountInStockTextField)) {
+        const std::optional<QString> stored = BRWTypedEntry::quantity(
+            amountInStockTextField->text(), amountStorage(ingredientType()), 0, BRWTypedEntry::kNoLimit);
+        if (stored && !(lot[kAmount] == Value(*stored))) {
+            lot.set(kAmount, *stored);
             recalculateTotalAmount();
             reloadSelectedCells();
             changed = true;
@@ -236,9 +234,18 @@ bool BRWInventoryInsetViewController::handleEdits(QObject *sender)
     return changed;
 }
 
+BRWTypedEntry::Storage BRWInventoryInsetViewController::amountStorage(const QString &ingredientType)
+{
+    if (ingredientType == QLatin1String("Yeast"))
+        return [](const QString &typed) -> Value { return LocalizedNumbers::delocalizeValue(typed); };
+    if (ingredientType == QLatin1String("Hop"))
+        return [](const QString &typed) -> Value { return BRWHopWeightValueTransformer::convertForStorage(Value(typed), true); };
+    return [](const QString &typed) -> Value { return BRWWeightValueTransformer::convertForStorage(Value(typed), false); };
+}
+
 void BRWInventoryInsetViewController::editMade(QObject *sender)
 {
-    if (!m_tableView || item().isNull())
+    if (!m_tableView || item().isNull() || isClosing())
         return;
     if (handleEdits(sender))
         valueChanged();
@@ -347,16 +354,20 @@ void BRWInventoryInsetViewController::removeSelectedLots()
     target.set(QStringLiteral("DateLastModified"), Value::now());
     const auto matches =
         EasyFetching::objectsMatchingKey(modelClass()->entityClass(), QStringLiteral("uuid"), target["UUID"]);
-    if (matches.size() == 1) {
-        turnOffObserver();
-        {
-            BRWUndoGroup group(BRWCoreDataModel::sharedInstance().mainObjectContext()->undoManager());
-            matches.front()->updateWithDictionaryRepresentation(target);
-            group.setActionName(L(QStringLiteral("Remove Batch")));
-        }
-        BRWCoreDataModel::sharedInstance().save();
-        turnOnObserver();
+    if (matches.size() != 1) {
+        // The item is not stored as shown (removed or doubled elsewhere): show what is.
+        undoRedo();
+        reportRemovalFailed();
+        return;
     }
+    turnOffObserver();
+    {
+        BRWUndoGroup group(BRWCoreDataModel::sharedInstance().mainObjectContext()->undoManager());
+        matches.front()->updateWithDictionaryRepresentation(target);
+        group.setActionName(L(QStringLiteral("Remove Batch")));
+    }
+    BRWCoreDataModel::sharedInstance().save();
+    turnOnObserver();
     {
         const QSignalBlocker blocker(m_tableView);
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)

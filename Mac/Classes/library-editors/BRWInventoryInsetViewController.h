@@ -47,6 +47,9 @@ public:
     QPushButton *purchasedButton = nullptr;
     QPushButton *expiryButton = nullptr;
 
+    // How a typed amount of this ingredient type is stored (packs for yeast, else grams).
+    static BRWTypedEntry::Storage amountStorage(const QString &ingredientType);
+
 protected:
     QFormLayout *lotForm() const { return m_lotForm; }
     QString ingredientType() const;

@@ -9,6 +9,7 @@
 #include "rendering/BRWHTML.h"
 #include "shell/BRWIngredientTVRowView.h"
 #include "shell/BRWPagePrinter.h"
+#include "shell/PopoverPlacement.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWInventory.h"
 
@@ -77,9 +78,7 @@ void BRWInventoryMasterViewController::leftSegmentedButtonSectionClicked()
     // A transient popover: it closes by itself when the user clicks outside it.
     controller->setParent(this, Qt::Popup);
     controller->installEventFilter(this);
-    QToolButton *anchor = segmentButton(0);
-    controller->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    controller->show();
+    PopoverPlacement::showAt(controller, segmentButton(0));
 }
 
 bool BRWInventoryMasterViewController::eventFilter(QObject *watched, QEvent *event)

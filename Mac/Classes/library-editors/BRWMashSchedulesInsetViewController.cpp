@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -52,7 +53,7 @@ BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(BRWWind
                                                                          QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
-    nameTextField = addTextField(L(QStringLiteral("Name")), QStringLiteral("ScheduleName"));
+    nameTextField = addNameField(L(QStringLiteral("Name")), QStringLiteral("ScheduleName"));
 
     m_tableView = new QListWidget(this);
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -105,11 +106,8 @@ BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(BRWWind
 
 BRWMashSchedulesInsetViewController::~BRWMashSchedulesInsetViewController()
 {
-    // What is typed is committed once here; the base then has nothing left to store.
+    // What is typed is committed once here, while the steps table is still there.
     finaliseEditsOnClose();
-    setModelClass(nullptr);
-    m_tableView->disconnect(this);
-    m_tableView = nullptr;
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -202,11 +200,9 @@ void BRWMashSchedulesInsetViewController::viewItem(const Value &userInfo)
         return;
     finaliseEdits();
     setItem(uuid.isString() && modelClass() ? modelClass()->itemWithUUID(uuid.toString()) : Value());
-    if (item().isNull())
-        return;
     reloadTable();
     updateUI();
-    if (steps().size() > 0)
+    if (!item().isNull() && steps().size() > 0)
         selectRows({0});
 }
 
@@ -239,19 +235,18 @@ void BRWMashSchedulesInsetViewController::updateUI()
     const QList<int> rows = selectedRows();
     m_removeButton->setEnabled(!rows.isEmpty());
     m_addButton->setEnabled(!item().isNull());
-    nameTextField->setText(item()["ScheduleName"].toString());
     loadStepPopup();
     const bool showStep = !rows.isEmpty() && !item().isNull() && rows.first() < steps().size();
     if (showStep) {
         const Value step = steps()[rows.first()];
         const qsizetype position = m_canonicalSteps.indexOf(step["StepType"].toString());
-        stepTypePopUp->setCurrentIndex(position < 0 ? 0 : int(position));
-        durationTextField->setText(minutesText("%ld mins", step["Duration"]));
-        temperatureTextField->setText(BRWTemperatureValueTransformer::convertForDisplay(step["Temperature"]));
+        BRWTypedEntry::show(stepTypePopUp, position < 0 ? 0 : int(position));
+        BRWTypedEntry::show(durationTextField, minutesText("%ld mins", step["Duration"]));
+        BRWTypedEntry::show(temperatureTextField, BRWTemperatureValueTransformer::convertForDisplay(step["Temperature"]));
     } else {
-        stepTypePopUp->setCurrentIndex(stepTypePopUp->count() > 0 ? 0 : -1);
-        durationTextField->clear();
-        temperatureTextField->clear();
+        BRWTypedEntry::show(stepTypePopUp, -1);
+        BRWTypedEntry::show(durationTextField, QString());
+        BRWTypedEntry::show(temperatureTextField, QString());
     }
     stepTypePopUp->setEnabled(showStep);
     durationTextField->setEnabled(showStep);
@@ -260,7 +255,7 @@ void BRWMashSchedulesInsetViewController::updateUI()
 
 void BRWMashSchedulesInsetViewController::editMade(QObject *sender)
 {
-    if (!m_tableView || item().isNull())
+    if (!m_tableView || item().isNull() || isClosing())
         return;
     bool changed = false;
     const QList<int> rows = selectedRows();
@@ -273,19 +268,26 @@ void BRWMashSchedulesInsetViewController::editMade(QObject *sender)
                 stepChanged = true;
             }
         };
-        if (!sender || sender == stepTypePopUp) {
+        // Only what the user changed is read back: the fields show rounded, converted values.
+        if (sender == stepTypePopUp || (!sender && BRWTypedEntry::isEdited(stepTypePopUp))) {
             const int index = stepTypePopUp->currentIndex();
             if (index >= 0 && index < m_canonicalSteps.size())
                 write(QStringLiteral("StepType"), m_canonicalSteps.at(index));
         }
-        if (!sender || sender == durationTextField) {
-            const double minutes = NumberText::toDouble(LocalizedNumbers::delocalizeValue(durationTextField->text()));
-            if (minutes >= 0)
-                write(QStringLiteral("Duration"), QString::number(static_cast<long long>(std::trunc(minutes))));
+        if ((!sender || sender == durationTextField) && BRWTypedEntry::isEdited(durationTextField)) {
+            if (const auto minutes
+                = BRWTypedEntry::quantity(durationTextField->text(), wholeMinutesStorage, 0, BRWTypedEntry::kNoLimit))
+                write(QStringLiteral("Duration"), *minutes);
         }
-        if (!sender || sender == temperatureTextField)
-            write(QStringLiteral("Temperature"),
-                  BRWTemperatureValueTransformer::convertForStorage(Value(temperatureTextField->text())));
+        if ((!sender || sender == temperatureTextField) && BRWTypedEntry::isEdited(temperatureTextField)) {
+            const auto celsius = [](const QString &typed) -> Value {
+                return BRWTemperatureValueTransformer::convertForStorage(Value(typed));
+            };
+            if (const auto temperature = BRWTypedEntry::quantity(temperatureTextField->text(), celsius,
+                                                                 BRWTypedEntry::kLowestTemperature,
+                                                                 BRWTypedEntry::kHighestTemperature))
+                write(QStringLiteral("Temperature"), *temperature);
+        }
         if (stepChanged)
             refreshSelectedCells();
         changed = stepChanged;
@@ -345,21 +347,32 @@ void BRWMashSchedulesInsetViewController::removeSelectedSteps()
     for (int i = 0; i < old.size(); ++i)
         if (!rows.contains(i))
             remaining.append(old[i]);
+    // Only a rest can come first: a step that moves up to the front becomes one in the same step.
+    const QString firstType = BRWMashSchedules::stepTypes().value(1);
+    if (!remaining.isEmpty() && remaining[0]["StepType"].toString() != firstType) {
+        Value first = remaining[0].mutableCopy();
+        first.set(QStringLiteral("StepType"), firstType);
+        remaining.set(0, first);
+    }
     item.set(kSteps, remaining);
     item.set(QStringLiteral("DateLastModified"), Value::now());
     const auto matches =
         EasyFetching::objectsMatchingKey(modelClass()->entityClass(), QStringLiteral("uuid"), item["UUID"]);
-    if (matches.size() == 1) {
-        StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
-        {
-            BRWUndoGroup group(context->undoManager());
-            matches.front()->updateWithDictionaryRepresentation(item);
-            group.setActionName(L(QStringLiteral("Remove Step")));
-        }
-        NotificationCenter::defaultCenter().removeObserver(this);
-        BRWCoreDataModel::sharedInstance().save();
-        setUpNotifications();
+    if (matches.size() != 1) {
+        // The schedule is not stored as shown (removed or doubled elsewhere): show what is.
+        undoRedo();
+        reportRemovalFailed();
+        return;
     }
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    {
+        BRWUndoGroup group(context->undoManager());
+        matches.front()->updateWithDictionaryRepresentation(item);
+        group.setActionName(L(QStringLiteral("Remove Step")));
+    }
+    NotificationCenter::defaultCenter().removeObserver(this);
+    BRWCoreDataModel::sharedInstance().save();
+    setUpNotifications();
     {
         const QSignalBlocker blocker(m_tableView);
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)

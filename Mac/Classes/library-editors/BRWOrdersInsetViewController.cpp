@@ -12,16 +12,20 @@
 #include "calculations/NSStringExtensions.h"
 #include "editor/BRWDatePicker.h"
 #include "library-editors/BRWCostPicker.h"
+#include "library-editors/BRWInventoryInsetViewController.h"
 #include "library-editors/BRWInventoryMasterViewController.h"
 #include "library-editors/BRWLibrarySummaries.h"
 #include "library-editors/BRWListSelection.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
+#include "platform/StoreContext.h"
 #include "shell/BRWIngredientTVRowView.h"
+#include "store/BRWCoreDataModel.h"
 #include "store/BRWInventory.h"
 #include "store/BRWOrders.h"
 #include "store/BRWSuppliers.h"
+#include "store/BRWUndoGroup.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -139,11 +143,9 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
     items->addLayout(itemForm);
     contentLayout()->insertLayout(1, items, 2);
 
-    // The supplier list is read once: a supplier made while the page is shown is offered next time.
-    m_suppliers = BRWSuppliers::sharedInstance().summariesForAllSuppliers();
-    for (const BRWSummary &supplier : m_suppliers)
-        supplierPopUp->addItem(supplier.name());
-    m_addMenu = new QMenu(this);
+    // The add menu is the button's popup: it opens on the button only, never with the editor's
+    // other controls.
+    m_addMenu = new QMenu(m_addButton);
     m_addMenu->addAction(L("Add Fermentable"), this, [this] { addIndividualItemOfType(QStringLiteral("Fermentable")); });
     m_addMenu->addAction(L("Add Hop"), this, [this] { addIndividualItemOfType(QStringLiteral("Hop")); });
     m_addMenu->addAction(L("Add Other"), this, [this] { addIndividualItemOfType(QStringLiteral("Other")); });
@@ -164,8 +166,8 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
 
 BRWOrdersInsetViewController::~BRWOrdersInsetViewController()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
     finaliseEditsOnClose();
+    NotificationCenter::defaultCenter().removeObserver(this);
     setModelClass(nullptr);
     m_tableView->disconnect(this);
     removePopover();
@@ -287,57 +289,82 @@ std::vector<BRWSummary> BRWOrdersInsetViewController::ingredientChoices(const Va
     return choices;
 }
 
-void BRWOrdersInsetViewController::setContentsVisible(bool visible)
+void BRWOrdersInsetViewController::rebuildSupplierPopUp()
 {
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child != popover())
-            child->setVisible(visible);
+    // Read on every showing, so that a supplier made or synced meanwhile is offered.
+    m_suppliers = BRWSuppliers::sharedInstance().summariesForAllSuppliers();
+    supplierPopUp->clear();
+    for (const BRWSummary &supplier : m_suppliers)
+        supplierPopUp->addItem(supplier.name());
+    const QString stored = item()["SupplierUUID"].toString();
+    int index = -1; // an order with no supplier, or a deleted one, shows none
+    for (size_t i = 0; i < m_suppliers.size(); ++i)
+        if (m_suppliers[i].uuid() == stored)
+            index = int(i);
+    BRWTypedEntry::show(supplierPopUp, index);
+}
+
+void BRWOrdersInsetViewController::showNoOrder()
+{
+    for (QLineEdit *field : {nameTextField, amountTextField, extractOrAlphaTextField, colorTextField})
+        BRWTypedEntry::show(field, QString());
+    for (QComboBox *popUp : {supplierPopUp, ingredientPopUp})
+        popUp->clear();
+    for (QComboBox *popUp : {supplierPopUp, ingredientPopUp, hopFormPopUp})
+        BRWTypedEntry::show(popUp, -1);
+    for (QPushButton *button : {orderedButton, deliveredButton, costButton})
+        button->setText(QString());
+    deliveredTitleTextField->hide();
 }
 
 void BRWOrdersInsetViewController::updateUI()
 {
     BRWInsetViewController::updateUI();
-    m_removeButton->setEnabled(!selectedRows().isEmpty());
-    if (item().isNull())
+    const bool shown = !item().isNull();
+    for (QWidget *control : {static_cast<QWidget *>(nameTextField), static_cast<QWidget *>(supplierPopUp),
+                             static_cast<QWidget *>(orderedButton), static_cast<QWidget *>(m_tableView),
+                             static_cast<QWidget *>(m_addButton)})
+        control->setEnabled(shown);
+    m_removeButton->setEnabled(shown && !selectedRows().isEmpty());
+    if (!shown) {
+        deliveredButton->setEnabled(false);
+        showItemFields(Value());
+        showNoOrder();
         return;
+    }
     if (selectedRows().isEmpty() && item()[kOrderItems].size() > 0) {
         selectRows({0}); // its selection change shows the item through updateUI again
         return;
     }
-    const QString supplier = item()["SupplierUUID"].toString();
-    int supplierIndex = -1;
-    for (size_t i = 0; i < m_suppliers.size(); ++i)
-        if (m_suppliers[i].uuid() == supplier)
-            supplierIndex = int(i);
-    supplierPopUp->setCurrentIndex(supplierIndex >= 0 ? supplierIndex : (m_suppliers.empty() ? -1 : 0));
+    rebuildSupplierPopUp();
     recomputeOptions();
-    nameTextField->setText(item()["Name"].toString());
+    BRWTypedEntry::show(nameTextField, item()["Name"].toString());
     const bool delivered = !item()["DeliveryDate"].isNull();
     deliveredTitleTextField->setVisible(delivered);
     deliveredButton->setEnabled(!delivered);
     deliveredButton->setText(delivered ? BRWDateValueTransformer::convertForDisplay(item()["DeliveryDate"]) : L("Delivered"));
     orderedButton->setText(BRWDateValueTransformer::convertForDisplay(item()["OrderDate"]));
+    showItemFields(selectedOrderItem());
+}
 
-    const Value orderItem = selectedOrderItem();
+void BRWOrdersInsetViewController::showItemFields(const Value &orderItem)
+{
     QWidget *typed[] = {extractOrAlphaTitleTextField, extractOrAlphaTextField, colorOrHopFormTitleTextField,
                         colorTextField, hopFormPopUp};
-    if (orderItem.isNull()) {
+    const bool shown = !orderItem.isNull();
+    for (QWidget *control : {static_cast<QWidget *>(ingredientPopUp), static_cast<QWidget *>(amountTextField),
+                             static_cast<QWidget *>(costButton), static_cast<QWidget *>(extractOrAlphaTextField),
+                             static_cast<QWidget *>(colorTextField), static_cast<QWidget *>(hopFormPopUp)})
+        control->setEnabled(shown);
+    if (!shown) {
         ingredientPopUp->clear();
-        ingredientPopUp->setEnabled(false);
-        amountTextField->clear();
-        amountTextField->setEnabled(false);
+        BRWTypedEntry::show(ingredientPopUp, -1);
+        BRWTypedEntry::show(amountTextField, QString());
         costButton->setText(QString());
-        costButton->setEnabled(false);
-        colorTextField->setEnabled(false);
-        hopFormPopUp->setEnabled(false);
         for (QWidget *control : typed)
             control->hide();
         return;
     }
-    for (QWidget *control : {static_cast<QWidget *>(ingredientPopUp), static_cast<QWidget *>(amountTextField),
-                             static_cast<QWidget *>(costButton), static_cast<QWidget *>(colorTextField),
-                             static_cast<QWidget *>(hopFormPopUp)})
-        control->setEnabled(true);
     const auto choices = ingredientChoices(orderItem);
     ingredientPopUp->clear();
     int own = -1;
@@ -346,26 +373,26 @@ void BRWOrdersInsetViewController::updateUI()
         if (choices[i].uuid() == orderItem["IngredientUUID"].toString())
             own = int(i);
     }
-    ingredientPopUp->setCurrentIndex(own >= 0 ? own : (choices.empty() ? -1 : 0));
+    BRWTypedEntry::show(ingredientPopUp, own >= 0 ? own : (choices.empty() ? -1 : 0));
     const QString type = orderItem["IngredientType"].toString();
     costButton->setText(BRWCostPicker::costText(orderItem["Cost"], type));
-    amountTextField->setText(orderAmountText(orderItem));
+    BRWTypedEntry::show(amountTextField, orderAmountText(orderItem));
     if (type == QLatin1String("Fermentable")) {
         extractOrAlphaTitleTextField->setText(colon("Extract"));
-        extractOrAlphaTextField->setText(BRWPercentValueTransformer::convertForDisplay(orderItem["Extract"]));
+        BRWTypedEntry::show(extractOrAlphaTextField, BRWPercentValueTransformer::convertForDisplay(orderItem["Extract"]));
         colorOrHopFormTitleTextField->setText(colon("Color"));
-        colorTextField->setText(BRWMaltColorValueTransformer::convertForDisplay(orderItem["Color"]));
+        BRWTypedEntry::show(colorTextField, BRWMaltColorValueTransformer::convertForDisplay(orderItem["Color"]));
         for (QWidget *control : typed)
             control->setVisible(control != hopFormPopUp);
     } else if (type == QLatin1String("Hop")) {
         extractOrAlphaTitleTextField->setText(colon("Alpha"));
-        extractOrAlphaTextField->setText(BRWPercentValueTransformer::convertForDisplay(orderItem["Alpha"]));
+        BRWTypedEntry::show(extractOrAlphaTextField, BRWPercentValueTransformer::convertForDisplay(orderItem["Alpha"]));
         colorOrHopFormTitleTextField->setText(colon("Hop Form"));
         const qsizetype form = kForms.indexOf(orderItem["Form"].toString());
-        hopFormPopUp->setCurrentIndex(form < 0 ? 0 : int(form));
+        BRWTypedEntry::show(hopFormPopUp, form < 0 ? 0 : int(form));
         for (QWidget *control : typed)
             control->setVisible(control != colorTextField);
-    } else if (type == QLatin1String("Other") || type == QLatin1String("Yeast")) {
+    } else {
         for (QWidget *control : typed)
             control->hide();
     }
@@ -373,7 +400,7 @@ void BRWOrdersInsetViewController::updateUI()
 
 void BRWOrdersInsetViewController::editMade(QObject *sender)
 {
-    if (!m_tableView || item().isNull())
+    if (!m_tableView || item().isNull() || isClosing())
         return;
     Value order = item();
     bool changed = false;
@@ -383,15 +410,24 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
             changed = true;
         }
     };
-    if (!sender || sender == nameTextField)
-        write(order, QStringLiteral("Name"), nameTextField->text());
-    if ((!sender || sender == supplierPopUp) && supplierPopUp->currentIndex() >= 0
-        && supplierPopUp->currentIndex() < int(m_suppliers.size()))
+    // Only what the user changed is read back: the fields show rounded, converted values, and a
+    // pop-up is written only when the user chose from it.
+    const auto visits = [sender](QLineEdit *field) {
+        return (!sender || sender == field) && BRWTypedEntry::isEdited(field);
+    };
+    const auto chosen = [sender](QComboBox *popUp) {
+        return (sender == popUp || (!sender && BRWTypedEntry::isEdited(popUp))) && popUp->currentIndex() >= 0;
+    };
+    if (visits(nameTextField)) {
+        if (const auto name = BRWTypedEntry::accepted(nameStorage(nameTextField->text())))
+            write(order, QStringLiteral("Name"), *name);
+    }
+    if (chosen(supplierPopUp) && supplierPopUp->currentIndex() < int(m_suppliers.size()))
         write(order, QStringLiteral("SupplierUUID"), m_suppliers[supplierPopUp->currentIndex()].uuid());
     Value orderItem = selectedOrderItem();
     if (!orderItem.isNull()) {
         const QString type = orderItem["IngredientType"].toString();
-        if ((!sender || sender == ingredientPopUp) && ingredientPopUp->currentIndex() >= 0) {
+        if (chosen(ingredientPopUp)) {
             const auto choices = ingredientChoices(orderItem);
             const int index = ingredientPopUp->currentIndex();
             if (index < int(choices.size()) && choices[index].uuid() != orderItem["IngredientUUID"].toString()) {
@@ -407,28 +443,25 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
                 changed = true;
             }
         }
-        if (!sender || sender == amountTextField) {
-            const QString typedAmount = amountTextField->text();
-            const QString stored = type == QLatin1String("Yeast") ? LocalizedNumbers::delocalizeValue(typedAmount)
-                                   : type == QLatin1String("Hop")
-                                       ? BRWHopWeightValueTransformer::convertForStorage(Value(typedAmount), true)
-                                       : BRWWeightValueTransformer::convertForStorage(Value(typedAmount), false);
-            write(orderItem, QStringLiteral("Amount"), stored);
+        if (visits(amountTextField)) {
+            if (const auto amount = BRWTypedEntry::quantity(amountTextField->text(), BRWInventoryInsetViewController::amountStorage(type), 0,
+                                                            BRWTypedEntry::kNoLimit))
+                write(orderItem, QStringLiteral("Amount"), *amount);
         }
-        if ((!sender || sender == extractOrAlphaTextField)
-            && (type == QLatin1String("Fermentable") || type == QLatin1String("Hop"))) {
-            const double number =
-                NumberText::toDouble(BRWPercentValueTransformer::convertForStorage(Value(extractOrAlphaTextField->text())));
-            const bool fermentable = type == QLatin1String("Fermentable");
-            if (number >= 0 && number <= (fermentable ? 100 : 30))
-                write(orderItem, fermentable ? QStringLiteral("Extract") : QStringLiteral("Alpha"),
-                      NumberText::fromFloat(float(number)));
+        const bool fermentable = type == QLatin1String("Fermentable");
+        if (visits(extractOrAlphaTextField) && (fermentable || type == QLatin1String("Hop"))) {
+            if (const auto percent
+                = BRWTypedEntry::quantity(extractOrAlphaTextField->text(), percentStorage, 0, fermentable ? 100 : 30))
+                write(orderItem, fermentable ? QStringLiteral("Extract") : QStringLiteral("Alpha"), *percent);
         }
-        if ((!sender || sender == colorTextField) && type == QLatin1String("Fermentable"))
-            write(orderItem, QStringLiteral("Color"),
-                  BRWMaltColorValueTransformer::convertForStorage(Value(colorTextField->text())));
-        if ((!sender || sender == hopFormPopUp) && type == QLatin1String("Hop") && hopFormPopUp->currentIndex() >= 0
-            && hopFormPopUp->currentIndex() < kForms.size())
+        if (visits(colorTextField) && fermentable) {
+            const auto lovibond = [](const QString &typed) -> Value {
+                return BRWMaltColorValueTransformer::convertForStorage(Value(typed));
+            };
+            if (const auto color = BRWTypedEntry::quantity(colorTextField->text(), lovibond, 0, BRWTypedEntry::kNoLimit))
+                write(orderItem, QStringLiteral("Color"), *color);
+        }
+        if (chosen(hopFormPopUp) && type == QLatin1String("Hop") && hopFormPopUp->currentIndex() < kForms.size())
             write(orderItem, QStringLiteral("Form"), kForms[hopFormPopUp->currentIndex()]);
         if (changed) {
             orderItem.set(QStringLiteral("DateLastModified"), Value::now());
@@ -443,21 +476,17 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
 
 void BRWOrdersInsetViewController::viewItem(const Value &userInfo)
 {
+    // A supplier group of the outline, or nothing, is no order: the editor is then empty and
+    // takes no typing, which would be stored nowhere.
     const Value uuid = userInfo["UUID"];
-    if (!uuid.isString()) {
-        setContentsVisible(false); // nothing to show in this view of the orders
-        return;
-    }
-    setContentsVisible(true);
-    if (!item().isNull() && item()["UUID"].toString() == uuid.toString()) {
+    if (!item().isNull() && uuid.isString() && item()["UUID"].toString() == uuid.toString()) {
         updateUI();
         return;
     }
     finaliseEdits();
-    setItem(modelClass() ? modelClass()->itemWithUUID(uuid.toString()) : Value());
-    if (item().isNull())
-        return;
-    sortOrderItems();
+    setItem(uuid.isString() && modelClass() ? modelClass()->itemWithUUID(uuid.toString()) : Value());
+    if (!item().isNull())
+        sortOrderItems();
     reloadTable();
     updateUI();
 }
@@ -557,14 +586,20 @@ void BRWOrdersInsetViewController::orderedDateButtonClicked()
 
 void BRWOrdersInsetViewController::markDelivered()
 {
-    if (item().isNull() || !item()["DeliveryDate"].isNull())
+    if (item().isNull() || !modelClass())
         return;
+    finaliseEdits();
+    // What is stored decides: an order delivered meanwhile (another window, a sync) is not
+    // delivered again.
+    const Value stored = modelClass()->itemWithUUID(item()["UUID"].toString());
+    if (stored.isNull() || !stored["DeliveryDate"].isNull()) {
+        undoRedo();
+        return;
+    }
     const int answer = AlertService::show(
         L("Delivered"), L("This order has been marked as delivered. Would you like to add the items to the inventory?"),
         {L("Add"), L("Don't Add")}, AlertService::Style::Informational);
-    Value copy = item().duplicate().mutableCopy();
-    if (answer == 0)
-        BRWInventory::sharedInstance().addOrderToInventory(item());
+    Value copy = stored.duplicate().mutableCopy();
     const Value now = Value::now();
     Value items = copy[kOrderItems];
     for (int i = 0; i < items.size(); ++i) {
@@ -573,9 +608,20 @@ void BRWOrdersInsetViewController::markDelivered()
         orderItem.set(QStringLiteral("DateLastModified"), now);
     }
     copy.set(QStringLiteral("DeliveryDate"), now);
-    BRWOrders::sharedInstance().updateOrder(copy);
-    // Show the stored order at once, so the delivered button cannot deliver it a second time.
-    setItem(modelClass() ? modelClass()->itemWithUUID(copy["UUID"].toString()) : Value());
+    {
+        // The stock and the delivered state are one step: undoing it undoes both, so a second
+        // delivery after the undo gives the stock once.
+        BRWUndoGroup group(BRWCoreDataModel::sharedInstance().mainObjectContext()->undoManager());
+        group.setActionName(L("Deliver Order"));
+        if (answer == 0)
+            BRWInventory::sharedInstance().addOrderToInventory(item());
+        BRWOrders::sharedInstance().updateOrder(copy);
+    }
+    // Show the stored order at once, so the delivered button cannot deliver it a second time;
+    // unless the outline moved on meanwhile (a delivered order leaves the pending view).
+    if (item().isNull() || item()["UUID"].toString() != copy["UUID"].toString())
+        return;
+    setItem(modelClass()->itemWithUUID(copy["UUID"].toString()));
     if (!item().isNull())
         sortOrderItems();
     reloadTable();

@@ -64,7 +64,10 @@ private:
     QWidget *viewForRow(int row) const;
     std::vector<BRWSummary> ingredientChoices(const Value &orderItem) const;
     void recomputeOptions();
-    void setContentsVisible(bool visible);
+    void rebuildSupplierPopUp();
+    // The order item's fields, or empty and disabled ones for none.
+    void showItemFields(const Value &orderItem);
+    void showNoOrder();
 
     QListWidget *m_tableView = nullptr;
     QToolButton *m_addButton = nullptr;

@@ -3,16 +3,19 @@
 
 #include "calculations/BRWDateValueTransformer.h"
 #include "calculations/LocalizedString.h"
-#include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "shell/BRWIngredientTVRowView.h"
+#include "shell/DeleteConfirmation.h"
 #include "store/BRWOrders.h"
 #include "store/BRWSuppliers.h"
 
 #include <QLabel>
+#include <QStringList>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 const QString kOrders = QStringLiteral("Orders");
@@ -24,16 +27,29 @@ BRWOrdersMasterInfoSourceSuppliers::BRWOrdersMasterInfoSourceSuppliers() = defau
 void BRWOrdersMasterInfoSourceSuppliers::prepare()
 {
     m_displayInfo = Value::array();
-    for (const BRWSummary &supplier : BRWSuppliers::sharedInstance().summariesForAllSuppliers()) {
-        const Value orders = BRWOrders::sharedInstance().allOrdersForSupplierWithUUID(supplier.uuid());
+    const auto shownOf = [this](const Value &orders, const std::function<bool(const Value &)> &belongs) {
         Value shown = Value::array();
         for (int i = 0; i < orders.size(); ++i)
-            if (orders[i]["DeliveryDate"].isNull() != m_deliveredOrders)
+            if (orders[i]["DeliveryDate"].isNull() != m_deliveredOrders && belongs(orders[i]))
                 shown.append(orders[i]);
+        return shown;
+    };
+    QStringList known;
+    for (const BRWSummary &supplier : BRWSuppliers::sharedInstance().summariesForAllSuppliers()) {
+        known.append(supplier.uuid());
+        const Value shown = shownOf(BRWOrders::sharedInstance().allOrdersForSupplierWithUUID(supplier.uuid()),
+                                    [](const Value &) { return true; });
         if (!shown.isEmpty())
             m_displayInfo.append(
                 Value::dictionary({{kUUID, supplier.uuid()}, {QStringLiteral("Name"), supplier.name()}, {kOrders, shown}}));
     }
+    // Orders with no supplier, or one that was deleted, are listed too, so they can be reached.
+    const Value orphans = shownOf(BRWOrders::sharedInstance().allOrders(), [&known](const Value &order) {
+        return !known.contains(order["SupplierUUID"].toString());
+    });
+    if (!orphans.isEmpty())
+        m_displayInfo.append(Value::dictionary(
+            {{kUUID, Value()}, {QStringLiteral("Name"), Localized_String(QStringLiteral("No Supplier"))}, {kOrders, orphans}}));
     if (m_displayInfo.isEmpty())
         NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this,
                                                  Value::dictionary({{kUUID, Value()}}));
@@ -187,11 +203,8 @@ void BRWOrdersMasterInfoSourceSuppliers::deleteSelectedItem()
     const long long row = selectedRow();
     if (row < 0)
         return;
-    const int answer = AlertService::show(
-        Localized_String(QStringLiteral("Delete Items")),
-        Localized_String(QStringLiteral("Are you sure you want to delete the selected items?")),
-        {Localized_String(QStringLiteral("Cancel")), Localized_String(QStringLiteral("Delete"))});
-    if (answer == 0)
+    if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")),
+                                     Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"))))
         return;
     BRWOrders::sharedInstance().removeOrderWithUUID(itemAtRow(row)[kUUID].toString());
     if (m_segmentedControl)

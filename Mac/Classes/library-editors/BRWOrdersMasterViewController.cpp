@@ -103,6 +103,10 @@ void BRWOrdersMasterViewController::awakeFromNib()
         ->setCheckable(true);
     m_menu->addAction(Localized_String(QStringLiteral("Show Delivered by Supplier")), this, [this] { showDelivered(); })
         ->setCheckable(true);
+    // An order needs a supplier: with none, Create Order is offered disabled.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        m_menu->actions().constFirst()->setEnabled(!BRWSuppliers::sharedInstance().summariesForAllSuppliers().empty());
+    });
     m_addButton->setMenu(m_menu);
     installInfoSource(false);
 }
@@ -176,10 +180,11 @@ void BRWOrdersMasterViewController::createItem()
     if (!m_infoSource)
         return;
     const auto suppliers = BRWSuppliers::sharedInstance().summariesForAllSuppliers();
+    if (suppliers.empty())
+        return;
     auto &center = NotificationCenter::defaultCenter();
     center.removeObserver(this, CoreDataModelDidSaveNotification);
-    const Value order = suppliers.empty() ? BRWOrders::sharedInstance().createItem()
-                                          : BRWOrders::sharedInstance().createOrderForSupplierWithUUID(suppliers.front().uuid());
+    const Value order = BRWOrders::sharedInstance().createOrderForSupplierWithUUID(suppliers.front().uuid());
     observeSaves();
     m_infoSource->prepare();
     m_infoSource->reloadOutline();

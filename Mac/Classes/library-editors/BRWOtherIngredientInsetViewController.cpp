@@ -7,5 +7,5 @@ BRWOtherIngredientInsetViewController::BRWOtherIngredientInsetViewController(BRW
                                                                              QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
-    nameField = addTextField(Localized_String(QStringLiteral("Name")), QStringLiteral("Ingredient"));
+    nameField = addNameField(Localized_String(QStringLiteral("Name")), QStringLiteral("Ingredient"));
 }

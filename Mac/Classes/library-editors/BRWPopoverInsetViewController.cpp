@@ -3,6 +3,7 @@
 
 #include "editor/BRWDatePicker.h"
 #include "library-editors/BRWCostPicker.h"
+#include "shell/PopoverPlacement.h"
 
 #include <QEvent>
 
@@ -20,8 +21,7 @@ void BRWPopoverInsetViewController::startPopoverWithViewController(BRWViewContro
     addChildViewController(controller);
     controller->setParent(this, Qt::Popup); // transient: a click outside closes it
     controller->installEventFilter(this);
-    controller->move(view->mapToGlobal(QPoint(0, view->height())));
-    controller->show();
+    PopoverPlacement::showAt(controller, view);
 }
 
 bool BRWPopoverInsetViewController::eventFilter(QObject *watched, QEvent *event)

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -46,7 +47,7 @@ BRWProfileInsetViewController::BRWProfileInsetViewController(BRWWindowController
             L(label), QString::fromUtf8(key), [](const Value &v) { return BRWVolumeValueTransformer::convertForDisplay(v); },
             [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); });
     };
-    nameTextField = addTextField(L("Name"), QStringLiteral("ProfileName"));
+    nameTextField = addNameField(L("Name"), QStringLiteral("ProfileName"));
     preboilTextField = volume("Pre-Boil Volume", "PreBoilVolume");
     postBoilTextField = volume("Post-Boil Volume", "PostBoilVolume");
     transferredTextField = volume("Volume to Fermenter", "VolumeToFermenter");
@@ -71,10 +72,7 @@ BRWProfileInsetViewController::BRWProfileInsetViewController(BRWWindowController
             return QStringLiteral("%1 %2").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(v.toString(), 0),
                                                L("mins"));
         },
-        [](const QString &typed) {
-            const double minutes = NumberText::toDouble(LocalizedNumbers::delocalizeValue(typed));
-            return minutes < 0 ? QStringLiteral("-1") : QString::number(static_cast<long long>(std::trunc(minutes)));
-        },
+        wholeMinutesStorage,
         0, std::numeric_limits<double>::infinity());
 
     recipeTypePopUp = addPopUp(L("Recipe Type"), QStringLiteral("PreferredRecipeType"),
@@ -85,16 +83,10 @@ BRWProfileInsetViewController::BRWProfileInsetViewController(BRWWindowController
         {QStringLiteral("Fly Sparge"), QStringLiteral("Batch Sparge"), QStringLiteral("Brew in a Bag/No Sparge")},
         {L("Fly Sparge"), L("Batch Sparge"), L("Brew in a Bag")});
 
-    m_mashSchedules = BRWMashSchedules::sharedInstance().summariesforAllItems();
-    m_waters = BRWWaters::sharedInstance().summariesforAllItems();
-    QStringList scheduleUUIDs, scheduleNames, waterUUIDs, waterNames;
-    splitSummaries(m_mashSchedules, scheduleUUIDs, scheduleNames);
-    splitSummaries(m_waters, waterUUIDs, waterNames);
-    mashSchedulePopUp = addChoicePopUp(L("Mash Schedule"), QStringLiteral("PreferredMashSchedule"), scheduleUUIDs,
-                                       scheduleNames);
-    targetWaterPopUp = addChoicePopUp(L("Target Water"), QStringLiteral("PreferredTargetWaterUUID"), waterUUIDs,
-                                      waterNames);
-    baseWaterPopUp = addChoicePopUp(L("Base Water"), QStringLiteral("PreferredBaseWaterUUID"), waterUUIDs, waterNames);
+    mashSchedulePopUp = addChoicePopUp(L("Mash Schedule"), QStringLiteral("PreferredMashSchedule"), {}, {});
+    targetWaterPopUp = addChoicePopUp(L("Target Water"), QStringLiteral("PreferredTargetWaterUUID"), {}, {});
+    baseWaterPopUp = addChoicePopUp(L("Base Water"), QStringLiteral("PreferredBaseWaterUUID"), {}, {});
+    rebuildLibraryPopUps();
 
     makeDefaultButton = new QPushButton(L("Make Default"), this);
     formLayout()->addRow(QString(), makeDefaultButton);
@@ -109,8 +101,21 @@ BRWProfileInsetViewController::~BRWProfileInsetViewController()
     setModelClass(nullptr);
 }
 
+void BRWProfileInsetViewController::rebuildLibraryPopUps()
+{
+    m_mashSchedules = BRWMashSchedules::sharedInstance().summariesforAllItems();
+    m_waters = BRWWaters::sharedInstance().summariesforAllItems();
+    QStringList scheduleUUIDs, scheduleNames, waterUUIDs, waterNames;
+    splitSummaries(m_mashSchedules, scheduleUUIDs, scheduleNames);
+    splitSummaries(m_waters, waterUUIDs, waterNames);
+    setChoices(mashSchedulePopUp, scheduleUUIDs, scheduleNames);
+    setChoices(targetWaterPopUp, waterUUIDs, waterNames);
+    setChoices(baseWaterPopUp, waterUUIDs, waterNames);
+}
+
 void BRWProfileInsetViewController::updateUI()
 {
+    rebuildLibraryPopUps();
     BRWInsetViewController::updateUI();
     if (item().isNull())
         return;

@@ -10,7 +10,8 @@ class QPushButton;
 // water-to-grain ratio, efficiency, boil duration, the preferred recipe type, sparge method, mash
 // schedule and waters, and a button that makes the shown profile the default for new recipes.
 // Nothing is derived: every value is stored as the user gives it. The schedule and water pop-ups
-// are built once (placeholder first); a new editor is made each time the page opens.
+// (placeholder first) are built again each time the profile is shown, so that a schedule or water
+// that arrived later (sync, import) is offered and a reference to it is kept.
 class BRWProfileInsetViewController : public BRWInsetViewController
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
     QPushButton *makeDefaultButton = nullptr;
 
 private:
+    void rebuildLibraryPopUps();
+
     std::vector<BRWSummary> m_mashSchedules;
     std::vector<BRWSummary> m_waters;
 };

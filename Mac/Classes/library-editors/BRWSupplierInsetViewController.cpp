@@ -8,7 +8,7 @@ BRWSupplierInsetViewController::BRWSupplierInsetViewController(BRWWindowControll
 {
     setTextViewKey(QStringLiteral("Location"));
     setTextViewLabel(Localized_String(QStringLiteral("Location")));
-    nameTextField = addTextField(Localized_String(QStringLiteral("Name")), QStringLiteral("Name"));
+    nameTextField = addNameField(Localized_String(QStringLiteral("Name")), QStringLiteral("Name"));
     emailTextField = addTextField(Localized_String(QStringLiteral("Email")), QStringLiteral("Email"));
     homepageTextField = addTextField(Localized_String(QStringLiteral("Homepage")), QStringLiteral("Homepage"));
     phoneTextField = addTextField(Localized_String(QStringLiteral("Phone")), QStringLiteral("Phone"));

@@ -25,7 +25,7 @@ BRWWaterInsetViewController::BRWWaterInsetViewController(BRWWindowController *wi
         return addRangedField(Localized_String(QString::fromUtf8(label)), QString::fromUtf8(key), ppm, stored, 0,
                               unlimited);
     };
-    nameField = addTextField(Localized_String(QStringLiteral("Name")), QStringLiteral("Name"));
+    nameField = addNameField(Localized_String(QStringLiteral("Name")), QStringLiteral("Name"));
     calciumField = ion("Calcium", "Calcium");
     bicarbonateField = ion("Bicarbonate", "Carbonate");
     sulfateField = ion("Sulfate", "Sulfate");

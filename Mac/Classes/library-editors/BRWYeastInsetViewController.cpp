@@ -7,7 +7,7 @@
 BRWYeastInsetViewController::BRWYeastInsetViewController(BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
-    nameField = addTextField(Localized_String(QStringLiteral("Name")), QStringLiteral("Name"));
+    nameField = addNameField(Localized_String(QStringLiteral("Name")), QStringLiteral("Name"));
     attenuationField = addRangedField(
         Localized_String(QStringLiteral("Attenuation")), QStringLiteral("Attenuation"),
         [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, localizedNumberStorage, 0,

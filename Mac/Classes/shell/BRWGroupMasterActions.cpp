@@ -10,6 +10,7 @@
 #include "rendering/BRWSuggestABeerGenerator.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "shell/BRWNotificationNames.h"
+#include "shell/DeleteConfirmation.h"
 #include "shell/ImportPanel.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "store/BRWOrders.h"
@@ -103,10 +104,8 @@ void BRWGroupMasterViewController::deleteRows(const QList<QTreeWidgetItem *> &ro
 {
     if (rows.isEmpty())
         return;
-    const int answer = AlertService::show(Localized_String(QStringLiteral("Delete Items")),
-        Localized_String(QStringLiteral("Are you sure you want to delete the selected items?")),
-        {Localized_String(QStringLiteral("Cancel")), Localized_String(QStringLiteral("Delete"))});
-    if (answer != 1)
+    if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")),
+            Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"))))
         return;
     QStringList uuids;
     for (QTreeWidgetItem *row : rows)

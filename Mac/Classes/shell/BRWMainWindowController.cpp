@@ -47,6 +47,10 @@ BRWMainWindowController::BRWMainWindowController(ShellStore &store, QWidget *par
 
 BRWMainWindowController::~BRWMainWindowController()
 {
+    // The page stores what is typed in it while the whole window is still there, and then stops
+    // listening, before any part of the window is taken down.
+    if (m_currentDetail)
+        m_currentDetail->removeObservations();
     removeViewController(m_masterViewController);
 }
 

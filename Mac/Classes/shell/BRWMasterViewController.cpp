@@ -2,12 +2,12 @@
 #include "shell/BRWMasterViewController.h"
 
 #include "calculations/LocalizedString.h"
-#include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWNotificationNames.h"
 #include "shell/CoalescedReload.h"
+#include "shell/DeleteConfirmation.h"
 #include "shell/RecipePasteboard.h"
 #include "shell/ShellIcons.h"
 #include "shell/SourceListView.h"
@@ -402,10 +402,8 @@ void BRWMasterViewController::removeGroup()
         if (QTreeWidgetItem *previous = m_sourceList->itemAbove(selected.first()))
             above = previous->data(0, IdentifierRole).toString();
     }
-    const int answer = AlertService::show(Localized_String(QStringLiteral("Delete Group")),
-        Localized_String(QStringLiteral("Are you sure you want to delete %@?")).replace(QStringLiteral("%@"), title),
-        { Localized_String(QStringLiteral("Cancel")), Localized_String(QStringLiteral("Delete")) });
-    if (answer == 0)
+    if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Group")),
+            Localized_String(QStringLiteral("Are you sure you want to delete %@?")).replace(QStringLiteral("%@"), title)))
         return;
     m_lastSelectedIdentifier = above.isEmpty() ? QStringLiteral("allBatches") : above;
     BRWRecipes::sharedInstance().deleteGroupWithUUID(groupUUIDOf(identifier));

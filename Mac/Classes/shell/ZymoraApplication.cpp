@@ -105,13 +105,18 @@ int ZymoraApplication::presentAlert(const AlertService::Alert &alert)
     box.setInformativeText(alert.message);
     const QStringList buttons
         = alert.buttons.isEmpty() ? QStringList { QStringLiteral("OK") } : alert.buttons;
+    // Esc and the window's close button answer the alert's cancel button: never a delete.
+    const int dismissed = alert.cancelButton >= 0 && alert.cancelButton < buttons.size()
+        ? alert.cancelButton
+        : int(buttons.size()) - 1;
     QList<QAbstractButton *> made;
     for (int i = 0; i < buttons.size(); ++i)
-        made.append(box.addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        made.append(box.addButton(buttons.at(i), i == dismissed ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+    box.setEscapeButton(made.at(dismissed));
     box.exec();
     const int chosen = int(made.indexOf(box.clickedButton()));
-    return chosen < 0 ? int(buttons.size()) - 1 : chosen;
+    return chosen < 0 ? dismissed : chosen;
 }
 
 int ZymoraApplication::run(int argc, char *argv[])

@@ -20,6 +20,9 @@ public:
         QString message;
         QStringList buttons;
         Style style = Style::Warning;
+        // The answer when the alert is dismissed without a choice (Esc, closing its window): the
+        // index of the button that changes nothing. -1 answers the last button.
+        int cancelButton = -1;
     };
 
     // Returns the index of the button chosen.

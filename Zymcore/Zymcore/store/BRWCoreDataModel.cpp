@@ -62,10 +62,14 @@ BRWCoreDataModel &BRWCoreDataModel::sharedInstance()
 
 BRWCoreDataModel::BRWCoreDataModel()
 {
-    // Undo and redo anywhere in the process may have changed what any view shows.
+    // Undo and redo anywhere in the process may have changed what any view shows. An undo or redo
+    // of the store is saved at once, like every edit, so that it outlives a crash.
     for (const QString &name : {UndoManager::didUndoNotification, UndoManager::didRedoNotification})
-        NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
-                                                        [this](const Notification &) { postReloadNotification(); });
+        NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const Notification &note) {
+            if (m_context && note.sender == m_context->undoManager())
+                saveNow();
+            postReloadNotification();
+        });
 }
 
 BRWCoreDataModel::~BRWCoreDataModel()

@@ -9,6 +9,7 @@
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
 #include "store/BRWInventoryEntity.h"
+#include "store/BRWOrders.h"
 #include "store/BRWOtherIngredients.h"
 #include "store/BRWStoreSeams.h"
 #include "store/BRWUndoGroup.h"
@@ -332,18 +333,30 @@ Value BRWInventory::addOrderItem(const Value &orderItem, const QString &orderNam
     return lot.duplicate();
 }
 
-void BRWInventory::addOrderToInventory(const Value &order)
+bool BRWInventory::addOrderToInventory(const Value &order)
 {
+    // An order's stock comes in once: a delivered order (as given or as stored) adds nothing.
+    const QString orderUUID = order[QStringLiteral("UUID")].toString();
+    const Value stored = orderUUID.isEmpty() ? Value() : BRWOrders::sharedInstance().itemWithUUID(orderUUID);
+    if (!order[QStringLiteral("DeliveryDate")].isNull() || !stored[QStringLiteral("DeliveryDate")].isNull())
+        return false;
     const QString orderName = order[QStringLiteral("Name")].toString();
     const Value orderItems = order[QStringLiteral("OrderItems")];
-    for (const Value &orderItem : orderItems.isArray() ? orderItems.items() : Value::Array()) {
-        if (!orderItem.isDictionary())
-            continue;
-        const QString ingredient = orderItem[QStringLiteral("IngredientUUID")].toString();
-        if (itemWithUUID(ingredient).isNull())
-            createItemForIngredientWithoutUndo(BRWSummary(orderItem[QStringLiteral("Name")].toString(), ingredient, 0),
-                                               orderItem[QStringLiteral("IngredientType")].toString());
-        addOrderItem(orderItem, orderName, ingredient);
+    {
+        // One step: undoing it takes every lot (and every item made for one) away again.
+        BRWUndoGroup group(mainContext() ? mainContext()->undoManager() : nullptr);
+        group.setActionName(localized("Deliver Order"));
+        for (const Value &orderItem : orderItems.isArray() ? orderItems.items() : Value::Array()) {
+            if (!orderItem.isDictionary())
+                continue;
+            const QString ingredient = orderItem[QStringLiteral("IngredientUUID")].toString();
+            if (itemWithUUID(ingredient).isNull())
+                createItemForIngredientWithoutUndo(
+                    BRWSummary(orderItem[QStringLiteral("Name")].toString(), ingredient, 0),
+                    orderItem[QStringLiteral("IngredientType")].toString());
+            addOrderItem(orderItem, orderName, ingredient);
+        }
     }
     saveStore();
+    return true;
 }

@@ -34,8 +34,10 @@ public:
     // Deletes lots of (almost) nothing and the items left empty; saves only when it deleted.
     void removeItemsWithNoBatches();
 
-    // Receiving a delivered order: each order item becomes a new lot; one save, no undo group.
-    void addOrderToInventory(const Value &order);
+    // Receiving a delivered order: each order item becomes a new lot, as one undo step "Deliver
+    // Order" (nested in the caller's group when one is open) and one save. An order that is
+    // delivered already, as given or as stored, adds nothing: answers false.
+    bool addOrderToInventory(const Value &order);
     Value createItemForIngredientWithoutUndo(const BRWSummary &ingredient, const QString &type);
     Value addOrderItem(const Value &orderItem, const QString &orderName, const QString &uuid);
 

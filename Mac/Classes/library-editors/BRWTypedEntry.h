@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+// What the user typed or chose, told apart from what an editor showed. Editors show an item
+// rounded and converted (7.26 shows as "7.3", litres as gallons), so reading the shown text back
+// would change the stored value by merely looking at it. Each control therefore remembers the
+// text or entry the editor itself put there, and a commit takes only what differs from it.
+//
+// Typed numbers are read here with their sign, so that "-5" is not stored as 5 and text without a
+// number is refused instead of stored as 0.
+namespace BRWTypedEntry
+{
+
+// Turns typed text into stored text; a null value or an empty text means the text is refused.
+using Storage = std::function<Value(const QString &typed)>;
+
+void show(QLineEdit *field, const QString &text);
+void show(QPlainTextEdit *view, const QString &text);
+void show(QComboBox *popUp, int index);
+void show(QCheckBox *box, bool on);
+// The view's text has been stored: it counts as shown from now on.
+void keep(QPlainTextEdit *view);
+// The control's content differs from what the editor last showed in it.
+bool isEdited(const QLineEdit *field);
+bool isEdited(const QPlainTextEdit *view);
+bool isEdited(const QComboBox *popUp);
+bool isEdited(const QCheckBox *box);
+
+// The first number of the typed text in the user's locale, negative when a minus sign stands right
+// before it; none when the text holds no number.
+std::optional<double> number(const QString &typed);
+// A converter's stored form, or none when it refused the text (a null value or an empty text).
+std::optional<QString> accepted(const Value &stored);
+// The stored form of a typed quantity, or none when it is refused: the text holds no number, it is
+// negative while the minimum is not, the storage refuses it, or the stored number lies outside
+// minimum to maximum (both included).
+std::optional<QString> quantity(const QString &typed, const Storage &storage, double minimum, double maximum);
+
+// Quantities that cannot be negative and have no upper bound (weights, volumes, colours).
+inline constexpr double kNoLimit = 1e30;
+// Temperatures a brewer can mean, in degrees Celsius: a freezer's cold crash up to a boil's steam.
+inline constexpr double kLowestTemperature = -40;
+inline constexpr double kHighestTemperature = 120;
+
+} // namespace BRWTypedEntry
