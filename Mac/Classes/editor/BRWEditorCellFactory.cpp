@@ -3,6 +3,7 @@
 
 #include "calculations/LocalizedString.h"
 #include "editor/BRWEmptyCellController.h"
+#include "editor/BRWIngredientCellController.h"
 #include "editor/BRWProcessesCellController.h"
 #include "editor/BRWStatsCellController.h"
 #include "editor/BRWStyleCellController.h"
@@ -33,6 +34,7 @@ const std::map<QString, Maker> &registry()
         {QStringLiteral("BRWVolumesCellController"), make<BRWVolumesCellController>()},
         {QStringLiteral("BRWStatsCellController"), make<BRWStatsCellController>()},
         {QStringLiteral("BRWProcessesCellController"), make<BRWProcessesCellController>()},
+        {QStringLiteral("BRWIngredientCellController"), make<BRWIngredientCellController>()},
     };
     return table;
 }
