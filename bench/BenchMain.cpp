@@ -3,7 +3,11 @@
 // lands in the user's folders.
 #include <benchmark/benchmark.h>
 
+#ifdef ZYMORA_BENCH_WIDGETS
+#include <QApplication>
+#else
 #include <QCoreApplication>
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -21,7 +25,11 @@ int main(int argc, char **argv)
     }
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
+#ifdef ZYMORA_BENCH_WIDGETS
+    QApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
