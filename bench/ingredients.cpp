@@ -159,7 +159,7 @@ void BM_ReallocateStockAfterPopoverChange(benchmark::State &state)
     Value batch = Value::dictionary({{"AdjustedInventory", "0"}, {"ModifiedRecipe", recipe}});
     BRWAvailabilitiesEngine::sharedInstance().setBatch(batch);
     Value hops = recipe["HopIngredients"];
-    const Value hop = hops[0];
+    Value hop = hops[0];
     int n = 0;
     for (auto _ : state) {
         hop.set("Amount", QString::asprintf("%f", 1000.0 + (n++ % 10) * 100));

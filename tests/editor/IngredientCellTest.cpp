@@ -129,8 +129,8 @@ TEST_F(IngredientCell, RowsShowNamesAsPlainTextAndCostFromOneWholeUnit)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->textField()->textFormat(), Qt::PlainText);
     EXPECT_EQ(row->textField()->text(), QStringLiteral("<b>Bold</b> & Co"));
-    EXPECT_TRUE(row->toolTip().contains(QStringLiteral("&lt;i&gt;x&lt;/i&gt;")));
-    EXPECT_FALSE(row->toolTip().contains(QStringLiteral("<i>")));
+    EXPECT_TRUE(hops->toolTipForRow(0).contains(QStringLiteral("&lt;i&gt;x&lt;/i&gt;")));
+    EXPECT_FALSE(hops->toolTipForRow(0).contains(QStringLiteral("<i>")));
 
     Value addition = Value::dictionary({{"Batches", Value::array({Value::dictionary({{"Amount", "1"}, {"Cost", "0.5"}})})}});
     EXPECT_TRUE(BRWIngredientAddition::costText(addition).isEmpty());

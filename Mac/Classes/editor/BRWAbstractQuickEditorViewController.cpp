@@ -180,3 +180,15 @@ bool BRWAbstractQuickEditorViewController::reallocateFromRow(int row, bool prese
         engine.presentAdvisories(advisories, false);
     return true;
 }
+
+void BRWAbstractQuickEditorViewController::takeTypedValue(int row)
+{
+    BRWQETableViewCellView *view = rowView(row);
+    if (!view || view->valueTextField()->isReadOnly())
+        return;
+    float typed = LocalizedNumbers::floatValueFromLocalizedString(view->valueTextField()->text());
+    if (!std::isfinite(typed))
+        typed = 0;
+    view->setSliderValue(std::clamp(double(typed), view->sliderMinimum(), view->sliderMaximum()));
+    sliderValueChanged(row);
+}

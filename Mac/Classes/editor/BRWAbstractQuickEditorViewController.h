@@ -71,6 +71,9 @@ protected:
     // (every ingredient for a row below 0), then the availabilities.
     bool reallocateFromRow(int row, bool presentAdvisories);
     void reloadRows();
+    // A number typed into a row's field (0 when it holds none), held to the row slider's range,
+    // moves the slider and is taken as a slider move.
+    void takeTypedValue(int row);
 
 private:
     bool itemIsStillCurrent() const;

@@ -5,6 +5,7 @@
 #include "calculations/BRWHopWeightValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
+#include "editor/BRWEditorFieldText.h"
 #include "editor/BRWIngredientAddition.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
@@ -23,36 +24,25 @@ QString stored(double value)
     return QString::asprintf("%f", value);
 }
 
+// More than any stock lot holds.
+constexpr double kLargestDraw = 1.0e12;
+
 std::optional<double> typedNumber(const QString &typed, bool isYeast, bool isHop)
 {
-    if (isNegativeText(typed))
+    const auto convert = [isYeast, isHop](const QString &text) {
+        if (isYeast)
+            return LocalizedNumbers::delocalizeValue(text);
+        return isHop ? BRWHopWeightValueTransformer::convertForStorage(Value(text), true)
+                     : BRWWeightValueTransformer::convertForStorage(Value(text), false);
+    };
+    const std::optional<QString> text = BRWEditorFieldText::storedNumber(typed, convert, 0, kLargestDraw);
+    if (!text)
         return std::nullopt;
-    const QString plain = LocalizedNumbers::delocalizeValue(typed);
-    if (plain.isEmpty())
-        return std::nullopt;
-    if (isYeast)
-        return std::trunc(plain.toDouble());
-    const QString text = isHop ? BRWHopWeightValueTransformer::convertForStorage(Value(typed), true)
-                               : BRWWeightValueTransformer::convertForStorage(Value(typed), false);
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    const double value = text->toDouble();
+    return isYeast ? std::trunc(value) : value;
 }
 
 } // namespace
-
-bool isNegativeText(const QString &typed)
-{
-    for (const QChar c : typed) {
-        if (c.isDigit())
-            return false;
-        if (c == QLatin1Char('-') || c == QChar(0x2212))
-            return true;
-    }
-    return false;
-}
 
 bool takeTypedDraw(Value addition, int row, const QString &typed, bool isYeast, bool isHop,
     const Value &modifiedRecipe)

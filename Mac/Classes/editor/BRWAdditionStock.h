@@ -12,8 +12,6 @@
 namespace BRWAdditionStock
 {
 
-// True when the first number of a typed text carries a minus sign (transformers read the digits only).
-bool isNegativeText(const QString &typed);
 // Reads a typed draw for the lot at row: packs for a yeast, else a weight. Refuses (answers false,
 // changes nothing) a text without a number, a negative or a non-finite one; a draw above what the
 // lot holds is cut to "AmountInStock". On success the addition follows the draws.

@@ -239,14 +239,12 @@ void BRWEditIngredientAdditionViewController::amountChanged()
 {
     const QString typed = m_amountField->text();
     std::optional<QString> amount;
-    const bool negative = BRWAdditionStock::isNegativeText(typed);
     const bool packs = isKind("YeastIngredients")
         && m_ingredient["YeastAmountType"].toString() != QLatin1String("Slurry");
     if (packs) {
-        const QString plain = LocalizedNumbers::delocalizeValue(typed);
-        const double number = plain.toDouble();
-        if (!plain.isEmpty() && std::isfinite(number) && number >= 0 && number <= kLargestAmount)
-            amount = QString::number(long(number));
+        const auto plain = [](const QString &text) { return LocalizedNumbers::delocalizeValue(text); };
+        if (const auto number = BRWEditorFieldText::storedNumber(typed, plain, 0, kLargestAmount))
+            amount = QString::number(long(number->toDouble()));
     } else {
         const bool hop = isKind("HopIngredients");
         const auto convert = [this, hop](const QString &text) {
@@ -257,8 +255,6 @@ void BRWEditIngredientAdditionViewController::amountChanged()
         };
         amount = BRWEditorFieldText::storedNumber(typed, convert, 0, kLargestAmount);
     }
-    if (negative)
-        amount.reset();
     if (!amount) {
         if (!typed.trimmed().isEmpty() && !m_doNotNotify)
             BRWEditorFieldText::refuse(m_amountField);
@@ -277,9 +273,10 @@ void BRWEditIngredientAdditionViewController::hopAlphaChanged()
 {
     if (!m_alphaField)
         return;
-    const QString typed = m_alphaField->text();
-    float alpha = BRWPercentValueTransformer::convertForStorage(Value(typed)).toFloat();
-    if (!(alpha > 0 && alpha < 100) || BRWAdditionStock::isNegativeText(typed))
+    const auto percent = [](const QString &text) { return BRWPercentValueTransformer::convertForStorage(Value(text)); };
+    const std::optional<QString> typed = BRWEditorFieldText::storedNumber(m_alphaField->text(), percent, 0, 100);
+    float alpha = typed ? typed->toFloat() : 0;
+    if (!(alpha > 0 && alpha < 100))
         alpha = m_ingredient["Alpha"].floatValue();
     m_ingredient.set(QStringLiteral("Alpha"), QString::asprintf("%.1f", double(alpha)));
     if (m_doNotNotify)

@@ -74,14 +74,7 @@ void BRWFermentablesQuickEditorViewController::textFieldValueChanged(int tag)
         sliderValueChanged(kStatisticTag);
         return;
     }
-    BRWQETableViewCellView *view = rowView(tag);
-    if (!view || view->valueTextField()->isReadOnly())
-        return;
-    float typed = LocalizedNumbers::floatValueFromLocalizedString(view->valueTextField()->text());
-    if (!std::isfinite(typed))
-        typed = 0;
-    view->setSliderValue(std::clamp(double(typed), view->sliderMinimum(), view->sliderMaximum()));
-    sliderValueChanged(tag);
+    takeTypedValue(tag);
 }
 
 void BRWFermentablesQuickEditorViewController::sliderValueChanged(int tag)

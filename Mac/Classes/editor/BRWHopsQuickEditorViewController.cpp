@@ -104,12 +104,5 @@ void BRWHopsQuickEditorViewController::sliderValueChanged(int tag)
 
 void BRWHopsQuickEditorViewController::textFieldValueChanged(int tag)
 {
-    BRWQETableViewCellView *view = rowView(tag);
-    if (!view || view->valueTextField()->isReadOnly())
-        return;
-    float typed = LocalizedNumbers::floatValueFromLocalizedString(view->valueTextField()->text());
-    if (!std::isfinite(typed))
-        typed = 0;
-    view->setSliderValue(std::clamp(double(typed), 0.0, view->sliderMaximum()));
-    sliderValueChanged(tag);
+    takeTypedValue(tag);
 }

@@ -15,6 +15,8 @@
 #include "shell/BRWIngredientTVRowView.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -109,15 +111,22 @@ void BRWIngredientCellController::updateCell()
         && m_tableView->currentItem()->isSelected())
         m_selectedRows = {m_tableView->currentRow()};
     const QSignalBlocker blocker(m_tableView);
-    m_tableView->clear();
-    for (int row = 0; row < rows; ++row) {
+    // Row views are kept and filled again; only a change in the number of rows makes or drops any.
+    while (m_tableView->count() > rows)
+        delete m_tableView->takeItem(m_tableView->count() - 1);
+    while (m_tableView->count() < rows) {
         auto *entry = new QListWidgetItem(m_tableView);
         auto *view = new BRWIngredientTVRowView;
-        fillRow(view, row);
+        for (QLabel *label : {view->textField(), view->subtitle(), view->value()})
+            label->setTextFormat(Qt::PlainText);
+        view->setProperty("row", m_tableView->count() - 1);
+        view->installEventFilter(this);
         entry->setSizeHint(QSize(view->sizeHint().width(), 34));
-        entry->setToolTip(view->toolTip());
         m_tableView->setItemWidget(entry, view);
     }
+    for (int row = 0; row < rows; ++row)
+        fillRow(rowView(row), row);
+    m_tableView->clearSelection();
     m_tableView->setFixedHeight(std::max(4, rows + 1) * 36);
     if (!m_selectedRows.isEmpty() && m_selectedRows.first() < rows) {
         m_tableView->setCurrentRow(m_selectedRows.first());
@@ -131,6 +140,29 @@ BRWIngredientTVRowView *BRWIngredientCellController::rowView(int row) const
 {
     QListWidgetItem *entry = m_tableView->item(row);
     return entry ? qobject_cast<BRWIngredientTVRowView *>(m_tableView->itemWidget(entry)) : nullptr;
+}
+
+QString BRWIngredientCellController::toolTipForRow(int row) const
+{
+    const Value list = additions();
+    if (!list.isArray() || row < 0 || row >= list.size())
+        return QString();
+    return BRWTooltipGenerator::asPlainToolTip(
+        BRWTooltipGenerator::tooltipForListKey(keyName(), list[row]["UUID"].toString()));
+}
+
+bool BRWIngredientCellController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Tool tips read the libraries and the inventory, so they are made when the pointer rests.
+    if (event->type() == QEvent::ToolTip && watched->property("row").isValid()) {
+        const QString tip = toolTipForRow(watched->property("row").toInt());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, static_cast<QWidget *>(watched));
+        return true;
+    }
+    return BRWItemEditorCellController::eventFilter(watched, event);
 }
 
 QColor BRWIngredientCellController::valueColourForRow(int row) const
@@ -149,10 +181,6 @@ QColor BRWIngredientCellController::valueColourForRow(int row) const
 void BRWIngredientCellController::fillRow(BRWIngredientTVRowView *view, int row) const
 {
     const Value addition = additions()[row];
-    for (QLabel *label : {view->textField(), view->subtitle(), view->value()})
-        label->setTextFormat(Qt::PlainText);
-    view->setToolTip(BRWTooltipGenerator::asPlainToolTip(
-        BRWTooltipGenerator::tooltipForListKey(keyName(), addition["UUID"].toString())));
     QPalette palette = view->value()->palette();
     palette.setColor(QPalette::WindowText, valueColourForRow(row));
     view->value()->setPalette(palette);

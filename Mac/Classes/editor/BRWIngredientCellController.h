@@ -38,11 +38,16 @@ public:
     Value additions() const;
     int numberOfRows() const;
     BRWIngredientTVRowView *rowView(int row) const;
+    // The tool tip of the row's ingredient, made when the pointer rests on the row.
+    QString toolTipForRow(int row) const;
     // Black; in a batch red for a short addition, dark grey for a deducted one (grey wins).
     QColor valueColourForRow(int row) const;
     QListWidget *tableView() const { return m_tableView; }
     QToolButton *quickEditButton() const { return m_quickEditButton; }
     QToolButton *removeButton() const { return m_removeButton; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillRow(BRWIngredientTVRowView *view, int row) const;
