@@ -3,6 +3,7 @@
 
 #include "calculations/LocalizedString.h"
 #include "editor/BRWEmptyCellController.h"
+#include "editor/BRWIngredientCellController.h"
 #include "editor/BRWProcessesCellController.h"
 #include "editor/BRWStatsCellController.h"
 #include "editor/BRWStyleCellController.h"
@@ -35,6 +36,7 @@ const std::map<QString, Maker> &registry()
         {QStringLiteral("BRWProcessesCellController"), make<BRWProcessesCellController>()},
         // A batch's processes are the recipe's until the batch's own measured values join them.
         {QStringLiteral("BRWProcessesCellControllerBatch"), make<BRWProcessesCellController>()},
+        {QStringLiteral("BRWIngredientCellController"), make<BRWIngredientCellController>()},
     };
     return table;
 }

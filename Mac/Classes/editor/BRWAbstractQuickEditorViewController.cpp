@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWAbstractQuickEditorViewController.h"
+
+#include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "editor/BRWIngredientAddition.h"
+#include "editor/BRWItemEditorCellController.h"
+#include "editor/BRWPopoverViewControllerDelegate.h"
+#include "editor/BRWQETableViewCellView.h"
+#include "recipes/BRWAvailabilitiesEngine.h"
+#include "recipes/BRWRecipes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+BRWAbstractQuickEditorViewController::BRWAbstractQuickEditorViewController(BRWWindowController *windowController,
+    const Value &representedObject, bool isBatch, const QString &ingredientKeyName, QWidget *parent)
+    : BRWViewController(windowController, parent)
+    , m_recipe(isBatch ? representedObject["ModifiedRecipe"] : representedObject)
+    , m_representedObject(representedObject)
+    , m_isBatch(isBatch)
+    , m_ingredientKeyName(ingredientKeyName)
+{
+}
+
+// Deliberately stores nothing: see closeEditor().
+BRWAbstractQuickEditorViewController::~BRWAbstractQuickEditorViewController()
+{
+    m_closed = true;
+    m_delegate = nullptr;
+}
+
+void BRWAbstractQuickEditorViewController::awakeFromNib()
+{
+    if (m_tableView)
+        return;
+    auto *layout = new QVBoxLayout(this);
+    auto *statistic = new QHBoxLayout;
+    m_statTitleTextField = new QLabel(this);
+    m_statTextField = new QLineEdit(this);
+    m_statTextField->setFixedWidth(90);
+    m_statSlider = new QSlider(Qt::Horizontal, this);
+    statistic->addWidget(m_statTitleTextField);
+    statistic->addWidget(m_statSlider, 1);
+    statistic->addWidget(m_statTextField);
+    layout->addLayout(statistic);
+    m_tableView = new QListWidget(this);
+    m_tableView->setMinimumSize(420, 300);
+    layout->addWidget(m_tableView);
+
+    normaliseRecipe();
+    BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
+    if (m_isBatch) {
+        BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
+        BRWAvailabilitiesEngine::Advisories advisories;
+        if (engine.recalculateAvailabilitiesWithAdvisories(&advisories))
+            engine.presentAdvisories(advisories, false);
+        BRWRecipes::sharedInstance().updateBatch(m_representedObject);
+    }
+    m_statSlider->setProperty("tag", kStatisticTag);
+    m_statTextField->setProperty("tag", kStatisticTag);
+    if (m_ingredientKeyName == QLatin1String("FermentableIngredients")) {
+        const QSignalBlocker blocker(m_statSlider);
+        m_statSlider->setRange(20, 150);
+        m_statSlider->setEnabled(true);
+        m_statSlider->setValue(int(std::lround((m_recipe["ExpectedOriginalGravity"].doubleValue() - 1) * 1000)));
+        m_statSlider->setTracking(true);
+        m_statTextField->setText(BRWGravityValueTransformer::convertForDisplay(m_recipe["ExpectedOriginalGravity"]));
+        m_statTitleTextField->setText(Localized_String(QStringLiteral("Original Gravity")));
+        connect(m_statSlider, &QSlider::sliderMoved, this, [this] { sliderValueChanged(kStatisticTag); });
+        connect(m_statTextField, &QLineEdit::editingFinished, this, [this] { textFieldValueChanged(kStatisticTag); });
+    } else {
+        m_statSlider->setHidden(true);
+        m_statTextField->setReadOnly(true);
+        m_statTitleTextField->setText(Localized_String(QStringLiteral("Bitterness")));
+        showBitterness();
+    }
+    reloadRows();
+}
+
+void BRWAbstractQuickEditorViewController::reloadRows()
+{
+    m_tableView->clear();
+    for (int row = 0; row < numberOfRows(); ++row) {
+        auto *entry = new QListWidgetItem(m_tableView);
+        auto *view = new BRWQETableViewCellView;
+        view->slider()->setProperty("tag", row);
+        view->valueTextField()->setProperty("tag", row);
+        fillRow(view, row);
+        connect(view->slider(), &QSlider::sliderMoved, this, [this, row] { sliderValueChanged(row); });
+        connect(view->valueTextField(), &QLineEdit::editingFinished, this, [this, row] { textFieldValueChanged(row); });
+        entry->setSizeHint(QSize(view->sizeHint().width(), rowHeight()));
+        m_tableView->setItemWidget(entry, view);
+    }
+}
+
+BRWQETableViewCellView *BRWAbstractQuickEditorViewController::rowView(int row) const
+{
+    QListWidgetItem *entry = m_tableView ? m_tableView->item(row) : nullptr;
+    return entry ? qobject_cast<BRWQETableViewCellView *>(m_tableView->itemWidget(entry)) : nullptr;
+}
+
+void BRWAbstractQuickEditorViewController::sortIngredientsArray()
+{
+    Value additions = m_recipe[m_ingredientKeyName];
+    if (!additions.isArray() || additions.isEmpty())
+        return;
+    const bool fermentables = m_ingredientKeyName == QLatin1String("FermentableIngredients");
+    BRWRecipes::sortIngredient(additions, fermentables ? BRWIngredientAddition::fermentableTimes()
+                                                       : BRWIngredientAddition::hopTimes());
+}
+
+void BRWAbstractQuickEditorViewController::hideEvent(QHideEvent *event)
+{
+    closeEditor();
+    BRWViewController::hideEvent(event);
+}
+
+bool BRWAbstractQuickEditorViewController::itemIsStillCurrent() const
+{
+    const auto *cell = dynamic_cast<const BRWItemEditorCellController *>(m_delegate);
+    return cell && cell->item().isSameContainer(m_representedObject);
+}
+
+void BRWAbstractQuickEditorViewController::closeEditor()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (!itemIsStillCurrent())
+        return;
+    recalculateRecipe();
+    if (m_isBatch)
+        BRWRecipes::sharedInstance().updateBatch(m_representedObject);
+    else
+        BRWRecipes::sharedInstance().updateRecipe(m_representedObject);
+}
+
+void BRWAbstractQuickEditorViewController::recalculateItem()
+{
+    BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
+    if (m_isBatch)
+        BRWBeerCalculations::recalculateBatch(m_representedObject);
+}
+
+void BRWAbstractQuickEditorViewController::reportAmount()
+{
+    if (m_delegate && !m_closed)
+        m_delegate->valueChangedWithKey(QStringLiteral("Amount"), this);
+}
+
+void BRWAbstractQuickEditorViewController::showBitterness()
+{
+    m_statTextField->setText(
+        LocalizedNumbers::localizedStringWithDecimalPlaces(m_recipe["ExpectedIBU"].toString(), 1) + QStringLiteral(" IBU"));
+}
+
+bool BRWAbstractQuickEditorViewController::reallocateFromRow(int row, bool presentAdvisories)
+{
+    if (!m_isBatch || m_representedObject["AdjustedInventory"].boolValue())
+        return false;
+    BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
+    if (row < 0) {
+        engine.autoAdjustAllIngredientsInRecipeForcingRefresh(true);
+    } else {
+        Value additions = m_recipe[m_ingredientKeyName];
+        engine.autoAdjustAllInstancesOfIngredient(additions[row], row, additions, Value::dictionary(), true);
+    }
+    BRWAvailabilitiesEngine::Advisories advisories;
+    if (engine.recalculateAvailabilitiesWithAdvisories(presentAdvisories ? &advisories : nullptr) && presentAdvisories)
+        engine.presentAdvisories(advisories, false);
+    return true;
+}
+
+void BRWAbstractQuickEditorViewController::takeTypedValue(int row)
+{
+    BRWQETableViewCellView *view = rowView(row);
+    if (!view || view->valueTextField()->isReadOnly())
+        return;
+    float typed = LocalizedNumbers::floatValueFromLocalizedString(view->valueTextField()->text());
+    if (!std::isfinite(typed))
+        typed = 0;
+    view->setSliderValue(std::clamp(double(typed), view->sliderMinimum(), view->sliderMaximum()));
+    sliderValueChanged(row);
+}

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+#include "shell/BRWViewController.h"
+
+class BRWPopoverViewControllerDelegate;
+class BRWQETableViewCellView;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSlider;
+
+// What the quick editors share: the panel, opened from an ingredient list's quick-edit button, in
+// which the brewer tunes a recipe with sliders. It works in place on the very recipe the editor
+// shows (for a batch its "ModifiedRecipe"): a statistic at the top (its slider used by the
+// fermentables editor), one row per addition, a recalculation when it opens, and every move
+// recalculated and reported to the cell, which has the editor store it.
+//
+// Closing. When the panel closes, the subclass's recalculateRecipe() runs and the item is stored
+// once more, but only while the item is still the one the cell shows: after an undo or a reload
+// replaced it, the panel holds an outdated dictionary and writes nothing. Nothing is stored from
+// the destructor.
+//
+// Tags: a row's slider and value field carry the row's index, the statistic's carry 1000; a tag
+// above 999 is the statistic.
+class BRWAbstractQuickEditorViewController : public BRWViewController
+{
+    Q_OBJECT
+public:
+    static constexpr int kStatisticTag = 1000;
+
+    BRWAbstractQuickEditorViewController(BRWWindowController *windowController, const Value &representedObject,
+        bool isBatch, const QString &ingredientKeyName, QWidget *parent = nullptr);
+    ~BRWAbstractQuickEditorViewController() override;
+
+    Value recipe() const { return m_recipe; }
+    Value representedObject() const { return m_representedObject; }
+    bool isBatch() const { return m_isBatch; }
+    QString ingredientKeyName() const { return m_ingredientKeyName; }
+    BRWPopoverViewControllerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(BRWPopoverViewControllerDelegate *delegate) { m_delegate = delegate; }
+
+    // The opening steps: normalise, recalculate, (batch) check stock and store, the statistic, rows.
+    void awakeFromNib();
+    // The closing steps: the final recalculation and store, once, while the item is current.
+    void closeEditor();
+    // The recipe's additions in the order of their times, largest first within a time.
+    void sortIngredientsArray();
+
+    virtual int rowHeight() const { return 0; }
+    virtual int numberOfRows() const { return 0; }
+    virtual void fillRow(BRWQETableViewCellView *, int) { }
+    virtual void sliderValueChanged(int) { }
+    virtual void textFieldValueChanged(int) { }
+    virtual void normaliseRecipe() { }
+    virtual void recalculateRecipe() { }
+
+    BRWQETableViewCellView *rowView(int row) const;
+    QSlider *statSlider() const { return m_statSlider; }
+    QLineEdit *statTextField() const { return m_statTextField; }
+    QLabel *statTitleTextField() const { return m_statTitleTextField; }
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+    // Recalculates the recipe and, for a batch, the batch.
+    void recalculateItem();
+    void reportAmount();
+    void showBitterness();
+    // In a batch whose stock was not yet adjusted: lots reallocated to that ingredient from row on
+    // (every ingredient for a row below 0), then the availabilities.
+    bool reallocateFromRow(int row, bool presentAdvisories);
+    void reloadRows();
+    // A number typed into a row's field (0 when it holds none), held to the row slider's range,
+    // moves the slider and is taken as a slider move.
+    void takeTypedValue(int row);
+
+private:
+    bool itemIsStillCurrent() const;
+
+    Value m_recipe;
+    Value m_representedObject;
+    bool m_isBatch = false;
+    bool m_closed = false;
+    QString m_ingredientKeyName;
+    BRWPopoverViewControllerDelegate *m_delegate = nullptr;
+    QListWidget *m_tableView = nullptr;
+    QLabel *m_statTitleTextField = nullptr;
+    QLineEdit *m_statTextField = nullptr;
+    QSlider *m_statSlider = nullptr;
+};

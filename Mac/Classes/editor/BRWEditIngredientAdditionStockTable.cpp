@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The stock lots table of the ingredient addition popover in a batch: one row per lot that
+// supplies the addition, with the amount drawn from it, which the brewer can type.
+#include "editor/BRWEditIngredientAdditionViewController.h"
+
+#include "calculations/BRWDateValueTransformer.h"
+#include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWMaltColorValueTransformer.h"
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWWeightValueTransformer.h"
+#include "calculations/LocalizedString.h"
+#include "editor/BRWAdditionStock.h"
+#include "editor/BRWEditorFieldText.h"
+#include "editor/BRWIngredientAddition.h"
+#include "editor/BRWPopoverViewControllerDelegate.h"
+#include "recipes/BRWAvailabilitiesEngine.h"
+#include "shell/BRWIngredientTVRowView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace
+{
+
+QString label(const char *word)
+{
+    return Localized_String(QString::fromLatin1(word)) + QLatin1Char(':');
+}
+
+QString stockText(const Value &lot, const Value &amount)
+{
+    const QString type = lot["IngredientType"].toString();
+    if (type == QLatin1String("Yeast"))
+        return BRWIngredientAddition::packText(long(amount.intValue()));
+    if (type == QLatin1String("Hop"))
+        return BRWHopWeightValueTransformer::convertForDisplay(amount);
+    return BRWWeightValueTransformer::convertForDisplay(amount);
+}
+
+QString lotSubtitle(const Value &lot)
+{
+    const QString type = lot["IngredientType"].toString();
+    const QString stock = stockText(lot, lot["AmountInStock"]);
+    if (type == QLatin1String("Fermentable"))
+        return QStringLiteral("%1 %2, %3 %4").arg(label("Color"),
+            BRWMaltColorValueTransformer::convertForDisplay(lot["Color"]), label("Amount"), stock);
+    if (type == QLatin1String("Hop")) {
+        const QString form = lot["Form"].toString() == QLatin1String("Pellets") ? QStringLiteral("Pellets")
+                                                                                 : QStringLiteral("Whole");
+        return QStringLiteral("%1 %2, %3 %4, %5 %6").arg(label("Alpha"),
+            BRWPercentValueTransformer::convertForDisplay(lot["Alpha"]), label("Form"), Localized_String(form),
+            label("Amount"), stock);
+    }
+    return QStringLiteral("%1 %2").arg(label("Amount"), stock);
+}
+
+} // namespace
+
+void BRWEditIngredientAdditionViewController::reloadStockTable()
+{
+    if (!m_inventoryTable)
+        return;
+    const Value lots = m_ingredient["Batches"];
+    const int rows = lots.isArray() ? lots.size() : 0;
+    m_inventoryTable->clearContents();
+    m_inventoryTable->setRowCount(rows);
+    const bool slurry = m_ingredient["YeastAmountType"].toString() == QLatin1String("Slurry");
+    const bool open = !slurry && !m_ingredient["IngredientDeducted"].boolValue();
+    for (int row = 0; row < rows; ++row) {
+        const Value lot = lots[row];
+        auto *description = new BRWIngredientTVRowView;
+        for (QLabel *text : {description->textField(), description->subtitle(), description->value()})
+            text->setTextFormat(Qt::PlainText);
+        description->value()->clear();
+        description->textField()->setText(QStringLiteral("%1, %2 %3").arg(lot["BatchName"].toString(),
+            label("Purchased"), BRWDateValueTransformer::convertForDisplay(lot["DeliveredOn"])));
+        description->subtitle()->setText(lotSubtitle(lot));
+        m_inventoryTable->setCellWidget(row, 0, description);
+        auto *amount = new QLineEdit(stockText(lot, lot["Amount"]));
+        amount->setEnabled(open);
+        amount->setReadOnly(!open);
+        connect(amount, &QLineEdit::editingFinished, this, [this, row] { batchRowAmountChanged(row); });
+        m_inventoryTable->setCellWidget(row, 1, amount);
+    }
+}
+
+QLineEdit *BRWEditIngredientAdditionViewController::batchAmountField(int row) const
+{
+    return m_inventoryTable ? qobject_cast<QLineEdit *>(m_inventoryTable->cellWidget(row, 1)) : nullptr;
+}
+
+void BRWEditIngredientAdditionViewController::batchRowAmountChanged(int row)
+{
+    QLineEdit *field = batchAmountField(row);
+    const Value lots = m_ingredient["Batches"];
+    if (!field || !lots.isArray() || row < 0 || row >= lots.size())
+        return;
+    const bool yeast = m_ingredientKeyName == QLatin1String("YeastIngredients");
+    const bool hop = m_ingredientKeyName == QLatin1String("HopIngredients");
+    const Value modifiedRecipe = m_isBatch ? m_recipeOrBatch["ModifiedRecipe"] : m_recipe;
+    if (!BRWAdditionStock::takeTypedDraw(m_ingredient, row, field->text(), yeast, hop, modifiedRecipe)) {
+        if (!m_closed)
+            BRWEditorFieldText::refuse(field);
+        update();
+        return;
+    }
+    // The typed draws stand: availabilities are worked out again, the lots are not reallocated.
+    BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
+    BRWAvailabilitiesEngine::Advisories advisories;
+    if (engine.recalculateAvailabilitiesWithAdvisories(&advisories))
+        engine.presentAdvisories(advisories, false);
+    report(QStringLiteral("Amount"));
+    update();
+}

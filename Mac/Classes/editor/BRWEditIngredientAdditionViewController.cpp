@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWEditIngredientAdditionViewController.h"
+
+#include "calculations/BRWBeerColorValueTransformer.h"
+#include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWVolumeValueTransformer.h"
+#include "calculations/BRWWeightValueTransformer.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "editor/BRWAdditionStock.h"
+#include "editor/BRWEditorFieldText.h"
+#include "editor/BRWIngredientAddition.h"
+#include "editor/BRWPopoverViewControllerDelegate.h"
+#include "editor/BRWTooltipGenerator.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWOtherIngredients.h"
+#include "store/BRWYeasts.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace Addition = BRWIngredientAddition;
+
+namespace
+{
+
+// More than any brewer weighs out or pitches for one addition.
+constexpr double kLargestAmount = 1.0e9;
+
+BRWCachingModel &libraryForKey(const QString &key)
+{
+    if (key == QLatin1String("FermentableIngredients"))
+        return BRWFermentables::sharedInstance();
+    if (key == QLatin1String("HopIngredients"))
+        return BRWHops::sharedInstance();
+    if (key == QLatin1String("OtherIngredients"))
+        return BRWOtherIngredients::sharedInstance();
+    return BRWYeasts::sharedInstance();
+}
+
+QString oneDecimal(const Value &number)
+{
+    return LocalizedNumbers::localizedStringWithDecimalPlaces(number.toString(), 1);
+}
+
+} // namespace
+
+BRWEditIngredientAdditionViewController::BRWEditIngredientAdditionViewController(
+    BRWWindowController *windowController, QWidget *parent)
+    : BRWViewController(windowController, parent)
+{
+}
+
+BRWEditIngredientAdditionViewController::~BRWEditIngredientAdditionViewController()
+{
+    m_closed = true;
+    m_delegate = nullptr;
+}
+
+QString BRWEditIngredientAdditionViewController::tooltipFor(const QString &uuid) const
+{
+    return BRWTooltipGenerator::asPlainToolTip(BRWTooltipGenerator::tooltipForListKey(m_ingredientKeyName, uuid));
+}
+
+void BRWEditIngredientAdditionViewController::buildLayout()
+{
+    auto *form = new QFormLayout(this);
+    const auto colon = [](const char *word) { return Localized_String(QString::fromLatin1(word)) + QLatin1Char(':'); };
+    m_filterField = new QLineEdit(this);
+    m_filterField->setPlaceholderText(Localized_String(QStringLiteral("Search")));
+    form->addRow(m_filterField);
+    m_ingredientPopUp = new QComboBox(this);
+    form->addRow(colon("Ingredient"), m_ingredientPopUp);
+    m_amountField = new QLineEdit(this);
+    form->addRow(colon("Amount"), m_amountField);
+    m_whensPopUp = new QComboBox(this);
+    form->addRow(isKind("YeastIngredients") ? colon("Type") : colon("When"), m_whensPopUp);
+    if (isKind("HopIngredients")) {
+        m_hopFormPopUp = new QComboBox(this);
+        form->addRow(colon("Form"), m_hopFormPopUp);
+        m_alphaField = new QLineEdit(this);
+        form->addRow(colon("Alpha"), m_alphaField);
+        connect(m_hopFormPopUp, &QComboBox::activated, this, [this] { hopFormPopUpSelectionChanged(); });
+        connect(m_alphaField, &QLineEdit::editingFinished, this, [this] { hopAlphaChanged(); });
+    }
+    if (isKind("YeastIngredients")) {
+        m_usageField = new QLineEdit(this);
+        form->addRow(colon("Usage"), m_usageField);
+        connect(m_usageField, &QLineEdit::editingFinished, this, [this] { yeastUsageChanged(); });
+    }
+    m_additionValueLabel = new QLabel(this);
+    m_recipeLabel = new QLabel(this);
+    form->addRow(m_additionValueLabel);
+    form->addRow(m_recipeLabel);
+    if (m_isBatch) {
+        m_inventoryTable = new QTableWidget(0, 2, this);
+        m_inventoryTable->setMinimumSize(420, 120);
+        m_inventoryTable->horizontalHeader()->hide();
+        m_inventoryTable->verticalHeader()->setDefaultSectionSize(34);
+        m_inventoryTable->verticalHeader()->hide();
+        m_inventoryTable->setColumnWidth(0, 300);
+        form->addRow(m_inventoryTable);
+    }
+    connect(m_filterField, &QLineEdit::textEdited, this, [this] { filterTextChanged(); });
+    connect(m_ingredientPopUp, &QComboBox::activated, this, [this] { ingredientPopUpSelectionChanged(); });
+    connect(m_amountField, &QLineEdit::editingFinished, this, [this] { amountChanged(); });
+    connect(m_whensPopUp, &QComboBox::activated, this, [this] { whensPopUpSelectionChanged(); });
+}
+
+void BRWEditIngredientAdditionViewController::awakeFromNib()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    buildLayout();
+    if (m_isBatch) {
+        const bool open = !m_ingredient["IngredientDeducted"].boolValue();
+        for (QWidget *input : std::initializer_list<QWidget *> {m_ingredientPopUp, m_filterField, m_amountField,
+                 m_whensPopUp, m_inventoryTable, m_hopFormPopUp, m_alphaField, m_usageField})
+            if (input)
+                input->setEnabled(open);
+    }
+    m_librarySummaries = libraryForKey(m_ingredientKeyName).summariesforAllItems();
+    if (isKind("YeastIngredients"))
+        m_librarySummaries = BRWYeasts::sharedInstance().summariesforAllItemsWithoutNoChosenYeastOption();
+    fillWhens();
+    if (m_hopFormPopUp) {
+        const QSignalBlocker blocker(m_hopFormPopUp);
+        for (const QString &form : Addition::hopForms())
+            m_hopFormPopUp->addItem(Localized_String(form, form));
+        m_hopFormPopUp->setCurrentIndex(
+            std::max(0, int(Addition::hopForms().indexOf(m_ingredient["Form"].toString()))));
+        const Value lots = m_ingredient["Batches"];
+        const bool drawn = lots.isArray() && !lots.isEmpty();
+        m_alphaField->setEnabled(!m_isBatch || (!m_ingredient["IngredientDeducted"].boolValue() && !drawn));
+    }
+    filterTextChanged();
+    update();
+}
+
+void BRWEditIngredientAdditionViewController::fillWhens()
+{
+    const QSignalBlocker blocker(m_whensPopUp);
+    m_whensPopUp->clear();
+    QStringList offered = Addition::whensForKey(m_ingredientKeyName);
+    // A grain is only ever mashed or steeped.
+    if (isKind("FermentableIngredients") && m_ingredient["IsGrain"].boolValue())
+        offered = offered.mid(0, 1);
+    for (const QString &word : offered)
+        m_whensPopUp->addItem(Addition::localizedEntry(offered, word, m_ingredientKeyName));
+    const QString current = m_ingredient[isKind("YeastIngredients") ? "YeastAmountType" : "When"].toString();
+    m_whensPopUp->setCurrentIndex(std::max(0, int(offered.indexOf(current))));
+}
+
+void BRWEditIngredientAdditionViewController::filterTextChanged()
+{
+    const QString filter = m_filterField->text();
+    const QString uuid = m_ingredient["UUID"].toString();
+    const QSignalBlocker blocker(m_ingredientPopUp);
+    m_ingredientPopUp->clear();
+    m_filteredSummaries.clear();
+    for (const BRWSummary &summary : m_librarySummaries) {
+        if (!filter.isEmpty() && !summary.name().contains(filter, Qt::CaseInsensitive))
+            continue;
+        m_filteredSummaries.push_back(summary);
+    }
+    // Looking never changes the addition: one the menu does not hold heads it as its own entry
+    // until the brewer chooses another.
+    const long long found = BRWSummary::indexOfSummaryWithUUID(uuid, m_filteredSummaries);
+    m_ownEntryShown = found == BRWSummary::NotFound || found < 0;
+    if (m_ownEntryShown) {
+        m_ingredientPopUp->addItem(m_ingredient[Addition::nameKeyForList(m_ingredientKeyName)].toString());
+        m_ingredientPopUp->setItemData(0, tooltipFor(uuid), Qt::ToolTipRole);
+    }
+    for (const BRWSummary &summary : m_filteredSummaries) {
+        m_ingredientPopUp->addItem(summary.name());
+        m_ingredientPopUp->setItemData(m_ingredientPopUp->count() - 1, tooltipFor(summary.uuid()), Qt::ToolTipRole);
+    }
+    const int selected = m_ownEntryShown ? 0 : int(found);
+    m_ingredientPopUp->setCurrentIndex(selected);
+    m_ingredientPopUp->setToolTip(m_ingredientPopUp->itemData(selected, Qt::ToolTipRole).toString());
+}
+
+void BRWEditIngredientAdditionViewController::ingredientPopUpSelectionChanged()
+{
+    readAndUpdateAllText();
+    const int index = m_ingredientPopUp->currentIndex() - (m_ownEntryShown ? 1 : 0);
+    if (index < 0 || index >= int(m_filteredSummaries.size())) {
+        update();
+        return;
+    }
+    const BRWSummary &chosen = m_filteredSummaries[size_t(index)];
+    const Value item = libraryForKey(m_ingredientKeyName).itemWithUUID(chosen.uuid());
+    if (item.isDictionary()) {
+        Addition::mergeLibraryItem(m_ingredient, item);
+        reallocateIfBatch();
+        report(QStringLiteral("Ingredient"));
+    }
+    filterTextChanged();
+    fillWhens();
+    update();
+}
+
+void BRWEditIngredientAdditionViewController::whensPopUpSelectionChanged()
+{
+    readAndUpdateAllText();
+    const int index = std::max(0, m_whensPopUp->currentIndex());
+    const QStringList &words = Addition::whensForKey(m_ingredientKeyName);
+    const QString word = words.value(index, words.first());
+    if (isKind("YeastIngredients")) {
+        m_ingredient.set(QStringLiteral("YeastAmountType"), word);
+        if (m_isBatch && word == QLatin1String("Slurry")) {
+            m_ingredient.remove(QStringLiteral("Batches"));
+            m_ingredient.set(QStringLiteral("Amount"), QStringLiteral("0"));
+        } else if (m_isBatch) {
+            m_ingredient.set(QStringLiteral("Amount"), QStringLiteral("1"));
+            reallocateIfBatch();
+        }
+    } else {
+        m_ingredient.set(QStringLiteral("When"), word);
+        if (isKind("HopIngredients"))
+            m_ingredient.set(QStringLiteral("Minutes"), Addition::minutesForHopTime(index, m_recipe));
+    }
+    report(QStringLiteral("When"));
+    update();
+}
+
+void BRWEditIngredientAdditionViewController::amountChanged()
+{
+    const QString typed = m_amountField->text();
+    std::optional<QString> amount;
+    const bool packs = isKind("YeastIngredients")
+        && m_ingredient["YeastAmountType"].toString() != QLatin1String("Slurry");
+    if (packs) {
+        const auto plain = [](const QString &text) { return LocalizedNumbers::delocalizeValue(text); };
+        if (const auto number = BRWEditorFieldText::storedNumber(typed, plain, 0, kLargestAmount))
+            amount = QString::number(long(number->toDouble()));
+    } else {
+        const bool hop = isKind("HopIngredients");
+        const auto convert = [this, hop](const QString &text) {
+            if (isKind("YeastIngredients"))
+                return BRWVolumeValueTransformer::convertForStorage(Value(text));
+            return hop ? BRWHopWeightValueTransformer::convertForStorage(Value(text), true)
+                       : BRWWeightValueTransformer::convertForStorage(Value(text), false);
+        };
+        amount = BRWEditorFieldText::storedNumber(typed, convert, 0, kLargestAmount);
+    }
+    if (!amount) {
+        if (!typed.trimmed().isEmpty() && !m_doNotNotify)
+            BRWEditorFieldText::refuse(m_amountField);
+        update();
+        return;
+    }
+    m_ingredient.set(QStringLiteral("Amount"), *amount);
+    reallocateIfBatch();
+    if (m_doNotNotify)
+        return;
+    report(QStringLiteral("Amount"));
+    update();
+}
+
+void BRWEditIngredientAdditionViewController::hopAlphaChanged()
+{
+    if (!m_alphaField)
+        return;
+    const auto percent = [](const QString &text) { return BRWPercentValueTransformer::convertForStorage(Value(text)); };
+    const std::optional<QString> typed = BRWEditorFieldText::storedNumber(m_alphaField->text(), percent, 0, 100);
+    float alpha = typed ? typed->toFloat() : 0;
+    if (!(alpha > 0 && alpha < 100))
+        alpha = m_ingredient["Alpha"].floatValue();
+    m_ingredient.set(QStringLiteral("Alpha"), QString::asprintf("%.1f", double(alpha)));
+    if (m_doNotNotify)
+        return;
+    report(QStringLiteral("Alpha"));
+    update();
+}
+
+void BRWEditIngredientAdditionViewController::hopFormPopUpSelectionChanged()
+{
+    readAndUpdateAllText();
+    const int index = std::max(0, m_hopFormPopUp->currentIndex());
+    m_ingredient.set(QStringLiteral("Form"), Addition::hopForms().value(index, Addition::hopForms().first()));
+    reallocateIfBatch();
+    report(QStringLiteral("Form"));
+    update();
+}
+
+void BRWEditIngredientAdditionViewController::yeastUsageChanged()
+{
+    if (!m_usageField)
+        return;
+    m_ingredient.set(QStringLiteral("UsageNote"), m_usageField->text());
+    if (m_doNotNotify)
+        return;
+    report(QStringLiteral("UsageNote"));
+    update();
+}
+
+void BRWEditIngredientAdditionViewController::readAndUpdateAllText()
+{
+    m_doNotNotify = true;
+    amountChanged();
+    if (isKind("HopIngredients"))
+        hopAlphaChanged();
+    if (isKind("YeastIngredients"))
+        yeastUsageChanged();
+    m_doNotNotify = false;
+}
+
+void BRWEditIngredientAdditionViewController::update()
+{
+    QString derived;
+    if (isKind("FermentableIngredients")) {
+        const Value mcu = m_ingredient["MCUForAddition"];
+        derived = QStringLiteral("%1 MCU, %2").arg(mcu.isNull() ? QStringLiteral("0.0") : oneDecimal(mcu),
+            BRWPercentValueTransformer::convertForDisplay(m_ingredient["Percentage"]));
+        const QStringList &times = Addition::fermentableTimes();
+        const bool grain = m_ingredient["IsGrain"].boolValue();
+        const QString when = m_ingredient["When"].toString();
+        if ((grain && when != times.first()) || !times.contains(when))
+            m_ingredient.set(QStringLiteral("When"), times.first());
+        fillWhens();
+    }
+    if (isKind("HopIngredients")) {
+        derived = oneDecimal(m_ingredient["IBUForAddition"]) + QStringLiteral(" IBU");
+        const QSignalBlocker blocker(m_alphaField);
+        m_alphaField->setText(BRWPercentValueTransformer::convertForDisplay(m_ingredient["Alpha"]));
+    }
+    if (m_usageField) {
+        const QSignalBlocker blocker(m_usageField);
+        m_usageField->setText(m_ingredient["UsageNote"].toString());
+    }
+    m_additionValueLabel->setText(derived);
+    {
+        const QSignalBlocker blocker(m_amountField);
+        m_amountField->setText(Addition::amountText(m_ingredientKeyName, m_ingredient));
+    }
+    m_recipeLabel->setText(QStringLiteral("OG %1, %2, %3 IBU")
+                               .arg(BRWGravityValueTransformer::convertForDisplay(m_recipe["ExpectedOriginalGravity"]),
+                                   BRWBeerColorValueTransformer::convertForDisplay(m_recipe["ExpectedColor"]),
+                                   oneDecimal(m_recipe["ExpectedIBU"])));
+    if (m_isBatch)
+        reloadStockTable();
+}
+
+void BRWEditIngredientAdditionViewController::finishEditing()
+{
+    // Closing takes nothing from half-typed fields (Return commits them).
+    m_closed = true;
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        field->blockSignals(true);
+}
+
+void BRWEditIngredientAdditionViewController::report(const QString &key)
+{
+    if (m_delegate && !m_closed)
+        m_delegate->valueChangedWithKey(key, this);
+}
+
+void BRWEditIngredientAdditionViewController::reallocateIfBatch()
+{
+    if (m_isBatch)
+        BRWAdditionStock::reallocate(m_ingredient, m_recipe[m_ingredientKeyName]);
+}
