@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace
 {

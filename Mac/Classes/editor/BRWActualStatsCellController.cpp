@@ -45,6 +45,8 @@ BRWActualStatsCellController::BRWActualStatsCellController(BRWWindowController *
     : BRWItemEditorCellController(windowController, parent)
 {
     auto *form = new QFormLayout;
+    // Buttons as wide as their titles, beside their labels.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     contentLayout()->addLayout(form);
     const char *gravityLabels[] {"Pre-Boil Gravity", "Original Gravity", "Final Gravity"};
     for (int type = 0; type < 3; ++type) {

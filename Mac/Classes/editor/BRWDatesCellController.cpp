@@ -21,6 +21,8 @@ BRWDatesCellController::BRWDatesCellController(BRWWindowController *windowContro
     : BRWItemEditorCellController(windowController, parent)
 {
     auto *form = new QFormLayout;
+    // Buttons as wide as their titles, beside their labels.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     contentLayout()->addLayout(form);
     const char *labels[] {"Brewed On", "Racked On", "Packaged On", "Ready On"};
     for (int tag = 0; tag < 4; ++tag) {
