@@ -16,6 +16,7 @@ BRWInventoryCellController::BRWInventoryCellController(BRWWindowController *wind
     : BRWItemEditorCellController(windowController, parent)
 {
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     contentLayout()->addLayout(form);
     m_costLabel = new QLabel(this);
     m_costLabel->setTextFormat(Qt::PlainText);
