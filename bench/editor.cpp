@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the recipe editor on a recipe of 30 additions: opening it (every cell built and filled)
 // and one cell edit through the whole change road (recalculate, refresh every cell, store with
-// undo and save). Run with QT_QPA_PLATFORM=offscreen.
+// undo and save), and a gravity reading typed into a batch of that recipe. Run with
+// QT_QPA_PLATFORM=offscreen.
+#include "editor/BRWActualStatsCellController.h"
+#include "editor/BRWActualStatsGravityEntryController.h"
+#include "editor/BRWImagesCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
 #include "editor/BRWProcessesCellController.h"
 #include "platform/NumberText.h"
@@ -13,8 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace
 {
@@ -109,5 +115,63 @@ void BM_OneCellEditThroughTheChangeRoad(benchmark::State &state)
     editor.removeObservations();
 }
 BENCHMARK(BM_OneCellEditThroughTheChangeRoad)->Unit(benchmark::kMillisecond);
+
+// A hydrometer OG taken at 30 °C typed into the batch's gravity popover: temperature correction,
+// the batch recalculation, every cell refreshed and the batch stored.
+void BM_GravityReadingIntoThirtyAdditionBatch(benchmark::State &state)
+{
+    const QString recipe = thirtyAdditionRecipe();
+    UserDefaults::standard().set(QStringLiteral("TemperatureUnit"), Value(2));
+    static const QString batch = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(recipe)["UUID"].toString();
+    BRWItemEditorDetailViewController editor(nullptr);
+    editor.setUuid(batch);
+    auto *stats = editor.findChild<BRWActualStatsCellController *>();
+    if (!stats) {
+        state.SkipWithError("no measured statistics cell");
+        return;
+    }
+    stats->openEntryControllerWithType(1, stats->ogButton());
+    auto *entry = qobject_cast<BRWActualStatsGravityEntryController *>(stats->popover());
+    entry->readingTemperatureTextField()->setText(QStringLiteral("30"));
+    emit entry->readingTemperatureTextField()->editingFinished();
+    bool high = false;
+    for (auto _ : state) {
+        high = !high;
+        entry->gravityReadingTextField()->setText(high ? QStringLiteral("1.052") : QStringLiteral("1.051"));
+        emit entry->gravityReadingTextField()->editingFinished();
+    }
+    if (BRWRecipes::sharedInstance().batchWithUUID(batch)["Actuals"]["OGHydroReading"].doubleValue() < 1.05)
+        state.SkipWithError("the reading was not stored");
+    stats->removePopover();
+    editor.removeObservations();
+}
+BENCHMARK(BM_GravityReadingIntoThirtyAdditionBatch)->Unit(benchmark::kMillisecond);
+
+// A 12-megapixel photograph added to a batch: scaled to 600 and 128 points, two PNGs written, the
+// new image stored as one undo step, the tiles reloaded.
+void BM_AddTwelveMegapixelPicture(benchmark::State &state)
+{
+    const QString recipe = thirtyAdditionRecipe();
+    static const QString batch = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(recipe)["UUID"].toString();
+    BRWItemEditorDetailViewController editor(nullptr);
+    editor.setUuid(batch);
+    auto *images = editor.findChild<BRWImagesCellController *>();
+    if (!images) {
+        state.SkipWithError("no images cell");
+        return;
+    }
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb((x * 7 + y) & 0xff, (y * 3) & 0xff, (x ^ y) & 0xff);
+    }
+    for (auto _ : state) {
+        if (!images->addPicture(photo))
+            state.SkipWithError("the picture was not stored");
+    }
+    editor.removeObservations();
+}
+BENCHMARK(BM_AddTwelveMegapixelPicture)->Unit(benchmark::kMillisecond);
 
 } // namespace

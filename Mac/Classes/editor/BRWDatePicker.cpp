@@ -13,10 +13,21 @@ BRWDatePicker::BRWDatePicker(BRWWindowController *windowController, QWidget *par
 {
     m_datePicker = new QCalendarWidget(this);
     m_datePicker->setGridVisible(true);
+    m_datePicker->setDateRange(earliestDate(), latestDate());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_datePicker);
     connect(m_datePicker, &QCalendarWidget::selectionChanged, this, [this] { dateChanged(); });
+}
+
+QDate BRWDatePicker::earliestDate()
+{
+    return QDate(1900, 1, 1);
+}
+
+QDate BRWDatePicker::latestDate()
+{
+    return QDate::currentDate().addYears(100);
 }
 
 Value BRWDatePicker::date() const
@@ -34,8 +45,11 @@ void BRWDatePicker::setDate(const Value &date)
 
 void BRWDatePicker::dateChanged()
 {
+    const QDate day = m_datePicker->selectedDate();
+    if (!day.isValid() || day < earliestDate() || day > latestDate())
+        return;
     if (m_representedObject.isDictionary() && !m_keyName.isEmpty())
         m_representedObject.set(m_keyName, date());
-    if (m_delegate)
-        m_delegate->valueChangedWithKey(m_keyName, this);
+    if (auto *delegate = m_delegate.get())
+        delegate->valueChangedWithKey(m_keyName, this);
 }

@@ -2,8 +2,15 @@
 #include "editor/BRWEditorCellFactory.h"
 
 #include "calculations/LocalizedString.h"
+#include "editor/BRWActualStatsCellController.h"
+#include "editor/BRWActualVolumesCellController.h"
+#include "editor/BRWDatesCellController.h"
 #include "editor/BRWEmptyCellController.h"
 #include "editor/BRWIngredientCellController.h"
+#include "editor/BRWImagesCellController.h"
+#include "editor/BRWInventoryCellController.h"
+#include "editor/BRWNotesCellController.h"
+#include "editor/BRWProcessesCellControllerBatch.h"
 #include "editor/BRWProcessesCellController.h"
 #include "editor/BRWStatsCellController.h"
 #include "editor/BRWStyleCellController.h"
@@ -34,9 +41,15 @@ const std::map<QString, Maker> &registry()
         {QStringLiteral("BRWVolumesCellController"), make<BRWVolumesCellController>()},
         {QStringLiteral("BRWStatsCellController"), make<BRWStatsCellController>()},
         {QStringLiteral("BRWProcessesCellController"), make<BRWProcessesCellController>()},
-        // A batch's processes are the recipe's until the batch's own measured values join them.
-        {QStringLiteral("BRWProcessesCellControllerBatch"), make<BRWProcessesCellController>()},
         {QStringLiteral("BRWIngredientCellController"), make<BRWIngredientCellController>()},
+        {QStringLiteral("BRWProcessesCellControllerBatch"), make<BRWProcessesCellControllerBatch>()},
+        {QStringLiteral("BRWNotesCellController"), make<BRWNotesCellController>()},
+        {QStringLiteral("BRWInheritedNotesCellController"), make<BRWInheritedNotesCellController>()},
+        {QStringLiteral("BRWDatesCellController"), make<BRWDatesCellController>()},
+        {QStringLiteral("BRWActualVolumesCellController"), make<BRWActualVolumesCellController>()},
+        {QStringLiteral("BRWActualStatsCellController"), make<BRWActualStatsCellController>()},
+        {QStringLiteral("BRWInventoryCellController"), make<BRWInventoryCellController>()},
+        {QStringLiteral("BRWImagesCellController"), make<BRWImagesCellController>()},
     };
     return table;
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/BRWDelegatePointer.h"
+#include "editor/BRWLinkViewDelegate.h"
+
 #include <QList>
 #include <QWidget>
 
-class BRWLinkViewDelegate;
 class QPushButton;
 
 // A row of link buttons, one per item its delegate names; a click on button i tells the delegate
@@ -15,7 +17,7 @@ class BRWLinkView : public QWidget
 public:
     explicit BRWLinkView(QWidget *parent = nullptr);
 
-    BRWLinkViewDelegate *delegate() const { return m_delegate; }
+    BRWLinkViewDelegate *delegate() const { return m_delegate.get(); }
     void setDelegate(BRWLinkViewDelegate *delegate) { m_delegate = delegate; }
     // Removes the buttons and makes one per item of the delegate.
     void reloadData();
@@ -23,6 +25,6 @@ public:
     void buttonClicked(int index);
 
 private:
-    BRWLinkViewDelegate *m_delegate = nullptr;
+    BRWDelegatePointer<BRWLinkViewDelegate> m_delegate;
     QList<QPushButton *> m_buttons;
 };

@@ -1,9 +1,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWRecipeInspectorController.h"
 
+#include "calculations/BRWBeerColorValueTransformer.h"
+#include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
+#include "editor/BRWTickMark.h"
+#include "platform/NumberText.h"
+#include "platform/UserDefaults.h"
+#include "store/BRWStyles.h"
 
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QSlider>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+struct Statistic {
+    const char *name;
+    const char *recipeKey;
+    const char *minimumKey;
+    const char *maximumKey;
+};
+const Statistic kStatistics[4] {{"OG", "ExpectedOriginalGravity", "MinOG", "MaxOG"},
+    {"FG", "ExpectedFinalGravity", "MinFG", "MaxFG"}, {"Color", "ExpectedColor", "MinColor", "MaxColor"},
+    {"IBU", "ExpectedIBU", "MinIBU", "MaxIBU"}};
+
+// The sliders work in whole steps; each statistic's values are scaled so a step is finer than
+// what the labels show.
+constexpr double kSliderScale[4] {10000.0, 10000.0, 10.0, 10.0};
+
+const QString kFrameKey = QStringLiteral("RecipeInspectorFrame");
+
+QString limitText(int statistic, const QString &limit)
+{
+    switch (statistic) {
+    case 0:
+    case 1:
+        return BRWGravityValueTransformer::convertForDisplay(Value(limit));
+    case 2:
+        return BRWBeerColorValueTransformer::convertForDisplay(Value(limit));
+    default:
+        return QStringLiteral("%1 IBU").arg(limit);
+    }
+}
+
+int sliderPosition(int statistic, double value)
+{
+    const double scaled = value * kSliderScale[statistic];
+    return std::isfinite(scaled) ? int(std::lround(std::clamp(scaled, -1.0e9, 1.0e9))) : 0;
+}
+
+} // namespace
 
 BRWRecipeInspectorController::BRWRecipeInspectorController(QObject *parent)
     : QObject(parent)
@@ -13,6 +68,8 @@ BRWRecipeInspectorController::BRWRecipeInspectorController(QObject *parent)
 BRWRecipeInspectorController::~BRWRecipeInspectorController()
 {
     setRecipe(Value());
+    if (m_window)
+        saveFrame();
     delete m_window;
 }
 
@@ -24,28 +81,125 @@ void BRWRecipeInspectorController::setRecipe(const Value &recipe)
     refreshUI();
 }
 
+QString BRWRecipeInspectorController::tickImageName(float value, const QString &minimum, const QString &maximum)
+{
+    if (minimum == QLatin1String("0") || maximum == QLatin1String("0"))
+        return QString();
+    if (NumberText::toFloat(minimum) >= value)
+        return QStringLiteral("Unticked12");
+    if (maximum.endsWith(QLatin1Char('+')))
+        return QStringLiteral("Ticked12");
+    if (double(NumberText::toFloat(maximum)) + 0.0003 >= double(value))
+        return QStringLiteral("Ticked12");
+    return QStringLiteral("Unticked12");
+}
+
 void BRWRecipeInspectorController::refreshUI()
 {
+    if (!m_window || !m_recipe.isDictionary())
+        return;
+    const Value style = BRWStyles::sharedInstance().styleWithUUID(
+        m_recipe["StyleUUID"].toString(), m_recipe["StyleGuidelinesSource"].intValue());
+    const bool noStyle = !style.isDictionary() || style["MaxABV"].toString() == QLatin1String("0");
+    for (int statistic = 0; statistic < 4; ++statistic) {
+        Row &row = m_rows[statistic];
+        const Statistic &keys = kStatistics[statistic];
+        if (noStyle) {
+            row.low->setText(QStringLiteral("----"));
+            row.high->setText(QStringLiteral("----"));
+            row.slider->setRange(0, 0);
+            row.slider->setValue(0);
+            row.tick->setImageNamed(QString());
+            continue;
+        }
+        const QString minimum = style[keys.minimumKey].toString();
+        const QString maximum = style[keys.maximumKey].toString();
+        row.low->setText(limitText(statistic, minimum));
+        row.high->setText(limitText(statistic, maximum));
+        row.slider->setRange(sliderPosition(statistic, NumberText::toFloat(minimum)),
+            sliderPosition(statistic,
+                NumberText::toFloat(NSStringExtensions::stringWithTrailingPlusSignRemovedIfPresent(maximum))));
+        row.slider->setValue(sliderPosition(statistic, m_recipe[keys.recipeKey].doubleValue()));
+        row.tick->setImageNamed(tickImageName(m_recipe[keys.recipeKey].floatValue(), minimum, maximum));
+    }
 }
 
 QWidget *BRWRecipeInspectorController::window()
 {
-    if (!m_window) {
-        m_window = new QWidget(nullptr, Qt::Tool);
-        m_window->setAttribute(Qt::WA_ShowWithoutActivating);
-        m_window->setWindowTitle(Localized_String(QStringLiteral("Recipe Inspector")));
-        m_window->resize(260, 420);
+    if (m_window)
+        return m_window;
+    m_window = new QWidget(nullptr, Qt::Tool);
+    m_window->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_window->setWindowTitle(Localized_String(QStringLiteral("Recipe Inspector")));
+    auto *grid = new QGridLayout(m_window);
+    for (int statistic = 0; statistic < 4; ++statistic) {
+        Row &row = m_rows[statistic];
+        auto *name = new QLabel(Localized_String(QString::fromLatin1(kStatistics[statistic].name)), m_window);
+        row.low = new QLabel(m_window);
+        row.high = new QLabel(m_window);
+        for (QLabel *label : {name, row.low, row.high})
+            label->setTextFormat(Qt::PlainText);
+        row.slider = new QSlider(Qt::Horizontal, m_window);
+        // An indicator only: it shows where the recipe lies and takes no input.
+        row.slider->setEnabled(false);
+        row.tick = new BRWTickMark(m_window);
+        const int line = statistic * 2;
+        grid->addWidget(name, line, 0, 1, 3);
+        grid->addWidget(row.low, line + 1, 0);
+        grid->addWidget(row.slider, line + 1, 1);
+        grid->addWidget(row.high, line + 1, 2);
+        grid->addWidget(row.tick, line + 1, 3);
     }
+    m_window->resize(280, 260);
+    restoreFrame();
+    refreshUI();
     return m_window;
+}
+
+bool BRWRecipeInspectorController::canPlaceWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void BRWRecipeInspectorController::restoreFrame()
+{
+    const QStringList parts = UserDefaults::standard().string(kFrameKey).split(QLatin1Char(' '));
+    if (parts.size() != 4)
+        return;
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return;
+    }
+    if (numbers[2] < 100 || numbers[3] < 100 || numbers[2] > 4000 || numbers[3] > 4000)
+        return;
+    m_window->resize(numbers[2], numbers[3]);
+    if (canPlaceWindows())
+        m_window->move(numbers[0], numbers[1]);
+}
+
+void BRWRecipeInspectorController::saveFrame()
+{
+    const QRect frame = m_window->geometry();
+    UserDefaults::standard().set(kFrameKey, Value(QStringLiteral("%1 %2 %3 %4")
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())));
 }
 
 void BRWRecipeInspectorController::showWindow(QObject *)
 {
     window()->show();
+    refreshUI();
 }
 
 void BRWRecipeInspectorController::close()
 {
-    if (m_window)
-        m_window->close();
+    if (!m_window)
+        return;
+    saveFrame();
+    m_window->close();
 }

@@ -6,11 +6,20 @@
 #include <QObject>
 #include <QPointer>
 
+class BRWTickMark;
+class QLabel;
+class QSlider;
 class QWidget;
 
-// The floating window beside the editor that sums up the recipe being edited. The editor gives it
-// the recipe (for a batch, its "ModifiedRecipe") and calls refreshUI() after every recalculation;
-// it never takes the keyboard focus from the main window.
+// The floating window beside the editor that compares the recipe being edited with the ranges of
+// its style: for OG, FG, colour and bitterness the style's limits, a slider spanning the range with
+// its knob at the recipe's expected value, and a tick saying whether the value lies in the range.
+// The editor gives it the recipe (for a batch, its "ModifiedRecipe") and calls refreshUI() after
+// every recalculation; it never takes the keyboard focus from the main window.
+//
+// Its size and place are remembered between launches. Where the window system lets a program place
+// its windows (X11) the saved frame is restored; on Wayland only the size is, and the compositor
+// places the window.
 class BRWRecipeInspectorController : public QObject
 {
     Q_OBJECT
@@ -26,7 +35,32 @@ public:
     void showWindow(QObject *sender);
     void close();
 
+    // The statistics in display order: OG, FG, colour, bitterness.
+    QLabel *lowLabel(int statistic) const { return m_rows[statistic].low; }
+    QLabel *highLabel(int statistic) const { return m_rows[statistic].high; }
+    QSlider *slider(int statistic) const { return m_rows[statistic].slider; }
+    BRWTickMark *tickbox(int statistic) const { return m_rows[statistic].tick; }
+
+    // The tick for an expected value against a style's limits: "" when the style gives no range
+    // (a limit of "0"), "Unticked12" when the value is at or below the lower limit (exclusive, no
+    // tolerance), "Ticked12" when the upper limit ends in "+" or the value is at most the upper limit
+    // plus 0.0003, else "Unticked12".
+    static QString tickImageName(float value, const QString &minimum, const QString &maximum);
+
+    // Whether the window system lets a program place its own windows.
+    static bool canPlaceWindows();
+
 private:
+    struct Row {
+        QLabel *low = nullptr;
+        QLabel *high = nullptr;
+        QSlider *slider = nullptr;
+        BRWTickMark *tick = nullptr;
+    };
+    void saveFrame();
+    void restoreFrame();
+
     Value m_recipe;
     QPointer<QWidget> m_window;
+    Row m_rows[4];
 };

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWActualStatsCellController.h"
+
+#include "calculations/BRWBeerColorValueTransformer.h"
+#include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
+#include "editor/BRWActualStatsGravityEntryController.h"
+#include "platform/UserDefaults.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// The formula named by a preference's index, or none for an index the preferences do not offer.
+QString formulaName(const char *defaultKey, const QStringList &names)
+{
+    const long long index = UserDefaults::standard().integer(QString::fromLatin1(defaultKey));
+    return index >= 0 && index < names.size() ? names[int(index)] : QString();
+}
+
+QString usingLabel(const char *format, const QString &formula)
+{
+    const QString text = formula.isEmpty() ? Localized_String(QString::fromUtf8(format)).section(QLatin1String(" ("), 0, 0)
+                                           : Localized_String(QString::fromUtf8(format)).arg(formula);
+    return NSStringExtensions::stringByAppendingColon(text);
+}
+
+QLabel *plainLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+BRWActualStatsCellController::BRWActualStatsCellController(BRWWindowController *windowController, QWidget *parent)
+    : BRWItemEditorCellController(windowController, parent)
+{
+    auto *form = new QFormLayout;
+    // Buttons as wide as their titles, beside their labels.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    contentLayout()->addLayout(form);
+    const char *gravityLabels[] {"Pre-Boil Gravity", "Original Gravity", "Final Gravity"};
+    for (int type = 0; type < 3; ++type) {
+        auto *button = new QPushButton(this);
+        form->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QString::fromUtf8(gravityLabels[type]))),
+            button);
+        connect(button, &QPushButton::clicked, this, [this, type, button] { openEntryControllerWithType(type, button); });
+        m_gravityButtons[type] = button;
+    }
+    m_colorLabel = plainLabel(this);
+    m_color = plainLabel(this);
+    form->addRow(m_colorLabel, m_color);
+    const auto row = [&](const char *text, QLabel *&field) {
+        field = plainLabel(this);
+        form->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QString::fromUtf8(text))), field);
+    };
+    row("ABV", m_abv);
+    row("ABW", m_abw);
+    row("Apparent Attenuation", m_attenuation);
+    m_ibuLabel = plainLabel(this);
+    m_ibu = plainLabel(this);
+    form->addRow(m_ibuLabel, m_ibu);
+    row("BU:GU", m_bugu);
+}
+
+void BRWActualStatsCellController::prepareCell()
+{
+    BRWItemEditorCellController::prepareCell();
+    setRepresentedObject(item()["Actuals"]);
+    setTitle(Localized_String(QStringLiteral("Actual Stats")));
+}
+
+void BRWActualStatsCellController::setItem(const Value &item)
+{
+    BRWItemEditorCellController::setItem(item);
+    setRepresentedObject(this->item()["Actuals"]);
+    // An open popover goes on editing the batch the editor now holds.
+    if (auto *entry = qobject_cast<BRWActualStatsGravityEntryController *>(popover())) {
+        entry->setRepresentedObject(representedObject());
+        entry->setExpectedOG(this->item()["ModifiedRecipe"]["OG"].toString());
+    }
+}
+
+void BRWActualStatsCellController::updateCell()
+{
+    BRWItemEditorCellController::updateCell();
+    const Value actuals = representedObject();
+    const char *gravities[] {"PreBoilGrav", "OG", "FG"};
+    for (int type = 0; type < 3; ++type)
+        m_gravityButtons[type]->setText(BRWGravityValueTransformer::convertForDisplay(actuals[gravities[type]]));
+    m_colorLabel->setText(usingLabel("Color (using %1)", formulaName("BeerColorFormula", {"Morey", "Daniels", "Mosher", "Viggiano"})));
+    m_color->setText(BRWBeerColorValueTransformer::convertForDisplay(actuals["Color"]));
+    m_abv->setText(BRWPercentValueTransformer::convertForDisplay(actuals["ABV"]));
+    m_abw->setText(BRWPercentValueTransformer::convertForDisplay(actuals["ABW"]));
+    m_attenuation->setText(BRWPercentValueTransformer::convertForDisplay(actuals["ApparentAttenuation"]));
+    m_ibuLabel->setText(usingLabel("IBU (using %1)", formulaName("HopFormula", {"Tinseth", "Daniels", "Rager", "Garetz"})));
+    m_ibu->setText(QStringLiteral("%1 IBU").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(actuals["IBU"].toString(), 1)));
+    m_bugu->setText(bitternessRatioText(actuals));
+    if (auto *entry = qobject_cast<BRWActualStatsGravityEntryController *>(popover()))
+        entry->updateUI();
+}
+
+QString BRWActualStatsCellController::bitternessRatioText(const Value &actuals)
+{
+    const double ibu = actuals["IBU"].doubleValue();
+    const float og = actuals["OG"].floatValue();
+    if (!(ibu > 0) || !(og > 1.001f))
+        return QStringLiteral("-");
+    const float ratio = float(ibu) / ((og - 1.0f) * 1000.0f);
+    return LocalizedNumbers::localizedStringFromFloat(ratio, 2);
+}
+
+void BRWActualStatsCellController::openEntryControllerWithType(int entryType, QWidget *sender)
+{
+    auto *entry = new BRWActualStatsGravityEntryController(windowController());
+    entry->setEntryType(entryType);
+    entry->setDelegate(this);
+    entry->setRepresentedObject(representedObject());
+    entry->setExpectedOG(item()["ModifiedRecipe"]["OG"].toString());
+    entry->updateUI();
+    startPopoverWithViewController(entry, sender);
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/BRWViewController.h"
+
+#include <QImage>
+
+class QLabel;
+
+// A picture at its large size, in a popover the size of the picture.
+class BRWImagePopoverViewController : public BRWViewController
+{
+    Q_OBJECT
+public:
+    explicit BRWImagePopoverViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+
+    QLabel *imageView() const { return m_imageView; }
+    void setImage(const QImage &image);
+
+private:
+    QLabel *m_imageView = nullptr;
+};

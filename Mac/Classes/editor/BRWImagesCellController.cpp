@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWImagesCellController.h"
+
+#include "calculations/LocalizedString.h"
+#include "editor/BRWImagePopoverViewController.h"
+#include "platform/AlertService.h"
+#include "recipes/BRWRecipes.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int kTileSize = 128;
+
+} // namespace
+
+BRWImagesCellController::BRWImagesCellController(BRWWindowController *windowController, QWidget *parent)
+    : BRWItemEditorCellController(windowController, parent)
+{
+    m_collectionView = new QListWidget(this);
+    m_collectionView->setViewMode(QListView::IconMode);
+    m_collectionView->setFlow(QListView::LeftToRight);
+    m_collectionView->setWrapping(false);
+    m_collectionView->setMovement(QListView::Static);
+    m_collectionView->setIconSize(QSize(kTileSize, kTileSize));
+    m_collectionView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_collectionView->setFixedHeight(kTileSize + 30);
+    contentLayout()->addWidget(m_collectionView);
+    auto *buttons = new QHBoxLayout;
+    auto *add = new QPushButton(QStringLiteral("+"), this);
+    auto *remove = new QPushButton(QStringLiteral("\u2212"), this);
+    add->setToolTip(Localized_String(QStringLiteral("Add Image")));
+    remove->setToolTip(Localized_String(QStringLiteral("Remove Image")));
+    for (QPushButton *button : {add, remove}) {
+        button->setFixedWidth(32);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    contentLayout()->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, [this] { addImage(); });
+    connect(remove, &QPushButton::clicked, this, [this] { removeImage(); });
+    connect(m_collectionView, &QListWidget::itemDoubleClicked, this,
+        [this](QListWidgetItem *tile) { didOpenTileAtIndex(m_collectionView->row(tile)); });
+}
+
+QStringList BRWImagesCellController::items() const
+{
+    QStringList uuids;
+    for (int row = 0; row < m_collectionView->count(); ++row)
+        uuids << m_collectionView->item(row)->data(Qt::UserRole).toString();
+    return uuids;
+}
+
+void BRWImagesCellController::prepareCell()
+{
+    BRWItemEditorCellController::prepareCell();
+    setTitle(Localized_String(QStringLiteral("Images")));
+    loadItems();
+}
+
+void BRWImagesCellController::loadItems()
+{
+    BRWRecipes &library = BRWRecipes::sharedInstance();
+    m_collectionView->clear();
+    for (const QString &uuid : library.imageUUIDsForItemWithUUID(item()["UUID"].toString())) {
+        auto *tile = new QListWidgetItem(QIcon(QPixmap::fromImage(library.thumbnailImageWithUUID(uuid))), QString());
+        tile->setData(Qt::UserRole, uuid);
+        tile->setSizeHint(QSize(kTileSize + 12, kTileSize + 12));
+        m_collectionView->addItem(tile);
+    }
+}
+
+void BRWImagesCellController::didOpenTileAtIndex(int index)
+{
+    QListWidgetItem *tile = m_collectionView->item(index);
+    if (!tile)
+        return;
+    const QImage large = BRWRecipes::sharedInstance().largeImageAtIndex(index, item()["UUID"].toString());
+    if (large.isNull())
+        return;
+    auto *popover = new BRWImagePopoverViewController(windowController());
+    popover->setImage(large);
+    // Shown beside the tile that was opened.
+    auto *anchor = m_collectionView->viewport();
+    startPopoverWithViewController(popover, anchor);
+    popover->move(anchor->mapToGlobal(m_collectionView->visualItemRect(tile).bottomLeft()));
+}
+
+void BRWImagesCellController::addImage()
+{
+    QPointer<BRWImagesCellController> cell(this);
+    auto *panel = new QFileDialog(window(), Localized_String(QStringLiteral("Select Images to Add")));
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setNameFilter(Localized_String(QStringLiteral("Images (*.jpg *.jpeg *.tiff *.tif *.png)")));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    connect(panel, &QFileDialog::fileSelected, this, [cell](const QString &path) {
+        if (!cell)
+            return;
+        const QString refusal = cell->addImageFromFile(path);
+        if (!refusal.isEmpty())
+            AlertService::show(Localized_String(QStringLiteral("The picture was not added")), refusal, {},
+                AlertService::Style::Warning);
+    });
+    panel->open();
+}
+
+QString BRWImagesCellController::addImageFromFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be found.")).arg(file.fileName());
+    if (file.size() > kLargestFile)
+        return Localized_String(QStringLiteral("The file \u201c%1\u201d is too large for a picture (at most 100 MB)."))
+            .arg(file.fileName());
+    QImageReader reader(path);
+    const QImage image = reader.canRead() ? reader.read() : QImage();
+    if (image.isNull())
+        return Localized_String(QStringLiteral("The file \u201c%1\u201d is not a picture that can be read.")).arg(file.fileName());
+    if (!addPicture(image))
+        return Localized_String(QStringLiteral("The picture could not be stored."));
+    return QString();
+}
+
+bool BRWImagesCellController::addPicture(const QImage &image)
+{
+    if (image.isNull() || !BRWRecipes::sharedInstance().addThumbnailImage(BRWRecipes::thumbnailFromImage(image),
+            BRWRecipes::sizedLargeImageFromImage(image), item()["UUID"].toString()))
+        return false;
+    loadItems();
+    return true;
+}
+
+void BRWImagesCellController::removeImage()
+{
+    QStringList chosen;
+    for (QListWidgetItem *tile : m_collectionView->selectedItems())
+        chosen << tile->data(Qt::UserRole).toString();
+    if (chosen.isEmpty())
+        return;
+    // The library keeps the files while the removal can be undone.
+    for (const QString &uuid : chosen)
+        BRWRecipes::sharedInstance().removeImageWithUUID(uuid);
+    loadItems();
+}

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWInventoryCellController.h"
+
+#include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
+#include "platform/AlertService.h"
+#include "recipes/BRWAvailabilitiesEngine.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BRWInventoryCellController::BRWInventoryCellController(BRWWindowController *windowController, QWidget *parent)
+    : BRWItemEditorCellController(windowController, parent)
+{
+    auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    contentLayout()->addLayout(form);
+    m_costLabel = new QLabel(this);
+    m_costLabel->setTextFormat(Qt::PlainText);
+    form->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Cost"))), m_costLabel);
+    m_adjustButton = new QPushButton(Localized_String(QStringLiteral("Adjust Inventory")), this);
+    form->addRow(QString(), m_adjustButton);
+    connect(m_adjustButton, &QPushButton::clicked, this, [this] { adjustInventory(); });
+}
+
+void BRWInventoryCellController::prepareCell()
+{
+    BRWItemEditorCellController::prepareCell();
+    setTitle(Localized_String(QStringLiteral("Inventory")));
+}
+
+QString BRWInventoryCellController::costText(const Value &batch)
+{
+    const double cost = batch["Cost"].floatValue() / 100.0;
+    return QLocale().toCurrencyString(cost);
+}
+
+void BRWInventoryCellController::updateCell()
+{
+    BRWItemEditorCellController::updateCell();
+    m_costLabel->setText(costText(item()));
+    m_adjustButton->setEnabled(!item()["AdjustedInventory"].boolValue());
+}
+
+void BRWInventoryCellController::adjustInventory()
+{
+    if (!item().isDictionary() || item()["AdjustedInventory"].boolValue())
+        return;
+    const int answer = AlertService::show(Localized_String(QStringLiteral("Adjust Inventory?")),
+        Localized_String(QStringLiteral("You have chosen to adjust the inventory to account for brewing this recipe. "
+                                        "This cannot be undone.\n\nDo you want to continue?")),
+        {Localized_String(QStringLiteral("Adjust Inventory")), Localized_String(QStringLiteral("Cancel"))},
+        AlertService::Style::Warning);
+    if (answer == 1)
+        return;
+    Value batch = item();
+    batch.set("AdjustedInventory", Value(QStringLiteral("1")));
+    // The engine takes the stock out and stores stock and batch as one undo step.
+    BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
+    engine.setBatch(batch);
+    engine.adjustInventoryForBatchAndSave();
+    reportChange(QStringLiteral("IngredientDeducted"));
+}

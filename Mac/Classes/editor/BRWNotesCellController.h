@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "editor/BRWItemEditorCellController.h"
+
+class QPlainTextEdit;
+
+// A row of free text: the recipe's notes, or one of a batch's brew-day notes. The text is put into
+// the dictionary once, when editing ends (the view loses the focus, or a pop-up of another cell
+// opens), never while typing; Return adds a line. The editor stores the item only when the text
+// differs from the stored copy, so leaving a note unchanged makes no undo step.
+class BRWNotesCellController : public BRWItemEditorCellController
+{
+    Q_OBJECT
+public:
+    explicit BRWNotesCellController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    ~BRWNotesCellController() override;
+
+    QPlainTextEdit *textView() const { return m_textView; }
+    bool editing() const { return m_editing; }
+
+    void prepareCell() override;
+    void updateCell() override;
+    void textDidBeginEditing();
+    void textDidEndEditing();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPlainTextEdit *m_textView = nullptr;
+    bool m_editing = false;
+};
+
+// The batch's general notes: the notes of the batch's own copy of the recipe.
+class BRWInheritedNotesCellController : public BRWNotesCellController
+{
+    Q_OBJECT
+public:
+    using BRWNotesCellController::BRWNotesCellController;
+    void prepareCell() override;
+};

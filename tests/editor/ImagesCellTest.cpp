@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Pictures of a batch in the images cell: sizes stored, bad files refused with nothing left behind,
+// removal undone with its files still there.
+#include "EditorFixture.h"
+
+#include "editor/BRWImagesCellController.h"
+#include "editor/BRWItemEditorDetailViewController.h"
+#include "platform/UndoManager.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+namespace
+{
+
+class ImagesCell : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        editor = std::make_unique<BRWItemEditorDetailViewController>(nullptr);
+        editor->setUuid(batchUUID);
+        cell = editor->findChild<BRWImagesCellController *>();
+        ASSERT_NE(cell, nullptr);
+    }
+    void TearDown() override
+    {
+        editor->removeObservations();
+        editor.reset();
+        EditorFixture::TearDown();
+    }
+    QString photo(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        const QString path = folder.filePath(QStringLiteral("photo-%1x%2.png").arg(width).arg(height));
+        image.save(path);
+        return path;
+    }
+    QStringList imageFiles() const
+    {
+        QStringList files;
+        for (const QString &uuid : BRWRecipes::sharedInstance().imageUUIDsForItemWithUUID(batchUUID))
+            files << BRWRecipes::sharedInstance().pathForLargeImageWithUUID(uuid)
+                  << BRWRecipes::sharedInstance().pathForThumbnailImageWithUUID(uuid);
+        return files;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<BRWItemEditorDetailViewController> editor;
+    BRWImagesCellController *cell = nullptr;
+};
+
+TEST_F(ImagesCell, APhotographIsStoredAtBothSizes)
+{
+    EXPECT_EQ(cell->addImageFromFile(photo(1200, 900)), QString());
+    ASSERT_EQ(cell->items().size(), 1);
+    BRWRecipes &library = BRWRecipes::sharedInstance();
+    EXPECT_EQ(library.largeImageWithUUID(cell->items()[0]).size(), QSize(600, 450));
+    EXPECT_EQ(library.thumbnailImageWithUUID(cell->items()[0]).size(), QSize(128, 96));
+    // A small picture is not enlarged.
+    EXPECT_EQ(cell->addImageFromFile(photo(100, 50)), QString());
+    ASSERT_EQ(cell->items().size(), 2);
+    EXPECT_EQ(library.largeImageWithUUID(cell->items()[1]).size(), QSize(100, 50));
+}
+
+TEST_F(ImagesCell, BadFilesAreRefusedWithAMessageAndLeaveNothing)
+{
+    const QString dataFolder = QFileInfo(BRWRecipes::sharedInstance().pathForLargeImageWithUUID(
+                                             QStringLiteral("00000000-0000-0000-0000-000000000000")))
+                                   .absolutePath();
+    const int filesBefore = QDir(dataFolder).entryList(QDir::Files).size();
+    QFile text(folder.filePath(QStringLiteral("notes.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is not a picture");
+    text.close();
+    QFile huge(folder.filePath(QStringLiteral("huge.png")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(200LL * 1024 * 1024));
+    huge.close();
+    for (const QString &path : {text.fileName(), huge.fileName(), folder.filePath(QStringLiteral("missing.png"))}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(cell->addImageFromFile(path).isEmpty());
+    }
+    EXPECT_TRUE(cell->items().isEmpty());
+    EXPECT_TRUE(BRWRecipes::sharedInstance().imageUUIDsForItemWithUUID(batchUUID).isEmpty());
+    EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files).size(), filesBefore);
+}
+
+TEST_F(ImagesCell, ARemovedPictureKeepsItsFilesUntilItCanNoLongerBeUndone)
+{
+    ASSERT_EQ(cell->addImageFromFile(photo(800, 600)), QString());
+    ASSERT_EQ(cell->addImageFromFile(photo(640, 480)), QString());
+    const QStringList before = cell->items();
+    const QStringList files = imageFiles();
+    cell->collectionView()->item(0)->setSelected(true);
+    cell->removeImage();
+    EXPECT_EQ(cell->items(), QStringList {before[1]});
+    for (const QString &file : files)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    BRWCoreDataModel::sharedInstance().undoManager()->undo();
+    drainEvents();
+    EXPECT_EQ(BRWRecipes::sharedInstance().imageUUIDsForItemWithUUID(batchUUID), before);
+    EXPECT_FALSE(BRWRecipes::sharedInstance().largeImageWithUUID(before[0]).isNull());
+}
+
+} // namespace
