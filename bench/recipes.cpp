@@ -66,9 +66,12 @@ void BM_RecalculateAvailabilities30AdditionsOf500Items(benchmark::State &state)
 {
     static const std::map<QString, Value> inventory = benchInventory();
     BRWRecipeServices::reset();
-    BRWRecipeServices::current().inventoryItemWithUUID = [](const QString &uuid) {
-        auto it = inventory.find(uuid);
-        return it == inventory.end() ? Value() : it->second.mutableCopy();
+    BRWRecipeServices::current().inventoryItemsWithUUIDs = [](const QStringList &uuids) {
+        Value items = Value::dictionary();
+        for (const QString &uuid : uuids)
+            if (auto it = inventory.find(uuid); it != inventory.end())
+                items.set(uuid, it->second.mutableCopy());
+        return items;
     };
     BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
     Value batch = benchBatch();

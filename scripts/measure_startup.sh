@@ -3,10 +3,13 @@
 # Cold start to the main window shown, and the program's memory, over a few runs:
 #   scripts/measure_startup.sh [build-dir] [runs] [home]
 # build-dir defaults to build/release; home (a folder whose .local/share/Zymora2 holds the store
-# to start with) defaults to a fresh temporary folder. Without a display an Xvfb server is started
-# for the runs (and stopped afterwards), so only Zymora itself is timed. The program logs the
+# to start with) defaults to a fresh temporary folder, a first start; scripts/make_startup_home.sh
+# makes one with many recipes, a later start that shows the first recipe's page. Without a
+# display an Xvfb server is started for the runs (and stopped afterwards), so only Zymora itself
+# is timed. The program logs the
 # wall-clock time its main window was first shown; memory is the peak resident size that
-# /usr/bin/time -v reports for the whole run.
+# /usr/bin/time -v reports for the whole run. Zymora quits ZYMORA_MEASURE_SHOW_MS (default 300)
+# after its window was shown; give a later start time to lay out its recipe page (3000 or so).
 set -euo pipefail
 
 build="${1:-build/release}"
@@ -16,30 +19,24 @@ program="$build/Mac/Zymora"
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 2; }
 
 work="$(mktemp -d)"
-xvfb_pid=""
+source "$(dirname "$0")/zymora_run_env.sh"
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-    display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY="$display"
-    sleep 1
-fi
+start_display
 
 if [ -z "$home" ]; then
-    home="$work/home"
+    # Zymora hands over to a running Zymora of the same home folder name: a name of its own keeps
+    # other measurements on the machine from answering for it.
+    home="$work/home-$(basename "$work")"
     mkdir -p "$home"
 fi
-export HOME="$home"
-export XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export QTWEBENGINE_DISABLE_SANDBOX=1 ZYMORA_EXIT_AFTER_START_MS=300
+use_home "$home"
+# The start-up line goes to standard error even where Qt would log to the journal.
+export QT_FORCE_STDERR_LOGGING=1
+export ZYMORA_EXIT_AFTER_START_MS="${ZYMORA_MEASURE_SHOW_MS:-300}"
 
 printf '%-5s %12s %16s %14s\n' run "start (ms)" "in process (ms)" "peak RSS (MB)"
 for run in $(seq 1 "$runs"); do

@@ -3,6 +3,7 @@
 // writer's document, and a recipe written and read back.
 #include "FormatsFixture.h"
 
+#include "formats/BRWFermentableType.h"
 #include "formats/beerxml/BRWBeerXML.h"
 #include "formats/import/BRWFileImportOperation.h"
 #include "recipes/BRWRecipes.h"
@@ -138,7 +139,7 @@ TEST_F(FormatsTest, BeerXMLImportMapsOntoTheLibraries)
     ASSERT_EQ(malts.size(), 2);
     EXPECT_EQ(malts[0]["UUID"].toString(), kPaleMalt); // England Maris Otter: UK Pale Malt
     EXPECT_EQ(malts[1]["UUID"].toString(), kCrystal);  // American crystal: US Caramel 40
-    EXPECT_EQ(malts[0]["Moisture"].toString(), "4.0");
+    EXPECT_EQ(malts[0]["Moisture"].doubleValue(), 4.0); // the library's: the file gives none
     EXPECT_EQ(malts[1]["Moisture"].toString(), "3.5");
     EXPECT_EQ(malts[0]["When"].toString(), "In Mash/Steeped");
     const Value hops = recipe["HopIngredients"];
@@ -258,9 +259,11 @@ TEST_F(FormatsTest, BeerXMLWriterDocument)
     EXPECT_EQ(element(text, "FORM"), "Pellet");
     EXPECT_EQ(element(text, "USE", 1), "Mash");
     EXPECT_EQ(element(text, "TIME", 1), "70");
-    EXPECT_TRUE(text.contains("<TYPE>Adjunct</TYPE>"));
-    EXPECT_TRUE(text.contains("<TYPE>Dry Extract</TYPE>"));
-    EXPECT_TRUE(text.contains("<TYPE>Sugar</TYPE>"));
+    // The kind comes from the addition: not a grain, so neither Grain nor Adjunct, whatever the
+    // name; a flaked grain is an Adjunct.
+    const QStringList types{element(text, "TYPE", 1), element(text, "TYPE", 2), element(text, "TYPE", 3),
+                            element(text, "TYPE", 4)};
+    EXPECT_EQ(types, QStringList({"Extract", "Dry Extract", "Sugar", "Adjunct"}));
     EXPECT_TRUE(text.contains("<AMOUNT>0.270000</AMOUNT>\n\t\t\t\t<AMOUNT_IS_WEIGHT>FALSE"));
     EXPECT_TRUE(text.contains("<AMOUNT>0.010000</AMOUNT>\n\t\t\t\t<AMOUNT_IS_WEIGHT>TRUE"));
     EXPECT_TRUE(text.contains("<LABORATORY>Unknown</LABORATORY>"));
@@ -308,5 +311,38 @@ TEST_F(FormatsTest, BeerXMLRoundTripKeepsTheRecipe)
 
     importFiles({path});
     ASSERT_EQ(succeeded.size(), 2);
-    EXPECT_EQ(storedRecipeCount(), 2);
+    // Both recipes of the fixture, and the one written back.
+    EXPECT_EQ(storedRecipeCount(), 3);
+    EXPECT_TRUE(storedRecipeTitled("Second Small Extract").isDictionary());
+}
+
+TEST_F(FormatsTest, FermentableKindsComeFromTheAddition)
+{
+    const struct {
+        const char *name;
+        const char *isGrain;
+        const char *when;
+        const char *beerXML;
+        int rec;
+        const char *afterBoil;
+    } cases[] = {
+        {"Crystal Honey Malt", "1", "In Mash/Steeped", "Grain", 1, "FALSE"},
+        {"Oats, Flaked", "1", "In Mash/Steeped", "Adjunct", 4, "FALSE"},
+        {"Briess LME - Golden Light", "0", "Start Of Boil", "Extract", 2, "FALSE"},
+        {"Muntons Spraymalt", "0", "Start Of Boil", "Dry Extract", 2, "FALSE"},
+        {"Extra Light DME", "0", "End Of Boil", "Dry Extract", 2, "TRUE"},
+        {"Clover Honey", "0", "End Of Boil", "Sugar", 3, "TRUE"},
+        {"Candi Syrup, Dark", "0", "Start Of Boil", "Sugar", 3, "FALSE"},
+        {"Flaked Oats", "0", "In Mash/Steeped", "Extract", 2, "FALSE"}, // not a grain: counted at full yield
+    };
+    for (const auto &c : cases) {
+        const Value addition = Value::dictionary({{"Ingredient", c.name}, {"IsGrain", c.isGrain}, {"When", c.when}});
+        const BRWFermentableType::Kind kind = BRWFermentableType::kindOf(addition);
+        EXPECT_EQ(BRWFermentableType::beerXMLName(kind), c.beerXML) << c.name;
+        EXPECT_EQ(BRWFermentableType::recCode(kind), c.rec) << c.name;
+        Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+        recipe.set("FermentableIngredients", Value::array({addition}));
+        const QString text = QString::fromLatin1(BRWBeerXML::dataForRecipe(recipe));
+        EXPECT_EQ(element(text, "ADD_AFTER_BOIL"), c.afterBoil) << c.name;
+    }
 }

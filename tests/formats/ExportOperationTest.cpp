@@ -7,10 +7,12 @@
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/export/BRWFileExportOperation.h"
 #include "formats/zmr/BRWZymoraZMRFile.h"
+#include "platform/AlertService.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
 #include "recipes/BRWRecipes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -182,4 +184,28 @@ TEST_F(ExportTest, ManagerMakesOneOperationPerItemButOneForAPack)
     queue.waitUntilAllOperationsAreFinished();
     EXPECT_EQ(files(scratch()), QStringList({"One.xml", "Two.xml", "empty.ing"}));
     EXPECT_TRUE(Safety::safeJSONObjectWithData(readFile(scratch() + "/empty.ing")).isEmpty());
+}
+
+TEST_F(ExportTest, FilesThatCannotBeWrittenAreToldOnceAndLeaveNothing)
+{
+    const QString longTitle = QString(300, QLatin1Char('x'));
+    AlertService::clearRecorded();
+    exportItems(Value::array({recipe(longTitle), recipe("Fits"), recipe(longTitle + "y")}), scratch(), BRWExportFileTypeBeerXML);
+    QCoreApplication::processEvents();
+    // The one that fits is written; of the others nothing is left, not even a temporary file.
+    EXPECT_EQ(QDir(scratch()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"Fits.xml"}));
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    const AlertService::Alert alert = AlertService::recorded().first();
+    EXPECT_EQ(alert.title, "Export Failed");
+    EXPECT_TRUE(alert.message.startsWith("These files could not be written:\n\n"));
+    EXPECT_TRUE(alert.message.contains(QDir::toNativeSeparators(scratch() + "/" + longTitle + ".xml: ")));
+    EXPECT_TRUE(alert.message.contains(longTitle + "y.xml: "));
+    EXPECT_EQ(alert.message.count('\n'), 3);
+
+    AlertService::clearRecorded();
+    exportItems(Value::array({recipe("Gone")}), scratch() + "/no-such-folder", BRWExportFileTypeREC);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_TRUE(AlertService::recorded().first().message.endsWith("no-such-folder: it is not a folder that exists"));
+    EXPECT_TRUE(logged("path is required to be a directory for REC export"));
 }

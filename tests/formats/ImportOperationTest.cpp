@@ -9,6 +9,7 @@
 #include "formats/ing/BRWIngFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
+#include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
@@ -58,6 +59,32 @@ TEST_F(FormatsTest, QueueStatusCountsDownToZeroAndEmptyImportPostsNothing)
     EXPECT_LE(*std::max_element(counts.begin(), counts.end()), 3);
     EXPECT_EQ(succeeded, QStringList({QUrl::fromLocalFile(a).toString(), QUrl::fromLocalFile(c).toString()}));
     EXPECT_EQ(failed, QStringList({QUrl::fromLocalFile(b).toString()}));
+}
+
+TEST_F(FormatsTest, ImportRunSavesOnceWhenItsLastFileIsDone)
+{
+    int saves = 0;
+    int savedRecipesAtFirstSave = -1;
+    NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
+                                                    [&](const Notification &) {
+                                                        if (saves++ == 0)
+                                                            savedRecipesAtFirstSave = storedRecipeCount();
+                                                    });
+    const QString a = writeScratch("a.zm2", zm2Bytes(minimalRecipe("A")));
+    const QString broken = writeScratch("broken.zm2", "[1, 2]");
+    const QString c = writeScratch("c.zm2", zm2Bytes(minimalRecipe("C")));
+    // The failing file comes last, so nothing that succeeds triggers the save itself.
+    importFiles({a, c, broken});
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(savedRecipesAtFirstSave, 2);
+    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+    EXPECT_EQ(failed.size(), 1);
+
+    // Each file is still its own undo step.
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    EXPECT_EQ(storedRecipeCount(), 1);
 }
 
 TEST_F(FormatsTest, ExtensionsOutsideTheFiveFailAtOnce)

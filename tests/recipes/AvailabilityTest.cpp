@@ -79,6 +79,13 @@ protected:
             auto it = inventory.find(uuid);
             return it == inventory.end() ? Value() : it->second.mutableCopy();
         };
+        s.inventoryItemsWithUUIDs = [this](const QStringList &uuids) {
+            Value items = Value::dictionary();
+            for (const QString &uuid : uuids)
+                if (auto it = inventory.find(uuid); it != inventory.end())
+                    items.set(uuid, it->second.mutableCopy());
+            return items;
+        };
         s.storeInventoryItem = [this](Value item) {
             const QString uuid = item["UUID"].toString();
             const Value old = inventory[uuid];

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 namespace
 {
@@ -113,15 +114,49 @@ TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
     EXPECT_EQ(group["KeysOfContents"].size(), 2);
     EXPECT_GE(group["DateLastModified"].dateValue(), before.dateValue() - 1);
 
-    // The same store again replaces what the first import made; a replaced recipe takes its
-    // batches with it.
-    recipes.addBatchToRecipeWithUUID(recipeUUID(0));
+    // The same store again leaves one entity per identity.
     runImport(recipes, [&](auto progress, auto done) {
         recipes.unbundleRecipesFromDictionary(storeOfThree(), progress, done);
     });
     EXPECT_EQ(count("BRWRecipeEntity"), 3);
     EXPECT_EQ(count("BRWRecipeBatchEntity"), 1);
     EXPECT_EQ(count("BRWGroupEntity"), 1);
+}
+
+TEST_F(RecipeImport, ReimportingAStoreKeepsTheBrewersBatchesAndPictures)
+{
+    runImport(recipes, [&](auto progress, auto done) {
+        recipes.unbundleRecipesFromDictionary(storeOfThree(), progress, done);
+    });
+    // The brewer brews recipe 0 and photographs it and its batch; recipe 1's imported batch gets
+    // a picture too.
+    const QString brewed = recipes.addBatchToRecipeWithUUID(recipeUUID(0))["UUID"].toString();
+    const QString importedBatch = QStringLiteral("F2000000-0000-4000-8000-000000000001");
+    QImage photo(40, 30, QImage::Format_ARGB32);
+    photo.fill(Qt::darkYellow);
+    for (const QString &owner : { recipeUUID(0), brewed, importedBatch })
+        ASSERT_TRUE(recipes.addThumbnailImage(photo, photo, owner)) << owner.toStdString();
+
+    Value store = storeOfThree();
+    store["Recipes"][0].set("RecipeTitle", "Imported again");
+    runImport(recipes,
+        [&](auto progress, auto done) { recipes.unbundleRecipesFromDictionary(store, progress, done); });
+
+    EXPECT_EQ(count("BRWRecipeEntity"), 3);
+    EXPECT_EQ(count("BRWRecipeBatchEntity"), 2);
+    EXPECT_EQ(count("BRWImageEntity"), 3);
+    EXPECT_EQ(recipes.recipeForUUID(recipeUUID(0))["RecipeTitle"].toString(), "Imported again");
+    EXPECT_EQ(recipes.parentRecipeUUIDForBatchWithUUID(brewed), recipeUUID(0));
+    EXPECT_EQ(recipes.parentRecipeUUIDForBatchWithUUID(importedBatch), recipeUUID(1));
+    for (const QString &owner : { recipeUUID(0), brewed, importedBatch }) {
+        ASSERT_EQ(recipes.orderedImageDataForItemWithUUID(owner).size(), 1u) << owner.toStdString();
+        EXPECT_EQ(recipes.largeImageAtIndex(0, owner).size(), QSize(40, 30));
+    }
+    // The recipe is still in its group.
+    EXPECT_EQ(recipes.summariesForAllRecipesInGroupWithUUID("F3000000-0000-4000-8000-000000000001")
+                  .value_or(std::vector<BRWSummary>())
+                  .size(),
+        2u);
 }
 
 TEST_F(RecipeImport, UnreadableEntriesAreSkippedAndCounted)

@@ -105,6 +105,38 @@ TEST_F(ImportProgressTest, FailuresAreListedOnceWhenTheQueueEmpties)
     EXPECT_TRUE(delegate->failedImports().isEmpty());
 }
 
+TEST_F(ImportProgressTest, TheReportNamesReasonsAndCountsRecipes)
+{
+    delegate->openFiles({ QStringLiteral("/data/Club.xml"), QStringLiteral("/data/Broken.xml"),
+        QStringLiteral("/data/Whole.xml") });
+    const auto post = [this](const QString &name, const QString &path, const Value &info) {
+        Value userInfo = info;
+        userInfo.set(BRWImportOperationURLKey, QUrl::fromLocalFile(path).toString());
+        NotificationCenter::defaultCenter().post(name, this, userInfo);
+    };
+    // Progress counts recipes: one file of three done and two of four recipes of the next.
+    post(BRWImportOperationSucceededNotification, QStringLiteral("/data/Whole.xml"),
+        Value::dictionary({ { BRWImportOperationRecipeCountKey, Value(3) }, { BRWImportOperationRecipesInFileKey, Value(3) },
+            { BRWImportOperationProblemsKey, Value::array() } }));
+    post(BRWImportOperationProgressNotification, QStringLiteral("/data/Club.xml"),
+        Value::dictionary({ { BRWImportOperationRecipeCountKey, Value(2) }, { BRWImportOperationRecipesInFileKey, Value(4) } }));
+    EXPECT_EQ(progress(), 50); // (1 + 2/4) / 3
+    EXPECT_EQ(BRWBusyController::sharedController().statusText(), QStringLiteral("Recipes imported: 5"));
+    post(BRWImportOperationSucceededNotification, QStringLiteral("/data/Club.xml"),
+        Value::dictionary({ { BRWImportOperationRecipeCountKey, Value(3) }, { BRWImportOperationRecipesInFileKey, Value(4) },
+            { BRWImportOperationProblemsKey,
+                Value::arrayFrom({ QStringLiteral("Recipe \"Lone\": it has no BOIL_SIZE element") }) } }));
+    post(BRWImportOperationFailedNotification, QStringLiteral("/data/Broken.xml"),
+        Value::dictionary({ { BRWImportOperationReasonKey, QStringLiteral("it is not an XML document") } }));
+    postCount(0);
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded().first().message,
+        QStringLiteral("The import completed with some failures:\n\n"
+                       "Club.xml: 3 of 4 recipes imported\n    Recipe \"Lone\": it has no BOIL_SIZE element\n"
+                       "Broken.xml: it is not an XML document\n"
+                       "\nRecipes imported: 6"));
+}
+
 TEST_F(ImportProgressTest, ASecondImportStartsAFreshFailureList)
 {
     delegate->openFiles({ QStringLiteral("/data/Old.zmr") });
@@ -139,7 +171,9 @@ TEST_F(ImportProgressTest, TheImportManagerReportsTheFilesItCouldNotReadWhenTheQ
     EXPECT_FALSE(busyShown());
     EXPECT_EQ(delegate->filesToImport(), 0);
     EXPECT_EQ(AlertService::recorded().last().message,
-        QStringLiteral("The import completed with some failures:\n\nGarbage.zmr\nMissing.ing\n"));
+        QStringLiteral("The import completed with some failures:\n\n"
+                       "Garbage.zmr: it is not a ZMR recipe, or it is damaged\n"
+                       "Missing.ing: it could not be read\n"));
 }
 
 } // namespace

@@ -10,11 +10,23 @@
 #include "shell/BRWSegmentedCell.h"
 #include "shell/BRWNotificationNames.h"
 #include "store/BRWCoreDataModel.h"
+#include "store/BRWHops.h"
+#include "store/BRWOrders.h"
+#include "store/BRWSuppliers.h"
+#include "shell/ImportHandOver.h"
+#include "shell/ImportPanel.h"
+#include "shell/RecipePasteboard.h"
+#include "shell/ZymoraAppDelegate.h"
+#include "RecordingStore.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMimeData>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QUrl>
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -278,3 +290,107 @@ TEST_F(RecipeBrowser, ExportLeavesOutBatchesWhereOnlyRecipesGo)
 }
 
 } // namespace
+
+TEST_F(RecipeBrowser, OrderMissingIngredientsOrdersWhatTheInventoryLacksFromTheFirstSupplier)
+{
+    // The pale ale needs 30 g of a hop that the inventory does not hold.
+    const QString hop = BRWHops::sharedInstance().createItem()["UUID"].toString();
+    Value recipe = recipes().recipeForUUID(pale);
+    recipe.set(QStringLiteral("HopIngredients"),
+        Value::array({Value::dictionary({{"UUID", hop}, {"Variety", "Cascade"}, {"Amount", "30.000000"},
+            {"Alpha", "6.0"}, {"Form", "Loose Pellet Hops"}})}));
+    recipes().updateRecipe(recipe);
+    QStringList opened;
+    NotificationCenter::defaultCenter().addObserver(&opened, BRWOpenOrderNotification, nullptr,
+        [&opened](const Notification &note) { opened << note.userInfo["UUID"].toString(); });
+
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(groupUUID);
+    ASSERT_TRUE(firstPost());
+    browser.selectItemWithUUID(pale);
+
+    // Without a supplier nothing is ordered, and the brewer is told why.
+    AlertService::clearRecorded();
+    for (const BRWSummary &supplier : BRWSuppliers::sharedInstance().summariesForAllSuppliers())
+        BRWSuppliers::sharedInstance().removeSupplierWithUUID(supplier.uuid());
+    browser.createOrderFromMissing();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("No Supplier"));
+
+    const QString supplier = BRWSuppliers::sharedInstance().createSupplier()["UUID"].toString();
+    browser.createOrderFromMissing();
+    ASSERT_EQ(opened.size(), 1);
+    const Value order = BRWOrders::sharedInstance().orderWithUUID(opened.first());
+    EXPECT_EQ(order["SupplierUUID"].toString(), supplier);
+    const Value items = BRWOrders::sharedInstance().orderItemsForOrderWithUUID(opened.first());
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_DOUBLE_EQ(items[0]["Amount"].doubleValue(), 30.0);
+    NotificationCenter::defaultCenter().removeObserver(&opened);
+    browser.removeObservations();
+}
+
+TEST_F(RecipeBrowser, DeleteKeyInAllBatchesDeletesTheBatchesAfterAsking)
+{
+    AlertService::installPresenter([](const AlertService::Alert &) { return 1; });
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(BRWGroupMasterViewController::AllBatchesGroupUUID);
+    ASSERT_TRUE(firstPost());
+    browser.selectItemWithUUID(firstBatch);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(browser.outlineView(), &press);
+    EXPECT_FALSE(recipes().batchWithUUID(firstBatch).isDictionary());
+    EXPECT_TRUE(recipes().batchWithUUID(secondBatch).isDictionary());
+    EXPECT_TRUE(recipes().recipeForUUID(pale).isDictionary()) << "its recipe stays";
+    EXPECT_FALSE(topLevelUUIDs(browser).contains(firstBatch));
+    browser.removeObservations();
+}
+
+TEST_F(RecipeBrowser, ADragCarriesTheSelectedRecipesButNotTheirBatches)
+{
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(groupUUID);
+    ASSERT_TRUE(firstPost());
+    BRWRecipesOutlineView *outline = browser.outlineView();
+    outline->clearSelection();
+    QList<QTreeWidgetItem *> rows;
+    for (int i = 0; i < outline->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = outline->topLevelItem(i);
+        item->setExpanded(true);
+        item->setSelected(true);
+        rows << item;
+        if (item->childCount() > 0) {
+            item->child(0)->setSelected(true);
+            rows << item->child(0);
+        }
+    }
+    ASSERT_EQ(rows.size(), 3); // two recipes and the pale ale's first batch
+    EXPECT_EQ(outline->recipeCount(rows), 2);
+    std::unique_ptr<QMimeData> data(outline->mimeData(rows));
+    const auto dragged = RecipePasteboard::uuidsFromData(data->data(RecipePasteboard::Type));
+    ASSERT_TRUE(dragged.has_value());
+    EXPECT_EQ(*dragged, QStringList({pale, stout}));
+    browser.removeObservations();
+}
+
+TEST_F(RecipeBrowser, ImportHandsTheChosenFilesToTheApplication)
+{
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    QList<QUrl> handed;
+    ImportHandOver::setHandler([&handed](const QList<QUrl> &urls) { handed = urls; });
+    ImportPanel::setChooser([](QWidget *) { return QStringList {QStringLiteral("/tmp/old.rec")}; });
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(QString());
+    // "Import..." is the second item and needs no selection.
+    QAction *item = browser.actionsMenu()->actions().at(1);
+    browser.outlineView()->clearSelection();
+    browser.updateMenu();
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed.first().toLocalFile(), QStringLiteral("/tmp/old.rec"));
+    ImportPanel::setChooser({});
+    ImportHandOver::setHandler({});
+    browser.removeObservations();
+}

@@ -18,6 +18,10 @@
 #include "shell/BRWNotificationNames.h"
 #include "shell/BRWRecipeBatchViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
+#include "shell/RecipePasteboard.h"
+#include "shell/ShellIcons.h"
+#include "shell/SourceListView.h"
+#include "platform/KeyedArchiver.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -26,6 +30,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -330,4 +336,63 @@ TEST_F(SourceListTest, RecipeItemsComposeBrowserBesideContainer)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(old);
+}
+
+TEST_F(SourceListTest, RecipesDroppedOnAGroupJoinItAndForeignDataIsRefused)
+{
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    const QString first = recipes.createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString();
+    const QString second = recipes.createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString();
+    const BRWSummary made = recipes.createGroup();
+    recipes.addRecipeWithUUID(first, made.uuid());
+    const QString identifier = QStringLiteral("group*") + made.uuid();
+    const auto members = [&] {
+        QStringList uuids;
+        const std::vector<BRWSummary> summaries
+            = recipes.summariesForAllRecipesInGroupWithUUID(made.uuid()).value_or(std::vector<BRWSummary>());
+        for (const BRWSummary &summary : summaries)
+            uuids << summary.uuid();
+        uuids.sort();
+        return uuids;
+    };
+    const auto drop = [&](const QString &target, QMimeData *data) {
+        std::unique_ptr<QMimeData> owned(data);
+        return list->validateDrop(target, owned.get()) && list->acceptDrop(target, owned.get());
+    };
+
+    // Only a group's row takes a drop, and only of recipes.
+    EXPECT_FALSE(drop(QStringLiteral("allRecipes"), RecipePasteboard::mimeData({ second })));
+    auto *text = new QMimeData;
+    text->setText(second);
+    EXPECT_FALSE(drop(identifier, text));
+    // A payload of the right type that is not strictly an array of UUIDs changes nothing.
+    auto *hostile = new QMimeData;
+    hostile->setData(RecipePasteboard::Type,
+        KeyedArchiver::archivedData(Value::dictionary({ { "UUID", second } })));
+    EXPECT_FALSE(drop(identifier, hostile));
+    QStringList expected { first };
+    EXPECT_EQ(members(), expected);
+
+    // The group keeps its recipes and gains the dropped ones, once each; the badge follows.
+    EXPECT_TRUE(drop(identifier, RecipePasteboard::mimeData({ first, second, second })));
+    expected = QStringList { first, second };
+    expected.sort();
+    EXPECT_EQ(members(), expected);
+    EXPECT_EQ(list->rowForIdentifier(identifier)->text(1), QStringLiteral("2"));
+}
+
+TEST_F(SourceListTest, RowsCarryTheirIconsAndTheContextMenuNamesTheRow)
+{
+    for (const QString &identifier : { QStringLiteral("ingredients*hops"), QStringLiteral("orders"),
+             QStringLiteral("sync"), QStringLiteral("calculator") })
+        EXPECT_FALSE(list->rowForIdentifier(identifier)->icon(0).isNull()) << identifier.toStdString();
+    EXPECT_TRUE(list->rowForIdentifier(QStringLiteral("allRecipes"))->icon(0).isNull());
+    for (const QString &name : ShellIcons::names())
+        EXPECT_FALSE(ShellIcons::icon(name).pixmap(16, 16).toImage().isNull()) << name.toStdString();
+
+    std::unique_ptr<QMenu> onRow(list->sourceList()->menuForItem(list->rowForIdentifier(QStringLiteral("orders"))));
+    ASSERT_EQ(onRow->actions().size(), 1);
+    EXPECT_EQ(onRow->actions().first()->text(), QStringLiteral("Orders"));
+    std::unique_ptr<QMenu> outside(list->sourceList()->menuForItem(nullptr));
+    EXPECT_EQ(outside->actions().first()->text(), QStringLiteral("clicked outside"));
 }

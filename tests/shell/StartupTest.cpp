@@ -4,6 +4,8 @@
 #include "platform/AlertService.h"
 #include "platform/UserDefaults.h"
 #include "shell/BRWDefaultsCatalogue.h"
+#include "shell/ImportHandOver.h"
+#include "shell/ImportPanel.h"
 #include "shell/Workspace.h"
 #include "shell/ZymoraAppDelegate.h"
 
@@ -11,6 +13,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
+#include <QWidget>
 #include <QUrl>
 
 namespace
@@ -61,30 +65,88 @@ TEST_F(StartupTest, StoredStyleGuidelinesChoiceIsKept)
     EXPECT_EQ(UserDefaults::standard().integer(BRWDefaultsCatalogue::PreferredStyleGuidelines), 0);
 }
 
-TEST_F(StartupTest, FirstRunImportIsOfferedAtTheFirstActivationOfTheLaunchThatCreatedTheStore)
+TEST_F(StartupTest, FirstRunWindowAppearsAtTheFirstActivationOfTheLaunchThatCreatedTheStore)
 {
     struct Case {
         bool created;
-        bool offered;
+        bool makerGivesWindow;
+        bool shown;
     };
-    for (const Case &c : { Case { true, true }, Case { false, false } }) {
+    // A maker that gives no window offers nothing: "offered" means a window is on screen.
+    for (const Case &c : { Case { true, true, true }, Case { true, false, false }, Case { false, true, false } }) {
         RecordingStore store(c.created);
         ZymoraAppDelegate delegate(store);
         int made = 0;
+        QPointer<QWidget> window;
         ZymoraAppDelegate::WindowMakers makers;
-        makers.firstRunImport = [&made]() -> QWidget * {
+        makers.firstRunImport = [&]() -> QWidget * {
             ++made;
-            return nullptr;
+            if (c.makerGivesWindow)
+                window = new QWidget;
+            return window;
         };
         delegate.setWindowMakers(makers);
         launch(delegate);
         EXPECT_EQ(delegate.storeCreatedThisLaunch(), c.created);
         EXPECT_EQ(made, c.created ? 1 : 0);
         EXPECT_FALSE(delegate.firstRunImportOffered()) << "not before the activation";
+        EXPECT_FALSE(window && window->isVisible()) << "not before the activation";
         delegate.applicationDidBecomeActive();
-        EXPECT_EQ(delegate.firstRunImportOffered(), c.offered);
+        EXPECT_EQ(delegate.firstRunImportOffered(), c.shown);
+        EXPECT_EQ(window && window->isVisible(), c.shown);
         EXPECT_FALSE(delegate.isLaunched());
+        // A later activation of the same run shows nothing again.
+        if (window)
+            window->hide();
+        delegate.applicationDidBecomeActive();
+        EXPECT_FALSE(window && window->isVisible());
     }
+}
+
+TEST_F(StartupTest, WindowItemsAreDisabledUntilTheirWindowExists)
+{
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    delegate.awakeFromNib();
+    const BRWMainMenu &menu = delegate.mainMenu();
+    for (QAction *item : { menu.preferencesAction.data(), menu.calculatorsAction.data(), menu.syncAction.data() })
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    // Without a window maker the source list's Sync row says so rather than doing nothing.
+    AlertService::clearRecorded();
+    delegate.showSyncWindow();
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Sync Is Not Available"));
+    ZymoraAppDelegate::WindowMakers makers;
+    makers.preferences = [] { return new QWidget; };
+    makers.calculators = [] { return new QWidget; };
+    makers.sync = [] { return new QWidget; };
+    delegate.setWindowMakers(makers);
+    for (QAction *item : { menu.preferencesAction.data(), menu.calculatorsAction.data(), menu.syncAction.data() })
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+}
+
+TEST_F(StartupTest, FileImportOpensThePanelAndImportsTheChosenFiles)
+{
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    delegate.awakeFromNib();
+    QList<QUrl> handed;
+    ImportHandOver::setHandler([&handed](const QList<QUrl> &urls) { handed = urls; });
+    QStringList chosen;
+    ImportPanel::setChooser([&chosen](QWidget *) { return chosen; });
+    QAction *item = delegate.mainMenu().importAction;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    item->trigger(); // cancelled
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_EQ(delegate.filesToImport(), 0);
+    chosen = { QStringLiteral("/tmp/a.xml"), QStringLiteral("/tmp/b.zmr") };
+    item->trigger();
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed[0].toLocalFile(), QStringLiteral("/tmp/a.xml"));
+    EXPECT_EQ(delegate.filesToImport(), 2);
+    ImportPanel::setChooser({});
+    ImportHandOver::setHandler({});
 }
 
 TEST_F(StartupTest, QuitStopsSyncBeforeSaving)

@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/BRWDefaultsCatalogue.h"
 #include "shell/ShellStore.h"
+#include "shell/BRWImportRecipeStoreWindowController.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "store/BRWCoreDataModel.h"
 
@@ -32,6 +33,9 @@ LaunchResult launchOnce()
     int token = 0;
     {
         ZymoraAppDelegate delegate(ShellStore::standard());
+        ZymoraAppDelegate::WindowMakers makers;
+        makers.firstRunImport = [] { return new BRWImportRecipeStoreWindowController; };
+        delegate.setWindowMakers(makers);
         // Observed after the delegate's own observers: sees the defaults as the store saw them.
         NotificationCenter::defaultCenter().addObserver(
             &token, ShellStore::FirstRunNotification, nullptr, [&result](const Notification &) {

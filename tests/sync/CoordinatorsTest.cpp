@@ -2,7 +2,7 @@
 // The listening and connecting sides with a stand-in for DNS-SD: publishing, browsing,
 // resolving, connecting over 127.0.0.1, partner approval and records, and the notifications the
 // application follows.
-#include "SyncStoreFixture.h"
+#include "SyncSidesFixture.h"
 
 #include "../support/TestSupport.h"
 #include "platform/AlertService.h"
@@ -21,133 +21,6 @@
 
 using namespace SyncFixtures;
 using TestSupport::waitFor;
-
-namespace {
-
-struct FakeDiscovery {
-    static inline std::vector<BRWSyncService> published;
-    static inline int publishCount = 0;
-    static inline QString failure;
-    static inline class FakeBrowser *browser = nullptr;
-};
-
-class FakePublisher : public BRWServicePublisher {
-public:
-    void publish(const BRWSyncService &service) override
-    {
-        const QString failure = FakeDiscovery::failure;
-        ++FakeDiscovery::publishCount;
-        if (failure.isEmpty())
-            FakeDiscovery::published.push_back(service);
-        QTimer::singleShot(0, this, [this, failure] {
-            if (failure.isEmpty())
-                emit didPublish();
-            else
-                emit didNotPublish(failure);
-        });
-    }
-    void stop() override { FakeDiscovery::published.clear(); }
-};
-
-class FakeBrowser : public BRWServiceBrowser {
-public:
-    FakeBrowser() { FakeDiscovery::browser = this; }
-    ~FakeBrowser() override
-    {
-        if (FakeDiscovery::browser == this)
-            FakeDiscovery::browser = nullptr;
-    }
-    void browse(const QString &type, const QString &) override { browsedType = type; }
-    void stop() override {}
-    void resolve(const BRWSyncService &service, int) override
-    {
-        const auto found = resolvable.find(service.key());
-        if (found == resolvable.end())
-            return; // stays unresolved until the test says otherwise
-        const BRWSyncService resolved = found->second;
-        QTimer::singleShot(0, this, [this, resolved] { emit didResolve(resolved); });
-    }
-    void find(const BRWSyncService &service) { emit didFindService(service); }
-    void remove(const BRWSyncService &service) { emit didRemoveService(service); }
-    QString browsedType;
-    std::map<QString, BRWSyncService> resolvable;
-};
-
-// Counts the exported notifications by name.
-struct NotificationLog {
-    std::map<QString, int> counts;
-    std::vector<Value> addedServices;
-    QStringList slaveStatuses;
-    QStringList masterStatuses;
-    NotificationLog()
-    {
-        NotificationCenter::defaultCenter().addObserver(this, QString(), nullptr, [this](const Notification &n) {
-            ++counts[n.name];
-            if (n.name == BRWSyncMasterDidAddService)
-                addedServices.push_back(n.userInfo[BRWSyncMasterServiceKey]);
-            if (n.name == BRWSyncSlaveDidChangeStatus)
-                slaveStatuses << n.userInfo[BRWSyncSlaveStatus].toString();
-            if (n.name == BRWSyncMasterDidChangeStatus)
-                masterStatuses << n.userInfo[BRWSyncMasterStatus].toString();
-        });
-    }
-    ~NotificationLog() { NotificationCenter::defaultCenter().removeObserver(this); }
-    int operator[](const QString &name) const
-    {
-        const auto it = counts.find(name);
-        return it == counts.end() ? 0 : it->second;
-    }
-};
-
-class SyncSides : public SyncStoreTest {
-protected:
-    void SetUp() override
-    {
-        SyncStoreTest::SetUp();
-        FakeDiscovery::published.clear();
-        FakeDiscovery::publishCount = 0;
-        FakeDiscovery::failure.clear();
-        BRWServiceDiscovery::setFactories([] { return std::make_unique<FakePublisher>(); },
-                                          [] { return std::make_unique<FakeBrowser>(); });
-        BRWLocalhostAddresses::setAddressesForTesting(BRWLocalhostAddresses::Addresses{{"eth0", "192.0.2.10"}});
-        BRWSyncSlave::setListenAddressForTesting(QHostAddress(QHostAddress::LocalHost));
-        AlertService::installPresenter(nullptr);
-        AlertService::clearRecorded();
-    }
-    void TearDown() override
-    {
-        BRWSyncSlave::sharedInstance().stop();
-        master.reset();
-        SyncTest::settle(20);
-        BRWServiceDiscovery::setFactories(nullptr, nullptr);
-        BRWLocalhostAddresses::setAddressesForTesting(std::nullopt);
-        AlertService::installPresenter(nullptr);
-        SyncStoreTest::TearDown();
-    }
-    // Starts the listening side and offers its service to the browser as another device's.
-    BRWSyncService startSlaveAsPeer()
-    {
-        BRWSyncSlave &slave = BRWSyncSlave::sharedInstance();
-        slave.start();
-        EXPECT_TRUE(waitFor([&] { return slave.published(); }));
-        EXPECT_EQ(FakeDiscovery::published.size(), 1u);
-        BRWSyncService service = FakeDiscovery::published.empty() ? BRWSyncService() : FakeDiscovery::published[0];
-        service.name = "Brewing Laptop";
-        service.txt["UUID"] = "C0000000-0000-4000-8000-00000000000C";
-        service.addresses = {QHostAddress("::1"), QHostAddress(QHostAddress::LocalHost)};
-        return service;
-    }
-    void fillStore()
-    {
-        BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
-        store.replaceLibrary(0, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1))}}));
-        store.addRecipe(recipe(10, "Desktop Ale", daysAgo(1)));
-        store.save(nullptr);
-    }
-    std::unique_ptr<BRWSyncMaster> master;
-};
-
-} // namespace
 
 TEST_F(SyncSides, PublishesTheServiceWithItsTxtRecord)
 {

@@ -2,6 +2,7 @@
 // A peer that does not follow the exchange: steps before approval, payloads of the wrong shape,
 // identities that look like paths or SQL, unknown tags and silence. The program's store keeps
 // what it had, no file appears outside the pictures folder, and the exchange ends cleanly.
+#include "ScriptedPeer.h"
 #include "SyncStoreFixture.h"
 
 #include "../support/TestSupport.h"
@@ -22,44 +23,6 @@ using TestSupport::waitFor;
 namespace {
 
 using HostilePeer = SyncStoreTest;
-
-// The peer end of a connection, driven by the test: sends what it is told and answers by tag.
-struct ScriptedPeer {
-    std::unique_ptr<MTMessageBroker> broker;
-    SyncTest::RecordingDelegate delegate;
-    std::map<int, std::function<void()>> answers;
-
-    void send(int tag, const Value &payload = Value())
-    {
-        if (payload.isNull())
-            broker->sendMessage(MTMessage(tag));
-        else
-            broker->sendMessage(MTMessage(tag, Safety::safeDataWithJSONObject(payload, false)));
-    }
-    void sendRaw(int tag, const QByteArray &data) { broker->sendMessage(MTMessage(tag, data)); }
-    // Waits for the next message of that tag (among those not yet looked at).
-    bool awaitTag(int tag, int timeoutMs = 5000)
-    {
-        return waitFor([&] {
-            for (size_t i = seen; i < delegate.received.size(); ++i)
-                if (delegate.received[i].tag() == tag) {
-                    seen = i + 1;
-                    return true;
-                }
-            return false;
-        }, timeoutMs);
-    }
-    const MTMessage &last() const { return delegate.received.back(); }
-    size_t seen = 0;
-};
-
-Value peerInfo()
-{
-    return Value::dictionary({{"UUID", "B0000000-0000-4000-8000-000000000001"},
-                              {"CFBundleIdentifier", "com.example.pocket"},
-                              {"CFBundleVersion", "7"},
-                              {"RepositoryIdentity", "peer-repository"}});
-}
 
 struct DesktopState {
     Value fermentables;
@@ -115,13 +78,14 @@ protected:
         peer.broker->setDelegate(&peer.delegate);
         return true;
     }
-    bool approve()
+    bool approve() { return peer.openExchange(peerInfo()); }
+    bool reachItems() { return peer.reachItems(peerInfo()); }
+    void restart()
     {
-        peer.send(BRWSyncTagOpen);
-        if (!peer.awaitTag(BRWSyncTagListeningInfo))
-            return false;
-        peer.send(BRWSyncTagConnectingInfo, peerInfo());
-        return peer.awaitTag(BRWSyncTagPrepare);
+        TearDown();
+        SetUp();
+        peer = ScriptedPeer();
+        completed = errored = aborted = 0;
     }
 };
 
@@ -167,61 +131,62 @@ TEST_F(HostileConnectingPeer, UnusableDeviceInformationEndsTheOpening)
     }
 }
 
-TEST_F(HostileConnectingPeer, BadItemsAndPathLikeIdentitiesTouchNothing)
+TEST_F(HostileConnectingPeer, BadItemsAndPathLikeIdentitiesAbortAndTouchNothing)
 {
-    fillDesktop();
-    const DesktopState before = desktopState();
-    ASSERT_TRUE(connectPeer());
-    ASSERT_TRUE(approve());
-
     const QByteArray picture = png(Qt::blue);
+    const auto listOf = [](const Value &item) { return Value::dictionary({{"List", Value::array({item})}}); };
     const struct {
         const char *name;
-        Value item;
-    } pushed[] = {
-        {"picture named by a path", Value::dictionary({{"Type", 2}, {"UUID", "../../../outside"},
-                                                       {"Thumbnail", picture}, {"LargeImage", picture}})},
-        {"picture named by an absolute path", Value::dictionary({{"Type", 2}, {"UUID", "/tmp/zymora-sync-outside"},
-                                                                 {"Thumbnail", picture}, {"LargeImage", picture}})},
-        {"picture that is no image", Value::dictionary({{"Type", 2}, {"UUID", uuidFor(70)},
-                                                        {"Thumbnail", QByteArray("MZ\x90\x00", 4)},
-                                                        {"LargeImage", QByteArray("MZ\x90\x00", 4)}})},
-        {"picture bytes as text", Value::dictionary({{"Type", 2}, {"UUID", uuidFor(71)},
-                                                     {"Thumbnail", "abc"}, {"LargeImage", "abc"}})},
-        {"type as text", Value::dictionary({{"Type", "0"}, {"UUID", uuidFor(72)}, {"RecipeTitle", "Text Type"}})},
-        {"unknown type", Value::dictionary({{"Type", 9}, {"UUID", uuidFor(73)}})},
-        {"recipe named by SQL", Value::dictionary({{"Type", 0}, {"UUID", "x'; DROP TABLE BRWRecipeEntity; --"},
-                                                   {"RecipeTitle", "Injected"}})},
-        {"identity as a number", Value::dictionary({{"Type", 1}, {"UUID", 12345}})},
+        int tag;
+        Value payload;
+    } cases[] = {
+        {"picture named by a path", BRWSyncTagPushedItem,
+         Value::dictionary({{"Type", 2}, {"UUID", "../../../outside"}, {"Thumbnail", picture}, {"LargeImage", picture}})},
+        {"picture named by an absolute path", BRWSyncTagPushedItem,
+         Value::dictionary({{"Type", 2}, {"UUID", "/tmp/zymora-sync-outside"}, {"Thumbnail", picture}, {"LargeImage", picture}})},
+        {"picture that is no image", BRWSyncTagPushedItem,
+         Value::dictionary({{"Type", 2}, {"UUID", uuidFor(70)}, {"Thumbnail", QByteArray("MZ\x90\x00", 4)},
+                            {"LargeImage", QByteArray("MZ\x90\x00", 4)}})},
+        {"picture bytes as text", BRWSyncTagPushedItem,
+         Value::dictionary({{"Type", 2}, {"UUID", uuidFor(71)}, {"Thumbnail", "abc"}, {"LargeImage", "abc"}})},
+        {"type as text", BRWSyncTagPushedItem,
+         Value::dictionary({{"Type", "0"}, {"UUID", uuidFor(72)}, {"RecipeTitle", "Text Type"}, {"DateLastModified", daysAgo(1)}})},
+        {"unknown type", BRWSyncTagPushedItem, Value::dictionary({{"Type", 9}, {"UUID", uuidFor(73)}})},
+        {"recipe named by SQL", BRWSyncTagPushedItem,
+         Value::dictionary({{"Type", 0}, {"UUID", "x'; DROP TABLE BRWRecipeEntity; --"}, {"RecipeTitle", "Injected"},
+                            {"DateLastModified", daysAgo(1)}})},
+        {"identity as a number", BRWSyncTagPushedItem, Value::dictionary({{"Type", 1}, {"UUID", 12345}})},
+        {"recipe without a date", BRWSyncTagPushedItem,
+         Value::dictionary({{"Type", 0}, {"UUID", uuidFor(74)}, {"RecipeTitle", "Undated"}})},
+        {"no payload", BRWSyncTagPushedItem, Value()},
+        {"delete list naming a path", BRWSyncTagDeleteList, listOf(Value::dictionary({{"Type", 2}, {"UUID", "../" + uuidFor(12)}}))},
+        {"delete list naming no UUID", BRWSyncTagDeleteList, listOf(Value::dictionary({{"Type", 0}, {"UUID", "not-a-uuid"}}))},
+        {"delete list of an unknown type", BRWSyncTagDeleteList, listOf(Value::dictionary({{"Type", 7}, {"UUID", uuidFor(10)}}))},
+        {"delete list of junk", BRWSyncTagDeleteList, listOf(Value("junk"))},
+        {"delete list without a list", BRWSyncTagDeleteList, Value::dictionary({{"Items", Value::array()}})},
     };
-    for (const auto &c : pushed) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        peer.send(BRWSyncTagPushedItem, c.item);
-        ASSERT_TRUE(peer.awaitTag(BRWSyncTagPushedItemAck));
+        restart();
+        fillDesktop();
+        const DesktopState before = desktopState();
+        ASSERT_TRUE(connectPeer());
+        ASSERT_TRUE(reachItems());
+        // A request for a path is answered without an item; the exchange goes on.
+        peer.send(BRWSyncTagPullRequest, Value::dictionary({{"Type", 2}, {"UUID", "../../etc/passwd"}}));
+        ASSERT_TRUE(peer.awaitTag(BRWSyncTagPulledItem));
+        EXPECT_FALSE(peer.last().dataContent().has_value());
+        peer.send(c.tag, c.payload);
+        ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+        ASSERT_TRUE(waitForEnds(1));
+        EXPECT_EQ(aborted, 1);
+        EXPECT_TRUE(desktopState() == before);
+        EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+        EXPECT_FALSE(QFile::exists("/tmp/zymora-sync-outside-large"));
+        EXPECT_EQ(listeningCoordinator.finalized, 0);
     }
-    peer.sendRaw(BRWSyncTagPushedItem, "{not json");
-    ASSERT_TRUE(peer.awaitTag(BRWSyncTagPushedItemAck));
-
-    // A delete list of junk deletes nothing; a request for a path answers without payload.
-    peer.send(BRWSyncTagDeleteList,
-              Value::dictionary({{"List", Value::array({Value::dictionary({{"Type", 2}, {"UUID", "../" + uuidFor(12)}}),
-                                                        Value::dictionary({{"Type", 0}, {"UUID", "not-a-uuid"}}),
-                                                        Value::dictionary({{"Type", 7}, {"UUID", uuidFor(10)}}),
-                                                        Value("junk")})}}));
-    ASSERT_TRUE(peer.awaitTag(BRWSyncTagDeleteListAck));
-    peer.send(BRWSyncTagPullRequest, Value::dictionary({{"Type", 2}, {"UUID", "../../etc/passwd"}}));
-    ASSERT_TRUE(peer.awaitTag(BRWSyncTagPulledItem));
-    EXPECT_FALSE(peer.last().dataContent().has_value());
-
-    // A library result of the wrong shape ends the exchange and rolls everything back.
-    peer.send(BRWSyncTagFirstLibraryRequest + 2, Value::dictionary({{uuidFor(80), "not an item"}}));
-    ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
-    ASSERT_TRUE(waitForEnds(1));
-    EXPECT_EQ(aborted, 1);
-    EXPECT_TRUE(desktopState() == before);
-    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
-    EXPECT_FALSE(QFile::exists("/tmp/zymora-sync-outside-large"));
-    EXPECT_EQ(listeningCoordinator.finalized, 0);
+    peer.sendRaw(BRWSyncTagPushedItem, "{not json"); // after the end: ignored
+    SyncTest::settle(50);
 }
 
 TEST_F(HostileConnectingPeer, MissingResultsAndUnknownTagsAbortAndRollBack)
@@ -231,7 +196,7 @@ TEST_F(HostileConnectingPeer, MissingResultsAndUnknownTagsAbortAndRollBack)
         int tag;
         Value payload;
     } cases[] = {
-        {"library result without payload", BRWSyncTagFirstLibraryRequest + 2, Value()},
+        {"library result without payload", BRWSyncTagFirstLibraryRequest + 10, Value()},
         {"merged groups without payload", BRWSyncTagMergedGroups, Value()},
         {"merged groups of the wrong shape", BRWSyncTagMergedGroups, Value::dictionary({{"Groups", "none"}})},
         {"unknown tag", 3000, Value()},

@@ -53,10 +53,15 @@ public:
         return !working.libraries[0].isEmpty() && !working.recipes.isEmpty();
     }
     bool hasChanges() override { return !(working == saved); }
-    void save(const void *) override
+    // A store whose disk is full: every save fails and keeps nothing.
+    bool failSaves = false;
+    bool save(const void *) override
     {
+        if (failSaves)
+            return false;
         saved = working.copy();
         ++saves;
+        return true;
     }
     void rollback() override
     {

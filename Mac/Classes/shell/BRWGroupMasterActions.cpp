@@ -4,9 +4,16 @@
 #include "calculations/LocalizedString.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWHTML.h"
+#include "rendering/BRWSuggestABeerGenerator.h"
 #include "shell/BRWGroupMasterViewController.h"
+#include "shell/BRWNotificationNames.h"
+#include "shell/ImportPanel.h"
+#include "shell/ZymoraAppDelegate.h"
+#include "store/BRWOrders.h"
+#include "store/BRWSuppliers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -171,4 +178,52 @@ void BRWGroupMasterViewController::copyItemsToClipboard()
             text += QStringLiteral("***********************************\n\n");
     }
     QApplication::clipboard()->setText(text);
+}
+
+void BRWGroupMasterViewController::importFiles()
+{
+    const QStringList paths = ImportPanel::chooseFiles(this);
+    if (paths.isEmpty())
+        return;
+    if (ZymoraAppDelegate *delegate = ZymoraAppDelegate::sharedDelegate())
+        delegate->importFiles(paths);
+}
+
+void BRWGroupMasterViewController::createOrderFromMissing()
+{
+    const QList<QTreeWidgetItem *> rows = selectedRowsInOrder();
+    if (rows.isEmpty())
+        return;
+    Value uuids = Value::array();
+    for (QTreeWidgetItem *row : rows)
+        uuids.append(Value(uuidOfRow(row)));
+    const std::vector<BRWSummary> suppliers = BRWSuppliers::sharedInstance().summariesForAllSuppliers();
+    if (suppliers.empty()) {
+        AlertService::show(Localized_String(QStringLiteral("No Supplier")),
+            Localized_String(QStringLiteral("An order needs a supplier. Add one under Ordering, Suppliers, "
+                                            "then order the missing ingredients again.")),
+            {Localized_String(QStringLiteral("OK"))});
+        return;
+    }
+    const Value missing = BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(uuids);
+    const Value order = BRWOrders::sharedInstance().createOrderForSupplierWithUUID(suppliers.front().uuid(), missing);
+    if (!order.isDictionary())
+        return;
+    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWOpenOrderNotification, this,
+        Value::dictionary({{"UUID", order["UUID"]}}));
+}
+
+bool BRWGroupMasterViewController::isRecipeItem(const QTreeWidgetItem *item) const
+{
+    // The rows of the all-batches set are batches, whatever their place in the outline.
+    return item && !isBatchRow(item) && m_groupUUID != AllBatchesGroupUUID;
+}
+
+QStringList BRWGroupMasterViewController::draggedUUIDs(const QList<QTreeWidgetItem *> &rows) const
+{
+    QStringList uuids;
+    for (const QTreeWidgetItem *row : rows)
+        if (isRecipeItem(row))
+            uuids.append(uuidOfRow(row));
+    return uuids;
 }

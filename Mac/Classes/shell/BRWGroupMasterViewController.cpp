@@ -5,6 +5,7 @@
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWNotificationNames.h"
 #include "shell/BRWSegmentedCell.h"
+#include "shell/CoalescedReload.h"
 #include "shell/ShellStrings.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWStyles.h"
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -42,7 +42,8 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     connect(m_searchField, &QLineEdit::textChanged, this, [this] { searchTextChanged(true); });
     layout->addWidget(m_searchField);
 
-    m_outlineView = new QTreeWidget(this);
+    m_outlineView = new BRWRecipesOutlineView(this);
+    m_outlineView->setOutlineDelegate(this);
     m_outlineView->setHeaderHidden(true);
     m_outlineView->setColumnCount(1);
     m_outlineView->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -50,21 +51,20 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     m_outlineView->setIndentation(10);
     connect(m_outlineView, &QTreeWidget::itemSelectionChanged, this, &BRWGroupMasterViewController::selectionChanged);
     layout->addWidget(m_outlineView, 1);
-    // The delete keys on the list delete the selected rows, after the same confirmation.
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}) {
-        auto *shortcut = new QShortcut(key, m_outlineView, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { deleteItems(); });
-    }
 
     // Segment 0 opens the actions menu, segment 1 removes the selected rows.
     m_actionsMenu = new QMenu(this);
+    // The first two items need no selection; every later one does.
     m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("New Recipe")), this, [this] { addRecipe(); });
+    m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("Import...")), this, [this] { importFiles(); });
     m_actionsMenu->addSeparator();
     m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("New Batch")), this, [this] { addBatch(); });
     m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("Duplicate")), this, [this] { duplicateItem(); });
     m_actionsMenu->addAction(
         ShellStrings::text(QStringLiteral("Promote Batch to Recipe")), this, [this] { promoteBatch(); });
     m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("Copy as Text")), this, [this] { copyItemsToClipboard(); });
+    m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("Order Missing Ingredients")), this,
+        [this] { createOrderFromMissing(); });
     QMenu *exportMenu = m_actionsMenu->addMenu(ShellStrings::text(QStringLiteral("Export")));
     const QStringList formats {QStringLiteral("zm2"), QStringLiteral("REC"), QStringLiteral("BeerXML"),
         QStringLiteral("HTML"), QStringLiteral("PDF")};
@@ -82,8 +82,9 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     layout->addWidget(m_segmentedControl);
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
+    auto *reload = new CoalescedReload(this, [this] { contentsChangedInAnotherView(); });
     for (const QString &name : {CoreDataModelDidSaveNotification, CoreDataModelReloadNowNotification})
-        center.addObserver(this, name, nullptr, [this](const Notification &) { contentsChangedInAnotherView(); });
+        center.addObserver(this, name, nullptr, [reload](const Notification &) { reload->request(); });
 }
 
 BRWGroupMasterViewController::~BRWGroupMasterViewController()
@@ -260,6 +261,8 @@ void BRWGroupMasterViewController::contentsChangedInAnotherView()
         now.insert(uuidOfRow(row));
     if (now != m_selectedItems || m_displayItems.empty())
         outlineViewSelectionDidChangeInternal();
+    else
+        updateMenu(); // the rebuilt list had no selection while updateUI set the menu
 }
 
 void BRWGroupMasterViewController::selectItemWithUUID(const QString &uuid)

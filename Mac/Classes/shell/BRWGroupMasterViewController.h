@@ -3,6 +3,7 @@
 
 #include "platform/Value.h"
 #include "shell/BRWDetailViewController.h"
+#include "shell/BRWRecipesOutlineView.h"
 #include "store/BRWSummary.h"
 
 #include <QSet>
@@ -20,10 +21,11 @@ class QTreeWidgetItem;
 // The recipe browser: the left half of the detail area while the source list shows all recipes,
 // all batches or one recipe group. It lists the recipes of that set with their brewed batches
 // beneath them, filters them by words found in their contents, carries the operations on the
-// listed items (new recipe or batch, duplicate, promote, delete, export, copy as text) and tells
+// listed items (new recipe or batch, duplicate, promote, delete, import, export, order missing
+// ingredients, copy as text, drag of recipes onto a group of the source list) and tells
 // the recipe and batch container beside it which item is selected through
 // BRWRecipeOrBatchSelectedNotification. It reloads itself whenever the store saves or reloads.
-class BRWGroupMasterViewController : public BRWDetailViewController
+class BRWGroupMasterViewController : public BRWDetailViewController, public BRWRecipesOutlineViewDelegate
 {
     Q_OBJECT
 public:
@@ -45,7 +47,7 @@ public:
     void setGroupUUID(const QString &groupUUID);
     QString groupUUID() const { return m_groupUUID; }
 
-    QTreeWidget *outlineView() const { return m_outlineView; }
+    BRWRecipesOutlineView *outlineView() const { return m_outlineView; }
     QLineEdit *searchField() const { return m_searchField; }
     QMenu *actionsMenu() const { return m_actionsMenu; }
     BRWSegmentedCell *segmentedControl() const { return m_segmentedControl; }
@@ -71,9 +73,19 @@ public:
     void duplicateItem();
     void promoteBatch();
     void deleteItems();
-    void deleteRows(const QList<QTreeWidgetItem *> &rows);
+    void deleteRows(const QList<QTreeWidgetItem *> &rows) override;
+    // The file panel for rec, xml, zmr and zm2 files; the chosen files go to the application's
+    // import.
+    void importFiles();
     void exportItems(int tag);
+    // Orders what the selected recipes and batches lack in the inventory from the first supplier
+    // and shows the order.
+    void createOrderFromMissing();
     void copyItemsToClipboard();
+
+    // Outline delegate: recipe rows are dragged as their UUIDs (batch rows are left out).
+    bool isRecipeItem(const QTreeWidgetItem *item) const override;
+    QStringList draggedUUIDs(const QList<QTreeWidgetItem *> &rows) const override;
 
     // Where exported files go; by default a folder chooser. An empty answer exports nothing.
     void setFolderChooser(std::function<QString()> chooser) { m_folderChooser = std::move(chooser); }
@@ -102,7 +114,7 @@ private:
     QSet<QString> m_selectedItems;
     bool m_isBatch = false;
     bool m_notifying = true;
-    QTreeWidget *m_outlineView = nullptr;
+    BRWRecipesOutlineView *m_outlineView = nullptr;
     BRWSegmentedCell *m_segmentedControl = nullptr;
     QLineEdit *m_searchField = nullptr;
     QMenu *m_actionsMenu = nullptr;

@@ -50,6 +50,9 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
         menu.quitAction, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
 
     menu.fileMenu = bar->addMenu(t("&File"));
+    menu.importAction = addItem(menu.fileMenu, t("Import..."), QKeySequence(Qt::CTRL | Qt::Key_O), delegate,
+        &ZymoraAppDelegate::importFilesFromPanel);
+    menu.fileMenu->addSeparator();
     menu.printAction
         = addItem(menu.fileMenu, t("Print..."), QKeySequence::Print, delegate, &ZymoraAppDelegate::print);
 

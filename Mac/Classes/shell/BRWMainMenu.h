@@ -9,7 +9,8 @@ class QMenu;
 class ZymoraAppDelegate;
 
 // The main menu of the main window, with the platform's standard shortcuts: the application menu
-// (About, Preferences, Quit; "Check for Updates" is added when the launch finishes), File (Print),
+// (About, Preferences, Quit; "Check for Updates" is added when the launch finishes), File (Import,
+// Print),
 // Edit (Undo, Redo on the store), Window (Calculators, Sync) and Help (help, release notes,
 // feedback, acknowledgements). Every item sends its action to the application delegate.
 struct BRWMainMenu {
@@ -19,6 +20,7 @@ struct BRWMainMenu {
     QPointer<QAction> aboutAction;
     QPointer<QAction> preferencesAction;
     QPointer<QAction> quitAction;
+    QPointer<QAction> importAction;
     QPointer<QAction> printAction;
     QPointer<QAction> undoAction;
     QPointer<QAction> redoAction;

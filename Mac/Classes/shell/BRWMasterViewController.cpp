@@ -7,12 +7,18 @@
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWNotificationNames.h"
+#include "shell/CoalescedReload.h"
+#include "shell/RecipePasteboard.h"
+#include "shell/ShellIcons.h"
+#include "shell/SourceListView.h"
 #include "shell/TableScrolling.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QDebug>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSet>
@@ -27,7 +33,7 @@ using namespace BRWNotificationNames;
 
 namespace {
 
-constexpr int IdentifierRole = Qt::UserRole;
+constexpr int IdentifierRole = SourceListView::IdentifierRole;
 const QString GroupPrefix = QStringLiteral("group*");
 
 QString groupUUIDOf(const QString &identifier)
@@ -60,7 +66,10 @@ BRWMasterViewController::BRWMasterViewController(BRWWindowController *windowCont
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_sourceList = new QTreeWidget(this);
+    m_sourceList = new SourceListView(this);
+    m_sourceList->setDropHandlers(
+        [this](const QString &identifier, const QMimeData *data) { return validateDrop(identifier, data); },
+        [this](const QString &identifier, const QMimeData *data) { return acceptDrop(identifier, data); });
     m_sourceList->setColumnCount(2);
     m_sourceList->setHeaderHidden(true);
     m_sourceList->header()->setStretchLastSection(false);
@@ -93,8 +102,9 @@ BRWMasterViewController::BRWMasterViewController(BRWWindowController *windowCont
     connect(m_sourceList, &QTreeWidget::itemSelectionChanged, this,
         &BRWMasterViewController::sourceListSelectionDidChange);
 
-    observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::updateSourceList);
-    observe(CoreDataModelReloadNowNotification, &BRWMasterViewController::updateSourceList);
+    m_sourceListReload = new CoalescedReload(this, [this] { updateSourceList(Notification()); });
+    observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::requestSourceListUpdate);
+    observe(CoreDataModelReloadNowNotification, &BRWMasterViewController::requestSourceListUpdate);
     observe(BRWSyncDetailViewControllerLockForSyncing, [](BRWMasterViewController *self) { self->lockForSync(); });
     observe(BRWSyncDetailViewControllerUnlockForSyncing,
         [](BRWMasterViewController *self) { self->unlockForSync(); });
@@ -202,6 +212,8 @@ void BRWMasterViewController::reloadMaintainingScrollPosition()
             auto *item = new QTreeWidgetItem(header, { child.title });
             item->setData(0, IdentifierRole, child.identifier);
             item->setData(0, Qt::AccessibleDescriptionRole, child.icon);
+            if (child.hasIcon())
+                item->setIcon(0, ShellIcons::icon(child.icon));
             if (child.hasBadge())
                 item->setText(1, QString::number(child.badgeValue));
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -243,6 +255,11 @@ void BRWMasterViewController::selectCorrectItem()
         m_sourceList->clearSelection();
         m_sourceList->setCurrentItem(item);
     }
+}
+
+void BRWMasterViewController::requestSourceListUpdate(const Notification &)
+{
+    m_sourceListReload->request();
 }
 
 void BRWMasterViewController::updateSourceList(const Notification &)
@@ -396,6 +413,35 @@ void BRWMasterViewController::openOrder(const Notification &notification)
     NotificationCenter::defaultCenter().post(BRWOpenOrderNotification, this, notification.userInfo);
 }
 
+bool BRWMasterViewController::validateDrop(const QString &identifier, const QMimeData *data) const
+{
+    return !m_lock && identifier.startsWith(GroupPrefix) && data && data->hasFormat(RecipePasteboard::Type);
+}
+
+bool BRWMasterViewController::acceptDrop(const QString &identifier, const QMimeData *data)
+{
+    if (!validateDrop(identifier, data))
+        return false;
+    // The data may come from any program: only an array of UUID texts is taken.
+    QString error;
+    const std::optional<QStringList> dropped = RecipePasteboard::uuidsFromData(data->data(RecipePasteboard::Type), &error);
+    if (!dropped) {
+        qWarning().noquote() << "Refused a recipe drop:" << error;
+        return false;
+    }
+    const QString groupUUID = groupUUIDOf(identifier);
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    QStringList contents;
+    for (const BRWSummary &summary :
+        recipes.summariesForAllRecipesInGroupWithUUID(groupUUID).value_or(std::vector<BRWSummary>()))
+        contents.append(summary.uuid());
+    for (const QString &uuid : *dropped)
+        if (!contents.contains(uuid))
+            contents.append(uuid);
+    recipes.replaceRecipesInGroupWithUUID(groupUUID, contents);
+    return true;
+}
+
 void BRWMasterViewController::lockForSync()
 {
     // While a sync runs the list is faded and takes no clicks.
@@ -427,7 +473,7 @@ bool BRWMasterViewController::eventFilter(QObject *watched, QEvent *event)
 
 void BRWMasterViewController::setupObserver()
 {
-    observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::updateSourceList);
+    observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::requestSourceListUpdate);
 }
 
 void BRWMasterViewController::removeObserver()

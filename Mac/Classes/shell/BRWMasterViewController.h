@@ -10,16 +10,20 @@
 #include <QStringList>
 
 class BRWDetailViewController;
+class CoalescedReload;
 class BRWMasterViewControllerDelegate;
 class BRWSplitViewDetailView;
+class QMimeData;
 class QToolButton;
 class QTreeWidget;
+class SourceListView;
 class QTreeWidgetItem;
 struct Notification;
 
 // The left pane of the main window: six fixed groups of items (libraries, ingredients, inventory,
 // ordering, process, tools) with the user's recipe groups inside the first one. It remembers which
-// groups are expanded, lets the user add, rename and delete recipe groups, rebuilds itself when
+// groups are expanded, lets the user add, rename and delete recipe groups and drop recipes from the
+// recipe browser onto a group, rebuilds itself when
 // the store saves, and composes the page of the chosen item for the main window.
 class BRWMasterViewController : public BRWViewController
 {
@@ -30,7 +34,7 @@ public:
     explicit BRWMasterViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWMasterViewController() override;
 
-    QTreeWidget *sourceList() const { return m_sourceList; }
+    SourceListView *sourceList() const { return m_sourceList; }
     QToolButton *segmentButton(int segment) const;
     BRWMasterViewControllerDelegate *delegate() const { return m_delegate; }
     void setDelegate(BRWMasterViewControllerDelegate *delegate) { m_delegate = delegate; }
@@ -44,10 +48,17 @@ public:
     void reloadMaintainingScrollPosition();
     void selectCorrectItem();
     void updateSourceList(const Notification &notification);
+    // Store notifications ask for it; during an import run it follows once the run has ended.
+    void requestSourceListUpdate(const Notification &notification);
     void addGroup();
     void removeGroup();
     void changeGroupName(const Value &info);
     void openOrder(const Notification &notification);
+    // A drop may go onto a recipe group's row, and only with recipe data (BRWMasterViewControllerDrop).
+    bool validateDrop(const QString &identifier, const QMimeData *data) const;
+    // Adds the dropped recipes to the group; refuses data that is not strictly a list of recipe
+    // UUIDs.
+    bool acceptDrop(const QString &identifier, const QMimeData *data);
     void lockForSync();
     void unlockForSync();
     void actionClicked(int segment);
@@ -82,7 +93,7 @@ private:
     // The recipe rows ("allRecipes", "allBatches", "group*<uuid>"): the page that browses them.
     void composeRecipePage(const QString &identifier);
 
-    QTreeWidget *m_sourceList = nullptr;
+    SourceListView *m_sourceList = nullptr;
     QToolButton *m_addButton = nullptr;
     QToolButton *m_removeButton = nullptr;
     BRWMasterViewControllerDelegate *m_delegate = nullptr;
@@ -91,4 +102,5 @@ private:
     bool m_expandedItemsKnown = false;
     QString m_lastSelectedIdentifier;
     bool m_lock = false;
+    CoalescedReload *m_sourceListReload = nullptr;
 };

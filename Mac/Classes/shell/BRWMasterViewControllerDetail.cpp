@@ -2,6 +2,7 @@
 // The source list's composition of pages: the chosen row's identifier alone decides which lists,
 // editors and containers make the page shown in the detail area.
 #include "shell/BRWMasterViewController.h"
+#include "shell/SourceListView.h"
 
 #include "library-editors/BRWFermentableInsetViewController.h"
 #include "library-editors/BRWHopInsetViewController.h"

@@ -10,7 +10,12 @@ namespace BRWNotificationNames
 const QString BRWImportQueueStatusChangedNotification = ::BRWImportQueueStatusChangedNotification;
 const QString BRWImportOperationFailedNotification = ::BRWImportOperationFailedNotification;
 const QString BRWImportOperationSucceededNotification = ::BRWImportOperationSucceededNotification;
+const QString BRWImportOperationProgressNotification = ::BRWImportOperationProgressNotification;
 const QString BRWImportOperationURLKey = ::BRWImportOperationURLKey;
+const QString BRWImportOperationReasonKey = ::BRWImportOperationReasonKey;
+const QString BRWImportOperationRecipeCountKey = ::BRWImportOperationRecipeCountKey;
+const QString BRWImportOperationRecipesInFileKey = ::BRWImportOperationRecipesInFileKey;
+const QString BRWImportOperationProblemsKey = ::BRWImportOperationProblemsKey;
 const QString BRWQueueStatusCountKey = QStringLiteral("count");
 
 const QString BRWDoOpenCalculatorsNotification = QStringLiteral("BRWDoOpenCalculatorsNotification");

@@ -13,10 +13,17 @@ namespace BRWNotificationNames
 // Posted by the import and export manager whenever the number of operations on the main
 // operation queue changes; user info "count" (the operations still queued).
 extern const QString BRWImportQueueStatusChangedNotification;
-// Posted by an import operation; user info BRWImportOperationURLKey (the file's URL).
+// Posted by an import operation; user info BRWImportOperationURLKey (the file's URL), a failure
+// also BRWImportOperationReasonKey, a success the recipes imported, the recipes in the file and the
+// problems met (texts). Progress follows every stored recipe, with the count so far and the total.
 extern const QString BRWImportOperationFailedNotification;
 extern const QString BRWImportOperationSucceededNotification;
+extern const QString BRWImportOperationProgressNotification;
 extern const QString BRWImportOperationURLKey;
+extern const QString BRWImportOperationReasonKey;
+extern const QString BRWImportOperationRecipeCountKey;
+extern const QString BRWImportOperationRecipesInFileKey;
+extern const QString BRWImportOperationProblemsKey;
 extern const QString BRWQueueStatusCountKey; // "count"
 
 // Between the windows of the program.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWRecipeBatchViewController.h"
 
+#include "editor/BRWItemEditorDetailViewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shell/BRWDefaultsCatalogue.h"
@@ -52,8 +53,6 @@ BRWRecipeBatchViewController::BRWRecipeBatchViewController(BRWWindowController *
         m_modeGroup->addButton(segment, i);
         modeLayout->addWidget(segment);
     }
-    // The editor page is not part of this build yet; its segment stays off.
-    modeSegment(EditorMode)->setEnabled(false);
     connect(m_modeGroup, &QButtonGroup::idClicked, this, [this](int) { modeChanged(); });
     barLayout->addStretch(1);
     barLayout->addWidget(m_modeControl);
@@ -112,9 +111,15 @@ void BRWRecipeBatchViewController::loadContentViewForMode()
     BRWViewController *page = nullptr;
     switch (mode) {
     case ViewerMode:
-    case EditorMode: // until the editor page joins, its mode shows the viewer
         page = new BRWItemViewerDetailViewController(windowController());
         break;
+    case EditorMode: {
+        auto *editor = new BRWItemEditorDetailViewController(windowController());
+        // A recipe or batch that leaves the store under the editor leaves the no-recipe page.
+        connect(editor, &BRWItemEditorDetailViewController::itemVanished, this, [this] { showNoRecipesScreen(); });
+        page = editor;
+        break;
+    }
     case InstructionsMode:
         page = new BRWInstructionsDetailViewController(windowController());
         break;
@@ -156,12 +161,7 @@ void BRWRecipeBatchViewController::viewItem(const Value &userInfo)
 {
     const Value uuidValue = userInfo["UUID"];
     if (uuidValue.isNull() || uuidValue.toString().isEmpty()) {
-        if (!m_showingNoRecipesScreen) {
-            setContentViewController(new BRWNoRecipeViewController(windowController()));
-            m_inspectorButton->setVisible(false);
-            m_modeControl->setVisible(false);
-            m_showingNoRecipesScreen = true;
-        }
+        showNoRecipesScreen();
         return;
     }
     m_modeControl->setVisible(true);
@@ -187,6 +187,16 @@ void BRWRecipeBatchViewController::viewItem(const Value &userInfo)
     auto *item = dynamic_cast<BRWItemPage *>(contentViewController());
     if (item && item->uuid() != uuid)
         item->setUuid(uuid);
+}
+
+void BRWRecipeBatchViewController::showNoRecipesScreen()
+{
+    if (m_showingNoRecipesScreen)
+        return;
+    setContentViewController(new BRWNoRecipeViewController(windowController()));
+    m_inspectorButton->setVisible(false);
+    m_modeControl->setVisible(false);
+    m_showingNoRecipesScreen = true;
 }
 
 void BRWRecipeBatchViewController::removeObservations()

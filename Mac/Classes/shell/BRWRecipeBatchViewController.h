@@ -8,7 +8,7 @@ class QButtonGroup;
 class QToolButton;
 
 // The right half of the detail area beside the recipe browser: it shows the recipe or batch the
-// browser selects, in the read-only viewer or the brew-day instructions, and a placeholder page
+// browser selects, in the read-only viewer, the editor or the brew-day instructions, and a placeholder page
 // while nothing is selected. The chosen mode is kept in the user defaults so that every new
 // container starts in the mode last used. It holds one page at a time and makes a new one whenever
 // the mode changes.
@@ -37,6 +37,8 @@ public:
     void toggleInspector();
     // Shows the recipe or batch named by a selection ("UUID", "isBatch").
     void viewItem(const Value &userInfo);
+    // The placeholder page, without the mode control and the inspector toggle.
+    void showNoRecipesScreen();
 
     void removeObservations() override;
 

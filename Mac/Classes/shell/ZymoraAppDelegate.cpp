@@ -10,6 +10,7 @@
 #include "shell/BRWCrashReporter.h"
 #include "shell/BRWDefaultsCatalogue.h"
 #include "shell/BRWDetailViewController.h"
+#include "shell/BRWImportRecipeStoreWindowController.h"
 #include "shell/BRWMailer.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWMasterViewController.h"
@@ -19,6 +20,7 @@
 #include "shell/BRWSoftwareUpdater.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "shell/ImportHandOver.h"
+#include "shell/ImportPanel.h"
 #include "shell/ShellStore.h"
 #include "shell/ShellStrings.h"
 #include "shell/WindowAdditions.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProgressBar>
 #include <QUrl>
 
 #include <algorithm>
@@ -48,12 +51,26 @@ BRWContentHolder *holder(BRWViewController *controller)
     return controller ? dynamic_cast<BRWContentHolder *>(controller) : nullptr;
 }
 
+ZymoraAppDelegate *g_sharedDelegate = nullptr;
+
 } // namespace
+
+ZymoraAppDelegate *ZymoraAppDelegate::sharedDelegate()
+{
+    return g_sharedDelegate;
+}
+
+void ZymoraAppDelegate::setWindowMakers(WindowMakers makers)
+{
+    m_makers = std::move(makers);
+    validateMenuItems();
+}
 
 ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
+    g_sharedDelegate = this;
     // Nothing may open the store before its mode is set.
     m_store.setDataStorage(1);
     UserDefaults &defaults = UserDefaults::standard();
@@ -63,6 +80,8 @@ ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent)
     observe(ShellStore::FirstRunNotification, &ZymoraAppDelegate::persistentStoreCreated);
     observe(BRWImportQueueStatusChangedNotification, &ZymoraAppDelegate::importQueueChanged);
     observe(BRWImportOperationFailedNotification, &ZymoraAppDelegate::importFailed);
+    observe(BRWImportOperationSucceededNotification, &ZymoraAppDelegate::importSucceeded);
+    observe(BRWImportOperationProgressNotification, &ZymoraAppDelegate::importProgressed);
     observe(BRWDoOpenCalculatorsNotification, &ZymoraAppDelegate::openCalculators);
     observe(BRWDoOpenSyncNotification, &ZymoraAppDelegate::openSync);
     BRWDefaultsCatalogue::registerApplicationDefaults();
@@ -74,6 +93,8 @@ ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent)
 
 ZymoraAppDelegate::~ZymoraAppDelegate()
 {
+    if (g_sharedDelegate == this)
+        g_sharedDelegate = nullptr;
     NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
     delete m_mainWindowController.data();
     for (QWidget *window : { m_calculatorController.data(), m_preferencesController.data(),
@@ -145,11 +166,14 @@ void ZymoraAppDelegate::applicationDidFinishLaunching()
 void ZymoraAppDelegate::applicationDidBecomeActive()
 {
     if (m_launched && m_storeCreated) {
-        m_firstRunOffered = true;
-        if (m_importWindow)
+        if (auto *window = qobject_cast<BRWImportRecipeStoreWindowController *>(m_importWindow.data()))
+            window->present();
+        else if (m_importWindow)
             WindowAdditions::centreAndShow(m_importWindow);
-        else
-            qInfo() << "first run: the store was created on this launch";
+        // Offered means shown: a window that could not be made or shown offers nothing.
+        m_firstRunOffered = m_importWindow && m_importWindow->isVisible();
+        if (!m_firstRunOffered)
+            qWarning() << "first run: the welcome window could not be shown";
     }
     m_launched = false;
 }
@@ -178,6 +202,9 @@ void ZymoraAppDelegate::importFiles(const QStringList &paths)
 {
     m_filesToImport = int(paths.size());
     m_failedImports.clear();
+    m_importReport.clear();
+    m_recipesImported = 0;
+    m_filesFinished = 0;
     QList<QUrl> urls;
     for (const QString &path : paths)
         if (!path.isEmpty())
@@ -194,6 +221,13 @@ void ZymoraAppDelegate::importFiles(const QStringList &paths)
     ImportHandOver::importFilesAtURLs(urls);
 }
 
+void ZymoraAppDelegate::importFilesFromPanel()
+{
+    const QStringList paths = ImportPanel::chooseFiles(m_mainWindowController);
+    if (!paths.isEmpty())
+        importFiles(paths);
+}
+
 void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
 {
     if (m_filesToImport == 0)
@@ -207,22 +241,75 @@ void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
         return;
     m_filesToImport = 0;
     busy.stopBusy();
-    if (m_failedImports.isEmpty())
+    m_failedImports.clear();
+    if (m_importReport.isEmpty())
         return;
     QString names;
-    for (const QString &path : std::as_const(m_failedImports))
-        names += QStringLiteral("%1\n").arg(QFileInfo(path).fileName());
-    m_failedImports.clear();
+    for (const QString &line : std::as_const(m_importReport))
+        names += QStringLiteral("%1\n").arg(line);
+    if (m_recipesImported > 0)
+        names += QStringLiteral("\n")
+            + ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported);
+    m_importReport.clear();
     AlertService::show(ShellStrings::text(QStringLiteral("Import Completed")),
         ShellStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")).arg(names),
         { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
 }
 
-void ZymoraAppDelegate::importFailed(const Notification &notification)
+namespace
+{
+
+QString importedPath(const Notification &notification)
 {
     const QString text = notification.userInfo[BRWImportOperationURLKey].toString();
     const QUrl url(text);
-    m_failedImports.append(url.isLocalFile() ? url.toLocalFile() : text);
+    return url.isLocalFile() ? url.toLocalFile() : text;
+}
+
+} // namespace
+
+void ZymoraAppDelegate::importFailed(const Notification &notification)
+{
+    const QString path = importedPath(notification);
+    m_failedImports.append(path);
+    ++m_filesFinished;
+    const QString reason = notification.userInfo[BRWImportOperationReasonKey].toString();
+    const QString name = QFileInfo(path).fileName();
+    m_importReport.append(reason.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, reason));
+}
+
+void ZymoraAppDelegate::importSucceeded(const Notification &notification)
+{
+    ++m_filesFinished;
+    const int imported = notification.userInfo[BRWImportOperationRecipeCountKey].intValue();
+    const int inFile = notification.userInfo[BRWImportOperationRecipesInFileKey].intValue();
+    m_recipesImported += imported;
+    QStringList problems;
+    for (const Value &problem : notification.userInfo[BRWImportOperationProblemsKey].items())
+        problems << problem.toString();
+    if (problems.isEmpty() && imported >= inFile)
+        return;
+    QString line = ShellStrings::text(QStringLiteral("%1: %2 of %3 recipes imported"))
+                       .arg(QFileInfo(importedPath(notification)).fileName())
+                       .arg(imported)
+                       .arg(inFile);
+    for (const QString &problem : std::as_const(problems))
+        line += QStringLiteral("\n    ") + problem;
+    m_importReport.append(line);
+}
+
+void ZymoraAppDelegate::importProgressed(const Notification &notification)
+{
+    if (m_filesToImport == 0)
+        return;
+    // Progress by recipe: the files done, and the share of this file's recipes stored so far.
+    const int done = notification.userInfo[BRWImportOperationRecipeCountKey].intValue();
+    const int total = std::max(1, notification.userInfo[BRWImportOperationRecipesInFileKey].intValue());
+    BRWBusyController &busy = BRWBusyController::sharedController();
+    busy.setProgress(100.0 * (m_filesFinished + double(done) / total) / m_filesToImport);
+    if (QProgressBar *bar = busy.progressIndicator())
+        bar->repaint();
+    busy.setStatusText(ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported + done));
 }
 
 void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)
@@ -268,6 +355,13 @@ BRWPrintable *ZymoraAppDelegate::targetForPrint() const
 
 void ZymoraAppDelegate::validateMenuItems()
 {
+    // Windows not built yet leave their items disabled.
+    if (m_menu.preferencesAction)
+        m_menu.preferencesAction->setEnabled(bool(m_makers.preferences));
+    if (m_menu.calculatorsAction)
+        m_menu.calculatorsAction->setEnabled(bool(m_makers.calculators));
+    if (m_menu.syncAction)
+        m_menu.syncAction->setEnabled(bool(m_makers.sync));
     if (m_menu.printAction)
         m_menu.printAction->setEnabled(targetForPrint() != nullptr);
     UndoManager *undo = m_store.undoManager();
@@ -333,8 +427,13 @@ void ZymoraAppDelegate::showCalculatorWindow()
 
 void ZymoraAppDelegate::showSyncWindow()
 {
-    if (!m_makers.sync)
+    if (!m_makers.sync) {
+        // The source list's Sync row reaches here too; say why nothing opens.
+        AlertService::show(ShellStrings::text(QStringLiteral("Sync Is Not Available")),
+            ShellStrings::text(QStringLiteral("This copy of Zymora was started without its sync window.")),
+            { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Informational);
         return;
+    }
     if (QWidget *old = m_syncController) {
         old->close();
         old->deleteLater();

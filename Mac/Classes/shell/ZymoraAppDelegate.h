@@ -26,8 +26,8 @@ class ZymoraAppDelegate : public QObject
 {
     Q_OBJECT
 public:
-    // Makers of the windows that other parts of the program provide. A missing maker leaves its
-    // menu item without effect.
+    // Makers of the windows that other parts of the program provide. A window without a maker is
+    // not built yet: its menu item is disabled.
     struct WindowMakers {
         std::function<QWidget *()> preferences; // BRWPrefController
         std::function<QWidget *()> calculators; // BRWNewCalculatorController
@@ -42,7 +42,10 @@ public:
     explicit ZymoraAppDelegate(ShellStore &store, QObject *parent = nullptr);
     ~ZymoraAppDelegate() override;
 
-    void setWindowMakers(WindowMakers makers) { m_makers = std::move(makers); }
+    // The delegate of the running program (the last one made), or none.
+    static ZymoraAppDelegate *sharedDelegate();
+
+    void setWindowMakers(WindowMakers makers);
     // What stops the sync listening side at quit.
     void setSyncStopper(std::function<void()> stopper) { m_syncStopper = std::move(stopper); }
 
@@ -58,6 +61,8 @@ public:
     bool openFile(const QString &path);
     void openFiles(const QStringList &paths);
     void importFiles(const QStringList &paths);
+    // File ▸ Import…: the import panel, then importFiles with the chosen files.
+    void importFilesFromPanel();
 
     // The page that Print acts on, or none.
     BRWPrintable *targetForPrint() const;
@@ -73,7 +78,7 @@ public:
     // True when the store was created on this launch (first run).
     bool storeCreatedThisLaunch() const { return m_storeCreated; }
     QWidget *importWindow() const { return m_importWindow; }
-    // True once the first-run import was offered at the first activation.
+    // True once the first-run import window was shown at the first activation.
     bool firstRunImportOffered() const { return m_firstRunOffered; }
 
 public slots:
@@ -96,6 +101,8 @@ private:
     void persistentStoreCreated(const Notification &);
     void importQueueChanged(const Notification &notification);
     void importFailed(const Notification &notification);
+    void importSucceeded(const Notification &notification);
+    void importProgressed(const Notification &notification);
     void openCalculators(const Notification &) { showCalculatorWindow(); }
     void openSync(const Notification &) { showSyncWindow(); }
     void showOwnWindow(QPointer<QWidget> &window, const std::function<QWidget *()> &maker);
@@ -109,6 +116,11 @@ private:
     bool m_firstRunOffered = false;
     int m_filesToImport = 0;
     QStringList m_failedImports;
+    // This run's report: a line per file that failed or left recipes out, the recipes imported and
+    // the files finished (for the progress by recipe).
+    QStringList m_importReport;
+    int m_recipesImported = 0;
+    int m_filesFinished = 0;
     QPointer<QWidget> m_importWindow;
     QPointer<BRWMainWindowController> m_mainWindowController;
     QPointer<QWidget> m_calculatorController;

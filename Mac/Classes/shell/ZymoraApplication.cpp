@@ -7,7 +7,10 @@
 #include "shell/ZymoraAppDelegate.h"
 #include "shell/BRWMasterViewController.h"
 #include "shell/BRWMainWindowController.h"
+#include "shell/BRWImportRecipeStoreWindowController.h"
+#include "shell/BRWPrefController.h"
 #include "sync/BRWSyncSlave.h"
+#include "tools/BRWSyncWindowController.h"
 #include "tools/BRWNewCalculatorController.h"
 
 #include <QApplication>
@@ -116,6 +119,15 @@ int ZymoraApplication::run(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZYMORA_VERSION));
+    // The web engine makes one OpenGL context for the whole program as the application starts,
+    // page or no page, and that context loads the GPU stack (on a machine without a GPU, a
+    // software renderer with a compiler of its own): most of the program's memory, and much of
+    // its start. The program's pages are static text and tables, so they are composited in
+    // software, and no GPU stack is loaded at all. A variable set in the environment wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
@@ -131,9 +143,16 @@ int ZymoraApplication::run(int argc, char *argv[])
     AlertService::installPresenter(&ZymoraApplication::presentAlert);
 
     ZymoraAppDelegate delegate(ShellStore::standard());
-    delegate.setSyncStopper([] { BRWSyncSlave::sharedInstance().stop(); });
+    // Every running exchange is aborted, and so rolled back, before the store is saved at quit.
+    delegate.setSyncStopper([] {
+        BRWSyncServer::abortRunningExchanges();
+        BRWSyncSlave::sharedInstance().stop();
+    });
     ZymoraAppDelegate::WindowMakers makers;
     makers.calculators = [] { return new BRWNewCalculatorController; };
+    makers.preferences = [] { return new BRWPrefController; };
+    makers.firstRunImport = [] { return new BRWImportRecipeStoreWindowController; };
+    makers.sync = [] { return new BRWSyncWindowController; };
     makers.sourceList = [](BRWMainWindowController *window) { return new BRWMasterViewController(window); };
     delegate.setWindowMakers(makers);
     QObject::connect(

@@ -5,6 +5,7 @@
 #include "formats/import/BRWFileImportOperation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
+#include "store/BRWCoreDataModel.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -13,7 +14,12 @@
 const QString BRWImportQueueStatusChangedNotification = QStringLiteral("BRWImportQueueStatusChangedNotification");
 const QString BRWImportOperationFailedNotification = QStringLiteral("BRWImportOperationFailedNotification");
 const QString BRWImportOperationSucceededNotification = QStringLiteral("BRWImportOperationSucceededNotification");
+const QString BRWImportOperationProgressNotification = QStringLiteral("BRWImportOperationProgressNotification");
 const QString BRWImportOperationURLKey = QStringLiteral("BRWImportOperationURLKey");
+const QString BRWImportOperationReasonKey = QStringLiteral("BRWImportOperationReasonKey");
+const QString BRWImportOperationRecipeCountKey = QStringLiteral("BRWImportOperationRecipeCountKey");
+const QString BRWImportOperationRecipesInFileKey = QStringLiteral("BRWImportOperationRecipesInFileKey");
+const QString BRWImportOperationProblemsKey = QStringLiteral("BRWImportOperationProblemsKey");
 
 BRWFileImportExportManager &BRWFileImportExportManager::sharedInstance()
 {
@@ -29,7 +35,22 @@ BRWFileImportExportManager::BRWFileImportExportManager()
     m_exportQueue = &main;
     // The two queues are one, so the count is observed once and each change gives one callback.
     connect(&main, &OperationQueue::operationCountChanged, this,
-            [this, queue = &main](int) { sendQueueNotificationForQueue(queue); }, Qt::DirectConnection);
+            [this, queue = &main](int) {
+                saveWhenImportRunEnded(queue);
+                sendQueueNotificationForQueue(queue);
+            },
+            Qt::DirectConnection);
+}
+
+void BRWFileImportExportManager::saveWhenImportRunEnded(OperationQueue *queue)
+{
+    if (!m_importsAwaitingSave)
+        return;
+    for (const auto &operation : queue->operations())
+        if (dynamic_cast<const BRWFileImportOperation *>(operation.get()))
+            return; // the run goes on
+    m_importsAwaitingSave = false;
+    BRWCoreDataModel::sharedInstance().save();
 }
 
 void BRWFileImportExportManager::importFilesAtURLS(const QList<QUrl> &urls)

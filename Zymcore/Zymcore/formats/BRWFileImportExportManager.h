@@ -11,11 +11,21 @@
 class OperationQueue;
 
 // Names the application observes. The queue status carries {"count": operations still on the main
-// operation queue}; the two import results carry {BRWImportOperationURLKey: the file's URL text}.
+// operation queue}; the two import results carry {BRWImportOperationURLKey: the file's URL text}, a
+// failure also {BRWImportOperationReasonKey: why}, a success also {BRWImportOperationRecipeCountKey:
+// recipes imported, BRWImportOperationRecipesInFileKey: recipes the file holds,
+// BRWImportOperationProblemsKey: array of texts on recipes left out}. The progress notification
+// follows every stored recipe: {BRWImportOperationURLKey, BRWImportOperationRecipeCountKey: stored so
+// far, BRWImportOperationRecipesInFileKey}.
 extern const QString BRWImportQueueStatusChangedNotification;
 extern const QString BRWImportOperationFailedNotification;
 extern const QString BRWImportOperationSucceededNotification;
+extern const QString BRWImportOperationProgressNotification;
 extern const QString BRWImportOperationURLKey;
+extern const QString BRWImportOperationReasonKey;
+extern const QString BRWImportOperationRecipeCountKey;
+extern const QString BRWImportOperationRecipesInFileKey;
+extern const QString BRWImportOperationProblemsKey;
 
 // The export formats, as the recipe browser and the ingredient lists ask for them.
 enum BRWExportFileType : qint32 {
@@ -32,8 +42,12 @@ enum BRWExportFileType : qint32 {
 // The one door through which files are imported and items exported. Every file becomes one import
 // operation and every exported item (or ingredient pack) one export operation, all on the main
 // operation queue, so they run one at a time on the main thread where the store lives. The manager
-// itself reads and writes nothing; it only tells the application, after every change of the
-// queue's count, how many operations are left.
+// tells the application, after every change of the queue's count, how many operations are left.
+//
+// An import run (the import operations that follow each other on the queue) is saved once, when
+// its last import has finished: each save costs a write of the store file and makes every list
+// that shows the store reload, so a save per file made a run slower the larger the store. Each
+// file is still stored whole or not at all, and is its own undo step.
 class BRWFileImportExportManager : public QObject {
     Q_OBJECT
 public:
@@ -53,9 +67,16 @@ public:
     // Posts the queue status later, on the main thread, with the count of that moment.
     void sendQueueNotificationForQueue(OperationQueue *queue);
 
+    // An import operation stored a file without saving: the store is saved once no import
+    // remains on the import queue. Main thread.
+    void importStoredWithoutSaving() { m_importsAwaitingSave = true; }
+
 private:
     BRWFileImportExportManager();
+    // Saves the imports of a run once the queue holds no further import.
+    void saveWhenImportRunEnded(OperationQueue *queue);
 
     OperationQueue *m_importQueue = nullptr;
     OperationQueue *m_exportQueue = nullptr;
+    bool m_importsAwaitingSave = false;
 };

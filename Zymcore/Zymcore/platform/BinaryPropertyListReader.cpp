@@ -227,7 +227,16 @@ bool BinaryPropertyListReader::checkGraph(int maxDepth, qint64 maxValues, QStrin
 
 quint64 BinaryPropertyListReader::reference(quint64 at) const
 {
-    return readBigEndian(m_data + at, m_refSize);
+    // Nearly every list holds fewer than 65,536 objects: one or two bytes per reference.
+    const uchar *p = m_data + at;
+    switch (m_refSize) {
+    case 1:
+        return p[0];
+    case 2:
+        return quint64(p[0]) << 8 | p[1];
+    default:
+        return readBigEndian(p, m_refSize);
+    }
 }
 
 bool BinaryPropertyListReader::boolean(quint64 object) const
@@ -387,11 +396,11 @@ bool BinaryPropertyListReader::toValue(quint64 object, int depth, Value &out, QS
             const quint64 k = key(object, i);
             if (m_objects[k].kind != Kind::String)
                 return fail(error, QStringLiteral("The property list holds a dictionary key that is not text."));
-            Value item;
-            if (!toValue(value(object, i), depth + 1, item, error))
+            // Keys usually come sorted (this writer and the platform's sort them): the end is the
+            // hint. The value is read in place; a repeated key keeps the last value.
+            auto entry = map.try_emplace(map.end(), string(k));
+            if (!toValue(value(object, i), depth + 1, entry->second, error))
                 return false;
-            // Keys usually come sorted (this writer and the platform's sort them): the end is the hint.
-            map.insert_or_assign(map.end(), string(k), std::move(item));
         }
         return true;
     }

@@ -72,6 +72,40 @@ private:
 
 } // namespace
 
+void BinaryPropertyListWriter::reserve(qsizetype objects)
+{
+    m_objects.reserve(size_t(objects));
+    m_refs.reserve(size_t(objects) * 2);
+    m_payload.reserve(objects * 12);
+    m_strings.reserve(objects);
+}
+
+namespace {
+
+void countInto(const Value &value, int depthLeft, qsizetype limit, qsizetype &n)
+{
+    if (++n >= limit || depthLeft <= 0)
+        return;
+    if (value.isArray()) {
+        for (const Value &item : value.items())
+            if (countInto(item, depthLeft - 1, limit, n), n >= limit)
+                return;
+    } else if (value.isDictionary()) {
+        for (const auto &entry : value.map())
+            if (countInto(entry.second, depthLeft - 1, limit, n), n >= limit)
+                return;
+    }
+}
+
+} // namespace
+
+qsizetype BinaryPropertyListWriter::countValues(const Value &value, int maxDepth, qsizetype limit)
+{
+    qsizetype n = 0;
+    countInto(value, maxDepth, limit, n);
+    return n;
+}
+
 int BinaryPropertyListWriter::add(Kind kind, quint64 bits, qsizetype start, qsizetype count)
 {
     m_objects.push_back(Object{kind, bits, start, count});

@@ -31,6 +31,14 @@ public:
     int addArray(const std::vector<int> &refs);
     int addDictionary(const std::vector<int> &keys, const std::vector<int> &values);
 
+    // Sizes the tables for about this many objects, so that they are not grown (and the string
+    // table rehashed) again and again while a large tree is added.
+    void reserve(qsizetype objects);
+    // The number of values in a tree (each scalar, array and dictionary counts one), counted no
+    // deeper than maxDepth and no further than limit: a tree may hold itself, or one container
+    // many times over.
+    static qsizetype countValues(const Value &value, int maxDepth, qsizetype limit = 1 << 16);
+
     // A value tree (UIDs in their {"CF$UID": n} form); -1 and a message for a null outside a
     // dictionary or nesting deeper than maxDepth. Null dictionary entries are left out.
     int addValue(const Value &value, int maxDepth, QString *error);

@@ -14,6 +14,8 @@ namespace {
 
 const QString kClass = QStringLiteral("$class");
 const QString kNSObject = QStringLiteral("NSObject");
+const QString kObjects = QStringLiteral("NS.objects");
+const QString kKeys = QStringLiteral("NS.keys");
 
 void setError(QString *error, const QString &message)
 {
@@ -25,7 +27,19 @@ void setError(QString *error, const QString &message)
 // index of the object in the table (0 is "$null"), or -1 after setting error.
 class Encoder {
 public:
-    Encoder() { m_entries.push_back(m_writer.addString(QStringLiteral("$null"))); }
+    // `values`: about how many values the tree holds, to size the tables once.
+    explicit Encoder(qsizetype values = 0)
+    {
+        if (values > 0) {
+            // Each archived container adds a class reference and a keys or objects array, and
+            // each of its entries a UID, besides the values themselves.
+            m_writer.reserve(3 * values);
+            m_entries.reserve(size_t(values));
+            m_strings.reserve(values);
+            m_containers.reserve(values / 4);
+        }
+        m_entries.push_back(m_writer.addString(QStringLiteral("$null")));
+    }
 
     qint64 encode(const Value &value, int depth)
     {
@@ -119,6 +133,13 @@ private:
     }
 
     int key(const QString &text) { return m_writer.addString(text); }
+    // The keys every container uses, each looked up once per archive.
+    int cachedKey(int &slot, const QString &text)
+    {
+        if (slot < 0)
+            slot = key(text);
+        return slot;
+    }
 
     qint64 appendEntry(int object)
     {
@@ -174,7 +195,6 @@ private:
         const qint64 index = appendEntry(-1);
         std::vector<int> refs;
         refs.reserve(size_t(value.size()));
-        static const QString kObjects = QStringLiteral("NS.objects");
         int entry;
         if (value.isArray()) {
             for (const Value &item : value.items()) {
@@ -184,9 +204,8 @@ private:
                 refs.push_back(m_writer.addUid(quint32(ref)));
             }
             const int cls = classRef(value.isMutable() ? QStringLiteral("NSMutableArray") : QStringLiteral("NSArray"));
-            entry = m_writer.addDictionary({key(kObjects), key(kClass)}, {m_writer.addArray(refs), cls});
+            entry = m_writer.addDictionary({cachedKey(m_objectsKey, kObjects), cachedKey(m_classKey, kClass)}, {m_writer.addArray(refs), cls});
         } else {
-            static const QString kKeys = QStringLiteral("NS.keys");
             std::vector<int> keys;
             keys.reserve(size_t(value.size()));
             for (const auto &[name, item] : value.map()) {
@@ -199,7 +218,7 @@ private:
             }
             const int cls = classRef(value.isMutable() ? QStringLiteral("NSMutableDictionary")
                                                        : QStringLiteral("NSDictionary"));
-            entry = m_writer.addDictionary({key(kKeys), key(kObjects), key(kClass)},
+            entry = m_writer.addDictionary({cachedKey(m_keysKey, kKeys), cachedKey(m_objectsKey, kObjects), cachedKey(m_classKey, kClass)},
                                            {m_writer.addArray(keys), m_writer.addArray(refs), cls});
         }
         m_entries[size_t(index)] = entry;
@@ -209,6 +228,9 @@ private:
     }
 
     BinaryPropertyListWriter m_writer;
+    int m_classKey = -1; // the writer's objects of the keys every container uses
+    int m_objectsKey = -1;
+    int m_keysKey = -1;
     std::vector<int> m_entries; // the binary object of each "$objects" entry
     qint64 m_null = -1;
     QHash<bool, qint64> m_bools;
@@ -279,11 +301,13 @@ QByteArray KeyedArchiver::archivedData(const Value &root, PropertyList::Format f
     QHash<const void *, qint64> counted;
     QSet<const void *> active;
     const qint64 cap = KeyedUnarchiveLimits().maxValues;
-    if (expandedValues(root, counted, active, cap) > cap) {
+    const qint64 values = expandedValues(root, counted, active, cap);
+    if (values > cap) {
         setError(error, QStringLiteral("The tree holds too many values to be archived."));
         return QByteArray();
     }
-    Encoder encoder;
+    // The count sizes the encoder's tables up front; a tree of shared parts needs fewer.
+    Encoder encoder(qsizetype(std::min<qint64>(values, 1 << 16)));
     const qint64 index = encoder.encode(root, 0);
     return finish(encoder, index, format, error);
 }

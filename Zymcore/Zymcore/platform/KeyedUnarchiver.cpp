@@ -134,9 +134,13 @@ public:
             return true;
         }
         if (m_state[index] == Done) {
-            out = m_decoded[index];
             *values = m_values[index];
-            return true;
+            if (m_decoded[index].isContainer()) {
+                out = m_decoded[index]; // the same container at every reference
+                return true;
+            }
+            qint64 again = 1;
+            return decodeEntry(entry(index), depth, out, &again); // a scalar reads as fast as it copies
         }
         if (m_state[index] == Active)
             return fail(QStringLiteral("The archive contains a cycle."));
@@ -147,7 +151,8 @@ public:
         if (total > m_limits.maxValues)
             return fail(QStringLiteral("The archive decodes to too many values."));
         m_state[index] = Done;
-        m_decoded[index] = out;
+        if (out.isContainer())
+            m_decoded[index] = out;
         m_values[index] = total;
         *values = total;
         return true;
@@ -206,6 +211,26 @@ public:
                 names.append(m_reader.string(name));
         }
         return names;
+    }
+
+    // A dictionary key: nearly always plain text in the table, read straight from it.
+    bool decodeKey(quint64 node, int depth, QString &key, qint64 *total)
+    {
+        const qint64 index = reference(node);
+        if (index < 0)
+            return false;
+        if (index > 0 && m_reader.kind(entry(quint64(index))) == Kind::String) {
+            key = m_reader.string(entry(quint64(index)));
+            *total = std::min(*total + 1, m_limits.maxValues + 1);
+            return true;
+        }
+        Value value;
+        if (!decodeReference(node, depth, value, total))
+            return false;
+        if (!value.isString())
+            return wrong(QStringLiteral("a dictionary key that is not text"));
+        key = value.toString();
+        return true;
     }
 
     // A referenced value, adding its size to total.
@@ -270,15 +295,13 @@ private:
             out = Value::dictionary(ClassKind(m_classKinds[size_t(classIndex)]) == ClassKind::MutableDictionary);
             Value::Map &map = out.map();
             for (quint64 k = 0; k < m_reader.count(keys); ++k) {
-                Value key;
-                Value item;
-                if (!decodeReference(m_reader.element(keys, k), depth + 1, key, total))
+                QString key;
+                if (!decodeKey(m_reader.element(keys, k), depth + 1, key, total))
                     return false;
-                if (!key.isString())
-                    return wrong(QStringLiteral("a dictionary key that is not text"));
-                if (!decodeReference(m_reader.element(refs, k), depth + 1, item, total))
+                // Read in place; keys usually come sorted, so the end is the hint.
+                auto entry = map.try_emplace(map.end(), key);
+                if (!decodeReference(m_reader.element(refs, k), depth + 1, entry->second, total))
                     return false;
-                map.insert_or_assign(map.end(), key.toString(), std::move(item));
             }
             return true;
         }

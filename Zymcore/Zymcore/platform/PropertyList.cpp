@@ -267,6 +267,8 @@ QByteArray PropertyList::write(const Value &root, Format format, QString *error)
 {
     if (format == Format::Binary) {
         BinaryPropertyListWriter writer;
+        // Each dictionary entry adds a key besides its value.
+        writer.reserve(2 * BinaryPropertyListWriter::countValues(root, kMaxDepth));
         const int top = writer.addValue(root, kMaxDepth, error);
         return top < 0 ? QByteArray() : writer.finish(top);
     }

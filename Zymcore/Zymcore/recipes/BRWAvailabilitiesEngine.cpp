@@ -104,10 +104,28 @@ void BRWAvailabilitiesEngine::setAvailabilitiesAndWriteInventory(bool write)
 {
     Value inventory = Value::dictionary();
     m_availabilities = Value::dictionary();
+    fetchInventoryForPass(inventory);
     for (const QString &key : kPassOrder)
         setAvailabilitiesForRecipeIngredientKey(key, inventory);
+    m_fetchedForPass.clear();
     if (write)
         writeInventory(inventory);
+}
+
+void BRWAvailabilitiesEngine::fetchInventoryForPass(Value inventory)
+{
+    QStringList wanted;
+    for (const QString &key : kPassOrder)
+        for (const Value &addition : modifiedRecipe()[key].items())
+            if (addition.isDictionary() && !deducted(addition) && !addition["UUID"].toString().isEmpty())
+                wanted.append(addition["UUID"].toString());
+    wanted.removeDuplicates();
+    const Value items = recipeServices().inventoryItemsWithUUIDs(wanted);
+    for (const auto &[uuid, item] : items.map())
+        if (item.isDictionary())
+            inventory.set(uuid, item); // already the pass's own copy
+    // Items the fetch did not find are not asked for again one by one during this pass.
+    m_fetchedForPass = QSet<QString>(wanted.begin(), wanted.end());
 }
 
 void BRWAvailabilitiesEngine::setAvailabilitiesForRecipeIngredientKey(
@@ -148,7 +166,7 @@ void BRWAvailabilitiesEngine::addIngredientsInArray(const Value &additions, Valu
         if (!addition.isDictionary() || deducted(addition))
             continue;
         const QString uuid = addition["UUID"].toString();
-        if (uuid.isEmpty() || inventory.contains(uuid))
+        if (uuid.isEmpty() || inventory.contains(uuid) || m_fetchedForPass.contains(uuid))
             continue;
         const Value item = recipeServices().inventoryItemWithUUID(uuid);
         if (item.isDictionary())

@@ -4,6 +4,7 @@
 #include "platform/Value.h"
 #include "recipes/BRWAvailabilitiesAdvisory.h"
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -75,9 +76,13 @@ private:
     void allocateHop(Value addition, const Value &inventoryItem, Value lots);
     void writeInventory(const Value &inventory);
     void addAdvisory(const QString &title, const QString &message);
+    // The items of every addition not yet deducted, read from the inventory in one go at the
+    // start of a pass.
+    void fetchInventoryForPass(Value inventory);
     Value modifiedRecipe() const { return m_batch["ModifiedRecipe"]; }
 
     Value m_batch;
     Value m_availabilities = Value::dictionary();
     std::optional<Advisories> m_messages;
+    QSet<QString> m_fetchedForPass; // identities already looked up in the running pass
 };

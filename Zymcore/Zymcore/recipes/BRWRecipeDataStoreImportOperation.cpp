@@ -109,11 +109,11 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
     recipe.remove("Batches");
     ensureIdentity(recipe);
 
-    // The replaced recipe goes with its batches and pictures, as every deleted recipe does.
-    if (auto *former
-        = dynamic_cast<BRWRecipeEntity *>(firstWithUUID("BRWRecipeEntity", recipe["UUID"].toString())))
-        library.deleteRecipeEntity(former, false);
-    auto *entity = context()->insert<BRWRecipeEntity>("BRWRecipeEntity");
+    // A stored recipe of the same identity takes the store's dictionary but keeps its entity, so
+    // the batches brewed from it, its pictures and its groups stay with it.
+    auto *entity = dynamic_cast<BRWRecipeEntity *>(firstWithUUID("BRWRecipeEntity", recipe["UUID"].toString()));
+    if (!entity)
+        entity = context()->insert<BRWRecipeEntity>("BRWRecipeEntity");
     library.ensureRecipeLatestVersion(recipe);
     checkProfileForRecipeOrBatch(recipe, false);
     entity->updateWithDictionaryRepresentation(recipe);
@@ -124,14 +124,18 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
             continue;
         }
         ensureIdentity(batch);
-        if (auto *former = dynamic_cast<BRWRecipeBatchEntity *>(
-                firstWithUUID("BRWRecipeBatchEntity", batch["UUID"].toString())))
-            library.deleteBatchEntity(former, false);
-        auto *batchEntity = context()->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
+        // Likewise a stored batch keeps its pictures; it moves under this recipe.
+        auto *batchEntity = dynamic_cast<BRWRecipeBatchEntity *>(
+            firstWithUUID("BRWRecipeBatchEntity", batch["UUID"].toString()));
+        if (!batchEntity)
+            batchEntity = context()->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
+        else if (BRWRecipeEntity *former = batchEntity->recipe(); former && former != entity)
+            former->removeBatchesObject(batchEntity);
         library.ensureBatchLatestVersion(batch);
         checkProfileForRecipeOrBatch(batch, true);
         batchEntity->updateWithDictionaryRepresentation(batch);
-        entity->addBatchesObject(batchEntity);
+        if (batchEntity->recipe() != entity)
+            entity->addBatchesObject(batchEntity);
     }
 }
 

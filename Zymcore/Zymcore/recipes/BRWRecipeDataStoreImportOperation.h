@@ -14,6 +14,7 @@
 // same identity, upgraded to the current layout and given an equipment profile that matches it.
 // It reports progress after each recipe, saves once, empties the undo history (the import is not
 // undoable) and tells every view to reload. Entries it cannot read are skipped and counted.
+// A stored recipe or batch keeps its entity, and with it its batches, pictures and groups.
 // It runs on the main operation queue.
 class BRWRecipeDataStoreImportOperation : public Operation
 {

@@ -54,6 +54,8 @@ BRWRecipeServices makeDefaults()
     s.noChosenYeast = [] { return BRWYeasts::sharedInstance().noChosenYeast(); };
     s.inventoryItemWithUUID
         = [](const QString &uuid) { return BRWInventory::sharedInstance().itemWithUUID(uuid); };
+    s.inventoryItemsWithUUIDs
+        = [](const QStringList &uuids) { return BRWInventory::sharedInstance().itemsWithUUIDs(uuids); };
     s.storeInventoryItem = [](Value item) {
         BRWEntity *entity = uniqueEntity("BRWInventoryEntity", item["UUID"].toString());
         if (entity && entity->dictionaryRepresentation() != item)

@@ -33,6 +33,9 @@ public:
 
     // Inventory and orders, for the availability engine.
     std::function<Value(const QString &uuid)> inventoryItemWithUUID;
+    // The same for many identities in one read of the inventory: identity to item, for each
+    // identity that exactly one item holds.
+    std::function<Value(const QStringList &uuids)> inventoryItemsWithUUIDs;
     // Stores an inventory item when it differs from the stored one, inside the caller's undo
     // group and without saving; the caller saves once.
     std::function<void(Value item)> storeInventoryItem;

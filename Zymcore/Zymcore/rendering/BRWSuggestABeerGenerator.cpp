@@ -18,7 +18,11 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QSemaphore>
 #include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
 
 #include <unordered_map>
 
@@ -143,6 +147,47 @@ Value requiredFor(const Value &recipe)
     return required;
 }
 
+// Runs work(0) to work(count - 1) on the global thread pool and on the calling thread, which
+// reports how many are done (1, 2, ... count) as it goes and returns when all are. Tasks the pool cannot take at
+// once (it may be busy, the caller may be one of its threads) are done by the caller.
+void forEachOnThreadPool(size_t count, const std::function<void(size_t)> &work,
+                         const std::function<void(size_t)> &progress)
+{
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    auto drain = [&] {
+        for (size_t n = next++; n < count; n = next++) {
+            work(n);
+            ++done;
+        }
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSemaphore finished;
+    int started = 0;
+    const size_t helpers = std::min(count / 64, size_t(std::max(0, pool->maxThreadCount() - 1)));
+    for (size_t i = 0; i < helpers; ++i) {
+        if (!pool->tryStart([&] {
+                drain();
+                finished.release();
+            }))
+            break;
+        ++started;
+    }
+    // Every count from 1 to `count` is reported once, in order, whichever thread did the work.
+    size_t reported = 0;
+    auto report = [&](size_t upTo) {
+        while (reported < upTo)
+            progress(++reported);
+    };
+    for (size_t n = next++; n < count; n = next++) {
+        work(n);
+        ++done;
+        report(done.load());
+    }
+    finished.acquire(started);
+    report(count);
+}
+
 } // namespace
 
 std::shared_ptr<BRWSuggestABeerGenerator> BRWSuggestABeerGenerator::create()
@@ -240,14 +285,19 @@ void BRWSuggestABeerGenerator::generateHTML(StoreContext *context)
         return found == inventory.end() ? std::vector<BRWInventoryEntity *>() : found->second;
     };
 
-    Value shortfalls = Value::array();
+    // Each recipe's needs are worked out once, on the pool's threads: the recipes and the
+    // inventory index are only read, and each result has a place of its own.
     const size_t count = summaries.size();
-    for (size_t n = 0; n < count; ++n) {
-        const bool unique = recipesWithUUID[summaries[n].uuid()] == 1;
-        const Value missing = shortfall(requiredFor(unique ? entities[n]->dictionaryRepresentation() : Value()), stockFor);
-        shortfalls.append(Value::dictionary({{"RecipeTitle", summaries[n].name()}, {"Ingredient", missing}}));
-        updateProgress(float(n + 1) / float(count));
-    }
+    std::vector<Value> missing(count);
+    forEachOnThreadPool(count, [&](size_t n) {
+        const bool unique = recipesWithUUID.at(summaries[n].uuid()) == 1;
+        missing[n] = shortfall(requiredFor(unique ? entities[n]->dictionaryRepresentation() : Value()), stockFor);
+    }, [this, count](size_t done) { updateProgress(float(done) / float(count)); });
+
+    Value shortfalls = Value::array();
+    shortfalls.items().reserve(count);
+    for (size_t n = 0; n < count; ++n)
+        shortfalls.append(Value::dictionary({{"RecipeTitle", summaries[n].name()}, {"Ingredient", missing[n]}}));
 
     Value results = Value::dictionary();
     results.set(QStringLiteral("brewToday"), missingIngredientsArray(shortfalls, 0));

@@ -7,6 +7,7 @@
 #include "store/BRWCachingModelDataStoreImportOperation.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
+#include "store/BRWLibraryMatchingScope.h"
 #include "store/BRWOrders.h"
 #include "store/BRWStoreSeams.h"
 #include "store/EasyFetching.h"
@@ -279,7 +280,7 @@ long long BRWCachingModel::indexOfMostSimilarObjectToString(const QString &text,
 
 Value BRWCachingModel::ingredientWithNameMostSimilarToString(const QString &text, const Value &keysAndValues)
 {
-    const Value items = allItems();
+    const Value items = BRWLibraryMatchingScope::itemsOfLibrary(this, [this] { return allItems(); });
     Value candidates = items;
     if (keysAndValues.isDictionary() && !keysAndValues.isEmpty()) {
         Value matching = Value::array();
@@ -294,7 +295,10 @@ Value BRWCachingModel::ingredientWithNameMostSimilarToString(const QString &text
             candidates = matching;
     }
     const long long index = indexOfMostSimilarObjectToString(text, candidates, nameKeyInRecords());
-    return index >= 0 && index < candidates.size() ? candidates[int(index)] : Value();
+    if (index < 0 || index >= candidates.size())
+        return Value();
+    // Items read for a whole scope are shared by its matches: the caller gets its own copy.
+    return BRWLibraryMatchingScope::isActive() ? candidates[int(index)].duplicate() : candidates[int(index)];
 }
 
 void BRWCachingModel::addItemsFromDictionary(const Value &library)

@@ -8,11 +8,15 @@
 #include "store/BRWEntityFields.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
+#include "store/BRWInventoryEntity.h"
 #include "store/BRWOtherIngredients.h"
 #include "store/BRWStoreSeams.h"
 #include "store/BRWUndoGroup.h"
 #include "store/BRWYeasts.h"
 #include "store/EasyFetching.h"
+
+#include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -58,6 +62,64 @@ BRWCachingModel *BRWInventory::libraryForIngredientType(const QString &type)
     if (type == QLatin1String("Other"))
         return &BRWOtherIngredients::sharedInstance();
     return nullptr;
+}
+
+namespace
+{
+
+QString libraryOf(const BRWInventoryEntity *item)
+{
+    return BRWInventoryEntity::libraryEntityForType(item->stringValue(QStringLiteral("ingredientType")));
+}
+
+std::vector<BRWEntity *> allEntities(const QString &entityClass)
+{
+    return EasyFetching::findAllObjectsInContext(nullptr, entityClass, nullptr, nullptr).value_or(EasyFetching::Entities());
+}
+
+} // namespace
+
+Value BRWInventory::itemsWithUUIDs(const QStringList &uuids)
+{
+    Value items = Value::dictionary();
+    if (uuids.isEmpty())
+        return items;
+    const QSet<QString> wanted(uuids.begin(), uuids.end());
+    QHash<QString, std::vector<BRWInventoryEntity *>> found;
+    for (BRWEntity *entity : allEntities(entityClass()))
+        if (const QString uuid = entity->uuid(); wanted.contains(uuid))
+            if (auto *item = dynamic_cast<BRWInventoryEntity *>(entity))
+                found[uuid].push_back(item);
+
+    // The ingredients' names, one read of each library concerned rather than one per item. As
+    // for a single item, only the library of the item's own kind names it, and an identity that
+    // library holds more than once names nothing.
+    QHash<QString, QHash<QString, QString>> namesByLibrary; // library -> uuid -> name, or null text
+    for (const auto &candidates : found)
+        namesByLibrary[libraryOf(candidates.front())];
+    namesByLibrary.remove(QString());
+    for (auto library = namesByLibrary.begin(); library != namesByLibrary.end(); ++library) {
+        for (BRWEntity *entity : allEntities(library.key())) {
+            const QString uuid = entity->uuid();
+            if (!found.contains(uuid))
+                continue;
+            auto known = library.value().find(uuid);
+            if (known == library.value().end())
+                library.value().insert(uuid, entity->name());
+            else
+                known.value() = QString(); // held twice: no name
+        }
+    }
+
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        if (it.value().size() != 1)
+            continue;
+        BRWInventoryEntity *item = it.value().front();
+        const QString name = namesByLibrary.value(libraryOf(item)).value(it.key());
+        // A representation is built afresh, all of it mutable: it is the caller's own copy.
+        items.set(it.key(), item->dictionaryRepresentationNamed(name.isNull() ? QString::fromLatin1("") : name));
+    }
+    return items;
 }
 
 BRWEntity *BRWInventory::firstItemWithUUID(const QString &uuid)

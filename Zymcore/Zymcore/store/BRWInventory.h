@@ -28,6 +28,9 @@ public:
     void updateBatches(Value &batches, const QString &uuid);
     std::vector<BRWSummary> summariesforAllItemsOfIngredientType(const QString &type);
     Value allItemsOfIngredientType(const QString &type);
+    // itemWithUUID for many identities in one read of the inventory: a dictionary from each
+    // identity that exactly one item holds to a mutable copy of that item.
+    Value itemsWithUUIDs(const QStringList &uuids);
     // Deletes lots of (almost) nothing and the items left empty; saves only when it deleted.
     void removeItemsWithNoBatches();
 

@@ -30,11 +30,11 @@ QString BRWInventoryEntity::libraryEntityForType(const QString &ingredientType)
 
 Value BRWInventoryEntity::dictionaryRepresentation() const
 {
-    Value dictionary = Value::dictionary();
-    if (hasValue(QStringLiteral("uuid")))
-        dictionary.set(QStringLiteral("UUID"), Value(uuid()));
-    if (hasValue(QStringLiteral("dateLastModified")))
-        dictionary.set(QStringLiteral("DateLastModified"), dateLastModified());
+    return dictionaryRepresentationNamed(ingredientName());
+}
+
+QString BRWInventoryEntity::ingredientName() const
+{
     // The library's name, so a renamed ingredient shows its new name in the inventory.
     QString ingredient;
     const QString library = libraryEntityForType(stringValue(QStringLiteral("ingredientType")));
@@ -43,6 +43,16 @@ Value BRWInventoryEntity::dictionaryRepresentation() const
         if (found.size() == 1)
             ingredient = found.front()->name();
     }
+    return ingredient;
+}
+
+Value BRWInventoryEntity::dictionaryRepresentationNamed(const QString &ingredient) const
+{
+    Value dictionary = Value::dictionary();
+    if (hasValue(QStringLiteral("uuid")))
+        dictionary.set(QStringLiteral("UUID"), Value(uuid()));
+    if (hasValue(QStringLiteral("dateLastModified")))
+        dictionary.set(QStringLiteral("DateLastModified"), dateLastModified());
     dictionary.set(QStringLiteral("Ingredient"), Value(ingredient));
     for (const char *attribute : {"amountInStock", "ingredientType"}) {
         const Value v = value(QString::fromLatin1(attribute));

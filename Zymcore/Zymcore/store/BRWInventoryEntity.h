@@ -11,6 +11,10 @@ public:
     // "Ingredient" is the library ingredient's current name ("" when it is gone); "Batches" the
     // lots, latest expiry first.
     Value dictionaryRepresentation() const override;
+    // The same with the ingredient's name given, for callers that look many names up at once.
+    Value dictionaryRepresentationNamed(const QString &ingredient) const;
+    // The library ingredient's current name, "" when it is gone.
+    QString ingredientName() const;
     // Totals the lots (whole packs for yeast), writes the total back into the dictionary's
     // "AmountInStock" and merges the lots by identity.
     void updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context) override;

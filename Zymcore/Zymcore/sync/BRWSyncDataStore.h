@@ -44,7 +44,7 @@ public:
     virtual bool passesSanityTest() = 0;
     virtual bool hasChanges() = 0;
     // Saves, tells every list and editor to reload (with `sender` as object) and empties the
-    // undo history.
-    virtual void save(const void *sender) = 0;
+    // undo history; false (and nothing more) when the save failed.
+    virtual bool save(const void *sender) = 0;
     virtual void rollback() = 0;
 };

@@ -147,14 +147,16 @@ bool BRWSyncMainStore::hasChanges()
     return main && main->hasChanges();
 }
 
-void BRWSyncMainStore::save(const void *sender)
+bool BRWSyncMainStore::save(const void *sender)
 {
     BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
-    // A failed save is reported by the store itself and keeps the changes for the next one.
-    model.save();
+    // A failed save is reported by the store itself; the exchange then rolls back.
+    if (!model.save())
+        return false;
     NotificationCenter::defaultCenter().post(CoreDataModelReloadNowNotification, sender);
     if (UndoManager *undo = model.undoManager())
         undo->removeAllActions();
+    return true;
 }
 
 void BRWSyncMainStore::rollback()

@@ -31,6 +31,6 @@ public:
     void rebuildObjectGraph(const Value &recipeIndex) override;
     bool passesSanityTest() override;
     bool hasChanges() override;
-    void save(const void *sender) override;
+    bool save(const void *sender) override;
     void rollback() override;
 };

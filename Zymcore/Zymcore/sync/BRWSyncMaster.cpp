@@ -41,7 +41,9 @@ BRWSyncMaster::BRWSyncMaster()
         center.addObserver(this, internal, nullptr, [this, exported = exported](const Notification &n) {
             if (m_syncServer && n.sender != m_syncServer.data())
                 return;
-            syncEnded(exported);
+            // Why its own exchange failed goes on to the application.
+            const Value reason = m_syncServer ? n.userInfo[BRWSyncServer::FailureReasonKey] : Value();
+            syncEnded(exported, reason.isString() ? Value::dictionary({{BRWSyncFailureReason, reason}}) : Value());
         });
 }
 
@@ -226,10 +228,10 @@ void BRWSyncMaster::resetAfterSync()
     startBrowsing();
 }
 
-void BRWSyncMaster::syncEnded(const QString &notification)
+void BRWSyncMaster::syncEnded(const QString &notification, const Value &userInfo)
 {
     resetAfterSync();
-    NotificationCenter::defaultCenter().post(notification, this);
+    NotificationCenter::defaultCenter().post(notification, this, userInfo);
 }
 
 void BRWSyncMaster::serverStatusMessage(const QString &text, int, int ofTasks)

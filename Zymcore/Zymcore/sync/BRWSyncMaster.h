@@ -54,7 +54,7 @@ private:
     void socketConnected();
     void socketFailed();
     void resetAfterSync();
-    void syncEnded(const QString &notification);
+    void syncEnded(const QString &notification, const Value &userInfo = Value());
     void dropSocket();
 
     std::vector<BRWSyncService> m_services;

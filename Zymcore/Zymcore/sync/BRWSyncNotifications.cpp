@@ -18,3 +18,4 @@ const QString BRWSyncSlaveDidAbort = QStringLiteral("BRWSyncClientDidAbort");
 const QString BRWSyncSlaveDidError = QStringLiteral("BRWSyncClientDidError");
 const QString BRWSyncSlaveDidChangeStatus = QStringLiteral("BRWSyncClientDidChangeStatus");
 const QString BRWSyncSlaveStatus = QStringLiteral("BRWSyncClientStatus");
+const QString BRWSyncFailureReason = QStringLiteral("BRWSyncFailureReason");

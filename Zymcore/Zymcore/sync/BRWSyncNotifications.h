@@ -22,3 +22,8 @@ extern const QString BRWSyncSlaveDidAbort;
 extern const QString BRWSyncSlaveDidError;
 extern const QString BRWSyncSlaveDidChangeStatus;
 extern const QString BRWSyncSlaveStatus;
+
+// In the user information of BRWSyncMasterDidAbort and BRWSyncSlaveDidAbort when the exchange
+// failed (the partner broke the protocol, or the final save failed) rather than being stopped:
+// the reason as text. Everything of the exchange has been rolled back by then.
+extern const QString BRWSyncFailureReason;

@@ -15,16 +15,26 @@
 #include <QLoggingCategory>
 
 #include <atomic>
+#include <set>
 
 Q_LOGGING_CATEGORY(lcSync, "zymora.sync")
 
 const QString BRWSyncServer::SyncCompletedNotification = QStringLiteral("SyncCompleted");
 const QString BRWSyncServer::SyncErroredNotification = QStringLiteral("SyncErrored");
 const QString BRWSyncServer::SyncAbortedNotification = QStringLiteral("SyncAborted");
+const QString BRWSyncServer::FailureReasonKey = QStringLiteral("Reason");
 
 namespace {
 std::atomic<int> gIdleTimeout{120000};
 std::atomic<int> gAbortTimeout{5000};
+std::atomic<int> gApprovalTimeout{60000};
+
+// Every engine alive, for the abort at quit (main thread only).
+std::set<BRWSyncServer *> &liveEngines()
+{
+    static std::set<BRWSyncServer *> engines;
+    return engines;
+}
 
 QString bundleIdentifier()
 {
@@ -57,6 +67,24 @@ void BRWSyncServer::setAbortTimeout(int ms)
     gAbortTimeout.store(ms);
 }
 
+int BRWSyncServer::approvalTimeout()
+{
+    return gApprovalTimeout.load();
+}
+
+void BRWSyncServer::setApprovalTimeout(int ms)
+{
+    gApprovalTimeout.store(ms);
+}
+
+void BRWSyncServer::abortRunningExchanges()
+{
+    const std::set<BRWSyncServer *> engines = liveEngines();
+    for (BRWSyncServer *engine : engines)
+        if (liveEngines().count(engine) && !engine->ended())
+            engine->abortSync();
+}
+
 BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDataStore *store)
     : m_broker(std::move(broker)), m_store(store ? store : &BRWSyncMainStore::sharedInstance())
 {
@@ -69,10 +97,22 @@ BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDat
         abortSync();
     });
     restartIdleTimer();
+    // A peer that keeps talking without ever being approved would hold the connection for ever:
+    // the approval has a deadline of its own that no message extends.
+    m_approvalTimer.setSingleShot(true);
+    connect(&m_approvalTimer, &QTimer::timeout, this, [this] {
+        if (m_prepared || m_ended)
+            return;
+        qCWarning(lcSync) << "the sync partner was not approved in time";
+        abortSync();
+    });
+    m_approvalTimer.start(approvalTimeout());
+    liveEngines().insert(this);
 }
 
 BRWSyncServer::~BRWSyncServer()
 {
+    liveEngines().erase(this);
     if (m_abortTimeout)
         m_abortTimeout->stop();
     if (m_broker)
@@ -130,12 +170,14 @@ Value BRWSyncServer::dictionaryFromData(const std::optional<QByteArray> &data)
 
 void BRWSyncServer::sendSyncMessageWithTag(int tag)
 {
+    m_conversation.sent(tag);
     if (m_broker)
         m_broker->sendMessage(MTMessage(tag));
 }
 
 void BRWSyncServer::sendSyncMessageWithTag(int tag, const Value &dictionary)
 {
+    m_conversation.sent(tag);
     if (m_broker)
         m_broker->sendMessage(MTMessage(tag, dataFromDictionary(dictionary)));
 }
@@ -159,13 +201,30 @@ void BRWSyncServer::messageBrokerDidReceiveMessage(MTMessageBroker *, const MTMe
     if (m_ended)
         return; // an ended exchange changes nothing more, whatever the peer sends
     restartIdleTimer();
+    QPointer<BRWSyncServer> self(this);
     dispatch(message);
+    // The time this side spent on the message (merging a large library) is no silence of the
+    // partner's.
+    if (self)
+        restartIdleTimer();
 }
 
 void BRWSyncServer::protocolViolation(const QString &reason)
 {
     qCWarning(lcSync) << "ending the sync exchange:" << reason;
+    // The brewer hears of it once the exchange had begun (or this side started it); a stranger
+    // that is turned away during the opening is not worth an alert.
+    if (m_failureReason.isEmpty() && (m_prepared || m_conversation.role() == BRWSyncConversation::Role::Merging))
+        m_failureReason = reason;
     abortSync();
+}
+
+void BRWSyncServer::postAborted()
+{
+    Value info;
+    if (!m_failureReason.isEmpty())
+        info = Value::dictionary({{FailureReasonKey, m_failureReason}});
+    NotificationCenter::defaultCenter().post(SyncAbortedNotification, this, info);
 }
 
 void BRWSyncServer::dispatch(const MTMessage &message)
@@ -179,6 +238,11 @@ void BRWSyncServer::dispatch(const MTMessage &message)
         protocolViolation(QStringLiteral("unknown message tag %1").arg(tag));
         return;
     }
+    if (!m_conversation.accepts(tag)) {
+        protocolViolation(QStringLiteral("message %1 out of turn").arg(tag));
+        return;
+    }
+    m_conversation.received(tag);
     // Only the opening is answered before this side has approved the partner and got ready.
     if (tag > BRWSyncTagPrepare && !m_prepared) {
         protocolViolation(QStringLiteral("message %1 before the partner was approved").arg(tag));
@@ -209,6 +273,7 @@ void BRWSyncServer::dispatch(const MTMessage &message)
             protocolViolation(QStringLiteral("asked to prepare before the partner was approved"));
         } else if (prepareForSync()) {
             m_prepared = true;
+            m_approvalTimer.stop();
             sendSyncMessageWithTag(BRWSyncTagPrepared);
         } else {
             sendSyncMessageWithTag(BRWSyncTagAbort);
@@ -250,6 +315,7 @@ void BRWSyncServer::startConversation()
 {
     m_syncing = true;
     m_didError = false;
+    m_conversation.startAsMerging();
     sendSyncMessageWithTag(BRWSyncTagOpen);
 }
 
@@ -321,6 +387,7 @@ void BRWSyncServer::syncWasAllowed(int tag, bool allowed)
     }
     if (prepareForSync()) {
         m_prepared = true;
+        m_approvalTimer.stop();
         sendSyncMessageWithTag(BRWSyncTagPrepare);
     } else {
         sendSyncMessageWithTag(BRWSyncTagAbort);
@@ -338,7 +405,9 @@ bool BRWSyncServer::prepareForSync()
 void BRWSyncServer::endExchange()
 {
     m_ended = true;
+    m_conversation.finish();
     m_idleTimer.stop();
+    m_approvalTimer.stop();
 }
 
 void BRWSyncServer::finalizeSyncOnMac()
@@ -351,7 +420,10 @@ void BRWSyncServer::finalizeSyncOnMac()
     m_store->rebuildObjectGraph(m_recipeIndex);
     if (m_store->passesSanityTest()) {
         m_didError = false;
-        m_store->save(this);
+        if (!m_store->save(this)) {
+            failedSave();
+            return;
+        }
         sendSyncMessageWithTag(BRWSyncTagEnd);
         if (m_delegate)
             m_delegate->finalizeSyncWithPartner(m_partnerInfo);
@@ -374,7 +446,10 @@ void BRWSyncServer::finalizeSyncOnIphone()
     m_store->rebuildObjectGraph(m_recipeIndex);
     QPointer<BRWSyncServer> self(this);
     if (m_store->passesSanityTest()) {
-        m_store->save(this);
+        if (!m_store->save(this)) {
+            failedSave();
+            return;
+        }
         if (m_delegate)
             m_delegate->finalizeSyncWithPartner(m_partnerInfo);
         if (!self)
@@ -392,6 +467,14 @@ void BRWSyncServer::finalizeSyncOnIphone()
         m_syncing = false;
         NotificationCenter::defaultCenter().post(SyncErroredNotification, this);
     }
+}
+
+void BRWSyncServer::failedSave()
+{
+    // Nothing of the exchange is kept, the partner is told, and its "LastSync" stays as it was.
+    qCWarning(lcSync) << "the synced store could not be saved";
+    m_failureReason = QStringLiteral("the store could not be saved");
+    abortSync();
 }
 
 // ---- Abort --------------------------------------------------------------------------------
@@ -422,7 +505,7 @@ void BRWSyncServer::abortTimedOut()
     if (m_store->hasChanges())
         m_store->rollback();
     m_syncing = false;
-    NotificationCenter::defaultCenter().post(SyncAbortedNotification, this);
+    postAborted();
 }
 
 void BRWSyncServer::abortSyncReceived()
@@ -431,7 +514,7 @@ void BRWSyncServer::abortSyncReceived()
     if (m_store->hasChanges())
         m_store->rollback();
     m_syncing = false;
-    NotificationCenter::defaultCenter().post(SyncAbortedNotification, this);
+    postAborted();
 }
 
 void BRWSyncServer::messageBrokerDidSendMessage(MTMessageBroker *, const MTMessage &message)
@@ -450,7 +533,7 @@ void BRWSyncServer::messageBrokerDidSendMessage(MTMessageBroker *, const MTMessa
         } else {
             return; // the exchange already ended and said so
         }
-        NotificationCenter::defaultCenter().post(SyncAbortedNotification, this);
+        postAborted();
     } else if (message.tag() == BRWSyncTagEnd && m_syncing) {
         m_syncing = false;
         const bool failed = m_didError;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "platform/Value.h"
+#include "sync/BRWSyncConversation.h"
 #include "sync/BRWSyncDataStore.h"
 #include "sync/MTMessageBroker.h"
 
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 // The tag of a sync message: 1000...1063 step the exchange in a fixed order, 2000 aborts it.
 enum BRWSyncMessageTag : qint32 {
@@ -64,9 +66,13 @@ public:
 // otherwise; an abort rolls it back.
 //
 // The peer is not trusted: nothing but the opening is handled before this side has approved the
-// partner; a tag outside the exchange, a required payload that is missing or of the wrong shape,
-// and a peer that stays silent for idleTimeout() abort the exchange; identities that name files
-// or records must be canonical UUID text.
+// partner, and the approval must come within approvalTimeout() however busy the peer is; a tag
+// that is not the one the exchange's step allows (BRWSyncConversation), a required payload that
+// is missing or of the wrong shape, an item whose identity belongs to another kind of record, a
+// result that would delete what this side never offered (or everything of a non-empty
+// library), and a peer that stays silent for idleTimeout() abort the exchange and roll it back.
+// Identities that name files or records must be canonical UUID text. Such a failure, and a final
+// save that fails, end the exchange with an abort whose notification carries failureReason().
 class BRWSyncServer : public QObject, public MTMessageBrokerDelegate {
     Q_OBJECT
 public:
@@ -83,6 +89,13 @@ public:
     static const QString SyncCompletedNotification; // "SyncCompleted"
     static const QString SyncErroredNotification;   // "SyncErrored"
     static const QString SyncAbortedNotification;   // "SyncAborted"
+    // User information of "SyncAborted" when the exchange failed rather than being stopped: the
+    // reason as text. The sides pass it on under BRWSyncFailureReason.
+    static const QString FailureReasonKey;
+
+    // Aborts, and so rolls back, every exchange still running in this process (at quit, before
+    // the store is saved).
+    static void abortRunningExchanges();
 
     void startConversation();
     void abortSync();
@@ -92,6 +105,10 @@ public:
     void setDelegate(BRWSyncServerDelegate *delegate) { m_delegate = delegate; }
     bool syncing() const { return m_syncing; }
     bool didError() const { return m_didError; }
+    // The exchange has finished or been aborted.
+    bool ended() const { return m_ended; }
+    // Why the exchange failed (a misbehaving peer, a failed save); empty for a plain abort.
+    const QString &failureReason() const { return m_failureReason; }
     const Value &partnerInfo() const { return m_partnerInfo; }
     const Value &partnerIndexes() const { return m_partnerIndexes; }
     const Value &recipeIndex() const { return m_recipeIndex; }
@@ -109,6 +126,10 @@ public:
     static void setIdleTimeout(int ms);
     static int abortTimeout();
     static void setAbortTimeout(int ms);
+    // Time from the connection to this side being ready for the exchange; messages before that
+    // do not extend it.
+    static int approvalTimeout();
+    static void setApprovalTimeout(int ms);
 
     // MTMessageBrokerDelegate
     void messageBrokerDidSendMessage(MTMessageBroker *broker, const MTMessage &message) override;
@@ -122,6 +143,10 @@ public:
 private:
     void dispatch(const MTMessage &message);
     void protocolViolation(const QString &reason);
+    void postAborted();
+    bool deletesOnlyOffered(const Value &local, const Value &result, const std::set<QString> &offered,
+                            const QString &what);
+    bool refusedAsAnotherKind(int type, const QString &uuid);
     void sendSyncMessageWithTag(int tag);
     void sendSyncMessageWithTag(int tag, const Value &dictionary);
     static std::optional<QByteArray> dataFromDictionary(const Value &dictionary);
@@ -136,6 +161,7 @@ private:
     void finalizeSyncOnIphone();
     void abortTimedOut();
     void abortSyncReceived();
+    void failedSave();
     void endExchange();
     void restartIdleTimer();
 
@@ -182,8 +208,16 @@ private:
     bool m_prepared = false;    // this side is ready for the exchange's steps
     bool m_asking = false;      // the approval is being decided
     bool m_ended = false;       // finished or aborted: nothing more is handled
+    QString m_failureReason;
+    BRWSyncConversation m_conversation;
     QPointer<QTimer> m_abortTimeout;
     QTimer m_idleTimer;
+    QTimer m_approvalTimer;
+    // What this side sent of its own data, so that the partner's results delete nothing else.
+    std::set<QString> m_offeredLibrary[BRWSyncDataStore::kLibraryCount];
+    std::set<QString> m_offeredGroups;
+    std::set<QString> m_listedRecipeItems;
+    Value m_pendingPull; // the item the merging side asked for last
     Value m_partnerInfo = Value::dictionary();
     Value m_partnerIndexes = Value::dictionary();
     Value m_recipeIndex = Value::dictionary();

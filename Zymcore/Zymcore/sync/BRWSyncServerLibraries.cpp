@@ -96,7 +96,10 @@ void BRWSyncServer::sendLibrary(int tag)
 {
     const int k = libraryOfTag(tag);
     sendStatusMessage(QString::fromLatin1(kLibraries[k].sendingStatus));
-    sendSyncMessageWithTag(tag + 1, m_store->library(k));
+    const Value library = m_store->library(k);
+    for (const auto &[uuid, item] : library.map())
+        m_offeredLibrary[k].insert(uuid);
+    sendSyncMessageWithTag(tag + 1, library);
 }
 
 void BRWSyncServer::receivedFileForMerging(int tag, const Value &received)
@@ -140,8 +143,30 @@ void BRWSyncServer::receivedFileForReplacement(const MTMessage &message)
         protocolViolation(QStringLiteral("library result %1 is missing or malformed").arg(message.tag()));
         return;
     }
-    m_store->replaceLibrary(libraryOfTag(message.tag()), *library);
+    const int k = libraryOfTag(message.tag());
+    if (!deletesOnlyOffered(m_store->library(k), *library, m_offeredLibrary[k], libraryIndexKey(k)))
+        return;
+    m_store->replaceLibrary(k, *library);
     sendSyncMessageWithTag(message.tag() + 1);
+}
+
+bool BRWSyncServer::deletesOnlyOffered(const Value &local, const Value &result, const std::set<QString> &offered,
+                                       const QString &what)
+{
+    // The merging side deletes only what it was shown and found deleted on its own side since
+    // the last exchange; a result that empties a whole library is taken for a broken partner.
+    if (!local.isEmpty() && result.isEmpty()) {
+        protocolViolation(QStringLiteral("the result would delete every item of %1").arg(what));
+        return false;
+    }
+    for (const auto &[uuid, item] : local.map()) {
+        if (!result.contains(uuid) && !offered.count(uuid)) {
+            protocolViolation(QStringLiteral("the result would delete %1 item %2, which this side never offered")
+                                  .arg(what, uuid));
+            return false;
+        }
+    }
+    return true;
 }
 
 void BRWSyncServer::fileReplacementAckReceived(int tag)

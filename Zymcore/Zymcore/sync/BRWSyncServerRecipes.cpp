@@ -42,7 +42,19 @@ void BRWSyncServer::startProcessingRecipeData()
 void BRWSyncServer::sendRecipeIndex()
 {
     sendStatusMessage(QStringLiteral("Sending Recipe Indexes"));
-    sendSyncMessageWithTag(BRWSyncTagRecipeIndex, m_store->recipeIndex());
+    const Value index = m_store->recipeIndex();
+    // What the partner's delete list may name: the recipes, batches and pictures listed here.
+    for (const auto &[uuid, recipe] : index.map()) {
+        m_listedRecipeItems.insert(uuid);
+        for (const Value &image : recipe["Images"].items())
+            m_listedRecipeItems.insert(image.toString());
+        for (const Value &batch : recipe["Batches"].items()) {
+            m_listedRecipeItems.insert(batch["UUID"].toString());
+            for (const Value &image : batch["Images"].items())
+                m_listedRecipeItems.insert(image.toString());
+        }
+    }
+    sendSyncMessageWithTag(BRWSyncTagRecipeIndex, index);
 }
 
 void BRWSyncServer::processRecipeIndex(const MTMessage &message)
@@ -163,15 +175,31 @@ Value BRWSyncServer::payloadForItem(const Value &item)
     return payload;
 }
 
+bool BRWSyncServer::refusedAsAnotherKind(int type, const QString &uuid)
+{
+    // One identity names one record: a picture with a recipe's identity, or a batch with a
+    // picture's, would leave orphans and two records answering to one name.
+    const bool recipe = type != 0 && m_store->recipe(uuid).isDictionary();
+    const bool batch = type != 1 && m_store->batch(uuid).isDictionary();
+    const bool image = type != 2 && !m_store->thumbnailData(uuid).isEmpty();
+    return recipe || batch || image;
+}
+
 bool BRWSyncServer::storeItem(const Value &payload)
 {
-    if (!payload.isDictionary() || !payload["Type"].isInteger())
+    if (!payload.isDictionary() || !payload["Type"].isInteger()) {
+        protocolViolation(QStringLiteral("an item without a type"));
         return false;
+    }
     const long long type = payload["Type"].longLongValue();
     const Value uuid = payload["UUID"];
     // Identities name records and picture files here: only canonical UUID text is taken.
-    if (!BRWSyncPayloads::isCanonicalUUID(uuid)) {
-        qCWarning(lcSync) << "refused an item without a proper identity";
+    if (type < 0 || type > 2 || !BRWSyncPayloads::isCanonicalUUID(uuid)) {
+        protocolViolation(QStringLiteral("an item without a proper type or identity"));
+        return false;
+    }
+    if (refusedAsAnotherKind(int(type), uuid.toString())) {
+        protocolViolation(QStringLiteral("item %1 belongs to another kind of record").arg(uuid.toString()));
         return false;
     }
     if (type == 2) {
@@ -179,14 +207,16 @@ bool BRWSyncServer::storeItem(const Value &payload)
         const Value large = payload["LargeImage"];
         if (!thumbnail.isData() || !large.isData() || QImage::fromData(thumbnail.toData()).isNull()
             || QImage::fromData(large.toData()).isNull()) {
-            qCWarning(lcSync) << "refused a picture that does not read as an image";
+            protocolViolation(QStringLiteral("picture %1 does not read as an image").arg(uuid.toString()));
             return false;
         }
         m_store->addImage(thumbnail.toData(), large.toData(), uuid.toString());
         return true;
     }
-    if (type != 0 && type != 1)
+    if (!payload["DateLastModified"].isDate()) {
+        protocolViolation(QStringLiteral("item %1 has no modification date").arg(uuid.toString()));
         return false;
+    }
     Value record = payload.mutableCopy();
     record.remove("Type");
     if (type == 1)
@@ -217,8 +247,8 @@ void BRWSyncServer::pushRecipeToiPhone()
 void BRWSyncServer::receivedRecipeFromMac(const MTMessage &message)
 {
     sendStatusMessage(QStringLiteral("Receiving Recipes, Batches and Images"));
-    storeItem(dictionaryFromData(message.dataContent()));
-    sendSyncMessageWithTag(BRWSyncTagPushedItemAck);
+    if (storeItem(dictionaryFromData(message.dataContent())))
+        sendSyncMessageWithTag(BRWSyncTagPushedItemAck);
 }
 
 void BRWSyncServer::pullRecipeFromiPhone()
@@ -230,6 +260,7 @@ void BRWSyncServer::pullRecipeFromiPhone()
     sendStatusMessage(QStringLiteral("Requesting Recipes From Device"));
     const Value item = m_filesToPull[0];
     m_filesToPull.removeAt(0);
+    m_pendingPull = item;
     sendSyncMessageWithTag(BRWSyncTagPullRequest, item);
 }
 
@@ -249,7 +280,17 @@ void BRWSyncServer::receivedRecipeFromiPhone(const MTMessage &message)
         protocolViolation(QStringLiteral("sent a pulled item that nobody asked for"));
         return;
     }
-    storeItem(dictionaryFromData(message.dataContent()));
+    // A partner that no longer has the item answers without one; anything else must be the
+    // item asked for.
+    if (message.dataContent() && !message.dataContent()->isEmpty()) {
+        const Value payload = dictionaryFromData(message.dataContent());
+        if (payload["UUID"] != m_pendingPull["UUID"] || payload["Type"] != m_pendingPull["Type"]) {
+            protocolViolation(QStringLiteral("the partner sent another item than the one asked for"));
+            return;
+        }
+        if (!storeItem(payload))
+            return;
+    }
     pullRecipeFromiPhone();
 }
 
@@ -270,10 +311,26 @@ void BRWSyncServer::receivedDeleteList(const MTMessage &message)
 {
     sendStatusMessage(QStringLiteral("Removing Unwanted Recipes"));
     const Value payload = dictionaryFromData(message.dataContent());
+    if (!payload["List"].isArray()) {
+        protocolViolation(QStringLiteral("the delete list is missing or malformed"));
+        return;
+    }
     m_filesToDelete = Value::array();
-    for (const Value &item : payload["List"].items())
-        if (const auto clean = BRWSyncPayloads::listItem(item))
-            m_filesToDelete.append(*clean);
+    for (const Value &item : payload["List"].items()) {
+        const auto clean = BRWSyncPayloads::listItem(item);
+        if (!clean) {
+            protocolViolation(QStringLiteral("the delete list names something that is no item"));
+            return;
+        }
+        // Only what this side listed may go; entries that name nothing here (the libraries'
+        // and groups' deletions) change nothing.
+        const QString uuid = (*clean)["UUID"].toString();
+        if (!m_listedRecipeItems.count(uuid) && refusedAsAnotherKind(3, uuid)) {
+            protocolViolation(QStringLiteral("the delete list names %1, which this side never listed").arg(uuid));
+            return;
+        }
+        m_filesToDelete.append(*clean);
+    }
     processDeleteList();
     sendSyncMessageWithTag(BRWSyncTagDeleteListAck);
 }
@@ -309,7 +366,11 @@ void BRWSyncServer::requestGroupsListFromIphone()
 void BRWSyncServer::sendGroups()
 {
     sendStatusMessage(QStringLiteral("Updating Groups"));
-    sendSyncMessageWithTag(BRWSyncTagGroups, m_store->groups());
+    const Value groups = m_store->groups();
+    const Value offered = convertGroupsFileToMergingFormat(groups);
+    for (const auto &[uuid, group] : offered.map())
+        m_offeredGroups.insert(uuid);
+    sendSyncMessageWithTag(BRWSyncTagGroups, groups);
 }
 
 Value BRWSyncServer::convertGroupsFileToMergingFormat(const Value &groupsList)
@@ -358,6 +419,9 @@ void BRWSyncServer::receivedGroupsFromMac(const MTMessage &message)
         protocolViolation(QStringLiteral("the merged groups are missing or malformed"));
         return;
     }
+    if (!deletesOnlyOffered(convertGroupsFileToMergingFormat(m_store->groups()),
+                            convertGroupsFileToMergingFormat(*received), m_offeredGroups, QStringLiteral("Groups")))
+        return;
     m_store->updateGroups(*received);
     sendSyncMessageWithTag(BRWSyncTagMergedGroupsAck);
 }

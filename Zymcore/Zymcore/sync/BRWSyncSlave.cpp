@@ -14,6 +14,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
 namespace {
 QHostAddress gListenAddress = QHostAddress(QHostAddress::AnyIPv4);
+BRWSyncDataStore *gStore = nullptr; // the program's store
 const QString kServiceType = QStringLiteral("_Zymora2._tcp.");
 const QString kServiceDomain = QStringLiteral("local.");
 } // namespace
@@ -21,6 +22,11 @@ const QString kServiceDomain = QStringLiteral("local.");
 void BRWSyncSlave::setListenAddressForTesting(const QHostAddress &address)
 {
     gListenAddress = address;
+}
+
+void BRWSyncSlave::setStoreForTesting(BRWSyncDataStore *store)
+{
+    gStore = store;
 }
 
 BRWSyncSlave &BRWSyncSlave::sharedInstance()
@@ -34,7 +40,10 @@ BRWSyncSlave::BRWSyncSlave()
     auto &center = NotificationCenter::defaultCenter();
     // The end of another engine's exchange (this computer syncing as connecting side) resets an
     // idle listening side, but never tears down an exchange of its own that is still running.
-    auto foreign = [this](const Notification &n) { return m_syncServer && n.sender != m_syncServer.data(); };
+    // An engine that stop() aborted has been reported already.
+    auto foreign = [this](const Notification &n) {
+        return (m_syncServer && n.sender != m_syncServer.data()) || (m_stoppedEngine && n.sender == m_stoppedEngine.data());
+    };
     center.addObserver(this, BRWSyncServer::SyncCompletedNotification, nullptr, [this, foreign](const Notification &n) {
         if (!foreign(n))
             resetAfterSync();
@@ -46,8 +55,12 @@ BRWSyncSlave::BRWSyncSlave()
     center.addObserver(this, BRWSyncServer::SyncAbortedNotification, nullptr, [this, foreign](const Notification &n) {
         if (foreign(n))
             return;
+        const bool own = m_syncServer != nullptr;
         resetAfterSync();
-        NotificationCenter::defaultCenter().post(BRWSyncSlaveDidAbort, this);
+        const Value reason = own ? n.userInfo[BRWSyncServer::FailureReasonKey] : Value();
+        NotificationCenter::defaultCenter().post(
+            BRWSyncSlaveDidAbort, this,
+            reason.isString() ? Value::dictionary({{BRWSyncFailureReason, reason}}) : Value());
     });
 }
 
@@ -122,7 +135,17 @@ void BRWSyncSlave::stopService()
 {
     ++m_generation;
     m_running = false;
+    // An exchange still running is aborted first, which rolls its changes back at once, so that
+    // whatever saves next (the save at quit) never stores half an exchange.
+    const bool aborting = m_syncServer && !m_syncServer->ended();
+    if (aborting) {
+        m_syncServer->setDelegate(nullptr);
+        m_stoppedEngine = m_syncServer;
+        m_syncServer->abortSync();
+    }
     resetAfterSync();
+    if (aborting)
+        NotificationCenter::defaultCenter().post(BRWSyncSlaveDidAbort, this);
     if (m_listeningSocket) {
         m_listeningSocket->disconnect(this);
         m_listeningSocket->close();
@@ -158,7 +181,7 @@ void BRWSyncSlave::acceptConnection()
             continue;
         }
         m_connectionSocket = socket;
-        auto *server = new BRWSyncServer(std::move(broker));
+        auto *server = new BRWSyncServer(std::move(broker), gStore);
         server->setDelegate(this);
         m_syncServer = server;
     }

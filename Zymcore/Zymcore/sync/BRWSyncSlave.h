@@ -35,6 +35,8 @@ public:
 
     // Tests keep the listening socket on 127.0.0.1; the program listens on every IPv4 address.
     static void setListenAddressForTesting(const QHostAddress &address);
+    // Exchanges run on this store instead of the program's (null restores it).
+    static void setStoreForTesting(BRWSyncDataStore *store);
 
     // BRWSyncServerDelegate
     void serverStatusMessage(const QString &text, int finished, int ofTasks) override;
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<QTcpServer> m_listeningSocket;
     QPointer<QTcpSocket> m_connectionSocket;
     QPointer<BRWSyncServer> m_syncServer;
+    QPointer<BRWSyncServer> m_stoppedEngine;
     std::unique_ptr<BRWServicePublisher> m_netService;
     bool m_running = false;
     bool m_published = false;

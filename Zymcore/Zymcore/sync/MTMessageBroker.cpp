@@ -119,8 +119,9 @@ void MTMessageBroker::readFrames()
         return;
     QPointer<MTMessageBroker> self(this);
     m_reading = true;
-    // Reads only as much as the current frame needs, so a paused broker leaves the rest in the
-    // socket and a flooding peer is held back by TCP itself.
+    // Reads only as much as the current frame needs (in chunks, for as long as the socket holds
+    // bytes), so a paused broker leaves the rest in the socket and a flooding peer is held back
+    // by TCP itself.
     while (self && m_socket && !m_paused && !m_reportedDisconnect) {
         if (!m_readingBody) {
             m_buffer.append(m_socket->read(8 - m_buffer.size()));
@@ -139,8 +140,12 @@ void MTMessageBroker::readFrames()
         }
         const qint64 missing = qint64(m_bodyLength) - m_buffer.size();
         m_buffer.append(m_socket->read(std::min(missing, kReadChunk)));
-        if (quint64(m_buffer.size()) < m_bodyLength)
+        if (quint64(m_buffer.size()) < m_bodyLength) {
+            // The socket announces bytes only once: what it already holds is read now.
+            if (m_socket->bytesAvailable() > 0)
+                continue;
             break;
+        }
         const QByteArray body = m_buffer;
         m_buffer.clear();
         m_readingBody = false;

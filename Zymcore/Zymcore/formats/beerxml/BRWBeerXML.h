@@ -4,17 +4,30 @@
 #include "platform/Value.h"
 
 #include <QByteArray>
+#include <QStringList>
 
-// BeerXML 1, the published recipe exchange format (extension "xml"). Reading takes the first
-// RECIPE of a RECIPES document into a parsed-recipe record (kilograms and litres become grams and
-// millilitres; words are left for the import's mapping); writing builds one RECIPE from a recipe
+// BeerXML 1, the published recipe exchange format (extension "xml"). Reading takes every RECIPE of
+// every top-level RECIPES element, each into a parsed-recipe record (kilograms and litres become grams
+// and millilitres; words are left for the import's mapping); writing builds one RECIPE from a recipe
 // dictionary, mapping the program's words onto BeerXML's. The parser never fetches anything: no
 // network, no external entities, no DTD loading.
 class BRWBeerXML {
 public:
     BRWBeerXML() = delete;
 
-    // The parsed-recipe record, or null when the bytes hold no readable BeerXML recipe.
+    // A file holds at most this many recipes and a recipe at most this many ingredient and mash-step
+    // records (all lists together); a larger one is refused with a message, before any record is
+    // made. Files above kMaximumFileSize bytes are not parsed at all.
+    static constexpr int kMaximumRecipesPerFile = 1000;
+    static constexpr int kMaximumRecordsPerRecipe = 2000;
+    static constexpr qint64 kMaximumFileSize = 32LL * 1024 * 1024;
+
+    struct Reading {
+        Value recipes = Value::array(); // parsed-recipe records, in file order
+        QStringList problems;           // why the file, or a recipe of it, could not be read
+    };
+    static Reading readFileData(const QByteArray &bytes);
+    // The first readable recipe's record, or null when the bytes hold none.
     static Value parseFileData(const QByteArray &bytes);
     // The document's bytes (ASCII, declared ISO-8859-1); never fails.
     static QByteArray dataForRecipe(const Value &recipe);

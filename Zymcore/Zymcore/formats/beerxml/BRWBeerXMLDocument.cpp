@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/beerxml/BRWBeerXMLDocument.h"
 
+#include "formats/beerxml/BRWBeerXMLSource.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -29,7 +31,10 @@ BRWBeerXMLDocument::BRWBeerXMLDocument(const QByteArray &bytes)
     // anything that might still try; RECOVER repairs what it can; errors are not printed.
     const int options = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR
                         | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    m_doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
+    const QByteArray prepared = BRWBeerXMLSource::prepare(bytes);
+    if (prepared.size() > INT_MAX)
+        return;
+    m_doc = xmlReadMemory(prepared.constData(), int(prepared.size()), nullptr, "UTF-8", options);
 }
 
 BRWBeerXMLDocument::~BRWBeerXMLDocument()

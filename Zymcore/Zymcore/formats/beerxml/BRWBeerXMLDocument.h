@@ -12,7 +12,9 @@ struct _xmlNode;
 // A parsed XML document for the BeerXML reader, built leniently (malformed markup is repaired where
 // it can be, as a tidy parser would) and safely: nothing is fetched from the network, no external
 // entity or DTD is loaded, and entity references other than the five predefined ones contribute no
-// text, so a hostile file can neither reach outside nor blow up in memory.
+// text, so a hostile file can neither reach outside nor blow up in memory. The bytes are first made
+// ready as BRWBeerXMLSource says, so the root element is its wrapper and the file's own top-level
+// elements are the root's children.
 class BRWBeerXMLDocument {
 public:
     using Node = _xmlNode *;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading: the first RECIPE of a RECIPES document into a parsed-recipe record.
+// Reading: every RECIPE of every top-level RECIPES element into a parsed-recipe record each.
 #include "formats/beerxml/BRWBeerXML.h"
 
+#include "calculations/LocalizedString.h"
 #include "formats/beerxml/BRWBeerXMLDocument.h"
+#include "formats/beerxml/BRWBeerXMLSource.h"
 #include "platform/NumberText.h"
 
 using Doc = BRWBeerXMLDocument;
@@ -19,14 +21,15 @@ struct RecordKind {
 };
 
 const RecordKind kFermentables{"FERMENTABLES",
-                               {"NAME", "TYPE", "AMOUNT", "YIELD", "COLOR", "ORIGIN", "MOISTURE"},
+                               {"NAME", "TYPE", "AMOUNT", "YIELD", "COLOR", "ORIGIN", "MOISTURE", "ADD_AFTER_BOIL"},
                                {"NAME", "TYPE", "AMOUNT", "YIELD", "COLOR"},
                                true};
 const RecordKind kHops{"HOPS",
                        {"NAME", "ORIGIN", "ALPHA", "AMOUNT", "USE", "TIME", "FORM"},
                        {"NAME", "ALPHA", "AMOUNT", "USE", "TIME"},
                        true};
-const RecordKind kMiscs{"MISCS", {"NAME", "TYPE", "USE", "TIME", "AMOUNT"}, {"NAME", "TYPE", "AMOUNT", "USE", "TIME"}, true};
+// A misc without TYPE is still an ingredient of the recipe: TYPE is taken when given, never required.
+const RecordKind kMiscs{"MISCS", {"NAME", "TYPE", "USE", "TIME", "AMOUNT"}, {"NAME", "AMOUNT", "USE", "TIME"}, true};
 const RecordKind kMashSteps{"MASH_STEPS",
                             {"NAME", "TYPE", "STEP_TEMP", "STEP_TIME"},
                             {"NAME", "TYPE", "STEP_TEMP", "STEP_TIME"},
@@ -68,15 +71,38 @@ Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration
     return records;
 }
 
-bool waterIsComplete(Node recipe)
+// The first ion the recipe's first water lacks, or nothing when it has them all (or no values).
+const char *missingIon(Node recipe)
 {
     Node water = Doc::child(Doc::child(recipe, "WATERS"), "WATER");
     if (!water || !Doc::hasChildren(water))
-        return true;
+        return nullptr;
     for (const char *ion : {"CALCIUM", "SULFATE", "CHLORIDE", "MAGNESIUM", "SODIUM"})
         if (!Doc::child(water, ion))
-            return false;
-    return true;
+            return ion;
+    return nullptr;
+}
+
+int countElements(Node list)
+{
+    int count = 0;
+    for (Node element = Doc::firstChildElement(list); element; element = Doc::nextElement(element))
+        ++count;
+    return count;
+}
+
+int recordCount(Node recipe)
+{
+    return countElements(Doc::child(recipe, "FERMENTABLES")) + countElements(Doc::child(recipe, "HOPS"))
+           + countElements(Doc::child(recipe, "MISCS")) + countElements(Doc::child(recipe, "YEASTS"))
+           + countElements(Doc::child(Doc::child(recipe, "MASH"), "MASH_STEPS"));
+}
+
+QString recipeLabel(Node recipe, int number)
+{
+    const QString name = Doc::textContent(Doc::child(recipe, "NAME")).trimmed();
+    return name.isEmpty() ? Localized_String(QStringLiteral("recipe %1")).arg(number)
+                          : QStringLiteral("\"%1\"").arg(name);
 }
 
 QString styleName(Node recipe)
@@ -90,20 +116,14 @@ QString styleName(Node recipe)
     return Doc::textContent(name);
 }
 
-} // namespace
 
-Value BRWBeerXML::parseFileData(const QByteArray &bytes)
+// One recipe's record, or null with the reason in problem.
+Value readRecipe(Node recipe, QString &problem)
 {
-    const BRWBeerXMLDocument document(bytes);
-    if (!document.isValid())
+    if (!Doc::firstChildElement(recipe)) {
+        problem = Localized_String(QStringLiteral("it is empty"));
         return Value();
-    Node root = Doc::siblingWithName(document.rootElement(), "RECIPES");
-    if (!root || root != document.rootElement())
-        return Value();
-    Node recipe = Doc::child(root, "RECIPE");
-    if (!recipe || !Doc::firstChildElement(recipe))
-        return Value();
-
+    }
     Value record = Value::dictionary();
     Node name = Doc::child(recipe, "NAME");
     Node type = Doc::child(recipe, "TYPE");
@@ -111,8 +131,19 @@ Value BRWBeerXML::parseFileData(const QByteArray &bytes)
     Node boilSize = Doc::child(recipe, "BOIL_SIZE");
     Node yeasts = Doc::child(recipe, "YEASTS");
     Node fermentables = Doc::child(recipe, "FERMENTABLES");
-    if (!name || !type || !batchSize || !boilSize || !yeasts || !fermentables || !waterIsComplete(recipe))
+    const std::pair<Node, const char *> required[] = {{name, "NAME"},          {type, "TYPE"},
+                                                      {batchSize, "BATCH_SIZE"}, {boilSize, "BOIL_SIZE"},
+                                                      {yeasts, "YEASTS"},      {fermentables, "FERMENTABLES"}};
+    for (const auto &[node, element] : required) {
+        if (!node) {
+            problem = Localized_String(QStringLiteral("it has no %1 element")).arg(QLatin1String(element));
+            return Value();
+        }
+    }
+    if (const char *ion = missingIon(recipe)) {
+        problem = Localized_String(QStringLiteral("its WATER has no %1 element")).arg(QLatin1String(ion));
         return Value();
+    }
 
     record.set(QStringLiteral("RecipeTitle"), Doc::textContent(name));
     copyChild(record, recipe, "ZYMORA_ACID", "Acid");
@@ -138,6 +169,9 @@ Value BRWBeerXML::parseFileData(const QByteArray &bytes)
         copyChild(entry, yeast, "NAME", "YEAST NAME");
         copyChild(entry, yeast, "TYPE", "YEAST TYPE");
         copyChild(entry, yeast, "FORM", "YEAST FORM");
+        copyChild(entry, yeast, "LABORATORY", "YEAST LABORATORY");
+        copyChild(entry, yeast, "PRODUCT_ID", "YEAST PRODUCT_ID");
+        copyChild(entry, yeast, "ATTENUATION", "YEAST ATTENUATION");
         yeastRecords.append(entry);
         if (Node attenuation = Doc::child(yeast, "ATTENUATION")) {
             const QString text = Doc::textContent(attenuation);
@@ -164,4 +198,69 @@ Value BRWBeerXML::parseFileData(const QByteArray &bytes)
     if (Node mash = Doc::child(recipe, "MASH"))
         record.set(QStringLiteral("MASHSTEPS"), readRecords(Doc::child(mash, "MASH_STEPS"), kMashSteps, boil));
     return record;
+}
+
+} // namespace
+
+BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
+{
+    Reading reading;
+    if (bytes.size() > kMaximumFileSize) {
+        reading.problems << Localized_String(QStringLiteral("the file is larger than %1 MB")).arg(kMaximumFileSize / (1024 * 1024));
+        return reading;
+    }
+    const BRWBeerXMLDocument document(bytes);
+    Node root = document.rootElement();
+    if (!document.isValid() || !root || !Doc::firstChildElement(root)) {
+        reading.problems << Localized_String(QStringLiteral("it is not an XML document"));
+        return reading;
+    }
+    // The file's own top-level elements are the wrapper's children; a program's export may put
+    // EQUIPMENTS, HOPS and the like beside one or more RECIPES.
+    std::vector<Node> recipes;
+    bool anyRecipes = false;
+    for (Node top = Doc::siblingWithName(Doc::firstChildElement(root), "RECIPES"); top;
+         top = Doc::siblingWithName(Doc::nextElement(top), "RECIPES")) {
+        anyRecipes = true;
+        for (Node recipe = Doc::child(top, "RECIPE"); recipe; recipe = Doc::siblingWithName(Doc::nextElement(recipe), "RECIPE"))
+            recipes.push_back(recipe);
+    }
+    if (!anyRecipes) {
+        reading.problems << Localized_String(QStringLiteral("it holds no RECIPES element"));
+        return reading;
+    }
+    if (recipes.empty()) {
+        reading.problems << Localized_String(QStringLiteral("its RECIPES element holds no RECIPE"));
+        return reading;
+    }
+    if (recipes.size() > size_t(kMaximumRecipesPerFile)) {
+        reading.problems << Localized_String(QStringLiteral("it holds %1 recipes, more than the %2 a file may hold"))
+                                .arg(recipes.size())
+                                .arg(kMaximumRecipesPerFile);
+        return reading;
+    }
+    int number = 0;
+    for (Node recipe : recipes) {
+        ++number;
+        const int records = recordCount(recipe);
+        QString problem;
+        Value record;
+        if (records > kMaximumRecordsPerRecipe)
+            problem = Localized_String(QStringLiteral("it holds %1 ingredient and mash-step records, more than the %2 a recipe may hold"))
+                          .arg(records)
+                          .arg(kMaximumRecordsPerRecipe);
+        else
+            record = readRecipe(recipe, problem);
+        if (record.isDictionary())
+            reading.recipes.append(record);
+        else
+            reading.problems << Localized_String(QStringLiteral("Recipe %1: %2")).arg(recipeLabel(recipe, number), problem);
+    }
+    return reading;
+}
+
+Value BRWBeerXML::parseFileData(const QByteArray &bytes)
+{
+    const Reading reading = readFileData(bytes);
+    return reading.recipes.isEmpty() ? Value() : reading.recipes[0];
 }

@@ -4,6 +4,7 @@
 
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/NSStringExtensions.h"
+#include "formats/BRWFermentableType.h"
 #include "formats/BRWWaterInWort.h"
 #include "formats/beerxml/BRWBeerXMLText.h"
 #include "platform/NumberText.h"
@@ -30,24 +31,6 @@ QString hopUse(const QString &when)
     if (when == QLatin1String("In Mash"))
         return QStringLiteral("Mash");
     return QStringLiteral("Boil");
-}
-
-QString fermentableType(const Value &addition)
-{
-    if (NSStringExtensions::boolFromString(addition["IsGrain"].toString()))
-        return QStringLiteral("Grain");
-    const QString name = addition["Ingredient"].toString();
-    QString type = QStringLiteral("Grain");
-    if (containsSubstring(name, QStringLiteral("FLAKED")))
-        type = QStringLiteral("Adjunct");
-    if (containsSubstring(name, QStringLiteral("SUGAR")))
-        type = QStringLiteral("Sugar");
-    if (containsSubstring(name, QStringLiteral("EXTRACT"))) {
-        const bool dry = containsSubstring(name, QStringLiteral("DRY")) || containsSubstring(name, QStringLiteral("DRIED"))
-                         || containsSubstring(name, QStringLiteral("SPRAY"));
-        type = dry ? QStringLiteral("Dry Extract") : QStringLiteral("Extract");
-    }
-    return type;
 }
 
 void writeHops(Writer &out, const Value &recipe, long mashMinutes)
@@ -91,7 +74,8 @@ double writeFermentables(Writer &out, const Value &recipe)
         out.leaf("COLOR", number(malt["Color"]), 4);
         out.leaf("AMOUNT", thousandths(malt["Amount"]), 4);
         out.leaf("NOTES", malt["When"].toString(), 4);
-        out.leaf("TYPE", fermentableType(malt), 4);
+        out.leaf("TYPE", BRWFermentableType::beerXMLName(BRWFermentableType::kindOf(malt)), 4);
+        out.leaf("ADD_AFTER_BOIL", BRWFermentableType::isAddedAfterBoil(malt) ? "TRUE" : "FALSE", 4);
         out.close("FERMENTABLE", 3);
     }
     out.close("FERMENTABLES", 2);

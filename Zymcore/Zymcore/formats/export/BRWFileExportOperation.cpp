@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/export/BRWFileExportOperation.h"
 
+#include "calculations/LocalizedString.h"
 #include "calculations/Safety.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
+#include "formats/export/BRWExportFailureReport.h"
 #include "formats/export/BRWPDFExporter.h"
 #include "formats/ing/BRWIngFile.h"
 #include "formats/rec/BRWRecFile.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QSaveFile>
@@ -40,15 +43,31 @@ const ExportKind kKinds[] = {
     {"pdf", false, "Item is required to be an NSDcitionary for PDF export", "path is required to be a directory for PDF export"},
 };
 
+// Writes the whole file or nothing: the bytes go to a temporary file beside the target that replaces
+// it only when every byte is written, so a full disk or a lost folder leaves no partial file. A
+// failure is noted for the run's one alert, with the file and the reason.
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    if (path.isEmpty() || bytes.isEmpty())
+    if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    QString reason;
+    if (bytes.isEmpty()) {
+        reason = Localized_String(QStringLiteral("there was nothing to write"));
+    } else {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            reason = file.errorString();
+        else if (file.write(bytes) != bytes.size()) {
+            reason = file.errorString();
+            file.cancelWriting();
+            file.commit();
+        } else if (!file.commit())
+            reason = file.errorString();
+    }
+    if (reason.isEmpty())
+        return true;
+    BRWExportFailureReport::add(path, reason);
+    return false;
 }
 
 bool isBatch(const Value &item)
@@ -145,6 +164,7 @@ QString BRWFileExportOperation::targetInFolder(const QString &extension, const Q
     const QFileInfo folder(m_path);
     if (m_path.isEmpty() || !folder.isDir()) {
         log(folderMessage);
+        BRWExportFailureReport::add(m_path, Localized_String(QStringLiteral("it is not a folder that exists")));
         return QString();
     }
     const QString target = QDir(folder.absoluteFilePath()).filePath(baseNameForItem(m_item) + QLatin1Char('.') + extension);
@@ -173,6 +193,7 @@ void BRWFileExportOperation::exportIngredientPack()
 {
     if (QFileInfo(m_path).isDir()) {
         log(QString::fromLatin1(kKinds[BRWExportFileTypeING].folderMessage));
+        BRWExportFailureReport::add(m_path, Localized_String(QStringLiteral("it is a folder, not a file")));
         return;
     }
     const Value pack = BRWIngFile::packageIngredients(m_item);
@@ -202,6 +223,10 @@ void BRWFileExportOperation::exportPage(bool pdf)
         writeFile(target, html.toUtf8());
         return;
     }
-    if (!BRWPDFExporter::printToPdf(html, target))
+    if (!BRWPDFExporter::printToPdf(html, target)) {
         log(QStringLiteral("the page could not be laid out and printed in time"));
+        // Nothing was there before (the target is a free name): what the printer left is a part.
+        QFile::remove(target);
+        BRWExportFailureReport::add(target, Localized_String(QStringLiteral("the page could not be laid out and printed")));
+    }
 }

@@ -10,7 +10,9 @@
 // BRWExportFileType, or an array of ingredient items as one ING pack at the chosen file. A file
 // already there is never overwritten (the name gets "-1", "-2", ... before its extension), and the
 // name comes from the item's title with every "/" and "." taken out, so it stays inside the folder.
-// Problems are logged as "-[BRWFileExportOperation main] <message>", never shown.
+// Problems are logged as "-[BRWFileExportOperation main] <message>"; a file that cannot be written
+// (or a folder that is gone) is also told to the user, once per run (BRWExportFailureReport), and
+// leaves no partial file.
 class BRWFileExportOperation : public Operation {
 public:
     BRWFileExportOperation(const Value &item, const QString &path, qint32 fileType);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/export/BRWPDFExporter.h"
 
+#include "platform/WebPageProfile.h"
+
 #include <QEventLoop>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -9,27 +11,11 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
 
 #include <cmath>
 
 namespace {
-
-// Exported pages are built from the program's own templates; whatever they name on the network
-// is not fetched.
-class LocalOnly : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        const QString scheme = info.requestUrl().scheme();
-        if (scheme != QLatin1String("data") && scheme != QLatin1String("about") && scheme != QLatin1String("qrc"))
-            info.block(true);
-    }
-};
 
 // Spins the event loop until done() or the time limit; true when done(true) came first.
 class BoundedWait {
@@ -79,12 +65,14 @@ double evaluate(QWebEnginePage &page, const QString &script, double fallback)
 
 bool BRWPDFExporter::printToPdf(const QString &html, const QString &path, int loadLimitMs, int printLimitMs)
 {
-    QWebEngineProfile profile; // off the record: nothing of the export stays behind
-    LocalOnly interceptor;
-    profile.setUrlRequestInterceptor(&interceptor);
+    // The program's one page profile: off the record, so nothing of the export stays behind, and
+    // it refuses every address but the page's own content (exported pages come from the
+    // program's templates; whatever they name on the network is not fetched).
     bool written = false;
     {
-        QWebEnginePage page(&profile);
+        QWebEnginePage page(WebPageProfile::shared());
+        // The page's size is measured with a script of our own.
+        page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
         page.settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
         page.settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

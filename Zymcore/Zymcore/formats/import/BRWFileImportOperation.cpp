@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/import/BRWFileImportOperation.h"
 
+#include "calculations/BRWBeerCalculations.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "calculations/Safety.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
+#include "formats/import/BRWImportLibraries.h"
 #include "formats/ing/BRWIngFile.h"
 #include "formats/rec/BRWRecFile.h"
 #include "formats/zmr/BRWZymoraZMRFile.h"
 #include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
+#include "store/BRWLibraryMatchingScope.h"
 #include "store/BRWProfiles.h"
 
 #include <QBuffer>
@@ -24,6 +28,8 @@
 #include <QImageReader>
 #include <QMetaObject>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,12 +95,16 @@ void BRWFileImportOperation::main()
     const QString extension = QFileInfo(path).suffix();
     static const QStringList known{"xml", "rec", "ing", "zmr", "zm2"};
     if (!m_url.isLocalFile() || !known.contains(extension)) {
-        postFailedNotification();
+        postFailedNotification(Localized_String(QStringLiteral("it is not a kind of file that can be imported (xml, rec, zmr, zm2 or ing)")));
         return;
     }
     QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > kMaximumFileSize || !file.open(QIODevice::ReadOnly)) {
-        postFailedNotification();
+    if (QFileInfo(path).isFile() && file.size() > kMaximumFileSize) {
+        postFailedNotification(Localized_String(QStringLiteral("it is larger than %1 MB")).arg(kMaximumFileSize / (1024 * 1024)));
+        return;
+    }
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        postFailedNotification(Localized_String(QStringLiteral("it could not be read")));
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -103,36 +113,69 @@ void BRWFileImportOperation::main()
     if (extension == QLatin1String("ing")) {
         const Value pack = BRWIngFile::parseFileData(bytes);
         if (!pack.isDictionary()) {
-            postFailedNotification();
+            postFailedNotification(Localized_String(QStringLiteral("it is not an ingredient pack")));
             return;
         }
         BRWIngFile::installIngredients(pack);
-        postSucceededNotification();
+        postSucceededNotification(0, 0, {});
         return;
     }
 
-    Value recipe = readRecipe(extension, bytes);
-    if (recipe.isNull()) {
-        postFailedNotification();
+    Contents contents;
+    {
+        // Mapping a recipe matches each of its ingredients against a whole library.
+        const BRWLibraryMatchingScope matching;
+        contents = readRecipes(extension, bytes);
+    }
+    if (contents.recipes.empty()) {
+        postFailedNotification(contents.problems.join(QStringLiteral("; ")));
         return;
     }
-    if (!storeRecipe(recipe)) {
-        postFailedNotification();
+    if (!storeRecipes(contents.recipes)) {
+        postFailedNotification(Localized_String(QStringLiteral("the recipe store is not open")));
         return;
     }
-    postSucceededNotification();
+    postSucceededNotification(int(contents.recipes.size()), contents.recipesInFile, contents.problems);
 }
 
-Value BRWFileImportOperation::readRecipe(const QString &extension, const QByteArray &bytes)
+BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(const QString &extension, const QByteArray &bytes)
+{
+    Contents contents;
+    if (extension == QLatin1String("xml")) {
+        const BRWBeerXML::Reading reading = BRWBeerXML::readFileData(bytes);
+        contents.problems = reading.problems;
+        contents.recipesInFile = reading.recipes.size() + int(reading.problems.size());
+        if (reading.recipes.isEmpty())
+            return contents;
+        // The libraries are read once for the whole file, however many recipes and ingredients.
+        const BRWImportLibraries libraries;
+        for (const Value &record : reading.recipes.items())
+            contents.recipes.push_back(processParsedRecipe(record, libraries));
+        return contents;
+    }
+    contents.recipesInFile = 1;
+    if (extension == QLatin1String("rec")) {
+        const Value parsed = BRWRecFile::parseFileData(bytes);
+        if (parsed.isDictionary())
+            contents.recipes.push_back(processParsedRecipe(parsed));
+        else
+            contents.problems << Localized_String(QStringLiteral("it is not a REC recipe record"));
+        return contents;
+    }
+    const Value recipe = readRecipeFile(extension, bytes);
+    if (recipe.isDictionary())
+        contents.recipes.push_back(recipe);
+    else
+        contents.problems << (extension == QLatin1String("zmr")
+                                  ? Localized_String(QStringLiteral("it is not a ZMR recipe, or it is damaged"))
+                                  : Localized_String(QStringLiteral("it is not a zm2 recipe, or its recipe, batches or pictures are damaged")));
+    return contents;
+}
+
+Value BRWFileImportOperation::readRecipeFile(const QString &extension, const QByteArray &bytes)
 {
     Value recipe;
-    if (extension == QLatin1String("xml") || extension == QLatin1String("rec")) {
-        const Value parsed = extension == QLatin1String("xml") ? BRWBeerXML::parseFileData(bytes)
-                                                               : BRWRecFile::parseFileData(bytes);
-        if (!parsed.isDictionary())
-            return Value();
-        recipe = processParsedRecipe(parsed);
-    } else if (extension == QLatin1String("zmr")) {
+    if (extension == QLatin1String("zmr")) {
         recipe = BRWZymoraZMRFile::parseFileData(bytes);
     } else {
         recipe = Safety::safeJSONObjectWithData(bytes);
@@ -158,15 +201,38 @@ Value BRWFileImportOperation::readRecipe(const QString &extension, const QByteAr
     return recipe;
 }
 
-bool BRWFileImportOperation::storeRecipe(Value file)
+bool BRWFileImportOperation::storeRecipes(const std::vector<Value> &recipes)
 {
     BRWCoreDataModel &store = BRWCoreDataModel::sharedInstance();
-    StoreContext *context = store.mainObjectContext();
-    if (!context)
+    if (!store.mainObjectContext())
         return false;
+    UndoManager *undo = store.undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    std::vector<std::pair<QString, std::vector<QImage>>> pictures;
+    int done = 0;
+    for (const Value &recipe : recipes) {
+        storeRecipe(recipe, pictures);
+        postProgress(++done, int(recipes.size()));
+    }
+    // Pictures last: adding one saves the store, and every such save must hold whole recipes with
+    // all their batches, never a part of one.
+    for (const auto &[uuid, images] : pictures)
+        addImages(images, uuid);
+    if (undo) {
+        undo->setActionName(Localized_String(QStringLiteral("Import Recipe")));
+        undo->endUndoGrouping();
+    }
+    saveOrLeaveToRun();
+    return true;
+}
+
+void BRWFileImportOperation::storeRecipe(Value file, std::vector<std::pair<QString, std::vector<QImage>>> &pictures)
+{
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
     file.remove(QStringLiteral("UUID"));
     const Value batches = file["Batches"].isArray() ? file["Batches"] : Value::array();
-    const std::vector<QImage> recipeImages = decodeImages(file["Images"]);
+    std::vector<QImage> recipeImages = decodeImages(file["Images"]);
     file.remove(QStringLiteral("Batches"));
     file.remove(QStringLiteral("Images"));
 
@@ -174,53 +240,69 @@ bool BRWFileImportOperation::storeRecipe(Value file)
     for (const auto &[key, value] : file.map())
         recipe.set(key, value);
     checkProfileForRecipeOrBatch(recipe, false);
+    // The stored figures (lists, search, history, suggest-a-beer read them) are right from the start.
+    BRWBeerCalculations::recalculateBeerRecipe(recipe);
 
-    UndoManager *undo = store.undoManager();
-    if (undo)
-        undo->beginUndoGrouping();
     auto *recipeEntity = context->insert<BRWRecipeEntity>(QStringLiteral("BRWRecipeEntity"));
     recipeEntity->updateWithDictionaryRepresentation(recipe);
-    const QString recipeUUID = recipe["UUID"].toString();
+    pictures.emplace_back(recipe["UUID"].toString(), std::move(recipeImages));
 
-    std::vector<std::pair<QString, std::vector<QImage>>> batchImages;
     for (Value batch : batches.items()) {
         auto *batchEntity = context->insert<BRWRecipeBatchEntity>(QStringLiteral("BRWRecipeBatchEntity"));
         batch.set(QStringLiteral("UUID"), NSStringExtensions::uuid());
-        batchImages.emplace_back(batch["UUID"].toString(), decodeImages(batch["Images"]));
+        pictures.emplace_back(batch["UUID"].toString(), decodeImages(batch["Images"]));
         batch.remove(QStringLiteral("Images"));
         checkProfileForRecipeOrBatch(batch, true);
         batchEntity->updateWithDictionaryRepresentation(batch);
         recipeEntity->addBatchesObject(batchEntity);
     }
-    // Pictures last: adding one saves the store, and every such save must hold the whole recipe
-    // with all its batches, never a part of it.
-    addImages(recipeImages, recipeUUID);
-    for (const auto &[uuid, images] : batchImages)
-        addImages(images, uuid);
+}
 
-    if (undo) {
-        undo->setActionName(Localized_String(QStringLiteral("Import Recipe")));
-        undo->endUndoGrouping();
-    }
-    store.save();
-    return true;
+void BRWFileImportOperation::saveOrLeaveToRun()
+{
+    BRWFileImportExportManager &manager = BRWFileImportExportManager::sharedInstance();
+    OperationQueue *queue = manager.importQueue();
+    const auto queued = queue ? queue->operations() : QList<std::shared_ptr<Operation>>();
+    const bool inRun = std::any_of(queued.begin(), queued.end(), [this](const auto &op) { return op.get() == this; });
+    if (inRun)
+        manager.importStoredWithoutSaving(); // the manager saves when the run ends
+    else
+        BRWCoreDataModel::sharedInstance().save();
 }
 
 void BRWFileImportOperation::postFailedNotification()
 {
+    postFailedNotification(QString());
+}
+
+void BRWFileImportOperation::postFailedNotification(const QString &reason)
+{
     if (!onMainThread()) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { postFailedNotification(); },
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this, reason] { postFailedNotification(reason); },
                                   Qt::BlockingQueuedConnection);
         return;
     }
-    NotificationCenter::defaultCenter().post(BRWImportOperationFailedNotification, this,
-                                             Value::dictionary({{BRWImportOperationURLKey, Value(m_url.toString())}}));
+    Value info = Value::dictionary({{BRWImportOperationURLKey, Value(m_url.toString())}});
+    if (!reason.isEmpty())
+        info.set(BRWImportOperationReasonKey, reason);
+    NotificationCenter::defaultCenter().post(BRWImportOperationFailedNotification, this, info);
 }
 
-void BRWFileImportOperation::postSucceededNotification()
+void BRWFileImportOperation::postSucceededNotification(int imported, int inFile, const QStringList &problems)
 {
     NotificationCenter::defaultCenter().post(BRWImportOperationSucceededNotification, this,
-                                             Value::dictionary({{BRWImportOperationURLKey, Value(m_url.toString())}}));
+                                             Value::dictionary({{BRWImportOperationURLKey, Value(m_url.toString())},
+                                                                {BRWImportOperationRecipeCountKey, Value(imported)},
+                                                                {BRWImportOperationRecipesInFileKey, Value(inFile)},
+                                                                {BRWImportOperationProblemsKey, Value::arrayFrom(problems)}}));
+}
+
+void BRWFileImportOperation::postProgress(int done, int total)
+{
+    NotificationCenter::defaultCenter().post(BRWImportOperationProgressNotification, this,
+                                             Value::dictionary({{BRWImportOperationURLKey, Value(m_url.toString())},
+                                                                {BRWImportOperationRecipeCountKey, Value(done)},
+                                                                {BRWImportOperationRecipesInFileKey, Value(total)}}));
 }
 
 void BRWFileImportOperation::checkProfileForRecipeOrBatch(Value dictionary, bool isBatch)

@@ -5,16 +5,22 @@
 #include "platform/Value.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QUrl>
 
 #include <vector>
 
-// Imports one file, chosen by its extension: a recipe ("xml", "rec", "zmr", "zm2") becomes a new
-// recipe with its batches and pictures in one undoable step named "Import Recipe"; an ingredient
-// pack ("ing") is installed into its library. Every check of the file comes before the first change
-// to the store, so a file that fails leaves the store as it was. Each run that is not cancelled
-// posts exactly one of BRWImportOperationSucceededNotification and
-// BRWImportOperationFailedNotification.
+class BRWImportLibraries;
+
+// Imports one file, chosen by its extension: the recipes of a recipe file ("xml" may hold many;
+// "rec", "zmr", "zm2" hold one) become new recipes with their batches and pictures, each recalculated
+// before it is stored, all in one undoable step named "Import Recipe"; an ingredient pack ("ing") is
+// installed into its library. A file imported as part of a run on the import queue is saved with
+// the whole run when it ends (BRWFileImportExportManager); one imported outside a queue saves at
+// once. Every check of the file comes before the first change to the store, so a file that fails
+// leaves the store as it was. Each run that is not cancelled posts exactly one of
+// BRWImportOperationSucceededNotification (with the recipes imported and what could not be) and
+// BRWImportOperationFailedNotification (with the reason), and one progress notification per recipe.
 class BRWFileImportOperation : public Operation {
 public:
     explicit BRWFileImportOperation(const QUrl &url = QUrl());
@@ -30,6 +36,8 @@ public:
 
     // The parsed BeerXML or REC record mapped onto a new recipe (BRWFileImportOperationMapping.cpp).
     static Value processParsedRecipe(const Value &parsed);
+    // The same with the libraries read once for a whole file.
+    static Value processParsedRecipe(const Value &parsed, const BRWImportLibraries &libraries);
     // Closest-name rule over texts (no key) or dictionaries (their value under the key); -1 for a
     // missing or empty array.
     static long long indexOfMostSimilarObjectToString(const QString &text, const Value &array, const QString &key = QString());
@@ -41,11 +49,24 @@ protected:
     void main() override;
 
 private:
-    void postSucceededNotification();
-    // The recipe dictionary the file holds, or null (nothing changed yet).
-    Value readRecipe(const QString &extension, const QByteArray &bytes);
-    // False (nothing stored) when the store is not open.
-    bool storeRecipe(Value recipe);
+    // What a recipe file holds: its recipes ready to store, how many it holds in all, and why any
+    // of them (or the file) could not be read.
+    struct Contents {
+        std::vector<Value> recipes;
+        int recipesInFile = 0;
+        QStringList problems;
+    };
+
+    void postFailedNotification(const QString &reason);
+    void postSucceededNotification(int imported, int inFile, const QStringList &problems);
+    void postProgress(int done, int total);
+    Contents readRecipes(const QString &extension, const QByteArray &bytes);
+    // The recipe dictionary of a ZMR or zm2 file, or null (nothing changed yet).
+    static Value readRecipeFile(const QString &extension, const QByteArray &bytes);
+    // Stores every recipe in one undo group; false (nothing stored) when the store is not open.
+    bool storeRecipes(const std::vector<Value> &recipes);
+    void storeRecipe(Value recipe, std::vector<std::pair<QString, std::vector<QImage>>> &pictures);
+    void saveOrLeaveToRun();
 
     QUrl m_url;
 };

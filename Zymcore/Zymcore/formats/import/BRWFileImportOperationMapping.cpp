@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mapping of a parsed BeerXML or REC record onto a new recipe: recipe values taken over as they
-// stand, the file's words brought to the program's vocabulary, ingredients replaced by the closest
-// library items, the style chosen by name and the mash steps filed as text in the notes.
+// stand, the file's words brought to the program's vocabulary, each ingredient kept as the file states
+// it and linked to a library item only when the names are a close match (the library then fills in
+// what the file leaves out), the style chosen by name and the mash steps filed as text in the notes.
 #include "formats/import/BRWFileImportOperation.h"
 
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "formats/import/BRWImportLibraries.h"
 #include "formats/import/BRWImportVocabulary.h"
 #include "platform/NumberText.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCachingModel.h"
-#include "store/BRWFermentables.h"
-#include "store/BRWHops.h"
-#include "store/BRWMashSchedules.h"
-#include "store/BRWOtherIngredients.h"
 #include "store/BRWStyles.h"
-#include "store/BRWYeasts.h"
+
+#include <QUuid>
 
 #include <cmath>
 #include <cstdlib>
@@ -57,19 +56,36 @@ QString originPrefix(const Value &entry)
     return prefix;
 }
 
-// A mutable copy of the closest library item, or null when the library has none.
-Value closestItem(BRWCachingModel &library, const QString &name, const Value &keys = Value())
+// The addition an ingredient of the file starts from: a copy of the library item whose name is the
+// best close match of the first of the names that has one, or, without a match, a new addition with
+// an identity of its own. That identity comes from the kind and the name's words, so the same
+// unknown ingredient shares one identity across recipes and imports.
+Value startingAddition(const BRWIngredientNameIndex &library, const QStringList &names, const char *kind,
+                       const std::function<bool(const Value &)> &preferred = {}, bool *found = nullptr)
 {
-    const Value item = library.ingredientWithNameMostSimilarToString(name, keys);
-    return item.isDictionary() ? item.mutableCopy() : Value();
+    if (found)
+        *found = false;
+    for (const QString &name : names) {
+        const int index = library.bestMatch(name, preferred);
+        if (index >= 0) {
+            if (found)
+                *found = true;
+            return library.item(index).mutableCopy();
+        }
+    }
+    static const QUuid space(QStringLiteral("{8C0F9E43-5C1B-4E5B-9D0E-2B7C6A1E9F21}"));
+    const QString key = QString::fromLatin1(kind) + QLatin1Char(':')
+                        + BRWIngredientNameIndex::words(names.value(0)).join(QLatin1Char(' '));
+    Value addition = Value::dictionary();
+    addition.set(QStringLiteral("UUID"), QUuid::createUuidV5(space, key).toString(QUuid::WithoutBraces).toUpper());
+    return addition;
 }
 
-void setOrRemove(Value addition, const char *key, const Value &entry, const char *entryKey)
+// The file's value when it states one; otherwise the library's stays (none without a match).
+void setStated(Value addition, const char *key, const Value &entry, const char *entryKey)
 {
     if (has(entry, entryKey))
         addition.set(QString::fromLatin1(key), text(entry, entryKey));
-    else
-        addition.remove(QString::fromLatin1(key));
 }
 
 QString conditioning(const Value &record)
@@ -87,7 +103,9 @@ QString conditioning(const Value &record)
     return QStringLiteral("Matured for ") + period;
 }
 
-Value fermentableAddition(const Value &entry)
+// The name the library was searched under before close matching: origin words and the usual
+// spellings of other programs brought to the library's.
+QString fermentableLookupName(const Value &entry)
 {
     QString name = text(entry, "NAME");
     const QString origin = text(entry, "ORIGIN");
@@ -105,18 +123,39 @@ Value fermentableAddition(const Value &entry)
         name = QStringLiteral("Extract - ") + name;
     if (containsSubstring(type, QStringLiteral("Sugar")))
         name = QStringLiteral("Sugar - ") + name;
+    return name;
+}
 
-    Value addition = closestItem(BRWFermentables::sharedInstance(), name);
-    if (addition.isNull())
-        return addition;
-    const bool grain = containsSubstring(type, QStringLiteral("Grain")) || containsSubstring(type, QStringLiteral("Adjunct"));
+Value fermentableAddition(const Value &entry, const BRWImportLibraries &libraries)
+{
+    const QString type = text(entry, "TYPE");
+    const bool typedGrain = containsSubstring(type, QStringLiteral("Grain")) || containsSubstring(type, QStringLiteral("Adjunct"));
+    // A stated type links only to a library item of the same kind (grain or not).
+    const auto sameKind = [typedGrain](const Value &item) {
+        return NSStringExtensions::boolFromString(item["IsGrain"].toString()) == typedGrain;
+    };
+    bool found = false;
+    Value addition = startingAddition(libraries.fermentables(), {text(entry, "NAME"), fermentableLookupName(entry)},
+                                      "Fermentable", has(entry, "TYPE") ? std::function<bool(const Value &)>(sameKind) : nullptr,
+                                      &found);
+    if (found && has(entry, "TYPE") && !sameKind(addition)) {
+        found = false;
+        addition = startingAddition(BRWIngredientNameIndex(), {text(entry, "NAME")}, "Fermentable");
+    }
+    setStated(addition, "Ingredient", entry, "NAME");
+    const bool grain = has(entry, "TYPE") ? typedGrain : found && NSStringExtensions::boolFromString(addition["IsGrain"].toString());
     addition.set(QStringLiteral("IsGrain"), grain ? "1" : "0");
     addition.set(QStringLiteral("MustBeMashed"), grain ? "1" : "0");
-    addition.set(QStringLiteral("When"), grain ? "In Mash/Steeped" : "Start Of Boil");
-    setOrRemove(addition, "Amount", entry, "AMOUNT");
-    setOrRemove(addition, "Extract", entry, "YIELD");
-    setOrRemove(addition, "Color", entry, "COLOR");
-    addition.set(QStringLiteral("Moisture"), has(entry, "MOISTURE") ? text(entry, "MOISTURE") : QStringLiteral("4.0"));
+    QString when = grain ? QStringLiteral("In Mash/Steeped") : QStringLiteral("Start Of Boil");
+    if (text(entry, "ADD_AFTER_BOIL").trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        when = QStringLiteral("End Of Boil");
+    addition.set(QStringLiteral("When"), when);
+    setStated(addition, "Amount", entry, "AMOUNT");
+    setStated(addition, "Extract", entry, "YIELD");
+    setStated(addition, "Color", entry, "COLOR");
+    setStated(addition, "Moisture", entry, "MOISTURE");
+    if (!addition.contains(QStringLiteral("Moisture")))
+        addition.set(QStringLiteral("Moisture"), QStringLiteral("4.0"));
     return addition;
 }
 
@@ -156,28 +195,27 @@ int hopTimeRow(const Value &entry, int boil)
     return best;
 }
 
-Value hopAddition(const Value &entry, const QString &boil)
+Value hopAddition(const Value &entry, const QString &boil, const BRWImportLibraries &libraries)
 {
-    const QString name = originPrefix(entry) + text(entry, "NAME");
-    Value addition = closestItem(BRWHops::sharedInstance(), name);
-    if (addition.isNull())
-        return addition;
-    addition.set(QStringLiteral("Form"), containsSubstring(text(entry, "FORM"), QStringLiteral("Pellet"))
-                                             ? QStringLiteral("Loose Pellet Hops")
-                                             : QStringLiteral("Loose Whole Hops"));
+    Value addition = startingAddition(libraries.hops(), {text(entry, "NAME"), originPrefix(entry) + text(entry, "NAME")}, "Hop");
+    setStated(addition, "Variety", entry, "NAME");
+    static const QStringList forms{"Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops", "Bagged Pellet Hops"};
+    if (has(entry, "FORM") || !forms.contains(addition["Form"].toString()))
+        addition.set(QStringLiteral("Form"), containsSubstring(text(entry, "FORM"), QStringLiteral("Pellet"))
+                                                 ? QStringLiteral("Loose Pellet Hops")
+                                                 : QStringLiteral("Loose Whole Hops"));
     const auto &row = BRWImportVocabulary::kHopTimes[size_t(hopTimeRow(entry, int(NumberText::toDouble(boil))))];
     addition.set(QStringLiteral("When"), QString::fromLatin1(row.when));
     addition.set(QStringLiteral("Minutes"), row.minutes ? QString::fromLatin1(row.minutes) : boil);
-    addition.set(QStringLiteral("Amount"), text(entry, "AMOUNT"));
-    addition.set(QStringLiteral("Alpha"), text(entry, "ALPHA"));
+    setStated(addition, "Amount", entry, "AMOUNT");
+    setStated(addition, "Alpha", entry, "ALPHA");
     return addition;
 }
 
-Value otherAddition(const Value &entry)
+Value otherAddition(const Value &entry, const BRWImportLibraries &libraries)
 {
-    Value addition = closestItem(BRWOtherIngredients::sharedInstance(), text(entry, "NAME"));
-    if (addition.isNull())
-        return addition;
+    Value addition = startingAddition(libraries.others(), {text(entry, "NAME")}, "Other");
+    setStated(addition, "Ingredient", entry, "NAME");
     const QString use = text(entry, "USE");
     QString when = QStringLiteral("In Boil");
     if (containsSubstring(use, QStringLiteral("Mash")))
@@ -191,18 +229,32 @@ Value otherAddition(const Value &entry)
     return addition;
 }
 
-Value yeastAddition(const Value &entry)
+// A yeast whose file states no attenuation and that matches no library yeast ferments as a typical
+// ale yeast does.
+constexpr const char *kUnknownYeastAttenuation = "75.0";
+
+Value yeastAddition(const Value &entry, const BRWImportLibraries &libraries)
 {
-    Value keys = Value::dictionary();
-    if (has(entry, "YEAST FORM"))
-        keys.set(QStringLiteral("YeastType"), text(entry, "YEAST FORM"));
-    if (has(entry, "YEAST TYPE"))
-        keys.set(QStringLiteral("BeerType"), text(entry, "YEAST TYPE"));
-    const Value item = BRWYeasts::sharedInstance().ingredientWithNameMostSimilarToString(text(entry, "YEAST NAME"), keys);
-    if (!item.isDictionary())
+    const QString name = text(entry, "YEAST NAME");
+    const QString maker = (text(entry, "YEAST LABORATORY") + QLatin1Char(' ') + text(entry, "YEAST PRODUCT_ID")).trimmed();
+    QStringList names;
+    if (!maker.isEmpty())
+        names << maker + QLatin1Char(' ') + name;
+    names << name;
+    // Among equally close yeasts, the one of the stated form and type.
+    const auto stated = [&entry](const Value &item) {
+        return (!has(entry, "YEAST FORM") || item["YeastType"].toString() == text(entry, "YEAST FORM"))
+               && (!has(entry, "YEAST TYPE") || item["BeerType"].toString() == text(entry, "YEAST TYPE"));
+    };
+    bool found = false;
+    const Value item = startingAddition(libraries.yeasts(), names, "Yeast", stated, &found);
+    if (!found && name.trimmed().isEmpty())
         return Value();
-    return Value::dictionary({{"Name", item["Name"]},
-                              {"Attenuation", item["Attenuation"]},
+    QString attenuation = found ? item["Attenuation"].toString() : QString::fromLatin1(kUnknownYeastAttenuation);
+    if (has(entry, "YEAST ATTENUATION"))
+        attenuation = text(entry, "YEAST ATTENUATION");
+    return Value::dictionary({{"Name", name.isEmpty() ? item["Name"] : Value(name)},
+                              {"Attenuation", attenuation},
                               {"UUID", item["UUID"]},
                               {"Amount", "1"},
                               {"YeastAmountType", "Commercial Pack"},
@@ -253,6 +305,12 @@ long long BRWFileImportOperation::indexOfMostSimilarObjectToString(const QString
 
 Value BRWFileImportOperation::processParsedRecipe(const Value &parsed)
 {
+    const BRWImportLibraries libraries;
+    return processParsedRecipe(parsed, libraries);
+}
+
+Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRWImportLibraries &libraries)
+{
     Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
     recipe.remove(QStringLiteral("Profile"));
     // Group A: recipe values the record already holds in stored form.
@@ -283,21 +341,30 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed)
     recipe.set(QStringLiteral("Carbonation"), closest(carbonation, BRWImportVocabulary::carbonations()));
     recipe.set(QStringLiteral("Conditioning"), closest(conditioning(parsed), BRWImportVocabulary::conditionings()));
 
-    appendEach(recipe, "FermentableIngredients", parsed["FERMENTABLES"], fermentableAddition);
+    const auto with = [&libraries](Value (*map)(const Value &, const BRWImportLibraries &)) {
+        return [map, &libraries](const Value &entry) { return map(entry, libraries); };
+    };
+    appendEach(recipe, "FermentableIngredients", parsed["FERMENTABLES"], with(fermentableAddition));
     const QString boil = recipe["BoilDuration"].toString();
-    appendEach(recipe, "HopIngredients", parsed["HOPS"], [&boil](const Value &entry) { return hopAddition(entry, boil); });
-    appendEach(recipe, "OtherIngredients", parsed["MISCS"], otherAddition);
+    appendEach(recipe, "HopIngredients", parsed["HOPS"],
+               [&boil, &libraries](const Value &entry) { return hopAddition(entry, boil, libraries); });
+    appendEach(recipe, "OtherIngredients", parsed["MISCS"], with(otherAddition));
     if (has(parsed, "YeastIngredients")) {
         recipe.set(QStringLiteral("YeastIngredients"), Value::array());
-        appendEach(recipe, "YeastIngredients", parsed["YeastIngredients"], yeastAddition);
+        appendEach(recipe, "YeastIngredients", parsed["YeastIngredients"], with(yeastAddition));
     }
 
-    const Value schedule = BRWMashSchedules::sharedInstance().noChosenSchedule();
+    const Value schedule = libraries.firstSchedule();
     if (schedule.isDictionary())
         recipe.set(QStringLiteral("MashSchedule"), schedule);
     else
         recipe.remove(QStringLiteral("MashSchedule"));
-    if (parsed["MASHSTEPS"].isArray())
-        recipe.set(QStringLiteral("Notes"), recipe["Notes"].toString() + mashStepNotes(parsed["MASHSTEPS"]));
+    if (parsed["MASHSTEPS"].isArray()) {
+        // A recipe that went out and came back carries the block already: it is not added twice.
+        const QString notes = recipe["Notes"].toString();
+        const QString block = mashStepNotes(parsed["MASHSTEPS"]);
+        if (!notes.contains(block))
+            recipe.set(QStringLiteral("Notes"), notes + block);
+    }
     return recipe;
 }

@@ -6,6 +6,7 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWUnitConverter.h"
 #include "calculations/NSStringExtensions.h"
+#include "formats/BRWFermentableType.h"
 #include "formats/BRWWaterInWort.h"
 #include "formats/rec/BRWRecMash.h"
 #include "formats/rec/BRWRecRecord.h"
@@ -127,14 +128,7 @@ void writeFermentable(BRWRecRecord part, const Value &malt, double &grain)
         name += words[i] + QLatin1Char(' ');
     part.setText(L::Fermentable::name, name);
     part.setText(L::Fermentable::origin, origin);
-    int type = 4;
-    if (isGrain)
-        type = 1;
-    if (containsSubstring(ingredient, QStringLiteral("Extract")))
-        type = 2;
-    if (containsSubstring(ingredient, QStringLiteral("Sugar")))
-        type = 3;
-    part.setNumber(L::Fermentable::type, type);
+    part.setNumber(L::Fermentable::type, BRWFermentableType::recCode(BRWFermentableType::kindOf(malt)));
     part.setNumber(L::Fermentable::mustMash,
                    malt.contains(QStringLiteral("MustBeMashed")) ? whole(malt["MustBeMashed"]) : (isGrain ? 1 : 0));
     part.setNumber(L::Fermentable::potential, n(malt, "Extract") * 0.00046 + 1);

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWEditorCellFactory.h"
+
+#include "calculations/LocalizedString.h"
+#include "editor/BRWEmptyCellController.h"
+#include "editor/BRWProcessesCellController.h"
+#include "editor/BRWStatsCellController.h"
+#include "editor/BRWStyleCellController.h"
+#include "editor/BRWTitleCellController.h"
+#include "editor/BRWVolumesCellController.h"
+
+#include <functional>
+#include <map>
+
+namespace
+{
+
+using Maker = std::function<BRWItemEditorCellController *(BRWWindowController *)>;
+
+template <class Cell>
+Maker make()
+{
+    return [](BRWWindowController *windowController) { return new Cell(windowController); };
+}
+
+// Class name to cell class. A name missing here is shown as an empty titled box.
+const std::map<QString, Maker> &registry()
+{
+    static const std::map<QString, Maker> table {
+        {QStringLiteral("BRWEmptyCellController"), make<BRWEmptyCellController>()},
+        {QStringLiteral("BRWTitleCellController"), make<BRWTitleCellController>()},
+        {QStringLiteral("BRWStyleCellController"), make<BRWStyleCellController>()},
+        {QStringLiteral("BRWVolumesCellController"), make<BRWVolumesCellController>()},
+        {QStringLiteral("BRWStatsCellController"), make<BRWStatsCellController>()},
+        {QStringLiteral("BRWProcessesCellController"), make<BRWProcessesCellController>()},
+        // A batch's processes are the recipe's until the batch's own measured values join them.
+        {QStringLiteral("BRWProcessesCellControllerBatch"), make<BRWProcessesCellController>()},
+    };
+    return table;
+}
+
+using Spec = BRWEditorCellFactory::Spec;
+
+Spec notes(const char *className, const char *title, const char *key)
+{
+    return {QString::fromLatin1(className), QStringLiteral("NotesCell"), QString::fromLatin1(title),
+        QString::fromLatin1(key)};
+}
+
+Spec ingredients(const char *title, const char *key)
+{
+    return {QStringLiteral("BRWIngredientCellController"), QStringLiteral("IngredientsCell"),
+        QString::fromLatin1(title), QString::fromLatin1(key)};
+}
+
+Spec cell(const char *className, const char *layout, const char *title)
+{
+    return {QString::fromLatin1(className), QString::fromLatin1(layout), QString::fromLatin1(title), QString()};
+}
+
+} // namespace
+
+const QList<Spec> &BRWEditorCellFactory::batchCells()
+{
+    static const QList<Spec> cells {
+        cell("BRWTitleCellController", "TitleCell", "Title"),
+        cell("BRWDatesCellController", "DatesCell", "Dates"),
+        cell("BRWStyleCellController", "StyleCell", "Style"),
+        cell("BRWProfileCellController", "ProfileCell", "Profile"),
+        cell("BRWVolumesCellController", "VolumesCell", "Target Volumes"),
+        cell("BRWActualVolumesCellController", "VolumesCell", "Actual Volumes"),
+        cell("BRWStatsCellController", "StatsCell", "Target Stats"),
+        cell("BRWActualStatsCellController", "ActualStatsCell", "Actual Stats"),
+        cell("BRWProcessesCellControllerBatch", "ProcessesCell-Batch", "Processes"),
+        cell("BRWInventoryCellController", "InventoryCell", "Inventory"),
+        ingredients("Fermentables", "FermentableIngredients"),
+        ingredients("Hops", "HopIngredients"),
+        ingredients("Other Ingredients", "OtherIngredients"),
+        ingredients("Yeasts", "YeastIngredients"),
+        cell("BRWWaterCellController", "WaterCell", "Water"),
+        cell("BRWMashCellController", "MashCell", "Mash Schedule"),
+        cell("BRWMashParametersCellController", "MashParametersCell-Batch", "Mash Parameters"),
+        cell("BRWConditioningCellController", "ConditioningCell", "Conditioning"),
+        notes("BRWInheritedNotesCellController", "General Notes", "Notes"),
+        notes("BRWNotesCellController", "Mash Notes", "BatchNotes"),
+        notes("BRWNotesCellController", "Boil Notes", "BoilNotes"),
+        notes("BRWNotesCellController", "Fermentation Notes", "FermentationNotes"),
+        notes("BRWNotesCellController", "Packaging Notes", "PackagingNotes"),
+        notes("BRWNotesCellController", "Tasting Notes", "TastingNotes"),
+        cell("BRWImagesCellController", "BRWImagesCellController", "Images"),
+    };
+    return cells;
+}
+
+const QList<Spec> &BRWEditorCellFactory::recipeCells()
+{
+    static const QList<Spec> cells {
+        cell("BRWTitleCellController", "TitleCell", "Title"),
+        cell("BRWStyleCellController", "StyleCell", "Style"),
+        cell("BRWProfileCellController", "ProfileCell", "Profile"),
+        cell("BRWVolumesCellController", "VolumesCell", "Volumes"),
+        cell("BRWStatsCellController", "StatsCell", "Stats"),
+        cell("BRWProcessesCellController", "ProcessesCell", "Processes"),
+        ingredients("Fermentables", "FermentableIngredients"),
+        ingredients("Hops", "HopIngredients"),
+        ingredients("Other Ingredients", "OtherIngredients"),
+        ingredients("Yeasts", "YeastIngredients"),
+        cell("BRWWaterCellController", "WaterCell", "Water"),
+        cell("BRWMashCellController", "MashCell", "Mash Schedule"),
+        cell("BRWMashParametersCellController", "MashParametersCell-Recipe", "Mash Parameters"),
+        cell("BRWConditioningCellController", "ConditioningCell", "Conditioning"),
+        notes("BRWNotesCellController", "Notes", "Notes"),
+        cell("BRWImagesCellController", "BRWImagesCellController", "Images"),
+    };
+    return cells;
+}
+
+bool BRWEditorCellFactory::isRegistered(const QString &className)
+{
+    return registry().count(className) > 0;
+}
+
+BRWItemEditorCellController *BRWEditorCellFactory::create(const Spec &spec, BRWWindowController *windowController)
+{
+    const auto found = registry().find(spec.className);
+    BRWItemEditorCellController *cell = found != registry().end() ? found->second(windowController)
+                                                                   : new BRWEmptyCellController(windowController);
+    cell->setObjectName(spec.className);
+    cell->setTitle(Localized_String(spec.title));
+    if (!spec.key.isEmpty())
+        cell->setKeyName(spec.key);
+    return cell;
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class Value;
+
+// Typed text on its way into a recipe. A cell's number field hands the typed text and its
+// conversion (a value transformer's convertForStorage, or the reading of whole minutes) here and
+// gets back the stored text, or nothing when the text is refused: no number in it at all, a result
+// that is not a finite number, or one outside the field's range. A refused entry leaves the record
+// as it was; the cell shows the kept value again.
+namespace BRWEditorFieldText
+{
+
+using Conversion = std::function<QString(const QString &typed)>;
+
+// "%f" text in the C locale of the converted number, or nothing when refused.
+std::optional<QString> storedNumber(const QString &typed, const Conversion &convert, double minimum, double maximum);
+// Whole minutes: the whole part of the number typed in the user's locale, as "%ld" text.
+std::optional<QString> storedMinutes(const QString &typed, long maximum);
+// Tells the user that the entry was not taken (the field shows the kept value again).
+void refuse(QLineEdit *field);
+
+// Puts the stored text under the key of the record: Refused (after telling the user) when there is
+// none, Unchanged when the record holds it already, else Changed.
+enum class Outcome { Refused, Unchanged, Changed };
+Outcome apply(Value record, const QString &key, const std::optional<QString> &stored, QLineEdit *field);
+
+} // namespace BRWEditorFieldText

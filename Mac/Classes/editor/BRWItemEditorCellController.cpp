@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWItemEditorCellController.h"
+
+#include "calculations/NSDictionaryExtensions.h"
+#include "editor/BRWFinishesEditing.h"
+#include "editor/BRWItemEditorControllerDelegate.h"
+#include "platform/Bundle.h"
+#include "platform/PropertyList.h"
+
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+BRWItemEditorCellController::BRWItemEditorCellController(BRWWindowController *windowController, QWidget *parent)
+    : BRWViewController(windowController, parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    m_box = new QGroupBox(this);
+    m_box->setFlat(false);
+    layout->addWidget(m_box);
+    m_contentLayout = new QVBoxLayout(m_box);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+BRWItemEditorCellController::~BRWItemEditorCellController()
+{
+    cleanUpUI();
+    m_delegate = nullptr;
+}
+
+QString BRWItemEditorCellController::title() const
+{
+    return m_box->title();
+}
+
+void BRWItemEditorCellController::setTitle(const QString &title)
+{
+    m_box->setTitle(title);
+}
+
+void BRWItemEditorCellController::setItem(const Value &item)
+{
+    if (item.isSameContainer(m_item) && item.type() == m_item.type())
+        return;
+    m_item = item;
+    m_representedObject = item;
+}
+
+void BRWItemEditorCellController::prepareCell()
+{
+    // The wheel scrolls the editor's list: a menu or slider takes it only once clicked into, so
+    // that scrolling past a cell never changes the recipe.
+    const auto guard = [this](QWidget *control) {
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
+    };
+    for (QComboBox *popUp : findChildren<QComboBox *>())
+        guard(popUp);
+    for (QAbstractSlider *slider : findChildren<QAbstractSlider *>())
+        guard(slider);
+}
+
+void BRWItemEditorCellController::updateCell()
+{
+}
+
+Value BRWItemEditorCellController::contentsOfPropertyListWithName(const QString &name)
+{
+    const QString path = Bundle::pathForResource(name, QStringLiteral("plist"));
+    if (path.isEmpty())
+        return Value();
+    Value contents = PropertyList::readFile(path).mutableCopy();
+    if (!contents.isDictionary())
+        return Value();
+    NSDictionaryExtensions::correctForSerialization(contents);
+    return contents[name];
+}
+
+void BRWItemEditorCellController::reportChange(const QString &key)
+{
+    if (m_delegate)
+        m_delegate->valueChangedForKey(key, title());
+}
+
+void BRWItemEditorCellController::valueChangedWithKey(const QString &key, BRWViewController *)
+{
+    reportChange(key);
+}
+
+void BRWItemEditorCellController::startPopoverWithViewController(BRWViewController *controller, QWidget *anchor)
+{
+    if (!controller || !anchor)
+        return;
+    if (m_popover)
+        removePopover();
+    m_popover = controller;
+    // Transient: a click outside closes it. It opens on the anchor's top edge.
+    controller->setParent(this, Qt::Popup);
+    controller->installEventFilter(this);
+    controller->adjustSize();
+    controller->move(anchor->mapToGlobal(QPoint(0, -controller->height())));
+    controller->show();
+}
+
+void BRWItemEditorCellController::removePopover()
+{
+    if (!m_popover)
+        return;
+    BRWViewController *held = m_popover;
+    m_popover = nullptr;
+    held->removeEventFilter(this);
+    removeChildViewController(held);
+    if (held->isVisible()) {
+        if (auto *editor = dynamic_cast<BRWFinishesEditing *>(held))
+            editor->finishEditing();
+        held->hide();
+    }
+    held->deleteLater();
+}
+
+void BRWItemEditorCellController::popoverDidClose(BRWViewController *closed)
+{
+    if (!closed || closed != m_popover)
+        return;
+    m_popover = nullptr;
+    closed->removeEventFilter(this);
+    removeChildViewController(closed);
+    closed->deleteLater();
+}
+
+void BRWItemEditorCellController::cleanUpUI()
+{
+    removePopover();
+}
+
+bool BRWItemEditorCellController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched == m_popover.data())
+        popoverDidClose(m_popover);
+    if (event->type() == QEvent::Wheel && watched != m_popover.data()) {
+        auto *control = qobject_cast<QWidget *>(watched);
+        if (control && !control->hasFocus() && control->parentWidget()) {
+            QCoreApplication::sendEvent(control->parentWidget(), event);
+            return true;
+        }
+    }
+    return BRWViewController::eventFilter(watched, event);
+}

@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWItemEditorDetailViewController.h"
+
+#include "calculations/BRWBeerCalculations.h"
+#include "editor/BRWEditorCellFactory.h"
+#include "editor/BRWEditorListView.h"
+#include "editor/BRWItemEditorCellController.h"
+#include "editor/BRWLinkView.h"
+#include "editor/BRWRecipeInspectorController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWAvailabilitiesEngine.h"
+#include "recipes/BRWRecipes.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "shell/BRWNotificationNames.h"
+#include "shell/BRWPagePrinter.h"
+#include "shell/ItemPageSource.h"
+#include "shell/ShellStore.h"
+#include "shell/WindowAdditions.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+BRWItemEditorDetailViewController::BRWItemEditorDetailViewController(
+    BRWWindowController *windowController, QWidget *parent)
+    : BRWDetailViewController(windowController, parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_linkView = new BRWLinkView(this);
+    m_linkView->setDelegate(this);
+    layout->addWidget(m_linkView);
+    m_listView = new BRWEditorListView(this);
+    layout->addWidget(m_listView, 1);
+
+    m_inspector = std::make_unique<BRWRecipeInspectorController>();
+    NotificationCenter &centre = NotificationCenter::defaultCenter();
+    centre.removeObserver(static_cast<const void *>(this));
+    centre.addObserver(this, BRWNotificationNames::BRWRecipeInspectorStateChangedNotification, nullptr,
+        [this](const Notification &) { inspectorToggled(); });
+    centre.addObserver(
+        this, ShellStore::ReloadNowNotification, nullptr, [this](const Notification &) { undoPerformed(); });
+    inspectorToggled();
+}
+
+BRWItemEditorDetailViewController::~BRWItemEditorDetailViewController()
+{
+    removeObservations();
+    if (m_inspector)
+        m_inspector->close();
+    m_linkView->setDelegate(nullptr);
+    setCellControllers({});
+    m_item = Value();
+    m_recipe = Value();
+    m_uuid.clear();
+}
+
+void BRWItemEditorDetailViewController::removeObservations()
+{
+    m_advisoriesPending = false;
+    NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+    BRWDetailViewController::removeObservations();
+}
+
+bool BRWItemEditorDetailViewController::typingOutsideEditor() const
+{
+    // While the user types a search beside the editor, the selection (and so the editor) changes
+    // under the typing; the typing must go on.
+    QWidget *focus = QApplication::focusWidget();
+    return qobject_cast<QLineEdit *>(focus) && !isAncestorOf(focus);
+}
+
+void BRWItemEditorDetailViewController::setUuid(const QString &uuid)
+{
+    if (uuid == m_uuid)
+        return;
+    if (!typingOutsideEditor())
+        stopAllEdits();
+    m_uuid = uuid;
+    if (!loadItem()) {
+        letGoOfItem();
+        return;
+    }
+    loadCells();
+    m_listView->scrollToTop();
+    m_linkView->reloadData();
+}
+
+bool BRWItemEditorDetailViewController::loadItem()
+{
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    m_item = m_uuid.isEmpty() ? Value() : recipes.recipeForUUID(m_uuid);
+    if (m_item.isDictionary()) {
+        BRWBeerCalculations::recalculateBeerRecipe(m_item);
+        m_recipe = m_item;
+        m_isBatch = false;
+    } else {
+        m_item = m_uuid.isEmpty() ? Value() : recipes.batchWithUUID(m_uuid);
+        if (!m_item.isDictionary()) {
+            m_item = Value();
+            return false;
+        }
+        BRWBeerCalculations::recalculateBatch(m_item);
+        m_recipe = m_item["ModifiedRecipe"];
+        m_isBatch = true;
+        checkAvailability();
+    }
+    m_inspector->setRecipe(m_recipe);
+    if (checkProfile()) {
+        store();
+        QPointer<BRWItemEditorDetailViewController> editor(this);
+        QMetaObject::invokeMethod(
+            this,
+            [editor] {
+                if (editor)
+                    editor->warnProfileChange();
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void BRWItemEditorDetailViewController::checkAvailability()
+{
+    BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
+    engine.setBatch(m_item);
+    BRWAvailabilitiesEngine::Advisories advisories;
+    if (!engine.recalculateAvailabilitiesWithAdvisories(&advisories) || advisories.empty())
+        return;
+    // Shown on the next turn of the event loop, and only while the editor is still in the window.
+    m_advisoriesPending = true;
+    QPointer<BRWItemEditorDetailViewController> editor(this);
+    QMetaObject::invokeMethod(
+        this,
+        [editor, advisories] {
+            if (!editor || !editor->m_advisoriesPending)
+                return;
+            editor->m_advisoriesPending = false;
+            BRWAvailabilitiesEngine::sharedInstance().presentAdvisories(advisories, true);
+        },
+        Qt::QueuedConnection);
+}
+
+void BRWItemEditorDetailViewController::loadCells()
+{
+    QList<BRWItemEditorCellController *> cells;
+    for (const BRWEditorCellFactory::Spec &spec : BRWEditorCellFactory::cellsFor(m_isBatch))
+        cells.append(BRWEditorCellFactory::create(spec, windowController()));
+    setCellControllers(cells);
+    // One pass at a time over the whole list: prepareCell reads the item and the batch flag, and
+    // updateCell reads what prepareCell prepared.
+    for (BRWItemEditorCellController *cell : std::as_const(m_cells))
+        cell->setDelegate(this);
+    for (BRWItemEditorCellController *cell : std::as_const(m_cells))
+        cell->setItem(m_item);
+    for (BRWItemEditorCellController *cell : std::as_const(m_cells))
+        cell->setIsBatchWithObject(Value(m_isBatch));
+    for (BRWItemEditorCellController *cell : std::as_const(m_cells))
+        cell->prepareCell();
+    for (BRWItemEditorCellController *cell : std::as_const(m_cells))
+        cell->updateCell();
+}
+
+void BRWItemEditorDetailViewController::setCellControllers(const QList<BRWItemEditorCellController *> &cells)
+{
+    if (cells == m_cells)
+        return;
+    const QList<BRWItemEditorCellController *> old = m_cells;
+    m_cells = cells;
+    QList<QWidget *> rows;
+    for (BRWItemEditorCellController *cell : cells) {
+        addChildViewController(cell);
+        rows.append(cell->view());
+    }
+    m_listView->setRowViews(rows);
+    for (BRWItemEditorCellController *cell : old) {
+        if (cells.contains(cell))
+            continue;
+        cell->setDelegate(nullptr);
+        cell->cleanUpUI();
+        removeChildViewController(cell);
+        cell->hide();
+        cell->deleteLater();
+    }
+}
+
+void BRWItemEditorDetailViewController::updateUI()
+{
+    loadCells();
+    m_linkView->reloadData();
+}
+
+void BRWItemEditorDetailViewController::recalculate()
+{
+    BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
+    if (m_isBatch)
+        BRWBeerCalculations::recalculateBatch(m_item);
+    for (BRWItemEditorCellController *cell : std::as_const(m_cells))
+        cell->updateCell();
+    m_inspector->refreshUI();
+}
+
+void BRWItemEditorDetailViewController::store()
+{
+    if (m_isBatch)
+        BRWRecipes::sharedInstance().updateBatch(m_item);
+    else
+        BRWRecipes::sharedInstance().updateRecipe(m_recipe);
+}
+
+bool BRWItemEditorDetailViewController::storedItemExists() const
+{
+    return m_isBatch ? BRWRecipes::batchEntityWithUUID(m_uuid) != nullptr
+                     : BRWRecipes::recipeEntityWithUUID(m_uuid) != nullptr;
+}
+
+void BRWItemEditorDetailViewController::valueChangedForKey(const QString &, const QString &)
+{
+    if (!m_item.isDictionary() || !m_recipe.isDictionary())
+        return;
+    // An item that left the store under the editor (undo of its creation, a sync) takes no edits.
+    if (!storedItemExists()) {
+        letGoOfItem();
+        return;
+    }
+    recalculate();
+    store();
+}
+
+void BRWItemEditorDetailViewController::undoPerformed()
+{
+    if (m_uuid.isEmpty())
+        return;
+    if (!loadItem()) {
+        letGoOfItem();
+        return;
+    }
+    for (BRWItemEditorCellController *cell : std::as_const(m_cells))
+        cell->setItem(m_item);
+    for (BRWItemEditorCellController *cell : std::as_const(m_cells))
+        cell->prepareCell();
+    for (BRWItemEditorCellController *cell : std::as_const(m_cells))
+        cell->updateCell();
+}
+
+void BRWItemEditorDetailViewController::letGoOfItem()
+{
+    const bool wasShowing = !m_cells.isEmpty() || m_item.isDictionary() || m_recipe.isDictionary();
+    m_item = Value();
+    m_recipe = Value();
+    m_inspector->setRecipe(Value());
+    setCellControllers({});
+    m_linkView->reloadData();
+    if (wasShowing || !m_uuid.isEmpty())
+        emit itemVanished();
+}
+
+void BRWItemEditorDetailViewController::inspectorToggled()
+{
+    if (!UserDefaults::standard().boolValue(BRWDefaultsCatalogue::ShowRecipeInspector)) {
+        m_inspector->close();
+        return;
+    }
+    m_inspector->showWindow(this);
+    // The inspector floats beside the main window without taking the keyboard.
+    if (QWidget *main = WindowAdditions::mainWindow())
+        main->activateWindow();
+}
+
+void BRWItemEditorDetailViewController::printContents(QObject *)
+{
+    const ItemPageSource source = ItemPageSource::standard();
+    QString html;
+    if (Value recipe = source.recipeForUUID(m_uuid); recipe.isDictionary())
+        html = source.renderRecipe(recipe);
+    else if (Value batch = source.batchWithUUID(m_uuid); batch.isDictionary())
+        html = source.renderBatch(batch);
+    if (!html.isEmpty())
+        BRWPagePrinter::print(html, window());
+}
+
+int BRWItemEditorDetailViewController::numberOfItemsInLinkView(BRWLinkView *)
+{
+    return int(m_cells.size());
+}
+
+QString BRWItemEditorDetailViewController::linkViewTitleAtIndex(BRWLinkView *, int index)
+{
+    return index >= 0 && index < m_cells.size() ? m_cells[index]->title() : QString();
+}
+
+void BRWItemEditorDetailViewController::linkViewClickedItemAtIndex(BRWLinkView *, int index)
+{
+    m_listView->scrollRowToVisible(index, true);
+}

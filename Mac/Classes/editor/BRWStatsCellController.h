@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "editor/BRWItemEditorCellController.h"
+
+#include <functional>
+
+class BRWBeerColorView;
+class BRWDoubleSlider;
+class QLabel;
+
+// The cell of the recipe's expected statistics (gravities, colour with its swatch, alcohol,
+// attenuation, bitterness, BU:GU), with sliders that set a target: the gravity and alcohol sliders
+// rescale the fermentables, the IBU slider the hops, the colour slider the dark fermentables. The
+// final gravity follows from the yeast, so its slider only shows it.
+class BRWStatsCellController : public BRWItemEditorCellController
+{
+    Q_OBJECT
+public:
+    explicit BRWStatsCellController(BRWWindowController *windowController, QWidget *parent = nullptr);
+
+    BRWDoubleSlider *preBoilGravSlider() const { return m_preBoilGravSlider; }
+    BRWDoubleSlider *ogSlider() const { return m_ogSlider; }
+    BRWDoubleSlider *fgSlider() const { return m_fgSlider; }
+    BRWDoubleSlider *colorSlider() const { return m_colorSlider; }
+    BRWDoubleSlider *ibuSlider() const { return m_ibuSlider; }
+    BRWDoubleSlider *abvSlider() const { return m_abvSlider; }
+    BRWDoubleSlider *abwSlider() const { return m_abwSlider; }
+    QLabel *preboilGravityTextField() const { return m_preboilGravityTextField; }
+    QLabel *ogTextField() const { return m_ogTextField; }
+    QLabel *fgTextField() const { return m_fgTextField; }
+    QLabel *colorLabelTextField() const { return m_colorLabelTextField; }
+    QLabel *colorTextField() const { return m_colorTextField; }
+    QLabel *abvTextField() const { return m_abvTextField; }
+    QLabel *abwTextField() const { return m_abwTextField; }
+    QLabel *attenuationTextField() const { return m_attenuationTextField; }
+    QLabel *ibuLabelTextField() const { return m_ibuLabelTextField; }
+    QLabel *ibuTextField() const { return m_ibuTextField; }
+    QLabel *buguTextField() const { return m_buguTextField; }
+    BRWBeerColorView *beerColorSwatch() const { return m_beerColorSwatch; }
+
+    void prepareCell() override;
+    void updateCell() override;
+    void recalculate();
+
+    // The slider actions, with the slider's new value.
+    void moveGravityRelatedSlider(BRWDoubleSlider *slider, double newValue);
+    void moveFinalGravitySlider();
+    void moveIBUSlider(double newValue);
+    void moveColorSlider(double newValue);
+
+    // The recipe changes behind the sliders; each answers whether the change is to be reported.
+    // Gravities scale the fermentables by (new − 1) / (current − 1); percentages by new / current.
+    static bool scaleFermentables(Value recipe, const QString &statisticKey, double newValue, bool isPercentage);
+    static bool scaleHops(Value recipe, double newIBU);
+    static bool solveColor(Value recipe, double target, const std::function<void()> &recalculate);
+    // The formula names of the labels; an index outside the list names the first.
+    static QString colorFormulaName(long long index);
+    static QString hopFormulaName(long long index);
+    // "-" unless IBU > 0 and OG > 1.001; else IBU / ((OG − 1) × 1000) with 2 decimals.
+    static QString buguText(const Value &recipe);
+
+private:
+    BRWDoubleSlider *addRow(class QGridLayout *grid, int row, QLabel *label, QLabel *&field, bool withSlider);
+    void showMoving(BRWDoubleSlider *slider, double value);
+
+    BRWDoubleSlider *m_preBoilGravSlider = nullptr;
+    BRWDoubleSlider *m_ogSlider = nullptr;
+    BRWDoubleSlider *m_fgSlider = nullptr;
+    BRWDoubleSlider *m_colorSlider = nullptr;
+    BRWDoubleSlider *m_ibuSlider = nullptr;
+    BRWDoubleSlider *m_abvSlider = nullptr;
+    BRWDoubleSlider *m_abwSlider = nullptr;
+    QLabel *m_preboilGravityTextField = nullptr;
+    QLabel *m_ogTextField = nullptr;
+    QLabel *m_fgTextField = nullptr;
+    QLabel *m_colorLabelTextField = nullptr;
+    QLabel *m_colorTextField = nullptr;
+    QLabel *m_abvTextField = nullptr;
+    QLabel *m_abwTextField = nullptr;
+    QLabel *m_attenuationTextField = nullptr;
+    QLabel *m_ibuLabelTextField = nullptr;
+    QLabel *m_ibuTextField = nullptr;
+    QLabel *m_buguTextField = nullptr;
+    BRWBeerColorView *m_beerColorSwatch = nullptr;
+};

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recipe changes behind the statistics sliders: amounts rescaled so that a statistic reaches
+// the slider's target. A scale is applied only when it is a positive, finite number, so no amount
+// ever turns negative, infinite or undefined.
+#include "editor/BRWStatsCellController.h"
+
+#include "platform/NumberText.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+void scaleAmount(Value addition, double scale)
+{
+    addition.set("Amount", Value(NumberText::fromDouble(addition["Amount"].doubleValue() * scale)));
+}
+
+bool isUsableScale(double scale)
+{
+    return std::isfinite(scale) && scale > 0;
+}
+
+} // namespace
+
+bool BRWStatsCellController::scaleFermentables(Value recipe, const QString &statisticKey, double newValue, bool isPercentage)
+{
+    const double current = recipe[statisticKey].doubleValue();
+    double scale = 0;
+    if (isPercentage) {
+        // Percentages have no offset: the amounts follow new / current.
+        if (!(newValue > 0))
+            return false;
+        scale = current > 0 ? newValue / current : 0;
+    } else {
+        const double points = newValue - 1;
+        if (points < 0.001)
+            return false;
+        scale = current - 1 > 0 ? points / (current - 1) : 0;
+    }
+    if (isUsableScale(scale))
+        for (const Value &addition : recipe["FermentableIngredients"].items())
+            scaleAmount(addition, scale);
+    return true;
+}
+
+bool BRWStatsCellController::scaleHops(Value recipe, double newIBU)
+{
+    if (newIBU < 1.0)
+        return false;
+    const Value hops = recipe["HopIngredients"];
+    const double scale = newIBU / recipe["ExpectedIBU"].doubleValue();
+    if (hops.size() > 0 && isUsableScale(scale))
+        for (const Value &addition : hops.items())
+            scaleAmount(addition, scale);
+    return true;
+}
+
+bool BRWStatsCellController::solveColor(Value recipe, double target, const std::function<void()> &recalculate)
+{
+    Value fermentables = recipe["FermentableIngredients"];
+    if (fermentables.size() == 0)
+        return false;
+    const double current = recipe["ExpectedColor"].doubleValue();
+    double darkest = -1;
+    for (const Value &addition : fermentables.items())
+        darkest = std::max(darkest, addition["Color"].doubleValue());
+    struct Dark {
+        Value addition;
+        QString amount;
+    };
+    std::vector<Dark> dark;
+    for (const Value &addition : fermentables.items())
+        if (addition["Color"].doubleValue() > darkest / 5)
+            dark.push_back({addition, addition["Amount"].toString()});
+
+    // The colour of the pale fermentables alone.
+    for (Dark &entry : dark)
+        entry.addition.set("Amount", Value(NumberText::fromFloat(0)));
+    recalculate();
+    const double base = recipe["ExpectedColor"].doubleValue();
+    for (Dark &entry : dark)
+        entry.addition.set("Amount", Value(entry.amount));
+    recalculate();
+
+    if (base > target)
+        return false;
+    const double factor = (target - base) / (current - base);
+    if (!isUsableScale(factor))
+        return false;
+    const Value before = fermentables.duplicate();
+    for (Dark &entry : dark)
+        scaleAmount(entry.addition, factor);
+    recalculate();
+    // A target that would need an original gravity above the slider's top is undone.
+    if (recipe["ExpectedOriginalGravity"].doubleValue() > 1.15)
+        for (int i = 0; i < fermentables.size() && i < before.size(); ++i)
+            fermentables[i].set("Amount", before[i]["Amount"]);
+    return true;
+}
+
+QString BRWStatsCellController::colorFormulaName(long long index)
+{
+    static const QStringList names {"Morey", "Daniels", "Mosher", "Viggiano"};
+    return names.value(index >= 0 && index < names.size() ? int(index) : 0);
+}
+
+QString BRWStatsCellController::hopFormulaName(long long index)
+{
+    static const QStringList names {"Tinseth", "Daniels", "Rager", "Garetz"};
+    return names.value(index >= 0 && index < names.size() ? int(index) : 0);
+}

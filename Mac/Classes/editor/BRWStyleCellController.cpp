@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWStyleCellController.h"
+
+#include "calculations/BRWBeerColorValueTransformer.h"
+#include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
+#include "editor/BRWTickMark.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWStyles.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QString L(const char *text)
+{
+    return Localized_String(QString::fromUtf8(text));
+}
+
+const QString kIndent = QStringLiteral("    ");
+
+} // namespace
+
+BRWStyleCellController::BRWStyleCellController(BRWWindowController *windowController, QWidget *parent)
+    : BRWItemEditorCellController(windowController, parent)
+{
+    m_stylePopUp = new QComboBox(this);
+    m_stylePopUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_stylePopUp->setMinimumContentsLength(30);
+    contentLayout()->addWidget(m_stylePopUp);
+    auto *grid = new QGridLayout;
+    contentLayout()->addLayout(grid);
+    addRangeRow(grid, 0, "Original Gravity", m_ogTextField, m_ogTickbox);
+    addRangeRow(grid, 1, "Final Gravity", m_fgTextField, m_fgTickbox);
+    addRangeRow(grid, 2, "Color", m_colorTextField, m_colorTickbox);
+    addRangeRow(grid, 3, "ABV", m_abvField, m_abvTickbox);
+    addRangeRow(grid, 4, "Bitterness", m_ibuTextField, m_ibuTickbox);
+    grid->setColumnStretch(1, 1);
+    connect(m_stylePopUp, &QComboBox::activated, this, [this] { selectionChanged(); });
+}
+
+void BRWStyleCellController::addRangeRow(QGridLayout *grid, int row, const char *label, QLabel *&text, BRWTickMark *&tick)
+{
+    grid->addWidget(new QLabel(NSStringExtensions::stringByAppendingColon(L(label)), this), row, 0);
+    text = new QLabel(this);
+    text->setTextFormat(Qt::PlainText);
+    grid->addWidget(text, row, 1);
+    tick = new BRWTickMark(this);
+    grid->addWidget(tick, row, 2);
+}
+
+void BRWStyleCellController::addLookup(
+    const QString &title, const std::optional<BRWStyleCellControllerLookupItem> &entry, bool heading)
+{
+    m_stylePopUp->addItem(title);
+    m_styleLookup.push_back(entry);
+    if (!heading)
+        return;
+    if (auto *model = qobject_cast<QStandardItemModel *>(m_stylePopUp->model())) {
+        QStandardItem *item = model->item(m_stylePopUp->count() - 1);
+        item->setEnabled(false);
+        item->setForeground(QColor(Qt::gray));
+    }
+}
+
+void BRWStyleCellController::addSeparator()
+{
+    m_stylePopUp->insertSeparator(m_stylePopUp->count());
+    m_styleLookup.push_back(std::nullopt);
+}
+
+void BRWStyleCellController::prepareCell()
+{
+    BRWItemEditorCellController::prepareCell();
+    if (isBatch())
+        setRepresentedObject(item()["ModifiedRecipe"]);
+    setTitle(L("Style"));
+    const Value recipe = representedObject();
+    const QSignalBlocker blocker(m_stylePopUp);
+    m_stylePopUp->clear();
+    m_styleLookup.clear();
+
+    BRWStyles &styles = BRWStyles::sharedInstance();
+    const int source = int(recipe["StyleGuidelinesSource"].longLongValue());
+    const int preferred = BRWStyles::userPreferredStyleGuidelines();
+    const QString styleUUID = recipe["StyleUUID"].toString();
+    const Value placeholder = BRWStyles::noChosenStyle();
+    addLookup(placeholder["Name"].toString(), BRWStyleCellControllerLookupItem::lookupItemWithStyle(placeholder, source));
+    addSeparator();
+
+    int selected = 0;
+    if (styleUUID != placeholder["UUID"].toString()) {
+        selected = -1;
+        const Value own = source != preferred ? styles.styleWithUUID(styleUUID, source) : Value();
+        if (own.isDictionary()) {
+            addLookup(BRWStyles::titleForStyleGuidelines(source), std::nullopt, true);
+            selected = m_stylePopUp->count();
+            addLookup(kIndent + BRWStyles::fullNameForStyle(own),
+                BRWStyleCellControllerLookupItem::lookupItemWithStyle(own, source));
+            addSeparator();
+        }
+    }
+    addLookup(BRWStyles::titleForStyleGuidelines(preferred), std::nullopt, true);
+    const Value all = styles.allStylesInGuidelines(preferred);
+    for (const Value &style : all.items()) {
+        if (style["UUID"].toString() == styleUUID)
+            selected = m_stylePopUp->count();
+        addLookup(kIndent + BRWStyles::fullNameForStyle(style),
+            BRWStyleCellControllerLookupItem::lookupItemWithStyle(style, preferred));
+    }
+    m_stylePopUp->setCurrentIndex(selected < 0 ? 0 : selected);
+}
+
+QString BRWStyleCellController::styleGuidelineString(
+    const QString &format, const QString &minimum, const QString &maximum, Display transformer)
+{
+    return BRWRecipes::format(format, {transformer(Value(minimum)), transformer(Value(maximum))});
+}
+
+QString BRWStyleCellController::tickImageName(float value, const QString &minimum, const QString &maximum, float tolerance)
+{
+    if (minimum == QLatin1String("0") || maximum == QLatin1String("0"))
+        return QString();
+    if (Value(minimum).floatValue() - tolerance >= value)
+        return QStringLiteral("Unticked12");
+    if (NSStringExtensions::isLastCharacterPlusSign(maximum))
+        return QStringLiteral("Ticked12");
+    return Value(maximum).floatValue() + tolerance >= value ? QStringLiteral("Ticked12") : QStringLiteral("Unticked12");
+}
+
+void BRWStyleCellController::setStyleTickbox(BRWTickMark *tick, const QString &key, const QString &minimum,
+    const QString &maximum, float roundingTolerance)
+{
+    if (!tick || key.isEmpty())
+        return;
+    tick->setImageNamed(tickImageName(representedObject()[key].floatValue(), minimum, maximum, roundingTolerance));
+}
+
+void BRWStyleCellController::updateCell()
+{
+    BRWItemEditorCellController::updateCell();
+    const int index = m_stylePopUp->currentIndex();
+    if (index < 0 || index >= int(m_styleLookup.size()) || !m_styleLookup[index])
+        return;
+    const Value style = m_styleLookup[index]->style;
+    const auto range = [&style](const char *min, const char *max) {
+        return std::make_pair(style[min].toString(), style[max].toString());
+    };
+    if (!style["UUID"].toString().isEmpty()) {
+        const QString to = L("%@ to %@");
+        const auto [minOG, maxOG] = range("MinOG", "MaxOG");
+        const auto [minFG, maxFG] = range("MinFG", "MaxFG");
+        const auto [minColor, maxColor] = range("MinColor", "MaxColor");
+        const auto [minABV, maxABV] = range("MinABV", "MaxABV");
+        const auto [minIBU, maxIBU] = range("MinIBU", "MaxIBU");
+        m_ogTextField->setText(styleGuidelineString(to, minOG, maxOG, &BRWGravityValueTransformer::convertForDisplay));
+        m_fgTextField->setText(styleGuidelineString(to, minFG, maxFG, &BRWGravityValueTransformer::convertForDisplay));
+        m_colorTextField->setText(
+            styleGuidelineString(to, minColor, maxColor, &BRWBeerColorValueTransformer::convertForDisplay));
+        m_abvField->setText(styleGuidelineString(to, minABV, maxABV, &BRWPercentValueTransformer::convertForDisplay));
+        m_ibuTextField->setText(BRWRecipes::format(L("%@ IBU to %@ IBU"), {minIBU, maxIBU}));
+    } else {
+        for (QLabel *field : {m_ogTextField, m_fgTextField, m_colorTextField, m_abvField, m_ibuTextField})
+            field->setText(L("Undefined for Style"));
+    }
+    setStyleTickbox(m_ogTickbox, "ExpectedOriginalGravity", style["MinOG"].toString(), style["MaxOG"].toString(), 0.0005f);
+    setStyleTickbox(m_fgTickbox, "ExpectedFinalGravity", style["MinFG"].toString(), style["MaxFG"].toString(), 0.0005f);
+    setStyleTickbox(m_colorTickbox, "ExpectedColor", style["MinColor"].toString(), style["MaxColor"].toString(), 0.05f);
+    setStyleTickbox(m_ibuTickbox, "ExpectedIBU", style["MinIBU"].toString(), style["MaxIBU"].toString(), 0.05f);
+    setStyleTickbox(m_abvTickbox, "ExpectedABV", style["MinABV"].toString(), style["MaxABV"].toString(), 0.05f);
+}
+
+void BRWStyleCellController::selectionChanged()
+{
+    const int index = m_stylePopUp->currentIndex();
+    if (!delegate() || index < 0 || index >= int(m_styleLookup.size()) || !m_styleLookup[index])
+        return;
+    Value recipe = representedObject();
+    if (!recipe.isDictionary())
+        return;
+    const BRWStyleCellControllerLookupItem &entry = *m_styleLookup[index];
+    recipe.set("Style", entry.style["Name"]);
+    recipe.set("StyleUUID", entry.style["UUID"]);
+    recipe.set("StyleGuidelinesSource", Value(entry.guidelineSource));
+    reportChange(QStringLiteral("StyleUUID"));
+}

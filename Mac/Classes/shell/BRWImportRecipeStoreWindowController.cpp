@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/BRWImportRecipeStoreWindowController.h"
+
+#include "calculations/LocalizedString.h"
+#include "platform/AlertService.h"
+#include "platform/OperationQueue.h"
+#include "platform/PropertyList.h"
+#include "recipes/BRWRecipeDataStoreImportOperation.h"
+#include "recipes/BRWRecipes.h"
+#include "shell/BRWBusyController.h"
+#include "shell/WindowAdditions.h"
+#include "store/BRWCachingModelDataStoreImportOperation.h"
+#include "store/BRWCachingModel.h"
+#include "store/BRWEarlierVersionLists.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QString RecipesFile = QStringLiteral("Recipes.plist");
+constexpr int StepPerLibrary = 10;
+
+QString text(const char *english)
+{
+    return Localized_String(QString::fromUtf8(english));
+}
+
+// The property list of a file of the folder, or null with the reason it cannot be used.
+Value readList(const QString &path, QString *reason)
+{
+    if (!QFileInfo::exists(path)) {
+        *reason = text("the file is missing");
+        return Value();
+    }
+    QString error;
+    const Value root = PropertyList::readFile(path, &error);
+    if (!root.isDictionary()) {
+        *reason = error.isEmpty() ? text("it is not a Zymora data file") : text("it is damaged (%1)").arg(error);
+        return Value();
+    }
+    return root;
+}
+
+} // namespace
+
+BRWImportRecipeStoreWindowController::BRWImportRecipeStoreWindowController(QWidget *parent)
+    : QDialog(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    m_instructionsText = new QLabel(this);
+    m_instructionsText2 = new QLabel(this);
+    for (QLabel *label : { m_instructionsText, m_instructionsText2 }) {
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+    }
+    layout->addSpacing(12);
+    m_defaultButton = new QPushButton(this);
+    m_movedButton = new QPushButton(this);
+    m_examplesButton = new QPushButton(this);
+    m_nothingButton = new QPushButton(this);
+    for (QPushButton *button : { m_defaultButton, m_movedButton, m_examplesButton, m_nothingButton }) {
+        button->setAutoDefault(false);
+        layout->addWidget(button);
+    }
+    connect(m_defaultButton, &QPushButton::clicked, this, &BRWImportRecipeStoreWindowController::installFromDefault);
+    connect(m_movedButton, &QPushButton::clicked, this, &BRWImportRecipeStoreWindowController::installFromMoved);
+    connect(m_examplesButton, &QPushButton::clicked, this, &BRWImportRecipeStoreWindowController::installExamples);
+    connect(m_nothingButton, &QPushButton::clicked, this, &BRWImportRecipeStoreWindowController::doNothing);
+    setFixedWidth(480);
+    windowDidLoad();
+}
+
+BRWImportRecipeStoreWindowController::~BRWImportRecipeStoreWindowController() = default;
+
+QString BRWImportRecipeStoreWindowController::oldAppSupportFolder()
+{
+    return QDir::home().filePath(QStringLiteral("Library/Application Support/Zymora"));
+}
+
+bool BRWImportRecipeStoreWindowController::isDataFolder(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo(QDir(folder).filePath(RecipesFile)).isFile();
+}
+
+QStringList BRWImportRecipeStoreWindowController::storeNames()
+{
+    QStringList names;
+    for (const BRWEarlierVersionLists::List &list : BRWEarlierVersionLists::all())
+        names.append(list.name);
+    return names;
+}
+
+void BRWImportRecipeStoreWindowController::windowDidLoad()
+{
+    setWindowTitle(text("Welcome"));
+    m_instructionsText->setText(
+        text("Zymora has installed it's default set of ingredients and settings. If you used a previous version "
+             "of Zymora you can now install your old recipes, ingredients, profiles, mash schedules etc. These "
+             "will be moved into into new locations and this will prevent access from older versions of "
+             "Zymora."));
+    m_instructionsText2->setText(
+        text("If you chose to have your old data stored somewhere other than the default location (for example "
+             "your dropbox folder), click the second button and navigate to that location."));
+    m_defaultButton->setText(text("Import my data - I have not changed the data folder"));
+    m_movedButton->setText(text("Import my data - I have changed the data folder"));
+    m_examplesButton->setText(text("Install the example recipes"));
+    m_nothingButton->setText(text("Do not install anything"));
+    // Without an earlier data folder in its default place, its button goes and the window
+    // shrinks with it (the layout closes the gap).
+    m_defaultButton->setVisible(isDataFolder(oldAppSupportFolder()));
+    adjustSize();
+}
+
+void BRWImportRecipeStoreWindowController::present()
+{
+    if (QWidget *main = WindowAdditions::mainWindow()) {
+        // A child window of the main window, above it.
+        setParent(main, Qt::Dialog);
+    }
+    setWindowOpacity(0);
+    WindowAdditions::centreAndShow(this);
+    auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setDuration(250);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void BRWImportRecipeStoreWindowController::installFromDefault()
+{
+    installFromFolder(oldAppSupportFolder());
+}
+
+void BRWImportRecipeStoreWindowController::installFromMoved()
+{
+    const QString folder = m_folderChooser
+        ? m_folderChooser()
+        : QFileDialog::getExistingDirectory(this, text("Select folder containing Zymora data to import"), QString(),
+              QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    if (folder.isEmpty())
+        return;
+    if (!isDataFolder(folder)) {
+        AlertService::show(text("No Zymora Data"),
+            text("The folder \"%1\" holds no \"Recipes.plist\", so it is not a Zymora data folder. Nothing was "
+                 "imported.")
+                .arg(QDir::toNativeSeparators(folder)),
+            { text("OK") }, AlertService::Style::Warning);
+        return;
+    }
+    installFromFolder(folder);
+}
+
+void BRWImportRecipeStoreWindowController::startBusy()
+{
+    BRWBusyController &busy = BRWBusyController::sharedController();
+    busy.startBusy(text("Installing..."), QString());
+    busy.setIndicatorDeterminate(true);
+    setProgress(0);
+}
+
+void BRWImportRecipeStoreWindowController::installFromFolder(const QString &folder)
+{
+    m_importFolderPath = folder;
+    m_skippedFiles.clear();
+    startBusy();
+    m_completedOperations = 0;
+    m_importQueue = &OperationQueue::mainQueue();
+    for (const BRWEarlierVersionLists::List &list : BRWEarlierVersionLists::all())
+        m_importQueue->addOperation(importOperationForStoreName(list.name, folder, list.library()));
+}
+
+std::shared_ptr<BRWCachingModelDataStoreImportOperation>
+BRWImportRecipeStoreWindowController::importOperationForStoreName(
+    const QString &name, const QString &folderPath, BRWCachingModel &library)
+{
+    const QString fileName = name + QStringLiteral(".plist");
+    QString reason;
+    const Value root = readList(QDir(folderPath).filePath(fileName), &reason);
+    Value list = root.isNull() ? Value() : root[name];
+    if (!root.isNull() && !list.isDictionary()) {
+        reason = text("it holds no %1 list").arg(name);
+        list = Value();
+    }
+    if (!reason.isEmpty())
+        m_skippedFiles.append(QStringLiteral("%1: %2").arg(fileName, reason));
+    // With nothing to read the operation imports nothing and still counts as a step.
+    auto operation = library.importOperationForDictionary(list.isNull() ? Value::dictionary() : list);
+    QPointer<BRWImportRecipeStoreWindowController> self(this);
+    operation->addFinishedObserver([self] {
+        if (self)
+            self->operationFinished();
+    });
+    return operation;
+}
+
+void BRWImportRecipeStoreWindowController::operationFinished()
+{
+    ++m_completedOperations;
+    updateProgress();
+    if (m_completedOperations == int(BRWEarlierVersionLists::all().size())) {
+        importRecipesStep();
+        m_importQueue = nullptr;
+    }
+}
+
+void BRWImportRecipeStoreWindowController::updateProgress()
+{
+    setProgress(m_completedOperations * StepPerLibrary);
+}
+
+void BRWImportRecipeStoreWindowController::setProgress(double percent)
+{
+    BRWBusyController::sharedController().setProgress(percent);
+    emit progressChanged(percent);
+}
+
+void BRWImportRecipeStoreWindowController::progressHandler(float fraction)
+{
+    const double done = m_completedOperations * StepPerLibrary;
+    setProgress((100.0 - done) * double(fraction) + done);
+}
+
+void BRWImportRecipeStoreWindowController::completionHandler()
+{
+    setProgress(100);
+    BRWBusyController::sharedController().stopBusy();
+    m_importFolderPath.clear();
+    hide();
+    if (!m_skippedFiles.isEmpty())
+        AlertService::show(text("Import Completed"),
+            text("Everything that could be read was imported. These files were skipped:\n\n%1")
+                .arg(m_skippedFiles.join(QLatin1Char('\n'))),
+            { text("OK") }, AlertService::Style::Warning);
+    emit importFinished();
+}
+
+void BRWImportRecipeStoreWindowController::importRecipesStep()
+{
+    QString reason;
+    const Value root = readList(QDir(m_importFolderPath).filePath(RecipesFile), &reason);
+    if (!reason.isEmpty())
+        m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile, reason));
+    QPointer<BRWImportRecipeStoreWindowController> self(this);
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    recipes.unbundleRecipesFromDictionary(
+        root.isNull() ? Value::dictionary() : root,
+        [self](float fraction) {
+            if (self)
+                self->progressHandler(fraction);
+        },
+        [self, &recipes] {
+            if (!self)
+                return;
+            if (const auto operation = recipes.importOp(); operation && operation->skippedEntries() > 0)
+                self->m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile,
+                    text("%n entries could not be read").replace(QStringLiteral("%n"),
+                        QString::number(operation->skippedEntries()))));
+            self->completionHandler();
+        });
+}
+
+void BRWImportRecipeStoreWindowController::installExamples()
+{
+    m_skippedFiles.clear();
+    m_completedOperations = 0;
+    startBusy();
+    QPointer<BRWImportRecipeStoreWindowController> self(this);
+    BRWRecipes::sharedInstance().unbundleExamplesWithProgressHandler(
+        [self](float fraction) {
+            if (self)
+                self->progressHandler(fraction);
+        },
+        [self] {
+            if (self)
+                self->completionHandler();
+        });
+}
+
+void BRWImportRecipeStoreWindowController::doNothing()
+{
+    hide();
+}

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/BRWPrefPanes.h"
+
+#include "calculations/LocalizedString.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "shell/BRWPrefController.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QWidget>
+
+#include <cmath>
+
+namespace
+{
+
+// Pages read the units at each drawing; a reload lets the page on screen follow at once.
+void unitsChanged()
+{
+    NotificationCenter::defaultCenter().post(CoreDataModelReloadNowNotification, nullptr);
+}
+
+} // namespace
+
+QComboBox *BRWPrefPanes::choice(QFormLayout *form, const QString &label, const QString &key, const QStringList &entries)
+{
+    auto *box = new QComboBox;
+    box->addItems(entries);
+    box->setCurrentIndex(BRWDefaultsCatalogue::listIndex(key, int(entries.size())));
+    QObject::connect(box, &QComboBox::activated, box, [key](int index) {
+        UserDefaults &defaults = UserDefaults::standard();
+        if (defaults.integer(key) == index && defaults.hasStoredValue(key))
+            return;
+        defaults.set(key, Value(index));
+        defaults.synchronize();
+        unitsChanged();
+    });
+    form->addRow(Localized_String(label), box);
+    return box;
+}
+
+QDoubleSpinBox *BRWPrefPanes::number(
+    QFormLayout *form, const QString &label, const QString &key, double minimum, double maximum, int decimals)
+{
+    auto *field = new QDoubleSpinBox;
+    field->setRange(minimum, maximum);
+    field->setDecimals(decimals);
+    field->setSingleStep(std::pow(10.0, -decimals));
+    field->setValue(UserDefaults::standard().doubleValue(key));
+    QObject::connect(field, &QDoubleSpinBox::editingFinished, field, [field, key] {
+        UserDefaults &defaults = UserDefaults::standard();
+        if (qFuzzyCompare(defaults.doubleValue(key) + 1.0, field->value() + 1.0))
+            return;
+        defaults.set(key, Value(field->value()));
+        defaults.synchronize();
+        unitsChanged();
+    });
+    form->addRow(Localized_String(label), field);
+    return field;
+}
+
+QWidget *BRWPrefPanes::makeUnitsPane()
+{
+    auto *pane = new QWidget;
+    auto *form = new QFormLayout(pane);
+    choice(form, QStringLiteral("Volumes and weights:"), QStringLiteral("Units"), BRWPrefController::unitSystem());
+    choice(form, QStringLiteral("Temperature:"), QStringLiteral("TemperatureUnit"), BRWPrefController::temperatures());
+    choice(form, QStringLiteral("Gravity:"), QStringLiteral("GravityUnits"), BRWPrefController::gravitys());
+    choice(form, QStringLiteral("Colour:"), QStringLiteral("ColorUnit"), BRWPrefController::colors());
+    choice(form, QStringLiteral("Colour formula:"), QStringLiteral("BeerColorFormula"),
+        BRWPrefController::colorFormulas());
+    number(form, QStringLiteral("Hydrometer calibration (˚C):"), QStringLiteral("HydrometerCalibrationTemp"), 0,
+        40, 1);
+    return pane;
+}
+
+QWidget *BRWPrefPanes::makeHopsPane()
+{
+    auto *pane = new QWidget;
+    auto *form = new QFormLayout(pane);
+    choice(form, QStringLiteral("Hop weights:"), QStringLiteral("HopUnits"), BRWPrefController::unitSystem());
+    choice(form, QStringLiteral("Bitterness formula:"), QStringLiteral("HopFormula"), BRWPrefController::hopFormulas());
+    choice(form, QStringLiteral("New hop additions:"), QStringLiteral("HopForm"), BRWPrefController::hopForms());
+    number(form, QStringLiteral("Bagged whole hops:"), QStringLiteral("BaggedHopAdjustment"), 0, 2, 2);
+    number(form, QStringLiteral("Loose pellets:"), QStringLiteral("PelletHopAdjustment"), 0, 2, 2);
+    number(form, QStringLiteral("Bagged pellets:"), QStringLiteral("BaggedPelletHopAdjustment"), 0, 2, 2);
+    number(form, QStringLiteral("Mash hops:"), QStringLiteral("MashHopAdjustment"), 0, 2, 2);
+    number(form, QStringLiteral("First wort hops:"), QStringLiteral("FirstWortHopAdjustment"), 0, 2, 2);
+    return pane;
+}

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CoalescedReload.h"
+
+#include "platform/OperationQueue.h"
+
+CoalescedReload::CoalescedReload(QObject *owner, std::function<void()> reload)
+    : QObject(owner)
+    , m_reload(std::move(reload))
+{
+}
+
+void CoalescedReload::request()
+{
+    if (m_pending)
+        return;
+    OperationQueue &queue = OperationQueue::mainQueue();
+    if (queue.operationCount() == 0) {
+        m_reload();
+        return;
+    }
+    m_pending = true;
+    // Connected after the import manager, which saves the run at the same change of the count.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&queue, &OperationQueue::operationCountChanged, this, [this, connection](int count) {
+        if (count > 0)
+            return;
+        disconnect(*connection);
+        m_pending = false;
+        m_reload();
+    });
+}

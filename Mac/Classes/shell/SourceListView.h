@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QTreeWidget>
+
+#include <functional>
+
+class QMenu;
+class QMimeData;
+
+// The outline of the main window's source list. It takes drops only where its owner says so
+// (recipes onto a recipe group) and offers a context menu for the clicked row.
+class SourceListView : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    // Answers whether the data may be dropped on the row of that identifier; performs the drop.
+    using DropTest = std::function<bool(const QString &identifier, const QMimeData *data)>;
+
+    explicit SourceListView(QWidget *parent = nullptr);
+
+    static constexpr int IdentifierRole = Qt::UserRole;
+
+    void setDropHandlers(DropTest validate, DropTest accept);
+    // The context menu for a click on the row (none for the empty area): one entry titled with the
+    // row's title, or "clicked outside".
+    QMenu *menuForItem(QTreeWidgetItem *item);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QString identifierAt(const QPoint &position) const;
+
+    DropTest m_validate;
+    DropTest m_accept;
+};

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/BRWSyncDetailViewController.h"
+
+#include "calculations/LocalizedString.h"
+#include "shell/BRWNotificationNames.h"
+#include "sync/BRWSyncMaster.h"
+#include "sync/BRWSyncNotifications.h"
+#include "tools/BRWSyncPeerRows.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace {
+QString t(const char *key)
+{
+    return Localized_String(QString::fromLatin1(key));
+}
+} // namespace
+
+BRWSyncDetailViewController::BRWSyncDetailViewController(BRWWindowController *windowController, QWidget *parent)
+    : BRWDetailViewController(windowController, parent)
+{
+    auto *column = new QVBoxLayout(this);
+    m_tableView = BRWSyncPeerRows::makeTable();
+    m_tableView->setMaximumHeight(160);
+    column->addWidget(m_tableView);
+    auto *buttons = new QHBoxLayout;
+    m_actionButton = new QPushButton(t("Start Sync"));
+    buttons->addStretch(1);
+    buttons->addWidget(m_actionButton);
+    column->addLayout(buttons);
+    m_statusText = new QPlainTextEdit;
+    m_statusText->setReadOnly(true);
+    column->addWidget(m_statusText, 1);
+    connect(m_actionButton, &QPushButton::clicked, this, &BRWSyncDetailViewController::actionButtonClicked);
+    awakeFromNib();
+}
+
+BRWSyncDetailViewController::~BRWSyncDetailViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+QWidget *BRWSyncDetailViewController::makeWindow()
+{
+    auto *window = new BRWWindowController;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(t("Sync Log"));
+    auto *page = new BRWSyncDetailViewController(window);
+    window->setCentralWidget(page);
+    window->addViewController(page);
+    window->resize(480, 420);
+    return window;
+}
+
+void BRWSyncDetailViewController::observe(const QString &name,
+                                          void (BRWSyncDetailViewController::*handler)(const Notification &))
+{
+    NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this, handler](const Notification &n) {
+        (this->*handler)(n);
+    });
+}
+
+void BRWSyncDetailViewController::awakeFromNib()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    observe(BRWSyncMasterDidAddService, &BRWSyncDetailViewController::reloadTable);
+    observe(BRWSyncMasterDidRemoveService, &BRWSyncDetailViewController::reloadTable);
+    observe(BRWSyncMasterDidConnectToService, &BRWSyncDetailViewController::serviceConnected);
+    observe(BRWSyncMasterDidBeginExchange, &BRWSyncDetailViewController::didBeginExchange);
+    observe(BRWSyncMasterDidFinish, &BRWSyncDetailViewController::didFinishSync);
+    observe(BRWSyncMasterDidError, &BRWSyncDetailViewController::didErrorSync);
+    observe(BRWSyncMasterDidAbort, &BRWSyncDetailViewController::didAbortSync);
+    observe(BRWSyncMasterDidChangeStatus, &BRWSyncDetailViewController::didChangeStatus);
+    m_syncMaster = std::make_unique<BRWSyncMaster>();
+    m_syncMaster->startBrowsing();
+}
+
+void BRWSyncDetailViewController::removeObservations()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    BRWDetailViewController::removeObservations();
+}
+
+void BRWSyncDetailViewController::reloadTable(const Notification &)
+{
+    BRWSyncPeerRows::reload(m_tableView, m_syncMaster->services());
+}
+
+void BRWSyncDetailViewController::appendOutputText(const QString &text)
+{
+    QScrollBar *bar = m_statusText->verticalScrollBar();
+    const bool showsEnd = bar->value() == bar->maximum();
+    QTextCursor end(m_statusText->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text); // plain text: names from the network are never markup
+    if (showsEnd)
+        bar->setValue(bar->maximum());
+}
+
+void BRWSyncDetailViewController::actionButtonClicked()
+{
+    if (m_syncing) {
+        m_syncMaster->abort();
+        return;
+    }
+    const int row = BRWSyncPeerRows::selectedService(m_tableView, m_syncMaster->services());
+    if (row < 0) {
+        QApplication::beep();
+        return;
+    }
+    const BRWSyncService service = m_syncMaster->services()[size_t(row)];
+    m_syncMaster->connectToService(service);
+}
+
+void BRWSyncDetailViewController::serviceConnected(const Notification &)
+{
+    m_syncing = true;
+    m_actionButton->setText(t("Abort Sync"));
+    m_statusText->clear();
+    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWSyncDetailViewControllerLockForSyncing, this);
+}
+
+void BRWSyncDetailViewController::didChangeStatus(const Notification &notification)
+{
+    appendOutputText(notification.userInfo[BRWSyncMasterStatus].toString() + QLatin1Char('\n'));
+}
+
+void BRWSyncDetailViewController::exchangeEnded(const QString &line)
+{
+    m_syncing = false;
+    m_actionButton->setText(t("Start Sync"));
+    if (!line.isEmpty())
+        appendOutputText(line + QLatin1Char('\n'));
+    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWSyncDetailViewControllerUnlockForSyncing, this);
+}
+
+void BRWSyncDetailViewController::didFinishSync(const Notification &)
+{
+    exchangeEnded(t("Sync Completed"));
+}
+
+void BRWSyncDetailViewController::didErrorSync(const Notification &)
+{
+    exchangeEnded(t("Sync Error"));
+}
+
+void BRWSyncDetailViewController::didAbortSync(const Notification &notification)
+{
+    // A failed exchange ends as an abort on the wire; the log says it failed.
+    exchangeEnded(notification.userInfo[BRWSyncFailureReason].isString() ? t("Sync Error") : QString());
+}

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/beerxml/BRWBeerXMLSource.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+
+// Windows-1252 at 0x80 to 0x9F; the five holes keep their C1 code points, as ISO-8859-1 has them.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        *out++ = (c >= 0x80 && c < 0xA0) ? QChar(kWindows1252High[c - 0x80]) : QChar(c);
+    }
+    return text;
+}
+
+// The whole text as UTF-8, or nothing when the bytes are not valid UTF-8.
+std::optional<QString> fromStrictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString declaredEncoding(const QByteArray &bytes)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(^\s*<\?xml[^>]*?encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
+    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(256)));
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+bool isLatinFamily(const QString &name)
+{
+    static const QStringList names{"iso-8859-1", "iso8859-1", "latin1", "latin-1", "l1", "iso_8859-1",
+                                   "windows-1252", "cp1252", "us-ascii", "ascii", "iso-8859-15", "latin-9"};
+    return names.contains(name);
+}
+
+// Position of the first element's "<" after the declaration, comments, processing instructions and
+// the document type declaration (with its internal subset).
+qsizetype firstElementStart(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        if (text[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        if (text[i] != QLatin1Char('<'))
+            return i;
+        if (text.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), i + 4);
+            i = end < 0 ? n : end + 3;
+        } else if (text.mid(i, 2) == QLatin1String("<?")) {
+            const qsizetype end = text.indexOf(QLatin1String("?>"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (text.mid(i, 2) == QLatin1String("<!")) {
+            qsizetype close = text.indexOf(QLatin1Char('>'), i);
+            const qsizetype subset = text.indexOf(QLatin1Char('['), i);
+            if (subset >= 0 && (close < 0 || subset < close)) {
+                const qsizetype subsetEnd = text.indexOf(QLatin1Char(']'), subset);
+                close = subsetEnd < 0 ? -1 : text.indexOf(QLatin1Char('>'), subsetEnd);
+            }
+            i = close < 0 ? n : close + 1;
+        } else {
+            return i;
+        }
+    }
+    return n;
+}
+
+bool isNameByte(unsigned char c, bool first)
+{
+    if (c >= 0x80 || c == '_' || c == ':' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        return true;
+    return !first && ((c >= '0' && c <= '9') || c == '-' || c == '.');
+}
+
+// Length of the character or entity reference at i ("&...;"), or 0 when "&" starts none.
+qsizetype referenceLength(const QByteArray &text, qsizetype i)
+{
+    const qsizetype n = text.size();
+    qsizetype j = i + 1;
+    if (j < n && text[j] == '#') {
+        ++j;
+        const bool hex = j < n && text[j] == 'x';
+        if (hex)
+            ++j;
+        const qsizetype digits = j;
+        while (j < n && (hex ? std::isxdigit(static_cast<unsigned char>(text[j])) : std::isdigit(static_cast<unsigned char>(text[j]))))
+            ++j;
+        return j > digits && j < n && text[j] == ';' ? j - i + 1 : 0;
+    }
+    if (j >= n || !isNameByte(static_cast<unsigned char>(text[j]), true))
+        return 0;
+    while (j < n && j - i < 256 && isNameByte(static_cast<unsigned char>(text[j]), false))
+        ++j;
+    return j < n && text[j] == ';' ? j - i + 1 : 0;
+}
+
+} // namespace
+
+QString BRWBeerXMLSource::decode(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return fromStrictUtf8(bytes.mid(3)).value_or(fromWindows1252(bytes.mid(3)));
+    if (auto bom = QStringConverter::encodingForData(bytes); bom && *bom != QStringConverter::Utf8) {
+        QStringDecoder decoder(*bom);
+        return decoder.decode(bytes);
+    }
+    const QString declared = declaredEncoding(bytes);
+    if (isLatinFamily(declared))
+        return fromWindows1252(bytes);
+    if (!declared.isEmpty() && declared != QLatin1String("utf-8") && declared != QLatin1String("utf8")) {
+        QStringDecoder decoder(declared.toLatin1().constData());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    // Declared UTF-8 or undeclared: UTF-8 when it is valid, else the Latin-1 family.
+    return fromStrictUtf8(bytes).value_or(fromWindows1252(bytes));
+}
+
+QByteArray BRWBeerXMLSource::escapeBareAmpersands(const QByteArray &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 64);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto copyThrough = [&](const char *end, qsizetype from) {
+        const qsizetype at = text.indexOf(end, from);
+        const qsizetype stop = at < 0 ? n : at + qsizetype(qstrlen(end));
+        out.append(text.constData() + i, stop - i);
+        i = stop;
+    };
+    while (i < n) {
+        const char c = text[i];
+        if (c == '<') {
+            if (text.mid(i, 4) == "<!--") {
+                copyThrough("-->", i + 4);
+                continue;
+            }
+            if (text.mid(i, 9) == "<![CDATA[") {
+                copyThrough("]]>", i + 9);
+                continue;
+            }
+            if (text.mid(i, 2) == "<?") {
+                copyThrough("?>", i + 2);
+                continue;
+            }
+        } else if (c == '&') {
+            const qsizetype length = referenceLength(text, i);
+            if (length == 0) {
+                out.append("&#38;");
+                ++i;
+                continue;
+            }
+            // The predefined entities as character references: the parser drops an entity
+            // reference met after any earlier fault of the file, but never a character reference.
+            const QByteArray reference = text.mid(i, length);
+            static const std::pair<const char *, const char *> predefined[] = {
+                {"&amp;", "&#38;"}, {"&lt;", "&#60;"}, {"&gt;", "&#62;"}, {"&apos;", "&#39;"}, {"&quot;", "&#34;"}};
+            bool replaced = false;
+            for (const auto &[name, character] : predefined) {
+                if (reference == name) {
+                    out.append(character);
+                    replaced = true;
+                }
+            }
+            if (!replaced)
+                out.append(reference);
+            i += length;
+            continue;
+        }
+        out.append(c);
+        ++i;
+    }
+    return out;
+}
+
+QByteArray BRWBeerXMLSource::prepare(const QByteArray &bytes)
+{
+    QString text = decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    // The declaration now says what the text is.
+    static const QRegularExpression declaration(QStringLiteral(R"(^\s*<\?xml[^>]*\?>)"));
+    text.replace(declaration, QString());
+    const qsizetype start = firstElementStart(text);
+    const QString open = QStringLiteral("<%1>").arg(QLatin1String(kWrapper));
+    const QString close = QStringLiteral("</%1>").arg(QLatin1String(kWrapper));
+    text = text.left(start) + open + text.mid(start) + close;
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + escapeBareAmpersands(text.toUtf8());
+}

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Speed of the recipe editor on a recipe of 30 additions: opening it (every cell built and filled)
+// and one cell edit through the whole change road (recalculate, refresh every cell, store with
+// undo and save). Run with QT_QPA_PLATFORM=offscreen.
+#include "editor/BRWItemEditorDetailViewController.h"
+#include "editor/BRWProcessesCellController.h"
+#include "platform/NumberText.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWRecipes.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QLayout>
+#include <QLineEdit>
+
+namespace
+{
+
+QString text(double value)
+{
+    return NumberText::fromDouble(value);
+}
+
+// A stored recipe of 12 fermentables, 12 hops, 4 other ingredients and 2 yeasts.
+QString thirtyAdditionRecipe()
+{
+    static QString uuid;
+    if (!uuid.isEmpty())
+        return uuid;
+    UserDefaults::standard().resetForTesting();
+    BRWDefaultsCatalogue::registerApplicationDefaults();
+    BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    Value recipe = recipes.createRecipeAndAddToGroupWithUUID(QString());
+    Value fermentables = Value::array();
+    for (int i = 0; i < 12; ++i)
+        fermentables.append(Value::dictionary({{"Name", QStringLiteral("Malt %1").arg(i)},
+            {"Amount", text(500 + 100 * i)}, {"Extract", text(75 + i)}, {"Color", text(i == 11 ? 500 : 2 + 10 * i)},
+            {"IsGrain", "1"}, {"MustBeMashed", "0"}, {"When", "In Mash/Steeped"}, {"Moisture", text(4)}}));
+    Value hops = Value::array();
+    for (int i = 0; i < 12; ++i)
+        hops.append(Value::dictionary({{"Variety", "Hallertau"}, {"Amount", text(10 + 5 * i)},
+            {"Alpha", text(4 + 0.5 * i)}, {"Minutes", text(60 - 5 * i)}, {"When", "60 Min From End"},
+            {"Form", "Loose Pellet Hops"}}));
+    Value others = Value::array();
+    for (int i = 0; i < 4; ++i)
+        others.append(Value::dictionary({{"Name", "Irish Moss"}, {"Amount", text(5 + i)}, {"When", "In Boil"}}));
+    Value yeasts = Value::array();
+    for (int i = 0; i < 2; ++i)
+        yeasts.append(Value::dictionary({{"Name", "Ale Yeast"}, {"Attenuation", text(72 + 4 * i)},
+            {"Amount", "1.000000"}, {"YeastAmountType", "Commercial Pack"}}));
+    recipe.set("FermentableIngredients", fermentables);
+    recipe.set("HopIngredients", hops);
+    recipe.set("OtherIngredients", others);
+    recipe.set("YeastIngredients", yeasts);
+    recipes.updateRecipe(recipe);
+    uuid = recipe["UUID"].toString();
+    return uuid;
+}
+
+void drain()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_OpenEditorOnThirtyAdditions(benchmark::State &state)
+{
+    const QString uuid = thirtyAdditionRecipe();
+    for (auto _ : state) {
+        auto *editor = new BRWItemEditorDetailViewController(nullptr);
+        editor->setUuid(uuid);
+        editor->resize(800, 900);
+        editor->layout()->activate();
+        benchmark::DoNotOptimize(editor->cellControllers().size());
+        state.PauseTiming();
+        editor->removeObservations();
+        delete editor;
+        drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenEditorOnThirtyAdditions)->Unit(benchmark::kMillisecond);
+
+void BM_OneCellEditThroughTheChangeRoad(benchmark::State &state)
+{
+    const QString uuid = thirtyAdditionRecipe();
+    BRWItemEditorDetailViewController editor(nullptr);
+    editor.setUuid(uuid);
+    auto *cell = editor.findChild<BRWProcessesCellController *>();
+    QLineEdit *boil = cell ? cell->boilDurationTextField() : nullptr;
+    int minutes = 60;
+    for (auto _ : state) {
+        minutes = minutes == 60 ? 61 : 60;
+        // As the user types a new boil time and leaves the field.
+        if (boil) {
+            boil->setText(QString::number(minutes));
+            emit boil->editingFinished();
+        } else {
+            editor.recipe().set("BoilDuration", Value(QString::number(minutes)));
+            editor.valueChangedForKey("BoilDuration", "Processes");
+        }
+    }
+    if (BRWRecipes::sharedInstance().recipeForUUID(uuid)["BoilDuration"].toString() != QString::number(minutes))
+        state.SkipWithError("the edit was not stored");
+    editor.removeObservations();
+}
+BENCHMARK(BM_OneCellEditThroughTheChangeRoad)->Unit(benchmark::kMillisecond);
+
+} // namespace

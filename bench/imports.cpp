@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File imports as the program runs them: 29 single-recipe files (BeerXML, REC, ZMR and zm2, made
+// from the example recipes) handed to the import manager in one run, each read, matched against
+// the full shipped libraries and stored, and the store saved, until the queue is empty. Once into
+// a store holding only the libraries, once into one that also holds 5,000 recipes: the cost of a
+// run must not grow with the store.
+#include "calculations/Safety.h"
+#include "formats/BRWFileImportExportManager.h"
+#include "formats/beerxml/BRWBeerXML.h"
+#include "formats/rec/BRWRecFile.h"
+#include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
+#include "platform/PropertyList.h"
+#include "platform/UndoManager.h"
+#include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeServices.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWShippedLibraries.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+constexpr int kFiles = 29;
+
+// A new store in a folder of its own with every shipped list installed.
+void openStoreWithLibraries(QTemporaryDir &folder)
+{
+    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+    model.resetForTesting();
+    BRWRecipeServices::reset();
+    qputenv("XDG_DATA_HOME", folder.path().toLocal8Bit());
+    model.setDataStorage(1);
+    model.mainObjectContext();
+    BRWShippedLibraries::installInitialState();
+}
+
+// 5,000 copies of the largest example recipe, saved in one go.
+void addRecipes(int count)
+{
+    const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"));
+    Value recipe = examples["Recipes"][0].mutableCopy();
+    recipe.remove("Batches");
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    undo->disableUndoRegistration();
+    for (int i = 0; i < count; ++i) {
+        Value copy = recipe.duplicate();
+        copy.set("UUID", QStringLiteral("C3000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+        copy.set("RecipeTitle", QStringLiteral("Stored %1").arg(i, 5, 10, QLatin1Char('0')));
+        context->insert<BRWRecipeEntity>("BRWRecipeEntity")->updateWithDictionaryRepresentation(copy);
+    }
+    BRWCoreDataModel::sharedInstance().save();
+    undo->enableUndoRegistration();
+}
+
+// The 29 files, written once: file n holds example recipe n % 8 in format n % 4.
+QList<QUrl> recipeFiles(const QString &folder)
+{
+    const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"));
+    const int recipes = examples["Recipes"].size();
+    QList<QUrl> urls;
+    for (int n = 0; n < kFiles; ++n) {
+        Value recipe = examples["Recipes"][n % recipes].mutableCopy();
+        recipe.remove("Batches");
+        QByteArray bytes;
+        QString extension;
+        switch (n % 4) {
+        case 0:
+            bytes = BRWBeerXML::dataForRecipe(recipe);
+            extension = QStringLiteral("xml");
+            break;
+        case 1:
+            bytes = BRWRecFile::dataForRecipe(recipe);
+            extension = QStringLiteral("rec");
+            break;
+        case 2:
+            bytes = PropertyList::write(recipe, PropertyList::Format::XML);
+            extension = QStringLiteral("zmr");
+            break;
+        default:
+            bytes = Safety::safeDataWithJSONObject(recipe, true);
+            extension = QStringLiteral("zm2");
+            break;
+        }
+        const QString path = QDir(folder).filePath(QStringLiteral("recipe-%1.%2").arg(n).arg(extension));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    return urls;
+}
+
+void importRuns(benchmark::State &state, int storedRecipes)
+{
+    QTemporaryDir store;
+    QTemporaryDir files;
+    openStoreWithLibraries(store);
+    if (storedRecipes > 0)
+        addRecipes(storedRecipes);
+    const QList<QUrl> urls = recipeFiles(files.path());
+    int failed = 0;
+    int observer = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, BRWImportOperationFailedNotification, nullptr,
+                                                    [&failed](const Notification &) { ++failed; });
+    for (auto _ : state) {
+        BRWFileImportExportManager::sharedInstance().importFilesAtURLS(urls);
+        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    }
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+    if (failed > 0)
+        state.SkipWithError("some files did not import");
+    BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();
+    BRWCoreDataModel::sharedInstance().resetForTesting();
+}
+
+void BM_Import29FilesFullLibraries(benchmark::State &state)
+{
+    importRuns(state, 0);
+}
+BENCHMARK(BM_Import29FilesFullLibraries)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+void BM_Import29FilesInto5000RecipeStore(benchmark::State &state)
+{
+    importRuns(state, 5000);
+}
+BENCHMARK(BM_Import29FilesInto5000RecipeStore)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+} // namespace

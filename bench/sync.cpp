@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sync service: framing a 7.5 MB message (archive, header and reading it back), and a whole
+// first exchange over 127.0.0.1 between the program's store and a handheld's data held in memory:
+// 5,000 items in each of the four ingredient libraries, 500 recipes and 50 pictures.
+#include <benchmark/benchmark.h>
+
+#include "MemorySyncStore.h"
+
+#include "calculations/Safety.h"
+#include "platform/NotificationCenter.h"
+#include "store/BRWCoreDataModel.h"
+#include "sync/BRWSyncServer.h"
+#include "sync/MTMessage.h"
+#include "sync/MTMessageBroker.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+namespace {
+
+QString uuidFor(int kind, int n)
+{
+    return QStringLiteral("%1-0000-4000-8000-%2").arg(0xB0000000u + unsigned(kind), 8, 16).arg(n, 12, 10, QLatin1Char('0')).toUpper();
+}
+
+Value libraryItem(int kind, int n, const Value &date)
+{
+    const QString uuid = uuidFor(kind, n);
+    return Value::dictionary({{"UUID", uuid},
+                              {"Name", QStringLiteral("Item %1 of library %2").arg(n).arg(kind)},
+                              {"DateLastModified", date},
+                              {"Origin", "Pocket Maltings"},
+                              {"Notes", QStringLiteral("Notes on item %1, kept short as most brewers do.").arg(n)},
+                              {"Color", "3.500000"},
+                              {"Yield", "78.000000"}});
+}
+
+// About 7.5 MB of library JSON, as a handheld with 20,000 items sends it.
+QByteArray bigLibraryPayload()
+{
+    Value library = Value::dictionary();
+    const Value date = Value::now();
+    for (int n = 0; n < 20000; ++n) {
+        Value item = libraryItem(0, n, date);
+        item.set("Supplier", "The homebrew shop down the road");
+        item.set("Form", "Whole grain, crushed at the shop");
+        library.set(uuidFor(0, n), item);
+    }
+    return Safety::safeDataWithJSONObject(library, false);
+}
+
+void BM_FrameSevenAndAHalfMegabyteMessage(benchmark::State &state)
+{
+    const QByteArray payload = bigLibraryPayload();
+    for (auto _ : state) {
+        const QByteArray archive = MTMessage(1011, payload).archivedData();
+        const QByteArray frame = MTMessageBroker::lengthHeader(quint64(archive.size())) + archive;
+        const auto read = MTMessage::fromArchivedData(frame.mid(8));
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(state.iterations() * payload.size());
+    state.counters["MB"] = double(payload.size()) / 1e6;
+}
+BENCHMARK(BM_FrameSevenAndAHalfMegabyteMessage)->Unit(benchmark::kMillisecond);
+
+QByteArray picture(int n, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 3 + n) & 255, (y * 5 + n) & 255, ((x ^ y) + n * 7) & 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void fillHandheld(MemorySyncStore &pocket)
+{
+    const Value date = Value::date(Value::now().dateValue() - 3600);
+    for (int k = 0; k < 4; ++k)
+        for (int n = 0; n < 5000; ++n)
+            pocket.working.libraries[k].set(uuidFor(k, n), libraryItem(k, n, date));
+    for (int n = 0; n < 500; ++n) {
+        const QString uuid = uuidFor(10, n);
+        pocket.addRecipe(Value::dictionary({{"UUID", uuid},
+                                            {"RecipeTitle", QStringLiteral("Recipe %1").arg(n)},
+                                            {"DateLastModified", date},
+                                            {"BatchSize", "23.000000"},
+                                            {"Notes", QStringLiteral("Brewed in the garage, number %1.").arg(n)}}));
+        Value images = Value::array();
+        if (n < 50) {
+            const QString image = uuidFor(11, n);
+            pocket.addImage(picture(n, 96, 72), picture(n, 800, 600), image);
+            images.append(image);
+        }
+        pocket.working.recipeLinks.set(uuid, Value::dictionary({{"Batches", Value::array()}, {"Images", images}}));
+    }
+    pocket.commitSetUp();
+}
+
+struct FirstExchange : BRWSyncServerDelegate {
+    void finalizeSyncWithPartner(const Value &) override { }
+    void resetSyncDueToSyncErrorWithPartner(const Value &) override { }
+};
+
+void BM_WholeFirstExchangeOverLoopback(benchmark::State &state)
+{
+    MemorySyncStore pristine;
+    fillHandheld(pristine);
+    int completed = 0;
+    int failed = 0;
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(&completed, BRWSyncServer::SyncCompletedNotification, nullptr, [&](const Notification &) { ++completed; });
+    for (const QString &name : {BRWSyncServer::SyncErroredNotification, BRWSyncServer::SyncAbortedNotification})
+        center.addObserver(&failed, name, nullptr, [&](const Notification &) { ++failed; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A new, empty program store and a fresh handheld for every round.
+        QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zymora-bench-sync-XXXXXX"));
+        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+        BRWCoreDataModel::sharedInstance().mainObjectContext();
+        MemorySyncStore pocket;
+        pocket.working = pristine.saved.copy();
+        pocket.commitSetUp();
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        auto client = std::make_unique<QTcpSocket>();
+        client->connectToHost(QHostAddress::LocalHost, server.serverPort());
+        client->waitForConnected(5000);
+        server.waitForNewConnection(5000);
+        FirstExchange desktopSide;
+        FirstExchange pocketSide;
+        BRWSyncServer listening(MTMessageBroker::brokerWithSocket(server.nextPendingConnection()), &pocket);
+        BRWSyncServer connecting(MTMessageBroker::brokerWithSocket(client.release()));
+        listening.setDelegate(&pocketSide);
+        connecting.setDelegate(&desktopSide);
+        completed = failed = 0;
+        state.ResumeTiming();
+
+        connecting.startConversation();
+        QElapsedTimer limit;
+        limit.start();
+        while (completed < 2 && failed == 0 && limit.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+        state.PauseTiming();
+        if (completed < 2)
+            state.SkipWithError("the exchange did not complete");
+        state.ResumeTiming();
+    }
+    center.removeObserver(&completed);
+    center.removeObserver(&failed);
+}
+BENCHMARK(BM_WholeFirstExchangeOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

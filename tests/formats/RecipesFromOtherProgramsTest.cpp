@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// BeerXML files as other programs write them: several recipes and several top-level elements, bare
+// ampersands, Latin-1 text without a declaration, ingredients the libraries do not hold, limits on
+// size, and a recipe that goes out and comes back with the same figures.
+#include "FormatsFixture.h"
+
+#include "formats/BRWFileImportExportManager.h"
+#include "formats/beerxml/BRWBeerXML.h"
+#include "formats/import/BRWFileImportOperation.h"
+#include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
+#include "platform/UndoManager.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWOtherIngredients.h"
+
+#include <QDir>
+
+using namespace FormatsFixtureIds;
+
+namespace {
+
+class OtherProgramsTest : public FormatsTest {
+protected:
+    void SetUp() override
+    {
+        FormatsTest::SetUp();
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        center.addObserver(this, BRWImportOperationProgressNotification, nullptr, [this](const Notification &n) {
+            progress << QStringLiteral("%1/%2").arg(n.userInfo[BRWImportOperationRecipeCountKey].intValue())
+                            .arg(n.userInfo[BRWImportOperationRecipesInFileKey].intValue());
+        });
+        center.addObserver(this, BRWImportOperationSucceededNotification, nullptr,
+                           [this](const Notification &n) { results << n.userInfo; });
+        center.addObserver(this, BRWImportOperationFailedNotification, nullptr,
+                           [this](const Notification &n) { results << n.userInfo; });
+    }
+    QStringList progress;
+    QList<Value> results;
+};
+
+// A minimal recipe element; inside goes into the RECIPE.
+QByteArray recipe(const QByteArray &name, const QByteArray &inside = "<YEASTS/><FERMENTABLES/>")
+{
+    return "<RECIPE><NAME>" + name + "</NAME><TYPE>All Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE>"
+           + inside + "</RECIPE>";
+}
+
+} // namespace
+
+TEST_F(OtherProgramsTest, EveryRecipeOfEveryRecipesElementInOneUndoStep)
+{
+    importFiles({fixture("two-recipe-sets.xml")});
+    ASSERT_EQ(succeeded.size(), 1);
+    EXPECT_EQ(storedRecipeCount(), 5);
+    for (const char *title : {"First Pale", "Second Stout", "Third Mild", "Fourth Porter", "Fifth Wheat"})
+        EXPECT_TRUE(storedRecipeTitled(title).isDictionary()) << title;
+    // The libraries beside the recipes are not recipes.
+    EXPECT_TRUE(storedRecipeTitled("Kettle 30 L").isNull());
+    EXPECT_EQ(progress, QStringList({"1/5", "2/5", "3/5", "4/5", "5/5"}));
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0][BRWImportOperationRecipeCountKey].intValue(), 5);
+    EXPECT_EQ(results[0][BRWImportOperationRecipesInFileKey].intValue(), 5);
+
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    EXPECT_EQ(undo->undoActionName(), "Import Recipe");
+    undo->undo();
+    EXPECT_EQ(storedRecipeCount(), 0);
+    EXPECT_FALSE(undo->canUndo());
+}
+
+TEST_F(OtherProgramsTest, IngredientsKeepTheFilesNameAndValues)
+{
+    BRWFermentables::sharedInstance().addItemsFromArray(Value::array({Value::dictionary(
+        {{"UUID", "F0000000-0000-4000-8000-0000000000B1"}, {"Ingredient", "Simpsons - Black Malt"}, {"Extract", "55"},
+         {"Color", "500"}, {"IsGrain", "1"}, {"Moisture", "6.0"}})}));
+    BRWOtherIngredients::sharedInstance().addItemsFromArray(
+        Value::array({Value::dictionary({{"UUID", "F0000000-0000-4000-8000-0000000000B2"}, {"Ingredient", "Cardamom, Green"}})}));
+    importFiles({fixture("two-recipe-sets.xml"), fixture("two-recipe-sets.xml")});
+    ASSERT_EQ(succeeded.size(), 2);
+
+    Value second;
+    for (const BRWSummary &summary : BRWRecipes::sharedInstance().summariesForAllRecipes())
+        if (summary.name() == "Second Stout")
+            second = BRWRecipes::sharedInstance().recipeForUUID(summary.uuid());
+    ASSERT_TRUE(second.isDictionary());
+    const Value malt = second["FermentableIngredients"][0];
+    EXPECT_EQ(malt["Ingredient"].toString(), "Simpsons - Maris Otter");
+    EXPECT_EQ(malt["Color"].doubleValue(), 3);
+    EXPECT_EQ(malt["Extract"].doubleValue(), 81);
+    EXPECT_EQ(malt["Amount"].doubleValue(), 4900);
+    EXPECT_NE(malt["UUID"].toString(), "F0000000-0000-4000-8000-0000000000B1");
+    EXPECT_EQ(malt["UUID"].toString().size(), 36);
+
+    const Value others = second["OtherIngredients"];
+    ASSERT_EQ(others.size(), 2); // the misc without TYPE is there too
+    EXPECT_EQ(others[0]["Ingredient"].toString(), "Coffee, Dark Roast");
+    EXPECT_EQ(others[0]["Amount"].doubleValue(), 100);
+    EXPECT_EQ(others[0]["When"].toString(), "In Fermenter");
+    EXPECT_NE(others[0]["UUID"].toString(), "F0000000-0000-4000-8000-0000000000B2");
+    EXPECT_EQ(others[1]["Ingredient"].toString(), "Irish Moss");
+    EXPECT_EQ(others[1]["UUID"].toString(), kIrishMoss);
+    EXPECT_EQ(others[1]["When"].toString(), "In Boil");
+
+    // The same unknown ingredient has one identity wherever it comes in.
+    QStringList coffee;
+    for (const BRWSummary &summary : BRWRecipes::sharedInstance().summariesForAllRecipes())
+        if (summary.name() == "Second Stout")
+            coffee << BRWRecipes::sharedInstance().recipeForUUID(summary.uuid())["OtherIngredients"][0]["UUID"].toString();
+    ASSERT_EQ(coffee.size(), 2);
+    EXPECT_EQ(coffee[0], coffee[1]);
+
+    Value first;
+    for (const BRWSummary &summary : BRWRecipes::sharedInstance().summariesForAllRecipes())
+        if (summary.name() == "First Pale")
+            first = BRWRecipes::sharedInstance().recipeForUUID(summary.uuid());
+    EXPECT_EQ(first["FermentableIngredients"][0]["UUID"].toString(), kPaleMalt); // exactly the library's name
+    EXPECT_EQ(first["HopIngredients"][0]["UUID"].toString(), kCascade);
+    EXPECT_EQ(first["YeastIngredients"][0]["UUID"].toString(), kUS05);
+}
+
+TEST_F(OtherProgramsTest, MappingFillsOnlyWhatTheFileLeavesOut)
+{
+    const Value record = Value::dictionary(
+        {{"RecipeTitle", "Filled"},
+         {"FERMENTABLES", Value::array({Value::dictionary({{"NAME", "uk pale malt"}, {"TYPE", "Grain"}, {"AMOUNT", "1000"},
+                                                           {"YIELD", "79"}, {"COLOR", "2.5"}})})},
+         {"HOPS", Value::array({Value::dictionary({{"NAME", "Goldings, East Kent"}, {"ALPHA", "4.2"}, {"AMOUNT", "20"},
+                                                   {"USE", "Boil"}, {"TIME", "60"}})})},
+         {"YeastIngredients", Value::array({Value::dictionary({{"YEAST NAME", "American Ale"}, {"YEAST LABORATORY", "Wyeast Labs"},
+                                                               {"YEAST PRODUCT_ID", "1056"}}),
+                                            Value::dictionary({{"YEAST NAME", "House Strain"}, {"YEAST ATTENUATION", "71"}})})}});
+    const Value mapped = BRWFileImportOperation::processParsedRecipe(record);
+    const Value malt = mapped["FermentableIngredients"][0];
+    EXPECT_EQ(malt["UUID"].toString(), kPaleMalt);
+    EXPECT_EQ(malt["Ingredient"].toString(), "uk pale malt");
+    EXPECT_EQ(malt["Extract"].toString(), "79");
+    EXPECT_EQ(malt["Color"].toString(), "2.5");
+    EXPECT_EQ(malt["Moisture"].doubleValue(), 4.0); // the library's, as the file gives none
+    const Value hop = mapped["HopIngredients"][0];
+    EXPECT_EQ(hop["UUID"].toString(), kGoldings);
+    EXPECT_EQ(hop["Variety"].toString(), "Goldings, East Kent");
+    EXPECT_EQ(hop["Alpha"].toString(), "4.2");
+    EXPECT_EQ(hop["Form"].toString(), "Loose Whole Hops"); // the library's form
+    const Value yeasts = mapped["YeastIngredients"];
+    ASSERT_EQ(yeasts.size(), 2);
+    EXPECT_EQ(yeasts[0]["UUID"].toString(), kWyeast1056);
+    EXPECT_EQ(yeasts[0]["Name"].toString(), "American Ale");
+    EXPECT_EQ(yeasts[0]["Attenuation"].doubleValue(), 75); // the library's
+    EXPECT_EQ(yeasts[1]["Name"].toString(), "House Strain");
+    EXPECT_EQ(yeasts[1]["Attenuation"].toString(), "71");
+    EXPECT_NE(yeasts[1]["UUID"].toString(), kUS05);
+}
+
+TEST_F(OtherProgramsTest, BareAmpersandsAndLatinTextArriveWhole)
+{
+    importFiles({fixture("bare-ampersand.xml"), fixture("undeclared-latin1.xml")});
+    ASSERT_EQ(succeeded.size(), 2);
+    const Value fish = storedRecipeTitled("Fish & Chips Bitter");
+    ASSERT_TRUE(fish.isDictionary());
+    EXPECT_EQ(fish["FermentableIngredients"][0]["Ingredient"].toString(), "Malt & Oats");
+    // "&amp;" and "&#233;" stay references; "&x;" is an unknown entity and gives nothing; "&#;" is bare.
+    EXPECT_TRUE(fish["Notes"].toString().startsWith(QString::fromUtf8("Salt & vinegar & more: café  &#;\n\nR&D batch")))
+        << fish["Notes"].toString().toStdString();
+    const Value koelsch = storedRecipeTitled(QString::fromUtf8("Kölsch Café"));
+    ASSERT_TRUE(koelsch.isDictionary());
+    EXPECT_TRUE(koelsch["Notes"].toString().startsWith(QString::fromUtf8("Brewed in Köln – € 2 a glass")));
+}
+
+TEST_F(OtherProgramsTest, FailedFilesAndRecipesSayWhy)
+{
+    const QByteArray partly = "<RECIPES>" + recipe("Good One")
+                              + "<RECIPE><NAME>No Boil</NAME><TYPE>All Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><YEASTS/><FERMENTABLES/></RECIPE>"
+                                "</RECIPES>";
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        const char *reason; // empty: imported
+    } cases[] = {
+        {"partly.xml", partly, ""},
+        {"none.xml", "<RECIPE><NAME>x</NAME></RECIPE>", "it holds no RECIPES element"},
+        {"empty.xml", "<RECIPES/>", "its RECIPES element holds no RECIPE"},
+        {"binary.xml", QByteArray("\x00\x01\x02", 3), "it is not an XML document"},
+        {"noboil.xml", "<RECIPES><RECIPE><NAME>Lone</NAME><TYPE>x</TYPE><BATCH_SIZE>1</BATCH_SIZE><YEASTS/><FERMENTABLES/></RECIPE></RECIPES>",
+         "Recipe \"Lone\": it has no BOIL_SIZE element"},
+        {"notes.txt", "text", "it is not a kind of file that can be imported (xml, rec, zmr, zm2 or ing)"},
+        {"bad.zm2", "[1, 2]", "it is not a zm2 recipe, or its recipe, batches or pictures are damaged"},
+    };
+    for (const auto &c : cases) {
+        results.clear();
+        importFiles({writeScratch(c.file, c.bytes)});
+        ASSERT_EQ(results.size(), 1) << c.file;
+        EXPECT_EQ(results[0][BRWImportOperationReasonKey].toString(), c.reason) << c.file;
+    }
+    EXPECT_EQ(storedRecipeCount(), 1);
+    EXPECT_TRUE(storedRecipeTitled("Good One").isDictionary());
+    results.clear();
+    importFiles({writeScratch("partly.xml", partly)});
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0][BRWImportOperationRecipeCountKey].intValue(), 1);
+    EXPECT_EQ(results[0][BRWImportOperationRecipesInFileKey].intValue(), 2);
+    EXPECT_EQ(results[0][BRWImportOperationProblemsKey][0].toString(), "Recipe \"No Boil\": it has no BOIL_SIZE element");
+}
+
+TEST_F(OtherProgramsTest, FilesBeyondTheLimitsAreRefused)
+{
+    QByteArray many = "<RECIPES>";
+    for (int i = 0; i <= BRWBeerXML::kMaximumRecipesPerFile; ++i)
+        many += recipe("R" + QByteArray::number(i));
+    many += "</RECIPES>";
+    BRWBeerXML::Reading reading = BRWBeerXML::readFileData(many);
+    EXPECT_TRUE(reading.recipes.isEmpty());
+    EXPECT_EQ(reading.problems, QStringList({"it holds 1001 recipes, more than the 1000 a file may hold"}));
+
+    QByteArray records;
+    for (int i = 0; i <= BRWBeerXML::kMaximumRecordsPerRecipe; ++i)
+        records += "<FERMENTABLE><NAME>m</NAME><TYPE>Grain</TYPE><AMOUNT>1</AMOUNT><YIELD>70</YIELD><COLOR>2</COLOR></FERMENTABLE>";
+    reading = BRWBeerXML::readFileData("<RECIPES>" + recipe("Huge", "<YEASTS/><FERMENTABLES>" + records + "</FERMENTABLES>")
+                                       + recipe("Small") + "</RECIPES>");
+    ASSERT_EQ(reading.recipes.size(), 1);
+    EXPECT_EQ(reading.recipes[0]["RecipeTitle"].toString(), "Small");
+    EXPECT_EQ(reading.problems,
+              QStringList({"Recipe \"Huge\": it holds 2001 ingredient and mash-step records, more than the 2000 a recipe may hold"}));
+
+    reading = BRWBeerXML::readFileData(QByteArray(BRWBeerXML::kMaximumFileSize + 1, ' '));
+    EXPECT_EQ(reading.problems, QStringList({"the file is larger than 32 MB"}));
+}
+
+TEST_F(OtherProgramsTest, ExtractRecipeGoesOutAndComesBackTheSame)
+{
+    importFiles({fixture("extract-ale.xml")});
+    const Value first = storedRecipeTitled("Kitchen Extract Ale");
+    ASSERT_TRUE(first.isDictionary());
+    // Stored recalculated: 1560 + 950 + 375 g of extract at full yield and 300 g x 74 % x 70 % of
+    // crystal, 3040.4 g in 20 L: 1 + 3040.4 x 386.5 / 20000 / 1000 = 1.058756.
+    EXPECT_NEAR(first["ExpectedOriginalGravity"].doubleValue(), 1.058756, 0.000001);
+    const Value malts = first["FermentableIngredients"];
+    ASSERT_EQ(malts.size(), 4);
+    EXPECT_EQ(malts[2]["When"].toString(), "End Of Boil");
+    EXPECT_EQ(malts[3]["UUID"].toString(), kCrystal);
+
+    const QString folder = scratch() + "/out";
+    QDir().mkpath(folder);
+    BRWFileImportExportManager::sharedInstance().exportItems(Value::array({first}), folder, BRWExportFileTypeBeerXML);
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    const QString written = folder + "/Kitchen Extract Ale.xml";
+    const QString text = QString::fromLatin1(readFile(written));
+    for (const char *type : {"<TYPE>Extract</TYPE>", "<TYPE>Dry Extract</TYPE>", "<TYPE>Sugar</TYPE>", "<TYPE>Grain</TYPE>",
+                             "<ADD_AFTER_BOIL>TRUE</ADD_AFTER_BOIL>"})
+        EXPECT_TRUE(text.contains(type)) << type;
+
+    // Twice round: the figures stay and the mash block in the notes is not added again.
+    Value previous = first;
+    for (int round = 1; round <= 2; ++round) {
+        importFiles({written});
+        Value again;
+        for (const BRWSummary &summary : BRWRecipes::sharedInstance().summariesForAllRecipes())
+            if (summary.name() == "Kitchen Extract Ale" && summary.uuid() != first["UUID"].toString()
+                && summary.uuid() != previous["UUID"].toString())
+                again = BRWRecipes::sharedInstance().recipeForUUID(summary.uuid());
+        ASSERT_TRUE(again.isDictionary()) << round;
+        EXPECT_NEAR(again["ExpectedOriginalGravity"].doubleValue(), first["ExpectedOriginalGravity"].doubleValue(), 0.0005);
+        EXPECT_NEAR(again["ExpectedFinalGravity"].doubleValue(), first["ExpectedFinalGravity"].doubleValue(), 0.0005);
+        EXPECT_NEAR(again["ExpectedIBU"].doubleValue(), first["ExpectedIBU"].doubleValue(), 0.1);
+        EXPECT_NEAR(again["ExpectedColor"].doubleValue(), first["ExpectedColor"].doubleValue(), 0.1);
+        EXPECT_EQ(again["Notes"].toString().count("Mash Schedule in imported recipe"), 1) << round;
+        previous = again;
+        QFile::remove(written);
+        BRWFileImportExportManager::sharedInstance().exportItems(Value::array({again}), folder, BRWExportFileTypeBeerXML);
+        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    }
+}

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The first-run welcome window against the real store: the folder import's progress (10 per
+// library list, then the recipes), lists it cannot read, a folder that is no data folder, and the
+// example recipes.
+#include "platform/AlertService.h"
+#include "platform/OperationQueue.h"
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWRecipes.h"
+#include "shell/BRWBusyController.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "shell/BRWImportRecipeStoreWindowController.h"
+#include "shell/WindowAdditions.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWHops.h"
+#include "store/BRWYeasts.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace
+{
+
+const QString HopUUID = QStringLiteral("E1000000-0000-4000-8000-000000000001");
+
+QString recipeUUID(int i)
+{
+    return QStringLiteral("E2000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+}
+
+class FirstRunImport : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        UserDefaults::standard().resetForTesting();
+        BRWDefaultsCatalogue::registerApplicationDefaults();
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+        BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
+        ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
+        WindowAdditions::setMainWindow(&mainWindow);
+        AlertService::clearRecorded();
+        window = std::make_unique<BRWImportRecipeStoreWindowController>();
+        QObject::connect(window.get(), &BRWImportRecipeStoreWindowController::progressChanged, window.get(),
+            [this](double percent) { progress.push_back(percent); });
+        QObject::connect(window.get(), &BRWImportRecipeStoreWindowController::importFinished, window.get(),
+            [this] { ++finished; });
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        WindowAdditions::setMainWindow(nullptr);
+        AlertService::clearRecorded();
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+    }
+
+    void writeList(const QString &name, const Value &root)
+    {
+        ASSERT_TRUE(PropertyList::writeFile(folder.filePath(name + ".plist"), root, PropertyList::Format::XML));
+    }
+    // A folder of all seven lists (one hop in the hop list) and two recipes.
+    void writeWholeFolder()
+    {
+        for (const QString &name : BRWImportRecipeStoreWindowController::storeNames())
+            writeList(name, Value::dictionary({ { name, Value::dictionary() } }));
+        writeList(QStringLiteral("Hops"),
+            Value::dictionary({ { "Hops",
+                Value::dictionary({ { HopUUID,
+                    Value::dictionary({ { "UUID", HopUUID }, { "Variety", "Old Favourite" }, { "Alpha", "5.5" } }) } }) } }));
+        Value recipes = Value::array();
+        for (int i = 0; i < 2; ++i)
+            recipes.append(Value::dictionary({ { "UUID", recipeUUID(i) }, { "RecipeTitle", QStringLiteral("Old %1").arg(i) } }));
+        writeList(QStringLiteral("Recipes"), Value::dictionary({ { "Recipes", recipes } }));
+    }
+    bool runImport()
+    {
+        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+        return finished == 1;
+    }
+
+    QTemporaryDir folder;
+    QWidget mainWindow;
+    std::unique_ptr<BRWImportRecipeStoreWindowController> window;
+    std::vector<double> progress;
+    int finished = 0;
+};
+
+} // namespace
+
+TEST_F(FirstRunImport, AFolderImportShowsTenPerListThenTheRecipesAndEndsHidden)
+{
+    writeWholeFolder();
+    window->installFromFolder(folder.path());
+    ASSERT_TRUE(runImport());
+    // 0 at the start, 10 to 70 as the seven lists finish, 70 + 30 × the recipes' share (1/2, 1),
+    // then 100 at the end.
+    const std::vector<double> expected { 0, 10, 20, 30, 40, 50, 60, 70, 85, 100, 100 };
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(window->completedOperations(), 7);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->importFolderPath().isEmpty());
+    EXPECT_TRUE(window->skippedFiles().isEmpty());
+    EXPECT_TRUE(AlertService::recorded().isEmpty());
+    EXPECT_EQ(BRWHops::sharedInstance().itemWithUUID(HopUUID)["Variety"].toString(), "Old Favourite");
+    EXPECT_EQ(BRWRecipes::sharedInstance().recipeForUUID(recipeUUID(1))["RecipeTitle"].toString(), "Old 1");
+    QDialog *busy = BRWBusyController::sharedController().busyWindow();
+    EXPECT_TRUE(!busy || !busy->isVisible()) << "the busy window is closed";
+}
+
+TEST_F(FirstRunImport, UnreadableListsAreSkippedNamedAndLeaveTheStoreAsItWas)
+{
+    writeWholeFolder();
+    const int hopsBefore = int(BRWHops::sharedInstance().allItems().size());
+    const int yeastsBefore = int(BRWYeasts::sharedInstance().allItems().size());
+    // Damaged, foreign (another program's list) and missing.
+    QFile damaged(folder.filePath("Hops.plist"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("<?xml version=\"1.0\"?><plist><dict><key>Hops</key><dict>");
+    damaged.close();
+    writeList(QStringLiteral("Yeasts"), Value::dictionary({ { "Tracks", Value::array({ 1, 2 }) } }));
+    QFile::remove(folder.filePath("Inventory.plist"));
+
+    window->installFromFolder(folder.path());
+    ASSERT_TRUE(runImport());
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_EQ(window->completedOperations(), 7) << "every list counts as a step";
+    EXPECT_EQ(int(BRWHops::sharedInstance().allItems().size()), hopsBefore);
+    EXPECT_EQ(int(BRWYeasts::sharedInstance().allItems().size()), yeastsBefore);
+    EXPECT_TRUE(BRWRecipes::sharedInstance().recipeForUUID(recipeUUID(0)).isDictionary()) << "the rest still comes in";
+
+    const QStringList skipped = window->skippedFiles();
+    ASSERT_EQ(skipped.size(), 3);
+    EXPECT_TRUE(skipped[0].startsWith("Hops.plist: it is damaged")) << skipped[0].toStdString();
+    EXPECT_EQ(skipped[1], "Yeasts.plist: it holds no Yeasts list");
+    EXPECT_EQ(skipped[2], "Inventory.plist: the file is missing");
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    for (const QString &line : skipped)
+        EXPECT_TRUE(AlertService::recorded().first().message.contains(line));
+}
+
+TEST_F(FirstRunImport, AChosenFolderWithoutRecipesStartsNothingAndSaysSo)
+{
+    writeWholeFolder();
+    QFile::remove(folder.filePath("Recipes.plist"));
+    window->setFolderChooser([this] { return folder.path(); });
+    window->installFromMoved();
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(progress.empty());
+    EXPECT_EQ(window->completedOperations(), 0);
+    EXPECT_TRUE(window->isVisible()) << "the offer stays";
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded().first().title, "No Zymora Data");
+    // Cancelling the panel does nothing at all.
+    AlertService::clearRecorded();
+    window->setFolderChooser([] { return QString(); });
+    window->installFromMoved();
+    EXPECT_TRUE(AlertService::recorded().isEmpty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(FirstRunImport, TheExamplesFillTheLibraryWithProgressFromNoughtToAHundred)
+{
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    // The store file may keep what earlier tests put in it.
+    const size_t recipesBefore = recipes.summariesForAllRecipes().size();
+    const size_t groupsBefore = recipes.summariesForAllGroups().size();
+    window->installExamples();
+    ASSERT_TRUE(runImport());
+    // The shipped examples are 8 recipes in 4 groups: 12.5 per recipe.
+    const std::vector<double> expected { 0, 12.5, 25, 37.5, 50, 62.5, 75, 87.5, 100, 100 };
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(recipes.summariesForAllRecipes().size(), recipesBefore + 8);
+    EXPECT_EQ(recipes.summariesForAllGroups().size(), groupsBefore + 4);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FirstRunImport, TheDefaultFolderButtonShowsOnlyWhenTheEarlierFolderHoldsRecipes)
+{
+    const QString old = BRWImportRecipeStoreWindowController::oldAppSupportFolder();
+    EXPECT_EQ(old, QDir::home().filePath("Library/Application Support/Zymora"));
+    EXPECT_FALSE(window->defaultButton()->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->movedButton()->isVisibleTo(window.get()));
+    EXPECT_EQ(window->windowTitle(), "Welcome");
+    EXPECT_EQ(window->examplesButton()->text(), "Install the example recipes");
+    ASSERT_TRUE(QDir().mkpath(old));
+    ASSERT_TRUE(PropertyList::writeFile(QDir(old).filePath("Recipes.plist"), Value::dictionary(), PropertyList::Format::XML));
+    BRWImportRecipeStoreWindowController withData;
+    EXPECT_TRUE(withData.defaultButton()->isVisibleTo(&withData));
+    QDir(QDir::home().filePath("Library")).removeRecursively();
+    // "Do not install anything" hides the window.
+    window->nothingButton()->click();
+    EXPECT_FALSE(window->isVisible());
+}

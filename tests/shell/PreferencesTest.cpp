@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The preferences window: its panes, the choice lists written to the defaults, the typed or found
+// altitude and the boiling point that follows from it.
+#include "calculations/BRWLocation.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "shell/BRWDefaultsCatalogue.h"
+#include "shell/BRWPrefController.h"
+#include "shell/BRWSoftwareUpdater.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace
+{
+
+class Preferences : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = QLocale();
+        QLocale::setDefault(QLocale::c());
+        UserDefaults::standard().resetForTesting();
+        BRWDefaultsCatalogue::registerApplicationDefaults();
+        UserDefaults::standard().set("Units", Value(2)); // metric, so the altitude shows in metres
+        // No position source: the search cannot run on the test machine.
+        window = std::make_unique<BRWPrefController>(new BRWLocation(nullptr, BRWLocation::Environment {}));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        UserDefaults::standard().resetForTesting();
+        QLocale::setDefault(m_previous);
+    }
+    double stored(const char *key) const { return UserDefaults::standard().doubleValue(QString::fromLatin1(key)); }
+    void type(const QString &text)
+    {
+        window->altitudeTextField()->setText(text);
+        window->altitudeChanged();
+    }
+
+    std::unique_ptr<BRWPrefController> window;
+    QLocale m_previous;
+};
+
+} // namespace
+
+TEST_F(Preferences, TypedAltitudesSetTheBoilingPointAndTextWithoutANumberKeepsTheOldOne)
+{
+    // 1000 m: water boils at 96.73 °C; 3281 ft is 1000.05 m.
+    const struct {
+        const char *typed;
+        double metres;
+        double boiling;
+        const char *shown;
+    } cases[] = {
+        { "1000", 1000.0, 96.73, "1000.0 m" },
+        { "0", 0.0, 100.0, "0.0 m" },
+        { "3281 ft", 1000.05, 96.73, "1000.0 m" },
+        { "abc", 1000.05, 96.73, "1000.0 m" }, // kept
+        { "m", 1000.05, 96.73, "1000.0 m" }, // kept
+    };
+    for (const auto &c : cases) {
+        type(QString::fromLatin1(c.typed));
+        EXPECT_NEAR(stored("Altitude"), c.metres, 0.01) << c.typed;
+        EXPECT_NEAR(stored("Boiling Point"), c.boiling, 0.01) << c.typed;
+        EXPECT_EQ(window->altitudeTextField()->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    EXPECT_TRUE(UserDefaults::standard().object("Altitude").isString()) << "stored as text";
+    EXPECT_TRUE(window->boilingPointTextField()->text().startsWith("Calculated Boiling Point: "));
+}
+
+TEST_F(Preferences, AFoundLocationStoresItsAltitudeAndAFailureLetsTheBrewerType)
+{
+    window->findLocation();
+    // Nothing to search with: the search fails at once and the field is open for typing.
+    EXPECT_TRUE(window->altitudeTextField()->isEnabled());
+    EXPECT_EQ(window->altitudeTextField()->placeholderText(), "Type your altitude");
+    NotificationCenter::defaultCenter().post(BRWLocationDidSucceed, nullptr,
+        Value::dictionary({ { BRWFoundLocationKey, Value::dictionary({ { "altitude", 1000.0 } }) } }));
+    EXPECT_NEAR(stored("Altitude"), 1000.0, 0.001);
+    EXPECT_NEAR(stored("Boiling Point"), 96.73, 0.01);
+    EXPECT_EQ(window->altitudeTextField()->text(), "1000.0 m");
+    EXPECT_TRUE(window->altitudeTextField()->isEnabled());
+}
+
+TEST_F(Preferences, PanesAndChoicesWriteTheirDefaults)
+{
+    EXPECT_EQ(window->windowTitle(), "Preferences - General");
+    window->changePane("Units");
+    EXPECT_EQ(window->currentPane(), "Units");
+    EXPECT_EQ(window->windowTitle(), "Preferences - Units");
+
+    // The Units pane's first pop-up serves "Units": choosing "UK Imperial" stores 1.
+    QComboBox *units = window->pane("Units")->findChild<QComboBox *>();
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->count(), 3);
+    EXPECT_EQ(units->currentIndex(), 2);
+    units->setCurrentIndex(1);
+    EXPECT_EQ(UserDefaults::standard().integer("Units"), 2) << "setting a value is not a choice";
+    emit units->activated(1);
+    EXPECT_EQ(UserDefaults::standard().integer("Units"), 1);
+
+    EXPECT_EQ(BRWPrefController::temperatures(), (QStringList { QStringLiteral("˚C"), QStringLiteral("˚F") }));
+    EXPECT_EQ(BRWPrefController::hopFormulas().size(), 4);
+
+    // The update checkbox follows and sets the updater's setting.
+    window->updateCheckbox()->click();
+    EXPECT_EQ(BRWSoftwareUpdater::sharedUpdater().automaticallyChecksForUpdates(), window->updateCheckbox()->isChecked());
+}

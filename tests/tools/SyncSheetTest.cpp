@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sync sheet and its log page, driving the real sync sides over 127.0.0.1 with the test
+// stand-in for DNS-SD: peer rows, a sync started from the sheet, a peer-started exchange that
+// keeps the sheet open until it is aborted and rolled back, failures told to the brewer.
+#include "sync/ScriptedPeer.h"
+#include "sync/SyncSidesFixture.h"
+
+#include "platform/UserDefaults.h"
+#include "shell/BRWIngredientTVRowView.h"
+#include "shell/BRWNotificationNames.h"
+#include "store/BRWCoreDataModel.h"
+#include "tools/BRWSyncDetailViewController.h"
+#include "tools/BRWSyncPeerRows.h"
+#include "tools/BRWSyncWindowController.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace SyncFixtures;
+using TestSupport::waitFor;
+
+namespace {
+
+class SyncSheet : public SyncSides {
+protected:
+    void SetUp() override
+    {
+        SyncSides::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        BRWSyncWindowController::setFadeOutDelay(3000);
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        QLocale::setDefault(QLocale::system());
+        SyncSides::TearDown();
+    }
+    QString rowTitle(int row) const
+    {
+        auto *cell = qobject_cast<BRWIngredientTVRowView *>(sheet->tableView()->cellWidget(row, 0));
+        return cell ? cell->textField()->text() : QString();
+    }
+    QString rowSubtitle(int row) const
+    {
+        auto *cell = qobject_cast<BRWIngredientTVRowView *>(sheet->tableView()->cellWidget(row, 0));
+        return cell ? cell->subtitle()->text() : QString();
+    }
+    // A peer listening on 127.0.0.1 over an in-memory store, offered to the sheet's browser.
+    BRWSyncService offerPeer(QTcpServer &server, MemorySyncStore &pocket)
+    {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            listening = std::make_unique<BRWSyncServer>(MTMessageBroker::brokerWithSocket(server.nextPendingConnection()), &pocket);
+            listening->setDelegate(&listeningCoordinator);
+        });
+        BRWSyncService service{"Brewer's Pocket", "_Zymora2._tcp.", "local.", server.serverPort(),
+                               {QHostAddress(QHostAddress::LocalHost)},
+                               {{"UUID", "D0000000-0000-4000-8000-00000000000D"}, {"Device", "iPhone"},
+                                {"CFBundleIdentifier", "com.example.pocket"}}};
+        FakeDiscovery::browser->resolvable[service.key()] = service;
+        FakeDiscovery::browser->find(service);
+        return service;
+    }
+    std::unique_ptr<BRWSyncWindowController> sheet;
+};
+
+} // namespace
+
+TEST(SyncPeerRows, SubtitleTellsWhenThePeerLastSynced)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const Value year2000 = Value::fromDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
+    const struct {
+        const char *name;
+        Value record;
+        QString expected;
+    } cases[] = {
+        {"no record", Value(), "Never Synced"},
+        {"the distant past", Value::dictionary({{"LastSync", BRWSyncServer::distantPast()}}), "Never Successfully Synced"},
+        {"a second before 2000", Value::dictionary({{"LastSync", Value::date(year2000.dateValue() - 1)}}), "Never Successfully Synced"},
+        {"no date in the record", Value::dictionary({{"UUID", "x"}}), "Never Successfully Synced"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BRWSyncPeerRows::subtitle(c.record), c.expected);
+    }
+    // Exactly 2000-01-01 00:00 UTC is a real date.
+    const QString at2000 = BRWSyncPeerRows::subtitle(Value::dictionary({{"LastSync", year2000}}));
+    EXPECT_TRUE(at2000.startsWith("Last Sync: ")) << at2000.toStdString();
+    EXPECT_TRUE(at2000.contains("2000") || at2000.contains("1999")) << at2000.toStdString();
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(SyncSheet, SyncsWithTheChosenPeerAndShowsTheLastSync)
+{
+    fillStore();
+    MemorySyncStore pocket;
+    pocket.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", daysAgo(1)));
+    pocket.addRecipe(recipe(20, "Pocket Lager", daysAgo(1)));
+    pocket.commitSetUp();
+    sheet = std::make_unique<BRWSyncWindowController>();
+    EXPECT_EQ(sheet->state(), 0);
+    EXPECT_TRUE(sheet->statusText()->text().isEmpty());
+    ASSERT_TRUE(waitFor([] { return BRWSyncSlave::sharedInstance().published(); }));
+
+    // Without a chosen peer the button only beeps.
+    const int beeps = BRWSyncWindowController::beepCount();
+    sheet->actionButton()->click();
+    EXPECT_EQ(BRWSyncWindowController::beepCount(), beeps + 1);
+    EXPECT_TRUE(sheet->cancelButton()->isEnabled());
+
+    QTcpServer server;
+    offerPeer(server, pocket);
+    ASSERT_TRUE(waitFor([&] { return sheet->tableView()->rowCount() == 1; }));
+    EXPECT_EQ(rowTitle(0), "Brewer's Pocket");
+    EXPECT_EQ(rowSubtitle(0), "Never Synced");
+    // A peer with a record shows its date.
+    const Value synced = Value::fromDateTime(QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC));
+    UserDefaults::standard().set("SyncDevices", Value::dictionary({{"D0000000-0000-4000-8000-00000000000D-com.example.pocket",
+                                                                    Value::dictionary({{"LastSync", synced}})}}));
+    FakeDiscovery::browser->find(FakeDiscovery::browser->resolvable.begin()->second);
+    ASSERT_TRUE(waitFor([&] { return rowSubtitle(0).startsWith("Last Sync: "); }));
+    EXPECT_TRUE(rowSubtitle(0).contains("2025")) << rowSubtitle(0).toStdString();
+
+    bool cancelWasDisabled = true;
+    bool spinning = true;
+    NotificationCenter::defaultCenter().addObserver(this, BRWSyncMasterDidChangeStatus, nullptr, [&](const Notification &) {
+        cancelWasDisabled = cancelWasDisabled && !sheet->cancelButton()->isEnabled();
+        spinning = spinning && sheet->isSpinning();
+    });
+    sheet->tableView()->selectRow(0);
+    sheet->actionButton()->click();
+    EXPECT_EQ(sheet->statusText()->text(), "Starting");
+    EXPECT_FALSE(sheet->cancelButton()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return sheet->state() == 1; }));
+    EXPECT_EQ(sheet->actionButton()->text(), "Abort Sync");
+    // Closing is refused while the exchange runs.
+    sheet->show();
+    sheet->cancelButton()->click();
+    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_TRUE(waitFor([&] { return sheet->statusText()->text() == "Sync Completed"; }, 15000));
+    NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_TRUE(cancelWasDisabled);
+    EXPECT_TRUE(spinning);
+    EXPECT_EQ(sheet->state(), 0);
+    EXPECT_EQ(sheet->actionButton()->text(), "Start Sync");
+    EXPECT_TRUE(sheet->cancelButton()->isEnabled());
+    EXPECT_FALSE(sheet->isSpinning());
+    EXPECT_EQ(BRWSyncMainStore::sharedInstance().library(0).size(), 2);
+    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+
+    // The partner's record (the peer here is this same program, so it is kept under this
+    // installation's identity) holds the end of the exchange.
+    const Value record = UserDefaults::standard().object("SyncDevices")[BRWSyncServer::uuid() + "-com.marrowdale.zymora-mac"];
+    EXPECT_GT(record["LastSync"].dateValue(), daysAgo(0.01).dateValue());
+
+    // The peer ends its side when the last message reaches it.
+    ASSERT_TRUE(waitFor([&] { return pocket.saves == 1; }));
+    listening.reset();
+
+    // Cancel closes the sheet and stops the listening side.
+    sheet->cancelButton()->click();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(BRWSyncSlave::sharedInstance().running());
+}
+
+TEST_F(SyncSheet, PeerStartedExchangeKeepsTheSheetOpenAndAbortLeavesTheStoreAsBefore)
+{
+    fillStore();
+    const Value fermentablesBefore = BRWSyncMainStore::sharedInstance().library(0);
+    sheet = std::make_unique<BRWSyncWindowController>();
+    sheet->show();
+    ASSERT_TRUE(waitFor([] { return BRWSyncSlave::sharedInstance().published(); }));
+    auto *socket = new QTcpSocket;
+    socket->connectToHost(QHostAddress::LocalHost, FakeDiscovery::published.at(0).port);
+    ASSERT_TRUE(waitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+    ScriptedPeer peer;
+    peer.broker = MTMessageBroker::brokerWithSocket(socket);
+    peer.broker->setDelegate(&peer.delegate);
+    peer.send(BRWSyncTagOpen);
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagListeningInfo));
+    peer.send(BRWSyncTagConnectingInfo, peerInfo());
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagPrepare));
+    EXPECT_EQ(sheet->state(), 2);
+    EXPECT_EQ(sheet->actionButton()->text(), "Abort Sync");
+    EXPECT_FALSE(sheet->cancelButton()->isEnabled());
+    peer.send(BRWSyncTagPrepared);
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagReady));
+    peer.send(BRWSyncTagIndexRequest);
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagIndex));
+    peer.send(BRWSyncTagFirstLibraryRequest + 2, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1))},
+                                                                   {uuidFor(90), libraryItem(90, "Munich", daysAgo(1))}}));
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagFirstLibraryRequest + 3));
+    ASSERT_TRUE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+
+    // Neither Cancel nor the window's close leaves the exchange behind.
+    sheet->cancelButton()->click();
+    sheet->close();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(BRWSyncSlave::sharedInstance().running());
+
+    sheet->actionButton()->click();
+    EXPECT_EQ(sheet->statusText()->text(), "Aborting");
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+    ASSERT_TRUE(waitFor([&] { return sheet->state() == 0; }));
+    EXPECT_EQ(sheet->statusText()->text(), "Aborted");
+    EXPECT_TRUE(sheet->cancelButton()->isEnabled());
+    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+    EXPECT_EQ(BRWSyncMainStore::sharedInstance().library(0), fermentablesBefore);
+    EXPECT_TRUE(AlertService::recorded().size() == 1); // only the question about the new partner
+}
+
+TEST_F(SyncSheet, FailedExchangeShowsSyncErrorAndTheAlert)
+{
+    fillStore();
+    sheet = std::make_unique<BRWSyncWindowController>();
+    ASSERT_TRUE(waitFor([] { return BRWSyncSlave::sharedInstance().published(); }));
+    auto *socket = new QTcpSocket;
+    socket->connectToHost(QHostAddress::LocalHost, FakeDiscovery::published.at(0).port);
+    ASSERT_TRUE(waitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+    ScriptedPeer peer;
+    peer.broker = MTMessageBroker::brokerWithSocket(socket);
+    peer.broker->setDelegate(&peer.delegate);
+    peer.send(BRWSyncTagOpen);
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagListeningInfo));
+    peer.send(BRWSyncTagConnectingInfo, peerInfo());
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagPrepare));
+    AlertService::clearRecorded();
+    peer.send(BRWSyncTagEnd); // the end before anything was exchanged: out of turn
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+    ASSERT_TRUE(waitFor([&] { return sheet->state() == 0; }));
+    EXPECT_EQ(sheet->statusText()->text(), "Sync Error");
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_EQ(AlertService::recorded()[0].title, "Sync Failed");
+    EXPECT_TRUE(AlertService::recorded()[0].message.contains("If this problem persists please contact "));
+}
+
+TEST_F(SyncSheet, PeerThatCannotBeReachedReturnsTheSheetToIdle)
+{
+    sheet = std::make_unique<BRWSyncWindowController>();
+    // A peer found with only an IPv6 address, which the connecting side does not use.
+    BRWSyncService service{"Far Away", "_Zymora2._tcp.", "local.", 9, {QHostAddress("::1")},
+                           {{"UUID", "D0000000-0000-4000-8000-0000000000DD"}, {"CFBundleIdentifier", "com.example.pocket"}}};
+    FakeDiscovery::browser->resolvable[service.key()] = service;
+    FakeDiscovery::browser->find(service);
+    ASSERT_TRUE(waitFor([&] { return sheet->tableView()->rowCount() == 1; }));
+    sheet->tableView()->selectRow(0);
+    sheet->actionButton()->click();
+    EXPECT_EQ(sheet->statusText()->text(), "Could Not Connect");
+    EXPECT_TRUE(sheet->cancelButton()->isEnabled());
+    EXPECT_FALSE(sheet->isSpinning());
+    EXPECT_EQ(sheet->state(), 0);
+    // The status line fades out.
+    BRWSyncWindowController::setFadeOutDelay(20);
+    sheet->actionButton()->click();
+    ASSERT_TRUE(waitFor([&] { return sheet->statusText()->text().isEmpty(); }));
+}
+
+TEST_F(SyncSheet, LogPageFollowsAnExchangeAndLocksTheSourceList)
+{
+    std::unique_ptr<QWidget> window(BRWSyncDetailViewController::makeWindow());
+    auto *page = window->findChild<BRWSyncDetailViewController *>();
+    ASSERT_NE(page, nullptr);
+    NotificationLog log;
+    auto &center = NotificationCenter::defaultCenter();
+    center.post(BRWSyncMasterDidConnectToService, nullptr);
+    EXPECT_TRUE(page->syncing());
+    EXPECT_EQ(page->actionButton()->text(), "Abort Sync");
+    EXPECT_EQ(log[BRWNotificationNames::BRWSyncDetailViewControllerLockForSyncing], 1);
+    center.post(BRWSyncMasterDidChangeStatus, nullptr, Value::dictionary({{BRWSyncMasterStatus, "Requesting Indexes"}}));
+    center.post(BRWSyncMasterDidError, nullptr);
+    EXPECT_FALSE(page->syncing());
+    EXPECT_EQ(page->statusText()->toPlainText(), "Requesting Indexes\nSync Error\n");
+    EXPECT_EQ(log[BRWNotificationNames::BRWSyncDetailViewControllerUnlockForSyncing], 1);
+    // An abort adds no line but unlocks all the same.
+    center.post(BRWSyncMasterDidAbort, nullptr);
+    EXPECT_EQ(log[BRWNotificationNames::BRWSyncDetailViewControllerUnlockForSyncing], 2);
+    EXPECT_TRUE(page->statusText()->toPlainText().endsWith("Sync Error\n"));
+    // Without a chosen peer the button does nothing.
+    page->actionButtonClicked();
+    EXPECT_FALSE(page->syncing());
+}
