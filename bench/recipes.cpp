@@ -7,6 +7,7 @@
 #include "recipes/BRWAvailabilitiesEngine.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
@@ -171,6 +172,47 @@ void BM_ListAllRecipeSummaries(benchmark::State &state)
         benchmark::DoNotOptimize(BRWRecipes::sharedInstance().summariesForAllRecipes());
 }
 BENCHMARK(BM_ListAllRecipeSummaries)->Unit(benchmark::kMillisecond);
+
+// One pass of the browser's search over every recipe: two words, one of them found nowhere, so
+// every recipe is looked at. The index is brought up to date before the measuring starts.
+void BM_SearchFiveThousandRecipes(benchmark::State &state)
+{
+    fillStore();
+    BRWRecipeSearchIndex &index = BRWRecipeSearchIndex::sharedInstance();
+    index.refresh();
+    const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(QStringLiteral("pale zzqx"));
+    // The browser holds the rows' identities already.
+    QStringList rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.append(benchRecipeUUID(i));
+    for (auto _ : state) {
+        int found = 0;
+        for (const QString &uuid : rows)
+            found += index.matches(uuid, words, false) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_SearchFiveThousandRecipes)->Unit(benchmark::kMillisecond);
+
+// Bringing the index up to date after one recipe changed, as after each save.
+void BM_SearchIndexAfterOneChange(benchmark::State &state)
+{
+    fillStore();
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    BRWRecipeSearchIndex &index = BRWRecipeSearchIndex::sharedInstance();
+    index.refresh();
+    Value recipe = recipes.recipeForUUID(benchRecipeUUID(7));
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        recipe.set("Notes", QStringLiteral("Search change %1").arg(n++));
+        recipes.updateRecipe(recipe);
+        state.ResumeTiming();
+        index.refresh();
+    }
+    BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();
+}
+BENCHMARK(BM_SearchIndexAfterOneChange)->Unit(benchmark::kMillisecond);
 
 void BM_ReadOneRecipeUpgraded(benchmark::State &state)
 {

@@ -219,28 +219,38 @@ TEST_F(BatchRecalculation, BitternessGravityFromTheOriginalGravity)
 
 TEST_F(BatchRecalculation, AlcoholAndAttenuationAsMeasured)
 {
+    // OE = 260 - 260 / OG and AE = 260 - 260 / FG (Plato); RE = 0.1808 OE + 0.8192 AE;
+    // ABW = (OE - RE) / (2.0665 - 0.010665 OE); ABV = ABW x FG / 0.794.
+    // 1.050 / 1.010: OE 12.380952, AE 2.574257, RE 4.347308, ABW 8.033645 / 1.934457 = 4.152919.
+    // 1.062 / 1.015: OE 15.178908, AE 3.842365, RE 5.892012, ABW 9.286896 / 1.904617 = 4.875992.
+    // 1.010 / 1.050: OE 2.574257, AE 12.380952, RE 10.607902, ABW -8.033645 / 2.039046 = -3.939904.
     const struct {
         const char *og, *fg;
-    } cases[] = { { "1.050", "1.010" }, { "1.010", "1.050" }, { "1.062", "1.015" } };
-    for (const auto &c : cases) {
-        Value batch = newBatch();
-        batch["Actuals"].set("OGHydroReading", c.og);
-        batch["Actuals"].set("FGHydroReading", c.fg);
-        BC::recalculateBatch(batch);
-        const Value a = batch["Actuals"];
-        const double og = number(a, "OG"), fg = number(a, "FG");
-        EXPECT_NEAR(number(a, "ABV"), BC::percentageAlcoholByVolumeWithStartingSG(og, fg), 1e-5) << c.og;
-        EXPECT_NEAR(number(a, "ABW"), BC::percentageAlcoholByWeightWithStartingSG(og, fg), 1e-5) << c.og;
-        EXPECT_NEAR(number(a, "ApparentAttenuation"), BC::apparentAttenuationWithStartingSG(og, fg), 1e-4)
-            << c.og;
-        EXPECT_NEAR(number(a, "RealAttenuation"), BC::realAttenuationWithStartingSG(og, fg), 1e-4) << c.og;
+        double abv, abw, apparent, real;
+    } cases[] = {
+        { "1.050", "1.010", 5.282681, 4.152919, 79.207921, 64.887129 },
+        { "1.062", "1.015", 6.233163, 4.875992, 74.686159, 61.182902 },
+        { "1.010", "1.050", -5.210201, -3.939904, -380.952381, -312.076190 },
+    };
+    for (const bool withVolumes : { true, false }) {
+        for (const auto &c : cases) {
+            Value batch = newBatch();
+            batch["Actuals"].set("OGHydroReading", c.og);
+            batch["Actuals"].set("FGHydroReading", c.fg);
+            // A batch whose volumes were never measured still has its alcohol worked out.
+            if (!withVolumes) {
+                for (const char *key : { "PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter",
+                         "VolumeAtPitching", "FinalBatchVolume" })
+                    batch["Actuals"].set(key, "");
+            }
+            BC::recalculateBatch(batch);
+            const Value a = batch["Actuals"];
+            EXPECT_NEAR(number(a, "ABV"), c.abv, 1e-3) << c.og << " " << withVolumes;
+            EXPECT_NEAR(number(a, "ABW"), c.abw, 1e-3) << c.og << " " << withVolumes;
+            EXPECT_NEAR(number(a, "ApparentAttenuation"), c.apparent, 1e-3) << c.og << " " << withVolumes;
+            EXPECT_NEAR(number(a, "RealAttenuation"), c.real, 1e-3) << c.og << " " << withVolumes;
+        }
     }
-    Value upsideDown = newBatch();
-    upsideDown["Actuals"].set("OGHydroReading", "1.010");
-    upsideDown["Actuals"].set("FGHydroReading", "1.050");
-    BC::recalculateBatch(upsideDown);
-    EXPECT_LT(number(upsideDown["Actuals"], "ABV"), 0);
-    EXPECT_LT(number(upsideDown["Actuals"], "ABW"), 0);
 }
 
 TEST_F(BatchRecalculation, CostOfTheLotsDrawn)
@@ -270,7 +280,7 @@ TEST_F(BatchRecalculation, CostOfTheLotsDrawn)
     EXPECT_EQ(noRecipe["Cost"].toString(), "0.000000");
 }
 
-TEST_F(BatchRecalculation, UnusableVolumesStopAfterTheWaterAdded)
+TEST_F(BatchRecalculation, UnusableVolumesStopAfterTheWaterAddedAndTheAlcohol)
 {
     const struct {
         const char *name;
@@ -293,11 +303,14 @@ TEST_F(BatchRecalculation, UnusableVolumesStopAfterTheWaterAdded)
 
         const Value a = batch["Actuals"];
         EXPECT_EQ(nonFiniteTexts(batch), QStringList()) << c.name;
-        for (const char *key : { "PreBoilGrav", "OG", "FG", "VolumeWaterAdded" })
+        for (const char *key : { "PreBoilGrav", "OG", "FG", "VolumeWaterAdded", "ABV", "ABW",
+                 "ApparentAttenuation", "RealAttenuation" })
             EXPECT_TRUE(a.contains(key)) << c.name << " " << key;
-        for (const char *key :
-            { "ActualMashEfficiency", "Color", "IBU", "ABV", "ABW", "ApparentAttenuation" })
+        for (const char *key : { "ActualMashEfficiency", "Color", "IBU" })
             EXPECT_FALSE(a.contains(key)) << c.name << " " << key;
+        // OG 1.050, FG 1.000: OE 12.380952, AE 0, RE 2.238476, ABW 10.142476 / 1.934457 = 5.243061.
+        EXPECT_NEAR(number(a, "ABW"), 5.243061, 1e-3) << c.name;
+        EXPECT_NEAR(number(a, "ApparentAttenuation"), 100.0, 1e-3) << c.name;
         EXPECT_EQ(batch["WaterGrainRatio"].toString(), "2.600000") << c.name;
         EXPECT_EQ(batch["Cost"].toString(), "200.000000") << c.name;
     }

@@ -15,11 +15,6 @@ namespace
 
 constexpr std::uint64_t kMinusOne = static_cast<std::uint64_t>(-1);
 
-double tinseth(double gravity, double minutes)
-{
-    return 1.65 * std::pow(0.000125, gravity - 1.0) * (1.0 - std::exp(-0.04 * minutes)) / 4.15;
-}
-
 } // namespace
 
 class BeerFormulas : public WithApplicationDefaults
@@ -28,9 +23,14 @@ class BeerFormulas : public WithApplicationDefaults
 
 TEST_F(BeerFormulas, BoilingPointAtAltitude)
 {
-    EXPECT_NEAR(BC::boilingPointAtAltitude(0), 100.0, 0.01);
-    EXPECT_NEAR(BC::boilingPointAtAltitude(1000), 96.7, 0.05);
-    EXPECT_LT(BC::boilingPointAtAltitude(2000), BC::boilingPointAtAltitude(1000));
+    // P = 29.921 x (1 - 6.8753e-6 x 3.2808399 x h)^5.2559 inches of mercury; the boil in degrees
+    // Fahrenheit is 49.161 x ln P + 44.932. At 2000 m: 1 - 0.0451134 = 0.9548866, P = 23.4748,
+    // ln P = 3.155925, 200.0805 F = 93.378 C. At -400 m (below sea level): P = 31.3822, 214.53 F.
+    const struct {
+        double metres, celsius;
+    } cases[] = { { 0, 100.005 }, { 1000, 96.730 }, { 2000, 93.378 }, { -400, 101.294 } };
+    for (const auto &c : cases)
+        EXPECT_NEAR(BC::boilingPointAtAltitude(c.metres), c.celsius, 0.01) << c.metres;
 }
 
 TEST_F(BeerFormulas, ColourConversions)
@@ -120,19 +120,19 @@ TEST_F(BeerFormulas, HopStandTime)
 
 TEST_F(BeerFormulas, BitternessOfTheWorkedExample)
 {
-    const double expected = 28 * 5 * 10 * tinseth(1.050, 60) / 20;
-    EXPECT_NEAR(tinseth(1.050, 60), 0.2307, 0.0001);
-    EXPECT_NEAR(expected, 16.1, 0.05);
+    // Tinseth: U = 1.65 x 0.000125^0.05 x (1 - e^-2.4) / 4.15 = 1.65 x 0.638036 x 0.909282 / 4.15
+    // = 0.230664; IBU = 28 g x 5 % x 10 x U / 20 l = 70 x U = 16.1465.
     EXPECT_NEAR(BC::calculateIBUForGrammesOfHops(28, BC::LooseWholeHops, 5, 60, 1.050, 20000, BC::Tinseth),
-        expected, 1e-5);
+        16.1465, 1e-3);
 
-    // Boiling at 95 degrees, 60 minutes count as 60 / 2^0.5.
+    // Boiling at 95 degrees, 60 minutes count as 60 / 2^0.5 = 42.4264: 1 - e^-1.697056 = 0.816778,
+    // U = 1.65 x 0.638036 x 0.816778 / 4.15 = 0.207198, IBU = 70 x U = 14.5039.
     setDefault("Boiling Point", 95.0);
     EXPECT_NEAR(BC::calculateIBUForGrammesOfHops(28, BC::LooseWholeHops, 5, 60, 1.050, 20000, BC::Tinseth),
-        28 * 5 * 10 * tinseth(1.050, 60 / std::sqrt(2.0)) / 20, 1e-5);
+        14.5039, 1e-3);
     EXPECT_NEAR(
         BC::calculateIBUForGrammesOfHops(28, BC::LooseWholeHops, 5, 60, 1.050, 95, 20000, BC::Tinseth),
-        28 * 5 * 10 * tinseth(1.050, 60 / std::sqrt(2.0)) / 20, 1e-5);
+        14.5039, 1e-3);
 }
 
 TEST_F(BeerFormulas, NoBitternessWithoutHopsTimeOrWort)
@@ -189,11 +189,12 @@ TEST_F(BeerFormulas, UtilisationStepsAndGravity)
         { "Daniels at 1.040", 1.04, 60, BC::Daniels, 0.24 / 0.95 },
         { "Garetz at 1.040", 1.04, 60, BC::Garetz, 0.20 / 0.95 },
         { "Daniels at 1.090", 1.09, 60, BC::Daniels, 0.24 / 1.2 },
-        // Rager divides only above 1.050.
-        { "Rager at 1.040", 1.04, 60, BC::Rager, (18.11 + 13.86 * std::tanh((60 - 31.32) / 18.27)) / 100 },
-        { "Rager at 1.090", 1.09, 60, BC::Rager,
-            (18.11 + 13.86 * std::tanh((60 - 31.32) / 18.27)) / 100 / 1.2 },
-        { "Tinseth", 1.06, 45, BC::Tinseth, tinseth(1.06, 45) },
+        // Rager divides only above 1.050: tanh(28.68 / 18.27) = tanh(1.569787) = 0.916992, so
+        // U = (18.11 + 13.86 x 0.916992) / 100 = 0.308195, and at 1.090 U / 1.2 = 0.256829.
+        { "Rager at 1.040", 1.04, 60, BC::Rager, 0.308195 },
+        { "Rager at 1.090", 1.09, 60, BC::Rager, 0.256829 },
+        // 1.65 x 0.000125^0.06 x (1 - e^-1.8) / 4.15 = 1.65 x 0.583196 x 0.834701 / 4.15.
+        { "Tinseth", 1.06, 45, BC::Tinseth, 0.193545 },
         { "formula 4", 1.05, 60, 4, 0 },
         { "formula -1", 1.05, 60, kMinusOne, 0 },
         // A gravity factor of zero (SG 0.85) would divide by zero.
@@ -201,7 +202,7 @@ TEST_F(BeerFormulas, UtilisationStepsAndGravity)
     };
     for (const auto &c : cases)
         EXPECT_NEAR(
-            BC::utilisationForGravity(c.gravity, BC::LooseWholeHops, c.minutes, c.formula), c.expected, 1e-9)
+            BC::utilisationForGravity(c.gravity, BC::LooseWholeHops, c.minutes, c.formula), c.expected, 2e-6)
             << c.name;
 }
 

@@ -104,7 +104,11 @@ TEST_F(RecipeRecalculation, GrainBillOfTheWorkedExample)
     const double og = number(r, "ExpectedOriginalGravity");
     const double fg = BRWUnitConverter::convertPlatoToSG(BRWUnitConverter::convertSGToPlato(og) * 0.25);
     EXPECT_NEAR(number(r, "ExpectedFinalGravity"), fg, 1e-6);
-    EXPECT_NEAR(number(r, "ExpectedABV"), BC::percentageAlcoholByVolumeWithStartingSG(og, fg), 1e-4);
+    // OE = 260 - 260 / 1.050413 = 12.478311 P, AE = OE / 4 = 3.119578 P, FG = 260 / 256.880422
+    // = 1.012144; RE = 0.1808 OE + 0.8192 AE = 4.811637; ABW = 7.666674 / 1.933420 = 3.965346;
+    // ABV = ABW x FG / 0.794 = 5.054788.
+    EXPECT_NEAR(fg, 1.012144, 1e-6);
+    EXPECT_NEAR(number(r, "ExpectedABV"), 5.054788, 1e-3);
     EXPECT_NEAR(number(r, "ApparentAttenuation"), 75, 1e-3);
     EXPECT_EQ(r["VolumeWaterAdded"].toString(), "0.000000");
 

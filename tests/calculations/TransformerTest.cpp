@@ -52,9 +52,15 @@ struct Case {
     const char *expected;
 };
 
-// Stored values are compared as numbers within a small tolerance of their "%f" text.
+// Stored values are compared as numbers within a small tolerance of their "%f" text; a null
+// expectation means the text is refused (a null result: the caller keeps the stored value).
 void expectStored(const QString &stored, const char *expected, const char *input)
 {
+    if (!expected) {
+        EXPECT_TRUE(stored.isNull()) << input << " stored " << stored.toStdString();
+        return;
+    }
+    EXPECT_FALSE(stored.isNull()) << input << " refused";
     EXPECT_NEAR(NumberText::toDouble(stored), NumberText::toDouble(QString::fromLatin1(expected)), 0.005)
         << input << " stored " << stored.toStdString();
 }
@@ -89,7 +95,6 @@ TEST_F(Transformers, WeightReadInEveryUnitSystem)
         { Metric, "5G", "5" },
         { Metric, "5 kg", "5000" },
         { Metric, "2 m. ton", "2000000" },
-        { Metric, "abc", "0.0" },
         { Metric, "2 lbs", "907.18" },
         { US, "5", "2267.95" },
         { US, "25", "708.75" },
@@ -97,30 +102,46 @@ TEST_F(Transformers, WeightReadInEveryUnitSystem)
         { US, "2 lb", "907.18" },
         { UK, "5", "2267.95" },
         { UK, "3 oz", "85.05" },
-        { US, "-5 kg", "5000" },
         // Pounds and ounces: marked as pounds in any system, or two bare numbers in US/UK.
         { US, "3lb 8oz", "1587.6" },
         { UK, "3 8", "1587.6" },
         { Metric, "3lb 8oz", "1587.6" },
         { Metric, "3 # 8", "1587.6" },
         { Metric, "3 lbs, 8 oz", "1587.6" },
-        // A first number with a unit of its own, or a bare first number in metric, stands alone.
-        { Metric, "2 kg 500 g", "2000" },
-        { US, "2 kg 500 g", "2000" },
-        { Metric, "3 8", "3000" },
-        { US, "1,5 kg", "595.35" },
-        { Metric, "1,5 kg", "1000" },
+        // Parts that each carry their own unit add up.
+        { Metric, "2 kg 500 g", "2500" },
+        { US, "2 kg 500 g", "2500" },
+        { Metric, "1 kg 200 g", "1200" },
+        { US, "1 lb 2 oz", "510.3" },
+        // A unit word at the end applies to a number written with the other decimal separator.
+        { US, "12,5 g", "12.5" },
+        { US, "1,5 kg", "1500" },
+        { Metric, "0,5 kg", "500" },
+        { Metric, "1,5 kg", "1500" },
+        { UK, "0,75", "340.1925" }, // 0.75 lb is 0.75 x 453.59 g
+        // Refused, so the stored weight stays: no number, a negative weight, a figure that could
+        // be 1.5 or 1500, parts without units, a bare pair in metric units.
+        { Metric, "abc", nullptr },
+        { Metric, "kg", nullptr },
+        { US, "-5 kg", nullptr },
+        { Metric, "\u22122 kg", nullptr },
+        { US, "1,500 g", nullptr },
+        { Metric, "2 kg 500", nullptr },
+        { Metric, "3 8", nullptr },
+        { Metric, "2 kg -500 g", nullptr },
+        { US, "1,2,3 kg", nullptr },
     };
     for (const Case &c : cases) {
         set("Units", c.unit);
-        expectStored(BRWWeightValueTransformer::convertForStorage(c.input), c.expected, c.input);
+        expectStored(BRWWeightValueTransformer::convertForStorage(QString::fromUtf8(c.input)), c.expected, c.input);
     }
     set("Units", Metric);
     expectStored(BRWWeightValueTransformer::convertForStorage(Value("5"), true), "5", "5 small metric");
     set("Units", US);
     expectStored(BRWWeightValueTransformer::convertForStorage(Value("5"), true), "141.75", "5 small US");
-    EXPECT_EQ(BRWWeightValueTransformer::convertForStorage(Value("kg")), QStringLiteral("0.0"));
     EXPECT_EQ(BRWWeightValueTransformer::convertForStorage(Value()), QStringLiteral("0.000000"));
+    EXPECT_EQ(BRWWeightValueTransformer::convertForStorage(Value(" ")), QStringLiteral("0.0"));
+    EXPECT_TRUE(BRWWeightValueTransformer().reverseTransformedValue(Value("-5 kg")).isNull());
 }
 
 TEST_F(Transformers, HopAndSaltWeightsUseTheirOwnUnitSystems)
@@ -186,6 +207,12 @@ TEST_F(Transformers, VolumeBothWays)
         { Metric, "0.05 l", "0.0" },
         { Metric, "2 hl", "200000" },
         { Metric, "1 us brl", "117347.77" },
+        { Metric, "23,5 l", "23500" },
+        { Metric, "0,5", "500" },
+        { Metric, "-5 l", nullptr },
+        { Metric, "abc", nullptr },
+        { Metric, "1,500 l", nullptr },
+        { Metric, "", "0" },
     };
     for (const Case &c : read) {
         set("Units", c.unit);
@@ -210,7 +237,9 @@ TEST_F(Transformers, TemperatureBothWaysKeepingTheSign)
         { 1, "-4", "-20" },
         { 0, "-2", "-2" },
         { 1, "\u22124 f", "-20" },
-        { 0, "abc", "0" },
+        { 0, "20,5 C", "20.5" },
+        { 0, "abc", nullptr },
+        { 0, "1,000 F", nullptr },
     };
     for (const Case &c : read) {
         set("TemperatureUnit", c.unit);
@@ -240,10 +269,21 @@ TEST_F(Transformers, GravityBothWaysAndOutOfRangeReadings)
         { 1, "12", "1.048387" },
         { 1, "1.048 sg", "1.048" },
         { 0, "12 brix", "1.046442" },
+        // "1,048" is 1.048 whether the comma separates decimals or thousands.
+        { 0, "1,048", "1.048" },
+        { 0, "1,048 SG", "1.048" },
+        { 1, "12,5 P", "1.050505" }, // 260 / (260 - 12.5)
+        { 0, "abc", nullptr },
+        { 0, "-1.048", nullptr },
+        { 1, "12,500", nullptr },
     };
     for (const Case &c : read) {
         set("GravityUnits", c.unit);
         const QString stored = BRWGravityValueTransformer::convertForStorage(QString::fromLatin1(c.input));
+        if (!c.expected) {
+            EXPECT_TRUE(stored.isNull()) << c.input;
+            continue;
+        }
         EXPECT_NEAR(
             NumberText::toDouble(stored), NumberText::toDouble(QString::fromLatin1(c.expected)), 0.00001)
             << c.input;
@@ -302,7 +342,12 @@ TEST_F(Transformers, AltitudeAndMashThicknessInEveryUnitSystem)
         { US, "1000 m", "1000" },
         { Metric, "300 yds", "274.32" },
         { US, "0.05", "0.0" },
-        { Metric, "-50 m", "50" },
+        { Metric, "-50 m", "-50" },
+        { Metric, "-400", "-400" },
+        { US, "-1000", "-304.8" },
+        { Metric, "-0.05 m", "0.0" },
+        { Metric, "1,000 m", nullptr },
+        { Metric, "abc", nullptr },
         { Metric, "100 feet", "30.48" },
         { US, "200 metres", "200" },
     };
@@ -357,6 +402,28 @@ TEST_F(Transformers, GermanLocaleShowsAndReadsCommas)
     EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay("1500"), QStringLiteral("1,500 kg"));
     EXPECT_EQ(BRWDistanceValueTransformer::convertForDisplay("304.8"), QStringLiteral("304,8 m"));
     expectStored(BRWVolumeValueTransformer::convertForStorage(Value("2,5 l")), "2500", "2,5 l");
+    // The other decimal separator, as copied from an English recipe, reads as a decimal.
+    const Case read[] = {
+        { Metric, "1.5 kg", "1500" },
+        { Metric, "0.5 kg", "500" },
+        { Metric, "1,5 kg", "1500" },
+        { US, "12.5 g", "12.5" },
+        { Metric, "2 kg 500 g", "2500" },
+        { Metric, "1.500 kg", nullptr },
+    };
+    for (const Case &c : read) {
+        set("Units", c.unit);
+        expectStored(BRWWeightValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected,
+            c.input);
+    }
+    set("Units", Metric);
+    expectStored(BRWVolumeValueTransformer::convertForStorage(Value("23.5 l")), "23500", "23.5 l");
+    expectStored(BRWDistanceValueTransformer::convertForStorage(Value("-50,5 m")), "-50.5", "-50,5 m");
+    for (const char *gravity : { "1.048", "1,048", "1048" })
+        EXPECT_NEAR(
+            NumberText::toDouble(BRWGravityValueTransformer::convertForStorage(QString::fromLatin1(gravity))),
+            1.048, 0.00001)
+            << gravity;
     EXPECT_EQ(BRWPercentValueTransformer::convertForStorage(Value("4,5")), QStringLiteral("4.500000"));
     const Value day = Value::fromDateTime(QDateTime(QDate(2013, 12, 13), QTime(9, 0)));
     EXPECT_EQ(BRWDateValueTransformer::convertForDisplay(day), QStringLiteral("13.12.2013"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/DecimalPlaces.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StoreContext.h"
@@ -10,18 +11,22 @@
 #include "store/BRWCoreDataModel.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 // A fresh, empty store in a fresh home for each test, with the "ItemSelected" posts and the store
-// saves counted, and the delete alert answered by `alertAnswer`.
+// saves counted, the delete alert answered by `alertAnswer`, and numbers typed and shown in an
+// English locale whatever the machine's locale is.
 class LibraryEditorTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        DecimalPlaces::createFormatter();
         m_savedHome = qgetenv("HOME");
         m_savedDataHome = qgetenv("XDG_DATA_HOME");
         QDir().mkpath(m_home.path() + QStringLiteral("/data"));

@@ -8,6 +8,7 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <locale.h>
 
 namespace {
 
@@ -38,6 +39,18 @@ Value sample()
 
 QByteArray libplistRoundTrip(const QByteArray &bytes, bool toBinary)
 {
+    // libplist reads XML reals with the C library's locale, which Qt sets to the user's: a
+    // German locale would read "0.1" as 0. It is asked in the C locale, as the program does.
+    const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const locale_t previous = uselocale(cLocale);
+    struct Restore {
+        locale_t previous, c;
+        ~Restore()
+        {
+            uselocale(previous);
+            freelocale(c);
+        }
+    } restore { previous, cLocale };
     plist_t root = nullptr;
     if (toBinary)
         plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &root);

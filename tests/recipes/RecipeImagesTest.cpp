@@ -158,3 +158,48 @@ TEST_F(RecipeImages, DeletingARecipeTakesItsBatchesAndPictures)
     undo().removeAllActions();
     EXPECT_TRUE(imageFiles().isEmpty());
 }
+
+TEST_F(RecipeImages, QuittingReleasesTheFilesTheUndoHistoryKept)
+{
+    // A removed picture, a picture of a deleted batch and an undone addition: nothing can bring
+    // them back once the program quits.
+    const QString owner = storedRecipe("Porter")["UUID"].toString();
+    const QString batch = recipes.addBatchToRecipeWithUUID(owner)["UUID"].toString();
+    ASSERT_TRUE(addPicture(recipes, owner));
+    ASSERT_TRUE(addPicture(recipes, owner));
+    ASSERT_TRUE(addPicture(recipes, batch));
+    const QString kept = recipes.imageUUIDsForItemWithUUID(owner).back();
+    EXPECT_TRUE(recipes.removeImageAtIndex(0, owner));
+    recipes.removeBatchWithUUID(batch);
+    ASSERT_TRUE(addPicture(recipes, owner));
+    undo().undo();
+    EXPECT_EQ(imageFiles().size(), 8);
+
+    EXPECT_TRUE(BRWCoreDataModel::sharedInstance().saveAndClose());
+    EXPECT_EQ(BRWCoreDataModel::sharedInstance().existingMainObjectContext(), nullptr);
+    EXPECT_EQ(imageFiles(), QStringList({ kept + "-large", kept + "-thumbnail" }));
+}
+
+TEST_F(RecipeImages, FilesThatNoStoredPictureNamesAreRemovedAtLaunch)
+{
+    const QString owner = storedRecipe("Stout")["UUID"].toString();
+    ASSERT_TRUE(addPicture(recipes, owner));
+    const QString kept = recipes.imageUUIDsForItemWithUUID(owner).front();
+    const QDir folder(BRWCoreDataModel::sharedInstance().imagesFolderPath());
+    const QString orphan = QStringLiteral("C0000000-0000-4000-8000-00000000ABCD");
+    // Left by a session that ended before it could release them, and files that are not pictures.
+    for (const QString &name : { orphan + "-large", orphan + "-thumbnail", QStringLiteral("notes.txt"),
+             QStringLiteral("C0000000-0000-4000-8000-00000000ABC-large"), orphan + "-large.png" }) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    EXPECT_EQ(recipes.removeUnreferencedImageFiles(), 2);
+    QStringList expected { kept + "-large", kept + "-thumbnail", QStringLiteral("notes.txt"),
+        QStringLiteral("C0000000-0000-4000-8000-00000000ABC-large"), orphan + "-large.png" };
+    expected.sort();
+    QStringList left = folder.entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_FALSE(recipes.largeImageWithUUID(kept).isNull());
+}

@@ -2,12 +2,15 @@
 // The brew-day instructions page: template choice, lists by addition time, lots and salts.
 #include "RenderingFixtures.h"
 
+#include "calculations/DecimalPlaces.h"
 #include "platform/UserDefaults.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
 #include "rendering/BRWTemplateValues.h"
 
 #include <gtest/gtest.h>
+
+#include <QLocale>
 
 using namespace RenderingFixtures;
 
@@ -154,9 +157,20 @@ TEST_F(Instructions, YeastsSaltsAndPH)
 
 TEST_F(Instructions, CostAndGravitiesInTheSummary)
 {
-    const QString page = BRWHTML::renderToHTMLBatchInstructions(paleAleBatch());
-    EXPECT_TRUE(page.contains(esc(BRWPageText::currency(23.45))));
-    EXPECT_TRUE(page.contains(QStringLiteral(" Brix)")));
+    // The cost (2345 hundredths) in the currency of the user's locale.
+    const struct {
+        const char *locale;
+        const char *cost;
+    } cases[] = { { "en_US", "$23.45" }, { "en_GB", "£23.45" }, { "de_DE", "23,45\u00A0€" } };
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        DecimalPlaces::createFormatter();
+        const QString page = BRWHTML::renderToHTMLBatchInstructions(paleAleBatch());
+        EXPECT_TRUE(page.contains(esc(QString::fromUtf8(c.cost)))) << c.locale;
+        EXPECT_TRUE(page.contains(QStringLiteral(" Brix)"))) << c.locale;
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    DecimalPlaces::createFormatter();
 }
 
 TEST_F(Instructions, NothingToMeasureShowsDashesNotNaN)

@@ -167,13 +167,47 @@ TEST_F(RecipePage, StyleRangesComeFromTheChosenStyleOrThePlaceholder)
     EXPECT_TRUE(text.contains(QStringLiteral("OG %1 – %2\n").arg(BRWPageText::gravity(style["MinOG"]),
                                                                  BRWPageText::gravity(style["MaxOG"]))));
     EXPECT_TRUE(text.contains(QStringLiteral("IBU %1 – %2\n").arg(style["MinIBU"].toString(), style["MaxIBU"].toString())));
-    EXPECT_TRUE(text.contains(u'\n' + style["Category"].toString() + u'\n'));
+    // The style's number and its name.
+    EXPECT_TRUE(text.contains(u'\n' + style["Category"].toString() + u' ' + style["Name"].toString() + u'\n'));
 
     recipe.set(QStringLiteral("StyleGuidelinesSource"), "0.000000"); // the style is not in the other set
     const Value placeholder = BRWStyles::noChosenStyle();
     text = BRWHTML::renderRecipeToStringForClipboard(recipe);
     EXPECT_TRUE(text.contains(QStringLiteral("OG %1 – %2\n").arg(BRWPageText::gravity(placeholder["MinOG"]),
                                                                  BRWPageText::gravity(placeholder["MaxOG"]))));
+}
+
+TEST_F(RecipePage, StyleRowsVolumesAndEmptyTablesReadAsTheyShould)
+{
+    // Every style row of the batch page names what it holds: a minimum and a maximum, never a
+    // range under the caption "Minimum".
+    Value batch = paleAleBatch();
+    const Value style = BRWStyles::sharedInstance().styleWithUUID(batch["ModifiedRecipe"]["StyleUUID"].toString(), 1);
+    ASSERT_TRUE(style.isDictionary());
+    const QString batchPage = BRWHTML::renderBatchToHTMLForWeb(batch);
+    EXPECT_TRUE(batchPage.contains(QStringLiteral("<dt>Minimum OG:</dt><dd>%1</dd>").arg(esc(BRWPageText::gravity(style["MinOG"])))));
+    EXPECT_TRUE(batchPage.contains(QStringLiteral("<dt>Maximum OG:</dt><dd>%1</dd>").arg(esc(BRWPageText::gravity(style["MaxOG"])))));
+    EXPECT_FALSE(batchPage.contains(QStringLiteral("%1 – %2").arg(esc(BRWPageText::gravity(style["MinOG"])),
+                                                                   esc(BRWPageText::gravity(style["MaxOG"])))));
+    EXPECT_TRUE(batchPage.contains(esc(style["Category"].toString() + u' ' + style["Name"].toString())));
+
+    // The water added reads in the unit of the volumes around it: 1892.705 ml beside 5 US
+    // gallons (18927.05 ml) is 0.50 US gals, not 2.0 qts.
+    UserDefaults::standard().set(QStringLiteral("Units"), Value(0));
+    Value recipe = paleAleRecipe();
+    recipe.set(QStringLiteral("VolumeAtPitching"), "18927.050000");
+    recipe.set(QStringLiteral("VolumeWaterAdded"), "1892.705000");
+    recipe.set(QStringLiteral("VolumeToFermenter"), "17034.345000");
+    const QString page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    EXPECT_TRUE(page.contains(QStringLiteral("<dt>Water Added To Fermenter:</dt><dd>0.50 US gals</dd>"))) << page.toStdString();
+    UserDefaults::standard().set(QStringLiteral("Units"), Value(2));
+    EXPECT_TRUE(BRWHTML::renderRecipeToHTMLForWeb(recipe).contains(QStringLiteral("<dd>1.89 l</dd>")));
+
+    // A table without rows shows no header; one with rows does.
+    const Value empty = Value::dictionary({{"RecipeTitle", "Nothing Yet"}, {"MashType", "Full Mash"}});
+    const QString emptyPage = BRWHTML::renderItemToHTML(empty, BRWHTML::RecipeWeb);
+    EXPECT_EQ(emptyPage.count(QStringLiteral("<table hidden>")), 5);
+    EXPECT_EQ(page.count(QStringLiteral("<table hidden>")), 0);
 }
 
 TEST_F(RecipePage, WaterProfilesFromTheLibrary)

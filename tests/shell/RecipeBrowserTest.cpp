@@ -186,11 +186,36 @@ TEST_F(RecipeBrowser, SearchNeedsEveryWordSomewhereInTheRecipe)
     };
     for (const auto &c : cases) {
         browser.searchField()->setText(QString::fromLatin1(c.term));
+        EXPECT_TRUE(TestSupport::waitFor([&] { return ownUUIDs(browser) == c.expected; })) << c.term;
         EXPECT_EQ(ownUUIDs(browser), c.expected) << c.term;
     }
     // A search that leaves nothing posts the null selection.
     EXPECT_EQ(posts.back().uuid, QStringLiteral("<null>"));
     EXPECT_FALSE(BRWGroupMasterViewController::recipeContainsString(Value(), QStringLiteral("ANY")));
+    browser.removeObservations();
+}
+
+TEST_F(RecipeBrowser, SearchWaitsForAPauseInTypingAndFollowsTheStore)
+{
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(QString());
+    ASSERT_TRUE(firstPost());
+    // Each keystroke starts the pause again; the list changes only once typing stops.
+    for (const QString &typed : { QStringLiteral("h"), QStringLiteral("ha"), QStringLiteral("har") }) {
+        browser.searchField()->setText(typed);
+        EXPECT_EQ(ownUUIDs(browser), QStringList({pale, stout, lager})) << typed.toStdString();
+    }
+    ASSERT_TRUE(TestSupport::waitFor([&] { return ownUUIDs(browser) == QStringList({pale, stout}); }));
+
+    // A recipe changed, added or removed while the search stands is found (or not) at once.
+    Value lagerRecipe = recipes().recipeForUUID(lager);
+    lagerRecipe.set(QStringLiteral("Notes"), Value(QStringLiteral("Harvest moon")));
+    recipes().updateRecipe(lagerRecipe);
+    EXPECT_EQ(ownUUIDs(browser), QStringList({pale, stout, lager}));
+    const QString added = makeRecipe(QStringLiteral("Harvest Porter"), QString(), false);
+    EXPECT_TRUE(topLevelUUIDs(browser).contains(added));
+    recipes().removeRecipeWithUUID(stout);
+    EXPECT_FALSE(ownUUIDs(browser).contains(stout));
     browser.removeObservations();
 }
 

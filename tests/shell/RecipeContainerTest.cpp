@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 
+#include <QLayout>
 #include <QToolButton>
 
 using namespace BRWNotificationNames;
@@ -104,6 +105,25 @@ TEST_F(RecipeContainer, SelectionPicksThePageAndTheSameItemTwiceKeepsIt)
     EXPECT_EQ(shownUUID(container), recipeUUID);
     EXPECT_FALSE(container.modeSegment(BRWRecipeBatchViewController::InstructionsMode)->isEnabled());
     EXPECT_EQ(swaps, 2);
+    container.removeObservations();
+}
+
+TEST_F(RecipeContainer, ThePageTakesAllTheHeightTheBarLeaves)
+{
+    BRWRecipeBatchViewController container(nullptr);
+    select(Value(recipeUUID), false);
+    for (const int height : { 900, 500 }) {
+        container.resize(1000, height);
+        container.show();
+        container.layout()->activate();
+        QCoreApplication::processEvents();
+        const QWidget *page = container.contentViewController();
+        ASSERT_NE(page, nullptr);
+        const int bar = container.modeSegmentedControl()->parentWidget()->height();
+        EXPECT_LT(bar, 60) << "the mode bar is one row high";
+        EXPECT_GE(page->height(), height - bar - 12) << "window height " << height;
+    }
+    container.hide();
     container.removeObservations();
 }
 

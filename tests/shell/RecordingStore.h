@@ -32,6 +32,8 @@ public:
     void checkVersionsAndUpdateIfNecessary() override { calls << QStringLiteral("checkVersions"); }
     void installInitialState() override { calls << QStringLiteral("installInitialState"); }
     void save() override { calls << QStringLiteral("save"); }
+    void saveAndClose() override { calls << QStringLiteral("save and close"); }
+    void removeUnreferencedPictureFiles() override { calls << QStringLiteral("tidy pictures"); }
     UndoManager *undoManager() override { return &undo; }
     QString storeFolder() override { return folder; }
 

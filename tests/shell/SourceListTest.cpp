@@ -9,6 +9,7 @@
 #include "library-editors/BRWWaterInsetViewController.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWDetailContainerViewController.h"
@@ -294,6 +295,27 @@ TEST_F(SourceListTest, AddingAGroupSelectsIt)
     EXPECT_EQ(list->lastSelectedIdentifier(), identifier);
     EXPECT_EQ(list->sourceList()->currentItem(), list->rowForIdentifier(identifier));
     EXPECT_TRUE(list->segmentButton(1)->isEnabled());
+
+    // Undoing the addition takes the group's row and page away: the row above takes its place.
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Add Group"));
+    undo->undo();
+    EXPECT_EQ(list->rowForIdentifier(identifier), nullptr);
+    EXPECT_EQ(list->lastSelectedIdentifier(), QStringLiteral("allBatches"));
+    EXPECT_EQ(list->sourceList()->currentItem(), list->rowForIdentifier(QStringLiteral("allBatches")));
+    EXPECT_FALSE(list->segmentButton(1)->isEnabled());
+    ASSERT_NE(split(), nullptr);
+    auto *browser = qobject_cast<BRWGroupMasterViewController *>(split()->leftViewController());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->groupUUID(), BRWGroupMasterViewController::AllBatchesGroupUUID);
+
+    // Redoing brings the row back; the page shown stays that of the selected row.
+    BRWDetailViewController *shown = window->currentDetailViewController();
+    undo->redo();
+    EXPECT_NE(list->rowForIdentifier(identifier), nullptr);
+    EXPECT_EQ(list->lastSelectedIdentifier(), QStringLiteral("allBatches"));
+    EXPECT_EQ(window->currentDetailViewController(), shown);
 }
 
 TEST_F(SourceListTest, RecipeItemsComposeBrowserBesideContainer)

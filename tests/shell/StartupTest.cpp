@@ -49,7 +49,8 @@ TEST_F(StartupTest, StorageModeObserversAndDefaultsComeBeforeTheStoreOpens)
         // The first-run notification posted while opening reached the delegate's observer.
         EXPECT_EQ(store.calls,
             (QStringList { QStringLiteral("setDataStorage 1"), QStringLiteral("open"),
-                QStringLiteral("installInitialState"), QStringLiteral("checkVersions") }));
+                QStringLiteral("installInitialState"), QStringLiteral("tidy pictures"),
+                QStringLiteral("checkVersions") }));
     }
     for (const QString &key : BRWDefaultsCatalogue::registeredKeys())
         EXPECT_TRUE(store.registeredKeysAtOpen.contains(key)) << key.toStdString();
@@ -155,7 +156,7 @@ TEST_F(StartupTest, QuitStopsSyncBeforeSaving)
     ZymoraAppDelegate delegate(store);
     delegate.setSyncStopper([&store] { store.calls << QStringLiteral("stop sync"); });
     delegate.applicationWillTerminate();
-    EXPECT_EQ(store.calls.mid(1), (QStringList { QStringLiteral("stop sync"), QStringLiteral("save") }));
+    EXPECT_EQ(store.calls.mid(1), (QStringList { QStringLiteral("stop sync"), QStringLiteral("save and close") }));
 }
 
 TEST_F(StartupTest, FailedSaveShowsTheCriticalAlertWithTheSupportContact)

@@ -25,6 +25,7 @@ struct LaunchResult {
     int registeredAtFirstRun = -1;
     quint64 mode = 0;
     QString storePath;
+    bool writeAheadFileAfterQuit = true;
 };
 
 LaunchResult launchOnce()
@@ -47,6 +48,8 @@ LaunchResult launchOnce()
         result.created = delegate.storeCreatedThisLaunch();
         result.offered = delegate.firstRunImportOffered();
         delegate.applicationWillTerminate();
+        result.writeAheadFileAfterQuit
+            = QFileInfo::exists(BRWCoreDataModel::sharedInstance().storePath() + QStringLiteral("-wal"));
         result.mode = BRWCoreDataModel::sharedInstance().dataStorage();
         result.storePath = BRWCoreDataModel::sharedInstance().storePath();
     }
@@ -71,11 +74,13 @@ TEST(StoreLaunch, TheFirstLaunchCreatesTheStoreAndALaterLaunchOpensItQuietly)
     EXPECT_EQ(first.mode, quint64(BRWDataStorageApplicationSupport));
     EXPECT_EQ(first.storePath, folder + QStringLiteral("/Zymora.sqlite"));
     EXPECT_TRUE(QFileInfo::exists(first.storePath));
+    EXPECT_FALSE(first.writeAheadFileAfterQuit) << "the store is closed at quit";
 
     const LaunchResult later = launchOnce();
     EXPECT_FALSE(later.created);
     EXPECT_FALSE(later.offered);
     EXPECT_EQ(later.registeredAtFirstRun, -1);
+    EXPECT_FALSE(later.writeAheadFileAfterQuit);
     AlertService::clearRecorded();
 }
 

@@ -115,25 +115,44 @@ TEST_F(BRWCoreDataModelTest, DamagedEarlierStoreLeavesBothFoldersAsTheyWere)
 
 TEST_F(BRWCoreDataModelTest, UnopenableStoreIsReportedWithItsPathAndLeftUntouched)
 {
-    model().setDataStorage(1);
-    const QString path = dataHome() + "/Zymora2/Zymora.sqlite";
-    QDir().mkpath(dataHome() + "/Zymora2");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("This is not what the store should hold.");
-    file.close();
-    const QByteArray before = fileBytes(path);
+    // A file of the wrong kind, and an empty one (its creation never finished): neither may come
+    // up as an empty store that is not a first run, which would hide every library.
+    const struct {
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        { "This is not what the store should hold.", "not an SQLite database" },
+        { "", "empty" },
+    };
+    for (const auto &c : cases) {
+        model().resetForTesting();
+        AlertService::clearRecorded();
+        m_openFailures = 0;
+        m_posted.clear();
+        NotificationCenter::defaultCenter().removeObserver(this);
+        model().setDataStorage(1);
+        const QString path = dataHome() + "/Zymora2/Zymora.sqlite";
+        QDir().mkpath(dataHome() + "/Zymora2");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        const QByteArray before = fileBytes(path);
 
-    recordAll();
-    EXPECT_EQ(model().mainObjectContext(), nullptr);
-    EXPECT_EQ(model().mainObjectContext(), nullptr) << "no silent empty store on a second ask either";
-    EXPECT_EQ(m_openFailures, 1);
-    ASSERT_EQ(AlertService::recorded().size(), 1);
-    EXPECT_EQ(AlertService::recorded().front().style, AlertService::Style::Critical);
-    EXPECT_TRUE(AlertService::recorded().front().message.contains(path));
-    EXPECT_TRUE(AlertService::recorded().front().message.contains("not an SQLite database"));
-    EXPECT_EQ(fileBytes(path), before);
-    EXPECT_TRUE(m_posted.isEmpty());
+        recordAll();
+        EXPECT_EQ(model().mainObjectContext(), nullptr) << c.reason;
+        EXPECT_EQ(model().mainObjectContext(), nullptr) << "no silent empty store on a second ask either";
+        EXPECT_FALSE(model().firstRun()) << c.reason;
+        EXPECT_EQ(m_openFailures, 1) << c.reason;
+        ASSERT_EQ(AlertService::recorded().size(), 1) << c.reason;
+        EXPECT_EQ(AlertService::recorded().front().style, AlertService::Style::Critical);
+        EXPECT_TRUE(AlertService::recorded().front().message.contains(path)) << c.reason;
+        EXPECT_TRUE(AlertService::recorded().front().message.contains(c.reason))
+            << AlertService::recorded().front().message.toStdString();
+        EXPECT_EQ(fileBytes(path), before) << c.reason;
+        EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << c.reason;
+        EXPECT_TRUE(m_posted.isEmpty()) << c.reason;
+    }
 }
 
 TEST_F(BRWCoreDataModelTest, SavePostsOnlyWhenThereIsSomethingToSave)

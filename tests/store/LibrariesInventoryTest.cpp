@@ -61,6 +61,15 @@ TEST_F(InventoryTest, ItemsAreMadeForIngredients)
     EXPECT_EQ(inventory.itemWithUUID(malt["UUID"].toString())["Ingredient"], Value("Munich II"));
     EXPECT_EQ(inventory.summariesforAllItemsOfIngredientType("Fermentable").size(), 1u);
     EXPECT_TRUE(inventory.allItemsOfIngredientType("Hop").isEmpty());
+
+    // Once the library ingredient is gone, the item keeps the name it was stored with (advisories
+    // and pages name it), also after the item is stored again.
+    BRWFermentables::sharedInstance().removeItemWithUUID(malt["UUID"].toString());
+    Value orphan = inventory.itemWithUUID(malt["UUID"].toString());
+    EXPECT_EQ(orphan["Ingredient"], Value("Munich"));
+    orphan.set("Batches", Value::array({lot("C0000000-0000-4000-8000-0000000000AA", "500.0")}));
+    inventory.updateItem(orphan);
+    EXPECT_EQ(inventory.itemWithUUID(malt["UUID"].toString())["Ingredient"], Value("Munich"));
 }
 
 TEST_F(InventoryTest, NewLots)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/DecimalPlaces.h"
 #include "platform/UserDefaults.h"
 #include "shell/BRWDefaultsCatalogue.h"
 #include "tools/BRWNewCalculatorController.h"
@@ -9,15 +10,19 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <memory>
 
-// A fresh calculators window over the launch defaults, temperatures in Celsius.
+// A fresh calculators window over the launch defaults, temperatures in Celsius, numbers typed and
+// shown in an English locale whatever the machine's locale is.
 class CalculatorWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        DecimalPlaces::createFormatter();
         UserDefaults::standard().resetForTesting();
         BRWDefaultsCatalogue::registerApplicationDefaults();
         UserDefaults::standard().set(QStringLiteral("TemperatureUnit"), Value(0));

@@ -13,7 +13,8 @@ BRWDetailContainerViewController::BRWDetailContainerViewController(
     auto *contentLayout = new QVBoxLayout(m_contentView);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
-    layout->addWidget(m_contentView);
+    // The page takes all the height that whatever a subclass puts above or below it leaves.
+    layout->addWidget(m_contentView, 1);
 }
 
 BRWDetailContainerViewController::~BRWDetailContainerViewController()

@@ -2,13 +2,13 @@
 #include "shell/BRWGroupMasterViewController.h"
 
 #include "platform/NotificationCenter.h"
+#include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWNotificationNames.h"
 #include "shell/BRWSegmentedCell.h"
 #include "shell/CoalescedReload.h"
 #include "shell/ShellStrings.h"
 #include "store/BRWCoreDataModel.h"
-#include "store/BRWStyles.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -39,7 +39,12 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     m_searchField = new QLineEdit(this);
     m_searchField->setPlaceholderText(ShellStrings::text(QStringLiteral("Search")));
     m_searchField->setClearButtonEnabled(true);
-    connect(m_searchField, &QLineEdit::textChanged, this, [this] { searchTextChanged(true); });
+    // The search runs after a short pause in typing, not at every keystroke.
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(SearchPauseMs);
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { searchTextChanged(true); });
+    connect(m_searchField, &QLineEdit::textChanged, m_searchTimer, qOverload<>(&QTimer::start));
     layout->addWidget(m_searchField);
 
     m_outlineView = new BRWRecipesOutlineView(this);
@@ -318,19 +323,18 @@ void BRWGroupMasterViewController::postForNoRecipe()
 
 void BRWGroupMasterViewController::searchTextChanged(bool fromUser)
 {
+    m_searchTimer->stop();
     m_displayItems.clear();
-    const QString term = m_searchField->text().toUpper();
-    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
+    BRWRecipeSearchIndex &index = BRWRecipeSearchIndex::sharedInstance();
+    // Without a user the rows were just rebuilt from the store, which may have changed since the
+    // index last looked (the index hears of saves too, but perhaps after this browser).
+    if (!fromUser)
+        index.invalidate();
+    // In the all-batches set a row is searched through the recipe as that batch brewed it.
     const bool allBatches = m_groupUUID == AllBatchesGroupUUID;
     for (const RecipeRow &row : m_groupInfo) {
-        if (term.isEmpty()) {
-            m_displayItems.push_back(row);
-            continue;
-        }
-        // In the all-batches set a row is searched through the recipe as that batch brewed it.
-        const Value recipe = allBatches ? recipes.batchWithUUID(row.uuid)["ModifiedRecipe"]
-                                        : recipes.recipeForUUID(row.uuid);
-        if (recipeContainsString(recipe, term))
+        if (words.isEmpty() || index.matches(row.uuid, words, allBatches))
             m_displayItems.push_back(row);
     }
     unnotifiedReload();
@@ -345,37 +349,9 @@ bool BRWGroupMasterViewController::stringContainsSubstring(const QString &text, 
 
 bool BRWGroupMasterViewController::recipeContainsString(const Value &recipe, const QString &term)
 {
-    QStringList texts;
-    const auto add = [&texts](const Value &value) {
-        if (value.isString())
-            texts.append(value.toString());
-    };
-    if (recipe.isDictionary()) {
-        add(recipe["RecipeTitle"]);
-        const Value style = BRWStyles::sharedInstance().styleWithUUID(
-            recipe["StyleUUID"].toString(), recipe["StyleGuidelinesSource"].intValue());
-        add(style["Name"]);
-        add(recipe["MashType"]);
-        add(recipe["Acid"]);
-        add(recipe["Notes"]);
-        add(recipe["MashSchedule"]["ScheduleName"]);
-        const std::pair<const char *, const char *> lists[] = {{"FermentableIngredients", "Ingredient"},
-            {"HopIngredients", "Variety"}, {"OtherIngredients", "Ingredient"}, {"YeastIngredients", "Name"}};
-        for (const auto &[list, key] : lists) {
-            const Value additions = recipe[QString::fromLatin1(list)];
-            for (int i = 0; i < additions.size(); ++i)
-                add(additions[i][QString::fromLatin1(key)]);
-        }
-    }
-    for (const QString &word : term.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        bool found = false;
-        for (const QString &text : texts)
-            if ((found = stringContainsSubstring(text, word)))
-                break;
-        if (!found)
-            return false;
-    }
-    return true;
+    return recipe.isDictionary()
+        && BRWRecipeSearchIndex::textsContainWords(
+            BRWRecipeSearchIndex::searchableTexts(recipe), BRWRecipeSearchIndex::wordsOfTerm(term));
 }
 
 void BRWGroupMasterViewController::removeObservations()

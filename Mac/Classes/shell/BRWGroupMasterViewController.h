@@ -15,6 +15,7 @@
 class BRWSegmentedCell;
 class QLineEdit;
 class QMenu;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,6 +32,8 @@ class BRWGroupMasterViewController : public BRWDetailViewController, public BRWR
 public:
     // The groupUUID of the set of every batch.
     static const QString AllBatchesGroupUUID; // "ALLBATCHES"
+    // The pause in typing after which the search runs.
+    static constexpr int SearchPauseMs = 250;
 
     // A top-level row: a recipe (or, in the all-batches set, a batch) and its batch rows.
     struct RecipeRow {
@@ -117,6 +120,7 @@ private:
     BRWRecipesOutlineView *m_outlineView = nullptr;
     BRWSegmentedCell *m_segmentedControl = nullptr;
     QLineEdit *m_searchField = nullptr;
+    QTimer *m_searchTimer = nullptr;
     QMenu *m_actionsMenu = nullptr;
     std::function<QString()> m_folderChooser;
 };

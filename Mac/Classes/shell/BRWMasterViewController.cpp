@@ -264,11 +264,29 @@ void BRWMasterViewController::requestSourceListUpdate(const Notification &)
 
 void BRWMasterViewController::updateSourceList(const Notification &)
 {
-    const QSignalBlocker blocker(m_sourceList);
-    m_sourceList->clearSelection();
-    prepareSourceListItems();
-    reloadMaintainingScrollPosition();
-    selectCorrectItem();
+    // The row above the shown item, in case the change took the item away (an undone "Add Group").
+    QString above;
+    if (QTreeWidgetItem *shown = rowForIdentifier(m_lastSelectedIdentifier))
+        if (QTreeWidgetItem *previous = m_sourceList->itemAbove(shown))
+            above = previous->data(0, IdentifierRole).toString();
+    {
+        const QSignalBlocker blocker(m_sourceList);
+        m_sourceList->clearSelection();
+        prepareSourceListItems();
+        reloadMaintainingScrollPosition();
+        selectCorrectItem();
+    }
+    if (m_lastSelectedIdentifier.isEmpty() || rowForIdentifier(m_lastSelectedIdentifier))
+        return;
+    // The shown item is gone: the row above it (at least "All Batches") takes its place, and the
+    // detail area shows that row's page instead of the page of something that no longer exists.
+    {
+        const QSignalBlocker blocker(m_sourceList);
+        m_lastSelectedIdentifier = rowForIdentifier(above) ? above : QStringLiteral("allBatches");
+        selectCorrectItem();
+    }
+    m_lastSelectedIdentifier.clear();
+    sourceListSelectionDidChange();
 }
 
 void BRWMasterViewController::storeExpandedItems()

@@ -36,6 +36,8 @@ BRWRecipeBatchViewController::BRWRecipeBatchViewController(BRWWindowController *
 {
     // The bar above the page: the three mode segments and, at the right, the inspector toggle.
     auto *bar = new QWidget(this);
+    // One row high: every spare pixel of height goes to the page below.
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(6, 4, 6, 4);
     m_modeControl = new QWidget(bar);

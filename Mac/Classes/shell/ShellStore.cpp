@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ShellStore.h"
 
+#include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 
 const QString ShellStore::DidSaveNotification = CoreDataModelDidSaveNotification;
@@ -25,6 +26,12 @@ public:
     }
     void installInitialState() override { BRWCoreDataModel::sharedInstance().installInitialState(); }
     void save() override { BRWCoreDataModel::sharedInstance().save(); }
+    void saveAndClose() override { BRWCoreDataModel::sharedInstance().saveAndClose(); }
+    void removeUnreferencedPictureFiles() override
+    {
+        if (BRWCoreDataModel::sharedInstance().existingMainObjectContext())
+            BRWRecipes::sharedInstance().removeUnreferencedImageFiles();
+    }
     // Asking for the undo manager (the menus do, to name Undo and Redo) does not open the store.
     UndoManager *undoManager() override
     {

@@ -28,6 +28,11 @@ public:
     virtual void checkVersionsAndUpdateIfNecessary() = 0;
     virtual void installInitialState() = 0;
     virtual void save() = 0;
+    // At quit: the final save; then the undo history is dropped (releasing the picture files it
+    // kept for an undo) and the store is closed, so no write-ahead file is left beside it.
+    virtual void saveAndClose() = 0;
+    // At launch, once the store is open: removes picture files that no stored picture names.
+    virtual void removeUnreferencedPictureFiles() = 0;
     // The main context's undo manager; none while the store is not open.
     virtual UndoManager *undoManager() = 0;
     // The folder that holds the store file (and, beside it, the crash reports).

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <QtDebug>
 
 namespace
 {
@@ -16,8 +21,27 @@ SingleInstance::SingleInstance(const QString &name, QObject *parent)
 {
 }
 
+QString SingleInstance::socketPathForDataFolder(const QString &dataFolder)
+{
+    // Qt hands out the runtime folder only when it belongs to the user and only the user may enter it.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QFileInfo folder(runtime);
+    if (runtime.isEmpty() || !folder.isDir()
+        || (folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                       | QFile::WriteOther | QFile::ExeOther))) {
+        qWarning() << "No private runtime folder: every start of Zymora runs on its own";
+        return QString();
+    }
+    // A digest keeps the socket path within the length a local socket name may have.
+    const QByteArray digest = QCryptographicHash::hash(
+        QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()).toUtf8(), QCryptographicHash::Sha256);
+    return runtime + QStringLiteral("/Zymora-") + QString::fromLatin1(digest.toHex().left(32));
+}
+
 bool SingleInstance::handOver(const QStringList &files)
 {
+    if (m_name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(kTimeoutMs))
@@ -33,6 +57,8 @@ bool SingleInstance::handOver(const QStringList &files)
 
 bool SingleInstance::listen()
 {
+    if (m_name.isEmpty())
+        return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name)) {

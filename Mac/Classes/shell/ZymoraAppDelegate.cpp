@@ -145,6 +145,7 @@ void ZymoraAppDelegate::applicationDidFinishLaunching()
     crashReporter.start();
 
     m_store.openStore();
+    m_store.removeUnreferencedPictureFiles();
     m_store.checkVersionsAndUpdateIfNecessary();
     if (m_sourceList && m_mainWindowController)
         m_sourceList->prepareWithWindowController(m_mainWindowController);
@@ -182,7 +183,7 @@ void ZymoraAppDelegate::applicationWillTerminate()
 {
     if (m_syncStopper)
         m_syncStopper();
-    m_store.save();
+    m_store.saveAndClose();
 }
 
 bool ZymoraAppDelegate::openFile(const QString &path)

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <functional>
@@ -40,7 +41,8 @@ QStringList fileArguments(const QStringList &arguments)
 
 QString instanceName()
 {
-    return QStringLiteral("Zymora-%1").arg(QDir::home().dirName());
+    return SingleInstance::socketPathForDataFolder(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
 // The start-up time, from the start of main() to the main window's first paint, in the log; the

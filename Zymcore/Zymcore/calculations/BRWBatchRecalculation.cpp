@@ -92,6 +92,17 @@ double noSpargeWaterGrainRatio(const Value &batch, const Value &recipe, double g
     return water / grainWeight;
 }
 
+// Alcohol and attenuation need only the corrected readings, never a volume.
+void writeAlcoholAndAttenuation(Value actuals)
+{
+    const double og = number(actuals, Key::OG);
+    const double fg = number(actuals, Key::FG);
+    write(actuals, Key::ABV, BRWBeerCalculations::percentageAlcoholByVolumeWithStartingSG(og, fg));
+    write(actuals, Key::ABW, BRWBeerCalculations::percentageAlcoholByWeightWithStartingSG(og, fg));
+    write(actuals, Key::ApparentAttenuation, BRWBeerCalculations::apparentAttenuationWithStartingSG(og, fg));
+    write(actuals, Key::RealAttenuation, BRWBeerCalculations::realAttenuationWithStartingSG(og, fg));
+}
+
 } // namespace
 
 void BRWBeerCalculations::recalculateBatch(Value batch)
@@ -130,11 +141,13 @@ void BRWBeerCalculations::recalculateBatch(Value batch)
     write(actuals, Key::VolumeWaterAdded, waterAdded);
 
     // The measured figures below divide by these volumes; without them there is nothing to work
-    // out, and the figures worked out before stay as they are. The cost does not depend on them.
+    // out, and the figures worked out before stay as they are. Alcohol, attenuation and the cost
+    // do not depend on them.
     const double preBoilVolume = number(actuals, Key::PreBoilWortVolume);
     const double finalWortVolume = number(actuals, Key::FinalWortVolume);
     if (preBoilVolume < 0.01 || finalWortVolume < 0.01 || toFermenter < 0.01 || atPitching < 0.01
         || number(recipe, Key::FinalWortVolume) < 0.01) {
+        writeAlcoholAndAttenuation(actuals);
         recalculateBatchCost(batch);
         return;
     }
@@ -193,12 +206,7 @@ void BRWBeerCalculations::recalculateBatch(Value batch)
     write(actuals, Key::IBU, totalIBU);
 
     // 10. Alcohol and attenuation from the corrected readings.
-    const double og = number(actuals, Key::OG);
-    const double fg = number(actuals, Key::FG);
-    write(actuals, Key::ABV, percentageAlcoholByVolumeWithStartingSG(og, fg));
-    write(actuals, Key::ABW, percentageAlcoholByWeightWithStartingSG(og, fg));
-    write(actuals, Key::ApparentAttenuation, apparentAttenuationWithStartingSG(og, fg));
-    write(actuals, Key::RealAttenuation, realAttenuationWithStartingSG(og, fg));
+    writeAlcoholAndAttenuation(actuals);
 
     // 11.
     recalculateBatchCost(batch);

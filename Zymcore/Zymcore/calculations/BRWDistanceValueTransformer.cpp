@@ -2,6 +2,7 @@
 #include "calculations/BRWDistanceValueTransformer.h"
 
 #include "calculations/BRWQuantityText.h"
+#include "calculations/BRWTypedNumber.h"
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
 
@@ -13,7 +14,7 @@ constexpr double kYardsPerMetre = 1.0936133;
 
 Value BRWDistanceValueTransformer::reverseTransformedValue(const Value &value) const
 {
-    return value.isString() ? Value(convertForStorage(value)) : Value();
+    return value.isString() ? BRWQuantityText::storedValue(convertForStorage(value)) : Value();
 }
 
 QString BRWDistanceValueTransformer::convertForDisplay(const Value &value)
@@ -28,7 +29,13 @@ QString BRWDistanceValueTransformer::convertForDisplay(const Value &value)
 QString BRWDistanceValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
+    const BRWTypedNumber number = BRWTypedNumber::read(text);
+    if (!number.found)
+        return BRWQuantityText::nothingTyped(text);
+    if (number.unreadable || number.ambiguous)
+        return QString();
+    // Places below sea level are real (the Dead Sea shore is at -430 m): the sign is kept.
+    const double v = number.magnitude;
     if (v < 0.1)
         return QStringLiteral("0.0");
     double metres = 0;
@@ -53,5 +60,5 @@ QString BRWDistanceValueTransformer::convertForStorage(const Value &value)
         metres = BRWQuantityText::unitDefault("Units", 3) == 2 ? v : v / kFeetPerMetre;
         break;
     }
-    return NumberText::fromFloat(float(metres));
+    return NumberText::fromFloat(float(number.negative ? -metres : metres));
 }

@@ -4,6 +4,7 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWPlusMark.h"
 #include "calculations/BRWQuantityText.h"
+#include "calculations/BRWTypedNumber.h"
 #include "calculations/BRWUnitConverter.h"
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
@@ -46,10 +47,7 @@ double fromSG(double v)
 
 Value BRWGravityValueTransformer::reverseTransformedValue(const Value &value) const
 {
-    if (!value.isString())
-        return Value();
-    const QString stored = convertForStorage(value);
-    return stored.isNull() ? Value() : Value(stored);
+    return value.isString() ? BRWQuantityText::storedValue(convertForStorage(value)) : Value();
 }
 
 QString BRWGravityValueTransformer::convertForDisplay(const Value &value)
@@ -65,9 +63,21 @@ QString BRWGravityValueTransformer::convertForDisplay(const Value &value)
 QString BRWGravityValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
+    const BRWTypedNumber number = BRWTypedNumber::read(text);
+    if (!number.found)
+        return BRWQuantityText::nothingTyped(text);
+    if (number.negative || number.unreadable)
+        return QString();
+    const double v = number.magnitude;
+    int word = BRWQuantityText::lastUnitWord(text, { "p", "sg", "brix", "plato" });
+    if (word < 0)
+        word = BRWQuantityText::unitDefault("GravityUnits", 2) == 1 ? 0 : 1;
+    // "1,048" is 1.048 whether the comma separates decimals or thousands; a Plato or Brix figure
+    // that could mean either is not guessed at.
+    if (number.ambiguous && word != 1)
+        return QString();
     std::optional<double> sg;
-    switch (BRWQuantityText::lastUnitWord(text, { "p", "sg", "brix", "plato" })) {
+    switch (word) {
     case 0:
     case 3:
         sg = fromPlato(v);
@@ -77,9 +87,6 @@ QString BRWGravityValueTransformer::convertForStorage(const Value &value)
         break;
     case 2:
         sg = fromBrix(v);
-        break;
-    default:
-        sg = BRWQuantityText::unitDefault("GravityUnits", 2) == 1 ? fromPlato(v) : fromSG(v);
         break;
     }
     if (!sg)

@@ -48,6 +48,16 @@ QString BRWQuantityText::textForStorage(const Value &value)
         QStringLiteral("Value (%1) is not an NSString as Expected.").arg(kindName(value)));
 }
 
+QString BRWQuantityText::nothingTyped(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("0.0") : QString();
+}
+
+Value BRWQuantityText::storedValue(const QString &stored)
+{
+    return stored.isNull() ? Value() : Value(stored);
+}
+
 int BRWQuantityText::unitDefault(const char *key, int count)
 {
     const long long v = UserDefaults::standard().integer(QString::fromLatin1(key));

@@ -10,6 +10,11 @@
 // The rules every value transformer shares: what a stored value must be to be shown, what typed
 // text must be to be stored, how the unit defaults are read, and how a unit word is found at the
 // end of typed text.
+//
+// Reading typed text never guesses: convertForStorage of the weight, volume, gravity, temperature
+// and altitude transformers returns a null text when the text cannot be read as the quantity (no
+// number in it, a figure that could mean two things, a negative weight). The caller then keeps
+// the stored value and shows it again. Empty text is a cleared field and stores 0.
 class BRWQuantityText
 {
 public:
@@ -21,6 +26,11 @@ public:
     // The typed value as text: null reads as "0.0"; anything but text raises
     // InternalInconsistencyException "Value (<kind>) is not an NSString as Expected.".
     static QString textForStorage(const Value &value);
+    // What typed text without a number stores: "0.0" for empty text (a cleared field), a null
+    // text (refused) for anything else.
+    static QString nothingTyped(const QString &text);
+    // A stored text as a value; a refused (null) text as a null value.
+    static Value storedValue(const QString &stored);
     // The name of a value's kind, as the exceptions give it.
     static QString kindName(const Value &value);
 

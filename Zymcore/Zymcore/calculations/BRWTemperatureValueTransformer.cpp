@@ -2,16 +2,14 @@
 #include "calculations/BRWTemperatureValueTransformer.h"
 
 #include "calculations/BRWQuantityText.h"
+#include "calculations/BRWTypedNumber.h"
 #include "calculations/BRWUnitConverter.h"
-#include "calculations/DecimalPlaces.h"
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
 
-#include <QLocale>
-
 Value BRWTemperatureValueTransformer::reverseTransformedValue(const Value &value) const
 {
-    return value.isString() ? Value(convertForStorage(value)) : Value();
+    return value.isString() ? BRWQuantityText::storedValue(convertForStorage(value)) : Value();
 }
 
 QString BRWTemperatureValueTransformer::convertForDisplay(const Value &value)
@@ -29,16 +27,13 @@ QString BRWTemperatureValueTransformer::convertForDisplay(const Value &value)
 QString BRWTemperatureValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const DecimalPlaces::Scan number = DecimalPlaces::scanLocalizedNumber(text);
-    double v = number.found ? number.value : 0.0;
-    // Temperatures below zero are real (a lager's cold crash, a freezer): a minus sign written
-    // right before the number counts.
-    if (number.found && number.start > 0) {
-        const QChar before = text[number.start - 1];
-        if (before == QLatin1Char('-') || before == QChar(0x2212)
-            || QString(before) == QLocale().negativeSign())
-            v = -v;
-    }
+    const BRWTypedNumber number = BRWTypedNumber::read(text);
+    if (!number.found)
+        return BRWQuantityText::nothingTyped(text);
+    if (number.unreadable || number.ambiguous)
+        return QString();
+    // Temperatures below zero are real (a lager's cold crash, a freezer): the sign counts.
+    const double v = number.value();
 
     const int word = BRWQuantityText::lastUnitWord(text, { "c", "f" });
     bool fahrenheit = BRWQuantityText::unitDefault("TemperatureUnit", 2) == 1;

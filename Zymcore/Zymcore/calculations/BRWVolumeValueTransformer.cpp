@@ -2,6 +2,7 @@
 #include "calculations/BRWVolumeValueTransformer.h"
 
 #include "calculations/BRWQuantityText.h"
+#include "calculations/BRWTypedNumber.h"
 #include "calculations/BRWUnitConverter.h"
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
@@ -62,29 +63,35 @@ double millilitres(Unit unit, double v)
 
 Value BRWVolumeValueTransformer::reverseTransformedValue(const Value &value) const
 {
-    return value.isString() ? Value(convertForStorage(value)) : Value();
+    return value.isString() ? BRWQuantityText::storedValue(convertForStorage(value)) : Value();
 }
 
 QString BRWVolumeValueTransformer::convertForDisplay(const Value &value)
 {
+    return convertForDisplay(value, value);
+}
+
+QString BRWVolumeValueTransformer::convertForDisplay(const Value &value, const Value &reference)
+{
     const double ml = BRWQuantityText::numberForDisplay(value);
+    const double size = BRWQuantityText::numberForDisplay(reference);
     switch (BRWQuantityText::unitDefault("Units", 3)) {
     case 1:
-        if (ml >= 1636592.4)
+        if (size >= 1636592.4)
             return shown(ml / 163659.24, 2, " UK brl");
-        if (ml >= 4546.09)
+        if (size >= 4546.09)
             return shown(BRWUnitConverter::convertMillilitresToImperialGallons(ml), 2, " UK gals");
         return shown(BRWUnitConverter::convertMillilitresToImperialPints(ml), 1, " pints");
     case 2:
-        if (ml >= 100000.0)
+        if (size >= 100000.0)
             return shown(ml / 100000.0, 2, " hl");
-        if (ml >= 1000.0)
+        if (size >= 1000.0)
             return shown(ml / 1000.0, 2, " l");
         return shown(ml, 0, " ml");
     default:
-        if (ml >= 1173477.7)
+        if (size >= 1173477.7)
             return shown(ml / 117347.77, 2, " US brl");
-        if (ml >= 3785.41)
+        if (size >= 3785.41)
             return shown(BRWUnitConverter::convertMillilitresToUSGallons(ml), 2, " US gals");
         return shown(BRWUnitConverter::convertMillilitresToUSQuarts(ml), 1, " qts");
     }
@@ -93,7 +100,12 @@ QString BRWVolumeValueTransformer::convertForDisplay(const Value &value)
 QString BRWVolumeValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
+    const BRWTypedNumber number = BRWTypedNumber::read(text);
+    if (!number.found)
+        return BRWQuantityText::nothingTyped(text);
+    if (!number.plainAmount())
+        return QString();
+    const double v = number.magnitude;
     if (v < 0.1)
         return QStringLiteral("0.0");
 

@@ -16,5 +16,8 @@ public:
     Value reverseTransformedValue(const Value &value) const override;
 
     static QString convertForDisplay(const Value &value);
+    // The volume shown in the unit that the reference volume would be shown in, so that a small
+    // volume listed among large ones (the water added beside the batch volumes) reads alike.
+    static QString convertForDisplay(const Value &value, const Value &reference);
     static QString convertForStorage(const Value &value);
 };

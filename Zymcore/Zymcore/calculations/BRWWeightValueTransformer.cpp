@@ -2,12 +2,15 @@
 #include "calculations/BRWWeightValueTransformer.h"
 
 #include "calculations/BRWQuantityText.h"
+#include "calculations/BRWTypedNumber.h"
 #include "calculations/BRWUnitConverter.h"
-#include "calculations/DecimalPlaces.h"
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
 
+#include <QStringList>
+
 #include <cmath>
+#include <optional>
 
 using LocalizedNumbers::localizedStringFromFloat;
 
@@ -43,7 +46,7 @@ int endingWord(const QString &text)
     return BRWQuantityText::lastUnitWord(text, { "g", "kg", "lb", "oz", "lbs", "m. ton" }, 2);
 }
 
-// The word when the text is exactly one unit word, -1 otherwise.
+// The word when the text is exactly one unit word ("#" being pounds), -1 otherwise.
 int exactWord(const QString &text)
 {
     static const char *const words[] = { "g", "kg", "lb", "oz", "lbs", "m. ton" };
@@ -51,7 +54,7 @@ int exactWord(const QString &text)
         if (text == QLatin1String(words[i]))
             return i;
     }
-    return -1;
+    return text == QLatin1String("#") ? Pounds : -1;
 }
 
 // A number typed without a unit: small numbers are the large unit, large numbers the small one.
@@ -67,13 +70,47 @@ double bareGrams(double v, bool preferSmallUnits, int units)
     return BRWUnitConverter::convertPoundsToGrammes(v);
 }
 
-// The unit written between the first and the second number ("3lb 8oz" gives "lb").
+// The unit word written after a number, up to the next number or the end ("3lb 8oz" gives "lb").
 QString wordBetween(const QString &text, qsizetype from, qsizetype to)
 {
     QString between = text.mid(from, to - from).trimmed().toLower();
     while (!between.isEmpty() && (between.endsWith(QLatin1Char(',')) || between.endsWith(QLatin1Char(';'))))
         between.chop(1);
     return between.trimmed();
+}
+
+// Several numbers: "3lb 8oz", "3 # 8", and in US/UK units a bare pair "3 8", are pounds and
+// ounces; otherwise every number carries its own unit word and the parts add up ("2 kg 500 g").
+// Anything else ("2 kg 500", "3 8" in metric units) cannot be read.
+std::optional<double> gramsOfParts(const QString &text, const BRWTypedNumber &first, int units)
+{
+    QList<BRWTypedNumber> numbers { first };
+    while (true) {
+        const BRWTypedNumber next = BRWTypedNumber::read(text, numbers.last().end);
+        if (!next.found)
+            break;
+        if (!next.plainAmount())
+            return std::nullopt;
+        numbers.append(next);
+    }
+    QStringList words;
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        words.append(wordBetween(text, numbers[i].end, i + 1 < numbers.size() ? numbers[i + 1].start : text.size()));
+
+    if (numbers.size() == 2 && (words[1].isEmpty() || words[1] == QLatin1String("oz"))) {
+        const int firstWord = exactWord(words[0]);
+        if (firstWord == Pounds || firstWord == PoundsPlural || (words[0].isEmpty() && units != kMetric))
+            return BRWUnitConverter::convertOuncesToGrammes(
+                double(numbers[0].magnitude) * 16.0 + double(numbers[1].magnitude));
+    }
+    double grams = 0;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const int word = exactWord(words[i]);
+        if (word < 0)
+            return std::nullopt;
+        grams += gramsFor(word, numbers[i].magnitude);
+    }
+    return grams;
 }
 
 } // namespace
@@ -87,7 +124,7 @@ Value BRWWeightValueTransformer::reverseTransformedValue(const Value &value) con
 {
     if (!value.isString())
         return Value();
-    return storageInUnits(value, instancePrefersSmallUnits(), unitsOfInstance());
+    return BRWQuantityText::storedValue(storageInUnits(value, instancePrefersSmallUnits(), unitsOfInstance()));
 }
 
 int BRWWeightValueTransformer::weightUnits()
@@ -139,27 +176,17 @@ QString BRWWeightValueTransformer::displayInUnits(const Value &value, int units)
 QString BRWWeightValueTransformer::storageInUnits(const Value &value, bool preferSmallUnits, int units)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const DecimalPlaces::Scan first = DecimalPlaces::scanLocalizedNumber(text);
+    const BRWTypedNumber first = BRWTypedNumber::read(text);
     if (!first.found)
-        return QStringLiteral("0.0");
-    const double v = first.value;
+        return BRWQuantityText::nothingTyped(text);
+    // A negative weight means nothing; a figure that cannot be read plainly is not guessed at.
+    if (!first.plainAmount())
+        return QString();
+    const double v = first.magnitude;
 
-    const DecimalPlaces::Scan second = DecimalPlaces::scanLocalizedNumber(text, first.end);
-    if (second.found) {
-        // Two numbers are pounds and ounces when the first is marked as pounds, or when it has no
-        // unit of its own and the weights in force are US/UK. Otherwise the first number stands
-        // alone with its own unit ("2 kg 500 g" is not 2 pounds and 500 ounces).
-        const QString between = wordBetween(text, first.end, second.start);
-        const bool markedPounds = between == QLatin1String("lb") || between == QLatin1String("lbs")
-            || between == QLatin1String("#");
-        const int ownWord = exactWord(between);
-        if (markedPounds || (units != kMetric && ownWord < 0)) {
-            const double grams = BRWUnitConverter::convertOuncesToGrammes(v * 16.0 + second.value);
-            return NumberText::fromFloat(float(grams));
-        }
-        if (ownWord >= 0)
-            return NumberText::fromFloat(float(gramsFor(ownWord, v)));
-        return NumberText::fromFloat(float(bareGrams(v, preferSmallUnits, units)));
+    if (BRWTypedNumber::read(text, first.end).found) {
+        const std::optional<double> grams = gramsOfParts(text, first, units);
+        return grams ? NumberText::fromFloat(float(*grams)) : QString();
     }
 
     const int word = endingWord(text);

@@ -148,6 +148,11 @@ public:
     void removeImageEntity(BRWImageEntity *image);
     bool removeImageAtIndex(int index, const QString &itemUUID);
     bool removeImageWithUUID(const QString &imageUUID);
+    // Removes the picture files in the images folder that no stored picture names: files left by
+    // a session that ended before its changes were saved or its undo history was dropped. Only
+    // "<uuid>-large" and "<uuid>-thumbnail" files with a canonical UUID are touched. Returns how
+    // many files went; nothing is touched when the store cannot be read.
+    int removeUnreferencedImageFiles();
 
     // ---- History (BRWRecipesHistory.cpp) -------------------------------------------------
 

@@ -24,6 +24,7 @@
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -171,6 +172,31 @@ void BRWRecipes::removeImageFiles(const QString &imageUUID)
         QFile::remove(thumbnail);
     if (!large.isEmpty())
         QFile::remove(large);
+}
+
+int BRWRecipes::removeUnreferencedImageFiles()
+{
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    if (!context)
+        return 0;
+    const auto images = context->fetch(QStringLiteral("BRWImageEntity"));
+    if (!images)
+        return 0;
+    QSet<QString> named;
+    for (StoreObject *object : *images)
+        named.insert(static_cast<BRWImageEntity *>(object)->uuid().toLower());
+
+    static const QRegularExpression pictureFile(QStringLiteral("^(.{36})-(large|thumbnail)$"));
+    const QDir folder(BRWCoreDataModel::sharedInstance().imagesFolderPath());
+    int removed = 0;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = pictureFile.match(name);
+        if (!match.hasMatch() || !isCanonicalUUID(match.captured(1)) || named.contains(match.captured(1).toLower()))
+            continue;
+        if (QFile::remove(folder.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }
 
 void BRWRecipes::keepImageFilesWhileUndoable(const QString &imageUUID, bool present)

@@ -4,6 +4,7 @@
 // values start from the recipe's own texts and add captions, display texts, rows and water.
 #include "rendering/BRWHTML.h"
 
+#include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
@@ -119,6 +120,8 @@ void fillStyle(const Value &recipe, BRWTemplateValues &values)
     for (const char *key : {"MinColor", "MaxColor"})
         values.setText(QString::fromLatin1(key), Text::beerColor(style[key]));
     values.setText(QStringLiteral("Category"), style["Category"].toString());
+    // The style's name beside its number ("10A American Pale Ale").
+    values.setText(QStringLiteral("StyleName"), style["Name"].toString());
 }
 
 QString nameByDefault(const char *defaultKey, std::initializer_list<const char *> names, bool localize)
@@ -134,9 +137,13 @@ void fillStatistics(const Value &recipe, BRWTemplateValues &values)
 {
     for (const char *key : {"ExpectedPreBoilGravity", "ExpectedOriginalGravity", "ExpectedFinalGravity"})
         values.setText(QString::fromLatin1(key), Text::gravity(recipe[key]));
-    for (const char *key : {"PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeWaterAdded",
-                            "VolumeAtPitching", "FinalBatchVolume"})
+    for (const char *key : {"PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeAtPitching",
+                            "FinalBatchVolume"})
         values.setText(QString::fromLatin1(key), Text::volume(recipe[key]));
+    // The water added is listed among the batch volumes and reads in their unit ("0.50 US gals",
+    // not "2.0 qts" under "5.00 US gals").
+    values.setText(QStringLiteral("VolumeWaterAdded"),
+                   BRWVolumeValueTransformer::convertForDisplay(recipe["VolumeWaterAdded"], recipe["VolumeAtPitching"]));
     values.setText(QStringLiteral("ExpectedColor"), Text::beerColor(recipe["ExpectedColor"]));
     values.setText(QStringLiteral("FermentationTemperature"), Text::temperature(recipe["FermentationTemperature"]));
     for (const char *key : {"ApparentAttenuation", "ExpectedABV", "ExpectedABW", "MashEfficiency"})

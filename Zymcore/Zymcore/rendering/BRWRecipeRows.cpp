@@ -143,4 +143,10 @@ void BRWRecipeRows::fillRowLists(const Value &recipe, bool clipboard, const QStr
                      rowList(recipe["MashSchedule"]["Steps"], QStringLiteral("ScheduleStep"), clipboard,
                              [&stepCaption, clipboard](const Value &s) { return stepRow(s, stepCaption, clipboard); }));
     values.setText(QStringLiteral("MashType"), translate(recipe["MashType"].toString(), WordList::MashType));
+    // A table without rows shows no header either: the page hides it.
+    for (const char *key : { "FermentableItems", "HopItems", "OtherItems", "YeastItems", "ScheduleSteps" }) {
+        const QString list = QString::fromLatin1(key);
+        values.setMarkup(list + QStringLiteral("Hidden"),
+            values.entry(list).trimmed().isEmpty() ? QStringLiteral(" hidden") : QString());
+    }
 }

@@ -176,6 +176,17 @@ bool BRWCoreDataModel::openStore(StoreError *error)
             m_firstRun = true;
         }
     }
+    // An empty file with no write-ahead log beside it holds nothing SQLite can read; opening it
+    // would quietly make a new empty store that is not a first run, and every library would
+    // come up empty. It is reported like any other damaged file and left as it is.
+    const QFileInfo file(path);
+    if (file.exists() && file.size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 0) {
+        *error = StoreError{QStringLiteral("The data store %1 cannot be opened. The file is empty: it was "
+                                           "cut short before anything was written to it.")
+                                .arg(QDir::toNativeSeparators(path)),
+                            {}};
+        return false;
+    }
     auto context = std::make_unique<StoreContext>(BRWEntityModel::schema());
     StoreError failure;
     if (!context->open(path, StoreDatabase::Mode::ReadWrite, &failure)) {
@@ -218,6 +229,24 @@ bool BRWCoreDataModel::saveNow()
         postNotificationOnMainThreadWithName(CoreDataModelDidSaveFailedNotification);
     });
     return saved;
+}
+
+bool BRWCoreDataModel::saveAndClose()
+{
+    bool closed = false;
+    onMainThread([this, &closed] {
+        if (!m_context || !saveNow())
+            return;
+        if (UndoManager *undo = m_context->undoManager())
+            undo->removeAllActions();
+        // Dropping the history may have let go of nothing but files; anything it changed in the
+        // store is saved before the store closes.
+        if (m_context->hasChanges() && !saveNow())
+            return;
+        m_context.reset();
+        closed = true;
+    });
+    return closed;
 }
 
 void BRWCoreDataModel::postNotificationOnMainThreadWithName(const QString &name)

@@ -67,6 +67,11 @@ public:
     // True when nothing was left unsaved.
     bool saveNow();
     bool save() { return saveNow(); }
+    // At quit: saves, and when nothing is left unsaved drops the undo history (so whatever it
+    // kept alive for an undo, such as the files of removed pictures, is released) and closes the
+    // store, which folds the write-ahead log back into the store file and removes it. A store
+    // with unsaved changes stays open. True when the store was closed.
+    bool saveAndClose();
     // The error of the last failed save; null again once a save succeeds.
     StoreError lastSaveError() const { return m_lastSaveError; }
     StoreError openError() const { return m_openError; }

@@ -116,8 +116,9 @@ Value BRWInventory::itemsWithUUIDs(const QStringList &uuids)
             continue;
         BRWInventoryEntity *item = it.value().front();
         const QString name = namesByLibrary.value(libraryOf(item)).value(it.key());
-        // A representation is built afresh, all of it mutable: it is the caller's own copy.
-        items.set(it.key(), item->dictionaryRepresentationNamed(name.isNull() ? QString::fromLatin1("") : name));
+        // A representation is built afresh, all of it mutable: it is the caller's own copy. Without
+        // one library name the item keeps its own stored name.
+        items.set(it.key(), item->dictionaryRepresentationNamed(name.isNull() ? item->name() : name));
     }
     return items;
 }

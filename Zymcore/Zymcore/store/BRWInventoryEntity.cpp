@@ -35,8 +35,9 @@ Value BRWInventoryEntity::dictionaryRepresentation() const
 
 QString BRWInventoryEntity::ingredientName() const
 {
-    // The library's name, so a renamed ingredient shows its new name in the inventory.
-    QString ingredient;
+    // The library's name, so a renamed ingredient shows its new name in the inventory; the item's
+    // own stored name once the library ingredient is gone, so advisories and pages still name it.
+    QString ingredient = name();
     const QString library = libraryEntityForType(stringValue(QStringLiteral("ingredientType")));
     if (!library.isEmpty() && hasValue(QStringLiteral("uuid"))) {
         const auto found = EasyFetching::objectsInContext(context(), library, QStringLiteral("uuid"), Value(uuid()));

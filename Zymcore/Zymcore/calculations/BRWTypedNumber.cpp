@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculations/BRWTypedNumber.h"
+
+#include "calculations/DecimalPlaces.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+
+bool isAsciiDigit(const QString &text, qsizetype i)
+{
+    return i >= 0 && i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
+}
+
+bool isSeparatorBeforeDigit(const QString &text, qsizetype i)
+{
+    return i < text.size() && (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(','))
+        && isAsciiDigit(text, i + 1);
+}
+
+bool isMinusSign(QChar c)
+{
+    return c == QLatin1Char('-') || c == QChar(0x2212) || QString(c) == QLocale().negativeSign();
+}
+
+} // namespace
+
+BRWTypedNumber BRWTypedNumber::read(const QString &text, qsizetype from)
+{
+    BRWTypedNumber number;
+    const DecimalPlaces::Scan scan = DecimalPlaces::scanLocalizedNumber(text, from);
+    if (!scan.found)
+        return number;
+    number.found = true;
+    number.magnitude = scan.value;
+    number.start = scan.start;
+    number.end = scan.end;
+    if (scan.start > 0 && isMinusSign(text[scan.start - 1]))
+        number.negative = true;
+
+    const QString separator = DecimalPlaces::decimalSeparator();
+    const QChar other = separator == QLatin1String(".") ? QLatin1Char(',') : QLatin1Char('.');
+    const QStringView scanned = QStringView(text).mid(scan.start, scan.end - scan.start);
+    const bool wholeNumber = !scanned.contains(separator) && !scanned.contains(QLatin1Char('e'))
+        && !scanned.contains(QLatin1Char('E'));
+    if (!wholeNumber || scan.end >= text.size() || text[scan.end] != other
+        || !isAsciiDigit(text, scan.end + 1)) {
+        // Anything glued to the number that continues it with a separator cannot be read.
+        number.unreadable = isSeparatorBeforeDigit(text, scan.end);
+        return number;
+    }
+
+    // The other separator between digits: a decimal separator.
+    qsizetype i = scan.end + 1;
+    QByteArray plain = scanned.toLatin1() + '.';
+    while (isAsciiDigit(text, i))
+        plain += char(text[i++].unicode());
+    if (isSeparatorBeforeDigit(text, i)) {
+        number.unreadable = true; // "1,2,3", "1.234,5" in a locale that writes "."
+        return number;
+    }
+    const qsizetype fractionDigits = i - scan.end - 1;
+    const bool zeroWhole = scanned.toString().count(QLatin1Char('0')) == scanned.size();
+    number.ambiguous = fractionDigits == 3 && !zeroWhole;
+    double value = 0;
+    const auto result = std::from_chars(plain.constData(), plain.constData() + plain.size(), value);
+    if (result.ec != std::errc() || !std::isfinite(value) || value > 3.4e38) {
+        number.unreadable = true;
+        return number;
+    }
+    number.magnitude = float(value);
+    number.end = i;
+    return number;
+}
