@@ -144,6 +144,26 @@ TEST_F(Transformers, WeightReadInEveryUnitSystem)
     EXPECT_TRUE(BRWWeightValueTransformer().reverseTransformedValue(Value("-5 kg")).isNull());
 }
 
+// Nothing heavier than 1,000 metric tons (1e9 g) is taken, and a stored weight beyond it (a damaged
+// record) shows as a dash: 5e21 g would be about 1.1e19 lb, past what a whole number of pounds holds.
+TEST_F(Transformers, AbsurdWeightsAreRefusedAndShownAsADash)
+{
+    const Case typed[] = {
+        { Metric, "1000 m. ton", "1000000000" }, { Metric, "1001 m. ton", nullptr },
+        { Metric, "2000000 kg", nullptr }, { US, "1e22 lb", nullptr }, { UK, "3000000 lb", nullptr },
+    };
+    for (const Case &c : typed) {
+        set("Units", c.unit);
+        expectStored(BRWWeightValueTransformer::convertForStorage(Value(QString::fromLatin1(c.input))), c.expected, c.input);
+    }
+    for (int unit : { US, UK, Metric }) {
+        set("Units", unit);
+        for (const char *stored : { "5000000000000000000000.000000", "-5000000000000000000000.000000" })
+            EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay(Value(QString::fromLatin1(stored))), QStringLiteral("\u2013"))
+                << stored << " in units " << unit;
+    }
+}
+
 TEST_F(Transformers, HopAndSaltWeightsUseTheirOwnUnitSystems)
 {
     set("Units", US);

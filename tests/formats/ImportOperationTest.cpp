@@ -268,3 +268,16 @@ TEST(IngPack, KindComesFromTheFirstItemAlone)
                   c.type);
     EXPECT_TRUE(BRWIngFile::packageIngredients(Value::array()).isEmpty());
 }
+
+// A hop of 1e19 kg is no brewery's: the recipe is left out with its reason, and nothing is stored.
+TEST_F(FormatsTest, RecipeWithAnAbsurdWeightIsRefused)
+{
+    QByteArray xml = readFile(fixture("special-bitter.xml"));
+    const qsizetype at = xml.indexOf("<AMOUNT>0.040</AMOUNT>");
+    ASSERT_GE(at, 0);
+    xml.replace(at, qsizetype(sizeof("<AMOUNT>0.040</AMOUNT>") - 1), "<AMOUNT>1e19</AMOUNT>");
+    const int before = storedRecipeCount();
+    importFiles({writeScratch("heavy.xml", xml)});
+    EXPECT_EQ(storedRecipeCount(), before + 1); // the file's second recipe still comes in
+    EXPECT_TRUE(storedRecipeTitled("Burton Special Bitter").isNull());
+}

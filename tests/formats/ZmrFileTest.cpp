@@ -110,3 +110,16 @@ TEST(ZmrSteps, VolumeCheckFillsOnlyWhatIsMissing)
         EXPECT_EQ(recipe["VolumeWaterAdded"].toString(), c.waterAdded) << c.wort << " " << c.batch;
     }
 }
+
+// A 978-byte binary list whose arrays share one another 150 x 150 x 100 times would expand to 2.25
+// million values: far more than any recipe, and once stored an archive the reader refuses. It is
+// refused at reading, and nothing is stored.
+TEST_F(FormatsTest, ZmrFileThatExpandsBeyondAnyRecipeIsRefused)
+{
+    const QByteArray bytes = readFile(fixture("shared-arrays.zmr"));
+    ASSERT_EQ(bytes.size(), 978);
+    EXPECT_TRUE(BRWZymoraZMRFile::parseFileData(bytes).isNull());
+    importFiles({writeScratch("shared.zmr", bytes)});
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(storedRecipeCount(), 0);
+}

@@ -132,6 +132,33 @@ TEST(KeyedArchive, SharedContainersStaySharedAndSelfContainingTreesAreRefused)
     loop.clear();
 }
 
+// The reader counts a shared container at every place it stands, and refuses a tree of more than
+// 4,000,000 values. 250 x 200 places of one 100-text array make 5,000,000 (plus the arrays): the
+// writer refuses it rather than store an archive nobody can read back. 250 x 100 x 100 make
+// 2,500,000 and still archive and read back.
+TEST(KeyedArchive, TreesTheReaderWouldRefuseAreNotArchived)
+{
+    const auto sharedTree = [](int outer, int middle, int inner) {
+        Value leaf = Value::array();
+        for (int i = 0; i < inner; ++i)
+            leaf.append(Value(QStringLiteral("malt")));
+        Value mid = Value::array();
+        for (int i = 0; i < middle; ++i)
+            mid.append(leaf);
+        Value top = Value::array();
+        for (int i = 0; i < outer; ++i)
+            top.append(mid);
+        return top;
+    };
+    QString error;
+    EXPECT_TRUE(KeyedArchiver::archivedData(sharedTree(250, 200, 100), Format::Binary, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+
+    const QByteArray fits = KeyedArchiver::archivedData(sharedTree(250, 100, 100));
+    ASSERT_FALSE(fits.isEmpty());
+    EXPECT_EQ(KeyedUnarchiver::unarchivedValue(fits).size(), 250);
+}
+
 TEST(KeyedArchive, MessagesRoundTripAsObjects)
 {
     const QByteArray json = R"({"UUID":"1"})";

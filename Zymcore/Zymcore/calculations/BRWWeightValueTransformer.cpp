@@ -150,6 +150,8 @@ QString BRWWeightValueTransformer::convertForStorage(const Value &value, bool pr
 QString BRWWeightValueTransformer::displayInUnits(const Value &value, int units)
 {
     const double grams = BRWQuantityText::numberForDisplay(value);
+    if (!std::isfinite(grams) || std::fabs(grams) > kMaximumGrams)
+        return QStringLiteral("\u2013");
     if (units == kMetric) {
         if (grams >= 1000000.0)
             return BRWQuantityText::withUnit(
@@ -184,14 +186,17 @@ QString BRWWeightValueTransformer::storageInUnits(const Value &value, bool prefe
         return QString();
     const double v = first.magnitude;
 
+    const auto stored = [](double grams) {
+        return std::isfinite(grams) && grams <= kMaximumGrams ? NumberText::fromFloat(float(grams)) : QString();
+    };
     if (BRWTypedNumber::read(text, first.end).found) {
         const std::optional<double> grams = gramsOfParts(text, first, units);
-        return grams ? NumberText::fromFloat(float(*grams)) : QString();
+        return grams ? stored(*grams) : QString();
     }
 
     const int word = endingWord(text);
     double grams = word >= 0 ? gramsFor(word, v) : 0.0;
     if (word < 0 || grams < 0.0001)
         grams = bareGrams(v, preferSmallUnits, units);
-    return NumberText::fromFloat(float(grams));
+    return stored(grams);
 }

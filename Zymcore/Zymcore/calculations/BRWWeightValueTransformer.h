@@ -21,6 +21,10 @@ public:
     // Text: convertForStorage of the object's class; anything else: a null value.
     Value reverseTransformedValue(const Value &value) const override;
 
+    // The heaviest weight taken, typed or imported (1,000 metric tons, far beyond any brewery);
+    // a stored weight beyond it shows as a dash.
+    static constexpr double kMaximumGrams = 1e9;
+
     static int weightUnits();
     static QString convertForDisplay(const Value &value);
     static QString convertForStorage(const Value &value);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -121,6 +122,8 @@ public:
     }
 
     QString error;
+    // The objects of the archive so far, "$null" included.
+    qint64 objectCount() const { return qint64(m_entries.size()); }
 
 private:
     qint64 failWith(const QString &message)
@@ -247,17 +250,64 @@ QByteArray finish(Encoder &encoder, qint64 root, PropertyList::Format format, QS
         setError(error, encoder.error);
         return QByteArray();
     }
+    // An archive the reader would refuse must never be written: it would be stored and then be
+    // unreadable for good.
+    if (encoder.objectCount() > KeyedUnarchiveLimits().maxObjects) {
+        setError(error, QStringLiteral("The tree holds too many values to be archived."));
+        return QByteArray();
+    }
     const QByteArray binary = encoder.finish(root);
     if (format == PropertyList::Format::Binary)
         return binary;
     return PropertyList::write(PropertyList::read(binary), format, error);
 }
 
+// The values the reader counts in the tree (a container held in several places counts at each of
+// them, its keys included), stopping once past the cap. A container inside itself counts once
+// here; the encoder refuses it.
+qint64 expandedValues(const Value &value, QHash<const void *, qint64> &counted, QSet<const void *> &active, qint64 cap)
+{
+    if (!value.isContainer())
+        return 1;
+    const void *identity = value.isArray() ? static_cast<const void *>(&value.items()) : &value.map();
+    if (const auto it = counted.constFind(identity); it != counted.constEnd())
+        return *it;
+    if (active.contains(identity))
+        return 1;
+    active.insert(identity);
+    qint64 total = 1;
+    if (value.isArray()) {
+        for (const Value &item : value.items()) {
+            total = std::min(total + expandedValues(item, counted, active, cap), cap + 1);
+            if (total > cap)
+                break;
+        }
+    } else {
+        for (const auto &[name, item] : value.map()) {
+            total = std::min(total + 1 + expandedValues(item, counted, active, cap), cap + 1);
+            if (total > cap)
+                break;
+        }
+    }
+    active.remove(identity);
+    counted.insert(identity, total);
+    return total;
+}
+
 } // namespace
 
 QByteArray KeyedArchiver::archivedData(const Value &root, PropertyList::Format format, QString *error)
 {
-    Encoder encoder(BinaryPropertyListWriter::countValues(root, KeyedUnarchiver::Limits().maxDepth));
+    QHash<const void *, qint64> counted;
+    QSet<const void *> active;
+    const qint64 cap = KeyedUnarchiveLimits().maxValues;
+    const qint64 values = expandedValues(root, counted, active, cap);
+    if (values > cap) {
+        setError(error, QStringLiteral("The tree holds too many values to be archived."));
+        return QByteArray();
+    }
+    // The count sizes the encoder's tables up front; a tree of shared parts needs fewer.
+    Encoder encoder(qsizetype(std::min<qint64>(values, 1 << 16)));
     const qint64 index = encoder.encode(root, 0);
     return finish(encoder, index, format, error);
 }

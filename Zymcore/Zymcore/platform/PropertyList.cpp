@@ -10,6 +10,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -220,6 +221,11 @@ private:
 
 Value PropertyList::read(const QByteArray &bytes, QString *error)
 {
+    return read(bytes, kMaxExpandedValues, error);
+}
+
+Value PropertyList::read(const QByteArray &bytes, qint64 maxExpandedValues, QString *error)
+{
     if (bytes.isEmpty()) {
         setError(error, QStringLiteral("The property list is empty."));
         return Value();
@@ -230,7 +236,7 @@ Value PropertyList::read(const QByteArray &bytes, QString *error)
     }
     if (bytes.startsWith("bplist")) {
         BinaryPropertyListReader reader;
-        if (!reader.open(bytes, kMaxDepth, kMaxExpandedValues, error))
+        if (!reader.open(bytes, kMaxDepth, std::min(maxExpandedValues, kMaxExpandedValues), error))
             return Value();
         return reader.toValue(reader.top(), error);
     }

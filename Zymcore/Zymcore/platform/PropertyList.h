@@ -40,6 +40,10 @@ public:
 
     // XML or binary, told apart by the binary header. A null Value and a message on failure.
     static Value read(const QByteArray &bytes, QString *error = nullptr);
+    // The same with a lower bound on the values a binary list may expand to: files of recipes are
+    // read with kMaxImportedValues, far above any recipe and far below what an archive may hold.
+    static Value read(const QByteArray &bytes, qint64 maxExpandedValues, QString *error);
+    static constexpr qint64 kMaxImportedValues = 250'000;
     // An empty result and a message on failure (null in an array, nesting beyond kMaxDepth).
     static QByteArray write(const Value &root, Format format, QString *error = nullptr);
 

@@ -2,6 +2,7 @@
 #include "formats/import/BRWFileImportOperation.h"
 
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "calculations/Safety.h"
@@ -30,6 +31,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -127,6 +129,7 @@ void BRWFileImportOperation::main()
         const BRWLibraryMatchingScope matching;
         contents = readRecipes(extension, bytes);
     }
+    refuseAbsurdWeights(contents);
     if (contents.recipes.empty()) {
         postFailedNotification(contents.problems.join(QStringLiteral("; ")));
         return;
@@ -136,6 +139,29 @@ void BRWFileImportOperation::main()
         return;
     }
     postSucceededNotification(int(contents.recipes.size()), contents.recipesInFile, contents.problems);
+}
+
+void BRWFileImportOperation::refuseAbsurdWeights(Contents &contents)
+{
+    const auto absurd = [](const Value &recipe) {
+        for (const char *key : {"FermentableIngredients", "HopIngredients"}) {
+            for (const Value &addition : recipe[key].items()) {
+                const double grams = addition["Amount"].doubleValue();
+                if (!std::isfinite(grams) || grams > BRWWeightValueTransformer::kMaximumGrams)
+                    return true;
+            }
+        }
+        return false;
+    };
+    std::vector<Value> kept;
+    for (const Value &recipe : contents.recipes) {
+        if (absurd(recipe))
+            contents.problems << Localized_String(QStringLiteral("Recipe \"%1\": an ingredient weighs more than 1,000 t"))
+                                     .arg(recipe["RecipeTitle"].toString());
+        else
+            kept.push_back(recipe);
+    }
+    contents.recipes = std::move(kept);
 }
 
 BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(const QString &extension, const QByteArray &bytes)

@@ -61,6 +61,8 @@ private:
     void postSucceededNotification(int imported, int inFile, const QStringList &problems);
     void postProgress(int done, int total);
     Contents readRecipes(const QString &extension, const QByteArray &bytes);
+    // Leaves out, with a reason, any recipe naming a weight beyond any brewery.
+    static void refuseAbsurdWeights(Contents &contents);
     // The recipe dictionary of a ZMR or zm2 file, or null (nothing changed yet).
     static Value readRecipeFile(const QString &extension, const QByteArray &bytes);
     // Stores every recipe in one undo group; false (nothing stored) when the store is not open.

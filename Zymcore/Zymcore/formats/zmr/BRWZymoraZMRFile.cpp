@@ -59,7 +59,7 @@ void orderBatchDates(Value batch)
 Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes)
 {
     QString error;
-    Value root = PropertyList::read(bytes, &error);
+    Value root = PropertyList::read(bytes, PropertyList::kMaxImportedValues, &error);
     if (!error.isEmpty() || !root.isDictionary())
         return Value();
     root = root.mutableCopy();
