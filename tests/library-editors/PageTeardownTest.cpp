@@ -14,6 +14,7 @@
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWMasterViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
+#include "shell/SourceListView.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QApplication>
