@@ -2,7 +2,12 @@
 #include "editor/BRWEditorCellFactory.h"
 
 #include "calculations/LocalizedString.h"
+#include "editor/BRWConditioningCellController.h"
 #include "editor/BRWEmptyCellController.h"
+#include "editor/BRWMashCellController.h"
+#include "editor/BRWMashParametersCellController.h"
+#include "editor/BRWProfileCellController.h"
+#include "editor/BRWWaterCellController.h"
 #include "editor/BRWProcessesCellController.h"
 #include "editor/BRWStatsCellController.h"
 #include "editor/BRWStyleCellController.h"
@@ -35,6 +40,11 @@ const std::map<QString, Maker> &registry()
         {QStringLiteral("BRWProcessesCellController"), make<BRWProcessesCellController>()},
         // A batch's processes are the recipe's until the batch's own measured values join them.
         {QStringLiteral("BRWProcessesCellControllerBatch"), make<BRWProcessesCellController>()},
+        {QStringLiteral("BRWProfileCellController"), make<BRWProfileCellController>()},
+        {QStringLiteral("BRWWaterCellController"), make<BRWWaterCellController>()},
+        {QStringLiteral("BRWMashCellController"), make<BRWMashCellController>()},
+        {QStringLiteral("BRWMashParametersCellController"), make<BRWMashParametersCellController>()},
+        {QStringLiteral("BRWConditioningCellController"), make<BRWConditioningCellController>()},
     };
     return table;
 }
