@@ -7,15 +7,19 @@
 #include "editor/BRWActualStatsGravityEntryController.h"
 #include "editor/BRWImagesCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
+#include "editor/BRWMashGraphViewController.h"
 #include "editor/BRWProcessesCellController.h"
+#include "editor/BRWProfileCellController.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWDefaultsCatalogue.h"
 #include "store/BRWCoreDataModel.h"
+#include "store/BRWProfiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLayout>
@@ -173,5 +177,67 @@ void BM_AddTwelveMegapixelPicture(benchmark::State &state)
     editor.removeObservations();
 }
 BENCHMARK(BM_AddTwelveMegapixelPicture)->Unit(benchmark::kMillisecond);
+
+// A stored equipment profile of the given finished volume.
+QString profileOf(const QString &name, double ml)
+{
+    BRWProfiles &profiles = BRWProfiles::sharedInstance();
+    Value made = profiles.createItem();
+    made.set("ProfileName", Value(name));
+    const std::pair<const char *, double> volumes[] {{"PreBoilVolume", ml * 1.3}, {"PostBoilVolume", ml * 1.1},
+        {"VolumeToFermenter", ml}, {"VolumeWaterAdded", 0}, {"VolumeAtPitching", ml}, {"FinishedBatchVolume", ml}};
+    for (const auto &[key, value] : volumes)
+        made.set(key, Value(text(value)));
+    profiles.updateItem(made);
+    return name;
+}
+
+// The user picks the other profile: the recipe takes its volumes and is rescaled, then the editor
+// recalculates, refreshes every cell and stores it.
+void BM_SwitchProfileWithRescaling(benchmark::State &state)
+{
+    const QString uuid = thirtyAdditionRecipe();
+    static const QStringList names {profileOf("Bench 20 l", 20000), profileOf("Bench 25 l", 25000)};
+    BRWItemEditorDetailViewController editor(nullptr);
+    editor.setUuid(uuid);
+    auto *cell = editor.findChild<BRWProfileCellController *>();
+    if (!cell) {
+        state.SkipWithError("no profile cell");
+        return;
+    }
+    QComboBox *popUp = cell->profilePopUp();
+    int turn = 0;
+    for (auto _ : state) {
+        popUp->setCurrentIndex(popUp->findText(names[turn++ % 2]));
+        cell->selectionChanged();
+    }
+    if (BRWRecipes::sharedInstance().recipeForUUID(uuid)["Profile"]["ProfileName"].toString() != names[(turn + 1) % 2])
+        state.SkipWithError("the switch was not stored");
+    editor.removeObservations();
+}
+BENCHMARK(BM_SwitchProfileWithRescaling)->Unit(benchmark::kMillisecond);
+
+// The lines of a ten-step schedule of decoctions, as the chart asks for them at a refresh.
+void BM_MashGraphOfTenDecoctionSteps(benchmark::State &state)
+{
+    thirtyAdditionRecipe(); // the application defaults (units, boiling point)
+    Value steps = Value::array();
+    for (int i = 0; i < 10; ++i)
+        steps.append(Value::dictionary({{"StepType", i == 0 ? QStringLiteral("Rest at")
+                                                            : BRWMashGraphViewController::decoctionStepType()},
+            {"Temperature", text(45 + 3 * i)}, {"Duration", text(10 + i)}}));
+    const Value schedule = Value::dictionary({{"ScheduleName", "Ten"}, {"Steps", steps}});
+    for (auto _ : state) {
+        int points = 0;
+        const int lines = BRWMashGraphViewController::lineCount(schedule);
+        for (int line = 0; line < lines; ++line)
+            points += int(BRWMashGraphViewController::linePoints(schedule, line).size());
+        for (int axis : {0, 1})
+            benchmark::DoNotOptimize(BRWMashGraphViewController::axisMaximum(schedule, axis)
+                + BRWMashGraphViewController::axisMinimum(schedule, axis));
+        benchmark::DoNotOptimize(points);
+    }
+}
+BENCHMARK(BM_MashGraphOfTenDecoctionSteps)->Unit(benchmark::kMicrosecond);
 
 } // namespace

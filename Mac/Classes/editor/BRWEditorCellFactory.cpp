@@ -4,13 +4,18 @@
 #include "calculations/LocalizedString.h"
 #include "editor/BRWActualStatsCellController.h"
 #include "editor/BRWActualVolumesCellController.h"
+#include "editor/BRWConditioningCellController.h"
 #include "editor/BRWDatesCellController.h"
 #include "editor/BRWEmptyCellController.h"
-#include "editor/BRWIngredientCellController.h"
 #include "editor/BRWImagesCellController.h"
+#include "editor/BRWIngredientCellController.h"
 #include "editor/BRWInventoryCellController.h"
+#include "editor/BRWMashCellController.h"
+#include "editor/BRWMashParametersCellController.h"
 #include "editor/BRWNotesCellController.h"
 #include "editor/BRWProcessesCellControllerBatch.h"
+#include "editor/BRWProfileCellController.h"
+#include "editor/BRWWaterCellController.h"
 #include "editor/BRWProcessesCellController.h"
 #include "editor/BRWStatsCellController.h"
 #include "editor/BRWStyleCellController.h"
@@ -50,6 +55,11 @@ const std::map<QString, Maker> &registry()
         {QStringLiteral("BRWActualStatsCellController"), make<BRWActualStatsCellController>()},
         {QStringLiteral("BRWInventoryCellController"), make<BRWInventoryCellController>()},
         {QStringLiteral("BRWImagesCellController"), make<BRWImagesCellController>()},
+        {QStringLiteral("BRWProfileCellController"), make<BRWProfileCellController>()},
+        {QStringLiteral("BRWWaterCellController"), make<BRWWaterCellController>()},
+        {QStringLiteral("BRWMashCellController"), make<BRWMashCellController>()},
+        {QStringLiteral("BRWMashParametersCellController"), make<BRWMashParametersCellController>()},
+        {QStringLiteral("BRWConditioningCellController"), make<BRWConditioningCellController>()},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSArrayExtensions.h"
 #include "calculations/NSStringExtensions.h"
+#include "editor/BRWMashGraphViewController.h"
 #include "library-editors/BRWListSelection.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
@@ -17,6 +18,7 @@
 #include "store/BRWUndoGroup.h"
 #include "store/EasyFetching.h"
 
+#include <QChartView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -88,6 +90,9 @@ BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(BRWWind
     graphArea->setFrameShape(QFrame::StyledPanel);
     graphArea->setMinimumHeight(160);
     contentLayout()->insertWidget(2, graphArea, 1);
+    auto *chartView = new QChartView(graphArea);
+    (new QVBoxLayout(graphArea))->addWidget(chartView);
+    (new BRWMashGraphViewController(this))->setGraphView(chartView);
     setTextViewLabel(QString());
     descriptionTextView()->hide(); // a schedule has no description
 
@@ -235,6 +240,10 @@ void BRWMashSchedulesInsetViewController::updateUI()
     const QList<int> rows = selectedRows();
     m_removeButton->setEnabled(!rows.isEmpty());
     m_addButton->setEnabled(!item().isNull());
+    if (auto *graph = findChild<BRWMashGraphViewController *>()) {
+        graph->setMashSchedule(item());
+        graph->refresh();
+    }
     loadStepPopup();
     const bool showStep = !rows.isEmpty() && !item().isNull() && rows.first() < steps().size();
     if (showStep) {

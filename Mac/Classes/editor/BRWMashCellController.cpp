@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWMashCellController.h"
+
+#include "calculations/BRWTemperatureValueTransformer.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSArrayExtensions.h"
+#include "editor/BRWMashGraphViewController.h"
+#include "platform/NumberText.h"
+#include "shell/BRWIngredientTVRowView.h"
+#include "store/BRWMashSchedules.h"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+BRWMashCellController::BRWMashCellController(BRWWindowController *windowController, QWidget *parent)
+    : BRWItemEditorCellController(windowController, parent)
+{
+    m_mashSchedulePopUp = new QComboBox(this);
+    contentLayout()->addWidget(m_mashSchedulePopUp);
+    connect(m_mashSchedulePopUp, &QComboBox::activated, this, [this] { selectionChanged(); });
+    m_tableView = new QListWidget(this);
+    m_tableView->setMinimumHeight(120);
+    contentLayout()->addWidget(m_tableView);
+    m_chartView = new QChartView(this);
+    m_chartView->setMinimumHeight(220);
+    contentLayout()->addWidget(m_chartView);
+    m_graphViewController = new BRWMashGraphViewController(this);
+    m_graphViewController->setGraphView(m_chartView);
+}
+
+BRWMashCellController::~BRWMashCellController()
+{
+    cleanUpUI();
+}
+
+void BRWMashCellController::prepareCell()
+{
+    BRWItemEditorCellController::prepareCell();
+    setTitle(Localized_String(QStringLiteral("Mash Schedule")));
+    if (isBatch())
+        setRepresentedObject(item()["ModifiedRecipe"]);
+    m_schedules = BRWMashSchedules::sharedInstance().allItems().mutableCopy();
+    const Value own = representedObject()["MashSchedule"];
+    const QString uuid = own["UUID"].toString();
+    long long index = NSArrayExtensions::indexOfObjectWithUUID(m_schedules, uuid);
+    // A schedule the library lacks (deleted there, or imported with the recipe) stays offered.
+    if (index == NSArrayExtensions::kNotFound && own.isDictionary() && !uuid.isEmpty()) {
+        QList<Value> entries;
+        for (int i = 0; i < m_schedules.size(); ++i)
+            entries.append(m_schedules[i]);
+        entries.append(own.mutableCopy());
+        std::stable_sort(entries.begin(), entries.end(), [](const Value &a, const Value &b) {
+            return a["ScheduleName"].toString() < b["ScheduleName"].toString();
+        });
+        m_schedules = Value::array();
+        for (const Value &entry : entries)
+            m_schedules.append(entry);
+        index = NSArrayExtensions::indexOfObjectWithUUID(m_schedules, uuid);
+    }
+    // Without a schedule, or one without "UUID", the first entry (no schedule chosen) is shown.
+    if (index == NSArrayExtensions::kNotFound)
+        index = 0;
+    m_currentSchedule = index < m_schedules.size() ? m_schedules[int(index)] : Value();
+    {
+        const QSignalBlocker blocker(m_mashSchedulePopUp);
+        m_mashSchedulePopUp->clear();
+        for (int i = 0; i < m_schedules.size(); ++i)
+            m_mashSchedulePopUp->addItem(m_schedules[i]["ScheduleName"].toString());
+        m_mashSchedulePopUp->setCurrentIndex(int(index));
+    }
+    // After an undo or a reload the table must show the schedule the recipe holds now.
+    reloadTable();
+    m_graphViewController->setMashSchedule(m_currentSchedule);
+    m_graphViewController->refresh();
+}
+
+void BRWMashCellController::selectionChanged()
+{
+    Value recipe = representedObject();
+    const int index = m_mashSchedulePopUp->currentIndex();
+    if (!delegate() || !recipe.isDictionary() || index < 0 || index >= m_schedules.size())
+        return;
+    m_currentSchedule = m_schedules[index].duplicate();
+    recipe.set("MashSchedule", m_currentSchedule);
+    reloadTable();
+    m_graphViewController->setMashSchedule(m_currentSchedule);
+    m_graphViewController->refresh();
+    reportChange(QStringLiteral("MashSchedule"));
+}
+
+int BRWMashCellController::numberOfRows() const
+{
+    return m_currentSchedule["Steps"].size();
+}
+
+QStringList BRWMashCellController::rowTexts(int row) const
+{
+    const Value steps = m_currentSchedule["Steps"];
+    if (row < 0 || row >= steps.size())
+        return {};
+    const Value step = steps[row];
+    const QStringList types = BRWMashSchedules::stepTypes();
+    const int type = std::max(0, int(types.indexOf(step["StepType"].toString())));
+    const QString minutes = QString::asprintf("%.0f", NumberText::toDouble(step["Duration"].toString()));
+    return {Localized_String(types[type]),
+        Localized_String(QStringLiteral("for %.0f minutes"), QStringLiteral("<temperature> for <mins> minutes"))
+            .replace(QStringLiteral("%.0f"), minutes),
+        BRWTemperatureValueTransformer::convertForDisplay(step["Temperature"])};
+}
+
+void BRWMashCellController::reloadTable()
+{
+    m_tableView->clear();
+    for (int row = 0; row < numberOfRows(); ++row) {
+        const QStringList texts = rowTexts(row);
+        auto *view = new BRWIngredientTVRowView;
+        view->textField()->setText(texts[0]);
+        view->subtitle()->setText(texts[1]);
+        view->value()->setText(texts[2]);
+        auto *entry = new QListWidgetItem(m_tableView);
+        entry->setSizeHint(view->sizeHint());
+        m_tableView->setItemWidget(entry, view);
+    }
+}

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWProfileCellController.h"
+
+#include "calculations/BRWBeerCalculations.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSArrayExtensions.h"
+#include "platform/NumberText.h"
+#include "recipes/BRWAvailabilitiesEngine.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWProfiles.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace
+{
+
+double number(const Value &value)
+{
+    const double read = NumberText::toDouble(value.toString());
+    return std::isfinite(read) ? read : 0;
+}
+
+bool isRecipeSpecific(const Value &profile)
+{
+    return profile["UUID"].toString().isEmpty();
+}
+
+// A ratio that has no value, or would zero the group (nothing measured before the switch), leaves
+// its group of amounts as they are.
+double multiplier(double numerator, double denominator, double smallest)
+{
+    if (!(denominator > smallest))
+        return 1;
+    const double ratio = numerator / denominator;
+    return std::isfinite(ratio) && ratio > 0 ? ratio : 1;
+}
+
+} // namespace
+
+const QStringList &BRWProfileCellController::saltWeightKeys()
+{
+    static const QStringList keys {"MgSO4InGrammes", "CaCO3InGrammes", "CaSO4InGrammes", "NaClInGrammes",
+        "CaCl2InGrammes", "NaHCO3InGrammes"};
+    return keys;
+}
+
+BRWProfileCellController::BRWProfileCellController(BRWWindowController *windowController, QWidget *parent)
+    : BRWItemEditorCellController(windowController, parent)
+{
+    m_profilePopUp = new QComboBox(this);
+    contentLayout()->addWidget(m_profilePopUp);
+    connect(m_profilePopUp, &QComboBox::activated, this, [this] { selectionChanged(); });
+}
+
+void BRWProfileCellController::prepareCell()
+{
+    BRWItemEditorCellController::prepareCell();
+    setTitle(Localized_String(QStringLiteral("Profile")));
+    if (isBatch())
+        setRepresentedObject(item()["ModifiedRecipe"]);
+    m_profilesList = BRWProfiles::sharedInstance().allItems().mutableCopy();
+    const Value profile = representedObject()["Profile"];
+    if (profile.isDictionary() && isRecipeSpecific(profile))
+        m_profilesList.insert(0, profile.duplicate());
+    preparePopUp();
+}
+
+void BRWProfileCellController::preparePopUp()
+{
+    const QSignalBlocker blocker(m_profilePopUp);
+    m_profilePopUp->clear();
+    for (int i = 0; i < m_profilesList.size(); ++i)
+        m_profilePopUp->addItem(m_profilesList[i]["ProfileName"].toString());
+    // A profile the library no longer has selects the first item; the recipe keeps its copy.
+    const long long index = NSArrayExtensions::indexOfObjectWithUUID(m_profilesList, representedObject()["Profile"]["UUID"].toString());
+    m_profilePopUp->setCurrentIndex(index == NSArrayExtensions::kNotFound ? 0 : int(index));
+}
+
+void BRWProfileCellController::updateCell()
+{
+    BRWItemEditorCellController::updateCell();
+    const Value profile = representedObject()["Profile"];
+    if (!profile.isDictionary() || !isRecipeSpecific(profile))
+        return;
+    if (m_profilesList.size() > 0 && isRecipeSpecific(m_profilesList[0])) {
+        Value own = m_profilesList[0];
+        BRWProfiles::updateProfile(own, representedObject());
+        if (isBatch()) {
+            own.set("PreferredSpargeMethod", item()["SpargeMethod"]);
+            own.set("WaterGrainRatio", item()["WaterGrainRatio"]);
+            own.set("MTThermalMass", item()["MTThermalMass"]);
+        }
+        const QSignalBlocker blocker(m_profilePopUp);
+        m_profilePopUp->setCurrentIndex(0);
+        return;
+    }
+    m_profilesList.insert(0, profile.duplicate());
+    preparePopUp();
+}
+
+void BRWProfileCellController::scaleIngredients(const QString &key, double by)
+{
+    const Value additions = representedObject()[key];
+    for (int i = 0; i < additions.size(); ++i) {
+        Value addition = additions[i];
+        if (!addition.isDictionary() || BRWRecipes::flag(addition["IngredientDeducted"]))
+            continue;
+        addition.set("Amount", Value(NumberText::fromDouble(number(addition["Amount"]) * by)));
+    }
+}
+
+void BRWProfileCellController::selectionChanged()
+{
+    Value recipe = representedObject();
+    const int index = m_profilePopUp->currentIndex();
+    if (!delegate() || !recipe.isDictionary() || index < 0 || index >= m_profilesList.size())
+        return;
+    const Value profile = m_profilesList[index];
+    const double oldPoints = number(recipe["ExpectedOriginalGravity"]) - 1;
+    const double oldBitterness = number(recipe["ExpectedIBU"]);
+    const double oldVolume = number(recipe["FinalBatchVolume"]);
+
+    BRWProfiles::updateRecipe(recipe, profile);
+    if (isBatch()) {
+        Value batch = item();
+        batch.set("SpargeMethod", profile["PreferredSpargeMethod"]);
+        batch.set("WaterGrainRatio", profile["WaterGrainRatio"]);
+        batch.set("MTThermalMass", profile["MTThermalMass"]);
+    }
+    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    const double gravity = multiplier(oldPoints, number(recipe["ExpectedOriginalGravity"]) - 1, 0);
+    const double volume = multiplier(number(recipe["FinalBatchVolume"]), oldVolume, 0.01);
+
+    QList<double> salts;
+    for (const QString &key : saltWeightKeys())
+        salts << number(recipe[key]);
+    for (int i = 0; i < salts.size(); ++i)
+        recipe.set(saltWeightKeys()[i], Value(NumberText::fromDouble(salts[i] * volume)));
+    scaleIngredients(QStringLiteral("FermentableIngredients"), gravity);
+    scaleIngredients(QStringLiteral("OtherIngredients"), volume);
+
+    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    scaleIngredients(QStringLiteral("HopIngredients"), multiplier(oldBitterness, number(recipe["ExpectedIBU"]), 0.01));
+    if (isBatch())
+        BRWAvailabilitiesEngine::sharedInstance().autoAdjustAllIngredientsInRecipeForcingRefresh(true);
+    reportChange(QStringLiteral("Profile"));
+}

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/BRWWaterCellController.h"
+
+#include "calculations/BRWSaltWeightValueTransformer.h"
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/NSArrayExtensions.h"
+#include "calculations/NSStringExtensions.h"
+#include "editor/BRWEditorFieldText.h"
+#include "platform/NumberText.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWWaters.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <map>
+
+namespace
+{
+
+QString L(const char *text)
+{
+    return Localized_String(QString::fromUtf8(text));
+}
+
+double number(const Value &value)
+{
+    const double read = NumberText::toDouble(value.toString());
+    return std::isfinite(read) ? read : 0;
+}
+
+// The share of a salt's weight that becomes each ion, by concentration key.
+const std::map<QString, std::map<QString, double>> &fractions()
+{
+    static const std::map<QString, std::map<QString, double>> table {
+        {"Sulfate", {{"MgSO4", 0.391}, {"CaSO4", 0.5576}}},
+        {"Calcium", {{"CaCO3", 0.4}, {"CaCl2", 0.364}, {"CaSO4", 0.2327}}},
+        {"Magnesium", {{"MgSO4", 0.097}}},
+        {"Chloride", {{"NaCl", 0.603}, {"CaCl2", 0.636}}},
+        {"Sodium", {{"NaCl", 0.397}, {"NaHCO3", 0.274}}},
+        {"Carbonate", {{"CaCO3", 0.6}, {"NaHCO3", 0.714}}},
+    };
+    return table;
+}
+
+// A kilo of salt in a batch is already more than any water takes.
+constexpr double kHeaviestSalt = 1000;
+
+} // namespace
+
+const QStringList &BRWWaterCellController::saltWeightKeys()
+{
+    static const QStringList keys {"CaSO4InGrammes", "MgSO4InGrammes", "NaHCO3InGrammes", "NaClInGrammes",
+        "CaCl2InGrammes", "CaCO3InGrammes"};
+    return keys;
+}
+
+const QStringList &BRWWaterCellController::saltConcentrationKeys()
+{
+    static const QStringList keys {"CaSO4", "MgSO4", "NaHCO3", "NaCl", "CaCl2", "CaCO3"};
+    return keys;
+}
+
+const QStringList &BRWWaterCellController::ionKeys()
+{
+    static const QStringList keys {"Calcium", "Sulfate", "Magnesium", "Chloride", "Sodium", "Carbonate"};
+    return keys;
+}
+
+BRWWaterCellController::BRWWaterCellController(BRWWindowController *windowController, QWidget *parent)
+    : BRWItemEditorCellController(windowController, parent)
+{
+    auto *form = new QFormLayout;
+    contentLayout()->addLayout(form);
+    const auto colon = [](const char *text) { return NSStringExtensions::stringByAppendingColon(L(text)); };
+    m_baseWaterPopUp = new QComboBox(this);
+    form->addRow(colon("Base Water"), m_baseWaterPopUp);
+    m_targetWaterPopUp = new QComboBox(this);
+    form->addRow(colon("Target Water"), m_targetWaterPopUp);
+    for (QComboBox *popUp : {m_baseWaterPopUp, m_targetWaterPopUp})
+        connect(popUp, &QComboBox::activated, this, [this, popUp] { selectionChanged(popUp); });
+    const char *salts[] {"Gypsum", "Epsom Salt", "Baking Soda", "Salt", "Calcium Chloride", "Chalk"};
+    for (int tag = 0; tag < 6; ++tag) {
+        auto *field = new QLineEdit(this);
+        form->addRow(colon(salts[tag]), field);
+        connect(field, &QLineEdit::editingFinished, this, [this, tag] { changeValue(tag); });
+        m_saltFields.append(field);
+    }
+    const char *ions[] {"Calcium", "Sulfate", "Magnesium", "Chloride", "Sodium", "Bicarbonate"};
+    for (const char *ion : ions) {
+        auto *field = new QLineEdit(this);
+        field->setReadOnly(true);
+        form->addRow(colon(ion), field);
+        m_ionFields.append(field);
+    }
+}
+
+float BRWWaterCellController::saltFactor(const Value &recipe)
+{
+    const float k = float(number(recipe["VolumeToFermenter"]) / number(recipe["FinalWortVolume"]))
+        / float(number(recipe["VolumeAtPitching"]));
+    return std::isfinite(k) ? k : 0.0f;
+}
+
+double BRWWaterCellController::ionConcentration(const Value &recipe, const Value &baseWater, const QString &ion)
+{
+    const float base = float(number(baseWater[ion]));
+    float share = (base * float(number(recipe["PreBoilWortVolume"]) / number(recipe["FinalWortVolume"]))
+                          * float(number(recipe["VolumeToFermenter"]))
+                      + base * float(number(recipe["VolumeWaterAdded"])))
+        / float(number(recipe["VolumeAtPitching"]));
+    if (!std::isfinite(share))
+        share = 0;
+    const float k = saltFactor(recipe);
+    double salts = 0;
+    const auto found = fractions().find(ion);
+    if (found != fractions().end())
+        for (const auto &[salt, fraction] : found->second) {
+            const int tag = int(saltConcentrationKeys().indexOf(salt));
+            salts += fraction * (number(recipe[saltWeightKeys()[tag]]) * k);
+        }
+    return share + 1000000.0 * salts;
+}
+
+void BRWWaterCellController::prepareCell()
+{
+    BRWItemEditorCellController::prepareCell();
+    setTitle(L("Water"));
+    if (isBatch())
+        setRepresentedObject(item()["ModifiedRecipe"]);
+    m_waters = BRWWaters::sharedInstance().allItems();
+    const Value recipe = representedObject();
+    const std::pair<QComboBox *, const char *> popUps[] {{m_targetWaterPopUp, "TargetWaterProfileUsedUUID"},
+        {m_baseWaterPopUp, "BaseWaterProfileUsedUUID"}};
+    for (const auto &[popUp, key] : popUps) {
+        const QSignalBlocker blocker(popUp);
+        popUp->clear();
+        for (int i = 0; i < m_waters.size(); ++i)
+            popUp->addItem(m_waters[i]["Name"].toString());
+        const long long index = NSArrayExtensions::indexOfObjectWithUUID(m_waters, recipe[key].toString());
+        popUp->setCurrentIndex(index == NSArrayExtensions::kNotFound ? 0 : int(index));
+    }
+}
+
+void BRWWaterCellController::updateCell()
+{
+    BRWItemEditorCellController::updateCell();
+    Value recipe = representedObject();
+    if (!recipe.isDictionary())
+        return;
+    for (int tag = 0; tag < m_saltFields.size(); ++tag) {
+        const QSignalBlocker blocker(m_saltFields[tag]);
+        m_saltFields[tag]->setText(BRWSaltWeightValueTransformer::convertForDisplay(recipe[saltWeightKeys()[tag]]));
+    }
+    // Kept for the rest of the program; they reach the store with the next stored change.
+    const float k = saltFactor(recipe);
+    for (int tag = 0; tag < saltWeightKeys().size(); ++tag)
+        recipe.set(saltConcentrationKeys()[tag], Value(NumberText::fromDouble(number(recipe[saltWeightKeys()[tag]]) * k)));
+
+    BRWWaters &waters = BRWWaters::sharedInstance();
+    const Value base = waters.itemWithUUID(recipe["BaseWaterProfileUsedUUID"].toString());
+    const Value target = waters.itemWithUUID(recipe["TargetWaterProfileUsedUUID"].toString());
+    const QString ppm = Localized_String(QStringLiteral("ppm"), QStringLiteral("Parts per million"));
+    for (int i = 0; i < m_ionFields.size(); ++i) {
+        const QString ion = ionKeys()[i];
+        const QString shown = LocalizedNumbers::localizedStringFromFloat(float(ionConcentration(recipe, base, ion)), 1);
+        // Without a target water there is no figure to aim at, which is not the same as none of the ion.
+        const QString aimed = target.isDictionary()
+            ? BRWRecipes::format(QStringLiteral("%@ %@"),
+                  {LocalizedNumbers::localizedStringWithDecimalPlaces(target[ion].toString(), 1), ppm})
+            : QStringLiteral("\u2013");
+        const QSignalBlocker blocker(m_ionFields[i]);
+        m_ionFields[i]->setText(BRWRecipes::format(QStringLiteral("%@ %@ (%@)"), {shown, ppm, aimed}));
+    }
+}
+
+void BRWWaterCellController::selectionChanged(QComboBox *sender)
+{
+    Value recipe = representedObject();
+    const int index = sender ? sender->currentIndex() : -1;
+    if (!delegate() || !recipe.isDictionary() || index < 0 || index >= m_waters.size())
+        return;
+    const Value water = m_waters[index];
+    if (sender == m_targetWaterPopUp) {
+        recipe.set("TargetWaterProfileUsedUUID", water["UUID"]);
+        recipe.set("WaterProfileUsed", water["Name"]);
+        reportChange(QStringLiteral("TargetWaterProfileUsedUUID"));
+    } else {
+        recipe.set("BaseWaterProfileUsedUUID", water["UUID"]);
+        reportChange(QStringLiteral("BaseWaterProfileUsedUUID"));
+    }
+}
+
+void BRWWaterCellController::changeValue(int tag)
+{
+    Value recipe = representedObject();
+    QLineEdit *sender = saltField(tag);
+    if (!delegate() || !recipe.isDictionary() || !sender)
+        return;
+    const auto grams = [](const QString &text) { return BRWSaltWeightValueTransformer::convertForStorage(Value(text)); };
+    const QString key = saltWeightKeys()[tag];
+    const auto stored = BRWEditorFieldText::storedNumber(sender->text(), grams, 0, kHeaviestSalt);
+    if (BRWEditorFieldText::apply(recipe, key, stored, sender) != BRWEditorFieldText::Outcome::Changed) {
+        updateCell();
+        return;
+    }
+    reportChange(key);
+}
