@@ -169,11 +169,11 @@ void BRWWaterCellController::updateCell()
     for (int i = 0; i < m_ionFields.size(); ++i) {
         const QString ion = ionKeys()[i];
         const QString shown = LocalizedNumbers::localizedStringFromFloat(float(ionConcentration(recipe, base, ion)), 1);
-        // Without a target water there is no figure to aim at, which is not the same as none of the ion.
-        const QString aimed = target.isDictionary()
-            ? BRWRecipes::format(QStringLiteral("%@ %@"),
-                  {LocalizedNumbers::localizedStringWithDecimalPlaces(target[ion].toString(), 1), ppm})
-            : QStringLiteral("\u2013");
+        // Without a target water the figure aimed at reads 0.0, never a number read from nothing.
+        const QString aimedNumber = target.isDictionary()
+            ? LocalizedNumbers::localizedStringWithDecimalPlaces(target[ion].toString(), 1)
+            : LocalizedNumbers::localizedStringFromFloat(0.0f, 1);
+        const QString aimed = BRWRecipes::format(QStringLiteral("%@ %@"), {aimedNumber, ppm});
         const QSignalBlocker blocker(m_ionFields[i]);
         m_ionFields[i]->setText(BRWRecipes::format(QStringLiteral("%@ %@ (%@)"), {shown, ppm, aimed}));
     }
