@@ -3,24 +3,22 @@
 
 #include "editor/BRWLinkViewDelegate.h"
 
-#include <QHBoxLayout>
 #include <QPalette>
 #include <QPushButton>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 BRWLinkView::BRWLinkView(QWidget *parent)
     : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    // 5 points before and after every button: 10 between two, 5 at each end.
-    layout->setContentsMargins(5, 2, 5, 2);
-    layout->setSpacing(10);
     setAutoFillBackground(true);
     QPalette shade = palette();
     shade.setColor(QPalette::Window, QColor::fromRgbF(0.95f, 0.95f, 0.95f));
     setPalette(shade);
-    layout->addStretch(1);
-    // The row never widens the editor: links that do not fit are cut off at the right.
+    // The row never widens the editor; it grows a row instead.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setFixedHeight(4);
 }
 
 void BRWLinkView::reloadData()
@@ -33,7 +31,6 @@ void BRWLinkView::reloadData()
     QFont bold = font();
     bold.setBold(true);
     bold.setPointSize(12);
-    auto *row = static_cast<QHBoxLayout *>(layout());
     const int count = delegate->numberOfItemsInLinkView(this);
     for (int i = 0; i < count; ++i) {
         auto *button = new QPushButton(delegate->linkViewTitleAtIndex(this, i), this);
@@ -41,9 +38,38 @@ void BRWLinkView::reloadData()
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, i] { buttonClicked(i); });
-        row->insertWidget(row->count() - 1, button);
         m_buttons.append(button);
     }
+    arrange();
+}
+
+void BRWLinkView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        arrange();
+}
+
+void BRWLinkView::arrange()
+{
+    // 5 points before and after every button: 10 between two, 5 at each end; 2 above and below.
+    constexpr int kEnd = 5, kGap = 10, kTopAndBottom = 2;
+    int x = kEnd;
+    int y = kTopAndBottom;
+    int rowHeight = 0;
+    for (QPushButton *button : m_buttons) {
+        const QSize size = button->sizeHint();
+        if (x > kEnd && x + size.width() > width() - kEnd) {
+            x = kEnd;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        button->setGeometry(x, y, size.width(), size.height());
+        button->show();
+        x += size.width() + kGap;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    setFixedHeight(y + rowHeight + kTopAndBottom);
 }
 
 void BRWLinkView::buttonClicked(int index)

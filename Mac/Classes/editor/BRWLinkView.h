@@ -10,7 +10,8 @@
 class QPushButton;
 
 // A row of link buttons, one per item its delegate names; a click on button i tells the delegate
-// i. The editor uses it to jump to a cell.
+// i. The editor uses it to jump to a cell. Buttons keep their natural width and wrap onto further
+// rows when the editor is too narrow for them all, so every link stays readable and reachable.
 class BRWLinkView : public QWidget
 {
     Q_OBJECT
@@ -24,7 +25,13 @@ public:
     QList<QPushButton *> buttons() const { return m_buttons; }
     void buttonClicked(int index);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Places the buttons in as many rows as the width needs.
+    void arrange();
+
     BRWDelegatePointer<BRWLinkViewDelegate> m_delegate;
     QList<QPushButton *> m_buttons;
 };
