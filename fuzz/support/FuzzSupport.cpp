@@ -53,6 +53,8 @@ bool sameTree(const Value &a, const Value &b)
 {
     if (a.isReal() && b.isReal() && std::isnan(a.doubleValue()) && std::isnan(b.doubleValue()))
         return true;
+    if (a.isDate() && b.isDate() && std::isnan(a.dateValue()) && std::isnan(b.dateValue()))
+        return true;
     if (a.isArray() && b.isArray()) {
         if (a.size() != b.size())
             return false;
@@ -78,6 +80,25 @@ static bool isNonFiniteText(const QString &text)
 {
     const QString t = text.trimmed().toLower();
     return t == u"nan" || t == u"-nan" || t == u"inf" || t == u"-inf" || t == u"infinity" || t == u"-infinity";
+}
+
+bool containsNull(const Value &tree)
+{
+    if (tree.isNull())
+        return true;
+    if (tree.isArray()) {
+        for (int i = 0; i < tree.size(); ++i) {
+            if (containsNull(tree.at(i)))
+                return true;
+        }
+    }
+    if (tree.isDictionary()) {
+        for (const QString &key : tree.keys()) {
+            if (containsNull(tree.value(key)))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool hasNoNonFiniteText(const Value &tree)

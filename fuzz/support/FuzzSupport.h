@@ -30,6 +30,10 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
 // back the same, and NaN never equals itself).
 bool sameTree(const Value &a, const Value &b);
 
+// True when the tree holds a null anywhere. A property list has no null: writing one leaves a null
+// dictionary entry out, so such a tree cannot come back the same.
+bool containsNull(const Value &tree);
+
 // True when no text anywhere in the tree reads "nan" or "inf" as a number (a stored number text
 // must always be a finite "%f").
 bool hasNoNonFiniteText(const Value &tree);

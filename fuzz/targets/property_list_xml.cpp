@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (input.startsWith("bplist"))
         return 0;
     const Value tree = PropertyList::read(input);
-    if (tree.isNull())
+    if (tree.isNull() || FuzzSupport::containsNull(tree))
         return 0;
     const QByteArray once = PropertyList::write(tree, PropertyList::Format::XML);
     if (once.isEmpty())

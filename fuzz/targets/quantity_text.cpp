@@ -54,8 +54,10 @@ bool isFiniteNumberText(const QString &stored)
 
 void checkShown(const QString &shown)
 {
-    if (!FuzzSupport::hasNoNonFiniteText(Value(shown)) || shown.contains(u"nan") || shown.contains(u"inf"))
+    if (!FuzzSupport::hasNoNonFiniteText(Value(shown)) || shown.contains(u"nan") || shown.contains(u"inf")) {
+        qWarning("shown: %s", qPrintable(shown));
         FuzzSupport::fail("a quantity shows as nan or inf");
+    }
     if (shown.contains(QLatin1String("-9223372036854775")))
         FuzzSupport::fail("a quantity shows an overflowed whole number");
 }

@@ -484,3 +484,12 @@ TEST_F(Transformers, TextFieldHelperShowsThroughTheTransformer)
     ValueTransformerUpdate::updateWithValue<BRWTemperatureValueTransformer>(field, Value("20"));
     EXPECT_EQ(field.text, QStringLiteral("20 \u02DAC"));
 }
+
+// A stored gravity of 0 (an empty or damaged record) has no Plato figure: 260 - 260 / 0 is not a
+// number to show.
+TEST_F(Transformers, GravityOfNothingShowsADashInPlato)
+{
+    set("GravityUnits", 1);
+    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay(Value(QStringLiteral("0"))), QStringLiteral("\u2013 P"));
+    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay(Value(QStringLiteral("1.040"))), QStringLiteral("10.0 P"));
+}

@@ -54,9 +54,13 @@ QString BRWGravityValueTransformer::convertForDisplay(const Value &value)
 {
     const BRWPlusMark number = BRWPlusMark::read(value);
     using LocalizedNumbers::localizedStringFromFloat;
-    if (BRWQuantityText::unitDefault("GravityUnits", 2) == 1)
-        return localizedStringFromFloat(float(BRWUnitConverter::convertSGToPlato(number.value)), 1)
-            + number.mark + QStringLiteral(" P");
+    if (BRWQuantityText::unitDefault("GravityUnits", 2) == 1) {
+        // A gravity of 0 or less (an empty or damaged record) has no Plato figure.
+        const double plato = BRWUnitConverter::convertSGToPlato(number.value);
+        if (!std::isfinite(plato))
+            return QStringLiteral("\u2013") + QStringLiteral(" P");
+        return localizedStringFromFloat(float(plato), 1) + number.mark + QStringLiteral(" P");
+    }
     return localizedStringFromFloat(float(number.value), 3) + number.mark + QStringLiteral(" SG");
 }
 
