@@ -493,3 +493,12 @@ TEST_F(Transformers, GravityOfNothingShowsADashInPlato)
     EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay(Value(QStringLiteral("0"))), QStringLiteral("\u2013 P"));
     EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay(Value(QStringLiteral("1.040"))), QStringLiteral("10.0 P"));
 }
+
+// A stored figure too large for a number ("1e2233" reads as infinity) shows as a dash.
+TEST_F(Transformers, FiguresBeyondANumberShowADash)
+{
+    set("Units", UK);
+    EXPECT_TRUE(BRWVolumeValueTransformer::convertForDisplay(Value(QStringLiteral("1e2233"))).startsWith(QStringLiteral("\u2013")));
+    set("Units", Metric);
+    EXPECT_TRUE(BRWVolumeValueTransformer::convertForDisplay(Value(QStringLiteral("1e2233"))).startsWith(QStringLiteral("\u2013")));
+}

@@ -83,6 +83,9 @@ QString DecimalPlaces::localizedStringWithValue(const Value &value, int decimalP
         number = value.doubleValue();
     else
         return QStringLiteral("0");
+    // A figure too large for a number (a damaged record, "1e2233") is shown as a dash, never "inf".
+    if (!std::isfinite(number))
+        return QStringLiteral("\u2013");
     QMutexLocker lock(&formatterMutex());
     return formatLocked(number, decimalPlaces);
 }
