@@ -47,11 +47,6 @@ protected:
         editor.reset();
         EditorFixture::TearDown();
     }
-    static void type(QLineEdit *field, const QString &text)
-    {
-        field->setText(text);
-        emit field->editingFinished();
-    }
     template <class Cell>
     Cell *cell()
     {

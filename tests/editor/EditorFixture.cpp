@@ -8,6 +8,7 @@
 #include "store/BRWCoreDataModel.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QLocale>
 
 void EditorFixture::SetUp()
@@ -49,4 +50,10 @@ Value EditorFixture::storedRecipe(const QString &uuid)
 Value EditorFixture::storedBatch(const QString &uuid)
 {
     return BRWRecipes::sharedInstance().batchWithUUID(uuid);
+}
+
+void EditorFixture::type(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    emit field->editingFinished();
 }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QLineEdit;
+
 // A fresh store with one recipe and one batch brewed from it, the application defaults registered,
 // and the C locale for typing unless a test sets another.
 class EditorFixture : public ::testing::Test
@@ -19,6 +21,8 @@ protected:
     static void drainEvents();
     static Value storedRecipe(const QString &uuid);
     static Value storedBatch(const QString &uuid);
+    // Types the text into the field and finishes editing, as a brewer pressing Return does.
+    static void type(QLineEdit *field, const QString &text);
 
     QString recipeUUID;
     QString batchUUID;

@@ -70,8 +70,3 @@ BRWIngredientCellController *IngredientFixture::cell(BRWItemEditorDetailViewCont
     return nullptr;
 }
 
-void IngredientFixture::type(QLineEdit *field, const QString &text)
-{
-    field->setText(text);
-    emit field->editingFinished();
-}

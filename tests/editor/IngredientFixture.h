@@ -22,5 +22,4 @@ protected:
     // The inventory item of a library ingredient with one lot per (stock, keys) given.
     static void stock(const QString &uuid, const QString &type, const Value &lots);
     static BRWIngredientCellController *cell(BRWItemEditorDetailViewController &editor, const QString &listKey);
-    static void type(QLineEdit *field, const QString &text);
 };

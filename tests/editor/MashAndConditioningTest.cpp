@@ -33,11 +33,6 @@ protected:
         UserDefaults::standard().set(QStringLiteral("Units"), Value(2));
         UserDefaults::standard().set(QStringLiteral("TemperatureUnit"), Value(2));
     }
-    static void type(QLineEdit *field, const QString &text)
-    {
-        field->setText(text);
-        emit field->editingFinished();
-    }
     static Value schedule(const QString &name, int steps)
     {
         BRWMashSchedules &schedules = BRWMashSchedules::sharedInstance();

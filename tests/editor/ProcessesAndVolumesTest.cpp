@@ -31,11 +31,6 @@ protected:
         UserDefaults::standard().set(QStringLiteral("Units"), Value(2));
         UserDefaults::standard().set(QStringLiteral("TemperatureUnit"), Value(2));
     }
-    static void type(QLineEdit *field, const QString &text)
-    {
-        field->setText(text);
-        emit field->editingFinished();
-    }
     // Every stored number of the recipe is plain C-locale number text.
     static void expectCleanNumbers(const Value &recipe, const QStringList &keys)
     {

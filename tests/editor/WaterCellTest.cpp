@@ -19,11 +19,6 @@ namespace
 class WaterCell : public EditorFixture
 {
 protected:
-    static void type(QLineEdit *field, const QString &text)
-    {
-        field->setText(text);
-        emit field->editingFinished();
-    }
     static Value water(const QString &name, const char *calcium)
     {
         BRWWaters &waters = BRWWaters::sharedInstance();
