@@ -4,6 +4,7 @@
 // touch.
 #include "StoreTestSupport.h"
 
+#include "platform/InternalInconsistencyException.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
 
@@ -108,6 +109,93 @@ TEST_F(StoreContextTest, SavedStateIsWhatAnotherConnectionReads)
     ASSERT_EQ(tags.size(), 1u);
     EXPECT_EQ(tags.front()->stringValue(QStringLiteral("name")), QStringLiteral("pale"));
     EXPECT_FALSE(reader->save() && reader->hasChanges());
+}
+
+// A value loaded on demand is not read with its row, so every path that writes the row (a change
+// of another attribute, an undone deletion, a rollback, an undo) must still carry the stored value.
+TEST_F(StoreContextTest, ValuesLoadedOnDemandAreNeverLostByWritingTheirRow)
+{
+    {
+        auto first = open();
+        for (const char *uuid : {"P", "Q"}) {
+            StoreObject *parent = insertParent(*first, QString::fromLatin1(uuid), QStringLiteral("name"));
+            parent->setValue(QStringLiteral("payload"), QByteArray(uuid) + QByteArray(9000, 'x'));
+        }
+        ASSERT_TRUE(first->save());
+    }
+    const QByteArray p = QByteArray("P") + QByteArray(9000, 'x');
+    const QByteArray q = QByteArray("Q") + QByteArray(9000, 'x');
+    auto storedPayloads = [this] {
+        QStringList result;
+        auto reader = open(StoreDatabase::Mode::ReadOnly);
+        const StoreSort byUUID{QStringLiteral("uuid"), true};
+        for (StoreObject *o : reader->fetch(QStringLiteral("Parent"), nullptr, &byUUID).value_or(std::vector<StoreObject *>()))
+            result << o->stringValue(QStringLiteral("uuid")) + QLatin1Char('=')
+                          + QString::fromLatin1(o->value(QStringLiteral("payload")).toData().left(4));
+        return result;
+    };
+
+    auto context = open();
+    UndoManager *undo = context->undoManager();
+    const auto fetched = context->fetch(QStringLiteral("Parent"));
+    ASSERT_EQ(fetched->size(), 2u);
+    StoreObject *parentP = fetched->at(0);
+    StoreObject *parentQ = fetched->at(1);
+
+    parentP->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(storedPayloads(), QStringList({"P=Pxxx", "Q=Qxxx"})) << "a change of another attribute";
+
+    undo->beginUndoGrouping();
+    context->deleteObject(parentQ);
+    undo->endUndoGrouping();
+    ASSERT_TRUE(context->save());
+    undo->undo();
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(storedPayloads(), QStringList({"P=Pxxx", "Q=Qxxx"})) << "a deletion undone after its save";
+    EXPECT_EQ(parentQ->value(QStringLiteral("payload")).toData(), q);
+
+    parentP->setValue(QStringLiteral("payload"), QByteArray("changed"));
+    context->rollback();
+    EXPECT_EQ(parentP->value(QStringLiteral("payload")).toData(), p) << "a rollback";
+
+    undo->beginUndoGrouping();
+    parentP->setValue(QStringLiteral("payload"), QByteArray("changed"));
+    undo->endUndoGrouping();
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(storedPayloads(), QStringList({"P=chan", "Q=Qxxx"}));
+    undo->undo();
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(storedPayloads(), QStringList({"P=Pxxx", "Q=Qxxx"})) << "an undo after the save";
+    EXPECT_EQ(parentP->value(QStringLiteral("payload")).toData(), p);
+
+    const StorePredicate byPayload = StorePredicate::equal(QStringLiteral("payload"), QByteArray("P"));
+    EXPECT_THROW(context->fetch(QStringLiteral("Parent"), &byPayload), InternalInconsistencyException);
+}
+
+TEST_F(StoreContextTest, ChangeStampsMoveWithEveryChangeAndOnlyThen)
+{
+    auto context = open();
+    StoreObject *a = insertParent(*context, "A", "a");
+    StoreObject *b = insertParent(*context, "B", "b");
+    ASSERT_TRUE(context->save());
+    context->undoManager()->removeAllActions();
+    EXPECT_NE(a->changeStamp(), b->changeStamp());
+
+    const quint64 before = a->changeStamp();
+    a->value(QStringLiteral("payload"));
+    a->setValue(QStringLiteral("name"), QStringLiteral("a")); // the same value: no change
+    EXPECT_EQ(a->changeStamp(), before);
+    a->setValue(QStringLiteral("name"), QStringLiteral("changed"));
+    const quint64 changed = a->changeStamp();
+    EXPECT_NE(changed, before);
+    context->undoManager()->undo();
+    EXPECT_NE(a->changeStamp(), changed);
+    EXPECT_NE(a->changeStamp(), before);
+    const quint64 undone = a->changeStamp();
+    a->setValue(QStringLiteral("name"), QStringLiteral("again"));
+    context->rollback();
+    EXPECT_NE(a->changeStamp(), undone);
 }
 
 TEST_F(StoreContextTest, DeletingCascadesAndUndoBringsEverythingBack)

@@ -40,7 +40,7 @@ std::shared_ptr<const StoreSchema> testSchema(int version)
     schema->entities = {
         {"Parent",
          {{"uuid", T::String, "UUID"}, {"name", T::String, "Name"}, {"n", T::Integer, ""}, {"when", T::Date, ""},
-          {"payload", T::Data, ""}},
+          {"payload", T::Data, "", true}},
          {{"children", "Child", "parent", true, StoreDeleteRule::Cascade}, {"tags", "Tag", "parents", true}},
          {}},
         {"Child", {{"uuid", T::String, "UUID"}, {"name", T::String, "Name"}}, {{"parent", "Parent", "children", false}}, {}},

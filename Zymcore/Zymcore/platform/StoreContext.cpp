@@ -15,14 +15,27 @@ StoreContext::StoreContext(std::shared_ptr<const StoreSchema> schema) : m_schema
         t->entity = &m_schema->entities[i];
         t->index = int(i);
         QStringList columns{QStringLiteral("\"_id\"")};
-        for (const StoreAttribute &a : t->entity->attributes)
-            columns << StoreSchema::quoted(a.name);
+        QStringList fetched = columns;
+        const auto &attributes = t->entity->attributes;
+        for (size_t a = 0; a < attributes.size(); ++a) {
+            columns << StoreSchema::quoted(attributes[a].name);
+            if (!attributes[a].loadedOnDemand)
+                fetched << columns.last();
+            else if (a < 64)
+                t->onDemand |= StoreObject::attributeBit(int(a));
+            else
+                throw InternalInconsistencyException(
+                    QStringLiteral("The attribute %1 of %2 lies past the first 64 and cannot be loaded on demand")
+                        .arg(attributes[a].name, t->entity->name));
+        }
+        QStringList links;
         for (size_t r = 0; r < t->entity->relationships.size(); ++r)
             if (!t->entity->relationships[r].toMany) {
-                columns << StoreSchema::quoted(t->entity->relationships[r].name);
+                links << StoreSchema::quoted(t->entity->relationships[r].name);
                 t->links.push_back(int(r));
             }
-        t->columns = columns.join(QStringLiteral(", "));
+        t->columns = (columns + links).join(QStringLiteral(", "));
+        t->fetchedColumns = (fetched + links).join(QStringLiteral(", "));
         t->quotedName = StoreSchema::quoted(t->entity->name);
         m_tables.push_back(std::move(t));
     }
@@ -97,15 +110,17 @@ void StoreContext::readRow(Table &t, StoreObject &object, StoreDatabase::Stateme
 {
     const auto &attributes = t.entity->attributes;
     object.m_values.resize(attributes.size());
+    object.m_unloaded = t.onDemand;
+    int column = 1;
     for (size_t i = 0; i < attributes.size(); ++i)
-        object.m_values[i] = row.value(int(i) + 1, attributes[i].type);
+        object.m_values[i] = attributes[i].loadedOnDemand ? Value() : row.value(column++, attributes[i].type);
     object.m_links.assign(t.entity->relationships.size(), 0);
-    int column = int(attributes.size()) + 1;
     for (int r : t.links) {
         object.m_links[size_t(r)] = row.isNull(column) ? 0 : row.integer(column);
         ++column;
     }
     object.m_manyToMany.assign(t.entity->relationships.size(), std::nullopt);
+    object.stamp();
     object.awakeFromFetch();
 }
 
@@ -115,7 +130,7 @@ std::vector<StoreObject *> StoreContext::selectRows(Table &t, const QString &whe
 {
     std::vector<StoreObject *> rows;
     StoreDatabase::Statement *s
-        = m_db.statement(QStringLiteral("SELECT %1 FROM %2 %3").arg(t.columns, t.quotedName, where));
+        = m_db.statement(QStringLiteral("SELECT %1 FROM %2 %3").arg(t.fetchedColumns, t.quotedName, where));
     if (!s) {
         if (failed)
             *failed = true;
@@ -157,6 +172,57 @@ std::vector<StoreObject *> StoreContext::matchingRows(Table &t, const QString &w
     return rows;
 }
 
+Value StoreContext::storedValue(const StoreObject *object, int attribute, bool *failed)
+{
+    const StoreAttribute &a = object->m_entity->attributes[size_t(attribute)];
+    StoreDatabase::Statement *s = m_db.statement(QStringLiteral("SELECT %1 FROM %2 WHERE \"_id\" = ?")
+                                                     .arg(StoreSchema::quoted(a.name), table(*object->m_entity).quotedName));
+    Value value;
+    bool found = false;
+    if (s) {
+        s->bind(1, object->m_id);
+        found = s->next();
+        if (found)
+            value = s->value(0, a.type);
+        found = found && !s->failed();
+        s->reset();
+    }
+    if (failed)
+        *failed = !found;
+    return value;
+}
+
+bool StoreContext::loadOnDemand(StoreObject *object)
+{
+    if (!object->m_unloaded)
+        return true;
+    std::vector<std::pair<int, Value>> read;
+    for (int i = 0; i < 64; ++i) {
+        if (!(object->m_unloaded & StoreObject::attributeBit(i)))
+            continue;
+        bool failed = false;
+        Value value = storedValue(object, i, &failed);
+        if (failed)
+            return false;
+        read.emplace_back(i, std::move(value));
+    }
+    for (auto &[i, value] : read)
+        object->m_values[size_t(i)] = std::move(value);
+    object->m_unloaded = 0;
+    return true;
+}
+
+void StoreContext::unload(StoreObject *object)
+{
+    const quint64 onDemand = table(*object->m_entity).onDemand;
+    if (!onDemand || !object->m_inStore || object->m_deleted)
+        return;
+    for (int i = 0; i < 64; ++i)
+        if (onDemand & StoreObject::attributeBit(i))
+            object->m_values[size_t(i)] = Value();
+    object->m_unloaded = onDemand;
+}
+
 StoreObject *StoreContext::objectAt(int entityIndex, qint64 id)
 {
     if (entityIndex < 0 || id == 0)
@@ -189,6 +255,7 @@ StoreObject *StoreContext::insertObject(const QString &entityName)
         if (t.entity->relationships[r].toMany)
             object->m_manyToMany[r] = std::vector<qint64>(); // no stored row names a new object
     object->m_deleted = true; // markInserted brings it to life and registers the undo
+    object->stamp();
     StoreObject *raw = object.get();
     const qint64 id = raw->m_id;
     if (!t.objects.emplace(id, std::move(object)).second) // a refused object is gone already
@@ -206,14 +273,14 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &ent
     int key = -1;
     if (predicate) {
         key = entity.attributeIndex(predicate->key);
-        if (key < 0)
+        if (key < 0 || entity.attributes[size_t(key)].loadedOnDemand)
             throw InternalInconsistencyException(
                 QStringLiteral("The entity %1 has no attribute %2 to match").arg(entity.name, predicate->key));
     }
     int sortKey = -1;
     if (sort) {
         sortKey = entity.attributeIndex(sort->key);
-        if (sortKey < 0)
+        if (sortKey < 0 || entity.attributes[size_t(sortKey)].loadedOnDemand)
             throw InternalInconsistencyException(
                 QStringLiteral("The entity %1 has no attribute %2 to sort on").arg(entity.name, sort->key));
     }
@@ -380,7 +447,9 @@ void StoreContext::noteChild(StoreObject *child, int relationship, qint64 parent
 void StoreContext::snapshot(StoreObject *object)
 {
     if (object->m_inStore && !object->m_saved) {
+        loadOnDemand(object);
         object->m_saved.emplace(object->m_values, object->m_links);
+        object->m_savedUnloaded = object->m_unloaded;
         m_snapshotted.insert(object);
     }
 }
@@ -388,6 +457,7 @@ void StoreContext::snapshot(StoreObject *object)
 void StoreContext::markUpdated(StoreObject *object)
 {
     if (object->m_inStore && !object->m_deleted && !object->m_updated) {
+        loadOnDemand(object); // written whole at the next save
         object->m_updated = true;
         table(*object->m_entity).updated[object->m_id] = object;
     }
@@ -395,12 +465,14 @@ void StoreContext::markUpdated(StoreObject *object)
 
 void StoreContext::changeValue(StoreObject *object, int attribute, const Value &value)
 {
-    Value &current = object->m_values[size_t(attribute)];
-    if (current.type() == value.type() && current == value)
+    const quint64 bit = StoreObject::attributeBit(attribute);
+    Value old = object->m_unloaded & bit ? storedValue(object, attribute) : object->m_values[size_t(attribute)];
+    if (old.type() == value.type() && old == value)
         return;
     snapshot(object);
-    Value old = current;
-    current = value;
+    object->m_values[size_t(attribute)] = value;
+    object->m_unloaded &= ~bit;
+    object->stamp();
     markUpdated(object);
     registerUndo([this, object, attribute, old] { changeValue(object, attribute, old); });
 }
@@ -413,6 +485,7 @@ void StoreContext::changeLink(StoreObject *object, int relationship, qint64 targ
     snapshot(object);
     const qint64 old = current;
     current = targetID;
+    object->stamp();
     noteChild(object, relationship, old, false);
     noteChild(object, relationship, targetID, true);
     markUpdated(object);
@@ -451,6 +524,8 @@ void StoreContext::markDeleted(StoreObject *object)
 {
     if (object->m_deleted)
         return;
+    if (object->m_inStore)
+        loadOnDemand(object); // an undo after the save inserts it whole again
     object->m_deleted = true;
     Table &t = table(*object->m_entity);
     if (object->m_inStore) {

@@ -81,6 +81,14 @@ private:
     StoreObject *objectAt(int entityIndex, qint64 id);
     StoreObject *adoptRow(Table &table, StoreDatabase::Statement &row);
     void readRow(Table &table, StoreObject &object, StoreDatabase::Statement &row);
+    // An attribute loaded on demand, read from the file (null when it cannot be read).
+    Value storedValue(const StoreObject *object, int attribute, bool *failed = nullptr);
+    // Brings every attribute loaded on demand into the object, as before any change to it, so
+    // the object can be written whole; false (and the object left as it was) when the file
+    // cannot be read.
+    bool loadOnDemand(StoreObject *object);
+    // Lets go of the saved values of attributes loaded on demand.
+    void unload(StoreObject *object);
     std::vector<StoreObject *> selectRows(Table &table, const QString &where, const std::function<void(StoreDatabase::Statement &)> &bind,
                                           bool *failed = nullptr);
     // selectRows, or for a complete table only the matching identities, mapped to its objects.

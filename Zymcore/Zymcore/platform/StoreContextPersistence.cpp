@@ -49,6 +49,8 @@ bool StoreContext::writeChanges(QStringList &details)
         details << QStringLiteral("%1 %2: %3").arg(what, describe(o), m_db.lastError());
         return false;
     };
+    // A row is written whole (loadOnDemand): a value that cannot be read now fails the save rather
+    // than being written as nothing or, for a deleted object, lost to a later undo.
 
     for (auto &t : m_tables) {
         if (t->inserted.empty())
@@ -59,6 +61,8 @@ bool StoreContext::writeChanges(QStringList &details)
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(t->quotedName, t->columns, marks.join(QStringLiteral(", ")));
         for (const auto &[id, o] : t->inserted) {
+            if (!loadOnDemand(o))
+                return failed(QStringLiteral("Inserting"), o);
             StoreDatabase::Statement *s = m_db.statement(sql);
             if (!s)
                 return failed(QStringLiteral("Inserting"), o);
@@ -79,6 +83,8 @@ bool StoreContext::writeChanges(QStringList &details)
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"_id\" = ?")
                                 .arg(t->quotedName, sets.join(QStringLiteral(", ")));
         for (const auto &[id, o] : t->updated) {
+            if (!loadOnDemand(o))
+                return failed(QStringLiteral("Updating"), o);
             StoreDatabase::Statement *s = m_db.statement(sql);
             if (!s)
                 return failed(QStringLiteral("Updating"), o);
@@ -90,6 +96,8 @@ bool StoreContext::writeChanges(QStringList &details)
     for (auto &t : m_tables) {
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE \"_id\" = ?").arg(t->quotedName);
         for (const auto &[id, o] : t->deleted) {
+            if (!loadOnDemand(o))
+                return failed(QStringLiteral("Deleting"), o);
             StoreDatabase::Statement *s = m_db.statement(sql);
             if (!s)
                 return failed(QStringLiteral("Deleting"), o);
@@ -166,10 +174,14 @@ bool StoreContext::save(StoreError *error)
     }
 
     for (auto &t : m_tables) {
-        for (const auto &[id, o] : t->inserted)
+        for (const auto &[id, o] : t->inserted) {
             o->m_inStore = true;
-        for (const auto &[id, o] : t->updated)
+            unload(o);
+        }
+        for (const auto &[id, o] : t->updated) {
             o->m_updated = false;
+            unload(o);
+        }
         for (const auto &[id, o] : t->deleted)
             o->m_inStore = false;
         t->inserted.clear();
@@ -210,6 +222,8 @@ void StoreContext::rollback()
     for (StoreObject *o : m_snapshotted) {
         o->m_values = o->m_saved->first;
         o->m_links = o->m_saved->second;
+        o->m_unloaded = o->m_savedUnloaded;
+        o->stamp();
         o->m_saved.reset();
         o->awakeFromFetch();
     }

@@ -183,8 +183,11 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error)
         }
     }
     QString pragmaError;
-    // A page cache that holds a whole library: lists re-read their tables often.
-    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456"), &pragmaError)) {
+    // A modest page cache and no memory map: a writing context reads each table once and then
+    // answers from its own objects, while a mapped file stays resident page by page (the kernel
+    // maps the pages around each one read), which with thousands of recipes is tens of megabytes
+    // for nothing.
+    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA cache_size = -8192; PRAGMA mmap_size = 0"), &pragmaError)) {
         if (error)
             *error = QStringLiteral("SQLite cannot prepare the file: %1").arg(pragmaError);
         close();

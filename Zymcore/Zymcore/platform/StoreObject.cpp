@@ -4,6 +4,8 @@
 #include "platform/InternalInconsistencyException.h"
 #include "platform/StoreContext.h"
 
+#include <atomic>
+
 namespace {
 
 Value coerced(const Value &value, StoreAttributeType type)
@@ -34,7 +36,11 @@ Value coerced(const Value &value, StoreAttributeType type)
 Value StoreObject::value(const QString &attribute) const
 {
     const int index = m_entity->attributeIndex(attribute);
-    return index < 0 ? Value() : m_values[size_t(index)];
+    if (index < 0)
+        return Value();
+    if (m_unloaded & attributeBit(index))
+        return m_context->storedValue(this, index);
+    return m_values[size_t(index)];
 }
 
 void StoreObject::setValue(const QString &attribute, const Value &value)
@@ -110,6 +116,12 @@ void StoreObject::removeRelatedObject(const QString &relationship, StoreObject *
         m_context->changeManyToMany(this, index, object, false);
     else if (object->relatedObject(r.inverse) == this)
         object->setRelatedObject(r.inverse, nullptr);
+}
+
+void StoreObject::stamp()
+{
+    static std::atomic<quint64> last{0};
+    m_stamp = ++last;
 }
 
 bool StoreObject::isInserted() const

@@ -49,6 +49,11 @@ public:
     void addRelatedObject(const QString &relationship, StoreObject *object);
     void removeRelatedObject(const QString &relationship, StoreObject *object);
 
+    // A number that changes with every change to the object's values or links (an undo, a
+    // rollback and a fresh read from the file included) and is never given to another object, so
+    // a cache of what was derived from an object knows when to derive it again.
+    quint64 changeStamp() const { return m_stamp; }
+
     bool isInserted() const; // inserted and not yet saved
     bool isDeleted() const { return m_deleted; }
     bool isUpdated() const { return m_updated; }
@@ -65,13 +70,23 @@ protected:
 private:
     friend class StoreContext;
 
+    // The bit of an attribute in the masks of attributes loaded on demand (0 past the first 64,
+    // which the context refuses to load on demand).
+    static quint64 attributeBit(int index) { return index >= 0 && index < 64 ? quint64(1) << index : 0; }
+
     const StoreEntity *m_entity = nullptr;
     StoreContext *m_context = nullptr;
     qint64 m_id = 0;
     std::vector<Value> m_values;
+    // Bit i: attribute i is loaded on demand and m_values holds nothing for it; its value is in
+    // the file, unchanged since the last save.
+    quint64 m_unloaded = 0;
+    quint64 m_stamp = 0;
+    void stamp();
     std::vector<qint64> m_links; // per relationship: the linked object's id for a to-one, else 0
     // Values and links as last saved (kept from the first change until the next save).
     std::optional<std::pair<std::vector<Value>, std::vector<qint64>>> m_saved;
+    quint64 m_savedUnloaded = 0;
     bool m_inStore = false; // a row exists for it as of the last save
     bool m_deleted = false;
     bool m_updated = false;

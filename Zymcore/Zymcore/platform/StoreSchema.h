@@ -22,6 +22,9 @@ struct StoreAttribute {
     // The item dictionary key that the entity's default dictionary form uses for this attribute;
     // empty when the attribute has no key of its own.
     QString dictionaryKey;
+    // A large value (an archived recipe) that is read from the file each time it is asked for
+    // rather than kept with every fetched object; a changed value is held until it is saved.
+    bool loadedOnDemand = false;
 };
 
 enum class StoreDeleteRule {

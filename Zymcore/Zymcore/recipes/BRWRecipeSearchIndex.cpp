@@ -111,15 +111,15 @@ void BRWRecipeSearchIndex::refreshEntity(
         auto *entity = static_cast<BRWArchivedEntity *>(object);
         const QString uuid = entity->uuid();
         seen.insert(uuid);
-        // Only a recipe whose stored data changed is decoded again.
-        const QByteArray data = entity->value(QStringLiteral("data")).toData();
+        // Only a recipe that changed is read and decoded again.
+        const quint64 stamp = entity->changeStamp();
         auto found = entries.find(uuid);
-        if (found != entries.end() && found->data == data)
+        if (found != entries.end() && found->stamp == stamp)
             continue;
         Value dictionary = entity->dictionaryRepresentation();
         if (batch)
             dictionary = dictionary["ModifiedRecipe"];
-        entries.insert(uuid, Entry { data, searchableTexts(dictionary).join(QLatin1Char('\n')).toCaseFolded() });
+        entries.insert(uuid, Entry { stamp, searchableTexts(dictionary).join(QLatin1Char('\n')).toCaseFolded() });
     }
     for (auto it = entries.begin(); it != entries.end();) {
         if (seen.contains(it.key()))

@@ -44,7 +44,7 @@ public:
 
 private:
     struct Entry {
-        QByteArray data;
+        quint64 stamp = 0; // the entity's change stamp when its texts were taken
         QString folded; // the searched texts, case-folded, one per line
     };
     void refreshEntity(StoreContext *context, const QString &entityName, QHash<QString, Entry> &entries, bool batch);

@@ -27,9 +27,11 @@ StoreAttribute integer(const char *name, const char *key = "")
     return {QString::fromLatin1(name), Type::Integer, QString::fromLatin1(key)};
 }
 
+// The archived recipes and batches: read from the file when asked for, so a library of thousands
+// of recipes keeps only their listed columns in memory.
 StoreAttribute data(const char *name)
 {
-    return {QString::fromLatin1(name), Type::Data, QString()};
+    return {QString::fromLatin1(name), Type::Data, QString(), true};
 }
 
 StoreRelationship toMany(const char *name, const char *target, const char *inverse,
