@@ -141,7 +141,8 @@ TEST_F(OrdersTest, OrderItemsMergedByIdentity)
     EXPECT_TRUE(orders.orderWithUUID(second["UUID"].toString())["OrderItems"].isEmpty());
     EXPECT_EQ(orderItemEntities(), 1);
 
-    orders.removeOrderItemWithUUID(firstItem);
+    EXPECT_FALSE(orders.removeOrderItemWithUUID(QStringLiteral("00000000-0000-4000-8000-000000000000")));
+    EXPECT_TRUE(orders.removeOrderItemWithUUID(firstItem));
     EXPECT_EQ(undo->undoActionName(), "Remove Order Item");
     EXPECT_EQ(orderItemEntities(), 0);
     undo->undo();

@@ -554,10 +554,16 @@ void BRWOrdersInsetViewController::deleteItem()
         return;
     Value items = item()[kOrderItems];
     const QString uuid = items[rows.first()]["UUID"].toString();
-    items.removeAt(rows.first());
     NotificationCenter::defaultCenter().removeObserver(this);
-    BRWOrders::sharedInstance().removeOrderItemWithUUID(uuid);
+    const bool removed = BRWOrders::sharedInstance().removeOrderItemWithUUID(uuid);
     setUpNotifications();
+    if (!removed) {
+        // Not stored as shown (removed elsewhere): show what is.
+        undoRedo();
+        reportRemovalFailed();
+        return;
+    }
+    items.removeAt(rows.first());
     delete m_tableView->takeItem(rows.first());
 }
 

@@ -44,7 +44,8 @@ public:
     Value orderItemsForIngredientWithUUID(const QString &uuid);
     // "%f" of the amount still on order; "0" when no order item names the ingredient.
     QString amountOnOrderForIngredientWithUUID(const QString &uuid);
-    void removeOrderItemWithUUID(const QString &uuid);
+    // False, with nothing changed, when no stored order item has the identity.
+    bool removeOrderItemWithUUID(const QString &uuid);
     void updateOrderItem(const Value &orderItem);
     void markOrderItemsAsDelivered(const Value &orderItems);
     Value allOrderItemsGroupedByIngredientUUID();

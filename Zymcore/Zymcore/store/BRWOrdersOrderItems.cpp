@@ -182,11 +182,11 @@ QString BRWOrders::amountOnOrderForIngredientWithUUID(const QString &uuid)
     return NumberText::fromDouble(total);
 }
 
-void BRWOrders::removeOrderItemWithUUID(const QString &uuid)
+bool BRWOrders::removeOrderItemWithUUID(const QString &uuid)
 {
     BRWEntity *item = firstMatch(orderItemEntity, QStringLiteral("uuid"), uuid);
     if (!item)
-        return;
+        return false;
     {
         BRWUndoGroup group(item->context()->undoManager());
         if (BRWEntity *order = item->parent(QStringLiteral("order"))) {
@@ -197,6 +197,7 @@ void BRWOrders::removeOrderItemWithUUID(const QString &uuid)
         group.setActionName(localized("Remove Order Item"));
     }
     saveStore();
+    return true;
 }
 
 void BRWOrders::updateOrderItem(const Value &orderItem)
