@@ -101,10 +101,12 @@ public:
 // at every reference, a reference back to an entry still being decoded is a cycle.
 class Decoder {
 public:
-    Decoder(const Archive &archive, const QStringList &allowed, const KeyedUnarchiver::Limits &limits)
+    // With rootKeys, a dictionary root keeps only the entries under those keys.
+    Decoder(const Archive &archive, const QStringList &allowed, const KeyedUnarchiver::Limits &limits,
+            const QStringList *rootKeys = nullptr)
         : m_reader(archive.reader), m_objects(archive.objects), m_count(m_reader.count(m_objects)),
-          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_state(m_count, Unseen), m_decoded(m_count),
-          m_values(m_count, 0), m_classKinds(m_count, -1)
+          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_rootKeys(rootKeys), m_state(m_count, Unseen),
+          m_decoded(m_count), m_values(m_count, 0), m_classKinds(m_count, -1)
     {
     }
 
@@ -298,6 +300,8 @@ private:
                 QString key;
                 if (!decodeKey(m_reader.element(keys, k), depth + 1, key, total))
                     return false;
+                if (depth == 0 && m_rootKeys && !m_rootKeys->contains(key))
+                    continue; // only the root is at depth 0
                 // Read in place; keys usually come sorted, so the end is the hint.
                 auto entry = map.try_emplace(map.end(), key);
                 if (!decodeReference(m_reader.element(refs, k), depth + 1, entry->second, total))
@@ -357,6 +361,7 @@ private:
     quint64 m_count;
     QSet<QString> m_allowed;
     KeyedUnarchiver::Limits m_limits;
+    const QStringList *m_rootKeys;
     std::vector<unsigned char> m_state;
     std::vector<Value> m_decoded;
     std::vector<qint64> m_values;
@@ -378,20 +383,45 @@ QStringList KeyedUnarchiver::valueClasses()
             QStringLiteral("NSMutableData"), QStringLiteral("NSNull")};
 }
 
-Value KeyedUnarchiver::unarchivedValue(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
-                                       const Limits &limits)
+namespace {
+
+bool decodeRoot(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
+                const KeyedUnarchiver::Limits &limits, const QStringList *rootKeys, Value &result)
 {
     Archive archive;
     if (!archive.open(bytes, limits, error))
-        return Value();
-    Decoder decoder(archive, allowedClasses, limits);
-    Value result;
+        return false;
+    Decoder decoder(archive, allowedClasses, limits, rootKeys);
     qint64 values = 0;
     if (!decoder.decode(archive.root, 0, result, &values)) {
         setError(error, decoder.error);
+        result = Value();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Value KeyedUnarchiver::unarchivedValue(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
+                                       const Limits &limits)
+{
+    Value result;
+    decodeRoot(bytes, allowedClasses, error, limits, nullptr, result);
+    return result;
+}
+
+Value KeyedUnarchiver::unarchivedEntries(const QByteArray &bytes, const QStringList &rootKeys,
+                                         const QStringList &allowedClasses, QString *error, const Limits &limits)
+{
+    Value root;
+    if (!decodeRoot(bytes, allowedClasses, error, limits, &rootKeys, root))
+        return Value();
+    if (!root.isDictionary()) {
+        setError(error, QStringLiteral("The archive's root is not a dictionary."));
         return Value();
     }
-    return result;
+    return root;
 }
 
 std::optional<KeyedArchiver::Object> KeyedUnarchiver::unarchivedObject(const QByteArray &bytes,

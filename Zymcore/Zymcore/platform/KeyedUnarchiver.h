@@ -42,6 +42,14 @@ public:
     static Value unarchivedValue(const QByteArray &bytes, const QStringList &allowedClasses = valueClasses(),
                                  QString *error = nullptr, const Limits &limits = Limits());
 
+    // The root dictionary with only the entries under the given keys: the archive's other
+    // entries are neither decoded nor checked, so a reader that needs a few parts of a large
+    // archive pays for those alone. Null and a message on failure, or when the root is no
+    // dictionary.
+    static Value unarchivedEntries(const QByteArray &bytes, const QStringList &rootKeys,
+                                   const QStringList &allowedClasses = valueClasses(), QString *error = nullptr,
+                                   const Limits &limits = Limits());
+
     // A root object of an allowed class (not one of the value classes), with its fields decoded:
     // inline numbers as they stand, references as values. A field archived as "$null" is left out,
     // as a missing one is. Nothing and a message on failure.
