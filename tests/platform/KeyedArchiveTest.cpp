@@ -81,29 +81,43 @@ TEST_P(KeyedArchiveFormats, ValueTreesRoundTripWithTheirMutability)
 INSTANTIATE_TEST_SUITE_P(Both, KeyedArchiveFormats, testing::Values(Format::XML, Format::Binary),
                          [](const auto &info) { return info.param == Format::XML ? "XML" : "Binary"; });
 
-// A reader of a few entries of a large archive decodes those alone; what it skips is not checked
+// A reader of a few parts of a large archive decodes those alone; what it skips is not checked
 // either, so an entry of a class it does not allow stops only a reader that reads it.
-TEST(KeyedArchive, ChosenRootEntriesDecodeAlone)
+TEST(KeyedArchive, SelectedEntriesDecodeAlone)
 {
     const Value recipe = recipeLike();
     const QByteArray bytes = KeyedArchiver::archivedData(recipe);
-    const QStringList keys{"HopIngredients", "Title", "Not There"};
     QString error;
-    const Value part = KeyedUnarchiver::unarchivedEntries(bytes, keys, KeyedUnarchiver::valueClasses(), &error);
-    EXPECT_EQ(part, Value::dictionary({{"Title", QStringLiteral("Märzen ☃")},
-                                        {"HopIngredients", recipe["HopIngredients"]}}))
-        << error.toStdString();
-    EXPECT_TRUE(error.isEmpty());
+    const struct {
+        KeyedUnarchiveSelection selection;
+        Value expected;
+    } cases[] = {
+        {{{"HopIngredients", "Title", "Not There"}, {}},
+         Value::dictionary({{"Title", QStringLiteral("Märzen ☃")}, {"HopIngredients", recipe["HopIngredients"]}})},
+        // Of the hops (two levels down) only the chosen entries; the root's own entries are whole.
+        {{{"HopIngredients", "Title", "Gaps"}, {"Amount", "Name", "Title"}},
+         Value::dictionary({{"Title", QStringLiteral("Märzen ☃")}, {"Gaps", Value::array({1, Value(), "three"})},
+                            {"HopIngredients",
+                             Value::array({Value::dictionary({{"Name", "Hallertau"}, {"Amount", "28.349523"}}),
+                                           Value::dictionary({{"Name", "Hallertau"}, {"Amount", "28.349523"}})})}})},
+        {{{}, {"Amount"}}, Value::dictionary()},
+    };
+    for (const auto &[selection, expected] : cases) {
+        error.clear();
+        EXPECT_EQ(KeyedUnarchiver::unarchivedEntries(bytes, selection, KeyedUnarchiver::valueClasses(), &error), expected)
+            << selection.rootKeys.join(',').toStdString() << " " << error.toStdString();
+        EXPECT_TRUE(error.isEmpty());
+    }
 
     QStringList noDates = KeyedUnarchiver::valueClasses();
     noDates.removeAll("NSDate");
     EXPECT_TRUE(KeyedUnarchiver::unarchivedValue(bytes, noDates, &error).isNull());
     EXPECT_TRUE(error.contains("NSDate")) << error.toStdString();
     error.clear();
-    EXPECT_EQ(KeyedUnarchiver::unarchivedEntries(bytes, {"Title"}, noDates, &error)["Title"].toString(),
+    EXPECT_EQ(KeyedUnarchiver::unarchivedEntries(bytes, {{"Title"}, {}}, noDates, &error)["Title"].toString(),
               QStringLiteral("Märzen ☃"));
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_TRUE(KeyedUnarchiver::unarchivedEntries(bytes, {"Brewed"}, noDates, &error).isNull());
+    EXPECT_TRUE(KeyedUnarchiver::unarchivedEntries(bytes, {{"Brewed"}, {}}, noDates, &error).isNull());
     EXPECT_TRUE(error.contains("NSDate")) << error.toStdString();
 
     // Only a dictionary root has entries; a damaged archive says why it cannot be read.
@@ -117,7 +131,8 @@ TEST(KeyedArchive, ChosenRootEntriesDecodeAlone)
     };
     for (const auto &[archive, message] : refused) {
         error.clear();
-        EXPECT_TRUE(KeyedUnarchiver::unarchivedEntries(archive, keys, KeyedUnarchiver::valueClasses(), &error).isNull());
+        EXPECT_TRUE(KeyedUnarchiver::unarchivedEntries(archive, {{"Title"}, {}}, KeyedUnarchiver::valueClasses(), &error)
+                        .isNull());
         EXPECT_TRUE(error.contains(message)) << message << ": " << error.toStdString();
     }
 }

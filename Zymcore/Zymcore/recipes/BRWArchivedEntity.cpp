@@ -11,14 +11,14 @@
 #include <algorithm>
 
 Value BRWArchivedEntity::unarchivedDictionary(const QByteArray &data, const QString &entityName, const QString &uuid,
-                                              const QStringList &keys)
+                                              const KeyedUnarchiveSelection *selection)
 {
     if (data.isEmpty())
         return Value();
     static const QStringList classes = KeyedUnarchiver::valueClasses();
     QString error;
-    Value dictionary = keys.isEmpty() ? KeyedUnarchiver::unarchivedValue(data, classes, &error)
-                                      : KeyedUnarchiver::unarchivedEntries(data, keys, classes, &error);
+    Value dictionary = selection ? KeyedUnarchiver::unarchivedEntries(data, *selection, classes, &error)
+                                 : KeyedUnarchiver::unarchivedValue(data, classes, &error);
     if (!dictionary.isDictionary()) {
         qWarning() << "Unreadable stored" << entityName << uuid << error;
         return Value();

@@ -29,15 +29,17 @@ constexpr size_t kKinds = 4;
 
 } // namespace
 
-const QStringList &BRWRecipeNeeds::recipeKeys()
+const KeyedUnarchiveSelection &BRWRecipeNeeds::recipeParts()
 {
-    static const QStringList keys = [] {
-        QStringList list;
+    static const KeyedUnarchiveSelection parts = [] {
+        KeyedUnarchiveSelection selection;
         for (size_t n = 0; n < kKinds; ++n)
-            list.append(kind(n).second);
-        return list;
+            selection.rootKeys.append(kind(n).second);
+        selection.nestedKeys = {QStringLiteral("UUID"), QStringLiteral("Amount"), QStringLiteral("Ingredient"),
+                                QStringLiteral("Variety"), QStringLiteral("Name")};
+        return selection;
     }();
-    return keys;
+    return parts;
 }
 
 BRWRecipeNeeds::BRWRecipeNeeds(const Value &recipe)

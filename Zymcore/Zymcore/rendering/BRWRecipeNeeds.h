@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/KeyedUnarchiver.h"
 #include "platform/Value.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -34,8 +34,9 @@ public:
     // Nothing is needed of anything but a recipe dictionary.
     explicit BRWRecipeNeeds(const Value &recipe);
 
-    // The entries of a recipe dictionary its needs come from.
-    static const QStringList &recipeKeys();
+    // The parts of a stored recipe its needs, and the entries a report shows, are made from: the
+    // four addition lists and, of each addition, its identity, amount and names.
+    static const KeyedUnarchiveSelection &recipeParts();
 
     size_t size() const { return m_needs.size(); }
 

@@ -266,9 +266,9 @@ void BRWSuggestABeerGenerator::generateHTML(StoreContext *context)
     };
 
     // Each recipe's stored data is read once, in order, on this thread (the context's); the pool's
-    // threads decode it, work out the recipe's needs and match them against the inventory, each
-    // into a place of its own. Only what a report list shows is made into entries: a recipe
-    // lacking more than three ingredients is on none.
+    // threads decode the parts the needs come from, work out the needs and match them against the
+    // inventory, each into a place of its own. Only what a report list shows is made into
+    // entries: a recipe lacking more than three ingredients is on none.
     const size_t count = recipes.size();
     const QString dataKey = QStringLiteral("data");
     const QString recipeEntity = QStringLiteral("BRWRecipeEntity");
@@ -283,7 +283,7 @@ void BRWSuggestABeerGenerator::generateHTML(StoreContext *context)
         [&](size_t n) {
             const BRWRecipeNeeds needs(
                 BRWArchivedEntity::unarchivedDictionary(std::exchange(data[n], QByteArray()), recipeEntity, uuids[n],
-                                                        BRWRecipeNeeds::recipeKeys()));
+                                                        &BRWRecipeNeeds::recipeParts()));
             const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
             if (lacks.size() <= 3)
                 missing[n] = needs.entries(lacks);
