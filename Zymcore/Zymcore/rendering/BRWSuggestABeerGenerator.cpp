@@ -73,6 +73,11 @@ StoreContext *mainContext()
 
 namespace {
 
+float amountInStock(const BRWInventoryEntity *item)
+{
+    return floatOf(item->value(QStringLiteral("amountInStock")));
+}
+
 // What the inventory of a context holds of each ingredient, read once for a whole run.
 using StockIndex = std::unordered_map<QString, BRWRecipeNeeds::Stock>;
 
@@ -80,12 +85,11 @@ StockIndex indexInventory(StoreContext *context)
 {
     StockIndex index;
     const auto all = EasyFetching::findAllObjectsInContext(context, QStringLiteral("BRWInventoryEntity"), nullptr, nullptr);
-    const QString amountInStock = QStringLiteral("amountInStock");
     for (BRWEntity *entity : all.value_or(EasyFetching::Entities())) {
         if (auto *item = dynamic_cast<BRWInventoryEntity *>(entity)) {
             BRWRecipeNeeds::Stock &stock = index[item->uuid()];
             if (++stock.items == 1)
-                stock.inStock = floatOf(item->value(amountInStock));
+                stock.inStock = amountInStock(item);
         }
     }
     return index;
@@ -389,7 +393,7 @@ Value BRWSuggestABeerGenerator::missingIngredients(const Value &list, StoreConte
         const auto items = entitiesWithUUID<BRWInventoryEntity>(context, "BRWInventoryEntity", uuid);
         BRWRecipeNeeds::Stock stock{int(items.size()), 0};
         if (stock.items == 1)
-            stock.inStock = floatOf(items.front()->value(QStringLiteral("amountInStock")));
+            stock.inStock = amountInStock(items.front());
         return stock;
     });
 }
