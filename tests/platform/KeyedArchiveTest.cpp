@@ -81,6 +81,62 @@ TEST_P(KeyedArchiveFormats, ValueTreesRoundTripWithTheirMutability)
 INSTANTIATE_TEST_SUITE_P(Both, KeyedArchiveFormats, testing::Values(Format::XML, Format::Binary),
                          [](const auto &info) { return info.param == Format::XML ? "XML" : "Binary"; });
 
+// A reader of a few parts of a large archive decodes those alone; what it skips is not checked
+// either, so an entry of a class it does not allow stops only a reader that reads it.
+TEST(KeyedArchive, SelectedEntriesDecodeAlone)
+{
+    const Value recipe = recipeLike();
+    const QByteArray bytes = KeyedArchiver::archivedData(recipe);
+    QString error;
+    const struct {
+        KeyedUnarchiveSelection selection;
+        Value expected;
+    } cases[] = {
+        {{{"HopIngredients", "Title", "Not There"}, {}},
+         Value::dictionary({{"Title", QStringLiteral("Märzen ☃")}, {"HopIngredients", recipe["HopIngredients"]}})},
+        // Of the hops (two levels down) only the chosen entries; the root's own entries are whole.
+        {{{"HopIngredients", "Title", "Gaps"}, {"Amount", "Name", "Title"}},
+         Value::dictionary({{"Title", QStringLiteral("Märzen ☃")}, {"Gaps", Value::array({1, Value(), "three"})},
+                            {"HopIngredients",
+                             Value::array({Value::dictionary({{"Name", "Hallertau"}, {"Amount", "28.349523"}}),
+                                           Value::dictionary({{"Name", "Hallertau"}, {"Amount", "28.349523"}})})}})},
+        {{{}, {"Amount"}}, Value::dictionary()},
+    };
+    for (const auto &[selection, expected] : cases) {
+        error.clear();
+        EXPECT_EQ(KeyedUnarchiver::unarchivedEntries(bytes, selection, KeyedUnarchiver::valueClasses(), &error), expected)
+            << selection.rootKeys.join(',').toStdString() << " " << error.toStdString();
+        EXPECT_TRUE(error.isEmpty());
+    }
+
+    QStringList noDates = KeyedUnarchiver::valueClasses();
+    noDates.removeAll("NSDate");
+    EXPECT_TRUE(KeyedUnarchiver::unarchivedValue(bytes, noDates, &error).isNull());
+    EXPECT_TRUE(error.contains("NSDate")) << error.toStdString();
+    error.clear();
+    EXPECT_EQ(KeyedUnarchiver::unarchivedEntries(bytes, {{"Title"}, {}}, noDates, &error)["Title"].toString(),
+              QStringLiteral("Märzen ☃"));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(KeyedUnarchiver::unarchivedEntries(bytes, {{"Brewed"}, {}}, noDates, &error).isNull());
+    EXPECT_TRUE(error.contains("NSDate")) << error.toStdString();
+
+    // Only a dictionary root has entries; a damaged archive says why it cannot be read.
+    const struct {
+        QByteArray bytes;
+        const char *message;
+    } refused[] = {
+        {KeyedArchiver::archivedData(Value::array({"Title"})), "not a dictionary"},
+        {KeyedArchiver::archivedData(Value()), "not a dictionary"},
+        {bytes.left(bytes.size() / 2), "not a property list"},
+    };
+    for (const auto &[archive, message] : refused) {
+        error.clear();
+        EXPECT_TRUE(KeyedUnarchiver::unarchivedEntries(archive, {{"Title"}, {}}, KeyedUnarchiver::valueClasses(), &error)
+                        .isNull());
+        EXPECT_TRUE(error.contains(message)) << message << ": " << error.toStdString();
+    }
+}
+
 TEST(KeyedArchive, LayoutIsThePlatformArchiversLayout)
 {
     Value root = Value::dictionary({{"Name", "IPA"}, {"Tags", Value::array({"IPA", "hoppy"})},

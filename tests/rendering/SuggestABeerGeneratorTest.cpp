@@ -4,6 +4,8 @@
 #include "platform/StoreContext.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "rendering/BRWHTML.h"
+#include "rendering/BRWPageText.h"
 #include "rendering/BRWSuggestABeerGenerator.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
@@ -190,6 +192,41 @@ TEST_F(SuggestABeer, ReportSortsRecipesIntoFourBuckets)
     EXPECT_TRUE(section("Two Ingredients Needed", "Three Ingredients Needed").contains(QStringLiteral("Two Short")));
     EXPECT_TRUE(section("Three Ingredients Needed", "</body>").contains(QStringLiteral("Three Short")));
     EXPECT_FALSE(page.contains(QStringLiteral("Four Short")));
+}
+
+// The report lists, for each recipe short of one to three ingredients, how much it lacks of
+// each, named as its addition names it: 30 + 20 g of one hop against 40 g held lack 10 g; a yeast
+// not held lacks its whole 2 packs; an ingredient held by two items counts as not held, and its
+// 5 g are missing; 5000 g of malt against 5000 g held are enough.
+TEST_F(SuggestABeer, ReportSaysHowMuchEachRecipeLacks)
+{
+    const QString malt = newUUID();
+    const QString hop = newUUID();
+    const QString salt = newUUID();
+    addRecipe(QStringLiteral("Pale"), Value::array({addition("Ingredient", "Pale Malt", malt, "5000.000000")}),
+              Value::array({addition("Variety", "Saaz", hop, "30.000000"), addition("Variety", "Saaz", hop, "20.000000")}),
+              Value::array({Value::dictionary({{"Name", "US-05"}, {"UUID", newUUID()}, {"Amount", "2.000000"},
+                                               {"YeastAmountType", "Commercial Pack"}})}),
+              Value::array({addition("Ingredient", "Gypsum", salt, "5.000000")}));
+    addStock(malt, "Fermentable", "5000.000000");
+    addStock(hop, "Hop", "40.000000");
+    addStock(salt, "Other", "100.000000");
+    addStock(salt, "Other", "100.000000");
+
+    QStringList pages;
+    auto generator = BRWSuggestABeerGenerator::create();
+    generator->generateWithProgressHandler(nullptr, [&](const QString &page) { pages << page; });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !pages.isEmpty(); }, 30000));
+    const QString expected = QStringLiteral("<li>Pale\n<ul>\n"
+                                            "<li>You require %1 of Saaz</li>\n"
+                                            "<li>You require %2 of Gypsum</li>\n"
+                                            "<li>You require 2 packs of US-05</li>\n"
+                                            "</ul>\n</li>\n")
+                                 .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("10.000000"))),
+                                      BRWHTML::escape(BRWPageText::weight(Value("5.000000"))));
+    const QString &page = pages.front();
+    EXPECT_TRUE(page.contains(expected)) << page.toStdString();
+    EXPECT_GT(page.indexOf(expected), page.indexOf(QStringLiteral("Three Ingredients Needed")));
 }
 
 TEST_F(SuggestABeer, BucketsHoldExactlyThatManyShortfalls)

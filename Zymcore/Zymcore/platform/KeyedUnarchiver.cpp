@@ -101,10 +101,12 @@ public:
 // at every reference, a reference back to an entry still being decoded is a cycle.
 class Decoder {
 public:
-    Decoder(const Archive &archive, const QStringList &allowed, const KeyedUnarchiver::Limits &limits)
+    // With a selection, only the selected entries are decoded.
+    Decoder(const Archive &archive, const QStringList &allowed, const KeyedUnarchiver::Limits &limits,
+            const KeyedUnarchiveSelection *selection = nullptr)
         : m_reader(archive.reader), m_objects(archive.objects), m_count(m_reader.count(m_objects)),
-          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_state(m_count, Unseen), m_decoded(m_count),
-          m_values(m_count, 0), m_classKinds(m_count, -1)
+          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_selection(selection), m_state(m_count, Unseen),
+          m_decoded(m_count), m_values(m_count, 0), m_classKinds(m_count, -1)
     {
     }
 
@@ -258,6 +260,18 @@ private:
 
     bool wrong(const QString &what) { return fail(QStringLiteral("The archive holds %1.").arg(what)); }
 
+    // Whether an entry of a dictionary at this depth is decoded (the root alone is at depth 0).
+    bool selected(int depth, const QString &key) const
+    {
+        if (!m_selection)
+            return true;
+        if (depth == 0)
+            return m_selection->rootKeys.contains(key);
+        if (depth == 2 && !m_selection->nestedKeys.isEmpty())
+            return m_selection->nestedKeys.contains(key);
+        return true;
+    }
+
     // The field of an archived object, when it is of the given kind.
     quint64 field(quint64 node, const char *key, Kind kind) const
     {
@@ -298,6 +312,8 @@ private:
                 QString key;
                 if (!decodeKey(m_reader.element(keys, k), depth + 1, key, total))
                     return false;
+                if (!selected(depth, key))
+                    continue;
                 // Read in place; keys usually come sorted, so the end is the hint.
                 auto entry = map.try_emplace(map.end(), key);
                 if (!decodeReference(m_reader.element(refs, k), depth + 1, entry->second, total))
@@ -357,6 +373,7 @@ private:
     quint64 m_count;
     QSet<QString> m_allowed;
     KeyedUnarchiver::Limits m_limits;
+    const KeyedUnarchiveSelection *m_selection;
     std::vector<unsigned char> m_state;
     std::vector<Value> m_decoded;
     std::vector<qint64> m_values;
@@ -378,20 +395,45 @@ QStringList KeyedUnarchiver::valueClasses()
             QStringLiteral("NSMutableData"), QStringLiteral("NSNull")};
 }
 
-Value KeyedUnarchiver::unarchivedValue(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
-                                       const Limits &limits)
+namespace {
+
+bool decodeRoot(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
+                const KeyedUnarchiver::Limits &limits, const KeyedUnarchiveSelection *selection, Value &result)
 {
     Archive archive;
     if (!archive.open(bytes, limits, error))
-        return Value();
-    Decoder decoder(archive, allowedClasses, limits);
-    Value result;
+        return false;
+    Decoder decoder(archive, allowedClasses, limits, selection);
     qint64 values = 0;
     if (!decoder.decode(archive.root, 0, result, &values)) {
         setError(error, decoder.error);
+        result = Value();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Value KeyedUnarchiver::unarchivedValue(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
+                                       const Limits &limits)
+{
+    Value result;
+    decodeRoot(bytes, allowedClasses, error, limits, nullptr, result);
+    return result;
+}
+
+Value KeyedUnarchiver::unarchivedEntries(const QByteArray &bytes, const KeyedUnarchiveSelection &selection,
+                                         const QStringList &allowedClasses, QString *error, const Limits &limits)
+{
+    Value root;
+    if (!decodeRoot(bytes, allowedClasses, error, limits, &selection, root))
+        return Value();
+    if (!root.isDictionary()) {
+        setError(error, QStringLiteral("The archive's root is not a dictionary."));
         return Value();
     }
-    return result;
+    return root;
 }
 
 std::optional<KeyedArchiver::Object> KeyedUnarchiver::unarchivedObject(const QByteArray &bytes,

@@ -29,6 +29,15 @@ struct KeyedUnarchiveLimits {
     qint64 maxValues = 4'000'000;
 };
 
+// The parts of an archive a reader wants: of a dictionary root the entries under rootKeys and, of
+// each dictionary two levels below the root (the elements of the arrays it holds), the entries
+// under nestedKeys, or all of them when nestedKeys is empty. A dictionary met at several places
+// decodes once, as it is first met.
+struct KeyedUnarchiveSelection {
+    QStringList rootKeys;
+    QStringList nestedKeys;
+};
+
 class KeyedUnarchiver {
 public:
     using Limits = KeyedUnarchiveLimits;
@@ -41,6 +50,13 @@ public:
     // failure (a null root archived as "$null" also reads as null, with no message).
     static Value unarchivedValue(const QByteArray &bytes, const QStringList &allowedClasses = valueClasses(),
                                  QString *error = nullptr, const Limits &limits = Limits());
+
+    // The root dictionary with only the selected entries: the archive's other entries are neither
+    // decoded nor checked, so a reader that needs a few parts of a large archive pays for those
+    // alone. Null and a message on failure, or when the root is no dictionary.
+    static Value unarchivedEntries(const QByteArray &bytes, const KeyedUnarchiveSelection &selection,
+                                   const QStringList &allowedClasses = valueClasses(), QString *error = nullptr,
+                                   const Limits &limits = Limits());
 
     // A root object of an allowed class (not one of the value classes), with its fields decoded:
     // inline numbers as they stand, references as values. A field archived as "$null" is left out,

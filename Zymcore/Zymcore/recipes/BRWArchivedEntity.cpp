@@ -10,17 +10,27 @@
 
 #include <algorithm>
 
-Value BRWArchivedEntity::dictionaryRepresentation() const
+Value BRWArchivedEntity::unarchivedDictionary(const QByteArray &data, const QString &entityName, const QString &uuid,
+                                              const KeyedUnarchiveSelection *selection)
 {
-    const QByteArray data = value("data").toData();
     if (data.isEmpty())
         return Value();
+    static const QStringList classes = KeyedUnarchiver::valueClasses();
     QString error;
-    Value dictionary = KeyedUnarchiver::unarchivedValue(data, KeyedUnarchiver::valueClasses(), &error);
+    Value dictionary = selection ? KeyedUnarchiver::unarchivedEntries(data, *selection, classes, &error)
+                                 : KeyedUnarchiver::unarchivedValue(data, classes, &error);
     if (!dictionary.isDictionary()) {
-        qWarning() << "Unreadable stored" << entityName() << uuid() << error;
+        qWarning() << "Unreadable stored" << entityName << uuid << error;
         return Value();
     }
+    return dictionary;
+}
+
+Value BRWArchivedEntity::dictionaryRepresentation() const
+{
+    Value dictionary = unarchivedDictionary(value("data").toData(), entityName(), uuid());
+    if (dictionary.isNull())
+        return Value();
     if (hasValue("uuid"))
         dictionary.set("UUID", uuid());
     dictionary.set(titleKey(), name());

@@ -6,6 +6,7 @@
 #include <vector>
 
 class BRWImageEntity;
+struct KeyedUnarchiveSelection;
 
 // A store entity that keeps a whole dictionary (a recipe or a batch) as one keyed archive and
 // mirrors only the values the store fetches and sorts on (identity, title, dates) in attributes
@@ -18,6 +19,12 @@ public:
     // The stored dictionary with the mirrored values put back; null when there is no data (or it
     // cannot be read). A new, independent tree at every call.
     Value dictionaryRepresentation() const override;
+    // The dictionary held by stored "data" of the named entity, without the mirrored values, and
+    // with only the selected parts when a selection is given; null when there is no data (or it
+    // cannot be read, which is logged). It touches no store, so data read on its context's thread
+    // may be decoded on any other.
+    static Value unarchivedDictionary(const QByteArray &data, const QString &entityName, const QString &uuid,
+                                      const KeyedUnarchiveSelection *selection = nullptr);
     // Repairs the caller's dictionary in place, mirrors its identity, title and dates, and
     // archives it whole. No relationship is touched.
     void updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context) override;

@@ -6,12 +6,12 @@
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "rendering/BRWHTML.h"
+#include "rendering/BRWRecipeNeeds.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
 #include "store/BRWInventoryEntity.h"
 #include "store/BRWOtherIngredients.h"
-#include "store/BRWSummary.h"
 #include "store/BRWYeasts.h"
 #include "store/EasyFetching.h"
 
@@ -25,6 +25,7 @@
 #include <atomic>
 
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -72,91 +73,62 @@ StoreContext *mainContext()
 
 namespace {
 
-// The inventory entities of a context by identity, read once for a whole run.
-using InventoryIndex = std::unordered_map<QString, std::vector<BRWInventoryEntity *>>;
-
-InventoryIndex indexInventory(StoreContext *context)
+float amountInStock(const BRWInventoryEntity *item)
 {
-    InventoryIndex index;
+    return floatOf(item->value(QStringLiteral("amountInStock")));
+}
+
+// What the inventory of a context holds of each ingredient, read once for a whole run.
+using StockIndex = std::unordered_map<QString, BRWRecipeNeeds::Stock>;
+
+StockIndex indexInventory(StoreContext *context)
+{
+    StockIndex index;
     const auto all = EasyFetching::findAllObjectsInContext(context, QStringLiteral("BRWInventoryEntity"), nullptr, nullptr);
-    for (BRWEntity *entity : all.value_or(EasyFetching::Entities()))
-        if (auto *item = dynamic_cast<BRWInventoryEntity *>(entity))
-            index[item->uuid()].push_back(item);
+    for (BRWEntity *entity : all.value_or(EasyFetching::Entities())) {
+        if (auto *item = dynamic_cast<BRWInventoryEntity *>(entity)) {
+            BRWRecipeNeeds::Stock &stock = index[item->uuid()];
+            if (++stock.items == 1)
+                stock.inStock = amountInStock(item);
+        }
+    }
     return index;
 }
 
-using StockLookup = std::function<std::vector<BRWInventoryEntity *>(const QString &uuid)>;
-
-Value shortfall(const Value &list, const StockLookup &stockFor)
+// The entries of the list the stock does not cover, "Amount" reduced to what is lacking.
+Value shortfall(const Value &list, const BRWRecipeNeeds::StockLookup &stockFor)
 {
     Value missing = Value::array();
     for (const Value &entry : list.items()) {
-        const auto stock = stockFor(entry["UUID"].toString());
-        if (stock.size() != 1) {
-            missing.append(entry); // not held: missing whatever the amount
+        Value lacking;
+        if (BRWRecipeNeeds::covers(stockFor(entry["UUID"].toString()), entry["Amount"], &lacking))
             continue;
-        }
-        const float required = floatOf(entry["Amount"]);
-        const float inStock = floatOf(stock.front()->value(QStringLiteral("amountInStock")));
-        if (required > inStock) {
-            Value lacking = entry;
-            lacking.set(QStringLiteral("Amount"), NumberText::fromFloat(required - inStock));
-            missing.append(lacking);
-        }
+        Value changed = entry; // the same dictionary
+        BRWRecipeNeeds::setAmount(changed, lacking);
+        missing.append(changed);
     }
     return missing;
 }
 
-// The additions of a recipe dictionary merged by ingredient identity.
-Value requiredFor(const Value &recipe)
-{
-    Value required = Value::array();
-    if (!recipe.isDictionary())
-        return required;
-
-    std::unordered_map<QString, int> indexByUUID;
-    const std::pair<const char *, const char *> kinds[] = {{"Fermentable", "FermentableIngredients"},
-                                                           {"Hop", "HopIngredients"},
-                                                           {"Other", "OtherIngredients"},
-                                                           {"Yeast", "YeastIngredients"}};
-    for (const auto &[type, key] : kinds) {
-        const Value additions = BRWSuggestABeerGenerator::insertRecipeType(QString::fromLatin1(type), recipe[key]);
-        for (const Value &addition : additions.items()) {
-            if (!addition.isDictionary())
-                continue;
-            const QString identity = addition["UUID"].toString();
-            const auto found = identity.isEmpty() ? indexByUUID.end() : indexByUUID.find(identity);
-            if (found != indexByUUID.end()) {
-                Value entry = required[found->second];
-                entry.set(QStringLiteral("Amount"),
-                          NumberText::fromFloat(floatOf(entry["Amount"]) + floatOf(addition["Amount"])));
-                continue;
-            }
-            Value entry = addition; // already a copy
-            if (entry.contains(QStringLiteral("Variety")))
-                entry.set(QStringLiteral("Ingredient"), entry["Variety"]);
-            if (entry.contains(QStringLiteral("Name")))
-                entry.set(QStringLiteral("Ingredient"), entry["Name"]);
-            // An addition without an identity is its own entry: it can never match stock, and
-            // merging all such additions would add up unrelated ingredients.
-            if (!identity.isEmpty())
-                indexByUUID.emplace(identity, required.size());
-            required.append(entry);
-        }
-    }
-    return required;
-}
-
-// Runs work(0) to work(count - 1) on the global thread pool and on the calling thread, which
-// reports how many are done (1, 2, ... count) as it goes and returns when all are. Tasks the pool cannot take at
-// once (it may be busy, the caller may be one of its threads) are done by the caller.
-void forEachOnThreadPool(size_t count, const std::function<void(size_t)> &work,
-                         const std::function<void(size_t)> &progress)
+// Runs work(0) to work(count - 1) on the global thread pool and on the calling thread. The caller
+// first calls read(n) for each n in order, and work(n) starts only once read(n) is done: reading
+// stays on the caller's thread while the pool works. The caller reports how many are done (1, 2,
+// ... count), in order, as it goes and returns when all are. Tasks the pool cannot take at once
+// (it may be busy, the caller may be one of its threads) are done by the caller.
+void forEachOnThreadPool(size_t count, const std::function<void(size_t)> &read,
+                         const std::function<void(size_t)> &work, const std::function<void(size_t)> &progress)
 {
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
+    // A permit for each item read, then one for each thread to leave by: the n-th index is taken
+    // only after n permits, so never before its item is read.
+    QSemaphore readable;
     auto drain = [&] {
-        for (size_t n = next++; n < count; n = next++) {
+        for (;;) {
+            readable.acquire();
+            const size_t n = next++;
+            if (n >= count)
+                return;
             work(n);
             ++done;
         }
@@ -179,7 +151,17 @@ void forEachOnThreadPool(size_t count, const std::function<void(size_t)> &work,
         while (reported < upTo)
             progress(++reported);
     };
-    for (size_t n = next++; n < count; n = next++) {
+    for (size_t n = 0; n < count; ++n) {
+        read(n);
+        readable.release();
+        report(done.load());
+    }
+    readable.release(started + 1);
+    for (;;) {
+        readable.acquire();
+        const size_t n = next++;
+        if (n >= count)
+            break;
         work(n);
         ++done;
         report(done.load());
@@ -263,41 +245,59 @@ void BRWSuggestABeerGenerator::generateHTML(StoreContext *context)
 
     // One read of the recipes and one of the inventory serve the whole run; a recipe identity
     // shared by several recipes finds no recipe, as a look-up by identity would.
-    std::vector<BRWSummary> summaries;
-    std::vector<BRWRecipeEntity *> entities;
+    std::vector<BRWRecipeEntity *> recipes;
+    std::vector<QString> titles;
+    std::vector<QString> uuids;
     std::unordered_map<QString, int> recipesWithUUID;
-    InventoryIndex inventory;
+    StockIndex inventory;
     if (context) {
         const StoreSort byName{QStringLiteral("name"), true};
-        const auto recipes = EasyFetching::findAllObjectsInContext(context, QStringLiteral("BRWRecipeEntity"),
-                                                                   nullptr, &byName);
-        for (BRWEntity *entity : recipes.value_or(EasyFetching::Entities())) {
+        const auto found = EasyFetching::findAllObjectsInContext(context, QStringLiteral("BRWRecipeEntity"),
+                                                                 nullptr, &byName);
+        for (BRWEntity *entity : found.value_or(EasyFetching::Entities())) {
             if (auto *recipe = dynamic_cast<BRWRecipeEntity *>(entity)) {
-                summaries.emplace_back(recipe->name(), recipe->uuid(), (long long)recipe->batches().size());
-                entities.push_back(recipe);
-                ++recipesWithUUID[recipe->uuid()];
+                recipes.push_back(recipe);
+                titles.push_back(recipe->name());
+                uuids.push_back(recipe->uuid());
+                ++recipesWithUUID[uuids.back()];
             }
         }
         inventory = indexInventory(context);
     }
-    const StockLookup stockFor = [&inventory](const QString &uuid) {
+    const BRWRecipeNeeds::StockLookup stockFor = [&inventory](const QString &uuid) {
         const auto found = inventory.find(uuid);
-        return found == inventory.end() ? std::vector<BRWInventoryEntity *>() : found->second;
+        return found == inventory.end() ? BRWRecipeNeeds::Stock() : found->second;
     };
 
-    // Each recipe's needs are worked out once, on the pool's threads: the recipes and the
-    // inventory index are only read, and each result has a place of its own.
-    const size_t count = summaries.size();
+    // Each recipe's stored data is read once, in order, on this thread (the context's); the pool's
+    // threads decode the parts the needs come from, work out the needs and match them against the
+    // inventory, each into a place of its own. Only what a report list shows is made into
+    // entries: a recipe lacking more than three ingredients is on none.
+    const size_t count = recipes.size();
+    const QString dataKey = QStringLiteral("data");
+    const QString recipeEntity = QStringLiteral("BRWRecipeEntity");
+    std::vector<QByteArray> data(count);
     std::vector<Value> missing(count);
-    forEachOnThreadPool(count, [&](size_t n) {
-        const bool unique = recipesWithUUID.at(summaries[n].uuid()) == 1;
-        missing[n] = shortfall(requiredFor(unique ? entities[n]->dictionaryRepresentation() : Value()), stockFor);
-    }, [this, count](size_t done) { updateProgress(float(done) / float(count)); });
+    forEachOnThreadPool(
+        count,
+        [&](size_t n) {
+            if (recipesWithUUID.at(uuids[n]) == 1)
+                data[n] = recipes[n]->value(dataKey).toData();
+        },
+        [&](size_t n) {
+            const BRWRecipeNeeds needs(
+                BRWArchivedEntity::unarchivedDictionary(std::exchange(data[n], QByteArray()), recipeEntity, uuids[n],
+                                                        &BRWRecipeNeeds::recipeParts()));
+            const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
+            if (lacks.size() <= 3)
+                missing[n] = needs.entries(lacks);
+        },
+        [this, count](size_t done) { updateProgress(float(done) / float(count)); });
 
     Value shortfalls = Value::array();
-    shortfalls.items().reserve(count);
     for (size_t n = 0; n < count; ++n)
-        shortfalls.append(Value::dictionary({{"RecipeTitle", summaries[n].name()}, {"Ingredient", missing[n]}}));
+        if (!missing[n].isNull())
+            shortfalls.append(Value::dictionary({{"RecipeTitle", titles[n]}, {"Ingredient", missing[n]}}));
 
     Value results = Value::dictionary();
     results.set(QStringLiteral("brewToday"), missingIngredientsArray(shortfalls, 0));
@@ -359,7 +359,7 @@ Value BRWSuggestABeerGenerator::ingredientsRequiredForRecipeWithUUID(const QStri
         if (batches.size() == 1)
             recipe = batches.front()->dictionaryRepresentation()["ModifiedRecipe"];
     }
-    return requiredFor(recipe);
+    return BRWRecipeNeeds(recipe).entries();
 }
 
 Value BRWSuggestABeerGenerator::dictionaryRepresentationForInventoryEntity(const BRWInventoryEntity *entity,
@@ -390,7 +390,11 @@ Value BRWSuggestABeerGenerator::dictionaryRepresentationForInventoryEntity(const
 Value BRWSuggestABeerGenerator::missingIngredients(const Value &list, StoreContext *context)
 {
     return shortfall(list, [context](const QString &uuid) {
-        return entitiesWithUUID<BRWInventoryEntity>(context, "BRWInventoryEntity", uuid);
+        const auto items = entitiesWithUUID<BRWInventoryEntity>(context, "BRWInventoryEntity", uuid);
+        BRWRecipeNeeds::Stock stock{int(items.size()), 0};
+        if (stock.items == 1)
+            stock.inStock = amountInStock(items.front());
+        return stock;
     });
 }
 
