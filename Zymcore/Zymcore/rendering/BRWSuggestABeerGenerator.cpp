@@ -221,14 +221,13 @@ void BRWSuggestABeerGenerator::generateWithProgressHandler(const ProgressHandler
     // The run's read-only context is opened here, on the main thread where the store lives, and
     // then belongs to the run alone: the background work never waits for the main thread.
     std::shared_ptr<StoreContext> context = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
-    std::weak_ptr<BRWSuggestABeerGenerator> weak = weak_from_this();
+    const Weak weak = weak_from_this();
     QThreadPool::globalInstance()->start(
         [weak, context] {
-            std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
-            if (!self)
+            if (weak.expired())
                 return; // released before the run started
-            self->generateHTML(context.get());
-            self->finishedCalculation();
+            const QString html = renderReport(context.get(), [weak](float fraction) { deliverProgress(weak, fraction); });
+            deliverCompletion(weak, html);
         },
         QThread::HighPriority);
 }
@@ -236,12 +235,12 @@ void BRWSuggestABeerGenerator::generateWithProgressHandler(const ProgressHandler
 void BRWSuggestABeerGenerator::generateHTMLUpdatingProgressView()
 {
     const std::unique_ptr<StoreContext> context = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
-    generateHTML(context.get());
+    setHtml(renderReport(context.get(), [this](float fraction) { updateProgress(fraction); }));
 }
 
-void BRWSuggestABeerGenerator::generateHTML(StoreContext *context)
+QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std::function<void(float)> &progress)
 {
-    updateProgress(0);
+    progress(0);
 
     // One read of the recipes and one of the inventory serve the whole run; a recipe identity
     // shared by several recipes finds no recipe, as a look-up by identity would.
@@ -292,7 +291,7 @@ void BRWSuggestABeerGenerator::generateHTML(StoreContext *context)
             if (lacks.size() <= 3)
                 missing[n] = needs.entries(lacks);
         },
-        [this, count](size_t done) { updateProgress(float(done) / float(count)); });
+        [&progress, count](size_t done) { progress(float(done) / float(count)); });
 
     Value shortfalls = Value::array();
     for (size_t n = 0; n < count; ++n)
@@ -304,37 +303,43 @@ void BRWSuggestABeerGenerator::generateHTML(StoreContext *context)
     results.set(QStringLiteral("needOne"), missingIngredientsArray(shortfalls, 1));
     results.set(QStringLiteral("needTwo"), missingIngredientsArray(shortfalls, 2));
     results.set(QStringLiteral("needThree"), missingIngredientsArray(shortfalls, 3));
-    setHtml(BRWHTML::renderToHTMLSuggestABeer(results));
     // Nothing was changed in the run's context and nothing is saved; it goes with the run.
+    return BRWHTML::renderToHTMLSuggestABeer(results);
 }
 
 void BRWSuggestABeerGenerator::finishedCalculation()
 {
-    if (!completionHandler())
-        return;
-    std::weak_ptr<BRWSuggestABeerGenerator> weak = weak_from_this();
-    onMainThread([weak] {
-        std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
-        if (!self)
-            return;
-        const CompletionHandler handler = self->completionHandler();
-        self->setCompletionHandler(nullptr);
-        if (handler)
-            handler(self->html());
-    });
+    deliverCompletion(weak_from_this(), html());
 }
 
 void BRWSuggestABeerGenerator::updateProgress(float fraction)
 {
-    if (!progressHandler())
-        return;
-    std::weak_ptr<BRWSuggestABeerGenerator> weak = weak_from_this();
+    if (progressHandler())
+        deliverProgress(weak_from_this(), fraction);
+}
+
+void BRWSuggestABeerGenerator::deliverProgress(const Weak &weak, float fraction)
+{
     onMainThread([weak, fraction] {
-        std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
+        const std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
         if (!self)
             return;
         if (const ProgressHandler handler = self->progressHandler())
             handler(fraction);
+    });
+}
+
+void BRWSuggestABeerGenerator::deliverCompletion(const Weak &weak, const QString &html)
+{
+    onMainThread([weak, html] {
+        const std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
+        if (!self)
+            return;
+        self->setHtml(html);
+        const CompletionHandler handler = self->completionHandler();
+        self->setCompletionHandler(nullptr);
+        if (handler)
+            handler(html);
     });
 }
 

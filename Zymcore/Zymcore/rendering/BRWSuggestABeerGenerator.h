@@ -65,9 +65,15 @@ public:
     void updateProgress(float fraction);
 
 private:
+    using Weak = std::weak_ptr<BRWSuggestABeerGenerator>;
     BRWSuggestABeerGenerator() = default;
-    // The run over a read-only context opened for it (null: no store, so no recipes).
-    void generateHTML(StoreContext *context);
+    // The report over a read-only context opened for it (null: no store, so no recipes). It
+    // holds no generator: a background run must not keep alive one its owner let go of, or the
+    // deliveries would still reach the owner's handlers.
+    static QString renderReport(StoreContext *context, const std::function<void(float)> &progress);
+    // Deliveries to the main thread, dropped once the generator is gone.
+    static void deliverProgress(const Weak &weak, float fraction);
+    static void deliverCompletion(const Weak &weak, const QString &html);
 
     mutable QMutex m_mutex;
     ProgressHandler m_progressHandler;
