@@ -67,6 +67,18 @@ inline void write(Value &dictionary, const QString &key, double value)
     dictionary.set(key, NumberText::fromFloat(f));
 }
 
+// Writes as write() does and gives the number the stored text reads back as, for a later step
+// that works on the value as stored.
+inline double writeAndReread(Value &dictionary, const QString &key, double value)
+{
+    float f = static_cast<float>(value);
+    if (!std::isfinite(f))
+        f = 0.0f;
+    const QString stored = NumberText::fromFloat(f);
+    dictionary.set(key, stored);
+    return NumberText::toDouble(stored);
+}
+
 // a / b, or 0 when b is 0 or the quotient is not finite.
 inline double divide(double a, double b)
 {
