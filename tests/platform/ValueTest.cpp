@@ -45,6 +45,43 @@ TEST(Value, ReadingNeverInserts)
     EXPECT_EQ(d.size(), 0);
 }
 
+TEST(Value, DictionaryKeysKeepTheTextOrder)
+{
+    // Files and peers see the keys in this order: by UTF-16 code unit, a prefix first, so "Z" before
+    // "a", "a" before "ab", e-acute after every ASCII letter and a character beyond U+FFFF (two
+    // surrogates, from U+D800) before U+FFFF itself.
+    const QStringList expected = {
+        QString(),
+        QStringLiteral("Amount"),
+        QStringLiteral("AmountUnit"),
+        QStringLiteral("Batches"),
+        QStringLiteral("Z"),
+        QStringLiteral("a"),
+        QStringLiteral("ab"),
+        QString::fromUtf16(u"\u00e9"),
+        QString::fromUtf16(u"\U00010000"),
+        QString::fromUtf16(u"\uffff"),
+    };
+    Value d = Value::dictionary();
+    for (qsizetype i = expected.size() - 1; i >= 0; --i)
+        d.set(expected[i], Value(int(i)));
+    EXPECT_EQ(d.keys(), expected);
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(d[expected[i]].intValue(), int(i)) << i;
+}
+
+TEST(Value, SettingAMovedValueKeepsItsContainer)
+{
+    Value hops = Value::array({ Value("Hallertau") });
+    Value shared = hops;
+    Value recipe = Value::dictionary();
+    recipe.set(QStringLiteral("HopIngredients"), std::move(shared));
+    EXPECT_TRUE(recipe["HopIngredients"].isSameContainer(hops));
+    recipe.set(QStringLiteral("Name"), Value("Pale Ale"));
+    EXPECT_TRUE(recipe["Name"].isText(u"Pale Ale"));
+    EXPECT_FALSE(recipe["HopIngredients"].isText(u""));
+}
+
 TEST(Value, NumbersCompareByValueAcrossKinds)
 {
     EXPECT_EQ(Value(1), Value(1.0));
