@@ -21,8 +21,9 @@ QString formatFixed(double value, int decimals)
 
 // "%f" of a float of magnitude below 2^32, worked out exactly in integers: the float is m x 2^e,
 // and m x 10^6 / 2^-e rounded half to even is the six-decimal figure, as the general formatter
-// rounds it. Saving a recipe writes hundreds of these. Gives false for other values.
-bool formatFloatSixDecimals(float value, QString &text)
+// rounds it. Saving a recipe writes hundreds of these. Gives the length written into out, or 0
+// for other values.
+int formatFloatSixDecimals(float value, char *out)
 {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -30,14 +31,14 @@ bool formatFloatSixDecimals(float value, QString &text)
     const int biasedExponent = int((bits >> 23) & 0xff);
     const std::uint64_t fraction = bits & 0x7fffff;
     if (biasedExponent == 0xff)
-        return false;
+        return 0;
     const std::uint64_t mantissa = biasedExponent == 0 ? fraction : fraction | (1u << 23);
     const int exponent = biasedExponent == 0 ? -149 : biasedExponent - 150;
     constexpr std::uint64_t kMillion = 1000000;
     std::uint64_t micros = 0; // the value in millionths, rounded
     if (exponent >= 0) {
         if (exponent > 8)
-            return false;
+            return 0;
         micros = (mantissa << exponent) * kMillion;
     } else if (-exponent <= 44) {
         // m x 10^6 < 2^44: beyond 44 binary places the value is below half a millionth.
@@ -65,11 +66,19 @@ bool formatFloatSixDecimals(float value, QString &text)
     } while (whole);
     if (negative)
         *--p = '-';
-    text = QString(qsizetype(end - p), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (const char *c = p; c != end; ++c)
-        *out++ = char16_t(*c);
-    return true;
+    std::memcpy(out, p, size_t(end - p));
+    return int(end - p);
+}
+
+// "%f" of the float into out, which holds kFloatTextCapacity characters; gives the length.
+int formatFloat(float value, char *out)
+{
+    if (const int length = formatFloatSixDecimals(value, out))
+        return length;
+    const double exact = std::isfinite(value) ? double(value) : 0.0;
+    const auto result
+        = std::to_chars(out, out + NumberText::kFloatTextCapacity, exact, std::chars_format::fixed, 6);
+    return int(result.ptr - out);
 }
 
 // The leading number of "%f" text and other plain decimals without an exponent: up to 15
@@ -82,42 +91,35 @@ bool readPlainDecimal(const QString &text, double &value)
         1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
     constexpr std::uint64_t kExactLimit = std::uint64_t(1) << 53;
     const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *end = c + text.size();
-    const bool negative = c != end && *c == u'-';
-    if (c != end && (*c == u'-' || *c == u'+'))
+    const char16_t *const end = c + text.size();
+    const auto isDigit = [](char16_t u) { return unsigned(u) - u'0' < 10u; };
+    bool negative = false;
+    if (c != end && (*c == u'-' || *c == u'+')) {
+        negative = *c == u'-';
         ++c;
-    std::uint64_t mantissa = 0;
-    int digitCount = 0;
-    int decimals = 0;
-    bool digits = false;
-    const auto readDigits = [&](bool afterPoint) {
-        for (; c != end && *c >= u'0' && *c <= u'9'; ++c) {
-            digits = true;
-            if (++digitCount > 19)
-                return false;
-            mantissa = mantissa * 10 + std::uint64_t(*c - u'0');
-            if (afterPoint)
-                ++decimals;
-        }
-        return true;
-    };
-    if (!readDigits(false))
-        return false;
-    if (c != end && *c == u'.') {
-        ++c;
-        if (!readDigits(true))
-            return false;
     }
-    if (!digits) {
+    // With more than 19 digits the mantissa wraps; such text goes to the general reader.
+    std::uint64_t mantissa = 0;
+    const char16_t *const whole = c;
+    for (; c != end && isDigit(*c); ++c)
+        mantissa = mantissa * 10 + (*c - u'0');
+    qsizetype digits = c - whole;
+    qsizetype decimals = 0;
+    if (c != end && *c == u'.') {
+        const char16_t *const fraction = ++c;
+        for (; c != end && isDigit(*c); ++c)
+            mantissa = mantissa * 10 + (*c - u'0');
+        decimals = c - fraction;
+        digits += decimals;
+    }
+    if (digits == 0) {
         // No number at all, unless white space or an exponent the general reader deals with.
         if (c != end && (*c == u'e' || *c == u'E' || QChar(*c).isSpace()))
             return false;
         value = 0;
         return true;
     }
-    if (c != end && (*c == u'e' || *c == u'E'))
-        return false;
-    if (mantissa > kExactLimit || decimals > 22)
+    if (digits > 19 || mantissa > kExactLimit || decimals > 22 || (c != end && (*c == u'e' || *c == u'E')))
         return false;
     const double magnitude = double(mantissa) / kPowersOfTen[decimals];
     value = negative ? -magnitude : magnitude;
@@ -128,10 +130,22 @@ bool readPlainDecimal(const QString &text, double &value)
 
 QString NumberText::fromFloat(float value)
 {
-    QString text;
-    if (formatFloatSixDecimals(value, text))
-        return text;
-    return formatFixed(double(value), 6);
+    char digits[kFloatTextCapacity];
+    const int length = formatFloat(value, digits);
+    QString text(length, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (int i = 0; i < length; ++i)
+        out[i] = char16_t(digits[i]);
+    return text;
+}
+
+QStringView NumberText::fromFloat(float value, char16_t (&buffer)[kFloatTextCapacity])
+{
+    char digits[kFloatTextCapacity];
+    const int length = formatFloat(value, digits);
+    for (int i = 0; i < length; ++i)
+        buffer[i] = char16_t(digits[i]);
+    return QStringView(buffer, length);
 }
 
 QString NumberText::fromDouble(double value)
