@@ -386,6 +386,27 @@ TEST_F(RecipeRecalculation, BitternessFollowsTheBoilingPointAndHopFormPreference
     }
 }
 
+TEST_F(RecipeRecalculation, DerivedFiguresAreAlwaysStoredAsText)
+{
+    // A figure that came in as a number, or as other text, is replaced by its "%f" text; one that
+    // already reads right stays, and a second recalculation changes nothing.
+    Value r = recipe();
+    r["FermentableIngredients"].append(fermentable(5000, 80, 3, true, "In Mash/Steeped"));
+    r["HopIngredients"].append(hop(28, 5, 60));
+    r.set("ExpectedIBU", 12.5);
+    r.set("ExpectedColor", "dark");
+    r.set("VolumeWaterAdded", "0.000000");
+    BC::recalculateBeerRecipe(r);
+    for (const char *key : { "ExpectedIBU", "ExpectedColor", "VolumeWaterAdded" }) {
+        EXPECT_TRUE(r[key].isString()) << key;
+        EXPECT_EQ(r[key].toString().section(QLatin1Char('.'), 1).size(), 6) << key;
+    }
+    EXPECT_EQ(r["VolumeWaterAdded"].toString(), "0.000000");
+    const Value once = r.duplicate();
+    BC::recalculateBeerRecipe(r);
+    EXPECT_EQ(r, once);
+}
+
 TEST_F(RecipeRecalculation, ZeroTotalWeightGivesZeroPercentage)
 {
     Value r = recipe();

@@ -97,12 +97,12 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
 
     // 7. Extract and malt colour of each fermentable.
     const double finalWortGallons = BRWUnitConverter::convertMillilitresToUSGallons(finalWortVolume);
-    const Value fermentables = recipe[Key::FermentableIngredients];
+    Value fermentables = recipe[Key::FermentableIngredients];
     FermentableSums sums;
     std::optional<AdjunctWords> words; // looked up at the first non-grain addition
     // Each fermentable's amount and malt colour units as stored, for its shares below.
     QVarLengthArray<std::pair<double, double>, 32> amountsAndMCUs;
-    for (Value fermentable : fermentables.items()) {
+    for (Value &fermentable : fermentables.items()) {
         const bool isGrain = flag(fermentable, Key::IsGrain);
         const double amount = number(fermentable, Key::Amount);
         const double extract = number(fermentable, Key::Extract);
@@ -161,7 +161,7 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
 
     // 9. Each fermentable's share of the colour and of the grain bill.
     for (qsizetype i = 0; i < amountsAndMCUs.size(); ++i) {
-        Value fermentable = fermentables.items()[size_t(i)];
+        Value &fermentable = fermentables.items()[size_t(i)];
         const auto [amount, storedMCU] = amountsAndMCUs[i];
         const double share = sums.mcu < 0.001 ? 0.0 : storedMCU / sums.mcu;
         write(fermentable, Key::MCUPercentage, share * 100.0);
@@ -196,9 +196,9 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
 
     // 11. and 12. Bitterness, at the gravity of the boil as stored.
     const BRWHopBitterness bitterness(recipe);
-    const Value hops = recipe[Key::HopIngredients];
+    Value hops = recipe[Key::HopIngredients];
     double totalIBU = 0.0;
-    for (Value hop : hops.items()) {
+    for (Value &hop : hops.items()) {
         if (textIs(hop, Key::Form, Key::PelletizedHops))
             hop.set(Key::Form, Key::LoosePelletHops);
         const double ibu = bitterness.ibuForAddition(hop, ibuGravity, finalWortVolume, dilution);
