@@ -135,6 +135,25 @@ void RecalculateBeerRecipe(benchmark::State &state)
 }
 BENCHMARK(RecalculateBeerRecipe)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// After an edit most derived figures change: the first malt's amount alternates between two weights,
+// which moves every share, gravity, colour and bitterness figure.
+void RecalculateBeerRecipeAfterAnEdit(benchmark::State &state)
+{
+    registerDefaults();
+    Value recipe = fullRecipe();
+    Value firstMalt = recipe["FermentableIngredients"][0];
+    const Value amounts[] = { text(500), text(650) };
+    int edit = 0;
+    for (auto _ : state) {
+        firstMalt.set("Amount", amounts[edit ^= 1]);
+        BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    }
+}
+BENCHMARK(RecalculateBeerRecipeAfterAnEdit)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 void RecalculateBatch(benchmark::State &state)
 {
     registerDefaults();

@@ -344,6 +344,69 @@ TEST_F(RecipeRecalculation, BitternessPreferences)
     }
 }
 
+TEST_F(RecipeRecalculation, BitternessFollowsTheBoilingPointAndHopFormPreferences)
+{
+    // 5,000 g of grain at 80 % extract and 75 % efficiency give 3,000 g of extract; in 23.19 l before
+    // the boil that is 1 + 3000 x 386.5 / 23190 / 1000 = 1.050 for the bitterness.
+    // 28 g at 5 % for 60 minutes in 20 l (Tinseth): at a boil of 100 degrees U = 0.230664 and the IBU
+    // 70 x U = 16.1465; boiling at 95 degrees the 60 minutes count as 42.4264, U = 0.207198 and the
+    // IBU 14.5039. Each form and the first-wort hop then take their preference's factor.
+    const struct {
+        const char *when, *form;
+        double at100, at95;
+    } hops[] = {
+        { "60 Min From End", "Loose Whole Hops", 16.1465, 14.5039 },
+        { "60 Min From End", "Loose Pellet Hops", 16.1465 * 1.25, 14.5039 * 1.25 },
+        { "60 Min From End", "Bagged Whole Hops", 16.1465 * 0.85, 14.5039 * 0.85 },
+        { "60 Min From End", "Bagged Pellet Hops", 16.1465 * 0.8, 14.5039 * 0.8 },
+        { "First Wort Hopped", "Loose Whole Hops", 16.1465 * 1.1, 14.5039 * 1.1 },
+        { "60 Min From End", "Loose Pellet Hops", 16.1465 * 1.25, 14.5039 * 1.25 },
+    };
+    setDefault("PelletHopAdjustment", 1.25);
+    setDefault("BaggedHopAdjustment", 0.85);
+    setDefault("BaggedPelletHopAdjustment", 0.8);
+    setDefault("FirstWortHopAdjustment", 1.1);
+    for (const double boilingPoint : { 100.0, 95.0 }) {
+        setDefault("Boiling Point", boilingPoint);
+        Value r = recipe(23190, 20000, 20000, 20000, 20000);
+        r["FermentableIngredients"].append(fermentable(5000, 80, 3, true, "In Mash/Steeped"));
+        for (const auto &h : hops)
+            r["HopIngredients"].append(hop(28, 5, 60, h.when, h.form));
+        BC::recalculateBeerRecipe(r);
+
+        EXPECT_EQ(r["GravityForIBUCalcs"].toString(), "1.050000");
+        double total = 0;
+        for (int i = 0; i < int(std::size(hops)); ++i) {
+            const double expected = boilingPoint == 100.0 ? hops[i].at100 : hops[i].at95;
+            EXPECT_NEAR(number(r["HopIngredients"][i], "IBUForAddition"), expected, 1e-3)
+                << hops[i].form << " boiling at " << boilingPoint;
+            total += expected;
+        }
+        EXPECT_NEAR(number(r, "ExpectedIBU"), total, 5e-3) << boilingPoint;
+    }
+}
+
+TEST_F(RecipeRecalculation, DerivedFiguresAreAlwaysStoredAsText)
+{
+    // A figure that came in as a number, or as other text, is replaced by its "%f" text; one that
+    // already reads right stays, and a second recalculation changes nothing.
+    Value r = recipe();
+    r["FermentableIngredients"].append(fermentable(5000, 80, 3, true, "In Mash/Steeped"));
+    r["HopIngredients"].append(hop(28, 5, 60));
+    r.set("ExpectedIBU", 12.5);
+    r.set("ExpectedColor", "dark");
+    r.set("VolumeWaterAdded", "0.000000");
+    BC::recalculateBeerRecipe(r);
+    for (const char *key : { "ExpectedIBU", "ExpectedColor", "VolumeWaterAdded" }) {
+        EXPECT_TRUE(r[key].isString()) << key;
+        EXPECT_EQ(r[key].toString().section(QLatin1Char('.'), 1).size(), 6) << key;
+    }
+    EXPECT_EQ(r["VolumeWaterAdded"].toString(), "0.000000");
+    const Value once = r.duplicate();
+    BC::recalculateBeerRecipe(r);
+    EXPECT_EQ(r, once);
+}
+
 TEST_F(RecipeRecalculation, ZeroTotalWeightGivesZeroPercentage)
 {
     Value r = recipe();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 TEST(Value, ContainersAreSharedByReference)
 {
@@ -42,6 +43,43 @@ TEST(Value, ReadingNeverInserts)
     EXPECT_TRUE(d["Missing"].isNull());
     EXPECT_TRUE(d["Missing"]["Deeper"][3].isNull());
     EXPECT_EQ(d.size(), 0);
+}
+
+TEST(Value, DictionaryKeysKeepTheTextOrder)
+{
+    // Files and peers see the keys in this order: by UTF-16 code unit, a prefix first, so "Z" before
+    // "a", "a" before "ab", e-acute after every ASCII letter and a character beyond U+FFFF (two
+    // surrogates, from U+D800) before U+FFFF itself.
+    const QStringList expected = {
+        QString(),
+        QStringLiteral("Amount"),
+        QStringLiteral("AmountUnit"),
+        QStringLiteral("Batches"),
+        QStringLiteral("Z"),
+        QStringLiteral("a"),
+        QStringLiteral("ab"),
+        QString::fromUtf16(u"\u00e9"),
+        QString::fromUtf16(u"\U00010000"),
+        QString::fromUtf16(u"\uffff"),
+    };
+    Value d = Value::dictionary();
+    for (qsizetype i = expected.size() - 1; i >= 0; --i)
+        d.set(expected[i], Value(int(i)));
+    EXPECT_EQ(d.keys(), expected);
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(d[expected[i]].intValue(), int(i)) << i;
+}
+
+TEST(Value, SettingAMovedValueKeepsItsContainer)
+{
+    Value hops = Value::array({ Value("Hallertau") });
+    Value shared = hops;
+    Value recipe = Value::dictionary();
+    recipe.set(QStringLiteral("HopIngredients"), std::move(shared));
+    EXPECT_TRUE(recipe["HopIngredients"].isSameContainer(hops));
+    recipe.set(QStringLiteral("Name"), Value("Pale Ale"));
+    EXPECT_TRUE(recipe["Name"].isText(u"Pale Ale"));
+    EXPECT_FALSE(recipe["HopIngredients"].isText(u""));
 }
 
 TEST(Value, NumbersCompareByValueAcrossKinds)
@@ -89,6 +127,60 @@ TEST(NumberText, WritesAndReadsInTheCLocaleWhateverTheUserLocale)
     EXPECT_DOUBLE_EQ(NumberText::toDouble("1,5"), 1.0);
     EXPECT_DOUBLE_EQ(NumberText::toDouble("1.5"), 1.5);
     std::setlocale(LC_ALL, "C");
+}
+
+TEST(NumberText, SixDecimalsOfTheExactFloat)
+{
+    const struct {
+        float value;
+        const char *text;
+    } cases[] = {
+        { 0.0f, "0.000000" },
+        { -0.0f, "-0.000000" },
+        { 0.1f, "0.100000" }, // 0.100000001490116...
+        { 1.05f, "1.050000" }, // 1.04999995231628...
+        { 0.0078125f, "0.007812" }, // 1/128 lies halfway: rounds to the even millionth
+        { 0.0234375f, "0.023438" }, // 3/128, halfway again: up to the even one
+        { -0.0078125f, "-0.007812" },
+        { 0.0000005f, "0.000000" }, // just below half a millionth as a float
+        { 0.0000006f, "0.000001" },
+        { -0.0000001f, "-0.000000" },
+        { 1e-40f, "0.000000" }, // subnormal
+        { 23000.0f, "23000.000000" },
+        { 12345.678f, "12345.677734" },
+        { 4294967296.0f, "4294967296.000000" }, // 2^32
+        { 1e20f, "100000002004087734272.000000" },
+        { 3.4028235e38f, "340282346638528859811704183484516925440.000000" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NumberText::fromFloat(c.value), QLatin1String(c.text)) << c.text;
+}
+
+TEST(NumberText, ReadsTheNearestDouble)
+{
+    const struct {
+        const char *text;
+        double value;
+    } cases[] = {
+        { "1.050000", 1.05 },
+        { "0.1", 0.1 },
+        { "-27000.000000", -27000.0 },
+        { "+2.5", 2.5 },
+        { "7.", 7.0 },
+        { ".25", 0.25 },
+        { "0.0000000000000000000001", 1e-22 },
+        { "123456789012345678901234", 123456789012345678901234.0 },
+        { "9007199254740993", 9007199254740992.0 }, // 2^53 + 1 is not a double: ties to even
+        { "1.5e3", 1500.0 },
+        { "  42.5 ml", 42.5 },
+        { "1,5", 1.0 },
+        { "-", 0.0 },
+        { "", 0.0 },
+        { "Yes", 0.0 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NumberText::toDouble(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_TRUE(std::signbit(NumberText::toDouble("-0.000000")));
 }
 
 TEST(NumberText, NeverInfiniteOrNan)

@@ -45,7 +45,9 @@ BatchSums sumFermentables(const Value &recipe, double mashEfficiency, double dil
             sums.grainWeight += amount;
             sums.grainExtract += extractGrams;
         }
-        if (textIs(fermentable, Key::When, Key::StartOfBoil))
+        const Value *whenValue = find(fermentable, Key::When);
+        const QString when = whenValue && whenValue->isString() ? whenValue->toString() : QString();
+        if (when == Key::StartOfBoil)
             sums.boilStartExtract += extractGrams;
         const double mcu
             = color * BRWUnitConverter::convertGrammesToPounds(amount) / finalWortGallons * dilution;
@@ -53,7 +55,7 @@ BatchSums sumFermentables(const Value &recipe, double mashEfficiency, double dil
             sums.directColor += color * amount / finalWortVolume;
         } else {
             sums.mcu += mcu;
-            const bool mashed = textIs(fermentable, Key::When, Key::InMashSteeped);
+            const bool mashed = when == Key::InMashSteeped;
             sums.viggiano += mashed ? mcu * (mashEfficiency / 100.0) * (extract / 100.0) : mcu;
         }
         sums.totalExtract += extractGrams;
@@ -215,13 +217,17 @@ void BRWBeerCalculations::recalculateBatch(Value batch)
 void BRWBeerCalculations::recalculateBatchCost(Value batch)
 {
     double total = 0.0;
-    const Value recipe = batch[Key::ModifiedRecipe];
+    const Value *recipe = find(batch, Key::ModifiedRecipe);
     for (const QString *arrayKey : { &Key::FermentableIngredients, &Key::HopIngredients,
              &Key::OtherIngredients, &Key::YeastIngredients }) {
-        const Value additions = recipe[*arrayKey];
-        for (const Value &addition : additions.items()) {
-            const Value lots = addition[Key::Batches];
-            for (const Value &lot : lots.items())
+        const Value *additions = recipe ? find(*recipe, *arrayKey) : nullptr;
+        if (!additions)
+            continue;
+        for (const Value &addition : additions->items()) {
+            const Value *lots = find(addition, Key::Batches);
+            if (!lots)
+                continue;
+            for (const Value &lot : lots->items())
                 total += double(floatNumber(lot, Key::Amount) * floatNumber(lot, Key::Cost));
         }
     }

@@ -13,14 +13,6 @@
 namespace
 {
 
-// The boil temperature the bitterness and hop-stand formulas use. An unset or nonsensical
-// preference (below 20 degrees) means the boil happens at sea level.
-double boilingPointPreference()
-{
-    const float stored = UserDefaults::standard().floatValue(QStringLiteral("Boiling Point"));
-    return stored < 20.0f ? 100.0 : double(stored);
-}
-
 // Minutes t count as t / 2^(d / 10) when the hops sit d degrees below the boil.
 double minutesAtDegreesBelowBoil(double minutes, double degreesBelow)
 {
@@ -59,6 +51,37 @@ double garetzStep(double minutes)
             return band.value;
     }
     return 0.0;
+}
+
+// Utilisation as a fraction for a formula index, times the hop-form adjustment.
+double adjustedUtilisation(double gravity, double formFactor, double minutes, std::uint64_t formula)
+{
+    if (formula > BRWBeerCalculations::Garetz)
+        return 0.0;
+
+    const double gravityFactor = (gravity - 1.05) / 0.2 + 1.0;
+    // The step formulas divide by the gravity factor; a factor of 0 or less (a gravity of 0.85 or
+    // below, which no wort has) would make the utilisation infinite or negative.
+    const auto perGravity
+        = [gravityFactor](double step) { return gravityFactor > 0.0 ? step / gravityFactor : 0.0; };
+    double utilisation = 0.0;
+    switch (formula) {
+    case BRWBeerCalculations::Tinseth:
+        utilisation = 1.65 * std::pow(0.000125, gravity - 1.0) * (1.0 - std::exp(-0.04 * minutes)) / 4.15;
+        break;
+    case BRWBeerCalculations::Daniels:
+        utilisation = perGravity(danielsStep(minutes));
+        break;
+    case BRWBeerCalculations::Rager:
+        utilisation = (18.11 + 13.86 * std::tanh((minutes - 31.32) / 18.27)) / 100.0;
+        if (gravity > 1.05)
+            utilisation /= gravityFactor;
+        break;
+    case BRWBeerCalculations::Garetz:
+        utilisation = perGravity(garetzStep(minutes));
+        break;
+    }
+    return formFactor * utilisation;
 }
 
 // Real extract in Plato from the original and apparent extract.
@@ -142,17 +165,25 @@ QColor BRWBeerCalculations::colourForBeerWithSRM(double srm)
 
 double BRWBeerCalculations::effectiveTimeForAdditionTime(double minutes, double temperature)
 {
-    return minutesAtDegreesBelowBoil(minutes, boilingPointPreference() - temperature);
+    return minutesAtDegreesBelowBoil(minutes, boilingPoint() - temperature);
 }
 
 double BRWBeerCalculations::calculateIBUForGrammesOfHops(double grams, std::uint64_t form,
     double alphaPercent, double minutes, double gravity, double finalVolume, std::uint64_t formula)
 {
     return calculateIBUForGrammesOfHops(
-        grams, form, alphaPercent, minutes, gravity, boilingPointPreference(), finalVolume, formula);
+        grams, form, alphaPercent, minutes, gravity, boilingPoint(), finalVolume, formula);
 }
 
 double BRWBeerCalculations::calculateIBUForGrammesOfHops(double grams, std::uint64_t form,
+    double alphaPercent, double minutes, double gravity, double temperature, double finalVolume,
+    std::uint64_t formula)
+{
+    return ibuForGrammesOfHopsWithAdjustment(grams, hopFormAdjustment(form), alphaPercent, minutes, gravity,
+        temperature, finalVolume, formula);
+}
+
+double BRWBeerCalculations::ibuForGrammesOfHopsWithAdjustment(double grams, double formAdjustment,
     double alphaPercent, double minutes, double gravity, double temperature, double finalVolume,
     std::uint64_t formula)
 {
@@ -160,53 +191,34 @@ double BRWBeerCalculations::calculateIBUForGrammesOfHops(double grams, std::uint
         return 0.0;
     // Below sea level's boil the acids isomerise more slowly, as in a hop stand.
     const double boilMinutes = minutesAtDegreesBelowBoil(minutes, 100.0 - temperature);
-    const double utilisation = utilisationForGravity(gravity, form, boilMinutes, formula);
+    const double utilisation = adjustedUtilisation(gravity, formAdjustment, boilMinutes, formula);
     return grams * alphaPercent * 10.0 * utilisation / (finalVolume / 1000.0);
 }
 
 double BRWBeerCalculations::utilisationForGravity(
     double gravity, std::uint64_t form, double minutes, std::uint64_t formula)
 {
-    double formFactor = 1.0;
+    return adjustedUtilisation(gravity, hopFormAdjustment(form), minutes, formula);
+}
+
+double BRWBeerCalculations::boilingPoint()
+{
+    const float stored = UserDefaults::standard().floatValue(QStringLiteral("Boiling Point"));
+    return stored < 20.0f ? 100.0 : double(stored);
+}
+
+double BRWBeerCalculations::hopFormAdjustment(std::uint64_t form)
+{
     switch (form) {
     case BaggedWholeHops:
-        formFactor = UserDefaults::standard().doubleValue(QStringLiteral("BaggedHopAdjustment"));
-        break;
+        return UserDefaults::standard().doubleValue(QStringLiteral("BaggedHopAdjustment"));
     case LoosePelletHops:
-        formFactor = UserDefaults::standard().doubleValue(QStringLiteral("PelletHopAdjustment"));
-        break;
+        return UserDefaults::standard().doubleValue(QStringLiteral("PelletHopAdjustment"));
     case BaggedPelletHops:
-        formFactor = UserDefaults::standard().doubleValue(QStringLiteral("BaggedPelletHopAdjustment"));
-        break;
+        return UserDefaults::standard().doubleValue(QStringLiteral("BaggedPelletHopAdjustment"));
     default:
-        break;
+        return 1.0;
     }
-    if (formula > Garetz)
-        return 0.0;
-
-    const double gravityFactor = (gravity - 1.05) / 0.2 + 1.0;
-    // The step formulas divide by the gravity factor; a factor of 0 or less (a gravity of 0.85 or
-    // below, which no wort has) would make the utilisation infinite or negative.
-    const auto perGravity
-        = [gravityFactor](double step) { return gravityFactor > 0.0 ? step / gravityFactor : 0.0; };
-    double utilisation = 0.0;
-    switch (formula) {
-    case Tinseth:
-        utilisation = 1.65 * std::pow(0.000125, gravity - 1.0) * (1.0 - std::exp(-0.04 * minutes)) / 4.15;
-        break;
-    case Daniels:
-        utilisation = perGravity(danielsStep(minutes));
-        break;
-    case Rager:
-        utilisation = (18.11 + 13.86 * std::tanh((minutes - 31.32) / 18.27)) / 100.0;
-        if (gravity > 1.05)
-            utilisation /= gravityFactor;
-        break;
-    case Garetz:
-        utilisation = perGravity(garetzStep(minutes));
-        break;
-    }
-    return formFactor * utilisation;
 }
 
 // --- Attenuation and alcohol -------------------------------------------------------------------------

@@ -55,6 +55,15 @@ public:
     // Utilisation as a fraction, with the hop-form adjustment applied.
     static double utilisationForGravity(
         double gravity, std::uint64_t form, double minutes, std::uint64_t formula);
+    // The boil temperature the bitterness and hop-stand formulas use: the "Boiling Point" default,
+    // or 100 when it is unset or nonsensical (below 20 degrees).
+    static double boilingPoint();
+    // The hop-form adjustment default of a form index; 1 for loose whole hops and any other index.
+    static double hopFormAdjustment(std::uint64_t form);
+    // IBU of one addition boiling at the given temperature, with its hop-form adjustment given, so
+    // that a recalculation reads each preference once rather than at every addition.
+    static double ibuForGrammesOfHopsWithAdjustment(double grams, double formAdjustment, double alphaPercent,
+        double minutes, double gravity, double temperature, double finalVolume, std::uint64_t formula);
 
     // --- Attenuation and alcohol ---------------------------------------------------------------
     static double apparentAttenuationWithStartingSG(double og, double fg);

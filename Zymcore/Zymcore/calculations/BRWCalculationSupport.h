@@ -57,14 +57,40 @@ inline bool flag(const Value &dictionary, const QString &key)
     return floatNumber(dictionary, key) > 0.2f;
 }
 
-// "%f" text of the value as a single-precision number. A value that is not finite (or does not fit
-// a float) is written as 0, so no stored quantity ever reads "inf" or "nan".
-inline void write(Value &dictionary, const QString &key, double value)
+// Stores "%f" text of the value as a single-precision number, leaving the stored text as it is when
+// it already reads so (a recalculation after an edit mostly writes the figures it wrote before).
+// A value that is not finite (or does not fit a float) is written as 0, so no stored quantity ever
+// reads "inf" or "nan". Gives the stored entry; null when the target is not a dictionary.
+inline const Value *store(Value &dictionary, const QString &key, double value)
 {
+    if (!dictionary.isDictionary())
+        return nullptr;
     float f = static_cast<float>(value);
     if (!std::isfinite(f))
         f = 0.0f;
-    dictionary.set(key, NumberText::fromFloat(f));
+    char16_t buffer[NumberText::kFloatTextCapacity];
+    const QStringView text = NumberText::fromFloat(f, buffer);
+    Value::Map &map = dictionary.map();
+    const auto it = map.lower_bound(key);
+    if (it != map.end() && !map.key_comp()(key, it->first)) {
+        if (!it->second.isText(text))
+            it->second = Value(text.toString());
+        return &it->second;
+    }
+    return &map.emplace_hint(it, key, Value(text.toString()))->second;
+}
+
+inline void write(Value &dictionary, const QString &key, double value)
+{
+    store(dictionary, key, value);
+}
+
+// Writes as write() does and gives the number the stored text reads back as, for a later step
+// that works on the value as stored.
+inline double writeAndReread(Value &dictionary, const QString &key, double value)
+{
+    const Value *stored = store(dictionary, key, value);
+    return stored ? stored->doubleValue() : 0.0;
 }
 
 // a / b, or 0 when b is 0 or the quotient is not finite.

@@ -14,6 +14,7 @@ namespace Key = BRWCalculationKeys;
 BRWHopBitterness::BRWHopBitterness(const Value &recipe)
 {
     UserDefaults &defaults = UserDefaults::standard();
+    m_boilingPoint = BRWBeerCalculations::boilingPoint();
     // Every addition but a dry hop also steeps through the hop stand after the boil.
     m_steepMinutes = BRWBeerCalculations::effectiveTimeForAdditionTime(
         double(floatNumber(recipe, Key::SteepDuration)), double(floatNumber(recipe, Key::SteepTemperature)));
@@ -42,18 +43,33 @@ std::uint64_t BRWHopBitterness::formIndex(const Value &hop)
     return std::numeric_limits<std::uint64_t>::max();
 }
 
+double BRWHopBitterness::formAdjustment(std::uint64_t form) const
+{
+    if (form >= m_formAdjustments.size())
+        return BRWBeerCalculations::hopFormAdjustment(form);
+    const unsigned bit = 1u << form;
+    if (!(m_formAdjustmentsRead & bit)) {
+        m_formAdjustments[form] = BRWBeerCalculations::hopFormAdjustment(form);
+        m_formAdjustmentsRead |= bit;
+    }
+    return m_formAdjustments[form];
+}
+
 double BRWHopBitterness::ibuForAddition(
     const Value &hop, double gravity, double finalVolume, double dilution) const
 {
+    const Value *whenValue = find(hop, Key::When);
+    const QString when = whenValue && whenValue->isString() ? whenValue->toString() : QString();
     double minutes = number(hop, Key::Minutes);
-    const bool dryHop = textIs(hop, Key::When, Key::InFermenter) || textIs(hop, Key::When, Key::DryHopped);
+    const bool dryHop = when == Key::InFermenter || when == Key::DryHopped;
     if (!dryHop)
         minutes += m_steepMinutes;
-    double ibu = BRWBeerCalculations::calculateIBUForGrammesOfHops(number(hop, Key::Amount), formIndex(hop),
-        number(hop, Key::Alpha), minutes, gravity, finalVolume, m_formula);
-    if (textIs(hop, Key::When, Key::FirstWortHopped))
+    double ibu = BRWBeerCalculations::ibuForGrammesOfHopsWithAdjustment(number(hop, Key::Amount),
+        formAdjustment(formIndex(hop)), number(hop, Key::Alpha), minutes, gravity, m_boilingPoint, finalVolume,
+        m_formula);
+    if (when == Key::FirstWortHopped)
         ibu *= m_firstWortAdjustment;
-    else if (textIs(hop, Key::When, Key::InMash))
+    else if (when == Key::InMash)
         ibu *= m_mashAdjustment;
     return ibu * dilution;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Value.h"
 
+#include <array>
 #include <cstdint>
 
 class BRWHopBitterness
@@ -22,8 +23,14 @@ public:
     double ibuForAddition(const Value &hop, double gravity, double finalVolume, double dilution) const;
 
 private:
+    // The hop-form adjustment of a form index, read from the preferences at its first use.
+    double formAdjustment(std::uint64_t form) const;
+
     double m_steepMinutes = 0.0;
+    double m_boilingPoint = 100.0;
     std::uint64_t m_formula = 0;
     double m_firstWortAdjustment = 1.0;
     double m_mashAdjustment = 1.0;
+    mutable std::array<double, 4> m_formAdjustments {};
+    mutable unsigned m_formAdjustmentsRead = 0; // bit i set: m_formAdjustments[i] holds form i's
 };

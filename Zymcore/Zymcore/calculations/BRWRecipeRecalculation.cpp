@@ -11,6 +11,8 @@
 #include "calculations/NSStringExtensions.h"
 #include "platform/UserDefaults.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <optional>
 
@@ -24,16 +26,17 @@ namespace
 constexpr double kGravityPointsPerGramPerMillilitre = 386.5;
 
 // Ingredient names that change the final gravity, matched in the user's language as well as in
-// English (recipes travel between users of different languages).
+// English (recipes travel between users of different languages), whatever the letter case. The
+// words are kept in capitals so each name is put in capitals once.
 struct AdjunctWords {
-    QString sugar = Localized_String(QStringLiteral("Sugar"));
-    QString lactose = Localized_String(QStringLiteral("Lactose"));
+    QString sugar = Localized_String(QStringLiteral("Sugar")).toUpper();
+    QString lactose = Localized_String(QStringLiteral("Lactose")).toUpper();
 };
 
-bool nameContains(const QString &name, const QString &localized, const QString &english)
+bool nameContains(const QString &upperName, const QString &upperLocalized, const QString &upperEnglish)
 {
-    return NSStringExtensions::containsSubstring(name, localized)
-        || NSStringExtensions::containsSubstring(name, english);
+    return (!upperLocalized.isEmpty() && upperName.contains(upperLocalized))
+        || upperName.contains(upperEnglish);
 }
 
 // Attenuation steps by wort fermentability: "Low" -2.5, "Medium" 0, "High" +2.5. A wort of another
@@ -90,37 +93,41 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
         attenuation = std::max(attenuation, double(floatNumber(yeast, Key::Attenuation)));
     if (!yeasts.items().empty())
         attenuation = std::clamp(attenuation + fermentabilityAdjustment(recipe), 0.0, 100.0);
-    write(recipe, Key::Attenuation, attenuation);
+    const double storedAttenuation = writeAndReread(recipe, Key::Attenuation, attenuation);
 
     // 7. Extract and malt colour of each fermentable.
     const double finalWortGallons = BRWUnitConverter::convertMillilitresToUSGallons(finalWortVolume);
-    const Value fermentables = recipe[Key::FermentableIngredients];
+    Value fermentables = recipe[Key::FermentableIngredients];
     FermentableSums sums;
     std::optional<AdjunctWords> words; // looked up at the first non-grain addition
-    for (Value fermentable : fermentables.items()) {
+    // Each fermentable's amount and malt colour units as stored, for its shares below.
+    QVarLengthArray<std::pair<double, double>, 32> amountsAndMCUs;
+    for (Value &fermentable : fermentables.items()) {
         const bool isGrain = flag(fermentable, Key::IsGrain);
         const double amount = number(fermentable, Key::Amount);
         const double extract = number(fermentable, Key::Extract);
         const double color = number(fermentable, Key::Color);
         const double efficiency = isGrain ? mashEfficiency : 100.0;
         const double extractGrams = extract * amount * efficiency / 10000.0;
-        const bool mashed = textIs(fermentable, Key::When, Key::InMashSteeped);
+        const Value *whenValue = find(fermentable, Key::When);
+        const QString when = whenValue && whenValue->isString() ? whenValue->toString() : QString();
+        const bool mashed = when == Key::InMashSteeped;
 
         if (!mashed) {
             sums.lateExtract += extractGrams;
-            if (textIs(fermentable, Key::When, Key::StartOfBoil))
+            if (when == Key::StartOfBoil)
                 sums.boilStartExtract += extractGrams;
         }
         if (!isGrain) {
             if (!words)
                 words.emplace();
-            const QString name = text(fermentable, Key::Ingredient);
+            const QString name = text(fermentable, Key::Ingredient).toUpper();
             // Sugar ferments out completely and thins the body; lactose does not ferment at all.
-            if (nameContains(name, words->sugar, QStringLiteral("Sugar"))) {
+            if (nameContains(name, words->sugar, QStringLiteral("SUGAR"))) {
                 sums.residualExtract -= ((100.0 - attenuation) / 100.0) * extractGrams;
                 sums.residualExtract -= 0.225 * extractGrams;
             }
-            if (nameContains(name, words->lactose, QStringLiteral("Lactose")))
+            if (nameContains(name, words->lactose, QStringLiteral("LACTOSE")))
                 sums.residualExtract += extractGrams + 0.225 * extractGrams;
         }
 
@@ -136,7 +143,7 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
         sums.totalWeight += amount;
         sums.totalExtract += extractGrams;
 
-        write(fermentable, Key::MCUForAddition, mcu);
+        amountsAndMCUs.append({ amount, writeAndReread(fermentable, Key::MCUForAddition, mcu) });
         write(fermentable, Key::GravityPointsForAddition,
             extractGrams * kGravityPointsPerGramPerMillilitre / finalWortVolume * dilution);
     }
@@ -153,20 +160,21 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
     const double colorEBC = convertSRMtoEBC(color);
 
     // 9. Each fermentable's share of the colour and of the grain bill.
-    for (Value fermentable : fermentables.items()) {
-        const double share = sums.mcu < 0.001 ? 0.0 : number(fermentable, Key::MCUForAddition) / sums.mcu;
+    for (qsizetype i = 0; i < amountsAndMCUs.size(); ++i) {
+        Value &fermentable = fermentables.items()[size_t(i)];
+        const auto [amount, storedMCU] = amountsAndMCUs[i];
+        const double share = sums.mcu < 0.001 ? 0.0 : storedMCU / sums.mcu;
         write(fermentable, Key::MCUPercentage, share * 100.0);
         write(fermentable, Key::ColorForAdditionInSRM, color * share);
         write(fermentable, Key::ColorForAdditionInEBC, colorEBC * share);
-        write(
-            fermentable, Key::Percentage, divide(number(fermentable, Key::Amount), sums.totalWeight) * 100.0);
+        write(fermentable, Key::Percentage, divide(amount, sums.totalWeight) * 100.0);
     }
 
     // 10. Gravities. Before the boil only the mash's extract is in the kettle.
     const double mashExtract = sums.totalExtract - sums.lateExtract;
     write(recipe, Key::ExpectedPreBoilGravity,
         1.0 + mashExtract * kGravityPointsPerGramPerMillilitre / preBoilVolume / 1000.0);
-    write(recipe, Key::GravityForIBUCalcs,
+    const double ibuGravity = writeAndReread(recipe, Key::GravityForIBUCalcs,
         1.0
             + (sums.boilStartExtract + mashExtract) * kGravityPointsPerGramPerMillilitre / preBoilVolume
                 / 1000.0);
@@ -174,7 +182,6 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
         = 1.0 + sums.totalExtract * kGravityPointsPerGramPerMillilitre / finalWortVolume / 1000.0 * dilution;
     write(recipe, Key::ExpectedOriginalGravity, og);
 
-    const double storedAttenuation = number(recipe, Key::Attenuation);
     double fg = og;
     if (storedAttenuation >= 1.0) {
         const double remainingPlato
@@ -188,11 +195,10 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipe)
     write(recipe, Key::ApparentAttenuation, std::max(0.0, apparentAttenuationWithStartingSG(og, fg)));
 
     // 11. and 12. Bitterness, at the gravity of the boil as stored.
-    const double ibuGravity = number(recipe, Key::GravityForIBUCalcs);
     const BRWHopBitterness bitterness(recipe);
-    const Value hops = recipe[Key::HopIngredients];
+    Value hops = recipe[Key::HopIngredients];
     double totalIBU = 0.0;
-    for (Value hop : hops.items()) {
+    for (Value &hop : hops.items()) {
         if (textIs(hop, Key::Form, Key::PelletizedHops))
             hop.set(Key::Form, Key::LoosePelletHops);
         const double ibu = bitterness.ibuForAddition(hop, ibuGravity, finalWortVolume, dilution);

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -17,11 +19,133 @@ QString formatFixed(double value, int decimals)
     return QString::fromLatin1(buffer.data(), int(result.ptr - buffer.data()));
 }
 
+// "%f" of a float of magnitude below 2^32, worked out exactly in integers: the float is m x 2^e,
+// and m x 10^6 / 2^-e rounded half to even is the six-decimal figure, as the general formatter
+// rounds it. Saving a recipe writes hundreds of these. Gives the length written into out, or 0
+// for other values.
+int formatFloatSixDecimals(float value, char *out)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = bits >> 31;
+    const int biasedExponent = int((bits >> 23) & 0xff);
+    const std::uint64_t fraction = bits & 0x7fffff;
+    if (biasedExponent == 0xff)
+        return 0;
+    const std::uint64_t mantissa = biasedExponent == 0 ? fraction : fraction | (1u << 23);
+    const int exponent = biasedExponent == 0 ? -149 : biasedExponent - 150;
+    constexpr std::uint64_t kMillion = 1000000;
+    std::uint64_t micros = 0; // the value in millionths, rounded
+    if (exponent >= 0) {
+        if (exponent > 8)
+            return 0;
+        micros = (mantissa << exponent) * kMillion;
+    } else if (-exponent <= 44) {
+        // m x 10^6 < 2^44: beyond 44 binary places the value is below half a millionth.
+        const int shift = -exponent;
+        const std::uint64_t scaled = mantissa * kMillion;
+        micros = scaled >> shift;
+        const std::uint64_t remainder = scaled & ((std::uint64_t(1) << shift) - 1);
+        const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+        if (remainder > half || (remainder == half && (micros & 1)))
+            ++micros;
+    }
+    char digits[32];
+    char *end = digits + sizeof digits;
+    char *p = end;
+    std::uint64_t fractionDigits = micros % kMillion;
+    for (int i = 0; i < 6; ++i) {
+        *--p = char('0' + fractionDigits % 10);
+        fractionDigits /= 10;
+    }
+    *--p = '.';
+    std::uint64_t whole = micros / kMillion;
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (negative)
+        *--p = '-';
+    std::memcpy(out, p, size_t(end - p));
+    return int(end - p);
+}
+
+// "%f" of the float into out, which holds kFloatTextCapacity characters; gives the length.
+int formatFloat(float value, char *out)
+{
+    if (const int length = formatFloatSixDecimals(value, out))
+        return length;
+    const double exact = std::isfinite(value) ? double(value) : 0.0;
+    const auto result
+        = std::to_chars(out, out + NumberText::kFloatTextCapacity, exact, std::chars_format::fixed, 6);
+    return int(result.ptr - out);
+}
+
+// The leading number of "%f" text and other plain decimals without an exponent: up to 15
+// significant digits and 22 decimals, a quotient of two doubles that are both exact, which one
+// correctly rounded division turns into the nearest double, the same as the general reader.
+// Gives false for anything else (white space, an exponent, more digits).
+bool readPlainDecimal(const QString &text, double &value)
+{
+    static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+        1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    constexpr std::uint64_t kExactLimit = std::uint64_t(1) << 53;
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = c + text.size();
+    const auto isDigit = [](char16_t u) { return unsigned(u) - u'0' < 10u; };
+    bool negative = false;
+    if (c != end && (*c == u'-' || *c == u'+')) {
+        negative = *c == u'-';
+        ++c;
+    }
+    // With more than 19 digits the mantissa wraps; such text goes to the general reader.
+    std::uint64_t mantissa = 0;
+    const char16_t *const whole = c;
+    for (; c != end && isDigit(*c); ++c)
+        mantissa = mantissa * 10 + (*c - u'0');
+    qsizetype digits = c - whole;
+    qsizetype decimals = 0;
+    if (c != end && *c == u'.') {
+        const char16_t *const fraction = ++c;
+        for (; c != end && isDigit(*c); ++c)
+            mantissa = mantissa * 10 + (*c - u'0');
+        decimals = c - fraction;
+        digits += decimals;
+    }
+    if (digits == 0) {
+        // No number at all, unless white space or an exponent the general reader deals with.
+        if (c != end && (*c == u'e' || *c == u'E' || QChar(*c).isSpace()))
+            return false;
+        value = 0;
+        return true;
+    }
+    if (digits > 19 || mantissa > kExactLimit || decimals > 22 || (c != end && (*c == u'e' || *c == u'E')))
+        return false;
+    const double magnitude = double(mantissa) / kPowersOfTen[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 } // namespace
 
 QString NumberText::fromFloat(float value)
 {
-    return formatFixed(double(value), 6);
+    char digits[kFloatTextCapacity];
+    const int length = formatFloat(value, digits);
+    QString text(length, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (int i = 0; i < length; ++i)
+        out[i] = char16_t(digits[i]);
+    return text;
+}
+
+QStringView NumberText::fromFloat(float value, char16_t (&buffer)[kFloatTextCapacity])
+{
+    char digits[kFloatTextCapacity];
+    const int length = formatFloat(value, digits);
+    for (int i = 0; i < length; ++i)
+        buffer[i] = char16_t(digits[i]);
+    return QStringView(buffer, length);
 }
 
 QString NumberText::fromDouble(double value)
@@ -36,6 +160,9 @@ QString NumberText::fixed(double value, int decimals)
 
 double NumberText::toDouble(const QString &text)
 {
+    double plain;
+    if (readPlainDecimal(text, plain))
+        return plain;
     // Copy only the characters a decimal number can start with: sign, digits, one point, exponent.
     const int n = int(text.size());
     int i = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Stored quantities are text written with "%f" (six decimals, "." whatever the user's locale) and
 // read back by their leading number. Qt hands the user's locale to the C library, so printf and
@@ -11,6 +12,11 @@ class NumberText {
 public:
     // "%f" of the value as a 32-bit float, the precision every stored quantity keeps.
     static QString fromFloat(float value);
+    // The longest such text: a sign, 39 digits, the point and six decimals.
+    static constexpr int kFloatTextCapacity = 48;
+    // The same text written into the caller's buffer, to compare with what is stored before
+    // replacing it.
+    static QStringView fromFloat(float value, char16_t (&buffer)[kFloatTextCapacity]);
     // "%f" of the full double, for the few values stored at double precision.
     static QString fromDouble(double value);
     // "%.Nf" in the C locale.

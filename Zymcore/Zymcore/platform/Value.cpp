@@ -249,6 +249,13 @@ void Value::set(const QString &key, const Value &v)
     m_dict->entries[key] = v;
 }
 
+void Value::set(const QString &key, Value &&v)
+{
+    if (!m_dict)
+        return;
+    m_dict->entries[key] = std::move(v);
+}
+
 void Value::remove(const QString &key)
 {
     if (m_dict)

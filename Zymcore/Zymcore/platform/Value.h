@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,8 +26,38 @@ class Value {
 public:
     enum class Type { Null, Bool, Integer, Real, String, Date, Data, Array, Dictionary };
 
+    // Dictionary keys in QString's own order (UTF-16 code units, then length), compared inline:
+    // dictionary look-ups are most of the work of recalculating a recipe.
+    struct KeyOrder {
+        bool operator()(const QString &a, const QString &b) const noexcept
+        {
+            const char16_t *x = reinterpret_cast<const char16_t *>(a.constData());
+            const char16_t *y = reinterpret_cast<const char16_t *>(b.constData());
+            const qsizetype n = a.size() < b.size() ? a.size() : b.size();
+            qsizetype i = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Many keys share a long start ("ColorForAdditionIn..."): skip it four units at a
+                // time; the lowest differing bits belong to the first differing unit.
+                for (; i + 4 <= n; i += 4) {
+                    std::uint64_t p, q;
+                    std::memcpy(&p, x + i, sizeof p);
+                    std::memcpy(&q, y + i, sizeof q);
+                    if (p != q) {
+                        const qsizetype unit = std::countr_zero(p ^ q) / 16;
+                        return x[i + unit] < y[i + unit];
+                    }
+                }
+            }
+            for (; i < n; ++i) {
+                if (x[i] != y[i])
+                    return x[i] < y[i];
+            }
+            return a.size() < b.size();
+        }
+    };
+
     using Array = std::vector<Value>;
-    using Map = std::map<QString, Value>;
+    using Map = std::map<QString, Value, KeyOrder>;
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -78,6 +111,8 @@ public:
     bool boolValue() const;
     // Text as it stands; numbers in their shortest form; anything else gives "".
     QString toString() const;
+    // Whether this is text reading exactly so, without copying it.
+    bool isText(QStringView text) const { return m_type == Type::String && QStringView(m_string) == text; }
     QByteArray toData() const;
     double dateValue() const;
     QDateTime toDateTime() const;
@@ -89,6 +124,7 @@ public:
     Value value(const QString &key, const Value &fallback) const;
     bool contains(const QString &key) const;
     void set(const QString &key, const Value &v);
+    void set(const QString &key, Value &&v);
     void remove(const QString &key);
     QStringList keys() const;
     const Map &map() const;
