@@ -129,6 +129,23 @@ TEST_F(EditorFrame, ABatchEditRecalculatesItsRecipeAndStoresTheBatch)
     editor.removeObservations();
 }
 
+// A batch shows its recipe's figures as the first edit would work them out, not as an earlier
+// calculation left them, and showing it stores nothing.
+TEST_F(EditorFrame, ABatchShowsItsRecipeFiguresWorkedOutAfresh)
+{
+    Value batch = storedBatch(batchUUID);
+    batch["ModifiedRecipe"].set("ExpectedOriginalGravity", Value("1.050000"));
+    BRWRecipes::sharedInstance().updateBatch(batch, true);
+    ASSERT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["ExpectedOriginalGravity"].toString(), QStringLiteral("1.050000"));
+
+    BRWItemEditorDetailViewController editor(nullptr);
+    editor.setUuid(batchUUID);
+    // The recipe has no fermentables: no extract, so water's gravity.
+    EXPECT_EQ(editor.recipe()["ExpectedOriginalGravity"].toString(), QStringLiteral("1.000000"));
+    EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["ExpectedOriginalGravity"].toString(), QStringLiteral("1.050000"));
+    editor.removeObservations();
+}
+
 TEST_F(EditorFrame, AnItemThatLeavesTheStoreIsLetGoAndTakesNoEdits)
 {
     for (bool isBatch : {false, true}) {

@@ -103,8 +103,11 @@ bool BRWItemEditorDetailViewController::loadItem()
             m_item = Value();
             return false;
         }
-        BRWBeerCalculations::recalculateBatch(m_item);
+        // As the change road does: the recipe the batch brewed, then the batch.
         m_recipe = m_item["ModifiedRecipe"];
+        if (m_recipe.isDictionary())
+            BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
+        BRWBeerCalculations::recalculateBatch(m_item);
         m_isBatch = true;
         checkAvailability();
     }
