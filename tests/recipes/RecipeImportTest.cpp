@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
+#include "calculations/BRWBeerCalculations.h"
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "store/BRWCoreDataModel.h"
@@ -220,6 +221,16 @@ TEST_F(RecipeImport, TheShippedExamplesImportWhole)
         EXPECT_GT(recipe["HopIngredients"].size(), 0);
         EXPECT_EQ(recipe["YeastIngredients"].size(), 1);
         EXPECT_GT(recipe["ExpectedOriginalGravity"].doubleValue(), 1.030);
+        // Stored with the program's own figures: working them out again changes none.
+        Value again = recipe.mutableCopy();
+        BRWBeerCalculations::recalculateBeerRecipe(again);
+        for (const char *key : {"ExpectedOriginalGravity", "ExpectedIBU", "ExpectedColor", "ExpectedABV"})
+            EXPECT_EQ(again[key].toString(), recipe[key].toString()) << row.name().toStdString() << " " << key;
     }
-    EXPECT_FALSE(recipes.allBatchSummariesNewestFirst().empty());
+    const std::vector<BRWSummary> batches = recipes.allBatchSummariesNewestFirst();
+    ASSERT_FALSE(batches.empty());
+    const Value brewed = recipes.batchWithUUID(batches.front().uuid())["ModifiedRecipe"];
+    Value again = brewed.mutableCopy();
+    BRWBeerCalculations::recalculateBeerRecipe(again);
+    EXPECT_EQ(again["ExpectedOriginalGravity"].toString(), brewed["ExpectedOriginalGravity"].toString());
 }

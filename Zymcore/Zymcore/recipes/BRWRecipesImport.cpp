@@ -2,6 +2,7 @@
 // Taking in a whole recipe store: the shipped example recipes or an earlier version's recipes.
 #include "recipes/BRWRecipes.h"
 
+#include "calculations/BRWBeerCalculations.h"
 #include "platform/Bundle.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
@@ -12,8 +13,33 @@
 
 void BRWRecipes::unbundleExamplesWithProgressHandler(ProgressHandler progress, CompletionHandler completion)
 {
-    unbundleRecipesFrom(
-        Bundle::pathForResource("Examples", "plist"), std::move(progress), std::move(completion));
+    const QString path = Bundle::pathForResource("Examples", "plist");
+    QString error;
+    Value store = path.isEmpty() ? Value() : PropertyList::readFile(path, &error);
+    if (!store.isDictionary()) {
+        unbundleRecipesFrom(path, std::move(progress), std::move(completion));
+        return;
+    }
+    // The examples carry the figures their generator worked out; they are stored with the
+    // program's own, as the first edit of each would store them.
+    store = store.mutableCopy();
+    Value recipes = store["Recipes"];
+    for (int r = 0; recipes.isArray() && r < recipes.size(); ++r) {
+        Value recipe = recipes[r];
+        if (!recipe.isDictionary())
+            continue;
+        BRWBeerCalculations::recalculateBeerRecipe(recipe);
+        Value batches = recipe["Batches"];
+        for (int b = 0; batches.isArray() && b < batches.size(); ++b) {
+            Value batch = batches[b];
+            if (!batch.isDictionary())
+                continue;
+            if (batch["ModifiedRecipe"].isDictionary())
+                BRWBeerCalculations::recalculateBeerRecipe(batch["ModifiedRecipe"]);
+            BRWBeerCalculations::recalculateBatch(batch);
+        }
+    }
+    unbundleRecipesFromDictionary(store, std::move(progress), std::move(completion));
 }
 
 void BRWRecipes::unbundleRecipesFrom(
