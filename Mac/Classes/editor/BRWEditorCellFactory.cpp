@@ -64,30 +64,30 @@ const std::map<QString, Maker> &registry()
     return table;
 }
 
-using Spec = BRWEditorCellFactory::Spec;
+using CellEntry = BRWEditorCellFactory::CellEntry;
 
-Spec notes(const char *className, const char *title, const char *key)
+CellEntry notes(const char *className, const char *title, const char *key)
 {
     return {QString::fromLatin1(className), QStringLiteral("NotesCell"), QString::fromLatin1(title),
         QString::fromLatin1(key)};
 }
 
-Spec ingredients(const char *title, const char *key)
+CellEntry ingredients(const char *title, const char *key)
 {
     return {QStringLiteral("BRWIngredientCellController"), QStringLiteral("IngredientsCell"),
         QString::fromLatin1(title), QString::fromLatin1(key)};
 }
 
-Spec cell(const char *className, const char *layout, const char *title)
+CellEntry cell(const char *className, const char *layout, const char *title)
 {
     return {QString::fromLatin1(className), QString::fromLatin1(layout), QString::fromLatin1(title), QString()};
 }
 
 } // namespace
 
-const QList<Spec> &BRWEditorCellFactory::batchCells()
+const QList<CellEntry> &BRWEditorCellFactory::batchCells()
 {
-    static const QList<Spec> cells {
+    static const QList<CellEntry> cells {
         cell("BRWTitleCellController", "TitleCell", "Title"),
         cell("BRWDatesCellController", "DatesCell", "Dates"),
         cell("BRWStyleCellController", "StyleCell", "Style"),
@@ -117,9 +117,9 @@ const QList<Spec> &BRWEditorCellFactory::batchCells()
     return cells;
 }
 
-const QList<Spec> &BRWEditorCellFactory::recipeCells()
+const QList<CellEntry> &BRWEditorCellFactory::recipeCells()
 {
-    static const QList<Spec> cells {
+    static const QList<CellEntry> cells {
         cell("BRWTitleCellController", "TitleCell", "Title"),
         cell("BRWStyleCellController", "StyleCell", "Style"),
         cell("BRWProfileCellController", "ProfileCell", "Profile"),
@@ -145,14 +145,14 @@ bool BRWEditorCellFactory::isRegistered(const QString &className)
     return registry().count(className) > 0;
 }
 
-BRWItemEditorCellController *BRWEditorCellFactory::create(const Spec &spec, BRWWindowController *windowController)
+BRWItemEditorCellController *BRWEditorCellFactory::create(const CellEntry &entry, BRWWindowController *windowController)
 {
-    const auto found = registry().find(spec.className);
+    const auto found = registry().find(entry.className);
     BRWItemEditorCellController *cell = found != registry().end() ? found->second(windowController)
                                                                    : new BRWEmptyCellController(windowController);
-    cell->setObjectName(spec.className);
-    cell->setTitle(Localized_String(spec.title));
-    if (!spec.key.isEmpty())
-        cell->setKeyName(spec.key);
+    cell->setObjectName(entry.className);
+    cell->setTitle(Localized_String(entry.title));
+    if (!entry.key.isEmpty())
+        cell->setKeyName(entry.key);
     return cell;
 }

@@ -15,19 +15,19 @@ class BRWWindowController;
 class BRWEditorCellFactory
 {
 public:
-    struct Spec {
+    struct CellEntry {
         QString className;
         QString layout;
         QString title; // English; localized when it is set
         QString key; // ingredient list or notes key, else ""
     };
 
-    static const QList<Spec> &recipeCells();
-    static const QList<Spec> &batchCells();
-    static const QList<Spec> &cellsFor(bool isBatch) { return isBatch ? batchCells() : recipeCells(); }
+    static const QList<CellEntry> &recipeCells();
+    static const QList<CellEntry> &batchCells();
+    static const QList<CellEntry> &cellsFor(bool isBatch) { return isBatch ? batchCells() : recipeCells(); }
 
     // True when a class is registered for the name (the cell is more than an empty box).
     static bool isRegistered(const QString &className);
     // Makes the cell, gives it its localized title and its key.
-    static BRWItemEditorCellController *create(const Spec &spec, BRWWindowController *windowController);
+    static BRWItemEditorCellController *create(const CellEntry &entry, BRWWindowController *windowController);
 };

@@ -150,8 +150,8 @@ void BRWItemEditorDetailViewController::checkAvailability()
 void BRWItemEditorDetailViewController::loadCells()
 {
     QList<BRWItemEditorCellController *> cells;
-    for (const BRWEditorCellFactory::Spec &spec : BRWEditorCellFactory::cellsFor(m_isBatch))
-        cells.append(BRWEditorCellFactory::create(spec, windowController()));
+    for (const BRWEditorCellFactory::CellEntry &entry : BRWEditorCellFactory::cellsFor(m_isBatch))
+        cells.append(BRWEditorCellFactory::create(entry, windowController()));
     setCellControllers(cells);
     // One pass at a time over the whole list: prepareCell reads the item and the batch flag, and
     // updateCell reads what prepareCell prepared.
