@@ -94,21 +94,18 @@ bool BRWItemEditorDetailViewController::loadItem()
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
     m_item = m_uuid.isEmpty() ? Value() : recipes.recipeForUUID(m_uuid);
     if (m_item.isDictionary()) {
-        BRWBeerCalculations::recalculateBeerRecipe(m_item);
         m_recipe = m_item;
         m_isBatch = false;
+        recalculateFigures();
     } else {
         m_item = m_uuid.isEmpty() ? Value() : recipes.batchWithUUID(m_uuid);
         if (!m_item.isDictionary()) {
             m_item = Value();
             return false;
         }
-        // As the change road does: the recipe the batch brewed, then the batch.
         m_recipe = m_item["ModifiedRecipe"];
-        if (m_recipe.isDictionary())
-            BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
-        BRWBeerCalculations::recalculateBatch(m_item);
         m_isBatch = true;
+        recalculateFigures();
         checkAvailability();
     }
     m_inspector->setRecipe(m_recipe);
@@ -196,11 +193,17 @@ void BRWItemEditorDetailViewController::updateUI()
     m_linkView->reloadData();
 }
 
-void BRWItemEditorDetailViewController::recalculate()
+void BRWItemEditorDetailViewController::recalculateFigures()
 {
-    BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
+    if (m_recipe.isDictionary())
+        BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
     if (m_isBatch)
         BRWBeerCalculations::recalculateBatch(m_item);
+}
+
+void BRWItemEditorDetailViewController::recalculate()
+{
+    recalculateFigures();
     for (BRWItemEditorCellController *cell : std::as_const(m_cells))
         cell->updateCell();
     m_inspector->refreshUI();

@@ -57,6 +57,8 @@ public:
     // The change road of every cell.
     void valueChangedForKey(const QString &key, const QString &cellTitle) override;
     void recalculate();
+    // The recipe (for a batch its "ModifiedRecipe"), then the batch: on opening as after every edit.
+    void recalculateFigures();
     void undoPerformed();
     void inspectorToggled();
     void printContents(QObject *sender) override;
