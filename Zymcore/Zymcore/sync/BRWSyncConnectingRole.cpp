@@ -14,11 +14,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
 namespace {
 
-int libraryOfTag(int tag)
-{
-    return (tag - BRWSyncTagFirstLibraryRequest) / 4;
-}
-
 QString formatted(const QString &key, const QString &argument)
 {
     return Localized_String(key).replace(QStringLiteral("%@"), argument);
@@ -50,7 +45,7 @@ void BRWSyncConnectingRole::indexesReceived(const MTMessage &message)
 
 void BRWSyncConnectingRole::checkIfRequestFile(int tag)
 {
-    const int k = libraryOfTag(tag);
+    const int k = BRWSyncServer::libraryOfTag(tag);
     const QString name = BRWSyncServer::libraryName(k);
     const Value lastSync = m_engine.dateLastSync();
     const Value partnerDate = m_partnerIndexes[BRWSyncServer::libraryIndexKey(k)];
@@ -68,7 +63,7 @@ void BRWSyncConnectingRole::checkIfRequestFile(int tag)
 void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &received)
 {
     BRWSyncDataStore *store = m_engine.m_store;
-    const int k = libraryOfTag(tag);
+    const int k = BRWSyncServer::libraryOfTag(tag);
     const QString name = BRWSyncServer::libraryName(k);
     const Value lastSync = m_engine.dateLastSync();
     Value local;
@@ -109,7 +104,7 @@ void BRWSyncConnectingRole::fileReplacementAckReceived(int tag)
 void BRWSyncConnectingRole::goOnAfterLibrary(int tag)
 {
     // tag is the library message 1010 + 4k.
-    if (libraryOfTag(tag) >= BRWSyncDataStore::kLibraryCount - 1)
+    if (BRWSyncServer::libraryOfTag(tag) >= BRWSyncDataStore::kLibraryCount - 1)
         startProcessingRecipeData();
     else
         checkIfRequestFile(tag + 3);

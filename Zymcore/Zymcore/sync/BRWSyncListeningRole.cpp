@@ -8,15 +8,6 @@
 
 #include <QPointer>
 
-namespace {
-
-int libraryOfTag(int tag)
-{
-    return (tag - BRWSyncTagFirstLibraryRequest) / 4;
-}
-
-} // namespace
-
 void BRWSyncListeningRole::readyForSync()
 {
     m_engine.sendStatusMessage(QStringLiteral("Ready For Sync"));
@@ -39,7 +30,7 @@ void BRWSyncListeningRole::sendIndexes()
 
 void BRWSyncListeningRole::sendLibrary(int tag)
 {
-    const int k = libraryOfTag(tag);
+    const int k = BRWSyncServer::libraryOfTag(tag);
     m_engine.sendStatusMessage(BRWSyncServer::librarySendingStatus(k));
     const Value library = m_engine.m_store->library(k);
     m_offeredLibrary[k].emplace();
@@ -59,7 +50,7 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
     }
     // A library the merging side did not ask for comes back as its own copy: nothing of it was
     // offered, and only what this side left unchanged since the last exchange may go.
-    const int k = libraryOfTag(message.tag());
+    const int k = BRWSyncServer::libraryOfTag(message.tag());
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
     if (!removalsAllowed(m_engine.m_store->library(k), *library, offered, BRWSyncServer::libraryIndexKey(k)))
         return;

@@ -172,6 +172,8 @@ private:
     void sendStatusMessage(const QString &key, int finished = 0, int ofTasks = 1);
     Value dateLastSync();
     static QString librarySendingStatus(int k);
+    // The library a message 1009...1048 is about.
+    static int libraryOfTag(int tag) { return (tag - BRWSyncTagFirstLibraryRequest) / 4; }
 
     // The opening: device information, the partner's approval, preparing.
     void sendDeviceInfo(int tag);
