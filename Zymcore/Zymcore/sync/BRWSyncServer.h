@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 
 // The tag of a sync message: 1000...1063 step the exchange in a fixed order, 2000 aborts it.
 enum BRWSyncMessageTag : qint32 {
