@@ -22,6 +22,12 @@ public:
     Value originalRecipe() const { return this->entry(BRWRecordKeys::OriginalRecipe); }
     // The recipe as brewed without copying its handle, or null when the batch has none.
     const Value *findModifiedRecipe() const { return this->find(BRWRecordKeys::ModifiedRecipe); }
+    // The original gravity the recipe as brewed expects, as stored; "" when there is none.
+    QString modifiedRecipeOGText() const
+    {
+        const Value *recipe = findModifiedRecipe();
+        return recipe ? BRWCalculationSupport::text(*recipe, BRWRecordKeys::OG) : QString();
+    }
 
     bool spargeMethodIs(const QString &method) const { return this->textIs(BRWRecordKeys::SpargeMethod, method); }
     double mashTunThermalMass_g() const { return this->number(BRWRecordKeys::MTThermalMass); }

@@ -18,6 +18,11 @@ public:
     QString styleUUID() const { return this->text(BRWRecordKeys::StyleUUID); }
     // The recipe's copy of its equipment profile.
     Value profile() const { return this->entry(BRWRecordKeys::Profile); }
+    void setProfile(const Value &profile)
+        requires Base::kWritable
+    {
+        this->setEntry(BRWRecordKeys::Profile, profile);
+    }
 
     // The volumes through the brew day are BRWBrewVolumesView's.
     double batchSize_ml() const { return this->finalBatchVolume_ml(); }
@@ -26,9 +31,11 @@ public:
     double mashEfficiency_percent() const { return this->number(BRWRecordKeys::MashEfficiency); }
     QString wortFermentability() const { return this->text(BRWRecordKeys::WortFermentability); }
     double boilDuration_min() const { return this->number(BRWRecordKeys::BoilDuration); }
-    // The hop stand after the boil, read as the single-precision figures they are.
-    float steepDuration_min() const { return this->floatNumber(BRWRecordKeys::SteepDuration); }
-    float steepTemperature_c() const { return this->floatNumber(BRWRecordKeys::SteepTemperature); }
+    // The boil minutes as stored (whole minutes), copied as they stand into a hop addition.
+    QString boilDurationText() const { return this->text(BRWRecordKeys::BoilDuration); }
+    // The hop stand after the boil (the recalculation works on them in single precision).
+    double steepDuration_min() const { return this->number(BRWRecordKeys::SteepDuration); }
+    double steepTemperature_c() const { return this->number(BRWRecordKeys::SteepTemperature); }
     double fermentationTemperature_c() const { return this->number(BRWRecordKeys::FermentationTemperature); }
     // The steps of the recipe's mash schedule (an array of dictionaries), or null.
     Value mashSteps() const { return this->entry(BRWRecordKeys::MashSchedule)[BRWRecordKeys::Steps]; }
@@ -50,6 +57,8 @@ public:
     double expectedABW_percent() const { return this->number(BRWRecordKeys::ExpectedABW); }
     double apparentAttenuation_percent() const { return this->number(BRWRecordKeys::ApparentAttenuation); }
     double expectedIBU() const { return this->number(BRWRecordKeys::ExpectedIBU); }
+    // The bitterness as stored, for showing it to a chosen number of decimals.
+    QString expectedIBUText() const { return this->text(BRWRecordKeys::ExpectedIBU); }
 
     // Gives the attenuation as it reads back from the stored text.
     double storeAttenuation_percent(double attenuation)

@@ -21,6 +21,8 @@ inline const QString Description = QStringLiteral("Description");
 inline const QString RecipeTitle = QStringLiteral("RecipeTitle");
 inline const QString StyleUUID = QStringLiteral("StyleUUID");
 inline const QString Profile = QStringLiteral("Profile");
+inline const QString ProfileName = QStringLiteral("ProfileName");
+inline const QString PreferredSpargeMethod = QStringLiteral("PreferredSpargeMethod");
 inline const QString MashType = QStringLiteral("MashType");
 inline const QString BoilDuration = QStringLiteral("BoilDuration");
 inline const QString FermentationTemperature = QStringLiteral("FermentationTemperature");
@@ -51,6 +53,7 @@ inline const QString OtherIngredients = QStringLiteral("OtherIngredients");
 inline const QString Amount = QStringLiteral("Amount");
 inline const QString IsGrain = QStringLiteral("IsGrain");
 inline const QString Extract = QStringLiteral("Extract");
+inline const QString Moisture = QStringLiteral("Moisture");
 inline const QString Color = QStringLiteral("Color");
 inline const QString When = QStringLiteral("When");
 inline const QString Ingredient = QStringLiteral("Ingredient");
@@ -60,11 +63,18 @@ inline const QString Alpha = QStringLiteral("Alpha");
 inline const QString Batches = QStringLiteral("Batches");
 inline const QString IngredientDeducted = QStringLiteral("IngredientDeducted");
 inline const QString YeastAmountType = QStringLiteral("YeastAmountType");
+inline const QString UsageNote = QStringLiteral("UsageNote");
 
 // Library item names (an addition carries its item's).
 inline const QString Variety = QStringLiteral("Variety");
 inline const QString Name = QStringLiteral("Name");
 inline const QString Cost = QStringLiteral("Cost");
+
+// Inventory lots (an addition's "Batches" holds copies of them).
+inline const QString BatchName = QStringLiteral("BatchName");
+inline const QString IngredientType = QStringLiteral("IngredientType");
+inline const QString AmountInStock = QStringLiteral("AmountInStock");
+inline const QString DeliveredOn = QStringLiteral("DeliveredOn");
 
 // Derived recipe values.
 inline const QString ExpectedColor = QStringLiteral("ExpectedColor");
