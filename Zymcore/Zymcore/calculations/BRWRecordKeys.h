@@ -20,6 +20,9 @@ inline const QString Description = QStringLiteral("Description");
 // Recipe identity and settings.
 inline const QString RecipeTitle = QStringLiteral("RecipeTitle");
 inline const QString StyleUUID = QStringLiteral("StyleUUID");
+inline const QString StyleGuidelinesSource = QStringLiteral("StyleGuidelinesSource");
+// A style's name, under which recipes before "StyleUUID" named their style.
+inline const QString Style = QStringLiteral("Style");
 inline const QString Profile = QStringLiteral("Profile");
 inline const QString ProfileName = QStringLiteral("ProfileName");
 inline const QString PreferredSpargeMethod = QStringLiteral("PreferredSpargeMethod");
@@ -27,6 +30,23 @@ inline const QString MashType = QStringLiteral("MashType");
 inline const QString BoilDuration = QStringLiteral("BoilDuration");
 inline const QString FermentationTemperature = QStringLiteral("FermentationTemperature");
 inline const QString Notes = QStringLiteral("Notes");
+
+// Water and salts: each salt as a weight in grams and as the concentration it gives.
+inline const QString TargetWaterProfileUsedUUID = QStringLiteral("TargetWaterProfileUsedUUID");
+inline const QString BaseWaterProfileUsedUUID = QStringLiteral("BaseWaterProfileUsedUUID");
+inline const QString WaterProfileUsed = QStringLiteral("WaterProfileUsed");
+inline const QString MgSO4 = QStringLiteral("MgSO4");
+inline const QString CaCO3 = QStringLiteral("CaCO3");
+inline const QString CaSO4 = QStringLiteral("CaSO4");
+inline const QString NaCl = QStringLiteral("NaCl");
+inline const QString CaCl2 = QStringLiteral("CaCl2");
+inline const QString NaHCO3 = QStringLiteral("NaHCO3");
+inline const QString MgSO4InGrammes = QStringLiteral("MgSO4InGrammes");
+inline const QString CaCO3InGrammes = QStringLiteral("CaCO3InGrammes");
+inline const QString CaSO4InGrammes = QStringLiteral("CaSO4InGrammes");
+inline const QString NaClInGrammes = QStringLiteral("NaClInGrammes");
+inline const QString CaCl2InGrammes = QStringLiteral("CaCl2InGrammes");
+inline const QString NaHCO3InGrammes = QStringLiteral("NaHCO3InGrammes");
 
 // Recipe volumes and settings.
 inline const QString PreBoilWortVolume = QStringLiteral("PreBoilWortVolume");
@@ -44,6 +64,13 @@ inline const QString MashSchedule = QStringLiteral("MashSchedule");
 inline const QString Steps = QStringLiteral("Steps");
 inline const QString StepType = QStringLiteral("StepType");
 inline const QString Temperature = QStringLiteral("Temperature");
+inline const QString ScheduleName = QStringLiteral("ScheduleName");
+inline const QString Duration = QStringLiteral("Duration");
+inline const QString Acid = QStringLiteral("Acid");
+inline const QString MashpH = QStringLiteral("MashpH");
+inline const QString Carbonation = QStringLiteral("Carbonation");
+inline const QString CarbonationVolumes = QStringLiteral("CarbonationVolumes");
+inline const QString Conditioning = QStringLiteral("Conditioning");
 
 // Addition arrays and addition keys.
 inline const QString FermentableIngredients = QStringLiteral("FermentableIngredients");
@@ -64,6 +91,19 @@ inline const QString Batches = QStringLiteral("Batches");
 inline const QString IngredientDeducted = QStringLiteral("IngredientDeducted");
 inline const QString YeastAmountType = QStringLiteral("YeastAmountType");
 inline const QString UsageNote = QStringLiteral("UsageNote");
+
+// Style guideline entries: the ranges a style allows, as text ("0" where it sets none).
+inline const QString Category = QStringLiteral("Category");
+inline const QString MinOG = QStringLiteral("MinOG");
+inline const QString MaxOG = QStringLiteral("MaxOG");
+inline const QString MinFG = QStringLiteral("MinFG");
+inline const QString MaxFG = QStringLiteral("MaxFG");
+inline const QString MinColor = QStringLiteral("MinColor");
+inline const QString MaxColor = QStringLiteral("MaxColor");
+inline const QString MinABV = QStringLiteral("MinABV");
+inline const QString MaxABV = QStringLiteral("MaxABV");
+inline const QString MinIBU = QStringLiteral("MinIBU");
+inline const QString MaxIBU = QStringLiteral("MaxIBU");
 
 // Library item names (an addition carries its item's).
 inline const QString Variety = QStringLiteral("Variety");
@@ -103,6 +143,7 @@ inline const QString ModifiedRecipe = QStringLiteral("ModifiedRecipe");
 inline const QString SpargeMethod = QStringLiteral("SpargeMethod");
 inline const QString MTThermalMass = QStringLiteral("MTThermalMass");
 inline const QString WaterGrainRatio = QStringLiteral("WaterGrainRatio");
+inline const QString RoomTemperature = QStringLiteral("RoomTemperature");
 inline const QString PreBoilHydroReading = QStringLiteral("PreBoilHydroReading");
 inline const QString OGHydroReading = QStringLiteral("OGHydroReading");
 inline const QString FGHydroReading = QStringLiteral("FGHydroReading");
