@@ -41,11 +41,11 @@ constexpr double kLargestAmount = 1.0e9;
 
 BRWCachingModel &libraryForKey(const QString &key)
 {
-    if (key == QLatin1String("FermentableIngredients"))
+    if (key == BRWRecordKeys::FermentableIngredients)
         return BRWFermentables::sharedInstance();
-    if (key == QLatin1String("HopIngredients"))
+    if (key == BRWRecordKeys::HopIngredients)
         return BRWHops::sharedInstance();
-    if (key == QLatin1String("OtherIngredients"))
+    if (key == BRWRecordKeys::OtherIngredients)
         return BRWOtherIngredients::sharedInstance();
     return BRWYeasts::sharedInstance();
 }
@@ -88,8 +88,8 @@ void BRWEditIngredientAdditionViewController::buildLayout()
     m_amountField = new QLineEdit(this);
     form->addRow(colon("Amount"), m_amountField);
     m_whensPopUp = new QComboBox(this);
-    form->addRow(isKind("YeastIngredients") ? colon("Type") : colon("When"), m_whensPopUp);
-    if (isKind("HopIngredients")) {
+    form->addRow(isKind(Key::YeastIngredients) ? colon("Type") : colon("When"), m_whensPopUp);
+    if (isKind(Key::HopIngredients)) {
         m_hopFormPopUp = new QComboBox(this);
         form->addRow(colon("Form"), m_hopFormPopUp);
         m_alphaField = new QLineEdit(this);
@@ -97,7 +97,7 @@ void BRWEditIngredientAdditionViewController::buildLayout()
         connect(m_hopFormPopUp, &QComboBox::activated, this, [this] { hopFormPopUpSelectionChanged(); });
         BRWEditorFieldText::onTyped(m_alphaField, this, [this] { hopAlphaChanged(); });
     }
-    if (isKind("YeastIngredients")) {
+    if (isKind(Key::YeastIngredients)) {
         m_usageField = new QLineEdit(this);
         form->addRow(colon("Usage"), m_usageField);
         BRWEditorFieldText::onTyped(m_usageField, this, [this] { yeastUsageChanged(); });
@@ -135,7 +135,7 @@ void BRWEditIngredientAdditionViewController::awakeFromNib()
                 input->setEnabled(open);
     }
     m_librarySummaries = libraryForKey(m_ingredientKeyName).summariesforAllItems();
-    if (isKind("YeastIngredients"))
+    if (isKind(Key::YeastIngredients))
         m_librarySummaries = BRWYeasts::sharedInstance().summariesforAllItemsWithoutNoChosenYeastOption();
     fillWhens();
     if (m_hopFormPopUp) {
@@ -158,12 +158,12 @@ void BRWEditIngredientAdditionViewController::fillWhens()
     m_whensPopUp->clear();
     QStringList offered = Addition::whensForKey(m_ingredientKeyName);
     // A grain is only ever mashed or steeped.
-    if (isKind("FermentableIngredients") && m_ingredient[Key::IsGrain].boolValue())
+    if (isKind(Key::FermentableIngredients) && m_ingredient[Key::IsGrain].boolValue())
         offered = offered.mid(0, 1);
     for (const QString &word : offered)
         m_whensPopUp->addItem(Addition::localizedEntry(offered, word, m_ingredientKeyName));
     const BRWAdditionView addition(m_ingredient);
-    const QString current = isKind("YeastIngredients") ? addition.yeastAmountType() : addition.when();
+    const QString current = isKind(Key::YeastIngredients) ? addition.yeastAmountType() : addition.when();
     m_whensPopUp->setCurrentIndex(std::max(0, int(offered.indexOf(current))));
 }
 
@@ -209,7 +209,7 @@ void BRWEditIngredientAdditionViewController::ingredientPopUpSelectionChanged()
     if (item.isDictionary()) {
         Addition::mergeLibraryItem(m_ingredient, item);
         reallocateIfBatch();
-        report(QStringLiteral("Ingredient"));
+        report(Key::Ingredient);
     }
     filterTextChanged();
     fillWhens();
@@ -223,7 +223,7 @@ void BRWEditIngredientAdditionViewController::whensPopUpSelectionChanged()
     const QStringList &words = Addition::whensForKey(m_ingredientKeyName);
     const QString word = words.value(index, words.first());
     BRWAdditionView addition(m_ingredient);
-    if (isKind("YeastIngredients")) {
+    if (isKind(Key::YeastIngredients)) {
         addition.setYeastAmountType(word);
         if (m_isBatch && word == QLatin1String("Slurry")) {
             addition.removeInventoryLots();
@@ -234,7 +234,7 @@ void BRWEditIngredientAdditionViewController::whensPopUpSelectionChanged()
         }
     } else {
         addition.setWhen(word);
-        if (isKind("HopIngredients"))
+        if (isKind(Key::HopIngredients))
             addition.setMinutesText(Addition::minutesForHopTime(index, m_recipe));
     }
     report(Key::When);
@@ -245,16 +245,16 @@ void BRWEditIngredientAdditionViewController::amountChanged()
 {
     const QString typed = m_amountField->text();
     std::optional<QString> amount;
-    const bool packs = isKind("YeastIngredients")
+    const bool packs = isKind(Key::YeastIngredients)
         && BRWAdditionView(m_ingredient).yeastAmountType() != QLatin1String("Slurry");
     if (packs) {
         const auto plain = [](const QString &text) { return LocalizedNumbers::delocalizeValue(text); };
         if (const auto number = BRWEditorFieldText::storedNumber(typed, plain, 0, kLargestAmount))
             amount = QString::number(long(number->toDouble()));
     } else {
-        const bool hop = isKind("HopIngredients");
+        const bool hop = isKind(Key::HopIngredients);
         const auto convert = [this, hop](const QString &text) {
-            if (isKind("YeastIngredients"))
+            if (isKind(Key::YeastIngredients))
                 return BRWVolumeValueTransformer::convertForStorage(Value(text));
             return hop ? BRWHopWeightValueTransformer::convertForStorage(Value(text), true)
                        : BRWWeightValueTransformer::convertForStorage(Value(text), false);
@@ -316,9 +316,9 @@ void BRWEditIngredientAdditionViewController::readAndUpdateAllText()
 {
     m_doNotNotify = true;
     amountChanged();
-    if (isKind("HopIngredients"))
+    if (isKind(Key::HopIngredients))
         hopAlphaChanged();
-    if (isKind("YeastIngredients"))
+    if (isKind(Key::YeastIngredients))
         yeastUsageChanged();
     m_doNotNotify = false;
 }
@@ -326,7 +326,7 @@ void BRWEditIngredientAdditionViewController::readAndUpdateAllText()
 void BRWEditIngredientAdditionViewController::update()
 {
     QString derived;
-    if (isKind("FermentableIngredients")) {
+    if (isKind(Key::FermentableIngredients)) {
         const Value mcu = m_ingredient[Key::MCUForAddition];
         derived = QStringLiteral("%1 MCU, %2").arg(mcu.isNull() ? QStringLiteral("0.0") : oneDecimal(mcu),
             BRWPercentValueTransformer::convertForDisplay(m_ingredient[Key::Percentage]));
@@ -338,7 +338,7 @@ void BRWEditIngredientAdditionViewController::update()
             addition.setWhen(times.first());
         fillWhens();
     }
-    if (isKind("HopIngredients")) {
+    if (isKind(Key::HopIngredients)) {
         derived = oneDecimal(m_ingredient[Key::IBUForAddition]) + QStringLiteral(" IBU");
         const QSignalBlocker blocker(m_alphaField);
         m_alphaField->setText(BRWPercentValueTransformer::convertForDisplay(m_ingredient[Key::Alpha]));

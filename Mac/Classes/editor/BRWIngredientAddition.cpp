@@ -34,11 +34,11 @@ QString zero()
 
 BRWCachingModel *libraryForList(const QString &listKey)
 {
-    if (listKey == QLatin1String("FermentableIngredients"))
+    if (listKey == BRWRecordKeys::FermentableIngredients)
         return &BRWFermentables::sharedInstance();
-    if (listKey == QLatin1String("HopIngredients"))
+    if (listKey == BRWRecordKeys::HopIngredients)
         return &BRWHops::sharedInstance();
-    if (listKey == QLatin1String("OtherIngredients"))
+    if (listKey == BRWRecordKeys::OtherIngredients)
         return &BRWOtherIngredients::sharedInstance();
     return nullptr;
 }
@@ -95,11 +95,11 @@ const QStringList &yeastAmountTypes()
 
 const QStringList &whensForKey(const QString &listKey)
 {
-    if (listKey == QLatin1String("FermentableIngredients"))
+    if (listKey == BRWRecordKeys::FermentableIngredients)
         return fermentableTimes();
-    if (listKey == QLatin1String("HopIngredients"))
+    if (listKey == BRWRecordKeys::HopIngredients)
         return hopTimes();
-    if (listKey == QLatin1String("OtherIngredients"))
+    if (listKey == BRWRecordKeys::OtherIngredients)
         return otherTimes();
     return yeastAmountTypes();
 }
@@ -108,7 +108,7 @@ QString localizedEntry(const QStringList &words, const QString &value, const QSt
 {
     const int index = int(words.indexOf(value));
     const QString &word = words.at(index < 0 ? 0 : index);
-    if (listKey == QLatin1String("FermentableIngredients"))
+    if (listKey == BRWRecordKeys::FermentableIngredients)
         return Localized_String(word, QStringLiteral("Fermentable Addition time"));
     return Localized_String(word);
 }
@@ -141,7 +141,7 @@ QString nameKeyForList(const QString &listKey)
 Value newAddition(const QString &listKey, const Value &recipe)
 {
     Value item;
-    if (listKey == QLatin1String("YeastIngredients")) {
+    if (listKey == BRWRecordKeys::YeastIngredients) {
         const Value yeasts = BRWYeasts::sharedInstance().allItemsWithoutNoChosenYeastOption();
         if (yeasts.isArray() && !yeasts.isEmpty())
             item = yeasts[0];

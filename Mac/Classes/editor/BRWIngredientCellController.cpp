@@ -302,9 +302,9 @@ void BRWIngredientCellController::editItem()
 void BRWIngredientCellController::quickEditClicked()
 {
     BRWAbstractQuickEditorViewController *editor = nullptr;
-    if (keyName() == QLatin1String("FermentableIngredients"))
+    if (keyName() == BRWRecordKeys::FermentableIngredients)
         editor = new BRWFermentablesQuickEditorViewController(windowController(), item(), isBatch(), keyName());
-    else if (keyName() == QLatin1String("HopIngredients"))
+    else if (keyName() == BRWRecordKeys::HopIngredients)
         editor = new BRWHopsQuickEditorViewController(windowController(), item(), isBatch(), keyName());
     if (!editor)
         return;
@@ -315,7 +315,7 @@ void BRWIngredientCellController::quickEditClicked()
 
 void BRWIngredientCellController::valueChangedWithKey(const QString &key, BRWViewController *controller)
 {
-    if (keyName() == QLatin1String("YeastIngredients") && key == QLatin1String("Ingredient"))
+    if (keyName() == BRWRecordKeys::YeastIngredients && key == BRWRecordKeys::Ingredient)
         resetAttenuation();
     BRWItemEditorCellController::valueChangedWithKey(key, controller);
 }

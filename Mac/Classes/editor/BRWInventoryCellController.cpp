@@ -64,5 +64,5 @@ void BRWInventoryCellController::adjustInventory()
     BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
     engine.setBatch(batch);
     engine.adjustInventoryForBatchAndSave();
-    reportChange(QStringLiteral("IngredientDeducted"));
+    reportChange(BRWRecordKeys::IngredientDeducted);
 }

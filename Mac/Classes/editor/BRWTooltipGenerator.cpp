@@ -74,11 +74,11 @@ QString BRWTooltipGenerator::tooltipForYeastWithUUID(const QString &uuid)
 
 QString BRWTooltipGenerator::tooltipForListKey(const QString &listKey, const QString &uuid)
 {
-    if (listKey == QLatin1String("FermentableIngredients"))
+    if (listKey == BRWRecordKeys::FermentableIngredients)
         return tooltipForFermentableWithUUID(uuid);
-    if (listKey == QLatin1String("HopIngredients"))
+    if (listKey == BRWRecordKeys::HopIngredients)
         return tooltipForHopWithUUID(uuid);
-    if (listKey == QLatin1String("OtherIngredients"))
+    if (listKey == BRWRecordKeys::OtherIngredients)
         return tooltipForOtherIngredientWithUUID(uuid);
     return tooltipForYeastWithUUID(uuid);
 }

@@ -30,6 +30,12 @@ inline const QString MashType = QStringLiteral("MashType");
 inline const QString BoilDuration = QStringLiteral("BoilDuration");
 inline const QString FermentationTemperature = QStringLiteral("FermentationTemperature");
 inline const QString Notes = QStringLiteral("Notes");
+// A batch's notes by stage of the brew day (its "Notes" are the recipe's).
+inline const QString BatchNotes = QStringLiteral("BatchNotes");
+inline const QString BoilNotes = QStringLiteral("BoilNotes");
+inline const QString FermentationNotes = QStringLiteral("FermentationNotes");
+inline const QString PackagingNotes = QStringLiteral("PackagingNotes");
+inline const QString TastingNotes = QStringLiteral("TastingNotes");
 
 // Water and salts: each salt as a weight in grams and as the concentration it gives.
 inline const QString TargetWaterProfileUsedUUID = QStringLiteral("TargetWaterProfileUsedUUID");
@@ -136,6 +142,10 @@ inline const QString IBUForAddition = QStringLiteral("IBUForAddition");
 
 // Batch keys.
 inline const QString BatchTitle = QStringLiteral("BatchTitle");
+inline const QString DateBrewed = QStringLiteral("DateBrewed");
+inline const QString DateRacked = QStringLiteral("DateRacked");
+inline const QString DatePackaged = QStringLiteral("DatePackaged");
+inline const QString DateReady = QStringLiteral("DateReady");
 inline const QString OriginalRecipe = QStringLiteral("OriginalRecipe");
 inline const QString AdjustedInventory = QStringLiteral("AdjustedInventory");
 inline const QString Actuals = QStringLiteral("Actuals");
