@@ -73,7 +73,7 @@ void BRWEditIngredientAdditionViewController::reloadStockTable()
     const int rows = lots && lots->isArray() ? lots->size() : 0;
     m_inventoryTable->clearContents();
     m_inventoryTable->setRowCount(rows);
-    const bool slurry = addition.yeastAmountType() == QLatin1String("Slurry");
+    const bool slurry = addition.yeastAmountType() == BRWRecordKeys::Slurry;
     const bool open = !slurry && !m_ingredient[Key::IngredientDeducted].boolValue();
     for (int row = 0; row < rows; ++row) {
         const Value lot = (*lots)[row];

@@ -225,7 +225,7 @@ void BRWEditIngredientAdditionViewController::whensPopUpSelectionChanged()
     BRWAdditionView addition(m_ingredient);
     if (isKind(Key::YeastIngredients)) {
         addition.setYeastAmountType(word);
-        if (m_isBatch && word == QLatin1String("Slurry")) {
+        if (m_isBatch && word == BRWRecordKeys::Slurry) {
             addition.removeInventoryLots();
             addition.setAmountText(QStringLiteral("0"));
         } else if (m_isBatch) {
@@ -246,7 +246,7 @@ void BRWEditIngredientAdditionViewController::amountChanged()
     const QString typed = m_amountField->text();
     std::optional<QString> amount;
     const bool packs = isKind(Key::YeastIngredients)
-        && BRWAdditionView(m_ingredient).yeastAmountType() != QLatin1String("Slurry");
+        && BRWAdditionView(m_ingredient).yeastAmountType() != BRWRecordKeys::Slurry;
     if (packs) {
         const auto plain = [](const QString &text) { return LocalizedNumbers::delocalizeValue(text); };
         if (const auto number = BRWEditorFieldText::storedNumber(typed, plain, 0, kLargestAmount))

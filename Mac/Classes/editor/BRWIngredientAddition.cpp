@@ -89,7 +89,7 @@ const QStringList &hopForms()
 
 const QStringList &yeastAmountTypes()
 {
-    static const QStringList words {"Commercial Pack", "Slurry"};
+    static const QStringList words {Key::CommercialPack, Key::Slurry};
     return words;
 }
 
@@ -183,7 +183,7 @@ Value additionFromLibraryItem(const QString &listKey, const Value &libraryItem, 
     addition.remove(Key::Description);
     if (yeast) {
         view.setUsageNote(QString(""));
-        view.setYeastAmountType(QStringLiteral("Commercial Pack"));
+        view.setYeastAmountType(Key::CommercialPack);
         view.setAmountText(QStringLiteral("1"));
     }
     return addition;
@@ -239,7 +239,7 @@ QString amountText(const QString &listKey, const Value &addition)
         return BRWHopWeightValueTransformer::convertForDisplay(amount);
     if (listKey != Key::YeastIngredients)
         return BRWWeightValueTransformer::convertForDisplay(amount);
-    if (BRWAdditionView(addition).yeastAmountType() == QLatin1String("Slurry"))
+    if (BRWAdditionView(addition).yeastAmountType() == BRWRecordKeys::Slurry)
         return BRWVolumeValueTransformer::convertForDisplay(amount);
     return packText(long(amount.intValue()));
 }

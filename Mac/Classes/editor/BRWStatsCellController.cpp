@@ -113,14 +113,14 @@ void BRWStatsCellController::updateCell()
     m_fgTextField->setText(BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedFinalGravity]));
     const UserDefaults &defaults = UserDefaults::standard();
     m_colorLabelTextField->setText(NSStringExtensions::stringByAppendingColon(
-        BRWRecipes::format(L("Color (using %@)"), {colorFormulaName(defaults.integer(QStringLiteral("BeerColorFormula")))})));
+        BRWRecipes::format(L("Color (using %@)"), {colorFormulaName(defaults.integer(Key::BeerColorFormulaDefault))})));
     m_beerColorSwatch->setBeerColor(recipe.expectedColor_srm());
     m_colorTextField->setText(BRWBeerColorValueTransformer::convertForDisplay(shown[Key::ExpectedColor]));
     m_abvTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ExpectedABV]));
     m_abwTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ExpectedABW]));
     m_attenuationTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ApparentAttenuation]));
     m_ibuLabelTextField->setText(NSStringExtensions::stringByAppendingColon(
-        BRWRecipes::format(L("IBU (using %@)"), {hopFormulaName(defaults.integer(QStringLiteral("HopFormula")))})));
+        BRWRecipes::format(L("IBU (using %@)"), {hopFormulaName(defaults.integer(Key::HopFormulaDefault))})));
     m_ibuTextField->setText(BRWRecipes::format(
         L("%@ IBU"), {LocalizedNumbers::localizedStringWithDecimalPlaces(recipe.expectedIBUText(), 1)}));
     m_buguTextField->setText(buguText(shown));

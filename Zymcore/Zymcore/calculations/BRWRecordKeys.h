@@ -181,6 +181,8 @@ inline const QString PelletizedHops = QStringLiteral("Pelletized Hops");
 inline const QString LoosePelletHops = QStringLiteral("Loose Pellet Hops");
 inline const QString BrewInABag = QStringLiteral("Brew in a Bag/No Sparge");
 inline const QString RaiseByInfusion = QStringLiteral("Raise by infusion to");
+inline const QString CommercialPack = QStringLiteral("Commercial Pack");
+inline const QString Slurry = QStringLiteral("Slurry");
 
 // Preferences the calculations read.
 inline const QString BeerColorFormulaDefault = QStringLiteral("BeerColorFormula");
