@@ -3,8 +3,8 @@
 
 #include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
-#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWTypedNumber.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"

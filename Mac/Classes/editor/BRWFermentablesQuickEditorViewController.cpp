@@ -5,9 +5,9 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
-#include "calculations/BRWRecipeView.h"
 #include "editor/BRWEditorFieldText.h"
 #include "editor/BRWQETableViewCellView.h"
 

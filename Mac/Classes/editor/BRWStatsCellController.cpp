@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWStatsCellController.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWBeerColorValueTransformer.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
-#include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"

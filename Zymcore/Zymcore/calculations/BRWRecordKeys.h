@@ -4,8 +4,14 @@
 // The one list of the keys of the stored records (recipes, batches, their additions and actuals,
 // library items) and of the fixed texts stored under them. The keys themselves are the stored
 // format and never change; code names them from here, or better reads through the typed views
-// (BRWRecipeView, BRWBatchView, BRWAdditionView, BRWLibraryItemView), so a misspelt key does not
-// compile. Add a key here when code first needs it.
+// (BRWRecipeView, BRWBatchView, BRWAdditionView, BRWLibraryItemView, BRWInventoryLotView), so a
+// misspelt key does not compile. Add a key here when code first needs it.
+//
+// A view reads a figure by its numeric value (an absent key reads 0 or ""). Code that shows a
+// figure hands the transformer the stored entry itself (record[BRWRecordKeys::X]): its text may
+// carry a mark (a trailing "+") that a number would lose. Flags read by the editor with
+// Value::boolValue() (which also takes "Y..."/"T..." words) are read by key too, as the views'
+// flags read "> 0.2" only.
 
 #include <QString>
 
