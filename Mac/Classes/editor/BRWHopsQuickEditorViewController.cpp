@@ -92,7 +92,7 @@ void BRWHopsQuickEditorViewController::sliderValueChanged(int tag)
         double amount = hop.amount_g();
         if (!(ibu >= 0.1)) {
             // No bitterness yet to scale from: probe with 10 grams.
-            hop.setAmount_g(10.0);
+            hop.setAmountText(QString::asprintf("%f", 10.0));
             BRWBeerCalculations::recalculateBeerRecipe(shown);
             ibu = hop.ibu();
             amount = 10;
@@ -100,7 +100,7 @@ void BRWHopsQuickEditorViewController::sliderValueChanged(int tag)
         // A hop without alpha acid gives no bitterness at any amount: it keeps the probe.
         if (ibu >= 0.1) {
             const double scaled = view->sliderValue() / ibu * amount;
-            hop.setAmount_g(std::isfinite(scaled) ? scaled : amount);
+            hop.setAmountText(QString::asprintf("%f", std::isfinite(scaled) ? scaled : amount));
         }
         reallocateFromRow(tag, true);
         recalculateItem();
