@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -288,6 +289,27 @@ TEST_F(SyncSheet, LogPageFollowsAnExchangeAndLocksTheSourceList)
     // Without a chosen peer the button does nothing.
     page->actionButtonClicked();
     EXPECT_FALSE(page->syncing());
+}
+
+TEST_F(SyncSheet, LogWindowOpensNextToTheSheetAndWholeOnTheScreen)
+{
+    FakeDiscovery::failure = "Daemon not running";
+    sheet = std::make_unique<BRWSyncWindowController>();
+    const QRect area = sheet->screen()->availableGeometry();
+    // Wherever the sheet stands, the log opens next to it (beside, above or below: the test
+    // screen is 800 by 800), never over it or past an edge.
+    const QPoint corners[] = {area.topLeft(), QPoint(area.right() - sheet->width(), area.bottom() - sheet->height()),
+                              QPoint(area.left(), area.bottom() - sheet->height())};
+    for (const QPoint &corner : corners) {
+        sheet->move(corner);
+        sheet->show();
+        sheet->logButton()->click();
+        QWidget *log = sheet->logWindow();
+        ASSERT_NE(log, nullptr);
+        EXPECT_TRUE(area.contains(log->frameGeometry())) << corner.x() << "," << corner.y();
+        EXPECT_FALSE(log->frameGeometry().intersects(sheet->frameGeometry())) << corner.x() << "," << corner.y();
+        delete log;
+    }
 }
 
 namespace {

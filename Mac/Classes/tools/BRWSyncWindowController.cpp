@@ -5,6 +5,7 @@
 #include "platform/AlertService.h"
 #include "kit/BRWAppSettings.h"
 #include "kit/PopoverPlacement.h"
+#include "kit/WindowAdditions.h"
 #include "sync/BRWSyncMaster.h"
 #include "sync/BRWSyncNotifications.h"
 #include "sync/BRWSyncSlave.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
@@ -249,8 +251,24 @@ void BRWSyncWindowController::helpButtonClicked()
 
 void BRWSyncWindowController::logButtonClicked()
 {
-    if (!m_logWindow)
-        m_logWindow = BRWSyncDetailViewController::makeWindow();
+    if (m_logWindow) {
+        WindowAdditions::bringToFront(m_logWindow);
+        return;
+    }
+    // The first time it opens next to the sheet, whole on the screen, rather than wherever the
+    // window manager finds room (which may run past the screen's edge); after that it comes back
+    // where the brewer left it. Its frame is estimated from the sheet's, as it has none yet.
+    m_logWindow = BRWSyncDetailViewController::makeWindow();
+    const QSize frame = m_logWindow->size() + (frameGeometry().size() - size());
+    const QRect area = screen()->availableGeometry();
+    // Beside the sheet, else above or below it, else inside the screen over part of it.
+    QRect place;
+    for (const auto side : {PopoverPlacement::Side::Right, PopoverPlacement::Side::Below}) {
+        place = PopoverPlacement::placed(frame, frameGeometry(), area, side);
+        if (!place.intersects(frameGeometry()))
+            break;
+    }
+    m_logWindow->move(place.topLeft());
     m_logWindow->show();
     m_logWindow->raise();
     m_logWindow->activateWindow();
