@@ -343,7 +343,7 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
         QString item;
     };
     const size_t expected = size_t(std::max<qint64>(stored, 0));
-    int shownPercent = -1;
+    int shownPercent = 0; // 0 is shown above
     PortionedWork<Recipe> work(
         expected,
         [&](Recipe &recipe) {
