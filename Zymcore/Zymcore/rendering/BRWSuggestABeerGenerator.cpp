@@ -422,7 +422,7 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
     for (QString &list : lists)
         list = BRWHTML::suggestABeerList(list);
     // Nothing was changed in the run's context and nothing is saved; it goes with the run.
-    auto r= BRWHTML::renderToHTMLSuggestABeerLists(lists); return r;
+    return BRWHTML::renderToHTMLSuggestABeerLists(lists);
 }
 
 void BRWSuggestABeerGenerator::finishedCalculation()
