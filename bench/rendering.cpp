@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Page rendering: the recipe page, the batch page and the brew-day instructions of a recipe with
-// 30 additions, and the suggest-a-beer report over 5,000 stored recipes and 500 inventory items.
+// 30 additions, and the suggest-a-beer report over 5,000 stored recipes and 500 inventory items,
+// and over stores of 5,000 and 50,000 recipes made by the program's import.
+#include "BenchStore.h"
+
 #include "platform/StoreContext.h"
 #include "platform/UserDefaults.h"
 #include "rendering/BRWHTML.h"
@@ -11,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+
+#include <map>
 
 namespace {
 
@@ -168,5 +173,50 @@ void BM_SuggestABeerReport(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SuggestABeerReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every second ingredient the imported recipes use (in order of identity) is held in plenty, the
+// others not at all, so the recipes fall into all four lists of the report.
+void stockEverySecondIngredient()
+{
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
+    static const std::pair<const char *, const char *> lists[] = {{"FermentableIngredients", "Fermentable"},
+        {"HopIngredients", "Hop"}, {"OtherIngredients", "Other"}, {"YeastIngredients", "Yeast"}};
+    std::map<QString, QString> typeOf;
+    for (const Value &recipe : examples.items())
+        for (const auto &[list, type] : lists)
+            for (const Value &addition : recipe[list].items())
+                typeOf.emplace(addition["UUID"].toString(), QString::fromLatin1(type));
+    bool held = true;
+    for (const auto &[uuid, type] : typeOf) {
+        held = !held;
+        if (!held)
+            continue;
+        const Value lots = Value::array({Value::dictionary({{"AmountInStock", "100000.000000"}, {"BatchName", "Lot"}})});
+        auto *entity = dynamic_cast<BRWEntity *>(context->insertObject(QStringLiteral("BRWInventoryEntity")));
+        entity->updateWithDictionaryRepresentation(
+            Value::dictionary({{"UUID", uuid}, {"IngredientType", type}, {"Batches", lots}}), context);
+    }
+    context->save();
+}
+
+// The whole run over a store of imported recipes: read, worked out, rendered (wall time: the run
+// uses the pool's threads).
+void BM_SuggestABeerImportedRecipes(benchmark::State &state)
+{
+    registerDefaults();
+    if (!BenchStore::openStoreOf(int(state.range(0)))) {
+        state.SkipWithError("no store");
+        return;
+    }
+    stockEverySecondIngredient();
+    for (auto _ : state) {
+        auto generator = BRWSuggestABeerGenerator::create();
+        generator->generateHTMLUpdatingProgressView();
+        benchmark::DoNotOptimize(generator->html());
+        state.counters["page_kB"] = double(generator->html().size()) * 2 / 1024;
+    }
+}
+BENCHMARK(BM_SuggestABeerImportedRecipes)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

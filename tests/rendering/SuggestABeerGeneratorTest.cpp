@@ -17,6 +17,8 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 StoreContext *context()
@@ -227,6 +229,90 @@ TEST_F(SuggestABeer, ReportSaysHowMuchEachRecipeLacks)
     const QString &page = pages.front();
     EXPECT_TRUE(page.contains(expected)) << page.toStdString();
     EXPECT_GT(page.indexOf(expected), page.indexOf(QStringLiteral("Three Ingredients Needed")));
+}
+
+// The lists of a library larger than one portion of work: by name in character order, recipes of
+// one name in the order stored, two recipes that share an identity ready to brew with nothing
+// listed (a look-up by that identity finds no recipe), and the 150 recipes short of four
+// ingredients on no list. Progress rises to 1 in at most 101 steps.
+TEST_F(SuggestABeer, ReportListsEveryRecipeByNameOnce)
+{
+    const QString held = newUUID();
+    addStock(held, "Fermentable", "1000.000000");
+    Value unheld = Value::array();
+    for (int i = 0; i < 4; ++i)
+        unheld.append(addition("Ingredient", QStringLiteral("Malt %1").arg(i), newUUID(), "100.000000"));
+    auto lacking = [&](int n) {
+        Value list = Value::array({addition("Ingredient", "Held", held, "500.000000")});
+        for (int i = 0; i < n; ++i)
+            list.append(unheld[i]);
+        return list;
+    };
+    auto store = [&](const QString &title, const QString &uuid, const Value &fermentables) {
+        auto *entity = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWRecipeEntity")));
+        entity->updateWithDictionaryRepresentation(
+            Value::dictionary({{"RecipeTitle", title}, {"UUID", uuid}, {"FermentableIngredients", fermentables}}), context());
+    };
+    for (int i = 0; i < 75; ++i)
+        store(QStringLiteral("Filler %1").arg(i), newUUID(), lacking(4));
+    store(QStringLiteral("bitter"), newUUID(), lacking(0));
+    store(QStringLiteral("Porter"), newUUID(), lacking(2));
+    const QString shared = newUUID();
+    store(QStringLiteral("Twin"), shared, lacking(3));
+    store(QStringLiteral("Amber"), newUUID(), lacking(1));
+    store(QStringLiteral("Porter"), newUUID(), lacking(0));
+    store(QStringLiteral("Bock"), shared, lacking(4));
+    for (int i = 75; i < 150; ++i)
+        store(QStringLiteral("Filler %1").arg(i), newUUID(), lacking(4));
+    ASSERT_TRUE(context()->save());
+
+    std::vector<float> progress;
+    QStringList pages;
+    auto generator = BRWSuggestABeerGenerator::create();
+    generator->generateWithProgressHandler([&](float f) { progress.push_back(f); },
+                                           [&](const QString &page) { pages << page; });
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !pages.isEmpty(); }, 60000));
+    ASSERT_TRUE(TestSupport::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    QCoreApplication::processEvents();
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_LE(progress.size(), 101u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.front(), 0.0f);
+    EXPECT_EQ(progress.back(), 1.0f);
+
+    const QString &page = pages.front();
+    auto lacks = [](const QStringList &malts) {
+        QString lines;
+        for (const QString &malt : malts)
+            lines += QStringLiteral("<li>You require %1 of %2</li>\n")
+                         .arg(BRWHTML::escape(BRWPageText::weight(Value("100.000000"))), malt);
+        return QStringLiteral("\n<ul>\n") + lines + QStringLiteral("</ul>\n");
+    };
+    const QString lists = QStringLiteral("<ul>\n<li>Bock</li>\n<li>Porter</li>\n<li>Twin</li>\n<li>bitter</li>\n</ul>\n")
+        + QStringLiteral("<ul>\n<li>Amber") + lacks({"Malt 0"}) + QStringLiteral("</li>\n</ul>\n")
+        + QStringLiteral("<ul>\n<li>Porter") + lacks({"Malt 0", "Malt 1"}) + QStringLiteral("</li>\n</ul>\n")
+        + QStringLiteral("<ul><li>No Recipes</li></ul>\n");
+    QString shown;
+    for (qsizetype at = page.indexOf(QStringLiteral("<ul>")); at >= 0; at = page.indexOf(QStringLiteral("<ul>"), at)) {
+        // Each list runs to the "</ul>" that closes it.
+        int depth = 0;
+        qsizetype end = at;
+        do {
+            const qsizetype open = page.indexOf(QStringLiteral("<ul>"), end);
+            const qsizetype close = page.indexOf(QStringLiteral("</ul>"), end);
+            if (open >= 0 && open < close) {
+                ++depth;
+                end = open + 4;
+            } else {
+                --depth;
+                end = close + 5;
+            }
+        } while (depth > 0);
+        shown += page.mid(at, end - at) + QLatin1Char('\n');
+        at = end;
+    }
+    EXPECT_EQ(shown, lists);
+    EXPECT_FALSE(page.contains(QStringLiteral("Filler")));
 }
 
 TEST_F(SuggestABeer, BucketsHoldExactlyThatManyShortfalls)

@@ -5,6 +5,8 @@
 #include "shell/BRWItemViewerDetailViewController.h"
 #include "shell/BRWNoRecipeViewController.h"
 #include "kit/BRWPagePrinter.h"
+#include "kit/BRWWebViewDetailViewController.h"
+#include "platform/WebPageContent.h"
 #include "kit/BRWWebPages.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "support/TestSupport.h"
@@ -18,6 +20,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
+
+#include <memory>
 
 namespace
 {
@@ -84,6 +88,30 @@ protected:
     void SetUp() override { UserDefaults::standard().resetForTesting(); }
     Fixture fixture;
 };
+
+// The web engine takes a page's text as an address of at most 2 MB; a larger page (a report of
+// tens of thousands of recipes) is shown whole all the same, and its bytes go with the page.
+TEST_F(WebPagesTest, APageOverTwoMegabytesIsShownWhole)
+{
+    QString html = QStringLiteral("<html><body><p>first</p>\n");
+    for (int i = 0; i < 30000; ++i) // 30,000 lines of 81 characters: 2.43 MB
+        html += QStringLiteral("<p>%1</p>\n").arg(QString(70, u'x'));
+    html += QStringLiteral("<p>last</p></body></html>");
+    auto page = std::make_unique<BRWWebViewDetailViewController>(nullptr);
+    page->resize(600, 400);
+    page->show();
+    page->loadHTML(html);
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] {
+            const QString text = pageText(page->webView()->page());
+            return text.startsWith(QStringLiteral("first")) && text.endsWith(QStringLiteral("last"));
+        },
+        30000));
+    const QUrl served = page->webView()->url();
+    EXPECT_FALSE(WebPageContent::servedBytes(served).isEmpty());
+    page.reset();
+    EXPECT_TRUE(WebPageContent::servedBytes(served).isEmpty()) << "the bytes go with the page";
+}
 
 TEST_F(WebPagesTest, TheViewerRendersARecipeAndABatchByUUIDAndAgainWhenTheStoreReloads)
 {

@@ -173,6 +173,43 @@ TEST_F(StoreContextTest, ValuesLoadedOnDemandAreNeverLostByWritingTheirRow)
     EXPECT_THROW(context->fetch(QStringLiteral("Parent"), &byPayload), InternalInconsistencyException);
 }
 
+// A reader can go through a whole table once without making objects: each stored row in identity
+// order, with a value loaded on demand as well, as the file holds it (not a writer's unsaved change).
+TEST_F(StoreContextTest, StoredRowsAreReadInOnePassInIdentityOrder)
+{
+    auto context = open();
+    StoreObject *first = insertParent(*context, "P", "zulu");
+    first->setValue(QStringLiteral("payload"), QByteArray("P") + QByteArray(9000, 'x'));
+    StoreObject *gone = insertParent(*context, "Q", "alpha");
+    insertParent(*context, "R", "bravo");
+    ASSERT_TRUE(context->save());
+    context->deleteObject(gone);
+    ASSERT_TRUE(context->save());
+    first->setValue(QStringLiteral("name"), QStringLiteral("unsaved"));
+
+    auto reader = open(StoreDatabase::Mode::ReadOnly);
+    QStringList rows;
+    qint64 last = 0;
+    EXPECT_TRUE(reader->readStoredRows(QStringLiteral("Parent"), {QStringLiteral("name"), QStringLiteral("payload")},
+                                       [&](qint64 id, std::vector<Value> &values) {
+                                           EXPECT_GT(id, last);
+                                           last = id;
+                                           rows << values[0].toString() + QLatin1Char('=')
+                                                   + QString::fromLatin1(values[1].toData().left(2));
+                                           return true;
+                                       }));
+    EXPECT_EQ(rows, QStringList({"zulu=Px", "bravo="}));
+    EXPECT_EQ(reader->storedRowCount(QStringLiteral("Parent")), 2);
+    int seen = 0;
+    EXPECT_TRUE(reader->readStoredRows(QStringLiteral("Parent"), {}, [&](qint64, std::vector<Value> &) {
+        return ++seen < 1;
+    }));
+    EXPECT_EQ(seen, 1) << "the pass stops when told";
+    EXPECT_THROW(context->readStoredRows(QStringLiteral("Parent"), {}, [](qint64, std::vector<Value> &) { return true; }),
+                 InternalInconsistencyException)
+        << "a writer would miss its own unsaved changes";
+}
+
 TEST_F(StoreContextTest, ChangeStampsMoveWithEveryChangeAndOnlyThen)
 {
     auto context = open();

@@ -2,6 +2,8 @@
 // The main of every test executable: points HOME and the XDG folders at a fresh temporary folder
 // before anything reads them, so no test ever touches the real home, then runs the tests inside a
 // QApplication on the offscreen platform.
+#include "platform/WebPageContent.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,6 +33,7 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebPageContent::registerScheme(); // as the program does before its application object
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

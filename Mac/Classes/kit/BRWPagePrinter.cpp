@@ -2,6 +2,7 @@
 #include "kit/BRWPagePrinter.h"
 
 #include "platform/BoundedWait.h"
+#include "platform/WebPageContent.h"
 #include "kit/BRWWebPages.h"
 
 #include <QLocale>
@@ -38,7 +39,8 @@ bool BRWPagePrinter::loadAndWait(QWebEnginePage &page, const QString &html, int 
 {
     BoundedWait wait(limitMs, kTimeLimitWarning);
     QObject::connect(&page, &QWebEnginePage::loadFinished, &page, [&wait](bool ok) { wait.done(ok); });
-    page.setHtml(html, QUrl());
+    WebPageContent content;
+    content.load(&page, html);
     const bool loaded = wait.run();
     QObject::disconnect(&page, &QWebEnginePage::loadFinished, nullptr, nullptr);
     return loaded;

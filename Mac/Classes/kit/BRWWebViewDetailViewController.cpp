@@ -31,5 +31,5 @@ QWebEngineView *BRWWebViewDetailViewController::webView()
 void BRWWebViewDetailViewController::loadHTML(const QString &html)
 {
     m_html = html;
-    webView()->setHtml(html, QUrl());
+    m_content.load(webView()->page(), html);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kit/BRWDetailViewController.h"
+#include "platform/WebPageContent.h"
 
 class QVBoxLayout;
 class QWebEngineView;
@@ -27,4 +28,5 @@ private:
     QWebEngineView *m_webView = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QString m_html;
+    WebPageContent m_content;
 };

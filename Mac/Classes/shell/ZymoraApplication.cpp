@@ -2,6 +2,7 @@
 #include "shell/ZymoraApplication.h"
 
 #include "platform/Bundle.h"
+#include "platform/WebPageContent.h"
 #include "shell/ShellIcons.h"
 #include "kit/ShellStore.h"
 #include "kit/ShellStrings.h"
@@ -170,6 +171,7 @@ int ZymoraApplication::run(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebPageContent::registerScheme();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
     QApplication::setWindowIcon(ShellIcons::applicationIcon());

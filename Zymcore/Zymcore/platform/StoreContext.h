@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,11 +64,12 @@ public:
     StoreContext(const StoreContext &) = delete;
     StoreContext &operator=(const StoreContext &) = delete;
 
-    // Opens the file: checks it (StoreDatabase::open), refuses a store written by a newer schema
+    // Opens the file: checks it (StoreDatabase::open, as `check` says), refuses a store written by a newer schema
     // version or a database that is not a store of this schema, creates the tables of a new file
     // and migrates an older one (read-write only), all before any object is read.
     // A read-write open takes the store's lock first, unless lock() already has.
-    bool open(const QString &path, StoreDatabase::Mode mode, StoreError *error);
+    bool open(const QString &path, StoreDatabase::Mode mode, StoreError *error,
+              StoreDatabase::Check check = StoreDatabase::Check::Quick);
     // Takes the lock of the store file at path without opening it, so a program can claim its
     // store before it is ready to read it. The error holds the system's reason.
     FolderLock::Result lock(const QString &path, QString *error);
@@ -90,6 +92,18 @@ public:
                                                     const StoreSort *sort = nullptr, QString *error = nullptr);
     // The count of the same fetch.
     int count(const QString &entityName, const StorePredicate *predicate = nullptr);
+    // One pass over every stored row of the entity, in ascending identity, handing `row` the
+    // identity and the named attributes' values (loaded on demand or not) in the order asked,
+    // without making objects, so a whole table can be read once at the cost of its bytes. The
+    // values are what the file holds: only a read-only context may ask (a writing one would miss
+    // its unsaved changes). `row` returns false to stop early. False when the file cannot be read
+    // (error set).
+    using StoredRow = std::function<bool(qint64 id, std::vector<Value> &values)>;
+    bool readStoredRows(const QString &entityName, const QStringList &attributes, const StoredRow &row,
+                        QString *error = nullptr);
+    // How many rows of the entity the file holds (read-only context, as above); -1 when it
+    // cannot be read.
+    qint64 storedRowCount(const QString &entityName);
     StoreObject *objectWithID(const QString &entityName, qint64 id);
 
     bool hasChanges() const;

@@ -11,7 +11,7 @@ FolderLock::Result StoreContext::lock(const QString &path, QString *error)
     return m_lock.lock(lockPath(path), error);
 }
 
-bool StoreContext::open(const QString &path, StoreDatabase::Mode mode, StoreError *error)
+bool StoreContext::open(const QString &path, StoreDatabase::Mode mode, StoreError *error, StoreDatabase::Check check)
 {
     QString message;
     if (mode == StoreDatabase::Mode::ReadWrite && !m_lock.isHeld()) {
@@ -29,7 +29,7 @@ bool StoreContext::open(const QString &path, StoreDatabase::Mode mode, StoreErro
             return false;
         }
     }
-    bool ok = m_db.open(path, mode, &message);
+    bool ok = m_db.open(path, mode, &message, check);
     if (ok && mode == StoreDatabase::Mode::ReadWrite) {
         // Everything that would refuse the file is read before the first write.
         message = StoreMigrator::refusal(m_db, *m_schema);

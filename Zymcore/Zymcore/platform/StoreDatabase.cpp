@@ -148,7 +148,7 @@ bool StoreDatabase::hasSQLiteHeader(const QString &path, QString *error)
     return true;
 }
 
-bool StoreDatabase::open(const QString &path, Mode mode, QString *error)
+bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check check)
 {
     close();
     const bool exists = QFileInfo::exists(path);
@@ -174,7 +174,7 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error)
     m_mode = mode;
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_extended_result_codes(m_db, 1);
-    if (exists) {
+    if (exists && check == Check::Quick) {
         // Nothing is written before the file has proved sound.
         const QString check = quickCheck();
         if (check != QLatin1String("ok")) {

@@ -21,6 +21,10 @@ struct sqlite3_stmt;
 class StoreDatabase {
 public:
     enum class Mode { ReadWrite, ReadOnly };
+    // Whether open() reads the whole file through first. A connection opened beside one that
+    // checked the file (in this program, while it stays open) need not read it all again; a read
+    // that meets damage later fails as any failed read does.
+    enum class Check { Quick, None };
 
     // A prepared statement handed out by statement(); reset and cleared on each hand-out.
     class Statement {
@@ -55,9 +59,10 @@ public:
     StoreDatabase &operator=(const StoreDatabase &) = delete;
 
     // Opens (and, in read-write mode, creates when missing) the file at path, writing nothing. A
-    // file that exists must be an SQLite database that passes PRAGMA quick_check, or nothing is
-    // opened and the error tells what is wrong; the file is left as it was.
-    bool open(const QString &path, Mode mode, QString *error);
+    // file that exists must be an SQLite database that passes PRAGMA quick_check (unless told
+    // Check::None), or nothing is opened and the error tells what is wrong; the file is left as
+    // it was.
+    bool open(const QString &path, Mode mode, QString *error, Check check = Check::Quick);
     // Switches a read-write connection to the write-ahead log with full synchronous commits (a
     // write to the file header: only once the file is known to be ours).
     bool useWriteAheadLog(QString *error);

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WebPageProfile.h"
 
+#include "platform/WebPageContent.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
 
 namespace
 {
@@ -21,12 +26,31 @@ public:
     }
 };
 
+// Serves the pages too large for a data: address from memory while their page holds them.
+class PageSchemeHandler final : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        const QByteArray bytes = WebPageContent::servedBytes(job->requestUrl());
+        if (bytes.isEmpty()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto *buffer = new QBuffer(job);
+        buffer->setData(bytes);
+        job->reply(QByteArrayLiteral("text/html;charset=UTF-8"), buffer);
+    }
+};
+
 } // namespace
 
 bool WebPageProfile::isAllowedScheme(const QString &scheme)
 {
     const QString lower = scheme.toLower();
-    return lower == u"data" || lower == u"qrc" || lower == u"about" || lower == u"blob";
+    return lower == u"data" || lower == u"qrc" || lower == u"about" || lower == u"blob"
+        || lower == QLatin1String(WebPageContent::Scheme);
 }
 
 QWebEngineProfile *WebPageProfile::shared()
@@ -37,6 +61,8 @@ QWebEngineProfile *WebPageProfile::shared()
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         p->setUrlRequestInterceptor(new PageRequestGuard(p));
+        if (WebPageContent::isSchemeRegistered())
+            p->installUrlSchemeHandler(WebPageContent::Scheme, new PageSchemeHandler(p));
         QWebEngineSettings *settings = p->settings();
         settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

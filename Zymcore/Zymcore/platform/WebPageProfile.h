@@ -12,7 +12,7 @@ class QWebEngineProfile;
 //
 // It keeps nothing on disk (off the record, memory cache, no persistent cookies), runs no page
 // scripts unless a page turns them on for itself, and a request guard refuses every address but
-// the page's own content (data:, qrc:, about:, blob:).
+// the page's own content (data:, qrc:, about:, blob:, and the large pages of WebPageContent).
 namespace WebPageProfile
 {
 

@@ -79,6 +79,13 @@ public:
     static Value suggestABeerLocalization();
     static QString renderToHTMLSuggestABeer(const Value &results);
     static QString parseSuggestABeerEntry(const Value &entries);
+    // The report's parts made one by one, so a run can make them where it works out the
+    // recipes: one recipe's item ({"RecipeTitle", "Ingredient": what it lacks}), one list of
+    // items made so (empty: no recipes), and the page of the four lists (ready to brew, then
+    // short of one, two and three ingredients).
+    static QString suggestABeerItem(const Value &entry);
+    static QString suggestABeerList(const QString &items);
+    static QString renderToHTMLSuggestABeerLists(const QString (&lists)[4]);
     static QString renderToHTMLInventoryItems(const Value &items, const QString &ingredientType);
     static void processFermentableInventoryItems(const Value &items, BRWTemplateValues &values);
     static void processHopInventoryItems(const Value &items, BRWTemplateValues &values);

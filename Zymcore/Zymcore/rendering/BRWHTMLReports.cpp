@@ -66,33 +66,51 @@ Value BRWHTML::suggestABeerLocalization()
 
 QString BRWHTML::renderToHTMLSuggestABeer(const Value &results)
 {
+    QString lists[4];
+    for (size_t n = 0; n < 4; ++n)
+        lists[n] = parseSuggestABeerEntry(results[kBuckets[n]]);
+    return renderToHTMLSuggestABeerLists(lists);
+}
+
+QString BRWHTML::renderToHTMLSuggestABeerLists(const QString (&lists)[4])
+{
     BRWTemplateValues values = reportValues();
-    for (const char *bucket : kBuckets)
-        values.setMarkup(QString::fromLatin1(bucket), parseSuggestABeerEntry(results[bucket]));
+    for (size_t n = 0; n < 4; ++n)
+        values.setMarkup(QString::fromLatin1(kBuckets[n]), lists[n]);
     return render(QStringLiteral("SuggestABeer Template"), values);
 }
 
 QString BRWHTML::parseSuggestABeerEntry(const Value &entries)
 {
-    if (!entries.isArray() || entries.isEmpty())
+    QString items;
+    if (entries.isArray())
+        for (const Value &entry : entries.items())
+            items += suggestABeerItem(entry);
+    return suggestABeerList(items);
+}
+
+QString BRWHTML::suggestABeerList(const QString &items)
+{
+    if (items.isEmpty())
         return QStringLiteral("<ul><li>%1</li></ul>\n").arg(escape(Text::localized("No Recipes")));
-    QString text = QStringLiteral("<ul>\n");
-    for (const Value &entry : entries.items()) {
-        text += QStringLiteral("<li>") + escape(entry["RecipeTitle"].toString());
-        const Value missing = entry["Ingredient"];
-        if (missing.isArray() && !missing.isEmpty()) {
-            text += QStringLiteral("\n<ul>\n");
-            for (const Value &ingredient : missing.items()) {
-                text += QStringLiteral("<li>")
-                    + Text::format("You require %@ of %@",
-                                   {escape(missingAmount(ingredient)), escape(ingredient["Ingredient"].toString())})
-                    + QStringLiteral("</li>\n");
-            }
-            text += QStringLiteral("</ul>\n");
+    return QStringLiteral("<ul>\n") + items + QStringLiteral("</ul>\n");
+}
+
+QString BRWHTML::suggestABeerItem(const Value &entry)
+{
+    QString text = QStringLiteral("<li>") + escape(entry["RecipeTitle"].toString());
+    const Value missing = entry["Ingredient"];
+    if (missing.isArray() && !missing.isEmpty()) {
+        text += QStringLiteral("\n<ul>\n");
+        for (const Value &ingredient : missing.items()) {
+            text += QStringLiteral("<li>")
+                + Text::format("You require %@ of %@",
+                               {escape(missingAmount(ingredient)), escape(ingredient["Ingredient"].toString())})
+                + QStringLiteral("</li>\n");
         }
-        text += QStringLiteral("</li>\n");
+        text += QStringLiteral("</ul>\n");
     }
-    text += QStringLiteral("</ul>\n");
+    text += QStringLiteral("</li>\n");
     return text;
 }
 

@@ -18,11 +18,14 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QMutex>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 
 #include <unordered_map>
 #include <utility>
@@ -110,65 +113,143 @@ Value shortfall(const Value &list, const BRWRecipeNeeds::StockLookup &stockFor)
     return missing;
 }
 
-// Runs work(0) to work(count - 1) on the global thread pool and on the calling thread. The caller
-// first calls read(n) for each n in order, and work(n) starts only once read(n) is done: reading
-// stays on the caller's thread while the pool works. The caller reports how many are done (1, 2,
-// ... count), in order, as it goes and returns when all are. Tasks the pool cannot take at once
-// (it may be busy, the caller may be one of its threads) are done by the caller.
-void forEachOnThreadPool(size_t count, const std::function<void(size_t)> &read,
-                         const std::function<void(size_t)> &work, const std::function<void(size_t)> &progress)
-{
-    std::atomic<size_t> next{0};
-    std::atomic<size_t> done{0};
-    // A permit for each item read, then one for each thread to leave by: the n-th index is taken
-    // only after n permits, so never before its item is read.
-    QSemaphore readable;
-    auto drain = [&] {
-        for (;;) {
-            readable.acquire();
-            const size_t n = next++;
-            if (n >= count)
-                return;
-            work(n);
-            ++done;
+// Hands work that one thread reads in order to the global thread pool in portions: the reading
+// thread calls add() for each item as it reads it, the pool's threads do the work of a whole
+// portion at a time, and finish() returns once every item is done. Reading never runs more than
+// a few portions ahead of the work (the reader does a portion itself when they pile up, and all
+// of them when the pool has no thread free), so what is read and not yet worked on stays small.
+// Progress counts the items done, reported on the reading thread, 1, 2, ... in order.
+template <class Item>
+class PortionedWork {
+public:
+    static constexpr size_t PortionSize = 64;
+
+    PortionedWork(size_t expected, std::function<void(Item &)> work, std::function<void(size_t)> progress)
+        : m_work(std::move(work)), m_progress(std::move(progress))
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const size_t helpers = std::min(expected / PortionSize, size_t(std::max(0, pool->maxThreadCount() - 1)));
+        for (size_t i = 0; i < helpers && pool->tryStart([this] { help(); }); ++i)
+            ++m_helpers;
+        m_backlog = 2 * (m_helpers + 1);
+    }
+
+    void add(Item item)
+    {
+        if (m_portions.empty() || m_portions.back()->size() == PortionSize) {
+            handOut();
+            m_portions.push_back(std::make_unique<std::vector<Item>>());
+            m_portions.back()->reserve(PortionSize);
         }
-    };
-    QThreadPool *pool = QThreadPool::globalInstance();
-    QSemaphore finished;
-    int started = 0;
-    const size_t helpers = std::min(count / 64, size_t(std::max(0, pool->maxThreadCount() - 1)));
-    for (size_t i = 0; i < helpers; ++i) {
-        if (!pool->tryStart([&] {
-                drain();
-                finished.release();
-            }))
-            break;
-        ++started;
+        m_portions.back()->push_back(std::move(item));
     }
-    // Every count from 1 to `count` is reported once, in order, whichever thread did the work.
-    size_t reported = 0;
-    auto report = [&](size_t upTo) {
-        while (reported < upTo)
-            progress(++reported);
-    };
-    for (size_t n = 0; n < count; ++n) {
-        read(n);
-        readable.release();
-        report(done.load());
+
+    void finish()
+    {
+        handOut();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_reading = false;
+        }
+        m_ready.wakeAll();
+        while (workOnePortion())
+            report();
+        m_finished.acquire(int(m_helpers));
+        report();
     }
-    readable.release(started + 1);
-    for (;;) {
-        readable.acquire();
-        const size_t n = next++;
-        if (n >= count)
-            break;
-        work(n);
-        ++done;
-        report(done.load());
+
+    // Every item in the order added, once finish() has returned.
+    template <class Visit>
+    void forEach(const Visit &visit)
+    {
+        for (const auto &portion : m_portions)
+            for (Item &item : *portion)
+                visit(item);
     }
-    finished.acquire(started);
-    report(count);
-}
+
+private:
+    // Queues the last portion, if it is not yet, and works off what piles up.
+    void handOut()
+    {
+        if (m_portions.size() == m_handedOut)
+            return;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_queue.push_back(m_portions[m_handedOut++].get());
+        }
+        m_ready.wakeOne();
+        for (;;) {
+            QMutexLocker lock(&m_mutex);
+            const bool full = m_queue.size() >= m_backlog;
+            lock.unlock();
+            if (!full)
+                break;
+            workOnePortion();
+        }
+        report();
+    }
+
+    bool workOnePortion()
+    {
+        std::vector<Item> *portion = nullptr;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_queue.empty())
+                return false;
+            portion = m_queue.front();
+            m_queue.pop_front();
+        }
+        run(*portion);
+        return true;
+    }
+
+    void run(std::vector<Item> &portion)
+    {
+        for (Item &item : portion)
+            m_work(item);
+        m_done += portion.size();
+    }
+
+    void help()
+    {
+        for (;;) {
+            std::vector<Item> *portion = nullptr;
+            {
+                QMutexLocker lock(&m_mutex);
+                while (m_queue.empty() && m_reading)
+                    m_ready.wait(&m_mutex);
+                if (m_queue.empty())
+                    break;
+                portion = m_queue.front();
+                m_queue.pop_front();
+            }
+            run(*portion);
+        }
+        m_finished.release();
+    }
+
+    void report()
+    {
+        const size_t done = m_done.load();
+        while (m_reported < done)
+            m_progress(++m_reported);
+    }
+
+    std::function<void(Item &)> m_work;
+    std::function<void(size_t)> m_progress;
+    // Each portion stays where it is while the list of them grows.
+    std::vector<std::unique_ptr<std::vector<Item>>> m_portions;
+    size_t m_handedOut = 0;
+    size_t m_helpers = 0;
+    size_t m_backlog = 2;
+    size_t m_reported = 0;
+    std::atomic<size_t> m_done{0};
+    QMutex m_mutex;
+    QWaitCondition m_ready;
+    std::deque<std::vector<Item> *> m_queue;
+    bool m_reading = true;
+    QSemaphore m_finished;
+};
 
 } // namespace
 
@@ -242,69 +323,106 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
 {
     progress(0);
 
-    // One read of the recipes and one of the inventory serve the whole run; a recipe identity
-    // shared by several recipes finds no recipe, as a look-up by identity would.
-    std::vector<BRWRecipeEntity *> recipes;
-    std::vector<QString> titles;
-    std::vector<QString> uuids;
-    std::unordered_map<QString, int> recipesWithUUID;
-    StockIndex inventory;
-    if (context) {
-        const StoreSort byName{QStringLiteral("name"), true};
-        const auto found = EasyFetching::findAllObjectsInContext(context, QStringLiteral("BRWRecipeEntity"),
-                                                                 nullptr, &byName);
-        for (BRWEntity *entity : found.value_or(EasyFetching::Entities())) {
-            if (auto *recipe = dynamic_cast<BRWRecipeEntity *>(entity)) {
-                recipes.push_back(recipe);
-                titles.push_back(recipe->name());
-                uuids.push_back(recipe->uuid());
-                ++recipesWithUUID[uuids.back()];
-            }
-        }
-        inventory = indexInventory(context);
-    }
+    const QString recipeEntity = QStringLiteral("BRWRecipeEntity");
+    const StockIndex inventory = context ? indexInventory(context) : StockIndex();
     const BRWRecipeNeeds::StockLookup stockFor = [&inventory](const QString &uuid) {
         const auto found = inventory.find(uuid);
         return found == inventory.end() ? BRWRecipeNeeds::Stock() : found->second;
     };
+    const qint64 stored = context ? context->storedRowCount(recipeEntity) : 0;
 
-    // Each recipe's stored data is read once, in order, on this thread (the context's); the pool's
-    // threads decode the parts the needs come from, work out the needs and match them against the
-    // inventory, each into a place of its own. Only what a report list shows is made into
-    // entries: a recipe lacking more than three ingredients is on none.
-    const size_t count = recipes.size();
-    const QString dataKey = QStringLiteral("data");
-    const QString recipeEntity = QStringLiteral("BRWRecipeEntity");
-    std::vector<QByteArray> data(count);
-    std::vector<Value> missing(count);
-    forEachOnThreadPool(
-        count,
-        [&](size_t n) {
-            if (recipesWithUUID.at(uuids[n]) == 1)
-                data[n] = recipes[n]->value(dataKey).toData();
-        },
-        [&](size_t n) {
-            const BRWRecipeNeeds needs(
-                BRWArchivedEntity::unarchivedDictionary(std::exchange(data[n], QByteArray()), recipeEntity, uuids[n],
-                                                        &BRWRecipeNeeds::recipeParts()));
+    // One pass over the stored recipes on this thread (the context's) reads each recipe's name,
+    // identity and data once; the pool's threads decode the parts the needs come from, work out
+    // the needs, match them against the inventory and make the report's item of each recipe that
+    // lacks at most three ingredients (one lacking more is on no list).
+    struct Recipe {
+        QString title;
+        QString uuid;
+        QByteArray data;
+        int lacking = -1; // the list the recipe is on; -1: none
+        QString item;
+    };
+    const size_t expected = size_t(std::max<qint64>(stored, 0));
+    int shownPercent = 0; // 0 is shown above
+    PortionedWork<Recipe> work(
+        expected,
+        [&](Recipe &recipe) {
+            const BRWRecipeNeeds needs(BRWArchivedEntity::unarchivedDictionary(
+                std::exchange(recipe.data, QByteArray()), recipeEntity, recipe.uuid, &BRWRecipeNeeds::recipeParts()));
             const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
-            if (lacks.size() <= 3)
-                missing[n] = needs.entries(lacks);
+            if (lacks.size() > 3)
+                return;
+            recipe.lacking = int(lacks.size());
+            recipe.item = BRWHTML::suggestABeerItem(
+                Value::dictionary({{"RecipeTitle", recipe.title}, {"Ingredient", needs.entries(lacks)}}));
         },
-        [&progress, count](size_t done) { progress(float(done) / float(count)); });
+        [&](size_t done) {
+            // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
+            const size_t total = std::max(expected, done);
+            const int percent = int(done * 100 / total);
+            if (percent != shownPercent) {
+                shownPercent = percent;
+                progress(float(done) / float(total));
+            }
+        });
+    std::vector<Value> titles;
+    std::unordered_map<QString, int> recipesWithUUID;
+    if (context) {
+        context->readStoredRows(recipeEntity, {QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data")},
+                                [&](qint64, std::vector<Value> &values) {
+                                    titles.push_back(values[0]);
+                                    Recipe recipe{values[0].toString(), values[1].toString(), values[2].toData()};
+                                    ++recipesWithUUID[recipe.uuid];
+                                    work.add(std::move(recipe));
+                                    return true;
+                                });
+    }
+    work.finish();
 
-    Value shortfalls = Value::array();
-    for (size_t n = 0; n < count; ++n)
-        if (!missing[n].isNull())
-            shortfalls.append(Value::dictionary({{"RecipeTitle", titles[n]}, {"Ingredient", missing[n]}}));
+    // A recipe identity shared by several recipes finds no recipe, as a look-up by identity
+    // would: nothing is needed of it, and it is ready to brew.
+    std::vector<int> lacking;
+    std::vector<QString> items;
+    lacking.reserve(titles.size());
+    items.reserve(titles.size());
+    work.forEach([&](Recipe &recipe) {
+        if (recipesWithUUID.at(recipe.uuid) > 1) {
+            lacking.push_back(0);
+            items.push_back(BRWHTML::suggestABeerItem(Value::dictionary({{"RecipeTitle", recipe.title}})));
+        } else {
+            lacking.push_back(recipe.lacking);
+            items.push_back(std::move(recipe.item));
+        }
+    });
 
-    Value results = Value::dictionary();
-    results.set(QStringLiteral("brewToday"), missingIngredientsArray(shortfalls, 0));
-    results.set(QStringLiteral("needOne"), missingIngredientsArray(shortfalls, 1));
-    results.set(QStringLiteral("needTwo"), missingIngredientsArray(shortfalls, 2));
-    results.set(QStringLiteral("needThree"), missingIngredientsArray(shortfalls, 3));
+    // The lists show the recipes by name as the store sorts them (recipes of the same name in the
+    // order they were stored).
+    std::vector<size_t> byName(titles.size());
+    for (size_t n = 0; n < byName.size(); ++n)
+        byName[n] = n;
+    std::vector<QString> titleTexts;
+    titleTexts.reserve(titles.size());
+    for (const Value &title : titles)
+        titleTexts.push_back(title.isString() ? title.toString() : QString());
+    std::stable_sort(byName.begin(), byName.end(), [&titles, &titleTexts](size_t a, size_t b) {
+        if (titles[a].isString() && titles[b].isString()) // as compare() orders two texts
+            return QString::compare(titleTexts[a], titleTexts[b], Qt::CaseSensitive) < 0;
+        return StorePredicate::compare(titles[a], titles[b]) < 0;
+    });
+    qsizetype sizes[4] = {0, 0, 0, 0};
+    for (size_t n = 0; n < items.size(); ++n)
+        if (lacking[n] >= 0)
+            sizes[lacking[n]] += items[n].size();
+    QString lists[4];
+    for (size_t list = 0; list < 4; ++list)
+        lists[list].reserve(sizes[list]);
+    for (size_t n : byName)
+        if (lacking[n] >= 0)
+            lists[lacking[n]] += items[n];
+    for (QString &list : lists)
+        list = BRWHTML::suggestABeerList(list);
     // Nothing was changed in the run's context and nothing is saved; it goes with the run.
-    return BRWHTML::renderToHTMLSuggestABeer(results);
+    return BRWHTML::renderToHTMLSuggestABeerLists(lists);
 }
 
 void BRWSuggestABeerGenerator::finishedCalculation()

@@ -171,7 +171,9 @@ std::unique_ptr<StoreContext> BRWCoreDataModel::newReadOnlyContext()
     if (!mainObjectContext())
         return nullptr;
     auto context = std::make_unique<StoreContext>(BRWEntityModel::schema());
-    if (!context->open(storePath(), StoreDatabase::Mode::ReadOnly, nullptr))
+    // The main context checked the whole file when it opened it; reading it all through again for
+    // each background reader would cost a pass over every stored recipe.
+    if (!context->open(storePath(), StoreDatabase::Mode::ReadOnly, nullptr, StoreDatabase::Check::None))
         return nullptr;
     return context;
 }

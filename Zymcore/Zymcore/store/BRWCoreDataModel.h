@@ -72,7 +72,8 @@ public:
     StoreContext *existingMainObjectContext() const { return m_context.get(); }
     UndoManager *undoManager();
     // A read-only context on its own connection, for background reading (the suggest-a-beer
-    // report); use it on one thread. Null when the store is not open.
+    // report); use it on one thread. The file is not read through again to check it: the main
+    // context did when it opened it. Null when the store is not open.
     std::unique_ptr<StoreContext> newReadOnlyContext();
     bool firstRun() const { return m_firstRun; }
 

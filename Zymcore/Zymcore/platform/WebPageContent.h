@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+class QWebEnginePage;
+
+// The HTML of one page as the web engine is given it. The engine takes a page's text only as an
+// address (data:), and refuses addresses over 2 MB; a larger page (a report of tens of thousands
+// of recipes) is served from memory instead, under the program's own scheme "zymora-page", for as
+// long as this holds it: loading other content or letting this go gives its bytes back.
+//
+// The scheme is registered with the web engine by registerScheme() before the application object
+// is made; without it a large page is given as a data: address all the same (and shows nothing).
+class WebPageContent {
+public:
+    static constexpr const char *Scheme = "zymora-page";
+    // The largest page given as a data: address: its UTF-8 text in base 64 (4 characters for
+    // each 3 bytes) with the address's prefix stays under the engine's 2 MB limit.
+    static constexpr qsizetype DataAddressLimit = 1'500'000;
+
+    WebPageContent() = default;
+    ~WebPageContent();
+    WebPageContent(const WebPageContent &) = delete;
+    WebPageContent &operator=(const WebPageContent &) = delete;
+
+    static void registerScheme();
+    static bool isSchemeRegistered();
+
+    // Loads the text into the page with an empty base address.
+    void load(QWebEnginePage *page, const QString &html);
+    // The address of the text being served, empty when it went as a data: address.
+    QUrl servedAddress() const { return m_served; }
+
+    // The bytes served at an address (empty when none are held there). Main thread.
+    static QByteArray servedBytes(const QUrl &address);
+
+private:
+    void release();
+
+    QUrl m_served;
+};
