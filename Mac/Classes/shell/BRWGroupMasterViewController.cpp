@@ -9,18 +9,17 @@
 #include "shell/CoalescedReload.h"
 #include "kit/ShellStrings.h"
 #include "store/BRWCoreDataModel.h"
-#include "recipes/BRWRecipeBatchEntity.h"
-#include "recipes/BRWRecipeEntity.h"
-#include "store/BRWEntity.h"
-#include "store/EasyFetching.h"
 
 #include "platform/OperationQueue.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QThreadPool>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
@@ -168,14 +167,28 @@ void BRWGroupMasterViewController::setGroupUUID(const QString &groupUUID)
     updateMenu();
 }
 
-std::vector<BRWGroupMasterViewController::Listed> BRWGroupMasterViewController::listedOf(
+BRWGroupMasterViewController::ListedItems BRWGroupMasterViewController::listedOf(
     const std::vector<BRWSummary> &summaries)
 {
-    std::vector<Listed> rows;
+    ListedItems rows;
     rows.reserve(summaries.size());
     for (const BRWSummary &summary : summaries)
         rows.push_back({summary.name(), summary.uuid()});
     return rows;
+}
+
+BRWGroupMasterViewController::ListedItems &BRWGroupMasterViewController::changeListed()
+{
+    ++m_listedVersion;
+    if (m_groupInfo.use_count() > 1)
+        m_groupInfo = std::make_shared<ListedItems>(*m_groupInfo);
+    return *m_groupInfo;
+}
+
+void BRWGroupMasterViewController::eraseListed(int index)
+{
+    ListedItems &items = changeListed();
+    items.erase(items.begin() + index);
 }
 
 bool BRWGroupMasterViewController::sortsBefore(const QString &name, const QString &other)
@@ -188,27 +201,23 @@ bool BRWGroupMasterViewController::sortsBefore(const QString &name, const QStrin
 void BRWGroupMasterViewController::updateUI()
 {
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    BRWRecipeListing &listing = BRWRecipeListing::sharedInstance();
+    ListedItems items;
     if (m_groupUUID.isEmpty()) {
-        // Names and identities alone, in the store's order of names: the rows read their batches
-        // as they come into sight, so the whole library is not asked for its batches here.
-        m_groupInfo.clear();
-        const EasyFetching::Entities all = EasyFetching::findAllObjectsSortedOnKey(
-            QStringLiteral("BRWRecipeEntity"), QStringLiteral("name"));
-        m_groupInfo.reserve(all.size());
-        for (BRWEntity *recipe : all)
-            m_groupInfo.push_back({recipe->name(), recipe->uuid()});
-    } else if (m_groupUUID == AllBatchesGroupUUID)
-        m_groupInfo = listedOf(recipes.allBatchSummariesNewestFirst());
-    else
-        m_groupInfo = listedOf(
+        // The library's listing of names and identities, kept between lists: the rows read their
+        // batches as they come into sight, so the whole library is not asked for its batches.
+        items = listing.entries();
+    } else if (m_groupUUID == AllBatchesGroupUUID) {
+        items = listedOf(recipes.allBatchSummariesNewestFirst());
+    } else {
+        items = listedOf(
             recipes.summariesForAllRecipesInGroupWithUUID(m_groupUUID).value_or(std::vector<BRWSummary>()));
-    // Which recipes have batches, from one pass over the batches (each knows its recipe).
-    m_recipesWithBatches.clear();
-    if (m_groupUUID != AllBatchesGroupUUID)
-        if (StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext())
-            for (StoreObject *batch : context->fetch(QStringLiteral("BRWRecipeBatchEntity")).value_or(std::vector<StoreObject *>()))
-                if (BRWRecipeEntity *recipe = static_cast<BRWRecipeBatchEntity *>(batch)->recipe())
-                    m_recipesWithBatches.insert(recipe->uuid());
+        const QSet<QString> withBatches = listing.uuidsWithBatches();
+        for (Listed &item : items)
+            item.hasBatches = withBatches.contains(item.uuid);
+    }
+    m_groupInfo = std::make_shared<ListedItems>(std::move(items));
+    ++m_listedVersion;
     showSearchResults();
     updateMenu();
 }
@@ -222,21 +231,52 @@ bool BRWGroupMasterViewController::passesSearch(const Listed &item, const QStrin
 
 void BRWGroupMasterViewController::showSearchResults()
 {
+    ++m_searchRun; // what a search in the background finds after this is not shown
+    m_searchPending = false;
+    m_searchFromUser = false;
     const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
+    if (words.isEmpty()) {
+        showRows(nullptr);
+        return;
+    }
+    std::vector<int> passing;
+    const ListedItems &items = *m_groupInfo;
+    for (int i = 0; i < int(items.size()); ++i)
+        if (passesSearch(items[size_t(i)], words))
+            passing.push_back(i);
+    showRows(&passing);
+}
+
+void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
+{
     QSet<QString> expanded;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        if (const QModelIndex index = m_model->index(row, 0); m_outlineView->isExpanded(index))
-            expanded.insert(uuidOfRow(index));
+    const std::vector<RecipeRow> &shown = m_model->rows();
+    for (int row = 0; row < int(shown.size()); ++row)
+        if (shown[size_t(row)].hasBatches || shown[size_t(row)].batches)
+            if (const QModelIndex index = m_model->index(row, 0); m_outlineView->isExpanded(index))
+                expanded.insert(shown[size_t(row)].uuid);
     const QStringList selected = selectedUUIDs();
 
+    const ListedItems &items = *m_groupInfo;
     std::vector<RecipeRow> rows;
-    for (const Listed &item : m_groupInfo)
-        if (passesSearch(item, words))
-            rows.push_back({item.name, item.uuid, std::nullopt, m_recipesWithBatches.contains(item.uuid)});
+    rows.reserve(passing ? passing->size() : items.size());
+    const auto add = [&rows](const Listed &item) {
+        rows.push_back({item.name, item.uuid, std::nullopt, item.hasBatches});
+    };
+    if (passing)
+        for (int i : *passing)
+            add(items[size_t(i)]);
+    else
+        for (const Listed &item : items)
+            add(item);
+    m_shownVersion = m_listedVersion;
+    m_shownAll = !passing;
+    m_shownPassing = passing ? *passing : std::vector<int>();
+
     const bool notifying = m_notifying;
     m_notifying = false;
     m_model->resetRows(std::move(rows));
-    for (const QString &uuid : expanded)
+    for (const QString &uuid : std::as_const(expanded))
         if (const int row = m_model->rowOfUUID(uuid); row >= 0)
             m_outlineView->setExpanded(m_model->index(row, 0), true);
     QModelIndexList again;
@@ -245,6 +285,49 @@ void BRWGroupMasterViewController::showSearchResults()
             again.append(index);
     selectRows(again);
     m_notifying = notifying;
+}
+
+void BRWGroupMasterViewController::searchInBackground(const QStringList &words, bool fromUser)
+{
+    const quint64 run = ++m_searchRun;
+    m_searchPending = true;
+    m_searchFromUser = m_searchFromUser || fromUser;
+    const std::shared_ptr<const ListedItems> items = m_groupInfo;
+    const quint64 version = m_listedVersion;
+    // In the all-batches set a row is searched through the recipe as that batch brewed it.
+    const BRWRecipeSearchIndex::Snapshot index
+        = BRWRecipeSearchIndex::sharedInstance().snapshot(m_groupUUID == AllBatchesGroupUUID);
+    const QPointer<BRWGroupMasterViewController> browser(this);
+    QThreadPool::globalInstance()->start([browser, run, version, items, index, words] {
+        std::vector<int> passing;
+        for (int i = 0; i < int(items->size()); ++i)
+            if (index.matches((*items)[size_t(i)].uuid, (*items)[size_t(i)].name, words))
+                passing.push_back(i);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [browser, run, version, passing = std::move(passing)] {
+                if (browser)
+                    browser->takeSearchResults(run, version, passing);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BRWGroupMasterViewController::takeSearchResults(quint64 run, quint64 version, const std::vector<int> &passing)
+{
+    if (run != m_searchRun)
+        return; // a later search, or a reload, has taken its place
+    if (version != m_listedVersion) {
+        // The set changed while it was searched: again, over the set as it is.
+        searchInBackground(BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text()), false);
+        return;
+    }
+    m_searchPending = false;
+    const bool fromUser = std::exchange(m_searchFromUser, false);
+    if (!m_shownAll && m_shownVersion == version && m_shownPassing == passing && !fromUser)
+        return; // found what is shown
+    showRows(&passing);
+    finishSearch(fromUser);
 }
 
 void BRWGroupMasterViewController::updateMenu()
@@ -325,16 +408,18 @@ void BRWGroupMasterViewController::contentsChangedInAnotherView()
 
 int BRWGroupMasterViewController::listedIndexOf(const QString &uuid) const
 {
-    for (size_t i = 0; i < m_groupInfo.size(); ++i)
-        if (m_groupInfo[i].uuid == uuid)
+    const ListedItems &items = *m_groupInfo;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].uuid == uuid)
             return int(i);
     return -1;
 }
 
 void BRWGroupMasterViewController::insertListed(const Listed &item)
 {
-    m_groupInfo.insert(std::upper_bound(m_groupInfo.begin(), m_groupInfo.end(), item.name,
-                           [](const QString &name, const Listed &listed) { return sortsBefore(name, listed.name); }),
+    ListedItems &items = changeListed();
+    items.insert(std::upper_bound(items.begin(), items.end(), item.name,
+                     [](const QString &name, const Listed &listed) { return sortsBefore(name, listed.name); }),
         item);
 }
 
@@ -346,13 +431,13 @@ void BRWGroupMasterViewController::listItem(const Listed &item, const QStringLis
     const std::vector<RecipeRow> &shown = displayItems();
     const auto at = std::upper_bound(shown.begin(), shown.end(), item.name,
         [](const QString &name, const RecipeRow &row) { return sortsBefore(name, row.name); });
-    m_model->insertRowAt(int(at - shown.begin()), {item.name, item.uuid, std::nullopt, m_recipesWithBatches.contains(item.uuid)});
+    m_model->insertRowAt(int(at - shown.begin()), {item.name, item.uuid, std::nullopt, item.hasBatches});
 }
 
 void BRWGroupMasterViewController::unlistItem(const QString &uuid)
 {
     if (const int index = listedIndexOf(uuid); index >= 0)
-        m_groupInfo.erase(m_groupInfo.begin() + index);
+        eraseListed(index);
     m_model->removeRowAt(m_model->rowOfUUID(uuid));
 }
 
@@ -361,7 +446,7 @@ void BRWGroupMasterViewController::renameItem(const QString &uuid, const QString
     const int index = listedIndexOf(uuid);
     if (index < 0)
         return;
-    Listed item = m_groupInfo[size_t(index)];
+    Listed item = (*m_groupInfo)[size_t(index)];
     item.name = name;
     const int row = m_model->rowOfUUID(uuid);
     const bool passes = passesSearch(item, words);
@@ -371,13 +456,13 @@ void BRWGroupMasterViewController::renameItem(const QString &uuid, const QString
         return;
     }
     if (row < 0) {
-        m_groupInfo.erase(m_groupInfo.begin() + index);
+        eraseListed(index);
         listItem(item, words);
         return;
     }
-    if (m_groupInfo[size_t(index)].name == name)
+    if ((*m_groupInfo)[size_t(index)].name == name)
         return;
-    m_groupInfo.erase(m_groupInfo.begin() + index);
+    eraseListed(index);
     insertListed(item);
     // Its new place among the other shown rows, which are in order on either side of it.
     const std::vector<RecipeRow> &shown = displayItems();
@@ -442,7 +527,7 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
             recipes.summariesForAllRecipesInGroupWithUUID(m_groupUUID).value_or(std::vector<BRWSummary>()))
             members.insert(summary.uuid());
         QSet<QString> listed;
-        for (const Listed &item : m_groupInfo) {
+        for (const Listed &item : *m_groupInfo) {
             listed.insert(item.uuid);
             if (!members.contains(item.uuid))
                 gone.append(item.uuid);
@@ -466,7 +551,8 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     QSet<int> recipesOfBatches;
     for (const QString &batch : changedBatches) {
         const QString recipe = recipes.parentRecipeUUIDForBatchWithUUID(batch);
-        m_recipesWithBatches.insert(recipe);
+        if (const int index = listedIndexOf(recipe); index >= 0 && !(*m_groupInfo)[size_t(index)].hasBatches)
+            changeListed()[size_t(index)].hasBatches = true;
         recipesOfBatches.insert(m_model->rowOfUUID(recipe));
     }
     for (const QString &batch : deletedBatches)
@@ -538,7 +624,17 @@ void BRWGroupMasterViewController::postForNoRecipe()
 void BRWGroupMasterViewController::searchTextChanged(bool fromUser)
 {
     m_searchTimer->stop();
+    const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
+    if (!words.isEmpty() && int(m_groupInfo->size()) >= BackgroundSearchFrom) {
+        searchInBackground(words, fromUser);
+        return;
+    }
     showSearchResults();
+    finishSearch(fromUser);
+}
+
+void BRWGroupMasterViewController::finishSearch(bool fromUser)
+{
     if (fromUser)
         outlineViewSelectionDidChangeInternal();
     postListedItems();
@@ -547,11 +643,12 @@ void BRWGroupMasterViewController::searchTextChanged(bool fromUser)
 void BRWGroupMasterViewController::postListedItems()
 {
     // Every listed row: a recipe's batches are listed with it, which the container works out.
-    Value listed = Value::array();
+    QStringList listed;
+    listed.reserve(qsizetype(m_model->rows().size()));
     for (const RecipeRow &row : m_model->rows())
-        listed.append(Value(row.uuid));
+        listed.append(row.uuid);
     NotificationCenter::defaultCenter().post(
-        BRWRecipeListShowsNotification, this, Value::dictionary({ { "UUIDs", listed } }));
+        BRWRecipeListShowsNotification, this, Value::dictionary({ { "UUIDs", Value::arrayFrom(listed) } }));
 }
 
 bool BRWGroupMasterViewController::stringContainsSubstring(const QString &text, const QString &word)

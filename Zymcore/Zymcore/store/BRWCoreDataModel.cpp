@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "store/BRWEntityModel.h"
+#include "store/BRWStoreGeneration.h"
 #include "store/BRWStoreSeams.h"
 
 #include <QCoreApplication>
@@ -261,6 +262,7 @@ bool BRWCoreDataModel::openStore(StoreError *error)
         return false;
     }
     m_context = std::move(context);
+    BRWStoreGeneration::advance();
     return true;
 }
 
@@ -310,6 +312,7 @@ bool BRWCoreDataModel::saveAndClose()
         if (m_context->hasChanges() && !saveNow())
             return;
         m_context.reset();
+        BRWStoreGeneration::advance();
         closed = true;
     });
     return closed;
@@ -361,6 +364,7 @@ void BRWCoreDataModel::postNotificationOnMainThreadWithName(const QString &name)
 void BRWCoreDataModel::resetForTesting()
 {
     m_context.reset();
+    BRWStoreGeneration::advance();
     m_reserved.reset();
     m_firstRun = false;
     m_openFailed = false;

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recipes/BRWRecipeListing.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/StoreContext.h"
+#include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWStoreGeneration.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const QString RecipeEntity = QStringLiteral("BRWRecipeEntity");
+const QString BatchEntity = QStringLiteral("BRWRecipeBatchEntity");
+
+// A save of more recipes than this (an import, a sync, a large delete) is read again whole at the
+// next look rather than placed one by one, each placement moving the entries behind it.
+constexpr qsizetype ManyRecipes = 500;
+
+} // namespace
+
+BRWRecipeListing &BRWRecipeListing::sharedInstance()
+{
+    static BRWRecipeListing listing;
+    return listing;
+}
+
+BRWRecipeListing::BRWRecipeListing()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, CoreDataModelDidSaveNotification, nullptr,
+        [this](const Notification &note) { noteSavedChanges(note.userInfo); });
+    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &note) {
+        if (!note.userInfo[ReloadFollowsSavedChangesKey].boolValue())
+            invalidate();
+    });
+}
+
+BRWRecipeListing::~BRWRecipeListing()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool BRWRecipeListing::sortsBefore(const Entry &entry, const Entry &other)
+{
+    // Names in the order of their character codes, as the store sorts text.
+    if (const int order = QString::compare(entry.name, other.name, Qt::CaseSensitive); order != 0)
+        return order < 0;
+    return entry.id < other.id;
+}
+
+const std::vector<BRWRecipeListing::Entry> &BRWRecipeListing::entries()
+{
+    if (m_generation != BRWStoreGeneration::current())
+        load();
+    return m_entries;
+}
+
+QSet<QString> BRWRecipeListing::uuidsWithBatches()
+{
+    QSet<QString> uuids;
+    for (const Entry &entry : entries())
+        if (entry.hasBatches)
+            uuids.insert(entry.uuid);
+    return uuids;
+}
+
+void BRWRecipeListing::invalidate()
+{
+    m_generation = 0;
+    m_entries.clear();
+}
+
+void BRWRecipeListing::load()
+{
+    m_entries.clear();
+    m_generation = BRWStoreGeneration::current();
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    if (!context)
+        return;
+    // The file holds what has been saved; unsaved changes are seen only through the objects.
+    if (context->hasChanges() || context->isReadOnly() || !loadFromFile(*context))
+        loadFromObjects(*context);
+}
+
+bool BRWRecipeListing::loadFromFile(StoreContext &context)
+{
+    // Three columns of each row, not the recipes themselves: with tens of thousands of recipes
+    // making their objects is most of the cost of a list.
+    StoreDatabase &database = context.database();
+    StoreDatabase::Statement *rows = database.statement(
+        QStringLiteral("SELECT \"_id\", \"name\", \"uuid\" FROM \"BRWRecipeEntity\" ORDER BY \"name\", \"_id\""));
+    if (!rows)
+        return false;
+    while (rows->next())
+        m_entries.push_back({rows->text(1), rows->text(2), rows->integer(0), false});
+    if (rows->failed()) {
+        m_entries.clear();
+        return false;
+    }
+    // The file orders text by its bytes, which for a few rare characters is not the order of
+    // their codes.
+    if (!std::is_sorted(m_entries.begin(), m_entries.end(), sortsBefore))
+        std::stable_sort(m_entries.begin(), m_entries.end(), sortsBefore);
+    StoreDatabase::Statement *batches = database.statement(QStringLiteral(
+        "SELECT DISTINCT \"recipe\" FROM \"BRWRecipeBatchEntity\" WHERE \"recipe\" IS NOT NULL"));
+    if (!batches) {
+        m_entries.clear();
+        return false;
+    }
+    QSet<qint64> withBatches;
+    while (batches->next())
+        withBatches.insert(batches->integer(0));
+    if (batches->failed()) {
+        m_entries.clear();
+        return false;
+    }
+    if (!withBatches.isEmpty())
+        for (Entry &entry : m_entries)
+            entry.hasBatches = withBatches.contains(entry.id);
+    return true;
+}
+
+void BRWRecipeListing::loadFromObjects(StoreContext &context)
+{
+    for (StoreObject *object : context.fetch(RecipeEntity).value_or(std::vector<StoreObject *>())) {
+        const auto *recipe = static_cast<BRWRecipeEntity *>(object);
+        m_entries.push_back({recipe->name(), recipe->uuid(), recipe->objectID(), false});
+    }
+    std::sort(m_entries.begin(), m_entries.end(), sortsBefore);
+    QSet<QString> withBatches;
+    for (StoreObject *batch : context.fetch(BatchEntity).value_or(std::vector<StoreObject *>()))
+        if (const BRWRecipeEntity *recipe = static_cast<BRWRecipeBatchEntity *>(batch)->recipe())
+            withBatches.insert(recipe->uuid());
+    if (!withBatches.isEmpty())
+        for (Entry &entry : m_entries)
+            entry.hasBatches = withBatches.contains(entry.uuid);
+}
+
+int BRWRecipeListing::indexOf(const QString &uuid) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].uuid == uuid)
+            return int(i);
+    return -1;
+}
+
+void BRWRecipeListing::place(Entry entry)
+{
+    m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), entry, sortsBefore), std::move(entry));
+}
+
+void BRWRecipeListing::noteSavedChanges(const Value &changes)
+{
+    if (m_generation == 0 || m_generation != BRWStoreGeneration::current())
+        return; // read at the next look anyway
+    StoreContext *context = BRWCoreDataModel::sharedInstance().existingMainObjectContext();
+    const auto uuids = [&changes](const QString &kind, const QString &entity) {
+        return BRWCoreDataModel::savedUUIDs(changes, kind, entity);
+    };
+    const QStringList deleted = uuids(SavedDeletedKey, RecipeEntity);
+    QStringList written = uuids(SavedInsertedKey, RecipeEntity);
+    written += uuids(SavedUpdatedKey, RecipeEntity);
+    if (!context || changes[SavedChangesIncompleteKey].boolValue() || deleted.size() + written.size() > ManyRecipes) {
+        invalidate();
+        return;
+    }
+    for (const QString &uuid : deleted)
+        if (const int at = indexOf(uuid); at >= 0)
+            m_entries.erase(m_entries.begin() + at);
+    for (const QString &uuid : written) {
+        const BRWRecipeEntity *recipe = BRWRecipes::recipeEntityWithUUID(uuid, context);
+        const int at = indexOf(uuid);
+        if (recipe && at >= 0 && m_entries[size_t(at)].name == recipe->name())
+            continue; // kept its name, so its place
+        if (at >= 0)
+            m_entries.erase(m_entries.begin() + at);
+        if (recipe)
+            place({recipe->name(), uuid, recipe->objectID(), !recipe->batches().empty()});
+    }
+    // A batch gives its recipe batches; a deleted one may leave its recipe without any (it is
+    // found no more, but the save's own record of it still names its recipe).
+    std::vector<const BRWRecipeEntity *> recipes;
+    for (const QString &kind : {SavedInsertedKey, SavedUpdatedKey})
+        for (const QString &uuid : uuids(kind, BatchEntity))
+            if (const BRWRecipeBatchEntity *batch = BRWRecipes::batchEntityWithUUID(uuid, context))
+                recipes.push_back(batch->recipe());
+    if (!uuids(SavedDeletedKey, BatchEntity).isEmpty())
+        for (StoreObject *batch : context->lastSavedChanges().of(BatchEntity).deleted)
+            recipes.push_back(static_cast<BRWRecipeBatchEntity *>(batch)->recipe());
+    for (const BRWRecipeEntity *recipe : recipes)
+        if (const int at = recipe ? indexOf(recipe->uuid()) : -1; at >= 0)
+            m_entries[size_t(at)].hasBatches = !recipe->batches().empty();
+}
