@@ -73,11 +73,13 @@ void BRWRecipeListing::invalidate()
 {
     m_generation = 0;
     m_entries.clear();
+    m_recipeOfBatch.clear();
+    m_batchCounts.clear();
 }
 
 void BRWRecipeListing::load()
 {
-    m_entries.clear();
+    invalidate();
     m_generation = BRWStoreGeneration::current();
     StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
     if (!context)
@@ -107,22 +109,43 @@ bool BRWRecipeListing::loadFromFile(StoreContext &context)
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), sortsBefore))
         std::stable_sort(m_entries.begin(), m_entries.end(), sortsBefore);
     StoreDatabase::Statement *batches = database.statement(QStringLiteral(
-        "SELECT DISTINCT \"recipe\" FROM \"BRWRecipeBatchEntity\" WHERE \"recipe\" IS NOT NULL"));
+        "SELECT \"_id\", \"recipe\" FROM \"BRWRecipeBatchEntity\" WHERE \"recipe\" IS NOT NULL"));
     if (!batches) {
         m_entries.clear();
         return false;
     }
-    QSet<qint64> withBatches;
     while (batches->next())
-        withBatches.insert(batches->integer(0));
+        linkBatch(batches->integer(0), batches->integer(1));
     if (batches->failed()) {
         m_entries.clear();
+        m_recipeOfBatch.clear();
+        m_batchCounts.clear();
         return false;
     }
-    if (!withBatches.isEmpty())
-        for (Entry &entry : m_entries)
-            entry.hasBatches = withBatches.contains(entry.id);
+    markBatches();
     return true;
+}
+
+void BRWRecipeListing::linkBatch(qint64 batch, qint64 recipe)
+{
+    const qint64 before = m_recipeOfBatch.value(batch);
+    if (before == recipe)
+        return;
+    if (before && --m_batchCounts[before] <= 0)
+        m_batchCounts.remove(before);
+    if (recipe) {
+        m_recipeOfBatch.insert(batch, recipe);
+        ++m_batchCounts[recipe];
+    } else {
+        m_recipeOfBatch.remove(batch);
+    }
+}
+
+void BRWRecipeListing::markBatches()
+{
+    if (!m_batchCounts.isEmpty())
+        for (Entry &entry : m_entries)
+            entry.hasBatches = m_batchCounts.contains(entry.id);
 }
 
 void BRWRecipeListing::loadFromObjects(StoreContext &context)
@@ -132,13 +155,10 @@ void BRWRecipeListing::loadFromObjects(StoreContext &context)
         m_entries.push_back({recipe->name(), recipe->uuid(), recipe->objectID(), false});
     }
     std::sort(m_entries.begin(), m_entries.end(), sortsBefore);
-    QSet<QString> withBatches;
     for (StoreObject *batch : context.fetch(BatchEntity).value_or(std::vector<StoreObject *>()))
         if (const BRWRecipeEntity *recipe = static_cast<BRWRecipeBatchEntity *>(batch)->recipe())
-            withBatches.insert(recipe->uuid());
-    if (!withBatches.isEmpty())
-        for (Entry &entry : m_entries)
-            entry.hasBatches = withBatches.contains(entry.uuid);
+            linkBatch(batch->objectID(), recipe->objectID());
+    markBatches();
 }
 
 int BRWRecipeListing::indexOf(const QString &uuid) const
@@ -180,19 +200,26 @@ void BRWRecipeListing::noteSavedChanges(const Value &changes)
         if (at >= 0)
             m_entries.erase(m_entries.begin() + at);
         if (recipe)
-            place({recipe->name(), uuid, recipe->objectID(), !recipe->batches().empty()});
+            place({recipe->name(), uuid, recipe->objectID(), m_batchCounts.contains(recipe->objectID())});
     }
-    // A batch gives its recipe batches; a deleted one may leave its recipe without any (it is
-    // found no more, but the save's own record of it still names its recipe).
-    std::vector<const BRWRecipeEntity *> recipes;
+    // A batch gives its recipe batches, and a batch deleted or moved to another recipe may leave
+    // its recipe without any (a deleted one is known by its identity alone).
+    QSet<qint64> recipes;
+    const auto relink = [this, &recipes](qint64 batch, qint64 recipe) {
+        recipes.insert(m_recipeOfBatch.value(batch));
+        recipes.insert(recipe);
+        linkBatch(batch, recipe);
+    };
     for (const QString &kind : {SavedInsertedKey, SavedUpdatedKey})
         for (const QString &uuid : uuids(kind, BatchEntity))
             if (const BRWRecipeBatchEntity *batch = BRWRecipes::batchEntityWithUUID(uuid, context))
-                recipes.push_back(batch->recipe());
+                relink(batch->objectID(), batch->recipe() ? batch->recipe()->objectID() : 0);
     if (!uuids(SavedDeletedKey, BatchEntity).isEmpty())
-        for (StoreObject *batch : context->lastSavedChanges().of(BatchEntity).deleted)
-            recipes.push_back(static_cast<BRWRecipeBatchEntity *>(batch)->recipe());
-    for (const BRWRecipeEntity *recipe : recipes)
-        if (const int at = recipe ? indexOf(recipe->uuid()) : -1; at >= 0)
-            m_entries[size_t(at)].hasBatches = !recipe->batches().empty();
+        for (const StoreObject *batch : context->lastSavedChanges().of(BatchEntity).deleted)
+            relink(batch->objectID(), 0);
+    recipes.remove(0);
+    if (!recipes.isEmpty())
+        for (Entry &entry : m_entries)
+            if (recipes.contains(entry.id))
+                entry.hasBatches = m_batchCounts.contains(entry.id);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/Value.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -49,7 +50,12 @@ private:
     void loadFromObjects(StoreContext &context);
     int indexOf(const QString &uuid) const;
     void place(Entry entry);
+    // Notes which recipe (by identity; 0 for none) a batch belongs to.
+    void linkBatch(qint64 batch, qint64 recipe);
+    void markBatches();
 
     std::vector<Entry> m_entries;
+    QHash<qint64, qint64> m_recipeOfBatch; // batch identity to its recipe's
+    QHash<qint64, int> m_batchCounts;      // recipe identity to its number of batches
     quint64 m_generation = 0; // of the store read; 0 while nothing is held
 };
