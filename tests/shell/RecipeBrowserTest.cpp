@@ -540,3 +540,38 @@ TEST_F(RecipeBrowser, SearchFindsWhatAPlainScanFindsAfterSavesUndoAndReload)
     EXPECT_EQ(ownUUIDs(browser), QStringList({pale}));
     browser.removeObservations();
 }
+
+TEST_F(RecipeBrowser, ALongListIsSearchedInTheBackgroundAndShowsWhatTheSearchFinds)
+{
+    // Every list counts as long here.
+    struct Threshold {
+        int before = BRWGroupMasterViewController::backgroundSearchFrom();
+        Threshold() { BRWGroupMasterViewController::setBackgroundSearchFrom(1); }
+        ~Threshold() { BRWGroupMasterViewController::setBackgroundSearchFrom(before); }
+    } threshold;
+    BRWRecipeSearchIndex::sharedInstance().buildNow();
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(QString());
+    ASSERT_TRUE(firstPost());
+    const auto shown = [&browser] { return TestSupport::waitFor([&browser] { return !browser.isSearching(); }); };
+
+    browser.searchField()->setText(QStringLiteral("cascade HARVEST"));
+    browser.searchTextChanged(true);
+    EXPECT_TRUE(browser.isSearching()) << "the window does not wait for the search";
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(ownUUIDs(browser), QStringList({pale}));
+
+    // A save while the search runs: it looks again, over the list as the save left it.
+    browser.searchTextChanged(true);
+    Value recipe = recipes().recipeForUUID(stout);
+    recipe.set(QStringLiteral("Notes"), Value(QStringLiteral("Cascade late")));
+    recipes().updateRecipe(recipe);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(ownUUIDs(browser), QStringList({pale, stout}));
+
+    browser.searchField()->setText(QStringLiteral("roasty"));
+    browser.searchTextChanged(true);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(ownUUIDs(browser), QStringList()) << "the stout's notes no longer say so";
+    browser.removeObservations();
+}

@@ -29,6 +29,21 @@
 
 const QString BRWGroupMasterViewController::AllBatchesGroupUUID = QStringLiteral("ALLBATCHES");
 
+namespace
+{
+int g_backgroundSearchFrom = 2000;
+}
+
+int BRWGroupMasterViewController::backgroundSearchFrom()
+{
+    return g_backgroundSearchFrom;
+}
+
+void BRWGroupMasterViewController::setBackgroundSearchFrom(int items)
+{
+    g_backgroundSearchFrom = items;
+}
+
 using namespace BRWNotificationNames;
 
 BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *windowController, QWidget *parent)
@@ -625,7 +640,7 @@ void BRWGroupMasterViewController::searchTextChanged(bool fromUser)
 {
     m_searchTimer->stop();
     const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
-    if (!words.isEmpty() && int(m_groupInfo->size()) >= BackgroundSearchFrom) {
+    if (!words.isEmpty() && int(m_groupInfo->size()) >= g_backgroundSearchFrom) {
         searchInBackground(words, fromUser);
         return;
     }

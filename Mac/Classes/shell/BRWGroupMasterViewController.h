@@ -38,10 +38,11 @@ public:
     static const QString AllBatchesGroupUUID; // "ALLBATCHES"
     // The pause in typing after which the search runs.
     static constexpr int SearchPauseMs = 250;
-    // From this many listed items on, the search looks through them on a thread of the pool and
-    // the window only shows what it found: a longer list takes the main thread longer than a
-    // frame to match.
-    static constexpr int BackgroundSearchFrom = 2000;
+    // From this many listed items on (2,000 unless set), the search looks through them on a
+    // thread of the pool and the window only shows what it found: a longer list takes the main
+    // thread longer than a frame to match.
+    static int backgroundSearchFrom();
+    static void setBackgroundSearchFrom(int items);
 
     // A top-level row: a recipe (or, in the all-batches set, a batch) and its batch rows.
     using RecipeRow = BRWRecipeListModel::Row;
