@@ -264,18 +264,28 @@ void BRWGroupMasterViewController::showSearchResults()
 
 void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
 {
-    QSet<QString> expanded;
+    QStringList expanded;
     const std::vector<RecipeRow> &shown = m_model->rows();
     for (int row = 0; row < int(shown.size()); ++row)
         if (shown[size_t(row)].hasBatches || shown[size_t(row)].batches)
             if (const QModelIndex index = m_model->index(row, 0); m_outlineView->isExpanded(index))
-                expanded.insert(shown[size_t(row)].uuid);
+                expanded.append(shown[size_t(row)].uuid);
     const QStringList selected = selectedUUIDs();
+    // Where the expanded and selected recipes land is noted as the rows are made: a few
+    // comparisons a row, not a look-up table of every row.
+    const QStringList wanted = expanded + selected;
+    const QSet<QString> manyWanted = wanted.size() > 4 ? QSet<QString>(wanted.cbegin(), wanted.cend()) : QSet<QString>();
+    const auto isWanted = [&wanted, &manyWanted](const QString &uuid) {
+        return wanted.size() > 4 ? manyWanted.contains(uuid) : wanted.contains(uuid);
+    };
+    QHash<QString, int> rowOfWanted;
 
     const ListedItems &items = *m_groupInfo;
     std::vector<RecipeRow> rows;
     rows.reserve(passing ? passing->size() : items.size());
-    const auto add = [&rows](const Listed &item) {
+    const auto add = [&](const Listed &item) {
+        if (!wanted.isEmpty() && isWanted(item.uuid))
+            rowOfWanted.insert(item.uuid, int(rows.size()));
         rows.push_back({item.name, item.uuid, std::nullopt, item.hasBatches});
     };
     if (passing)
@@ -292,12 +302,15 @@ void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
     m_notifying = false;
     m_model->resetRows(std::move(rows));
     for (const QString &uuid : std::as_const(expanded))
-        if (const int row = m_model->rowOfUUID(uuid); row >= 0)
+        if (const int row = rowOfWanted.value(uuid, -1); row >= 0)
             m_outlineView->setExpanded(m_model->index(row, 0), true);
     QModelIndexList again;
-    for (const QString &uuid : selected)
-        if (const QModelIndex index = m_model->indexOfUUID(uuid); index.isValid())
+    for (const QString &uuid : selected) {
+        // A selected batch row is found beneath its recipe, among the batches read.
+        const int row = rowOfWanted.value(uuid, -1);
+        if (const QModelIndex index = row >= 0 ? m_model->index(row, 0) : m_model->indexOfUUID(uuid); index.isValid())
             again.append(index);
+    }
     selectRows(again);
     m_notifying = notifying;
 }
