@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWAbstractQuickEditorViewController.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWTypedNumber.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -27,7 +29,7 @@
 BRWAbstractQuickEditorViewController::BRWAbstractQuickEditorViewController(BRWWindowController *windowController,
     const Value &representedObject, bool isBatch, const QString &ingredientKeyName, QWidget *parent)
     : BRWViewController(windowController, parent)
-    , m_recipe(isBatch ? representedObject["ModifiedRecipe"] : representedObject)
+    , m_recipe(isBatch ? BRWBatchView(representedObject).modifiedRecipe() : representedObject)
     , m_representedObject(representedObject)
     , m_isBatch(isBatch)
     , m_ingredientKeyName(ingredientKeyName)
@@ -70,13 +72,13 @@ void BRWAbstractQuickEditorViewController::awakeFromNib()
     }
     m_statSlider->setProperty("tag", kStatisticTag);
     m_statTextField->setProperty("tag", kStatisticTag);
-    if (m_ingredientKeyName == QLatin1String("FermentableIngredients")) {
+    if (m_ingredientKeyName == BRWRecordKeys::FermentableIngredients) {
         const QSignalBlocker blocker(m_statSlider);
         m_statSlider->setRange(20, 150);
         m_statSlider->setEnabled(true);
-        m_statSlider->setValue(int(std::lround((m_recipe["ExpectedOriginalGravity"].doubleValue() - 1) * 1000)));
+        m_statSlider->setValue(int(std::lround((BRWRecipeView(m_recipe).expectedOriginalGravity_sg() - 1) * 1000)));
         m_statSlider->setTracking(true);
-        m_statTextField->setText(BRWGravityValueTransformer::convertForDisplay(m_recipe["ExpectedOriginalGravity"]));
+        m_statTextField->setText(BRWGravityValueTransformer::convertForDisplay(m_recipe[BRWRecordKeys::ExpectedOriginalGravity]));
         m_statTitleTextField->setText(Localized_String(QStringLiteral("Original Gravity")));
         connect(m_statSlider, &QSlider::sliderMoved, this, [this] { sliderValueChanged(kStatisticTag); });
         BRWEditorFieldText::onTyped(m_statTextField, this, [this] { textFieldValueChanged(kStatisticTag); });
@@ -116,7 +118,7 @@ void BRWAbstractQuickEditorViewController::sortIngredientsArray()
     Value additions = m_recipe[m_ingredientKeyName];
     if (!additions.isArray() || additions.isEmpty())
         return;
-    const bool fermentables = m_ingredientKeyName == QLatin1String("FermentableIngredients");
+    const bool fermentables = m_ingredientKeyName == BRWRecordKeys::FermentableIngredients;
     BRWRecipes::sortIngredient(additions, fermentables ? BRWIngredientAddition::fermentableTimes()
                                                        : BRWIngredientAddition::hopTimes());
 }
@@ -157,18 +159,18 @@ void BRWAbstractQuickEditorViewController::recalculateItem()
 void BRWAbstractQuickEditorViewController::reportAmount()
 {
     if (m_delegate && !m_closed)
-        m_delegate->valueChangedWithKey(QStringLiteral("Amount"), this);
+        m_delegate->valueChangedWithKey(BRWRecordKeys::Amount, this);
 }
 
 void BRWAbstractQuickEditorViewController::showBitterness()
 {
     m_statTextField->setText(
-        LocalizedNumbers::localizedStringWithDecimalPlaces(m_recipe["ExpectedIBU"].toString(), 1) + QStringLiteral(" IBU"));
+        LocalizedNumbers::localizedStringWithDecimalPlaces(BRWRecipeView(m_recipe).expectedIBUText(), 1) + QStringLiteral(" IBU"));
 }
 
 bool BRWAbstractQuickEditorViewController::reallocateFromRow(int row, bool presentAdvisories)
 {
-    if (!m_isBatch || m_representedObject["AdjustedInventory"].boolValue())
+    if (!m_isBatch || m_representedObject[BRWRecordKeys::AdjustedInventory].boolValue())
         return false;
     BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
     if (row < 0) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWActualStatsCellController.h"
 
+#include "calculations/BRWBatchActualsView.h"
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerColorValueTransformer.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
@@ -17,6 +19,8 @@
 
 namespace
 {
+
+namespace Key = BRWRecordKeys;
 
 // The formula named by a preference's index, or none for an index the preferences do not offer.
 QString formulaName(const char *defaultKey, const QStringList &names)
@@ -75,18 +79,20 @@ BRWActualStatsCellController::BRWActualStatsCellController(BRWWindowController *
 void BRWActualStatsCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
-    setRepresentedObject(item()["Actuals"]);
+    const Value batch = item();
+    setRepresentedObject(BRWBatchView(batch).actuals());
     setTitle(Localized_String(QStringLiteral("Actual Stats")));
 }
 
 void BRWActualStatsCellController::setItem(const Value &item)
 {
     BRWItemEditorCellController::setItem(item);
-    setRepresentedObject(this->item()["Actuals"]);
+    const Value batch = this->item();
+    setRepresentedObject(BRWBatchView(batch).actuals());
     // An open popover goes on editing the batch the editor now holds.
     if (auto *entry = qobject_cast<BRWActualStatsGravityEntryController *>(popover())) {
         entry->setRepresentedObject(representedObject());
-        entry->setExpectedOG(this->item()["ModifiedRecipe"]["OG"].toString());
+        entry->setExpectedOG(BRWBatchView(batch).modifiedRecipeOGText());
     }
 }
 
@@ -94,16 +100,17 @@ void BRWActualStatsCellController::updateCell()
 {
     BRWItemEditorCellController::updateCell();
     const Value actuals = representedObject();
-    const char *gravities[] {"PreBoilGrav", "OG", "FG"};
+    // The fields show the stored text as it stands (it may carry a mark).
+    const QString *gravities[] {&Key::PreBoilGrav, &Key::OG, &Key::FG};
     for (int type = 0; type < 3; ++type)
-        m_gravityButtons[type]->setText(BRWGravityValueTransformer::convertForDisplay(actuals[gravities[type]]));
+        m_gravityButtons[type]->setText(BRWGravityValueTransformer::convertForDisplay(actuals[*gravities[type]]));
     m_colorLabel->setText(usingLabel("Color (using %1)", formulaName("BeerColorFormula", {"Morey", "Daniels", "Mosher", "Viggiano"})));
-    m_color->setText(BRWBeerColorValueTransformer::convertForDisplay(actuals["Color"]));
-    m_abv->setText(BRWPercentValueTransformer::convertForDisplay(actuals["ABV"]));
-    m_abw->setText(BRWPercentValueTransformer::convertForDisplay(actuals["ABW"]));
-    m_attenuation->setText(BRWPercentValueTransformer::convertForDisplay(actuals["ApparentAttenuation"]));
+    m_color->setText(BRWBeerColorValueTransformer::convertForDisplay(actuals[Key::Color]));
+    m_abv->setText(BRWPercentValueTransformer::convertForDisplay(actuals[Key::ABV]));
+    m_abw->setText(BRWPercentValueTransformer::convertForDisplay(actuals[Key::ABW]));
+    m_attenuation->setText(BRWPercentValueTransformer::convertForDisplay(actuals[Key::ApparentAttenuation]));
     m_ibuLabel->setText(usingLabel("IBU (using %1)", formulaName("HopFormula", {"Tinseth", "Daniels", "Rager", "Garetz"})));
-    m_ibu->setText(QStringLiteral("%1 IBU").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(actuals["IBU"].toString(), 1)));
+    m_ibu->setText(QStringLiteral("%1 IBU").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(BRWBatchActualsView(actuals).ibuText(), 1)));
     m_bugu->setText(bitternessRatioText(actuals));
     if (auto *entry = qobject_cast<BRWActualStatsGravityEntryController *>(popover()))
         entry->updateUI();
@@ -111,8 +118,9 @@ void BRWActualStatsCellController::updateCell()
 
 QString BRWActualStatsCellController::bitternessRatioText(const Value &actuals)
 {
-    const double ibu = actuals["IBU"].doubleValue();
-    const float og = actuals["OG"].floatValue();
+    const BRWBatchActualsView view(actuals);
+    const double ibu = view.ibu();
+    const float og = float(view.og_sg());
     if (!(ibu > 0) || !(og > 1.001f))
         return QStringLiteral("-");
     const float ratio = float(ibu) / ((og - 1.0f) * 1000.0f);
@@ -125,7 +133,8 @@ void BRWActualStatsCellController::openEntryControllerWithType(int entryType, QW
     entry->setEntryType(entryType);
     entry->setDelegate(this);
     entry->setRepresentedObject(representedObject());
-    entry->setExpectedOG(item()["ModifiedRecipe"]["OG"].toString());
+    const Value batch = item();
+    entry->setExpectedOG(BRWBatchView(batch).modifiedRecipeOGText());
     entry->updateUI();
     // Beside the button, so that the other readings stay in view.
     startPopoverWithViewController(entry, sender, QRect(), PopoverPlacement::Side::Right);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWActualStatsGravityEntryController.h"
 
+#include "calculations/BRWBatchActualsView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
@@ -25,7 +26,8 @@ constexpr double kHighestGravity = 1.3;
 constexpr double kLowestTemperature = -10.0;
 constexpr double kHighestTemperature = 100.0;
 constexpr double kHighestBrix = 60.0;
-const QString kCalibration = QStringLiteral("HydrometerCalibratedAt");
+namespace Key = BRWRecordKeys;
+const QString &kCalibration = Key::HydrometerCalibratedAt;
 
 bool isRefractometerReading(const QString &typed)
 {
@@ -72,11 +74,11 @@ QStringList BRWActualStatsGravityEntryController::keyNames() const
 {
     switch (m_entryType) {
     case PreBoilGravity:
-        return {"PreBoilHydroReading", "PreBoilTemp", "PreBoilGrav", kCalibration};
+        return {Key::PreBoilHydroReading, Key::PreBoilTemp, Key::PreBoilGrav, kCalibration};
     case OriginalGravity:
-        return {"OGHydroReading", "OGTemp", "OG", kCalibration};
+        return {Key::OGHydroReading, Key::OGTemp, Key::OG, kCalibration};
     case FinalGravity:
-        return {"FGHydroReading", "FGTemp", "FG", kCalibration};
+        return {Key::FGHydroReading, Key::FGTemp, Key::FG, kCalibration};
     default:
         return {};
     }
@@ -104,7 +106,7 @@ void BRWActualStatsGravityEntryController::updateUI()
 double BRWActualStatsGravityEntryController::ogForRefractometer(
     const Value &actuals, const QString &expectedOG, bool *expected)
 {
-    const double measured = actuals["OG"].doubleValue();
+    const double measured = BRWBatchActualsView(actuals).og_sg();
     const bool useExpected = !(measured > 1.0);
     if (expected)
         *expected = useExpected;
@@ -176,7 +178,7 @@ void BRWActualStatsGravityEntryController::calibrationTemperatureChanged()
         return;
     const std::optional<QString> stored = storedTemperature(m_calibration->text());
     if (BRWEditorFieldText::apply(m_actuals, kCalibration, stored, m_calibration) == BRWEditorFieldText::Outcome::Changed) {
-        UserDefaults::standard().set(QStringLiteral("HydrometerCalibrationTemp"), Value(m_actuals[kCalibration].floatValue()));
+        UserDefaults::standard().set(QStringLiteral("HydrometerCalibrationTemp"), Value(float(BRWBatchActualsView(m_actuals).hydrometerCalibratedAt_c())));
         report(kCalibration);
     }
     updateUI();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWActualVolumesCellController.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "editor/BRWEditorFieldText.h"
@@ -17,7 +18,8 @@ constexpr double kLargestVolume = 1.0e9;
 void BRWActualVolumesCellController::prepareCell()
 {
     BRWVolumesCellController::prepareCell();
-    setRepresentedObject(item()["Actuals"]);
+    const Value batch = item();
+    setRepresentedObject(BRWBatchView(batch).actuals());
     setTitle(Localized_String(QStringLiteral("Actual Volumes")));
 }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWAdditionStock.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWInventoryLotView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "editor/BRWEditorFieldText.h"
@@ -18,6 +21,8 @@ namespace BRWAdditionStock
 
 namespace
 {
+
+namespace Key = BRWRecordKeys;
 
 QString stored(double value)
 {
@@ -47,16 +52,17 @@ std::optional<double> typedNumber(const QString &typed, bool isYeast, bool isHop
 bool takeTypedDraw(Value addition, int row, const QString &typed, bool isYeast, bool isHop,
     const Value &modifiedRecipe)
 {
-    Value lots = addition["Batches"];
-    if (!lots.isArray() || row < 0 || row >= lots.size())
+    const Value *lots = BRWAdditionView(addition).inventoryLots();
+    if (!lots || !lots->isArray() || row < 0 || row >= lots->size())
         return false;
-    Value lot = lots[row];
+    Value lot = (*lots)[row];
+    BRWInventoryLotView drawn(lot);
     const std::optional<double> number = typedNumber(typed, isYeast, isHop);
     if (!number || !std::isfinite(*number) || *number < 0)
         return false;
-    const double inStock = std::max(0.0, lot["AmountInStock"].doubleValue());
+    const double inStock = std::max(0.0, drawn.amountInStock_gOrPacks());
     const double draw = std::min(*number, inStock);
-    lot.set(QStringLiteral("Amount"), isYeast ? QString::number(long(draw)) : stored(draw));
+    drawn.setAmountText(isYeast ? QString::number(long(draw)) : stored(draw));
     followDraws(addition, modifiedRecipe);
     return true;
 }
@@ -64,49 +70,53 @@ bool takeTypedDraw(Value addition, int row, const QString &typed, bool isYeast, 
 void followDraws(Value addition, const Value &modifiedRecipe)
 {
     double total = 0, alpha = 0, colour = 0, extract = 0;
-    const Value lots = addition["Batches"];
-    if (lots.isArray()) {
-        for (const Value &lot : lots.items()) {
-            const double amount = lot["Amount"].floatValue();
+    BRWAdditionView view(addition);
+    const Value *lots = view.inventoryLots();
+    if (lots && lots->isArray()) {
+        for (const Value &lotValue : lots->items()) {
+            const BRWInventoryLotView lot(lotValue);
+            const double amount = float(lot.amount_gOrPacks());
             total += amount;
-            alpha += amount * lot["Alpha"].floatValue();
-            colour += amount * lot["Color"].floatValue();
-            extract += amount * lot["Extract"].floatValue();
+            alpha += amount * float(lot.alpha_percent());
+            colour += amount * float(lot.color_lovibond());
+            extract += amount * float(lot.extract_percent());
         }
     }
     const auto average = [total](double sum) { return total > 0 ? sum / total : 0.0; };
-    addition.set(QStringLiteral("Amount"), stored(total));
-    if (addition.contains(QStringLiteral("Alpha"))) {
-        addition.set(QStringLiteral("Alpha"), stored(average(alpha)));
-        addition.set(QStringLiteral("IBUForAddition"), stored(bitternessOfHop(addition, modifiedRecipe)));
+    // The addition takes its lots' total and their weighted averages.
+    view.setAmountText(stored(total));
+    if (addition.contains(Key::Alpha)) {
+        addition.set(Key::Alpha, stored(average(alpha)));
+        addition.set(Key::IBUForAddition, stored(bitternessOfHop(addition, modifiedRecipe)));
     }
-    if (addition.contains(QStringLiteral("Color"))) {
-        addition.set(QStringLiteral("Color"), stored(average(colour)));
-        addition.set(QStringLiteral("Extract"), stored(average(extract)));
+    if (addition.contains(Key::Color)) {
+        addition.set(Key::Color, stored(average(colour)));
+        addition.set(Key::Extract, stored(average(extract)));
     }
 }
 
 double bitternessOfHop(const Value &addition, const Value &recipe)
 {
-    const double pitching = recipe["VolumeAtPitching"].doubleValue();
-    const double toFermenter = recipe["VolumeToFermenter"].doubleValue();
+    const BRWRecipeView view(recipe);
+    const BRWAdditionView hop(addition);
+    const double pitching = view.volumeAtPitching_ml();
+    const double toFermenter = view.volumeToFermenter_ml();
     const double added = std::max(0.0, pitching - toFermenter);
     const double dilution = added > 0.001 ? toFermenter / pitching : 1.0;
-    QString form = addition["Form"].toString();
-    if (form == QLatin1String("Pelletized Hops"))
-        form = QStringLiteral("Loose Pellet Hops");
+    QString form = hop.formName();
+    if (form == Key::PelletizedHops)
+        form = Key::LoosePelletHops;
     const long formIndex = std::max(0L, long(BRWIngredientAddition::hopForms().indexOf(form)));
-    const QString when = addition["When"].toString();
-    double minutes = addition["Minutes"].doubleValue();
-    if (when != QLatin1String("In Fermenter") && when != QLatin1String("Dry-Hopped"))
-        minutes += BRWBeerCalculations::effectiveTimeForAdditionTime(
-            recipe["SteepDuration"].doubleValue(), recipe["SteepTemperature"].doubleValue());
+    const QString when = hop.when();
+    double minutes = hop.minutes();
+    if (when != Key::InFermenter && when != Key::DryHopped)
+        minutes += BRWBeerCalculations::effectiveTimeForAdditionTime(view.steepDuration_min(), view.steepTemperature_c());
     const UserDefaults &defaults = UserDefaults::standard();
-    double ibu = BRWBeerCalculations::calculateIBUForGrammesOfHops(addition["Amount"].doubleValue(),
-        std::uint64_t(formIndex), addition["Alpha"].doubleValue(), minutes, recipe["GravityForIBUCalcs"].doubleValue(),
-        recipe["FinalWortVolume"].doubleValue(), std::uint64_t(defaults.integer(QStringLiteral("HopFormula"))));
-    if (when == QLatin1String("First Wort Hopped"))
-        ibu *= defaults.doubleValue(QStringLiteral("FirstWortHopAdjustment"));
+    double ibu = BRWBeerCalculations::calculateIBUForGrammesOfHops(hop.amount_g(), std::uint64_t(formIndex),
+        hop.alpha_percent(), minutes, view.gravityForIBU_sg(), view.finalWortVolume_ml(),
+        std::uint64_t(defaults.integer(Key::HopFormulaDefault)));
+    if (when == Key::FirstWortHopped)
+        ibu *= defaults.doubleValue(Key::FirstWortHopAdjustmentDefault);
     ibu *= dilution;
     return std::isfinite(ibu) ? ibu : 0.0;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWConditioningCellController.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
@@ -63,18 +65,23 @@ void BRWConditioningCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(Localized_String(QStringLiteral("Conditioning")));
-    if (isBatch())
-        setRepresentedObject(item()["ModifiedRecipe"]);
-    BRWEditorPopUp::fill(m_maturationPopUp, maturations(), representedObject()["Conditioning"].toString());
-    BRWEditorPopUp::fill(m_methodPopUp, methods(), representedObject()["Carbonation"].toString());
+    if (isBatch()) {
+        const Value batch = item();
+        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+    }
+    const Value shown = representedObject();
+    const BRWRecipeView recipe(shown);
+    BRWEditorPopUp::fill(m_maturationPopUp, maturations(), recipe.conditioning());
+    BRWEditorPopUp::fill(m_methodPopUp, methods(), recipe.carbonation());
 }
 
 void BRWConditioningCellController::updateCell()
 {
     BRWItemEditorCellController::updateCell();
     const QSignalBlocker blocker(m_volumesTextField);
+    const Value recipe = representedObject();
     m_volumesTextField->setText(
-        LocalizedNumbers::localizedStringWithDecimalPlaces(representedObject()["CarbonationVolumes"].toString(), 1));
+        LocalizedNumbers::localizedStringWithDecimalPlaces(BRWRecipeView(recipe).carbonationVolumesText(), 1));
 }
 
 void BRWConditioningCellController::selectionChanged(QComboBox *sender)
@@ -83,12 +90,13 @@ void BRWConditioningCellController::selectionChanged(QComboBox *sender)
     const int index = sender ? sender->currentIndex() : -1;
     if (!delegate() || !recipe.isDictionary() || index < 0)
         return;
+    BRWRecipeView view(recipe);
     if (sender == m_methodPopUp && index < methods().size()) {
-        recipe.set("Carbonation", Value(methods()[index]));
-        reportChange(QStringLiteral("Carbonation"));
+        view.setCarbonation(methods()[index]);
+        reportChange(BRWRecordKeys::Carbonation);
     } else if (sender == m_maturationPopUp && index < maturations().size()) {
-        recipe.set("Conditioning", Value(maturations()[index]));
-        reportChange(QStringLiteral("Conditioning"));
+        view.setConditioning(maturations()[index]);
+        reportChange(BRWRecordKeys::Conditioning);
     }
 }
 
@@ -102,7 +110,7 @@ void BRWConditioningCellController::changeValue()
         m_volumesTextField->text(), &LocalizedNumbers::delocalizeValue, 0, kMostVolumes);
     if (stored)
         stored = NumberText::fixed(NumberText::toDouble(*stored), 1);
-    const QString key = QStringLiteral("CarbonationVolumes");
+    const QString &key = BRWRecordKeys::CarbonationVolumes;
     if (BRWEditorFieldText::apply(recipe, key, stored, m_volumesTextField) != BRWEditorFieldText::Outcome::Changed) {
         updateCell();
         return;

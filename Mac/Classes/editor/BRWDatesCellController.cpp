@@ -2,6 +2,7 @@
 #include "editor/BRWDatesCellController.h"
 
 #include "calculations/BRWDateValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "kit/BRWDatePicker.h"
@@ -13,7 +14,8 @@
 
 const QStringList &BRWDatesCellController::dateKeys()
 {
-    static const QStringList keys {"DateBrewed", "DateRacked", "DatePackaged", "DateReady"};
+    namespace Key = BRWRecordKeys;
+    static const QStringList keys {Key::DateBrewed, Key::DateRacked, Key::DatePackaged, Key::DateReady};
     return keys;
 }
 
@@ -88,7 +90,7 @@ void BRWDatesCellController::datePickerDidClose()
 {
     m_datePicker = nullptr;
     if (keepDatesInOrder(representedObject()))
-        reportChange(QStringLiteral("DateReady"));
+        reportChange(BRWRecordKeys::DateReady);
 }
 
 bool BRWDatesCellController::keepDatesInOrder(Value batch)

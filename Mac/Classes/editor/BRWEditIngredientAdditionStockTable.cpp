@@ -3,8 +3,11 @@
 // supplies the addition, with the amount drawn from it, which the brewer can type.
 #include "editor/BRWEditIngredientAdditionViewController.h"
 
+#include "calculations/BRWAdditionView.h"
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWDateValueTransformer.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWInventoryLotView.h"
 #include "calculations/BRWMaltColorValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
@@ -23,6 +26,8 @@
 namespace
 {
 
+namespace Key = BRWRecordKeys;
+
 QString label(const char *word)
 {
     return Localized_String(QString::fromLatin1(word)) + QLatin1Char(':');
@@ -30,7 +35,7 @@ QString label(const char *word)
 
 QString stockText(const Value &lot, const Value &amount)
 {
-    const QString type = lot["IngredientType"].toString();
+    const QString type = BRWInventoryLotView(lot).ingredientType();
     if (type == QLatin1String("Yeast"))
         return BRWIngredientAddition::packText(long(amount.intValue()));
     if (type == QLatin1String("Hop"))
@@ -40,16 +45,18 @@ QString stockText(const Value &lot, const Value &amount)
 
 QString lotSubtitle(const Value &lot)
 {
-    const QString type = lot["IngredientType"].toString();
-    const QString stock = stockText(lot, lot["AmountInStock"]);
+    // The figures are shown from their stored text.
+    const BRWInventoryLotView view(lot);
+    const QString type = view.ingredientType();
+    const QString stock = stockText(lot, lot[Key::AmountInStock]);
     if (type == QLatin1String("Fermentable"))
         return QStringLiteral("%1 %2, %3 %4").arg(label("Color"),
-            BRWMaltColorValueTransformer::convertForDisplay(lot["Color"]), label("Amount"), stock);
+            BRWMaltColorValueTransformer::convertForDisplay(lot[Key::Color]), label("Amount"), stock);
     if (type == QLatin1String("Hop")) {
-        const QString form = lot["Form"].toString() == QLatin1String("Pellets") ? QStringLiteral("Pellets")
-                                                                                 : QStringLiteral("Whole");
+        const QString form = view.formName() == QLatin1String("Pellets") ? QStringLiteral("Pellets")
+                                                                          : QStringLiteral("Whole");
         return QStringLiteral("%1 %2, %3 %4, %5 %6").arg(label("Alpha"),
-            BRWPercentValueTransformer::convertForDisplay(lot["Alpha"]), label("Form"), Localized_String(form),
+            BRWPercentValueTransformer::convertForDisplay(lot[Key::Alpha]), label("Form"), Localized_String(form),
             label("Amount"), stock);
     }
     return QStringLiteral("%1 %2").arg(label("Amount"), stock);
@@ -61,23 +68,24 @@ void BRWEditIngredientAdditionViewController::reloadStockTable()
 {
     if (!m_inventoryTable)
         return;
-    const Value lots = m_ingredient["Batches"];
-    const int rows = lots.isArray() ? lots.size() : 0;
+    const BRWAdditionView addition(m_ingredient);
+    const Value *lots = addition.inventoryLots();
+    const int rows = lots && lots->isArray() ? lots->size() : 0;
     m_inventoryTable->clearContents();
     m_inventoryTable->setRowCount(rows);
-    const bool slurry = m_ingredient["YeastAmountType"].toString() == QLatin1String("Slurry");
-    const bool open = !slurry && !m_ingredient["IngredientDeducted"].boolValue();
+    const bool slurry = addition.yeastAmountType() == BRWRecordKeys::Slurry;
+    const bool open = !slurry && !m_ingredient[Key::IngredientDeducted].boolValue();
     for (int row = 0; row < rows; ++row) {
-        const Value lot = lots[row];
+        const Value lot = (*lots)[row];
         auto *description = new BRWIngredientTVRowView;
         for (QLabel *text : {description->textField(), description->subtitle(), description->value()})
             text->setTextFormat(Qt::PlainText);
         description->value()->clear();
-        description->textField()->setText(QStringLiteral("%1, %2 %3").arg(lot["BatchName"].toString(),
-            label("Purchased"), BRWDateValueTransformer::convertForDisplay(lot["DeliveredOn"])));
+        description->textField()->setText(QStringLiteral("%1, %2 %3").arg(BRWInventoryLotView(lot).batchName(),
+            label("Purchased"), BRWDateValueTransformer::convertForDisplay(lot[Key::DeliveredOn])));
         description->subtitle()->setText(lotSubtitle(lot));
         m_inventoryTable->setCellWidget(row, 0, description);
-        auto *amount = new QLineEdit(stockText(lot, lot["Amount"]));
+        auto *amount = new QLineEdit(stockText(lot, lot[Key::Amount]));
         amount->setEnabled(open);
         amount->setReadOnly(!open);
         BRWEditorFieldText::onTyped(amount, this, [this, row] { batchRowAmountChanged(row); });
@@ -93,12 +101,12 @@ QLineEdit *BRWEditIngredientAdditionViewController::batchAmountField(int row) co
 void BRWEditIngredientAdditionViewController::batchRowAmountChanged(int row)
 {
     QLineEdit *field = batchAmountField(row);
-    const Value lots = m_ingredient["Batches"];
-    if (!field || !lots.isArray() || row < 0 || row >= lots.size())
+    const Value *lots = BRWAdditionView(m_ingredient).inventoryLots();
+    if (!field || !lots || !lots->isArray() || row < 0 || row >= lots->size())
         return;
-    const bool yeast = m_ingredientKeyName == QLatin1String("YeastIngredients");
-    const bool hop = m_ingredientKeyName == QLatin1String("HopIngredients");
-    const Value modifiedRecipe = m_isBatch ? m_recipeOrBatch["ModifiedRecipe"] : m_recipe;
+    const bool yeast = m_ingredientKeyName == Key::YeastIngredients;
+    const bool hop = m_ingredientKeyName == Key::HopIngredients;
+    const Value modifiedRecipe = m_isBatch ? BRWBatchView(m_recipeOrBatch).modifiedRecipe() : m_recipe;
     if (!BRWAdditionStock::takeTypedDraw(m_ingredient, row, field->text(), yeast, hop, modifiedRecipe)) {
         if (!m_closed)
             BRWEditorFieldText::refuse(field);
@@ -110,6 +118,6 @@ void BRWEditIngredientAdditionViewController::batchRowAmountChanged(int row)
     BRWAvailabilitiesEngine::Advisories advisories;
     if (engine.recalculateAvailabilitiesWithAdvisories(&advisories))
         engine.presentAdvisories(advisories, false);
-    report(QStringLiteral("Amount"));
+    report(Key::Amount);
     update();
 }

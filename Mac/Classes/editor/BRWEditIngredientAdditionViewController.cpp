@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWEditIngredientAdditionViewController.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerColorValueTransformer.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
@@ -39,14 +41,16 @@ constexpr double kLargestAmount = 1.0e9;
 
 BRWCachingModel &libraryForKey(const QString &key)
 {
-    if (key == QLatin1String("FermentableIngredients"))
+    if (key == BRWRecordKeys::FermentableIngredients)
         return BRWFermentables::sharedInstance();
-    if (key == QLatin1String("HopIngredients"))
+    if (key == BRWRecordKeys::HopIngredients)
         return BRWHops::sharedInstance();
-    if (key == QLatin1String("OtherIngredients"))
+    if (key == BRWRecordKeys::OtherIngredients)
         return BRWOtherIngredients::sharedInstance();
     return BRWYeasts::sharedInstance();
 }
+
+namespace Key = BRWRecordKeys;
 
 QString oneDecimal(const Value &number)
 {
@@ -84,8 +88,8 @@ void BRWEditIngredientAdditionViewController::buildLayout()
     m_amountField = new QLineEdit(this);
     form->addRow(colon("Amount"), m_amountField);
     m_whensPopUp = new QComboBox(this);
-    form->addRow(isKind("YeastIngredients") ? colon("Type") : colon("When"), m_whensPopUp);
-    if (isKind("HopIngredients")) {
+    form->addRow(isKind(Key::YeastIngredients) ? colon("Type") : colon("When"), m_whensPopUp);
+    if (isKind(Key::HopIngredients)) {
         m_hopFormPopUp = new QComboBox(this);
         form->addRow(colon("Form"), m_hopFormPopUp);
         m_alphaField = new QLineEdit(this);
@@ -93,7 +97,7 @@ void BRWEditIngredientAdditionViewController::buildLayout()
         connect(m_hopFormPopUp, &QComboBox::activated, this, [this] { hopFormPopUpSelectionChanged(); });
         BRWEditorFieldText::onTyped(m_alphaField, this, [this] { hopAlphaChanged(); });
     }
-    if (isKind("YeastIngredients")) {
+    if (isKind(Key::YeastIngredients)) {
         m_usageField = new QLineEdit(this);
         form->addRow(colon("Usage"), m_usageField);
         BRWEditorFieldText::onTyped(m_usageField, this, [this] { yeastUsageChanged(); });
@@ -124,14 +128,14 @@ void BRWEditIngredientAdditionViewController::awakeFromNib()
     m_loaded = true;
     buildLayout();
     if (m_isBatch) {
-        const bool open = !m_ingredient["IngredientDeducted"].boolValue();
+        const bool open = !m_ingredient[Key::IngredientDeducted].boolValue();
         for (QWidget *input : std::initializer_list<QWidget *> {m_ingredientPopUp, m_filterField, m_amountField,
                  m_whensPopUp, m_inventoryTable, m_hopFormPopUp, m_alphaField, m_usageField})
             if (input)
                 input->setEnabled(open);
     }
     m_librarySummaries = libraryForKey(m_ingredientKeyName).summariesforAllItems();
-    if (isKind("YeastIngredients"))
+    if (isKind(Key::YeastIngredients))
         m_librarySummaries = BRWYeasts::sharedInstance().summariesforAllItemsWithoutNoChosenYeastOption();
     fillWhens();
     if (m_hopFormPopUp) {
@@ -139,10 +143,10 @@ void BRWEditIngredientAdditionViewController::awakeFromNib()
         for (const QString &form : Addition::hopForms())
             m_hopFormPopUp->addItem(Localized_String(form, form));
         m_hopFormPopUp->setCurrentIndex(
-            std::max(0, int(Addition::hopForms().indexOf(m_ingredient["Form"].toString()))));
-        const Value lots = m_ingredient["Batches"];
-        const bool drawn = lots.isArray() && !lots.isEmpty();
-        m_alphaField->setEnabled(!m_isBatch || (!m_ingredient["IngredientDeducted"].boolValue() && !drawn));
+            std::max(0, int(Addition::hopForms().indexOf(BRWAdditionView(m_ingredient).formName()))));
+        const Value *lots = BRWAdditionView(m_ingredient).inventoryLots();
+        const bool drawn = lots && lots->isArray() && !lots->isEmpty();
+        m_alphaField->setEnabled(!m_isBatch || (!m_ingredient[Key::IngredientDeducted].boolValue() && !drawn));
     }
     filterTextChanged();
     update();
@@ -154,18 +158,19 @@ void BRWEditIngredientAdditionViewController::fillWhens()
     m_whensPopUp->clear();
     QStringList offered = Addition::whensForKey(m_ingredientKeyName);
     // A grain is only ever mashed or steeped.
-    if (isKind("FermentableIngredients") && m_ingredient["IsGrain"].boolValue())
+    if (isKind(Key::FermentableIngredients) && m_ingredient[Key::IsGrain].boolValue())
         offered = offered.mid(0, 1);
     for (const QString &word : offered)
         m_whensPopUp->addItem(Addition::localizedEntry(offered, word, m_ingredientKeyName));
-    const QString current = m_ingredient[isKind("YeastIngredients") ? "YeastAmountType" : "When"].toString();
+    const BRWAdditionView addition(m_ingredient);
+    const QString current = isKind(Key::YeastIngredients) ? addition.yeastAmountType() : addition.when();
     m_whensPopUp->setCurrentIndex(std::max(0, int(offered.indexOf(current))));
 }
 
 void BRWEditIngredientAdditionViewController::filterTextChanged()
 {
     const QString filter = m_filterField->text();
-    const QString uuid = m_ingredient["UUID"].toString();
+    const QString uuid = BRWAdditionView(m_ingredient).uuid();
     const QSignalBlocker blocker(m_ingredientPopUp);
     m_ingredientPopUp->clear();
     m_filteredSummaries.clear();
@@ -204,7 +209,7 @@ void BRWEditIngredientAdditionViewController::ingredientPopUpSelectionChanged()
     if (item.isDictionary()) {
         Addition::mergeLibraryItem(m_ingredient, item);
         reallocateIfBatch();
-        report(QStringLiteral("Ingredient"));
+        report(Key::Ingredient);
     }
     filterTextChanged();
     fillWhens();
@@ -217,21 +222,22 @@ void BRWEditIngredientAdditionViewController::whensPopUpSelectionChanged()
     const int index = std::max(0, m_whensPopUp->currentIndex());
     const QStringList &words = Addition::whensForKey(m_ingredientKeyName);
     const QString word = words.value(index, words.first());
-    if (isKind("YeastIngredients")) {
-        m_ingredient.set(QStringLiteral("YeastAmountType"), word);
-        if (m_isBatch && word == QLatin1String("Slurry")) {
-            m_ingredient.remove(QStringLiteral("Batches"));
-            m_ingredient.set(QStringLiteral("Amount"), QStringLiteral("0"));
+    BRWAdditionView addition(m_ingredient);
+    if (isKind(Key::YeastIngredients)) {
+        addition.setYeastAmountType(word);
+        if (m_isBatch && word == BRWRecordKeys::Slurry) {
+            addition.removeInventoryLots();
+            addition.setAmountText(QStringLiteral("0"));
         } else if (m_isBatch) {
-            m_ingredient.set(QStringLiteral("Amount"), QStringLiteral("1"));
+            addition.setAmountText(QStringLiteral("1"));
             reallocateIfBatch();
         }
     } else {
-        m_ingredient.set(QStringLiteral("When"), word);
-        if (isKind("HopIngredients"))
-            m_ingredient.set(QStringLiteral("Minutes"), Addition::minutesForHopTime(index, m_recipe));
+        addition.setWhen(word);
+        if (isKind(Key::HopIngredients))
+            addition.setMinutesText(Addition::minutesForHopTime(index, m_recipe));
     }
-    report(QStringLiteral("When"));
+    report(Key::When);
     update();
 }
 
@@ -239,16 +245,16 @@ void BRWEditIngredientAdditionViewController::amountChanged()
 {
     const QString typed = m_amountField->text();
     std::optional<QString> amount;
-    const bool packs = isKind("YeastIngredients")
-        && m_ingredient["YeastAmountType"].toString() != QLatin1String("Slurry");
+    const bool packs = isKind(Key::YeastIngredients)
+        && BRWAdditionView(m_ingredient).yeastAmountType() != BRWRecordKeys::Slurry;
     if (packs) {
         const auto plain = [](const QString &text) { return LocalizedNumbers::delocalizeValue(text); };
         if (const auto number = BRWEditorFieldText::storedNumber(typed, plain, 0, kLargestAmount))
             amount = QString::number(long(number->toDouble()));
     } else {
-        const bool hop = isKind("HopIngredients");
+        const bool hop = isKind(Key::HopIngredients);
         const auto convert = [this, hop](const QString &text) {
-            if (isKind("YeastIngredients"))
+            if (isKind(Key::YeastIngredients))
                 return BRWVolumeValueTransformer::convertForStorage(Value(text));
             return hop ? BRWHopWeightValueTransformer::convertForStorage(Value(text), true)
                        : BRWWeightValueTransformer::convertForStorage(Value(text), false);
@@ -261,11 +267,11 @@ void BRWEditIngredientAdditionViewController::amountChanged()
         update();
         return;
     }
-    m_ingredient.set(QStringLiteral("Amount"), *amount);
+    BRWAdditionView(m_ingredient).setAmountText(*amount);
     reallocateIfBatch();
     if (m_doNotNotify)
         return;
-    report(QStringLiteral("Amount"));
+    report(Key::Amount);
     update();
 }
 
@@ -277,11 +283,11 @@ void BRWEditIngredientAdditionViewController::hopAlphaChanged()
     const std::optional<QString> typed = BRWEditorFieldText::storedNumber(m_alphaField->text(), percent, 0, 100);
     float alpha = typed ? typed->toFloat() : 0;
     if (!(alpha > 0 && alpha < 100))
-        alpha = m_ingredient["Alpha"].floatValue();
-    m_ingredient.set(QStringLiteral("Alpha"), QString::asprintf("%.1f", double(alpha)));
+        alpha = float(BRWAdditionView(m_ingredient).alpha_percent());
+    m_ingredient.set(Key::Alpha, QString::asprintf("%.1f", double(alpha)));
     if (m_doNotNotify)
         return;
-    report(QStringLiteral("Alpha"));
+    report(Key::Alpha);
     update();
 }
 
@@ -289,9 +295,9 @@ void BRWEditIngredientAdditionViewController::hopFormPopUpSelectionChanged()
 {
     readAndUpdateAllText();
     const int index = std::max(0, m_hopFormPopUp->currentIndex());
-    m_ingredient.set(QStringLiteral("Form"), Addition::hopForms().value(index, Addition::hopForms().first()));
+    BRWAdditionView(m_ingredient).setForm(Addition::hopForms().value(index, Addition::hopForms().first()));
     reallocateIfBatch();
-    report(QStringLiteral("Form"));
+    report(Key::Form);
     update();
 }
 
@@ -299,10 +305,10 @@ void BRWEditIngredientAdditionViewController::yeastUsageChanged()
 {
     if (!m_usageField)
         return;
-    m_ingredient.set(QStringLiteral("UsageNote"), m_usageField->text());
+    BRWAdditionView(m_ingredient).setUsageNote(m_usageField->text());
     if (m_doNotNotify)
         return;
-    report(QStringLiteral("UsageNote"));
+    report(Key::UsageNote);
     update();
 }
 
@@ -310,9 +316,9 @@ void BRWEditIngredientAdditionViewController::readAndUpdateAllText()
 {
     m_doNotNotify = true;
     amountChanged();
-    if (isKind("HopIngredients"))
+    if (isKind(Key::HopIngredients))
         hopAlphaChanged();
-    if (isKind("YeastIngredients"))
+    if (isKind(Key::YeastIngredients))
         yeastUsageChanged();
     m_doNotNotify = false;
 }
@@ -320,25 +326,26 @@ void BRWEditIngredientAdditionViewController::readAndUpdateAllText()
 void BRWEditIngredientAdditionViewController::update()
 {
     QString derived;
-    if (isKind("FermentableIngredients")) {
-        const Value mcu = m_ingredient["MCUForAddition"];
+    if (isKind(Key::FermentableIngredients)) {
+        const Value mcu = m_ingredient[Key::MCUForAddition];
         derived = QStringLiteral("%1 MCU, %2").arg(mcu.isNull() ? QStringLiteral("0.0") : oneDecimal(mcu),
-            BRWPercentValueTransformer::convertForDisplay(m_ingredient["Percentage"]));
+            BRWPercentValueTransformer::convertForDisplay(m_ingredient[Key::Percentage]));
         const QStringList &times = Addition::fermentableTimes();
-        const bool grain = m_ingredient["IsGrain"].boolValue();
-        const QString when = m_ingredient["When"].toString();
+        const bool grain = m_ingredient[Key::IsGrain].boolValue();
+        BRWAdditionView addition(m_ingredient);
+        const QString when = addition.when();
         if ((grain && when != times.first()) || !times.contains(when))
-            m_ingredient.set(QStringLiteral("When"), times.first());
+            addition.setWhen(times.first());
         fillWhens();
     }
-    if (isKind("HopIngredients")) {
-        derived = oneDecimal(m_ingredient["IBUForAddition"]) + QStringLiteral(" IBU");
+    if (isKind(Key::HopIngredients)) {
+        derived = oneDecimal(m_ingredient[Key::IBUForAddition]) + QStringLiteral(" IBU");
         const QSignalBlocker blocker(m_alphaField);
-        m_alphaField->setText(BRWPercentValueTransformer::convertForDisplay(m_ingredient["Alpha"]));
+        m_alphaField->setText(BRWPercentValueTransformer::convertForDisplay(m_ingredient[Key::Alpha]));
     }
     if (m_usageField) {
         const QSignalBlocker blocker(m_usageField);
-        m_usageField->setText(m_ingredient["UsageNote"].toString());
+        m_usageField->setText(BRWAdditionView(m_ingredient).usageNote());
     }
     m_additionValueLabel->setText(derived);
     {
@@ -346,9 +353,9 @@ void BRWEditIngredientAdditionViewController::update()
         m_amountField->setText(Addition::amountText(m_ingredientKeyName, m_ingredient));
     }
     m_recipeLabel->setText(QStringLiteral("OG %1, %2, %3 IBU")
-                               .arg(BRWGravityValueTransformer::convertForDisplay(m_recipe["ExpectedOriginalGravity"]),
-                                   BRWBeerColorValueTransformer::convertForDisplay(m_recipe["ExpectedColor"]),
-                                   oneDecimal(m_recipe["ExpectedIBU"])));
+                               .arg(BRWGravityValueTransformer::convertForDisplay(m_recipe[Key::ExpectedOriginalGravity]),
+                                   BRWBeerColorValueTransformer::convertForDisplay(m_recipe[Key::ExpectedColor]),
+                                   oneDecimal(m_recipe[Key::ExpectedIBU])));
     if (m_isBatch)
         reloadStockTable();
 }

@@ -63,7 +63,7 @@ public:
     QLineEdit *batchAmountField(int row) const;
 
 private:
-    bool isKind(const char *key) const { return m_ingredientKeyName == QLatin1String(key); }
+    bool isKind(const QString &key) const { return m_ingredientKeyName == key; }
     void report(const QString &key);
     void reallocateIfBatch();
     void buildLayout();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWEditorCellFactory.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "editor/BRWActualStatsCellController.h"
 #include "editor/BRWActualVolumesCellController.h"
@@ -27,6 +28,8 @@
 
 namespace
 {
+
+namespace Key = BRWRecordKeys;
 
 using Maker = std::function<BRWItemEditorCellController *(BRWWindowController *)>;
 
@@ -66,16 +69,15 @@ const std::map<QString, Maker> &registry()
 
 using CellEntry = BRWEditorCellFactory::CellEntry;
 
-CellEntry notes(const char *className, const char *title, const char *key)
+CellEntry notes(const char *className, const char *title, const QString &key)
 {
-    return {QString::fromLatin1(className), QStringLiteral("NotesCell"), QString::fromLatin1(title),
-        QString::fromLatin1(key)};
+    return {QString::fromLatin1(className), QStringLiteral("NotesCell"), QString::fromLatin1(title), key};
 }
 
-CellEntry ingredients(const char *title, const char *key)
+CellEntry ingredients(const char *title, const QString &key)
 {
     return {QStringLiteral("BRWIngredientCellController"), QStringLiteral("IngredientsCell"),
-        QString::fromLatin1(title), QString::fromLatin1(key)};
+        QString::fromLatin1(title), key};
 }
 
 CellEntry cell(const char *className, const char *layout, const char *title)
@@ -98,20 +100,20 @@ const QList<CellEntry> &BRWEditorCellFactory::batchCells()
         cell("BRWActualStatsCellController", "ActualStatsCell", "Actual Stats"),
         cell("BRWProcessesCellControllerBatch", "ProcessesCell-Batch", "Processes"),
         cell("BRWInventoryCellController", "InventoryCell", "Inventory"),
-        ingredients("Fermentables", "FermentableIngredients"),
-        ingredients("Hops", "HopIngredients"),
-        ingredients("Other Ingredients", "OtherIngredients"),
-        ingredients("Yeasts", "YeastIngredients"),
+        ingredients("Fermentables", Key::FermentableIngredients),
+        ingredients("Hops", Key::HopIngredients),
+        ingredients("Other Ingredients", Key::OtherIngredients),
+        ingredients("Yeasts", Key::YeastIngredients),
         cell("BRWWaterCellController", "WaterCell", "Water"),
         cell("BRWMashCellController", "MashCell", "Mash Schedule"),
         cell("BRWMashParametersCellController", "MashParametersCell-Batch", "Mash Parameters"),
         cell("BRWConditioningCellController", "ConditioningCell", "Conditioning"),
-        notes("BRWInheritedNotesCellController", "General Notes", "Notes"),
-        notes("BRWNotesCellController", "Mash Notes", "BatchNotes"),
-        notes("BRWNotesCellController", "Boil Notes", "BoilNotes"),
-        notes("BRWNotesCellController", "Fermentation Notes", "FermentationNotes"),
-        notes("BRWNotesCellController", "Packaging Notes", "PackagingNotes"),
-        notes("BRWNotesCellController", "Tasting Notes", "TastingNotes"),
+        notes("BRWInheritedNotesCellController", "General Notes", Key::Notes),
+        notes("BRWNotesCellController", "Mash Notes", Key::BatchNotes),
+        notes("BRWNotesCellController", "Boil Notes", Key::BoilNotes),
+        notes("BRWNotesCellController", "Fermentation Notes", Key::FermentationNotes),
+        notes("BRWNotesCellController", "Packaging Notes", Key::PackagingNotes),
+        notes("BRWNotesCellController", "Tasting Notes", Key::TastingNotes),
         cell("BRWImagesCellController", "BRWImagesCellController", "Images"),
     };
     return cells;
@@ -126,15 +128,15 @@ const QList<CellEntry> &BRWEditorCellFactory::recipeCells()
         cell("BRWVolumesCellController", "VolumesCell", "Volumes"),
         cell("BRWStatsCellController", "StatsCell", "Stats"),
         cell("BRWProcessesCellController", "ProcessesCell", "Processes"),
-        ingredients("Fermentables", "FermentableIngredients"),
-        ingredients("Hops", "HopIngredients"),
-        ingredients("Other Ingredients", "OtherIngredients"),
-        ingredients("Yeasts", "YeastIngredients"),
+        ingredients("Fermentables", Key::FermentableIngredients),
+        ingredients("Hops", Key::HopIngredients),
+        ingredients("Other Ingredients", Key::OtherIngredients),
+        ingredients("Yeasts", Key::YeastIngredients),
         cell("BRWWaterCellController", "WaterCell", "Water"),
         cell("BRWMashCellController", "MashCell", "Mash Schedule"),
         cell("BRWMashParametersCellController", "MashParametersCell-Recipe", "Mash Parameters"),
         cell("BRWConditioningCellController", "ConditioningCell", "Conditioning"),
-        notes("BRWNotesCellController", "Notes", "Notes"),
+        notes("BRWNotesCellController", "Notes", Key::Notes),
         cell("BRWImagesCellController", "BRWImagesCellController", "Images"),
     };
     return cells;

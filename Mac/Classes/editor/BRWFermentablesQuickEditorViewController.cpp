@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWFermentablesQuickEditorViewController.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "editor/BRWEditorFieldText.h"
@@ -19,6 +21,8 @@
 namespace
 {
 
+namespace Key = BRWRecordKeys;
+
 QString stored(double value)
 {
     return QString::asprintf("%f", value);
@@ -33,7 +37,8 @@ QString percentText(double value)
 
 int BRWFermentablesQuickEditorViewController::numberOfRows() const
 {
-    const Value grist = recipe()["FermentableIngredients"];
+    const Value shown = recipe();
+    const Value grist = BRWRecipeView(shown).fermentables();
     return grist.isArray() ? grist.size() : 0;
 }
 
@@ -41,26 +46,29 @@ double BRWFermentablesQuickEditorViewController::sliderMaximumForRow(int row, co
 {
     if (row == 0)
         return 100;
-    const float colour = addition["Color"].floatValue();
+    const BRWAdditionView fermentable(addition);
+    const float colour = float(fermentable.color_lovibond());
     if (colour > 100)
         return 10;
     if (colour >= 10)
         return 25;
-    const bool sugar = addition["Ingredient"].toString().contains(
+    const bool sugar = fermentable.ingredientName().contains(
         Localized_String(QStringLiteral("Sugar")), Qt::CaseInsensitive);
     return sugar ? 25 : 50;
 }
 
 void BRWFermentablesQuickEditorViewController::fillRow(BRWQETableViewCellView *view, int row)
 {
-    const Value addition = recipe()["FermentableIngredients"][row];
-    view->titleTextField()->setText(addition["Ingredient"].toString());
+    const Value shown = recipe();
+    const Value addition = BRWRecipeView(shown).fermentables()[row];
+    const BRWAdditionView fermentable(addition);
+    view->titleTextField()->setText(fermentable.ingredientName());
     view->setSliderMinimum(0);
     view->setSliderMaximum(sliderMaximumForRow(row, addition));
     view->slider()->setEnabled(row != 0);
     view->valueTextField()->setReadOnly(row == 0);
-    view->valueTextField()->setText(BRWPercentValueTransformer::convertForDisplay(addition["Percentage"]));
-    view->setSliderValue(addition["Percentage"].doubleValue());
+    view->valueTextField()->setText(BRWPercentValueTransformer::convertForDisplay(addition[Key::Percentage]));
+    view->setSliderValue(fermentable.share_percent());
 }
 
 void BRWFermentablesQuickEditorViewController::textFieldValueChanged(int tag)
@@ -82,24 +90,27 @@ void BRWFermentablesQuickEditorViewController::textFieldValueChanged(int tag)
 
 void BRWFermentablesQuickEditorViewController::sliderValueChanged(int tag)
 {
-    Value grist = recipe()["FermentableIngredients"];
+    Value shown = recipe();
+    Value grist = BRWRecipeView(shown).fermentables();
     if (tag >= kStatisticTag) {
-        recipe().set(QStringLiteral("ExpectedOriginalGravity"), stored(statSlider()->value() / 1000.0 + 1));
-        statTextField()->setText(BRWGravityValueTransformer::convertForDisplay(recipe()["ExpectedOriginalGravity"]));
+        shown.set(Key::ExpectedOriginalGravity, stored(statSlider()->value() / 1000.0 + 1));
+        statTextField()->setText(BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedOriginalGravity]));
     } else if (BRWQETableViewCellView *view = rowView(tag); view && grist.isArray() && tag < grist.size()) {
         Value addition = grist[tag];
-        const Value old = addition["Percentage"];
-        addition.set(QStringLiteral("Percentage"), stored(view->sliderValue()));
+        const Value old = addition[Key::Percentage];
+        addition.set(Key::Percentage, stored(view->sliderValue()));
         double others = 0;
-        for (int row = 1; row < grist.size(); ++row)
-            others += grist[row]["Percentage"].doubleValue();
+        for (int row = 1; row < grist.size(); ++row) {
+            const Value other = grist[row];
+            others += BRWAdditionView(other).share_percent();
+        }
         if (others > 100 + 1e-9) {
             // The shares after the first cannot pass 100 %: the row goes back.
-            addition.set(QStringLiteral("Percentage"), old);
+            addition.set(Key::Percentage, old);
             view->setSliderValue(old.doubleValue());
         } else {
             if (tag != 0)
-                grist[0].set(QStringLiteral("Percentage"), stored(100 - others));
+                grist[0].set(Key::Percentage, stored(100 - others));
             if (BRWQETableViewCellView *first = rowView(0); first && tag != 0) {
                 first->valueTextField()->setText(percentText(100 - others));
                 first->setSliderValue(100 - others);
@@ -115,31 +126,39 @@ void BRWFermentablesQuickEditorViewController::sliderValueChanged(int tag)
 
 void BRWFermentablesQuickEditorViewController::recalculateRecipe()
 {
-    Value grist = recipe()["FermentableIngredients"];
+    Value shown = recipe();
+    const BRWRecipeView view(shown);
+    Value grist = view.fermentables();
     if (!grist.isArray())
         return;
-    const double target = recipe()["ExpectedOriginalGravity"].doubleValue();
-    for (Value addition : grist.items())
-        addition.set(QStringLiteral("Amount"), stored(addition["Percentage"].doubleValue() * 100));
-    BRWBeerCalculations::recalculateBeerRecipe(recipe());
-    const double reached = recipe()["ExpectedOriginalGravity"].doubleValue();
+    const double target = view.expectedOriginalGravity_sg();
+    for (Value addition : grist.items()) {
+        BRWAdditionView fermentable(addition);
+        fermentable.setAmountText(stored(fermentable.share_percent() * 100));
+    }
+    BRWBeerCalculations::recalculateBeerRecipe(shown);
+    const double reached = view.expectedOriginalGravity_sg();
     if (std::abs(reached - 1) > 1e-9 && std::isfinite(reached)) {
         const double factor = (target - 1) / (reached - 1);
-        for (Value addition : grist.items())
-            addition.set(QStringLiteral("Amount"), stored(addition["Amount"].doubleValue() * factor));
+        for (Value addition : grist.items()) {
+            BRWAdditionView fermentable(addition);
+            fermentable.setAmountText(stored(fermentable.amount_g() * factor));
+        }
     }
     recalculateItem();
 }
 
 void BRWFermentablesQuickEditorViewController::normaliseRecipe()
 {
-    if (recipe()["ExpectedOriginalGravity"].doubleValue() >= 1.001)
+    Value shown = recipe();
+    const BRWRecipeView view(shown);
+    if (view.expectedOriginalGravity_sg() >= 1.001)
         return;
-    recipe().set(QStringLiteral("ExpectedOriginalGravity"), QStringLiteral("1.020"));
-    Value grist = recipe()["FermentableIngredients"];
-    if (grist.isArray() && !grist.isEmpty() && grist[0]["Amount"].doubleValue() < 0.1) {
+    shown.set(Key::ExpectedOriginalGravity, QStringLiteral("1.020"));
+    Value grist = view.fermentables();
+    if (grist.isArray() && !grist.isEmpty() && BRWAdditionView(grist.items().front()).amount_g() < 0.1) {
         for (int row = 0; row < grist.size(); ++row)
-            grist[row].set(QStringLiteral("Percentage"), row == 0 ? QStringLiteral("100.0") : QStringLiteral("0.0"));
+            grist[row].set(Key::Percentage, row == 0 ? QStringLiteral("100.0") : QStringLiteral("0.0"));
     }
     recalculateRecipe();
 }

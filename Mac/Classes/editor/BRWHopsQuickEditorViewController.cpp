@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWHopsQuickEditorViewController.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedNumbers.h"
 #include "editor/BRWIngredientAddition.h"
 #include "editor/BRWQETableViewCellView.h"
@@ -18,26 +20,29 @@ namespace Addition = BRWIngredientAddition;
 namespace
 {
 
-QString ibuText(const Value &number)
+QString ibuText(const Value &addition)
 {
-    return LocalizedNumbers::localizedStringWithDecimalPlaces(number.toString(), 1) + QStringLiteral(" IBU");
+    return LocalizedNumbers::localizedStringWithDecimalPlaces(BRWAdditionView(addition).ibuText(), 1)
+           + QStringLiteral(" IBU");
 }
 
 } // namespace
 
 int BRWHopsQuickEditorViewController::numberOfRows() const
 {
-    const Value hops = recipe()["HopIngredients"];
+    const Value shown = recipe();
+    const Value hops = BRWRecipeView(shown).hops();
     return hops.isArray() ? hops.size() : 0;
 }
 
 double BRWHopsQuickEditorViewController::effectiveMinutes(const Value &addition, const Value &recipe)
 {
-    double minutes = addition["Minutes"].doubleValue();
-    const QString when = addition["When"].toString();
-    if (when != QLatin1String("In Fermenter") && when != QLatin1String("Dry-Hopped"))
-        minutes += BRWBeerCalculations::effectiveTimeForAdditionTime(
-            recipe["SteepDuration"].doubleValue(), recipe["SteepTemperature"].doubleValue());
+    const BRWAdditionView hop(addition);
+    const BRWRecipeView view(recipe);
+    double minutes = hop.minutes();
+    const QString when = hop.when();
+    if (when != BRWRecordKeys::InFermenter && when != BRWRecordKeys::DryHopped)
+        minutes += BRWBeerCalculations::effectiveTimeForAdditionTime(view.steepDuration_min(), view.steepTemperature_c());
     return minutes;
 }
 
@@ -53,15 +58,17 @@ double BRWHopsQuickEditorViewController::sliderMaximumForMinutes(double minutes)
 QString BRWHopsQuickEditorViewController::subtitle(const Value &addition) const
 {
     return QStringLiteral("%1 %2, %3")
-        .arg(BRWHopWeightValueTransformer::convertForDisplay(addition["Amount"]),
-            Addition::localizedEntry(Addition::hopForms(), addition["Form"].toString()),
-            Addition::localizedEntry(Addition::hopTimes(), addition["When"].toString()));
+        .arg(BRWHopWeightValueTransformer::convertForDisplay(addition[BRWRecordKeys::Amount]),
+            Addition::localizedEntry(Addition::hopForms(), BRWAdditionView(addition).formName()),
+            Addition::localizedEntry(Addition::hopTimes(), BRWAdditionView(addition).when()));
 }
 
 void BRWHopsQuickEditorViewController::fillRow(BRWQETableViewCellView *view, int row)
 {
-    const Value addition = recipe()["HopIngredients"][row];
-    view->titleTextField()->setText(addition["Variety"].toString());
+    const Value shown = recipe();
+    const Value addition = BRWRecipeView(shown).hops()[row];
+    const BRWAdditionView hop(addition);
+    view->titleTextField()->setText(hop.variety());
     view->subtitleTextField()->setText(subtitle(addition));
     const double minutes = effectiveMinutes(addition, recipe());
     view->setSliderMinimum(0);
@@ -69,33 +76,35 @@ void BRWHopsQuickEditorViewController::fillRow(BRWQETableViewCellView *view, int
     const bool open = minutes >= 1;
     view->slider()->setEnabled(open);
     view->valueTextField()->setReadOnly(!open);
-    view->setSliderValue(addition["IBUForAddition"].doubleValue());
-    view->valueTextField()->setText(ibuText(addition["IBUForAddition"]));
+    view->setSliderValue(hop.ibu());
+    view->valueTextField()->setText(ibuText(addition));
 }
 
 void BRWHopsQuickEditorViewController::sliderValueChanged(int tag)
 {
     BRWQETableViewCellView *view = tag < kStatisticTag ? rowView(tag) : nullptr;
-    Value hops = recipe()["HopIngredients"];
+    Value shown = recipe();
+    Value hops = BRWRecipeView(shown).hops();
     if (view && hops.isArray() && tag >= 0 && tag < hops.size()) {
         Value addition = hops[tag];
-        double ibu = addition["IBUForAddition"].doubleValue();
-        double amount = addition["Amount"].doubleValue();
+        BRWAdditionView hop(addition);
+        double ibu = hop.ibu();
+        double amount = hop.amount_g();
         if (!(ibu >= 0.1)) {
             // No bitterness yet to scale from: probe with 10 grams.
-            addition.set(QStringLiteral("Amount"), QString::asprintf("%f", 10.0));
-            BRWBeerCalculations::recalculateBeerRecipe(recipe());
-            ibu = addition["IBUForAddition"].doubleValue();
+            hop.setAmountText(QString::asprintf("%f", 10.0));
+            BRWBeerCalculations::recalculateBeerRecipe(shown);
+            ibu = hop.ibu();
             amount = 10;
         }
         // A hop without alpha acid gives no bitterness at any amount: it keeps the probe.
         if (ibu >= 0.1) {
             const double scaled = view->sliderValue() / ibu * amount;
-            addition.set(QStringLiteral("Amount"), QString::asprintf("%f", std::isfinite(scaled) ? scaled : amount));
+            hop.setAmountText(QString::asprintf("%f", std::isfinite(scaled) ? scaled : amount));
         }
         reallocateFromRow(tag, true);
         recalculateItem();
-        view->valueTextField()->setText(ibuText(addition["IBUForAddition"]));
+        view->valueTextField()->setText(ibuText(addition));
         view->subtitleTextField()->setText(subtitle(addition));
         showBitterness();
     }

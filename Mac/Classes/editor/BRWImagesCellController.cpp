@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWImagesCellController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/ImageResizing.h"
 #include "calculations/LocalizedString.h"
 #include "editor/BRWImagePopoverViewController.h"
@@ -72,7 +73,7 @@ void BRWImagesCellController::loadItems()
 {
     BRWRecipes &library = BRWRecipes::sharedInstance();
     m_collectionView->clear();
-    for (const QString &uuid : library.imageUUIDsForItemWithUUID(item()["UUID"].toString())) {
+    for (const QString &uuid : library.imageUUIDsForItemWithUUID(item()[BRWRecordKeys::UUID].toString())) {
         auto *tile = new QListWidgetItem(QIcon(QPixmap::fromImage(library.thumbnailImageWithUUID(uuid))), QString());
         tile->setData(Qt::UserRole, uuid);
         tile->setSizeHint(QSize(kTileSize + 12, kTileSize + 12));
@@ -85,7 +86,7 @@ void BRWImagesCellController::didOpenTileAtIndex(int index)
     QListWidgetItem *tile = m_collectionView->item(index);
     if (!tile)
         return;
-    const QImage large = BRWRecipes::sharedInstance().largeImageAtIndex(index, item()["UUID"].toString());
+    const QImage large = BRWRecipes::sharedInstance().largeImageAtIndex(index, item()[BRWRecordKeys::UUID].toString());
     if (large.isNull())
         return;
     auto *popover = new BRWImagePopoverViewController(windowController());
@@ -134,7 +135,7 @@ QString BRWImagesCellController::addImageFromFile(const QString &path)
 bool BRWImagesCellController::addPicture(const QImage &image)
 {
     if (image.isNull() || !BRWRecipes::sharedInstance().addThumbnailImage(BRWRecipes::thumbnailFromImage(image),
-            BRWRecipes::sizedLargeImageFromImage(image), item()["UUID"].toString()))
+            BRWRecipes::sizedLargeImageFromImage(image), item()[BRWRecordKeys::UUID].toString()))
         return false;
     loadItems();
     return true;

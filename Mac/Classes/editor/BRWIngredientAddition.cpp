@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWIngredientAddition.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWInventoryLotView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedString.h"
@@ -19,6 +22,8 @@
 namespace BRWIngredientAddition
 {
 
+namespace Key = BRWRecordKeys;
+
 namespace
 {
 
@@ -29,11 +34,11 @@ QString zero()
 
 BRWCachingModel *libraryForList(const QString &listKey)
 {
-    if (listKey == QLatin1String("FermentableIngredients"))
+    if (listKey == BRWRecordKeys::FermentableIngredients)
         return &BRWFermentables::sharedInstance();
-    if (listKey == QLatin1String("HopIngredients"))
+    if (listKey == BRWRecordKeys::HopIngredients)
         return &BRWHops::sharedInstance();
-    if (listKey == QLatin1String("OtherIngredients"))
+    if (listKey == BRWRecordKeys::OtherIngredients)
         return &BRWOtherIngredients::sharedInstance();
     return nullptr;
 }
@@ -45,10 +50,10 @@ bool containsWord(const QString &name, const char *word)
 
 QString fermentableTime(const Value &item)
 {
-    const QString name = item["Ingredient"].toString();
-    if (!item["IsGrain"].boolValue() && (containsWord(name, "SUGAR") || containsWord(name, "EXTRACT")))
-        return QStringLiteral("Start Of Boil");
-    return QStringLiteral("In Mash/Steeped");
+    const QString name = BRWLibraryItemView(item).ingredientName();
+    if (!item[Key::IsGrain].boolValue() && (containsWord(name, "SUGAR") || containsWord(name, "EXTRACT")))
+        return Key::StartOfBoil;
+    return Key::InMashSteeped;
 }
 
 } // namespace
@@ -84,17 +89,17 @@ const QStringList &hopForms()
 
 const QStringList &yeastAmountTypes()
 {
-    static const QStringList words {"Commercial Pack", "Slurry"};
+    static const QStringList words {Key::CommercialPack, Key::Slurry};
     return words;
 }
 
 const QStringList &whensForKey(const QString &listKey)
 {
-    if (listKey == QLatin1String("FermentableIngredients"))
+    if (listKey == BRWRecordKeys::FermentableIngredients)
         return fermentableTimes();
-    if (listKey == QLatin1String("HopIngredients"))
+    if (listKey == BRWRecordKeys::HopIngredients)
         return hopTimes();
-    if (listKey == QLatin1String("OtherIngredients"))
+    if (listKey == BRWRecordKeys::OtherIngredients)
         return otherTimes();
     return yeastAmountTypes();
 }
@@ -103,7 +108,7 @@ QString localizedEntry(const QStringList &words, const QString &value, const QSt
 {
     const int index = int(words.indexOf(value));
     const QString &word = words.at(index < 0 ? 0 : index);
-    if (listKey == QLatin1String("FermentableIngredients"))
+    if (listKey == BRWRecordKeys::FermentableIngredients)
         return Localized_String(word, QStringLiteral("Fermentable Addition time"));
     return Localized_String(word);
 }
@@ -112,7 +117,7 @@ QString minutesForHopTime(int index, const Value &recipe)
 {
     static const int minutes[] {90, 80, 70, 60, 55, 50, 45, 40, 35, 30, 25, 20, 15, 10, 5, 1};
     if (index < 3)
-        return recipe["BoilDuration"].toString();
+        return BRWRecipeView(recipe).boilDurationText();
     if (index - 3 < int(std::size(minutes)))
         return QString::number(minutes[index - 3]);
     return QStringLiteral("0");
@@ -126,17 +131,17 @@ QString defaultHopForm()
 
 QString nameKeyForList(const QString &listKey)
 {
-    if (listKey == QLatin1String("HopIngredients"))
-        return QStringLiteral("Variety");
-    if (listKey == QLatin1String("YeastIngredients"))
-        return QStringLiteral("Name");
-    return QStringLiteral("Ingredient");
+    if (listKey == Key::HopIngredients)
+        return Key::Variety;
+    if (listKey == Key::YeastIngredients)
+        return Key::Name;
+    return Key::Ingredient;
 }
 
 Value newAddition(const QString &listKey, const Value &recipe)
 {
     Value item;
-    if (listKey == QLatin1String("YeastIngredients")) {
+    if (listKey == BRWRecordKeys::YeastIngredients) {
         const Value yeasts = BRWYeasts::sharedInstance().allItemsWithoutNoChosenYeastOption();
         if (yeasts.isArray() && !yeasts.isEmpty())
             item = yeasts[0];
@@ -148,7 +153,8 @@ Value newAddition(const QString &listKey, const Value &recipe)
             if (items.isArray() && !items.isEmpty())
                 item = items[0];
         } else {
-            item = library->itemWithUUID(list[list.size() - 1]["UUID"].toString());
+            const Value last = list[list.size() - 1];
+            item = library->itemWithUUID(BRWLibraryItemView(last).uuid());
         }
     }
     if (!item.isDictionary())
@@ -159,25 +165,26 @@ Value newAddition(const QString &listKey, const Value &recipe)
 Value additionFromLibraryItem(const QString &listKey, const Value &libraryItem, const Value &recipe)
 {
     Value addition = libraryItem.mutableCopy();
-    const bool yeast = listKey == QLatin1String("YeastIngredients");
-    QString when = QStringLiteral("In Mash");
-    if (listKey == QLatin1String("HopIngredients"))
-        addition.set(QStringLiteral("IBUForAddition"), QStringLiteral("0.0"));
-    else if (listKey == QLatin1String("FermentableIngredients"))
+    BRWAdditionView view(addition);
+    const bool yeast = listKey == Key::YeastIngredients;
+    QString when = Key::InMash;
+    if (listKey == Key::HopIngredients)
+        addition.set(Key::IBUForAddition, QStringLiteral("0.0"));
+    else if (listKey == Key::FermentableIngredients)
         when = fermentableTime(libraryItem);
     else if (yeast)
         when = QString("");
-    addition.set(QStringLiteral("IngredientDeducted"), QStringLiteral("0"));
-    addition.set(QStringLiteral("Amount"), zero());
-    addition.set(QStringLiteral("Percentage"), zero());
-    addition.set(QStringLiteral("When"), when);
-    addition.set(QStringLiteral("Form"), defaultHopForm());
-    addition.set(QStringLiteral("Minutes"), recipe["BoilDuration"].toString());
-    addition.remove(QStringLiteral("Description"));
+    addition.set(Key::IngredientDeducted, QStringLiteral("0"));
+    view.setAmountText(zero());
+    addition.set(Key::Percentage, zero());
+    view.setWhen(when);
+    view.setForm(defaultHopForm());
+    view.setMinutesText(BRWRecipeView(recipe).boilDurationText());
+    addition.remove(Key::Description);
     if (yeast) {
-        addition.set(QStringLiteral("UsageNote"), QString(""));
-        addition.set(QStringLiteral("YeastAmountType"), QStringLiteral("Commercial Pack"));
-        addition.set(QStringLiteral("Amount"), QStringLiteral("1"));
+        view.setUsageNote(QString(""));
+        view.setYeastAmountType(Key::CommercialPack);
+        view.setAmountText(QStringLiteral("1"));
     }
     return addition;
 }
@@ -187,7 +194,7 @@ void mergeLibraryItem(Value addition, const Value &libraryItem)
     if (!addition.isDictionary() || !libraryItem.isDictionary())
         return;
     // The addition's own quantities and its stock draws are not the library's to replace.
-    static const QStringList kept {"Amount", "When", "Minutes", "Form", "Batches"};
+    static const QStringList kept {Key::Amount, Key::When, Key::Minutes, Key::Form, Key::Batches};
     for (const QString &key : libraryItem.keys()) {
         if (kept.contains(key) && addition.contains(key))
             continue;
@@ -205,12 +212,14 @@ QString packText(long packs)
 
 double costInHundredths(const Value &addition)
 {
-    const Value batches = addition["Batches"];
+    const Value *batches = BRWAdditionView(addition).inventoryLots();
     double sum = 0;
-    if (!batches.isArray())
+    if (!batches || !batches->isArray())
         return sum;
-    for (const Value &lot : batches.items())
-        sum += double(lot["Amount"].floatValue() * lot["Cost"].floatValue());
+    for (const Value &lotValue : batches->items()) {
+        const BRWInventoryLotView lot(lotValue);
+        sum += double(float(lot.amount_gOrPacks()) * float(lot.unitCost_hundredths()));
+    }
     return sum;
 }
 
@@ -224,12 +233,13 @@ QString costText(const Value &addition)
 
 QString amountText(const QString &listKey, const Value &addition)
 {
-    const Value amount = addition["Amount"];
-    if (listKey == QLatin1String("HopIngredients"))
+    // Shown from the stored text.
+    const Value amount = addition[Key::Amount];
+    if (listKey == Key::HopIngredients)
         return BRWHopWeightValueTransformer::convertForDisplay(amount);
-    if (listKey != QLatin1String("YeastIngredients"))
+    if (listKey != Key::YeastIngredients)
         return BRWWeightValueTransformer::convertForDisplay(amount);
-    if (addition["YeastAmountType"].toString() == QLatin1String("Slurry"))
+    if (BRWAdditionView(addition).yeastAmountType() == BRWRecordKeys::Slurry)
         return BRWVolumeValueTransformer::convertForDisplay(amount);
     return packText(long(amount.intValue()));
 }

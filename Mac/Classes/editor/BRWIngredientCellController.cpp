@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWIngredientCellController.h"
 
+#include "calculations/BRWAdditionView.h"
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -25,6 +27,7 @@
 #include <QVBoxLayout>
 
 namespace Addition = BRWIngredientAddition;
+namespace Key = BRWRecordKeys;
 
 namespace
 {
@@ -76,10 +79,12 @@ BRWIngredientCellController::~BRWIngredientCellController()
 void BRWIngredientCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
-    if (isBatch())
-        setRepresentedObject(item()["ModifiedRecipe"]);
+    if (isBatch()) {
+        const Value batch = item();
+        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+    }
     const QString key = keyName();
-    m_quickEditButton->setHidden(key == QLatin1String("OtherIngredients") || key == QLatin1String("YeastIngredients"));
+    m_quickEditButton->setHidden(key == Key::OtherIngredients || key == Key::YeastIngredients);
 }
 
 void BRWIngredientCellController::setItem(const Value &newItem)
@@ -90,8 +95,8 @@ void BRWIngredientCellController::setItem(const Value &newItem)
     // editor's item, so it writes nothing.
     if (changed)
         removePopover();
-    if (newItem.isDictionary() && newItem.contains(QStringLiteral("ModifiedRecipe")))
-        setRepresentedObject(newItem["ModifiedRecipe"]);
+    if (newItem.isDictionary() && newItem.contains(Key::ModifiedRecipe))
+        setRepresentedObject(BRWBatchView(newItem).modifiedRecipe());
 }
 
 Value BRWIngredientCellController::additions() const
@@ -151,7 +156,7 @@ QString BRWIngredientCellController::toolTipForRow(int row) const
     if (!list.isArray() || row < 0 || row >= list.size())
         return QString();
     return BRWTooltipGenerator::asPlainToolTip(
-        BRWTooltipGenerator::tooltipForListKey(keyName(), list[row]["UUID"].toString()));
+        BRWTooltipGenerator::tooltipForListKey(keyName(), list[row][Key::UUID].toString()));
 }
 
 bool BRWIngredientCellController::eventFilter(QObject *watched, QEvent *event)
@@ -176,7 +181,7 @@ QColor BRWIngredientCellController::valueColourForRow(int row) const
     if (BRWAvailabilitiesEngine::sharedInstance().availabilityOfIngredientInRecipeAtIndex(unsigned(row), keyName())
         == BRWIngredientShort)
         colour = Qt::red;
-    if (additions()[row]["IngredientDeducted"].boolValue())
+    if (additions()[row][Key::IngredientDeducted].boolValue())
         colour = Qt::darkGray;
     return colour;
 }
@@ -197,20 +202,22 @@ QString BRWIngredientCellController::subtitleForAddition(const Value &addition) 
     const QString key = keyName();
     const QString cost = Addition::costText(addition);
     QStringList pieces;
-    if (key == QLatin1String("FermentableIngredients")) {
-        pieces << Addition::localizedEntry(Addition::fermentableTimes(), addition["When"].toString(), key)
-               << BRWPercentValueTransformer::convertForDisplay(addition["Percentage"])
-               << oneDecimal(addition["MCUForAddition"]) + QLatin1Char(' ')
+    // The figures are shown from their stored text.
+    const BRWAdditionView view(addition);
+    if (key == Key::FermentableIngredients) {
+        pieces << Addition::localizedEntry(Addition::fermentableTimes(), view.when(), key)
+               << BRWPercentValueTransformer::convertForDisplay(addition[Key::Percentage])
+               << oneDecimal(addition[Key::MCUForAddition]) + QLatin1Char(' ')
                 + Localized_String(QStringLiteral("MCU"), QStringLiteral("abbreviation for Malt Color Units"));
-    } else if (key == QLatin1String("HopIngredients")) {
-        pieces << withColon("Alpha") + QLatin1Char(' ') + BRWPercentValueTransformer::convertForDisplay(addition["Alpha"])
-               << Addition::localizedEntry(Addition::hopForms(), addition["Form"].toString())
-               << Addition::localizedEntry(Addition::hopTimes(), addition["When"].toString())
-               << oneDecimal(addition["IBUForAddition"]) + QStringLiteral(" IBU");
-    } else if (key == QLatin1String("OtherIngredients")) {
-        pieces << Addition::localizedEntry(Addition::otherTimes(), addition["When"].toString());
+    } else if (key == Key::HopIngredients) {
+        pieces << withColon("Alpha") + QLatin1Char(' ') + BRWPercentValueTransformer::convertForDisplay(addition[Key::Alpha])
+               << Addition::localizedEntry(Addition::hopForms(), view.formName())
+               << Addition::localizedEntry(Addition::hopTimes(), view.when())
+               << oneDecimal(addition[Key::IBUForAddition]) + QStringLiteral(" IBU");
+    } else if (key == Key::OtherIngredients) {
+        pieces << Addition::localizedEntry(Addition::otherTimes(), view.when());
     } else {
-        const QString note = addition["UsageNote"].toString();
+        const QString note = view.usageNote();
         if (!note.isEmpty() || cost.isEmpty())
             pieces << note;
     }
@@ -228,7 +235,7 @@ void BRWIngredientCellController::actionButtonClicked(int segment)
         Value list = additions();
         if (row >= 0 && list.isArray() && row < list.size() && m_tableView->item(row)->isSelected()) {
             list.removeAt(row);
-            if (keyName() == QLatin1String("YeastIngredients"))
+            if (keyName() == Key::YeastIngredients)
                 resetAttenuation();
             delete m_tableView->takeItem(row);
         }
@@ -255,7 +262,7 @@ void BRWIngredientCellController::addIngredient()
     }
     list.append(addition);
     m_selectedRows = {list.size() - 1};
-    if (keyName() != QLatin1String("YeastIngredients"))
+    if (keyName() != Key::YeastIngredients)
         return;
     resetAttenuation();
     if (isBatch())
@@ -268,8 +275,8 @@ void BRWIngredientCellController::resetAttenuation()
     const Value list = additions();
     if (list.isArray())
         for (const Value &yeast : list.items())
-            highest = std::max(highest, yeast["Attenuation"].floatValue());
-    representedObject().set(QStringLiteral("Attenuation"), QString::asprintf("%f", double(highest)));
+            highest = std::max(highest, BRWLibraryItemView(yeast).attenuation_percent());
+    representedObject().set(Key::Attenuation, QString::asprintf("%f", double(highest)));
 }
 
 void BRWIngredientCellController::editItem()
@@ -295,9 +302,9 @@ void BRWIngredientCellController::editItem()
 void BRWIngredientCellController::quickEditClicked()
 {
     BRWAbstractQuickEditorViewController *editor = nullptr;
-    if (keyName() == QLatin1String("FermentableIngredients"))
+    if (keyName() == BRWRecordKeys::FermentableIngredients)
         editor = new BRWFermentablesQuickEditorViewController(windowController(), item(), isBatch(), keyName());
-    else if (keyName() == QLatin1String("HopIngredients"))
+    else if (keyName() == BRWRecordKeys::HopIngredients)
         editor = new BRWHopsQuickEditorViewController(windowController(), item(), isBatch(), keyName());
     if (!editor)
         return;
@@ -308,7 +315,7 @@ void BRWIngredientCellController::quickEditClicked()
 
 void BRWIngredientCellController::valueChangedWithKey(const QString &key, BRWViewController *controller)
 {
-    if (keyName() == QLatin1String("YeastIngredients") && key == QLatin1String("Ingredient"))
+    if (keyName() == BRWRecordKeys::YeastIngredients && key == BRWRecordKeys::Ingredient)
         resetAttenuation();
     BRWItemEditorCellController::valueChangedWithKey(key, controller);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWInventoryCellController.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/AlertService.h"
@@ -34,7 +35,7 @@ void BRWInventoryCellController::prepareCell()
 
 QString BRWInventoryCellController::costText(const Value &batch)
 {
-    const double cost = batch["Cost"].floatValue() / 100.0;
+    const double cost = float(BRWBatchView(batch).cost_hundredths()) / 100.0;
     return QLocale().toCurrencyString(cost);
 }
 
@@ -42,12 +43,12 @@ void BRWInventoryCellController::updateCell()
 {
     BRWItemEditorCellController::updateCell();
     m_costLabel->setText(costText(item()));
-    m_adjustButton->setEnabled(!item()["AdjustedInventory"].boolValue());
+    m_adjustButton->setEnabled(!item()[BRWRecordKeys::AdjustedInventory].boolValue());
 }
 
 void BRWInventoryCellController::adjustInventory()
 {
-    if (!item().isDictionary() || item()["AdjustedInventory"].boolValue())
+    if (!item().isDictionary() || item()[BRWRecordKeys::AdjustedInventory].boolValue())
         return;
     const int answer = AlertService::show(Localized_String(QStringLiteral("Adjust Inventory?")),
         Localized_String(QStringLiteral("You have chosen to adjust the inventory to account for brewing this recipe. "
@@ -58,10 +59,10 @@ void BRWInventoryCellController::adjustInventory()
     if (answer == 1)
         return;
     Value batch = item();
-    batch.set("AdjustedInventory", Value(QStringLiteral("1")));
+    BRWBatchView(batch).markInventoryAdjusted();
     // The engine takes the stock out and stores stock and batch as one undo step.
     BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
     engine.setBatch(batch);
     engine.adjustInventoryForBatchAndSave();
-    reportChange(QStringLiteral("IngredientDeducted"));
+    reportChange(BRWRecordKeys::IngredientDeducted);
 }

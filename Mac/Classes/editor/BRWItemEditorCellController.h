@@ -20,7 +20,8 @@ class QVBoxLayout;
 // dictionary it loaded from the recipe library) with setItem(); Value containers are shared
 // handles, so nothing is ever copied. representedObject() is the dictionary inside the item that
 // this cell shows: the item itself by default; a cell that edits the recipe part of a batch points
-// it at item()["ModifiedRecipe"] in its prepareCell(), the measured cells at item()["Actuals"].
+// it at the batch's modifiedRecipe() in its prepareCell(), the measured cells at its actuals()
+// (BRWBatchView).
 //
 // The driving order. The editor calls, on every cell in list order and one pass at a time:
 // setDelegate(), setItem(), setIsBatchWithObject(), prepareCell(), updateCell(). After any change

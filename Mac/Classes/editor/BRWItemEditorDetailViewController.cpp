@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWItemEditorDetailViewController.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "editor/BRWEditorCellFactory.h"
 #include "editor/BRWEditorListView.h"
@@ -103,7 +104,7 @@ bool BRWItemEditorDetailViewController::loadItem()
             m_item = Value();
             return false;
         }
-        m_recipe = m_item["ModifiedRecipe"];
+        m_recipe = BRWBatchView(m_item).modifiedRecipe();
         m_isBatch = true;
         recalculateFigures();
         checkAvailability();

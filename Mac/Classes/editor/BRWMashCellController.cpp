@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWMashCellController.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSArrayExtensions.h"
@@ -17,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace Key = BRWRecordKeys;
 
 BRWMashCellController::BRWMashCellController(BRWWindowController *windowController, QWidget *parent)
     : BRWItemEditorCellController(windowController, parent)
@@ -43,23 +47,27 @@ void BRWMashCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(Localized_String(QStringLiteral("Mash Schedule")));
-    if (isBatch())
-        setRepresentedObject(item()["ModifiedRecipe"]);
+    if (isBatch()) {
+        const Value batch = item();
+        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+    }
     showStoredSchedule();
 }
 
 void BRWMashCellController::updateCell()
 {
     BRWItemEditorCellController::updateCell();
-    if (representedObject()["MashSchedule"]["UUID"].toString() != m_shownScheduleUUID)
+    const Value recipe = representedObject();
+    if (BRWRecipeView(recipe).mashSchedule()[Key::UUID].toString() != m_shownScheduleUUID)
         showStoredSchedule();
 }
 
 void BRWMashCellController::showStoredSchedule()
 {
     m_schedules = BRWMashSchedules::sharedInstance().allItems().mutableCopy();
-    const Value own = representedObject()["MashSchedule"];
-    const QString uuid = own["UUID"].toString();
+    const Value recipe = representedObject();
+    const Value own = BRWRecipeView(recipe).mashSchedule();
+    const QString uuid = own[Key::UUID].toString();
     m_shownScheduleUUID = uuid;
     long long index = NSArrayExtensions::indexOfObjectWithUUID(m_schedules, uuid);
     // A schedule the library lacks (deleted there, or imported with the recipe) stays offered.
@@ -69,7 +77,7 @@ void BRWMashCellController::showStoredSchedule()
             entries.append(m_schedules[i]);
         entries.append(own.mutableCopy());
         std::stable_sort(entries.begin(), entries.end(), [](const Value &a, const Value &b) {
-            return a["ScheduleName"].toString() < b["ScheduleName"].toString();
+            return a[Key::ScheduleName].toString() < b[Key::ScheduleName].toString();
         });
         m_schedules = Value::array();
         for (const Value &entry : entries)
@@ -84,7 +92,7 @@ void BRWMashCellController::showStoredSchedule()
         const QSignalBlocker blocker(m_mashSchedulePopUp);
         m_mashSchedulePopUp->clear();
         for (int i = 0; i < m_schedules.size(); ++i)
-            m_mashSchedulePopUp->addItem(m_schedules[i]["ScheduleName"].toString());
+            m_mashSchedulePopUp->addItem(m_schedules[i][Key::ScheduleName].toString());
         m_mashSchedulePopUp->setCurrentIndex(int(index));
     }
     // After an undo or a reload the table must show the schedule the recipe holds now.
@@ -100,32 +108,32 @@ void BRWMashCellController::selectionChanged()
     if (!delegate() || !recipe.isDictionary() || index < 0 || index >= m_schedules.size())
         return;
     m_currentSchedule = m_schedules[index].duplicate();
-    recipe.set("MashSchedule", m_currentSchedule);
-    m_shownScheduleUUID = m_currentSchedule["UUID"].toString();
+    BRWRecipeView(recipe).setMashSchedule(m_currentSchedule);
+    m_shownScheduleUUID = m_currentSchedule[Key::UUID].toString();
     reloadTable();
     m_graphViewController->setMashSchedule(m_currentSchedule);
     m_graphViewController->refresh();
-    reportChange(QStringLiteral("MashSchedule"));
+    reportChange(Key::MashSchedule);
 }
 
 int BRWMashCellController::numberOfRows() const
 {
-    return m_currentSchedule["Steps"].size();
+    return m_currentSchedule[Key::Steps].size();
 }
 
 QStringList BRWMashCellController::rowTexts(int row) const
 {
-    const Value steps = m_currentSchedule["Steps"];
+    const Value steps = m_currentSchedule[Key::Steps];
     if (row < 0 || row >= steps.size())
         return {};
     const Value step = steps[row];
     const QStringList types = BRWMashSchedules::stepTypes();
-    const int type = std::max(0, int(types.indexOf(step["StepType"].toString())));
-    const QString minutes = QString::asprintf("%.0f", NumberText::toDouble(step["Duration"].toString()));
+    const int type = std::max(0, int(types.indexOf(step[Key::StepType].toString())));
+    const QString minutes = QString::asprintf("%.0f", NumberText::toDouble(step[Key::Duration].toString()));
     return {Localized_String(types[type]),
         Localized_String(QStringLiteral("for %.0f minutes"), QStringLiteral("<temperature> for <mins> minutes"))
             .replace(QStringLiteral("%.0f"), minutes),
-        BRWTemperatureValueTransformer::convertForDisplay(step["Temperature"])};
+        BRWTemperatureValueTransformer::convertForDisplay(step[Key::Temperature])};
 }
 
 void BRWMashCellController::reloadTable()

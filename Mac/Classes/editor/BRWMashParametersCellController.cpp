@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWMashParametersCellController.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/BRWWaterGrainValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
@@ -19,6 +21,8 @@
 
 namespace
 {
+
+namespace Key = BRWRecordKeys;
 
 QString L(const char *text)
 {
@@ -79,16 +83,18 @@ void BRWMashParametersCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(L("Mash Parameters"));
+    const Value batch = item();
     if (isBatch())
-        setRepresentedObject(item()["ModifiedRecipe"]);
+        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
     auto *form = static_cast<QFormLayout *>(contentLayout()->itemAt(0)->layout());
     for (QWidget *row : m_batchRows)
         form->setRowVisible(row, isBatch());
-    BRWEditorPopUp::fill(m_acidPopUp, acids(), representedObject()["Acid"].toString());
+    const Value recipe = representedObject();
+    BRWEditorPopUp::fill(m_acidPopUp, acids(), BRWRecipeView(recipe).acid());
     if (isBatch()) {
         const QStringList titles {"Fly Sparge", "Batch Sparge", "Brew in a Bag"};
-        BRWEditorPopUp::fill(m_spargingMethodPopUp, spargeMethods(), titles, item()["SpargeMethod"].toString());
-        m_waterGrainRatioTextField->setEnabled(item()["SpargeMethod"].toString() != noSparge());
+        BRWEditorPopUp::fill(m_spargingMethodPopUp, spargeMethods(), titles, BRWBatchView(batch).spargeMethod());
+        m_waterGrainRatioTextField->setEnabled(BRWBatchView(batch).spargeMethod() != noSparge());
     }
 }
 
@@ -97,7 +103,8 @@ void BRWMashParametersCellController::updateCell()
     BRWItemEditorCellController::updateCell();
     {
         const QSignalBlocker blocker(m_phTextField);
-        m_phTextField->setText(LocalizedNumbers::localizedStringWithDecimalPlaces(representedObject()["MashpH"].toString(), 1));
+        const Value recipe = representedObject();
+        m_phTextField->setText(LocalizedNumbers::localizedStringWithDecimalPlaces(BRWRecipeView(recipe).mashPHText(), 1));
     }
     if (isBatch())
         showBatchFields();
@@ -106,16 +113,18 @@ void BRWMashParametersCellController::updateCell()
 void BRWMashParametersCellController::showBatchFields()
 {
     const Value batch = item();
-    m_waterGrainRatioTextField->setEnabled(batch["SpargeMethod"].toString() != noSparge());
+    const QString method = BRWBatchView(batch).spargeMethod();
+    m_waterGrainRatioTextField->setEnabled(method != noSparge());
+    // Shown from the stored text.
     const std::pair<QLineEdit *, QString> shown[] {
-        {m_waterGrainRatioTextField, BRWWaterGrainValueTransformer::convertForDisplay(batch["WaterGrainRatio"])},
-        {m_mashTunThermalMassTextField, BRWWeightValueTransformer::convertForDisplay(batch["MTThermalMass"])},
-        {m_roomTemperatureTextField, BRWTemperatureValueTransformer::convertForDisplay(batch["RoomTemperature"])}};
+        {m_waterGrainRatioTextField, BRWWaterGrainValueTransformer::convertForDisplay(batch[Key::WaterGrainRatio])},
+        {m_mashTunThermalMassTextField, BRWWeightValueTransformer::convertForDisplay(batch[Key::MTThermalMass])},
+        {m_roomTemperatureTextField, BRWTemperatureValueTransformer::convertForDisplay(batch[Key::RoomTemperature])}};
     for (const auto &[field, text] : shown) {
         const QSignalBlocker blocker(field);
         field->setText(text);
     }
-    BRWEditorPopUp::select(m_spargingMethodPopUp, spargeMethods(), batch["SpargeMethod"].toString());
+    BRWEditorPopUp::select(m_spargingMethodPopUp, spargeMethods(), method);
 }
 
 void BRWMashParametersCellController::selectionChanged(QComboBox *sender)
@@ -124,11 +133,13 @@ void BRWMashParametersCellController::selectionChanged(QComboBox *sender)
         return;
     const int index = sender ? sender->currentIndex() : -1;
     if (sender == m_acidPopUp && index >= 0 && index < acids().size()) {
-        representedObject().set("Acid", Value(acids()[index]));
-        reportChange(QStringLiteral("Acid"));
+        Value recipe = representedObject();
+        BRWRecipeView(recipe).setAcid(acids()[index]);
+        reportChange(Key::Acid);
     } else if (sender == m_spargingMethodPopUp && isBatch() && index >= 0 && index < spargeMethods().size()) {
-        item().set("SpargeMethod", Value(spargeMethods()[index]));
-        reportChange(QStringLiteral("SpargeMethod"));
+        Value batch = item();
+        BRWBatchView(batch).setSpargeMethod(spargeMethods()[index]);
+        reportChange(Key::SpargeMethod);
     }
 }
 
@@ -141,7 +152,7 @@ void BRWMashParametersCellController::changeValue(QLineEdit *sender)
     Value record = item();
     std::optional<QString> stored;
     if (sender == m_phTextField) {
-        key = QStringLiteral("MashpH");
+        key = Key::MashpH;
         record = representedObject();
         stored = BRWEditorFieldText::storedNumber(typed, &LocalizedNumbers::delocalizeValue, 0, 14);
         if (stored)
@@ -149,16 +160,16 @@ void BRWMashParametersCellController::changeValue(QLineEdit *sender)
     } else if (!isBatch()) {
         return;
     } else if (sender == m_waterGrainRatioTextField) {
-        key = QStringLiteral("WaterGrainRatio");
+        key = Key::WaterGrainRatio;
         // Litres per kilogram: no mash is thinner than 20.
         stored = BRWEditorFieldText::storedNumber(
             typed, [](const QString &text) { return BRWWaterGrainValueTransformer::convertForStorage(Value(text)); }, 0, 20);
     } else if (sender == m_mashTunThermalMassTextField) {
-        key = QStringLiteral("MTThermalMass");
+        key = Key::MTThermalMass;
         stored = BRWEditorFieldText::storedNumber(
             typed, [](const QString &text) { return BRWWeightValueTransformer::convertForStorage(Value(text)); }, 0, 1e6);
     } else if (sender == m_roomTemperatureTextField) {
-        key = QStringLiteral("RoomTemperature");
+        key = Key::RoomTemperature;
         stored = BRWEditorFieldText::storedNumber(
             typed, [](const QString &text) { return BRWTemperatureValueTransformer::convertForStorage(Value(text)); }, -50, 60);
     } else {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWNotesCellController.h"
 
+#include "calculations/BRWBatchView.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -87,6 +89,7 @@ bool BRWNotesCellController::eventFilter(QObject *watched, QEvent *event)
 
 void BRWInheritedNotesCellController::prepareCell()
 {
-    setRepresentedObject(item()["ModifiedRecipe"]);
+    const Value batch = item();
+    setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
     BRWNotesCellController::prepareCell();
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWProcessesCellController.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -17,6 +19,8 @@
 
 namespace
 {
+
+namespace Key = BRWRecordKeys;
 
 QString L(const char *text)
 {
@@ -52,8 +56,8 @@ const QStringList &BRWProcessesCellController::fermentabilities()
 
 const QStringList &BRWProcessesCellController::fieldKeys()
 {
-    static const QStringList keys {"MashEfficiency", "BoilDuration", "FermentationTemperature", "SteepDuration",
-        "SteepTemperature"};
+    static const QStringList keys {Key::MashEfficiency, Key::BoilDuration, Key::FermentationTemperature,
+        Key::SteepDuration, Key::SteepTemperature};
     return keys;
 }
 
@@ -83,11 +87,14 @@ void BRWProcessesCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(L("Processes"));
-    if (isBatch())
-        setRepresentedObject(item()["ModifiedRecipe"]);
-    const Value recipe = representedObject();
-    fillPopUp(m_typePopUp, mashTypes(), recipe["MashType"].toString());
-    fillPopUp(m_wortFermentabilityPopup, fermentabilities(), recipe["WortFermentability"].toString());
+    if (isBatch()) {
+        const Value batch = item();
+        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+    }
+    const Value shown = representedObject();
+    const BRWRecipeView recipe(shown);
+    fillPopUp(m_typePopUp, mashTypes(), recipe.mashType());
+    fillPopUp(m_wortFermentabilityPopup, fermentabilities(), recipe.wortFermentability());
 }
 
 QString BRWProcessesCellController::minutesText(const Value &stored)
@@ -100,10 +107,11 @@ QString BRWProcessesCellController::minutesText(const Value &stored)
 void BRWProcessesCellController::updateCell()
 {
     BRWItemEditorCellController::updateCell();
+    // Shown from the stored text.
     const Value recipe = representedObject();
-    const QString shown[] {BRWPercentValueTransformer::convertForDisplay(recipe["MashEfficiency"]),
-        minutesText(recipe["BoilDuration"]), BRWTemperatureValueTransformer::convertForDisplay(recipe["FermentationTemperature"]),
-        minutesText(recipe["SteepDuration"]), BRWTemperatureValueTransformer::convertForDisplay(recipe["SteepTemperature"])};
+    const QString shown[] {BRWPercentValueTransformer::convertForDisplay(recipe[Key::MashEfficiency]),
+        minutesText(recipe[Key::BoilDuration]), BRWTemperatureValueTransformer::convertForDisplay(recipe[Key::FermentationTemperature]),
+        minutesText(recipe[Key::SteepDuration]), BRWTemperatureValueTransformer::convertForDisplay(recipe[Key::SteepTemperature])};
     for (int tag = 0; tag < m_fields.size(); ++tag) {
         const QSignalBlocker blocker(m_fields[tag]);
         m_fields[tag]->setText(shown[tag]);
@@ -115,8 +123,9 @@ void BRWProcessesCellController::selectionChanged(QComboBox *sender)
     Value recipe = representedObject();
     if (!delegate() || !recipe.isDictionary() || !sender)
         return;
+    BRWRecipeView view(recipe);
     if (sender == m_typePopUp) {
-        recipe.set("MashType", Value(mashTypes().value(qMax(0, sender->currentIndex()))));
+        view.setMashType(mashTypes().value(qMax(0, sender->currentIndex())));
     } else {
         // The title is matched among the localized words; a title matching none stores "Low".
         const QString title = sender->currentText();
@@ -124,9 +133,9 @@ void BRWProcessesCellController::selectionChanged(QComboBox *sender)
         for (const QString &stored : fermentabilities())
             if (Localized_String(stored) == title)
                 word = stored;
-        recipe.set("WortFermentability", Value(word));
+        view.setWortFermentability(word);
     }
-    reportChange(QStringLiteral("MashType"));
+    reportChange(Key::MashType);
 }
 
 void BRWProcessesCellController::valueChanged(int tag)

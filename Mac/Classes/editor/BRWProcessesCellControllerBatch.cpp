@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWProcessesCellControllerBatch.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedString.h"
@@ -40,15 +41,19 @@ void BRWProcessesCellControllerBatch::prepareCell()
 {
     BRWProcessesCellController::prepareCell();
     setTitle(Localized_String(QStringLiteral("Processes")));
-    m_actuals = item()["Actuals"];
+    const Value batch = item();
+    m_actuals = BRWBatchView(batch).actuals();
 }
 
 void BRWProcessesCellControllerBatch::updateCell()
 {
     BRWProcessesCellController::updateCell();
-    m_actualMashEfficiency->setText(BRWPercentValueTransformer::convertForDisplay(m_actuals["ActualMashEfficiency"]));
+    // Shown from the stored text.
+    m_actualMashEfficiency->setText(
+        BRWPercentValueTransformer::convertForDisplay(m_actuals[BRWRecordKeys::ActualMashEfficiency]));
     const QSignalBlocker blocker(m_actualTemperature);
-    m_actualTemperature->setText(BRWTemperatureValueTransformer::convertForDisplay(m_actuals["FermentationTemperature"]));
+    m_actualTemperature->setText(
+        BRWTemperatureValueTransformer::convertForDisplay(m_actuals[BRWRecordKeys::FermentationTemperature]));
 }
 
 void BRWProcessesCellControllerBatch::valueChanged(int tag)
@@ -63,7 +68,7 @@ void BRWProcessesCellControllerBatch::valueChanged(int tag)
         m_actualTemperature->text(),
         [](const QString &typed) { return BRWTemperatureValueTransformer::convertForStorage(Value(typed)); },
         kLowestTemperature, kHighestTemperature);
-    const QString key = QStringLiteral("FermentationTemperature");
+    const QString &key = BRWRecordKeys::FermentationTemperature;
     if (BRWEditorFieldText::apply(m_actuals, key, stored, m_actualTemperature) == BRWEditorFieldText::Outcome::Changed)
         reportChange(key);
     else

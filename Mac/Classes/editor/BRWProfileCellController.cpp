@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWProfileCellController.h"
 
+#include "calculations/BRWAdditionView.h"
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSArrayExtensions.h"
 #include "platform/NumberText.h"
@@ -18,6 +21,8 @@
 namespace
 {
 
+namespace Key = BRWRecordKeys;
+
 double number(const Value &value)
 {
     const double read = NumberText::toDouble(value.toString());
@@ -26,7 +31,7 @@ double number(const Value &value)
 
 bool isRecipeSpecific(const Value &profile)
 {
-    return profile["UUID"].toString().isEmpty();
+    return profile[Key::UUID].toString().isEmpty();
 }
 
 // A ratio that has no value, or would zero the group (nothing measured before the switch), leaves
@@ -43,8 +48,8 @@ double multiplier(double numerator, double denominator, double smallest)
 
 const QStringList &BRWProfileCellController::saltWeightKeys()
 {
-    static const QStringList keys {"MgSO4InGrammes", "CaCO3InGrammes", "CaSO4InGrammes", "NaClInGrammes",
-        "CaCl2InGrammes", "NaHCO3InGrammes"};
+    static const QStringList keys {Key::MgSO4InGrammes, Key::CaCO3InGrammes, Key::CaSO4InGrammes, Key::NaClInGrammes,
+        Key::CaCl2InGrammes, Key::NaHCO3InGrammes};
     return keys;
 }
 
@@ -60,10 +65,13 @@ void BRWProfileCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(Localized_String(QStringLiteral("Profile")));
-    if (isBatch())
-        setRepresentedObject(item()["ModifiedRecipe"]);
+    if (isBatch()) {
+        const Value batch = item();
+        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+    }
     m_profilesList = BRWProfiles::sharedInstance().allItems().mutableCopy();
-    const Value profile = representedObject()["Profile"];
+    const Value recipe = representedObject();
+    const Value profile = BRWRecipeView(recipe).profile();
     if (profile.isDictionary() && isRecipeSpecific(profile))
         m_profilesList.insert(0, profile.duplicate());
     preparePopUp();
@@ -74,25 +82,29 @@ void BRWProfileCellController::preparePopUp()
     const QSignalBlocker blocker(m_profilePopUp);
     m_profilePopUp->clear();
     for (int i = 0; i < m_profilesList.size(); ++i)
-        m_profilePopUp->addItem(m_profilesList[i]["ProfileName"].toString());
+        m_profilePopUp->addItem(m_profilesList[i][Key::ProfileName].toString());
     // A profile the library no longer has selects the first item; the recipe keeps its copy.
-    const long long index = NSArrayExtensions::indexOfObjectWithUUID(m_profilesList, representedObject()["Profile"]["UUID"].toString());
+    const Value recipe = representedObject();
+    const long long index
+        = NSArrayExtensions::indexOfObjectWithUUID(m_profilesList, BRWRecipeView(recipe).profile()[Key::UUID].toString());
     m_profilePopUp->setCurrentIndex(index == NSArrayExtensions::kNotFound ? 0 : int(index));
 }
 
 void BRWProfileCellController::updateCell()
 {
     BRWItemEditorCellController::updateCell();
-    const Value profile = representedObject()["Profile"];
+    const Value recipe = representedObject();
+    const Value profile = BRWRecipeView(recipe).profile();
     if (!profile.isDictionary() || !isRecipeSpecific(profile))
         return;
     if (m_profilesList.size() > 0 && isRecipeSpecific(m_profilesList[0])) {
         Value own = m_profilesList[0];
         BRWProfiles::updateProfile(own, representedObject());
         if (isBatch()) {
-            own.set("PreferredSpargeMethod", item()["SpargeMethod"]);
-            own.set("WaterGrainRatio", item()["WaterGrainRatio"]);
-            own.set("MTThermalMass", item()["MTThermalMass"]);
+            const Value batch = item();
+            own.set(Key::PreferredSpargeMethod, batch[Key::SpargeMethod]);
+            own.set(Key::WaterGrainRatio, batch[Key::WaterGrainRatio]);
+            own.set(Key::MTThermalMass, batch[Key::MTThermalMass]);
         }
         const QSignalBlocker blocker(m_profilePopUp);
         m_profilePopUp->setCurrentIndex(0);
@@ -107,9 +119,9 @@ void BRWProfileCellController::scaleIngredients(const QString &key, double by)
     const Value additions = representedObject()[key];
     for (int i = 0; i < additions.size(); ++i) {
         Value addition = additions[i];
-        if (!addition.isDictionary() || BRWRecipes::flag(addition["IngredientDeducted"]))
+        if (!addition.isDictionary() || BRWRecipes::flag(addition[Key::IngredientDeducted]))
             continue;
-        addition.set("Amount", Value(NumberText::fromDouble(number(addition["Amount"]) * by)));
+        BRWAdditionView(addition).setAmount_g(number(addition[Key::Amount]) * by);
     }
 }
 
@@ -120,32 +132,30 @@ void BRWProfileCellController::selectionChanged()
     if (!delegate() || !recipe.isDictionary() || index < 0 || index >= m_profilesList.size())
         return;
     const Value profile = m_profilesList[index];
-    const double oldPoints = number(recipe["ExpectedOriginalGravity"]) - 1;
-    const double oldBitterness = number(recipe["ExpectedIBU"]);
-    const double oldVolume = number(recipe["FinalBatchVolume"]);
+    const double oldPoints = number(recipe[Key::ExpectedOriginalGravity]) - 1;
+    const double oldBitterness = number(recipe[Key::ExpectedIBU]);
+    const double oldVolume = number(recipe[Key::FinalBatchVolume]);
 
     BRWProfiles::updateRecipe(recipe, profile);
     if (isBatch()) {
         Value batch = item();
-        batch.set("SpargeMethod", profile["PreferredSpargeMethod"]);
-        batch.set("WaterGrainRatio", profile["WaterGrainRatio"]);
-        batch.set("MTThermalMass", profile["MTThermalMass"]);
+        BRWBatchView(batch).takeMashSettingsOfProfile(profile);
     }
     BRWBeerCalculations::recalculateBeerRecipe(recipe);
-    const double gravity = multiplier(oldPoints, number(recipe["ExpectedOriginalGravity"]) - 1, 0);
-    const double volume = multiplier(number(recipe["FinalBatchVolume"]), oldVolume, 0.01);
+    const double gravity = multiplier(oldPoints, number(recipe[Key::ExpectedOriginalGravity]) - 1, 0);
+    const double volume = multiplier(number(recipe[Key::FinalBatchVolume]), oldVolume, 0.01);
 
     QList<double> salts;
     for (const QString &key : saltWeightKeys())
         salts << number(recipe[key]);
     for (int i = 0; i < salts.size(); ++i)
         recipe.set(saltWeightKeys()[i], Value(NumberText::fromDouble(salts[i] * volume)));
-    scaleIngredients(QStringLiteral("FermentableIngredients"), gravity);
-    scaleIngredients(QStringLiteral("OtherIngredients"), volume);
+    scaleIngredients(Key::FermentableIngredients, gravity);
+    scaleIngredients(Key::OtherIngredients, volume);
 
     BRWBeerCalculations::recalculateBeerRecipe(recipe);
-    scaleIngredients(QStringLiteral("HopIngredients"), multiplier(oldBitterness, number(recipe["ExpectedIBU"]), 0.01));
+    scaleIngredients(Key::HopIngredients, multiplier(oldBitterness, number(recipe[Key::ExpectedIBU]), 0.01));
     if (isBatch())
         BRWAvailabilitiesEngine::sharedInstance().autoAdjustAllIngredientsInRecipeForcingRefresh(true);
-    reportChange(QStringLiteral("Profile"));
+    reportChange(Key::Profile);
 }

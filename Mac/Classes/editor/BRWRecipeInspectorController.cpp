@@ -3,6 +3,7 @@
 
 #include "calculations/BRWBeerColorValueTransformer.h"
 #include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "editor/BRWTickMark.h"
@@ -25,15 +26,18 @@
 namespace
 {
 
+namespace Key = BRWRecordKeys;
+
 struct Statistic {
     const char *name;
-    const char *recipeKey;
-    const char *minimumKey;
-    const char *maximumKey;
+    const QString *recipeKey;
+    const QString *minimumKey;
+    const QString *maximumKey;
 };
-const Statistic kStatistics[4] {{"OG", "ExpectedOriginalGravity", "MinOG", "MaxOG"},
-    {"FG", "ExpectedFinalGravity", "MinFG", "MaxFG"}, {"Color", "ExpectedColor", "MinColor", "MaxColor"},
-    {"IBU", "ExpectedIBU", "MinIBU", "MaxIBU"}};
+const Statistic kStatistics[4] {{"OG", &Key::ExpectedOriginalGravity, &Key::MinOG, &Key::MaxOG},
+    {"FG", &Key::ExpectedFinalGravity, &Key::MinFG, &Key::MaxFG},
+    {"Color", &Key::ExpectedColor, &Key::MinColor, &Key::MaxColor},
+    {"IBU", &Key::ExpectedIBU, &Key::MinIBU, &Key::MaxIBU}};
 
 // The sliders work in whole steps; each statistic's values are scaled so a step is finer than
 // what the labels show.
@@ -101,8 +105,8 @@ void BRWRecipeInspectorController::refreshUI()
     if (!m_window || !m_recipe.isDictionary())
         return;
     const Value style = BRWStyles::sharedInstance().styleWithUUID(
-        m_recipe["StyleUUID"].toString(), m_recipe["StyleGuidelinesSource"].intValue());
-    const bool noStyle = !style.isDictionary() || style["MaxABV"].toString() == QLatin1String("0");
+        BRWRecipeView(m_recipe).styleUUID(), m_recipe[Key::StyleGuidelinesSource].intValue());
+    const bool noStyle = !style.isDictionary() || style[Key::MaxABV].toString() == QLatin1String("0");
     for (int statistic = 0; statistic < 4; ++statistic) {
         Row &row = m_rows[statistic];
         const Statistic &keys = kStatistics[statistic];
@@ -114,15 +118,15 @@ void BRWRecipeInspectorController::refreshUI()
             row.tick->setImageNamed(QString());
             continue;
         }
-        const QString minimum = style[keys.minimumKey].toString();
-        const QString maximum = style[keys.maximumKey].toString();
+        const QString minimum = style[*keys.minimumKey].toString();
+        const QString maximum = style[*keys.maximumKey].toString();
         row.low->setText(limitText(statistic, minimum));
         row.high->setText(limitText(statistic, maximum));
         row.slider->setRange(sliderPosition(statistic, NumberText::toFloat(minimum)),
             sliderPosition(statistic,
                 NumberText::toFloat(NSStringExtensions::stringWithTrailingPlusSignRemovedIfPresent(maximum))));
-        row.slider->setValue(sliderPosition(statistic, m_recipe[keys.recipeKey].doubleValue()));
-        row.tick->setImageNamed(tickImageName(m_recipe[keys.recipeKey].floatValue(), minimum, maximum));
+        row.slider->setValue(sliderPosition(statistic, m_recipe[*keys.recipeKey].doubleValue()));
+        row.tick->setImageNamed(tickImageName(m_recipe[*keys.recipeKey].floatValue(), minimum, maximum));
     }
 }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWStatsCellController.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWBeerColorValueTransformer.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
@@ -19,6 +21,8 @@
 
 namespace
 {
+
+namespace Key = BRWRecordKeys;
 
 QString L(const char *text)
 {
@@ -83,7 +87,8 @@ void BRWStatsCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     if (isBatch()) {
-        setRepresentedObject(item()["ModifiedRecipe"]);
+        const Value batch = item();
+        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
         setTitle(L("Target Stats"));
     } else {
         setTitle(L("Stats"));
@@ -100,31 +105,33 @@ void BRWStatsCellController::prepareCell()
 void BRWStatsCellController::updateCell()
 {
     BRWItemEditorCellController::updateCell();
-    const Value recipe = representedObject();
-    m_preboilGravityTextField->setText(BRWGravityValueTransformer::convertForDisplay(recipe["ExpectedPreBoilGravity"]));
-    m_ogTextField->setText(BRWGravityValueTransformer::convertForDisplay(recipe["ExpectedOriginalGravity"]));
-    m_fgTextField->setText(BRWGravityValueTransformer::convertForDisplay(recipe["ExpectedFinalGravity"]));
+    const Value shown = representedObject();
+    const BRWRecipeView recipe(shown);
+    // The fields show the stored text as it stands (it may carry a mark); the sliders its figure.
+    m_preboilGravityTextField->setText(BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedPreBoilGravity]));
+    m_ogTextField->setText(BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedOriginalGravity]));
+    m_fgTextField->setText(BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedFinalGravity]));
     const UserDefaults &defaults = UserDefaults::standard();
     m_colorLabelTextField->setText(NSStringExtensions::stringByAppendingColon(
-        BRWRecipes::format(L("Color (using %@)"), {colorFormulaName(defaults.integer(QStringLiteral("BeerColorFormula")))})));
-    m_beerColorSwatch->setBeerColor(recipe["ExpectedColor"].doubleValue());
-    m_colorTextField->setText(BRWBeerColorValueTransformer::convertForDisplay(recipe["ExpectedColor"]));
-    m_abvTextField->setText(BRWPercentValueTransformer::convertForDisplay(recipe["ExpectedABV"]));
-    m_abwTextField->setText(BRWPercentValueTransformer::convertForDisplay(recipe["ExpectedABW"]));
-    m_attenuationTextField->setText(BRWPercentValueTransformer::convertForDisplay(recipe["ApparentAttenuation"]));
+        BRWRecipes::format(L("Color (using %@)"), {colorFormulaName(defaults.integer(Key::BeerColorFormulaDefault))})));
+    m_beerColorSwatch->setBeerColor(recipe.expectedColor_srm());
+    m_colorTextField->setText(BRWBeerColorValueTransformer::convertForDisplay(shown[Key::ExpectedColor]));
+    m_abvTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ExpectedABV]));
+    m_abwTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ExpectedABW]));
+    m_attenuationTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ApparentAttenuation]));
     m_ibuLabelTextField->setText(NSStringExtensions::stringByAppendingColon(
-        BRWRecipes::format(L("IBU (using %@)"), {hopFormulaName(defaults.integer(QStringLiteral("HopFormula")))})));
+        BRWRecipes::format(L("IBU (using %@)"), {hopFormulaName(defaults.integer(Key::HopFormulaDefault))})));
     m_ibuTextField->setText(BRWRecipes::format(
-        L("%@ IBU"), {LocalizedNumbers::localizedStringWithDecimalPlaces(recipe["ExpectedIBU"].toString(), 1)}));
-    m_buguTextField->setText(buguText(recipe));
+        L("%@ IBU"), {LocalizedNumbers::localizedStringWithDecimalPlaces(recipe.expectedIBUText(), 1)}));
+    m_buguTextField->setText(buguText(shown));
 
-    m_preBoilGravSlider->setDoubleValue(recipe["ExpectedPreBoilGravity"].doubleValue());
-    m_ogSlider->setDoubleValue(recipe["ExpectedOriginalGravity"].doubleValue());
-    m_fgSlider->setDoubleValue(recipe["ExpectedFinalGravity"].doubleValue());
-    m_colorSlider->setDoubleValue(recipe["ExpectedColor"].doubleValue());
-    m_ibuSlider->setDoubleValue(recipe["ExpectedIBU"].doubleValue());
-    m_abvSlider->setDoubleValue(recipe["ExpectedABV"].doubleValue());
-    m_abwSlider->setDoubleValue(recipe["ExpectedABW"].doubleValue());
+    m_preBoilGravSlider->setDoubleValue(recipe.expectedPreBoilGravity_sg());
+    m_ogSlider->setDoubleValue(recipe.expectedOriginalGravity_sg());
+    m_fgSlider->setDoubleValue(recipe.expectedFinalGravity_sg());
+    m_colorSlider->setDoubleValue(recipe.expectedColor_srm());
+    m_ibuSlider->setDoubleValue(recipe.expectedIBU());
+    m_abvSlider->setDoubleValue(recipe.expectedABV_percent());
+    m_abwSlider->setDoubleValue(recipe.expectedABW_percent());
 }
 
 void BRWStatsCellController::showMoving(BRWDoubleSlider *slider, double value)
@@ -153,10 +160,10 @@ void BRWStatsCellController::recalculate()
 void BRWStatsCellController::moveGravityRelatedSlider(BRWDoubleSlider *slider, double newValue)
 {
     const bool percentage = slider == m_abvSlider || slider == m_abwSlider;
-    const QString key = slider == m_ogSlider             ? QStringLiteral("ExpectedOriginalGravity")
-                        : slider == m_preBoilGravSlider ? QStringLiteral("ExpectedPreBoilGravity")
-                        : slider == m_abvSlider         ? QStringLiteral("ExpectedABV")
-                                                        : QStringLiteral("ExpectedABW");
+    const QString key = slider == m_ogSlider             ? Key::ExpectedOriginalGravity
+                        : slider == m_preBoilGravSlider ? Key::ExpectedPreBoilGravity
+                        : slider == m_abvSlider         ? Key::ExpectedABV
+                                                        : Key::ExpectedABW;
     if (!representedObject().isDictionary())
         return;
     if (!scaleFermentables(representedObject(), key, newValue, percentage)) {
@@ -188,18 +195,20 @@ void BRWStatsCellController::moveIBUSlider(double newValue)
 
 void BRWStatsCellController::moveColorSlider(double newValue)
 {
-    if (!representedObject().isDictionary())
+    const Value recipe = representedObject();
+    if (!recipe.isDictionary())
         return;
-    if (solveColor(representedObject(), newValue, [this] { recalculate(); }))
+    if (solveColor(recipe, newValue, [this] { recalculate(); }))
         reportChange(QString());
     else
-        m_colorSlider->setDoubleValue(representedObject()["ExpectedColor"].doubleValue());
+        m_colorSlider->setDoubleValue(BRWRecipeView(recipe).expectedColor_srm());
 }
 
 QString BRWStatsCellController::buguText(const Value &recipe)
 {
-    const float ibu = recipe["ExpectedIBU"].floatValue();
-    const float og = recipe["ExpectedOriginalGravity"].floatValue();
+    const BRWRecipeView view(recipe);
+    const float ibu = float(view.expectedIBU());
+    const float og = float(view.expectedOriginalGravity_sg());
     if (!(ibu > 0) || !(og > 1.001f))
         return QStringLiteral("-");
     return LocalizedNumbers::localizedStringFromFloat(ibu / ((og - 1.0f) * 1000.0f), 2);

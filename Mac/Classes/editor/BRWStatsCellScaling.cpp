@@ -4,7 +4,8 @@
 // ever turns negative, infinite or undefined.
 #include "editor/BRWStatsCellController.h"
 
-#include "platform/NumberText.h"
+#include "calculations/BRWAdditionView.h"
+#include "calculations/BRWRecipeView.h"
 
 #include <cmath>
 #include <vector>
@@ -14,7 +15,8 @@ namespace
 
 void scaleAmount(Value addition, double scale)
 {
-    addition.set("Amount", Value(NumberText::fromDouble(addition["Amount"].doubleValue() * scale)));
+    BRWAdditionView view(addition);
+    view.setAmount_g(view.amount_g() * scale);
 }
 
 bool isUsableScale(double scale)
@@ -40,7 +42,7 @@ bool BRWStatsCellController::scaleFermentables(Value recipe, const QString &stat
         scale = current - 1 > 0 ? points / (current - 1) : 0;
     }
     if (isUsableScale(scale))
-        for (const Value &addition : recipe["FermentableIngredients"].items())
+        for (const Value &addition : BRWRecipeView(recipe).fermentables().items())
             scaleAmount(addition, scale);
     return true;
 }
@@ -49,8 +51,9 @@ bool BRWStatsCellController::scaleHops(Value recipe, double newIBU)
 {
     if (newIBU < 1.0)
         return false;
-    const Value hops = recipe["HopIngredients"];
-    const double scale = newIBU / recipe["ExpectedIBU"].doubleValue();
+    const BRWRecipeView view(recipe);
+    const Value hops = view.hops();
+    const double scale = newIBU / view.expectedIBU();
     if (hops.size() > 0 && isUsableScale(scale))
         for (const Value &addition : hops.items())
             scaleAmount(addition, scale);
@@ -59,29 +62,30 @@ bool BRWStatsCellController::scaleHops(Value recipe, double newIBU)
 
 bool BRWStatsCellController::solveColor(Value recipe, double target, const std::function<void()> &recalculate)
 {
-    Value fermentables = recipe["FermentableIngredients"];
+    const BRWRecipeView view(recipe);
+    Value fermentables = view.fermentables();
     if (fermentables.size() == 0)
         return false;
-    const double current = recipe["ExpectedColor"].doubleValue();
+    const double current = view.expectedColor_srm();
     double darkest = -1;
     for (const Value &addition : fermentables.items())
-        darkest = std::max(darkest, addition["Color"].doubleValue());
+        darkest = std::max(darkest, BRWAdditionView(addition).color_lovibond());
     struct Dark {
         Value addition;
         QString amount;
     };
     std::vector<Dark> dark;
     for (const Value &addition : fermentables.items())
-        if (addition["Color"].doubleValue() > darkest / 5)
-            dark.push_back({addition, addition["Amount"].toString()});
+        if (BRWAdditionView(addition).color_lovibond() > darkest / 5)
+            dark.push_back({addition, BRWAdditionView(addition).amountText()});
 
     // The colour of the pale fermentables alone.
     for (Dark &entry : dark)
-        entry.addition.set("Amount", Value(NumberText::fromFloat(0)));
+        BRWAdditionView(entry.addition).setAmount_g(0);
     recalculate();
-    const double base = recipe["ExpectedColor"].doubleValue();
+    const double base = view.expectedColor_srm();
     for (Dark &entry : dark)
-        entry.addition.set("Amount", Value(entry.amount));
+        BRWAdditionView(entry.addition).setAmountText(entry.amount);
     recalculate();
 
     if (base > target)
@@ -94,9 +98,9 @@ bool BRWStatsCellController::solveColor(Value recipe, double target, const std::
         scaleAmount(entry.addition, factor);
     recalculate();
     // A target that would need an original gravity above the slider's top is undone.
-    if (recipe["ExpectedOriginalGravity"].doubleValue() > 1.15)
+    if (view.expectedOriginalGravity_sg() > 1.15)
         for (int i = 0; i < fermentables.size() && i < before.size(); ++i)
-            fermentables[i].set("Amount", before[i]["Amount"]);
+            fermentables[i].set(BRWRecordKeys::Amount, before[i][BRWRecordKeys::Amount]);
     return true;
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWStyleCellController.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerColorValueTransformer.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "editor/BRWStyleMenu.h"
@@ -20,6 +22,8 @@
 
 namespace
 {
+
+namespace Key = BRWRecordKeys;
 
 QString L(const char *text)
 {
@@ -48,7 +52,7 @@ BRWStyleCellController::BRWStyleCellController(BRWWindowController *windowContro
         if (index < 0 || index >= int(m_styleLookup.size()) || !m_styleLookup[index])
             return QStringList();
         const Value &style = m_styleLookup[index]->style;
-        return QStringList { style["Category"].toString(), style["Name"].toString() };
+        return QStringList { style[Key::Category].toString(), style[Key::Name].toString() };
     });
 }
 
@@ -85,24 +89,27 @@ void BRWStyleCellController::addSeparator()
 void BRWStyleCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
-    if (isBatch())
-        setRepresentedObject(item()["ModifiedRecipe"]);
+    if (isBatch()) {
+        const Value batch = item();
+        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+    }
     setTitle(L("Style"));
-    const Value recipe = representedObject();
+    const Value shown = representedObject();
+    const BRWRecipeView recipe(shown);
     const QSignalBlocker blocker(m_stylePopUp);
     m_stylePopUp->clear();
     m_styleLookup.clear();
 
     BRWStyles &styles = BRWStyles::sharedInstance();
-    const int source = int(recipe["StyleGuidelinesSource"].longLongValue());
+    const int source = int(recipe.styleGuidelinesSource());
     const int preferred = BRWStyles::userPreferredStyleGuidelines();
-    const QString styleUUID = recipe["StyleUUID"].toString();
+    const QString styleUUID = recipe.styleUUID();
     const Value placeholder = BRWStyles::noChosenStyle();
-    addLookup(placeholder["Name"].toString(), BRWStyleCellControllerLookupItem::lookupItemWithStyle(placeholder, source));
+    addLookup(placeholder[Key::Name].toString(), BRWStyleCellControllerLookupItem::lookupItemWithStyle(placeholder, source));
     addSeparator();
 
     int selected = 0;
-    if (styleUUID != placeholder["UUID"].toString()) {
+    if (styleUUID != placeholder[Key::UUID].toString()) {
         selected = -1;
         const Value own = source != preferred ? styles.styleWithUUID(styleUUID, source) : Value();
         if (own.isDictionary()) {
@@ -116,7 +123,7 @@ void BRWStyleCellController::prepareCell()
     addLookup(BRWStyles::titleForStyleGuidelines(preferred), std::nullopt, true);
     const Value all = styles.allStylesInGuidelines(preferred);
     for (const Value &style : all.items()) {
-        if (style["UUID"].toString() == styleUUID)
+        if (style[Key::UUID].toString() == styleUUID)
             selected = m_stylePopUp->count();
         addLookup(BRWStyles::fullNameForStyle(style), BRWStyleCellControllerLookupItem::lookupItemWithStyle(style, preferred));
         BRWStyleMenu::setIndented(m_stylePopUp, m_stylePopUp->count() - 1);
@@ -156,16 +163,16 @@ void BRWStyleCellController::updateCell()
     if (index < 0 || index >= int(m_styleLookup.size()) || !m_styleLookup[index])
         return;
     const Value style = m_styleLookup[index]->style;
-    const auto range = [&style](const char *min, const char *max) {
+    const auto range = [&style](const QString &min, const QString &max) {
         return std::make_pair(style[min].toString(), style[max].toString());
     };
-    if (!style["UUID"].toString().isEmpty()) {
+    const auto [minOG, maxOG] = range(Key::MinOG, Key::MaxOG);
+    const auto [minFG, maxFG] = range(Key::MinFG, Key::MaxFG);
+    const auto [minColor, maxColor] = range(Key::MinColor, Key::MaxColor);
+    const auto [minABV, maxABV] = range(Key::MinABV, Key::MaxABV);
+    const auto [minIBU, maxIBU] = range(Key::MinIBU, Key::MaxIBU);
+    if (!style[Key::UUID].toString().isEmpty()) {
         const QString to = L("%@ to %@");
-        const auto [minOG, maxOG] = range("MinOG", "MaxOG");
-        const auto [minFG, maxFG] = range("MinFG", "MaxFG");
-        const auto [minColor, maxColor] = range("MinColor", "MaxColor");
-        const auto [minABV, maxABV] = range("MinABV", "MaxABV");
-        const auto [minIBU, maxIBU] = range("MinIBU", "MaxIBU");
         m_ogTextField->setText(styleGuidelineString(to, minOG, maxOG, &BRWGravityValueTransformer::convertForDisplay));
         m_fgTextField->setText(styleGuidelineString(to, minFG, maxFG, &BRWGravityValueTransformer::convertForDisplay));
         m_colorTextField->setText(
@@ -176,11 +183,11 @@ void BRWStyleCellController::updateCell()
         for (QLabel *field : {m_ogTextField, m_fgTextField, m_colorTextField, m_abvField, m_ibuTextField})
             field->setText(L("Undefined for Style"));
     }
-    setStyleTickbox(m_ogTickbox, "ExpectedOriginalGravity", style["MinOG"].toString(), style["MaxOG"].toString(), 0.0005f);
-    setStyleTickbox(m_fgTickbox, "ExpectedFinalGravity", style["MinFG"].toString(), style["MaxFG"].toString(), 0.0005f);
-    setStyleTickbox(m_colorTickbox, "ExpectedColor", style["MinColor"].toString(), style["MaxColor"].toString(), 0.05f);
-    setStyleTickbox(m_ibuTickbox, "ExpectedIBU", style["MinIBU"].toString(), style["MaxIBU"].toString(), 0.05f);
-    setStyleTickbox(m_abvTickbox, "ExpectedABV", style["MinABV"].toString(), style["MaxABV"].toString(), 0.05f);
+    setStyleTickbox(m_ogTickbox, Key::ExpectedOriginalGravity, minOG, maxOG, 0.0005f);
+    setStyleTickbox(m_fgTickbox, Key::ExpectedFinalGravity, minFG, maxFG, 0.0005f);
+    setStyleTickbox(m_colorTickbox, Key::ExpectedColor, minColor, maxColor, 0.05f);
+    setStyleTickbox(m_ibuTickbox, Key::ExpectedIBU, minIBU, maxIBU, 0.05f);
+    setStyleTickbox(m_abvTickbox, Key::ExpectedABV, minABV, maxABV, 0.05f);
 }
 
 void BRWStyleCellController::selectionChanged()
@@ -192,8 +199,6 @@ void BRWStyleCellController::selectionChanged()
     if (!recipe.isDictionary())
         return;
     const BRWStyleCellControllerLookupItem &entry = *m_styleLookup[index];
-    recipe.set("Style", entry.style["Name"]);
-    recipe.set("StyleUUID", entry.style["UUID"]);
-    recipe.set("StyleGuidelinesSource", Value(entry.guidelineSource));
-    reportChange(QStringLiteral("StyleUUID"));
+    BRWRecipeView(recipe).setStyle(entry.style[Key::Name], entry.style[Key::UUID], Value(entry.guidelineSource));
+    reportChange(Key::StyleUUID);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWTitleCellController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "editor/BRWEditorFieldText.h"
 
@@ -18,7 +19,7 @@ BRWTitleCellController::BRWTitleCellController(BRWWindowController *windowContro
 
 QString BRWTitleCellController::titleKey() const
 {
-    return isBatch() ? QStringLiteral("BatchTitle") : QStringLiteral("RecipeTitle");
+    return isBatch() ? BRWRecordKeys::BatchTitle : BRWRecordKeys::RecipeTitle;
 }
 
 void BRWTitleCellController::prepareCell()

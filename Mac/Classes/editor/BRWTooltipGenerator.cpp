@@ -2,6 +2,7 @@
 #include "editor/BRWTooltipGenerator.h"
 
 #include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWLibraryItemView.h"
 #include "calculations/BRWMaltColorValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
@@ -23,20 +24,22 @@ QString compose(BRWCachingModel &library, Kind kind, const QString &uuid)
     const Value item = library.itemWithUUID(uuid);
     if (!item.isDictionary())
         return QString();
-    QString text = item["Description"].toString();
+    // The figures are shown from their stored text.
+    namespace Key = BRWRecordKeys;
+    QString text = BRWLibraryItemView(item).description();
     if (text.isEmpty()) {
         text = Localized_String(QStringLiteral("No Description"));
     } else if (kind == Kind::Fermentable) {
-        text += QStringLiteral("\n\nColor: %1").arg(BRWMaltColorValueTransformer::convertForDisplay(item["Color"]));
-        text += QStringLiteral("\nExtract: %1").arg(BRWPercentValueTransformer::convertForDisplay(item["Extract"]));
-        text += QStringLiteral("\nMoisture: %1").arg(BRWPercentValueTransformer::convertForDisplay(item["Moisture"]));
+        text += QStringLiteral("\n\nColor: %1").arg(BRWMaltColorValueTransformer::convertForDisplay(item[Key::Color]));
+        text += QStringLiteral("\nExtract: %1").arg(BRWPercentValueTransformer::convertForDisplay(item[Key::Extract]));
+        text += QStringLiteral("\nMoisture: %1").arg(BRWPercentValueTransformer::convertForDisplay(item[Key::Moisture]));
     } else if (kind == Kind::Hop) {
-        text += QStringLiteral("\n\nAlpha: %1").arg(BRWPercentValueTransformer::convertForDisplay(item["Alpha"]));
+        text += QStringLiteral("\n\nAlpha: %1").arg(BRWPercentValueTransformer::convertForDisplay(item[Key::Alpha]));
     }
     const Value stock = BRWInventory::sharedInstance().itemWithUUID(uuid);
     if (!stock.isDictionary())
         return text + QStringLiteral("\n\nAmount In Stock: None");
-    const Value amount = stock["AmountInStock"];
+    const Value amount = stock[Key::AmountInStock];
     QString shown;
     if (kind == Kind::Yeast)
         shown = BRWIngredientAddition::packText(long(amount.intValue()));
@@ -71,11 +74,11 @@ QString BRWTooltipGenerator::tooltipForYeastWithUUID(const QString &uuid)
 
 QString BRWTooltipGenerator::tooltipForListKey(const QString &listKey, const QString &uuid)
 {
-    if (listKey == QLatin1String("FermentableIngredients"))
+    if (listKey == BRWRecordKeys::FermentableIngredients)
         return tooltipForFermentableWithUUID(uuid);
-    if (listKey == QLatin1String("HopIngredients"))
+    if (listKey == BRWRecordKeys::HopIngredients)
         return tooltipForHopWithUUID(uuid);
-    if (listKey == QLatin1String("OtherIngredients"))
+    if (listKey == BRWRecordKeys::OtherIngredients)
         return tooltipForOtherIngredientWithUUID(uuid);
     return tooltipForYeastWithUUID(uuid);
 }

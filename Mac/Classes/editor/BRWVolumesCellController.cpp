@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWVolumesCellController.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
@@ -18,6 +20,8 @@
 namespace
 {
 
+namespace Key = BRWRecordKeys;
+
 // Ten thousand hectolitres: more than any brewery's batch, far below where sums lose precision.
 constexpr double kLargestVolume = 1.0e9;
 
@@ -25,8 +29,8 @@ constexpr double kLargestVolume = 1.0e9;
 
 const QStringList &BRWVolumesCellController::volumeKeys()
 {
-    static const QStringList keys {"PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeWaterAdded",
-        "VolumeAtPitching", "FinalBatchVolume"};
+    static const QStringList keys {Key::PreBoilWortVolume, Key::FinalWortVolume, Key::VolumeToFermenter,
+        Key::VolumeWaterAdded, Key::VolumeAtPitching, Key::FinalBatchVolume};
     return keys;
 }
 
@@ -49,7 +53,8 @@ void BRWVolumesCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     if (isBatch()) {
-        setRepresentedObject(item()["ModifiedRecipe"]);
+        const Value batch = item();
+        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
         setTitle(Localized_String(QStringLiteral("Target Volumes")));
     } else {
         setTitle(Localized_String(QStringLiteral("Volumes")));
@@ -74,8 +79,9 @@ void BRWVolumesCellController::updateCell()
 
 void BRWVolumesCellController::deriveWaterAdded(Value recipe)
 {
-    const float added = recipe["VolumeAtPitching"].floatValue() - recipe["VolumeToFermenter"].floatValue();
-    recipe.set("VolumeWaterAdded", Value(NumberText::fromFloat(std::max(0.0f, added))));
+    const BRWBrewVolumesView volumes(recipe);
+    const float added = float(volumes.volumeAtPitching_ml()) - float(volumes.volumeToFermenter_ml());
+    recipe.set(Key::VolumeWaterAdded, Value(NumberText::fromFloat(std::max(0.0f, added))));
 }
 
 void BRWVolumesCellController::valueChanged(int tag)
@@ -94,20 +100,21 @@ void BRWVolumesCellController::valueChanged(int tag)
     }
     deriveWaterAdded(recipe);
 
-    Value profile = recipe["Profile"];
+    BRWRecipeView view(recipe);
+    Value profile = view.profile();
     if (!profile.isDictionary()) {
         profile = BRWProfiles::tempProfile();
-        recipe.set("Profile", profile);
+        view.setProfile(profile);
     }
     BRWProfiles::updateProfile(profile, recipe);
     if (isBatch())
-        for (const auto &[from, to] : {std::pair {"SpargeMethod", "PreferredSpargeMethod"},
-                 std::pair {"WaterGrainRatio", "WaterGrainRatio"}, std::pair {"MTThermalMass", "MTThermalMass"}})
-            if (item().contains(QString::fromLatin1(from)))
-                profile.set(QString::fromLatin1(to), item()[from]);
-    if (!profile["UUID"].toString().isEmpty()) {
-        profile.set("ProfileName", Value(Localized_String(QStringLiteral("Specific to this recipe"))));
-        profile.set("UUID", Value(QString()));
+        for (const auto &[from, to] : {std::pair {&Key::SpargeMethod, &Key::PreferredSpargeMethod},
+                 std::pair {&Key::WaterGrainRatio, &Key::WaterGrainRatio}, std::pair {&Key::MTThermalMass, &Key::MTThermalMass}})
+            if (item().contains(*from))
+                profile.set(*to, item()[*from]);
+    if (!profile[Key::UUID].toString().isEmpty()) {
+        profile.set(Key::ProfileName, Value(Localized_String(QStringLiteral("Specific to this recipe"))));
+        profile.set(Key::UUID, Value(QString()));
     }
     reportChange(key);
 }

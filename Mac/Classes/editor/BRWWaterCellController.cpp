@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWWaterCellController.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWSaltWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -22,6 +24,8 @@
 
 namespace
 {
+
+namespace Key = BRWRecordKeys;
 
 QString L(const char *text)
 {
@@ -55,14 +59,14 @@ constexpr double kHeaviestSalt = 1000;
 
 const QStringList &BRWWaterCellController::saltWeightKeys()
 {
-    static const QStringList keys {"CaSO4InGrammes", "MgSO4InGrammes", "NaHCO3InGrammes", "NaClInGrammes",
-        "CaCl2InGrammes", "CaCO3InGrammes"};
+    static const QStringList keys {Key::CaSO4InGrammes, Key::MgSO4InGrammes, Key::NaHCO3InGrammes, Key::NaClInGrammes,
+        Key::CaCl2InGrammes, Key::CaCO3InGrammes};
     return keys;
 }
 
 const QStringList &BRWWaterCellController::saltConcentrationKeys()
 {
-    static const QStringList keys {"CaSO4", "MgSO4", "NaHCO3", "NaCl", "CaCl2", "CaCO3"};
+    static const QStringList keys {Key::CaSO4, Key::MgSO4, Key::NaHCO3, Key::NaCl, Key::CaCl2, Key::CaCO3};
     return keys;
 }
 
@@ -102,18 +106,18 @@ BRWWaterCellController::BRWWaterCellController(BRWWindowController *windowContro
 
 float BRWWaterCellController::saltFactor(const Value &recipe)
 {
-    const float k = float(number(recipe["VolumeToFermenter"]) / number(recipe["FinalWortVolume"]))
-        / float(number(recipe["VolumeAtPitching"]));
+    const float k = float(number(recipe[Key::VolumeToFermenter]) / number(recipe[Key::FinalWortVolume]))
+        / float(number(recipe[Key::VolumeAtPitching]));
     return std::isfinite(k) ? k : 0.0f;
 }
 
 double BRWWaterCellController::ionConcentration(const Value &recipe, const Value &baseWater, const QString &ion)
 {
     const float base = float(number(baseWater[ion]));
-    float share = (base * float(number(recipe["PreBoilWortVolume"]) / number(recipe["FinalWortVolume"]))
-                          * float(number(recipe["VolumeToFermenter"]))
-                      + base * float(number(recipe["VolumeWaterAdded"])))
-        / float(number(recipe["VolumeAtPitching"]));
+    float share = (base * float(number(recipe[Key::PreBoilWortVolume]) / number(recipe[Key::FinalWortVolume]))
+                          * float(number(recipe[Key::VolumeToFermenter]))
+                      + base * float(number(recipe[Key::VolumeWaterAdded])))
+        / float(number(recipe[Key::VolumeAtPitching]));
     if (!std::isfinite(share))
         share = 0;
     const float k = saltFactor(recipe);
@@ -131,26 +135,29 @@ void BRWWaterCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(L("Water"));
-    if (isBatch())
-        setRepresentedObject(item()["ModifiedRecipe"]);
+    if (isBatch()) {
+        const Value batch = item();
+        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+    }
     m_waters = BRWWaters::sharedInstance().allItems();
     for (QComboBox *popUp : {m_targetWaterPopUp, m_baseWaterPopUp}) {
         const QSignalBlocker blocker(popUp);
         popUp->clear();
         for (int i = 0; i < m_waters.size(); ++i)
-            popUp->addItem(m_waters[i]["Name"].toString());
+            popUp->addItem(m_waters[i][Key::Name].toString());
     }
     selectStoredWaters();
 }
 
 void BRWWaterCellController::selectStoredWaters()
 {
-    const Value recipe = representedObject();
-    const std::pair<QComboBox *, const char *> popUps[] {{m_targetWaterPopUp, "TargetWaterProfileUsedUUID"},
-        {m_baseWaterPopUp, "BaseWaterProfileUsedUUID"}};
-    for (const auto &[popUp, key] : popUps) {
+    const Value shown = representedObject();
+    const BRWRecipeView recipe(shown);
+    const std::pair<QComboBox *, QString> popUps[] {{m_targetWaterPopUp, recipe.targetWaterUUID()},
+        {m_baseWaterPopUp, recipe.baseWaterUUID()}};
+    for (const auto &[popUp, uuid] : popUps) {
         const QSignalBlocker blocker(popUp);
-        const long long index = NSArrayExtensions::indexOfObjectWithUUID(m_waters, recipe[key].toString());
+        const long long index = NSArrayExtensions::indexOfObjectWithUUID(m_waters, uuid);
         popUp->setCurrentIndex(index == NSArrayExtensions::kNotFound ? 0 : int(index));
     }
 }
@@ -173,8 +180,8 @@ void BRWWaterCellController::updateCell()
         recipe.set(saltConcentrationKeys()[tag], Value(NumberText::fromDouble(number(recipe[saltWeightKeys()[tag]]) * k)));
 
     BRWWaters &waters = BRWWaters::sharedInstance();
-    const Value base = waters.itemWithUUID(recipe["BaseWaterProfileUsedUUID"].toString());
-    const Value target = waters.itemWithUUID(recipe["TargetWaterProfileUsedUUID"].toString());
+    const Value base = waters.itemWithUUID(BRWRecipeView(recipe).baseWaterUUID());
+    const Value target = waters.itemWithUUID(BRWRecipeView(recipe).targetWaterUUID());
     const QString ppm = Localized_String(QStringLiteral("ppm"), QStringLiteral("Parts per million"));
     for (int i = 0; i < m_ionFields.size(); ++i) {
         const QString ion = ionKeys()[i];
@@ -196,13 +203,13 @@ void BRWWaterCellController::selectionChanged(QComboBox *sender)
     if (!delegate() || !recipe.isDictionary() || index < 0 || index >= m_waters.size())
         return;
     const Value water = m_waters[index];
+    BRWRecipeView view(recipe);
     if (sender == m_targetWaterPopUp) {
-        recipe.set("TargetWaterProfileUsedUUID", water["UUID"]);
-        recipe.set("WaterProfileUsed", water["Name"]);
-        reportChange(QStringLiteral("TargetWaterProfileUsedUUID"));
+        view.setTargetWater(water[Key::UUID], water[Key::Name]);
+        reportChange(Key::TargetWaterProfileUsedUUID);
     } else {
-        recipe.set("BaseWaterProfileUsedUUID", water["UUID"]);
-        reportChange(QStringLiteral("BaseWaterProfileUsedUUID"));
+        view.setBaseWater(water[Key::UUID]);
+        reportChange(Key::BaseWaterProfileUsedUUID);
     }
 }
 

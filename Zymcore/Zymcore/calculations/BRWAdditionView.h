@@ -19,19 +19,44 @@ public:
     // Pack") or millilitres ("Slurry"), as its amount type says.
     double amount_g() const { return this->number(BRWRecordKeys::Amount); }
     double yeastAmount() const { return this->number(BRWRecordKeys::Amount); }
-    QString yeastAmountType() const { return this->text(BRWRecordKeys::YeastAmountType); }
-
-    // The moment of the brew day the addition goes in; "" when it has none (a yeast) or it is not
-    // text. The stored entry is read without copying it when only compared.
-    QString when() const
+    // The amount as stored, and storing a new one ("%f" of the full double; a text as given).
+    QString amountText() const { return this->text(BRWRecordKeys::Amount); }
+    void setAmount_g(double grams)
+        requires Base::kWritable
     {
-        const Value *when = this->find(BRWRecordKeys::When);
-        return when && when->isString() ? when->toString() : QString();
+        this->writeDouble(BRWRecordKeys::Amount, grams);
     }
+    void setAmountText(const QString &amount)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::Amount, amount);
+    }
+    QString yeastAmountType() const { return this->text(BRWRecordKeys::YeastAmountType); }
+    void setYeastAmountType(const QString &type)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::YeastAmountType, type);
+    }
+
+    // The moment of the brew day the addition goes in; "" when it has none (a yeast). The stored
+    // entry is read without copying it when only compared.
+    QString when() const { return this->text(BRWRecordKeys::When); }
     bool whenIs(const QString &moment) const { return this->textIs(BRWRecordKeys::When, moment); }
+    void setWhen(const QString &moment)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::When, moment);
+    }
     // Hops: the boil minutes of that moment, and the hop form.
     double minutes() const { return this->number(BRWRecordKeys::Minutes); }
+    // Stores the minutes as the text given (the recipe's boil time as it stands, say).
+    void setMinutesText(const QString &minutes)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::Minutes, minutes);
+    }
     const Value *form() const { return this->find(BRWRecordKeys::Form); }
+    QString formName() const { return this->text(BRWRecordKeys::Form); }
     bool formIs(const QString &form) const { return this->textIs(BRWRecordKeys::Form, form); }
     void setForm(const QString &form)
         requires Base::kWritable
@@ -39,9 +64,22 @@ public:
         this->setEntry(BRWRecordKeys::Form, Value(form));
     }
 
+    // What the brewer noted on how the addition is used.
+    QString usageNote() const { return this->text(BRWRecordKeys::UsageNote); }
+    void setUsageNote(const QString &note)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::UsageNote, note);
+    }
+
     bool isDeducted() const { return this->flag(BRWRecordKeys::IngredientDeducted); }
     // The inventory lots that supply the addition, or null when it has none.
     const Value *inventoryLots() const { return this->find(BRWRecordKeys::Batches); }
+    void removeInventoryLots()
+        requires Base::kWritable
+    {
+        this->removeEntry(BRWRecordKeys::Batches);
+    }
 
     // Derived by the recipe recalculation. Fermentables:
     double gravityPoints() const { return this->number(BRWRecordKeys::GravityPointsForAddition); }
@@ -80,6 +118,8 @@ public:
     }
     // Hops:
     double ibu() const { return this->number(BRWRecordKeys::IBUForAddition); }
+    // The bitterness as stored, for showing it to a chosen number of decimals.
+    QString ibuText() const { return this->text(BRWRecordKeys::IBUForAddition); }
     void setIBU(double ibu)
         requires Base::kWritable
     {

@@ -59,6 +59,7 @@ public:
     double actualMashEfficiency_percent() const { return this->number(BRWRecordKeys::ActualMashEfficiency); }
     double color_srm() const { return this->number(BRWRecordKeys::Color); }
     double ibu() const { return this->number(BRWRecordKeys::IBU); }
+    QString ibuText() const { return this->text(BRWRecordKeys::IBU); }
     double abv_percent() const { return this->number(BRWRecordKeys::ABV); }
     double abw_percent() const { return this->number(BRWRecordKeys::ABW); }
     double apparentAttenuation_percent() const { return this->number(BRWRecordKeys::ApparentAttenuation); }

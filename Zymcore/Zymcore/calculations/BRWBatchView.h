@@ -22,8 +22,20 @@ public:
     Value originalRecipe() const { return this->entry(BRWRecordKeys::OriginalRecipe); }
     // The recipe as brewed without copying its handle, or null when the batch has none.
     const Value *findModifiedRecipe() const { return this->find(BRWRecordKeys::ModifiedRecipe); }
+    // The original gravity the recipe as brewed expects, as stored; "" when there is none.
+    QString modifiedRecipeOGText() const
+    {
+        const Value *recipe = findModifiedRecipe();
+        return recipe ? BRWCalculationSupport::text(*recipe, BRWRecordKeys::OG) : QString();
+    }
 
     bool spargeMethodIs(const QString &method) const { return this->textIs(BRWRecordKeys::SpargeMethod, method); }
+    QString spargeMethod() const { return this->text(BRWRecordKeys::SpargeMethod); }
+    void setSpargeMethod(const QString &method)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::SpargeMethod, method);
+    }
     double mashTunThermalMass_g() const { return this->number(BRWRecordKeys::MTThermalMass); }
     double waterGrainRatio_l_per_kg() const { return this->number(BRWRecordKeys::WaterGrainRatio); }
     void setWaterGrainRatio_l_per_kg(double ratio)
@@ -31,7 +43,22 @@ public:
     {
         this->write(BRWRecordKeys::WaterGrainRatio, ratio);
     }
+    // A chosen equipment profile brings its sparge method, water-to-grain ratio and mash tun
+    // thermal mass to the batch (its entries as they stand, an absent one as null).
+    void takeMashSettingsOfProfile(const Value &profile)
+        requires Base::kWritable
+    {
+        this->setEntry(BRWRecordKeys::SpargeMethod, profile[BRWRecordKeys::PreferredSpargeMethod]);
+        this->setEntry(BRWRecordKeys::WaterGrainRatio, profile[BRWRecordKeys::WaterGrainRatio]);
+        this->setEntry(BRWRecordKeys::MTThermalMass, profile[BRWRecordKeys::MTThermalMass]);
+    }
     bool isInventoryAdjusted() const { return this->flag(BRWRecordKeys::AdjustedInventory); }
+    // "1": the batch's ingredients are taken out of the inventory.
+    void markInventoryAdjusted()
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::AdjustedInventory, QStringLiteral("1"));
+    }
 
     // What the batch's ingredients cost, in hundredths of the currency unit.
     double cost_hundredths() const { return this->number(BRWRecordKeys::Cost); }

@@ -17,7 +17,7 @@ BRWHopBitterness::BRWHopBitterness(const Value &recipeValue)
     m_boilingPoint = BRWBeerCalculations::boilingPoint();
     // Every addition but a dry hop also steeps through the hop stand after the boil.
     m_steepMinutes = BRWBeerCalculations::effectiveTimeForAdditionTime(
-        double(recipe.steepDuration_min()), double(recipe.steepTemperature_c()));
+        double(float(recipe.steepDuration_min())), double(float(recipe.steepTemperature_c())));
     // A negative preference becomes an index past the formulas, which gives no bitterness.
     m_formula = static_cast<std::uint64_t>(defaults.integer(Key::HopFormulaDefault));
     m_firstWortAdjustment = defaults.doubleValue(Key::FirstWortHopAdjustmentDefault);

@@ -16,8 +16,43 @@ public:
 
     QString title() const { return this->text(BRWRecordKeys::RecipeTitle); }
     QString styleUUID() const { return this->text(BRWRecordKeys::StyleUUID); }
+    // The index of the style guideline set the style belongs to.
+    long long styleGuidelinesSource() const
+    {
+        const Value *source = this->find(BRWRecordKeys::StyleGuidelinesSource);
+        return source ? source->longLongValue() : 0;
+    }
+    // A chosen style: its name (under the older key too), its "UUID" and its guideline set.
+    void setStyle(const Value &name, const Value &uuid, const Value &guidelinesSource)
+        requires Base::kWritable
+    {
+        this->setEntry(BRWRecordKeys::Style, name);
+        this->setEntry(BRWRecordKeys::StyleUUID, uuid);
+        this->setEntry(BRWRecordKeys::StyleGuidelinesSource, guidelinesSource);
+    }
     // The recipe's copy of its equipment profile.
     Value profile() const { return this->entry(BRWRecordKeys::Profile); }
+    void setProfile(const Value &profile)
+        requires Base::kWritable
+    {
+        this->setEntry(BRWRecordKeys::Profile, profile);
+    }
+
+    // The waters: the one brewed with and the one aimed at ("UUID"s of water library entries).
+    QString baseWaterUUID() const { return this->text(BRWRecordKeys::BaseWaterProfileUsedUUID); }
+    QString targetWaterUUID() const { return this->text(BRWRecordKeys::TargetWaterProfileUsedUUID); }
+    // The water's "UUID" and "Name" entries as they stand.
+    void setBaseWater(const Value &uuid)
+        requires Base::kWritable
+    {
+        this->setEntry(BRWRecordKeys::BaseWaterProfileUsedUUID, uuid);
+    }
+    void setTargetWater(const Value &uuid, const Value &name)
+        requires Base::kWritable
+    {
+        this->setEntry(BRWRecordKeys::TargetWaterProfileUsedUUID, uuid);
+        this->setEntry(BRWRecordKeys::WaterProfileUsed, name);
+    }
 
     // The volumes through the brew day are BRWBrewVolumesView's.
     double batchSize_ml() const { return this->finalBatchVolume_ml(); }
@@ -26,12 +61,56 @@ public:
     double mashEfficiency_percent() const { return this->number(BRWRecordKeys::MashEfficiency); }
     QString wortFermentability() const { return this->text(BRWRecordKeys::WortFermentability); }
     double boilDuration_min() const { return this->number(BRWRecordKeys::BoilDuration); }
-    // The hop stand after the boil, read as the single-precision figures they are.
-    float steepDuration_min() const { return this->floatNumber(BRWRecordKeys::SteepDuration); }
-    float steepTemperature_c() const { return this->floatNumber(BRWRecordKeys::SteepTemperature); }
+    // The boil minutes as stored (whole minutes), copied as they stand into a hop addition.
+    QString boilDurationText() const { return this->text(BRWRecordKeys::BoilDuration); }
+    // The hop stand after the boil (the recalculation works on them in single precision).
+    double steepDuration_min() const { return this->number(BRWRecordKeys::SteepDuration); }
+    double steepTemperature_c() const { return this->number(BRWRecordKeys::SteepTemperature); }
     double fermentationTemperature_c() const { return this->number(BRWRecordKeys::FermentationTemperature); }
+    QString mashType() const { return this->text(BRWRecordKeys::MashType); }
+    void setMashType(const QString &type)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::MashType, type);
+    }
+    void setWortFermentability(const QString &fermentability)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::WortFermentability, fermentability);
+    }
+    // The acid the mash is adjusted with, and the mash pH as stored (one decimal).
+    QString acid() const { return this->text(BRWRecordKeys::Acid); }
+    void setAcid(const QString &acid)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::Acid, acid);
+    }
+    QString mashPHText() const { return this->text(BRWRecordKeys::MashpH); }
+    // The recipe's copy of its mash schedule, or null.
+    Value mashSchedule() const { return this->entry(BRWRecordKeys::MashSchedule); }
+    void setMashSchedule(const Value &schedule)
+        requires Base::kWritable
+    {
+        this->setEntry(BRWRecordKeys::MashSchedule, schedule);
+    }
     // The steps of the recipe's mash schedule (an array of dictionaries), or null.
     Value mashSteps() const { return this->entry(BRWRecordKeys::MashSchedule)[BRWRecordKeys::Steps]; }
+
+    // How the beer is conditioned and carbonated (words of the editor's lists), and the volumes
+    // of carbon dioxide as stored.
+    QString conditioning() const { return this->text(BRWRecordKeys::Conditioning); }
+    QString carbonation() const { return this->text(BRWRecordKeys::Carbonation); }
+    QString carbonationVolumesText() const { return this->text(BRWRecordKeys::CarbonationVolumes); }
+    void setConditioning(const QString &conditioning)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::Conditioning, conditioning);
+    }
+    void setCarbonation(const QString &carbonation)
+        requires Base::kWritable
+    {
+        this->setText(BRWRecordKeys::Carbonation, carbonation);
+    }
 
     // The four addition arrays (shared handles: changing an entry changes the recipe).
     Value fermentables() const { return this->entry(BRWRecordKeys::FermentableIngredients); }
@@ -50,6 +129,8 @@ public:
     double expectedABW_percent() const { return this->number(BRWRecordKeys::ExpectedABW); }
     double apparentAttenuation_percent() const { return this->number(BRWRecordKeys::ApparentAttenuation); }
     double expectedIBU() const { return this->number(BRWRecordKeys::ExpectedIBU); }
+    // The bitterness as stored, for showing it to a chosen number of decimals.
+    QString expectedIBUText() const { return this->text(BRWRecordKeys::ExpectedIBU); }
 
     // Gives the attenuation as it reads back from the stored text.
     double storeAttenuation_percent(double attenuation)

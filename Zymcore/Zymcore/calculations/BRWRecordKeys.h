@@ -4,8 +4,14 @@
 // The one list of the keys of the stored records (recipes, batches, their additions and actuals,
 // library items) and of the fixed texts stored under them. The keys themselves are the stored
 // format and never change; code names them from here, or better reads through the typed views
-// (BRWRecipeView, BRWBatchView, BRWAdditionView, BRWLibraryItemView), so a misspelt key does not
-// compile. Add a key here when code first needs it.
+// (BRWRecipeView, BRWBatchView, BRWAdditionView, BRWLibraryItemView, BRWInventoryLotView), so a
+// misspelt key does not compile. Add a key here when code first needs it.
+//
+// A view reads a figure by its numeric value (an absent key reads 0 or ""). Code that shows a
+// figure hands the transformer the stored entry itself (record[BRWRecordKeys::X]): its text may
+// carry a mark (a trailing "+") that a number would lose. Flags read by the editor with
+// Value::boolValue() (which also takes "Y..."/"T..." words) are read by key too, as the views'
+// flags read "> 0.2" only.
 
 #include <QString>
 
@@ -20,11 +26,39 @@ inline const QString Description = QStringLiteral("Description");
 // Recipe identity and settings.
 inline const QString RecipeTitle = QStringLiteral("RecipeTitle");
 inline const QString StyleUUID = QStringLiteral("StyleUUID");
+inline const QString StyleGuidelinesSource = QStringLiteral("StyleGuidelinesSource");
+// A style's name, under which recipes before "StyleUUID" named their style.
+inline const QString Style = QStringLiteral("Style");
 inline const QString Profile = QStringLiteral("Profile");
+inline const QString ProfileName = QStringLiteral("ProfileName");
+inline const QString PreferredSpargeMethod = QStringLiteral("PreferredSpargeMethod");
 inline const QString MashType = QStringLiteral("MashType");
 inline const QString BoilDuration = QStringLiteral("BoilDuration");
 inline const QString FermentationTemperature = QStringLiteral("FermentationTemperature");
 inline const QString Notes = QStringLiteral("Notes");
+// A batch's notes by stage of the brew day (its "Notes" are the recipe's).
+inline const QString BatchNotes = QStringLiteral("BatchNotes");
+inline const QString BoilNotes = QStringLiteral("BoilNotes");
+inline const QString FermentationNotes = QStringLiteral("FermentationNotes");
+inline const QString PackagingNotes = QStringLiteral("PackagingNotes");
+inline const QString TastingNotes = QStringLiteral("TastingNotes");
+
+// Water and salts: each salt as a weight in grams and as the concentration it gives.
+inline const QString TargetWaterProfileUsedUUID = QStringLiteral("TargetWaterProfileUsedUUID");
+inline const QString BaseWaterProfileUsedUUID = QStringLiteral("BaseWaterProfileUsedUUID");
+inline const QString WaterProfileUsed = QStringLiteral("WaterProfileUsed");
+inline const QString MgSO4 = QStringLiteral("MgSO4");
+inline const QString CaCO3 = QStringLiteral("CaCO3");
+inline const QString CaSO4 = QStringLiteral("CaSO4");
+inline const QString NaCl = QStringLiteral("NaCl");
+inline const QString CaCl2 = QStringLiteral("CaCl2");
+inline const QString NaHCO3 = QStringLiteral("NaHCO3");
+inline const QString MgSO4InGrammes = QStringLiteral("MgSO4InGrammes");
+inline const QString CaCO3InGrammes = QStringLiteral("CaCO3InGrammes");
+inline const QString CaSO4InGrammes = QStringLiteral("CaSO4InGrammes");
+inline const QString NaClInGrammes = QStringLiteral("NaClInGrammes");
+inline const QString CaCl2InGrammes = QStringLiteral("CaCl2InGrammes");
+inline const QString NaHCO3InGrammes = QStringLiteral("NaHCO3InGrammes");
 
 // Recipe volumes and settings.
 inline const QString PreBoilWortVolume = QStringLiteral("PreBoilWortVolume");
@@ -42,6 +76,13 @@ inline const QString MashSchedule = QStringLiteral("MashSchedule");
 inline const QString Steps = QStringLiteral("Steps");
 inline const QString StepType = QStringLiteral("StepType");
 inline const QString Temperature = QStringLiteral("Temperature");
+inline const QString ScheduleName = QStringLiteral("ScheduleName");
+inline const QString Duration = QStringLiteral("Duration");
+inline const QString Acid = QStringLiteral("Acid");
+inline const QString MashpH = QStringLiteral("MashpH");
+inline const QString Carbonation = QStringLiteral("Carbonation");
+inline const QString CarbonationVolumes = QStringLiteral("CarbonationVolumes");
+inline const QString Conditioning = QStringLiteral("Conditioning");
 
 // Addition arrays and addition keys.
 inline const QString FermentableIngredients = QStringLiteral("FermentableIngredients");
@@ -51,6 +92,7 @@ inline const QString OtherIngredients = QStringLiteral("OtherIngredients");
 inline const QString Amount = QStringLiteral("Amount");
 inline const QString IsGrain = QStringLiteral("IsGrain");
 inline const QString Extract = QStringLiteral("Extract");
+inline const QString Moisture = QStringLiteral("Moisture");
 inline const QString Color = QStringLiteral("Color");
 inline const QString When = QStringLiteral("When");
 inline const QString Ingredient = QStringLiteral("Ingredient");
@@ -60,11 +102,31 @@ inline const QString Alpha = QStringLiteral("Alpha");
 inline const QString Batches = QStringLiteral("Batches");
 inline const QString IngredientDeducted = QStringLiteral("IngredientDeducted");
 inline const QString YeastAmountType = QStringLiteral("YeastAmountType");
+inline const QString UsageNote = QStringLiteral("UsageNote");
+
+// Style guideline entries: the ranges a style allows, as text ("0" where it sets none).
+inline const QString Category = QStringLiteral("Category");
+inline const QString MinOG = QStringLiteral("MinOG");
+inline const QString MaxOG = QStringLiteral("MaxOG");
+inline const QString MinFG = QStringLiteral("MinFG");
+inline const QString MaxFG = QStringLiteral("MaxFG");
+inline const QString MinColor = QStringLiteral("MinColor");
+inline const QString MaxColor = QStringLiteral("MaxColor");
+inline const QString MinABV = QStringLiteral("MinABV");
+inline const QString MaxABV = QStringLiteral("MaxABV");
+inline const QString MinIBU = QStringLiteral("MinIBU");
+inline const QString MaxIBU = QStringLiteral("MaxIBU");
 
 // Library item names (an addition carries its item's).
 inline const QString Variety = QStringLiteral("Variety");
 inline const QString Name = QStringLiteral("Name");
 inline const QString Cost = QStringLiteral("Cost");
+
+// Inventory lots (an addition's "Batches" holds copies of them).
+inline const QString BatchName = QStringLiteral("BatchName");
+inline const QString IngredientType = QStringLiteral("IngredientType");
+inline const QString AmountInStock = QStringLiteral("AmountInStock");
+inline const QString DeliveredOn = QStringLiteral("DeliveredOn");
 
 // Derived recipe values.
 inline const QString ExpectedColor = QStringLiteral("ExpectedColor");
@@ -86,6 +148,10 @@ inline const QString IBUForAddition = QStringLiteral("IBUForAddition");
 
 // Batch keys.
 inline const QString BatchTitle = QStringLiteral("BatchTitle");
+inline const QString DateBrewed = QStringLiteral("DateBrewed");
+inline const QString DateRacked = QStringLiteral("DateRacked");
+inline const QString DatePackaged = QStringLiteral("DatePackaged");
+inline const QString DateReady = QStringLiteral("DateReady");
 inline const QString OriginalRecipe = QStringLiteral("OriginalRecipe");
 inline const QString AdjustedInventory = QStringLiteral("AdjustedInventory");
 inline const QString Actuals = QStringLiteral("Actuals");
@@ -93,6 +159,7 @@ inline const QString ModifiedRecipe = QStringLiteral("ModifiedRecipe");
 inline const QString SpargeMethod = QStringLiteral("SpargeMethod");
 inline const QString MTThermalMass = QStringLiteral("MTThermalMass");
 inline const QString WaterGrainRatio = QStringLiteral("WaterGrainRatio");
+inline const QString RoomTemperature = QStringLiteral("RoomTemperature");
 inline const QString PreBoilHydroReading = QStringLiteral("PreBoilHydroReading");
 inline const QString OGHydroReading = QStringLiteral("OGHydroReading");
 inline const QString FGHydroReading = QStringLiteral("FGHydroReading");
@@ -120,6 +187,8 @@ inline const QString PelletizedHops = QStringLiteral("Pelletized Hops");
 inline const QString LoosePelletHops = QStringLiteral("Loose Pellet Hops");
 inline const QString BrewInABag = QStringLiteral("Brew in a Bag/No Sparge");
 inline const QString RaiseByInfusion = QStringLiteral("Raise by infusion to");
+inline const QString CommercialPack = QStringLiteral("Commercial Pack");
+inline const QString Slurry = QStringLiteral("Slurry");
 
 // Preferences the calculations read.
 inline const QString BeerColorFormulaDefault = QStringLiteral("BeerColorFormula");

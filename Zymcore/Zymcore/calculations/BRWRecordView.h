@@ -62,6 +62,23 @@ protected:
     {
         m_record->set(key, value);
     }
+    void setText(const QString &key, const QString &text)
+        requires kWritable
+    {
+        m_record->set(key, Value(text));
+    }
+    // Stores "%f" text of the full double, not first rounded to single precision: how the editor
+    // stores a figure the brewer typed, dragged or scaled.
+    void writeDouble(const QString &key, double value)
+        requires kWritable
+    {
+        m_record->set(key, Value(NumberText::fromDouble(value)));
+    }
+    void removeEntry(const QString &key)
+        requires kWritable
+    {
+        m_record->remove(key);
+    }
 
 private:
     Record *m_record;

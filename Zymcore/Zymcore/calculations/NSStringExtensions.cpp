@@ -44,6 +44,36 @@ QString stringByAppendingColon(const QString &text)
     return text + QLatin1Char(':');
 }
 
+QString stringWithFormat(const QString &localizedFormat, const QStringList &arguments)
+{
+    QString out;
+    int next = 0;
+    for (int i = 0; i < localizedFormat.size(); ++i) {
+        const QChar c = localizedFormat[i];
+        if (c == '%' && i + 1 < localizedFormat.size()) {
+            const QStringView rest = QStringView(localizedFormat).mid(i + 1);
+            int markerLength = 0;
+            if (rest.startsWith(u"@") || rest.startsWith(u"d"))
+                markerLength = 1;
+            else if (rest.startsWith(u"ld"))
+                markerLength = 2;
+            else if (rest.startsWith(u"%")) {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (markerLength > 0) {
+                out += next < arguments.size() ? arguments[next] : QString();
+                ++next;
+                i += markerLength;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 bool isLastCharacterPlusSign(const QString &text)
 {
     return text.endsWith(QLatin1Char('+'));

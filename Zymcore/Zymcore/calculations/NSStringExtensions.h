@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Small text helpers every layer uses: record identities, the stored yes/no flag, case-insensitive
 // search, the letter-pair similarity behind every closest-name match, the trailing "+" of style
@@ -18,6 +19,9 @@ bool isEqualTo(const QString &text, const QString &other);
 bool containsSubstring(const QString &text, const QString &needle);
 bool isEmptyString(const QString &text);
 QString stringByAppendingColon(const QString &text);
+// Fills a localized format's "%@", "%ld" and "%d" markers with the arguments, in order ("%%" is
+// one "%"); a marker beyond the arguments gives nothing.
+QString stringWithFormat(const QString &localizedFormat, const QStringList &arguments);
 bool isLastCharacterPlusSign(const QString &text);
 QString stringWithLastCharacterRemoved(const QString &text);
 QString stringWithTrailingPlusSignRemovedIfPresent(const QString &text);

@@ -2,10 +2,17 @@
 #include "recipes/BRWRecipes.h"
 
 #include "calculations/BRWAdditionWhens.h"
+#include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
-#include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWBatchCreation.h"
+#include "recipes/BRWRecipeDataStoreImportOperation.h"
+#include "recipes/BRWRecipeEntities.h"
+#include "recipes/BRWRecipeGroups.h"
+#include "recipes/BRWRecipeHistory.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeServices.h"
+#include "recipes/BRWSyncStaging.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,16 +38,102 @@ BRWRecipes &BRWRecipes::sharedInstance()
     return instance;
 }
 
-Value BRWRecipes::emptyBatchForRecipeWithUUID(const QString &recipeUUID)
+BRWRecipes::BRWRecipes()
+    : m_images(std::make_unique<BRWRecipeImages>())
+    , m_syncStaging(std::make_unique<BRWSyncStaging>(*m_images))
+    , m_groups(std::make_unique<BRWRecipeGroups>(*m_images))
+    , m_history(std::make_unique<BRWRecipeHistory>([this](const QString &uuid) {
+        return !recipeForUUID(uuid).isNull() || !batchWithUUID(uuid).isNull();
+    }))
+    , m_batchCreation(std::make_unique<BRWBatchCreation>())
 {
-    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
-    if (!recipe)
-        return Value();
-    const Value stored = recipe->dictionaryRepresentation();
-    if (!stored.isDictionary())
-        return Value();
-    return emptyBatchFromStoredRecipe(stored, recipe->name(), int(recipe->batches().size()));
 }
+
+BRWRecipes::~BRWRecipes()
+{
+    if (m_importOp)
+        m_importOp->cancel();
+}
+
+// The roles and the forwards to them, one line each.
+// clang-format off
+BRWRecipeImages &BRWRecipes::recipeImages() { return *m_images; }
+BRWRecipeGroups &BRWRecipes::recipeGroups() { return *m_groups; }
+BRWRecipeHistory &BRWRecipes::recipeHistory() { return *m_history; }
+BRWBatchCreation &BRWRecipes::batchCreation() { return *m_batchCreation; }
+BRWSyncStaging &BRWRecipes::syncStaging() { return *m_syncStaging; }
+
+Value BRWRecipes::emptyBatchForRecipeWithUUID(const QString &recipeUUID) { return m_batchCreation->emptyBatchForRecipeWithUUID(recipeUUID); }
+Value BRWRecipes::emptyBatchFromStoredRecipe(const Value &storedRecipe, const QString &storedName, int existingBatches) { return m_batchCreation->emptyBatchFromStoredRecipe(storedRecipe, storedName, existingBatches); }
+Value BRWRecipes::addBatchToRecipeWithUUID(const QString &recipeUUID) { return m_batchCreation->addBatchToRecipeWithUUID(recipeUUID); }
+
+std::vector<BRWSummary> BRWRecipes::summariesForAllGroups() { return m_groups->summariesForAllGroups(); }
+BRWSummary BRWRecipes::summaryForLibraryGroup() { return m_groups->summaryForLibraryGroup(); }
+void BRWRecipes::deleteGroupWithUUID(const QString &groupUUID) { m_groups->deleteGroupWithUUID(groupUUID); }
+void BRWRecipes::updateGroup(const BRWSummary &group) { m_groups->updateGroup(group); }
+BRWSummary BRWRecipes::createGroup() { return m_groups->createGroup(); }
+Value BRWRecipes::groupForUUID(const QString &groupUUID) { return m_groups->groupForUUID(groupUUID); }
+void BRWRecipes::restoreGroup(const Value &record) { m_groups->restoreGroup(record); }
+void BRWRecipes::removeItems(const QStringList &uuids, const QString &groupUUID) { m_groups->removeItems(uuids, groupUUID); }
+int BRWRecipes::batchesDeletedWith(const QStringList &uuids, const QString &groupUUID) { return m_groups->batchesDeletedWith(uuids, groupUUID); }
+void BRWRecipes::addRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID) { m_groups->addRecipeWithUUID(recipeUUID, groupUUID); }
+void BRWRecipes::replaceRecipesInGroupWithUUID(const QString &groupUUID, const QStringList &recipeUUIDs) { m_groups->replaceRecipesInGroupWithUUID(groupUUID, recipeUUIDs); }
+
+void BRWRecipes::removeRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID)
+{
+    if (groupUUID.isEmpty())
+        removeRecipeWithUUID(recipeUUID);
+    else
+        m_groups->removeRecipeWithUUID(recipeUUID, groupUUID);
+}
+
+QImage BRWRecipes::thumbnailFromImage(const QImage &image) { return BRWRecipeImages::thumbnailFromImage(image); }
+QImage BRWRecipes::sizedLargeImageFromImage(const QImage &image) { return BRWRecipeImages::sizedLargeImageFromImage(image); }
+bool BRWRecipes::isCanonicalUUID(const QString &uuid) { return BRWRecipeImages::isCanonicalUUID(uuid); }
+QString BRWRecipes::pathForLargeImageWithUUID(const QString &imageUUID) { return m_images->pathForLargeImageWithUUID(imageUUID); }
+QString BRWRecipes::pathForThumbnailImageWithUUID(const QString &imageUUID) { return m_images->pathForThumbnailImageWithUUID(imageUUID); }
+QByteArray BRWRecipes::dataForLargeImageWithUUID(const QString &imageUUID) { return m_images->dataForLargeImageWithUUID(imageUUID); }
+QByteArray BRWRecipes::dataForThumbnailImageWithUUID(const QString &imageUUID) { return m_images->dataForThumbnailImageWithUUID(imageUUID); }
+QImage BRWRecipes::largeImageWithUUID(const QString &imageUUID) { return m_images->largeImageWithUUID(imageUUID); }
+QImage BRWRecipes::thumbnailImageWithUUID(const QString &imageUUID) { return m_images->thumbnailImageWithUUID(imageUUID); }
+QByteArray BRWRecipes::dataFromImage(const QImage &image) { return BRWRecipeImages::dataFromImage(image); }
+std::vector<BRWImageEntity *> BRWRecipes::orderedImageEntitiesForItemWithUUID(const QString &itemUUID) { return m_images->orderedImageEntitiesForItemWithUUID(itemUUID); }
+std::vector<QByteArray> BRWRecipes::orderedImageDataForItemWithUUID(const QString &itemUUID) { return m_images->orderedImageDataForItemWithUUID(itemUUID); }
+QStringList BRWRecipes::imageUUIDsForItemWithUUID(const QString &itemUUID) { return m_images->imageUUIDsForItemWithUUID(itemUUID); }
+QImage BRWRecipes::largeImageAtIndex(int index, const QString &itemUUID) { return m_images->largeImageAtIndex(index, itemUUID); }
+bool BRWRecipes::addThumbnailImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID) { return m_images->addThumbnailImage(thumbnail, large, itemUUID); }
+bool BRWRecipes::removeImageAtIndex(int index, const QString &itemUUID) { return m_images->removeImageAtIndex(index, itemUUID); }
+bool BRWRecipes::removeImageWithUUID(const QString &imageUUID) { return m_images->removeImageWithUUID(imageUUID); }
+int BRWRecipes::removeUnreferencedImageFiles() { return m_images->removeUnreferencedImageFiles(); }
+
+void BRWRecipes::addRecipeToHistory(const Value &recipe) { m_history->addRecipeToHistory(recipe); }
+void BRWRecipes::addBatchToHistory(const Value &batch) { m_history->addBatchToHistory(batch); }
+std::vector<BRWHistoryItem> BRWRecipes::readHistory() { return m_history->readHistory(); }
+std::vector<BRWHistoryItem> BRWRecipes::history() { return m_history->history(); }
+std::vector<BRWHistoryItem> BRWRecipes::historyWithMaximumNumberOfItems(int maximum) { return m_history->historyWithMaximumNumberOfItems(maximum); }
+
+Value BRWRecipes::groupsUsingContext(StoreContext *context) { return m_syncStaging->groupsUsingContext(context); }
+void BRWRecipes::updateGroups(const Value &groups, StoreContext *context) { m_syncStaging->updateGroups(groups, context); }
+Value BRWRecipes::recipeIndexUsingContext(StoreContext *context) { return m_syncStaging->recipeIndexUsingContext(context); }
+void BRWRecipes::rebuildObjectGraphWithRecipeIndex(const Value &index, StoreContext *context) { m_syncStaging->rebuildObjectGraphWithRecipeIndex(index, context); }
+Value BRWRecipes::dictionaryRepresentationOfRecipeForUUID(const QString &recipeUUID, StoreContext *context) { return m_syncStaging->dictionaryRepresentationOfRecipeForUUID(recipeUUID, context); }
+Value BRWRecipes::dictionaryRepresentationOfBatchForUUID(const QString &batchUUID, StoreContext *context) { return m_syncStaging->dictionaryRepresentationOfBatchForUUID(batchUUID, context); }
+void BRWRecipes::addRecipe(const Value &recipe, StoreContext *context) { m_syncStaging->addRecipe(recipe, context); }
+void BRWRecipes::addBatch(const Value &batch, StoreContext *context) { m_syncStaging->addBatch(batch, context); }
+void BRWRecipes::removeRecipe(const QString &recipeUUID, StoreContext *context) { m_syncStaging->removeRecipe(recipeUUID, context); }
+void BRWRecipes::removeBatch(const QString &batchUUID, StoreContext *context) { m_syncStaging->removeBatch(batchUUID, context); }
+void BRWRecipes::addThumbnailImageData(const QByteArray &thumbnail, const QByteArray &large, const QString &imageUUID, StoreContext *context) { m_syncStaging->addThumbnailImageData(thumbnail, large, imageUUID, context); }
+void BRWRecipes::removeImageUUID(const QString &imageUUID, StoreContext *context) { m_syncStaging->removeImageUUID(imageUUID, context); }
+void BRWRecipes::discardStagedImageFiles() { m_syncStaging->discardStagedImageFiles(); }
+int BRWRecipes::stagedImageFileCount() const { return m_syncStaging->stagedImageFileCount(); }
+
+BRWRecipeEntity *BRWRecipes::recipeEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::recipeWithUUID(uuid, context); }
+BRWRecipeBatchEntity *BRWRecipes::batchEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::batchWithUUID(uuid, context); }
+BRWGroupEntity *BRWRecipes::groupEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::groupWithUUID(uuid, context); }
+BRWImageEntity *BRWRecipes::imageEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::imageWithUUID(uuid, context); }
+// clang-format on
+
+// ---- Dictionaries ----------------------------------------------------------------------------
 
 bool BRWRecipes::flag(const Value &value)
 {
@@ -51,32 +144,7 @@ bool BRWRecipes::flag(const Value &value)
 
 QString BRWRecipes::format(const QString &localizedFormat, const QStringList &arguments)
 {
-    QString out;
-    int next = 0;
-    for (int i = 0; i < localizedFormat.size(); ++i) {
-        const QChar c = localizedFormat[i];
-        if (c == '%' && i + 1 < localizedFormat.size()) {
-            const QStringView rest = QStringView(localizedFormat).mid(i + 1);
-            int markerLength = 0;
-            if (rest.startsWith(u"@") || rest.startsWith(u"d"))
-                markerLength = 1;
-            else if (rest.startsWith(u"ld"))
-                markerLength = 2;
-            else if (rest.startsWith(u"%")) {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (markerLength > 0) {
-                out += next < arguments.size() ? arguments[next] : QString();
-                ++next;
-                i += markerLength;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
+    return NSStringExtensions::stringWithFormat(localizedFormat, arguments);
 }
 
 Value BRWRecipes::emptyRecipe()
@@ -135,60 +203,6 @@ Value BRWRecipes::emptyRecipe()
     recipe.set("SteepTemperature", "80");
     recipe.set("SteepDuration", "0");
     return recipe;
-}
-
-Value BRWRecipes::emptyBatchFromStoredRecipe(
-    const Value &storedRecipe, const QString &storedName, int existingBatches)
-{
-    BRWRecipeServices &services = recipeServices();
-    const Value profile = services.defaultProfile();
-    const Value forActuals = storedRecipe.duplicate();
-    Value batch = Value::dictionary();
-
-    batch.set("DateLastModified", Value::now());
-    batch.set("BatchTitle",
-        format(BRWRecipeServices::localized("Batch %ld of %@"),
-            { QString::number(existingBatches + 1), storedName }));
-    batch.set("UUID", services.uuid());
-    batch.set("ModifiedRecipe", storedRecipe.duplicate());
-    batch.set("OriginalRecipe", storedRecipe.duplicate());
-    for (const char *key : { "DateBrewed", "DateRacked", "DatePackaged", "DateReady" })
-        batch.set(key, Value::now());
-
-    Value actuals = Value::dictionary();
-    for (const char *key : { "PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeWaterAdded",
-             "VolumeAtPitching", "FinalBatchVolume", "FermentationTemperature" })
-        setIfPresent(actuals, key, forActuals[key]);
-    for (const char *key :
-        { "PreBoilHydroReading", "OGHydroReading", "FGHydroReading", "PreBoilGrav", "OG", "FG" })
-        actuals.set(key, "1.000");
-    for (const char *key :
-        { "ApparentAttenuation", "RealAttenuation", "ActualMashEfficiency", "ABV", "ABW", "Color", "IBU" })
-        actuals.set(key, "0.0");
-    for (const char *key : { "PreBoilTemp", "OGTemp", "FGTemp", "HydrometerCalibratedAt" })
-        actuals.set(
-            key, NumberText::fromFloat(UserDefaults::standard().floatValue("HydrometerCalibrationTemp")));
-    batch.set("Actuals", actuals);
-
-    for (const char *key :
-        { "BatchNotes", "BoilNotes", "FermentationNotes", "PackagingNotes", "TastingNotes" })
-        batch.set(key, "");
-    // The batch is brewed on the recipe's equipment: a Brew-in-a-Bag recipe makes a Brew-in-a-Bag
-    // batch. The default profile stands in only for what the recipe's profile does not say.
-    const Value own = storedRecipe["Profile"];
-    const auto fromProfile = [&](const char *batchKey, const char *profileKey) {
-        const Value value = own[profileKey];
-        setIfPresent(batch, batchKey, value.isString() && !value.toString().isEmpty() ? value : profile[profileKey]);
-    };
-    fromProfile("WaterGrainRatio", "WaterGrainRatio");
-    fromProfile("MTThermalMass", "MTThermalMass");
-    fromProfile("SpargeMethod", "PreferredSpargeMethod");
-    batch.set("RoomTemperature", "15.0");
-    batch.set("AdjustedInventory", "0");
-
-    services.correctForSerialization(batch);
-    services.recalculateBatch(batch);
-    return batch;
 }
 
 bool BRWRecipes::ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted)

@@ -15,12 +15,16 @@
 #include <optional>
 #include <vector>
 
-class BRWArchivedEntity;
+class BRWBatchCreation;
 class BRWGroupEntity;
 class BRWImageEntity;
 class BRWRecipeBatchEntity;
 class BRWRecipeDataStoreImportOperation;
 class BRWRecipeEntity;
+class BRWRecipeGroups;
+class BRWRecipeHistory;
+class BRWRecipeImages;
+class BRWSyncStaging;
 class OperationQueue;
 class StoreContext;
 
@@ -33,20 +37,31 @@ class StoreContext;
 // nor group.
 //
 // The empty text as a group UUID stands for the library pseudo-group (all recipes).
+//
+// The library itself makes, reads, stores and removes recipes and batches, and takes in recipe
+// stores. Pictures, groups, the recently-opened history, the making of new batches and the sync
+// exchange's staging are roles of their own, reached through the accessors below; the operations
+// of those roles that callers use are forwarded here unchanged.
 class BRWRecipes
 {
 public:
     static BRWRecipes &sharedInstance();
     ~BRWRecipes();
 
+    // ---- The roles --------------------------------------------------------------------------
+
+    BRWRecipeImages &recipeImages();
+    BRWRecipeGroups &recipeGroups();
+    BRWRecipeHistory &recipeHistory();
+    BRWBatchCreation &batchCreation();
+    BRWSyncStaging &syncStaging();
+
     // ---- Dictionaries (BRWRecipes.cpp) ----------------------------------------------------
 
     // A new recipe with every default, neither stored nor upgraded.
     Value emptyRecipe();
-    // A new batch of the stored recipe with that UUID (null unless exactly one recipe has it).
+    // New batches (BRWBatchCreation).
     Value emptyBatchForRecipeWithUUID(const QString &recipeUUID);
-    // The batch part of the above: storedRecipe is the recipe as stored, storedName its stored
-    // name and existingBatches how many batches it has.
     Value emptyBatchFromStoredRecipe(
         const Value &storedRecipe, const QString &storedName, int existingBatches);
 
@@ -74,7 +89,7 @@ public:
     // Fills a localized format's "%@", "%ld" and "%d" markers with the arguments, in order.
     static QString format(const QString &localizedFormat, const QStringList &arguments);
 
-    // ---- Groups (BRWRecipesGroups.cpp) ----------------------------------------------------
+    // ---- Groups (BRWRecipeGroups) --------------------------------------------------------
 
     std::vector<BRWSummary> summariesForAllGroups();
     BRWSummary summaryForLibraryGroup();
@@ -84,9 +99,8 @@ public:
     Value groupForUUID(const QString &groupUUID);
     void restoreGroup(const Value &record);
     void removeItems(const QStringList &uuids, const QString &groupUUID);
-    // How many batches removeItems would delete beyond those chosen: the batches of the recipes
-    // deleted from the library (none when the recipes only leave a group).
     int batchesDeletedWith(const QStringList &uuids, const QString &groupUUID);
+    // From the library pseudo-group, the recipe leaves the library.
     void removeRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID);
     void addRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID);
     void replaceRecipesInGroupWithUUID(const QString &groupUUID, const QStringList &recipeUUIDs);
@@ -113,8 +127,7 @@ public:
     std::vector<BRWSummary> batchSummariesNewestFirstLast6Months();
     std::vector<BRWSummary> batchSummariesNewestFirstLast12Months();
     std::vector<BRWSummary> batchSummariesNewestFirstLast24Months();
-    Value addBatchToRecipeWithUUID(const QString &recipeUUID);
-    void restoreBatch(const Value &batch, const QString &recipeUUID);
+    Value addBatchToRecipeWithUUID(const QString &recipeUUID); // BRWBatchCreation
     std::optional<std::vector<BRWSummary>> batchSummariesForRecipeWithUUID(const QString &recipeUUID);
     Value batchWithUUID(const QString &batchUUID);
     void updateBatch(Value batch, bool preservingDLM = false);
@@ -125,12 +138,10 @@ public:
     // group and without a save (the availability engine's deduction saves once for everything).
     void storeBatch(Value batch);
 
-    // ---- Images (BRWRecipesImages.cpp) ---------------------------------------------------
+    // ---- Images (BRWRecipeImages) --------------------------------------------------------
 
     static QImage thumbnailFromImage(const QImage &image);
     static QImage sizedLargeImageFromImage(const QImage &image);
-    // Only canonical UUID text (36 characters: hexadecimal digits and hyphens in 8-4-4-4-12
-    // groups) names a file; anything else gives an empty path and touches nothing.
     static bool isCanonicalUUID(const QString &uuid);
     QString pathForLargeImageWithUUID(const QString &imageUUID);
     QString pathForThumbnailImageWithUUID(const QString &imageUUID);
@@ -139,31 +150,20 @@ public:
     QImage largeImageWithUUID(const QString &imageUUID);
     QImage thumbnailImageWithUUID(const QString &imageUUID);
     static QByteArray dataFromImage(const QImage &image);
-    std::vector<BRWImageEntity *> processImageEntitiesRemovingMissing(
-        const std::vector<BRWImageEntity *> &images);
     std::vector<BRWImageEntity *> orderedImageEntitiesForItemWithUUID(const QString &itemUUID);
     std::vector<QByteArray> orderedImageDataForItemWithUUID(const QString &itemUUID);
     QStringList imageUUIDsForItemWithUUID(const QString &itemUUID);
     QImage largeImageAtIndex(int index, const QString &itemUUID);
-    // No, and nothing left behind, when the owner is unknown or a picture cannot be encoded or
-    // written.
     bool addThumbnailImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID);
-    void removeImageEntity(BRWImageEntity *image);
     bool removeImageAtIndex(int index, const QString &itemUUID);
     bool removeImageWithUUID(const QString &imageUUID);
-    // Removes the picture files in the images folder that no stored picture names: files left by
-    // a session that ended before its changes were saved or its undo history was dropped. Only
-    // "<uuid>-large" and "<uuid>-thumbnail" files with a canonical UUID are touched. Returns how
-    // many files went; nothing is touched when the store cannot be read.
     int removeUnreferencedImageFiles();
 
-    // ---- History (BRWRecipesHistory.cpp) -------------------------------------------------
+    // ---- History (BRWRecipeHistory) ------------------------------------------------------
 
     void addRecipeToHistory(const Value &recipe);
     void addBatchToHistory(const Value &batch);
-    void addHistoryItemToHistory(const BRWHistoryItem &item);
     std::vector<BRWHistoryItem> readHistory();
-    void writeHistory(const std::vector<BRWHistoryItem> &items);
     std::vector<BRWHistoryItem> history();
     std::vector<BRWHistoryItem> historyWithMaximumNumberOfItems(int maximum);
 
@@ -178,7 +178,7 @@ public:
     std::shared_ptr<BRWRecipeDataStoreImportOperation> importOp() const { return m_importOp; }
     OperationQueue *importQueue() const { return m_importQueue; }
 
-    // ---- Sync access (BRWRecipesSync.cpp) ------------------------------------------------
+    // ---- Sync access (BRWSyncStaging) ----------------------------------------------------
 
     Value groupsUsingContext(StoreContext *context);
     void updateGroups(const Value &groups, StoreContext *context);
@@ -193,16 +193,11 @@ public:
     void addThumbnailImageData(const QByteArray &thumbnail, const QByteArray &large, const QString &imageUUID,
         StoreContext *context);
     void removeImageUUID(const QString &imageUUID, StoreContext *context);
-    // Image files written and removed during an exchange wait for its outcome: they are applied
-    // after the store's next successful save and dropped when the context is rolled back. The
-    // sync service may also settle them explicitly.
-    void applyStagedImageFiles();
     void discardStagedImageFiles();
     int stagedImageFileCount() const;
 
-    // ---- Store look-ups shared by the parts above ----------------------------------------
+    // ---- Store look-ups (BRWRecipeEntities) ----------------------------------------------
 
-    // The entity with that UUID when exactly one matches (null context: the main context).
     static BRWRecipeEntity *recipeEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
     static BRWRecipeBatchEntity *batchEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
     static BRWGroupEntity *groupEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
@@ -211,22 +206,13 @@ public:
 private:
     friend class BRWRecipeDataStoreImportOperation;
     BRWRecipes();
-    struct Staging;
-
-    // Deletes a recipe with its batches and pictures, or a batch with its pictures; picture
-    // files follow the undo history (or the staging of an exchange when `staged`).
-    void deleteRecipeEntity(BRWRecipeEntity *recipe, bool staged);
-    void deleteBatchEntity(BRWRecipeBatchEntity *batch, bool staged);
-    void deleteImageEntity(BRWImageEntity *image, bool staged);
-    // Keeps a picture's files for as long as the undo history can bring the picture back.
-    void keepImageFilesWhileUndoable(const QString &imageUUID, bool present);
-    void removeImageFiles(const QString &imageUUID);
-    void stageImageFileRemoval(const QString &imageUUID);
-    void guardStaging();
     std::vector<BRWSummary> recipeSummaries(const std::vector<BRWRecipeEntity *> &recipes);
-    void touchGroup(BRWGroupEntity *group);
 
     std::shared_ptr<BRWRecipeDataStoreImportOperation> m_importOp;
     OperationQueue *m_importQueue = nullptr;
-    std::unique_ptr<Staging> m_staging;
+    std::unique_ptr<BRWRecipeImages> m_images;
+    std::unique_ptr<BRWSyncStaging> m_syncStaging;
+    std::unique_ptr<BRWRecipeGroups> m_groups;
+    std::unique_ptr<BRWRecipeHistory> m_history;
+    std::unique_ptr<BRWBatchCreation> m_batchCreation;
 };

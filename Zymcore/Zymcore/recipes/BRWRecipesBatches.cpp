@@ -4,7 +4,9 @@
 
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeChange.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeServices.h"
 #include "store/EasyFetching.h"
 
@@ -95,35 +97,9 @@ std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstLast24Months()
     return batchSummariesNewestFirstSinceDate(daysAgo(730));
 }
 
-Value BRWRecipes::addBatchToRecipeWithUUID(const QString &recipeUUID)
-{
-    Value batch = emptyBatchForRecipeWithUUID(recipeUUID);
-    if (batch.isDictionary())
-        restoreBatch(batch, recipeUUID);
-    return batch;
-}
-
-void BRWRecipes::restoreBatch(const Value &batch, const QString &recipeUUID)
-{
-    if (!batch.isDictionary())
-        return;
-    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
-    if (!recipe)
-        return;
-    BRWRecipeChange change("Add Batch");
-    BRWRecipeBatchEntity *entity = batchEntityWithUUID(batch["UUID"].toString());
-    if (!entity)
-        entity = BRWRecipeChange::mainContext()->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
-    entity->updateWithDictionaryRepresentation(batch);
-    if (BRWRecipeEntity *former = entity->recipe(); former && former != recipe)
-        former->removeBatchesObject(entity);
-    if (entity->recipe() != recipe)
-        recipe->addBatchesObject(entity);
-}
-
 std::optional<std::vector<BRWSummary>> BRWRecipes::batchSummariesForRecipeWithUUID(const QString &recipeUUID)
 {
-    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
+    BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(recipeUUID);
     if (!recipe)
         return std::nullopt;
     std::vector<BRWRecipeBatchEntity *> batches = recipe->batches();
@@ -138,7 +114,7 @@ std::optional<std::vector<BRWSummary>> BRWRecipes::batchSummariesForRecipeWithUU
 
 Value BRWRecipes::batchWithUUID(const QString &batchUUID)
 {
-    BRWRecipeBatchEntity *entity = batchEntityWithUUID(batchUUID);
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batchUUID);
     if (!entity)
         return Value();
     Value batch = entity->dictionaryRepresentation();
@@ -161,7 +137,7 @@ void BRWRecipes::updateBatch(Value batch, bool preservingDLM)
 {
     if (!batch.isDictionary())
         return;
-    BRWRecipeBatchEntity *entity = batchEntityWithUUID(batch["UUID"].toString());
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch["UUID"].toString());
     if (!entity || entity->dictionaryRepresentation() == batch)
         return;
     BRWRecipeChange change("Update Batch");
@@ -174,7 +150,7 @@ void BRWRecipes::storeBatch(Value batch)
 {
     if (!batch.isDictionary())
         return;
-    BRWRecipeBatchEntity *entity = batchEntityWithUUID(batch["UUID"].toString());
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch["UUID"].toString());
     if (!entity || entity->dictionaryRepresentation() == batch)
         return;
     batch.set("DateLastModified", Value::now());
@@ -183,18 +159,18 @@ void BRWRecipes::storeBatch(Value batch)
 
 void BRWRecipes::removeBatchWithUUID(const QString &batchUUID)
 {
-    BRWRecipeBatchEntity *batch = batchEntityWithUUID(batchUUID);
+    BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(batchUUID);
     if (!batch)
         return;
     BRWRecipeChange change("Delete Batch");
     if (BRWRecipeEntity *recipe = batch->recipe())
         recipe->removeBatchesObject(batch);
-    deleteBatchEntity(batch, false);
+    m_images->deleteBatchEntity(batch);
 }
 
 QString BRWRecipes::parentRecipeUUIDForBatchWithUUID(const QString &batchUUID)
 {
-    BRWRecipeBatchEntity *batch = batchEntityWithUUID(batchUUID);
+    BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(batchUUID);
     if (!batch || !batch->recipe())
         return QString();
     return batch->recipe()->uuid();

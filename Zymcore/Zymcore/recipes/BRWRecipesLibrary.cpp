@@ -3,56 +3,16 @@
 #include "recipes/BRWRecipes.h"
 
 #include "recipes/BRWGroupEntity.h"
-#include "recipes/BRWImageEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeChange.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeGroups.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeServices.h"
 #include "store/EasyFetching.h"
 
 #include <algorithm>
-
-namespace
-{
-
-template <class T> T *uniqueEntity(const char *entityName, const QString &uuid, StoreContext *context)
-{
-    if (uuid.isEmpty())
-        return nullptr;
-    StoreContext *in = context ? context : BRWRecipeChange::mainContext();
-    if (!in)
-        return nullptr;
-    const auto found
-        = EasyFetching::objectsInContext(in, QString::fromLatin1(entityName), "uuid", Value(uuid));
-    return found.size() == 1 ? dynamic_cast<T *>(found.front()) : nullptr;
-}
-
-} // namespace
-
-BRWRecipeEntity *BRWRecipes::recipeEntityWithUUID(const QString &uuid, StoreContext *context)
-{
-    return uniqueEntity<BRWRecipeEntity>("BRWRecipeEntity", uuid, context);
-}
-
-BRWRecipeBatchEntity *BRWRecipes::batchEntityWithUUID(const QString &uuid, StoreContext *context)
-{
-    return uniqueEntity<BRWRecipeBatchEntity>("BRWRecipeBatchEntity", uuid, context);
-}
-
-BRWGroupEntity *BRWRecipes::groupEntityWithUUID(const QString &uuid, StoreContext *context)
-{
-    return uniqueEntity<BRWGroupEntity>("BRWGroupEntity", uuid, context);
-}
-
-BRWImageEntity *BRWRecipes::imageEntityWithUUID(const QString &uuid, StoreContext *context)
-{
-    return uniqueEntity<BRWImageEntity>("BRWImageEntity", uuid, context);
-}
-
-void BRWRecipes::touchGroup(BRWGroupEntity *group)
-{
-    group->setDateLastModified(Value::now());
-}
 
 std::vector<BRWSummary> BRWRecipes::recipeSummaries(const std::vector<BRWRecipeEntity *> &recipes)
 {
@@ -77,7 +37,7 @@ std::optional<std::vector<BRWSummary>> BRWRecipes::summariesForAllRecipesInGroup
 {
     if (groupUUID.isEmpty())
         return summariesForAllRecipes();
-    BRWGroupEntity *group = groupEntityWithUUID(groupUUID);
+    BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(groupUUID);
     if (!group)
         return std::nullopt;
     std::vector<BRWRecipeEntity *> recipes = group->recipes();
@@ -88,7 +48,7 @@ std::optional<std::vector<BRWSummary>> BRWRecipes::summariesForAllRecipesInGroup
 
 std::optional<BRWSummary> BRWRecipes::summaryForRecipeWithUUID(const QString &recipeUUID)
 {
-    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
+    BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(recipeUUID);
     if (!recipe)
         return std::nullopt;
     return recipeSummaries({ recipe }).front();
@@ -96,7 +56,7 @@ std::optional<BRWSummary> BRWRecipes::summaryForRecipeWithUUID(const QString &re
 
 Value BRWRecipes::recipeForUUID(const QString &recipeUUID)
 {
-    BRWRecipeEntity *entity = recipeEntityWithUUID(recipeUUID);
+    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipeUUID);
     if (!entity)
         return Value();
     Value recipe = entity->dictionaryRepresentation();
@@ -114,7 +74,7 @@ void BRWRecipes::updateRecipe(Value recipe, bool preservingDLM)
 {
     if (!recipe.isDictionary())
         return;
-    BRWRecipeEntity *entity = recipeEntityWithUUID(recipe["UUID"].toString());
+    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipe["UUID"].toString());
     if (!entity || entity->dictionaryRepresentation() == recipe)
         return;
     BRWRecipeChange change("Update Recipe");
@@ -132,11 +92,7 @@ Value BRWRecipes::createRecipeAndAddToGroupWithUUID(const QString &groupUUID)
     BRWRecipeChange change("Create Recipe");
     auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
     entity->updateWithDictionaryRepresentation(recipe);
-    if (!groupUUID.isEmpty())
-        if (BRWGroupEntity *group = groupEntityWithUUID(groupUUID)) {
-            group->addRecipesObject(entity);
-            touchGroup(group);
-        }
+    m_groups->fileNewRecipe(entity, groupUUID);
     return recipe;
 }
 
@@ -157,7 +113,7 @@ Value BRWRecipes::createRecipe()
 Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &groupUUID)
 {
     StoreContext *context = BRWRecipeChange::mainContext();
-    if (BRWRecipeEntity *original = recipeEntityWithUUID(uuid)) {
+    if (BRWRecipeEntity *original = BRWRecipeEntities::recipeWithUUID(uuid)) {
         Value copy = original->dictionaryRepresentation();
         if (!copy.isDictionary())
             return Value();
@@ -168,14 +124,10 @@ Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &grou
             format(BRWRecipeServices::localized("%@-copy"), { copy["RecipeTitle"].toString() }));
         auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
         entity->updateWithDictionaryRepresentation(copy);
-        if (!groupUUID.isEmpty())
-            if (BRWGroupEntity *group = groupEntityWithUUID(groupUUID)) {
-                group->addRecipesObject(entity);
-                touchGroup(group);
-            }
+        m_groups->fileNewRecipe(entity, groupUUID);
         return copy;
     }
-    if (BRWRecipeBatchEntity *original = batchEntityWithUUID(uuid)) {
+    if (BRWRecipeBatchEntity *original = BRWRecipeEntities::batchWithUUID(uuid)) {
         Value copy = original->dictionaryRepresentation();
         if (!copy.isDictionary())
             return Value();
@@ -198,7 +150,7 @@ Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &grou
 
 Value BRWRecipes::promoteBatchWithUUID(const QString &batchUUID, const QString &groupUUID)
 {
-    BRWRecipeBatchEntity *batch = batchEntityWithUUID(batchUUID);
+    BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(batchUUID);
     if (!batch)
         return Value();
     Value batchDictionary = batch->dictionaryRepresentation();
@@ -223,40 +175,19 @@ Value BRWRecipes::promoteBatchWithUUID(const QString &batchUUID, const QString &
     if (BRWRecipeEntity *former = batch->recipe())
         former->removeBatchesObject(batch);
     entity->addBatchesObject(batch);
-    if (!groupUUID.isEmpty())
-        if (BRWGroupEntity *group = groupEntityWithUUID(groupUUID)) {
-            group->addRecipesObject(entity);
-            touchGroup(group);
-        }
+    m_groups->fileNewRecipe(entity, groupUUID);
     return recipe;
 }
 
 void BRWRecipes::removeRecipeWithUUID(const QString &recipeUUID)
 {
-    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
+    BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(recipeUUID);
     if (!recipe)
         return;
     BRWRecipeChange change("Remove Recipe");
     for (BRWGroupEntity *group : recipe->groups()) {
         group->removeRecipesObject(recipe);
-        touchGroup(group);
+        BRWRecipeGroups::touchGroup(group);
     }
-    deleteRecipeEntity(recipe, false);
-}
-
-void BRWRecipes::deleteRecipeEntity(BRWRecipeEntity *recipe, bool staged)
-{
-    // A recipe takes its batches and its pictures with it.
-    for (BRWRecipeBatchEntity *batch : recipe->batches())
-        deleteBatchEntity(batch, staged);
-    for (BRWImageEntity *image : recipe->children<BRWImageEntity>("images"))
-        deleteImageEntity(image, staged);
-    recipe->context()->deleteObject(recipe);
-}
-
-void BRWRecipes::deleteBatchEntity(BRWRecipeBatchEntity *batch, bool staged)
-{
-    for (BRWImageEntity *image : batch->children<BRWImageEntity>("images"))
-        deleteImageEntity(image, staged);
-    batch->context()->deleteObject(batch);
+    m_images->deleteRecipeEntity(recipe);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The engine's opening, dispatch, end and abort; the library steps are in
-// BRWSyncServerLibraries.cpp, the recipe, deletion and group steps in BRWSyncServerRecipes.cpp.
+// The engine's opening, dispatch, item handling, end and abort; the steps of each role are in
+// BRWSyncConnectingRole.cpp and BRWSyncListeningRole.cpp.
 #include "sync/BRWSyncServer.h"
 
 #include "calculations/LocalizedString.h"
@@ -12,6 +12,7 @@
 #include "sync/BRWSyncPayloads.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLoggingCategory>
 
 #include <atomic>
@@ -46,6 +47,25 @@ QString bundleIdentifier()
 {
     return QStringLiteral("com.marrowdale.zymora-mac");
 }
+
+struct LibraryNames {
+    const char *indexKey;
+    const char *name;
+    const char *sendingStatus;
+};
+
+constexpr LibraryNames kLibraries[BRWSyncDataStore::kLibraryCount] = {
+    {"Fermentables", "Fermentables", "Sending Fermentables"},
+    {"Hops", "Hops", "Sending Hops"},
+    {"OtherIngredients", "Other Ingredients", "Sending Other Ingredients"},
+    {"Yeasts", "Yeasts", "Sending Yeasts"},
+    {"Profiles", "Profiles", "Sending Profiles"},
+    {"Inventory", "Inventory", "Sending Inventory"},
+    {"MashSchedules", "Mash Schedules", "Sending Mash Schedules"},
+    {"Waters", "Waters", "Sending Waters"},
+    {"Suppliers", "Suppliers", "Sending Suppliers"},
+    {"Orders", "Orders", "Sending Orders"},
+};
 } // namespace
 
 Value BRWSyncServerDelegate::dateLastSyncWithPartner(const Value &)
@@ -149,6 +169,22 @@ Value BRWSyncServer::distantPast()
 Value BRWSyncServer::listItemWithType(int type, const QString &uuid)
 {
     return Value::dictionary({{"Type", type}, {"UUID", uuid}});
+}
+
+QString BRWSyncServer::libraryIndexKey(int k)
+{
+    return k >= 0 && k < BRWSyncDataStore::kLibraryCount ? QString::fromLatin1(kLibraries[k].indexKey) : QString();
+}
+
+QString BRWSyncServer::libraryName(int k)
+{
+    return k >= 0 && k < BRWSyncDataStore::kLibraryCount ? Localized_String(QString::fromLatin1(kLibraries[k].name))
+                                                        : QString();
+}
+
+QString BRWSyncServer::librarySendingStatus(int k)
+{
+    return QString::fromLatin1(kLibraries[k].sendingStatus);
 }
 
 void BRWSyncServer::restartIdleTimer()
@@ -260,14 +296,14 @@ void BRWSyncServer::dispatch(const MTMessage &message)
     }
     if (tag >= BRWSyncTagFirstLibraryRequest && tag <= BRWSyncTagLastLibraryAck) {
         switch ((tag - BRWSyncTagFirstLibraryRequest) % 4) {
-        case 0: sendLibrary(tag); break;
+        case 0: m_listening.sendLibrary(tag); break;
         case 1: {
             const auto library = BRWSyncPayloads::libraryDictionary(dictionaryFromData(message.dataContent()));
-            receivedFileForMerging(tag, library && !library->isEmpty() ? *library : Value());
+            m_connecting.receivedFileForMerging(tag, library && !library->isEmpty() ? *library : Value());
             break;
         }
-        case 2: receivedFileForReplacement(message); break;
-        default: fileReplacementAckReceived(tag); break;
+        case 2: m_listening.receivedFileForReplacement(message); break;
+        default: m_connecting.fileReplacementAckReceived(tag); break;
         }
         return;
     }
@@ -289,31 +325,25 @@ void BRWSyncServer::dispatch(const MTMessage &message)
             abortSyncReceived();
         }
         break;
-    case BRWSyncTagPrepared:
-        sendStatusMessage(QStringLiteral("Ready For Sync"));
-        sendSyncMessageWithTag(BRWSyncTagReady);
-        break;
-    case BRWSyncTagReady:
-        sendStatusMessage(QStringLiteral("Requesting Indexes"));
-        sendSyncMessageWithTag(BRWSyncTagIndexRequest);
-        break;
-    case BRWSyncTagIndexRequest: sendIndexes(); break;
-    case BRWSyncTagIndex: indexesReceived(message); break;
-    case BRWSyncTagRecipeIndexRequest: sendRecipeIndex(); break;
-    case BRWSyncTagRecipeIndex: processRecipeIndex(message); break;
-    case BRWSyncTagMergedRecipeIndex: receivedMergedRecipeIndex(message); break;
+    case BRWSyncTagPrepared: m_listening.readyForSync(); break;
+    case BRWSyncTagReady: m_connecting.bothReadyForSync(); break;
+    case BRWSyncTagIndexRequest: m_listening.sendIndexes(); break;
+    case BRWSyncTagIndex: m_connecting.indexesReceived(message); break;
+    case BRWSyncTagRecipeIndexRequest: m_listening.sendRecipeIndex(); break;
+    case BRWSyncTagRecipeIndex: m_connecting.processRecipeIndex(message); break;
+    case BRWSyncTagMergedRecipeIndex: m_listening.receivedMergedRecipeIndex(message); break;
     case BRWSyncTagMergedRecipeIndexAck:
-    case BRWSyncTagPushedItemAck: pushRecipeToiPhone(); break;
-    case BRWSyncTagGroupsRequest: sendGroups(); break;
-    case BRWSyncTagGroups: processGroupsList(message); break;
-    case BRWSyncTagMergedGroups: receivedGroupsFromMac(message); break;
-    case BRWSyncTagMergedGroupsAck: finalizeSyncOnMac(); break;
-    case BRWSyncTagPushedItem: receivedRecipeFromMac(message); break;
-    case BRWSyncTagPullRequest: receivedRecipeRequestFromMac(message); break;
-    case BRWSyncTagPulledItem: receivedRecipeFromiPhone(message); break;
-    case BRWSyncTagDeleteList: receivedDeleteList(message); break;
-    case BRWSyncTagDeleteListAck: requestGroupsListFromIphone(); break;
-    case BRWSyncTagEnd: finalizeSyncOnIphone(); break;
+    case BRWSyncTagPushedItemAck: m_connecting.pushRecipeToiPhone(); break;
+    case BRWSyncTagGroupsRequest: m_listening.sendGroups(); break;
+    case BRWSyncTagGroups: m_connecting.processGroupsList(message); break;
+    case BRWSyncTagMergedGroups: m_listening.receivedGroupsFromMac(message); break;
+    case BRWSyncTagMergedGroupsAck: m_connecting.finalizeSyncOnMac(); break;
+    case BRWSyncTagPushedItem: m_listening.receivedRecipeFromMac(message); break;
+    case BRWSyncTagPullRequest: m_listening.receivedRecipeRequestFromMac(message); break;
+    case BRWSyncTagPulledItem: m_connecting.receivedRecipeFromiPhone(message); break;
+    case BRWSyncTagDeleteList: m_listening.receivedDeleteList(message); break;
+    case BRWSyncTagDeleteListAck: m_connecting.requestGroupsListFromIphone(); break;
+    case BRWSyncTagEnd: m_listening.finalizeSyncOnIphone(); break;
     default: break;
     }
 }
@@ -322,10 +352,7 @@ void BRWSyncServer::dispatch(const MTMessage &message)
 
 void BRWSyncServer::startConversation()
 {
-    m_syncing = true;
-    m_didError = false;
-    m_conversation.startAsMerging();
-    sendSyncMessageWithTag(BRWSyncTagOpen);
+    m_connecting.startConversation();
 }
 
 void BRWSyncServer::sendDeviceInfo(int tag)
@@ -417,6 +444,110 @@ bool BRWSyncServer::prepareForSync()
     return m_delegate ? m_delegate->prepareForSync() : true;
 }
 
+// ---- Items --------------------------------------------------------------------------------
+
+Value BRWSyncServer::payloadForItem(const Value &item)
+{
+    const auto clean = BRWSyncPayloads::listItem(item);
+    if (!clean)
+        return Value();
+    const QString uuid = (*clean)["UUID"].toString();
+    Value payload;
+    switch ((*clean)["Type"].intValue()) {
+    case 0: payload = m_store->recipe(uuid); break;
+    case 1: payload = m_store->batch(uuid); break;
+    case 2: {
+        const QByteArray thumbnail = m_store->thumbnailData(uuid);
+        const QByteArray large = m_store->largeImageData(uuid);
+        if (!thumbnail.isEmpty() && !large.isEmpty())
+            payload = Value::dictionary({{"UUID", uuid}, {"Thumbnail", thumbnail}, {"LargeImage", large}});
+        break;
+    }
+    default: break;
+    }
+    if (!payload.isDictionary())
+        return Value();
+    payload = payload.mutableCopy();
+    payload.set("Type", (*clean)["Type"]);
+    return payload;
+}
+
+bool BRWSyncServer::refusedAsAnotherKind(int type, const QString &uuid)
+{
+    // One identity names one record: a picture with a recipe's identity, or a batch with a
+    // picture's, would leave orphans and two records answering to one name.
+    const bool recipe = type != 0 && m_store->recipe(uuid).isDictionary();
+    const bool batch = type != 1 && m_store->batch(uuid).isDictionary();
+    const bool image = type != 2 && !m_store->thumbnailData(uuid).isEmpty();
+    return recipe || batch || image;
+}
+
+bool BRWSyncServer::storeItem(const Value &payload)
+{
+    if (!payload.isDictionary() || !payload["Type"].isInteger()) {
+        protocolViolation(QStringLiteral("an item without a type"));
+        return false;
+    }
+    const long long type = payload["Type"].longLongValue();
+    const Value uuid = payload["UUID"];
+    // Identities name records and picture files here: only canonical UUID text is taken.
+    if (type < 0 || type > 2 || !BRWSyncPayloads::isCanonicalUUID(uuid)) {
+        protocolViolation(QStringLiteral("an item without a proper type or identity"));
+        return false;
+    }
+    if (refusedAsAnotherKind(int(type), uuid.toString())) {
+        protocolViolation(QStringLiteral("item %1 belongs to another kind of record").arg(uuid.toString()));
+        return false;
+    }
+    if (type == 2) {
+        const Value thumbnail = payload["Thumbnail"];
+        const Value large = payload["LargeImage"];
+        if (!thumbnail.isData() || !large.isData() || QImage::fromData(thumbnail.toData()).isNull()
+            || QImage::fromData(large.toData()).isNull()) {
+            protocolViolation(QStringLiteral("picture %1 does not read as an image").arg(uuid.toString()));
+            return false;
+        }
+        m_store->addImage(thumbnail.toData(), large.toData(), uuid.toString());
+        return true;
+    }
+    if (!payload["DateLastModified"].isDate()) {
+        protocolViolation(QStringLiteral("item %1 has no modification date").arg(uuid.toString()));
+        return false;
+    }
+    Value record = payload.mutableCopy();
+    record.remove("Type");
+    if (type == 1)
+        m_store->addBatch(record);
+    else
+        m_store->addRecipe(record);
+    return true;
+}
+
+void BRWSyncServer::processDeleteList()
+{
+    for (const Value &item : m_filesToDelete.items()) {
+        const auto clean = BRWSyncPayloads::listItem(item);
+        if (!clean)
+            continue;
+        const QString uuid = (*clean)["UUID"].toString();
+        switch ((*clean)["Type"].intValue()) {
+        case 0: m_store->removeRecipe(uuid); break;
+        case 1: m_store->removeBatch(uuid); break;
+        case 2: m_store->removeImage(uuid); break;
+        default: break;
+        }
+    }
+}
+
+Value BRWSyncServer::convertGroupsFileToMergingFormat(const Value &groupsList)
+{
+    Value byUUID = Value::dictionary();
+    for (const Value &group : groupsList["Groups"].items())
+        if (group.isDictionary() && group["UUID"].isString())
+            byUUID.set(group["UUID"].toString(), group);
+    return byUUID;
+}
+
 // ---- End ----------------------------------------------------------------------------------
 
 void BRWSyncServer::endExchange()
@@ -427,63 +558,23 @@ void BRWSyncServer::endExchange()
     m_approvalTimer.stop();
 }
 
-void BRWSyncServer::finalizeSyncOnMac()
+// Both ends of a finished exchange: relink by the merged index, then keep the whole exchange
+// when the data passes the consistency test and roll it back otherwise.
+BRWSyncServer::Settlement BRWSyncServer::settleExchange()
 {
-    if (!m_syncing) {
-        protocolViolation(QStringLiteral("asked to end an exchange this side did not start"));
-        return;
-    }
     endExchange();
     m_store->rebuildObjectGraph(m_recipeIndex);
-    if (m_store->passesSanityTest()) {
-        m_didError = false;
-        if (!m_store->save(this)) {
-            failedSave();
-            return;
-        }
-        sendSyncMessageWithTag(BRWSyncTagEnd);
-        if (m_delegate)
-            m_delegate->finalizeSyncWithPartner(m_partnerInfo);
-    } else {
+    if (!m_store->passesSanityTest()) {
         m_didError = true;
         m_store->rollback();
-        sendSyncMessageWithTag(BRWSyncTagEnd);
-        if (m_delegate)
-            m_delegate->resetSyncDueToSyncErrorWithPartner(m_partnerInfo);
+        return Settlement::RolledBack;
     }
-}
-
-void BRWSyncServer::finalizeSyncOnIphone()
-{
-    if (m_syncing) {
-        protocolViolation(QStringLiteral("told to end an exchange from the wrong side"));
-        return;
+    m_didError = false;
+    if (!m_store->save(this)) {
+        failedSave();
+        return Settlement::SaveFailed;
     }
-    endExchange();
-    m_store->rebuildObjectGraph(m_recipeIndex);
-    QPointer<BRWSyncServer> self(this);
-    if (m_store->passesSanityTest()) {
-        if (!m_store->save(this)) {
-            failedSave();
-            return;
-        }
-        if (m_delegate)
-            m_delegate->finalizeSyncWithPartner(m_partnerInfo);
-        if (!self)
-            return;
-        m_didError = false;
-        m_syncing = false;
-        NotificationCenter::defaultCenter().post(SyncCompletedNotification, this);
-    } else {
-        m_didError = true;
-        m_store->rollback();
-        if (m_delegate)
-            m_delegate->resetSyncDueToSyncErrorWithPartner(m_partnerInfo);
-        if (!self)
-            return;
-        m_syncing = false;
-        NotificationCenter::defaultCenter().post(SyncErroredNotification, this);
-    }
+    return Settlement::Saved;
 }
 
 void BRWSyncServer::failedSave()

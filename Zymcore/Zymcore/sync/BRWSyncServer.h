@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "platform/Value.h"
+#include "sync/BRWSyncConnectingRole.h"
 #include "sync/BRWSyncConversation.h"
 #include "sync/BRWSyncDataStore.h"
+#include "sync/BRWSyncListeningRole.h"
 #include "sync/MTMessageBroker.h"
 
 #include <QObject>
@@ -12,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 
 // The tag of a sync message: 1000...1063 step the exchange in a fixed order, 2000 aborts it.
 enum BRWSyncMessageTag : qint32 {
@@ -64,10 +65,13 @@ public:
 };
 
 // Runs one sync exchange over one connection. The same class serves both sides: the connecting
-// side calls startConversation() and takes the merging role, the listening side answers; what the
-// engine does follows from the tag of each message. Everything the exchange changes stays unsaved
-// until its end, which saves it when the data passes a consistency test and rolls it back
-// otherwise; an abort rolls it back.
+// side calls startConversation() and takes the merging role (BRWSyncConnectingRole), the
+// listening side answers (BRWSyncListeningRole); each message goes to the step its tag names.
+// The engine itself holds what both roles share: the connection, the opening with the partner's
+// approval, the conversation check, the payload coding, the reading and writing of items, the
+// end with its consistency test and save, and the abort. Everything the exchange changes stays
+// unsaved until its end, which saves it when the data passes a consistency test and rolls it
+// back otherwise; an abort rolls it back.
 //
 // The peer is not trusted: nothing but the opening, in small frames, is handled before this side
 // has approved the partner (a larger frame closes the connection unread), and the approval must come within approvalTimeout() however busy the peer is; a tag
@@ -115,14 +119,18 @@ public:
     // Why the exchange failed (a misbehaving peer, a failed save); empty for a plain abort.
     const QString &failureReason() const { return m_failureReason; }
     const Value &partnerInfo() const { return m_partnerInfo; }
-    const Value &partnerIndexes() const { return m_partnerIndexes; }
+    const Value &partnerIndexes() const { return m_connecting.partnerIndexes(); }
     const Value &recipeIndex() const { return m_recipeIndex; }
-    const Value &filesToPull() const { return m_filesToPull; }
-    const Value &filesToPush() const { return m_filesToPush; }
+    const Value &filesToPull() const { return m_connecting.filesToPull(); }
+    const Value &filesToPush() const { return m_connecting.filesToPush(); }
     const Value &filesToDelete() const { return m_filesToDelete; }
 
-    // The merge rule by date, shared by the libraries, the recipe index and the groups.
-    Value mergeDataFile(const Value &received, const Value &local, const Value &lastSyncDate, bool isRecipeIndex);
+    // The merge rule by date, shared by the libraries, the recipe index and the groups; what it
+    // finds to push, pull or delete joins the connecting side's lists.
+    Value mergeDataFile(const Value &received, const Value &local, const Value &lastSyncDate, bool isRecipeIndex)
+    {
+        return m_connecting.mergeDataFile(received, local, lastSyncDate, isRecipeIndex);
+    }
     static Value listItemWithType(int type, const QString &uuid);
 
     // A peer silent this long (milliseconds) ends the exchange; the local abort's wait for its
@@ -146,61 +154,47 @@ public:
     static QString libraryName(int k);
 
 private:
+    // The roles are the engine's own steps: they use its state and the helpers below directly.
+    friend class BRWSyncConnectingRole;
+    friend class BRWSyncListeningRole;
+
+    // How the end of an exchange left the store.
+    enum class Settlement { Saved, RolledBack, SaveFailed };
+
     void dispatch(const MTMessage &message);
     void protocolViolation(const QString &reason);
     void postAborted();
-    bool removalsAllowed(const Value &local, const Value &result, const std::set<QString> *offered,
-                         const QString &what);
-    bool refusedAsAnotherKind(int type, const QString &uuid);
     void sendSyncMessageWithTag(int tag);
     void sendSyncMessageWithTag(int tag, const Value &dictionary);
     static std::optional<QByteArray> dataFromDictionary(const Value &dictionary);
     static Value dictionaryFromData(const std::optional<QByteArray> &data);
     void sendStatusMessage(const QString &key, int finished = 0, int ofTasks = 1);
     Value dateLastSync();
+    static QString librarySendingStatus(int k);
+    // The library a message 1009...1048 is about.
+    static int libraryOfTag(int tag) { return (tag - BRWSyncTagFirstLibraryRequest) / 4; }
+
+    // The opening: device information, the partner's approval, preparing.
     void sendDeviceInfo(int tag);
     void receivedDeviceInfo(const MTMessage &message);
     void syncWasAllowed(int tag, bool allowed);
     bool prepareForSync();
     void becomePrepared();
-    void finalizeSyncOnMac();
-    void finalizeSyncOnIphone();
+
+    // What both roles do to the store's items.
+    Value payloadForItem(const Value &item);
+    bool storeItem(const Value &payload);
+    bool refusedAsAnotherKind(int type, const QString &uuid);
+    void processDeleteList();
+    static Value convertGroupsFileToMergingFormat(const Value &groupsList);
+
+    // The end, the abort.
+    Settlement settleExchange();
     void abortTimedOut();
     void abortSyncReceived();
     void failedSave();
     void endExchange();
     void restartIdleTimer();
-
-    // Library steps (BRWSyncServerLibraries.cpp).
-    void sendIndexes();
-    void indexesReceived(const MTMessage &message);
-    void checkIfRequestFile(int tag);
-    void sendLibrary(int tag);
-    void receivedFileForMerging(int tag, const Value &received);
-    void receivedFileForReplacement(const MTMessage &message);
-    void fileReplacementAckReceived(int tag);
-    void goOnAfterLibrary(int tag);
-
-    // Recipe steps (BRWSyncServerRecipes.cpp).
-    void startProcessingRecipeData();
-    void sendRecipeIndex();
-    void processRecipeIndex(const MTMessage &message);
-    void receivedMergedRecipeIndex(const MTMessage &message);
-    Value payloadForItem(const Value &item);
-    bool storeItem(const Value &payload);
-    void pushRecipeToiPhone();
-    void receivedRecipeFromMac(const MTMessage &message);
-    void pullRecipeFromiPhone();
-    void receivedRecipeRequestFromMac(const MTMessage &message);
-    void receivedRecipeFromiPhone(const MTMessage &message);
-    void sendDeleteList();
-    void receivedDeleteList(const MTMessage &message);
-    void processDeleteList();
-    void requestGroupsListFromIphone();
-    void sendGroups();
-    void processGroupsList(const MTMessage &message);
-    static Value convertGroupsFileToMergingFormat(const Value &groupsList);
-    void receivedGroupsFromMac(const MTMessage &message);
 
     std::unique_ptr<MTMessageBroker> m_broker;
     BRWSyncDataStore *m_store;
@@ -216,16 +210,10 @@ private:
     QPointer<QTimer> m_abortTimeout;
     QTimer m_idleTimer;
     QTimer m_approvalTimer;
-    // What this side sent of its own data, so that the partner's results delete nothing else.
-    // A library the merging side never asked for holds no offered set.
-    std::optional<std::set<QString>> m_offeredLibrary[BRWSyncDataStore::kLibraryCount];
-    std::set<QString> m_offeredGroups;
-    std::set<QString> m_listedRecipeItems;
-    Value m_pendingPull; // the item the merging side asked for last
     Value m_partnerInfo = Value::dictionary();
-    Value m_partnerIndexes = Value::dictionary();
     Value m_recipeIndex = Value::dictionary();
-    Value m_filesToPull = Value::array();
-    Value m_filesToPush = Value::array();
+    // The connecting side's merge fills it, the listening side takes it from message 1061.
     Value m_filesToDelete = Value::array();
+    BRWSyncConnectingRole m_connecting{*this};
+    BRWSyncListeningRole m_listening{*this};
 };

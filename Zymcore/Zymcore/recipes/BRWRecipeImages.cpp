@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pictures of recipes and batches: two PNG files per picture ("<uuid>-large", longer side at most
-// 600, and "<uuid>-thumbnail", at most 128) in the store's "Images" folder, and one image entity
-// that ties the picture to its owner and gives it its place in the list.
-//
 // A picture's files outlive its entity for as long as the undo history can bring the entity back:
 // removing a picture (or its owner) hands the files to a keeper in the undo history, which deletes
 // them only when that history drops the removal.
-#include "recipes/BRWRecipes.h"
+#include "recipes/BRWRecipeImages.h"
 
 #include "calculations/ImageResizing.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWImageEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeChange.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeServices.h"
 #include "store/BRWCoreDataModel.h"
@@ -97,31 +94,31 @@ struct ImageFileKeeper : std::enable_shared_from_this<ImageFileKeeper> {
 
 } // namespace
 
-QImage BRWRecipes::thumbnailFromImage(const QImage &image)
+QImage BRWRecipeImages::thumbnailFromImage(const QImage &image)
 {
     return sizedToLongerSide(image, 128);
 }
 
-QImage BRWRecipes::sizedLargeImageFromImage(const QImage &image)
+QImage BRWRecipeImages::sizedLargeImageFromImage(const QImage &image)
 {
     return sizedToLongerSide(image, 600);
 }
 
-bool BRWRecipes::isCanonicalUUID(const QString &uuid)
+bool BRWRecipeImages::isCanonicalUUID(const QString &uuid)
 {
     static const QRegularExpression canonical(
         QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     return uuid.size() == 36 && canonical.match(uuid).hasMatch();
 }
 
-QString BRWRecipes::pathForLargeImageWithUUID(const QString &imageUUID)
+QString BRWRecipeImages::pathForLargeImageWithUUID(const QString &imageUUID)
 {
     if (!isCanonicalUUID(imageUUID))
         return QString();
     return BRWCoreDataModel::sharedInstance().imagesFolderPath() + QLatin1Char('/') + imageUUID + "-large";
 }
 
-QString BRWRecipes::pathForThumbnailImageWithUUID(const QString &imageUUID)
+QString BRWRecipeImages::pathForThumbnailImageWithUUID(const QString &imageUUID)
 {
     if (!isCanonicalUUID(imageUUID))
         return QString();
@@ -129,27 +126,27 @@ QString BRWRecipes::pathForThumbnailImageWithUUID(const QString &imageUUID)
         + "-thumbnail";
 }
 
-QByteArray BRWRecipes::dataForLargeImageWithUUID(const QString &imageUUID)
+QByteArray BRWRecipeImages::dataForLargeImageWithUUID(const QString &imageUUID)
 {
     return readFile(pathForLargeImageWithUUID(imageUUID));
 }
 
-QByteArray BRWRecipes::dataForThumbnailImageWithUUID(const QString &imageUUID)
+QByteArray BRWRecipeImages::dataForThumbnailImageWithUUID(const QString &imageUUID)
 {
     return readFile(pathForThumbnailImageWithUUID(imageUUID));
 }
 
-QImage BRWRecipes::largeImageWithUUID(const QString &imageUUID)
+QImage BRWRecipeImages::largeImageWithUUID(const QString &imageUUID)
 {
     return QImage::fromData(dataForLargeImageWithUUID(imageUUID));
 }
 
-QImage BRWRecipes::thumbnailImageWithUUID(const QString &imageUUID)
+QImage BRWRecipeImages::thumbnailImageWithUUID(const QString &imageUUID)
 {
     return QImage::fromData(dataForThumbnailImageWithUUID(imageUUID));
 }
 
-QByteArray BRWRecipes::dataFromImage(const QImage &image)
+QByteArray BRWRecipeImages::dataFromImage(const QImage &image)
 {
     if (image.isNull())
         return QByteArray();
@@ -164,7 +161,7 @@ QByteArray BRWRecipes::dataFromImage(const QImage &image)
     return bytes;
 }
 
-void BRWRecipes::removeImageFiles(const QString &imageUUID)
+void BRWRecipeImages::removeImageFiles(const QString &imageUUID)
 {
     const QString thumbnail = pathForThumbnailImageWithUUID(imageUUID);
     const QString large = pathForLargeImageWithUUID(imageUUID);
@@ -174,7 +171,7 @@ void BRWRecipes::removeImageFiles(const QString &imageUUID)
         QFile::remove(large);
 }
 
-int BRWRecipes::removeUnreferencedImageFiles()
+int BRWRecipeImages::removeUnreferencedImageFiles()
 {
     StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
     if (!context)
@@ -191,7 +188,8 @@ int BRWRecipes::removeUnreferencedImageFiles()
     int removed = 0;
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch match = pictureFile.match(name);
-        if (!match.hasMatch() || !isCanonicalUUID(match.captured(1)) || named.contains(match.captured(1).toLower()))
+        if (!match.hasMatch() || !isCanonicalUUID(match.captured(1))
+            || named.contains(match.captured(1).toLower()))
             continue;
         if (QFile::remove(folder.filePath(name)))
             ++removed;
@@ -199,7 +197,7 @@ int BRWRecipes::removeUnreferencedImageFiles()
     return removed;
 }
 
-void BRWRecipes::keepImageFilesWhileUndoable(const QString &imageUUID, bool present)
+void BRWRecipeImages::keepImageFilesWhileUndoable(const QString &imageUUID, bool present)
 {
     if (!isCanonicalUUID(imageUUID))
         return;
@@ -217,7 +215,7 @@ void BRWRecipes::keepImageFilesWhileUndoable(const QString &imageUUID, bool pres
     keeper->registerWith(undo);
 }
 
-std::vector<BRWImageEntity *> BRWRecipes::processImageEntitiesRemovingMissing(
+std::vector<BRWImageEntity *> BRWRecipeImages::processImageEntitiesRemovingMissing(
     const std::vector<BRWImageEntity *> &images)
 {
     std::vector<BRWImageEntity *> kept;
@@ -235,11 +233,11 @@ std::vector<BRWImageEntity *> BRWRecipes::processImageEntitiesRemovingMissing(
     return kept;
 }
 
-std::vector<BRWImageEntity *> BRWRecipes::orderedImageEntitiesForItemWithUUID(const QString &itemUUID)
+std::vector<BRWImageEntity *> BRWRecipeImages::orderedImageEntitiesForItemWithUUID(const QString &itemUUID)
 {
-    BRWArchivedEntity *owner = recipeEntityWithUUID(itemUUID);
+    BRWArchivedEntity *owner = BRWRecipeEntities::recipeWithUUID(itemUUID);
     if (!owner)
-        owner = batchEntityWithUUID(itemUUID);
+        owner = BRWRecipeEntities::batchWithUUID(itemUUID);
     if (!owner)
         return {};
     std::vector<BRWImageEntity *> images
@@ -249,7 +247,7 @@ std::vector<BRWImageEntity *> BRWRecipes::orderedImageEntitiesForItemWithUUID(co
     return images;
 }
 
-std::vector<QByteArray> BRWRecipes::orderedImageDataForItemWithUUID(const QString &itemUUID)
+std::vector<QByteArray> BRWRecipeImages::orderedImageDataForItemWithUUID(const QString &itemUUID)
 {
     std::vector<QByteArray> data;
     for (BRWImageEntity *image : orderedImageEntitiesForItemWithUUID(itemUUID)) {
@@ -260,7 +258,7 @@ std::vector<QByteArray> BRWRecipes::orderedImageDataForItemWithUUID(const QStrin
     return data;
 }
 
-QStringList BRWRecipes::imageUUIDsForItemWithUUID(const QString &itemUUID)
+QStringList BRWRecipeImages::imageUUIDsForItemWithUUID(const QString &itemUUID)
 {
     QStringList uuids;
     for (BRWImageEntity *image : orderedImageEntitiesForItemWithUUID(itemUUID))
@@ -268,7 +266,7 @@ QStringList BRWRecipes::imageUUIDsForItemWithUUID(const QString &itemUUID)
     return uuids;
 }
 
-QImage BRWRecipes::largeImageAtIndex(int index, const QString &itemUUID)
+QImage BRWRecipeImages::largeImageAtIndex(int index, const QString &itemUUID)
 {
     const std::vector<BRWImageEntity *> images = orderedImageEntitiesForItemWithUUID(itemUUID);
     if (index < 0 || size_t(index) >= images.size())
@@ -276,14 +274,14 @@ QImage BRWRecipes::largeImageAtIndex(int index, const QString &itemUUID)
     return largeImageWithUUID(images[size_t(index)]->uuid());
 }
 
-bool BRWRecipes::addThumbnailImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID)
+bool BRWRecipeImages::addThumbnailImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID)
 {
     StoreContext *context = BRWRecipeChange::mainContext();
     if (!context)
         return false;
-    BRWArchivedEntity *owner = recipeEntityWithUUID(itemUUID);
+    BRWArchivedEntity *owner = BRWRecipeEntities::recipeWithUUID(itemUUID);
     if (!owner)
-        owner = batchEntityWithUUID(itemUUID);
+        owner = BRWRecipeEntities::batchWithUUID(itemUUID);
     if (!owner)
         return false;
     const QByteArray largeData = dataFromImage(large);
@@ -314,7 +312,7 @@ bool BRWRecipes::addThumbnailImage(const QImage &thumbnail, const QImage &large,
     return true;
 }
 
-void BRWRecipes::removeImageEntity(BRWImageEntity *image)
+void BRWRecipeImages::removeImageEntity(BRWImageEntity *image)
 {
     if (!image)
         return;
@@ -325,23 +323,29 @@ void BRWRecipes::removeImageEntity(BRWImageEntity *image)
         owner->removeImagesObject(image);
         owner->setDateLastModified(Value::now());
     }
-    deleteImageEntity(image, false);
+    deleteImageEntity(image);
 }
 
-void BRWRecipes::deleteImageEntity(BRWImageEntity *image, bool staged)
+void BRWRecipeImages::deleteImageEntity(BRWImageEntity *image)
 {
     const QString uuid = image->uuid();
-    StoreContext *context = image->context();
-    context->deleteObject(image);
-    if (staged)
-        stageImageFileRemoval(uuid);
-    else
-        keepImageFilesWhileUndoable(uuid, false);
+    image->context()->deleteObject(image);
+    keepImageFilesWhileUndoable(uuid, false);
 }
 
-bool BRWRecipes::removeImageWithUUID(const QString &imageUUID)
+void BRWRecipeImages::deleteRecipeEntity(BRWRecipeEntity *recipe)
 {
-    BRWImageEntity *image = imageEntityWithUUID(imageUUID);
+    BRWRecipeEntities::deleteRecipe(recipe, [this](BRWImageEntity *image) { deleteImageEntity(image); });
+}
+
+void BRWRecipeImages::deleteBatchEntity(BRWRecipeBatchEntity *batch)
+{
+    BRWRecipeEntities::deleteBatch(batch, [this](BRWImageEntity *image) { deleteImageEntity(image); });
+}
+
+bool BRWRecipeImages::removeImageWithUUID(const QString &imageUUID)
+{
+    BRWImageEntity *image = BRWRecipeEntities::imageWithUUID(imageUUID);
     if (!image)
         return false;
     BRWRecipeChange change("Remove Image");
@@ -349,7 +353,7 @@ bool BRWRecipes::removeImageWithUUID(const QString &imageUUID)
     return true;
 }
 
-bool BRWRecipes::removeImageAtIndex(int index, const QString &itemUUID)
+bool BRWRecipeImages::removeImageAtIndex(int index, const QString &itemUUID)
 {
     const std::vector<BRWImageEntity *> images = orderedImageEntitiesForItemWithUUID(itemUUID);
     if (index < 0 || size_t(index) >= images.size())

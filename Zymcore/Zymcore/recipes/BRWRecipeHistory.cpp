@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The recently-opened list: at most ten recipes and batches, newest first, in "History.plist"
-// beside the store.
-#include "recipes/BRWRecipes.h"
+#include "recipes/BRWRecipeHistory.h"
 
 #include "platform/PropertyList.h"
 #include "store/BRWCoreDataModel.h"
@@ -20,19 +18,24 @@ QString historyPath()
 
 } // namespace
 
-void BRWRecipes::addRecipeToHistory(const Value &recipe)
+BRWRecipeHistory::BRWRecipeHistory(StoredItemTest isStored)
+    : m_isStored(std::move(isStored))
+{
+}
+
+void BRWRecipeHistory::addRecipeToHistory(const Value &recipe)
 {
     addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(
         recipe["UUID"].toString(), recipe["RecipeTitle"].toString(), Value::now(), false));
 }
 
-void BRWRecipes::addBatchToHistory(const Value &batch)
+void BRWRecipeHistory::addBatchToHistory(const Value &batch)
 {
     addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(
         batch["UUID"].toString(), batch["BatchTitle"].toString(), Value::now(), true));
 }
 
-void BRWRecipes::addHistoryItemToHistory(const BRWHistoryItem &item)
+void BRWRecipeHistory::addHistoryItemToHistory(const BRWHistoryItem &item)
 {
     std::vector<BRWHistoryItem> items = readHistory();
     for (int i = int(items.size()) - 1; i >= 0; --i)
@@ -44,7 +47,7 @@ void BRWRecipes::addHistoryItemToHistory(const BRWHistoryItem &item)
     writeHistory(items);
 }
 
-std::vector<BRWHistoryItem> BRWRecipes::readHistory()
+std::vector<BRWHistoryItem> BRWRecipeHistory::readHistory()
 {
     std::vector<BRWHistoryItem> items;
     const Value entries = PropertyList::readFile(historyPath());
@@ -54,7 +57,7 @@ std::vector<BRWHistoryItem> BRWRecipes::readHistory()
     return items;
 }
 
-void BRWRecipes::writeHistory(const std::vector<BRWHistoryItem> &items)
+void BRWRecipeHistory::writeHistory(const std::vector<BRWHistoryItem> &items)
 {
     Value entries = Value::array();
     for (const BRWHistoryItem &item : items)
@@ -63,13 +66,13 @@ void BRWRecipes::writeHistory(const std::vector<BRWHistoryItem> &items)
     PropertyList::writeFile(historyPath(), entries, PropertyList::Format::XML);
 }
 
-std::vector<BRWHistoryItem> BRWRecipes::history()
+std::vector<BRWHistoryItem> BRWRecipeHistory::history()
 {
     std::vector<BRWHistoryItem> items = readHistory();
     bool removed = false;
     for (int i = int(items.size()) - 1; i >= 0; --i) {
         const QString uuid = items[size_t(i)].uuid;
-        if (recipeForUUID(uuid).isNull() && batchWithUUID(uuid).isNull()) {
+        if (!m_isStored(uuid)) {
             items.erase(items.begin() + i);
             removed = true;
         }
@@ -79,7 +82,7 @@ std::vector<BRWHistoryItem> BRWRecipes::history()
     return items;
 }
 
-std::vector<BRWHistoryItem> BRWRecipes::historyWithMaximumNumberOfItems(int maximum)
+std::vector<BRWHistoryItem> BRWRecipeHistory::historyWithMaximumNumberOfItems(int maximum)
 {
     std::vector<BRWHistoryItem> items = history();
     if (maximum > 0 && items.size() > size_t(maximum))

@@ -1,45 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sync exchange's access to recipes, batches, pictures and groups: every operation works in the
-// context it is given, opens no undo group and never saves. Picture files written or removed
-// during an exchange are staged and reach the disk only after the exchange's successful save.
-#include "recipes/BRWRecipes.h"
+#include "recipes/BRWSyncStaging.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWGroupEntity.h"
 #include "recipes/BRWImageEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
-#include "recipes/BRWRecipeChange.h"
-#include "recipes/BRWRecipeDataStoreImportOperation.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeServices.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/EasyFetching.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 
-#include <map>
-#include <set>
+#include <algorithm>
 
-struct BRWRecipes::Staging {
-    std::map<QString, std::pair<QByteArray, QByteArray>> writes; // uuid -> (large, thumbnail)
-    std::set<QString> removals;
-    bool guarded = false; // a guard in the undo history drops the staging on rollback
-};
-
-BRWRecipes::BRWRecipes()
-    : m_staging(std::make_unique<Staging>())
+BRWSyncStaging::BRWSyncStaging(BRWRecipeImages &images)
+    : m_images(images)
 {
     NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
         [this](const Notification &) { applyStagedImageFiles(); });
 }
 
-BRWRecipes::~BRWRecipes()
+BRWSyncStaging::~BRWSyncStaging()
 {
-    if (m_importOp)
-        m_importOp->cancel();
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -69,7 +56,7 @@ void putIfSet(Value entry, const QString &key, const Value &value)
 
 } // namespace
 
-Value BRWRecipes::groupsUsingContext(StoreContext *context)
+Value BRWSyncStaging::groupsUsingContext(StoreContext *context)
 {
     Value groups = Value::array();
     for (BRWEntity *entity : allEntities(context, "BRWGroupEntity"))
@@ -77,7 +64,7 @@ Value BRWRecipes::groupsUsingContext(StoreContext *context)
     return Value::dictionary({ { "Groups", groups } });
 }
 
-void BRWRecipes::updateGroups(const Value &groups, StoreContext *context)
+void BRWSyncStaging::updateGroups(const Value &groups, StoreContext *context)
 {
     std::set<QString> received;
     for (const Value &record : groups["Groups"].items()) {
@@ -85,7 +72,7 @@ void BRWRecipes::updateGroups(const Value &groups, StoreContext *context)
             continue;
         const QString uuid = record["UUID"].toString();
         received.insert(uuid);
-        BRWGroupEntity *group = groupEntityWithUUID(uuid, context);
+        BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(uuid, context);
         if (!group)
             group = context->insert<BRWGroupEntity>("BRWGroupEntity");
         group->updateWithDictionaryRepresentation(record, context);
@@ -95,7 +82,7 @@ void BRWRecipes::updateGroups(const Value &groups, StoreContext *context)
             context->deleteObject(entity);
 }
 
-Value BRWRecipes::recipeIndexUsingContext(StoreContext *context)
+Value BRWSyncStaging::recipeIndexUsingContext(StoreContext *context)
 {
     Value index = Value::dictionary();
     for (BRWEntity *entity : allEntities(context, "BRWRecipeEntity")) {
@@ -122,21 +109,22 @@ Value BRWRecipes::recipeIndexUsingContext(StoreContext *context)
     return index;
 }
 
-void BRWRecipes::rebuildObjectGraphWithRecipeIndex(const Value &index, StoreContext *context)
+void BRWSyncStaging::rebuildObjectGraphWithRecipeIndex(const Value &index, StoreContext *context)
 {
     for (const auto &[key, entry] : index.map()) {
-        BRWRecipeEntity *recipe = recipeEntityWithUUID(entry["UUID"].toString(), context);
+        BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(entry["UUID"].toString(), context);
         if (!recipe)
             continue;
         std::vector<BRWRecipeBatchEntity *> batches;
         for (const Value &batchEntry : entry["Batches"].items()) {
-            BRWRecipeBatchEntity *batch = batchEntityWithUUID(batchEntry["UUID"].toString(), context);
+            BRWRecipeBatchEntity *batch
+                = BRWRecipeEntities::batchWithUUID(batchEntry["UUID"].toString(), context);
             if (!batch)
                 continue;
             batches.push_back(batch);
             std::vector<BRWImageEntity *> images;
             for (const Value &imageUUID : batchEntry["Images"].items())
-                if (BRWImageEntity *image = imageEntityWithUUID(imageUUID.toString(), context))
+                if (BRWImageEntity *image = BRWRecipeEntities::imageWithUUID(imageUUID.toString(), context))
                     images.push_back(image);
             for (BRWImageEntity *image : batch->children<BRWImageEntity>("images"))
                 if (std::find(images.begin(), images.end(), image) == images.end())
@@ -153,7 +141,7 @@ void BRWRecipes::rebuildObjectGraphWithRecipeIndex(const Value &index, StoreCont
 
         std::vector<BRWImageEntity *> images;
         for (const Value &imageUUID : entry["Images"].items())
-            if (BRWImageEntity *image = imageEntityWithUUID(imageUUID.toString(), context))
+            if (BRWImageEntity *image = BRWRecipeEntities::imageWithUUID(imageUUID.toString(), context))
                 images.push_back(image);
         for (BRWImageEntity *image : recipe->children<BRWImageEntity>("images"))
             if (std::find(images.begin(), images.end(), image) == images.end())
@@ -163,107 +151,115 @@ void BRWRecipes::rebuildObjectGraphWithRecipeIndex(const Value &index, StoreCont
     }
 }
 
-Value BRWRecipes::dictionaryRepresentationOfRecipeForUUID(const QString &recipeUUID, StoreContext *context)
+Value BRWSyncStaging::dictionaryRepresentationOfRecipeForUUID(
+    const QString &recipeUUID, StoreContext *context)
 {
-    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID, context);
+    BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(recipeUUID, context);
     return recipe ? recipe->dictionaryRepresentation() : Value();
 }
 
-Value BRWRecipes::dictionaryRepresentationOfBatchForUUID(const QString &batchUUID, StoreContext *context)
+Value BRWSyncStaging::dictionaryRepresentationOfBatchForUUID(const QString &batchUUID, StoreContext *context)
 {
-    BRWRecipeBatchEntity *batch = batchEntityWithUUID(batchUUID, context);
+    BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(batchUUID, context);
     return batch ? batch->dictionaryRepresentation() : Value();
 }
 
-void BRWRecipes::addRecipe(const Value &recipe, StoreContext *context)
+void BRWSyncStaging::addRecipe(const Value &recipe, StoreContext *context)
 {
     if (!recipe.isDictionary())
         return;
     recipeServices().correctForSerialization(recipe);
-    BRWRecipeEntity *entity = recipeEntityWithUUID(recipe["UUID"].toString(), context);
+    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipe["UUID"].toString(), context);
     if (!entity)
         entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
     entity->updateWithDictionaryRepresentation(recipe, context);
 }
 
-void BRWRecipes::addBatch(const Value &batch, StoreContext *context)
+void BRWSyncStaging::addBatch(const Value &batch, StoreContext *context)
 {
     if (!batch.isDictionary())
         return;
     recipeServices().correctForSerialization(batch);
-    BRWRecipeBatchEntity *entity = batchEntityWithUUID(batch["UUID"].toString(), context);
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch["UUID"].toString(), context);
     if (!entity)
         entity = context->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
     entity->updateWithDictionaryRepresentation(batch, context);
 }
 
-void BRWRecipes::removeRecipe(const QString &recipeUUID, StoreContext *context)
+void BRWSyncStaging::removeRecipe(const QString &recipeUUID, StoreContext *context)
 {
-    if (BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID, context))
-        deleteRecipeEntity(recipe, true);
+    if (BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(recipeUUID, context))
+        BRWRecipeEntities::deleteRecipe(recipe, [this](BRWImageEntity *image) { deleteImageEntity(image); });
 }
 
-void BRWRecipes::removeBatch(const QString &batchUUID, StoreContext *context)
+void BRWSyncStaging::removeBatch(const QString &batchUUID, StoreContext *context)
 {
-    if (BRWRecipeBatchEntity *batch = batchEntityWithUUID(batchUUID, context))
-        deleteBatchEntity(batch, true);
+    if (BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(batchUUID, context))
+        BRWRecipeEntities::deleteBatch(batch, [this](BRWImageEntity *image) { deleteImageEntity(image); });
 }
 
-void BRWRecipes::addThumbnailImageData(
+void BRWSyncStaging::addThumbnailImageData(
     const QByteArray &thumbnail, const QByteArray &large, const QString &imageUUID, StoreContext *context)
 {
     // A peer's identity names files on this disk: only canonical UUID text is taken.
-    if (!isCanonicalUUID(imageUUID))
+    if (!BRWRecipeImages::isCanonicalUUID(imageUUID))
         return;
-    BRWImageEntity *image = imageEntityWithUUID(imageUUID, context);
+    BRWImageEntity *image = BRWRecipeEntities::imageWithUUID(imageUUID, context);
     if (!image)
         image = context->insert<BRWImageEntity>("BRWImageEntity");
     image->setUuid(imageUUID);
     image->setDateLastModified(Value::now());
-    m_staging->removals.erase(imageUUID);
-    m_staging->writes[imageUUID] = { large, thumbnail };
+    m_removals.erase(imageUUID);
+    m_writes[imageUUID] = { large, thumbnail };
     guardStaging();
 }
 
-void BRWRecipes::removeImageUUID(const QString &imageUUID, StoreContext *context)
+void BRWSyncStaging::removeImageUUID(const QString &imageUUID, StoreContext *context)
 {
-    if (!isCanonicalUUID(imageUUID))
+    if (!BRWRecipeImages::isCanonicalUUID(imageUUID))
         return;
-    if (BRWImageEntity *image = imageEntityWithUUID(imageUUID, context))
-        deleteImageEntity(image, true);
+    if (BRWImageEntity *image = BRWRecipeEntities::imageWithUUID(imageUUID, context))
+        deleteImageEntity(image);
 }
 
-void BRWRecipes::stageImageFileRemoval(const QString &imageUUID)
+void BRWSyncStaging::deleteImageEntity(BRWImageEntity *image)
 {
-    if (!isCanonicalUUID(imageUUID))
+    const QString uuid = image->uuid();
+    image->context()->deleteObject(image);
+    stageImageFileRemoval(uuid);
+}
+
+void BRWSyncStaging::stageImageFileRemoval(const QString &imageUUID)
+{
+    if (!BRWRecipeImages::isCanonicalUUID(imageUUID))
         return;
-    m_staging->writes.erase(imageUUID);
-    m_staging->removals.insert(imageUUID);
+    m_writes.erase(imageUUID);
+    m_removals.insert(imageUUID);
     guardStaging();
 }
 
-void BRWRecipes::guardStaging()
+void BRWSyncStaging::guardStaging()
 {
-    if (m_staging->guarded)
+    if (m_guarded)
         return;
     UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
     if (!undo || !undo->isUndoRegistrationEnabled())
         return;
     // Rolling the context back empties the undo history, and undoing the exchange performs this:
     // either way the staged files have lost their changes and are dropped.
-    m_staging->guarded = true;
+    m_guarded = true;
     undo->registerUndo([this] { discardStagedImageFiles(); }, [this] { discardStagedImageFiles(); });
 }
 
-void BRWRecipes::applyStagedImageFiles()
+void BRWSyncStaging::applyStagedImageFiles()
 {
-    if (m_staging->writes.empty() && m_staging->removals.empty())
+    if (m_writes.empty() && m_removals.empty())
         return;
     const QString folder = BRWCoreDataModel::sharedInstance().imagesFolderPath();
     QDir().mkpath(folder);
-    for (const auto &[uuid, files] : m_staging->writes) {
-        for (const auto &[path, data] : { std::pair { pathForLargeImageWithUUID(uuid), files.first },
-                 std::pair { pathForThumbnailImageWithUUID(uuid), files.second } }) {
+    for (const auto &[uuid, files] : m_writes) {
+        for (const auto &[path, data] : { std::pair { m_images.pathForLargeImageWithUUID(uuid), files.first },
+                 std::pair { m_images.pathForThumbnailImageWithUUID(uuid), files.second } }) {
             QSaveFile file(path);
             if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
                 file.commit();
@@ -271,21 +267,21 @@ void BRWRecipes::applyStagedImageFiles()
                 file.cancelWriting();
         }
     }
-    for (const QString &uuid : m_staging->removals)
-        removeImageFiles(uuid);
-    m_staging->writes.clear();
-    m_staging->removals.clear();
-    m_staging->guarded = false;
+    for (const QString &uuid : m_removals)
+        m_images.removeImageFiles(uuid);
+    m_writes.clear();
+    m_removals.clear();
+    m_guarded = false;
 }
 
-void BRWRecipes::discardStagedImageFiles()
+void BRWSyncStaging::discardStagedImageFiles()
 {
-    m_staging->writes.clear();
-    m_staging->removals.clear();
-    m_staging->guarded = false;
+    m_writes.clear();
+    m_removals.clear();
+    m_guarded = false;
 }
 
-int BRWRecipes::stagedImageFileCount() const
+int BRWSyncStaging::stagedImageFileCount() const
 {
-    return int(m_staging->writes.size() + m_staging->removals.size());
+    return int(m_writes.size() + m_removals.size());
 }

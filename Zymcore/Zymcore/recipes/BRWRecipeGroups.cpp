@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Recipe groups and the library pseudo-group (the empty UUID: all recipes).
-#include "recipes/BRWRecipes.h"
+#include "recipes/BRWRecipeGroups.h"
 
 #include "recipes/BRWGroupEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeChange.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeServices.h"
 #include "store/EasyFetching.h"
 
-std::vector<BRWSummary> BRWRecipes::summariesForAllGroups()
+BRWRecipeGroups::BRWRecipeGroups(BRWRecipeImages &images)
+    : m_images(images)
+{
+}
+
+std::vector<BRWSummary> BRWRecipeGroups::summariesForAllGroups()
 {
     std::vector<BRWSummary> rows;
     for (BRWEntity *entity : EasyFetching::findAllObjectsSortedOnKey("BRWGroupEntity", "name"))
@@ -18,16 +24,16 @@ std::vector<BRWSummary> BRWRecipes::summariesForAllGroups()
     return rows;
 }
 
-BRWSummary BRWRecipes::summaryForLibraryGroup()
+BRWSummary BRWRecipeGroups::summaryForLibraryGroup()
 {
     StoreContext *context = BRWRecipeChange::mainContext();
     const int recipes = context ? context->count("BRWRecipeEntity") : 0;
     return BRWSummary(BRWRecipeServices::localized("Library"), QString(""), recipes);
 }
 
-void BRWRecipes::deleteGroupWithUUID(const QString &groupUUID)
+void BRWRecipeGroups::deleteGroupWithUUID(const QString &groupUUID)
 {
-    BRWGroupEntity *group = groupEntityWithUUID(groupUUID);
+    BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(groupUUID);
     if (!group)
         return;
     BRWRecipeChange change("Delete Group");
@@ -35,9 +41,9 @@ void BRWRecipes::deleteGroupWithUUID(const QString &groupUUID)
     group->context()->deleteObject(group);
 }
 
-void BRWRecipes::updateGroup(const BRWSummary &summary)
+void BRWRecipeGroups::updateGroup(const BRWSummary &summary)
 {
-    BRWGroupEntity *group = groupEntityWithUUID(summary.uuid());
+    BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(summary.uuid());
     if (!group || group->name() == summary.name())
         return;
     BRWRecipeChange change("Update Group");
@@ -45,7 +51,7 @@ void BRWRecipes::updateGroup(const BRWSummary &summary)
     touchGroup(group);
 }
 
-BRWSummary BRWRecipes::createGroup()
+BRWSummary BRWRecipeGroups::createGroup()
 {
     StoreContext *context = BRWRecipeChange::mainContext();
     if (!context)
@@ -62,13 +68,13 @@ BRWSummary BRWRecipes::createGroup()
     return BRWSummary(record["GroupName"].toString(), record["UUID"].toString(), 0);
 }
 
-Value BRWRecipes::groupForUUID(const QString &groupUUID)
+Value BRWRecipeGroups::groupForUUID(const QString &groupUUID)
 {
-    BRWGroupEntity *group = groupEntityWithUUID(groupUUID);
+    BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(groupUUID);
     return group ? group->dictionaryRepresentation() : Value();
 }
 
-void BRWRecipes::restoreGroup(const Value &record)
+void BRWRecipeGroups::restoreGroup(const Value &record)
 {
     StoreContext *context = BRWRecipeChange::mainContext();
     if (!context || !record.isDictionary())
@@ -86,52 +92,48 @@ void BRWRecipes::restoreGroup(const Value &record)
     group->updateWithDictionaryRepresentation(record);
 }
 
-void BRWRecipes::removeItems(const QStringList &uuids, const QString &groupUUID)
+void BRWRecipeGroups::removeItems(const QStringList &uuids, const QString &groupUUID)
 {
     BRWGroupEntity *group = nullptr;
     if (!groupUUID.isEmpty()) {
-        group = groupEntityWithUUID(groupUUID);
+        group = BRWRecipeEntities::groupWithUUID(groupUUID);
         if (!group)
             return;
     }
     BRWRecipeChange change("Delete Recipes and Batches");
     for (const QString &uuid : uuids) {
-        if (BRWRecipeEntity *recipe = recipeEntityWithUUID(uuid)) {
+        if (BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(uuid)) {
             if (group) {
                 group->removeRecipesObject(recipe);
                 touchGroup(group);
             } else {
-                deleteRecipeEntity(recipe, false);
+                m_images.deleteRecipeEntity(recipe);
             }
         }
-        if (BRWRecipeBatchEntity *batch = batchEntityWithUUID(uuid)) {
+        if (BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(uuid)) {
             if (BRWRecipeEntity *recipe = batch->recipe())
                 recipe->removeBatchesObject(batch);
-            deleteBatchEntity(batch, false);
+            m_images.deleteBatchEntity(batch);
         }
     }
 }
 
-int BRWRecipes::batchesDeletedWith(const QStringList &uuids, const QString &groupUUID)
+int BRWRecipeGroups::batchesDeletedWith(const QStringList &uuids, const QString &groupUUID)
 {
     if (!groupUUID.isEmpty())
         return 0;
     int count = 0;
     for (const QString &uuid : uuids)
-        if (BRWRecipeEntity *recipe = recipeEntityWithUUID(uuid))
+        if (BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(uuid))
             for (BRWRecipeBatchEntity *batch : recipe->batches())
                 count += uuids.contains(batch->uuid()) ? 0 : 1;
     return count;
 }
 
-void BRWRecipes::removeRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID)
+void BRWRecipeGroups::removeRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID)
 {
-    if (groupUUID.isEmpty()) {
-        removeRecipeWithUUID(recipeUUID);
-        return;
-    }
-    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
-    BRWGroupEntity *group = groupEntityWithUUID(groupUUID);
+    BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(recipeUUID);
+    BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(groupUUID);
     if (!recipe || !group)
         return;
     BRWRecipeChange change("Remove Recipe from Group");
@@ -139,12 +141,12 @@ void BRWRecipes::removeRecipeWithUUID(const QString &recipeUUID, const QString &
     touchGroup(group);
 }
 
-void BRWRecipes::addRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID)
+void BRWRecipeGroups::addRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID)
 {
     if (groupUUID.isEmpty())
         return;
-    BRWRecipeEntity *recipe = recipeEntityWithUUID(recipeUUID);
-    BRWGroupEntity *group = groupEntityWithUUID(groupUUID);
+    BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(recipeUUID);
+    BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(groupUUID);
     if (!recipe || !group)
         return;
     BRWRecipeChange change("Add Recipe to Group");
@@ -152,18 +154,33 @@ void BRWRecipes::addRecipeWithUUID(const QString &recipeUUID, const QString &gro
     touchGroup(group);
 }
 
-void BRWRecipes::replaceRecipesInGroupWithUUID(const QString &groupUUID, const QStringList &recipeUUIDs)
+void BRWRecipeGroups::replaceRecipesInGroupWithUUID(const QString &groupUUID, const QStringList &recipeUUIDs)
 {
     if (groupUUID.isEmpty())
         return;
-    BRWGroupEntity *group = groupEntityWithUUID(groupUUID);
+    BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(groupUUID);
     if (!group)
         return;
     BRWRecipeChange change("Replace Recipes in Group");
     std::vector<BRWRecipeEntity *> recipes;
     for (const QString &uuid : recipeUUIDs)
-        if (BRWRecipeEntity *recipe = recipeEntityWithUUID(uuid))
+        if (BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(uuid))
             recipes.push_back(recipe);
     group->setRecipes(recipes);
     touchGroup(group);
+}
+
+void BRWRecipeGroups::fileNewRecipe(BRWRecipeEntity *recipe, const QString &groupUUID)
+{
+    if (groupUUID.isEmpty())
+        return;
+    if (BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(groupUUID)) {
+        group->addRecipesObject(recipe);
+        touchGroup(group);
+    }
+}
+
+void BRWRecipeGroups::touchGroup(BRWGroupEntity *group)
+{
+    group->setDateLastModified(Value::now());
 }

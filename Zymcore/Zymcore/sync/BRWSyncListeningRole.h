@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "platform/Value.h"
+#include "sync/BRWSyncDataStore.h"
+
+#include <optional>
+#include <set>
+
+class BRWSyncServer;
+class MTMessage;
+
+// The steps of the side that was connected to and answers: it sends its library index, each
+// library and its recipe index when asked, adopts the results the merging side sends back, takes
+// the pushed items, answers the pulls, applies the delete list, sends and adopts the groups, and
+// ends when told. It remembers what it offered, so that no result deletes anything else. Part of
+// one BRWSyncServer, whose dispatcher calls the step each tag names.
+class BRWSyncListeningRole {
+public:
+    explicit BRWSyncListeningRole(BRWSyncServer &engine) : m_engine(engine) {}
+    BRWSyncListeningRole(const BRWSyncListeningRole &) = delete;
+    BRWSyncListeningRole &operator=(const BRWSyncListeningRole &) = delete;
+
+    // 1005: the partner is prepared; so is this side.
+    void readyForSync();
+    // 1007: the library index.
+    void sendIndexes();
+    // 1009 + 4k: library k, whole.
+    void sendLibrary(int tag);
+    // 1011 + 4k: the result for library k.
+    void receivedFileForReplacement(const MTMessage &message);
+    // 1049: the recipe index.
+    void sendRecipeIndex();
+    // 1051: the merged recipe index.
+    void receivedMergedRecipeIndex(const MTMessage &message);
+    // 1057: a pushed item.
+    void receivedRecipeFromMac(const MTMessage &message);
+    // 1059: the item asked for.
+    void receivedRecipeRequestFromMac(const MTMessage &message);
+    // 1061: the delete list.
+    void receivedDeleteList(const MTMessage &message);
+    // 1053: the groups.
+    void sendGroups();
+    // 1055: the merged groups.
+    void receivedGroupsFromMac(const MTMessage &message);
+    // 1063: the exchange ends here.
+    void finalizeSyncOnIphone();
+
+private:
+    bool removalsAllowed(const Value &local, const Value &result, const std::set<QString> *offered,
+                         const QString &what);
+
+    BRWSyncServer &m_engine;
+    // What this side sent of its own data, so that the partner's results delete nothing else.
+    // A library the merging side never asked for holds no offered set.
+    std::optional<std::set<QString>> m_offeredLibrary[BRWSyncDataStore::kLibraryCount];
+    std::set<QString> m_offeredGroups;
+    std::set<QString> m_listedRecipeItems;
+};
