@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeListing.h"
 
-#include "platform/NotificationCenter.h"
 #include "platform/StoreContext.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/BRWStoreFollowing.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWStoreGeneration.h"
 
@@ -31,18 +31,12 @@ BRWRecipeListing &BRWRecipeListing::sharedInstance()
 
 BRWRecipeListing::BRWRecipeListing()
 {
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, CoreDataModelDidSaveNotification, nullptr,
-        [this](const Notification &note) { noteSavedChanges(note.userInfo); });
-    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &note) {
-        if (!note.userInfo[ReloadFollowsSavedChangesKey].boolValue())
-            invalidate();
-    });
+    BRWStoreFollowing::follow(this, [this](const Value &changes) { noteSavedChanges(changes); }, [this] { invalidate(); });
 }
 
 BRWRecipeListing::~BRWRecipeListing()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    BRWStoreFollowing::stop(this);
 }
 
 bool BRWRecipeListing::sortsBefore(const Entry &entry, const Entry &other)

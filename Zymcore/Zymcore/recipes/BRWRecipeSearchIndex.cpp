@@ -8,6 +8,7 @@
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/BRWStoreFollowing.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntityModel.h"
 #include "store/BRWStyles.h"
@@ -29,18 +30,12 @@ BRWRecipeSearchIndex &BRWRecipeSearchIndex::sharedInstance()
 
 BRWRecipeSearchIndex::BRWRecipeSearchIndex()
 {
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, CoreDataModelDidSaveNotification, nullptr,
-        [this](const Notification &note) { noteSavedChanges(note.userInfo); });
-    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &note) {
-        if (!note.userInfo[ReloadFollowsSavedChangesKey].boolValue())
-            invalidate();
-    });
+    BRWStoreFollowing::follow(this, [this](const Value &changes) { noteSavedChanges(changes); }, [this] { invalidate(); });
 }
 
 BRWRecipeSearchIndex::~BRWRecipeSearchIndex()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    BRWStoreFollowing::stop(this);
     invalidate();
 }
 
