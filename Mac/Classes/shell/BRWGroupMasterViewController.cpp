@@ -331,8 +331,11 @@ void BRWGroupMasterViewController::searchInBackground(const QStringList &words, 
         for (int i = 0; i < int(items->size()); ++i)
             if (index.matches((*items)[size_t(i)].uuid, (*items)[size_t(i)].name, words))
                 passing.push_back(i);
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application)
+            return; // the program is ending
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            application,
             [browser, run, version, passing = std::move(passing)] {
                 if (browser)
                     browser->takeSearchResults(run, version, passing);
