@@ -575,3 +575,50 @@ TEST_F(RecipeBrowser, ALongListIsSearchedInTheBackgroundAndShowsWhatTheSearchFin
     EXPECT_EQ(ownUUIDs(browser), QStringList()) << "the stout's notes no longer say so";
     browser.removeObservations();
 }
+
+// The all-batches set follows a save row by row too: a new batch comes in at the top (the newest
+// brewed), a deleted one leaves, its undo brings it back to its place, and nothing is read again
+// whole.
+TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
+{
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(BRWGroupMasterViewController::AllBatchesGroupUUID);
+    ASSERT_TRUE(firstPost());
+    BRWRecipeListModel *model = browser.listModel();
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    ASSERT_NE(undo, nullptr);
+    const auto storeOrder = [] {
+        QStringList uuids;
+        for (const BRWSummary &summary : recipes().allBatchSummariesNewestFirst())
+            uuids.append(summary.uuid());
+        return uuids;
+    };
+    ASSERT_TRUE(topLevelUUIDs(browser).contains(firstBatch));
+    QString added;
+    const struct {
+        const char *what;
+        std::function<void()> action;
+        int inserted, removed;
+    } cases[] = {
+        {"new batch", [&] { added = recipes().addBatchToRecipeWithUUID(stout)["UUID"].toString(); }, 1, 0},
+        {"delete", [&] { recipes().removeBatchWithUUID(firstBatch); }, 0, 1},
+        {"undo of the delete", [&] { undo->undo(); }, 1, 0},
+    };
+    for (const auto &c : cases) {
+        int reset = 0, inserted = 0, removed = 0;
+        const QMetaObject::Connection connections[] {
+            QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&] { ++reset; }),
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; }),
+            QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removed; })};
+        c.action();
+        for (const QMetaObject::Connection &connection : connections)
+            QObject::disconnect(connection);
+        EXPECT_EQ(reset, 0) << c.what;
+        EXPECT_EQ(inserted, c.inserted) << c.what;
+        EXPECT_EQ(removed, c.removed) << c.what;
+        EXPECT_EQ(topLevelUUIDs(browser), storeOrder()) << c.what;
+    }
+    EXPECT_EQ(topLevelUUIDs(browser).value(0), added) << "the newest brewed comes first";
+    EXPECT_TRUE(topLevelUUIDs(browser).contains(firstBatch));
+    browser.removeObservations();
+}

@@ -3,6 +3,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipeSearchIndex.h"
+#include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipes.h"
 #include "kit/BRWNotificationNames.h"
 #include "shell/BRWSegmentedCell.h"
@@ -472,6 +473,35 @@ void BRWGroupMasterViewController::unlistItem(const QString &uuid)
     m_model->removeRowAt(m_model->rowOfUUID(uuid));
 }
 
+void BRWGroupMasterViewController::listBatch(const QString &uuid, const QStringList &words)
+{
+    // The order of the all-batches set: newest brewed first, the earlier stored first among
+    // equal dates; a batch with no date of brewing is not listed.
+    const auto brewedOf = [](const BRWRecipeBatchEntity *batch) {
+        const Value brewed = batch ? batch->value(QStringLiteral("dateBrewed")) : Value();
+        return brewed.isDate() ? std::optional<double>(brewed.dateValue()) : std::nullopt;
+    };
+    const BRWRecipeBatchEntity *batch = BRWRecipes::batchEntityWithUUID(uuid);
+    const std::optional<double> brewed = brewedOf(batch);
+    if (!brewed)
+        return;
+    // Whether the batch of that UUID comes before this one (a look-up of each compared row).
+    const auto comesBefore = [&](const QString &other) {
+        const BRWRecipeBatchEntity *entity = BRWRecipes::batchEntityWithUUID(other);
+        const std::optional<double> date = brewedOf(entity);
+        return date && (*date > *brewed || (*date == *brewed && entity->objectID() < batch->objectID()));
+    };
+    const Listed item {batch->name(), uuid};
+    ListedItems &items = changeListed();
+    items.insert(std::partition_point(items.begin(), items.end(), [&](const Listed &l) { return comesBefore(l.uuid); }),
+        item);
+    if (!passesSearch(item, words))
+        return;
+    const std::vector<RecipeRow> &shown = displayItems();
+    const auto at = std::partition_point(shown.begin(), shown.end(), [&](const RecipeRow &r) { return comesBefore(r.uuid); });
+    m_model->insertRowAt(int(at - shown.begin()), {item.name, uuid, std::nullopt, false});
+}
+
 void BRWGroupMasterViewController::renameItem(const QString &uuid, const QString &name, const QStringList &words)
 {
     const int index = listedIndexOf(uuid);
@@ -524,18 +554,36 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     const bool groupChanged = !m_groupUUID.isEmpty() && m_groupUUID != AllBatchesGroupUUID
         && (uuids(SavedUpdatedKey, "BRWGroupEntity").contains(m_groupUUID)
             || uuids(SavedDeletedKey, "BRWGroupEntity").contains(m_groupUUID));
-    if (m_groupUUID == AllBatchesGroupUUID) {
-        // Every batch of the library, newest first: a changed batch may move anywhere.
-        if (!changedBatches.isEmpty() || !deletedBatches.isEmpty())
-            contentsChangedInAnotherView();
-        return;
-    }
+
     if (insertedRecipes.isEmpty() && updatedRecipes.isEmpty() && deletedRecipes.isEmpty() && changedBatches.isEmpty()
         && deletedBatches.isEmpty() && !groupChanged)
         return;
     // A save of many items at once (a multiple delete, a sync) is cheaper read again whole.
     constexpr qsizetype ManyItems = 200;
-    if (insertedRecipes.size() + updatedRecipes.size() + deletedRecipes.size() > ManyItems) {
+    if (m_groupUUID == AllBatchesGroupUUID) {
+        // Every batch of the library, newest brewed first: a written batch is placed again by
+        // its date.
+        if (changedBatches.isEmpty() && deletedBatches.isEmpty())
+            return;
+        if (changedBatches.size() + deletedBatches.size() > ManyItems) {
+            contentsChangedInAnotherView();
+            return;
+        }
+        const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
+        const QStringList before = selectedUUIDs();
+        const int firstIndex = firstSelectedTopRow();
+        const bool notifying = m_notifying;
+        m_notifying = false;
+        for (const QString &uuid : deletedBatches)
+            unlistItem(uuid);
+        for (const QString &uuid : changedBatches) {
+            unlistItem(uuid);
+            listBatch(uuid, words);
+        }
+        m_notifying = notifying;
+        settleSelection(before, firstIndex);
+        return;
+    }    if (insertedRecipes.size() + updatedRecipes.size() + deletedRecipes.size() > ManyItems) {
         contentsChangedInAnotherView();
         return;
     }

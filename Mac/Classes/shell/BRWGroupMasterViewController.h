@@ -145,6 +145,8 @@ private:
     void insertListed(const Listed &item); // into the whole set, at its sorted place
     void listItem(const Listed &item, const QStringList &words);
     void unlistItem(const QString &uuid);
+    // Lists a batch of the all-batches set at its place (it was not listed).
+    void listBatch(const QString &uuid, const QStringList &words);
     void renameItem(const QString &uuid, const QString &name, const QStringList &words);
     void selectionChanged();
     void selectRows(const QModelIndexList &rows);
