@@ -119,6 +119,24 @@ protected:
     }
     // Waits for the deferred first selection.
     bool firstPost() { return TestSupport::waitFor([this] { return !posts.empty(); }); }
+    // How often the model announced each kind of change while the action ran.
+    struct RowChanges {
+        int reset = 0, inserted = 0, removed = 0, moved = 0, changed = 0;
+    };
+    static RowChanges rowChangesOf(BRWRecipeListModel *model, const std::function<void()> &action)
+    {
+        RowChanges counted;
+        const QMetaObject::Connection connections[] {
+            QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&] { ++counted.reset; }),
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++counted.inserted; }),
+            QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++counted.removed; }),
+            QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] { ++counted.moved; }),
+            QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++counted.changed; })};
+        action();
+        for (const QMetaObject::Connection &connection : connections)
+            QObject::disconnect(connection);
+        return counted;
+    }
 
     QString groupUUID, pale, stout, lager, firstBatch, secondBatch;
     std::vector<Posted> posts;
@@ -472,16 +490,7 @@ TEST_F(RecipeBrowser, OneSaveChangesExactlyTheRowsOfWhatItWrote)
         {"undo of the delete", [&] { undo->undo(); }, 1, 0, 0, 0},
     };
     for (const auto &c : cases) {
-        int reset = 0, inserted = 0, removed = 0, moved = 0, changed = 0;
-        const QMetaObject::Connection connections[] {
-            QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&] { ++reset; }),
-            QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; }),
-            QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removed; }),
-            QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] { ++moved; }),
-            QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++changed; })};
-        c.action();
-        for (const QMetaObject::Connection &connection : connections)
-            QObject::disconnect(connection);
+        const auto [reset, inserted, removed, moved, changed] = rowChangesOf(model, c.action);
         EXPECT_EQ(reset, 0) << c.what;
         EXPECT_EQ(inserted, c.inserted) << c.what;
         EXPECT_EQ(removed, c.removed) << c.what;
@@ -605,14 +614,8 @@ TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
         {"undo of the delete", [&] { undo->undo(); }, 1, 0},
     };
     for (const auto &c : cases) {
-        int reset = 0, inserted = 0, removed = 0;
-        const QMetaObject::Connection connections[] {
-            QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&] { ++reset; }),
-            QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; }),
-            QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removed; })};
-        c.action();
-        for (const QMetaObject::Connection &connection : connections)
-            QObject::disconnect(connection);
+        const RowChanges counted = rowChangesOf(model, c.action);
+        const int reset = counted.reset, inserted = counted.inserted, removed = counted.removed;
         EXPECT_EQ(reset, 0) << c.what;
         EXPECT_EQ(inserted, c.inserted) << c.what;
         EXPECT_EQ(removed, c.removed) << c.what;

@@ -558,32 +558,16 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     if (insertedRecipes.isEmpty() && updatedRecipes.isEmpty() && deletedRecipes.isEmpty() && changedBatches.isEmpty()
         && deletedBatches.isEmpty() && !groupChanged)
         return;
+    // Every batch of the library, newest brewed first: a written batch is placed again by its
+    // date. Otherwise recipes, with their batches beneath.
+    const bool allBatches = m_groupUUID == AllBatchesGroupUUID;
+    if (allBatches && changedBatches.isEmpty() && deletedBatches.isEmpty())
+        return;
     // A save of many items at once (a multiple delete, a sync) is cheaper read again whole.
     constexpr qsizetype ManyItems = 200;
-    if (m_groupUUID == AllBatchesGroupUUID) {
-        // Every batch of the library, newest brewed first: a written batch is placed again by
-        // its date.
-        if (changedBatches.isEmpty() && deletedBatches.isEmpty())
-            return;
-        if (changedBatches.size() + deletedBatches.size() > ManyItems) {
-            contentsChangedInAnotherView();
-            return;
-        }
-        const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
-        const QStringList before = selectedUUIDs();
-        const int firstIndex = firstSelectedTopRow();
-        const bool notifying = m_notifying;
-        m_notifying = false;
-        for (const QString &uuid : deletedBatches)
-            unlistItem(uuid);
-        for (const QString &uuid : changedBatches) {
-            unlistItem(uuid);
-            listBatch(uuid, words);
-        }
-        m_notifying = notifying;
-        settleSelection(before, firstIndex);
-        return;
-    }    if (insertedRecipes.size() + updatedRecipes.size() + deletedRecipes.size() > ManyItems) {
+    const qsizetype written = allBatches ? changedBatches.size() + deletedBatches.size()
+                                         : insertedRecipes.size() + updatedRecipes.size() + deletedRecipes.size();
+    if (written > ManyItems) {
         contentsChangedInAnotherView();
         return;
     }
@@ -593,6 +577,17 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     const int firstIndex = firstSelectedTopRow();
     const bool notifying = m_notifying;
     m_notifying = false;
+    if (allBatches) {
+        for (const QString &uuid : deletedBatches)
+            unlistItem(uuid);
+        for (const QString &uuid : changedBatches) {
+            unlistItem(uuid);
+            listBatch(uuid, words);
+        }
+        m_notifying = notifying;
+        settleSelection(before, firstIndex);
+        return;
+    }
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
 
     QStringList gone = deletedRecipes;
