@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the recipe browser costs the main thread on a library of 5,000 and 50,000 imported
-// recipes: showing "All Recipes", the first search keystroke from a cold index (the index has
-// never been built: the search starts its build and shows what it has) and a keystroke once the
-// index is whole. Run with QT_QPA_PLATFORM=offscreen.
+// recipes: the first listing of a store just opened, showing "All Recipes" (the listing read at
+// start), the first search keystroke from a cold index (the index has never been built: the search
+// starts its build and shows what it has) and a keystroke once the index is whole. A search that
+// looks through the list in the background is waited for until its results are shown: the CPU
+// column (the main thread's own time) is what the window was busy with. Run with
+// QT_QPA_PLATFORM=offscreen.
 #include "BenchStore.h"
 
 #include "platform/UserDefaults.h"
+#include "recipes/BRWRecipeListing.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWGroupMasterViewController.h"
@@ -49,9 +53,32 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The keystroke's events, then (sleeping) until a search in the background has shown its results.
+void untilShown(BRWGroupMasterViewController &browser)
+{
+    QCoreApplication::processEvents();
+    while (browser.isSearching())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The listing of every recipe as the program reads it once, when the store has just been opened.
+void BM_FirstListingOfTheStore(benchmark::State &state)
+{
+    prepare(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        BRWRecipeListing::sharedInstance().invalidate();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(BRWRecipeListing::sharedInstance().entries().size());
+    }
+}
+BENCHMARK(BM_FirstListingOfTheStore)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Switching to "All Recipes" while the program runs: its listing was read at start.
 void BM_ShowAllRecipes(benchmark::State &state)
 {
     prepare(state);
+    BRWRecipeListing::sharedInstance().entries();
     for (auto _ : state) {
         auto browser = shownBrowser();
         state.PauseTiming();
@@ -78,7 +105,7 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
         browser->searchField()->setText(QStringLiteral("a"));
         state.ResumeTiming();
         browser->searchTextChanged(true);
-        QCoreApplication::processEvents();
+        untilShown(*browser);
     }
     browser->removeObservations();
 }
@@ -93,12 +120,13 @@ void BM_SearchKeystrokeBuiltIndex(benchmark::State &state)
     browser->searchTextChanged(true); // builds the index on the way
     for (int i = 0; i < 6000 && !BRWRecipeSearchIndex::sharedInstance().isComplete(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    untilShown(*browser);
     bool other = false;
     for (auto _ : state) {
         other = !other;
         browser->searchField()->setText(other ? QStringLiteral("pale zzqx") : QStringLiteral("pale"));
         browser->searchTextChanged(true);
-        QCoreApplication::processEvents();
+        untilShown(*browser);
     }
     browser->removeObservations();
 }

@@ -119,6 +119,24 @@ protected:
     }
     // Waits for the deferred first selection.
     bool firstPost() { return TestSupport::waitFor([this] { return !posts.empty(); }); }
+    // How often the model announced each kind of change while the action ran.
+    struct RowChanges {
+        int reset = 0, inserted = 0, removed = 0, moved = 0, changed = 0;
+    };
+    static RowChanges rowChangesOf(BRWRecipeListModel *model, const std::function<void()> &action)
+    {
+        RowChanges counted;
+        const QMetaObject::Connection connections[] {
+            QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&] { ++counted.reset; }),
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++counted.inserted; }),
+            QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++counted.removed; }),
+            QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] { ++counted.moved; }),
+            QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++counted.changed; })};
+        action();
+        for (const QMetaObject::Connection &connection : connections)
+            QObject::disconnect(connection);
+        return counted;
+    }
 
     QString groupUUID, pale, stout, lager, firstBatch, secondBatch;
     std::vector<Posted> posts;
@@ -472,16 +490,7 @@ TEST_F(RecipeBrowser, OneSaveChangesExactlyTheRowsOfWhatItWrote)
         {"undo of the delete", [&] { undo->undo(); }, 1, 0, 0, 0},
     };
     for (const auto &c : cases) {
-        int reset = 0, inserted = 0, removed = 0, moved = 0, changed = 0;
-        const QMetaObject::Connection connections[] {
-            QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&] { ++reset; }),
-            QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; }),
-            QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removed; }),
-            QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] { ++moved; }),
-            QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++changed; })};
-        c.action();
-        for (const QMetaObject::Connection &connection : connections)
-            QObject::disconnect(connection);
+        const auto [reset, inserted, removed, moved, changed] = rowChangesOf(model, c.action);
         EXPECT_EQ(reset, 0) << c.what;
         EXPECT_EQ(inserted, c.inserted) << c.what;
         EXPECT_EQ(removed, c.removed) << c.what;
@@ -538,5 +547,81 @@ TEST_F(RecipeBrowser, SearchFindsWhatAPlainScanFindsAfterSavesUndoAndReload)
     BRWCoreDataModel::sharedInstance().postReloadNotification();
     EXPECT_TRUE(settled()) << "after the reload";
     EXPECT_EQ(ownUUIDs(browser), QStringList({pale}));
+    browser.removeObservations();
+}
+
+TEST_F(RecipeBrowser, ALongListIsSearchedInTheBackgroundAndShowsWhatTheSearchFinds)
+{
+    // Every list counts as long here.
+    struct Threshold {
+        int before = BRWGroupMasterViewController::backgroundSearchFrom();
+        Threshold() { BRWGroupMasterViewController::setBackgroundSearchFrom(1); }
+        ~Threshold() { BRWGroupMasterViewController::setBackgroundSearchFrom(before); }
+    } threshold;
+    BRWRecipeSearchIndex::sharedInstance().buildNow();
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(QString());
+    ASSERT_TRUE(firstPost());
+    const auto shown = [&browser] { return TestSupport::waitFor([&browser] { return !browser.isSearching(); }); };
+
+    browser.searchField()->setText(QStringLiteral("cascade HARVEST"));
+    browser.searchTextChanged(true);
+    EXPECT_TRUE(browser.isSearching()) << "the window does not wait for the search";
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(ownUUIDs(browser), QStringList({pale}));
+
+    // A save while the search runs: it looks again, over the list as the save left it.
+    browser.searchTextChanged(true);
+    Value recipe = recipes().recipeForUUID(stout);
+    recipe.set(QStringLiteral("Notes"), Value(QStringLiteral("Cascade late")));
+    recipes().updateRecipe(recipe);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(ownUUIDs(browser), QStringList({pale, stout}));
+
+    browser.searchField()->setText(QStringLiteral("roasty"));
+    browser.searchTextChanged(true);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(ownUUIDs(browser), QStringList()) << "the stout's notes no longer say so";
+    browser.removeObservations();
+}
+
+// The all-batches set follows a save row by row too: a new batch comes in at the top (the newest
+// brewed), a deleted one leaves, its undo brings it back to its place, and nothing is read again
+// whole.
+TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
+{
+    BRWGroupMasterViewController browser(nullptr);
+    browser.setGroupUUID(BRWGroupMasterViewController::AllBatchesGroupUUID);
+    ASSERT_TRUE(firstPost());
+    BRWRecipeListModel *model = browser.listModel();
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    ASSERT_NE(undo, nullptr);
+    const auto storeOrder = [] {
+        QStringList uuids;
+        for (const BRWSummary &summary : recipes().allBatchSummariesNewestFirst())
+            uuids.append(summary.uuid());
+        return uuids;
+    };
+    ASSERT_TRUE(topLevelUUIDs(browser).contains(firstBatch));
+    QString added;
+    const struct {
+        const char *what;
+        std::function<void()> action;
+        int inserted, removed;
+    } cases[] = {
+        {"new batch", [&] { added = recipes().addBatchToRecipeWithUUID(stout)["UUID"].toString(); }, 1, 0},
+        {"delete", [&] { recipes().removeBatchWithUUID(firstBatch); }, 0, 1},
+        {"undo of the delete", [&] { undo->undo(); }, 1, 0},
+    };
+    for (const auto &c : cases) {
+        const RowChanges counted = rowChangesOf(model, c.action);
+        const int reset = counted.reset, inserted = counted.inserted, removed = counted.removed;
+        EXPECT_EQ(reset, 0) << c.what;
+        EXPECT_EQ(inserted, c.inserted) << c.what;
+        EXPECT_EQ(removed, c.removed) << c.what;
+        EXPECT_EQ(topLevelUUIDs(browser), storeOrder()) << c.what;
+    }
+    EXPECT_EQ(topLevelUUIDs(browser).value(0), added) << "the newest brewed comes first";
+    EXPECT_TRUE(topLevelUUIDs(browser).contains(firstBatch));
     browser.removeObservations();
 }

@@ -3,24 +3,24 @@
 
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipeSearchIndex.h"
+#include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipes.h"
 #include "kit/BRWNotificationNames.h"
 #include "shell/BRWSegmentedCell.h"
 #include "shell/CoalescedReload.h"
 #include "kit/ShellStrings.h"
 #include "store/BRWCoreDataModel.h"
-#include "recipes/BRWRecipeBatchEntity.h"
-#include "recipes/BRWRecipeEntity.h"
-#include "store/BRWEntity.h"
-#include "store/EasyFetching.h"
 
 #include "platform/OperationQueue.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QThreadPool>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +29,21 @@
 #include <algorithm>
 
 const QString BRWGroupMasterViewController::AllBatchesGroupUUID = QStringLiteral("ALLBATCHES");
+
+namespace
+{
+int g_backgroundSearchFrom = 2000;
+}
+
+int BRWGroupMasterViewController::backgroundSearchFrom()
+{
+    return g_backgroundSearchFrom;
+}
+
+void BRWGroupMasterViewController::setBackgroundSearchFrom(int items)
+{
+    g_backgroundSearchFrom = items;
+}
 
 using namespace BRWNotificationNames;
 
@@ -168,14 +183,28 @@ void BRWGroupMasterViewController::setGroupUUID(const QString &groupUUID)
     updateMenu();
 }
 
-std::vector<BRWGroupMasterViewController::Listed> BRWGroupMasterViewController::listedOf(
+BRWGroupMasterViewController::ListedItems BRWGroupMasterViewController::listedOf(
     const std::vector<BRWSummary> &summaries)
 {
-    std::vector<Listed> rows;
+    ListedItems rows;
     rows.reserve(summaries.size());
     for (const BRWSummary &summary : summaries)
         rows.push_back({summary.name(), summary.uuid()});
     return rows;
+}
+
+BRWGroupMasterViewController::ListedItems &BRWGroupMasterViewController::changeListed()
+{
+    ++m_listedVersion;
+    if (m_groupInfo.use_count() > 1)
+        m_groupInfo = std::make_shared<ListedItems>(*m_groupInfo);
+    return *m_groupInfo;
+}
+
+void BRWGroupMasterViewController::eraseListed(int index)
+{
+    ListedItems &items = changeListed();
+    items.erase(items.begin() + index);
 }
 
 bool BRWGroupMasterViewController::sortsBefore(const QString &name, const QString &other)
@@ -188,27 +217,23 @@ bool BRWGroupMasterViewController::sortsBefore(const QString &name, const QStrin
 void BRWGroupMasterViewController::updateUI()
 {
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    BRWRecipeListing &listing = BRWRecipeListing::sharedInstance();
+    ListedItems items;
     if (m_groupUUID.isEmpty()) {
-        // Names and identities alone, in the store's order of names: the rows read their batches
-        // as they come into sight, so the whole library is not asked for its batches here.
-        m_groupInfo.clear();
-        const EasyFetching::Entities all = EasyFetching::findAllObjectsSortedOnKey(
-            QStringLiteral("BRWRecipeEntity"), QStringLiteral("name"));
-        m_groupInfo.reserve(all.size());
-        for (BRWEntity *recipe : all)
-            m_groupInfo.push_back({recipe->name(), recipe->uuid()});
-    } else if (m_groupUUID == AllBatchesGroupUUID)
-        m_groupInfo = listedOf(recipes.allBatchSummariesNewestFirst());
-    else
-        m_groupInfo = listedOf(
+        // The library's listing of names and identities, kept between lists: the rows read their
+        // batches as they come into sight, so the whole library is not asked for its batches.
+        items = listing.entries();
+    } else if (m_groupUUID == AllBatchesGroupUUID) {
+        items = listedOf(recipes.allBatchSummariesNewestFirst());
+    } else {
+        items = listedOf(
             recipes.summariesForAllRecipesInGroupWithUUID(m_groupUUID).value_or(std::vector<BRWSummary>()));
-    // Which recipes have batches, from one pass over the batches (each knows its recipe).
-    m_recipesWithBatches.clear();
-    if (m_groupUUID != AllBatchesGroupUUID)
-        if (StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext())
-            for (StoreObject *batch : context->fetch(QStringLiteral("BRWRecipeBatchEntity")).value_or(std::vector<StoreObject *>()))
-                if (BRWRecipeEntity *recipe = static_cast<BRWRecipeBatchEntity *>(batch)->recipe())
-                    m_recipesWithBatches.insert(recipe->uuid());
+        const QSet<QString> withBatches = listing.uuidsWithBatches();
+        for (Listed &item : items)
+            item.hasBatches = withBatches.contains(item.uuid);
+    }
+    m_groupInfo = std::make_shared<ListedItems>(std::move(items));
+    ++m_listedVersion;
     showSearchResults();
     updateMenu();
 }
@@ -222,29 +247,119 @@ bool BRWGroupMasterViewController::passesSearch(const Listed &item, const QStrin
 
 void BRWGroupMasterViewController::showSearchResults()
 {
+    ++m_searchRun; // what a search in the background finds after this is not shown
+    m_searchPending = false;
+    m_searchFromUser = false;
     const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
-    QSet<QString> expanded;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        if (const QModelIndex index = m_model->index(row, 0); m_outlineView->isExpanded(index))
-            expanded.insert(uuidOfRow(index));
-    const QStringList selected = selectedUUIDs();
+    if (words.isEmpty()) {
+        showRows(nullptr);
+        return;
+    }
+    std::vector<int> passing;
+    const ListedItems &items = *m_groupInfo;
+    for (int i = 0; i < int(items.size()); ++i)
+        if (passesSearch(items[size_t(i)], words))
+            passing.push_back(i);
+    showRows(&passing);
+}
 
+void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
+{
+    QStringList expanded;
+    const std::vector<RecipeRow> &shown = m_model->rows();
+    for (int row = 0; row < int(shown.size()); ++row)
+        if (shown[size_t(row)].hasBatches || shown[size_t(row)].batches)
+            if (const QModelIndex index = m_model->index(row, 0); m_outlineView->isExpanded(index))
+                expanded.append(shown[size_t(row)].uuid);
+    const QStringList selected = selectedUUIDs();
+    // Where the expanded and selected recipes land is noted as the rows are made: a few
+    // comparisons a row, not a look-up table of every row.
+    const QStringList wanted = expanded + selected;
+    const QSet<QString> manyWanted = wanted.size() > 4 ? QSet<QString>(wanted.cbegin(), wanted.cend()) : QSet<QString>();
+    const auto isWanted = [&wanted, &manyWanted](const QString &uuid) {
+        return wanted.size() > 4 ? manyWanted.contains(uuid) : wanted.contains(uuid);
+    };
+    QHash<QString, int> rowOfWanted;
+
+    const ListedItems &items = *m_groupInfo;
     std::vector<RecipeRow> rows;
-    for (const Listed &item : m_groupInfo)
-        if (passesSearch(item, words))
-            rows.push_back({item.name, item.uuid, std::nullopt, m_recipesWithBatches.contains(item.uuid)});
+    rows.reserve(passing ? passing->size() : items.size());
+    const auto add = [&](const Listed &item) {
+        if (!wanted.isEmpty() && isWanted(item.uuid))
+            rowOfWanted.insert(item.uuid, int(rows.size()));
+        rows.push_back({item.name, item.uuid, std::nullopt, item.hasBatches});
+    };
+    if (passing)
+        for (int i : *passing)
+            add(items[size_t(i)]);
+    else
+        for (const Listed &item : items)
+            add(item);
+    m_shownVersion = m_listedVersion;
+    m_shownAll = !passing;
+    m_shownPassing = passing ? *passing : std::vector<int>();
+
     const bool notifying = m_notifying;
     m_notifying = false;
     m_model->resetRows(std::move(rows));
-    for (const QString &uuid : expanded)
-        if (const int row = m_model->rowOfUUID(uuid); row >= 0)
+    for (const QString &uuid : std::as_const(expanded))
+        if (const int row = rowOfWanted.value(uuid, -1); row >= 0)
             m_outlineView->setExpanded(m_model->index(row, 0), true);
     QModelIndexList again;
-    for (const QString &uuid : selected)
-        if (const QModelIndex index = m_model->indexOfUUID(uuid); index.isValid())
+    for (const QString &uuid : selected) {
+        // A selected batch row is found beneath its recipe, among the batches read.
+        const int row = rowOfWanted.value(uuid, -1);
+        if (const QModelIndex index = row >= 0 ? m_model->index(row, 0) : m_model->indexOfUUID(uuid); index.isValid())
             again.append(index);
+    }
     selectRows(again);
     m_notifying = notifying;
+}
+
+void BRWGroupMasterViewController::searchInBackground(const QStringList &words, bool fromUser)
+{
+    const quint64 run = ++m_searchRun;
+    m_searchPending = true;
+    m_searchFromUser = m_searchFromUser || fromUser;
+    const std::shared_ptr<const ListedItems> items = m_groupInfo;
+    const quint64 version = m_listedVersion;
+    // In the all-batches set a row is searched through the recipe as that batch brewed it.
+    const BRWRecipeSearchIndex::Snapshot index
+        = BRWRecipeSearchIndex::sharedInstance().snapshot(m_groupUUID == AllBatchesGroupUUID);
+    const QPointer<BRWGroupMasterViewController> browser(this);
+    QThreadPool::globalInstance()->start([browser, run, version, items, index, words] {
+        std::vector<int> passing;
+        for (int i = 0; i < int(items->size()); ++i)
+            if (index.matches((*items)[size_t(i)].uuid, (*items)[size_t(i)].name, words))
+                passing.push_back(i);
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application)
+            return; // the program is ending
+        QMetaObject::invokeMethod(
+            application,
+            [browser, run, version, passing = std::move(passing)] {
+                if (browser)
+                    browser->takeSearchResults(run, version, passing);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BRWGroupMasterViewController::takeSearchResults(quint64 run, quint64 version, const std::vector<int> &passing)
+{
+    if (run != m_searchRun)
+        return; // a later search, or a reload, has taken its place
+    if (version != m_listedVersion) {
+        // The set changed while it was searched: again, over the set as it is.
+        searchInBackground(BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text()), false);
+        return;
+    }
+    m_searchPending = false;
+    const bool fromUser = std::exchange(m_searchFromUser, false);
+    if (!m_shownAll && m_shownVersion == version && m_shownPassing == passing && !fromUser)
+        return; // found what is shown
+    showRows(&passing);
+    finishSearch(fromUser);
 }
 
 void BRWGroupMasterViewController::updateMenu()
@@ -325,16 +440,18 @@ void BRWGroupMasterViewController::contentsChangedInAnotherView()
 
 int BRWGroupMasterViewController::listedIndexOf(const QString &uuid) const
 {
-    for (size_t i = 0; i < m_groupInfo.size(); ++i)
-        if (m_groupInfo[i].uuid == uuid)
+    const ListedItems &items = *m_groupInfo;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].uuid == uuid)
             return int(i);
     return -1;
 }
 
 void BRWGroupMasterViewController::insertListed(const Listed &item)
 {
-    m_groupInfo.insert(std::upper_bound(m_groupInfo.begin(), m_groupInfo.end(), item.name,
-                           [](const QString &name, const Listed &listed) { return sortsBefore(name, listed.name); }),
+    ListedItems &items = changeListed();
+    items.insert(std::upper_bound(items.begin(), items.end(), item.name,
+                     [](const QString &name, const Listed &listed) { return sortsBefore(name, listed.name); }),
         item);
 }
 
@@ -346,14 +463,43 @@ void BRWGroupMasterViewController::listItem(const Listed &item, const QStringLis
     const std::vector<RecipeRow> &shown = displayItems();
     const auto at = std::upper_bound(shown.begin(), shown.end(), item.name,
         [](const QString &name, const RecipeRow &row) { return sortsBefore(name, row.name); });
-    m_model->insertRowAt(int(at - shown.begin()), {item.name, item.uuid, std::nullopt, m_recipesWithBatches.contains(item.uuid)});
+    m_model->insertRowAt(int(at - shown.begin()), {item.name, item.uuid, std::nullopt, item.hasBatches});
 }
 
 void BRWGroupMasterViewController::unlistItem(const QString &uuid)
 {
     if (const int index = listedIndexOf(uuid); index >= 0)
-        m_groupInfo.erase(m_groupInfo.begin() + index);
+        eraseListed(index);
     m_model->removeRowAt(m_model->rowOfUUID(uuid));
+}
+
+void BRWGroupMasterViewController::listBatch(const QString &uuid, const QStringList &words)
+{
+    // The order of the all-batches set: newest brewed first, the earlier stored first among
+    // equal dates; a batch with no date of brewing is not listed.
+    const auto brewedOf = [](const BRWRecipeBatchEntity *batch) {
+        const Value brewed = batch ? batch->value(QStringLiteral("dateBrewed")) : Value();
+        return brewed.isDate() ? std::optional<double>(brewed.dateValue()) : std::nullopt;
+    };
+    const BRWRecipeBatchEntity *batch = BRWRecipes::batchEntityWithUUID(uuid);
+    const std::optional<double> brewed = brewedOf(batch);
+    if (!brewed)
+        return;
+    // Whether the batch of that UUID comes before this one (a look-up of each compared row).
+    const auto comesBefore = [&](const QString &other) {
+        const BRWRecipeBatchEntity *entity = BRWRecipes::batchEntityWithUUID(other);
+        const std::optional<double> date = brewedOf(entity);
+        return date && (*date > *brewed || (*date == *brewed && entity->objectID() < batch->objectID()));
+    };
+    const Listed item {batch->name(), uuid};
+    ListedItems &items = changeListed();
+    items.insert(std::partition_point(items.begin(), items.end(), [&](const Listed &l) { return comesBefore(l.uuid); }),
+        item);
+    if (!passesSearch(item, words))
+        return;
+    const std::vector<RecipeRow> &shown = displayItems();
+    const auto at = std::partition_point(shown.begin(), shown.end(), [&](const RecipeRow &r) { return comesBefore(r.uuid); });
+    m_model->insertRowAt(int(at - shown.begin()), {item.name, uuid, std::nullopt, false});
 }
 
 void BRWGroupMasterViewController::renameItem(const QString &uuid, const QString &name, const QStringList &words)
@@ -361,7 +507,7 @@ void BRWGroupMasterViewController::renameItem(const QString &uuid, const QString
     const int index = listedIndexOf(uuid);
     if (index < 0)
         return;
-    Listed item = m_groupInfo[size_t(index)];
+    Listed item = (*m_groupInfo)[size_t(index)];
     item.name = name;
     const int row = m_model->rowOfUUID(uuid);
     const bool passes = passesSearch(item, words);
@@ -371,13 +517,13 @@ void BRWGroupMasterViewController::renameItem(const QString &uuid, const QString
         return;
     }
     if (row < 0) {
-        m_groupInfo.erase(m_groupInfo.begin() + index);
+        eraseListed(index);
         listItem(item, words);
         return;
     }
-    if (m_groupInfo[size_t(index)].name == name)
+    if ((*m_groupInfo)[size_t(index)].name == name)
         return;
-    m_groupInfo.erase(m_groupInfo.begin() + index);
+    eraseListed(index);
     insertListed(item);
     // Its new place among the other shown rows, which are in order on either side of it.
     const std::vector<RecipeRow> &shown = displayItems();
@@ -408,18 +554,20 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     const bool groupChanged = !m_groupUUID.isEmpty() && m_groupUUID != AllBatchesGroupUUID
         && (uuids(SavedUpdatedKey, "BRWGroupEntity").contains(m_groupUUID)
             || uuids(SavedDeletedKey, "BRWGroupEntity").contains(m_groupUUID));
-    if (m_groupUUID == AllBatchesGroupUUID) {
-        // Every batch of the library, newest first: a changed batch may move anywhere.
-        if (!changedBatches.isEmpty() || !deletedBatches.isEmpty())
-            contentsChangedInAnotherView();
-        return;
-    }
+
     if (insertedRecipes.isEmpty() && updatedRecipes.isEmpty() && deletedRecipes.isEmpty() && changedBatches.isEmpty()
         && deletedBatches.isEmpty() && !groupChanged)
         return;
+    // Every batch of the library, newest brewed first: a written batch is placed again by its
+    // date. Otherwise recipes, with their batches beneath.
+    const bool allBatches = m_groupUUID == AllBatchesGroupUUID;
+    if (allBatches && changedBatches.isEmpty() && deletedBatches.isEmpty())
+        return;
     // A save of many items at once (a multiple delete, a sync) is cheaper read again whole.
     constexpr qsizetype ManyItems = 200;
-    if (insertedRecipes.size() + updatedRecipes.size() + deletedRecipes.size() > ManyItems) {
+    const qsizetype written = allBatches ? changedBatches.size() + deletedBatches.size()
+                                         : insertedRecipes.size() + updatedRecipes.size() + deletedRecipes.size();
+    if (written > ManyItems) {
         contentsChangedInAnotherView();
         return;
     }
@@ -429,6 +577,17 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     const int firstIndex = firstSelectedTopRow();
     const bool notifying = m_notifying;
     m_notifying = false;
+    if (allBatches) {
+        for (const QString &uuid : deletedBatches)
+            unlistItem(uuid);
+        for (const QString &uuid : changedBatches) {
+            unlistItem(uuid);
+            listBatch(uuid, words);
+        }
+        m_notifying = notifying;
+        settleSelection(before, firstIndex);
+        return;
+    }
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
 
     QStringList gone = deletedRecipes;
@@ -442,7 +601,7 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
             recipes.summariesForAllRecipesInGroupWithUUID(m_groupUUID).value_or(std::vector<BRWSummary>()))
             members.insert(summary.uuid());
         QSet<QString> listed;
-        for (const Listed &item : m_groupInfo) {
+        for (const Listed &item : *m_groupInfo) {
             listed.insert(item.uuid);
             if (!members.contains(item.uuid))
                 gone.append(item.uuid);
@@ -466,7 +625,8 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     QSet<int> recipesOfBatches;
     for (const QString &batch : changedBatches) {
         const QString recipe = recipes.parentRecipeUUIDForBatchWithUUID(batch);
-        m_recipesWithBatches.insert(recipe);
+        if (const int index = listedIndexOf(recipe); index >= 0 && !(*m_groupInfo)[size_t(index)].hasBatches)
+            changeListed()[size_t(index)].hasBatches = true;
         recipesOfBatches.insert(m_model->rowOfUUID(recipe));
     }
     for (const QString &batch : deletedBatches)
@@ -538,7 +698,17 @@ void BRWGroupMasterViewController::postForNoRecipe()
 void BRWGroupMasterViewController::searchTextChanged(bool fromUser)
 {
     m_searchTimer->stop();
+    const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
+    if (!words.isEmpty() && int(m_groupInfo->size()) >= g_backgroundSearchFrom) {
+        searchInBackground(words, fromUser);
+        return;
+    }
     showSearchResults();
+    finishSearch(fromUser);
+}
+
+void BRWGroupMasterViewController::finishSearch(bool fromUser)
+{
     if (fromUser)
         outlineViewSelectionDidChangeInternal();
     postListedItems();
@@ -547,11 +717,12 @@ void BRWGroupMasterViewController::searchTextChanged(bool fromUser)
 void BRWGroupMasterViewController::postListedItems()
 {
     // Every listed row: a recipe's batches are listed with it, which the container works out.
-    Value listed = Value::array();
+    QStringList listed;
+    listed.reserve(qsizetype(m_model->rows().size()));
     for (const RecipeRow &row : m_model->rows())
-        listed.append(Value(row.uuid));
+        listed.append(row.uuid);
     NotificationCenter::defaultCenter().post(
-        BRWRecipeListShowsNotification, this, Value::dictionary({ { "UUIDs", listed } }));
+        BRWRecipeListShowsNotification, this, Value::dictionary({ { "UUIDs", Value::arrayFrom(listed) } }));
 }
 
 bool BRWGroupMasterViewController::stringContainsSubstring(const QString &text, const QString &word)

@@ -3,6 +3,7 @@
 
 #include "platform/Value.h"
 #include "kit/BRWDetailViewController.h"
+#include "recipes/BRWRecipeListing.h"
 #include "shell/BRWRecipeListModel.h"
 #include "shell/BRWRecipesOutlineView.h"
 #include "store/BRWSummary.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class BRWSegmentedCell;
@@ -36,6 +38,11 @@ public:
     static const QString AllBatchesGroupUUID; // "ALLBATCHES"
     // The pause in typing after which the search runs.
     static constexpr int SearchPauseMs = 250;
+    // From this many listed items on (2,000 unless set), the search looks through them on a
+    // thread of the pool and the window only shows what it found: a longer list takes the main
+    // thread longer than a frame to match.
+    static int backgroundSearchFrom();
+    static void setBackgroundSearchFrom(int items);
 
     // A top-level row: a recipe (or, in the all-batches set, a batch) and its batch rows.
     using RecipeRow = BRWRecipeListModel::Row;
@@ -64,6 +71,8 @@ public:
     void outlineViewSelectionDidChangeInternal();
     void postForNoRecipe();
     void searchTextChanged(bool fromUser = true);
+    // Whether a search looking through the list in the background has not shown its results yet.
+    bool isSearching() const { return m_searchPending; }
     // Tells the container beside the list which recipes and batches the list shows now, so it can
     // say when the one on view is hidden by the search.
     void postListedItems();
@@ -110,16 +119,22 @@ public:
 
 private:
     // One listed item of the whole set, searched or not.
-    struct Listed {
-        QString name;
-        QString uuid;
-    };
-    static std::vector<Listed> listedOf(const std::vector<BRWSummary> &summaries);
+    using Listed = BRWRecipeListing::Entry;
+    using ListedItems = std::vector<Listed>;
+    static ListedItems listedOf(const std::vector<BRWSummary> &summaries);
+    // The whole set, to change: a search running in the background keeps the set it started with.
+    ListedItems &changeListed();
+    void eraseListed(int index);
     // Whether a row of this name comes before one of the other (the order of the set's list).
     static bool sortsBefore(const QString &name, const QString &other);
     bool passesSearch(const Listed &item, const QStringList &words) const;
     // The shown rows again from the whole set and the search, keeping selection and expansion.
     void showSearchResults();
+    // Shows the items of the set at the passing places (all of them without places).
+    void showRows(const std::vector<int> *passing);
+    void searchInBackground(const QStringList &words, bool fromUser);
+    void takeSearchResults(quint64 run, quint64 version, const std::vector<int> &passing);
+    void finishSearch(bool fromUser);
     QStringList selectedUUIDs() const;
     int firstSelectedTopRow() const;
     // After rows went away: the row that took the first selected one's place is selected, and
@@ -130,14 +145,23 @@ private:
     void insertListed(const Listed &item); // into the whole set, at its sorted place
     void listItem(const Listed &item, const QStringList &words);
     void unlistItem(const QString &uuid);
+    // Lists a batch of the all-batches set at its place (it was not listed).
+    void listBatch(const QString &uuid, const QStringList &words);
     void renameItem(const QString &uuid, const QString &name, const QStringList &words);
     void selectionChanged();
     void selectRows(const QModelIndexList &rows);
     static void beep();
 
     QString m_groupUUID;
-    std::vector<Listed> m_groupInfo;
-    QSet<QString> m_recipesWithBatches; // recipes whose rows have batch rows beneath
+    std::shared_ptr<ListedItems> m_groupInfo = std::make_shared<ListedItems>();
+    quint64 m_listedVersion = 0; // counts the changes of the set
+    quint64 m_searchRun = 0; // the latest search; the results of an earlier one are not shown
+    bool m_searchPending = false;
+    bool m_searchFromUser = false; // a search the user made is waiting for its results
+    // What the list shows: the set it was made from and the places passing the search.
+    quint64 m_shownVersion = 0;
+    std::vector<int> m_shownPassing;
+    bool m_shownAll = false;
     bool m_isBatch = false;
     bool m_notifying = true;
     BRWRecipeListModel *m_model = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWRecipeListing.h"
 #include "recipes/BRWRecipes.h"
 #include "kit/BRWNotificationNames.h"
 #include "shell/CoalescedReload.h"
@@ -163,8 +164,8 @@ void BRWMasterViewController::prepareSourceListItems()
 
     // The two counts are read once; saves then move them by what they inserted and deleted.
     if (m_recipeCount < 0 || m_batchCount < 0) {
-        StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
-        m_recipeCount = context ? context->count(QStringLiteral("BRWRecipeEntity")) : 0;
+        // The listing the recipe browser shows is read here (without making the recipes' objects).
+        m_recipeCount = static_cast<long long>(BRWRecipeListing::sharedInstance().entries().size());
         m_batchCount = static_cast<long long>(recipes.allBatchSummariesNewestFirst().size());
     }
     QList<SourceListItem> library;

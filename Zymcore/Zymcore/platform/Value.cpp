@@ -94,8 +94,9 @@ Value Value::dictionary(std::initializer_list<std::pair<QString, Value>> items)
 Value Value::arrayFrom(const QStringList &strings)
 {
     Value v = array();
+    v.m_array->items.reserve(size_t(strings.size()));
     for (const QString &s : strings)
-        v.append(s);
+        v.m_array->items.emplace_back(s);
     return v;
 }
 

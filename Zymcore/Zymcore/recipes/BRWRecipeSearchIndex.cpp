@@ -8,7 +8,9 @@
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/BRWStoreFollowing.h"
 #include "store/BRWCoreDataModel.h"
+#include "store/BRWEntityModel.h"
 #include "store/BRWStyles.h"
 
 #include <QCoreApplication>
@@ -28,18 +30,12 @@ BRWRecipeSearchIndex &BRWRecipeSearchIndex::sharedInstance()
 
 BRWRecipeSearchIndex::BRWRecipeSearchIndex()
 {
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, CoreDataModelDidSaveNotification, nullptr,
-        [this](const Notification &note) { noteSavedChanges(note.userInfo); });
-    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &note) {
-        if (!note.userInfo[ReloadFollowsSavedChangesKey].boolValue())
-            invalidate();
-    });
+    BRWStoreFollowing::follow(this, [this](const Value &changes) { noteSavedChanges(changes); }, [this] { invalidate(); });
 }
 
 BRWRecipeSearchIndex::~BRWRecipeSearchIndex()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    BRWStoreFollowing::stop(this);
     invalidate();
 }
 
@@ -124,6 +120,16 @@ bool containsWords(const QString &folded, const QStringList &words)
     return true;
 }
 
+bool matchesIn(const QHash<QString, QString> &texts, bool complete, const QString &uuid, const QString &name,
+    const QStringList &words)
+{
+    const auto found = texts.constFind(uuid);
+    if (found != texts.cend())
+        return containsWords(*found, words);
+    // Not come in yet: the listed name is all there is to go by.
+    return !complete && !name.isEmpty() && containsWords(name.toCaseFolded(), words);
+}
+
 } // namespace
 
 struct BRWRecipeSearchIndex::Portion {
@@ -141,13 +147,16 @@ void BRWRecipeSearchIndex::startBuilding()
 {
     if (m_build || m_complete)
         return;
-    auto build = std::make_shared<Build>();
-    // Opened here, on the main thread where the store lives; from then on it is the build's alone.
-    build->context = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
-    if (!build->context) {
+    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+    if (!model.mainObjectContext()) {
         m_complete = true; // no store: nothing to search
         return;
     }
+    auto build = std::make_shared<Build>();
+    // The build's own read-only connection is opened on its thread: opening checks the whole file,
+    // which with tens of thousands of recipes takes longer than a frame.
+    const QString path = model.storePath();
+    const std::shared_ptr<const StoreSchema> schema = BRWEntityModel::schema();
     m_build = build;
     const QPointer<QObject> receiver = QCoreApplication::instance();
     const auto handOver = [this, build, receiver](Portion &portion) {
@@ -157,8 +166,14 @@ void BRWRecipeSearchIndex::startBuilding()
         QMetaObject::invokeMethod(
             receiver, [this, build, taken] { takePortion(build, *taken); }, Qt::QueuedConnection);
     };
-    QThreadPool::globalInstance()->start([build, handOver] {
+    QThreadPool::globalInstance()->start([build, handOver, path, schema] {
         Portion portion;
+        build->context = std::make_shared<StoreContext>(schema);
+        if (!build->context->open(path, StoreDatabase::Mode::ReadOnly, nullptr)) {
+            portion.last = true; // nothing to read: the index is what the saves tell it
+            handOver(portion);
+            return;
+        }
         const QString dataKey = QStringLiteral("data");
         for (const bool batches : {false, true}) {
             const auto objects = build->context->fetch(batches ? BatchEntity : RecipeEntity);
@@ -247,27 +262,41 @@ void BRWRecipeSearchIndex::noteSavedChanges(const Value &changes)
     }
 }
 
+void BRWRecipeSearchIndex::refresh(const QString &uuid, bool batch)
+{
+    QHash<QString, QString> &entries = batch ? m_batches : m_recipes;
+    StoreContext *context = BRWCoreDataModel::sharedInstance().existingMainObjectContext();
+    BRWArchivedEntity *entity = nullptr;
+    if (context)
+        entity = batch ? static_cast<BRWArchivedEntity *>(BRWRecipes::batchEntityWithUUID(uuid, context))
+                       : static_cast<BRWArchivedEntity *>(BRWRecipes::recipeEntityWithUUID(uuid, context));
+    if (entity) {
+        const Value dictionary = entity->dictionaryRepresentation();
+        entries.insert(uuid, foldedTexts(batch ? dictionary["ModifiedRecipe"] : dictionary));
+    } else {
+        entries.remove(uuid);
+    }
+}
+
 bool BRWRecipeSearchIndex::matches(const QString &uuid, const QString &name, const QStringList &words, bool batch)
 {
     startBuilding();
-    QHash<QString, QString> &entries = batch ? m_batches : m_recipes;
-    if ((batch ? m_changedBatches : m_changedRecipes).remove(uuid)) {
-        // Written by a save: its texts again, from the main context.
-        StoreContext *context = BRWCoreDataModel::sharedInstance().existingMainObjectContext();
-        BRWArchivedEntity *entity = nullptr;
-        if (context)
-            entity = batch ? static_cast<BRWArchivedEntity *>(BRWRecipes::batchEntityWithUUID(uuid, context))
-                           : static_cast<BRWArchivedEntity *>(BRWRecipes::recipeEntityWithUUID(uuid, context));
-        if (entity) {
-            const Value dictionary = entity->dictionaryRepresentation();
-            entries.insert(uuid, foldedTexts(batch ? dictionary["ModifiedRecipe"] : dictionary));
-        } else {
-            entries.remove(uuid);
-        }
-    }
-    const auto found = entries.constFind(uuid);
-    if (found != entries.cend())
-        return containsWords(*found, words);
-    // Not come in yet: the listed name is all there is to go by.
-    return !m_complete && !name.isEmpty() && containsWords(name.toCaseFolded(), words);
+    if ((batch ? m_changedBatches : m_changedRecipes).remove(uuid))
+        refresh(uuid, batch);
+    return matchesIn(batch ? m_batches : m_recipes, m_complete, uuid, name, words);
+}
+
+BRWRecipeSearchIndex::Snapshot BRWRecipeSearchIndex::snapshot(bool batch)
+{
+    startBuilding();
+    QSet<QString> &changed = batch ? m_changedBatches : m_changedRecipes;
+    for (const QString &uuid : std::as_const(changed))
+        refresh(uuid, batch);
+    changed.clear();
+    return Snapshot {batch ? m_batches : m_recipes, m_complete};
+}
+
+bool BRWRecipeSearchIndex::Snapshot::matches(const QString &uuid, const QString &name, const QStringList &words) const
+{
+    return matchesIn(texts, complete, uuid, name, words);
 }

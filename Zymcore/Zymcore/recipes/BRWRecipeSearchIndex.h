@@ -46,6 +46,16 @@ public:
     // whose texts have not come in yet is matched by its listed name. Starts the build when it has
     // not started.
     bool matches(const QString &uuid, const QString &name, const QStringList &words, bool batch);
+    // The index as it is now, for matching on another thread: the texts of every recipe (or, with
+    // batch, batch) that has come in, those written by a save taken again first. Starts the build
+    // when it has not started.
+    struct Snapshot {
+        QHash<QString, QString> texts;
+        bool complete = false;
+        // As matches(), on any thread.
+        bool matches(const QString &uuid, const QString &name, const QStringList &words) const;
+    };
+    Snapshot snapshot(bool batch);
     // Starts building in the background (once; again after a reload of the store).
     void startBuilding();
     bool isComplete() const { return m_complete; }
@@ -65,6 +75,8 @@ public:
 private:
     struct Build;
     void takePortion(const std::shared_ptr<Build> &build, Portion &portion);
+    // Takes again the texts of an item a save wrote since they were read.
+    void refresh(const QString &uuid, bool batch);
 
     QHash<QString, QString> m_recipes; // case-folded texts, one per line
     QHash<QString, QString> m_batches;

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "store/BRWEntityModel.h"
+#include "store/BRWStoreGeneration.h"
 #include "store/BRWStoreSeams.h"
 
 #include <QCoreApplication>
@@ -263,6 +264,7 @@ bool BRWCoreDataModel::openStore(StoreError *error)
         return false;
     }
     m_context = std::move(context);
+    BRWStoreGeneration::advance();
     return true;
 }
 
@@ -312,6 +314,7 @@ bool BRWCoreDataModel::saveAndClose()
         if (m_context->hasChanges() && !saveNow())
             return;
         m_context.reset();
+        BRWStoreGeneration::advance();
         closed = true;
     });
     return closed;
@@ -363,6 +366,7 @@ void BRWCoreDataModel::postNotificationOnMainThreadWithName(const QString &name)
 void BRWCoreDataModel::resetForTesting()
 {
     m_context.reset();
+    BRWStoreGeneration::advance();
     m_reserved.reset();
     m_firstRun = false;
     m_openFailed = false;

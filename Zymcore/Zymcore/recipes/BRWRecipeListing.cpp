@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recipes/BRWRecipeListing.h"
+
+#include "platform/StoreContext.h"
+#include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipes.h"
+#include "recipes/BRWStoreFollowing.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWStoreGeneration.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const QString RecipeEntity = QStringLiteral("BRWRecipeEntity");
+const QString BatchEntity = QStringLiteral("BRWRecipeBatchEntity");
+
+// A save of more recipes than this (an import, a sync, a large delete) is read again whole at the
+// next look rather than placed one by one, each placement moving the entries behind it.
+constexpr qsizetype ManyRecipes = 500;
+
+} // namespace
+
+BRWRecipeListing &BRWRecipeListing::sharedInstance()
+{
+    static BRWRecipeListing listing;
+    return listing;
+}
+
+BRWRecipeListing::BRWRecipeListing()
+{
+    BRWStoreFollowing::follow(this, [this](const Value &changes) { noteSavedChanges(changes); }, [this] { invalidate(); });
+}
+
+BRWRecipeListing::~BRWRecipeListing()
+{
+    BRWStoreFollowing::stop(this);
+}
+
+bool BRWRecipeListing::sortsBefore(const Entry &entry, const Entry &other)
+{
+    // Names in the order of their character codes, as the store sorts text.
+    if (const int order = QString::compare(entry.name, other.name, Qt::CaseSensitive); order != 0)
+        return order < 0;
+    return entry.id < other.id;
+}
+
+const std::vector<BRWRecipeListing::Entry> &BRWRecipeListing::entries()
+{
+    if (m_generation != BRWStoreGeneration::current())
+        load();
+    return m_entries;
+}
+
+QSet<QString> BRWRecipeListing::uuidsWithBatches()
+{
+    QSet<QString> uuids;
+    for (const Entry &entry : entries())
+        if (entry.hasBatches)
+            uuids.insert(entry.uuid);
+    return uuids;
+}
+
+void BRWRecipeListing::invalidate()
+{
+    m_generation = 0;
+    m_entries.clear();
+    m_recipeOfBatch.clear();
+    m_batchCounts.clear();
+}
+
+void BRWRecipeListing::load()
+{
+    invalidate();
+    m_generation = BRWStoreGeneration::current();
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    if (!context)
+        return;
+    // The file holds what has been saved; unsaved changes are seen only through the objects.
+    if (context->hasChanges() || context->isReadOnly() || !loadFromFile(*context))
+        loadFromObjects(*context);
+}
+
+bool BRWRecipeListing::loadFromFile(StoreContext &context)
+{
+    // Three columns of each row, not the recipes themselves: with tens of thousands of recipes
+    // making their objects is most of the cost of a list.
+    StoreDatabase &database = context.database();
+    StoreDatabase::Statement *rows = database.statement(
+        QStringLiteral("SELECT \"_id\", \"name\", \"uuid\" FROM \"BRWRecipeEntity\" ORDER BY \"name\", \"_id\""));
+    if (!rows)
+        return false;
+    while (rows->next())
+        m_entries.push_back({rows->text(1), rows->text(2), rows->integer(0), false});
+    if (rows->failed()) {
+        m_entries.clear();
+        return false;
+    }
+    // The file orders text by its bytes, which for a few rare characters is not the order of
+    // their codes.
+    if (!std::is_sorted(m_entries.begin(), m_entries.end(), sortsBefore))
+        std::stable_sort(m_entries.begin(), m_entries.end(), sortsBefore);
+    StoreDatabase::Statement *batches = database.statement(QStringLiteral(
+        "SELECT \"_id\", \"recipe\" FROM \"BRWRecipeBatchEntity\" WHERE \"recipe\" IS NOT NULL"));
+    if (!batches) {
+        m_entries.clear();
+        return false;
+    }
+    while (batches->next())
+        linkBatch(batches->integer(0), batches->integer(1));
+    if (batches->failed()) {
+        m_entries.clear();
+        m_recipeOfBatch.clear();
+        m_batchCounts.clear();
+        return false;
+    }
+    markBatches();
+    return true;
+}
+
+void BRWRecipeListing::linkBatch(qint64 batch, qint64 recipe)
+{
+    const qint64 before = m_recipeOfBatch.value(batch);
+    if (before == recipe)
+        return;
+    if (before && --m_batchCounts[before] <= 0)
+        m_batchCounts.remove(before);
+    if (recipe) {
+        m_recipeOfBatch.insert(batch, recipe);
+        ++m_batchCounts[recipe];
+    } else {
+        m_recipeOfBatch.remove(batch);
+    }
+}
+
+void BRWRecipeListing::markBatches()
+{
+    if (!m_batchCounts.isEmpty())
+        for (Entry &entry : m_entries)
+            entry.hasBatches = m_batchCounts.contains(entry.id);
+}
+
+void BRWRecipeListing::loadFromObjects(StoreContext &context)
+{
+    for (StoreObject *object : context.fetch(RecipeEntity).value_or(std::vector<StoreObject *>())) {
+        const auto *recipe = static_cast<BRWRecipeEntity *>(object);
+        m_entries.push_back({recipe->name(), recipe->uuid(), recipe->objectID(), false});
+    }
+    std::sort(m_entries.begin(), m_entries.end(), sortsBefore);
+    for (StoreObject *batch : context.fetch(BatchEntity).value_or(std::vector<StoreObject *>()))
+        if (const BRWRecipeEntity *recipe = static_cast<BRWRecipeBatchEntity *>(batch)->recipe())
+            linkBatch(batch->objectID(), recipe->objectID());
+    markBatches();
+}
+
+int BRWRecipeListing::indexOf(const QString &uuid) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].uuid == uuid)
+            return int(i);
+    return -1;
+}
+
+void BRWRecipeListing::place(Entry entry)
+{
+    m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), entry, sortsBefore), std::move(entry));
+}
+
+void BRWRecipeListing::noteSavedChanges(const Value &changes)
+{
+    if (m_generation == 0 || m_generation != BRWStoreGeneration::current())
+        return; // read at the next look anyway
+    StoreContext *context = BRWCoreDataModel::sharedInstance().existingMainObjectContext();
+    const auto uuids = [&changes](const QString &kind, const QString &entity) {
+        return BRWCoreDataModel::savedUUIDs(changes, kind, entity);
+    };
+    const QStringList deleted = uuids(SavedDeletedKey, RecipeEntity);
+    QStringList written = uuids(SavedInsertedKey, RecipeEntity);
+    written += uuids(SavedUpdatedKey, RecipeEntity);
+    if (!context || changes[SavedChangesIncompleteKey].boolValue() || deleted.size() + written.size() > ManyRecipes) {
+        invalidate();
+        return;
+    }
+    for (const QString &uuid : deleted)
+        if (const int at = indexOf(uuid); at >= 0)
+            m_entries.erase(m_entries.begin() + at);
+    for (const QString &uuid : written) {
+        const BRWRecipeEntity *recipe = BRWRecipes::recipeEntityWithUUID(uuid, context);
+        const int at = indexOf(uuid);
+        if (recipe && at >= 0 && m_entries[size_t(at)].name == recipe->name())
+            continue; // kept its name, so its place
+        if (at >= 0)
+            m_entries.erase(m_entries.begin() + at);
+        if (recipe)
+            place({recipe->name(), uuid, recipe->objectID(), m_batchCounts.contains(recipe->objectID())});
+    }
+    // A batch gives its recipe batches, and a batch deleted or moved to another recipe may leave
+    // its recipe without any (a deleted one is known by its identity alone).
+    QSet<qint64> recipes;
+    const auto relink = [this, &recipes](qint64 batch, qint64 recipe) {
+        recipes.insert(m_recipeOfBatch.value(batch));
+        recipes.insert(recipe);
+        linkBatch(batch, recipe);
+    };
+    for (const QString &kind : {SavedInsertedKey, SavedUpdatedKey})
+        for (const QString &uuid : uuids(kind, BatchEntity))
+            if (const BRWRecipeBatchEntity *batch = BRWRecipes::batchEntityWithUUID(uuid, context))
+                relink(batch->objectID(), batch->recipe() ? batch->recipe()->objectID() : 0);
+    if (!uuids(SavedDeletedKey, BatchEntity).isEmpty())
+        for (const StoreObject *batch : context->lastSavedChanges().of(BatchEntity).deleted)
+            relink(batch->objectID(), 0);
+    recipes.remove(0);
+    if (!recipes.isEmpty())
+        for (Entry &entry : m_entries)
+            if (recipes.contains(entry.id))
+                entry.hasBatches = m_batchCounts.contains(entry.id);
+}

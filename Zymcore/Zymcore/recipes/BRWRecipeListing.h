@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+class StoreContext;
+
+// Every stored recipe's name and identity in the order of names, held while the store is open, so
+// that listing all recipes (the recipe browser does it whenever its list changes) costs what the
+// rows cost and not a read of the store. It is read once, at the first look, with only the
+// columns it holds, and kept current by each save's change set: the recipes a save inserted,
+// renamed or deleted, and the batches that give a recipe batches. A reload of the whole store, a
+// save it cannot follow or another store opened makes the next look read it again. Main thread
+// only.
+class BRWRecipeListing
+{
+public:
+    struct Entry {
+        QString name;
+        QString uuid;
+        qint64 id = 0; // the row identity: equal names keep the order of their identities
+        bool hasBatches = false;
+    };
+
+    static BRWRecipeListing &sharedInstance();
+    BRWRecipeListing();
+    ~BRWRecipeListing();
+    BRWRecipeListing(const BRWRecipeListing &) = delete;
+    BRWRecipeListing &operator=(const BRWRecipeListing &) = delete;
+
+    // Every recipe of the open store, by name and then identity (the store's own order of names).
+    const std::vector<Entry> &entries();
+    // The recipes that have at least one batch.
+    QSet<QString> uuidsWithBatches();
+    // Follows one save (CoreDataModelDidSaveNotification's user info); saying it twice does no harm.
+    void noteSavedChanges(const Value &changes);
+    // Forgets the entries; the next look reads them again.
+    void invalidate();
+    static bool sortsBefore(const Entry &entry, const Entry &other);
+
+private:
+    void load();
+    bool loadFromFile(StoreContext &context);
+    void loadFromObjects(StoreContext &context);
+    int indexOf(const QString &uuid) const;
+    void place(Entry entry);
+    // Notes which recipe (by identity; 0 for none) a batch belongs to.
+    void linkBatch(qint64 batch, qint64 recipe);
+    void markBatches();
+
+    std::vector<Entry> m_entries;
+    QHash<qint64, qint64> m_recipeOfBatch; // batch identity to its recipe's
+    QHash<qint64, int> m_batchCounts;      // recipe identity to its number of batches
+    quint64 m_generation = 0; // of the store read; 0 while nothing is held
+};
