@@ -33,8 +33,6 @@ public:
     QByteArray dataForThumbnailImageWithUUID(const QString &imageUUID);
     QImage largeImageWithUUID(const QString &imageUUID);
     QImage thumbnailImageWithUUID(const QString &imageUUID);
-    std::vector<BRWImageEntity *> processImageEntitiesRemovingMissing(
-        const std::vector<BRWImageEntity *> &images);
     std::vector<BRWImageEntity *> orderedImageEntitiesForItemWithUUID(const QString &itemUUID);
     std::vector<QByteArray> orderedImageDataForItemWithUUID(const QString &itemUUID);
     QStringList imageUUIDsForItemWithUUID(const QString &itemUUID);
@@ -42,7 +40,6 @@ public:
     // No, and nothing left behind, when the owner is unknown or a picture cannot be encoded or
     // written.
     bool addThumbnailImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID);
-    void removeImageEntity(BRWImageEntity *image);
     bool removeImageAtIndex(int index, const QString &itemUUID);
     bool removeImageWithUUID(const QString &imageUUID);
     // Removes the picture files in the images folder that no stored picture names: files left by
@@ -51,15 +48,20 @@ public:
     // many files went; nothing is touched when the store cannot be read.
     int removeUnreferencedImageFiles();
 
-    // Deletes a recipe with its batches and pictures, or a batch or one picture, for an edit: the
-    // picture files follow the undo history.
+    // Deletes a recipe with its batches and pictures, or a batch, for an edit: the picture files
+    // follow the undo history.
     void deleteRecipeEntity(BRWRecipeEntity *recipe);
     void deleteBatchEntity(BRWRecipeBatchEntity *batch);
-    void deleteImageEntity(BRWImageEntity *image);
     // Removes a picture's two files now (a missing file is no error).
     void removeImageFiles(const QString &imageUUID);
 
 private:
+    // The pictures whose files are there, in order; the others are removed.
+    std::vector<BRWImageEntity *> processImageEntitiesRemovingMissing(
+        const std::vector<BRWImageEntity *> &images);
+    void removeImageEntity(BRWImageEntity *image);
+    // Deletes one picture for an edit: its files follow the undo history.
+    void deleteImageEntity(BRWImageEntity *image);
     // Keeps a picture's files for as long as the undo history can bring the picture back.
     void keepImageFilesWhileUndoable(const QString &imageUUID, bool present);
 };

@@ -55,14 +55,8 @@ BRWRecipes::~BRWRecipes()
         m_importOp->cancel();
 }
 
-// The roles and the forwards to them, one line each.
+// The forwards to the roles, one line each.
 // clang-format off
-BRWRecipeImages &BRWRecipes::recipeImages() { return *m_images; }
-BRWRecipeGroups &BRWRecipes::recipeGroups() { return *m_groups; }
-BRWRecipeHistory &BRWRecipes::recipeHistory() { return *m_history; }
-BRWBatchCreation &BRWRecipes::batchCreation() { return *m_batchCreation; }
-BRWSyncStaging &BRWRecipes::syncStaging() { return *m_syncStaging; }
-
 Value BRWRecipes::emptyBatchForRecipeWithUUID(const QString &recipeUUID) { return m_batchCreation->emptyBatchForRecipeWithUUID(recipeUUID); }
 Value BRWRecipes::emptyBatchFromStoredRecipe(const Value &storedRecipe, const QString &storedName, int existingBatches) { return m_batchCreation->emptyBatchFromStoredRecipe(storedRecipe, storedName, existingBatches); }
 Value BRWRecipes::addBatchToRecipeWithUUID(const QString &recipeUUID) { return m_batchCreation->addBatchToRecipeWithUUID(recipeUUID); }

@@ -40,21 +40,13 @@ class StoreContext;
 //
 // The library itself makes, reads, stores and removes recipes and batches, and takes in recipe
 // stores. Pictures, groups, the recently-opened history, the making of new batches and the sync
-// exchange's staging are roles of their own, reached through the accessors below; the operations
-// of those roles that callers use are forwarded here unchanged.
+// exchange's staging are roles of their own, held by the library; the operations of those roles
+// that callers use are forwarded here unchanged, so the library stays the one way in.
 class BRWRecipes
 {
 public:
     static BRWRecipes &sharedInstance();
     ~BRWRecipes();
-
-    // ---- The roles --------------------------------------------------------------------------
-
-    BRWRecipeImages &recipeImages();
-    BRWRecipeGroups &recipeGroups();
-    BRWRecipeHistory &recipeHistory();
-    BRWBatchCreation &batchCreation();
-    BRWSyncStaging &syncStaging();
 
     // ---- Dictionaries (BRWRecipes.cpp) ----------------------------------------------------
 

@@ -261,18 +261,17 @@ void BRWSyncConnectingRole::finalizeSyncOnMac()
         m_engine.protocolViolation(QStringLiteral("asked to end an exchange this side did not start"));
         return;
     }
-    BRWSyncServer &engine = m_engine;
-    switch (engine.settleExchange()) {
+    switch (m_engine.settleExchange()) {
     case BRWSyncServer::Settlement::SaveFailed: return;
     case BRWSyncServer::Settlement::Saved:
-        engine.sendSyncMessageWithTag(BRWSyncTagEnd);
-        if (engine.m_delegate)
-            engine.m_delegate->finalizeSyncWithPartner(engine.m_partnerInfo);
+        m_engine.sendSyncMessageWithTag(BRWSyncTagEnd);
+        if (m_engine.m_delegate)
+            m_engine.m_delegate->finalizeSyncWithPartner(m_engine.m_partnerInfo);
         break;
     case BRWSyncServer::Settlement::RolledBack:
-        engine.sendSyncMessageWithTag(BRWSyncTagEnd);
-        if (engine.m_delegate)
-            engine.m_delegate->resetSyncDueToSyncErrorWithPartner(engine.m_partnerInfo);
+        m_engine.sendSyncMessageWithTag(BRWSyncTagEnd);
+        if (m_engine.m_delegate)
+            m_engine.m_delegate->resetSyncDueToSyncErrorWithPartner(m_engine.m_partnerInfo);
         break;
     }
 }
