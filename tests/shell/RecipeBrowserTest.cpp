@@ -6,6 +6,7 @@
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipes.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWGroupMasterViewController.h"
@@ -604,6 +605,14 @@ TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
     };
     ASSERT_TRUE(topLevelUUIDs(browser).contains(firstBatch));
     QString added;
+    // Gives batches other dates of brewing, in one save.
+    const auto brew = [](const std::vector<std::pair<QString, QDate>> &dates) {
+        for (const auto &[uuid, date] : dates)
+            BRWRecipes::batchEntityWithUUID(uuid)->setValue(
+                QStringLiteral("dateBrewed"), Value::fromDateTime(QDateTime(date, QTime(12, 0), Qt::UTC)));
+        BRWCoreDataModel::sharedInstance().save();
+    };
+    const auto brewBoth = [&](QDate first, QDate second) { brew({{firstBatch, first}, {secondBatch, second}}); };
     const struct {
         const char *what;
         std::function<void()> action;
@@ -612,6 +621,9 @@ TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
         {"new batch", [&] { added = recipes().addBatchToRecipeWithUUID(stout)["UUID"].toString(); }, 1, 0},
         {"delete", [&] { recipes().removeBatchWithUUID(firstBatch); }, 0, 1},
         {"undo of the delete", [&] { undo->undo(); }, 1, 0},
+        // Two batches given other dates of brewing in one save, then the two dates swapped.
+        {"two dates in one save", [&] { brewBoth(QDate(2002, 5, 1), QDate(2001, 5, 1)); }, 2, 2},
+        {"the same two swapped", [&] { brewBoth(QDate(2001, 5, 1), QDate(2002, 5, 1)); }, 2, 2},
     };
     for (const auto &c : cases) {
         const RowChanges counted = rowChangesOf(model, c.action);
@@ -623,5 +635,19 @@ TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
     }
     EXPECT_EQ(topLevelUUIDs(browser).value(0), added) << "the newest brewed comes first";
     EXPECT_TRUE(topLevelUUIDs(browser).contains(firstBatch));
+
+    // One save that moves a batch from the middle of the list to its end and another from the
+    // end to the middle: each finds its place among batches that all stand at their dates.
+    QStringList more;
+    for (int i = 0; i < 3; ++i)
+        more.append(recipes().addBatchToRecipeWithUUID(stout)["UUID"].toString());
+    brew({{added, QDate(2020, 1, 1)}, {firstBatch, QDate(2010, 1, 1)}, {more[0], QDate(2009, 12, 1)},
+        {more[1], QDate(2009, 6, 1)}, {more[2], QDate(2003, 1, 1)}, {secondBatch, QDate(2000, 1, 1)}});
+    ASSERT_EQ(topLevelUUIDs(browser), storeOrder());
+    for (const QString &middle : {more[0], secondBatch}) {
+        const QString &end = middle == more[0] ? secondBatch : more[0];
+        brew({{middle, QDate(2001, 1, 1)}, {end, QDate(2008, 1, 1)}});
+        EXPECT_EQ(topLevelUUIDs(browser), storeOrder()) << (middle == more[0] ? "middle to end" : "and back");
+    }
     browser.removeObservations();
 }

@@ -122,7 +122,9 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     addAction(find);
 
     // A save outside an import run changes the rows it touched at once; the saves of an import
-    // run, and every reload that is not an undo already saved, read the set again once.
+    // run, and every reload that is not an undo already saved, read the set again once. The
+    // library's listing follows each save and reload before this browser reads it.
+    BRWRecipeListing::sharedInstance();
     NotificationCenter &center = NotificationCenter::defaultCenter();
     m_reload = new CoalescedReload(this, [this] { contentsChangedInAnotherView(); });
     center.addObserver(this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &note) {
@@ -234,8 +236,14 @@ void BRWGroupMasterViewController::updateUI()
     }
     m_groupInfo = std::make_shared<ListedItems>(std::move(items));
     ++m_listedVersion;
+    // A search still running in the background is overtaken by the rows shown here, and what it
+    // would have told the container is told now.
+    const bool searchWaiting = m_searchPending;
+    const bool searchFromUser = m_searchFromUser;
     showSearchResults();
     updateMenu();
+    if (searchWaiting)
+        finishSearch(searchFromUser);
 }
 
 bool BRWGroupMasterViewController::passesSearch(const Listed &item, const QStringList &words) const
@@ -580,10 +588,12 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     if (allBatches) {
         for (const QString &uuid : deletedBatches)
             unlistItem(uuid);
-        for (const QString &uuid : changedBatches) {
+        // Every written batch leaves before any is placed again: a place is searched by the
+        // compared batches' dates as stored now, so every batch still listed must stand at its.
+        for (const QString &uuid : changedBatches)
             unlistItem(uuid);
+        for (const QString &uuid : changedBatches)
             listBatch(uuid, words);
-        }
         m_notifying = notifying;
         settleSelection(before, firstIndex);
         return;

@@ -169,7 +169,7 @@ void BRWRecipeSearchIndex::startBuilding()
     QThreadPool::globalInstance()->start([build, handOver, path, schema] {
         Portion portion;
         build->context = std::make_shared<StoreContext>(schema);
-        if (!build->context->open(path, StoreDatabase::Mode::ReadOnly, nullptr)) {
+        if (!build->context->open(path, StoreDatabase::Mode::ReadOnly, nullptr, StoreDatabase::Check::None)) {
             portion.last = true; // nothing to read: the index is what the saves tell it
             handOver(portion);
             return;
