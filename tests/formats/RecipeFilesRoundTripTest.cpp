@@ -6,6 +6,7 @@
 
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
+#include "formats/export/BRWPDFExporter.h"
 #include "formats/rec/BRWRecFile.h"
 #include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
@@ -274,6 +275,24 @@ TEST_F(FormatsTest, BeerXMLFilesThatCannotBeReadSayWhy)
     EXPECT_EQ(many.recipes.size() + many.problems.size(), 1);
 }
 
+namespace
+{
+
+// The text of a PDF file's first page, or nothing when poppler's pdftotext is not installed.
+std::optional<QString> firstPdfPageText(const QString &path)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), path,
+                              QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
 TEST_F(FormatsTest, PdfPageIsAsWideAsTheRecipePage)
 {
     Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
@@ -289,13 +308,23 @@ TEST_F(FormatsTest, PdfPageIsAsWideAsTheRecipePage)
     // 600 CSS pixels are 450 points.
     EXPECT_GE(box.captured(1).toDouble(), 400);
 
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    const std::optional<QString> text = firstPdfPageText(path);
+    if (!text)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the title's line is not checked";
-    QProcess process;
-    process.start(pdftotext, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), path,
-                              QStringLiteral("-")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(title)) << text.left(400).toStdString();
+    EXPECT_TRUE(text->contains(title)) << text->left(400).toStdString();
+}
+
+// The web engine takes a page's text as an address of at most 2 MB; a larger page is exported
+// whole all the same.
+TEST_F(FormatsTest, PdfOfAPageOverTwoMegabytesIsWritten)
+{
+    QString html = QStringLiteral("<html><body><p>Report of every recipe</p><!--");
+    html += QString(2'200'000, u'x');
+    html += QStringLiteral("--><p>Last line of the report</p></body></html>");
+    const QString path = scratch() + QStringLiteral("/large.pdf");
+    ASSERT_TRUE(BRWPDFExporter::printToPdf(html, path));
+    const std::optional<QString> text = firstPdfPageText(path);
+    if (!text)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the page's text is not checked";
+    EXPECT_TRUE(text->contains(QStringLiteral("Last line of the report"))) << text->left(400).toStdString();
 }

@@ -2,6 +2,7 @@
 #include "formats/export/BRWPDFExporter.h"
 
 #include "platform/BoundedWait.h"
+#include "platform/WebPageContent.h"
 #include "platform/WebPageProfile.h"
 
 #include <QMarginsF>
@@ -52,10 +53,12 @@ bool BRWPDFExporter::printToPdf(const QString &html, const QString &path, int lo
         page.settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
         page.settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         page.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // Held while the page is: a page too large for a data: address is served from it.
+        WebPageContent content;
         {
             BoundedWait load(loadLimitMs);
             QObject::connect(&page, &QWebEnginePage::loadFinished, &page, [&load](bool ok) { load.done(ok); });
-            page.setHtml(html, QUrl());
+            content.load(&page, html);
             if (!load.run())
                 return false;
         }
