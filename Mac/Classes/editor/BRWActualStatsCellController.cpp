@@ -79,16 +79,15 @@ BRWActualStatsCellController::BRWActualStatsCellController(BRWWindowController *
 void BRWActualStatsCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
-    const Value batch = item();
-    setRepresentedObject(BRWBatchView(batch).actuals());
+    setRepresentedObject(batchActuals());
     setTitle(Localized_String(QStringLiteral("Actual Stats")));
 }
 
 void BRWActualStatsCellController::setItem(const Value &item)
 {
     BRWItemEditorCellController::setItem(item);
+    setRepresentedObject(batchActuals());
     const Value batch = this->item();
-    setRepresentedObject(BRWBatchView(batch).actuals());
     // An open popover goes on editing the batch the editor now holds.
     if (auto *entry = qobject_cast<BRWActualStatsGravityEntryController *>(popover())) {
         entry->setRepresentedObject(representedObject());

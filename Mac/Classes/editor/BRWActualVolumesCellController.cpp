@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWActualVolumesCellController.h"
 
-#include "calculations/BRWBatchView.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "editor/BRWEditorFieldText.h"
@@ -18,8 +17,7 @@ constexpr double kLargestVolume = 1.0e9;
 void BRWActualVolumesCellController::prepareCell()
 {
     BRWVolumesCellController::prepareCell();
-    const Value batch = item();
-    setRepresentedObject(BRWBatchView(batch).actuals());
+    setRepresentedObject(batchActuals());
     setTitle(Localized_String(QStringLiteral("Actual Volumes")));
 }
 

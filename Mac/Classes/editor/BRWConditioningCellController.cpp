@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWConditioningCellController.h"
 
-#include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -65,10 +64,8 @@ void BRWConditioningCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(Localized_String(QStringLiteral("Conditioning")));
-    if (isBatch()) {
-        const Value batch = item();
-        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
-    }
+    if (isBatch())
+        setRepresentedObject(batchRecipe());
     const Value shown = representedObject();
     const BRWRecipeView recipe(shown);
     BRWEditorPopUp::fill(m_maturationPopUp, maturations(), recipe.conditioning());

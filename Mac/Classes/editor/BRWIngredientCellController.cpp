@@ -79,10 +79,8 @@ BRWIngredientCellController::~BRWIngredientCellController()
 void BRWIngredientCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
-    if (isBatch()) {
-        const Value batch = item();
-        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
-    }
+    if (isBatch())
+        setRepresentedObject(batchRecipe());
     const QString key = keyName();
     m_quickEditButton->setHidden(key == Key::OtherIngredients || key == Key::YeastIngredients);
 }

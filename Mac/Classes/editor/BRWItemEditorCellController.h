@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/BRWBatchView.h"
 #include "kit/BRWPopoverViewControllerDelegate.h"
 #include "platform/Value.h"
 #include "kit/BRWViewController.h"
@@ -57,6 +58,9 @@ public:
     virtual void setKeyName(const QString &key) { m_keyName = key; }
 
     Value item() const { return m_item; }
+    // For a batch: its recipe as brewed, and its measurements.
+    Value batchRecipe() const { return BRWBatchView(m_item).modifiedRecipe(); }
+    Value batchActuals() const { return BRWBatchView(m_item).actuals(); }
     // A different dictionary is held and becomes the represented object; the same one again
     // changes nothing.
     virtual void setItem(const Value &item);

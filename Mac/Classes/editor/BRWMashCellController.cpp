@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWMashCellController.h"
 
-#include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedString.h"
@@ -47,10 +46,8 @@ void BRWMashCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(Localized_String(QStringLiteral("Mash Schedule")));
-    if (isBatch()) {
-        const Value batch = item();
-        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
-    }
+    if (isBatch())
+        setRepresentedObject(batchRecipe());
     showStoredSchedule();
 }
 

@@ -85,7 +85,7 @@ void BRWMashParametersCellController::prepareCell()
     setTitle(L("Mash Parameters"));
     const Value batch = item();
     if (isBatch())
-        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+        setRepresentedObject(batchRecipe());
     auto *form = static_cast<QFormLayout *>(contentLayout()->itemAt(0)->layout());
     for (QWidget *row : m_batchRows)
         form->setRowVisible(row, isBatch());

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWNotesCellController.h"
 
-#include "calculations/BRWBatchView.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -89,7 +88,6 @@ bool BRWNotesCellController::eventFilter(QObject *watched, QEvent *event)
 
 void BRWInheritedNotesCellController::prepareCell()
 {
-    const Value batch = item();
-    setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+    setRepresentedObject(batchRecipe());
     BRWNotesCellController::prepareCell();
 }

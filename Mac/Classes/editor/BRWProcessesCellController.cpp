@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWProcessesCellController.h"
 
-#include "calculations/BRWBatchView.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
@@ -87,10 +86,8 @@ void BRWProcessesCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(L("Processes"));
-    if (isBatch()) {
-        const Value batch = item();
-        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
-    }
+    if (isBatch())
+        setRepresentedObject(batchRecipe());
     const Value shown = representedObject();
     const BRWRecipeView recipe(shown);
     fillPopUp(m_typePopUp, mashTypes(), recipe.mashType());

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWProcessesCellControllerBatch.h"
 
-#include "calculations/BRWBatchView.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedString.h"
@@ -41,8 +40,7 @@ void BRWProcessesCellControllerBatch::prepareCell()
 {
     BRWProcessesCellController::prepareCell();
     setTitle(Localized_String(QStringLiteral("Processes")));
-    const Value batch = item();
-    m_actuals = BRWBatchView(batch).actuals();
+    m_actuals = batchActuals();
 }
 
 void BRWProcessesCellControllerBatch::updateCell()

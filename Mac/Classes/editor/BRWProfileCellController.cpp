@@ -65,10 +65,8 @@ void BRWProfileCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(Localized_String(QStringLiteral("Profile")));
-    if (isBatch()) {
-        const Value batch = item();
-        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
-    }
+    if (isBatch())
+        setRepresentedObject(batchRecipe());
     m_profilesList = BRWProfiles::sharedInstance().allItems().mutableCopy();
     const Value recipe = representedObject();
     const Value profile = BRWRecipeView(recipe).profile();

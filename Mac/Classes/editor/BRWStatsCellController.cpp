@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWStatsCellController.h"
 
-#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWBeerColorValueTransformer.h"
 #include "calculations/BRWGravityValueTransformer.h"
@@ -87,8 +86,7 @@ void BRWStatsCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     if (isBatch()) {
-        const Value batch = item();
-        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+        setRepresentedObject(batchRecipe());
         setTitle(L("Target Stats"));
     } else {
         setTitle(L("Stats"));

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWStyleCellController.h"
 
-#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerColorValueTransformer.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
@@ -89,10 +88,8 @@ void BRWStyleCellController::addSeparator()
 void BRWStyleCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
-    if (isBatch()) {
-        const Value batch = item();
-        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
-    }
+    if (isBatch())
+        setRepresentedObject(batchRecipe());
     setTitle(L("Style"));
     const Value shown = representedObject();
     const BRWRecipeView recipe(shown);

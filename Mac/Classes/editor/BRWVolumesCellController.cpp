@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWVolumesCellController.h"
 
-#include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/LocalizedString.h"
@@ -53,8 +52,7 @@ void BRWVolumesCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     if (isBatch()) {
-        const Value batch = item();
-        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
+        setRepresentedObject(batchRecipe());
         setTitle(Localized_String(QStringLiteral("Target Volumes")));
     } else {
         setTitle(Localized_String(QStringLiteral("Volumes")));
@@ -79,9 +77,9 @@ void BRWVolumesCellController::updateCell()
 
 void BRWVolumesCellController::deriveWaterAdded(Value recipe)
 {
-    const BRWBrewVolumesView volumes(recipe);
+    BRWBrewVolumesView volumes(recipe);
     const float added = float(volumes.volumeAtPitching_ml()) - float(volumes.volumeToFermenter_ml());
-    recipe.set(Key::VolumeWaterAdded, Value(NumberText::fromFloat(std::max(0.0f, added))));
+    volumes.setVolumeWaterAdded_ml(std::max(0.0f, added));
 }
 
 void BRWVolumesCellController::valueChanged(int tag)

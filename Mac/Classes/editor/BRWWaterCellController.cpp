@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWWaterCellController.h"
 
-#include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWSaltWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
@@ -135,10 +134,8 @@ void BRWWaterCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     setTitle(L("Water"));
-    if (isBatch()) {
-        const Value batch = item();
-        setRepresentedObject(BRWBatchView(batch).modifiedRecipe());
-    }
+    if (isBatch())
+        setRepresentedObject(batchRecipe());
     m_waters = BRWWaters::sharedInstance().allItems();
     for (QComboBox *popUp : {m_targetWaterPopUp, m_baseWaterPopUp}) {
         const QSignalBlocker blocker(popUp);

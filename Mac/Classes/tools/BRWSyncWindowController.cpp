@@ -251,10 +251,13 @@ void BRWSyncWindowController::helpButtonClicked()
 
 void BRWSyncWindowController::logButtonClicked()
 {
-    if (m_logWindow) {
-        WindowAdditions::bringToFront(m_logWindow);
-        return;
-    }
+    if (!m_logWindow)
+        placeNewLogWindow();
+    WindowAdditions::bringToFront(m_logWindow);
+}
+
+void BRWSyncWindowController::placeNewLogWindow()
+{
     // The first time it opens next to the sheet, whole on the screen, rather than wherever the
     // window manager finds room (which may run past the screen's edge); after that it comes back
     // where the brewer left it. Its frame is estimated from the sheet's, as it has none yet.
@@ -269,9 +272,6 @@ void BRWSyncWindowController::logButtonClicked()
             break;
     }
     m_logWindow->move(place.topLeft());
-    m_logWindow->show();
-    m_logWindow->raise();
-    m_logWindow->activateWindow();
 }
 
 // ---- Fade-out and alert -------------------------------------------------------------------

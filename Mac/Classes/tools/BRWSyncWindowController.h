@@ -64,6 +64,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void placeNewLogWindow();
     void windowDidLoad();
     void observe(const QString &name, void (BRWSyncWindowController::*handler)(const Notification &));
     void reloadTable(const Notification & = {});

@@ -56,7 +56,6 @@ public:
         this->setText(BRWRecordKeys::Minutes, minutes);
     }
     const Value *form() const { return this->find(BRWRecordKeys::Form); }
-    QString formName() const { return this->text(BRWRecordKeys::Form); }
     bool formIs(const QString &form) const { return this->textIs(BRWRecordKeys::Form, form); }
     void setForm(const QString &form)
         requires Base::kWritable

@@ -19,7 +19,6 @@ public:
     QString batchName() const { return this->text(BRWRecordKeys::BatchName); }
     QString ingredientType() const { return this->text(BRWRecordKeys::IngredientType); }
     // Hops: "Whole" or "Pellets".
-    QString formName() const { return this->text(BRWRecordKeys::Form); }
 
     double amountInStock_gOrPacks() const { return this->number(BRWRecordKeys::AmountInStock); }
     // What an addition draws from the lot.

@@ -26,6 +26,7 @@ public:
 
     // Hops.
     QString variety() const { return this->text(BRWRecordKeys::Variety); }
+    QString formName() const { return this->text(BRWRecordKeys::Form); }
     double alpha_percent() const { return this->number(BRWRecordKeys::Alpha); }
 
     // Yeasts: the name, and the apparent attenuation read as the single-precision figure it is.

@@ -67,8 +67,8 @@ protected:
     {
         m_record->set(key, Value(text));
     }
-    // Stores "%f" text of the full double, not first rounded to single precision: how the editor
-    // stores a figure the brewer typed, dragged or scaled.
+    // Stores "%f" text of the full double, not first rounded to single precision (0 when not
+    // finite): how the editor stores a scaled amount.
     void writeDouble(const QString &key, double value)
         requires kWritable
     {
