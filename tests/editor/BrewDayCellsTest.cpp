@@ -130,6 +130,20 @@ TEST_F(BrewDayCells, RefractometerFinalGravityUsesTheExpectedOGUntilOneIsMeasure
     EXPECT_FALSE(entry.noteLabel()->isHidden());
 }
 
+TEST_F(BrewDayCells, RefractometerFinalGravityOfANewBatchIsConvertedAgainstItsRecipesOG)
+{
+    // A batch just made has no OG measured (1.000): the popover the cell opens takes the one its
+    // recipe as brewed expects.
+    Value batch = cell<BRWActualStatsCellController>()->item();
+    batch["ModifiedRecipe"].set("ExpectedOriginalGravity", Value(QStringLiteral("1.050000")));
+    BRWActualStatsGravityEntryController *entry = openGravity(2);
+    ASSERT_NE(entry, nullptr);
+    type(entry->gravityReadingTextField(), "8 brix");
+    // Against OG 1.050 (12.381 °Plato) 8 °Brix of beer is FG 1.0200.
+    EXPECT_EQ(entry->representedObject()["FGHydroReading"].toString(), QStringLiteral("1.0200"));
+    EXPECT_TRUE(entry->noteLabel()->text().contains(QStringLiteral("expected OG")));
+}
+
 TEST_F(BrewDayCells, BadReadingsAndVolumesAreRefusedAndKept)
 {
     BRWActualStatsGravityEntryController *entry = openGravity(2);

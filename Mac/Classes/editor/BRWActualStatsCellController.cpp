@@ -91,7 +91,7 @@ void BRWActualStatsCellController::setItem(const Value &item)
     // An open popover goes on editing the batch the editor now holds.
     if (auto *entry = qobject_cast<BRWActualStatsGravityEntryController *>(popover())) {
         entry->setRepresentedObject(representedObject());
-        entry->setExpectedOG(BRWBatchView(batch).modifiedRecipeOGText());
+        entry->setExpectedOG(BRWBatchView(batch).modifiedRecipeExpectedOGText());
     }
 }
 
@@ -133,7 +133,7 @@ void BRWActualStatsCellController::openEntryControllerWithType(int entryType, QW
     entry->setDelegate(this);
     entry->setRepresentedObject(representedObject());
     const Value batch = item();
-    entry->setExpectedOG(BRWBatchView(batch).modifiedRecipeOGText());
+    entry->setExpectedOG(BRWBatchView(batch).modifiedRecipeExpectedOGText());
     entry->updateUI();
     // Beside the button, so that the other readings stay in view.
     startPopoverWithViewController(entry, sender, QRect(), PopoverPlacement::Side::Right);

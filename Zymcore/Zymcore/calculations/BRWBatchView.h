@@ -23,10 +23,10 @@ public:
     // The recipe as brewed without copying its handle, or null when the batch has none.
     const Value *findModifiedRecipe() const { return this->find(BRWRecordKeys::ModifiedRecipe); }
     // The original gravity the recipe as brewed expects, as stored; "" when there is none.
-    QString modifiedRecipeOGText() const
+    QString modifiedRecipeExpectedOGText() const
     {
         const Value *recipe = findModifiedRecipe();
-        return recipe ? BRWCalculationSupport::text(*recipe, BRWRecordKeys::OG) : QString();
+        return recipe ? BRWCalculationSupport::text(*recipe, BRWRecordKeys::ExpectedOriginalGravity) : QString();
     }
 
     bool spargeMethodIs(const QString &method) const { return this->textIs(BRWRecordKeys::SpargeMethod, method); }
