@@ -272,6 +272,11 @@ void BRWSyncWindowController::placeNewLogWindow()
             break;
     }
     m_logWindow->move(place.topLeft());
+    // Opened from the sheet, the log answers Quit as the sheet does: the main window's is out of
+    // reach while the sheet is open.
+    auto *quit = new QShortcut(QKeySequence::Quit, m_logWindow);
+    connect(quit, &QShortcut::activated, this, &BRWSyncWindowController::quitRequested);
+    connect(quit, &QShortcut::activatedAmbiguously, this, &BRWSyncWindowController::quitRequested);
 }
 
 // ---- Fade-out and alert -------------------------------------------------------------------
