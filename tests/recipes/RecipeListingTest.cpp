@@ -5,6 +5,8 @@
 
 #include "recipes/BRWRecipeListing.h"
 
+#include <QLocale>
+
 #include <functional>
 
 namespace
@@ -27,6 +29,8 @@ TEST_F(RecipeListing, FollowsEverySaveAndUndoAsAFreshReadingWouldShowIt)
     Value mild = storedRecipe("Mild");
     const QString bitter = storedRecipe("Bitter")["UUID"].toString();
     const QString amber = storedRecipe("Amber")["UUID"].toString();
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     BRWRecipeListing &listing = BRWRecipeListing::sharedInstance();
     listing.invalidate();
     listing.entries(); // read now, then only kept
@@ -48,6 +52,9 @@ TEST_F(RecipeListing, FollowsEverySaveAndUndoAsAFreshReadingWouldShowIt)
         {"undo delete", [&] { undo().undo(); }, {"Amber", "Bitter", "Brown Mild", "Mild"}, {bitter}},
         {"delete batch", [&] { recipes.removeBatchWithUUID(batch); }, {"Amber", "Bitter", "Brown Mild", "Mild"}, {}},
         {"undo delete batch", [&] { undo().undo(); }, {"Amber", "Bitter", "Brown Mild", "Mild"}, {bitter}},
+        // Names as people read them: case ignored, accents beside their letter.
+        {"lower case and accents", [&] { storedRecipe("amber ale"); storedRecipe("Éclair Stout"); },
+            {"Amber", "amber ale", "Bitter", "Brown Mild", "Éclair Stout", "Mild"}, {bitter}},
     };
     for (const auto &step : steps) {
         step.change();
@@ -64,4 +71,5 @@ TEST_F(RecipeListing, FollowsEverySaveAndUndoAsAFreshReadingWouldShowIt)
         listing.invalidate();
         EXPECT_EQ(described(kept), described(listing.entries())) << step.step;
     }
+    QLocale::setDefault(saved);
 }

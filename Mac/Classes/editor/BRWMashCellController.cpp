@@ -6,6 +6,7 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSArrayExtensions.h"
 #include "kit/BRWMashGraphViewController.h"
+#include "platform/NameOrder.h"
 #include "platform/NumberText.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "store/BRWMashSchedules.h"
@@ -73,9 +74,8 @@ void BRWMashCellController::showStoredSchedule()
         for (int i = 0; i < m_schedules.size(); ++i)
             entries.append(m_schedules[i]);
         entries.append(own.mutableCopy());
-        std::stable_sort(entries.begin(), entries.end(), [](const Value &a, const Value &b) {
-            return a[Key::ScheduleName].toString() < b[Key::ScheduleName].toString();
-        });
+        // Placed as the library lists it: the placeholder stays first, since its name sorts first.
+        NameOrder::sort(entries.begin(), entries.end(), [](const Value &entry) { return entry[Key::ScheduleName].toString(); });
         m_schedules = Value::array();
         for (const Value &entry : entries)
             m_schedules.append(entry);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWGroupMasterViewController.h"
 
+#include "platform/NameOrder.h"
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipeBatchEntity.h"
@@ -211,9 +212,8 @@ void BRWGroupMasterViewController::eraseListed(int index)
 
 bool BRWGroupMasterViewController::sortsBefore(const QString &name, const QString &other)
 {
-    // The order the lists come in: all recipes in the store's order of names, a group's recipes
-    // in text order, which are the same (character codes, case counting).
-    return name < other;
+    // The order the lists come in: all recipes and a group's recipes by name as people read them.
+    return NameOrder::lessThan(name, other);
 }
 
 void BRWGroupMasterViewController::updateUI()

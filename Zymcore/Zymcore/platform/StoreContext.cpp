@@ -2,6 +2,7 @@
 #include "platform/StoreContext.h"
 
 #include "platform/InternalInconsistencyException.h"
+#include "platform/NameOrder.h"
 #include "platform/StoreContextTable.h"
 #include "platform/UndoManager.h"
 
@@ -337,7 +338,18 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &ent
     }
     // Identity order first, so equal sort values keep one stable order whatever the source.
     std::sort(result.begin(), result.end(), [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
-    if (sortKey >= 0) {
+    if (sortKey >= 0 && entity.attributes[size_t(sortKey)].type == StoreAttributeType::String) {
+        // Text is sorted as names are read (an unset value first); descending is the reverse.
+        std::vector<StoreObject *> unset;
+        std::vector<StoreObject *> set;
+        for (StoreObject *o : result)
+            (o->m_values[size_t(sortKey)].isNull() ? unset : set).push_back(o);
+        NameOrder::sort(set.begin(), set.end(), [&](const StoreObject *o) { return o->m_values[size_t(sortKey)].toString(); });
+        result = std::move(unset);
+        result.insert(result.end(), set.begin(), set.end());
+        if (!sort->ascending)
+            std::reverse(result.begin(), result.end());
+    } else if (sortKey >= 0) {
         const bool ascending = sort->ascending;
         std::stable_sort(result.begin(), result.end(), [&](const StoreObject *a, const StoreObject *b) {
             const int order = StorePredicate::compare(a->m_values[size_t(sortKey)], b->m_values[size_t(sortKey)]);

@@ -27,6 +27,8 @@ struct StorePredicate {
     static int compare(const Value &a, const Value &b);
 };
 
+// A text attribute sorts in the order of names (NameOrder), unset values first; other attributes
+// in their natural order.
 struct StoreSort {
     QString key;
     bool ascending = true;

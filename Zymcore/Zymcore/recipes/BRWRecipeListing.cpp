@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeListing.h"
 
+#include "platform/NameOrder.h"
 #include "platform/StoreContext.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
@@ -41,8 +42,8 @@ BRWRecipeListing::~BRWRecipeListing()
 
 bool BRWRecipeListing::sortsBefore(const Entry &entry, const Entry &other)
 {
-    // Names in the order of their character codes, as the store sorts text.
-    if (const int order = QString::compare(entry.name, other.name, Qt::CaseSensitive); order != 0)
+    // Names as every list orders them (NameOrder), the store's fetches included.
+    if (const int order = NameOrder::compare(entry.name, other.name); order != 0)
         return order < 0;
     return entry.id < other.id;
 }
@@ -89,7 +90,7 @@ bool BRWRecipeListing::loadFromFile(StoreContext &context)
     // making their objects is most of the cost of a list.
     StoreDatabase &database = context.database();
     StoreDatabase::Statement *rows = database.statement(
-        QStringLiteral("SELECT \"_id\", \"name\", \"uuid\" FROM \"BRWRecipeEntity\" ORDER BY \"name\", \"_id\""));
+        QStringLiteral("SELECT \"_id\", \"name\", \"uuid\" FROM \"BRWRecipeEntity\" ORDER BY \"_id\""));
     if (!rows)
         return false;
     while (rows->next())
@@ -98,10 +99,8 @@ bool BRWRecipeListing::loadFromFile(StoreContext &context)
         m_entries.clear();
         return false;
     }
-    // The file orders text by its bytes, which for a few rare characters is not the order of
-    // their codes.
-    if (!std::is_sorted(m_entries.begin(), m_entries.end(), sortsBefore))
-        std::stable_sort(m_entries.begin(), m_entries.end(), sortsBefore);
+    // Read in the order of identities, so that sorting by name alone leaves equal names in it.
+    sortByName();
     StoreDatabase::Statement *batches = database.statement(QStringLiteral(
         "SELECT \"_id\", \"recipe\" FROM \"BRWRecipeBatchEntity\" WHERE \"recipe\" IS NOT NULL"));
     if (!batches) {
@@ -148,11 +147,19 @@ void BRWRecipeListing::loadFromObjects(StoreContext &context)
         const auto *recipe = static_cast<BRWRecipeEntity *>(object);
         m_entries.push_back({recipe->name(), recipe->uuid(), recipe->objectID(), false});
     }
-    std::sort(m_entries.begin(), m_entries.end(), sortsBefore);
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
+    sortByName();
     for (StoreObject *batch : context.fetch(BatchEntity).value_or(std::vector<StoreObject *>()))
         if (const BRWRecipeEntity *recipe = static_cast<BRWRecipeBatchEntity *>(batch)->recipe())
             linkBatch(batch->objectID(), recipe->objectID());
     markBatches();
+}
+
+void BRWRecipeListing::sortByName()
+{
+    // Each name collated once (its key), not at every comparison: a library of tens of
+    // thousands of recipes is read at the first look.
+    NameOrder::sort(m_entries.begin(), m_entries.end(), [](const Entry &entry) { return entry.name; });
 }
 
 int BRWRecipeListing::indexOf(const QString &uuid) const

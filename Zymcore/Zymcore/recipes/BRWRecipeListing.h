@@ -34,7 +34,7 @@ public:
     BRWRecipeListing(const BRWRecipeListing &) = delete;
     BRWRecipeListing &operator=(const BRWRecipeListing &) = delete;
 
-    // Every recipe of the open store, by name and then identity (the store's own order of names).
+    // Every recipe of the open store, by name (NameOrder) and then identity.
     const std::vector<Entry> &entries();
     // The recipes that have at least one batch.
     QSet<QString> uuidsWithBatches();
@@ -48,6 +48,8 @@ private:
     void load();
     bool loadFromFile(StoreContext &context);
     void loadFromObjects(StoreContext &context);
+    // Entries in the order of their identities into the order of names.
+    void sortByName();
     int indexOf(const QString &uuid) const;
     void place(Entry entry);
     // Notes which recipe (by identity; 0 for none) a batch belongs to.

@@ -2,6 +2,7 @@
 // Recipes: look-ups, reading, storing, creating, duplicating, promoting and removing.
 #include "recipes/BRWRecipes.h"
 
+#include "platform/NameOrder.h"
 #include "recipes/BRWGroupEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeChange.h"
@@ -41,8 +42,7 @@ std::optional<std::vector<BRWSummary>> BRWRecipes::summariesForAllRecipesInGroup
     if (!group)
         return std::nullopt;
     std::vector<BRWRecipeEntity *> recipes = group->recipes();
-    std::stable_sort(recipes.begin(), recipes.end(),
-        [](BRWRecipeEntity *a, BRWRecipeEntity *b) { return a->name() < b->name(); });
+    NameOrder::sort(recipes.begin(), recipes.end(), [](const BRWRecipeEntity *recipe) { return recipe->name(); });
     return recipeSummaries(recipes);
 }
 

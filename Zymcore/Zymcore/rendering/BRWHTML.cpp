@@ -5,6 +5,7 @@
 
 #include "calculations/DecimalPlaces.h"
 #include "platform/Bundle.h"
+#include "platform/NameOrder.h"
 #include "platform/NumberText.h"
 #include "platform/PropertyList.h"
 #include "rendering/BRWTemplateValues.h"
@@ -132,7 +133,7 @@ Value BRWHTML::loadConfigFileNamed(const QString &name, const QString &key)
         const Value y = b[key];
         if (x.isNumber() && y.isNumber())
             return x.doubleValue() < y.doubleValue();
-        return x.toString().compare(y.toString(), Qt::CaseSensitive) < 0;
+        return NameOrder::lessThan(x.toString(), y.toString());
     });
     return sorted;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWSuggestABeerGenerator.h"
 
+#include "platform/NameOrder.h"
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
 #include "recipes/BRWRecipeBatchEntity.h"
@@ -395,7 +396,7 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
         }
     });
 
-    // The lists show the recipes by name as the store sorts them (recipes of the same name in the
+    // The lists show the recipes by name as every list sorts them (recipes of the same name in the
     // order they were stored).
     std::vector<size_t> byName(titles.size());
     for (size_t n = 0; n < byName.size(); ++n)
@@ -405,8 +406,8 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
     for (const Value &title : titles)
         titleTexts.push_back(title.isString() ? title.toString() : QString());
     std::stable_sort(byName.begin(), byName.end(), [&titles, &titleTexts](size_t a, size_t b) {
-        if (titles[a].isString() && titles[b].isString()) // as compare() orders two texts
-            return QString::compare(titleTexts[a], titleTexts[b], Qt::CaseSensitive) < 0;
+        if (titles[a].isString() && titles[b].isString()) // as every list orders names
+            return NameOrder::lessThan(titleTexts[a], titleTexts[b]);
         return StorePredicate::compare(titles[a], titles[b]) < 0;
     });
     qsizetype sizes[4] = {0, 0, 0, 0};

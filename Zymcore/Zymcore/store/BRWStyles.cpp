@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWStyles.h"
 
+#include "platform/NameOrder.h"
 #include "platform/UserDefaults.h"
 #include "store/BRWStoreSeams.h"
 #include "store/ShippedResource.h"
@@ -179,7 +180,7 @@ Value BRWStyles::allStylesInGuidelines(int guidelines)
             return a.key.number < b.key.number;
         if (const int c = a.key.rest.compare(b.key.rest))
             return c < 0;
-        return a.style["Name"].toString().compare(b.style["Name"].toString(), Qt::CaseInsensitive) < 0;
+        return NameOrder::lessThan(a.style["Name"].toString(), b.style["Name"].toString());
     });
     Value sorted = Value::array();
     sorted.items().reserve(entries.size());
