@@ -103,22 +103,36 @@ TEST_F(OrdersTest, EmptyOutlinePostsTheNullForm)
     EXPECT_TRUE(editor.nameTextField->text().isEmpty());
 }
 
-// An order whose supplier is missing or deleted is listed under "No Supplier", so it can be
-// reached; with no supplier at all an order cannot be created.
+// An order of a supplier deleted from the list is listed under the supplier's name, one with no
+// supplier under "No Supplier", so both can be reached; with no supplier at all an order cannot
+// be created.
 TEST_F(OrdersTest, OrdersWithoutASupplierAreListedAndNeedOne)
 {
     auto &orders = BRWOrders::sharedInstance();
     const QString orphan = orders.createItem()["UUID"].toString();
     BRWSuppliers::sharedInstance().removeItemWithUUID(beta); // Beta's order goes with it
+    const QString zulu = makeItem(BRWSuppliers::sharedInstance(), {{"Name", "Zulu Malts"}})["UUID"].toString();
+    const QString kept = orders.createOrderForSupplierWithUUID(zulu)["UUID"].toString();
+    BRWSuppliers::sharedInstance().removeItems(Value::array({Value(zulu)})); // the list's delete keeps it
     BRWOrdersMasterViewController master(nullptr);
     master.loadViewIfNeeded();
     BRWOrdersMasterInfoSourceSuppliers *source = master.tableViewInfoSource();
     const Value groups = source->displayInfo();
-    ASSERT_EQ(groups.size(), 2);
-    EXPECT_EQ(names(groups, "Name"), (QStringList{"Alpha", "No Supplier"}));
-    EXPECT_EQ(source->rowForObjectWithUUID(orphan), 4);
-    source->selectRow(4);
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(names(groups, "Name"), (QStringList{"Alpha", "Zulu Malts (deleted)", "No Supplier"}));
+    EXPECT_EQ(source->rowForObjectWithUUID(kept), 4);
+    EXPECT_EQ(source->rowForObjectWithUUID(orphan), 6);
+    source->selectRow(6);
     EXPECT_EQ(selected.last(), orphan);
+
+    // The editor names the deleted supplier and, committing everything, keeps the order's supplier.
+    BRWOrdersInsetViewController editor(nullptr);
+    editor.setModelClass(&orders);
+    source->selectRow(4);
+    EXPECT_EQ(editor.supplierPopUp->currentIndex(), -1);
+    EXPECT_EQ(editor.supplierPopUp->placeholderText(), QStringLiteral("Zulu Malts (deleted)"));
+    editor.finaliseEdits();
+    EXPECT_EQ(orders.orderWithUUID(kept)["SupplierUUID"].toString(), zulu);
 
     // With no supplier left, Create Order makes nothing but says why and offers the Suppliers page.
     QAction *create = master.segmentMenu()->actions().constFirst();

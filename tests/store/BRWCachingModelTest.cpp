@@ -16,6 +16,10 @@
 #include "store/BRWEntity.h"
 #include "store/EasyFetching.h"
 
+#include <QLocale>
+
+#include <functional>
+
 namespace {
 
 class TestHops : public BRWCachingModel {
@@ -182,22 +186,50 @@ TEST_F(BRWCachingModelTest, RemovedIngredientTakesItsOrderItemsInTheSameUndoGrou
     }
 }
 
-TEST_F(BRWCachingModelTest, RemovedSupplierTakesItsOrdersOnBothPaths)
+TEST_F(BRWCachingModelTest, ListDeleteOfASupplierKeepsItsOrdersSingleRemovalTakesThem)
 {
-    insert("BRWSupplierEntity", "S1", "Malt Shop");
-    insert("BRWSupplierEntity", "S2", "Hop Farm");
-    insert("BRWSupplierEntity", "S3", "Other");
-    order("A", "S1", {"X"});
-    order("B", "S2", {"Y"});
-    order("C", "S3", {"Z"});
-    context->save();
+    struct Case {
+        const char *path;
+        std::function<void()> remove;
+        bool orderKept;
+        const char *undoName;
+    };
+    const Case cases[] = {
+        {"removeItems", [this] { suppliers.removeItems(Value::array({suppliers.itemWithUUID("S1")})); }, true,
+         "Delete Items"},
+        {"removeItemWithUUID", [this] { suppliers.removeItemWithUUID("S1"); }, false, "Delete Item"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        insert("BRWSupplierEntity", "S1", "Malt Shop");
+        order("A", "S1", {"X", "Y"});
+        context->save();
+        undo->removeAllActions();
 
-    suppliers.removeItemWithUUID("S1");
-    suppliers.removeItems(Value::array({Value("S2")}));
-    const auto left = EasyFetching::findAllObjects("BRWOrderEntity");
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left.front()->uuid(), QStringLiteral("C"));
-    EXPECT_EQ(count("BRWOrderItemEntity"), 1) << "order items go with their order";
+        c.remove();
+        EXPECT_TRUE(suppliers.itemWithUUID("S1").isNull());
+        const auto left = EasyFetching::findAllObjects("BRWOrderEntity");
+        ASSERT_EQ(left.size(), c.orderKept ? 1u : 0u);
+        EXPECT_EQ(count("BRWOrderItemEntity"), c.orderKept ? 2 : 0);
+        if (c.orderKept) {
+            const Value kept = left.front()->dictionaryRepresentation();
+            EXPECT_EQ(kept["SupplierUUID"].toString(), QStringLiteral("S1"));
+            EXPECT_EQ(kept["SupplierName"].toString(), QStringLiteral("Malt Shop")) << "listed under it";
+        }
+        EXPECT_EQ(undo->undoCount(), 1);
+        EXPECT_EQ(undo->undoActionName(), QString::fromLatin1(c.undoName));
+
+        undo->undo();
+        EXPECT_EQ(suppliers.itemWithUUID("S1")["Name"].toString(), QStringLiteral("Malt Shop"));
+        const auto back = EasyFetching::findAllObjects("BRWOrderEntity");
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(count("BRWOrderItemEntity"), 2);
+        EXPECT_FALSE(back.front()->dictionaryRepresentation().contains("SupplierName")) << "as before the delete";
+        EXPECT_EQ(back.front()->dateLastModified(), Value::date(1000));
+
+        suppliers.removeItemWithUUID("S1"); // a clean store for the next path
+        context->save();
+    }
 }
 
 TEST_F(BRWCachingModelTest, SummariesAreInNameOrderWithoutChildren)
@@ -215,6 +247,39 @@ TEST_F(BRWCachingModelTest, SummariesAreInNameOrderWithoutChildren)
     EXPECT_TRUE(context->hasChanges()) << "the empty name waits for the next save";
     EXPECT_FALSE(undo->canUndo());
     EXPECT_EQ(hops.firstIngredient()["UUID"].toString(), QStringLiteral("3"));
+}
+
+TEST_F(BRWCachingModelTest, NamesSortAsPeopleReadThemInTheLocale)
+{
+    // Not in the order of character codes (upper case first, accented letters last), but
+    // ignoring case, with accents beside their letter, and Swedish sorting Ä after Z.
+    const QStringList stored{"White Wheat Malt", "aardvark malt", "Zebra", "Éclair Malt", "Ecu Malt", "Äpfel", "ale"};
+    struct Case {
+        const char *locale;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"en_US", {"aardvark malt", "ale", "Äpfel", "Éclair Malt", "Ecu Malt", "White Wheat Malt", "Zebra"}},
+        {"de_DE", {"aardvark malt", "ale", "Äpfel", "Éclair Malt", "Ecu Malt", "White Wheat Malt", "Zebra"}},
+        {"sv_SE", {"aardvark malt", "ale", "Éclair Malt", "Ecu Malt", "White Wheat Malt", "Zebra", "Äpfel"}},
+    };
+    for (int i = 0; i < stored.size(); ++i)
+        insert("BRWHopEntity", QString::number(i), stored[i]);
+    context->save();
+    const QLocale saved;
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        QStringList names;
+        for (const BRWSummary &summary : hops.summariesforAllItems())
+            names << summary.name();
+        EXPECT_EQ(names, c.expected) << c.locale;
+        QStringList listed;
+        const Value items = hops.allItems();
+        for (const Value &item : items.items())
+            listed << item["Variety"].toString();
+        EXPECT_EQ(listed, c.expected) << c.locale;
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(BRWCachingModelTest, ClosestNamePrefersTheExactName)

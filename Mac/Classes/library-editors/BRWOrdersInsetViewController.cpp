@@ -17,6 +17,7 @@
 #include "library-editors/BRWLibrarySummaries.h"
 #include "library-editors/BRWListSelection.h"
 #include "platform/AlertService.h"
+#include "platform/NameOrder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
@@ -98,6 +99,8 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
 
     nameTextField = new QLineEdit(this);
     supplierPopUp = new QComboBox(this);
+    // Wide enough for the longest name it offers, which it learns only once an order is shown.
+    supplierPopUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     orderedButton = new QPushButton(this);
     deliveredTitleTextField = new QLabel(colon("Delivered"), this);
     deliveredButton = new QPushButton(this);
@@ -112,6 +115,7 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
     m_addButton->setPopupMode(QToolButton::InstantPopup);
 
     ingredientPopUp = new QComboBox(this);
+    ingredientPopUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     amountTextField = new QLineEdit(this);
     costButton = new QPushButton(this);
     extractOrAlphaTitleTextField = new QLabel(this);
@@ -217,7 +221,7 @@ void BRWOrdersInsetViewController::sortOrderItems()
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const Value &a, const Value &b) {
         const QString ta = a["IngredientType"].toString(), tb = b["IngredientType"].toString();
-        return ta != tb ? ta < tb : a["Name"].toString() < b["Name"].toString();
+        return ta != tb ? ta < tb : NameOrder::lessThan(a["Name"].toString(), b["Name"].toString());
     });
     items.clear();
     for (const Value &orderItem : sorted)
@@ -276,7 +280,7 @@ std::vector<BRWSummary> BRWOrdersInsetViewController::ingredientChoices(const Va
         if (summary.uuid() == own) {
             choices.push_back(summary);
             std::stable_sort(choices.begin(), choices.end(),
-                             [](const BRWSummary &a, const BRWSummary &b) { return a.name() < b.name(); });
+                             [](const BRWSummary &a, const BRWSummary &b) { return NameOrder::lessThan(a.name(), b.name()); });
             break;
         }
     }
@@ -295,6 +299,11 @@ void BRWOrdersInsetViewController::rebuildSupplierPopUp()
     for (size_t i = 0; i < m_suppliers.size(); ++i)
         if (m_suppliers[i].uuid() == stored)
             index = int(i);
+    // An order of a deleted supplier names it, until another supplier is chosen.
+    const QString kept = item()["SupplierName"].toString();
+    supplierPopUp->setPlaceholderText(index < 0 && !stored.isEmpty() && !kept.isEmpty()
+                                          ? Localized_String(QStringLiteral("%1 (deleted)")).arg(kept)
+                                          : QString());
     BRWTypedEntry::show(supplierPopUp, index);
 }
 
@@ -304,6 +313,7 @@ void BRWOrdersInsetViewController::showNoOrder()
         BRWTypedEntry::show(field, QString());
     for (QComboBox *popUp : {supplierPopUp, ingredientPopUp})
         popUp->clear();
+    supplierPopUp->setPlaceholderText(QString());
     for (QComboBox *popUp : {supplierPopUp, ingredientPopUp, hopFormPopUp})
         BRWTypedEntry::show(popUp, -1);
     for (QPushButton *button : {orderedButton, deliveredButton, costButton})

@@ -3,6 +3,7 @@
 
 #include "calculations/BRWDateValueTransformer.h"
 #include "calculations/LocalizedString.h"
+#include "platform/NameOrder.h"
 #include "platform/NotificationCenter.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "kit/DeleteConfirmation.h"
@@ -15,11 +16,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 const QString kOrders = QStringLiteral("Orders");
 const QString kUUID = QStringLiteral("UUID");
+const QString kSupplierUUID = QStringLiteral("SupplierUUID");
 } // namespace
 
 BRWOrdersMasterInfoSourceSuppliers::BRWOrdersMasterInfoSourceSuppliers() = default;
@@ -43,13 +47,41 @@ void BRWOrdersMasterInfoSourceSuppliers::prepare()
             m_displayInfo.append(
                 Value::dictionary({{kUUID, supplier.uuid()}, {QStringLiteral("Name"), supplier.name()}, {kOrders, shown}}));
     }
-    // Orders with no supplier, or one that was deleted, are listed too, so they can be reached.
+    // Orders whose supplier was deleted stay listed, under the name they keep of it, among the
+    // suppliers in name order; orders with no supplier at all come last.
     const Value orphans = shownOf(BRWOrders::sharedInstance().allOrders(), [&known](const Value &order) {
         return !known.contains(order["SupplierUUID"].toString());
     });
-    if (!orphans.isEmpty())
+    std::vector<Value> removed;
+    Value unnamed = Value::array();
+    for (const Value &order : orphans.items()) {
+        const QString supplier = order["SupplierName"].toString();
+        if (supplier.isEmpty() || order["SupplierUUID"].toString().isEmpty()) {
+            unnamed.append(order);
+            continue;
+        }
+        const QString title = Localized_String(QStringLiteral("%1 (deleted)")).arg(supplier);
+        auto group = std::find_if(removed.begin(), removed.end(), [&](const Value &g) {
+            return g[kSupplierUUID] == order["SupplierUUID"] && g["Name"].toString() == title;
+        });
+        if (group == removed.end())
+            group = removed.insert(removed.end(), Value::dictionary({{kUUID, Value()}, {kSupplierUUID, order["SupplierUUID"]},
+                                                                     {QStringLiteral("Name"), title}, {kOrders, Value::array()}}));
+        Value orders = (*group)[kOrders];
+        orders.append(order);
+        group->set(kOrders, orders);
+    }
+    if (!removed.empty()) {
+        std::vector<Value> groups(m_displayInfo.items().begin(), m_displayInfo.items().end());
+        groups.insert(groups.end(), removed.begin(), removed.end());
+        NameOrder::sort(groups.begin(), groups.end(), [](const Value &g) { return g["Name"].toString(); });
+        m_displayInfo = Value::array();
+        for (const Value &g : groups)
+            m_displayInfo.append(g);
+    }
+    if (!unnamed.isEmpty())
         m_displayInfo.append(Value::dictionary(
-            {{kUUID, Value()}, {QStringLiteral("Name"), Localized_String(QStringLiteral("No Supplier"))}, {kOrders, orphans}}));
+            {{kUUID, Value()}, {QStringLiteral("Name"), Localized_String(QStringLiteral("No Supplier"))}, {kOrders, unnamed}}));
     if (m_displayInfo.isEmpty())
         NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this,
                                                  Value::dictionary({{kUUID, Value()}}));

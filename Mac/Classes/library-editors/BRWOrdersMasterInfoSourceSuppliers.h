@@ -12,8 +12,10 @@
 class QTreeWidgetItem;
 
 // The orders grouped under their suppliers (in supplier name order), pending or delivered, never
-// both. It fills the outline (groups cannot be selected; the outline is always expanded) and
-// posts "ItemSelected" for the selected order, or the null form when there is nothing to show.
+// both. The orders of a deleted supplier are grouped under the name they keep of it, and orders
+// with no supplier under "No Supplier", last. It fills the outline (groups cannot be selected;
+// the outline is always expanded) and posts "ItemSelected" for the selected order, or the null
+// form when there is nothing to show.
 class BRWOrdersMasterInfoSourceSuppliers : public QObject, public BRWOrdersInfoSource
 {
     Q_OBJECT
@@ -22,7 +24,8 @@ public:
 
     bool deliveredOrders() const { return m_deliveredOrders; }
     void setDeliveredOrders(bool delivered) { m_deliveredOrders = delivered; }
-    // Groups: {"UUID": supplier, "Name": supplier name, "Orders": [order, ...]}.
+    // Groups: {"UUID": supplier, "Name": supplier name, "Orders": [order, ...]}; a deleted
+    // supplier's group has a null "UUID" and its "SupplierUUID".
     Value displayInfo() const { return m_displayInfo; }
 
     void prepare() override;

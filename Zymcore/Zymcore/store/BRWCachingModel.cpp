@@ -162,15 +162,19 @@ void BRWCachingModel::updateItem(const Value &item)
     saveStore();
 }
 
-void BRWCachingModel::removeEntity(BRWEntity *entity)
+void BRWCachingModel::removeEntity(BRWEntity *entity, SupplierOrders orders)
 {
     const QString entityName = entity->entityName();
     static const QStringList ingredients{QStringLiteral("BRWFermentableEntity"), QStringLiteral("BRWHopEntity"),
                                          QStringLiteral("BRWOtherIngredientEntity"), QStringLiteral("BRWYeastEntity")};
-    if (ingredients.contains(entityName))
+    if (ingredients.contains(entityName)) {
         BRWOrders::sharedInstance().removeOrderItemsForIngredientWithUUID(entity->uuid());
-    else if (entityName == QLatin1String("BRWSupplierEntity"))
-        BRWOrders::sharedInstance().removeOrdersForSupplierUUID(entity->uuid());
+    } else if (entityName == QLatin1String("BRWSupplierEntity")) {
+        if (orders == SupplierOrders::Remove)
+            BRWOrders::sharedInstance().removeOrdersForSupplierUUID(entity->uuid());
+        else
+            BRWOrders::sharedInstance().keepOrdersOfRemovedSupplier(entity->uuid(), entity->name(), entity->context());
+    }
     entity->context()->deleteObject(entity);
 }
 
@@ -183,7 +187,7 @@ void BRWCachingModel::removeIdentities(const QStringList &uuids)
         UndoGroup group(context->undoManager());
         for (const QString &uuid : uuids)
             if (BRWEntity *entity = entityWithUUID(uuid))
-                removeEntity(entity);
+                removeEntity(entity, SupplierOrders::Keep);
         group.setActionName(localized("Delete Items"));
     }
     saveStore();
@@ -216,7 +220,7 @@ void BRWCachingModel::removeItemWithUUID(const QString &uuid)
         return;
     {
         UndoGroup group(entity->context()->undoManager());
-        removeEntity(entity);
+        removeEntity(entity, SupplierOrders::Remove);
         group.setActionName(localized("Delete Item"));
     }
     saveStore();
@@ -372,6 +376,9 @@ void BRWCachingModel::updateWithDictionaryRepresentation(const Value &library, S
             entity->updateWithDictionaryRepresentation(remaining[uuid], context);
             remaining.remove(uuid);
         } else {
+            // A supplier deleted on the peer leaves its orders here, as the list's delete does.
+            if (entity->entityName() == QLatin1String("BRWSupplierEntity"))
+                BRWOrders::sharedInstance().keepOrdersOfRemovedSupplier(uuid, entity->name(), context);
             context->deleteObject(entity);
         }
     }

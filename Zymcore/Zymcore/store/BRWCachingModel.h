@@ -44,10 +44,11 @@ public:
     // Stores the item when it differs from the stored one; the item itself gets the new
     // "DateLastModified".
     virtual void updateItem(const Value &item);
-    // Elements: item dictionaries or UUID texts. Ingredients take their order items with them and
-    // suppliers their orders, as in removeItemWithUUID().
+    // The list's delete. Elements: item dictionaries or UUID texts. Ingredients take their order
+    // items with them; suppliers leave their orders, which keep the supplier's name.
     virtual void removeItems(const Value &items);
     virtual void removeItems(const std::vector<BRWSummary> &items);
+    // Removes one item; an ingredient takes its order items and a supplier its orders with it.
     virtual void removeItemWithUUID(const QString &uuid);
 
     virtual std::vector<BRWSummary> summariesforAllItems();
@@ -76,9 +77,12 @@ protected:
     StoreContext *mainContext() const;
     UndoManager *undoManager() const;
     void saveStore() const;
-    // The clean-ups that go with removing one entity (order items of an ingredient, orders of a
-    // supplier), inside the caller's undo group; then the entity is deleted.
-    void removeEntity(BRWEntity *entity);
+    // What becomes of a removed supplier's orders.
+    enum class SupplierOrders { Keep, Remove };
+    // The clean-ups that go with removing one entity, inside the caller's undo group: an
+    // ingredient's order items go; a supplier's orders go or stay with its name. Then the entity
+    // is deleted.
+    void removeEntity(BRWEntity *entity, SupplierOrders orders);
     static QString localized(const char *key);
 
 private:

@@ -118,7 +118,7 @@ std::vector<StoreEntity> entities()
          {}, {}},
         {"BRWOrderEntity",
          item({text("name", "Name"), date("orderDate", "OrderDate"), date("deliveryDate", "DeliveryDate"),
-               text("notes", "Notes"), text("supplierUuid", "SupplierUUID")}),
+               text("notes", "Notes"), text("supplierUuid", "SupplierUUID"), text("supplierName", "SupplierName")}),
          {toMany("items", "BRWOrderItemEntity", "order", Cascade)}, {}},
         {"BRWOrderItemEntity",
          item({text("ingredientUuid", "IngredientUUID"), text("ingredientType", "IngredientType"),

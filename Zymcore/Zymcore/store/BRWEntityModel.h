@@ -20,7 +20,7 @@ class BRWEntity;
 class BRWEntityModel {
 public:
     // The schema version this program writes (PRAGMA user_version of the store file).
-    static constexpr int currentVersion = 1;
+    static constexpr int currentVersion = 2;
 
     static std::shared_ptr<const StoreSchema> schema();
 

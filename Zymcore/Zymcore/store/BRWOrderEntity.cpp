@@ -33,6 +33,10 @@ void BRWOrderEntity::updateWithDictionaryRepresentation(const Value &dictionary,
         setValue(attribute, v.isDate() ? v : Value());
     }
     setValue(QStringLiteral("supplierUuid"), dictionary["SupplierUUID"].isString() ? dictionary["SupplierUUID"] : Value());
+    // Kept when a dictionary does not carry it (a peer that does not know the key).
+    if (dictionary.contains(QStringLiteral("SupplierName")))
+        setValue(QStringLiteral("supplierName"),
+                 dictionary["SupplierName"].isString() ? dictionary["SupplierName"] : Value());
     setValue(QStringLiteral("notes"), Value(text(dictionary["Notes"])));
     BRWChildRecords::merge(this, {QStringLiteral("items"), QStringLiteral("BRWOrderItemEntity"), QStringLiteral("order"), false},
                            dictionary["OrderItems"], context);

@@ -38,6 +38,14 @@ void BRWOrders::removeOrderItemsForIngredientWithUUID(const QString &uuid)
     }
 }
 
+void BRWOrders::keepOrdersOfRemovedSupplier(const QString &uuid, const QString &name, StoreContext *context)
+{
+    for (BRWEntity *order : EasyFetching::objectsInContext(context, entityClass(), QStringLiteral("supplierUuid"), Value(uuid))) {
+        order->setValue(QStringLiteral("supplierName"), Value(name));
+        order->setDateLastModified(Value::now());
+    }
+}
+
 void BRWOrders::removeOrdersForSupplierUUID(const QString &uuid)
 {
     const auto orders = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("supplierUuid"), Value(uuid));

@@ -20,6 +20,9 @@ public:
     void removeOrderItemsForIngredientWithUUID(const QString &uuid);
     // Every order of the supplier is deleted, with its order items.
     void removeOrdersForSupplierUUID(const QString &uuid);
+    // The orders of a supplier being deleted stay, keeping its name ("SupplierName") to be listed
+    // under; each is stamped with now.
+    void keepOrdersOfRemovedSupplier(const QString &uuid, const QString &name, StoreContext *context);
 
     // Summaries in name order, each with its number of order items as children.
     std::vector<BRWSummary> summariesforAllItems() override;

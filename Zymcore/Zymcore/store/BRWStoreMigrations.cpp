@@ -3,7 +3,9 @@
 
 std::vector<StoreSchema::Migration> BRWStoreMigrations::steps()
 {
-    // Version 1 is the first layout of the store file; no file needs a step yet. A step for
-    // version N is added here as {N, &migrateToN}, with migrateToN a small function of its own.
+    // Version 1 is the first layout of the store file. Version 2 adds the name an order keeps of
+    // its supplier once the supplier is deleted: a new column, which the migrator adds by itself,
+    // so no step. A step for version N is added here as {N, &migrateToN}, with migrateToN a small
+    // function of its own.
     return {};
 }
