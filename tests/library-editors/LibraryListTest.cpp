@@ -4,8 +4,10 @@
 #include "library-editors/BRWIngredientMasterViewController.h"
 #include "library-editors/BRWMashScheduleMasterViewController.h"
 #include "library-editors/BRWSuppliersMasterViewController.h"
+#include "recipes/BRWRecipes.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWMashSchedules.h"
+#include "store/BRWOrders.h"
 #include "store/BRWSuppliers.h"
 #include "store/BRWWaters.h"
 #include "store/BRWYeasts.h"
@@ -151,6 +153,23 @@ TEST_F(LibraryListTest, DeleteSelectsTheNextRowAndCancelKeepsEverything)
     EXPECT_EQ(alerts.size(), 4);
 }
 
+TEST_F(LibraryListTest, UndoOfADeleteSelectsTheRestoredItem)
+{
+    makeFermentables();
+    auto list = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
+    list->selectRows({2});
+    alertAnswer = 1;
+    list->clickSegmentedControl(1); // C Pilsner goes; D Munich moves into its row and is selected
+    ASSERT_EQ(names(list->displayItems(), "Ingredient")[list->selectedRows().value(0)], QStringLiteral("D Munich"));
+    selected.clear();
+    undo->undo();
+    ASSERT_EQ(list->selectedRows(), QList<int>{2});
+    EXPECT_EQ(list->displayItems()[2]["Ingredient"].toString(), QStringLiteral("C Pilsner"));
+    EXPECT_EQ(selected.value(selected.size() - 1), uuids[4]) << "the editor is told";
+    undo->redo(); // gone again: its row's new item is selected, as after the delete
+    EXPECT_EQ(names(list->displayItems(), "Ingredient")[list->selectedRows().value(0)], QStringLiteral("D Munich"));
+}
+
 TEST_F(LibraryListTest, LastSupplierCannotBeDeleted)
 {
     makeItem(BRWSuppliers::sharedInstance(), {{"Name", "Only Supplier"}, {"Location", "Leeds"}});
@@ -159,13 +178,85 @@ TEST_F(LibraryListTest, LastSupplierCannotBeDeleted)
     list->setNameKey(QStringLiteral("Name"));
     list->loadViewIfNeeded();
     list->undoPerformed();
-    EXPECT_TRUE(list->segmentButton(1)->isEnabled());
+    EXPECT_FALSE(list->segmentButton(1)->isEnabled()) << "a delete that could only beep is not offered";
     list->selectRows({0});
+    EXPECT_FALSE(list->segmentButton(1)->isEnabled());
     const int beeps = BRWGeneralPurposeMasterViewController::beepCount();
     list->clickSegmentedControl(1);
     EXPECT_EQ(BRWGeneralPurposeMasterViewController::beepCount(), beeps + 1);
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_EQ(BRWSuppliers::sharedInstance().allItems().size(), 1);
+}
+
+TEST_F(LibraryListTest, DeleteQuestionSaysWhatTheDeleteTouches)
+{
+    auto &waters = BRWWaters::sharedInstance();
+    auto &suppliers = BRWSuppliers::sharedInstance();
+    auto &fermentables = BRWFermentables::sharedInstance();
+    auto &orders = BRWOrders::sharedInstance();
+    makeItem(waters, {{"Name", " No Water Profile Chosen"}}); // the placeholder, first in name order
+    const QString burton = makeItem(waters, {{"Name", "Burton"}})["UUID"].toString();
+    const QString soft = makeItem(waters, {{"Name", "Soft"}})["UUID"].toString();
+    // New recipes take the placeholder as base and target water. Soft is the base of one recipe and
+    // the target of another, whose base is Burton; a third recipe uses neither.
+    auto &recipes = BRWRecipes::sharedInstance();
+    const std::vector<std::vector<std::pair<QString, QString>>> uses{
+        {{"BaseWaterProfileUsedUUID", soft}},
+        {{"TargetWaterProfileUsedUUID", soft}, {"BaseWaterProfileUsedUUID", burton}},
+        {}};
+    for (const auto &waterKeys : uses) {
+        Value recipe = recipes.createRecipe();
+        for (const auto &[key, water] : waterKeys)
+            recipe.set(key, water);
+        recipes.updateRecipe(recipe);
+    }
+    const QString shop = makeItem(suppliers, {{"Name", "Malt Shop"}})["UUID"].toString();
+    makeItem(suppliers, {{"Name", "Hop Farm"}});
+    const QString pils = makeItem(fermentables, {{"Ingredient", "Pilsner"}})["UUID"].toString();
+    const QString munich = makeItem(fermentables, {{"Ingredient", "Munich"}})["UUID"].toString();
+    const QString order = orders.createOrderForSupplierWithUUID(shop)["UUID"].toString();
+    orders.createOrderItemForOrderWithUUID(order, pils, QStringLiteral("Fermentable"));
+
+    struct Case {
+        BRWCachingModel *library;
+        QString nameKey;
+        QString type; // for the ingredient list
+        QString deleted;
+        QString said; // "" when nothing beyond the items is touched
+    };
+    const Case cases[] = {
+        {&waters, "Name", "", soft, "2 recipes use them and will then show no water profile."},
+        {&waters, "Name", "", burton, "1 recipe uses them and will then show no water profile."},
+        {&fermentables, "Ingredient", "Fermentable", pils, "The 1 order line for them is removed from its order too."},
+        {&suppliers, "Name", "", shop, "Its 1 order stays listed under the supplier's name."},
+        {&fermentables, "Ingredient", "Fermentable", munich, ""},
+    };
+    alertAnswer = 0; // Cancel: only the question is looked at
+    for (const Case &c : cases) {
+        std::unique_ptr<BRWGeneralPurposeMasterViewController> list;
+        if (c.library == &suppliers)
+            list = std::make_unique<BRWSuppliersMasterViewController>(nullptr);
+        else
+            list = std::make_unique<List>(nullptr);
+        if (auto *ingredients = qobject_cast<List *>(list.get()))
+            ingredients->setIngredientType(c.type);
+        list->setModelClass(c.library);
+        list->setNameKey(c.nameKey);
+        list->loadViewIfNeeded();
+        int row = -1;
+        for (int i = 0; i < list->displayItems().size(); ++i)
+            if (list->displayItems()[i]["UUID"].toString() == c.deleted)
+                row = i;
+        ASSERT_GE(row, 0);
+        list->selectRows({row});
+        alerts.clear();
+        list->clickSegmentedControl(1);
+        ASSERT_EQ(alerts.size(), 1) << c.said.toStdString();
+        const QString question = QStringLiteral("Are you sure you want to delete the selected items?");
+        EXPECT_EQ(alerts[0], c.said.isEmpty() ? question : question + QLatin1Char(' ') + c.said);
+    }
+    EXPECT_EQ(waters.allItems().size(), 3) << "cancelled: nothing deleted";
+    EXPECT_EQ(orders.allOrders().size(), 1);
 }
 
 TEST_F(LibraryListTest, CreateShowsTheNewItemUnlessTheSearchHidesIt)

@@ -99,9 +99,28 @@ void BRWGeneralPurposeMasterViewController::setSegmentMenu(QMenu *menu)
 void BRWGeneralPurposeMasterViewController::addSaveObserver()
 {
     auto &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &) { undoPerformed(); });
-    center.addObserver(this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &) { undoPerformed(); });
+    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &note) {
+        // After an undo or redo the item it brought back or changed is selected, not the row
+        // that happens to stand where the selection was.
+        if (note.userInfo[ReloadFollowsSavedChangesKey].boolValue() && m_modelClass) {
+            const QString entity = m_modelClass->entityClass();
+            m_changedByUndo = BRWCoreDataModel::savedUUIDs(m_lastSavedChanges, SavedInsertedKey, entity)
+                + BRWCoreDataModel::savedUUIDs(m_lastSavedChanges, SavedUpdatedKey, entity);
+        }
+        undoPerformed();
+        m_changedByUndo.clear();
+    });
+    observeSaves();
     m_observing = true;
+}
+
+void BRWGeneralPurposeMasterViewController::observeSaves()
+{
+    NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
+                                                    [this](const Notification &note) {
+                                                        m_lastSavedChanges = note.userInfo;
+                                                        undoPerformed();
+                                                    });
 }
 
 void BRWGeneralPurposeMasterViewController::removeObservations()
@@ -247,13 +266,29 @@ void BRWGeneralPurposeMasterViewController::colourSelectedRows()
 
 void BRWGeneralPurposeMasterViewController::updateMenu()
 {
-    const bool anySelected = !selectedRows().isEmpty();
+    const QList<int> rows = selectedRows();
+    const bool anySelected = !rows.isEmpty();
     if (m_segmentMenu) {
         const auto actions = m_segmentMenu->actions();
         for (int i = 1; i < actions.size(); ++i)
             actions[i]->setEnabled(anySelected);
     }
-    m_deleteButton->setEnabled(anySelected);
+    // A delete that could only be refused (every shown row of a list that keeps its last item)
+    // is not offered.
+    m_deleteButton->setEnabled(anySelected && (rows.size() < m_displayItems.size() || canDeleteLastItem()));
+}
+
+QString BRWGeneralPurposeMasterViewController::deleteConsequences(const Value &)
+{
+    return QString();
+}
+
+QString BRWGeneralPurposeMasterViewController::countedSentence(int count, const char *one, const char *many)
+{
+    if (count <= 0)
+        return QString();
+    return count == 1 ? Localized_String(QString::fromUtf8(one))
+                      : Localized_String(QString::fromUtf8(many)).arg(count);
 }
 
 void BRWGeneralPurposeMasterViewController::tableViewSelectionDidChange()
@@ -293,7 +328,17 @@ void BRWGeneralPurposeMasterViewController::undoPerformed()
     m_displayItems = m_infoTree.mutableCopy();
     filterDisplayItemsWithTerm(searchText());
     reloadTable();
-    if (oldRow >= 0) {
+    QList<int> changed;
+    for (int i = 0; i < m_displayItems.size(); ++i)
+        if (m_changedByUndo.contains(m_displayItems[i][kUUID].toString()))
+            changed.append(i);
+    if (!changed.isEmpty()) {
+        if (m_tableView->selectionMode() == QAbstractItemView::SingleSelection)
+            changed = {changed.first()};
+        selectRows(changed);
+        m_tableView->setCurrentRow(changed.first(), QItemSelectionModel::NoUpdate);
+        m_tableView->scrollToItem(m_tableView->item(changed.first()));
+    } else if (oldRow >= 0) {
         int row = oldRow;
         for (int i = 0; i < m_displayItems.size(); ++i) {
             if (m_displayItems[i][kUUID].toString() == remembered) {
@@ -330,7 +375,7 @@ void BRWGeneralPurposeMasterViewController::performActionWithBlock(const std::fu
         }
         selectRow(row, true);
     }
-    center.addObserver(this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &) { undoPerformed(); });
+    observeSaves();
 }
 
 void BRWGeneralPurposeMasterViewController::createItem()
@@ -366,14 +411,16 @@ void BRWGeneralPurposeMasterViewController::clickSegmentedControl(int segment)
         beep();
         return;
     }
-    if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")),
-                                     Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"))))
-        return;
-    auto &center = NotificationCenter::defaultCenter();
-    center.removeObserver(this, CoreDataModelDidSaveNotification);
     Value doomed = Value::array();
     for (int row : rows)
         doomed.append(m_displayItems[row]);
+    QString message = Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"));
+    if (const QString consequences = deleteConsequences(doomed); !consequences.isEmpty())
+        message += QLatin1Char(' ') + consequences;
+    if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")), message))
+        return;
+    auto &center = NotificationCenter::defaultCenter();
+    center.removeObserver(this, CoreDataModelDidSaveNotification);
     m_modelClass->removeItems(doomed);
     prepareInfoTree();
     filterDisplayItemsWithTerm(searchText());
@@ -382,7 +429,7 @@ void BRWGeneralPurposeMasterViewController::clickSegmentedControl(int segment)
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
             delete m_tableView->takeItem(*it);
     }
-    center.addObserver(this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &) { undoPerformed(); });
+    observeSaves();
     // The table may hold fewer rows than the library shows now (an item it could not find).
     if (m_tableView->count() != m_displayItems.size())
         reloadTable();

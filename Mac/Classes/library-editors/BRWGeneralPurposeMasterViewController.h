@@ -4,6 +4,8 @@
 #include "platform/Value.h"
 #include "kit/BRWViewController.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class BRWCachingModel;
@@ -50,6 +52,11 @@ public:
     virtual void undoPerformed();
     virtual void prepareInfoTree();
     virtual bool canDeleteLastItem() { return true; }
+    // What deleting these items does beyond them (recipes that then show something else, orders
+    // that lose lines or keep them), as sentences added to the delete question; empty for none.
+    virtual QString deleteConsequences(const Value &items);
+    // "1 ..." or "N ..." by the count, localized; empty for 0.
+    static QString countedSentence(int count, const char *one, const char *many);
     virtual void leftSegmentedButtonSectionClicked() { }
 
     void updateMenu();
@@ -80,6 +87,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void observeSaves();
     void reloadTable();
     void insertRow(int row);
     void selectRow(int row, bool scroll);
@@ -97,4 +105,6 @@ private:
     int m_rowHeight = 40;
     bool m_viewLoaded = false;
     bool m_observing = false;
+    Value m_lastSavedChanges;     // the user info of the last save seen
+    QStringList m_changedByUndo;  // what the undo or redo being followed brought back or changed
 };

@@ -7,6 +7,8 @@
 #include "calculations/NSStringExtensions.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "kit/BRWIngredientTVRowView.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWOrders.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -51,6 +53,22 @@ void BRWIngredientMasterViewController::awakeFromNib()
         setRowHeight(22);
     tableView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     updateMenu();
+}
+
+QString BRWIngredientMasterViewController::deleteConsequences(const Value &items)
+{
+    QStringList uuids;
+    for (const Value &item : items.items())
+        uuids.append(item["UUID"].toString());
+    if (m_ingredientType.isEmpty())
+        return countedSentence(BRWRecipes::sharedInstance().recipesUsingWaters(uuids),
+                               "1 recipe uses them and will then show no water profile.",
+                               "%1 recipes use them and will then show no water profile.");
+    int lines = 0;
+    for (const QString &uuid : uuids)
+        lines += BRWOrders::sharedInstance().orderItemsForIngredientWithUUID(uuid).size();
+    return countedSentence(lines, "The 1 order line for them is removed from its order too.",
+                           "The %1 order lines for them are removed from their orders too.");
 }
 
 QString BRWIngredientMasterViewController::yeastSubtitle(const Value &yeast)

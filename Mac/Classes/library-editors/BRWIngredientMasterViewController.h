@@ -23,6 +23,9 @@ public:
     // The subtitle of a yeast row: "Liquid Ale Yeast, Attenuation: 75.0 %" (localized words).
     static QString yeastSubtitle(const Value &yeast);
 
+    // Waters: the recipes that use them; ingredients: the order lines that go with them.
+    QString deleteConsequences(const Value &items) override;
+
 protected:
     void awakeFromNib() override;
     QWidget *viewForRow(int row) override;

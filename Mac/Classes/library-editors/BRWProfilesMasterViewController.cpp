@@ -4,6 +4,7 @@
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "kit/BRWIngredientTVRowView.h"
+#include "recipes/BRWRecipes.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +26,16 @@ void BRWProfilesMasterViewController::undoPerformed()
 {
     BRWGeneralPurposeMasterViewController::undoPerformed();
     segmentButton(1)->setEnabled(displayItems().size() >= 2);
+}
+
+QString BRWProfilesMasterViewController::deleteConsequences(const Value &items)
+{
+    QStringList uuids;
+    for (const Value &item : items.items())
+        uuids.append(item["UUID"].toString());
+    return countedSentence(BRWRecipes::sharedInstance().recipesUsingProfiles(uuids),
+                           "1 recipe uses them and will then keep a profile of its own.",
+                           "%1 recipes use them and will then each keep a profile of their own.");
 }
 
 QWidget *BRWProfilesMasterViewController::viewForRow(int row)

@@ -12,6 +12,8 @@ public:
     using BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController;
     void undoPerformed() override;
     bool canDeleteLastItem() override { return false; }
+    // The recipes that use the profiles, which then keep a profile of their own.
+    QString deleteConsequences(const Value &items) override;
 
 protected:
     void awakeFromNib() override;

@@ -3,6 +3,7 @@
 
 #include "calculations/LocalizedString.h"
 #include "kit/BRWIngredientTVRowView.h"
+#include "store/BRWOrders.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -23,7 +24,17 @@ void BRWSuppliersMasterViewController::awakeFromNib()
 void BRWSuppliersMasterViewController::undoPerformed()
 {
     BRWGeneralPurposeMasterViewController::undoPerformed();
-    segmentButton(1)->setEnabled(displayItems().size() >= 1);
+    // A lone supplier cannot be deleted, so its delete button is not offered.
+    segmentButton(1)->setEnabled(displayItems().size() >= 2);
+}
+
+QString BRWSuppliersMasterViewController::deleteConsequences(const Value &items)
+{
+    int orders = 0;
+    for (const Value &item : items.items())
+        orders += BRWOrders::sharedInstance().allOrdersForSupplierWithUUID(item["UUID"].toString()).size();
+    return countedSentence(orders, "Its 1 order stays listed under the supplier's name.",
+                           "Their %1 orders stay listed under the supplier's name.");
 }
 
 QWidget *BRWSuppliersMasterViewController::viewForRow(int row)

@@ -12,6 +12,8 @@ public:
     using BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController;
     void undoPerformed() override;
     bool canDeleteLastItem() override { return false; }
+    // The suppliers' orders, which stay listed under the supplier's name.
+    QString deleteConsequences(const Value &items) override;
 
 protected:
     void awakeFromNib() override;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -126,6 +127,13 @@ public:
     void removeBatchWithUUID(const QString &batchUUID);
     QString parentRecipeUUIDForBatchWithUUID(const QString &batchUUID);
 
+    // How many stored recipes (batches not counted) name one of the library items with these
+    // UUIDs: a water as their base or target water, or a profile as their equipment profile.
+    // Asked before such items are deleted, since those recipes then show something else
+    // (BRWRecipesUses.cpp).
+    int recipesUsingWaters(const QStringList &waterUUIDs);
+    int recipesUsingProfiles(const QStringList &profileUUIDs);
+
     // Stores a batch dictionary when it differs from the stored one, inside the caller's undo
     // group and without a save (the availability engine's deduction saves once for everything).
     void storeBatch(Value batch);
@@ -199,6 +207,8 @@ private:
     friend class BRWRecipeDataStoreImportOperation;
     BRWRecipes();
     std::vector<BRWSummary> recipeSummaries(const std::vector<BRWRecipeEntity *> &recipes);
+    // The UUIDs of the recipes whose archive holds the text and that `uses`.
+    QSet<QString> recipesUsing(const QString &uuid, const std::function<bool(const Value &recipe)> &uses);
 
     std::shared_ptr<BRWRecipeDataStoreImportOperation> m_importOp;
     OperationQueue *m_importQueue = nullptr;
