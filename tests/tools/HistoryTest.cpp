@@ -140,6 +140,8 @@ TEST_F(HistoryTest, APeriodWithoutBatchesStillHasItsMonthsAndEmptyDetails)
         EXPECT_EQ(data.monthlyData()[i]["Volume"].doubleValue(), 0);
     }
     EXPECT_EQ(data.averageBatchSize(), QStringLiteral("-"));
+    // Nothing brewed is said in the volume axis's unit, not in quarts.
+    EXPECT_TRUE(data.amountBrewed().endsWith(QStringLiteral(" US gals"))) << data.amountBrewed().toStdString();
     EXPECT_EQ(data.yeastSummary(), QStringLiteral("No strains were used."));
     const Value empty = BRWHistoryData::recordAt(data.hopsUsed(), 0);
     EXPECT_EQ(empty["Ingredient"].toString(), QString());

@@ -6,12 +6,15 @@
 #include "calculations/NSStringExtensions.h"
 #include "platform/AlertService.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
+#include "recipes/BRWRecipes.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 BRWInventoryCellController::BRWInventoryCellController(BRWWindowController *windowController, QWidget *parent)
     : BRWItemEditorCellController(windowController, parent)
@@ -39,6 +42,23 @@ QString BRWInventoryCellController::costText(const Value &batch)
     return QLocale().toCurrencyString(cost);
 }
 
+double BRWInventoryCellController::drawnFromStock(const Value &batch)
+{
+    double drawn = 0;
+    const Value recipe = batch["ModifiedRecipe"];
+    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients"}) {
+        const Value additions = recipe[QString::fromLatin1(key)];
+        for (const Value &addition : additions.items()) {
+            if (BRWRecipes::flag(addition["IngredientDeducted"]))
+                continue;
+            const Value lots = addition["Batches"];
+            for (const Value &lot : lots.items())
+                drawn += std::max(0.0, lot["Amount"].doubleValue());
+        }
+    }
+    return drawn;
+}
+
 void BRWInventoryCellController::updateCell()
 {
     BRWItemEditorCellController::updateCell();
@@ -63,6 +83,14 @@ void BRWInventoryCellController::adjustInventory()
     // The engine takes the stock out and stores stock and batch as one undo step.
     BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
     engine.setBatch(batch);
+    // The lots each addition draws on, as the deduction will take them.
+    engine.recalculateAvailabilitiesWithAdvisories(nullptr);
+    const bool nothingInStock = drawnFromStock(batch) <= 0;
     engine.adjustInventoryForBatchAndSave();
     reportChange(BRWRecordKeys::IngredientDeducted);
+    if (nothingInStock)
+        AlertService::show(Localized_String(QStringLiteral("Nothing Deducted")),
+            Localized_String(QStringLiteral("The inventory holds none of this batch's ingredients, so nothing was "
+                                            "taken out of it. The batch is marked as adjusted all the same.")),
+            {Localized_String(QStringLiteral("OK"))}, AlertService::Style::Informational);
 }

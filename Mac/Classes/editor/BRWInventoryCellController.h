@@ -24,6 +24,9 @@ public:
 
     // The batch's "Cost" (hundredths of the currency unit) in the user's currency format.
     static QString costText(const Value &batch);
+    // How much the additions not yet deducted draw from inventory lots (their lots' "Amount"),
+    // in their own units added up: zero when the inventory holds none of them.
+    static double drawnFromStock(const Value &batch);
 
 private:
     QPushButton *m_adjustButton = nullptr;

@@ -59,10 +59,8 @@ BRWInsetViewController::BRWInsetViewController(BRWWindowController *windowContro
     m_content->addLayout(m_form);
     m_textViewLabel = new QLabel(this);
     m_content->addWidget(m_textViewLabel);
+    // The text takes the form's font, as the fields above it do.
     m_descriptionTextView = new QPlainTextEdit(this);
-    QFont font = QApplication::font();
-    font.setPointSize(13);
-    m_descriptionTextView->setFont(font);
     m_descriptionTextView->installEventFilter(this);
     m_content->addWidget(m_descriptionTextView, 1);
     setTextViewLabel(Localized_String(QStringLiteral("Description")));
@@ -141,9 +139,6 @@ void BRWInsetViewController::updateUI()
     // With no item shown the fields are empty and take no typing, which would be stored nowhere.
     const bool shown = !m_item.isNull();
     BRWTypedEntry::show(m_descriptionTextView, shown ? m_item[m_textViewKey].toString() : QString());
-    QFont font = QApplication::font();
-    font.setPointSize(13);
-    m_descriptionTextView->setFont(font);
     m_descriptionTextView->setEnabled(shown);
     for (const Field &field : m_fields) {
         field.widget->setEnabled(shown);

@@ -10,6 +10,7 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
+#include "platform/UserDefaults.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -183,16 +184,27 @@ QString BRWHistoryData::yeastSummary() const
         Localized_String(QStringLiteral("%i different strains were used.")), { QString::number(strains) });
 }
 
+QString BRWHistoryData::volumeText(const Value &millilitres)
+{
+    // One unit on the whole page, the axis's: a period without batches reads 0.00 gallons, not
+    // 0.0 quarts beside an axis in gallons. One gallon (or litre) shows in that unit.
+    const long long units = UserDefaults::standard().integer(QStringLiteral("Units"));
+    const double unit = units == 1 ? BRWUnitConverter::convertImperialGallonsToMillilitres(1.0)
+        : units == 2              ? BRWUnitConverter::convertLitresToMillilitres(1.0)
+                                  : BRWUnitConverter::convertUSGallonsToMillilitres(1.0);
+    return BRWVolumeValueTransformer::convertForDisplay(millilitres, Value(unit));
+}
+
 QString BRWHistoryData::amountBrewed() const
 {
-    return BRWVolumeValueTransformer::convertForDisplay(Value(m_totalVolume));
+    return volumeText(Value(m_totalVolume));
 }
 
 QString BRWHistoryData::averageBatchSize() const
 {
     if (m_batchCount == 0)
         return QStringLiteral("-");
-    return BRWVolumeValueTransformer::convertForDisplay(Value(m_totalVolume / m_batchCount));
+    return volumeText(Value(m_totalVolume / m_batchCount));
 }
 
 double BRWHistoryData::monthValue(int month, bool byVolume) const

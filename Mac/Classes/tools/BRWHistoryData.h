@@ -51,6 +51,8 @@ public:
     QString fermentableSummary() const;
     QString hopSummary() const;
     QString yeastSummary() const;
+    // A volume in millilitres in the unit of the volume axis (gallons or litres), whatever its size.
+    static QString volumeText(const Value &millilitres);
     QString amountBrewed() const;
     QString averageBatchSize() const;
 

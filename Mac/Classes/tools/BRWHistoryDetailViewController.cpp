@@ -399,7 +399,7 @@ void BRWHistoryDetailViewController::showMonth(int month, double height)
     const Value record = monthly[month];
     popover->setDateRange(BRWDateValueTransformer::convertForDisplay(record["Start"]) + QLatin1Char('-')
         + BRWDateValueTransformer::convertForDisplay(record["End"]));
-    popover->setVolume(BRWVolumeValueTransformer::convertForDisplay(record["Volume"]));
+    popover->setVolume(BRWHistoryData::volumeText(record["Volume"]));
     popover->setBatches(record["Count"].toString());
     popover->awakeFromNib();
     m_popover = popover;
