@@ -54,8 +54,17 @@ BRWOrdersMasterViewController::BRWOrdersMasterViewController(BRWWindowController
 
     auto &center = NotificationCenter::defaultCenter();
     observeSaves();
-    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr,
-                       [this](const Notification &) { contentsChangedInAnotherView(); });
+    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &note) {
+        // After an undo or redo the order it brought back or changed is selected.
+        QString changed;
+        if (note.userInfo[ReloadFollowsSavedChangesKey].boolValue()) {
+            const QString entity = QStringLiteral("BRWOrderEntity");
+            changed = (BRWCoreDataModel::savedUUIDs(m_lastSavedChanges, SavedInsertedKey, entity)
+                       + BRWCoreDataModel::savedUUIDs(m_lastSavedChanges, SavedUpdatedKey, entity))
+                          .value(0);
+        }
+        contentsChangedInAnotherView(changed);
+    });
     center.addObserver(this, BRWNotificationNames::BRWOpenOrderNotification, nullptr,
                        [this](const Notification &note) { openOrder(note.userInfo); });
 }
@@ -70,7 +79,10 @@ BRWOrdersMasterViewController::~BRWOrdersMasterViewController()
 void BRWOrdersMasterViewController::observeSaves()
 {
     NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
-                                                    [this](const Notification &) { contentsChangedInAnotherView(); });
+                                                    [this](const Notification &note) {
+                                                        m_lastSavedChanges = note.userInfo;
+                                                        contentsChangedInAnotherView();
+                                                    });
 }
 
 QToolButton *BRWOrdersMasterViewController::segmentButton(int segment) const
@@ -148,12 +160,12 @@ void BRWOrdersMasterViewController::showDelivered()
     installInfoSource(true);
 }
 
-void BRWOrdersMasterViewController::contentsChangedInAnotherView()
+void BRWOrdersMasterViewController::contentsChangedInAnotherView(const QString &preferred)
 {
     if (!m_infoSource)
         return;
     if (BRWInsetViewController::isCommittingOnClose()) {
-        QTimer::singleShot(0, this, [this] { contentsChangedInAnotherView(); });
+        QTimer::singleShot(0, this, [this, preferred] { contentsChangedInAnotherView(preferred); });
         return;
     }
     const long long oldRow = m_infoSource->selectedRow();
@@ -162,12 +174,10 @@ void BRWOrdersMasterViewController::contentsChangedInAnotherView()
     m_infoSource->reloadOutline();
     const long long rows = m_infoSource->rowCount();
     long long found = -1;
-    for (long long row = 0; !remembered.isEmpty() && row < rows; ++row) {
-        if (m_infoSource->itemAtRow(row)["UUID"].toString() == remembered) {
-            found = row;
-            break;
-        }
-    }
+    for (const QString &wanted : {preferred, remembered})
+        for (long long row = 0; found < 0 && !wanted.isEmpty() && row < rows; ++row)
+            if (m_infoSource->itemAtRow(row)["UUID"].toString() == wanted)
+                found = row;
     if (found >= 0)
         m_infoSource->selectRow(found);
     else if (rows > 0 && oldRow >= 0)

@@ -29,7 +29,9 @@ public:
     BRWOrdersMasterInfoSourceSuppliers *tableViewInfoSource() const { return m_infoSource.get(); }
 
     void loadViewIfNeeded();
-    void contentsChangedInAnotherView();
+    // The refresh on every save and reload; it keeps the selected order, or selects the preferred
+    // one (the order an undo or redo brought back or changed) when it is shown.
+    void contentsChangedInAnotherView(const QString &preferred = QString());
     void updateCheckmarks();
     void showByItem();
     void showDelivered();
@@ -56,4 +58,5 @@ private:
     QMenu *m_menu = nullptr;
     std::unique_ptr<BRWOrdersMasterInfoSourceSuppliers> m_infoSource;
     bool m_viewLoaded = false;
+    Value m_lastSavedChanges; // the user info of the last save seen
 };
