@@ -288,7 +288,8 @@ TEST_F(SuggestABeer, ReportListsEveryRecipeByNameOnce)
                          .arg(BRWHTML::escape(BRWPageText::weight(Value("100.000000"))), malt);
         return QStringLiteral("\n<ul>\n") + lines + QStringLiteral("</ul>\n");
     };
-    const QString lists = QStringLiteral("<ul>\n<li>Bock</li>\n<li>Porter</li>\n<li>Twin</li>\n<li>bitter</li>\n</ul>\n")
+    // By name as people read them: "bitter" among the B's, whatever its case.
+    const QString lists = QStringLiteral("<ul>\n<li>bitter</li>\n<li>Bock</li>\n<li>Porter</li>\n<li>Twin</li>\n</ul>\n")
         + QStringLiteral("<ul>\n<li>Amber") + lacks({"Malt 0"}) + QStringLiteral("</li>\n</ul>\n")
         + QStringLiteral("<ul>\n<li>Porter") + lacks({"Malt 0", "Malt 1"}) + QStringLiteral("</li>\n</ul>\n")
         + QStringLiteral("<ul><li>No Recipes</li></ul>\n");
