@@ -303,8 +303,10 @@ TEST_F(BrewDayCells, TheInventoryIsDeductedOnceAndTheButtonThenDisabled)
     AlertService::clearRecorded();
     inventory->adjustInventory();
     const auto alerts = AlertService::recorded();
-    ASSERT_GE(alerts.size(), 1);
+    ASSERT_EQ(alerts.size(), 2);
     EXPECT_EQ(alerts[0].title, QStringLiteral("Adjust Inventory?"));
+    // The inventory holds none of the batch's ingredients: the brewer is told nothing was taken.
+    EXPECT_EQ(alerts[1].title, QStringLiteral("Nothing Deducted"));
     EXPECT_TRUE(storedBatch(batchUUID)["AdjustedInventory"].boolValue());
     EXPECT_FALSE(inventory->adjustButton()->isEnabled());
     // Once deducted, nothing is asked or deducted again.
