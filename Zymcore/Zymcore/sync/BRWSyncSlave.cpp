@@ -21,6 +21,9 @@ const QString kServiceDomain = QStringLiteral("local.");
 // Connections kept waiting behind one whose opening is still pending: enough for the brewer's own
 // devices, few enough that a flood of connections holds nothing.
 constexpr size_t kMaxWaitingConnections = 4;
+// What a waiting connection may send before its turn: the opening's few hundred bytes, with room
+// to spare. TCP holds back the rest, so four waiting strangers hold at most 256 KiB here.
+constexpr qint64 kWaitingReadLimit = 64 * 1024;
 } // namespace
 
 void BRWSyncSlave::setListenAddressForTesting(const QHostAddress &address)
@@ -185,6 +188,7 @@ void BRWSyncSlave::acceptConnection()
             // (which has a short deadline of its own).
             const bool openingPending = m_syncServer && !m_syncServer->openingFinished();
             if (openingPending && m_waitingSockets.size() < kMaxWaitingConnections) {
+                socket->setReadBufferSize(kWaitingReadLimit);
                 m_waitingSockets.emplace_back(socket);
                 continue;
             }
@@ -198,6 +202,7 @@ void BRWSyncSlave::acceptConnection()
 
 bool BRWSyncSlave::startExchange(QTcpSocket *socket)
 {
+    socket->setReadBufferSize(0); // the broker bounds what it reads by the frame limits
     auto broker = MTMessageBroker::brokerWithSocket(socket);
     if (!broker) {
         socket->deleteLater();
@@ -301,7 +306,10 @@ void BRWSyncSlave::approvalTimedOut()
 
 bool BRWSyncSlave::prepareForSync()
 {
-    NotificationCenter::defaultCenter().post(BRWSyncSlaveDidConnect, this);
+    Value info;
+    if (m_syncServer)
+        info = Value::dictionary({{BRWSyncPartnerInfo, m_syncServer->partnerInfo()}});
+    NotificationCenter::defaultCenter().post(BRWSyncSlaveDidConnect, this, info);
     BRWSyncPartners::storeRecords(m_syncPartnersDict);
     return true;
 }
