@@ -2,6 +2,7 @@
 // The listening and connecting sides with a stand-in for DNS-SD: publishing, browsing,
 // resolving, connecting over 127.0.0.1, partner approval and records, and the notifications the
 // application follows.
+#include "ScriptedPeer.h"
 #include "SyncSidesFixture.h"
 
 #include "../support/TestSupport.h"
@@ -225,18 +226,55 @@ TEST_F(SyncSides, ConnectingSideMergesWithTheChosenPeer)
     EXPECT_EQ(master->syncServer(), nullptr);
 }
 
+namespace {
+// A peer's end of a connection to the listening side, opened over 127.0.0.1.
+bool connectScripted(ScriptedPeer &peer, quint16 port)
+{
+    auto *socket = new QTcpSocket;
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    if (!waitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; })) {
+        delete socket;
+        return false;
+    }
+    peer.broker = MTMessageBroker::brokerWithSocket(socket);
+    peer.broker->setDelegate(&peer.delegate);
+    return true;
+}
+} // namespace
+
 TEST_F(SyncSides, SecondPeerIsTurnedAwayWhileOneIsConnected)
 {
-    const BRWSyncService peer = startSlaveAsPeer();
-    QTcpSocket first;
-    first.connectToHost(QHostAddress::LocalHost, peer.port);
-    ASSERT_TRUE(waitFor([&] { return BRWSyncSlave::sharedInstance().syncServer() != nullptr; }));
+    fillStore();
+    const BRWSyncService service = startSlaveAsPeer();
+    ScriptedPeer first;
+    ASSERT_TRUE(connectScripted(first, service.port));
+    ASSERT_TRUE(first.openExchange(peerInfo()));
     QTcpSocket second;
-    second.connectToHost(QHostAddress::LocalHost, peer.port);
+    second.connectToHost(QHostAddress::LocalHost, service.port);
     ASSERT_TRUE(waitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }));
-    SyncTest::settle(50);
-    EXPECT_EQ(first.state(), QAbstractSocket::ConnectedState);
-    EXPECT_NE(BRWSyncSlave::sharedInstance().syncServer(), nullptr);
+    // The first goes on undisturbed.
+    first.send(BRWSyncTagRecipeIndexRequest);
+    EXPECT_TRUE(first.awaitTag(BRWSyncTagRecipeIndex));
+}
+
+// A stranger that connects and says nothing holds the one connection only for the opening's few
+// seconds; the brewer's handheld, connecting meanwhile, is not turned away but takes its turn.
+TEST_F(SyncSides, SilentStrangerIsClosedAndThePeerBehindItTakesItsTurn)
+{
+    BRWSyncServer::setOpeningTimeout(300);
+    fillStore();
+    const BRWSyncService service = startSlaveAsPeer();
+    QTcpSocket stranger;
+    stranger.connectToHost(QHostAddress::LocalHost, service.port);
+    ASSERT_TRUE(waitFor([] { return BRWSyncSlave::sharedInstance().syncServer() != nullptr; }));
+    ScriptedPeer handheld;
+    ASSERT_TRUE(connectScripted(handheld, service.port));
+    handheld.send(BRWSyncTagOpen);
+    ASSERT_TRUE(waitFor([&] { return stranger.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    ASSERT_TRUE(handheld.awaitTag(BRWSyncTagListeningInfo, 3000));
+    handheld.send(BRWSyncTagConnectingInfo, peerInfo());
+    EXPECT_TRUE(handheld.awaitTag(BRWSyncTagPrepare));
+    EXPECT_FALSE(handheld.receivedTag(BRWSyncTagAbort));
 }
 
 TEST(SyncStatusText, DotsFollowTheTaskCount)

@@ -351,9 +351,12 @@ TEST_F(ListeningSide, FailedFinalSaveRollsBackAndKeepsTheLastSync)
 TEST_F(ListeningSide, ApprovalHasADeadlineOfItsOwn)
 {
     BRWSyncServer::setApprovalTimeout(300);
-    // The brewer looks away for a while, then answers "Sync".
-    AlertService::installPresenter([](const AlertService::Alert &) {
+    // The brewer looks away for a while (the question's own loop runs meanwhile, and the
+    // deadline passes in it), then answers "Sync".
+    bool answered = false;
+    AlertService::installPresenter([&answered](const AlertService::Alert &) {
         SyncTest::settle(1500);
+        answered = true;
         return 0;
     });
     NotificationLog log;
@@ -362,9 +365,13 @@ TEST_F(ListeningSide, ApprovalHasADeadlineOfItsOwn)
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagListeningInfo));
     peer.send(BRWSyncTagConnectingInfo, peerInfo());
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
-    SyncTest::settle(300);
+    ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidAbort] == 1; }));
+    EXPECT_EQ(BRWSyncSlave::sharedInstance().syncServer(), nullptr);
+    // The exchange is torn down once the question has returned, which closes the connection;
+    // the late "Sync" sent nothing before that.
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    ASSERT_TRUE(waitFor([&] { return peer.delegate.disconnects > 0; }));
     EXPECT_FALSE(peer.receivedTag(BRWSyncTagPrepare));
-    EXPECT_TRUE(waitFor([] { return BRWSyncSlave::sharedInstance().syncServer() == nullptr; }));
     EXPECT_TRUE(UserDefaults::standard().object("SyncDevices").isNull());
     EXPECT_EQ(log[BRWSyncSlaveDidConnect], 0);
 

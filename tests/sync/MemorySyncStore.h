@@ -28,7 +28,9 @@ public:
 
     void commitSetUp() { saved = working.copy(); }
 
-    Value libraryDate(int) override { return Value::now(); }
+    // Seconds its clock runs ahead of this computer's: a library's date is its own time of day.
+    double clockAhead = 0;
+    Value libraryDate(int) override { return Value::date(Value::now().dateValue() + clockAhead); }
     Value library(int k) override { return working.libraries[k].duplicate(); }
     void replaceLibrary(int k, const Value &library) override { working.libraries[k] = library.mutableCopy(); }
     Value recipeIndex() override;

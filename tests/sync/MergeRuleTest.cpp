@@ -175,8 +175,42 @@ TEST(SyncMergeRule, RemovalIsAllowedOnlyForOfferedItemsUnchangedSinceTheLastExch
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BRWSyncMerge::forbiddenRemoval(local, c.result, kLastSync, c.offered), c.refused);
+        EXPECT_EQ(BRWSyncMerge::forbiddenRemoval(local, c.result, kLastSync, QString(), c.offered).uuid, c.refused);
     }
-    EXPECT_EQ(BRWSyncMerge::forbiddenRemoval(file({entry(1, daysAgo(20))}), Value::dictionary(), kLastSync, &offeredAll),
+    EXPECT_EQ(BRWSyncMerge::forbiddenRemoval(file({entry(1, daysAgo(20))}), Value::dictionary(), kLastSync, QString(),
+                                             &offeredAll)
+                  .uuid,
               QString());
+}
+
+// With what each item was at the end of the last exchange, "changed since" is told by that
+// record alone, whatever the time of day the exchange ended: item 2 (dated after the last
+// exchange's end by a clock running ahead) is unchanged since, item 1 (dated before it) was
+// changed since, item 3 came since.
+TEST(SyncMergeRule, WithARecordChangedSinceIsToldByTheRecordNotTheClock)
+{
+    const Value twentyDaysAgo = daysAgo(20);
+    const Value aDayAgo = daysAgo(1);
+    const Value aMonthAgo = daysAgo(30);
+    const Value local = file({entry(1, twentyDaysAgo), entry(2, aDayAgo), entry(3, aMonthAgo)});
+    // The record: identity -> date as exchanged, by kind.
+    const Value record = Value::dictionary({{"Hops", Value::dictionary({{uuidFor(1), daysAgo(25)}, {uuidFor(2), aDayAgo}})}});
+    const BRWSyncBaseline since(record, kLastSync);
+    const struct {
+        const char *name;
+        Value result;
+        QString refused;
+    } cases[] = {
+        {"the unchanged item removed", file({entry(1, twentyDaysAgo), entry(3, aMonthAgo)}), QString()},
+        {"the item changed since removed", file({entry(2, aDayAgo), entry(3, aMonthAgo)}), uuidFor(1)},
+        {"the item made since removed", file({entry(1, twentyDaysAgo), entry(2, aDayAgo)}), uuidFor(3)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BRWSyncMerge::forbiddenRemoval(local, c.result, since, "Hops", nullptr).uuid, c.refused);
+    }
+    // The merging side's merge goes by the same record: the partner lacks all three, so the
+    // unchanged item goes and the other two stay (and are sent).
+    const BRWSyncMerge::Result merged = BRWSyncMerge::merge(Value::dictionary(), local, since, false, "Hops");
+    EXPECT_EQ(merged.merged.keys(), (QStringList{uuidFor(1), uuidFor(3)}));
 }

@@ -34,6 +34,7 @@ void SyncStoreTest::SetUp()
     BRWSyncServer::setIdleTimeout(3000);
     BRWSyncServer::setAbortTimeout(300);
     BRWSyncServer::setApprovalTimeout(10000);
+    BRWSyncServer::setOpeningTimeout(5000);
     auto &center = NotificationCenter::defaultCenter();
     center.addObserver(this, BRWSyncServer::SyncCompletedNotification, nullptr, [this](const Notification &) { ++completed; });
     center.addObserver(this, BRWSyncServer::SyncErroredNotification, nullptr, [this](const Notification &) { ++errored; });

@@ -35,6 +35,16 @@ struct TestCoordinator : BRWSyncServerDelegate {
         response(allow);
     }
     Value dateLastSyncWithPartner(const Value &) override { return lastSync; }
+    // A side of this program keeps what each item was at the end of an exchange; a handheld that
+    // goes by dates alone keeps nothing.
+    bool keepsItems = false;
+    Value itemsAtLastSync;
+    Value itemsAtLastSyncWithPartner(const Value &) override { return keepsItems ? itemsAtLastSync : Value(); }
+    void keepItemsAtLastSync(const Value &, const Value &record) override
+    {
+        if (keepsItems)
+            itemsAtLastSync = record;
+    }
     void finalizeSyncWithPartner(const Value &) override { ++finalized; }
     void resetSyncDueToSyncErrorWithPartner(const Value &) override { ++resets; }
 };

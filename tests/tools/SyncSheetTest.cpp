@@ -22,6 +22,8 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTableWidget>
+#include <QTest>
+#include <QApplication>
 
 using namespace SyncFixtures;
 using TestSupport::waitFor;
@@ -240,6 +242,7 @@ TEST_F(SyncSheet, FailedExchangeShowsSyncErrorAndTheAlert)
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
     ASSERT_TRUE(waitFor([&] { return sheet->state() == 0; }));
     EXPECT_EQ(sheet->statusText()->text(), "Sync Error");
+    ASSERT_TRUE(waitFor([] { return !AlertService::recorded().isEmpty(); }));
     ASSERT_EQ(AlertService::recorded().size(), 1);
     EXPECT_EQ(AlertService::recorded()[0].title, "Sync Failed");
     EXPECT_TRUE(AlertService::recorded()[0].message.contains("If this problem persists please contact "));
@@ -351,7 +354,9 @@ TEST_F(SyncSheet, WithoutDiscoveryTheStatusLineSaysWhatToDoAndNoAlertComes)
     SyncTest::settle(300);
     EXPECT_TRUE(alerts.titles.isEmpty()) << alerts.titles.join(", ").toStdString();
     EXPECT_TRUE(sheet->statusText()->text().startsWith("Sync is not available: Daemon not running"));
-    EXPECT_TRUE(sheet->statusText()->text().contains("avahi-daemon"));
+    // The daemon's name is not broken across two lines, and nothing can be started.
+    EXPECT_TRUE(sheet->statusText()->text().contains(QStringLiteral("avahi\u2011daemon")));
+    EXPECT_FALSE(sheet->actionButton()->isEnabled());
     // Escape is Cancel while nothing runs.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(sheet.get(), &escape);
@@ -363,6 +368,10 @@ TEST_F(SyncSheet, OneFailedExchangeGivesOneAlert)
 {
     fillStore();
     AlertLog alerts;
+    // The peer synced with this computer after the desktop's recipe was last changed.
+    Value partner = peerInfo().mutableCopy();
+    partner.set("LastSync", Value::now());
+    UserDefaults::standard().set("SyncDevices", Value::dictionary({{"B0000000-0000-4000-8000-000000000001-com.example.pocket", partner}}));
     sheet = std::make_unique<BRWSyncWindowController>();
     ASSERT_TRUE(waitFor([] { return BRWSyncSlave::sharedInstance().published(); }));
     ScriptedPeer peer;
@@ -422,4 +431,117 @@ TEST_F(SyncSheet, ApprovalQuestionClosesWhenThePartnerStopsWaiting)
     EXPECT_EQ(dismissed, shown);
     EXPECT_EQ(titles, QStringList{"New Sync Partner"});
     EXPECT_EQ(sheet->state(), 0);
+}
+
+// A deletion refused because the desktop changed the recipe since the last sync: the alert and
+// the log say which recipe and why, and the log names the partner, once.
+TEST_F(SyncSheet, RefusedDeletionIsNamedInTheAlertAndOnceInTheLog)
+{
+    fillStore();
+    QStringList messages;
+    AlertService::installPresenter([&](const AlertService::Alert &alert) {
+        messages << alert.title + ": " + alert.message;
+        return 0;
+    });
+    sheet = std::make_unique<BRWSyncWindowController>();
+    ASSERT_TRUE(waitFor([] { return BRWSyncSlave::sharedInstance().published(); }));
+    sheet->show();
+    sheet->logButton()->click();
+    auto *page = sheet->logWindow()->findChild<BRWSyncDetailViewController *>();
+    ASSERT_NE(page, nullptr);
+    // The handheld as the log's own connecting side finds it on the network.
+    const BRWSyncService pocket{"Brewer's Pocket", "_Zymora2._tcp.", "local.", 9, {QHostAddress(QHostAddress::LocalHost)},
+                                {{"UUID", "B0000000-0000-4000-8000-000000000001"}, {"CFBundleIdentifier", "com.example.pocket"}}};
+    FakeDiscovery::browser->resolvable[pocket.key()] = pocket;
+    FakeDiscovery::browser->find(pocket);
+    ASSERT_TRUE(waitFor([&] { return page->syncMaster()->services().size() == 1; }));
+    ScriptedPeer peer;
+    ASSERT_TRUE(connectScriptedPeer(peer));
+    ASSERT_TRUE(peer.reachItems(peerInfo()));
+    peer.send(BRWSyncTagDeleteList,
+              Value::dictionary({{"List", Value::array({BRWSyncServer::listItemWithType(0, uuidFor(10))})}}));
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+    ASSERT_TRUE(waitFor([&] { return messages.size() == 2; })); // the new partner, the failure
+    const QString refusal = "The other device would delete the recipe 'Desktop Ale', which was changed on this "
+                            "computer since the last sync.";
+    EXPECT_TRUE(messages[1].startsWith("Sync Failed: ")) << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].contains(refusal)) << messages[1].toStdString();
+    EXPECT_EQ(sheet->statusText()->text(), "Sync Error");
+    EXPECT_TRUE(page->statusText()->toPlainText().endsWith("\nSync Error (Brewer's Pocket): " + refusal + "\n"))
+        << page->statusText()->toPlainText().toStdString();
+    EXPECT_EQ(page->statusText()->toPlainText().count("Sync Error"), 1);
+    EXPECT_EQ(BRWSyncMainStore::sharedInstance().recipeIndex().keys(), QStringList{uuidFor(10)});
+}
+
+// Every connecting side in the program reports the end of every exchange; the log writes the end
+// of the one it follows once, with the partner's name, aborts included.
+TEST_F(SyncSheet, LogWritesEachEndOnceWithThePartnersName)
+{
+    const int sheetsSide = 0;
+    const int anotherSide = 0;
+    const Value pocket = Value::dictionary({{BRWSyncMasterServiceKey, Value::dictionary({{"Name", "Brewer's Pocket"}})}});
+    const Value failed = Value::dictionary({{BRWSyncFailureReason, "The partner stopped."}});
+    const struct {
+        const char *name;
+        const QString &end;
+        Value info;
+        const char *line;
+    } cases[] = {
+        {"finished", BRWSyncMasterDidFinish, Value(), "Sync Completed (Brewer's Pocket)\n"},
+        {"aborted", BRWSyncMasterDidAbort, Value(), "Aborted (Brewer's Pocket)\n"},
+        {"failed", BRWSyncMasterDidAbort, failed, "Sync Error (Brewer's Pocket): The partner stopped.\n"},
+    };
+    auto &center = NotificationCenter::defaultCenter();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window(BRWSyncDetailViewController::makeWindow());
+        auto *page = window->findChild<BRWSyncDetailViewController *>();
+        ASSERT_NE(page, nullptr);
+        center.post(BRWSyncMasterDidConnectToService, &sheetsSide, pocket);
+        center.post(c.end, &sheetsSide, c.info);
+        center.post(c.end, &anotherSide);
+        EXPECT_EQ(page->statusText()->toPlainText(), c.line);
+        EXPECT_FALSE(page->syncing());
+    }
+    // An exchange a peer started with this computer, its end echoed by a connecting side.
+    std::unique_ptr<QWidget> window(BRWSyncDetailViewController::makeWindow());
+    auto *page = window->findChild<BRWSyncDetailViewController *>();
+    const int listeningSide = 0;
+    center.post(BRWSyncSlaveDidConnect, &listeningSide);
+    center.post(BRWSyncSlaveDidChangeStatus, &listeningSide, Value::dictionary({{BRWSyncSlaveStatus, "Sending Indexes"}}));
+    center.post(BRWSyncMasterDidFinish, &anotherSide);
+    center.post(BRWSyncSlaveDidFinish, &listeningSide);
+    EXPECT_EQ(page->statusText()->toPlainText(), "Sending Indexes\nSync Completed\n");
+}
+
+// Quit while a peer's exchange runs: one question; "Abort Sync" aborts (rolled back) and the
+// windows close, as quitting goes on.
+TEST_F(SyncSheet, QuitDuringAnExchangeAsksOnceAndQuits)
+{
+    fillStore();
+    QStringList questions;
+    AlertService::installPresenter([&](const AlertService::Alert &alert) {
+        questions << alert.title;
+        return alert.title == "Abort the Sync?" ? 1 : 0;
+    });
+    sheet = std::make_unique<BRWSyncWindowController>();
+    ASSERT_TRUE(waitFor([] { return BRWSyncSlave::sharedInstance().published(); }));
+    ScriptedPeer peer;
+    ASSERT_TRUE(connectScriptedPeer(peer));
+    ASSERT_TRUE(peer.openExchange(peerInfo()));
+    ASSERT_EQ(sheet->state(), 2);
+    // The test watches the windows close rather than letting the test program quit.
+    const bool quitOnLastWindow = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    sheet->show();
+    sheet->activateWindow();
+    QApplication::setActiveWindow(sheet.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    QTest::keyClick(sheet.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return !sheet->isVisible(); }));
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+    ASSERT_TRUE(waitFor([&] { return sheet->state() == 0; }));
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+    EXPECT_EQ(questions, (QStringList{"New Sync Partner", "Abort the Sync?"}));
+    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
 }

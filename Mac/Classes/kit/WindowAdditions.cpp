@@ -107,4 +107,10 @@ void bringToFront(QWidget *window)
     window->activateWindow();
 }
 
+QList<QKeySequence> quitKeys()
+{
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    return keys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : keys;
+}
+
 } // namespace WindowAdditions

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
+
 class QString;
 class QWidget;
 
@@ -29,6 +32,8 @@ void centreAndShow(QWidget *window);
 void describe(QWidget *control, const QString &description);
 // The desktop's Cancel key (Esc) closes the window, as it does a dialog.
 void closeOnEscape(QWidget *window);
+// The desktop's Quit keys; Ctrl+Q where the platform names none.
+QList<QKeySequence> quitKeys();
 // Shows the window again as it was before it was minimised (maximised stays maximised), raises it
 // and gives it the keyboard.
 void bringToFront(QWidget *window);

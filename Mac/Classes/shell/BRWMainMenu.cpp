@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWMainMenu.h"
 
+#include "kit/WindowAdditions.h"
+
 #include "kit/ShellStrings.h"
 #include "shell/ZymoraAppDelegate.h"
 
@@ -44,9 +46,7 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
     menu.preferencesAction->setMenuRole(QAction::PreferencesRole);
     menu.applicationMenu->addSeparator();
     menu.quitAction = menu.applicationMenu->addAction(t("Quit Zymora"));
-    // The desktop's Quit key; Ctrl+Q where the platform names none.
-    const QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
-    menu.quitAction->setShortcuts(quitKeys.isEmpty() ? QList<QKeySequence> { QKeySequence(Qt::CTRL | Qt::Key_Q) } : quitKeys);
+    menu.quitAction->setShortcuts(WindowAdditions::quitKeys());
     menu.quitAction->setMenuRole(QAction::QuitRole);
     QObject::connect(
         menu.quitAction, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);

@@ -78,6 +78,11 @@ void BRWSyncDetailViewController::awakeFromNib()
     observe(BRWSyncMasterDidError, &BRWSyncDetailViewController::didErrorSync);
     observe(BRWSyncMasterDidAbort, &BRWSyncDetailViewController::didAbortSync);
     observe(BRWSyncMasterDidChangeStatus, &BRWSyncDetailViewController::didChangeStatus);
+    observe(BRWSyncSlaveDidConnect, &BRWSyncDetailViewController::listeningSideConnected);
+    observe(BRWSyncSlaveDidChangeStatus, &BRWSyncDetailViewController::didChangeStatus);
+    observe(BRWSyncSlaveDidFinish, &BRWSyncDetailViewController::listeningSideEnded);
+    observe(BRWSyncSlaveDidError, &BRWSyncDetailViewController::listeningSideEnded);
+    observe(BRWSyncSlaveDidAbort, &BRWSyncDetailViewController::listeningSideEnded);
     m_syncMaster = std::make_unique<BRWSyncMaster>();
     m_syncMaster->startBrowsing();
 }
@@ -119,42 +124,92 @@ void BRWSyncDetailViewController::actionButtonClicked()
     m_syncMaster->connectToService(service);
 }
 
-void BRWSyncDetailViewController::serviceConnected(const Notification &)
+void BRWSyncDetailViewController::serviceConnected(const Notification &notification)
 {
     m_syncing = true;
+    m_logging = Side::Connecting;
+    m_loggedSide = notification.sender;
+    m_partnerName = notification.userInfo[BRWSyncMasterServiceKey]["Name"].toString();
     m_actionButton->setText(t("Abort Sync"));
     m_statusText->clear();
     NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWSyncDetailViewControllerLockForSyncing, this);
 }
 
-void BRWSyncDetailViewController::didChangeStatus(const Notification &notification)
+void BRWSyncDetailViewController::listeningSideConnected(const Notification &notification)
 {
-    appendOutputText(notification.userInfo[BRWSyncMasterStatus].toString() + QLatin1Char('\n'));
+    // A peer started the exchange with this computer: the log follows it as well.
+    m_logging = Side::Listening;
+    m_loggedSide = notification.sender;
+    m_partnerName = BRWSyncPeerRows::partnerName(m_syncMaster->services(),
+                                                 notification.userInfo[BRWSyncPartnerInfo]["UUID"].toString());
+    m_statusText->clear();
 }
 
-void BRWSyncDetailViewController::exchangeEnded(const QString &line)
+void BRWSyncDetailViewController::didChangeStatus(const Notification &notification)
+{
+    const Value text = notification.name == BRWSyncMasterDidChangeStatus ? notification.userInfo[BRWSyncMasterStatus]
+                                                                         : notification.userInfo[BRWSyncSlaveStatus];
+    appendOutputText(text.toString() + QLatin1Char('\n'));
+}
+
+void BRWSyncDetailViewController::unlock()
 {
     m_syncing = false;
     m_actionButton->setText(t("Start Sync"));
-    if (!line.isEmpty())
-        appendOutputText(line + QLatin1Char('\n'));
     NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWSyncDetailViewControllerUnlockForSyncing, this);
 }
 
-void BRWSyncDetailViewController::didFinishSync(const Notification &)
+void BRWSyncDetailViewController::exchangeEnded(const Notification &notification, Side side, const QString &status)
 {
-    exchangeEnded(t("Sync Completed"));
+    // Every connecting side reports the end of every exchange: only the side that ran it writes.
+    if (m_logging != side || notification.sender != m_loggedSide)
+        return;
+    m_logging = Side::None;
+    QString line = status;
+    if (!m_partnerName.isEmpty())
+        line = t("%1 (%2)").arg(line, m_partnerName);
+    const Value reason = notification.userInfo[BRWSyncFailureReason];
+    if (reason.isString())
+        line += QStringLiteral(": ") + reason.toString();
+    appendOutputText(line + QLatin1Char('\n'));
+}
+
+void BRWSyncDetailViewController::didFinishSync(const Notification &notification)
+{
+    exchangeEnded(notification, Side::Connecting, t("Sync Completed"));
+    unlock();
 }
 
 void BRWSyncDetailViewController::didErrorSync(const Notification &notification)
 {
     // Browsing that cannot start (no discovery daemon) is no failed exchange: the log says why.
     const Value unavailable = notification.userInfo[BRWSyncMasterStatus];
-    exchangeEnded(unavailable.isString() ? unavailable.toString() : t("Sync Error"));
+    if (unavailable.isString())
+        appendOutputText(unavailable.toString() + QLatin1Char('\n'));
+    else
+        exchangeEnded(notification, Side::Connecting, t("Sync Error"));
+    unlock();
 }
 
 void BRWSyncDetailViewController::didAbortSync(const Notification &notification)
 {
-    // A failed exchange ends as an abort on the wire; the log says it failed.
-    exchangeEnded(notification.userInfo[BRWSyncFailureReason].isString() ? t("Sync Error") : QString());
+    // A failed exchange ends as an abort on the wire; the log says it failed, and why.
+    exchangeEnded(notification, Side::Connecting,
+                  notification.userInfo[BRWSyncFailureReason].isString() ? t("Sync Error") : t("Aborted"));
+    unlock();
+}
+
+void BRWSyncDetailViewController::listeningSideEnded(const Notification &notification)
+{
+    // Publishing that cannot start is no exchange; a request that timed out says so.
+    if (notification.name == BRWSyncSlaveDidError && notification.userInfo[BRWSyncSlaveStatus].isString())
+        return;
+    QString status = t("Sync Completed");
+    if (notification.name == BRWSyncSlaveDidError || notification.userInfo[BRWSyncFailureReason].isString())
+        status = t("Sync Error");
+    else if (notification.name == BRWSyncSlaveDidAbort)
+        status = notification.userInfo[BRWSyncSlaveStatus].isString()
+            ? notification.userInfo[BRWSyncSlaveStatus].toString()
+            : t("Aborted");
+    exchangeEnded(notification, Side::Listening, status);
 }

@@ -14,8 +14,11 @@ class QTableWidget;
 // The sync log page: lists the peers found on the network, starts an exchange with the chosen
 // one through a connecting side of its own (it has no listening side) or aborts it, and writes
 // every progress text of an exchange as a line of its log. It follows the progress of any
-// connecting side, so opened from the sync sheet it keeps the log of the sheet's exchange too.
-// While an exchange runs it asks the source list to lock itself.
+// connecting side and of the listening side, so opened from the sync sheet it keeps the log of
+// the sheet's exchange too, whichever device started it. Each exchange's end is written once,
+// with the partner's name (and why it failed), although every connecting side in the program
+// reports the end of every exchange. While an exchange runs it asks the source list to lock
+// itself.
 class BRWSyncDetailViewController : public BRWDetailViewController
 {
     Q_OBJECT
@@ -48,9 +51,18 @@ private:
     void didFinishSync(const Notification &);
     void didErrorSync(const Notification &);
     void didAbortSync(const Notification &);
-    void exchangeEnded(const QString &line);
+    void listeningSideConnected(const Notification &notification);
+    void listeningSideEnded(const Notification &notification);
+    // The end as reported by a side; written when it is the end of the exchange being logged.
+    // Which side runs the exchange being logged.
+    enum class Side { None, Connecting, Listening };
+    void exchangeEnded(const Notification &notification, Side side, const QString &status);
+    void unlock();
 
     bool m_syncing = false;
+    Side m_logging = Side::None;
+    QString m_partnerName;
+    const void *m_loggedSide = nullptr; // the side that reported the connection
     std::unique_ptr<BRWSyncMaster> m_syncMaster;
     QTableWidget *m_tableView = nullptr;
     QPushButton *m_actionButton = nullptr;

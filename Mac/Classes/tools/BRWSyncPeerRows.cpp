@@ -74,4 +74,12 @@ int selectedService(const QTableWidget *table, const std::vector<BRWSyncService>
     return row >= 0 && row < int(services.size()) ? row : -1;
 }
 
+QString partnerName(const std::vector<BRWSyncService> &services, const QString &partnerUUID)
+{
+    for (const BRWSyncService &service : services)
+        if (!partnerUUID.isEmpty() && service.uuid() == partnerUUID)
+            return service.name;
+    return QString();
+}
+
 } // namespace BRWSyncPeerRows

@@ -23,6 +23,8 @@ QString subtitle(const Value &partnerRecord);
 void reload(QTableWidget *table, const std::vector<BRWSyncService> &services);
 // The one selected row when it names a listed service, else -1.
 int selectedService(const QTableWidget *table, const std::vector<BRWSyncService> &services);
+// The name of the listed service of the partner with that sync identity, or empty.
+QString partnerName(const std::vector<BRWSyncService> &services, const QString &partnerUUID);
 // A one-column table of two-line rows, as both pages show it.
 QTableWidget *makeTable();
 } // namespace BRWSyncPeerRows

@@ -75,9 +75,7 @@ BRWSyncWindowController::BRWSyncWindowController(QWidget *parent) : QDialog(pare
     connect(m_attemptTimer, &QTimer::timeout, this, &BRWSyncWindowController::checkConnectionAttempt);
     // The main window's Quit is out of reach while this sheet is open over it: the sheet answers
     // the key itself, and asks first when an exchange runs.
-    auto *quit = new QShortcut(QKeySequence::Quit, this);
-    connect(quit, &QShortcut::activated, this, &BRWSyncWindowController::quitRequested);
-    connect(quit, &QShortcut::activatedAmbiguously, this, &BRWSyncWindowController::quitRequested);
+    answerQuitIn(this);
     windowDidLoad();
 }
 
@@ -225,9 +223,11 @@ void BRWSyncWindowController::reject()
 void BRWSyncWindowController::closeEvent(QCloseEvent *event)
 {
     if (m_quitting) {
-        // Quitting: the program aborts and rolls back whatever still runs before it saves.
+        // Quitting, after the one question: the program aborts and rolls back whatever still
+        // runs before it saves. The dialog's own close would reject(), which asks again while the
+        // aborted exchange winds down, and so keep the program from quitting.
         m_popover->hide();
-        QDialog::closeEvent(event);
+        event->accept();
         return;
     }
     event->ignore();
@@ -274,7 +274,13 @@ void BRWSyncWindowController::placeNewLogWindow()
     m_logWindow->move(place.topLeft());
     // Opened from the sheet, the log answers Quit as the sheet does: the main window's is out of
     // reach while the sheet is open.
-    auto *quit = new QShortcut(QKeySequence::Quit, m_logWindow);
+    answerQuitIn(m_logWindow);
+}
+
+void BRWSyncWindowController::answerQuitIn(QWidget *window)
+{
+    auto *quit = new QShortcut(window);
+    quit->setKeys(WindowAdditions::quitKeys());
     connect(quit, &QShortcut::activated, this, &BRWSyncWindowController::quitRequested);
     connect(quit, &QShortcut::activatedAmbiguously, this, &BRWSyncWindowController::quitRequested);
 }
@@ -297,12 +303,20 @@ void BRWSyncWindowController::fadeOutText()
     m_cancelButton->setEnabled(true);
 }
 
-void BRWSyncWindowController::showSyncErrorAlert()
+void BRWSyncWindowController::showSyncErrorAlert(const QString &reason)
 {
-    const QString message = t("Whilst syncing it was detected that an unexpected state would occur. The sync system "
-                              "has been reset and no changes have been made.")
-        + QStringLiteral("\n\n") + t("If this problem persists please contact ") + BRWAppSettings::supportContact();
-    AlertService::show(t("Sync Failed"), message, {t("OK")}, AlertService::Style::Warning);
+    // With why it failed, when a side said so (a deletion refused, the partner out of turn, a
+    // save that failed).
+    QString message = t("Whilst syncing it was detected that an unexpected state would occur. The sync system "
+                        "has been reset and no changes have been made.");
+    if (!reason.isEmpty())
+        message += QStringLiteral("\n\n") + reason;
+    message += QStringLiteral("\n\n") + t("If this problem persists please contact ") + BRWAppSettings::supportContact();
+    // Shown from the event loop itself, not from under the sync side that reported the failure,
+    // whose exchange is being torn down.
+    QTimer::singleShot(0, this, [message] {
+        AlertService::show(t("Sync Failed"), message, {t("OK")}, AlertService::Style::Warning);
+    });
 }
 
 // ---- The connecting side ------------------------------------------------------------------
@@ -323,7 +337,7 @@ void BRWSyncWindowController::didChangeStatus(const Notification &notification)
     appendOutputText(notification.userInfo[BRWSyncMasterStatus].toString());
 }
 
-void BRWSyncWindowController::connectingSideEnded(const QString &status, bool failed)
+void BRWSyncWindowController::connectingSideEnded(const QString &status, bool failed, const QString &reason)
 {
     m_state = Idle;
     m_attemptTimer->stop();
@@ -335,7 +349,7 @@ void BRWSyncWindowController::connectingSideEnded(const QString &status, bool fa
     BRWSyncSlave::sharedInstance().start();
     reloadTable();
     if (failed)
-        showSyncErrorAlert();
+        showSyncErrorAlert(reason);
 }
 
 // The connecting side follows the ends of every engine, also the listening side's; the sheet
@@ -363,8 +377,9 @@ void BRWSyncWindowController::didAbortSync(const Notification &notification)
         return;
     // An exchange that failed (the partner broke the protocol, the save failed) was rolled back
     // like any abort, but the brewer is told it failed.
-    if (notification.userInfo[BRWSyncFailureReason].isString())
-        connectingSideEnded(t("Sync Error"), true);
+    const Value reason = notification.userInfo[BRWSyncFailureReason];
+    if (reason.isString())
+        connectingSideEnded(t("Sync Error"), true, reason.toString());
     else
         connectingSideEnded(t("Aborted"), false);
 }
@@ -376,6 +391,7 @@ void BRWSyncWindowController::syncClientDidConnect(const Notification &)
     setSpinning(true);
     m_state = Answering;
     m_actionButton->setText(t("Abort Sync"));
+    m_actionButton->setEnabled(true); // an exchange can always be aborted
     appendOutputText(t("Starting Sync"));
     m_cancelButton->setEnabled(false);
 }
@@ -385,9 +401,10 @@ void BRWSyncWindowController::syncClientStatusChanged(const Notification &notifi
     appendOutputText(notification.userInfo[BRWSyncSlaveStatus].toString());
 }
 
-void BRWSyncWindowController::listeningSideEnded(const QString &status, bool failed)
+void BRWSyncWindowController::listeningSideEnded(const QString &status, bool failed, const QString &reason)
 {
     m_actionButton->setText(t("Start Sync"));
+    m_actionButton->setEnabled(!m_discoveryUnavailable);
     appendOutputText(status);
     setSpinning(false);
     startTextFadeOut();
@@ -395,7 +412,7 @@ void BRWSyncWindowController::listeningSideEnded(const QString &status, bool fai
     m_cancelButton->setEnabled(true);
     reloadTable();
     if (failed)
-        showSyncErrorAlert();
+        showSyncErrorAlert(reason);
 }
 
 void BRWSyncWindowController::syncClientDidFinish(const Notification &)
@@ -410,9 +427,11 @@ void BRWSyncWindowController::syncClientDidAbort(const Notification &notificatio
     // end is reported by the connecting side.
     if (m_state == Connecting)
         return;
-    const bool failed = notification.userInfo[BRWSyncFailureReason].isString();
+    const Value reason = notification.userInfo[BRWSyncFailureReason];
+    const bool failed = reason.isString();
     const Value status = notification.userInfo[BRWSyncSlaveStatus]; // the approval timed out
-    listeningSideEnded(failed ? t("Sync Error") : status.isString() ? status.toString() : t("Aborted"), failed);
+    listeningSideEnded(failed ? t("Sync Error") : status.isString() ? status.toString() : t("Aborted"), failed,
+                       reason.toString());
 }
 
 void BRWSyncWindowController::syncClientDidError(const Notification &notification)
@@ -435,5 +454,10 @@ void BRWSyncWindowController::showDiscoveryUnavailable(const QString &status)
     if (m_discoveryUnavailable)
         return;
     m_discoveryUnavailable = true;
-    appendOutputText(status + QStringLiteral(". ") + t("Start or install avahi-daemon, then open Sync again."));
+    // Nothing can be started without it; the daemon's name is kept whole on its line.
+    if (m_state == Idle)
+        m_actionButton->setEnabled(false);
+    QString advice = t("Start or install avahi-daemon, then open Sync again.");
+    advice.replace(QStringLiteral("avahi-daemon"), QStringLiteral("avahi\u2011daemon"));
+    appendOutputText(status + QStringLiteral(". ") + advice);
 }

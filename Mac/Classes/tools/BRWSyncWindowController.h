@@ -79,19 +79,22 @@ private:
     void syncClientDidFinish(const Notification &);
     void syncClientDidAbort(const Notification &notification);
     void syncClientDidError(const Notification &);
-    void connectingSideEnded(const QString &status, bool failed);
-    void listeningSideEnded(const QString &status, bool failed);
+    void connectingSideEnded(const QString &status, bool failed, const QString &reason = QString());
+    void listeningSideEnded(const QString &status, bool failed, const QString &reason = QString());
     void checkConnectionAttempt();
     void startTextFadeOut();
     void fadeOutText();
     void appendOutputText(const QString &text);
     void setSpinning(bool spinning);
-    void showSyncErrorAlert();
+    // reason: why the exchange failed, as the sync side said, or empty.
+    void showSyncErrorAlert(const QString &reason = QString());
     void showDiscoveryUnavailable(const QString &status);
     bool exchangeRuns() const;
     // Asks whether to abort the running exchange and aborts it when the brewer agrees.
     bool askToAbort();
     void quitRequested();
+    // The window answers the desktop's Quit keys with quitRequested().
+    void answerQuitIn(QWidget *window);
     static void beep();
 
     int m_state = Idle;

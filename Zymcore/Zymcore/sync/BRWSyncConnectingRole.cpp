@@ -86,7 +86,7 @@ void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &receive
         goOnAfterLibrary(tag);
         return;
     }
-    const Value merged = mergeDataFile(received, local, lastSync, false);
+    const Value merged = mergeDataFile(received, local, m_engine.baseline(), false, BRWSyncServer::libraryIndexKey(k));
     store->replaceLibrary(k, merged);
     if (m_engine.m_delegate)
         m_engine.m_delegate->serverStatusMessage(formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
@@ -110,10 +110,10 @@ void BRWSyncConnectingRole::goOnAfterLibrary(int tag)
         checkIfRequestFile(tag + 3);
 }
 
-Value BRWSyncConnectingRole::mergeDataFile(const Value &received, const Value &local, const Value &lastSyncDate,
-                                           bool isRecipeIndex)
+Value BRWSyncConnectingRole::mergeDataFile(const Value &received, const Value &local, const BRWSyncBaseline &since,
+                                           bool isRecipeIndex, const QString &kind)
 {
-    const BRWSyncMerge::Result result = BRWSyncMerge::merge(received, local, lastSyncDate, isRecipeIndex);
+    const BRWSyncMerge::Result result = BRWSyncMerge::merge(received, local, since, isRecipeIndex, kind);
     for (const Value &item : result.filesToPush.items())
         m_filesToPush.append(item);
     for (const Value &item : result.filesToPull.items())
@@ -141,7 +141,7 @@ void BRWSyncConnectingRole::processRecipeIndex(const MTMessage &message)
     }
     BRWSyncDataStore *store = m_engine.m_store;
     const Value local = BRWSyncPayloads::recipeIndex(store->recipeIndex()).value_or(store->recipeIndex());
-    m_engine.m_recipeIndex = mergeDataFile(*received, local, m_engine.dateLastSync(), true);
+    m_engine.m_recipeIndex = mergeDataFile(*received, local, m_engine.baseline(), true);
     m_engine.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndex, m_engine.m_recipeIndex);
 }
 
@@ -232,8 +232,8 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
     BRWSyncDataStore *store = m_engine.m_store;
     const Value local = store->groups();
     const Value merged = mergeDataFile(BRWSyncServer::convertGroupsFileToMergingFormat(*received),
-                                       BRWSyncServer::convertGroupsFileToMergingFormat(local), m_engine.dateLastSync(),
-                                       false);
+                                       BRWSyncServer::convertGroupsFileToMergingFormat(local), m_engine.baseline(),
+                                       false, BRWSyncBaseline::Groups);
     std::set<QString> deletedRecipes;
     for (const Value &item : m_engine.m_filesToDelete.items())
         if (item["Type"].intValue() == 0)

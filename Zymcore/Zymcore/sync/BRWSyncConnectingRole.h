@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "platform/Value.h"
+#include "sync/BRWSyncBaseline.h"
 
 class BRWSyncServer;
 class MTMessage;
@@ -39,7 +40,9 @@ public:
     // 1056: the partner adopted the groups; the exchange ends here and 1063 tells the partner.
     void finalizeSyncOnMac();
 
-    Value mergeDataFile(const Value &received, const Value &local, const Value &lastSyncDate, bool isRecipeIndex);
+    // kind names the library or the groups (BRWSyncMerge::merge).
+    Value mergeDataFile(const Value &received, const Value &local, const BRWSyncBaseline &since, bool isRecipeIndex,
+                        const QString &kind = QString());
 
     const Value &partnerIndexes() const { return m_partnerIndexes; }
     const Value &filesToPull() const { return m_filesToPull; }

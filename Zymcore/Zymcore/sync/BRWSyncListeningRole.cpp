@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncListeningRole.h"
 
+#include "calculations/LocalizedString.h"
 #include "platform/NotificationCenter.h"
 #include "sync/BRWSyncMerge.h"
 #include "sync/BRWSyncPayloads.h"
@@ -52,25 +53,53 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
     // offered, and only what this side left unchanged since the last exchange may go.
     const int k = BRWSyncServer::libraryOfTag(message.tag());
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
-    if (!removalsAllowed(m_engine.m_store->library(k), *library, offered, BRWSyncServer::libraryIndexKey(k)))
+    const Value local = m_engine.m_store->library(k);
+    if (!removalsAllowed(local, *library, offered, k))
         return;
+    if (!offered && m_engine.baseline().hasRecord()) {
+        // Nor may a copy the merging side made without seeing this side's overwrite an item
+        // changed here since the last exchange (which only the record of that exchange tells
+        // apart from the partner's own copy of it).
+        const QString replaced
+            = BRWSyncMerge::forbiddenReplacement(local, *library, m_engine.baseline(), BRWSyncServer::libraryIndexKey(k));
+        if (!replaced.isEmpty()) {
+            m_engine.protocolViolation(
+                Localized_String(QStringLiteral("The other device would replace %1, which was changed on this "
+                                                "computer since the last sync, with its own copy."))
+                    .arg(BRWSyncServer::libraryItemDescription(k, local[replaced])));
+            return;
+        }
+    }
     m_engine.m_store->replaceLibrary(k, *library);
     m_engine.sendSyncMessageWithTag(message.tag() + 1);
 }
 
 bool BRWSyncListeningRole::removalsAllowed(const Value &local, const Value &result, const std::set<QString> *offered,
-                                           const QString &what)
+                                           int k)
 {
     // The merging side removes what it found deleted on its own side since the last finished
     // exchange; a removal of anything this side changed since then, or never showed, would lose
     // an edit. So an empty result is adopted exactly when every item qualifies.
-    const QString refused = BRWSyncMerge::forbiddenRemoval(local, result, m_engine.dateLastSync(), offered);
-    if (refused.isEmpty())
+    const QString kind = k < 0 ? BRWSyncBaseline::Groups : BRWSyncServer::libraryIndexKey(k);
+    const BRWSyncMerge::Forbidden refused
+        = BRWSyncMerge::forbiddenRemoval(local, result, m_engine.baseline(), kind, offered);
+    if (refused.uuid.isEmpty())
         return true;
-    m_engine.protocolViolation(QStringLiteral("the result would delete %1 item %2, which this side did not offer or "
-                                              "changed since the last exchange")
-                                   .arg(what, refused));
+    const Value item = local[refused.uuid];
+    refuseDeletion(k < 0 ? BRWSyncServer::itemDescription(QStringLiteral("group"), item)
+                         : BRWSyncServer::libraryItemDescription(k, item),
+                   refused.why == BRWSyncMerge::Refusal::ChangedHere);
     return false;
+}
+
+void BRWSyncListeningRole::refuseDeletion(const QString &described, bool changedHere)
+{
+    const QString cause = changedHere
+        ? Localized_String(QStringLiteral("The other device would delete %1, which was changed on this computer "
+                                          "since the last sync."))
+        : Localized_String(QStringLiteral("The other device would delete %1, which this computer did not offer "
+                                          "in this sync."));
+    m_engine.protocolViolation(cause.arg(described));
 }
 
 // ---- Recipe index -------------------------------------------------------------------------
@@ -79,15 +108,24 @@ void BRWSyncListeningRole::sendRecipeIndex()
 {
     m_engine.sendStatusMessage(QStringLiteral("Sending Recipe Indexes"));
     const Value index = m_engine.m_store->recipeIndex();
-    // What the partner's delete list may name: the recipes, batches and pictures listed here.
+    // What the partner's delete list may name: the recipes, batches and pictures listed here,
+    // each with its date as listed, which tells whether this side changed it since the last
+    // exchange.
+    const auto listPictures = [this](const Value &owner, const QString &ownerDescribed) {
+        for (const Value &image : owner["Images"].items())
+            m_listedRecipeItems[image.toString()]
+                = {BRWSyncBaseline::Pictures, owner["DateLastModified"],
+                   Localized_String(QStringLiteral("a picture of %1")).arg(ownerDescribed)};
+    };
     for (const auto &[uuid, recipe] : index.map()) {
-        m_listedRecipeItems.insert(uuid);
-        for (const Value &image : recipe["Images"].items())
-            m_listedRecipeItems.insert(image.toString());
+        const QString recipeDescribed = BRWSyncServer::itemDescription(QStringLiteral("recipe"), recipe);
+        m_listedRecipeItems[uuid] = {BRWSyncBaseline::Recipes, recipe["DateLastModified"], recipeDescribed};
+        listPictures(recipe, recipeDescribed);
         for (const Value &batch : recipe["Batches"].items()) {
-            m_listedRecipeItems.insert(batch["UUID"].toString());
-            for (const Value &image : batch["Images"].items())
-                m_listedRecipeItems.insert(image.toString());
+            const QString batchDescribed = BRWSyncServer::itemDescription(QStringLiteral("batch"), batch);
+            m_listedRecipeItems[batch["UUID"].toString()] = {BRWSyncBaseline::Batches, batch["DateLastModified"],
+                                                             batchDescribed};
+            listPictures(batch, batchDescribed);
         }
     }
     m_engine.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, index);
@@ -138,18 +176,37 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
             m_engine.protocolViolation(QStringLiteral("the delete list names something that is no item"));
             return;
         }
-        // Only what this side listed may go; entries that name nothing here (the libraries'
-        // and groups' deletions) change nothing.
-        const QString uuid = (*clean)["UUID"].toString();
-        if (!m_listedRecipeItems.count(uuid) && m_engine.refusedAsAnotherKind(3, uuid)) {
-            m_engine.protocolViolation(
-                QStringLiteral("the delete list names %1, which this side never listed").arg(uuid));
+        if (!deletionAllowed((*clean)["UUID"].toString()))
             return;
-        }
         filesToDelete.append(*clean);
     }
     m_engine.processDeleteList();
     m_engine.sendSyncMessageWithTag(BRWSyncTagDeleteListAck);
+}
+
+bool BRWSyncListeningRole::deletionAllowed(const QString &uuid)
+{
+    // Only what this side listed may go, and only when this side has not changed it since the
+    // last finished exchange; entries that name nothing here (the libraries' and groups'
+    // deletions) change nothing.
+    const auto listed = m_listedRecipeItems.find(uuid);
+    if (listed == m_listedRecipeItems.end()) {
+        if (!m_engine.refusedAsAnotherKind(3, uuid))
+            return true;
+        m_engine.protocolViolation(
+            Localized_String(QStringLiteral("The other device would delete %1, which this computer did not offer in "
+                                            "this sync."))
+                .arg(uuid));
+        return false;
+    }
+    const Listed &item = listed->second;
+    const BRWSyncBaseline &since = m_engine.baseline();
+    const bool changed = item.kind == BRWSyncBaseline::Pictures ? since.pictureChangedSince(uuid, item.date)
+                                                                : since.changedSince(item.kind, uuid, item.date);
+    if (!changed)
+        return true;
+    refuseDeletion(item.described, true);
+    return false;
 }
 
 void BRWSyncListeningRole::sendGroups()
@@ -170,8 +227,7 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
         return;
     }
     if (!removalsAllowed(BRWSyncServer::convertGroupsFileToMergingFormat(m_engine.m_store->groups()),
-                         BRWSyncServer::convertGroupsFileToMergingFormat(*received), &m_offeredGroups,
-                         QStringLiteral("Groups")))
+                         BRWSyncServer::convertGroupsFileToMergingFormat(*received), &m_offeredGroups, -1))
         return;
     m_engine.m_store->updateGroups(*received);
     m_engine.sendSyncMessageWithTag(BRWSyncTagMergedGroupsAck);

@@ -3,6 +3,7 @@
 #include "platform/Value.h"
 #include "sync/BRWSyncDataStore.h"
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -46,13 +47,22 @@ public:
     void finalizeSyncOnIphone();
 
 private:
-    bool removalsAllowed(const Value &local, const Value &result, const std::set<QString> *offered,
-                         const QString &what);
+    // A recipe, batch or picture as this side listed it in its recipe index.
+    struct Listed {
+        QString kind;     // BRWSyncBaseline::Recipes, Batches or Pictures
+        Value date;       // its date; a picture's is its recipe's or batch's
+        QString described; // as the brewer knows it
+    };
+
+    // k is the library, or -1 for the groups.
+    bool removalsAllowed(const Value &local, const Value &result, const std::set<QString> *offered, int k);
+    bool deletionAllowed(const QString &uuid);
+    void refuseDeletion(const QString &described, bool changedHere);
 
     BRWSyncServer &m_engine;
     // What this side sent of its own data, so that the partner's results delete nothing else.
     // A library the merging side never asked for holds no offered set.
     std::optional<std::set<QString>> m_offeredLibrary[BRWSyncDataStore::kLibraryCount];
     std::set<QString> m_offeredGroups;
-    std::set<QString> m_listedRecipeItems;
+    std::map<QString, Listed> m_listedRecipeItems;
 };

@@ -260,6 +260,16 @@ Value BRWSyncMaster::dateLastSyncWithPartner(const Value &info)
     return BRWSyncPartners::lastSync(info);
 }
 
+Value BRWSyncMaster::itemsAtLastSyncWithPartner(const Value &info)
+{
+    return BRWSyncPartners::itemsAtLastSync(info);
+}
+
+void BRWSyncMaster::keepItemsAtLastSync(const Value &info, const Value &record)
+{
+    BRWSyncPartners::setItemsAtLastSync(info, record);
+}
+
 void BRWSyncMaster::finalizeSyncWithPartner(const Value &info)
 {
     BRWSyncPartners::setLastSyncNow(info);

@@ -42,6 +42,8 @@ public:
     void allowNewSyncPartner(const Value &info, std::function<void(bool)> response) override;
     bool prepareForSync() override;
     Value dateLastSyncWithPartner(const Value &info) override;
+    Value itemsAtLastSyncWithPartner(const Value &info) override;
+    void keepItemsAtLastSync(const Value &info, const Value &record) override;
     void finalizeSyncWithPartner(const Value &info) override;
     void resetSyncDueToSyncErrorWithPartner(const Value &info) override;
 

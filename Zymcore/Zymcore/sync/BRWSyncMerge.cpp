@@ -34,9 +34,10 @@ Value batchWithUUID(const Value &batches, const Value &uuid)
 
 } // namespace
 
-BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &local, const Value &lastSyncDate,
-                                         bool isRecipeIndex)
+BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &local, const BRWSyncBaseline &since,
+                                         bool isRecipeIndex, const QString &kind)
 {
+    const QString entryKind = isRecipeIndex ? BRWSyncBaseline::Recipes : kind;
     Result result;
     std::set<QString> uuids;
     for (const Value *file : {&received, &local})
@@ -54,7 +55,7 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
                 if (isRecipeIndex) {
                     addNeededImages(result, result.filesToPull, r, l);
                     result.filesToPull.append(listItem(0, uuid));
-                    mergeBatches(result, r["Batches"], l["Batches"], chosen, lastSyncDate);
+                    mergeBatches(result, r["Batches"], l["Batches"], chosen, since);
                 }
                 result.merged.set(uuid, chosen);
             } else {
@@ -64,25 +65,25 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
                         addNeededImages(result, result.filesToPush, l, r);
                         result.filesToPush.append(listItem(0, uuid));
                     }
-                    mergeBatches(result, r["Batches"], l["Batches"], chosen, lastSyncDate);
+                    mergeBatches(result, r["Batches"], l["Batches"], chosen, since);
                 }
                 result.merged.set(uuid, chosen);
             }
             continue;
         }
         const Value &only = hasR ? r : l;
-        if (!isLater(dateLastModified(only), lastSyncDate)) {
+        if (!since.changedSince(entryKind, uuid, dateLastModified(only))) {
             dropEntry(result, uuid, only);
             continue;
         }
         Value chosen = only.mutableCopy();
         if (isRecipeIndex) {
             if (hasR) {
-                mergeBatches(result, r["Batches"], Value(), chosen, lastSyncDate);
+                mergeBatches(result, r["Batches"], Value(), chosen, since);
                 addNeededImages(result, result.filesToPull, r, Value());
                 result.filesToPull.append(listItem(0, uuid));
             } else {
-                mergeBatches(result, Value(), l["Batches"], chosen, lastSyncDate);
+                mergeBatches(result, Value(), l["Batches"], chosen, since);
                 addNeededImages(result, result.filesToPush, l, Value());
                 result.filesToPush.append(listItem(0, uuid));
             }
@@ -92,15 +93,32 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
     return result;
 }
 
-QString BRWSyncMerge::forbiddenRemoval(const Value &local, const Value &result, const Value &lastSyncDate,
-                                       const std::set<QString> *offered)
+BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const Value &result,
+                                                        const BRWSyncBaseline &since, const QString &kind,
+                                                        const std::set<QString> *offered)
 {
     if (!local.isDictionary())
-        return QString();
+        return {};
     for (const auto &[uuid, entry] : local.map()) {
         if (result.isDictionary() && result.contains(uuid))
             continue;
-        if ((offered && !offered->count(uuid)) || isLater(dateLastModified(entry), lastSyncDate))
+        if (offered && !offered->count(uuid))
+            return {uuid, Refusal::NotOffered};
+        if (since.changedSince(kind, uuid, dateLastModified(entry)))
+            return {uuid, Refusal::ChangedHere};
+    }
+    return {};
+}
+
+QString BRWSyncMerge::forbiddenReplacement(const Value &local, const Value &result, const BRWSyncBaseline &since,
+                                           const QString &kind)
+{
+    if (!local.isDictionary() || !result.isDictionary())
+        return QString();
+    for (const auto &[uuid, entry] : local.map()) {
+        const Value replacement = result[uuid];
+        if (replacement.isDictionary() && replacement != entry
+            && since.changedSince(kind, uuid, dateLastModified(entry)))
             return uuid;
     }
     return QString();
@@ -129,7 +147,7 @@ void BRWSyncMerge::addNeededImages(Result &result, Value list, const Value &newI
 }
 
 void BRWSyncMerge::mergeBatches(Result &result, const Value &partner, const Value &local, Value into,
-                                const Value &lastSyncDate)
+                                const BRWSyncBaseline &since)
 {
     const Value p = partner.isArray() ? partner : Value::array();
     const Value m = local.isArray() ? local : Value::array();
@@ -154,7 +172,7 @@ void BRWSyncMerge::mergeBatches(Result &result, const Value &partner, const Valu
                     addNeededImages(result, result.filesToPush, mb, pb);
                 }
             }
-        } else if (isLater(dateLastModified(pb), lastSyncDate)) {
+        } else if (since.changedSince(BRWSyncBaseline::Batches, uuid, dateLastModified(pb))) {
             added.push_back(pb);
             result.filesToPull.append(listItem(1, uuid));
             addNeededImages(result, result.filesToPull, pb, Value());
@@ -165,7 +183,7 @@ void BRWSyncMerge::mergeBatches(Result &result, const Value &partner, const Valu
     for (const Value &mb : m.items()) {
         if (batchWithUUID(p, mb["UUID"]).isDictionary())
             continue;
-        if (isLater(dateLastModified(mb), lastSyncDate)) {
+        if (since.changedSince(BRWSyncBaseline::Batches, mb["UUID"].toString(), dateLastModified(mb))) {
             added.push_back(mb);
             result.filesToPush.append(listItem(1, mb["UUID"].toString()));
             addNeededImages(result, result.filesToPush, mb, Value());

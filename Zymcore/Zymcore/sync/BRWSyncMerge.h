@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "platform/Value.h"
+#include "sync/BRWSyncBaseline.h"
 
 #include <QString>
 
@@ -12,7 +13,8 @@
 //
 // For every identity that either file holds: held by both, the received entry wins only when it
 // is later, so equal dates keep the local one; held by one side, the entry stays when it was
-// changed after the last finished exchange and is dropped otherwise (the other side deleted it).
+// changed since the last finished exchange and is dropped otherwise (the other side deleted it).
+// "Changed since" is the baseline's (BRWSyncBaseline): what the item was when that exchange ended.
 // So an item deleted on one side since the last exchange goes from both sides, unless the other
 // side changed it since; a new item is copied; an item changed on both sides takes the later
 // change. The rule treats both files alike except for equal dates, so swapping them changes no
@@ -31,18 +33,33 @@ public:
     // recipes, batches and pictures that must travel fill the push and pull lists, and the
     // batches of a recipe held by both sides are merged one by one. Otherwise (libraries, groups)
     // every dropped entry is still named in the delete list, which is what makes it travel.
-    static Result merge(const Value &received, const Value &local, const Value &lastSyncDate, bool isRecipeIndex);
+    // kind names the library (its index key) or Groups; the recipe index knows its own kinds.
+    static Result merge(const Value &received, const Value &local, const BRWSyncBaseline &since, bool isRecipeIndex,
+                        const QString &kind = QString());
 
-    // The first entry of local that result leaves out although it may not go, or empty when
-    // every removal may be adopted. An entry may be removed only when it was last changed no
-    // later than the last finished exchange (removing a later change would lose an edit) and,
-    // when offered is given, only when it was offered to the partner in this exchange.
-    static QString forbiddenRemoval(const Value &local, const Value &result, const Value &lastSyncDate,
-                                    const std::set<QString> *offered);
+    // Why an entry of local that result leaves out may not go.
+    enum class Refusal { None, NotOffered, ChangedHere };
+    struct Forbidden {
+        QString uuid;
+        Refusal why = Refusal::None;
+    };
+    // The first entry of local (of that kind) that result leaves out although it may not go, or
+    // an empty uuid when every removal may be adopted. An entry may be removed only when this
+    // side has not changed it since the last finished exchange (removing a later change would
+    // lose an edit) and, when offered is given, only when it was offered to the partner in this
+    // exchange.
+    static Forbidden forbiddenRemoval(const Value &local, const Value &result, const BRWSyncBaseline &since,
+                                      const QString &kind, const std::set<QString> *offered);
+
+    // The first entry of local, changed here since the last finished exchange, that result holds
+    // in another version although the partner never saw this side's (it did not ask for the
+    // library): adopting it would lose the edit. Empty when there is none.
+    static QString forbiddenReplacement(const Value &local, const Value &result, const BRWSyncBaseline &since,
+                                        const QString &kind);
 
 private:
     static void mergeBatches(Result &result, const Value &partner, const Value &local, Value into,
-                             const Value &lastSyncDate);
+                             const BRWSyncBaseline &since);
     static void addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem);
     static void dropEntry(Result &result, const QString &uuid, const Value &entry);
 };

@@ -19,3 +19,4 @@ const QString BRWSyncSlaveDidError = QStringLiteral("BRWSyncClientDidError");
 const QString BRWSyncSlaveDidChangeStatus = QStringLiteral("BRWSyncClientDidChangeStatus");
 const QString BRWSyncSlaveStatus = QStringLiteral("BRWSyncClientStatus");
 const QString BRWSyncFailureReason = QStringLiteral("BRWSyncFailureReason");
+const QString BRWSyncPartnerInfo = QStringLiteral("BRWSyncPartnerInfo");

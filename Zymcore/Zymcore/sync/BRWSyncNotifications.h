@@ -27,3 +27,7 @@ extern const QString BRWSyncSlaveStatus;
 // failed (the partner broke the protocol, or the final save failed) rather than being stopped:
 // the reason as text. Everything of the exchange has been rolled back by then.
 extern const QString BRWSyncFailureReason;
+// In the user information of BRWSyncSlaveDidConnect: the partner's device information as it sent
+// it ("UUID", "CFBundleIdentifier", ...), by which the application finds the partner's name
+// among the services it lists.
+extern const QString BRWSyncPartnerInfo;

@@ -9,6 +9,7 @@ namespace BRWSyncPartners
 
 namespace {
 const QString kSyncDevices = QStringLiteral("SyncDevices");
+const QString kItemsAtLastSync = QStringLiteral("ItemsAtLastSync");
 }
 
 QString partnerID(const Value &info)
@@ -35,6 +36,8 @@ bool addRecord(Value records, const Value &info)
     Value record = info.mutableCopy();
     const bool existed = existing.isDictionary();
     record.set("LastSync", existed && existing["LastSync"].isDate() ? existing["LastSync"] : BRWSyncServer::distantPast());
+    if (existed && existing[kItemsAtLastSync].isDictionary())
+        record.set(kItemsAtLastSync, existing[kItemsAtLastSync]);
     records.set(id, record);
     return existed;
 }
@@ -51,6 +54,22 @@ void setLastSyncNow(const Value &info)
     const QString id = partnerID(info);
     Value record = records[id].isDictionary() ? records[id] : info.mutableCopy();
     record.set("LastSync", Value::now());
+    records.set(id, record);
+    storeRecords(records);
+}
+
+Value itemsAtLastSync(const Value &info)
+{
+    const Value items = loadRecords()[partnerID(info)][kItemsAtLastSync];
+    return items.isDictionary() ? items : Value();
+}
+
+void setItemsAtLastSync(const Value &info, const Value &items)
+{
+    Value records = loadRecords();
+    const QString id = partnerID(info);
+    Value record = records[id].isDictionary() ? records[id] : info.mutableCopy();
+    record.set(kItemsAtLastSync, items);
     records.set(id, record);
     storeRecords(records);
 }

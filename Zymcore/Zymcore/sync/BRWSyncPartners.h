@@ -5,7 +5,8 @@
 #include <QString>
 
 // The partner records of both sync sides, kept in the user default "SyncDevices": partner
-// identifier ("UUID-CFBundleIdentifier") -> the partner's device information plus "LastSync".
+// identifier ("UUID-CFBundleIdentifier") -> the partner's device information plus "LastSync",
+// and "ItemsAtLastSync" (BRWSyncBaseline) once an exchange has finished since it was first kept.
 namespace BRWSyncPartners
 {
 QString partnerID(const Value &info);
@@ -18,6 +19,10 @@ bool addRecord(Value records, const Value &info);
 // The partner's "LastSync", or the distant past.
 Value lastSync(const Value &info);
 void setLastSyncNow(const Value &info);
+// What each item was when the last finished exchange ended, or null (a record from before it
+// was kept, or none at all).
+Value itemsAtLastSync(const Value &info);
+void setItemsAtLastSync(const Value &info, const Value &items);
 void removeRecord(const Value &info);
 // The status text of a progress report: the listening side adds (count mod 4) dots from "...",
 // the connecting side ((3 - count) mod 4) from "....".

@@ -29,6 +29,7 @@ namespace {
 std::atomic<int> gIdleTimeout{120000};
 std::atomic<int> gAbortTimeout{5000};
 std::atomic<int> gApprovalTimeout{60000};
+std::atomic<int> gOpeningTimeout{5000};
 
 // Until the partner is approved only the opening travels: bare tags and the device information
 // (two identities, a bundle name and a version), a few hundred bytes as a keyed archive. A larger
@@ -52,20 +53,25 @@ struct LibraryNames {
     const char *indexKey;
     const char *name;
     const char *sendingStatus;
+    const char *itemNoun;
 };
 
 constexpr LibraryNames kLibraries[BRWSyncDataStore::kLibraryCount] = {
-    {"Fermentables", "Fermentables", "Sending Fermentables"},
-    {"Hops", "Hops", "Sending Hops"},
-    {"OtherIngredients", "Other Ingredients", "Sending Other Ingredients"},
-    {"Yeasts", "Yeasts", "Sending Yeasts"},
-    {"Profiles", "Profiles", "Sending Profiles"},
-    {"Inventory", "Inventory", "Sending Inventory"},
-    {"MashSchedules", "Mash Schedules", "Sending Mash Schedules"},
-    {"Waters", "Waters", "Sending Waters"},
-    {"Suppliers", "Suppliers", "Sending Suppliers"},
-    {"Orders", "Orders", "Sending Orders"},
+    {"Fermentables", "Fermentables", "Sending Fermentables", "fermentable"},
+    {"Hops", "Hops", "Sending Hops", "hop"},
+    {"OtherIngredients", "Other Ingredients", "Sending Other Ingredients", "other ingredient"},
+    {"Yeasts", "Yeasts", "Sending Yeasts", "yeast"},
+    {"Profiles", "Profiles", "Sending Profiles", "equipment profile"},
+    {"Inventory", "Inventory", "Sending Inventory", "inventory item"},
+    {"MashSchedules", "Mash Schedules", "Sending Mash Schedules", "mash schedule"},
+    {"Waters", "Waters", "Sending Waters", "water"},
+    {"Suppliers", "Suppliers", "Sending Suppliers", "supplier"},
+    {"Orders", "Orders", "Sending Orders", "order"},
 };
+
+// The keys under which the records of the exchange keep the name the brewer gave them.
+constexpr const char *kNameKeys[] = {"Name", "Ingredient", "Variety", "ProfileName", "ScheduleName", "GroupName",
+                                     "RecipeTitle", "BatchTitle"};
 } // namespace
 
 Value BRWSyncServerDelegate::dateLastSyncWithPartner(const Value &)
@@ -103,6 +109,16 @@ void BRWSyncServer::setApprovalTimeout(int ms)
     gApprovalTimeout.store(ms);
 }
 
+int BRWSyncServer::openingTimeout()
+{
+    return gOpeningTimeout.load();
+}
+
+void BRWSyncServer::setOpeningTimeout(int ms)
+{
+    gOpeningTimeout.store(ms);
+}
+
 void BRWSyncServer::abortRunningExchanges()
 {
     const std::set<BRWSyncServer *> engines = liveEngines();
@@ -137,6 +153,14 @@ BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDat
         abortSync();
     });
     m_approvalTimer.start(approvalTimeout());
+    // A connection that does not say who it is within a few seconds is a stranger's: it is closed,
+    // so that it holds this side's one connection no longer than that.
+    m_openingTimer.setSingleShot(true);
+    connect(&m_openingTimer, &QTimer::timeout, this, [this] {
+        if (!openingFinished())
+            protocolViolation(QStringLiteral("the partner did not say who it is in time"));
+    });
+    m_openingTimer.start(openingTimeout());
     liveEngines().insert(this);
 }
 
@@ -180,6 +204,23 @@ QString BRWSyncServer::libraryName(int k)
 {
     return k >= 0 && k < BRWSyncDataStore::kLibraryCount ? Localized_String(QString::fromLatin1(kLibraries[k].name))
                                                         : QString();
+}
+
+QString BRWSyncServer::itemDescription(const QString &noun, const Value &item)
+{
+    for (const char *key : kNameKeys) {
+        const Value name = item[QString::fromLatin1(key)];
+        if (name.isString() && !name.toString().trimmed().isEmpty())
+            return Localized_String(QStringLiteral("the %1 '%2'")).arg(Localized_String(noun), name.toString());
+    }
+    return Localized_String(QStringLiteral("the %1 %2")).arg(Localized_String(noun), item["UUID"].toString());
+}
+
+QString BRWSyncServer::libraryItemDescription(int k, const Value &item)
+{
+    if (k < 0 || k >= BRWSyncDataStore::kLibraryCount)
+        return itemDescription(QStringLiteral("item"), item);
+    return itemDescription(QString::fromLatin1(kLibraries[k].itemNoun), item);
 }
 
 QString BRWSyncServer::librarySendingStatus(int k)
@@ -238,6 +279,13 @@ Value BRWSyncServer::dateLastSync()
 {
     const Value date = m_delegate ? m_delegate->dateLastSyncWithPartner(m_partnerInfo) : distantPast();
     return date.isDate() ? date : distantPast();
+}
+
+const BRWSyncBaseline &BRWSyncServer::baseline()
+{
+    if (!m_baseline)
+        m_baseline.emplace(m_delegate ? m_delegate->itemsAtLastSyncWithPartner(m_partnerInfo) : Value(), dateLastSync());
+    return *m_baseline;
 }
 
 // ---- Dispatch -----------------------------------------------------------------------------
@@ -352,6 +400,7 @@ void BRWSyncServer::dispatch(const MTMessage &message)
 
 void BRWSyncServer::startConversation()
 {
+    m_openingTimer.stop(); // this side opens; the partner's silence is the idle deadline's
     m_connecting.startConversation();
 }
 
@@ -378,6 +427,8 @@ void BRWSyncServer::receivedDeviceInfo(const MTMessage &message)
         return;
     }
     m_partnerInfo = *info;
+    m_identified = true;
+    m_openingTimer.stop();
     const int tag = message.tag();
     if (!m_delegate) {
         syncWasAllowed(tag, true);
@@ -556,6 +607,7 @@ void BRWSyncServer::endExchange()
     m_conversation.finish();
     m_idleTimer.stop();
     m_approvalTimer.stop();
+    m_openingTimer.stop();
 }
 
 // Both ends of a finished exchange: relink by the merged index, then keep the whole exchange
@@ -574,6 +626,10 @@ BRWSyncServer::Settlement BRWSyncServer::settleExchange()
         failedSave();
         return Settlement::SaveFailed;
     }
+    // Both sides now hold the same items: what each is, is what the next exchange measures
+    // "changed since" against.
+    if (m_delegate)
+        m_delegate->keepItemsAtLastSync(m_partnerInfo, BRWSyncBaseline::recordOf(*m_store));
     return Settlement::Saved;
 }
 

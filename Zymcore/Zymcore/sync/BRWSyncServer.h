@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "platform/Value.h"
+#include "sync/BRWSyncBaseline.h"
 #include "sync/BRWSyncConnectingRole.h"
 #include "sync/BRWSyncConversation.h"
 #include "sync/BRWSyncDataStore.h"
@@ -60,6 +61,11 @@ public:
     virtual bool prepareForSync() { return true; }
     // The end of the last finished exchange with the partner, or the distant past.
     virtual Value dateLastSyncWithPartner(const Value &partnerInfo);
+    // What each item was when the last finished exchange with the partner ended
+    // (BRWSyncBaseline::recordOf), or null when none is kept.
+    virtual Value itemsAtLastSyncWithPartner(const Value &) { return Value(); }
+    // The exchange has been saved: the record of what each item now is, for the next exchange.
+    virtual void keepItemsAtLastSync(const Value & /*partnerInfo*/, const Value & /*record*/) {}
     virtual void finalizeSyncWithPartner(const Value &partnerInfo) = 0;
     virtual void resetSyncDueToSyncErrorWithPartner(const Value &partnerInfo) = 0;
 };
@@ -116,6 +122,9 @@ public:
     bool didError() const { return m_didError; }
     // The exchange has finished or been aborted.
     bool ended() const { return m_ended; }
+    // The partner has said who it is (its device information arrived), or the exchange ended:
+    // a connection still in its opening may be kept waiting behind no one.
+    bool openingFinished() const { return m_identified || m_ended; }
     // Why the exchange failed (a misbehaving peer, a failed save); empty for a plain abort.
     const QString &failureReason() const { return m_failureReason; }
     const Value &partnerInfo() const { return m_partnerInfo; }
@@ -143,6 +152,10 @@ public:
     // do not extend it.
     static int approvalTimeout();
     static void setApprovalTimeout(int ms);
+    // Time from the connection to the partner's device information, on the side that was
+    // connected to: an honest peer sends it at once.
+    static int openingTimeout();
+    static void setOpeningTimeout(int ms);
 
     // MTMessageBrokerDelegate
     void messageBrokerDidSendMessage(MTMessageBroker *broker, const MTMessage &message) override;
@@ -152,6 +165,10 @@ public:
     // The library names of the exchange, in order, and their index keys.
     static QString libraryIndexKey(int k);
     static QString libraryName(int k);
+    // An item of library k as the brewer knows it: "the supplier 'Peer Supplier'".
+    static QString libraryItemDescription(int k, const Value &item);
+    // A recipe, batch or group record, or any record with a name: "the recipe 'Pale Ale'".
+    static QString itemDescription(const QString &noun, const Value &item);
 
 private:
     // The roles are the engine's own steps: they use its state and the helpers below directly.
@@ -170,6 +187,8 @@ private:
     static Value dictionaryFromData(const std::optional<QByteArray> &data);
     void sendStatusMessage(const QString &key, int finished = 0, int ofTasks = 1);
     Value dateLastSync();
+    // What "changed since the last exchange" is measured against, read once per exchange.
+    const BRWSyncBaseline &baseline();
     static QString librarySendingStatus(int k);
     // The library a message 1009...1048 is about.
     static int libraryOfTag(int tag) { return (tag - BRWSyncTagFirstLibraryRequest) / 4; }
@@ -204,12 +223,15 @@ private:
     bool m_allowed = false;     // this side approved the partner
     bool m_prepared = false;    // this side is ready for the exchange's steps
     bool m_asking = false;      // the approval is being decided
+    bool m_identified = false;  // the partner's device information arrived
     bool m_ended = false;       // finished or aborted: nothing more is handled
     QString m_failureReason;
+    std::optional<BRWSyncBaseline> m_baseline;
     BRWSyncConversation m_conversation;
     QPointer<QTimer> m_abortTimeout;
     QTimer m_idleTimer;
     QTimer m_approvalTimer;
+    QTimer m_openingTimer;
     Value m_partnerInfo = Value::dictionary();
     Value m_recipeIndex = Value::dictionary();
     // The connecting side's merge fills it, the listening side takes it from message 1061.

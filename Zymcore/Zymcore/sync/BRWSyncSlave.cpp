@@ -9,6 +9,7 @@
 #include "sync/BRWSyncPartners.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
@@ -17,6 +18,12 @@ QHostAddress gListenAddress = QHostAddress(QHostAddress::AnyIPv4);
 BRWSyncDataStore *gStore = nullptr; // the program's store
 const QString kServiceType = QStringLiteral("_Zymora2._tcp.");
 const QString kServiceDomain = QStringLiteral("local.");
+// Connections kept waiting behind one whose opening is still pending: enough for the brewer's own
+// devices, few enough that a flood of connections holds nothing.
+constexpr size_t kMaxWaitingConnections = 4;
+// What a waiting connection may send before its turn: the opening's few hundred bytes, with room
+// to spare. TCP holds back the rest, so four waiting strangers hold at most 256 KiB here.
+constexpr qint64 kWaitingReadLimit = 64 * 1024;
 } // namespace
 
 void BRWSyncSlave::setListenAddressForTesting(const QHostAddress &address)
@@ -149,6 +156,7 @@ void BRWSyncSlave::stopService()
         m_syncServer->abortSync();
     }
     resetAfterSync();
+    dropWaitingConnections();
     if (aborting)
         NotificationCenter::defaultCenter().post(BRWSyncSlaveDidAbort, this);
     if (m_listeningSocket) {
@@ -175,22 +183,59 @@ void BRWSyncSlave::acceptConnection()
     while (m_listeningSocket && m_listeningSocket->hasPendingConnections()) {
         QTcpSocket *socket = m_listeningSocket->nextPendingConnection();
         if (m_connectionSocket || m_syncServer) {
-            // One partner at a time: a second one is turned away without disturbing the first.
+            // One partner at a time: a second one is turned away without disturbing the first,
+            // unless the first has not yet said who it is; then it waits for that opening's end
+            // (which has a short deadline of its own).
+            const bool openingPending = m_syncServer && !m_syncServer->openingFinished();
+            if (openingPending && m_waitingSockets.size() < kMaxWaitingConnections) {
+                socket->setReadBufferSize(kWaitingReadLimit);
+                m_waitingSockets.emplace_back(socket);
+                continue;
+            }
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        auto broker = MTMessageBroker::brokerWithSocket(socket);
-        if (!broker) {
-            socket->deleteLater();
-            continue;
-        }
-        m_connectionSocket = socket;
-        m_approvalTimedOut = false;
-        auto *server = new BRWSyncServer(std::move(broker), gStore);
-        server->setDelegate(this);
-        m_syncServer = server;
+        startExchange(socket);
     }
+}
+
+bool BRWSyncSlave::startExchange(QTcpSocket *socket)
+{
+    socket->setReadBufferSize(0); // the broker bounds what it reads by the frame limits
+    auto broker = MTMessageBroker::brokerWithSocket(socket);
+    if (!broker) {
+        socket->deleteLater();
+        return false;
+    }
+    m_connectionSocket = socket;
+    m_approvalTimedOut = false;
+    auto *server = new BRWSyncServer(std::move(broker), gStore);
+    server->setDelegate(this);
+    m_syncServer = server;
+    return true;
+}
+
+void BRWSyncSlave::takeWaitingConnection()
+{
+    if (m_asking)
+        return; // the question's end takes the turn
+    while (!m_syncServer && !m_connectionSocket && !m_waitingSockets.empty()) {
+        QPointer<QTcpSocket> socket = m_waitingSockets.front();
+        m_waitingSockets.erase(m_waitingSockets.begin());
+        if (socket && startExchange(socket))
+            return;
+    }
+}
+
+void BRWSyncSlave::dropWaitingConnections()
+{
+    for (const QPointer<QTcpSocket> &socket : m_waitingSockets)
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
+    m_waitingSockets.clear();
 }
 
 void BRWSyncSlave::resetAfterSync()
@@ -198,10 +243,21 @@ void BRWSyncSlave::resetAfterSync()
     m_connectionSocket = nullptr; // the broker owns it and closes it with the engine
     if (m_syncServer) {
         m_syncServer->setDelegate(nullptr);
-        // The engine may be reporting right now: it goes once it has returned.
-        m_syncServer->deleteLater();
+        if (m_asking) {
+            // The approval question's loop runs on top of the engine's own stack (its broker is
+            // delivering the message that asked): deleting the engine there, even later from that
+            // loop, would pull the broker and socket out from under it. It goes once the
+            // question has returned.
+            m_retiredEngine = m_syncServer;
+        } else {
+            // The engine may be reporting right now: it goes once it has returned.
+            m_syncServer->deleteLater();
+        }
         m_syncServer = nullptr;
     }
+    // A connection that waited behind this one gets its turn once this one is gone.
+    if (!m_waitingSockets.empty())
+        QTimer::singleShot(0, this, &BRWSyncSlave::takeWaitingConnection);
 }
 
 void BRWSyncSlave::serverStatusMessage(const QString &text, int, int ofTasks)
@@ -225,9 +281,19 @@ void BRWSyncSlave::allowNewSyncPartner(const Value &info, std::function<void(boo
         AlertService::Style::Informational, 1};
     question.id = AlertService::makeId();
     m_approvalAlert = question.id;
+    m_asking = true;
     const int choice = AlertService::show(question);
+    m_asking = false;
     m_approvalAlert = 0;
     response(choice == 0);
+    // An exchange that ended while the question was open is torn down only now, back on the
+    // engine's own level of the event loop.
+    if (m_retiredEngine) {
+        m_retiredEngine->deleteLater();
+        m_retiredEngine = nullptr;
+        if (!m_waitingSockets.empty())
+            QTimer::singleShot(0, this, &BRWSyncSlave::takeWaitingConnection);
+    }
 }
 
 void BRWSyncSlave::approvalTimedOut()
@@ -240,7 +306,10 @@ void BRWSyncSlave::approvalTimedOut()
 
 bool BRWSyncSlave::prepareForSync()
 {
-    NotificationCenter::defaultCenter().post(BRWSyncSlaveDidConnect, this);
+    Value info;
+    if (m_syncServer)
+        info = Value::dictionary({{BRWSyncPartnerInfo, m_syncServer->partnerInfo()}});
+    NotificationCenter::defaultCenter().post(BRWSyncSlaveDidConnect, this, info);
     BRWSyncPartners::storeRecords(m_syncPartnersDict);
     return true;
 }
@@ -248,6 +317,16 @@ bool BRWSyncSlave::prepareForSync()
 Value BRWSyncSlave::dateLastSyncWithPartner(const Value &info)
 {
     return BRWSyncPartners::lastSync(info);
+}
+
+Value BRWSyncSlave::itemsAtLastSyncWithPartner(const Value &info)
+{
+    return BRWSyncPartners::itemsAtLastSync(info);
+}
+
+void BRWSyncSlave::keepItemsAtLastSync(const Value &info, const Value &record)
+{
+    BRWSyncPartners::setItemsAtLastSync(info, record);
 }
 
 void BRWSyncSlave::finalizeSyncWithPartner(const Value &info)

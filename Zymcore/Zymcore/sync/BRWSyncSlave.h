@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 
 #include <memory>
+#include <vector>
 
 // The listening side of the sync service, one per process: it listens on a port the system
 // picks, publishes "_Zymora2._tcp." in "local." with this device's TXT record, accepts one peer
@@ -44,6 +45,8 @@ public:
     void approvalTimedOut() override;
     bool prepareForSync() override;
     Value dateLastSyncWithPartner(const Value &info) override;
+    Value itemsAtLastSyncWithPartner(const Value &info) override;
+    void keepItemsAtLastSync(const Value &info, const Value &record) override;
     void finalizeSyncWithPartner(const Value &info) override;
     void resetSyncDueToSyncErrorWithPartner(const Value &info) override;
 
@@ -54,6 +57,10 @@ private:
     void stopService();
     void resetAfterSync();
     void acceptConnection();
+    // Runs an exchange for the connection (which must be connected); false when it cannot.
+    bool startExchange(QTcpSocket *socket);
+    void takeWaitingConnection();
+    void dropWaitingConnections();
     void publicationFailed(const QString &reason);
 
     std::unique_ptr<QTcpServer> m_listeningSocket;
@@ -65,6 +72,11 @@ private:
     bool m_published = false;
     int m_generation = 0; // a stop makes pending interface look-ups void
     quint64 m_approvalAlert = 0; // the question about a new partner, while it is showing
+    bool m_asking = false;        // that question's loop runs under the engine's own stack
+    QPointer<BRWSyncServer> m_retiredEngine; // ended while asking: it goes once the question returns
     bool m_approvalTimedOut = false;
+    // Connections that came while the current one had not yet said who it is: they wait, since a
+    // stranger that stays silent must not keep the brewer's handheld out.
+    std::vector<QPointer<QTcpSocket>> m_waitingSockets;
     Value m_syncPartnersDict = Value::dictionary();
 };

@@ -8,13 +8,18 @@ desktop's archiver is on this end. It plays the connecting side: opening, the fe
 library (replaced by a generated one of the given size, sent in one write), the recipe index,
 one pushed recipe, the groups and the end.
 
-usage: pocket_peer.py PORT MODE [COUNT]
+usage: pocket_peer.py PORT MODE [COUNT] [--ahead SECONDS]
   MODE "whole": a whole exchange; COUNT fermentables of its own (default 20000) added to the
     desktop's in the result, as a first exchange merges.
   MODE "add-supplier": a whole exchange (COUNT defaults to 3) that also adds the handheld's supplier.
   MODE "delete-supplier": a whole exchange in which the handheld has deleted that supplier since the
     last exchange: the suppliers result is the desktop's without it.
   MODE "empty-hops": asks for the hops and answers with an empty library; expects the abort.
+  MODE "hold": the opening, then COUNT seconds of silence (the desktop's exchange runs and waits),
+    then the rest of a whole exchange with 3 fermentables.
+  --ahead SECONDS: the handheld's clock runs that far ahead: its supplier is dated one second
+    before its own time of day, as one added just before the sync.
+Exits 1 when the desktop aborts ("refused" is printed with the exit).
 Prints one line per step to stderr and exits 0 when the exchange went as the mode expects.
 """
 import json
@@ -26,6 +31,7 @@ import time
 import uuid
 
 PEER_UUID = "E0000000-0000-4000-8000-00000000000E"
+AHEAD = None  # seconds the handheld's clock runs ahead, when given
 RECIPE_UUID = "E0000000-0000-4000-8000-0000000000AA"
 SUPPLIER_UUID = "E0000000-0000-4000-8000-0000000000BB"
 ABORT = 2000
@@ -91,6 +97,8 @@ class Connection:
 
     def expect(self, tag):
         got, payload = self.receive()
+        if got == ABORT and tag != ABORT:
+            raise RuntimeError("refused: the desktop aborted the exchange")
         if got != tag:
             raise RuntimeError("expected %d, got %d" % (tag, got))
         return payload
@@ -125,11 +133,16 @@ def opening(conn):
 
 
 def supplier():
-    return {"UUID": SUPPLIER_UUID, "Name": "Pocket Hop Shop", "DateLastModified": date_text(time.time() - 3600)}
+    made = time.time() - 3600 if AHEAD is None else time.time() + AHEAD - 1
+    return {"UUID": SUPPLIER_UUID, "Name": "Pocket Hop Shop", "DateLastModified": date_text(made)}
 
 
 def whole(conn, library, suppliers=None):
     opening(conn)
+    return whole_after_opening(conn, library, suppliers)
+
+
+def whole_after_opening(conn, library, suppliers=None):
     conn.send(1009)
     result = dict(conn.expect(1010) or {})
     result.update(library)
@@ -172,15 +185,30 @@ def empty_hops(conn):
     return True
 
 
+def hold(conn, seconds):
+    opening(conn)
+    log("holding the exchange for %d s" % seconds)
+    time.sleep(seconds)
+    return whole_after_opening(conn, fermentables(3))
+
+
 def main():
-    port, mode = int(sys.argv[1]), sys.argv[2]
-    count = int(sys.argv[3]) if len(sys.argv) > 3 else (20000 if mode == "whole" else 3)
+    global AHEAD
+    args = sys.argv[1:]
+    if "--ahead" in args:
+        at = args.index("--ahead")
+        AHEAD = float(args[at + 1])
+        del args[at:at + 2]
+    port, mode = int(args[0]), args[1]
+    count = int(args[2]) if len(args) > 2 else (20000 if mode == "whole" else 3)
     library = fermentables(count) if mode != "empty-hops" else None  # made before the clock runs
     conn = Connection(port)
     if mode == "whole":
         ok = whole(conn, library)
     elif mode in ("add-supplier", "delete-supplier"):
         ok = whole(conn, library, mode.split("-")[0])
+    elif mode == "hold":
+        ok = hold(conn, count)
     else:
         ok = empty_hops(conn)
     # Wait for the desktop to close its end, as a handheld would.

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sync/BRWSyncBaseline.h"
+
+#include "sync/BRWSyncDataStore.h"
+#include "sync/BRWSyncPayloads.h"
+#include "sync/BRWSyncServer.h"
+
+#include <cmath>
+
+const QString BRWSyncBaseline::Groups = QStringLiteral("Groups");
+const QString BRWSyncBaseline::Recipes = QStringLiteral("Recipes");
+const QString BRWSyncBaseline::Batches = QStringLiteral("Batches");
+const QString BRWSyncBaseline::Pictures = QStringLiteral("Pictures");
+
+namespace {
+
+// Dates travel as "%f" text (microseconds) and are stored as such: a date read back may differ
+// from the one written in its last digits, while two stamps of one item lie far further apart.
+constexpr double kSameDateTolerance = 0.001;
+
+void recordEntry(Value &kind, const QString &uuid, const Value &date)
+{
+    if (!uuid.isEmpty())
+        kind.set(uuid, BRWSyncPayloads::dateLastModified(Value::dictionary({{"DateLastModified", date}})));
+}
+
+void recordPictures(Value &pictures, const Value &owner)
+{
+    const Value images = owner["Images"];
+    for (const Value &picture : images.items())
+        if (picture.isString())
+            recordEntry(pictures, picture.toString(), owner["DateLastModified"]);
+}
+
+} // namespace
+
+BRWSyncBaseline::BRWSyncBaseline(const Value &lastSync)
+    : m_lastSync(lastSync.isDate() ? lastSync : BRWSyncServer::distantPast())
+{
+}
+
+BRWSyncBaseline::BRWSyncBaseline(const Value &record, const Value &lastSync) : BRWSyncBaseline(lastSync)
+{
+    if (record.isDictionary())
+        m_record = record;
+}
+
+Value BRWSyncBaseline::recordOf(BRWSyncDataStore &store)
+{
+    Value record = Value::dictionary();
+    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k) {
+        Value items = Value::dictionary();
+        const Value library = store.library(k);
+        for (const auto &[uuid, item] : library.map())
+            recordEntry(items, uuid, item["DateLastModified"]);
+        record.set(BRWSyncServer::libraryIndexKey(k), items);
+    }
+    Value groups = Value::dictionary();
+    const Value groupList = store.groups()["Groups"];
+    for (const Value &group : groupList.items())
+        recordEntry(groups, group["UUID"].toString(), group["DateLastModified"]);
+    Value recipes = Value::dictionary();
+    Value batches = Value::dictionary();
+    Value pictures = Value::dictionary();
+    const Value index = store.recipeIndex();
+    for (const auto &[uuid, recipe] : index.map()) {
+        recordEntry(recipes, uuid, recipe["DateLastModified"]);
+        recordPictures(pictures, recipe);
+        for (const Value &batch : recipe["Batches"].items()) {
+            recordEntry(batches, batch["UUID"].toString(), batch["DateLastModified"]);
+            recordPictures(pictures, batch);
+        }
+    }
+    record.set(Groups, groups);
+    record.set(Recipes, recipes);
+    record.set(Batches, batches);
+    record.set(Pictures, pictures);
+    return record;
+}
+
+bool BRWSyncBaseline::changedSince(const QString &kind, const QString &uuid, const Value &date) const
+{
+    if (!hasRecord())
+        return BRWSyncPayloads::isLater(date, m_lastSync);
+    const Value recorded = m_record[kind][uuid];
+    if (!recorded.isDate())
+        return true; // made since the last exchange
+    const Value current = BRWSyncPayloads::dateLastModified(Value::dictionary({{"DateLastModified", date}}));
+    return std::fabs(current.dateValue() - recorded.dateValue()) > kSameDateTolerance;
+}
+
+bool BRWSyncBaseline::pictureChangedSince(const QString &uuid, const Value &ownerDate) const
+{
+    if (!hasRecord())
+        return BRWSyncPayloads::isLater(ownerDate, m_lastSync);
+    return !m_record[Pictures][uuid].isDate();
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "platform/Value.h"
+
+#include <QString>
+
+class BRWSyncDataStore;
+
+// What each item was at the end of the last finished exchange with one partner: its modification
+// date as exchanged, by kind and identity. "Changed since the last exchange" is told by this
+// record, on the one clock that stamped the item, and never by setting an item's date against the
+// time of day at which the exchange ended: the items of a handheld carry the handheld's clock,
+// and one that runs ahead would have its own additions taken for edits made here (and an item
+// added here just after an exchange taken for an old one by the handheld's reckoning).
+//
+// The record is kept with the partner's record in "SyncDevices" under "ItemsAtLastSync". Without
+// one (a first exchange, or the first after an update from a version that kept none) an item
+// counts as changed when its date is later than the last exchange's end, as it always did.
+class BRWSyncBaseline {
+public:
+    // The kinds of items besides the libraries, which go by their index keys.
+    static const QString Groups;   // "Groups"
+    static const QString Recipes;  // "Recipes"
+    static const QString Batches;  // "Batches"
+    static const QString Pictures; // "Pictures": a picture's identity, dated by its recipe or batch
+
+    // No record: dates are compared with lastSync (the distant past for a first exchange).
+    BRWSyncBaseline(const Value &lastSync = Value()); // NOLINT: a date stands for a record-less baseline
+    BRWSyncBaseline(const Value &record, const Value &lastSync);
+
+    // The record of the store as it is now, at the end of a finished exchange.
+    static Value recordOf(BRWSyncDataStore &store);
+
+    bool hasRecord() const { return m_record.isDictionary(); }
+    const Value &lastSync() const { return m_lastSync; }
+
+    // Whether the item of that kind, now dated `date`, was changed (or made) since the last
+    // finished exchange.
+    bool changedSince(const QString &kind, const QString &uuid, const Value &date) const;
+    // Whether the picture came since the last finished exchange; a picture is never changed in
+    // place. Without a record: whether its recipe or batch (dated ownerDate) changed since.
+    bool pictureChangedSince(const QString &uuid, const Value &ownerDate) const;
+
+private:
+    Value m_record;
+    Value m_lastSync;
+};
