@@ -186,11 +186,17 @@ struct HopTiming {
     QString standTemperature;
 };
 
+// An empty TEMPERATURE element states none.
+bool statesTemperature(const Value &entry)
+{
+    return !text(entry, "TEMPERATURE").trimmed().isEmpty();
+}
+
 bool isTimedAroma(const Value &entry)
 {
     const QString use = text(entry, "USE");
     return containsSubstring(use, QStringLiteral("Aroma")) && !containsSubstring(use, QStringLiteral("Boil"))
-           && !has(entry, "TEMPERATURE") && NumberText::toDouble(text(entry, "TIME")) >= 1;
+           && !statesTemperature(entry) && NumberText::toDouble(text(entry, "TIME")) >= 1;
 }
 
 // The row nearest to boil minutes; among rows equally near, the shorter time.
@@ -244,17 +250,14 @@ HopTiming hopTiming(const Value &entry, int boil, AromaReading reading)
         return timing;
     }
     const bool aroma = !word.isEmpty();
-    if (aroma && has(entry, "TEMPERATURE") && NumberText::toDouble(text(entry, "TEMPERATURE")) >= kBoilingDegrees) {
-        timing.row = boilRow(t, boil);
-        return timing;
-    }
-    if (aroma && !has(entry, "TEMPERATURE") && reading == AromaReading::Boil) {
+    const bool stated = statesTemperature(entry);
+    if (aroma && (stated ? NumberText::toDouble(text(entry, "TEMPERATURE")) >= kBoilingDegrees : reading == AromaReading::Boil)) {
         timing.row = boilRow(t, boil);
         return timing;
     }
     timing.standMinutes = std::max(0L, t);
-    if (has(entry, "TEMPERATURE"))
-        timing.standTemperature = text(entry, "TEMPERATURE");
+    if (stated)
+        timing.standTemperature = text(entry, "TEMPERATURE").trimmed();
     return timing;
 }
 
