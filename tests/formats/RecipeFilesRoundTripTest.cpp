@@ -127,7 +127,7 @@ const std::vector<Fixture> &fixtures()
         {"Hop Stand Pale",
          recipeDocument("<NAME>Hop Stand Pale</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE><BREWER>Kim</BREWER>"
                         "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><EFFICIENCY>75</EFFICIENCY>"
-                        "<IBU>38.5</IBU><STYLE><NAME>American IPA</NAME><CATEGORY>India Pale Ale</CATEGORY>"
+                        "<IBU>26.5</IBU><STYLE><NAME>American IPA</NAME><CATEGORY>India Pale Ale</CATEGORY>"
                         "<STYLE_GUIDE>BJCP 2015</STYLE_GUIDE><VERSION>1</VERSION></STYLE>"
                         "<HOPS>" + hop("Cascade", "Boil", "60", "0.020") + hop("East Kent Goldings", "Aroma", "30", "0.050",
                                                                                "<TEMPERATURE>80</TEMPERATURE>")
