@@ -122,8 +122,9 @@ double writeFermentables(Writer &out, const Value &recipe)
         out.leaf("NOTES", malt["When"].toString(), 4);
         out.leaf("TYPE", BRWFermentableType::beerXMLName(BRWFermentableType::kindOf(malt)), 4);
         out.leaf("ADD_AFTER_BOIL", BRWFermentableType::isAddedAfterBoil(malt) ? "TRUE" : "FALSE", 4);
-        if (!own["Moisture"].isNull())
-            out.leaf("MOISTURE", number(own["Moisture"]), 4);
+        // The addition's own moisture; without one the reader's default stands, as it did here.
+        if (!malt["Moisture"].isNull())
+            out.leaf("MOISTURE", number(malt["Moisture"]), 4);
         out.close("FERMENTABLE", 3);
     }
     out.close("FERMENTABLES", 2);
