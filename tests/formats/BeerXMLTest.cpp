@@ -49,7 +49,9 @@ TEST_F(FormatsTest, BeerXMLReaderFillsTheParsedRecord)
     EXPECT_EQ(record["PreBoilWortVolume"].toString(), "24600.000000");
     EXPECT_EQ(record["BoilDuration"].toString(), "90");
     EXPECT_EQ(record["Notes"].toString(), QString::fromUtf8("Brewed with Burton water & patience.\n\nNutty, café au lait colour."));
-    EXPECT_EQ(record["STYLENAME"].toString(), "English Pale Ale-Special/Best/Premium Bitter");
+    // The style's own name, and its category words apart.
+    EXPECT_EQ(record["STYLENAME"].toString(), "Special/Best/Premium Bitter");
+    EXPECT_EQ(record["STYLECATEGORY"].toString(), "English Pale Ale");
     // Lowest attenuation wins, as its own text.
     EXPECT_EQ(record["Attenuation"].toString(), "70.0");
     EXPECT_EQ(record["YeastIngredients"].size(), 3);
@@ -101,7 +103,8 @@ TEST_F(FormatsTest, BeerXMLReaderEdgeCases)
     EXPECT_TRUE(mini["FERMENTABLES"].isArray());
     EXPECT_TRUE(mini["MISCS"].isArray());
     EXPECT_FALSE(mini.contains("MASHSTEPS"));
-    EXPECT_EQ(BRWBeerXML::parseFileData(minimalDocument(""))["BoilDuration"].toString(), "60");
+    // Without a boil time the recipe's boil is left to the mapping (the equipment's, the hops').
+    EXPECT_FALSE(BRWBeerXML::parseFileData(minimalDocument("")).contains("BoilDuration"));
 }
 
 TEST_F(FormatsTest, BeerXMLNeverFetchesEntitiesAndBoundsTheirExpansion)
@@ -270,7 +273,9 @@ TEST_F(FormatsTest, BeerXMLWriterDocument)
     EXPECT_TRUE(text.contains("<AMOUNT>0.100000</AMOUNT>\n\t\t\t\t<AMOUNT_IS_WEIGHT>FALSE"));
     EXPECT_TRUE(text.contains("<USE>Boil</USE>\n\t\t\t\t<TIME>15</TIME>"));
     EXPECT_TRUE(text.contains("<MASH_STEP>\n\t\t\t\t\t<NAME>Heat to strike and dough in</NAME>\n\t\t\t\t\t<VERSION>1</VERSION>\n\t\t\t\t</MASH_STEP>"));
-    EXPECT_FALSE(text.contains("ZYMORA_"));
+    // The water salts and the acid go out in the program's own elements, which the reader takes back.
+    EXPECT_EQ(element(text, "ZYMORA_CACL2"), recipe["CaCl2"].toString());
+    EXPECT_EQ(element(text, "ZYMORA_ACID"), recipe["Acid"].toString());
 }
 
 TEST_F(FormatsTest, BeerXMLInfusionAndDecoctionVolumes)

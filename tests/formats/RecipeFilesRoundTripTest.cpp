@@ -25,6 +25,7 @@ namespace {
 struct Ingredient {
     const char *name;
     double grams;
+    double moisture = -1; // fermentables: the percent expected, when the row asks
 };
 
 struct Hop {
@@ -42,6 +43,9 @@ struct Fixture {
     std::vector<Ingredient> others;
     const char *yeast;
     double attenuation;
+    const char *style = nullptr;      // the code of the style found, in the set it was found in
+    const char *boil = nullptr;       // the recipe's boil, when the row asks
+    const char *stand = nullptr;      // "minutes/degrees" of the recipe's hop stand, when the row asks
 };
 
 QByteArray recipeDocument(const QByteArray &inside)
@@ -49,18 +53,19 @@ QByteArray recipeDocument(const QByteArray &inside)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<RECIPES>\r\n<RECIPE>" + inside + "</RECIPE>\r\n</RECIPES>\r\n";
 }
 
-QByteArray hop(const char *name, const char *use, const char *time, const char *kilograms)
+QByteArray hop(const char *name, const char *use, const char *time, const char *kilograms, const QByteArray &more = {})
 {
     return QByteArray("<HOP><NAME>") + name + "</NAME><VERSION>1</VERSION><ORIGIN>US</ORIGIN><ALPHA>5.5</ALPHA><AMOUNT>" + kilograms
-           + "</AMOUNT><USE>" + use + "</USE><TIME>" + time + "</TIME><FORM>Pellet</FORM></HOP>";
+           + "</AMOUNT><USE>" + use + "</USE><TIME>" + time + "</TIME><FORM>Pellet</FORM>" + more + "</HOP>";
 }
 
 const std::vector<Fixture> &fixtures()
 {
     static const std::vector<Fixture> list{
-        // An extract kit from a desktop program: every hop marked Aroma with the minutes it boils.
+        // An extract kit from a desktop program: every hop marked Aroma with the minutes it boils,
+        // and the bitterness that boiling them gives stated.
         {"Aroma Extract",
-         recipeDocument("<NAME>Aroma Extract</NAME><VERSION>1</VERSION><TYPE>Extract</TYPE><BREWER>Sam</BREWER>"
+         recipeDocument("<NAME>Aroma Extract</NAME><VERSION>1</VERSION><TYPE>Extract</TYPE><BREWER>Sam</BREWER><IBU>25.0</IBU>"
                         "<BATCH_SIZE>20.0</BATCH_SIZE><BOIL_SIZE>24.0</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
                         "<HOPS>" + hop("Cascade", "Aroma", "60", "0.028") + hop("East Kent Goldings", "Aroma", "10", "0.020")
                         + hop("Cascade", "Aroma", "0", "0.014") + "</HOPS>"
@@ -116,6 +121,49 @@ const std::vector<Fixture> &fixtures()
          {},
          "Safale US-05",
          77},
+        // A web program's shape: the hop stand as an Aroma hop with its minutes and temperature,
+        // the style's own name beside category words that name another style, moisture stated,
+        // and a yeast named "Lab - Name".
+        {"Hop Stand Pale",
+         recipeDocument("<NAME>Hop Stand Pale</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE><BREWER>Kim</BREWER>"
+                        "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><EFFICIENCY>75</EFFICIENCY>"
+                        "<IBU>26.5</IBU><STYLE><NAME>American IPA</NAME><CATEGORY>India Pale Ale</CATEGORY>"
+                        "<STYLE_GUIDE>BJCP 2015</STYLE_GUIDE><VERSION>1</VERSION></STYLE>"
+                        "<HOPS>" + hop("Cascade", "Boil", "60", "0.020") + hop("East Kent Goldings", "Aroma", "30", "0.050",
+                                                                               "<TEMPERATURE>80</TEMPERATURE>")
+                        + "</HOPS><FERMENTABLES><FERMENTABLE><NAME>Pale Ale Malt</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
+                          "<AMOUNT>4.5</AMOUNT><YIELD>80</YIELD><COLOR>3</COLOR><MOISTURE>6.0</MOISTURE></FERMENTABLE>"
+                          "</FERMENTABLES><MISCS><MISC><NAME>Irish Moss</NAME><VERSION>1</VERSION><TYPE>Fining</TYPE>"
+                          "<USE>Boil</USE><TIME>15</TIME><AMOUNT>0.002464461</AMOUNT></MISC></MISCS>"
+                          "<YEASTS><YEAST><NAME>WLP001 - California Ale Yeast</NAME><VERSION>1</VERSION>"
+                          "<TYPE>Ale</TYPE><FORM>Liquid</FORM><ATTENUATION>76</ATTENUATION></YEAST></YEASTS>"),
+         {{"Pale Ale Malt", 4500, 6.0}},
+         {{"Cascade", 20, "60 Min From End", "60"}, {"East Kent Goldings", 50, "At turn off", "0"}},
+         {{"Irish Moss", 2.464461}},
+         "WLP001 - California Ale Yeast",
+         76,
+         "21A",
+         "60",
+         "30/80"},
+        // An older desktop program's bundled file: no boil time on the recipe, 60 on its equipment;
+        // a style named alone; no moisture stated.
+        {"Boil Zero Saison",
+         recipeDocument("<NAME>Boil Zero Saison</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                        "<BATCH_SIZE>2.000000e+01</BATCH_SIZE><BOIL_SIZE>2.500000e+01</BOIL_SIZE><BOIL_TIME>0.00000e+00</BOIL_TIME>"
+                        "<EQUIPMENT><NAME>Kettle</NAME><VERSION>1</VERSION><BOIL_TIME>6.000000e+01</BOIL_TIME></EQUIPMENT>"
+                        "<STYLE><NAME>Saison</NAME><CATEGORY>Belgian And French Ale</CATEGORY><VERSION>1</VERSION></STYLE>"
+                        "<HOPS>" + hop("East Kent Goldings", "Boil", "6.000000e+01", "0.030") + hop("Cascade", "Boil", "15", "0.015")
+                        + "</HOPS><FERMENTABLES><FERMENTABLE><NAME>Pilsner Malt</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
+                          "<AMOUNT>4.0</AMOUNT><YIELD>80</YIELD><COLOR>2</COLOR></FERMENTABLE></FERMENTABLES>"
+                          "<YEASTS><YEAST><NAME>Danstar - Belle Saison</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE>"
+                          "<FORM>Dry</FORM><ATTENUATION>85</ATTENUATION></YEAST></YEASTS>"),
+         {{"Pilsner Malt", 4000, 4.0}},
+         {{"East Kent Goldings", 30, "60 Min From End", "60"}, {"Cascade", 15, "15 Min From End", "15"}},
+         {},
+         "Danstar - Belle Saison",
+         85,
+         "25B",
+         "60"},
     };
     return list;
 }
@@ -130,6 +178,8 @@ void expectRecipe(const Value &recipe, const Fixture &f, const std::string &wher
     for (int i = 0; i < malts.size(); ++i) {
         EXPECT_EQ(malts[i]["Ingredient"].toString(), QString::fromUtf8(f.fermentables[i].name)) << where;
         EXPECT_NEAR(malts[i]["Amount"].doubleValue(), f.fermentables[i].grams, tolerance) << where;
+        if (f.fermentables[i].moisture >= 0)
+            EXPECT_NEAR(malts[i]["Moisture"].doubleValue(), f.fermentables[i].moisture, 1e-6) << where;
     }
     const Value hops = recipe["HopIngredients"];
     ASSERT_EQ(hops.size(), int(f.hops.size())) << where;
@@ -148,6 +198,19 @@ void expectRecipe(const Value &recipe, const Fixture &f, const std::string &wher
     ASSERT_EQ(recipe["YeastIngredients"].size(), 1) << where;
     EXPECT_EQ(recipe["YeastIngredients"][0]["Name"].toString(), QString::fromUtf8(f.yeast)) << where;
     EXPECT_NEAR(recipe["YeastIngredients"][0]["Attenuation"].doubleValue(), f.attenuation, 1e-6) << where;
+    if (f.style) {
+        const Value style = BRWStyles::sharedInstance().styleWithUUID(recipe["StyleUUID"].toString(),
+                                                                      recipe["StyleGuidelinesSource"].intValue());
+        EXPECT_EQ(style["Category"].toString(), f.style) << where;
+    }
+    if (f.boil)
+        EXPECT_EQ(recipe["BoilDuration"].toString(), f.boil) << where;
+}
+
+// The recipe's hop stand as "minutes/degrees".
+QString stand(const Value &recipe)
+{
+    return recipe["SteepDuration"].toString() + QLatin1Char('/') + recipe["SteepTemperature"].toString();
 }
 
 // The bitterness settings a brewer starts with, so the recipes' IBU are worked out.
@@ -165,6 +228,8 @@ void registerBitternessDefaults()
 TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
 {
     registerBitternessDefaults();
+    // Styles named without guidelines are found in the newer set.
+    UserDefaults::standard().set(QStringLiteral("PreferredStyleGuidelines"), Value(1));
     // Written notes hold a carriage return and a degree sign, both of which the files must keep.
     const QString notes = QStringLiteral("Line one\r\nLine two at 10.7 °P");
     for (const Fixture &f : fixtures()) {
@@ -176,6 +241,9 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
             return;
         // The file's notes come as they stand: line ends made line feeds by XML, and no mash block
         // for a file without mash steps.
+        if (f.stand)
+            EXPECT_EQ(stand(first), f.stand) << f.title;
+        const QString styleUUID = first["StyleUUID"].toString();
         if (title.startsWith(QStringLiteral("Kölsch")))
             EXPECT_EQ(first["Notes"].toString(), QStringLiteral("Maischen bei 67 °C.\nKalt lagern."));
         else
@@ -191,9 +259,26 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
             const Value back = storedRecipeTitled(again);
             expectRecipe(back, f, again.toStdString(), QLatin1String(format) == QLatin1String("xml") ? 1e-6 : 0.01);
             EXPECT_EQ(back["Notes"].toString(), notes) << again.toStdString();
-            EXPECT_EQ(back["StyleUUID"].toString(), BRWStyles::noChosenStyle()["UUID"].toString()) << again.toStdString();
+            EXPECT_EQ(back["StyleUUID"].toString(), styleUUID) << again.toStdString();
+            // REC has no place for a hop stand; BeerXML keeps it on the hops added at turn off.
+            if (f.stand && QLatin1String(format) == QLatin1String("xml"))
+                EXPECT_EQ(stand(back), f.stand) << again.toStdString();
         }
     }
+    // A file without a style gives a recipe without one.
+    EXPECT_EQ(storedRecipeTitled("Whirlpool IPA")["StyleUUID"].toString(), BRWStyles::noChosenStyle()["UUID"].toString());
+
+    // The stand hop steeps 30 minutes at 80 degrees, 20 below boiling, which isomerises as 30 / 2^2
+    // = 7.5 minutes of boil do; the boil hop gets the stand too: 60 + 7.5 = 67.5 minutes. Tinseth's
+    // time factor 1 - e^(-0.04 t) is 1 - e^(-0.3) = 0.259182 and 1 - e^(-2.7) = 0.932794; gravity,
+    // volume, alpha (both 5.5 %) and form are the same for both, so their bitterness stands as
+    // 50 g x 0.259182 to 20 g x 0.932794 = 12.9591 / 18.6559 = 0.694638. (Read as a 30-minute boil
+    // it would be 50 x 0.698806 / (20 x 0.909282) = 1.921.)
+    const Value standHops = storedRecipeTitled("Hop Stand Pale")["HopIngredients"];
+    ASSERT_EQ(standHops.size(), 2);
+    EXPECT_NEAR(standHops[1]["IBUForAddition"].doubleValue() / standHops[0]["IBUForAddition"].doubleValue(), 0.694638, 1e-4);
+    // A boil of 0 on the recipe takes its equipment's 60 minutes, and its hops bitter the beer.
+    EXPECT_GT(storedRecipeTitled("Boil Zero Saison")["ExpectedIBU"].doubleValue(), 10);
     // The extract recipe whose hops are all marked Aroma is bitter.
     EXPECT_GT(storedRecipeTitled("Aroma Extract")["ExpectedIBU"].doubleValue(), 10);
 }
@@ -203,21 +288,27 @@ TEST_F(FormatsTest, EveryBeerXMLHopUseKeepsItsTime)
     const struct {
         const char *use;
         const char *time;
+        const char *temperature; // "": none stated
         const char *when;
         const char *minutes;
         std::optional<bool> bitters; // nothing: not asked
     } cases[] = {
-        {"Boil", "60", "60 Min From End", "60", true},
-        {"Aroma", "60", "60 Min From End", "60", true},
-        {"Aroma", "0", "At turn off", "0", std::nullopt},
-        {"Whirlpool", "20", "At turn off", "0", std::nullopt},
-        {"Dry Hop", "7200", "Dry-Hopped", "0", false},
-        {"First Wort", "0", "First Wort Hopped", "60", true},
-        {"Mash", "20", "In Mash", "60", std::nullopt},
+        {"Boil", "60", "", "60 Min From End", "60", true},
+        // BeerXML's Aroma time is a steep after the boil: at boiling it is a boil, below it a hop
+        // stand, and without a temperature (nor a stated IBU to tell otherwise) a steep.
+        {"Aroma", "60", "100", "60 Min From End", "60", true},
+        {"Aroma", "30", "80", "At turn off", "0", true},
+        {"Aroma", "60", "", "At turn off", "0", true},
+        {"Aroma", "0", "", "At turn off", "0", std::nullopt},
+        {"Whirlpool", "20", "", "At turn off", "0", std::nullopt},
+        {"Dry Hop", "7200", "", "Dry-Hopped", "0", false},
+        {"First Wort", "0", "", "First Wort Hopped", "60", true},
+        {"Mash", "20", "", "In Mash", "60", std::nullopt},
     };
     QByteArray hops;
     for (const auto &c : cases)
-        hops += hop("Cascade", c.use, c.time, "0.020");
+        hops += hop("Cascade", c.use, c.time, "0.020",
+                    *c.temperature ? QByteArray("<TEMPERATURE>") + c.temperature + "</TEMPERATURE>" : QByteArray());
     registerBitternessDefaults();
     importFiles({writeScratch("uses.xml", recipeDocument("<NAME>Uses</NAME><TYPE>Extract</TYPE><BATCH_SIZE>20</BATCH_SIZE>"
                                                          "<BOIL_SIZE>24</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><HOPS>" + hops
@@ -228,11 +319,15 @@ TEST_F(FormatsTest, EveryBeerXMLHopUseKeepsItsTime)
     ASSERT_EQ(stored.size(), int(std::size(cases)));
     for (int i = 0; i < stored.size(); ++i) {
         const auto &c = cases[i];
-        EXPECT_EQ(stored[i]["When"].toString(), c.when) << c.use << "/" << c.time;
-        EXPECT_EQ(stored[i]["Minutes"].toString(), c.minutes) << c.use << "/" << c.time;
+        EXPECT_EQ(stored[i]["When"].toString(), c.when) << c.use << "/" << c.time << "/" << c.temperature;
+        EXPECT_EQ(stored[i]["Minutes"].toString(), c.minutes) << c.use << "/" << c.time << "/" << c.temperature;
         if (c.bitters)
             EXPECT_EQ(stored[i]["IBUForAddition"].doubleValue() > 0, *c.bitters) << c.use << "/" << c.time;
     }
+    // The longest stand is the recipe's: 60 minutes, at the recipe's own temperature as that hop
+    // states none.
+    EXPECT_EQ(storedRecipeTitled("Uses")["SteepDuration"].toString(), "60");
+    EXPECT_EQ(storedRecipeTitled("Uses")["SteepTemperature"].toString(), "80");
 }
 
 TEST_F(FormatsTest, BeerXMLFilesThatCannotBeReadSayWhy)
@@ -246,6 +341,9 @@ TEST_F(FormatsTest, BeerXMLFilesThatCannotBeReadSayWhy)
         laughs += QStringLiteral("<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;\">").arg(i).arg(i - 1).toUtf8();
     laughs += "<!ENTITY brewer \"&l7;\">]>";
     const QByteArray bomb = laughs + whole.mid(whole.indexOf("<RECIPES>"));
+    // The same with entity names in letters beyond ASCII, as XML allows.
+    const QByteArray foreignBomb = QString::fromUtf8(bomb).replace(QRegularExpression(QStringLiteral("\\bl(\\d)")),
+                                                                  QStringLiteral("ł\\1")).toUtf8();
     const struct {
         const char *name;
         QByteArray bytes;
@@ -254,6 +352,7 @@ TEST_F(FormatsTest, BeerXMLFilesThatCannotBeReadSayWhy)
         {"cut short", whole.left(whole.indexOf("<FERMENTABLES/>") + 5), "Recipe \"Cut\": the file ends early"},
         {"cut inside the first tag", whole.left(whole.indexOf("<RECIPE>") + 4), "the file ends early"},
         {"nested entities", bomb, "the file uses entities that expand too far"},
+        {"nested entities named beyond ASCII", foreignBomb, "the file uses entities that expand too far"},
         {"BeerXML 2", "<?xml version=\"1.0\"?><beer_xml><version>2.06</version><recipes><recipe><name>New</name></recipe></recipes></beer_xml>",
          "it is a BeerXML 2 file, which is not read (only BeerXML 1 is)"},
         {"no recipes", "<?xml version=\"1.0\"?><HOPS/>", "it holds no RECIPES element"},
@@ -265,6 +364,15 @@ TEST_F(FormatsTest, BeerXMLFilesThatCannotBeReadSayWhy)
     const BRWBeerXML::Reading reading = BRWBeerXML::readFileData(withEntity);
     ASSERT_EQ(reading.recipes.size(), 1) << reading.problems.join(';').toStdString();
     EXPECT_EQ(reading.recipes[0]["Notes"].toString(), "Brewed by Anna & Ben.");
+    EXPECT_TRUE(reading.notices.isEmpty());
+
+    // An entity that lives outside the file is never read, and the brewer is told.
+    const QByteArray outside = "<?xml version=\"1.0\"?>\n<!DOCTYPE RECIPES [<!ENTITY brewer SYSTEM \"file:///etc/hostname\">]>\n"
+                               + whole.mid(whole.indexOf("<RECIPES>"));
+    const BRWBeerXML::Reading unread = BRWBeerXML::readFileData(outside);
+    ASSERT_EQ(unread.recipes.size(), 1) << unread.problems.join(';').toStdString();
+    EXPECT_EQ(unread.recipes[0]["Notes"].toString(), "Brewed by .");
+    EXPECT_EQ(unread.notices, QStringList({"the file refers to external entities, which are not read"}));
 
     // Declarations by the hundred thousand are passed over once each.
     QByteArray declarations;

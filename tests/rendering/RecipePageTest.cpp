@@ -175,6 +175,16 @@ TEST_F(RecipePage, StyleRangesComeFromTheChosenStyleOrThePlaceholder)
     text = BRWHTML::renderRecipeToStringForClipboard(recipe);
     EXPECT_TRUE(text.contains(QStringLiteral("OG %1 – %2\n").arg(BRWPageText::gravity(placeholder["MinOG"]),
                                                                  BRWPageText::gravity(placeholder["MaxOG"]))));
+
+    // The page names no style and leaves out the ranges it would aim at; with the style, it shows them.
+    const QString ranges = QStringLiteral(">\n  <h2>Selected Style and Target Specs</h2>");
+    QString page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    EXPECT_TRUE(page.contains(QStringLiteral("No Style Chosen")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<section hidden") + ranges)) << page.toStdString();
+    recipe.set(QStringLiteral("StyleGuidelinesSource"), "1.000000");
+    page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    EXPECT_TRUE(page.contains(QStringLiteral("<section") + ranges));
+    EXPECT_FALSE(page.contains(QStringLiteral("<section hidden") + ranges));
 }
 
 TEST_F(RecipePage, StyleRowsVolumesAndEmptyTablesReadAsTheyShould)

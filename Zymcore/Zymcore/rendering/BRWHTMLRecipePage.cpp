@@ -122,6 +122,9 @@ void fillStyle(const Value &recipe, BRWTemplateValues &values)
     values.setText(QStringLiteral("Category"), style["Category"].toString());
     // The style's name beside its number ("10A American Pale Ale").
     values.setText(QStringLiteral("StyleName"), style["Name"].toString());
+    // Without a chosen style there are no ranges to aim at: the page leaves them out.
+    values.setMarkup(QStringLiteral("StyleRangesHidden"),
+                     style["UUID"].toString().isEmpty() ? QStringLiteral(" hidden") : QString());
 }
 
 QString nameByDefault(const char *defaultKey, std::initializer_list<const char *> names, bool localize)

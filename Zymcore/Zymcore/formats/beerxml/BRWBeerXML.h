@@ -25,6 +25,7 @@ public:
     struct Reading {
         Value recipes = Value::array(); // parsed-recipe records, in file order
         QStringList problems;           // why the file, or a recipe of it, could not be read
+        QStringList notices;            // what was left out of recipes that were read
     };
     static Reading readFileData(const QByteArray &bytes);
     // The first readable recipe's record, or null when the bytes hold none.

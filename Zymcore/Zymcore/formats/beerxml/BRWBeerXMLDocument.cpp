@@ -34,6 +34,7 @@ BRWBeerXMLDocument::BRWBeerXMLDocument(const QByteArray &bytes)
     const BRWBeerXMLSource::Prepared prepared = BRWBeerXMLSource::prepare(bytes);
     m_problem = prepared.problem;
     m_endsEarly = prepared.endsEarly;
+    m_refersToExternalEntities = prepared.refersToExternalEntities;
     if (prepared.bytes.isEmpty() || prepared.bytes.size() > INT_MAX)
         return;
     m_doc = xmlReadMemory(prepared.bytes.constData(), int(prepared.bytes.size()), nullptr, "UTF-8", options);

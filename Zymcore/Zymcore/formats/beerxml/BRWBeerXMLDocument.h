@@ -30,6 +30,8 @@ public:
     const QString &problem() const { return m_problem; }
     // The text stops inside its last RECIPES element: the file was cut short.
     bool endsEarly() const { return m_endsEarly; }
+    // The file names entities (or declarations) that live outside it, which are not read.
+    bool refersToExternalEntities() const { return m_refersToExternalEntities; }
     Node rootElement() const;
 
     // The first element among the node and its following siblings with exactly that name.
@@ -47,4 +49,5 @@ private:
     _xmlDoc *m_doc = nullptr;
     QString m_problem;
     bool m_endsEarly = false;
+    bool m_refersToExternalEntities = false;
 };

@@ -25,7 +25,7 @@ const RecordKind kFermentables{"FERMENTABLES",
                                {"NAME", "TYPE", "AMOUNT", "YIELD", "COLOR"},
                                true};
 const RecordKind kHops{"HOPS",
-                       {"NAME", "ORIGIN", "ALPHA", "AMOUNT", "USE", "TIME", "FORM"},
+                       {"NAME", "ORIGIN", "ALPHA", "AMOUNT", "USE", "TIME", "FORM", "TEMPERATURE"},
                        {"NAME", "ALPHA", "AMOUNT", "USE", "TIME"},
                        true};
 // A misc without TYPE is still an ingredient of the recipe: TYPE is taken when given, never required.
@@ -105,17 +105,20 @@ QString recipeLabel(Node recipe, int number)
                           : QStringLiteral("\"%1\"").arg(name);
 }
 
-QString styleName(Node recipe)
+// The style as the file names it: its own NAME, and apart from it the CATEGORY and STYLE_GUIDE
+// words that help to find it in the right guidelines.
+void readStyle(Node recipe, Value record)
 {
     Node style = Doc::child(recipe, "STYLE");
     Node name = Doc::child(style, "NAME");
-    if (!name)
-        return QStringLiteral(" No Style Chosen");
-    if (Node category = Doc::child(style, "CATEGORY"))
-        return Doc::textContent(category) + QLatin1Char('-') + Doc::textContent(name);
-    return Doc::textContent(name);
+    if (!name) {
+        record.set(QStringLiteral("STYLENAME"), QStringLiteral(" No Style Chosen"));
+        return;
+    }
+    record.set(QStringLiteral("STYLENAME"), Doc::textContent(name));
+    copyChild(record, style, "CATEGORY", "STYLECATEGORY");
+    copyChild(record, style, "STYLE_GUIDE", "STYLEGUIDE");
 }
-
 
 // One recipe's record, or null with the reason in problem.
 Value readRecipe(Node recipe, QString &problem)
@@ -151,6 +154,10 @@ Value readRecipe(Node recipe, QString &problem)
     copyChild(record, recipe, "EFFICIENCY", "MashEfficiency");
     copyChild(record, recipe, "PRIMARY_TEMP", "FermentationTemperature");
     copyChild(record, recipe, "AGE", "AGE");
+    copyChild(record, recipe, "AGE_TEMP", "AGE_TEMP");
+    copyChild(record, recipe, "CARBONATION", "CarbonationVolumes");
+    // The bitterness the file states for the recipe, which tells how its hops were meant.
+    copyChild(record, recipe, "IBU", "IBU");
     copyChild(record, recipe, "FORCED_CARBONATION", "FORCED_CARBONATION");
     const QString volume = converted(batchSize);
     for (const char *key : {"FinalBatchVolume", "FinalWortVolume", "VolumeAtPitching", "VolumeToFermenter"})
@@ -181,10 +188,14 @@ Value readRecipe(Node recipe, QString &problem)
         }
     }
     record.set(QStringLiteral("YeastIngredients"), yeastRecords);
-    record.set(QStringLiteral("STYLENAME"), styleName(recipe));
+    readStyle(recipe, record);
+    // A recipe without a boil time of its own is boiled as long as its equipment boils (the
+    // mapping decides; see BRWFileImportOperation).
     Node boilTime = Doc::child(recipe, "BOIL_TIME");
-    const QString boil = boilTime ? Doc::textContent(boilTime) : QStringLiteral("60");
-    record.set(QStringLiteral("BoilDuration"), boil);
+    const QString boil = boilTime ? Doc::textContent(boilTime) : QString();
+    if (boilTime)
+        record.set(QStringLiteral("BoilDuration"), boil);
+    copyChild(record, Doc::child(recipe, "EQUIPMENT"), "BOIL_TIME", "EQUIPMENT_BOIL_TIME");
 
     const std::pair<const char *, const char *> salts[] = {{"ZYMORA_CACO3", "CaCO3"}, {"ZYMORA_CACL2", "CaCl2"},
                                                            {"ZYMORA_CASO4", "CaSO4"}, {"ZYMORA_MGSO4", "MgSO4"},
@@ -225,6 +236,8 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
         reading.problems << Localized_String(document.problem());
         return reading;
     }
+    if (document.refersToExternalEntities())
+        reading.notices << Localized_String(QStringLiteral("the file refers to external entities, which are not read"));
     Node root = document.rootElement();
     if (!document.isValid() || !root || !Doc::firstChildElement(root)) {
         reading.problems << Localized_String(document.endsEarly() ? QStringLiteral("the file ends early")

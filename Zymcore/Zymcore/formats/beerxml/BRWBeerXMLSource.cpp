@@ -146,7 +146,7 @@ QHash<QByteArray, QByteArray> declaredEntities(const QString &prolog)
     if (!prolog.contains(QLatin1String("<!ENTITY")))
         return entities;
     static const QRegularExpression declaration(
-        QStringLiteral(R"re(<!ENTITY\s+([A-Za-z_:][-A-Za-z0-9._:]*)\s+(?:"([^"]*)"|'([^']*)')\s*>)re"));
+        QStringLiteral(R"re(<!ENTITY\s+([\p{L}_:][-\p{L}\p{N}\p{M}._:\x{B7}]*)\s+(?:"([^"]*)"|'([^']*)')\s*>)re"));
     for (auto it = declaration.globalMatch(prolog); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const QByteArray name = match.captured(1).toUtf8();
@@ -155,6 +155,16 @@ QHash<QByteArray, QByteArray> declaredEntities(const QString &prolog)
             entities.insert(name, (match.capturedLength(2) > 0 ? match.captured(2) : match.captured(3)).toUtf8());
     }
     return entities;
+}
+
+// An entity or a document type declared with a SYSTEM or PUBLIC identifier lives outside the file.
+bool refersToExternalEntities(const QString &prolog)
+{
+    if (!prolog.contains(QLatin1String("SYSTEM")) && !prolog.contains(QLatin1String("PUBLIC")))
+        return false;
+    static const QRegularExpression external(
+        QStringLiteral(R"re(<!(?:ENTITY\s+(?:%\s+)?[^\s>]+|DOCTYPE\s+[^\s>\[]+)\s+(?:SYSTEM|PUBLIC)\s)re"));
+    return external.match(prolog).hasMatch();
 }
 
 struct Expansion {
@@ -266,6 +276,7 @@ BRWBeerXMLSource::Prepared BRWBeerXMLSource::prepare(const QByteArray &bytes)
     prepared.endsEarly = endsInsideRecipes(body);
 
     const QHash<QByteArray, QByteArray> entities = declaredEntities(prolog);
+    prepared.refersToExternalEntities = refersToExternalEntities(prolog);
     Expansion expansion;
     expansion.entities = &entities;
     QByteArray out = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + escapeBareAmpersands(prolog.toUtf8());

@@ -18,6 +18,7 @@
 // here, in the elements' text, so no name or note loses them; the parser itself never expands an
 // entity. Expansion is bounded (kMaximumEntityText, kMaximumEntityDepth): a file whose entities grow
 // beyond that is refused, so a few lines of nested entities cannot take the program's memory.
+// Entity names may hold any letters, as XML allows, not only ASCII ones.
 namespace BRWBeerXMLSource {
 
 inline constexpr const char *kWrapper = "ZYMORA_IMPORTED_DOCUMENT";
@@ -32,6 +33,9 @@ struct Prepared {
     QByteArray bytes;       // ready for the parser; empty when the file is refused
     QString problem;        // why it is refused
     bool endsEarly = false; // the text stops inside its last RECIPES element
+    // The document type names an outside file or address for an entity or for its declarations;
+    // it is never read (its references have no text), but the brewer is told.
+    bool refersToExternalEntities = false;
 };
 
 QString decode(const QByteArray &bytes);

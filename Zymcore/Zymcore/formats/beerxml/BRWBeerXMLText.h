@@ -38,10 +38,18 @@ inline QString number(const Value &value)
     return NumberText::fromDouble(value.doubleValue());
 }
 
-// Grams to kilograms, millilitres to litres.
+// Stored grams to kilograms, millilitres to litres, at the full precision of the stored text: six
+// decimals of a gram are nine of a kilogram, so "%f" alone would round 2.464461 g to 2.464 g.
+// Written with at least six decimals, trailing zeros beyond them left out.
 inline QString thousandths(const Value &value)
 {
-    return NumberText::fromDouble(value.doubleValue() / 1000.0);
+    QString text = NumberText::fixed(value.doubleValue() / 1000.0, 9);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    qsizetype end = text.size();
+    while (point >= 0 && end > point + 7 && text[end - 1] == QLatin1Char('0'))
+        --end;
+    text.truncate(end);
+    return text;
 }
 
 // The document's bytes: UTF-8, so every name and note keeps its letters. A carriage return is

@@ -16,6 +16,8 @@
 #include "store/BRWWaters.h"
 #include "store/BRWYeasts.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 using NSStringExtensions::containsSubstring;
@@ -68,14 +70,21 @@ QString hopUse(const QString &when)
 
 void writeHops(Writer &out, const Value &recipe, long mashMinutes)
 {
+    // The recipe's hop stand goes out on the hops added at turn off, as BeerXML has it: Aroma, the
+    // stand's minutes as their time, and its temperature.
+    const long standMinutes = integerValue(recipe["SteepDuration"]);
     out.open("HOPS", 2);
     for (const Value &addition : recipe["HopIngredients"].items()) {
         OwnOrLibrary hop(addition, BRWHops::sharedInstance());
         out.open("HOP", 3);
         const QString when = hop["When"].toString();
-        const QString use = hopUse(when);
+        QString use = hopUse(when);
         QString time = integer(hop["Minutes"]);
-        if (use == QLatin1String("Aroma") || use == QLatin1String("Dry Hop"))
+        const bool stand = standMinutes > 0 && when == QLatin1String("At turn off");
+        if (stand) {
+            use = QStringLiteral("Aroma");
+            time = QString::number(standMinutes);
+        } else if (use == QLatin1String("Aroma") || use == QLatin1String("Dry Hop"))
             time = QStringLiteral("0");
         else if (use == QLatin1String("Mash"))
             time = QString::number(mashMinutes);
@@ -89,6 +98,8 @@ void writeHops(Writer &out, const Value &recipe, long mashMinutes)
         out.leaf("USE", use, 4);
         out.leaf("TIME", time, 4);
         out.leaf("FORM", pellet ? QStringLiteral("Pellet") : QStringLiteral("Leaf"), 4);
+        if (stand)
+            out.leaf("TEMPERATURE", recipe["SteepTemperature"].toString(), 4);
         out.close("HOP", 3);
     }
     out.close("HOPS", 2);
@@ -111,6 +122,9 @@ double writeFermentables(Writer &out, const Value &recipe)
         out.leaf("NOTES", malt["When"].toString(), 4);
         out.leaf("TYPE", BRWFermentableType::beerXMLName(BRWFermentableType::kindOf(malt)), 4);
         out.leaf("ADD_AFTER_BOIL", BRWFermentableType::isAddedAfterBoil(malt) ? "TRUE" : "FALSE", 4);
+        // The addition's own moisture; without one the reader's default stands, as it did here.
+        if (!malt["Moisture"].isNull())
+            out.leaf("MOISTURE", number(malt["Moisture"]), 4);
         out.close("FERMENTABLE", 3);
     }
     out.close("FERMENTABLES", 2);
@@ -148,11 +162,10 @@ void writeYeasts(Writer &out, const Value &recipe)
             amount = packs * 0.035;
             weight = false;
         }
-        if (yeast["YeastAmountType"].toString() == QLatin1String("Slurry")) {
-            amount = packs / 1000.0;
+        const bool slurry = yeast["YeastAmountType"].toString() == QLatin1String("Slurry");
+        if (slurry)
             weight = false;
-        }
-        out.leaf("AMOUNT", NumberText::fromDouble(amount), 4);
+        out.leaf("AMOUNT", slurry ? thousandths(yeast["Amount"]) : NumberText::fromDouble(amount), 4);
         out.leaf("AMOUNT_IS_WEIGHT", weight ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), 4);
         out.close("YEAST", 3);
     }
@@ -256,14 +269,19 @@ void writeStyle(Writer &out, const Value &recipe)
     Value style = BRWStyles::sharedInstance().styleWithUUID(recipe["StyleUUID"].toString(), guidelines);
     if (!style.isDictionary())
         style = BRWStyles::noChosenStyle();
-    const QStringList parts = style["Name"].toString().split(QLatin1Char('-'));
+    // The whole name, so a reader that looks the style up by its name finds it; the words before a
+    // "-" stand as its category, as they always did.
+    const QString name = style["Name"].toString();
+    const QStringList parts = name.split(QLatin1Char('-'));
     const QString category = style["Category"].toString();
     const bool lettered = std::any_of(category.begin(), category.end(), [](QChar c) { return c.isLetter(); });
     const auto fg = [](const Value &og) { return NumberText::fixed((og.doubleValue() - 1) * 0.25 + 1, 3); };
     out.open("STYLE", 2);
     out.leaf("CATEGORY", parts.size() >= 2 ? parts[0] : QString(), 3);
-    out.leaf("NAME", parts.size() >= 2 ? parts[1] : parts[0], 3);
+    out.leaf("NAME", name, 3);
     out.leaf("VERSION", "1", 3);
+    if (style.contains(QStringLiteral("UUID")) && !style["UUID"].toString().isEmpty())
+        out.leaf("STYLE_GUIDE", BRWStyles::titleForStyleGuidelines(guidelines), 3);
     out.leaf("TYPE", style["Type"].toString(), 3);
     out.leaf("CATEGORY_NUMBER", lettered ? category.left(category.size() - 1) : category, 3);
     out.leaf("STYLE_LETTER", lettered ? category.right(1) : QString(), 3);
@@ -301,6 +319,45 @@ void writeWater(Writer &out, const Value &recipe, double grain)
     out.close("WATERS", 2);
 }
 
+// Conditioning as BeerXML's age and its temperature, in the days and degrees the reader brings
+// back to the same words: "Lagered" below 8 degrees, "Matured" at 8 or more.
+constexpr const char *kLageringTemperature = "2.0";
+constexpr const char *kMaturingTemperature = "18.0";
+
+void writeConditioningAndCarbonation(Writer &out, const Value &recipe)
+{
+    static const QRegularExpression words(QStringLiteral(R"(^(Lagered|Matured) for (\d+) (week|weeks|month|months)$)"));
+    const QRegularExpressionMatch match = words.match(recipe["Conditioning"].toString());
+    if (match.hasMatch()) {
+        long weeks = match.captured(2).toLong();
+        if (match.captured(3).startsWith(QLatin1String("month")))
+            weeks = std::lround(double(weeks) * 4.1);
+        out.leaf("AGE", QString::number(weeks * 7), 2);
+        out.leaf("AGE_TEMP", match.captured(1) == QLatin1String("Lagered") ? kLageringTemperature : kMaturingTemperature, 2);
+    }
+    const QString carbonation = recipe["Carbonation"].toString();
+    const bool forced = carbonation == QLatin1String("Force Carbonated");
+    out.leaf("FORCED_CARBONATION", forced ? "TRUE" : "FALSE", 2);
+    if (!forced && !carbonation.isEmpty() && carbonation != QLatin1String("Nothing"))
+        out.leaf("PRIMING_SUGAR_NAME", carbonation, 2);
+    if (recipe.contains(QStringLiteral("CarbonationVolumes")))
+        out.leaf("CARBONATION", recipe["CarbonationVolumes"].toString(), 2);
+}
+
+// The program's own elements for what BeerXML has no place for: the water salts and the acid.
+// Other programs pass over elements they do not know.
+void writeOwnElements(Writer &out, const Value &recipe)
+{
+    if (recipe.contains(QStringLiteral("Acid")))
+        out.leaf("ZYMORA_ACID", recipe["Acid"].toString(), 2);
+    const std::pair<const char *, const char *> salts[] = {{"ZYMORA_CACO3", "CaCO3"}, {"ZYMORA_CACL2", "CaCl2"},
+                                                           {"ZYMORA_CASO4", "CaSO4"}, {"ZYMORA_MGSO4", "MgSO4"},
+                                                           {"ZYMORA_NACL", "NaCl"},   {"ZYMORA_NAHCO3", "NaHCO3"}};
+    for (const auto &[element, key] : salts)
+        if (recipe.contains(QString::fromLatin1(key)))
+            out.leaf(element, recipe[QString::fromLatin1(key)].toString(), 2);
+}
+
 } // namespace
 
 QByteArray BRWBeerXML::dataForRecipe(const Value &original)
@@ -332,6 +389,8 @@ QByteArray BRWBeerXML::dataForRecipe(const Value &original)
     out.leaf("EST_COLOR", recipe["ExpectedColor"].toString(), 2);
     out.leaf("IBU", recipe["ExpectedIBU"].toString(), 2);
     out.leaf("EST_ABV", recipe["ExpectedABV"].toString(), 2);
+    writeConditioningAndCarbonation(out, recipe);
+    writeOwnElements(out, recipe);
     writeHops(out, recipe, mashMinutes);
     const double grain = writeFermentables(out, recipe);
     writeYeasts(out, recipe);

@@ -180,6 +180,7 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(const QStri
         const BRWBeerXML::Reading reading = BRWBeerXML::readFileData(bytes);
         contents.problems = reading.problems;
         contents.recipesInFile = reading.recipes.size() + int(reading.problems.size());
+        contents.problems += reading.notices;
         if (reading.recipes.isEmpty())
             return contents;
         // The libraries are read once for the whole file, however many recipes and ingredients.

@@ -5,10 +5,12 @@
 // what the file leaves out), the style chosen by name and the mash steps filed as text in the notes.
 #include "formats/import/BRWFileImportOperation.h"
 
+#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "formats/import/BRWImportLibraries.h"
+#include "formats/import/BRWImportedStyle.h"
 #include "formats/import/BRWImportVocabulary.h"
 #include "platform/NumberText.h"
 #include "recipes/BRWRecipes.h"
@@ -169,33 +171,38 @@ Value fermentableAddition(const Value &entry, const BRWImportLibraries &librarie
     return addition;
 }
 
-// The hop-time row of an entry. A dry hop, a mash hop and a first-wort hop have their fixed rows;
-// a boil or aroma hop goes by its minutes (other programs mark late boil additions "Aroma" with the
-// minutes they boil); a use the vocabulary does not know (a whirlpool) went in after the boil.
-int hopTimeRow(const Value &entry, int boil)
+// How the hops a file marks "Aroma" without a temperature are read: BeerXML's own meaning, minutes
+// of a steep after the boil, or the late boil additions some programs mark so.
+enum class AromaReading { Steep, Boil };
+
+// Below this a hop's temperature is no boil: the hop stands in the wort after it.
+constexpr double kBoilingDegrees = 100.0;
+
+// What the file says of one hop's time: its row of the hop times, and, for a hop that stands in
+// the wort after the boil, the stand's minutes and temperature (empty when the file gives none).
+struct HopTiming {
+    int row = BRWImportVocabulary::kTurnOffRow;
+    long standMinutes = 0;
+    QString standTemperature;
+};
+
+// An empty TEMPERATURE element states none.
+bool statesTemperature(const Value &entry)
+{
+    return !text(entry, "TEMPERATURE").trimmed().isEmpty();
+}
+
+bool isTimedAroma(const Value &entry)
+{
+    const QString use = text(entry, "USE");
+    return containsSubstring(use, QStringLiteral("Aroma")) && !containsSubstring(use, QStringLiteral("Boil"))
+           && !statesTemperature(entry) && NumberText::toDouble(text(entry, "TIME")) >= 1;
+}
+
+// The row nearest to boil minutes; among rows equally near, the shorter time.
+int boilRow(long t, int boil)
 {
     using BRWImportVocabulary::kHopTimes;
-    const QString use = text(entry, "USE");
-    if (!containsSubstring(use, QStringLiteral("Boil"))) {
-        QString word;
-        if (containsSubstring(use, QStringLiteral("Dry Hop")))
-            word = QStringLiteral("Dry-Hopped");
-        if (containsSubstring(use, QStringLiteral("First Wort")))
-            word = QStringLiteral("First Wort Hopped");
-        if (containsSubstring(use, QStringLiteral("Aroma")))
-            word = QStringLiteral("At turn off");
-        if (containsSubstring(use, QStringLiteral("Mash")))
-            word = QStringLiteral("In Mash");
-        if (word.isEmpty())
-            return BRWImportVocabulary::kTurnOffRow;
-        if (word != QLatin1String("At turn off")) {
-            QStringList whens;
-            for (const auto &row : kHopTimes)
-                whens << QString::fromLatin1(row.when);
-            return int(std::max(0LL, BRWFileImportOperation::indexOfMostSimilarObjectToString(word, Value::arrayFrom(whens))));
-        }
-    }
-    long t = long(NumberText::toDouble(text(entry, "TIME")));
     t = std::clamp<long>(t, 0, std::max(boil, 0));
     if (t < 1)
         return BRWImportVocabulary::kTurnOffRow;
@@ -211,7 +218,50 @@ int hopTimeRow(const Value &entry, int boil)
     return best;
 }
 
-Value hopAddition(const Value &entry, const QString &boil, const BRWImportLibraries &libraries)
+// A dry hop, a mash hop and a first-wort hop have their fixed rows; a boil hop goes by its minutes.
+// An aroma hop with a temperature below boiling stands after the boil for its minutes (a hop
+// stand, never a boil of that length); one at boiling goes by its boil minutes; one without a
+// temperature is read as the caller says. A use the vocabulary does not know (a whirlpool) stands
+// after the boil too.
+HopTiming hopTiming(const Value &entry, int boil, AromaReading reading)
+{
+    using BRWImportVocabulary::kHopTimes;
+    const QString use = text(entry, "USE");
+    const long t = long(NumberText::toDouble(text(entry, "TIME")));
+    HopTiming timing;
+    if (containsSubstring(use, QStringLiteral("Boil"))) {
+        timing.row = boilRow(t, boil);
+        return timing;
+    }
+    QString word;
+    if (containsSubstring(use, QStringLiteral("Dry Hop")))
+        word = QStringLiteral("Dry-Hopped");
+    if (containsSubstring(use, QStringLiteral("First Wort")))
+        word = QStringLiteral("First Wort Hopped");
+    if (containsSubstring(use, QStringLiteral("Aroma")))
+        word = QStringLiteral("At turn off");
+    if (containsSubstring(use, QStringLiteral("Mash")))
+        word = QStringLiteral("In Mash");
+    if (!word.isEmpty() && word != QLatin1String("At turn off")) {
+        QStringList whens;
+        for (const auto &row : kHopTimes)
+            whens << QString::fromLatin1(row.when);
+        timing.row = int(std::max(0LL, BRWFileImportOperation::indexOfMostSimilarObjectToString(word, Value::arrayFrom(whens))));
+        return timing;
+    }
+    const bool aroma = !word.isEmpty();
+    const bool stated = statesTemperature(entry);
+    if (aroma && (stated ? NumberText::toDouble(text(entry, "TEMPERATURE")) >= kBoilingDegrees : reading == AromaReading::Boil)) {
+        timing.row = boilRow(t, boil);
+        return timing;
+    }
+    timing.standMinutes = std::max(0L, t);
+    if (stated)
+        timing.standTemperature = text(entry, "TEMPERATURE").trimmed();
+    return timing;
+}
+
+Value hopAddition(const Value &entry, const QString &boil, const HopTiming &timing, const BRWImportLibraries &libraries)
 {
     Value addition = startingAddition(libraries.hops(), {text(entry, "NAME"), originPrefix(entry) + text(entry, "NAME")}, "Hop");
     setStated(addition, "Variety", entry, "NAME");
@@ -220,12 +270,86 @@ Value hopAddition(const Value &entry, const QString &boil, const BRWImportLibrar
         addition.set(QStringLiteral("Form"), containsSubstring(text(entry, "FORM"), QStringLiteral("Pellet"))
                                                  ? QStringLiteral("Loose Pellet Hops")
                                                  : QStringLiteral("Loose Whole Hops"));
-    const auto &row = BRWImportVocabulary::kHopTimes[size_t(hopTimeRow(entry, int(NumberText::toDouble(boil))))];
+    const auto &row = BRWImportVocabulary::kHopTimes[size_t(timing.row)];
     addition.set(QStringLiteral("When"), QString::fromLatin1(row.when));
     addition.set(QStringLiteral("Minutes"), row.minutes ? QString::fromLatin1(row.minutes) : boil);
     setStated(addition, "Amount", entry, "AMOUNT");
     setStated(addition, "Alpha", entry, "ALPHA");
     return addition;
+}
+
+// The recipe's hops in one reading, with the recipe's hop stand: as long as its longest standing
+// hop stands, at that hop's temperature (the recipe's own when the file gives none).
+void mapHops(Value recipe, const Value &parsed, const BRWImportLibraries &libraries, AromaReading reading)
+{
+    const QString boil = recipe["BoilDuration"].toString();
+    Value hops = Value::array();
+    long standMinutes = 0;
+    QString standTemperature;
+    for (const Value &entry : parsed["HOPS"].items()) {
+        if (!entry.isDictionary())
+            continue;
+        const HopTiming timing = hopTiming(entry, int(NumberText::toDouble(boil)), reading);
+        if (timing.standMinutes > standMinutes) {
+            standMinutes = timing.standMinutes;
+            standTemperature = timing.standTemperature;
+        }
+        hops.append(hopAddition(entry, boil, timing, libraries));
+    }
+    recipe.set(QStringLiteral("HopIngredients"), hops);
+    if (standMinutes > 0) {
+        recipe.set(QStringLiteral("SteepDuration"), QString::number(standMinutes));
+        if (!standTemperature.isEmpty())
+            recipe.set(QStringLiteral("SteepTemperature"), standTemperature);
+    }
+}
+
+// The bitterness a recipe will show once it is stored.
+double expectedIBU(const Value &recipe)
+{
+    Value whole = BRWRecipes::sharedInstance().emptyRecipe();
+    for (const auto &[key, value] : recipe.map())
+        whole.set(key, value);
+    BRWBeerCalculations::recalculateBeerRecipe(whole);
+    return whole["ExpectedIBU"].doubleValue();
+}
+
+// Aroma hops with minutes but no temperature are steeped, as BeerXML defines them, unless the file
+// states the recipe's bitterness and boiling them for those minutes comes nearer to it.
+void mapHopsAsTheFileMeansThem(Value recipe, const Value &parsed, const BRWImportLibraries &libraries)
+{
+    const Value entries = parsed["HOPS"];
+    const double stated = NumberText::toDouble(text(parsed, "IBU"));
+    const bool choose = stated > 0 && std::any_of(entries.items().begin(), entries.items().end(), isTimedAroma);
+    Value boiled = choose ? recipe.mutableCopy() : Value();
+    mapHops(recipe, parsed, libraries, AromaReading::Steep);
+    if (!choose)
+        return;
+    mapHops(boiled, parsed, libraries, AromaReading::Boil);
+    if (std::fabs(expectedIBU(boiled) - stated) < std::fabs(expectedIBU(recipe) - stated)) {
+        for (const char *key : {"HopIngredients", "SteepDuration", "SteepTemperature"})
+            recipe.set(QString::fromLatin1(key), boiled[QString::fromLatin1(key)]);
+    }
+}
+
+// The boil of a recipe that states none of its own (or 0): its equipment's, else the longest its
+// hops boil, else the new recipe's; never shorter than a hop of the file boils, so no hop loses
+// the minutes its file gives.
+void setBoilDuration(Value recipe, const Value &parsed)
+{
+    if (NumberText::toDouble(text(parsed, "BoilDuration")) > 0)
+        return;
+    double longest = 0;
+    for (const Value &entry : parsed["HOPS"].items()) {
+        const QString use = text(entry, "USE");
+        if (containsSubstring(use, QStringLiteral("Boil")) || containsSubstring(use, QStringLiteral("First Wort")))
+            longest = std::max(longest, NumberText::toDouble(text(entry, "TIME")));
+    }
+    const double equipment = NumberText::toDouble(text(parsed, "EQUIPMENT_BOIL_TIME"));
+    double boil = equipment > 0 ? equipment : longest > 0 ? longest : NumberText::toDouble(recipe["BoilDuration"].toString());
+    if (boil <= 0)
+        boil = 60;
+    recipe.set(QStringLiteral("BoilDuration"), QString::number(std::lround(std::max(boil, longest))));
 }
 
 Value otherAddition(const Value &entry, const BRWImportLibraries &libraries)
@@ -338,12 +462,13 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
     // A file without a style gives a recipe without one (the new recipe's "no style chosen"), not
     // whichever style the empty name happens to be closest to.
     if (!statesNoStyle(parsed)) {
-        const Value style = BRWStyles::sharedInstance().styleWithNameMostSimilarToString(
-            text(parsed, "STYLENAME"), BRWStyles::userPreferredStyleGuidelines());
-        if (style.isDictionary())
-            recipe.set(QStringLiteral("StyleUUID"), style["UUID"]);
-        else
+        const BRWImportedStyle::Found found = BRWImportedStyle::find(parsed);
+        if (found.style.isDictionary()) {
+            recipe.set(QStringLiteral("StyleUUID"), found.style["UUID"]);
+            recipe.set(QStringLiteral("StyleGuidelinesSource"), found.guidelines);
+        } else {
             recipe.remove(QStringLiteral("StyleUUID"));
+        }
     }
 
     QString type = text(parsed, "TYPE");
@@ -365,9 +490,8 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
         return [map, &libraries](const Value &entry) { return map(entry, libraries); };
     };
     appendEach(recipe, "FermentableIngredients", parsed["FERMENTABLES"], with(fermentableAddition));
-    const QString boil = recipe["BoilDuration"].toString();
-    appendEach(recipe, "HopIngredients", parsed["HOPS"],
-               [&boil, &libraries](const Value &entry) { return hopAddition(entry, boil, libraries); });
+    setBoilDuration(recipe, parsed);
+    mapHopsAsTheFileMeansThem(recipe, parsed, libraries);
     appendEach(recipe, "OtherIngredients", parsed["MISCS"], with(otherAddition));
     if (has(parsed, "YeastIngredients")) {
         recipe.set(QStringLiteral("YeastIngredients"), Value::array());

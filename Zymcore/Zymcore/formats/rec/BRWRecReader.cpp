@@ -5,6 +5,7 @@
 
 #include "calculations/BRWUnitConverter.h"
 #include "formats/rec/BRWRecRecord.h"
+#include "formats/rec/BRWRecYeastName.h"
 #include "platform/NumberText.h"
 
 #include <cmath>
@@ -85,12 +86,8 @@ void readYeast(Reader &reader, BRWRecRecord tail, Value record)
     const auto name = reader.text(tail, L::Tail::yeastName);
     const auto laboratory = reader.text(tail, L::Tail::laboratory);
     const auto code = reader.text(tail, L::Tail::productCode);
-    if (name && laboratory && code) {
-        // Laboratory and product code before the name when the record has them ("Wyeast
-        // 1056-American Ale"); the name alone when it has neither.
-        const QString maker = (*laboratory + QLatin1Char(' ') + *code).trimmed();
-        yeast.set(QStringLiteral("YEAST NAME"), maker.isEmpty() ? name->trimmed() : maker + QLatin1Char('-') + name->trimmed());
-    }
+    if (name && laboratory && code)
+        yeast.set(QStringLiteral("YEAST NAME"), BRWRecYeastName::join({*name, *laboratory, *code}));
     const double type = reader.number(tail, L::Tail::yeastIsLager);
     yeast.set(QStringLiteral("YEAST TYPE"), type == 0 ? "Ale" : type == 1 ? "Lager" : "Other");
     yeast.set(QStringLiteral("YEAST FORM"), reader.number(tail, L::Tail::yeastIsLiquid) == 0 ? "Dry" : "Liquid");
@@ -258,7 +255,11 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
     readVolumes(reader, header, record);
     reader.text(record, "Notes", tail, L::Tail::notes);
     readYeast(reader, tail, record);
-    reader.text(record, "STYLENAME", header, L::Header::styleName);
+    // The writer splits a style's name at its first "-" into two fields: both, joined again.
+    if (const auto first = reader.text(header, L::Header::styleName)) {
+        const auto second = reader.text(header, L::Header::styleSecondName);
+        record.set(QStringLiteral("STYLENAME"), second && !second->isEmpty() ? *first + QLatin1Char('-') + *second : *first);
+    }
     const qint32 boil = qint32(reader.number(header, L::Header::boilTime));
     record.set(QStringLiteral("BoilDuration"), whole(boil));
 

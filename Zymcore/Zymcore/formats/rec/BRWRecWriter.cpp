@@ -14,6 +14,7 @@
 #include "store/BRWProfiles.h"
 #include "store/BRWStyles.h"
 #include "store/BRWWaters.h"
+#include "formats/rec/BRWRecYeastName.h"
 #include "store/BRWYeasts.h"
 
 #include <cmath>
@@ -58,9 +59,11 @@ void writeHeader(BRWRecRecord header, const Value &recipe, const Value &style)
                                                   || mashType == QLatin1String("Extract with Steeped Grains")
                                               ? 2
                                               : 0);
-    const QStringList parts = style["Name"].toString().split(QLatin1Char('-'));
-    header.setText(L::Header::styleName, parts.value(0));
-    header.setText(L::Header::styleSecondName, parts.value(1));
+    // Split at the first "-" only, so the reader's join gives back the whole name.
+    const QString name = style["Name"].toString();
+    const qsizetype dash = name.indexOf(QLatin1Char('-'));
+    header.setText(L::Header::styleName, dash < 0 ? name : name.left(dash));
+    header.setText(L::Header::styleSecondName, dash < 0 ? QString() : name.mid(dash + 1));
     header.setNumber(L::Header::styleIsLager, style["Type"].toString() == QLatin1String("Lager") ? 1 : 0);
     const double minOG = (n(style, "MinOG") - 1) * 1000;
     const double maxOG = (n(style, "MaxOG") - 1) * 1000;
@@ -169,23 +172,10 @@ void writeYeast(BRWRecRecord tail, const Value &recipe)
 {
     const Value yeast = recipe["YeastIngredients"][0];
     const QString name = yeast["Name"].toString();
-    QString yeastName = name;
-    QString laboratory;
-    QString code;
-    const QStringList parts = name.split(QLatin1Char('-'));
-    if (parts.size() > 1) {
-        yeastName = parts.last();
-        const QStringList words = QStringList(parts.mid(0, parts.size() - 1)).join(QLatin1Char('-')).split(QLatin1Char(' '));
-        if (words.size() == 1) {
-            laboratory = words[0];
-        } else {
-            code = words.last();
-            laboratory = QStringList(words.mid(0, words.size() - 1)).join(QLatin1Char(' '));
-        }
-    }
-    tail.setText(L::Tail::yeastName, yeastName);
-    tail.setText(L::Tail::laboratory, laboratory);
-    tail.setText(L::Tail::productCode, code);
+    const BRWRecYeastName::Fields fields = BRWRecYeastName::split(name);
+    tail.setText(L::Tail::yeastName, fields.name);
+    tail.setText(L::Tail::laboratory, fields.laboratory);
+    tail.setText(L::Tail::productCode, fields.code);
     tail.setNumber(L::Tail::yeastIsLager, containsSubstring(name, QStringLiteral("LAGER")) ? 1 : 0);
     tail.setNumber(L::Tail::yeastIsLiquid,
                    containsSubstring(name, QStringLiteral("WYEAST")) || containsSubstring(name, QStringLiteral("WHITE")) ? 1 : 0);

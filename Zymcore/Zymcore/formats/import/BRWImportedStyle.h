@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QString>
+
+// The style a recipe file names, found in the program's guidelines. Files name a style by its own
+// name ("American IPA") and often give the words of its category beside it ("India Pale Ale"),
+// which are no part of the name: matched together, the category words win and pick the wrong
+// style. So the name is looked up alone first: the style with the same words, then one whose words
+// all stand in the other's (the index's close-match rule), then the nearest by letter pairs when it
+// is near enough; only a name that finds nothing is matched with its category words, as the
+// closest-name rule does. The search runs in the guidelines the file names (STYLE_GUIDE) when they
+// can be told, else in the user's preferred ones.
+class BRWImportedStyle {
+public:
+    BRWImportedStyle() = delete;
+
+    struct Found {
+        Value style; // null when there are no guidelines to search
+        int guidelines = 0;
+    };
+
+    // parsed: the keys "STYLENAME", "STYLECATEGORY" and "STYLEGUIDE" of a parsed recipe record.
+    static Found find(const Value &parsed);
+    // The guideline set a file's STYLE_GUIDE text names, or fallback when it names none the program
+    // has (the nearest set stands for the editions between).
+    static int guidelinesNamed(const QString &guide, int fallback);
+
+    // A name's nearest style by letter pairs must score at least this (of 1) to count as found.
+    static constexpr double kNearEnough = 0.5;
+};
