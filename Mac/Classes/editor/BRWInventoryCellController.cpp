@@ -64,5 +64,8 @@ void BRWInventoryCellController::adjustInventory()
     BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
     engine.setBatch(batch);
     engine.adjustInventoryForBatchAndSave();
+    // A hop switched to the other form as it was taken out of the stock is told once, now.
+    if (engine.messages() && !engine.messages()->empty())
+        engine.presentAdvisories(*engine.messages(), false);
     reportChange(BRWRecordKeys::IngredientDeducted);
 }
