@@ -355,8 +355,8 @@ TEST_F(BrewDayCells, AnUndoWhileTheCaretIsInANoteHolds)
     for (const QChar letter : QStringLiteral("Malty"))
         press(view, letter.unicode(), QString(letter));
     press(view, Qt::Key_Tab, QStringLiteral("\t"));
-    EXPECT_FALSE(view->hasFocus());
-    EXPECT_EQ(storedBatch(batchUUID)["TastingNotes"].toString(), before + QStringLiteral("Malty"));
+    ASSERT_FALSE(view->hasFocus());
+    ASSERT_EQ(storedBatch(batchUUID)["TastingNotes"].toString(), before + QStringLiteral("Malty"));
     const int steps = undo.undoCount();
 
     view->setFocus();

@@ -202,10 +202,11 @@ TEST_F(PopoversAndFields, PassingThroughEveryFieldStoresNothing)
             std::function<void()> open;
             const char *name;
         };
-        std::vector<Popover> popovers {{hops, [hops] { hops->editItem(); }, "hop addition"},
-            {grist, [grist] { grist->editItem(); }, "malt addition"},
-            {hops, [hops] { hops->quickEditClicked(); }, "hop quick editor"},
-            {grist, [grist] { grist->quickEditClicked(); }, "grist quick editor"}};
+        // The quick editors first, while the store still holds the ingredients' descriptions.
+        std::vector<Popover> popovers {{hops, [hops] { hops->quickEditClicked(); }, "hop quick editor"},
+            {grist, [grist] { grist->quickEditClicked(); }, "grist quick editor"},
+            {hops, [hops] { hops->editItem(); }, "hop addition"},
+            {grist, [grist] { grist->editItem(); }, "malt addition"}};
         if (uuid == batchUUID) {
             auto *stats = cellOf<BRWActualStatsCellController>(*editor);
             popovers.push_back({stats, [stats] { stats->openEntryControllerWithType(1, stats->ogButton()); }, "gravity"});
