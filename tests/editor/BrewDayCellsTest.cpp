@@ -14,13 +14,18 @@
 #include "editor/BRWNotesCellController.h"
 #include "kit/BRWPopoverViewControllerDelegate.h"
 #include "platform/AlertService.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "store/BRWCoreDataModel.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 
 #include <memory>
@@ -286,6 +291,7 @@ TEST_F(BrewDayCells, NotesGoUnderTheirKeysAndGeneralNotesIntoTheBatchRecipe)
         SCOPED_TRACE(notes->keyName().toStdString());
         notes->textDidBeginEditing();
         notes->textView()->setPlainText(notes->title() + QStringLiteral("\nsecond line"));
+        notes->textView()->document()->setModified(true); // as typing marks it
         notes->textDidEndEditing();
     }
     const Value batch = storedBatch(batchUUID);
@@ -293,6 +299,77 @@ TEST_F(BrewDayCells, NotesGoUnderTheirKeysAndGeneralNotesIntoTheBatchRecipe)
     EXPECT_EQ(batch["BatchNotes"].toString(), QStringLiteral("Mash Notes\nsecond line"));
     EXPECT_EQ(batch["TastingNotes"].toString(), QStringLiteral("Tasting Notes\nsecond line"));
     EXPECT_EQ(storedRecipe(recipeUUID)["Notes"].toString(), recipeNotes);
+}
+
+// A new batch shows no measured alcohol or bitterness: nothing was measured to work them out from.
+// Each figure appears with the readings it needs (bitterness with the OG, alcohol with OG and FG).
+TEST_F(BrewDayCells, MeasuredFiguresWaitForTheirReadings)
+{
+    auto *stats = cell<BRWActualStatsCellController>();
+    ASSERT_NE(stats, nullptr);
+    const auto figures = [stats] {
+        return QStringList {stats->ogButton()->text(), stats->fgButton()->text(), stats->abvTextField()->text(),
+            stats->abwTextField()->text(), stats->attenuationTextField()->text(), stats->ibuTextField()->text()};
+    };
+    const QString none = QStringLiteral("-");
+    EXPECT_EQ(figures(), QStringList({none, none, none, none, none, none}));
+    type(openGravity(1)->gravityReadingTextField(), "1.050");
+    stats->removePopover();
+    QStringList shown = figures();
+    EXPECT_EQ(shown.mid(1, 4), QStringList({none, none, none, none}));
+    EXPECT_NE(shown[0], none);
+    EXPECT_NE(shown[5], none);
+    type(openGravity(2)->gravityReadingTextField(), "1.010");
+    stats->removePopover();
+    shown = figures();
+    EXPECT_FALSE(shown.contains(none));
+}
+
+// Keys as the brewer presses them in the widget that has the focus.
+void press(QWidget *widget, int key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(widget, &up);
+}
+
+// Edit > Undo while the caret is in a note: the note shows the stored text again, leaving it
+// writes nothing back, and Redo is still there. Tab and Shift+Tab leave a note.
+TEST_F(BrewDayCells, AnUndoWhileTheCaretIsInANoteHolds)
+{
+    editor->resize(700, 500);
+    editor->show();
+    editor->activateWindow();
+    drainEvents();
+    BRWNotesCellController *notes = nullptr;
+    for (BRWNotesCellController *candidate : editor->findChildren<BRWNotesCellController *>())
+        if (candidate->keyName() == QLatin1String("TastingNotes"))
+            notes = candidate;
+    ASSERT_NE(notes, nullptr);
+    QPlainTextEdit *view = notes->textView();
+    UndoManager &undo = *BRWCoreDataModel::sharedInstance().undoManager();
+    const QString before = storedBatch(batchUUID)["TastingNotes"].toString();
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+    for (const QChar letter : QStringLiteral("Malty"))
+        press(view, letter.unicode(), QString(letter));
+    press(view, Qt::Key_Tab, QStringLiteral("\t"));
+    ASSERT_FALSE(view->hasFocus());
+    ASSERT_EQ(storedBatch(batchUUID)["TastingNotes"].toString(), before + QStringLiteral("Malty"));
+    const int steps = undo.undoCount();
+
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+    undo.undo();
+    drainEvents();
+    EXPECT_EQ(view->toPlainText(), before);
+    press(view, Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    EXPECT_FALSE(view->hasFocus());
+    drainEvents();
+    EXPECT_EQ(storedBatch(batchUUID)["TastingNotes"].toString(), before);
+    EXPECT_EQ(undo.undoCount(), steps - 1);
+    EXPECT_TRUE(undo.canRedo());
 }
 
 TEST_F(BrewDayCells, TheInventoryIsDeductedOnceAndTheButtonThenDisabled)

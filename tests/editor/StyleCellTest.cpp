@@ -6,6 +6,8 @@
 #include "editor/BRWStyleCellController.h"
 #include "editor/BRWStyleMenu.h"
 #include "editor/BRWTickMark.h"
+#include "platform/UndoManager.h"
+#include "store/BRWCoreDataModel.h"
 #include "store/BRWStyles.h"
 
 #include <QApplication>
@@ -105,12 +107,21 @@ TEST_F(StyleCell, ItemsKeepTheStylesOwnTextAndTypingACodeOrANameChoosesIt)
     EXPECT_TRUE(BRWStyleMenu::isIndented(popUp, 3));
     EXPECT_FALSE(BRWStyleMenu::isIndented(popUp, 2));
 
-    // A code typed on the closed menu chooses that style, as a click on it would.
+    // A code typed on the closed menu chooses that style, as a click on it would: once, when the
+    // typing ends, not at each style the first keys passed (1A, then 18A).
+    UndoManager &undo = *BRWCoreDataModel::sharedInstance().undoManager();
+    const int steps = undo.undoCount();
+    const auto endTyping = [popUp] {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(popUp, &enter);
+    };
     type(QStringLiteral("18b"));
     const int coded = popUp->currentIndex();
     ASSERT_TRUE(cell->styleLookup()[coded]);
     EXPECT_EQ(cell->styleLookup()[coded]->style["Category"].toString(), QStringLiteral("18B"));
+    endTyping();
     EXPECT_EQ(storedRecipe(recipeUUID)["StyleUUID"].toString(), cell->styleLookup()[coded]->style["UUID"].toString());
+    EXPECT_EQ(undo.undoCount(), steps + 1);
 
     // After the typing pause, the start of a name finds that name.
     QElapsedTimer pause;
@@ -119,6 +130,7 @@ TEST_F(StyleCell, ItemsKeepTheStylesOwnTextAndTypingACodeOrANameChoosesIt)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     const QString name = styles[5]["Name"].toString();
     type(name.left(12));
+    endTyping();
     const int named = popUp->currentIndex();
     ASSERT_TRUE(cell->styleLookup()[named]);
     EXPECT_TRUE(cell->styleLookup()[named]->style["Name"].toString().startsWith(name.left(12)));

@@ -9,9 +9,15 @@
 #include "editor/BRWIngredientCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
 #include "editor/BRWTooltipGenerator.h"
+#include "platform/AlertService.h"
+#include "platform/UndoManager.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
+#include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableWidget>
 
 namespace
@@ -106,6 +112,63 @@ TEST_F(Tooltips, APopoverChangeReallocatesFromTheChangedAdditionOn)
     EXPECT_NEAR(drawn(list[0]), 40.0, 1e-6);
     type(field, QStringLiteral("999"));
     EXPECT_LE(list[0]["Batches"][0]["Amount"].doubleValue(), list[0]["Batches"][0]["AmountInStock"].doubleValue());
+    editor.removeObservations();
+}
+
+// With whole Cascade in stock, a batch that stored pellets opens as stored: no lot list is made up
+// and no "Hop Form Changed" is shown for a change that is not made. The availability still says the
+// stock can supply it. The brewer's own change of the addition makes the switch, stores it once
+// and tells it once.
+TEST_F(Tooltips, LookingAtABatchReplansNothing)
+{
+    const Value cascade = libraryItem("HopIngredients", Value::dictionary({{"Variety", "Cascade"}, {"Alpha", "6.0"}}));
+    {
+        BRWItemEditorDetailViewController editor(nullptr);
+        editor.setUuid(batchUUID);
+        BRWIngredientCellController *hops = cell(editor, "HopIngredients");
+        hops->actionButtonClicked(0);
+        hops->removePopover();
+        Value hop = editor.recipe()["HopIngredients"][0];
+        hop.set("Amount", Value("30.050000"));
+        hop.set("Form", Value("Loose Pellet Hops"));
+        editor.valueChangedForKey("Amount", "Hops");
+        editor.removeObservations();
+    }
+    stock(cascade["UUID"].toString(), "Hop",
+        Value::array({Value::dictionary({{"AmountInStock", "100"}, {"Alpha", "7.0"}, {"Form", "Whole"}})}));
+    UndoManager &undo = *BRWCoreDataModel::sharedInstance().undoManager();
+    const Value kept = BRWRecipes::batchEntityWithUUID(batchUUID)->dictionaryRepresentation();
+    const int steps = undo.undoCount();
+    AlertService::clearRecorded();
+
+    BRWItemEditorDetailViewController editor(nullptr);
+    editor.setUuid(batchUUID);
+    drainEvents();
+    EXPECT_TRUE(AlertService::recorded().isEmpty());
+    const Value shown = editor.recipe()["HopIngredients"][0];
+    EXPECT_EQ(shown["Form"].toString(), QStringLiteral("Loose Pellet Hops"));
+    EXPECT_EQ(shown["Amount"].toString(), QStringLiteral("30.050000"));
+    EXPECT_EQ(shown["Alpha"].toString(), kept["ModifiedRecipe"]["HopIngredients"][0]["Alpha"].toString());
+    EXPECT_FALSE(shown.contains("Batches"));
+    EXPECT_EQ(BRWAvailabilitiesEngine::sharedInstance().availabilityOfIngredientInRecipeAtIndex(0, "HopIngredients"),
+        BRWIngredientAvailable);
+    EXPECT_TRUE(BRWRecipes::batchEntityWithUUID(batchUUID)->dictionaryRepresentation() == kept);
+    EXPECT_EQ(undo.undoCount(), steps);
+
+    BRWIngredientCellController *hops = cell(editor, "HopIngredients");
+    hops->tableView()->setCurrentRow(0);
+    hops->editItem();
+    auto *addition = qobject_cast<BRWEditIngredientAdditionViewController *>(hops->popover());
+    ASSERT_NE(addition, nullptr);
+    type(addition->amountTextField(), QStringLiteral("25 g"));
+    hops->removePopover();
+    drainEvents();
+    const auto alerts = AlertService::recorded();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].title, QStringLiteral("Hop Form Changed"));
+    EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["HopIngredients"][0]["Form"].toString(),
+        QStringLiteral("Loose Whole Hops"));
+    EXPECT_EQ(undo.undoCount(), steps + 1);
     editor.removeObservations();
 }
 

@@ -26,6 +26,41 @@
 
 #include <cmath>
 
+namespace
+{
+
+// Puts the values of `from` back into `into`, keeping every dictionary and array of `into` that
+// others hold (the editor's cells hold the very dictionaries the panel works on).
+void restoreInPlace(Value into, const Value &from)
+{
+    if (into.isDictionary() && from.isDictionary()) {
+        for (const QString &key : into.keys())
+            if (!from.contains(key))
+                into.remove(key);
+        for (const QString &key : from.keys()) {
+            Value mine = into[key];
+            const Value theirs = from[key];
+            const bool sameShape = (mine.isDictionary() && theirs.isDictionary())
+                || (mine.isArray() && theirs.isArray() && mine.size() == theirs.size());
+            if (sameShape)
+                restoreInPlace(mine, theirs);
+            else if (!(mine == theirs))
+                into.set(key, theirs.duplicate());
+        }
+    } else if (into.isArray() && from.isArray() && into.size() == from.size()) {
+        for (int i = 0; i < from.size(); ++i) {
+            Value mine = into[i];
+            if (mine.isContainer() && mine.type() == from[i].type()
+                && (mine.isDictionary() || mine.size() == from[i].size()))
+                restoreInPlace(mine, from[i]);
+            else if (!(mine == from[i]))
+                into.set(i, from[i].duplicate());
+        }
+    }
+}
+
+} // namespace
+
 BRWAbstractQuickEditorViewController::BRWAbstractQuickEditorViewController(BRWWindowController *windowController,
     const Value &representedObject, bool isBatch, const QString &ingredientKeyName, QWidget *parent)
     : BRWViewController(windowController, parent)
@@ -61,14 +96,14 @@ void BRWAbstractQuickEditorViewController::awakeFromNib()
     m_tableView->setMinimumSize(420, 300);
     layout->addWidget(m_tableView);
 
+    m_asOpened = m_representedObject.duplicate();
     normaliseRecipe();
     BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
     if (m_isBatch) {
+        // Opening the panel looks at the batch: its lots and hop forms stay as stored.
         BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
-        BRWAvailabilitiesEngine::Advisories advisories;
-        if (engine.recalculateAvailabilitiesWithAdvisories(&advisories))
-            engine.presentAdvisories(advisories, false);
-        BRWRecipes::sharedInstance().updateBatch(m_representedObject);
+        engine.setBatch(m_representedObject);
+        engine.recalculateAvailabilitiesAsStored();
     }
     m_statSlider->setProperty("tag", kStatisticTag);
     m_statTextField->setProperty("tag", kStatisticTag);
@@ -140,13 +175,11 @@ void BRWAbstractQuickEditorViewController::closeEditor()
     if (m_closed)
         return;
     m_closed = true;
-    if (!itemIsStillCurrent())
-        return;
-    recalculateRecipe();
-    if (m_isBatch)
-        BRWRecipes::sharedInstance().updateBatch(m_representedObject);
-    else
-        BRWRecipes::sharedInstance().updateRecipe(m_representedObject);
+    // Every move was stored as it was made. A panel that was only opened and closed hands the
+    // item back as it found it: working the amounts out again from the rounded shares would
+    // change them by merely looking.
+    if (!m_moved && itemIsStillCurrent())
+        restoreInPlace(m_representedObject, m_asOpened);
 }
 
 void BRWAbstractQuickEditorViewController::recalculateItem()
@@ -158,6 +191,7 @@ void BRWAbstractQuickEditorViewController::recalculateItem()
 
 void BRWAbstractQuickEditorViewController::reportAmount()
 {
+    m_moved = true;
     if (m_delegate && !m_closed)
         m_delegate->valueChangedWithKey(BRWRecordKeys::Amount, this);
 }
@@ -173,14 +207,16 @@ bool BRWAbstractQuickEditorViewController::reallocateFromRow(int row, bool prese
     if (!m_isBatch || m_representedObject[BRWRecordKeys::AdjustedInventory].boolValue())
         return false;
     BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
-    if (row < 0) {
-        engine.autoAdjustAllIngredientsInRecipeForcingRefresh(true);
-    } else {
-        Value additions = m_recipe[m_ingredientKeyName];
-        engine.autoAdjustAllInstancesOfIngredient(additions[row], row, additions, Value::dictionary(), true);
-    }
+    const auto adjust = [&] {
+        if (row < 0) {
+            engine.autoAdjustAllIngredientsInRecipeForcingRefresh(true);
+        } else {
+            Value additions = m_recipe[m_ingredientKeyName];
+            engine.autoAdjustAllInstancesOfIngredient(additions[row], row, additions, Value::dictionary(), true);
+        }
+    };
     BRWAvailabilitiesEngine::Advisories advisories;
-    if (engine.recalculateAvailabilitiesWithAdvisories(presentAdvisories ? &advisories : nullptr) && presentAdvisories)
+    if (engine.adjustAndRecalculateWithAdvisories(adjust, presentAdvisories ? &advisories : nullptr))
         engine.presentAdvisories(advisories, false);
     return true;
 }

@@ -17,10 +17,11 @@ class QSlider;
 // fermentables editor), one row per addition, a recalculation when it opens, and every move
 // recalculated and reported to the cell, which has the editor store it.
 //
-// Closing. When the panel closes, the subclass's recalculateRecipe() runs and the item is stored
-// once more, but only while the item is still the one the cell shows: after an undo or a reload
-// replaced it, the panel holds an outdated dictionary and writes nothing. Nothing is stored from
-// the destructor.
+// Opening and closing only look. Opening recalculates the shown recipe (and in a batch tells which
+// additions the stock can supply) but stores nothing; each move the brewer makes is reported and
+// stored as it is made. A panel closed without a move puts back what opening changed in the shown
+// item (a recipe without gravity is given a starting point); closing never stores. Nothing is
+// stored from the destructor.
 //
 // Tags: a row's slider and value field carry the row's index, the statistic's carry 1000; a tag
 // above 999 is the statistic.
@@ -41,9 +42,9 @@ public:
     BRWPopoverViewControllerDelegate *delegate() const { return m_delegate; }
     void setDelegate(BRWPopoverViewControllerDelegate *delegate) { m_delegate = delegate; }
 
-    // The opening steps: normalise, recalculate, (batch) check stock and store, the statistic, rows.
+    // The opening steps: normalise, recalculate, (batch) check stock, the statistic, rows.
     void awakeFromNib();
-    // The closing steps: the final recalculation and store, once, while the item is current.
+    // The closing steps: once; without a move, the shown item as it was when the panel opened.
     void closeEditor();
     // The recipe's additions in the order of their times, largest first within a time.
     void sortIngredientsArray();
@@ -80,8 +81,10 @@ private:
 
     Value m_recipe;
     Value m_representedObject;
+    Value m_asOpened; // the item before the panel opened
     bool m_isBatch = false;
     bool m_closed = false;
+    bool m_moved = false; // the brewer made a change through the panel
     QString m_ingredientKeyName;
     BRWPopoverViewControllerDelegate *m_delegate = nullptr;
     QListWidget *m_tableView = nullptr;

@@ -99,18 +99,30 @@ void BRWActualStatsCellController::updateCell()
 {
     BRWItemEditorCellController::updateCell();
     const Value actuals = representedObject();
+    const BRWBatchActualsView view(actuals);
+    // A figure is shown once the reading it is worked out from exists; before that the
+    // recalculation works at a gravity of 1.000, which no brewer measured.
+    const double readings[] {view.preBoilHydroReading_sg(), view.ogHydroReading_sg(), view.fgHydroReading_sg()};
+    const auto measured = [](double reading) { return reading > 1.0; };
+    const auto shown = [](bool known, const QString &figure) { return known ? figure : QStringLiteral("-"); };
     // The fields show the stored text as it stands (it may carry a mark).
     const QString *gravities[] {&Key::PreBoilGrav, &Key::OG, &Key::FG};
     for (int type = 0; type < 3; ++type)
-        m_gravityButtons[type]->setText(BRWGravityValueTransformer::convertForDisplay(actuals[*gravities[type]]));
+        m_gravityButtons[type]->setText(
+            shown(measured(readings[type]), BRWGravityValueTransformer::convertForDisplay(actuals[*gravities[type]])));
     m_colorLabel->setText(usingLabel("Color (using %1)", formulaName("BeerColorFormula", {"Morey", "Daniels", "Mosher", "Viggiano"})));
     m_color->setText(BRWBeerColorValueTransformer::convertForDisplay(actuals[Key::Color]));
-    m_abv->setText(BRWPercentValueTransformer::convertForDisplay(actuals[Key::ABV]));
-    m_abw->setText(BRWPercentValueTransformer::convertForDisplay(actuals[Key::ABW]));
-    m_attenuation->setText(BRWPercentValueTransformer::convertForDisplay(actuals[Key::ApparentAttenuation]));
+    // Alcohol and attenuation are the drop from the original to the final gravity.
+    const bool drop = measured(readings[1]) && measured(readings[2]);
+    m_abv->setText(shown(drop, BRWPercentValueTransformer::convertForDisplay(actuals[Key::ABV])));
+    m_abw->setText(shown(drop, BRWPercentValueTransformer::convertForDisplay(actuals[Key::ABW])));
+    m_attenuation->setText(shown(drop, BRWPercentValueTransformer::convertForDisplay(actuals[Key::ApparentAttenuation])));
     m_ibuLabel->setText(usingLabel("IBU (using %1)", formulaName("HopFormula", {"Tinseth", "Daniels", "Rager", "Garetz"})));
-    m_ibu->setText(QStringLiteral("%1 IBU").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(BRWBatchActualsView(actuals).ibuText(), 1)));
-    m_bugu->setText(bitternessRatioText(actuals));
+    // Bitterness is worked out at the boil's gravity: from the pre-boil reading, else the OG.
+    const bool boilGravity = measured(readings[0]) || measured(readings[1]);
+    m_ibu->setText(shown(boilGravity,
+        QStringLiteral("%1 IBU").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(view.ibuText(), 1))));
+    m_bugu->setText(shown(measured(readings[1]), bitternessRatioText(actuals)));
     if (auto *entry = qobject_cast<BRWActualStatsGravityEntryController *>(popover()))
         entry->updateUI();
 }

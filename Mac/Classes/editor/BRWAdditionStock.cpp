@@ -135,9 +135,11 @@ void reallocate(const Value &addition, Value additions)
     if (index < 0)
         return;
     BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
-    engine.autoAdjustAllInstancesOfIngredient(addition, index, additions, Value::dictionary(), true);
     BRWAvailabilitiesEngine::Advisories advisories;
-    if (engine.recalculateAvailabilitiesWithAdvisories(&advisories))
+    const auto adjust = [&] {
+        engine.autoAdjustAllInstancesOfIngredient(addition, index, additions, Value::dictionary(), true);
+    };
+    if (engine.adjustAndRecalculateWithAdvisories(adjust, &advisories))
         engine.presentAdvisories(advisories, false);
 }
 

@@ -198,10 +198,13 @@ void BRWEditIngredientAdditionViewController::filterTextChanged()
 
 void BRWEditIngredientAdditionViewController::ingredientPopUpSelectionChanged()
 {
-    readAndUpdateAllText();
+    const bool typed = readAndUpdateAllText();
     const int index = m_ingredientPopUp->currentIndex() - (m_ownEntryShown ? 1 : 0);
-    if (index < 0 || index >= int(m_filteredSummaries.size())) {
-        update();
+    const bool chosenNow = index >= 0 && index < int(m_filteredSummaries.size())
+        && m_filteredSummaries[size_t(index)].uuid() != BRWAdditionView(m_ingredient).uuid();
+    if (!chosenNow) {
+        // The ingredient the addition has already: only what was typed is taken.
+        choiceUnchanged(typed);
         return;
     }
     const BRWSummary &chosen = m_filteredSummaries[size_t(index)];
@@ -218,11 +221,16 @@ void BRWEditIngredientAdditionViewController::ingredientPopUpSelectionChanged()
 
 void BRWEditIngredientAdditionViewController::whensPopUpSelectionChanged()
 {
-    readAndUpdateAllText();
+    const bool typed = readAndUpdateAllText();
     const int index = std::max(0, m_whensPopUp->currentIndex());
     const QStringList &words = Addition::whensForKey(m_ingredientKeyName);
     const QString word = words.value(index, words.first());
     BRWAdditionView addition(m_ingredient);
+    const QString current = isKind(Key::YeastIngredients) ? addition.yeastAmountType() : addition.when();
+    if (word == current) {
+        choiceUnchanged(typed);
+        return;
+    }
     if (isKind(Key::YeastIngredients)) {
         addition.setYeastAmountType(word);
         if (m_isBatch && word == BRWRecordKeys::Slurry) {
@@ -293,9 +301,14 @@ void BRWEditIngredientAdditionViewController::hopAlphaChanged()
 
 void BRWEditIngredientAdditionViewController::hopFormPopUpSelectionChanged()
 {
-    readAndUpdateAllText();
+    const bool typed = readAndUpdateAllText();
     const int index = std::max(0, m_hopFormPopUp->currentIndex());
-    BRWAdditionView(m_ingredient).setForm(Addition::hopForms().value(index, Addition::hopForms().first()));
+    const QString form = Addition::hopForms().value(index, Addition::hopForms().first());
+    if (form == BRWAdditionView(m_ingredient).formName()) {
+        choiceUnchanged(typed);
+        return;
+    }
+    BRWAdditionView(m_ingredient).setForm(form);
     reallocateIfBatch();
     report(Key::Form);
     update();
@@ -312,15 +325,33 @@ void BRWEditIngredientAdditionViewController::yeastUsageChanged()
     update();
 }
 
-void BRWEditIngredientAdditionViewController::readAndUpdateAllText()
+bool BRWEditIngredientAdditionViewController::readAndUpdateAllText()
 {
+    // Only what the brewer typed and has not yet committed: a field that merely shows the
+    // addition shows it rounded and converted, and reading that back would change it.
     m_doNotNotify = true;
-    amountChanged();
+    bool typed = BRWEditorFieldText::commitIfTyped(m_amountField, [this] { amountChanged(); });
     if (isKind(Key::HopIngredients))
-        hopAlphaChanged();
+        typed = BRWEditorFieldText::commitIfTyped(m_alphaField, [this] { hopAlphaChanged(); }) || typed;
     if (isKind(Key::YeastIngredients))
-        yeastUsageChanged();
+        typed = BRWEditorFieldText::commitIfTyped(m_usageField, [this] { yeastUsageChanged(); }) || typed;
     m_doNotNotify = false;
+    return typed;
+}
+
+void BRWEditIngredientAdditionViewController::choiceUnchanged(bool typed)
+{
+    // A menu entry chosen again changes nothing; text typed before it is still a change.
+    if (typed)
+        report(Key::Amount);
+    filterTextChanged();
+    fillWhens();
+    if (m_hopFormPopUp) {
+        const QSignalBlocker blocker(m_hopFormPopUp);
+        m_hopFormPopUp->setCurrentIndex(
+            std::max(0, int(Addition::hopForms().indexOf(BRWAdditionView(m_ingredient).formName()))));
+    }
+    update();
 }
 
 void BRWEditIngredientAdditionViewController::update()

@@ -50,7 +50,8 @@ public:
     void yeastUsageChanged();
     // A typed draw from the stock lot at row (the amount column's field of that row).
     void batchRowAmountChanged(int row);
-    void readAndUpdateAllText();
+    // Commits the fields the brewer typed in without reporting; answers whether there was any.
+    bool readAndUpdateAllText();
 
     QComboBox *ingredientPopUp() const { return m_ingredientPopUp; }
     QLineEdit *filterField() const { return m_filterField; }
@@ -65,6 +66,8 @@ public:
 private:
     bool isKind(const QString &key) const { return m_ingredientKeyName == key; }
     void report(const QString &key);
+    // A menu choice of what the addition holds already: nothing is stored but what was typed.
+    void choiceUnchanged(bool typed);
     void reallocateIfBatch();
     void buildLayout();
     void fillWhens();

@@ -15,12 +15,17 @@ namespace BRWEditorFieldText
 
 void onTyped(QLineEdit *field, QObject *receiver, const std::function<void()> &commit)
 {
-    QObject::connect(field, &QLineEdit::editingFinished, receiver, [field, commit] {
-        if (!field->isModified())
-            return;
-        field->setModified(false);
-        commit();
-    });
+    QObject::connect(field, &QLineEdit::editingFinished, receiver, [field, commit] { commitIfTyped(field, commit); });
+}
+
+bool commitIfTyped(QLineEdit *field, const std::function<void()> &commit)
+{
+    // setText clears the flag, so a field is modified only by the user's own editing.
+    if (!field || !field->isModified())
+        return false;
+    field->setModified(false);
+    commit();
+    return true;
 }
 
 std::optional<QString> storedNumber(const QString &typed, const Conversion &convert, double minimum, double maximum)

@@ -25,6 +25,10 @@ using Conversion = std::function<QString(const QString &typed)>;
 // change of units and moving the focus through a field never store anything: the shown text is
 // rounded and converted, and reading it back would change the record by merely looking at it.
 void onTyped(QLineEdit *field, QObject *receiver, const std::function<void()> &commit);
+// Runs commit only when the user changed the field's text since the editor last showed a value
+// there; the text then counts as taken. Answers whether commit ran. A menu choice commits the
+// fields of its popover through this, so that a choice never stores what a field merely shows.
+bool commitIfTyped(QLineEdit *field, const std::function<void()> &commit);
 
 // "%f" text in the C locale of the converted number, or nothing when refused.
 std::optional<QString> storedNumber(const QString &typed, const Conversion &convert, double minimum, double maximum);

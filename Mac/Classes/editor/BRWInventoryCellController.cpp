@@ -87,6 +87,9 @@ void BRWInventoryCellController::adjustInventory()
     engine.recalculateAvailabilitiesWithAdvisories(nullptr);
     const bool nothingInStock = drawnFromStock(batch) <= 0;
     engine.adjustInventoryForBatchAndSave();
+    // A hop switched to the other form as it was taken out of the stock is told once, now.
+    if (engine.messages() && !engine.messages()->empty())
+        engine.presentAdvisories(*engine.messages(), false);
     reportChange(BRWRecordKeys::IngredientDeducted);
     if (nothingInStock)
         AlertService::show(Localized_String(QStringLiteral("Nothing Deducted")),

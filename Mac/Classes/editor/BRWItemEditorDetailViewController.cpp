@@ -61,7 +61,6 @@ BRWItemEditorDetailViewController::~BRWItemEditorDetailViewController()
 
 void BRWItemEditorDetailViewController::removeObservations()
 {
-    m_advisoriesPending = false;
     NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
     BRWDetailViewController::removeObservations();
 }
@@ -107,9 +106,14 @@ bool BRWItemEditorDetailViewController::loadItem()
         m_recipe = BRWBatchView(m_item).modifiedRecipe();
         m_isBatch = true;
         recalculateFigures();
-        checkAvailability();
+        // Opening the batch shows it as stored: which additions the stock can supply is worked
+        // out aside; lots, amounts and hop forms change only with the brewer's own change.
+        BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
+        engine.setBatch(m_item);
+        engine.recalculateAvailabilitiesAsStored();
     }
     m_inspector->setRecipe(m_recipe);
+    m_asStored = shownItem().duplicate();
     if (checkProfile()) {
         store();
         QPointer<BRWItemEditorDetailViewController> editor(this);
@@ -122,27 +126,6 @@ bool BRWItemEditorDetailViewController::loadItem()
             Qt::QueuedConnection);
     }
     return true;
-}
-
-void BRWItemEditorDetailViewController::checkAvailability()
-{
-    BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
-    engine.setBatch(m_item);
-    BRWAvailabilitiesEngine::Advisories advisories;
-    if (!engine.recalculateAvailabilitiesWithAdvisories(&advisories) || advisories.empty())
-        return;
-    // Shown on the next turn of the event loop, and only while the editor is still in the window.
-    m_advisoriesPending = true;
-    QPointer<BRWItemEditorDetailViewController> editor(this);
-    QMetaObject::invokeMethod(
-        this,
-        [editor, advisories] {
-            if (!editor || !editor->m_advisoriesPending)
-                return;
-            editor->m_advisoriesPending = false;
-            BRWAvailabilitiesEngine::sharedInstance().presentAdvisories(advisories, true);
-        },
-        Qt::QueuedConnection);
 }
 
 void BRWItemEditorDetailViewController::loadCells()
@@ -210,12 +193,20 @@ void BRWItemEditorDetailViewController::recalculate()
     m_inspector->refreshUI();
 }
 
+Value BRWItemEditorDetailViewController::shownItem() const
+{
+    return m_isBatch ? m_item : m_recipe;
+}
+
 void BRWItemEditorDetailViewController::store()
 {
+    if (shownItem() == m_asStored)
+        return;
     if (m_isBatch)
         BRWRecipes::sharedInstance().updateBatch(m_item);
     else
         BRWRecipes::sharedInstance().updateRecipe(m_recipe);
+    m_asStored = shownItem().duplicate();
 }
 
 bool BRWItemEditorDetailViewController::storedItemExists() const
@@ -258,6 +249,7 @@ void BRWItemEditorDetailViewController::letGoOfItem()
     const bool wasShowing = !m_cells.isEmpty() || m_item.isDictionary() || m_recipe.isDictionary();
     m_item = Value();
     m_recipe = Value();
+    m_asStored = Value();
     m_inspector->setRecipe(Value());
     setCellControllers({});
     m_linkView->reloadData();

@@ -19,7 +19,9 @@ class BRWRecipeInspectorController;
 // statistics, processes, ingredients, ...) under a row of links to them. It loads the item from the
 // recipe library and recalculates it; every cell edits that one shared dictionary in place and
 // reports here, and each report recalculates the recipe (for a batch its "ModifiedRecipe", then
-// the batch), refreshes every cell and stores the item as one undo step. After undo, redo or a
+// the batch), refreshes every cell and stores the item as one undo step when it differs from what
+// was last read or stored. A batch opens as stored: looking allocates no stock and switches no hop
+// form (that comes with the brewer's change of an addition). After undo, redo or a
 // sync the values are read again into the same cells, so the scroll position stays. When the item
 // disappears from the store the editor lets go of it and says so (itemVanished), so that its
 // container can show the no-recipe page.
@@ -75,10 +77,11 @@ signals:
 
 private:
     void store();
+    // What the store keeps of this item: the batch, or the recipe.
+    Value shownItem() const;
     void letGoOfItem();
     bool storedItemExists() const;
     bool typingOutsideEditor() const;
-    void checkAvailability();
 
     BRWEditorListView *m_listView = nullptr;
     BRWLinkView *m_linkView = nullptr;
@@ -86,7 +89,10 @@ private:
     QString m_uuid;
     Value m_item;
     Value m_recipe;
+    // The item as it was last read or stored. The library reads an item without the ingredients'
+    // descriptions, so the store would always find the shown item different; a report that left
+    // the item as it was stores nothing and makes no undo step.
+    Value m_asStored;
     bool m_isBatch = false;
-    bool m_advisoriesPending = false;
     QList<BRWItemEditorCellController *> m_cells;
 };

@@ -84,6 +84,7 @@ void BRWMashCellController::showStoredSchedule()
     // Without a schedule, or one without "UUID", the first entry (no schedule chosen) is shown.
     if (index == NSArrayExtensions::kNotFound)
         index = 0;
+    m_shownIndex = int(index);
     m_currentSchedule = index < m_schedules.size() ? m_schedules[int(index)] : Value();
     {
         const QSignalBlocker blocker(m_mashSchedulePopUp);
@@ -104,6 +105,11 @@ void BRWMashCellController::selectionChanged()
     const int index = m_mashSchedulePopUp->currentIndex();
     if (!delegate() || !recipe.isDictionary() || index < 0 || index >= m_schedules.size())
         return;
+    // The entry shown, chosen again, changes nothing (without a schedule the first entry stands
+    // for none chosen; choosing it again writes none).
+    if (index == m_shownIndex)
+        return;
+    m_shownIndex = index;
     m_currentSchedule = m_schedules[index].duplicate();
     BRWRecipeView(recipe).setMashSchedule(m_currentSchedule);
     m_shownScheduleUUID = m_currentSchedule[Key::UUID].toString();

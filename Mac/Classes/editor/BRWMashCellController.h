@@ -44,4 +44,5 @@ private:
     Value m_currentSchedule;
     // The "UUID" of the recipe's schedule when the list was built or a schedule chosen.
     QString m_shownScheduleUUID;
+    int m_shownIndex = -1; // the menu entry that shows the recipe's schedule
 };

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWNotesCellController.h"
 
-
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -26,6 +26,8 @@ BRWNotesCellController::BRWNotesCellController(BRWWindowController *windowContro
 {
     m_textView = new QPlainTextEdit(this);
     m_textView->setMinimumHeight(110);
+    // Tab and Shift+Tab move on to the next field, as in every other row; Return adds a line.
+    m_textView->setTabChangesFocus(true);
     m_textView->installEventFilter(this);
     contentLayout()->addWidget(m_textView);
     // A pop-up of another cell takes the focus before it changes the item, so the note is in first.
@@ -50,12 +52,18 @@ void BRWNotesCellController::prepareCell()
 void BRWNotesCellController::updateCell()
 {
     BRWItemEditorCellController::updateCell();
-    if (m_editing)
+    // Text typed and not yet committed stays; otherwise the note shows what is stored, also while
+    // the caret is in it (after an undo the stored note is an older one).
+    if (m_textView->document()->isModified())
         return;
-    const QSignalBlocker blocker(m_textView);
-    // Plain text only: whatever was pasted shows again in the one font.
-    m_textView->setPlainText(representedObject()[keyName()].toString());
-    m_textView->setFont(notesFont());
+    const QString stored = representedObject()[keyName()].toString();
+    if (m_textView->toPlainText() != stored || !m_editing) {
+        const QSignalBlocker blocker(m_textView);
+        // Plain text only: whatever was pasted shows again in the one font.
+        m_textView->setPlainText(stored);
+        m_textView->setFont(notesFont());
+    }
+    m_textView->document()->setModified(false);
 }
 
 void BRWNotesCellController::textDidBeginEditing()
@@ -68,9 +76,14 @@ void BRWNotesCellController::textDidEndEditing()
     if (!m_editing)
         return;
     m_editing = false;
+    // Only what the brewer typed: a note merely passed through, or shown again after an undo,
+    // writes nothing back.
+    if (!m_textView->document()->isModified())
+        return;
     Value notes = representedObject();
     if (!notes.isDictionary() || keyName().isEmpty() || !delegate())
         return;
+    m_textView->document()->setModified(false);
     notes.set(keyName(), Value(m_textView->toPlainText()));
     reportChange(keyName());
 }

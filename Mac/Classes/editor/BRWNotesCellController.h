@@ -5,10 +5,11 @@
 
 class QPlainTextEdit;
 
-// A row of free text: the recipe's notes, or one of a batch's brew-day notes. The text is put into
-// the dictionary once, when editing ends (the view loses the focus, or a pop-up of another cell
-// opens), never while typing; Return adds a line. The editor stores the item only when the text
-// differs from the stored copy, so leaving a note unchanged makes no undo step.
+// A row of free text: the recipe's notes, or one of a batch's brew-day notes. Typed text is put
+// into the dictionary once, when editing ends (the view loses the focus, or a pop-up of another cell
+// opens), never while typing; Return adds a line, Tab and Shift+Tab leave the note. A note that was
+// not typed in writes nothing when left, so leaving it makes no undo step, and an undo made while
+// the caret is in it holds: the note shows the stored text again.
 class BRWNotesCellController : public BRWItemEditorCellController
 {
     Q_OBJECT

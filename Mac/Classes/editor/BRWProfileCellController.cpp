@@ -130,6 +130,10 @@ void BRWProfileCellController::selectionChanged()
     if (!delegate() || !recipe.isDictionary() || index < 0 || index >= m_profilesList.size())
         return;
     const Value profile = m_profilesList[index];
+    // The library profile the recipe uses already, chosen again, changes nothing: scaling the
+    // ingredients by factors of one would only add rounding.
+    if (profile[Key::UUID].toString() == BRWRecipeView(recipe).profile()[Key::UUID].toString())
+        return;
     const double oldPoints = number(recipe[Key::ExpectedOriginalGravity]) - 1;
     const double oldBitterness = number(recipe[Key::ExpectedIBU]);
     const double oldVolume = number(recipe[Key::FinalBatchVolume]);
@@ -153,7 +157,12 @@ void BRWProfileCellController::selectionChanged()
 
     BRWBeerCalculations::recalculateBeerRecipe(recipe);
     scaleIngredients(Key::HopIngredients, multiplier(oldBitterness, number(recipe[Key::ExpectedIBU]), 0.01));
-    if (isBatch())
-        BRWAvailabilitiesEngine::sharedInstance().autoAdjustAllIngredientsInRecipeForcingRefresh(true);
+    if (isBatch()) {
+        BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
+        BRWAvailabilitiesEngine::Advisories advisories;
+        const auto adjust = [&engine] { engine.autoAdjustAllIngredientsInRecipeForcingRefresh(true); };
+        if (engine.adjustAndRecalculateWithAdvisories(adjust, &advisories))
+            engine.presentAdvisories(advisories, false);
+    }
     reportChange(Key::Profile);
 }

@@ -196,6 +196,9 @@ void BRWStyleCellController::selectionChanged()
     if (!recipe.isDictionary())
         return;
     const BRWStyleCellControllerLookupItem &entry = *m_styleLookup[index];
+    // The style the recipe has already, chosen again, changes nothing.
+    if (entry.style[Key::UUID].toString() == BRWRecipeView(recipe).styleUUID())
+        return;
     BRWRecipeView(recipe).setStyle(entry.style[Key::Name], entry.style[Key::UUID], Value(entry.guidelineSource));
     reportChange(Key::StyleUUID);
 }

@@ -63,10 +63,22 @@ BRWStyleMenu::BRWStyleMenu(QComboBox *popUp, Keys keys)
     : QObject(popUp)
     , m_popUp(popUp)
     , m_keys(std::move(keys))
+    , m_typingEnds(new QTimer(this))
 {
     popUp->setItemDelegate(new IndentingDelegate(popUp));
     popUp->installEventFilter(this);
     popUp->view()->installEventFilter(this);
+    m_typingEnds->setSingleShot(true);
+    connect(m_typingEnds, &QTimer::timeout, this, &BRWStyleMenu::finishTyping);
+}
+
+void BRWStyleMenu::finishTyping()
+{
+    m_typingEnds->stop();
+    if (!m_choicePending)
+        return;
+    m_choicePending = false;
+    emit m_popUp->activated(m_popUp->currentIndex());
 }
 
 void BRWStyleMenu::setIndented(QComboBox *popUp, int index)
@@ -98,9 +110,17 @@ int BRWStyleMenu::matchingIndex(const QString &typed) const
 
 bool BRWStyleMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_choicePending
+        && ((watched == m_popUp && event->type() == QEvent::FocusOut)
+            || (watched == m_popUp->view() && event->type() == QEvent::Show)))
+        finishTyping();
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == m_popUp && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_choicePending) {
+        finishTyping();
+        return true;
+    }
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const QString text = key->text();
@@ -123,9 +143,13 @@ bool BRWStyleMenu::typed(const QString &text, bool open)
         return true;
     if (open) {
         m_popUp->view()->setCurrentIndex(m_popUp->model()->index(index, m_popUp->modelColumn()));
-    } else if (index != m_popUp->currentIndex()) {
-        m_popUp->setCurrentIndex(index);
-        emit m_popUp->activated(index);
+        return true;
     }
+    if (index != m_popUp->currentIndex()) {
+        m_popUp->setCurrentIndex(index);
+        m_choicePending = true;
+    }
+    if (m_choicePending)
+        m_typingEnds->start(QApplication::keyboardInputInterval());
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -12,7 +13,9 @@ class QComboBox;
 // The style pop-up's two manners: a style is indented under its set's heading by drawing, so
 // that the item's text stays the style's own, and typing selects. Typing a code ("18B") or the
 // start of a name ("American Pale") picks the first style that begins so, whether the menu is
-// open or closed; a closed menu then acts as if the user had chosen that item.
+// open or closed. A closed menu shows each match as the keys come and acts as if the user had
+// chosen the last one once the typing ends (the platform's input interval passes, the menu loses
+// the focus or opens, or Return is pressed): "18B" is one choice, not 1A, 18A and then 18B.
 class BRWStyleMenu : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Ends a type-ahead on the closed menu: its last match is chosen, once.
+    void finishTyping();
+
 private:
     bool typed(const QString &text, bool open);
 
@@ -39,4 +45,6 @@ private:
     Keys m_keys;
     QString m_typed;
     QElapsedTimer m_sinceLastKey;
+    QTimer *m_typingEnds;
+    bool m_choicePending = false;
 };

@@ -113,11 +113,17 @@ void BRWGroupMasterViewController::deleteRows(const QModelIndexList &rows)
     // A recipe deleted from the library takes its batches with it: the question says how many.
     QString message = Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"));
     const int batches = BRWRecipes::sharedInstance().batchesDeletedWith(uuids, group);
+    // One item deleted brewed "it", several "them"; one batch "is", several "are".
+    const bool one = uuids.size() == 1;
     if (batches == 1)
-        message += QLatin1Char(' ') + Localized_String(QStringLiteral("The 1 batch brewed from them is deleted too."));
+        message += QLatin1Char(' ')
+            + Localized_String(one ? QStringLiteral("The batch brewed from it is deleted too.")
+                                   : QStringLiteral("The batch brewed from them is deleted too."));
     else if (batches > 1)
         message += QLatin1Char(' ')
-            + Localized_String(QStringLiteral("The %1 batches brewed from them are deleted too.")).arg(batches);
+            + Localized_String(one ? QStringLiteral("The %1 batches brewed from it are deleted too.")
+                                   : QStringLiteral("The %1 batches brewed from them are deleted too."))
+                  .arg(batches);
     if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")), message))
         return;
     BRWRecipes::sharedInstance().removeItems(uuids, group);

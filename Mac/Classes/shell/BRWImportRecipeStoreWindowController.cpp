@@ -102,9 +102,9 @@ void BRWImportRecipeStoreWindowController::windowDidLoad()
 {
     setWindowTitle(text("Welcome"));
     m_instructionsText->setText(
-        text("Zymora has installed it's default set of ingredients and settings. If you used a previous version "
+        text("Zymora has installed its default set of ingredients and settings. If you used a previous version "
              "of Zymora you can now install your old recipes, ingredients, profiles, mash schedules etc. These "
-             "will be moved into into new locations and this will prevent access from older versions of "
+             "will be moved into new locations and this will prevent access from older versions of "
              "Zymora."));
     m_instructionsText2->setText(
         text("If you chose to have your old data stored somewhere other than the default location (for example "

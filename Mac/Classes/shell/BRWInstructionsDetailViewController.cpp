@@ -9,7 +9,7 @@ void BRWInstructionsDetailViewController::updateUI()
         return;
     QString html;
     if (Value batch = source().batchWithUUID(uuid()); batch.isDictionary()) {
-        checkAvailability(batch);
+        // As stored: looking allocates no stock and switches no hop form.
         BRWBeerCalculations::recalculateBatch(batch);
         html = source().renderInstructions(batch);
         if (html.isEmpty())

@@ -3,11 +3,9 @@
 
 #include "calculations/BRWBeerCalculations.h"
 #include "platform/NotificationCenter.h"
-#include "recipes/BRWAvailabilitiesEngine.h"
 #include "kit/BRWPagePrinter.h"
 #include "kit/ShellStore.h"
 
-#include <QPointer>
 
 BRWItemViewerDetailViewController::BRWItemViewerDetailViewController(
     BRWWindowController *windowController, QWidget *parent)
@@ -25,8 +23,6 @@ BRWItemViewerDetailViewController::~BRWItemViewerDetailViewController()
 
 void BRWItemViewerDetailViewController::removeObservations()
 {
-    // A page leaving the window shows no advisory it deferred.
-    m_advisoriesPending = false;
     NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
     BRWWebViewDetailViewController::removeObservations();
 }
@@ -35,29 +31,6 @@ void BRWItemViewerDetailViewController::setUuid(const QString &uuid)
 {
     m_uuid = uuid;
     updateUI();
-}
-
-void BRWItemViewerDetailViewController::checkAvailability(const Value &batch)
-{
-    BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
-    engine.setBatch(batch);
-    BRWAvailabilitiesEngine::Advisories advisories;
-    if (!engine.recalculateAvailabilitiesWithAdvisories(&advisories) || advisories.empty())
-        return;
-    // Shown once this update is over, and only while the page is still in the window: the call is
-    // bound to the page, so it is dropped when the page is deleted first, and the guard covers a
-    // page that has been taken out of the window but not deleted yet.
-    m_advisoriesPending = true;
-    QPointer<BRWItemViewerDetailViewController> page(this);
-    QMetaObject::invokeMethod(
-        this,
-        [page, advisories] {
-            if (!page || !page->m_advisoriesPending)
-                return;
-            page->m_advisoriesPending = false;
-            BRWAvailabilitiesEngine::sharedInstance().presentAdvisories(advisories, true);
-        },
-        Qt::QueuedConnection);
 }
 
 void BRWItemViewerDetailViewController::updateUI()
@@ -69,7 +42,8 @@ void BRWItemViewerDetailViewController::updateUI()
         BRWBeerCalculations::recalculateBeerRecipe(recipe);
         html = m_source.renderRecipe(recipe);
     } else if (Value batch = m_source.batchWithUUID(m_uuid); batch.isDictionary()) {
-        checkAvailability(batch);
+        // The page shows the batch as stored: stock is allocated, and a hop form switched, only by
+        // the brewer's own change in the editor, never by looking.
         BRWBeerCalculations::recalculateBatch(batch);
         html = m_source.renderBatch(batch);
     } else {

@@ -5,9 +5,9 @@
 #include "kit/BRWWebViewDetailViewController.h"
 #include "kit/ItemPageSource.h"
 
-// The read-only page of one recipe or batch. It recalculates the item, checks a batch against the
-// inventory (showing any advisory once per rendering), renders the page and renders it again from
-// the store whenever the store reloads (undo, redo, import, sync). Printing lays the stored item out
+// The read-only page of one recipe or batch. It recalculates the item, renders the page as stored
+// (a batch's stock is not allocated again by looking at it) and renders it again from the store
+// whenever the store reloads (undo, redo, import, sync). Printing lays the stored item out
 // off screen at the paper's width.
 class BRWItemViewerDetailViewController : public BRWWebViewDetailViewController,
                                           public BRWPrintable,
@@ -32,13 +32,9 @@ public:
     virtual QString printableHTML();
 
 protected:
-    // A batch's availability check, with its advisories shown on the next turn of the event loop
-    // unless the page has left the window by then.
-    void checkAvailability(const Value &batch);
     const ItemPageSource &source() const { return m_source; }
 
 private:
     QString m_uuid;
     ItemPageSource m_source;
-    bool m_advisoriesPending = false;
 };

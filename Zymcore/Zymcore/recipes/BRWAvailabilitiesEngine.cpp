@@ -89,6 +89,32 @@ bool BRWAvailabilitiesEngine::recalculateAvailabilitiesWithAdvisories(Advisories
     return true;
 }
 
+void BRWAvailabilitiesEngine::recalculateAvailabilitiesAsStored()
+{
+    const Value shown = m_batch;
+    m_batch = shown.duplicate();
+    m_messages = Advisories();
+    setAvailabilitiesAndWriteInventory(false);
+    m_batch = shown;
+    m_messages = Advisories();
+}
+
+bool BRWAvailabilitiesEngine::adjustAndRecalculateWithAdvisories(
+    const std::function<void()> &adjust, Advisories *advisories)
+{
+    m_messages = Advisories();
+    if (adjust)
+        adjust();
+    Advisories raised = *m_messages;
+    Advisories pass;
+    recalculateAvailabilitiesWithAdvisories(&pass);
+    raised.insert(raised.end(), pass.begin(), pass.end());
+    if (!advisories || raised.empty())
+        return false;
+    *advisories = raised;
+    return true;
+}
+
 BRWIngredientAvailability BRWAvailabilitiesEngine::availabilityOfIngredientInRecipeAtIndex(
     unsigned index, const QString &arrayKey) const
 {

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,14 @@ public:
     // The availability pass and the batch cost. Answers yes, and fills `advisories`, only when
     // a place was given and the pass raised advisories.
     bool recalculateAvailabilitiesWithAdvisories(Advisories *advisories);
+    // The availability flags for a batch that is only being looked at: worked out on a copy, so
+    // the batch keeps its lots, amounts, alpha acids and hop forms as stored, and no advisory is
+    // raised for a change that was not made. What the stock can supply is still shown.
+    void recalculateAvailabilitiesAsStored();
+    // A brewer's change of additions: runs `adjust` (one of the auto-adjust operations), then
+    // the availability pass. The advisories of both come back, so that a hop switched to the
+    // other form is told once, when the switch is made. Answers yes when there are any.
+    bool adjustAndRecalculateWithAdvisories(const std::function<void()> &adjust, Advisories *advisories);
     BRWIngredientAvailability availabilityOfIngredientInRecipeAtIndex(
         unsigned index, const QString &arrayKey) const;
 
@@ -54,7 +64,8 @@ public:
     void presentAdvisories(const Advisories &advisories);
 
     // Takes what the batch draws out of the inventory, marks the batch as adjusted and stores
-    // stock and batch together: one undo step ("Adjust Inventory"), one save.
+    // stock and batch together: one undo step ("Adjust Inventory"), one save. The advisories of
+    // its pass are left in messages() for the caller to show.
     void adjustInventoryForBatchAndSave();
 
     // Steps of the above, kept apart for the editors and the tests.

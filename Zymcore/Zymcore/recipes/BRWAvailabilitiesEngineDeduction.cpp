@@ -76,6 +76,9 @@ void BRWAvailabilitiesEngine::adjustInventoryForBatchAndSave()
     UndoManager *undo = services.undoManager();
     if (undo)
         undo->beginUndoGrouping();
+    // The advisories of this pass are the engine's messages afterwards: a lot list allocated
+    // only now (the batch was never changed in the editor) may switch a hop's form.
+    m_messages = Advisories();
     setAvailabilitiesAndWriteInventory(true);
     markAllIngredientsAsDeducted();
     m_batch.set("AdjustedInventory", "1");
