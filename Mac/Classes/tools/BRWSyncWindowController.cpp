@@ -5,6 +5,7 @@
 #include "platform/AlertService.h"
 #include "kit/BRWAppSettings.h"
 #include "kit/PopoverPlacement.h"
+#include "kit/ProgramKeys.h"
 #include "kit/WindowAdditions.h"
 #include "sync/BRWSyncMaster.h"
 #include "sync/BRWSyncNotifications.h"
@@ -78,6 +79,7 @@ BRWSyncWindowController::BRWSyncWindowController(QWidget *parent) : QDialog(pare
     auto *quit = new QShortcut(QKeySequence::Quit, this);
     connect(quit, &QShortcut::activated, this, &BRWSyncWindowController::quitRequested);
     connect(quit, &QShortcut::activatedAmbiguously, this, &BRWSyncWindowController::quitRequested);
+    ProgramKeys::answerIn(this);
     windowDidLoad();
 }
 
@@ -239,7 +241,7 @@ void BRWSyncWindowController::quitRequested()
     if (exchangeRuns() && !askToAbort())
         return;
     m_quitting = true;
-    QMetaObject::invokeMethod(qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(qApp, &WindowAdditions::quitProgram, Qt::QueuedConnection);
 }
 
 void BRWSyncWindowController::helpButtonClicked()
@@ -277,6 +279,7 @@ void BRWSyncWindowController::placeNewLogWindow()
     auto *quit = new QShortcut(QKeySequence::Quit, m_logWindow);
     connect(quit, &QShortcut::activated, this, &BRWSyncWindowController::quitRequested);
     connect(quit, &QShortcut::activatedAmbiguously, this, &BRWSyncWindowController::quitRequested);
+    ProgramKeys::answerIn(m_logWindow);
 }
 
 // ---- Fade-out and alert -------------------------------------------------------------------
