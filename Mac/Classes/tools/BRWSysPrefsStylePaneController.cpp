@@ -3,6 +3,7 @@
 
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "kit/WindowFrames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,7 +164,10 @@ void BRWSysPrefsStylePaneController::selectViewAtIndex(quint64 index)
     // The title area is the window manager's; what the window adds to its page is the toolbar.
     const int chrome = m_window->isVisible() && old ? frame.height() - contentSize.height()
                                                     : m_toolbar->sizeHint().height();
-    const QRect target(frame.x(), frame.y(), pageSize.width(), pageSize.height() + chrome);
+    // A page larger than the room right of and below the window moves the window back, never
+    // past the screen's edge.
+    const QRect target
+        = WindowFrames::onScreen(QRect(frame.x(), frame.y(), pageSize.width(), pageSize.height() + chrome), m_window);
     if (m_window->isVisible()) {
         auto *animation = new QPropertyAnimation(m_window, "geometry", m_window);
         animation->setDuration(150);
