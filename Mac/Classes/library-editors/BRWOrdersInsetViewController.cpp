@@ -21,6 +21,7 @@
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
 #include "kit/BRWIngredientTVRowView.h"
+#include "kit/PopUpButtons.h"
 #include "kit/WindowAdditions.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWInventory.h"
@@ -97,7 +98,7 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
     setTextViewLabel(L("Notes"));
 
     nameTextField = new QLineEdit(this);
-    supplierPopUp = new QComboBox(this);
+    supplierPopUp = PopUpButtons::make(this);
     orderedButton = new QPushButton(this);
     deliveredTitleTextField = new QLabel(colon("Delivered"), this);
     deliveredButton = new QPushButton(this);
@@ -111,7 +112,7 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
         m_removeButton, Localized_String(QStringLiteral("Remove Item")));
     m_addButton->setPopupMode(QToolButton::InstantPopup);
 
-    ingredientPopUp = new QComboBox(this);
+    ingredientPopUp = PopUpButtons::make(this);
     amountTextField = new QLineEdit(this);
     costButton = new QPushButton(this);
     extractOrAlphaTitleTextField = new QLabel(this);
