@@ -21,7 +21,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
-cmake --install "$1" --prefix "$prefix" >"$work/install.log"
+cmake --install "$1" --prefix "$prefix" >"$work/install.log" 2>&1
 desktop-file-validate "$prefix/share/applications/Zymora.desktop"
 
 mkdir -p "$work/db/mime/packages"

@@ -15,6 +15,8 @@
 #include "tools/BRWNewCalculatorController.h"
 #include "tools/BRWSyncDetailViewController.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -31,15 +33,7 @@
 namespace
 {
 
-// Makes the window the active one, as a click on it would; shortcuts go to the active window.
-bool activate(QWidget *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
-}
+using TestSupport::activate;
 
 TEST(Shortcuts, QuitUndoRedoAnswerInEveryWindowEscAndCloseWindowCloseTheOthers)
 {

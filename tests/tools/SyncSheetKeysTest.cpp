@@ -2,6 +2,7 @@
 // While the sync sheet holds the main window, the menu's shortcuts wait with it: the sheet and its
 // log answer Undo, Redo and Close Window themselves.
 #include "sync/SyncSidesFixture.h"
+#include "support/TestSupport.h"
 
 #include "kit/ProgramKeys.h"
 #include "tools/BRWSyncWindowController.h"
@@ -17,14 +18,7 @@ using namespace SyncFixtures;
 
 namespace {
 
-bool activate(QWidget *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
-}
+using TestSupport::activate;
 
 class SyncSheetKeys : public SyncSides {
 };

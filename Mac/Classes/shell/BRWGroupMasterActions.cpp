@@ -20,7 +20,6 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 namespace
 {
@@ -62,11 +61,8 @@ void BRWGroupMasterViewController::revealItem(const QString &uuid)
 {
     if (isShown(uuid) || m_searchField->text().isEmpty())
         return;
-    {
-        const QSignalBlocker quiet(m_searchField);
-        m_searchField->clear();
-    }
-    searchTextChanged(false);
+    m_searchField->clear();
+    searchTextChanged(false); // now, not after the typing pause the field's change starts
 }
 
 void BRWGroupMasterViewController::selectNewItem(const QString &uuid)
