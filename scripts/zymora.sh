@@ -17,6 +17,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core locales
     poppler-utils  # pdftotext: the PDF export test reads the title line of the exported page
+    # The install test builds a MIME database from the installed file kinds and asks GLib (gio)
+    # what a BeerXML file is; the desktop entry is checked with desktop-file-validate.
+    shared-mime-info libglib2.0-bin desktop-file-utils
 )
 
 as_root() {

@@ -95,4 +95,18 @@ TEST_F(StatsCell, FormulaIndexesOutOfTheirListsNameTheFirstFormula)
     editor.removeObservations();
 }
 
+TEST_F(StatsCell, EachSliderIsNamedByTheFigureItSets)
+{
+    BRWItemEditorDetailViewController editor(nullptr);
+    open(editor);
+    QStringList names;
+    for (const BRWDoubleSlider *slider : cell->findChildren<BRWDoubleSlider *>())
+        names << slider->accessibleName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList { QStringLiteral("ABV"), QStringLiteral("ABW"), QStringLiteral("Color"),
+                         QStringLiteral("Final Gravity"), QStringLiteral("IBU"), QStringLiteral("Original Gravity"),
+                         QStringLiteral("Pre-Boil Gravity") }));
+    editor.removeObservations();
+}
+
 } // namespace

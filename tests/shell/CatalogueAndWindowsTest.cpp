@@ -135,6 +135,17 @@ TEST(Mailer, EachPartOfTheMessageIsEscapedOnItsOwn)
                        "&body=a%26b%3Dc%3F"));
 }
 
+TEST(Workspace, SaysSoWhenNothingOpensAnAddress)
+{
+    AlertService::clearRecorded();
+    Workspace::setOpener([](const QUrl &) { return false; }); // a desktop without a browser
+    EXPECT_FALSE(Workspace::openUrl(QUrl(QStringLiteral("https://example.org/manual.shtml"))));
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    EXPECT_TRUE(AlertService::recorded().first().message.contains(QStringLiteral("https://example.org/manual.shtml")));
+    Workspace::setOpener({});
+    AlertService::clearRecorded();
+}
+
 TEST(SoftwareUpdater, ShowsTheInstalledVersionAndOffersTheReleaseNotes)
 {
     UserDefaults::standard().resetForTesting();

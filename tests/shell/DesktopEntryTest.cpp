@@ -49,10 +49,9 @@ TEST(DesktopEntry, EveryFileKindTheProgramReadsIsOfferedToTheDesktop)
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(beerXmlRoot, QStringLiteral("application/x-beerxml RECIPES"));
-    EXPECT_FALSE(types.contains(QStringLiteral("xml"))) << "no pattern claims every .xml file";
-    types.insert(QStringLiteral("xml"), QStringLiteral("application/x-beerxml"));
-    EXPECT_GE(beerXmlPriority, 0);
-    EXPECT_LT(beerXmlPriority, 50) << "below the default, so other XML stays with the XML programs";
+    // Which .xml files the desktop calls BeerXML is tried against a real database
+    // (tests/scripts/installed_file_kinds.sh); here only that the content decides.
+    EXPECT_GT(beerXmlPriority, 40) << "above XML's own rule";
     for (const char *extension : { "zmr", "zm2", "rec", "xml", "ing" }) {
         const QString type = types.value(QString::fromLatin1(extension));
         EXPECT_FALSE(type.isEmpty()) << extension;

@@ -5,12 +5,17 @@
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "kit/BRWDefaultsCatalogue.h"
+#include "editor/BRWRecipeInspectorController.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWPrefController.h"
+#include "shell/QuitSignals.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "store/BRWCoreDataModel.h"
 #include "tools/BRWNewCalculatorController.h"
+#include "tools/BRWSyncDetailViewController.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +26,16 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 namespace
 {
 
-// Makes the window the active one, as a click on it would; shortcuts go to the active window.
-bool activate(QWidget *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
-}
+using TestSupport::activate;
 
-TEST(Shortcuts, QuitUndoRedoAnswerInEveryWindowAndEscClosesTheOthers)
+TEST(Shortcuts, QuitUndoRedoAnswerInEveryWindowEscAndCloseWindowCloseTheOthers)
 {
     UserDefaults::standard().resetForTesting();
     RecordingStore store;
@@ -49,12 +49,16 @@ TEST(Shortcuts, QuitUndoRedoAnswerInEveryWindowAndEscClosesTheOthers)
     delegate.showPrefWindow();
     delegate.showCalculatorWindow();
     ASSERT_TRUE(preferences && calculators);
+    BRWRecipeInspectorController inspector;
+    // The log closes for good (it is made anew each time); it is the last window the table uses.
+    QPointer<QWidget> syncLog = BRWSyncDetailViewController::makeWindow();
     const BRWMainMenu &menu = delegate.mainMenu();
     // The test watches Quit rather than letting it close every window.
     QObject::disconnect(menu.quitAction, &QAction::triggered, qApp, nullptr);
 
     const QMap<QString, QWidget *> windows { { QStringLiteral("main"), delegate.mainWindowController() },
-        { QStringLiteral("Calculators"), calculators }, { QStringLiteral("Preferences"), preferences } };
+        { QStringLiteral("Calculators"), calculators }, { QStringLiteral("Preferences"), preferences },
+        { QStringLiteral("Recipe Inspector"), inspector.window() }, { QStringLiteral("Sync Log"), syncLog } };
     const QMap<QString, QAction *> actions { { QStringLiteral("quit"), menu.quitAction },
         { QStringLiteral("undo"), menu.undoAction }, { QStringLiteral("redo"), menu.redoAction } };
     const QKeySequence Quit(Qt::CTRL | Qt::Key_Q);
@@ -73,22 +77,74 @@ TEST(Shortcuts, QuitUndoRedoAnswerInEveryWindowAndEscClosesTheOthers)
         { "Preferences", QKeySequence::Undo, "undo" },
         { "Calculators", QKeySequence::Cancel, "close" },
         { "Preferences", QKeySequence::Cancel, "close" },
+        { "Recipe Inspector", QKeySequence::Cancel, "close" },
+        { "Calculators", QKeySequence::Close, "close" },
+        { "Preferences", QKeySequence::Close, "close" },
+        { "Recipe Inspector", QKeySequence::Close, "close" },
+        { "Sync Log", QKeySequence::Undo, "undo" },
+        { "Sync Log", QKeySequence::Cancel, "close" },
     };
     for (const auto &c : cases) {
         const std::string label = std::string(c.window) + " " + c.keys.toString().toStdString();
         QWidget *window = windows.value(QString::fromLatin1(c.window));
+        ASSERT_TRUE(window) << label;
         ASSERT_TRUE(activate(window)) << label;
         // Undo and Redo are enabled by what the store can undo; here only their keys matter.
         menu.undoAction->setEnabled(true);
         menu.redoAction->setEnabled(true);
         if (QString::fromLatin1(c.action) == QLatin1String("close")) {
+            const QPointer<QWidget> watched(window);
             QTest::keySequence(window, c.keys);
-            EXPECT_FALSE(window->isVisible()) << label;
+            EXPECT_TRUE(!watched || !watched->isVisible()) << label;
             continue;
         }
         QSignalSpy triggered(actions.value(QString::fromLatin1(c.action)), &QAction::triggered);
         QTest::keySequence(window, c.keys);
         EXPECT_EQ(triggered.count(), 1) << label;
+    }
+}
+
+TEST(Shortcuts, QuitFromPreferencesClosesEveryWindow)
+{
+    UserDefaults::standard().resetForTesting();
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    QPointer<QWidget> preferences;
+    ZymoraAppDelegate::WindowMakers makers;
+    makers.preferences = [&preferences] { return preferences = new BRWPrefController; };
+    delegate.setWindowMakers(makers);
+    delegate.awakeFromNib();
+    delegate.showPrefWindow();
+    ASSERT_TRUE(preferences && activate(preferences));
+    // The run ends: the event loop returns without the guard, which only stops a run that goes on.
+    bool wentOn = false;
+    QTimer::singleShot(0, preferences, [&preferences] { QTest::keySequence(preferences, QKeySequence(Qt::CTRL | Qt::Key_Q)); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [&wentOn] {
+        wentOn = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(10000);
+    QApplication::exec();
+    EXPECT_FALSE(wentOn) << "Quit from Preferences ended the run";
+    EXPECT_FALSE(preferences->isVisible());
+    EXPECT_FALSE(delegate.mainWindowController()->isVisible());
+}
+
+TEST(Shortcuts, LogoutAndHangUpQuitAsQuitDoes)
+{
+    for (const int signal : QuitSignals::Signals) {
+        QEventLoop loop;
+        int quits = 0;
+        QuitSignals catcher([&] {
+            ++quits;
+            loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit); // a signal that never arrives fails below
+        std::raise(signal);
+        loop.exec();
+        EXPECT_EQ(quits, 1) << signal;
     }
 }
 
@@ -106,6 +162,14 @@ TEST(Shortcuts, NewAndFindInTheRecipeBrowser)
         const size_t before = BRWRecipes::sharedInstance().summariesForAllRecipes().size();
         QTest::keySequence(&browser, QKeySequence::New);
         EXPECT_EQ(BRWRecipes::sharedInstance().summariesForAllRecipes().size(), before + 1) << "New makes a recipe";
+        // A search that lists nothing: the recipe New makes is shown all the same.
+        browser.searchField()->setText(QStringLiteral("no such recipe"));
+        browser.searchTextChanged(false);
+        ASSERT_EQ(browser.displayItems().size(), 0U);
+        QTest::keySequence(&browser, QKeySequence::New);
+        EXPECT_EQ(browser.searchField()->text(), QString());
+        EXPECT_EQ(browser.displayItems().size(), before + 2);
+        EXPECT_EQ(browser.selectedRowsInOrder().size(), 1);
         browser.outlineView()->setFocus();
         QTest::keySequence(&browser, QKeySequence::Find);
         EXPECT_TRUE(browser.searchField()->hasFocus()) << "Find goes to the search field";

@@ -2,6 +2,7 @@
 // The main of every test executable: points HOME and the XDG folders at a fresh temporary folder
 // before anything reads them, so no test ever touches the real home, then runs the tests inside a
 // QApplication on the offscreen platform.
+#include "platform/WebEngineSandbox.h"
 #include "platform/WebPageContent.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,12 @@ int main(int argc, char **argv)
     }
     QDir().mkpath(home.path() + QStringLiteral("/Documents"));
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     WebPageContent::registerScheme(); // as the program does before its application object
+    WebEngineSandbox::prepare(); // so the tests meet the web engine as the program does
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -82,6 +82,7 @@ void BRWEditIngredientAdditionViewController::buildLayout()
     const auto colon = [](const char *word) { return Localized_String(QString::fromLatin1(word)) + QLatin1Char(':'); };
     m_filterField = new QLineEdit(this);
     m_filterField->setPlaceholderText(Localized_String(QStringLiteral("Search")));
+    m_filterField->setAccessibleName(Localized_String(QStringLiteral("Search Ingredients")));
     form->addRow(m_filterField);
     m_ingredientPopUp = new QComboBox(this);
     form->addRow(colon("Ingredient"), m_ingredientPopUp);
@@ -119,6 +120,8 @@ void BRWEditIngredientAdditionViewController::buildLayout()
     connect(m_ingredientPopUp, &QComboBox::activated, this, [this] { ingredientPopUpSelectionChanged(); });
     BRWEditorFieldText::onTyped(m_amountField, this, [this] { amountChanged(); });
     connect(m_whensPopUp, &QComboBox::activated, this, [this] { whensPopUpSelectionChanged(); });
+    // The brewer types to find the ingredient as soon as the popover opens.
+    m_filterField->setFocus(Qt::PopupFocusReason);
 }
 
 void BRWEditIngredientAdditionViewController::awakeFromNib()

@@ -47,6 +47,8 @@ void BRWNotesCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
     m_textView->setFont(notesFont());
+    // A screen reader names the text by the notes it holds ("Boil Notes"), not by the box alone.
+    m_textView->setAccessibleName(title());
 }
 
 void BRWNotesCellController::updateCell()

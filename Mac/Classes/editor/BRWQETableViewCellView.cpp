@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWQETableViewCellView.h"
 
+#include "kit/ElidedLabel.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,10 +16,8 @@ BRWQETableViewCellView::BRWQETableViewCellView(QWidget *parent)
 {
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
-    m_title = new QLabel(this);
-    m_title->setTextFormat(Qt::PlainText);
-    m_subtitle = new QLabel(this);
-    m_subtitle->setTextFormat(Qt::PlainText);
+    m_title = new ElidedLabel(this);
+    m_subtitle = new ElidedLabel(this);
     m_value = new QLineEdit(this);
     m_value->setFixedWidth(90);
     m_slider = new QSlider(Qt::Horizontal, this);

@@ -139,6 +139,7 @@ QWidget *BRWRecipeInspectorController::window()
     m_window->installEventFilter(this);
     m_window->setAttribute(Qt::WA_ShowWithoutActivating);
     m_window->setWindowTitle(Localized_String(QStringLiteral("Recipe Inspector")));
+    WindowAdditions::closeOnEscape(m_window);
     auto *grid = new QGridLayout(m_window);
     for (int statistic = 0; statistic < 4; ++statistic) {
         Row &row = m_rows[statistic];

@@ -59,6 +59,14 @@ BRWStatsCellController::BRWStatsCellController(BRWWindowController *windowContro
     grid->addWidget(m_beerColorSwatch, 0, 3, 3, 1, Qt::AlignTop | Qt::AlignRight);
     grid->setColumnStretch(2, 1);
 
+    // Named by the figure each sets: without a name of its own a slider is read out by its box's
+    // title, so all seven were "Stats".
+    const std::pair<BRWDoubleSlider *, const char *> named[] = { { m_preBoilGravSlider, "Pre-Boil Gravity" },
+        { m_ogSlider, "Original Gravity" }, { m_fgSlider, "Final Gravity" }, { m_colorSlider, "Color" },
+        { m_abvSlider, "ABV" }, { m_abwSlider, "ABW" }, { m_ibuSlider, "IBU" } };
+    for (const auto &[slider, name] : named)
+        slider->setAccessibleName(L(name));
+
     for (BRWDoubleSlider *slider : {m_preBoilGravSlider, m_ogSlider, m_abvSlider, m_abwSlider})
         connect(slider, &BRWDoubleSlider::committed, this,
             [this, slider](double value) { moveGravityRelatedSlider(slider, value); });

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/BRWIngredientTVRowView.h"
 
+#include "kit/ElidedLabel.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -16,12 +18,14 @@ BRWIngredientTVRowView::BRWIngredientTVRowView(QWidget *parent)
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setVerticalSpacing(0);
-    m_title = new QLabel(this);
-    m_subtitle = new QLabel(this);
+    // Names from the libraries and from files: plain text, ended with an ellipsis in a narrow list.
+    m_title = new ElidedLabel(this);
+    m_subtitle = new ElidedLabel(this);
     QFont small = m_subtitle->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_subtitle->setFont(small);
     m_value = new QLabel(this);
+    m_value->setTextFormat(Qt::PlainText);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(m_title, 0, 0);
     layout->addWidget(m_subtitle, 1, 0);

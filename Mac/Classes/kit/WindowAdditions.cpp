@@ -2,9 +2,12 @@
 #include "kit/WindowAdditions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace
 {
@@ -94,6 +97,18 @@ void closeOnEscape(QWidget *window)
     close->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(close, &QAction::triggered, window, &QWidget::close);
     window->addAction(close);
+}
+
+void quitProgram()
+{
+    QApplication::closeAllWindows();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool refused = std::any_of(windows.begin(), windows.end(), [](const QWidget *window) {
+        return window->isVisible() && window->isWindow() && !(window->windowType() == Qt::Popup
+            || window->windowType() == Qt::ToolTip || window->windowType() == Qt::Desktop);
+    });
+    if (!refused)
+        QCoreApplication::quit();
 }
 
 void bringToFront(QWidget *window)

@@ -9,7 +9,7 @@ class QWidget;
 
 // Window helpers the program's windows share: which window is the main window, ending the editing
 // in a window without losing the value being typed, placing a window over the main window or
-// bringing it back, and the Esc key of a window that is not the main one.
+// bringing it back, the Esc key of a window that is not the main one, and quitting.
 namespace WindowAdditions
 {
 
@@ -34,6 +34,10 @@ void describe(QWidget *control, const QString &description);
 void closeOnEscape(QWidget *window);
 // The desktop's Quit keys; Ctrl+Q where the platform names none.
 QList<QKeySequence> quitKeys();
+// Quits the program as its Quit item does: every window is asked to close (each keeps its frame
+// as it goes) and, unless one refuses (an exchange the brewer chose not to abort), the run ends,
+// which saves and closes the store. A window that only hides itself keeps nothing running.
+void quitProgram();
 // Shows the window again as it was before it was minimised (maximised stays maximised), raises it
 // and gives it the keyboard.
 void bringToFront(QWidget *window);

@@ -80,23 +80,21 @@ constexpr int TitleBarAllowance = 32;
 
 // Qt brings back a frame that is off every screen; one that is only partly off, or larger than
 // the screen it is on now (a smaller display than the one it was saved on), is made to fit.
+// A window opening for the first time keeps its size when the screen has room for it, and is
+// made smaller when not; the window manager places it.
+void fitFirstSize(QWidget *window)
+{
+    const QSize fitted = WindowFrames::onScreen(window->geometry(), window).size();
+    if (fitted != window->size())
+        window->resize(fitted);
+}
+
 void keepOnScreen(QWidget *window)
 {
     if (window->isMaximized() || window->isFullScreen())
         return;
     const QRect placed = window->geometry();
-    QScreen *screen = QGuiApplication::screenAt(placed.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // The title bar comes above the inside; some window managers keep the asked-for place for
-    // the inside, others for the frame (and push the inside down by the title bar): leave room
-    // for it at both ends.
-    const QRect available = screen->availableGeometry().adjusted(0, TitleBarAllowance, 0, -TitleBarAllowance);
-    QRect fitted(placed.topLeft(), placed.size().boundedTo(available.size()));
-    fitted.moveLeft(std::clamp(fitted.left(), available.left(), available.right() + 1 - fitted.width()));
-    fitted.moveTop(std::clamp(fitted.top(), available.top(), available.bottom() + 1 - fitted.height()));
+    const QRect fitted = WindowFrames::onScreen(placed, window);
     if (fitted != placed)
         window->setGeometry(fitted);
 }
@@ -124,6 +122,8 @@ void remember(QWidget *window, const QString &name)
     if (!saved.isEmpty() && window->restoreGeometry(saved)) {
         keepOnScreen(window);
         window->setProperty(PlacedProperty, true);
+    } else {
+        fitFirstSize(window);
     }
     new FrameKeeper(window, name);
 }
@@ -137,6 +137,26 @@ void remember(QSplitter *splitter, const QString &name)
     if (!saved.isEmpty())
         splitter->restoreState(saved);
     new SplitterKeeper(splitter, key);
+}
+
+QRect onScreen(const QRect &inside, const QWidget *window)
+{
+    QScreen *screen = QGuiApplication::screenAt(inside.center());
+    if (!screen && window)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return inside;
+    // The title bar comes above the inside; some window managers keep the asked-for place for
+    // the inside, others for the frame (and push the inside down by the title bar): leave room
+    // for it at both ends.
+    const QRect available = screen->availableGeometry().adjusted(0, TitleBarAllowance, 0, -TitleBarAllowance);
+    const QSize least = window ? window->minimumSize() : QSize();
+    QRect fitted(inside.topLeft(), inside.size().boundedTo(available.size()).expandedTo(least));
+    fitted.moveLeft(std::max(available.left(), std::min(fitted.left(), available.right() + 1 - fitted.width())));
+    fitted.moveTop(std::max(available.top(), std::min(fitted.top(), available.bottom() + 1 - fitted.height())));
+    return fitted;
 }
 
 bool hasPlace(const QWidget *window)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QRect;
 class QSplitter;
 class QString;
 class QWidget;
@@ -22,6 +23,10 @@ void remember(QSplitter *splitter, const QString &name);
 // True once the window has a place of its own: restored from a saved frame, or shown before in
 // this run. A window without one is placed by whoever shows it.
 bool hasPlace(const QWidget *window);
+
+// The window's inside moved and, if need be, made smaller (never below its minimum size) so that
+// it and its title bar lie on the screen it is on.
+QRect onScreen(const QRect &inside, const QWidget *window);
 
 QString frameKey(const QString &name);
 QString splitterKey(const QString &name);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/Workspace.h"
 
+#include "kit/ShellStrings.h"
+#include "platform/AlertService.h"
+
 #include <QDebug>
 #include <QDesktopServices>
 
@@ -17,11 +20,17 @@ bool Workspace::openUrl(const QUrl &url)
 {
     if (!url.isValid())
         return false;
-    if (opener())
-        return opener()(url);
-    const bool opened = QDesktopServices::openUrl(url);
-    if (!opened)
-        qInfo().noquote() << "could not open" << url.toString();
+    const bool opened = opener() ? opener()(url) : QDesktopServices::openUrl(url);
+    if (!opened) {
+        // Nothing else would tell the brewer why the help or the page did not appear.
+        const QString address = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        qInfo().noquote() << "could not open" << address;
+        AlertService::show(ShellStrings::text(QStringLiteral("Nothing Could Open It")),
+            ShellStrings::text(QStringLiteral("No program on this computer opened %1. Open it yourself in a web "
+                                              "browser, or choose a program for it in the desktop's settings."))
+                .arg(address),
+            { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
+    }
     return opened;
 }
 

@@ -7,7 +7,8 @@
 
 // Opens addresses (web pages, mail links, local files) with the desktop's handlers. Everything the
 // program hands to the desktop goes through here, so a headless run (tests, measurements) can
-// catch the requests instead of starting a browser.
+// catch the requests instead of starting a browser. When nothing opens an address the brewer is
+// told so, with the address.
 class Workspace
 {
 public:

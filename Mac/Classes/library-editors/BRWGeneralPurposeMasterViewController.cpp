@@ -42,6 +42,7 @@ BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController(BRW
 {
     m_searchField = new QLineEdit(this);
     m_searchField->setPlaceholderText(Localized_String(QStringLiteral("Search")));
+    m_searchField->setAccessibleName(Localized_String(QStringLiteral("Search List")));
     m_searchField->setClearButtonEnabled(true);
     m_tableView = new QListWidget(this);
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -8,6 +8,7 @@
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
+#include "kit/PopUpButtons.h"
 #include "kit/WindowAdditions.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCoreDataModel.h"
@@ -86,6 +87,7 @@ void BRWInsetViewController::setModelClass(BRWCachingModel *model)
 void BRWInsetViewController::setTextViewLabel(const QString &label)
 {
     m_textViewLabel->setText(label);
+    m_descriptionTextView->setAccessibleName(label.isEmpty() ? Localized_String(QStringLiteral("Description")) : label);
     m_textViewLabel->setVisible(!label.isEmpty());
 }
 
@@ -255,7 +257,7 @@ QComboBox *BRWInsetViewController::addPopUp(const QString &label, const QString 
 QComboBox *BRWInsetViewController::addChoicePopUp(const QString &label, const QString &key,
                                                   const QStringList &storedValues, const QStringList &titles)
 {
-    auto *popUp = new QComboBox(this);
+    QComboBox *popUp = PopUpButtons::make(this);
     fillPopUp(popUp, titles);
     addRow(label, popUp);
     Field field{Field::Kind::PopUp, key, popUp, {}, {}};

@@ -30,6 +30,7 @@ BRWInventoryPopoverViewController::BRWInventoryPopoverViewController(const QStri
 
     m_searchField = new QLineEdit(this);
     m_searchField->setPlaceholderText(Localized_String(QStringLiteral("Search")));
+    m_searchField->setAccessibleName(Localized_String(QStringLiteral("Search Ingredients")));
     m_tableView = new QListWidget(this);
     m_selectButton = new QPushButton(Localized_String(QStringLiteral("Select")), this);
     m_selectButton->setDefault(true);
@@ -45,6 +46,8 @@ BRWInventoryPopoverViewController::BRWInventoryPopoverViewController(const QStri
     resize(280, 360);
 
     connect(m_searchField, &QLineEdit::textChanged, this, [this] { filterChanged(); });
+    // The brewer types to find the item as soon as the popover opens.
+    m_searchField->setFocus(Qt::PopupFocusReason);
     connect(m_tableView, &QListWidget::itemDoubleClicked, this, [this] { select(); });
     connect(m_selectButton, &QPushButton::clicked, this, [this] { select(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });

@@ -22,6 +22,7 @@
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
 #include "kit/BRWIngredientTVRowView.h"
+#include "kit/PopUpButtons.h"
 #include "kit/WindowAdditions.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWInventory.h"
@@ -98,9 +99,7 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
     setTextViewLabel(L("Notes"));
 
     nameTextField = new QLineEdit(this);
-    supplierPopUp = new QComboBox(this);
-    // Wide enough for the longest name it offers, which it learns only once an order is shown.
-    supplierPopUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    supplierPopUp = PopUpButtons::make(this);
     orderedButton = new QPushButton(this);
     deliveredTitleTextField = new QLabel(colon("Delivered"), this);
     deliveredButton = new QPushButton(this);
@@ -114,8 +113,7 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
         m_removeButton, Localized_String(QStringLiteral("Remove Item")));
     m_addButton->setPopupMode(QToolButton::InstantPopup);
 
-    ingredientPopUp = new QComboBox(this);
-    ingredientPopUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ingredientPopUp = PopUpButtons::make(this);
     amountTextField = new QLineEdit(this);
     costButton = new QPushButton(this);
     extractOrAlphaTitleTextField = new QLabel(this);

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QLineEdit>
 
 namespace
 {
@@ -49,10 +50,32 @@ void BRWGroupMasterViewController::beep()
 void BRWGroupMasterViewController::addRecipe()
 {
     const Value recipe = BRWRecipes::sharedInstance().createRecipeAndAddToGroupWithUUID(m_groupUUID);
+    revealItem(recipe["UUID"].toString());
     if (displayItems().size() == 1)
         outlineViewSelectionDidChangeInternal();
     else
         selectItemWithUUID(recipe["UUID"].toString());
+}
+
+void BRWGroupMasterViewController::revealItem(const QString &uuid)
+{
+    if (isShown(uuid) || m_searchField->text().isEmpty())
+        return;
+    m_searchField->clear();
+    searchTextChanged(false); // now, not after the typing pause the field's change starts
+}
+
+void BRWGroupMasterViewController::selectNewItem(const QString &uuid)
+{
+    revealItem(uuid);
+    selectItemWithUUID(uuid);
+}
+
+bool BRWGroupMasterViewController::isShown(const QString &uuid) const
+{
+    // A batch shows under its recipe's row.
+    return m_model->rowOfUUID(uuid) >= 0
+        || m_model->rowOfUUID(BRWRecipes::sharedInstance().parentRecipeUUIDForBatchWithUUID(uuid)) >= 0;
 }
 
 void BRWGroupMasterViewController::addBatch()
@@ -66,7 +89,7 @@ void BRWGroupMasterViewController::addBatch()
     if (isBatchRow(row))
         row = row.parent();
     const Value batch = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(uuidOfRow(row));
-    selectItemWithUUID(batch["UUID"].toString());
+    selectNewItem(batch["UUID"].toString());
 }
 
 void BRWGroupMasterViewController::duplicateItem()
@@ -78,7 +101,7 @@ void BRWGroupMasterViewController::duplicateItem()
     }
     const QString group = m_groupUUID == AllBatchesGroupUUID ? QString() : m_groupUUID;
     const Value copy = BRWRecipes::sharedInstance().duplicateItemWithUUID(uuidOfRow(selected.first()), group);
-    selectItemWithUUID(copy["UUID"].toString());
+    selectNewItem(copy["UUID"].toString());
 }
 
 void BRWGroupMasterViewController::promoteBatch()
@@ -91,7 +114,7 @@ void BRWGroupMasterViewController::promoteBatch()
     }
     const QString group = m_groupUUID == AllBatchesGroupUUID ? QString() : m_groupUUID;
     const Value recipe = BRWRecipes::sharedInstance().promoteBatchWithUUID(uuidOfRow(selected.first()), group);
-    selectItemWithUUID(recipe["UUID"].toString());
+    selectNewItem(recipe["UUID"].toString());
 }
 
 void BRWGroupMasterViewController::deleteItems()

@@ -56,6 +56,7 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     layout->setSpacing(0);
     m_searchField = new QLineEdit(this);
     m_searchField->setPlaceholderText(ShellStrings::text(QStringLiteral("Search")));
+    m_searchField->setAccessibleName(ShellStrings::text(QStringLiteral("Search Recipes")));
     m_searchField->setClearButtonEnabled(true);
     // The search runs after a short pause in typing, not at every keystroke.
     m_searchTimer = new QTimer(this);

@@ -133,6 +133,12 @@ private:
     // Shows the items of the set at the passing places (all of them without places).
     void showRows(const std::vector<int> *passing);
     void searchInBackground(const QStringList &words, bool fromUser);
+    // An item just made (a new, copied or promoted recipe, a new batch) that the search shown
+    // leaves out: the search is cleared so that the brewer sees what was made. selectNewItem
+    // then selects it.
+    void revealItem(const QString &uuid);
+    void selectNewItem(const QString &uuid);
+    bool isShown(const QString &uuid) const;
     void takeSearchResults(quint64 run, quint64 version, const std::vector<int> &passing);
     void finishSearch(bool fromUser);
     QStringList selectedUUIDs() const;

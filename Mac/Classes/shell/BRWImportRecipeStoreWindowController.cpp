@@ -106,11 +106,13 @@ void BRWImportRecipeStoreWindowController::windowDidLoad()
              "of Zymora you can now install your old recipes, ingredients, profiles, mash schedules etc. These "
              "will be moved into new locations and this will prevent access from older versions of "
              "Zymora."));
-    m_instructionsText2->setText(
-        text("If you chose to have your old data stored somewhere other than the default location (for example "
-             "your dropbox folder), click the second button and navigate to that location."));
     m_defaultButton->setText(text("Import my data - I have not changed the data folder"));
     m_movedButton->setText(text("Import my data - I have changed the data folder"));
+    // The button is named, not counted: which buttons show depends on what the brewer has.
+    m_instructionsText2->setText(
+        text("If you chose to have your old data stored somewhere other than the default location (for example "
+             "your dropbox folder), click \"%1\" and navigate to that location.")
+            .arg(m_movedButton->text()));
     m_examplesButton->setText(text("Install the example recipes"));
     m_nothingButton->setText(text("Do not install anything"));
     // Without an earlier data folder in its default place, its button goes and the window
@@ -234,7 +236,8 @@ void BRWImportRecipeStoreWindowController::completionHandler()
     setProgress(100);
     BRWBusyController::sharedController().stopBusy();
     m_importFolderPath.clear();
-    hide();
+    // Closed, not merely hidden, so that a program whose other windows are gone ends with it.
+    close();
     // Everything readable was imported only when no recipe was left out as well.
     if (!m_leftOutRecipes.isEmpty())
         AlertService::show(text("Import Completed"),
@@ -298,5 +301,5 @@ void BRWImportRecipeStoreWindowController::installExamples()
 
 void BRWImportRecipeStoreWindowController::doNothing()
 {
-    hide();
+    close();
 }

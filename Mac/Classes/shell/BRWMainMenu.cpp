@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWMainMenu.h"
 
-#include "kit/WindowAdditions.h"
-
+#include "kit/ProgramKeys.h"
 #include "kit/ShellStrings.h"
+#include "kit/WindowAdditions.h"
 #include "shell/ZymoraAppDelegate.h"
 
 #include <QApplication>
@@ -48,13 +48,20 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
     menu.quitAction = menu.applicationMenu->addAction(t("Quit Zymora"));
     menu.quitAction->setShortcuts(WindowAdditions::quitKeys());
     menu.quitAction->setMenuRole(QAction::QuitRole);
-    QObject::connect(
-        menu.quitAction, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+    QObject::connect(menu.quitAction, &QAction::triggered, qApp, &WindowAdditions::quitProgram, Qt::QueuedConnection);
 
     menu.fileMenu = bar->addMenu(t("&File"));
     menu.importAction = addItem(menu.fileMenu, t("Import..."), QKeySequence(Qt::CTRL | Qt::Key_O), delegate,
         &ZymoraAppDelegate::importFilesFromPanel);
     menu.fileMenu->addSeparator();
+    // The window the key is pressed in closes, as on every Linux desktop; for the main window that
+    // ends the program.
+    menu.closeWindowAction = menu.fileMenu->addAction(t("Close Window"));
+    menu.closeWindowAction->setShortcut(QKeySequence::Close);
+    QObject::connect(menu.closeWindowAction, &QAction::triggered, qApp, [] {
+        if (QWidget *window = QApplication::activeWindow())
+            window->close();
+    });
     menu.printAction
         = addItem(menu.fileMenu, t("Print..."), QKeySequence::Print, delegate, &ZymoraAppDelegate::print);
 
@@ -63,10 +70,12 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
         = addItem(menu.editMenu, t("Undo"), QKeySequence::Undo, delegate, &ZymoraAppDelegate::undo);
     menu.redoAction
         = addItem(menu.editMenu, t("Redo"), QKeySequence::Redo, delegate, &ZymoraAppDelegate::redo);
-    // Quit, Undo and Redo answer their keys in every window of the program, not only in the one
-    // that carries the menu bar (a text field still takes its own undo keys first).
-    for (QAction *everywhere : { menu.quitAction.data(), menu.undoAction.data(), menu.redoAction.data() })
+    // Quit, Close Window, Undo and Redo answer their keys in every window of the program, not only
+    // in the one that carries the menu bar (a text field still takes its own undo keys first).
+    for (QAction *everywhere : { menu.quitAction.data(), menu.closeWindowAction.data(), menu.undoAction.data(),
+             menu.redoAction.data() })
         everywhere->setShortcutContext(Qt::ApplicationShortcut);
+    ProgramKeys::setEditActions(menu.undoAction, menu.redoAction);
 
     QMenu *windowMenu = bar->addMenu(t("&Window"));
     menu.calculatorsAction = addItem(windowMenu, t("Calculators"),

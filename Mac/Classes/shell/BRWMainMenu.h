@@ -10,10 +10,9 @@ class ZymoraAppDelegate;
 
 // The main menu of the main window, with the platform's standard shortcuts: the application menu
 // (About, Preferences, Quit; "Check for Updates" is added when the launch finishes), File (Import,
-// Print),
-// Edit (Undo, Redo on the store), Window (Calculators, Sync) and Help (help, release notes,
-// feedback, acknowledgements). Every item sends its action to the application delegate. Quit,
-// Undo and Redo take their keys in every window of the program.
+// Close Window, Print), Edit (Undo, Redo on the store), Window (Calculators, Sync) and Help (help,
+// release notes, feedback, acknowledgements). Every item but Close Window sends its action to the
+// application delegate. Quit, Close Window, Undo and Redo take their keys in every window.
 struct BRWMainMenu {
     QPointer<QMenu> applicationMenu;
     QPointer<QMenu> fileMenu;
@@ -22,6 +21,7 @@ struct BRWMainMenu {
     QPointer<QAction> preferencesAction;
     QPointer<QAction> quitAction;
     QPointer<QAction> importAction;
+    QPointer<QAction> closeWindowAction;
     QPointer<QAction> printAction;
     QPointer<QAction> undoAction;
     QPointer<QAction> redoAction;

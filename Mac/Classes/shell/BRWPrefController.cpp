@@ -19,7 +19,6 @@
 
 #include <QActionGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -272,11 +271,4 @@ void BRWPrefController::altitudeChanged()
 void BRWPrefController::changeUpdateState(bool on)
 {
     BRWSoftwareUpdater::sharedUpdater().setAutomaticallyChecksForUpdates(on);
-}
-
-void BRWPrefController::closeEvent(QCloseEvent *event)
-{
-    // The window is only ordered out; the same one comes back.
-    hide();
-    event->ignore();
 }

@@ -55,9 +55,6 @@ public:
     QCheckBox *updateCheckbox() const { return m_updateCheckbox; }
     QWidget *pane(const QString &identifier) const;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void build();
     void locationChanged(const Notification &notification);

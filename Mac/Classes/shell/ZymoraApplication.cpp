@@ -3,9 +3,11 @@
 
 #include "platform/Bundle.h"
 #include "platform/WebPageContent.h"
+#include "platform/WebEngineSandbox.h"
 #include "shell/ShellIcons.h"
 #include "kit/ShellStore.h"
 #include "kit/ShellStrings.h"
+#include "shell/QuitSignals.h"
 #include "shell/SingleInstance.h"
 #include "kit/WindowAdditions.h"
 #include "shell/ZymoraAppDelegate.h"
@@ -30,6 +32,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <utility>
@@ -109,6 +113,18 @@ std::map<quint64, QPointer<QMessageBox>> &dismissableAlerts()
     return boxes;
 }
 
+// Set while the event loop runs: a process that exits then was ended from inside (the web engine
+// ends it when it cannot start its helpers), and says so instead of vanishing.
+bool g_running = false;
+
+void reportUnexpectedExit()
+{
+    if (g_running)
+        std::fputs("Zymora was ended while running, by the web engine or a library it uses; the lines above "
+                   "say why.\n",
+            stderr);
+}
+
 } // namespace
 
 void ZymoraApplication::dismissAlert(quint64 id)
@@ -172,6 +188,7 @@ int ZymoraApplication::run(int argc, char *argv[])
         qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     WebPageContent::registerScheme();
+    WebEngineSandbox::prepare();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
     QApplication::setWindowIcon(ShellIcons::applicationIcon());
@@ -184,6 +201,13 @@ int ZymoraApplication::run(int argc, char *argv[])
         return 0;
 
     AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
+    // Without its helper program the engine would end the program at the first page.
+    if (const QString missing = WebEngineSandbox::missingHelperProgram(); !missing.isEmpty()) {
+        qCritical().noquote() << missing;
+        AlertService::show(ShellStrings::text(QStringLiteral("Zymora Cannot Show Its Pages")), missing,
+            { ShellStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
+        return 1;
+    }
 
     ZymoraAppDelegate delegate(ShellStore::standard());
     // With no socket to hand over to (another runtime folder, a home shared by two computers), the
@@ -216,6 +240,14 @@ int ZymoraApplication::run(int argc, char *argv[])
         });
     QObject::connect(
         &app, &QCoreApplication::aboutToQuit, &delegate, &ZymoraAppDelegate::applicationWillTerminate);
+    // A logout ends the run as Quit does, keeping every window's place, but asks nothing: an
+    // exchange still running is aborted and rolled back before the store is saved.
+    QuitSignals quitSignals([] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                window->hide();
+        QCoreApplication::quit();
+    });
     QObject::connect(
         &app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
@@ -256,5 +288,9 @@ int ZymoraApplication::run(int argc, char *argv[])
     FirstPaintWatcher watcher(
         delegate.mainWindowController(), [finishLaunching] { QTimer::singleShot(0, qApp, finishLaunching); });
     QTimer::singleShot(1000, qApp, finishLaunching);
-    return app.exec();
+    g_running = true;
+    std::atexit(reportUnexpectedExit);
+    const int status = app.exec();
+    g_running = false;
+    return status;
 }

@@ -136,11 +136,15 @@ QWidget *mashPage(BRWMashPaneController *pane)
 {
     QVBoxLayout *column = nullptr;
     QWidget *page = B::page(tr("Grain, tun and liquor are shared by the three calculators."), &column);
-    auto *row = new QHBoxLayout;
-    column->addLayout(row);
-    const auto box = [row](const char *title) {
+    // Two boxes a row, so that the page fits a small screen (three side by side were wider than
+    // a 1280-pixel screen has room for beside the window's place).
+    auto *grid = new QGridLayout;
+    column->addLayout(grid);
+    int boxes = 0;
+    const auto box = [grid, &boxes](const char *title) {
         QVBoxLayout *inner = new QVBoxLayout;
-        row->addLayout(inner);
+        grid->addLayout(inner, boxes / 2, boxes % 2, Qt::AlignTop);
+        ++boxes;
         return B::box(inner, tr(title));
     };
     const auto weight = [pane](const char *key) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/BRWSyncDetailViewController.h"
 
+#include "kit/WindowAdditions.h"
+
 #include "calculations/LocalizedString.h"
 #include "kit/BRWNotificationNames.h"
 #include "sync/BRWSyncMaster.h"
@@ -56,6 +58,7 @@ QWidget *BRWSyncDetailViewController::makeWindow()
     window->setCentralWidget(page);
     window->addViewController(page);
     window->resize(480, 420);
+    WindowAdditions::closeOnEscape(window);
     return window;
 }
 

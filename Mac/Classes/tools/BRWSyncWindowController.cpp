@@ -5,6 +5,7 @@
 #include "platform/AlertService.h"
 #include "kit/BRWAppSettings.h"
 #include "kit/PopoverPlacement.h"
+#include "kit/ProgramKeys.h"
 #include "kit/WindowAdditions.h"
 #include "sync/BRWSyncMaster.h"
 #include "sync/BRWSyncNotifications.h"
@@ -239,7 +240,7 @@ void BRWSyncWindowController::quitRequested()
     if (exchangeRuns() && !askToAbort())
         return;
     m_quitting = true;
-    QMetaObject::invokeMethod(qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(qApp, &WindowAdditions::quitProgram, Qt::QueuedConnection);
 }
 
 void BRWSyncWindowController::helpButtonClicked()
@@ -283,6 +284,7 @@ void BRWSyncWindowController::answerQuitIn(QWidget *window)
     quit->setKeys(WindowAdditions::quitKeys());
     connect(quit, &QShortcut::activated, this, &BRWSyncWindowController::quitRequested);
     connect(quit, &QShortcut::activatedAmbiguously, this, &BRWSyncWindowController::quitRequested);
+    ProgramKeys::answerIn(window);
 }
 
 // ---- Fade-out and alert -------------------------------------------------------------------

@@ -93,7 +93,8 @@ private:
     // Asks whether to abort the running exchange and aborts it when the brewer agrees.
     bool askToAbort();
     void quitRequested();
-    // The window answers the desktop's Quit keys with quitRequested().
+    // The window answers the desktop's Quit keys with quitRequested(), and Undo, Redo and Close
+    // Window as the main window's menu would.
     void answerQuitIn(QWidget *window);
     static void beep();
 

@@ -3,6 +3,7 @@
 
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "kit/WindowFrames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,7 +164,12 @@ void BRWSysPrefsStylePaneController::selectViewAtIndex(quint64 index)
     // The title area is the window manager's; what the window adds to its page is the toolbar.
     const int chrome = m_window->isVisible() && old ? frame.height() - contentSize.height()
                                                     : m_toolbar->sizeHint().height();
-    const QRect target(frame.x(), frame.y(), pageSize.width(), pageSize.height() + chrome);
+    // The top edge stays, unless the page would run past the screen's right or bottom edge: then
+    // the window moves back onto the screen (and is made smaller only where the screen is).
+    QRect target(frame.x(), frame.y(), pageSize.width(), pageSize.height() + chrome);
+    if (const QRect fitted = WindowFrames::onScreen(target, m_window);
+        fitted.right() < target.right() || fitted.bottom() < target.bottom())
+        target = fitted;
     if (m_window->isVisible()) {
         auto *animation = new QPropertyAnimation(m_window, "geometry", m_window);
         animation->setDuration(150);
