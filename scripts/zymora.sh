@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build and run in one place, so the README's two commands stay two:
 #   scripts/zymora.sh run    install what is missing, build optimised, start Zymora
-#   scripts/zymora.sh test   install what is missing, build with sanitizers, run every test
+#   scripts/zymora.sh test   install what is missing, run every test with sanitizers, then optimised
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -58,10 +58,14 @@ run)
     ;;
 test)
     install_missing
+    # The suite runs twice: with the sanitizers, which find memory and undefined-behaviour faults,
+    # and optimised, as the program ships, which finds the races a slow build hides.
     cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZYMORA_SANITIZE=ON -DZYMORA_BUILD_BENCH=OFF
     cmake --build build/test -j"$jobs"
-    cd build/test
-    ctest --output-on-failure -j"$jobs"
+    (cd build/test && ctest --output-on-failure -j"$jobs")
+    cmake -S . -B build/test-release -DCMAKE_BUILD_TYPE=Release -DZYMORA_BUILD_BENCH=OFF
+    cmake --build build/test-release -j"$jobs"
+    (cd build/test-release && ctest --output-on-failure -j"$jobs")
     ;;
 *)
     echo "usage: $0 run|test" >&2

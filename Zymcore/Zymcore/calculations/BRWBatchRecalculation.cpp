@@ -119,7 +119,7 @@ void BRWBeerCalculations::recalculateBatch(Value batchValue)
     const Value recipeValue = batch.modifiedRecipe();
     const BRWRecipeView recipe(recipeValue);
 
-    // 1. Hydrometer readings corrected for the sample's and the calibration temperature.
+    // Hydrometer readings corrected for the sample's and the calibration temperature.
     const double calibration = SGCorrectionValueForTemp(actuals.hydrometerCalibratedAt_c());
     const auto corrected = [calibration](double reading, double temperature) {
         return reading + SGCorrectionValueForTemp(temperature) - calibration;
@@ -128,10 +128,10 @@ void BRWBeerCalculations::recalculateBatch(Value batchValue)
     actuals.setOG_sg(corrected(actuals.ogHydroReading_sg(), actuals.ogTemp_c()));
     actuals.setFG_sg(corrected(actuals.fgHydroReading_sg(), actuals.fgTemp_c()));
 
-    // 2.
+    // Each volume kept within what the step before it leaves.
     actuals.limitVolumes();
 
-    // 3.
+    // Top-up water: what went into the fermenter beyond the wort.
     const double toFermenter = actuals.volumeToFermenter_ml();
     const double atPitching = actuals.volumeAtPitching_ml();
     const double waterAdded = std::max(0.0, atPitching - toFermenter);
@@ -149,18 +149,18 @@ void BRWBeerCalculations::recalculateBatch(Value batchValue)
         return;
     }
 
-    // 4.
+    // Top-up water dilutes everything measured in the fermenter.
     const double mashEfficiency = recipe.mashEfficiency_percent();
     const double dilution = waterAdded > 0.001 ? toFermenter / atPitching : 1.0;
 
-    // 5.
+    // Extract, colour and grain weight of the fermentables as brewed.
     BatchSums sums = sumFermentables(recipe, mashEfficiency, dilution);
 
-    // 6.
+    // Brew in a bag mashes in all its water, so its ratio follows the volumes.
     if (batch.spargeMethodIs(Key::BrewInABag))
         batch.setWaterGrainRatio_l_per_kg(noSpargeWaterGrainRatio(BRWBatchView<const Value>(batchValue), recipe, sums.grainWeight));
 
-    // 7. The extract actually reached, from the pre-boil reading when there is one, else from the OG.
+    // The extract actually reached, from the pre-boil reading when there is one, else from the OG.
     actuals.clearActualMashEfficiency();
     double ibuGravity = 1.0;
     if (actuals.preBoilHydroReading_sg() > 1.0) {
@@ -185,7 +185,7 @@ void BRWBeerCalculations::recalculateBatch(Value batchValue)
     // The gravity is used as it would be stored.
     ibuGravity = NumberText::toDouble(NumberText::fromFloat(float(ibuGravity)));
 
-    // 8. Colour as brewed.
+    // Colour as brewed.
     const int colorFormula = int(UserDefaults::standard().integer(Key::BeerColorFormulaDefault));
     double formulaColor;
     if (colorFormula == ViggianoColor)
@@ -194,7 +194,7 @@ void BRWBeerCalculations::recalculateBatch(Value batchValue)
         formulaColor = beerColorForMCU(sums.mcu, colorFormula);
     actuals.setColor_srm(sums.directColor + formulaColor);
 
-    // 9. Bitterness as brewed.
+    // Bitterness as brewed.
     const BRWHopBitterness bitterness(recipeValue);
     const Value hops = recipe.hops();
     double totalIBU = 0.0;
@@ -202,10 +202,10 @@ void BRWBeerCalculations::recalculateBatch(Value batchValue)
         totalIBU += bitterness.ibuForAddition(hop, ibuGravity, finalWortVolume, dilution);
     actuals.setIBU(totalIBU);
 
-    // 10. Alcohol and attenuation from the corrected readings.
+    // Alcohol and attenuation from the corrected readings.
     writeAlcoholAndAttenuation(actuals);
 
-    // 11.
+    // The cost of the inventory lots used.
     recalculateBatchCost(batchValue);
 }
 

@@ -69,24 +69,23 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
 {
     BRWRecipeView recipe(recipeValue);
 
-    // 1. Top-up water, written even when the volumes are not usable.
+    // Top-up water, written even when the volumes are not usable.
     const double toFermenter = recipe.volumeToFermenter_ml();
     const double atPitching = recipe.volumeAtPitching_ml();
     const double waterAdded = std::max(0.0, atPitching - toFermenter);
     recipe.setVolumeWaterAdded_ml(waterAdded);
 
-    // 2. Every later step divides by these volumes.
+    // Every later step divides by these volumes.
     const double preBoilVolume = recipe.preBoilWortVolume_ml();
     const double finalWortVolume = recipe.finalWortVolume_ml();
     if (preBoilVolume < 0.01 || finalWortVolume < 0.01 || atPitching < 0.01 || recipe.finalBatchVolume_ml() < 0.01)
         return;
 
-    // 3. Top-up water dilutes everything measured in the fermenter.
+    // Top-up water dilutes everything measured in the fermenter.
     const double dilution = waterAdded > 0.001 ? toFermenter / atPitching : 1.0;
-    // 4.
     const double mashEfficiency = recipe.mashEfficiency_percent();
 
-    // 5. and 6. Attenuation of the most attenuative yeast, moved by the wort's fermentability.
+    // Attenuation of the most attenuative yeast, moved by the wort's fermentability.
     const Value yeasts = recipe.yeasts();
     double attenuation = 0.0;
     for (const Value &yeast : yeasts.items())
@@ -95,7 +94,7 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
         attenuation = std::clamp(attenuation + fermentabilityAdjustment(recipe.wortFermentability()), 0.0, 100.0);
     const double storedAttenuation = recipe.storeAttenuation_percent(attenuation);
 
-    // 7. Extract and malt colour of each fermentable.
+    // Extract and malt colour of each fermentable.
     const double finalWortGallons = BRWUnitConverter::convertMillilitresToUSGallons(finalWortVolume);
     Value fermentables = recipe.fermentables();
     FermentableSums sums;
@@ -147,7 +146,7 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
         fermentable.setGravityPoints(extractGrams * kGravityPointsPerGramPerMillilitre / finalWortVolume * dilution);
     }
 
-    // 8. Beer colour.
+    // Beer colour.
     const int colorFormula = int(UserDefaults::standard().integer(Key::BeerColorFormulaDefault));
     double formulaColor;
     if (colorFormula == ViggianoColor)
@@ -158,7 +157,7 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
     recipe.setExpectedColor_srm(color);
     const double colorEBC = convertSRMtoEBC(color);
 
-    // 9. Each fermentable's share of the colour and of the grain bill.
+    // Each fermentable's share of the colour and of the grain bill.
     for (qsizetype i = 0; i < amountsAndMCUs.size(); ++i) {
         BRWAdditionView fermentable(fermentables.items()[size_t(i)]);
         const auto [amount, storedMCU] = amountsAndMCUs[i];
@@ -169,7 +168,7 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
         fermentable.setShare_percent(divide(amount, sums.totalWeight) * 100.0);
     }
 
-    // 10. Gravities. Before the boil only the mash's extract is in the kettle.
+    // Gravities. Before the boil only the mash's extract is in the kettle.
     const double mashExtract = sums.totalExtract - sums.lateExtract;
     recipe.setExpectedPreBoilGravity_sg(1.0 + mashExtract * kGravityPointsPerGramPerMillilitre / preBoilVolume / 1000.0);
     const double ibuGravity = recipe.storeGravityForIBU_sg(
@@ -192,7 +191,7 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
     recipe.setExpectedABW_percent(std::max(0.0, percentageAlcoholByWeightWithStartingSG(og, fg)));
     recipe.setApparentAttenuation_percent(std::max(0.0, apparentAttenuationWithStartingSG(og, fg)));
 
-    // 11. and 12. Bitterness, at the gravity of the boil as stored.
+    // Bitterness, at the gravity of the boil as stored.
     const BRWHopBitterness bitterness(recipeValue);
     Value hops = recipe.hops();
     double totalIBU = 0.0;

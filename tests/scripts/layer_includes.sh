@@ -1,0 +1,79 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Every include stays on its floor. The framework's floors go one way (platform, calculations,
+# store, recipes, then rendering, formats and sync on top); the application's areas (editor,
+# library editors, tools) stand on the kit and the framework and meet only in the shell. The build
+# already refuses an area's include of another area through its include root; this check also
+# catches the spellings that reach past it ("../shell/…", <shell/…>, a path through Mac/Classes),
+# naming the file and the line.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+exec python3 - "$top" <<'PY'
+import os, re, sys
+
+top = sys.argv[1]
+framework = os.path.join(top, "Zymcore", "Zymcore")
+classes = os.path.join(top, "Mac", "Classes")
+below = ["platform", "calculations", "store", "recipes"]
+allowed = {
+    (framework, "platform"): {"platform"},
+    (framework, "calculations"): {"platform", "calculations"},
+    (framework, "store"): set(below[:3]),
+    (framework, "recipes"): set(below),
+    (framework, "rendering"): set(below) | {"rendering"},
+    (framework, "formats"): set(below) | {"rendering", "formats"},
+    (framework, "sync"): set(below) | {"sync"},
+    (classes, "kit"): {"kit"},
+    (classes, "editor"): {"kit", "editor"},
+    (classes, "library-editors"): {"kit", "library-editors"},
+    (classes, "tools"): {"kit", "tools"},
+    (classes, "shell"): {"kit", "editor", "library-editors", "tools", "shell"},
+}
+folders = {root: {f for (r, f) in allowed if r == root} for root, _ in allowed}
+include = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+
+
+def reached(directory, named):
+    """The (tree, folder) an include names, judged by where it lands from the including file's
+    folder, else by its first folder under an include root; None for what lies outside our trees."""
+    landed = os.path.normpath(os.path.join(directory, named))
+    if os.path.exists(landed) or named.startswith("."):
+        for root in (framework, classes):
+            if landed.startswith(root + os.sep):
+                return root, os.path.relpath(landed, root).split(os.sep)[0]
+        return None
+    parts = named.split("/")
+    if "Classes" in parts[:-1]:
+        return classes, parts[parts.index("Classes") + 1]
+    for root in (framework, classes):
+        if len(parts) > 1 and parts[0] in folders[root]:
+            return root, parts[0]
+    return None
+
+
+status = 0
+for (root, folder), may in sorted(allowed.items()):
+    for directory, _, names in os.walk(os.path.join(root, folder)):
+        for name in sorted(names):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(directory, name)
+            with open(path, encoding="utf-8") as source:
+                for number, line in enumerate(source, 1):
+                    match = include.match(line)
+                    target = reached(directory, match.group(1)) if match else None
+                    if target is None:
+                        continue
+                    tree, other = target
+                    # The application may use every floor of the framework; never the reverse.
+                    fine = other in may if tree == root else (root == classes and tree == framework)
+                    if not fine:
+                        where = other if tree == root else f"the application's {other}"
+                        print(f"{os.path.relpath(path, top)}:{number}: {folder} includes {where}: {line.strip()}")
+                        status = 1
+if status:
+    print("an include above leaves its floor", file=sys.stderr)
+else:
+    print("every include stays on its floor")
+sys.exit(status)
+PY
