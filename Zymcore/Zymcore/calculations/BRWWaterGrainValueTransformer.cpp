@@ -36,8 +36,16 @@ QString BRWWaterGrainValueTransformer::convertForDisplay(const Value &value)
 QString BRWWaterGrainValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
-    int word = BRWQuantityText::lastUnitWord(text, { "l/kg", "pts/lb", "qts/lb" });
+    const std::optional<BRWQuantityText::Single> typed
+        = BRWQuantityText::single(text, { "l/kg", "pts/lb", "qts/lb" });
+    if (!typed)
+        return QString();
+    if (!typed->number.found)
+        return BRWQuantityText::nothingTyped(text);
+    if (!typed->number.plainAmount())
+        return QString();
+    const double v = typed->number.magnitude;
+    int word = typed->word;
     if (word < 0)
         word = 2 - BRWQuantityText::unitDefault("Units", 3); // US reads quarts, UK pints, metric l/kg
     double litresPerKg = v;
