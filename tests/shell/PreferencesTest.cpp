@@ -28,6 +28,7 @@ protected:
     {
         m_previous = QLocale();
         QLocale::setDefault(QLocale::c());
+        DecimalPlaces::createFormatter();
         UserDefaults::standard().resetForTesting();
         BRWDefaultsCatalogue::registerApplicationDefaults();
         UserDefaults::standard().set("Units", Value(2)); // metric, so the altitude shows in metres
