@@ -12,13 +12,13 @@ std::optional<QString> BRWTypedQuantity::stored(
     // A blank field is no entry: clearing a field never stores 0 in place of the value.
     if (typed.trimmed().isEmpty())
         return std::nullopt;
-    const QString converted = convert(typed);
-    if (converted.trimmed().isEmpty())
+    const QString converted = convert(typed).trimmed();
+    if (converted.isEmpty())
         return std::nullopt;
     const double value = NumberText::toDouble(converted);
     if (!std::isfinite(value) || value < minimum || value > maximum)
         return std::nullopt;
-    return NumberText::fromDouble(value);
+    return converted;
 }
 
 std::optional<double> BRWTypedQuantity::value(const QString &typed, const Conversion &convert, Range range)

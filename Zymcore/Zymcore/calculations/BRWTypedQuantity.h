@@ -15,7 +15,8 @@
 // - text that is blank, or that the conversion cannot read whole (it gives a null or empty
 //   text), is refused;
 // - a number that is not finite or lies outside the quantity's range is refused;
-// - what is taken is stored as "%f" text in the C locale, the number that was typed.
+// - what is taken is stored as the conversion wrote it: "%f" text in the C locale for quantities,
+//   "%ld" for whole minutes; the number that was typed, never a rounded or reformatted one.
 //
 // A refusal is never an empty value: the caller keeps the stored value, shows it again and beeps.
 class BRWTypedQuantity
