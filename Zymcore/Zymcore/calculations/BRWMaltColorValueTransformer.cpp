@@ -25,14 +25,10 @@ QString BRWMaltColorValueTransformer::convertForDisplay(const Value &value)
 QString BRWMaltColorValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const std::optional<BRWQuantityText::Single> typed
-        = BRWQuantityText::single(text, { "l", "lov", "ebc", "\u02DAl", "\u00B0l" });
+    QString refusal;
+    const std::optional<BRWQuantityText::Single> typed = BRWQuantityText::amount(text, { "l", "lov", "ebc", "\u02DAl", "\u00B0l" }, refusal);
     if (!typed)
-        return QString();
-    if (!typed->number.found)
-        return BRWQuantityText::nothingTyped(text);
-    if (!typed->number.plainAmount())
-        return QString();
+        return refusal;
     const double v = typed->number.magnitude;
     const bool ebc = typed->word < 0 ? BRWQuantityText::unitDefault("ColorUnit", 2) == 1 : typed->word == 2;
     const double lovibond = ebc ? BRWBeerCalculations::convertEBCtoLovibond(v) : v;

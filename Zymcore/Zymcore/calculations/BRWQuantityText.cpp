@@ -91,6 +91,16 @@ std::optional<BRWQuantityText::Single> BRWQuantityText::single(
     return Single { parts->first().number, word };
 }
 
+std::optional<BRWQuantityText::Single> BRWQuantityText::amount(
+    const QString &text, std::initializer_list<const char *> words, QString &refusal)
+{
+    const std::optional<Single> typed = single(text, words);
+    refusal = typed && !typed->number.found ? nothingTyped(text) : QString();
+    if (!typed || !typed->number.plainAmount())
+        return std::nullopt;
+    return typed;
+}
+
 QString BRWQuantityText::withUnit(const QString &number, const char *suffix)
 {
     return number + QString::fromUtf8(suffix);

@@ -56,6 +56,11 @@ public:
     // The one number of the text and its word; none when the text cannot be read entirely, holds
     // another number or a word that is not one of words. Blank text gives a number not found.
     static std::optional<Single> single(const QString &text, std::initializer_list<const char *> words);
+    // The same for a quantity that is never negative and takes no figure that could be a
+    // thousand. None when the text holds no such amount; then refusal holds what to store: a null
+    // text (refused), or "0.0" for blank text (a cleared field).
+    static std::optional<Single> amount(
+        const QString &text, std::initializer_list<const char *> words, QString &refusal);
 
     // "%@ <unit>": the number text followed by the suffix.
     static QString withUnit(const QString &number, const char *suffix);

@@ -36,14 +36,10 @@ QString BRWWaterGrainValueTransformer::convertForDisplay(const Value &value)
 QString BRWWaterGrainValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const std::optional<BRWQuantityText::Single> typed
-        = BRWQuantityText::single(text, { "l/kg", "pts/lb", "qts/lb" });
+    QString refusal;
+    const std::optional<BRWQuantityText::Single> typed = BRWQuantityText::amount(text, { "l/kg", "pts/lb", "qts/lb" }, refusal);
     if (!typed)
-        return QString();
-    if (!typed->number.found)
-        return BRWQuantityText::nothingTyped(text);
-    if (!typed->number.plainAmount())
-        return QString();
+        return refusal;
     const double v = typed->number.magnitude;
     int word = typed->word;
     if (word < 0)
