@@ -87,7 +87,8 @@ TEST_F(GermanLocale, ReadsTypedNumbersWithTheLocaleSeparator)
 {
     EXPECT_EQ(delocalizeValue(QStringLiteral("1,5")), QStringLiteral("1.500000"));
     EXPECT_EQ(delocalizeValue(QStringLiteral("abc")), QStringLiteral(""));
-    EXPECT_EQ(delocalizeValue(QStringLiteral("-3")), QStringLiteral("3.000000"));
+    // The sign is read, so that a field that takes no negative number refuses it.
+    EXPECT_EQ(delocalizeValue(QStringLiteral("-3")), QStringLiteral("-3.000000"));
     EXPECT_EQ(delocalizeValue(QStringLiteral("  2,5 kg")), QStringLiteral("2.500000"));
     EXPECT_EQ(delocalizeValue(QStringLiteral(",5")), QStringLiteral("0.500000"));
     // "." followed by fewer than three digits cannot group thousands: it is the decimal separator

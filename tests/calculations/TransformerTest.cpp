@@ -216,8 +216,8 @@ TEST_F(Transformers, VolumeBothWays)
         { US, "30", "28390.5" },
         { US, "5 uk gals", "22730.45" },
         { US, "5 UK gal", "22730.45" },
-        { US, "5 imp gal", "18927.05" },
-        { US, "2 qt", "7570.82" },
+        { US, "5 imp gal", "22730.45" }, // read as written, never as US gallons
+        { US, "2 qt", "1892.7" },
         { UK, "5", "22730.45" },
         { UK, "30", "17047.8" },
         { UK, "2 pints", "1136.52" },

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one reader of typed numbers: the same text gives the same number, or the same refusal, in an
 // English and a German locale, except where the locale's own separator decides.
+#include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/BRWTypedNumber.h"
+#include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/DecimalPlaces.h"
 #include "platform/NumberText.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -24,35 +27,56 @@ constexpr int kMetric = 2;
 struct TypedCase {
     const char *locale;
     const char *text;
-    double plainNumber; // the whole text as one number
-    double firstNumber; // the first number of a quantity
+    double number;      // one number with its sign and at most a word (a plain-number field)
     double grams;       // stored by a weight field in metric units
+    double millilitres; // stored by a volume field in metric units
+    double percent;     // stored by a plain-number field (a hop's alpha acid)
 };
 
 // Worked by hand: "," groups thousands in English, "." in German, so the other separator with
 // exactly three digits after it could be either; with fewer it can only be a decimal separator.
+// A bare number below 100 is kilograms or litres in metric units; a US gallon is 3785.41 ml and a
+// US quart 946.35 ml.
 const TypedCase kCases[] = {
-    {"en_US", "1.5", 1.5, 1.5, 1500},
-    {"de_DE", "1.5", 1.5, 1.5, 1500},
-    {"en_US", "1,5", 1.5, 1.5, 1500},
-    {"de_DE", "1,5", 1.5, 1.5, 1500},
-    {"en_US", "1,500", kRefused, kRefused, kRefused},
-    {"de_DE", "1,500", 1.5, 1.5, 1500},
-    {"en_US", "- 5", kRefused, kRefused, kRefused},
-    {"de_DE", "- 5", kRefused, kRefused, kRefused},
-    {"en_US", "-5", -5, -5, kRefused},
-    {"de_DE", "-5", -5, -5, kRefused},
-    {"en_US", "5 kg 200 g", kRefused, 5, 5200},
-    {"de_DE", "5 kg 200 g", kRefused, 5, 5200},
-    {"en_US", "4.5 kg", kRefused, 4.5, 4500},
-    {"de_DE", "4.5 kg", kRefused, 4.5, 4500},
-    {"en_US", "about 3", kRefused, kRefused, kRefused},
-    {"en_US", "", kRefused, kRefused, 0}, // a cleared weight is 0; the fields refuse it before
-
-    {"en_US", "1,2,3", kRefused, kRefused, kRefused},
-    {"de_DE", "60.5", 60.5, 60.5, 60500},
-    {"en_US", "60,5", 60.5, 60.5, 60500},
+    {"en_US", "1.5", 1.5, 1500, 1500, 1.5},
+    {"de_DE", "1.5", 1.5, 1500, 1500, 1.5},
+    {"en_US", "1,5", 1.5, 1500, 1500, 1.5},
+    {"de_DE", "1,5", 1.5, 1500, 1500, 1.5},
+    {"en_US", "1,500", kRefused, kRefused, kRefused, kRefused},
+    {"de_DE", "1,500", 1.5, 1500, 1500, 1.5},
+    {"en_US", "- 5", kRefused, kRefused, kRefused, kRefused},
+    {"de_DE", "- 5", kRefused, kRefused, kRefused, kRefused},
+    {"en_US", "-5", -5, kRefused, kRefused, kRefused},
+    {"de_DE", "-5", -5, kRefused, kRefused, kRefused},
+    {"en_US", "5 kg 200 g", kRefused, 5200, kRefused, kRefused},
+    {"de_DE", "5 kg 200 g", kRefused, 5200, kRefused, kRefused},
+    {"en_US", "4.5 kg", 4.5, 4500, kRefused, kRefused},
+    {"de_DE", "4.5 kg", 4.5, 4500, kRefused, kRefused},
+    {"en_US", "about 3", kRefused, kRefused, kRefused, kRefused},
+    // A cleared weight or volume is 0; the fields refuse it before.
+    {"en_US", "", kRefused, 0, 0, kRefused},
+    {"en_US", "1,2,3", kRefused, kRefused, kRefused, kRefused},
+    {"de_DE", "60.5", 60.5, 60500, 60500, 60.5},
+    {"en_US", "60,5", 60.5, 60500, 60500, 60.5},
+    // Volumes add their parts as weights do: 5 x 3785.41 + 2 x 946.35 ml, 5 l + 200 ml.
+    {"en_US", "5 gal 2 qts", kRefused, kRefused, 20819.75, kRefused},
+    {"de_DE", "5 gal 2 qts", kRefused, kRefused, 20819.75, kRefused},
+    {"en_US", "5 l 200 ml", kRefused, kRefused, 5200, kRefused},
+    {"de_DE", "5 l 200 ml", kRefused, kRefused, 5200, kRefused},
+    // A unit of another kind is refused, never taken as the field's own.
+    {"en_US", "5 gal", 5, kRefused, 18927.05, kRefused},
+    {"de_DE", "5 gal", 5, kRefused, 18927.05, kRefused},
+    // A plain-number field takes one number with its own mark, nothing more.
+    {"en_US", "12 IBU 3", kRefused, kRefused, kRefused, kRefused},
+    {"de_DE", "12 IBU 3", kRefused, kRefused, kRefused, kRefused},
+    {"en_US", "12.5 %", 12.5, kRefused, kRefused, 12.5},
+    {"de_DE", "12,5 %", 12.5, kRefused, kRefused, 12.5},
 };
+
+std::optional<double> storedNumber(const QString &stored)
+{
+    return stored.isEmpty() ? std::nullopt : std::optional<double>(NumberText::toDouble(stored));
+}
 
 void expectReading(const char *what, const TypedCase &c, std::optional<double> read, double expected)
 {
@@ -60,8 +84,9 @@ void expectReading(const char *what, const TypedCase &c, std::optional<double> r
         EXPECT_FALSE(read.has_value()) << what << " of \"" << c.text << "\" in " << c.locale;
     else if (!read)
         ADD_FAILURE() << what << " of \"" << c.text << "\" in " << c.locale << " refused";
-    else
-        EXPECT_NEAR(*read, expected, 1e-4) << what << " of \"" << c.text << "\" in " << c.locale;
+    else // stored quantities pass through single precision
+        EXPECT_NEAR(*read, expected, std::max(1e-4, std::fabs(expected) * 1e-6))
+            << what << " of \"" << c.text << "\" in " << c.locale;
 }
 
 } // namespace
@@ -74,11 +99,10 @@ TEST(TypedNumber, EveryLocaleReadsTheTableAlike)
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         DecimalPlaces::createFormatter();
         const QString text = QString::fromUtf8(c.text);
-        expectReading("plain", c, BRWTypedNumber::plain(text), c.plainNumber);
-        expectReading("typed", c, BRWTypedNumber::typed(text), c.firstNumber);
-        const QString stored = BRWWeightValueTransformer::convertForStorage(Value(text));
-        expectReading("weight", c,
-            stored.isEmpty() ? std::nullopt : std::optional<double>(NumberText::toDouble(stored)), c.grams);
+        expectReading("number", c, BRWTypedNumber::oneNumber(text), c.number);
+        expectReading("weight", c, storedNumber(BRWWeightValueTransformer::convertForStorage(Value(text))), c.grams);
+        expectReading("volume", c, storedNumber(BRWVolumeValueTransformer::convertForStorage(Value(text))), c.millilitres);
+        expectReading("alpha", c, storedNumber(BRWPercentValueTransformer::convertForStorage(Value(text))), c.percent);
     }
     QLocale::setDefault(previous);
     DecimalPlaces::createFormatter();

@@ -214,6 +214,37 @@ TEST_F(InventoryTest, CostTextAndCostPickerWriteTheUnitCost)
     EXPECT_DOUBLE_EQ(NumberText::toDouble(pinch["Cost"].toString()), 300.0);
 }
 
+// A price typed for an amount the field shows rounded is divided by the stored amount: 100 g
+// shows as "3.53 oz" (100.08 g), 10 kg as "22lb 1oz" (10007.55 g).
+TEST_F(InventoryTest, CostPickerWorksThePriceFromTheStoredAmount)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    UserDefaults::standard().set(QStringLiteral("Units"), Value(0));
+    const struct {
+        const char *grams;
+        const char *shown;
+        const char *price;
+        double cost;       // cents per gram: 1200 / 100, 2500 / 10000
+        const char *perLb; // 12 cents x 453.59 g
+    } cases[] = {
+        { "100.000000", "3.53 oz", "$12", 12.0, "$54.43 per lb" },
+        { "10000.000000", "22lb 1oz", "$25", 0.25, "$1.13 per lb" },
+    };
+    BRWCostPicker picker(nullptr);
+    for (const auto &c : cases) {
+        Value lot = Value::dictionary({{"IngredientType", "Fermentable"}, {"AmountInStock", c.grams}, {"Cost", "0"}});
+        picker.setRepresentedObject(lot);
+        EXPECT_EQ(picker.amountField->text(), QString::fromLatin1(c.shown));
+        picker.costField->setText(QString::fromLatin1(c.price));
+        picker.valueChanged();
+        EXPECT_EQ(lot["Cost"].toString(), NumberText::fromDouble(c.cost)) << c.price;
+        EXPECT_EQ(picker.costField->text(), QString::fromLatin1(c.price) + QStringLiteral(".00"));
+        EXPECT_EQ(BRWCostPicker::costText(lot["Cost"], QStringLiteral("Fermentable")), QString::fromLatin1(c.perLb));
+    }
+    QLocale::setDefault(previous);
+}
+
 // Leaving an inventory page right after adding a lot, and with an amount still typed, stores the
 // typed amount once and nothing else.
 TEST_F(InventoryTest, LeavingRightAfterAddingALotStoresOnlyWhatWasTyped)

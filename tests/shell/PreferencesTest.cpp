@@ -2,6 +2,7 @@
 // The preferences window: its panes, the choice lists written to the defaults, the typed or found
 // altitude and the boiling point that follows from it.
 #include "calculations/BRWLocation.h"
+#include "calculations/DecimalPlaces.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "kit/BRWDefaultsCatalogue.h"
@@ -27,6 +28,7 @@ protected:
     {
         m_previous = QLocale();
         QLocale::setDefault(QLocale::c());
+        DecimalPlaces::createFormatter();
         UserDefaults::standard().resetForTesting();
         BRWDefaultsCatalogue::registerApplicationDefaults();
         UserDefaults::standard().set("Units", Value(2)); // metric, so the altitude shows in metres
@@ -38,6 +40,7 @@ protected:
         window.reset();
         UserDefaults::standard().resetForTesting();
         QLocale::setDefault(m_previous);
+        DecimalPlaces::createFormatter();
     }
     double stored(const char *key) const { return UserDefaults::standard().doubleValue(QString::fromLatin1(key)); }
     void type(const QString &text)
@@ -75,6 +78,41 @@ TEST_F(Preferences, TypedAltitudesSetTheBoilingPointAndTextWithoutANumberKeepsTh
     }
     EXPECT_TRUE(UserDefaults::standard().object("Altitude").isString()) << "stored as text";
     EXPECT_TRUE(window->boilingPointTextField()->text().startsWith("Calculated Boiling Point: "));
+}
+
+// Text the one reader cannot read whole, in the brewer's locale, is refused: the stored altitude
+// stays, never empty, and the field shows it again. 1000 ft is 304.8 m; -5 ft is -1.524 m.
+TEST_F(Preferences, RefusedAltitudesKeepTheStoredOneInEveryLocale)
+{
+    UserDefaults::standard().set("Units", Value(0)); // feet
+    const struct {
+        const char *locale;
+        const char *typed;
+        double metres; // the figure stored after it
+    } cases[] = {
+        { "en_US", "1000", 304.8 },
+        { "en_US", "1,500", 304.8 }, // a thousand and a half, or one and a half
+        { "en_US", "1.5.5", 304.8 },
+        { "en_US", "- 5", 304.8 },
+        { "en_US", "5 kg", 304.8 },
+        { "en_US", "99999 ft", 304.8 }, // higher than any summit
+        { "en_US", "-5", -1.524 },
+        { "en_US", "1e3", 304.8 },
+        { "de_DE", "1000", 304.8 },
+        { "de_DE", "1.500", 304.8 },
+        { "de_DE", "1.5.5", 304.8 },
+        { "de_DE", "1e3", 304.8 },
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        DecimalPlaces::createFormatter();
+        type(QString::fromLatin1(c.typed));
+        const Value altitude = UserDefaults::standard().object("Altitude");
+        ASSERT_TRUE(altitude.isString() && !altitude.toString().isEmpty()) << c.typed << " in " << c.locale;
+        EXPECT_NEAR(stored("Altitude"), c.metres, 0.01) << c.typed << " in " << c.locale;
+        EXPECT_EQ(window->altitudeTextField()->text(), c.metres > 0 ? QStringLiteral("1000 ft") : QStringLiteral("-5 ft"))
+            << c.typed << " in " << c.locale;
+    }
 }
 
 TEST_F(Preferences, AFoundLocationStoresItsAltitudeAndAFailureLetsTheBrewerType)

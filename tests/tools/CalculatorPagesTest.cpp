@@ -12,10 +12,14 @@
 #include "tools/BRWSGPaneController.h"
 #include "tools/BRWUnitsPaneController.h"
 
+#include "platform/NumberText.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -75,7 +79,8 @@ const std::vector<PageCase> &pageCases()
             { { "ibu", 36.0, 0.1 } } },
         { "16 SRM after reset", "Beer Color", {},
             { { "colorInSRM", 16, 0 }, { "colorInEBC", 31.52, 1e-9 } } },
-        { "negative SRM gives 0 EBC", "Beer Color", { { "colorInSRM", "-3" } }, { { "colorInEBC", 0, 0 } } },
+        { "a negative SRM is refused", "Beer Color", { { "colorInSRM", "-3" } },
+            { { "colorInSRM", 16, 0 }, { "colorInEBC", 31.52, 1e-9 } } },
         // Pressures from the Zahm & Nagel keg carbonation table: 2.5 volumes at 50 F, 17.6 psi.
         { "American Lager at 10 C after reset", "Carbonation", {},
             { { "volumesOfCO2", 2.5, 0 }, { "temperature", 10, 0 }, { "pressure", 17.6, 0.1 },
@@ -105,8 +110,8 @@ const std::vector<PageCase> &pageCases()
             { { "sg", 1.0484, 0.0001 } } },
         { "260 Plato and beyond are ignored", "Units", { { "plato", "12" }, { "plato", "260" } },
             { { "sg", 1.0484, 0.0001 } } },
-        { "an emptied field sets its group to 0", "Units", { { "kg", "3" }, { "kg", "" } },
-            { { "g", 0, 0 }, { "oz", 0, 0 } } },
+        { "an emptied field keeps its group", "Units", { { "kg", "3" }, { "kg", "" } },
+            { { "g", 3000, 0 }, { "oz", 105.82, 0.01 } } },
         { "strike temperature", "Mash",
             { { "a", "5000 g" }, { "b", "1000 g" }, { "d", "15000 ml" }, { "c", "20" }, { "f", "66" } },
             { { "e", 73.97, 0.01 } } },
@@ -260,6 +265,53 @@ TEST_F(CalculatorPagesTest, TabCommitsAndARefusedEntryShowsTheKeptValue)
     enter(page, QStringLiteral("sg"), QStringLiteral("0.97"));
     EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("sg"))->text(), QStringLiteral("1.0484"));
     EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("plato"))->text(), QStringLiteral("12.00"));
+}
+
+// The pages read what is typed as the editors do: text not read whole, a blank field and a value
+// out of the quantity's range are refused and the page keeps its value; gravity written with
+// either separator is the same gravity in both locales.
+TEST_F(CalculatorPagesTest, ARefusedEntryKeepsTheValueInEveryLocale)
+{
+    const struct {
+        const char *locale;
+        const char *page;
+        const char *key;
+        const char *first; // taken
+        const char *then;
+        double value; // the pane's value afterwards
+    } cases[] = {
+        { "en_US", "Units", "g", "500", "abc", 500 },
+        { "en_US", "Units", "g", "500", "1,500", 500 },
+        { "de_DE", "Units", "g", "500", "1.500", 500 },
+        { "en_US", "Units", "g", "500", "", 500 },
+        { "de_DE", "Units", "g", "500", "5 kg 200 g", 500 },
+        { "en_US", "Units", "g", "500", "-5", 500 },
+        { "en_US", "Units", "sg", "1.040", "1.5", 1.040 },
+        { "en_US", "Beer Color", "colorInSRM", "10", "-5", 10 },
+        { "en_US", "Bitterness", "alpha", "5", "12 IBU 3", 5 },
+        { "en_US", "Mash", "d", "15000 ml", "4.5 kg", 15000 },
+        // 1000 thousandths of specific gravity are 1.000, as the editors read it.
+        { "en_US", "Units", "sg", "1.040", "1e3", 1.0 },
+        { "en_US", "Units", "sg", "1.040", "1,050", 1.050 },
+        { "de_DE", "Units", "sg", "1,040", "1.060", 1.060 },
+        { "en_US", "Attenuation", "startingSG", "1.040", "1,050", 1.050 },
+        { "de_DE", "Attenuation", "startingSG", "1,040", "1.060", 1.060 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.key + " " + c.then);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        DecimalPlaces::createFormatter();
+        const QString title = QString::fromLatin1(c.page);
+        window->displayController()->selectViewWithTitle(title);
+        QWidget *page = window->centralWidget();
+        const QString key = QString::fromLatin1(c.key);
+        enter(page, key, QString::fromLatin1(c.first));
+        const QString shown = page->findChild<QLineEdit *>(key)->text();
+        enter(page, key, QString::fromUtf8(c.then));
+        EXPECT_NEAR(paneFor(title)->value(key), c.value, 1e-5);
+        if (std::fabs(c.value - NumberText::toDouble(QString::fromLatin1(c.first))) < 1e-9)
+            EXPECT_EQ(page->findChild<QLineEdit *>(key)->text(), shown) << "the kept value is shown";
+    }
 }
 
 TEST_F(CalculatorPagesTest, HopFormulaIsReadAtResetOnly)

@@ -5,6 +5,8 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
+#include "calculations/BRWTypedNumber.h"
+#include "calculations/BRWTypedQuantity.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
@@ -21,8 +23,8 @@ namespace
 {
 
 // What a hydrometer or a refractometer conversion can give, and where wort and beer are sampled.
-constexpr double kLowestGravity = 0.9;
-constexpr double kHighestGravity = 1.3;
+constexpr double kLowestGravity = BRWTypedQuantity::kGravity.minimum;
+constexpr double kHighestGravity = BRWTypedQuantity::kGravity.maximum;
 constexpr double kLowestTemperature = -10.0;
 constexpr double kHighestTemperature = 100.0;
 constexpr double kHighestBrix = 60.0;
@@ -126,7 +128,7 @@ void BRWActualStatsGravityEntryController::gravityReadingChanged()
         stored = BRWEditorFieldText::storedNumber(
             typed,
             [og](const QString &text) {
-                const double brix = LocalizedNumbers::floatValueFromLocalizedString(text);
+                const double brix = BRWTypedNumber::oneNumber(text).value_or(-1); // -1: refused
                 if (!(brix >= 0 && brix <= kHighestBrix) || !(og > 1.0))
                     return QString();
                 return QString::asprintf("%.4f", BRWBeerCalculations::specificGravityGivenOG(og, brix));

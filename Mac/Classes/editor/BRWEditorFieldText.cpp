@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWEditorFieldText.h"
 
-#include "calculations/BRWTypedNumber.h"
-#include "platform/NumberText.h"
+#include "calculations/BRWTypedQuantity.h"
 #include "platform/Value.h"
 
 #include <QApplication>
 #include <QLineEdit>
-
-#include <cmath>
 
 namespace BRWEditorFieldText
 {
@@ -30,27 +27,12 @@ bool commitIfTyped(QLineEdit *field, const std::function<void()> &commit)
 
 std::optional<QString> storedNumber(const QString &typed, const Conversion &convert, double minimum, double maximum)
 {
-    if (!BRWTypedNumber::acceptable(typed, minimum))
-        return std::nullopt;
-    const QString converted = convert(typed);
-    if (converted.trimmed().isEmpty())
-        return std::nullopt;
-    const double value = NumberText::toDouble(converted);
-    if (!std::isfinite(value) || value < minimum || value > maximum)
-        return std::nullopt;
-    return NumberText::fromDouble(value);
+    return BRWTypedQuantity::stored(typed, convert, minimum, maximum);
 }
 
 std::optional<QString> storedMinutes(const QString &typed, long maximum)
 {
-    // Durations are whole minutes: 90.7 typed is 90.
-    const std::optional<double> typedMinutes = BRWTypedNumber::typed(typed);
-    if (!typedMinutes || *typedMinutes < 0)
-        return std::nullopt;
-    const double minutes = std::trunc(*typedMinutes);
-    if (!std::isfinite(minutes) || minutes > double(maximum))
-        return std::nullopt;
-    return QString::number(static_cast<long>(minutes));
+    return BRWTypedQuantity::wholeMinutes(typed, maximum);
 }
 
 void refuse(QLineEdit *)

@@ -30,9 +30,11 @@ void onTyped(QLineEdit *field, QObject *receiver, const std::function<void()> &c
 // fields of its popover through this, so that a choice never stores what a field merely shows.
 bool commitIfTyped(QLineEdit *field, const std::function<void()> &commit);
 
-// "%f" text in the C locale of the converted number, or nothing when refused.
+// "%f" text in the C locale of the converted number, or nothing when refused: the program's one
+// entrance for typed quantities (BRWTypedQuantity::stored), under the name the cells call.
 std::optional<QString> storedNumber(const QString &typed, const Conversion &convert, double minimum, double maximum);
-// Whole minutes: the whole part of the number typed in the user's locale, as "%ld" text.
+// Whole minutes: the whole part of one number typed in the user's locale, as "%ld" text
+// (BRWTypedQuantity::wholeMinutes).
 std::optional<QString> storedMinutes(const QString &typed, long maximum);
 // Tells the user that the entry was not taken (the field shows the kept value again).
 void refuse(QLineEdit *field);

@@ -4,12 +4,14 @@
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWTypedQuantity.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "editor/BRWEditorFieldText.h"
 #include "editor/BRWQETableViewCellView.h"
+#include "platform/NumberText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -74,12 +76,12 @@ void BRWFermentablesQuickEditorViewController::fillRow(BRWQETableViewCellView *v
 void BRWFermentablesQuickEditorViewController::textFieldValueChanged(int tag)
 {
     if (tag >= kStatisticTag) {
-        const QString gravity = BRWGravityValueTransformer::convertForStorage(Value(statTextField()->text()));
-        bool ok = false;
-        const double points = (gravity.toDouble(&ok) - 1) * 1000;
-        if (!ok)
+        const std::optional<QString> gravity = BRWEditorFieldText::storedNumber(statTextField()->text(),
+            [](const QString &text) { return BRWGravityValueTransformer::convertForStorage(Value(text)); },
+            BRWTypedQuantity::kGravity.minimum, BRWTypedQuantity::kGravity.maximum);
+        if (!gravity)
             BRWEditorFieldText::refuse(statTextField());
-        const double shown = ok && std::isfinite(points) ? points : statSlider()->value();
+        const double shown = gravity ? (NumberText::toDouble(*gravity) - 1) * 1000 : statSlider()->value();
         const QSignalBlocker blocker(statSlider());
         statSlider()->setValue(int(std::lround(std::clamp(shown, 20.0, 150.0))));
         sliderValueChanged(kStatisticTag);

@@ -50,8 +50,7 @@ bool isDecoction(const Value &step)
 double displayed(double centigrade)
 {
     const QString shown = BRWTemperatureValueTransformer::convertForDisplay(Value(NumberText::fromDouble(centigrade)));
-    const double value = LocalizedNumbers::floatValueFromLocalizedString(shown);
-    return centigrade < 0 ? -value : value;
+    return LocalizedNumbers::floatValueFromLocalizedString(shown);
 }
 
 double totalMinutes(const Value &schedule)

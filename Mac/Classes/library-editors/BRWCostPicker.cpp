@@ -2,12 +2,13 @@
 #include "library-editors/BRWCostPicker.h"
 
 #include "calculations/BRWHopWeightValueTransformer.h"
-#include "calculations/BRWTypedNumber.h"
+#include "calculations/BRWTypedQuantity.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "kit/BRWPopoverViewControllerDelegate.h"
+#include "library-editors/BRWTypedEntry.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
 
@@ -70,15 +71,17 @@ void BRWCostPicker::update()
     const Value amount = m_representedObject[amountKey()];
     if (type == QLatin1String("Yeast")) {
         amountLabel->setText(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Packs"))));
-        const long long packs = amount.intValue();
-        costField->setText(priceText(packs * cost / 100));
-        amountField->setText(QString::number(packs));
-        return;
+        m_amount = double(amount.intValue());
+        BRWTypedEntry::show(amountField, QString::number(static_cast<long long>(m_amount)));
+    } else {
+        amountLabel->setText(
+            NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Batch Amount"))));
+        m_amount = NumberText::toDouble(amount.toString());
+        BRWTypedEntry::show(amountField, type == QLatin1String("Hop") ? BRWHopWeightValueTransformer::convertForDisplay(amount)
+                                                                      : BRWWeightValueTransformer::convertForDisplay(amount));
     }
-    amountLabel->setText(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Batch Amount"))));
-    costField->setText(priceText(cost * NumberText::toDouble(amount.toString()) / 100));
-    amountField->setText(type == QLatin1String("Hop") ? BRWHopWeightValueTransformer::convertForDisplay(amount)
-                                                      : BRWWeightValueTransformer::convertForDisplay(amount));
+    m_price = cost * m_amount / 100;
+    BRWTypedEntry::show(costField, priceText(m_price));
 }
 
 QString BRWCostPicker::costText(const Value &cost, const QString &ingredientType)
@@ -102,16 +105,19 @@ QString BRWCostPicker::costText(const Value &cost, const QString &ingredientType
     return format.arg(QLocale().toCurrencyString(value / 100), unit);
 }
 
-std::optional<double> BRWCostPicker::readPrice(const QString &typed)
+QString BRWCostPicker::priceStorage(const QString &typed)
 {
     const QLocale locale;
     QString bare = typed;
     bare.remove(locale.currencySymbol(QLocale::CurrencySymbol));
     bare.remove(locale.currencySymbol(QLocale::CurrencyIsoCode));
-    const std::optional<double> price = BRWTypedNumber::plain(bare);
-    if (!price || !std::isfinite(*price) || *price < 0)
-        return std::nullopt;
-    return price;
+    return BRWTypedQuantity::plainNumber(bare);
+}
+
+void BRWCostPicker::refuse()
+{
+    QApplication::beep();
+    update();
 }
 
 void BRWCostPicker::valueChanged()
@@ -121,30 +127,43 @@ void BRWCostPicker::valueChanged()
     costField->setModified(false);
     amountField->setModified(false);
     const QString type = m_representedObject["IngredientType"].toString();
-    const std::optional<double> price = readPrice(costField->text());
-    if (type == QLatin1String("Yeast")) {
-        const std::optional<double> packs = BRWTypedNumber::plain(amountField->text());
-        if (!price || !packs || *packs < 0 || *packs != std::trunc(*packs)) {
-            QApplication::beep();
-            update();
-            return;
-        }
-        m_representedObject.set(QStringLiteral("Cost"), NumberText::fromFloat(*packs < 1 ? 0.0f : float(*price * 100 / *packs)));
-        amountField->setText(QString::number(static_cast<long long>(*packs)));
-    } else {
-        const bool hop = type == QLatin1String("Hop");
-        const QString stored = hop ? BRWHopWeightValueTransformer::convertForStorage(Value(amountField->text()))
-                                   : BRWWeightValueTransformer::convertForStorage(Value(amountField->text()));
-        if (!price || stored.isEmpty()) {
-            QApplication::beep();
-            update();
-            return;
-        }
-        const double grams = NumberText::toDouble(stored);
-        m_representedObject.set(QStringLiteral("Cost"), NumberText::fromFloat(grams > 0 ? float(*price * 100 / grams) : 0.0f));
-        amountField->setText(hop ? BRWHopWeightValueTransformer::convertForDisplay(Value(stored))
-                                 : BRWWeightValueTransformer::convertForDisplay(Value(stored)));
+    const bool yeast = type == QLatin1String("Yeast");
+    const bool hop = type == QLatin1String("Hop");
+    const bool priceTyped = BRWTypedEntry::isEdited(costField);
+    const bool amountTyped = BRWTypedEntry::isEdited(amountField);
+    if (!priceTyped && !amountTyped)
+        return;
+    double price = m_price;
+    double amount = m_amount;
+    if (priceTyped) {
+        const std::optional<double> typed
+            = BRWTypedQuantity::value(costField->text(), &BRWCostPicker::priceStorage, BRWTypedQuantity::kCount);
+        if (!typed)
+            return refuse();
+        price = *typed;
     }
+    if (amountTyped) {
+        const auto weight = [hop](const QString &text) {
+            return hop ? BRWHopWeightValueTransformer::convertForStorage(Value(text))
+                       : BRWWeightValueTransformer::convertForStorage(Value(text));
+        };
+        const std::optional<double> typed = yeast
+            ? BRWTypedQuantity::value(amountField->text(), &BRWTypedQuantity::plainNumber, BRWTypedQuantity::kCount)
+            : BRWTypedQuantity::value(amountField->text(), weight, BRWTypedQuantity::kWeight);
+        if (!typed || (yeast && *typed != std::trunc(*typed)))
+            return refuse();
+        amount = *typed;
+    }
+    m_price = price;
+    m_amount = amount;
+    const bool none = yeast ? amount < 1 : !(amount > 0);
+    m_representedObject.set(QStringLiteral("Cost"), NumberText::fromFloat(none ? 0.0f : float(price * 100 / amount)));
+    BRWTypedEntry::show(costField, priceText(price));
+    if (yeast)
+        BRWTypedEntry::show(amountField, QString::number(static_cast<long long>(amount)));
+    else
+        BRWTypedEntry::show(amountField, hop ? BRWHopWeightValueTransformer::convertForDisplay(Value(NumberText::fromDouble(amount)))
+                                             : BRWWeightValueTransformer::convertForDisplay(Value(NumberText::fromDouble(amount))));
     if (m_delegate)
         m_delegate->valueChangedWithKey(QStringLiteral("Cost"), this);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWInsetViewController.h"
 
+#include "calculations/BRWTypedQuantity.h"
+
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -411,8 +413,9 @@ Value BRWInsetViewController::localizedNumberStorage(const QString &typed)
 
 Value BRWInsetViewController::wholeMinutesStorage(const QString &typed)
 {
-    const std::optional<double> minutes = BRWTypedEntry::number(typed);
-    return minutes ? Value(QString::number(static_cast<long long>(std::trunc(*minutes)))) : Value();
+    // No step or addition lasts longer than a year of minutes.
+    const std::optional<QString> minutes = BRWTypedQuantity::wholeMinutes(typed, 525600);
+    return minutes ? Value(*minutes) : Value();
 }
 
 void BRWInsetViewController::reportRemovalFailed()

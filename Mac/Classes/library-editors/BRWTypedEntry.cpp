@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWTypedEntry.h"
 
-#include "calculations/BRWTypedNumber.h"
-#include "platform/NumberText.h"
+#include "calculations/BRWTypedQuantity.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,11 +66,6 @@ bool isEdited(const QCheckBox *box)
     return !shown.isValid() || shown.toBool() != box->isChecked();
 }
 
-std::optional<double> number(const QString &typed)
-{
-    return BRWTypedNumber::typed(typed);
-}
-
 std::optional<QString> accepted(const Value &stored)
 {
     if (!stored.isString() || stored.toString().isEmpty())
@@ -81,15 +75,8 @@ std::optional<QString> accepted(const Value &stored)
 
 std::optional<QString> quantity(const QString &typed, const Storage &storage, double minimum, double maximum)
 {
-    if (!BRWTypedNumber::acceptable(typed, minimum))
-        return std::nullopt;
-    const std::optional<QString> stored = accepted(storage(typed));
-    if (!stored)
-        return std::nullopt;
-    const double value = NumberText::toDouble(*stored);
-    if (value < minimum || value > maximum)
-        return std::nullopt;
-    return stored;
+    const auto convert = [&storage](const QString &text) { return accepted(storage(text)).value_or(QString()); };
+    return BRWTypedQuantity::stored(typed, convert, minimum, maximum);
 }
 
 } // namespace BRWTypedEntry

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/BRWTypedQuantity.h"
 #include "platform/Value.h"
 
 #include <QString>
@@ -18,9 +19,9 @@ class QPlainTextEdit;
 // would change the stored value by merely looking at it. Each control therefore remembers the
 // text or entry the editor itself put there, and a commit takes only what differs from it.
 //
-// Typed numbers are read by the program's one reader (BRWTypedNumber) with their sign, so that "-5"
-// is not stored as 5, and text that cannot be read entirely ("- 5", "about 3") is refused instead of
-// stored as some other number.
+// Typed numbers go through the program's one entrance (BRWTypedQuantity) and its one reader, with
+// their sign, so that "-5" is not stored as 5, and text that cannot be read whole ("- 5",
+// "about 3", "5 kg" for a volume) is refused instead of stored as some other number.
 namespace BRWTypedEntry
 {
 
@@ -39,20 +40,17 @@ bool isEdited(const QPlainTextEdit *view);
 bool isEdited(const QComboBox *popUp);
 bool isEdited(const QCheckBox *box);
 
-// The first number of the typed text in the user's locale, negative when a minus sign stands right
-// before it; none when the text cannot be read entirely.
-std::optional<double> number(const QString &typed);
 // A converter's stored form, or none when it refused the text (a null value or an empty text).
 std::optional<QString> accepted(const Value &stored);
-// The stored form of a typed quantity, or none when it is refused: the text cannot be read
-// entirely, it is negative while the minimum is not, the storage refuses it, or the stored number lies outside
-// minimum to maximum (both included).
+// The stored form of a typed quantity through the program's one entrance (BRWTypedQuantity), or
+// none when it is refused: the storage refuses it, or the stored number lies outside minimum to
+// maximum (both included).
 std::optional<QString> quantity(const QString &typed, const Storage &storage, double minimum, double maximum);
 
 // Quantities that cannot be negative and have no upper bound (weights, volumes, colours).
-inline constexpr double kNoLimit = 1e30;
-// Temperatures a brewer can mean, in degrees Celsius: a freezer's cold crash up to a boil's steam.
-inline constexpr double kLowestTemperature = -40;
-inline constexpr double kHighestTemperature = 120;
+inline constexpr double kNoLimit = BRWTypedQuantity::kCount.maximum;
+// Temperatures a brewer can mean, in degrees Celsius.
+inline constexpr double kLowestTemperature = BRWTypedQuantity::kTemperature.minimum;
+inline constexpr double kHighestTemperature = BRWTypedQuantity::kTemperature.maximum;
 
 } // namespace BRWTypedEntry

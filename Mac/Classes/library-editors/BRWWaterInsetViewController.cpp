@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWWaterInsetViewController.h"
 
+#include "calculations/BRWTypedQuantity.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
-#include "platform/NumberText.h"
 
 #include <limits>
 
@@ -17,9 +17,7 @@ BRWWaterInsetViewController::BRWWaterInsetViewController(BRWWindowController *wi
         return QStringLiteral("%1 %2").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(v.toString(), 1),
                                            Localized_String(QStringLiteral("ppm")));
     };
-    const auto stored = [](const QString &typed) {
-        return NumberText::fromFloat(LocalizedNumbers::floatValueFromLocalizedString(typed));
-    };
+    const auto stored = [](const QString &typed) { return Value(BRWTypedQuantity::plainNumber(typed)); };
     const double unlimited = std::numeric_limits<double>::infinity();
     const auto ion = [&](const char *label, const char *key) {
         return addRangedField(Localized_String(QString::fromUtf8(label)), QString::fromUtf8(key), ppm, stored, 0,

@@ -5,6 +5,7 @@
 #include "calculations/BRWDistanceValueTransformer.h"
 #include "calculations/BRWLocation.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
+#include "calculations/BRWTypedQuantity.h"
 #include "calculations/LocalizedString.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
@@ -18,13 +19,13 @@
 #include "store/BRWStyles.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolBar>
 
@@ -39,15 +40,6 @@ QStringList localized(std::initializer_list<const char *> entries)
     for (const char *entry : entries)
         list.append(Localized_String(QString::fromUtf8(entry)));
     return list;
-}
-
-// A typed altitude: a number, perhaps with a unit the distance transformer knows.
-bool isAltitudeText(const QString &text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*[-+]?[0-9][0-9.,' \\x{00A0}\\x{202F}]*\\s*(m|mt|yd|yds|ft|feet|metre|metres|meters)?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(text).hasMatch();
 }
 
 } // namespace
@@ -258,14 +250,18 @@ void BRWPrefController::locationChangeFailed()
 
 void BRWPrefController::altitudeChanged()
 {
-    const QString typed = m_altitudeTextField->text();
-    if (!isAltitudeText(typed)) {
-        // No number in it: the stored altitude stays and the field shows it again.
+    const std::optional<QString> metres = BRWTypedQuantity::stored(
+        m_altitudeTextField->text(),
+        [](const QString &typed) { return BRWDistanceValueTransformer::convertForStorage(Value(typed)); },
+        BRWTypedQuantity::kAltitude);
+    if (!metres) {
+        // Refused: the stored altitude stays, the field shows it again.
+        QApplication::beep();
         m_altitudeTextField->setText(
             BRWDistanceValueTransformer::convertForDisplay(UserDefaults::standard().object(QStringLiteral("Altitude"))));
         return;
     }
-    storeAltitude(BRWDistanceValueTransformer::convertForStorage(Value(typed)));
+    storeAltitude(*metres);
 }
 
 void BRWPrefController::changeUpdateState(bool on)

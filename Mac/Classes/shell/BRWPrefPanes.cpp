@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWPrefController.h"
+#include "shell/BRWTypedSpinBox.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QComboBox>
@@ -46,7 +47,8 @@ QComboBox *BRWPrefPanes::choice(QFormLayout *form, const QString &label, const Q
 QDoubleSpinBox *BRWPrefPanes::number(
     QFormLayout *form, const QString &label, const QString &key, double minimum, double maximum, int decimals)
 {
-    auto *field = new QDoubleSpinBox;
+    auto *field = new BRWTypedSpinBox;
+    field->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     field->setRange(minimum, maximum);
     field->setDecimals(decimals);
     field->setSingleStep(std::pow(10.0, -decimals));

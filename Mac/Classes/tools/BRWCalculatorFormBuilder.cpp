@@ -4,70 +4,81 @@
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
-#include "calculations/BRWTypedNumber.h"
+#include "calculations/BRWQuantityText.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
-#include "platform/NumberText.h"
 #include "tools/BRWCalculatorPane.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace
 {
-// Stored number text from a transformer's storage form; nothing when the text held no number.
-template <typename Transformer> BRWCalculatorFormBuilder::Reader storageReader()
+// A quantity typed as the editors take it: through the one entrance, with the quantity's range.
+BRWCalculatorFormBuilder::Reader entranceReader(
+    const BRWTypedQuantity::Conversion &convert, BRWTypedQuantity::Range range)
 {
-    return [](const QString &text) -> std::optional<double> {
-        if (text.trimmed().isEmpty())
-            return std::nullopt;
-        const QString stored = Transformer::convertForStorage(Value(text));
-        if (stored.isEmpty())
-            return std::nullopt;
-        return NumberText::toDouble(stored);
-    };
+    return [convert, range](const QString &text) { return BRWTypedQuantity::value(text, convert, range); };
+}
+
+template <typename Transformer> BRWTypedQuantity::Conversion storage()
+{
+    return [](const QString &text) { return Transformer::convertForStorage(Value(text)); };
+}
+
+// A gravity typed where specific gravity is asked for: a bare number is specific gravity whatever
+// the gravity default, and "1,050" or "1.050" reads 1.050 in every locale, as in the editors.
+QString specificGravity(const QString &text)
+{
+    const std::optional<BRWQuantityText::Single> bare = BRWQuantityText::single(text, {});
+    const bool sg = bare && bare->number.found;
+    return BRWGravityValueTransformer::convertForStorage(Value(sg ? text + QStringLiteral(" sg") : text));
 }
 } // namespace
 
 BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::gravityReader()
 {
-    return storageReader<BRWGravityValueTransformer>();
+    return entranceReader(storage<BRWGravityValueTransformer>(), BRWTypedQuantity::kGravity);
+}
+
+BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::specificGravityReader()
+{
+    return entranceReader(&specificGravity, BRWTypedQuantity::kGravity);
 }
 
 BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::temperatureReader()
 {
-    return storageReader<BRWTemperatureValueTransformer>();
+    return entranceReader(storage<BRWTemperatureValueTransformer>(), BRWTypedQuantity::kTemperature);
 }
 
 BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::volumeReader()
 {
-    return storageReader<BRWVolumeValueTransformer>();
+    return entranceReader(storage<BRWVolumeValueTransformer>(), BRWTypedQuantity::kVolume);
 }
 
 BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::weightReader()
 {
-    return storageReader<BRWWeightValueTransformer>();
+    return entranceReader(storage<BRWWeightValueTransformer>(), BRWTypedQuantity::kWeight);
 }
 
 BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::hopWeightReader()
 {
-    return storageReader<BRWHopWeightValueTransformer>();
+    return entranceReader(storage<BRWHopWeightValueTransformer>(), BRWTypedQuantity::kWeight);
 }
 
-BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::numberReader()
+BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::numberReader(BRWTypedQuantity::Range range)
 {
-    // The whole text as one number in the user's locale, its sign included (a temperature or a
-    // value to be clamped may well be negative).
-    return [](const QString &text) { return BRWTypedNumber::plain(text); };
+    // One number in the user's locale, its sign included (a temperature may well be negative).
+    return entranceReader(&BRWTypedQuantity::plainNumber, range);
 }
 
 BRWCalculatorFormBuilder::Writer BRWCalculatorFormBuilder::numberWriter(int decimals)
@@ -132,10 +143,14 @@ void commitOnEdit(QLineEdit *field, BRWCalculatorPane *pane, const QString &key,
 {
     field->installEventFilter(new CommitOnTab(field));
     QObject::connect(field, &QLineEdit::editingFinished, pane, [field, pane, key, reader] {
-        if (const std::optional<double> number = reader(field->text()))
+        if (const std::optional<double> number = reader(field->text())) {
             pane->setValue(key, *number);
-        else
-            pane->setNilValueForKey(key);
+            return;
+        }
+        // Refused, as the editors refuse it: the pane keeps its value and the field shows it again
+        // (setting it anew runs the pane's update, which fills its own fields).
+        QApplication::beep();
+        pane->setValue(key, pane->value(key));
     });
 }
 } // namespace

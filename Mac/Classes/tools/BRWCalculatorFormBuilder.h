@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/BRWTypedQuantity.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,18 +25,22 @@ class QWidget;
 class BRWCalculatorFormBuilder
 {
 public:
-    // Reads typed text into a number; an empty optional means the field holds no number.
+    // Reads typed text into a number through the program's one entrance for typed quantities, in
+    // the quantity's range; an empty optional means the text is refused (the pane keeps its value).
     using Reader = std::function<std::optional<double>(const QString &)>;
     using Writer = std::function<QString(double)>;
 
-    // Typed text read as a gravity, temperature, volume, weight or hop weight in the unit shown.
+    // Typed text read as a gravity, temperature, volume, weight or hop weight in the unit shown,
+    // in the ranges the editors take.
     static Reader gravityReader();
+    // A gravity where specific gravity is asked for: a bare number is specific gravity.
+    static Reader specificGravityReader();
     static Reader temperatureReader();
     static Reader volumeReader();
     static Reader weightReader();
     static Reader hopWeightReader();
-    // Typed text read as a plain number in the user's locale.
-    static Reader numberReader();
+    // Typed text read as one plain number in the user's locale, within the range.
+    static Reader numberReader(BRWTypedQuantity::Range range);
     // A plain number with n decimals in the user's locale.
     static Writer numberWriter(int decimals);
 

@@ -25,10 +25,12 @@ QString BRWBeerColorValueTransformer::convertForDisplay(const Value &value)
 QString BRWBeerColorValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
-    int word = BRWQuantityText::lastUnitWord(text, { "l", "srm", "ebc" });
-    if (word < 0)
-        word = BRWQuantityText::unitDefault("ColorUnit", 2) == 1 ? 2 : 1;
-    const double srm = word == 2 ? BRWBeerCalculations::convertEBCtoSRM(v) : v;
+    QString refusal;
+    const std::optional<BRWQuantityText::Single> typed = BRWQuantityText::amount(text, { "l", "srm", "ebc", "\u02DAl", "\u00B0l", "lov" }, refusal);
+    if (!typed)
+        return refusal;
+    const double v = typed->number.magnitude;
+    const bool ebc = typed->word < 0 ? BRWQuantityText::unitDefault("ColorUnit", 2) == 1 : typed->word == 2;
+    const double srm = ebc ? BRWBeerCalculations::convertEBCtoSRM(v) : v;
     return NumberText::fromFloat(float(srm));
 }

@@ -29,18 +29,21 @@ QString BRWDistanceValueTransformer::convertForDisplay(const Value &value)
 QString BRWDistanceValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const BRWTypedNumber number = BRWTypedNumber::read(text);
+    const std::optional<BRWQuantityText::Single> typed = BRWQuantityText::single(
+        text, { "m", "mt", "yd", "ft", "yds", "feet", "metre", "metres", "meters" });
+    if (!typed)
+        return QString();
+    const BRWTypedNumber &number = typed->number;
     if (!number.found)
         return BRWQuantityText::nothingTyped(text);
-    if (!BRWTypedNumber::readable(text) || number.unreadable || number.ambiguous)
+    if (number.ambiguous)
         return QString();
     // Places below sea level are real (the Dead Sea shore is at -430 m): the sign is kept.
     const double v = number.magnitude;
     if (v < 0.1)
         return QStringLiteral("0.0");
     double metres = 0;
-    switch (BRWQuantityText::lastUnitWord(
-        text, { "m", "mt", "yd", "ft", "yds", "feet", "metre", "metres", "meters" }, 2)) {
+    switch (typed->word) {
     case 0:
     case 1:
     case 6:

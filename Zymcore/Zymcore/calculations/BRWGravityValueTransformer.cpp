@@ -67,13 +67,17 @@ QString BRWGravityValueTransformer::convertForDisplay(const Value &value)
 QString BRWGravityValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const BRWTypedNumber number = BRWTypedNumber::read(text);
+    const std::optional<BRWQuantityText::Single> typed
+        = BRWQuantityText::single(text, { "p", "sg", "brix", "plato", "\u00B0p" });
+    if (!typed)
+        return QString();
+    const BRWTypedNumber &number = typed->number;
     if (!number.found)
         return BRWQuantityText::nothingTyped(text);
-    if (!BRWTypedNumber::readable(text) || number.negative || number.unreadable)
+    if (number.negative)
         return QString();
     const double v = number.magnitude;
-    int word = BRWQuantityText::lastUnitWord(text, { "p", "sg", "brix", "plato" });
+    int word = typed->word == 4 ? 0 : typed->word;
     if (word < 0)
         word = BRWQuantityText::unitDefault("GravityUnits", 2) == 1 ? 0 : 1;
     // "1,048" is 1.048 whether the comma separates decimals or thousands; a Plato or Brix figure

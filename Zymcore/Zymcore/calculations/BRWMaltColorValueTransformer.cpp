@@ -25,10 +25,12 @@ QString BRWMaltColorValueTransformer::convertForDisplay(const Value &value)
 QString BRWMaltColorValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
-    int word = BRWQuantityText::lastUnitWord(text, { "l", "lov", "ebc" });
-    if (word < 0)
-        word = BRWQuantityText::unitDefault("ColorUnit", 2) == 1 ? 2 : 0;
-    const double lovibond = word == 2 ? BRWBeerCalculations::convertEBCtoLovibond(v) : v;
+    QString refusal;
+    const std::optional<BRWQuantityText::Single> typed = BRWQuantityText::amount(text, { "l", "lov", "ebc", "\u02DAl", "\u00B0l" }, refusal);
+    if (!typed)
+        return refusal;
+    const double v = typed->number.magnitude;
+    const bool ebc = typed->word < 0 ? BRWQuantityText::unitDefault("ColorUnit", 2) == 1 : typed->word == 2;
+    const double lovibond = ebc ? BRWBeerCalculations::convertEBCtoLovibond(v) : v;
     return NumberText::fromFloat(float(lovibond));
 }

@@ -3,6 +3,7 @@
 
 #include "calculations/BRWQuantityText.h"
 #include "calculations/LocalizedNumbers.h"
+#include "platform/NumberText.h"
 
 Value BRWPercentValueTransformer::reverseTransformedValue(const Value &value) const
 {
@@ -23,5 +24,11 @@ QString BRWPercentValueTransformer::convertForDisplay(const Value &value)
 
 QString BRWPercentValueTransformer::convertForStorage(const Value &value)
 {
-    return LocalizedNumbers::delocalizeValue(BRWQuantityText::textForStorage(value));
+    // One number, bare or with the "%" the field shows; nothing else ("12 IBU 3", "5 kg") is a
+    // percentage, and no percentage is negative.
+    const std::optional<BRWQuantityText::Single> typed
+        = BRWQuantityText::single(BRWQuantityText::textForStorage(value), { "%" });
+    if (!typed || !typed->number.plainAmount())
+        return QString();
+    return NumberText::fromFloat(typed->number.magnitude);
 }

@@ -64,20 +64,41 @@ int BRWQuantityText::unitDefault(const char *key, int count)
     return v >= 0 && v < count ? static_cast<int>(v) : 0;
 }
 
-int BRWQuantityText::lastUnitWord(
-    const QString &text, std::initializer_list<const char *> words, int minTextLength)
+int BRWQuantityText::unitWord(const QString &word, std::initializer_list<const char *> words)
 {
-    if (text.size() < minTextLength)
-        return -1;
-    int found = -1;
+    if (word.isEmpty())
+        return kNoWord;
     int index = 0;
-    for (const char *word : words) {
-        const QString w = QString::fromUtf8(word);
-        if (text.size() >= w.size() && text.right(w.size()).toLower() == w)
-            found = index;
+    for (const char *w : words) {
+        if (word == QString::fromUtf8(w))
+            return index;
         ++index;
     }
-    return found;
+    return kForeignWord;
+}
+
+std::optional<BRWQuantityText::Single> BRWQuantityText::single(
+    const QString &text, std::initializer_list<const char *> words)
+{
+    const std::optional<QList<BRWTypedNumber::Part>> parts = BRWTypedNumber::parts(text);
+    if (!parts || parts->size() > 1)
+        return std::nullopt;
+    if (parts->isEmpty())
+        return Single {};
+    const int word = unitWord(parts->first().word, words);
+    if (word == kForeignWord)
+        return std::nullopt;
+    return Single { parts->first().number, word };
+}
+
+std::optional<BRWQuantityText::Single> BRWQuantityText::amount(
+    const QString &text, std::initializer_list<const char *> words, QString &refusal)
+{
+    const std::optional<Single> typed = single(text, words);
+    refusal = typed && !typed->number.found ? nothingTyped(text) : QString();
+    if (!typed || !typed->number.plainAmount())
+        return std::nullopt;
+    return typed;
 }
 
 QString BRWQuantityText::withUnit(const QString &number, const char *suffix)

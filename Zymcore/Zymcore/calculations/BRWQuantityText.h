@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/BRWTypedNumber.h"
 #include "platform/Value.h"
 
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 
 // The rules every value transformer shares: what a stored value must be to be shown, what typed
 // text must be to be stored, how the unit defaults are read, and how a unit word is found at the
 // end of typed text.
 //
-// Reading typed text never guesses: convertForStorage of the weight, volume, gravity, temperature
-// and altitude transformers returns a null text when the text cannot be read as the quantity (no
-// number in it, a figure that could mean two things, a negative weight). The caller then keeps
-// the stored value and shows it again. Empty text is a cleared field and stores 0.
+// Reading typed text never guesses: convertForStorage of every number transformer returns a null
+// text when the text cannot be read whole as the quantity (no number in it, a figure that could
+// mean two things, a negative weight, a unit of another kind, words the quantity has no use for).
+// The caller then keeps the stored value and shows it again. Empty text is a cleared field and
+// stores 0.
 class BRWQuantityText
 {
 public:
@@ -38,11 +41,26 @@ public:
     // "TemperatureUnit" or "ColorUnit". A value outside 0..count-1 reads as 0.
     static int unitDefault(const char *key, int count);
 
-    // The index of the last of the words that the text ends with, compared lower-cased; a word
-    // is tried only when the text has at least as many characters as the word and at least
-    // minTextLength. -1 when none matches.
-    static int lastUnitWord(
-        const QString &text, std::initializer_list<const char *> words, int minTextLength = 1);
+    // The index among words of the unit word written after a number (BRWTypedNumber::Part::word):
+    // kNoWord when none was written, kForeignWord when it is none of them (a unit of another kind,
+    // words the quantity cannot read).
+    static constexpr int kNoWord = -1;
+    static constexpr int kForeignWord = -2;
+    static int unitWord(const QString &word, std::initializer_list<const char *> words);
+
+    // Typed text that holds exactly one number, written bare or with one of the words.
+    struct Single {
+        BRWTypedNumber number;
+        int word = kNoWord;
+    };
+    // The one number of the text and its word; none when the text cannot be read entirely, holds
+    // another number or a word that is not one of words. Blank text gives a number not found.
+    static std::optional<Single> single(const QString &text, std::initializer_list<const char *> words);
+    // The same for a quantity that is never negative and takes no figure that could be a
+    // thousand. None when the text holds no such amount; then refusal holds what to store: a null
+    // text (refused), or "0.0" for blank text (a cleared field).
+    static std::optional<Single> amount(
+        const QString &text, std::initializer_list<const char *> words, QString &refusal);
 
     // "%@ <unit>": the number text followed by the suffix.
     static QString withUnit(const QString &number, const char *suffix);

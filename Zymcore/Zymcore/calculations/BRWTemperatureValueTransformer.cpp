@@ -32,20 +32,21 @@ QString BRWTemperatureValueTransformer::convertForDisplay(const Value &value, in
 QString BRWTemperatureValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const BRWTypedNumber number = BRWTypedNumber::read(text);
+    // The shown text carries the ring above ("19 ˚C"); a typed degree sign serves as well.
+    const std::optional<BRWQuantityText::Single> typed
+        = BRWQuantityText::single(text, { "c", "f", "\u02DAc", "\u02DAf", "\u00B0c", "\u00B0f" });
+    if (!typed)
+        return QString();
+    const BRWTypedNumber &number = typed->number;
     if (!number.found)
         return BRWQuantityText::nothingTyped(text);
-    if (!BRWTypedNumber::readable(text) || number.unreadable || number.ambiguous)
+    if (number.ambiguous)
         return QString();
     // Temperatures below zero are real (a lager's cold crash, a freezer): the sign counts.
     const double v = number.value();
-
-    const int word = BRWQuantityText::lastUnitWord(text, { "c", "f" });
     bool fahrenheit = BRWQuantityText::unitDefault("TemperatureUnit", 2) == 1;
-    if (word == 0)
-        fahrenheit = false;
-    else if (word == 1)
-        fahrenheit = true;
+    if (typed->word >= 0)
+        fahrenheit = typed->word % 2 == 1;
     const double celsius = fahrenheit ? BRWUnitConverter::convertFahrenheitToCelcius(v) : v;
     return NumberText::fromFloat(float(celsius));
 }

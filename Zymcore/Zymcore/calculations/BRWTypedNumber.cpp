@@ -42,28 +42,41 @@ bool isUnitCharacter(QChar c)
     return c.isLetter() || marks.contains(c);
 }
 
-// The numbers of readable text, each checked to stand where the reading expects it; an empty list
-// when the text cannot be read entirely.
-QList<BRWTypedNumber> readAll(const QString &text)
+// The word written after a number, up to the next number or the end ("3lb 8oz" gives "lb").
+QString wordBetween(const QString &text, qsizetype from, qsizetype to)
 {
-    QList<BRWTypedNumber> numbers;
+    QString between = text.mid(from, to - from).simplified().toLower();
+    while (between.endsWith(QLatin1Char(',')) || between.endsWith(QLatin1Char(';')))
+        between = between.chopped(1).trimmed();
+    return between;
+}
+
+// The numbers of readable text with their words, each checked to stand where the reading expects
+// it; none when the text cannot be read entirely.
+std::optional<QList<BRWTypedNumber::Part>> readAll(const QString &text)
+{
+    QList<BRWTypedNumber::Part> parts;
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n && text[i].isSpace())
         ++i;
     while (i < n) {
         // A sign belongs to the first number and stands directly before its digits.
-        const bool signedNumber = numbers.isEmpty() && isSign(text[i]);
+        const bool signedNumber = parts.isEmpty() && isSign(text[i]);
         const qsizetype digitsFrom = signedNumber ? i + 1 : i;
         const BRWTypedNumber number = BRWTypedNumber::read(text, digitsFrom);
         if (!number.found || number.start != digitsFrom || number.unreadable)
-            return {};
-        numbers.append(number);
+            return std::nullopt;
+        if (!parts.isEmpty())
+            parts.last().word = wordBetween(text, parts.last().number.end, number.start);
+        parts.append({ number, QString() });
         i = number.end;
         while (i < n && (text[i].isSpace() || isUnitCharacter(text[i])))
             ++i;
     }
-    return numbers;
+    if (!parts.isEmpty())
+        parts.last().word = wordBetween(text, parts.last().number.end, n);
+    return parts;
 }
 
 } // namespace
@@ -116,32 +129,15 @@ BRWTypedNumber BRWTypedNumber::read(const QString &text, qsizetype from)
     return number;
 }
 
-bool BRWTypedNumber::readable(const QString &text)
+std::optional<QList<BRWTypedNumber::Part>> BRWTypedNumber::parts(const QString &text)
 {
-    return !readAll(text).isEmpty();
+    return readAll(text);
 }
 
-bool BRWTypedNumber::acceptable(const QString &text, double minimum)
+std::optional<double> BRWTypedNumber::oneNumber(const QString &text)
 {
-    const QList<BRWTypedNumber> numbers = readAll(text);
-    return !numbers.isEmpty() && (minimum < 0 || !numbers.first().negative);
-}
-
-std::optional<double> BRWTypedNumber::plain(const QString &text)
-{
-    const QList<BRWTypedNumber> numbers = readAll(text);
-    if (numbers.size() != 1 || numbers.first().ambiguous)
+    const std::optional<QList<Part>> all = readAll(text);
+    if (!all || all->size() != 1 || all->first().number.ambiguous || all->first().word.contains(QLatin1Char(' ')))
         return std::nullopt;
-    for (qsizetype i = numbers.first().end; i < text.size(); ++i)
-        if (!text[i].isSpace())
-            return std::nullopt;
-    return numbers.first().value();
-}
-
-std::optional<double> BRWTypedNumber::typed(const QString &text)
-{
-    const QList<BRWTypedNumber> numbers = readAll(text);
-    if (numbers.isEmpty() || numbers.first().ambiguous)
-        return std::nullopt;
-    return numbers.first().value();
+    return all->first().number.value();
 }

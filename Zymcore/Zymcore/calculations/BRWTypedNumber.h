@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -23,22 +24,19 @@ public:
     // The first number at or after position from.
     static BRWTypedNumber read(const QString &text, qsizetype from = 0);
 
-    // Whether the typed text can be read entirely as a quantity: blanks, then one or more numbers,
-    // each followed by at most a unit word ("4.5 kg", "5 kg 200 g", "19,5 C", "12 %"). Only the first
-    // number may carry a sign, and only directly before its digits ("-5", never "- 5"). Words before
-    // the first number, stray signs or separators, or a number glued to more separators ("1,2,3")
-    // make the text unreadable. Whether a figure that could be a thousand ("1,500") is taken is the
-    // quantity's own decision.
-    static bool readable(const QString &text);
-    // The whole text as one number with its sign, blanks around it allowed; none when it holds
-    // anything else, could be a thousand, or is no number.
-    static std::optional<double> plain(const QString &text);
-    // Typed text that a quantity with this minimum may take: readable, and negative only where the
-    // minimum is. Whatever else the quantity needs (its unit words, its range) the caller decides.
-    static bool acceptable(const QString &text, double minimum);
-    // The first number of readable text with its sign; none when the text is not readable or the
-    // number could be a thousand.
-    static std::optional<double> typed(const QString &text);
+    // The quick editors' name for oneNumber.
+    static std::optional<double> typed(const QString &text) { return oneNumber(text); }
+
+    // The one number of the text with its sign, blanks around it and at most one word after it
+    // ("3 packs", "12 %", "66 ˚C"); none when the text holds anything else ("12 IBU 3"), could be a
+    // thousand, or is no number. Plain-number fields read what they type and show this way.
+    static std::optional<double> oneNumber(const QString &text);
+
+    struct Part;
+    // The numbers of typed text, each with the word written after it: read once, for a quantity to
+    // take whole or refuse. None when the text cannot be read entirely ("about 3", "1,2,3", "- 5");
+    // an empty list when it holds nothing but blanks.
+    static std::optional<QList<Part>> parts(const QString &text);
 
     bool found = false;
     // The text holds something after the number that looks like a number but cannot be one
@@ -55,4 +53,11 @@ public:
     double value() const { return negative ? -double(magnitude) : double(magnitude); }
     // A number that a caller which takes neither negative nor ambiguous figures can use.
     bool plainAmount() const { return found && !unreadable && !ambiguous && !negative; }
+};
+
+// One number of typed quantity text and the unit word after it, lower-cased, its blanks made single
+// and a trailing "," or ";" dropped: "kg" in "5 kg 200 g", "us gals" in "5 US gals", "" for none.
+struct BRWTypedNumber::Part {
+    BRWTypedNumber number;
+    QString word;
 };

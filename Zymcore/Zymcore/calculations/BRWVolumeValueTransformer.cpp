@@ -29,10 +29,19 @@ enum Unit {
     ImperialGallons
 };
 
-// The unit of each word, in the order the words are tried.
+// The unit of each word of volumeWord.
 const Unit kWordUnits[] = { Litres, Millilitres, Hectolitres, ImperialPints, USQuarts, ImperialPints,
     USGallons, USGallons, ImperialPints, ImperialPints, USBarrels, UKBarrels, ImperialGallons, Litres, Litres,
-    USGallons, ImperialGallons, ImperialGallons, ImperialGallons };
+    USGallons, ImperialGallons, ImperialGallons, ImperialGallons, USQuarts, ImperialGallons };
+
+// The unit written after a number: an index of kWordUnits, BRWQuantityText::kNoWord or kForeignWord.
+// "qt" and "imp gal" are read as what they say rather than as a bare number.
+int volumeWord(const QString &word)
+{
+    return BRWQuantityText::unitWord(word,
+        { "l", "ml", "hl", "pt", "qts", "pts", "gal", "gals", "pint", "pints", "us brl", "uk brl", "uk gal",
+            "litres", "liters", "us gals", "uk gals", "impgals", "imp gals", "qt", "imp gal" });
+}
 
 double millilitres(Unit unit, double v)
 {
@@ -100,19 +109,33 @@ QString BRWVolumeValueTransformer::convertForDisplay(const Value &value, const V
 QString BRWVolumeValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const BRWTypedNumber number = BRWTypedNumber::read(text);
-    if (!number.found)
-        return BRWQuantityText::nothingTyped(text);
-    if (!BRWTypedNumber::readable(text) || !number.plainAmount())
+    const std::optional<QList<BRWTypedNumber::Part>> parts = BRWTypedNumber::parts(text);
+    if (!parts)
         return QString();
-    const double v = number.magnitude;
+    if (parts->isEmpty())
+        return BRWQuantityText::nothingTyped(text);
+    for (const BRWTypedNumber::Part &part : *parts) {
+        if (!part.number.plainAmount())
+            return QString();
+    }
+    // Parts that each carry their own unit add up, as weights do: "5 gal 2 qts", "5 l 200 ml".
+    if (parts->size() > 1) {
+        double ml = 0;
+        for (const BRWTypedNumber::Part &part : *parts) {
+            const int word = volumeWord(part.word);
+            if (word < 0)
+                return QString();
+            ml += millilitres(kWordUnits[word], part.number.magnitude);
+        }
+        return NumberText::fromFloat(float(ml));
+    }
+
+    const double v = parts->first().number.magnitude;
+    const int word = volumeWord(parts->first().word);
+    if (word == BRWQuantityText::kForeignWord)
+        return QString(); // "4.5 kg": not a volume
     if (v < 0.1)
         return QStringLiteral("0.0");
-
-    const int word = BRWQuantityText::lastUnitWord(text,
-        { "l", "ml", "hl", "pt", "qts", "pts", "gal", "gals", "pint", "pints", "us brl", "uk brl", "uk gal",
-            "litres", "liters", "us gals", "uk gals", "impgals", "imp gals" },
-        2);
     double ml = word >= 0 ? millilitres(kWordUnits[word], v) : 0.0;
     if (word < 0 || ml < 0.0001) {
         switch (BRWQuantityText::unitDefault("Units", 3)) {

@@ -36,8 +36,12 @@ QString BRWWaterGrainValueTransformer::convertForDisplay(const Value &value)
 QString BRWWaterGrainValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const double v = LocalizedNumbers::floatValueFromLocalizedString(text);
-    int word = BRWQuantityText::lastUnitWord(text, { "l/kg", "pts/lb", "qts/lb" });
+    QString refusal;
+    const std::optional<BRWQuantityText::Single> typed = BRWQuantityText::amount(text, { "l/kg", "pts/lb", "qts/lb" }, refusal);
+    if (!typed)
+        return refusal;
+    const double v = typed->number.magnitude;
+    int word = typed->word;
     if (word < 0)
         word = 2 - BRWQuantityText::unitDefault("Units", 3); // US reads quarts, UK pints, metric l/kg
     double litresPerKg = v;

@@ -7,8 +7,6 @@
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
 
-#include <QStringList>
-
 #include <cmath>
 #include <optional>
 
@@ -41,20 +39,13 @@ double gramsFor(int word, double v)
     }
 }
 
-int endingWord(const QString &text)
+// The unit written after a number: an index of Word, "#" being pounds; BRWQuantityText::kNoWord
+// or kForeignWord otherwise.
+int weightWord(const QString &word)
 {
-    return BRWQuantityText::lastUnitWord(text, { "g", "kg", "lb", "oz", "lbs", "m. ton" }, 2);
-}
-
-// The word when the text is exactly one unit word ("#" being pounds), -1 otherwise.
-int exactWord(const QString &text)
-{
-    static const char *const words[] = { "g", "kg", "lb", "oz", "lbs", "m. ton" };
-    for (int i = 0; i < 6; ++i) {
-        if (text == QLatin1String(words[i]))
-            return i;
-    }
-    return text == QLatin1String("#") ? Pounds : -1;
+    if (word == QLatin1String("#"))
+        return Pounds;
+    return BRWQuantityText::unitWord(word, { "g", "kg", "lb", "oz", "lbs", "m. ton" });
 }
 
 // A number typed without a unit: small numbers are the large unit, large numbers the small one.
@@ -70,45 +61,23 @@ double bareGrams(double v, bool preferSmallUnits, int units)
     return BRWUnitConverter::convertPoundsToGrammes(v);
 }
 
-// The unit word written after a number, up to the next number or the end ("3lb 8oz" gives "lb").
-QString wordBetween(const QString &text, qsizetype from, qsizetype to)
-{
-    QString between = text.mid(from, to - from).trimmed().toLower();
-    while (!between.isEmpty() && (between.endsWith(QLatin1Char(',')) || between.endsWith(QLatin1Char(';'))))
-        between.chop(1);
-    return between.trimmed();
-}
-
 // Several numbers: "3lb 8oz", "3 # 8", and in US/UK units a bare pair "3 8", are pounds and
 // ounces; otherwise every number carries its own unit word and the parts add up ("2 kg 500 g").
-// Anything else ("2 kg 500", "3 8" in metric units) cannot be read.
-std::optional<double> gramsOfParts(const QString &text, const BRWTypedNumber &first, int units)
+// Anything else ("2 kg 500", "3 8" in metric units, "2 kg 3 l") cannot be read.
+std::optional<double> gramsOfParts(const QList<BRWTypedNumber::Part> &parts, int units)
 {
-    QList<BRWTypedNumber> numbers { first };
-    while (true) {
-        const BRWTypedNumber next = BRWTypedNumber::read(text, numbers.last().end);
-        if (!next.found)
-            break;
-        if (!next.plainAmount())
-            return std::nullopt;
-        numbers.append(next);
-    }
-    QStringList words;
-    for (qsizetype i = 0; i < numbers.size(); ++i)
-        words.append(wordBetween(text, numbers[i].end, i + 1 < numbers.size() ? numbers[i + 1].start : text.size()));
-
-    if (numbers.size() == 2 && (words[1].isEmpty() || words[1] == QLatin1String("oz"))) {
-        const int firstWord = exactWord(words[0]);
-        if (firstWord == Pounds || firstWord == PoundsPlural || (words[0].isEmpty() && units != kMetric))
+    if (parts.size() == 2 && (parts[1].word.isEmpty() || parts[1].word == QLatin1String("oz"))) {
+        const int firstWord = weightWord(parts[0].word);
+        if (firstWord == Pounds || firstWord == PoundsPlural || (parts[0].word.isEmpty() && units != kMetric))
             return BRWUnitConverter::convertOuncesToGrammes(
-                double(numbers[0].magnitude) * 16.0 + double(numbers[1].magnitude));
+                double(parts[0].number.magnitude) * 16.0 + double(parts[1].number.magnitude));
     }
     double grams = 0;
-    for (qsizetype i = 0; i < numbers.size(); ++i) {
-        const int word = exactWord(words[i]);
+    for (const BRWTypedNumber::Part &part : parts) {
+        const int word = weightWord(part.word);
         if (word < 0)
             return std::nullopt;
-        grams += gramsFor(word, numbers[i].magnitude);
+        grams += gramsFor(word, part.number.magnitude);
     }
     return grams;
 }
@@ -178,23 +147,28 @@ QString BRWWeightValueTransformer::displayInUnits(const Value &value, int units)
 QString BRWWeightValueTransformer::storageInUnits(const Value &value, bool preferSmallUnits, int units)
 {
     const QString text = BRWQuantityText::textForStorage(value);
-    const BRWTypedNumber first = BRWTypedNumber::read(text);
-    if (!first.found)
+    const std::optional<QList<BRWTypedNumber::Part>> parts = BRWTypedNumber::parts(text);
+    if (!parts)
+        return QString();
+    if (parts->isEmpty())
         return BRWQuantityText::nothingTyped(text);
     // A negative weight means nothing; a figure that cannot be read plainly is not guessed at.
-    if (!BRWTypedNumber::readable(text) || !first.plainAmount())
-        return QString();
-    const double v = first.magnitude;
-
+    for (const BRWTypedNumber::Part &part : *parts) {
+        if (!part.number.plainAmount())
+            return QString();
+    }
     const auto stored = [](double grams) {
         return std::isfinite(grams) && grams <= kMaximumGrams ? NumberText::fromFloat(float(grams)) : QString();
     };
-    if (BRWTypedNumber::read(text, first.end).found) {
-        const std::optional<double> grams = gramsOfParts(text, first, units);
+    if (parts->size() > 1) {
+        const std::optional<double> grams = gramsOfParts(*parts, units);
         return grams ? stored(*grams) : QString();
     }
 
-    const int word = endingWord(text);
+    const double v = parts->first().number.magnitude;
+    const int word = weightWord(parts->first().word);
+    if (word == BRWQuantityText::kForeignWord)
+        return QString(); // "5 gal", "5 kgs of malt": not a weight this field can read
     double grams = word >= 0 ? gramsFor(word, v) : 0.0;
     if (word < 0 || grams < 0.0001)
         grams = bareGrams(v, preferSmallUnits, units);
