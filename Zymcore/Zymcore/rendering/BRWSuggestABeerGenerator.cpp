@@ -2,6 +2,7 @@
 #include "rendering/BRWSuggestABeerGenerator.h"
 
 #include "platform/NumberText.h"
+#include "platform/StoredRowsWork.h"
 #include "platform/StoreContext.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
@@ -18,15 +19,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
-#include <QMutex>
-#include <QSemaphore>
 #include <QThreadPool>
-#include <QWaitCondition>
 
 #include <algorithm>
-#include <atomic>
-#include <deque>
-
 #include <unordered_map>
 #include <utility>
 
@@ -113,144 +108,6 @@ Value shortfall(const Value &list, const BRWRecipeNeeds::StockLookup &stockFor)
     return missing;
 }
 
-// Hands work that one thread reads in order to the global thread pool in portions: the reading
-// thread calls add() for each item as it reads it, the pool's threads do the work of a whole
-// portion at a time, and finish() returns once every item is done. Reading never runs more than
-// a few portions ahead of the work (the reader does a portion itself when they pile up, and all
-// of them when the pool has no thread free), so what is read and not yet worked on stays small.
-// Progress counts the items done, reported on the reading thread, 1, 2, ... in order.
-template <class Item>
-class PortionedWork {
-public:
-    static constexpr size_t PortionSize = 64;
-
-    PortionedWork(size_t expected, std::function<void(Item &)> work, std::function<void(size_t)> progress)
-        : m_work(std::move(work)), m_progress(std::move(progress))
-    {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const size_t helpers = std::min(expected / PortionSize, size_t(std::max(0, pool->maxThreadCount() - 1)));
-        for (size_t i = 0; i < helpers && pool->tryStart([this] { help(); }); ++i)
-            ++m_helpers;
-        m_backlog = 2 * (m_helpers + 1);
-    }
-
-    void add(Item item)
-    {
-        if (m_portions.empty() || m_portions.back()->size() == PortionSize) {
-            handOut();
-            m_portions.push_back(std::make_unique<std::vector<Item>>());
-            m_portions.back()->reserve(PortionSize);
-        }
-        m_portions.back()->push_back(std::move(item));
-    }
-
-    void finish()
-    {
-        handOut();
-        {
-            QMutexLocker lock(&m_mutex);
-            m_reading = false;
-        }
-        m_ready.wakeAll();
-        while (workOnePortion())
-            report();
-        m_finished.acquire(int(m_helpers));
-        report();
-    }
-
-    // Every item in the order added, once finish() has returned.
-    template <class Visit>
-    void forEach(const Visit &visit)
-    {
-        for (const auto &portion : m_portions)
-            for (Item &item : *portion)
-                visit(item);
-    }
-
-private:
-    // Queues the last portion, if it is not yet, and works off what piles up.
-    void handOut()
-    {
-        if (m_portions.size() == m_handedOut)
-            return;
-        {
-            QMutexLocker lock(&m_mutex);
-            m_queue.push_back(m_portions[m_handedOut++].get());
-        }
-        m_ready.wakeOne();
-        for (;;) {
-            QMutexLocker lock(&m_mutex);
-            const bool full = m_queue.size() >= m_backlog;
-            lock.unlock();
-            if (!full)
-                break;
-            workOnePortion();
-        }
-        report();
-    }
-
-    bool workOnePortion()
-    {
-        std::vector<Item> *portion = nullptr;
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_queue.empty())
-                return false;
-            portion = m_queue.front();
-            m_queue.pop_front();
-        }
-        run(*portion);
-        return true;
-    }
-
-    void run(std::vector<Item> &portion)
-    {
-        for (Item &item : portion)
-            m_work(item);
-        m_done += portion.size();
-    }
-
-    void help()
-    {
-        for (;;) {
-            std::vector<Item> *portion = nullptr;
-            {
-                QMutexLocker lock(&m_mutex);
-                while (m_queue.empty() && m_reading)
-                    m_ready.wait(&m_mutex);
-                if (m_queue.empty())
-                    break;
-                portion = m_queue.front();
-                m_queue.pop_front();
-            }
-            run(*portion);
-        }
-        m_finished.release();
-    }
-
-    void report()
-    {
-        const size_t done = m_done.load();
-        while (m_reported < done)
-            m_progress(++m_reported);
-    }
-
-    std::function<void(Item &)> m_work;
-    std::function<void(size_t)> m_progress;
-    // Each portion stays where it is while the list of them grows.
-    std::vector<std::unique_ptr<std::vector<Item>>> m_portions;
-    size_t m_handedOut = 0;
-    size_t m_helpers = 0;
-    size_t m_backlog = 2;
-    size_t m_reported = 0;
-    std::atomic<size_t> m_done{0};
-    QMutex m_mutex;
-    QWaitCondition m_ready;
-    std::deque<std::vector<Item> *> m_queue;
-    bool m_reading = true;
-    QSemaphore m_finished;
-};
-
 } // namespace
 
 std::shared_ptr<BRWSuggestABeerGenerator> BRWSuggestABeerGenerator::create()
@@ -329,23 +186,22 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
         const auto found = inventory.find(uuid);
         return found == inventory.end() ? BRWRecipeNeeds::Stock() : found->second;
     };
-    const qint64 stored = context ? context->storedRowCount(recipeEntity) : 0;
-
-    // One pass over the stored recipes on this thread (the context's) reads each recipe's name,
-    // identity and data once; the pool's threads decode the parts the needs come from, work out
-    // the needs, match them against the inventory and make the report's item of each recipe that
-    // lacks at most three ingredients (one lacking more is on no list).
+    // One pass over the stored recipes, shared out among the pool's threads, reads each recipe's
+    // name, identity and data once, decodes the parts the needs come from, works out the needs,
+    // matches them against the inventory and makes the report's item of each recipe that lacks at
+    // most three ingredients (one lacking more is on no list).
     struct Recipe {
-        QString title;
+        Value name;
         QString uuid;
         QByteArray data;
         int lacking = -1; // the list the recipe is on; -1: none
         QString item;
     };
-    const size_t expected = size_t(std::max<qint64>(stored, 0));
-    int shownPercent = 0; // 0 is shown above
-    PortionedWork<Recipe> work(
-        expected,
+    StoredRowsWork<Recipe> work(
+        recipeEntity, {QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data")},
+        [](qint64, std::vector<Value> &values) {
+            return Recipe {values[0], values[1].toString(), values[2].toData(), -1, QString()};
+        },
         [&](Recipe &recipe) {
             const BRWRecipeNeeds needs(BRWArchivedEntity::unarchivedDictionary(
                 std::exchange(recipe.data, QByteArray()), recipeEntity, recipe.uuid, &BRWRecipeNeeds::recipeParts()));
@@ -354,30 +210,29 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
                 return;
             recipe.lacking = int(lacks.size());
             recipe.item = BRWHTML::suggestABeerItem(
-                Value::dictionary({{"RecipeTitle", recipe.title}, {"Ingredient", needs.entries(lacks)}}));
-        },
-        [&](size_t done) {
-            // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
-            const size_t total = std::max(expected, done);
-            const int percent = int(done * 100 / total);
-            if (percent != shownPercent) {
-                shownPercent = percent;
-                progress(float(done) / float(total));
-            }
+                Value::dictionary({{"RecipeTitle", recipe.name.toString()}, {"Ingredient", needs.entries(lacks)}}));
         });
-    std::vector<Value> titles;
-    std::unordered_map<QString, int> recipesWithUUID;
+    int shownPercent = 0; // 0 is shown above
+    std::vector<Recipe> recipes;
     if (context) {
-        context->readStoredRows(recipeEntity, {QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data")},
-                                [&](qint64, std::vector<Value> &values) {
-                                    titles.push_back(values[0]);
-                                    Recipe recipe{values[0].toString(), values[1].toString(), values[2].toData()};
-                                    ++recipesWithUUID[recipe.uuid];
-                                    work.add(std::move(recipe));
-                                    return true;
-                                });
+        recipes = work.run(*context, [&](size_t done, size_t expected) {
+                          // Progress moves in whole hundredths at most: each step is a delivery to
+                          // the main thread.
+                          const size_t total = std::max(expected, done);
+                          const int percent = int(done * 100 / total);
+                          if (percent != shownPercent) {
+                              shownPercent = percent;
+                              progress(float(done) / float(total));
+                          }
+                      }).value_or(std::vector<Recipe>());
     }
-    work.finish();
+    std::vector<Value> titles;
+    titles.reserve(recipes.size());
+    std::unordered_map<QString, int> recipesWithUUID;
+    for (const Recipe &recipe : recipes) {
+        titles.push_back(recipe.name);
+        ++recipesWithUUID[recipe.uuid];
+    }
 
     // A recipe identity shared by several recipes finds no recipe, as a look-up by identity
     // would: nothing is needed of it, and it is ready to brew.
@@ -385,15 +240,15 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
     std::vector<QString> items;
     lacking.reserve(titles.size());
     items.reserve(titles.size());
-    work.forEach([&](Recipe &recipe) {
+    for (Recipe &recipe : recipes) {
         if (recipesWithUUID.at(recipe.uuid) > 1) {
             lacking.push_back(0);
-            items.push_back(BRWHTML::suggestABeerItem(Value::dictionary({{"RecipeTitle", recipe.title}})));
+            items.push_back(BRWHTML::suggestABeerItem(Value::dictionary({{"RecipeTitle", recipe.name.toString()}})));
         } else {
             lacking.push_back(recipe.lacking);
             items.push_back(std::move(recipe.item));
         }
-    });
+    }
 
     // The lists show the recipes by name as the store sorts them (recipes of the same name in the
     // order they were stored).
@@ -409,18 +264,13 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
             return QString::compare(titleTexts[a], titleTexts[b], Qt::CaseSensitive) < 0;
         return StorePredicate::compare(titles[a], titles[b]) < 0;
     });
-    qsizetype sizes[4] = {0, 0, 0, 0};
-    for (size_t n = 0; n < items.size(); ++n)
-        if (lacking[n] >= 0)
-            sizes[lacking[n]] += items[n].size();
-    QString lists[4];
-    for (size_t list = 0; list < 4; ++list)
-        lists[list].reserve(sizes[list]);
+    QStringList listed[4];
     for (size_t n : byName)
         if (lacking[n] >= 0)
-            lists[lacking[n]] += items[n];
-    for (QString &list : lists)
-        list = BRWHTML::suggestABeerList(list);
+            listed[lacking[n]].append(std::move(items[n]));
+    QString lists[4];
+    for (size_t list = 0; list < 4; ++list)
+        lists[list] = BRWHTML::suggestABeerList(std::exchange(listed[list], QStringList()));
     // Nothing was changed in the run's context and nothing is saved; it goes with the run.
     return BRWHTML::renderToHTMLSuggestABeerLists(lists);
 }
