@@ -35,6 +35,9 @@ public:
     // Rows of one run: few enough that the threads share out the table evenly, many enough that a
     // run's statement costs little beside its rows.
     static constexpr qint64 RunIdentities = 256;
+    // Identities left unused (deleted rows) make runs with fewer rows; however far apart the
+    // lowest and highest identity lie, there are never more runs than this (longer ones instead).
+    static constexpr qint64 MaxRuns = 4096;
 
     StoredRowsWork(QString entity, QStringList attributes, ItemOf itemOf, Work work)
         : m_entity(std::move(entity)), m_attributes(std::move(attributes)), m_itemOf(std::move(itemOf)),
@@ -51,8 +54,11 @@ public:
         if (!identities)
             return context.storedRowCount(m_entity) == 0 ? std::optional(std::vector<Item>()) : std::nullopt;
         m_first = identities->first;
-        const qint64 span = identities->last - identities->first + 1;
-        m_runs.resize(size_t((span + RunIdentities - 1) / RunIdentities));
+        m_last = identities->last;
+        // Counted without sign, so even the widest range of identities cannot overflow.
+        const quint64 spanLess1 = quint64(m_last) - quint64(m_first);
+        m_runLength = std::max<quint64>(RunIdentities, spanLess1 / MaxRuns + 1);
+        m_runs.resize(size_t(spanLess1 / m_runLength + 1));
         const qint64 expected = std::max<qint64>(context.storedRowCount(m_entity), 0);
 
         QThreadPool *pool = QThreadPool::globalInstance();
@@ -94,7 +100,9 @@ private:
     void workOn(StoreContext &context, size_t run)
     {
         std::vector<Item> &items = m_runs[run];
-        const qint64 first = m_first + qint64(run) * RunIdentities;
+        const quint64 offset = quint64(run) * m_runLength;
+        const qint64 first = qint64(quint64(m_first) + offset);
+        const qint64 last = run + 1 == m_runs.size() ? m_last : qint64(quint64(m_first) + offset + m_runLength - 1);
         const bool read = context.readStoredRows(
             m_entity, m_attributes,
             [this, &items](qint64 id, std::vector<Value> &values) {
@@ -102,7 +110,7 @@ private:
                 m_work(items.back());
                 return !(m_cancelled && *m_cancelled);
             },
-            nullptr, StoreContext::Identities {first, first + RunIdentities - 1});
+            nullptr, StoreContext::Identities {first, last});
         if (!read)
             m_failed = true;
         m_done += items.size();
@@ -127,6 +135,8 @@ private:
     const Work m_work;
     const std::atomic<bool> *m_cancelled = nullptr;
     qint64 m_first = 0;
+    qint64 m_last = 0;
+    quint64 m_runLength = RunIdentities;
     std::vector<std::vector<Item>> m_runs;
     std::atomic<size_t> m_next {0};
     std::atomic<size_t> m_done {0};
