@@ -4,7 +4,7 @@
 #include "platform/FreedMemory.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
-#include "platform/StoredRowsWork.h"
+#include "platform/PortionedWork.h"
 #include "platform/StoreContext.h"
 #include "recipes/BRWArchivedEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
@@ -134,21 +134,18 @@ struct ReadItem {
     QByteArray texts;
 };
 
-// The texts of every stored recipe (or batch) of the store file, read and decoded by the pool's
-// threads together. Null when cancelled meanwhile.
+// The texts of every stored recipe (or batch) of the store file: one pass over the stored rows on
+// this thread, each item decoded on the pool's threads. Null when cancelled meanwhile.
 std::shared_ptr<const BRWSearchTexts> readTexts(StoreContext &context, bool batch, const std::atomic<bool> &cancelled)
 {
     const QString &entity = batch ? BatchEntity : RecipeEntity;
-    QStringList attributes {QStringLiteral("uuid"), QStringLiteral("data")};
-    if (!batch)
-        attributes.append(QStringLiteral("name"));
-    StoredRowsWork<ReadItem> work(
-        entity, attributes,
-        [batch](qint64, std::vector<Value> &values) {
-            return ReadItem {values[0].toString(), batch ? QString() : values[2].toString(), values[1].toData(), {}};
-        },
+    const qint64 stored = context.storedRowCount(entity);
+    PortionedWork<ReadItem> work(
+        size_t(std::max<qint64>(stored, 0)),
         [&](ReadItem &item) {
             const QByteArray data = std::exchange(item.data, QByteArray());
+            if (cancelled)
+                return;
             if (batch) {
                 const Value stored = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &batchParts());
                 item.texts = encodedTexts(stored["ModifiedRecipe"]);
@@ -158,21 +155,33 @@ std::shared_ptr<const BRWSearchTexts> readTexts(StoreContext &context, bool batc
             if (recipe.isDictionary())
                 recipe.set(QStringLiteral("RecipeTitle"), Value(item.name));
             item.texts = encodedTexts(recipe);
-        });
-    std::optional<std::vector<ReadItem>> items = work.run(context, {}, &cancelled);
+        },
+        [](size_t) {});
+    QStringList attributes {QStringLiteral("uuid"), QStringLiteral("data")};
+    if (!batch)
+        attributes.append(QStringLiteral("name"));
+    // A file that cannot be read leaves the index to what the saves tell it.
+    context.readStoredRows(entity, attributes, [&](qint64, std::vector<Value> &values) {
+        if (cancelled)
+            return false;
+        work.add({values[0].toString(), batch ? QString() : values[2].toString(), values[1].toData(), {}});
+        return true;
+    });
+    work.finish();
     if (cancelled)
         return nullptr;
-    auto texts = std::make_shared<BRWSearchTexts>();
-    if (!items)
-        return texts; // the file could not be read: the index is what the saves tell it
+    qsizetype items = 0;
     qsizetype bytes = 0;
-    for (const ReadItem &item : *items)
+    work.forEach([&](ReadItem &item) {
+        ++items;
         bytes += item.texts.size();
-    texts->reserve(qsizetype(items->size()), bytes);
-    for (ReadItem &item : *items) {
+    });
+    auto texts = std::make_shared<BRWSearchTexts>();
+    texts->reserve(items, bytes);
+    work.forEach([&](ReadItem &item) {
         texts->append(item.uuid, item.texts);
         item = ReadItem();
-    }
+    });
     texts->squeeze();
     return texts;
 }

@@ -2,7 +2,7 @@
 #include "rendering/BRWSuggestABeerGenerator.h"
 
 #include "platform/NumberText.h"
-#include "platform/StoredRowsWork.h"
+#include "platform/PortionedWork.h"
 #include "platform/StoreContext.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
@@ -186,22 +186,23 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
         const auto found = inventory.find(uuid);
         return found == inventory.end() ? BRWRecipeNeeds::Stock() : found->second;
     };
-    // One pass over the stored recipes, shared out among the pool's threads, reads each recipe's
-    // name, identity and data once, decodes the parts the needs come from, works out the needs,
-    // matches them against the inventory and makes the report's item of each recipe that lacks at
-    // most three ingredients (one lacking more is on no list).
+    const qint64 stored = context ? context->storedRowCount(recipeEntity) : 0;
+
+    // One pass over the stored recipes on this thread (the context's) reads each recipe's name,
+    // identity and data once; the pool's threads decode the parts the needs come from, work out
+    // the needs, match them against the inventory and make the report's item of each recipe that
+    // lacks at most three ingredients (one lacking more is on no list).
     struct Recipe {
-        Value name;
+        QString title;
         QString uuid;
         QByteArray data;
         int lacking = -1; // the list the recipe is on; -1: none
         QString item;
     };
-    StoredRowsWork<Recipe> work(
-        recipeEntity, {QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data")},
-        [](qint64, std::vector<Value> &values) {
-            return Recipe {values[0], values[1].toString(), values[2].toData(), -1, QString()};
-        },
+    const size_t expected = size_t(std::max<qint64>(stored, 0));
+    int shownPercent = 0; // 0 is shown above
+    PortionedWork<Recipe> work(
+        expected,
         [&](Recipe &recipe) {
             const BRWRecipeNeeds needs(BRWArchivedEntity::unarchivedDictionary(
                 std::exchange(recipe.data, QByteArray()), recipeEntity, recipe.uuid, &BRWRecipeNeeds::recipeParts()));
@@ -210,29 +211,30 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
                 return;
             recipe.lacking = int(lacks.size());
             recipe.item = BRWHTML::suggestABeerItem(
-                Value::dictionary({{"RecipeTitle", recipe.name.toString()}, {"Ingredient", needs.entries(lacks)}}));
+                Value::dictionary({{"RecipeTitle", recipe.title}, {"Ingredient", needs.entries(lacks)}}));
+        },
+        [&](size_t done) {
+            // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
+            const size_t total = std::max(expected, done);
+            const int percent = int(done * 100 / total);
+            if (percent != shownPercent) {
+                shownPercent = percent;
+                progress(float(done) / float(total));
+            }
         });
-    int shownPercent = 0; // 0 is shown above
-    std::vector<Recipe> recipes;
-    if (context) {
-        recipes = work.run(*context, [&](size_t done, size_t expected) {
-                          // Progress moves in whole hundredths at most: each step is a delivery to
-                          // the main thread.
-                          const size_t total = std::max(expected, done);
-                          const int percent = int(done * 100 / total);
-                          if (percent != shownPercent) {
-                              shownPercent = percent;
-                              progress(float(done) / float(total));
-                          }
-                      }).value_or(std::vector<Recipe>());
-    }
     std::vector<Value> titles;
-    titles.reserve(recipes.size());
     std::unordered_map<QString, int> recipesWithUUID;
-    for (const Recipe &recipe : recipes) {
-        titles.push_back(recipe.name);
-        ++recipesWithUUID[recipe.uuid];
+    if (context) {
+        context->readStoredRows(recipeEntity, {QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data")},
+                                [&](qint64, std::vector<Value> &values) {
+                                    titles.push_back(values[0]);
+                                    Recipe recipe{values[0].toString(), values[1].toString(), values[2].toData()};
+                                    ++recipesWithUUID[recipe.uuid];
+                                    work.add(std::move(recipe));
+                                    return true;
+                                });
     }
+    work.finish();
 
     // A recipe identity shared by several recipes finds no recipe, as a look-up by identity
     // would: nothing is needed of it, and it is ready to brew.
@@ -240,15 +242,15 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
     std::vector<QString> items;
     lacking.reserve(titles.size());
     items.reserve(titles.size());
-    for (Recipe &recipe : recipes) {
+    work.forEach([&](Recipe &recipe) {
         if (recipesWithUUID.at(recipe.uuid) > 1) {
             lacking.push_back(0);
-            items.push_back(BRWHTML::suggestABeerItem(Value::dictionary({{"RecipeTitle", recipe.name.toString()}})));
+            items.push_back(BRWHTML::suggestABeerItem(Value::dictionary({{"RecipeTitle", recipe.title}})));
         } else {
             lacking.push_back(recipe.lacking);
             items.push_back(std::move(recipe.item));
         }
-    }
+    });
 
     // The lists show the recipes by name as the store sorts them (recipes of the same name in the
     // order they were stored).

@@ -14,8 +14,8 @@ class StoreContext;
 
 // Compares what each recipe needs with what the inventory holds. One generator per report run:
 // the suggest-a-beer page makes it with create(), keeps it while the run lasts and receives
-// progress (0 to 1) and the finished page on the main thread. The run itself reads the store on
-// read-only contexts of its own on background threads and renders the page there; it never
+// progress (0 to 1) and the finished page on the main thread. The run itself reads the store on a
+// read-only context of its own on a background thread and renders the page there; it never
 // touches the main context. Releasing the generator before its run starts cancels the run, and a
 // generator released before a callback is delivered gets none.
 //
