@@ -348,7 +348,7 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &ent
 }
 
 bool StoreContext::readStoredRows(const QString &entityName, const QStringList &attributes, const StoredRow &row,
-                                  QString *error, std::optional<Identities> identities)
+                                  QString *error)
 {
     if (!isReadOnly())
         throw InternalInconsistencyException(
@@ -364,17 +364,12 @@ bool StoreContext::readStoredRows(const QString &entityName, const QStringList &
         columns << StoreSchema::quoted(entity.attributes[size_t(index)].name);
         types.push_back(entity.attributes[size_t(index)].type);
     }
-    const QString range = identities ? QStringLiteral(" WHERE \"_id\" BETWEEN ?1 AND ?2") : QString();
-    StoreDatabase::Statement *s = m_db.statement(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY \"_id\"")
-                                                     .arg(columns.join(QStringLiteral(", ")), table(entity).quotedName, range));
+    StoreDatabase::Statement *s = m_db.statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"_id\"")
+                                                     .arg(columns.join(QStringLiteral(", ")), table(entity).quotedName));
     if (!s) {
         if (error)
             *error = m_db.lastError();
         return false;
-    }
-    if (identities) {
-        s->bind(1, identities->first);
-        s->bind(2, identities->last);
     }
     std::vector<Value> values(types.size());
     while (s->next()) {
@@ -402,24 +397,6 @@ qint64 StoreContext::storedRowCount(const QString &entityName)
     const qint64 count = s->next() ? s->integer(0) : -1;
     s->reset();
     return count;
-}
-
-std::optional<StoreContext::Identities> StoreContext::storedIdentities(const QString &entityName)
-{
-    if (!isReadOnly())
-        throw InternalInconsistencyException(
-            QStringLiteral("Stored rows of %1 are looked at past the objects of a writing context").arg(entityName));
-    // Each of the two looks at one end of the table only.
-    const QString table = this->table(entityNamed(*m_schema, entityName)).quotedName;
-    StoreDatabase::Statement *s = m_db.statement(
-        QStringLiteral("SELECT (SELECT min(\"_id\") FROM %1), (SELECT max(\"_id\") FROM %1)").arg(table));
-    if (!s)
-        return std::nullopt;
-    std::optional<Identities> found;
-    if (s->next() && !s->isNull(0))
-        found = Identities {s->integer(0), s->integer(1)};
-    s->reset();
-    return found;
 }
 
 int StoreContext::count(const QString &entityName, const StorePredicate *predicate)

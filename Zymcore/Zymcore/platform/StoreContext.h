@@ -98,21 +98,12 @@ public:
     // values are what the file holds: only a read-only context may ask (a writing one would miss
     // its unsaved changes). `row` returns false to stop early. False when the file cannot be read
     // (error set).
-    // With identities, only the rows from the first to the last of them are read, so several
-    // connections can read one table at once, each its own run of identities.
     using StoredRow = std::function<bool(qint64 id, std::vector<Value> &values)>;
-    struct Identities {
-        qint64 first = 0;
-        qint64 last = 0;
-    };
     bool readStoredRows(const QString &entityName, const QStringList &attributes, const StoredRow &row,
-                        QString *error = nullptr, std::optional<Identities> identities = std::nullopt);
+                        QString *error = nullptr);
     // How many rows of the entity the file holds (read-only context, as above); -1 when it
     // cannot be read.
     qint64 storedRowCount(const QString &entityName);
-    // The lowest and highest identity the file holds of the entity (read-only context); none when
-    // it holds none or cannot be read.
-    std::optional<Identities> storedIdentities(const QString &entityName);
     StoreObject *objectWithID(const QString &entityName, qint64 id);
 
     bool hasChanges() const;
