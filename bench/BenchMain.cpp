@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #ifdef ZYMORA_BENCH_WIDGETS
+#include "platform/WebPageContent.h"
+
 #include <QApplication>
 #endif
 #include <QDir>
@@ -25,6 +27,10 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
 #ifdef ZYMORA_BENCH_WIDGETS
+    // As the program does before its application object: pages share the web engine's contexts
+    // and large pages are served from memory.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebPageContent::registerScheme();
     QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);

@@ -9,14 +9,17 @@
 #include "platform/Bundle.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
+#include "platform/StoreContext.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
+#include "store/BRWEntity.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 
 namespace BenchStore
 {
@@ -77,6 +80,36 @@ inline bool openStoreOf(int recipes)
     }
     open = recipes;
     return model.mainObjectContext() != nullptr;
+}
+
+// Every second ingredient the imported recipes use (in order of identity) held in plenty, the
+// others not at all, so the recipes fall into all four lists of the suggest-a-beer report. Once
+// per store opened: stocked again, each ingredient would be held by two inventory items, which
+// counts as not held, and the report would shrink to nothing.
+inline void stockEverySecondIngredient()
+{
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    if (context->count(QStringLiteral("BRWInventoryEntity")) > 0)
+        return;
+    const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
+    static const std::pair<const char *, const char *> lists[] = {{"FermentableIngredients", "Fermentable"},
+        {"HopIngredients", "Hop"}, {"OtherIngredients", "Other"}, {"YeastIngredients", "Yeast"}};
+    std::map<QString, QString> typeOf;
+    for (const Value &recipe : examples.items())
+        for (const auto &[list, type] : lists)
+            for (const Value &addition : recipe[list].items())
+                typeOf.emplace(addition["UUID"].toString(), QString::fromLatin1(type));
+    bool held = true;
+    for (const auto &[uuid, type] : typeOf) {
+        held = !held;
+        if (!held)
+            continue;
+        const Value lots = Value::array({Value::dictionary({{"AmountInStock", "100000.000000"}, {"BatchName", "Lot"}})});
+        auto *entity = dynamic_cast<BRWEntity *>(context->insertObject(QStringLiteral("BRWInventoryEntity")));
+        entity->updateWithDictionaryRepresentation(
+            Value::dictionary({{"UUID", uuid}, {"IngredientType", type}, {"Batches", lots}}), context);
+    }
+    context->save();
 }
 
 } // namespace BenchStore

@@ -2,9 +2,9 @@
 // What the recipe browser costs the main thread on a library of 5,000 and 50,000 imported
 // recipes: the first listing of a store just opened, showing "All Recipes" (the listing read at
 // start), the first search keystroke from a cold index (the index has never been built: the search
-// starts its build and shows what it has) and a keystroke once the index is whole. A search that
-// looks through the list in the background is waited for until its results are shown: the CPU
-// column (the main thread's own time) is what the window was busy with. Run with
+// starts its build and waits for it) and a keystroke once the index is whole. A search is waited
+// for until its whole result is shown: the time column is what the brewer waits, the CPU column
+// (the main thread's own time) is what the window was busy with meanwhile. Run with
 // QT_QPA_PLATFORM=offscreen.
 #include "BenchStore.h"
 
@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <memory>
@@ -90,23 +91,30 @@ void BM_ShowAllRecipes(benchmark::State &state)
 }
 BENCHMARK(BM_ShowAllRecipes)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The first letter typed once the pause in typing is over: the search over every row and the
-// list shown again, on the main thread.
+// The first letter typed into a program that has not searched yet, until its result is shown
+// whole: the search index is read from that keystroke on, and the search waits for it (the pause
+// in typing is left out). Time is the wait; CPU is the main thread's share of it (the rest is the
+// pool's); keystroke_ms is the keystroke's own time on the main thread.
 void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
 {
     prepare(state);
     auto browser = shownBrowser();
+    double keystrokes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BRWRecipeSearchIndex::sharedInstance().invalidate();
         browser->searchField()->clear();
         browser->searchTextChanged(true);
         settle();
-        browser->searchField()->setText(QStringLiteral("a"));
         state.ResumeTiming();
+        QElapsedTimer keystroke;
+        keystroke.start();
+        browser->searchField()->setText(QStringLiteral("a"));
         browser->searchTextChanged(true);
+        keystrokes += double(keystroke.nsecsElapsed()) / 1e6;
         untilShown(*browser);
     }
+    state.counters["keystroke_ms"] = benchmark::Counter(keystrokes / double(state.iterations()));
     browser->removeObservations();
 }
 BENCHMARK(BM_FirstSearchKeystrokeColdIndex)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -116,10 +124,9 @@ void BM_SearchKeystrokeBuiltIndex(benchmark::State &state)
 {
     prepare(state);
     auto browser = shownBrowser();
+    BRWRecipeSearchIndex::sharedInstance().buildNow();
     browser->searchField()->setText(QStringLiteral("pale"));
-    browser->searchTextChanged(true); // builds the index on the way
-    for (int i = 0; i < 6000 && !BRWRecipeSearchIndex::sharedInstance().isComplete(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    browser->searchTextChanged(true);
     untilShown(*browser);
     bool other = false;
     for (auto _ : state) {

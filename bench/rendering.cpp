@@ -15,7 +15,6 @@
 
 #include <QString>
 
-#include <map>
 
 namespace {
 
@@ -174,32 +173,6 @@ void BM_SuggestABeerReport(benchmark::State &state)
 }
 BENCHMARK(BM_SuggestABeerReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Every second ingredient the imported recipes use (in order of identity) is held in plenty, the
-// others not at all, so the recipes fall into all four lists of the report.
-void stockEverySecondIngredient()
-{
-    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
-    const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
-    static const std::pair<const char *, const char *> lists[] = {{"FermentableIngredients", "Fermentable"},
-        {"HopIngredients", "Hop"}, {"OtherIngredients", "Other"}, {"YeastIngredients", "Yeast"}};
-    std::map<QString, QString> typeOf;
-    for (const Value &recipe : examples.items())
-        for (const auto &[list, type] : lists)
-            for (const Value &addition : recipe[list].items())
-                typeOf.emplace(addition["UUID"].toString(), QString::fromLatin1(type));
-    bool held = true;
-    for (const auto &[uuid, type] : typeOf) {
-        held = !held;
-        if (!held)
-            continue;
-        const Value lots = Value::array({Value::dictionary({{"AmountInStock", "100000.000000"}, {"BatchName", "Lot"}})});
-        auto *entity = dynamic_cast<BRWEntity *>(context->insertObject(QStringLiteral("BRWInventoryEntity")));
-        entity->updateWithDictionaryRepresentation(
-            Value::dictionary({{"UUID", uuid}, {"IngredientType", type}, {"Batches", lots}}), context);
-    }
-    context->save();
-}
-
 // The whole run over a store of imported recipes: read, worked out, rendered (wall time: the run
 // uses the pool's threads).
 void BM_SuggestABeerImportedRecipes(benchmark::State &state)
@@ -209,7 +182,7 @@ void BM_SuggestABeerImportedRecipes(benchmark::State &state)
         state.SkipWithError("no store");
         return;
     }
-    stockEverySecondIngredient();
+    BenchStore::stockEverySecondIngredient();
     for (auto _ : state) {
         auto generator = BRWSuggestABeerGenerator::create();
         generator->generateHTMLUpdatingProgressView();

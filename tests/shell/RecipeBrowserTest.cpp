@@ -586,6 +586,30 @@ TEST_F(RecipeBrowser, ALongListIsSearchedInTheBackgroundAndShowsWhatTheSearchFin
     browser.removeObservations();
 }
 
+// A search made while the search index is still being read changes no row until the index is
+// in, and then shows the whole result: here the two recipes that name Cascade only in their notes,
+// in a short list searched at once and in a long one searched in the background.
+TEST_F(RecipeBrowser, ASearchStartedBeforeTheIndexIsInEndsWithTheWholeResult)
+{
+    const int backgroundFrom = BRWGroupMasterViewController::backgroundSearchFrom();
+    for (const int from : {backgroundFrom, 1}) {
+        BRWGroupMasterViewController::setBackgroundSearchFrom(from);
+        BRWRecipeSearchIndex::sharedInstance().invalidate();
+        BRWGroupMasterViewController browser(nullptr);
+        browser.setGroupUUID(QString());
+        ASSERT_TRUE(firstPost());
+        const QStringList before = ownUUIDs(browser);
+        browser.searchField()->setText(QStringLiteral("cascade"));
+        browser.searchTextChanged(true);
+        EXPECT_FALSE(BRWRecipeSearchIndex::sharedInstance().isComplete()) << from;
+        EXPECT_EQ(ownUUIDs(browser), before) << from;
+        EXPECT_TRUE(TestSupport::waitFor([&browser] { return !browser.isSearching(); })) << from;
+        EXPECT_EQ(ownUUIDs(browser), QStringList({pale, lager})) << from;
+        browser.removeObservations();
+    }
+    BRWGroupMasterViewController::setBackgroundSearchFrom(backgroundFrom);
+}
+
 // The all-batches set follows a save row by row too: a new batch comes in at the top (the newest
 // brewed), a deleted one leaves, its undo brings it back to its place, and nothing is read again
 // whole.

@@ -64,6 +64,11 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     m_searchTimer->setInterval(SearchPauseMs);
     connect(m_searchTimer, &QTimer::timeout, this, [this] { searchTextChanged(true); });
     connect(m_searchField, &QLineEdit::textChanged, m_searchTimer, qOverload<>(&QTimer::start));
+    // The texts searched are read from the first keystroke on, while the pause runs.
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!text.trimmed().isEmpty())
+            BRWRecipeSearchIndex::sharedInstance().startBuilding(m_groupUUID == AllBatchesGroupUUID);
+    });
     layout->addWidget(m_searchField);
 
     m_outlineView = new BRWRecipesOutlineView(this);
@@ -139,19 +144,10 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
         if (!note.userInfo[ReloadFollowsSavedChangesKey].boolValue())
             m_reload->request();
     });
-    // While the search index is being built the shown results are those of what it held at the
-    // time; they are looked for again now and then as it grows, and once it is whole.
-    m_indexGrew = new QTimer(this);
-    m_indexGrew->setSingleShot(true);
-    m_indexGrew->setInterval(SearchPauseMs);
-    connect(m_indexGrew, &QTimer::timeout, this, [this] { searchTextChanged(false); });
-    center.addObserver(this, BRWRecipeSearchIndex::GrewNotification, nullptr, [this](const Notification &) {
-        if (m_searchField->text().trimmed().isEmpty())
-            return;
-        if (BRWRecipeSearchIndex::sharedInstance().isComplete())
-            searchTextChanged(false);
-        else if (!m_indexGrew->isActive())
-            m_indexGrew->start();
+    // A search made while the search index was being read is made again, whole, once it is in.
+    center.addObserver(this, BRWRecipeSearchIndex::CompletedNotification, nullptr, [this](const Notification &) {
+        if (m_awaitingIndex)
+            searchTextChanged(m_searchFromUser);
     });
 }
 
@@ -243,7 +239,7 @@ void BRWGroupMasterViewController::updateUI()
     const bool searchFromUser = m_searchFromUser;
     showSearchResults();
     updateMenu();
-    if (searchWaiting)
+    if (searchWaiting && !m_searchPending)
         finishSearch(searchFromUser);
 }
 
@@ -257,9 +253,13 @@ bool BRWGroupMasterViewController::passesSearch(const Listed &item, const QStrin
 void BRWGroupMasterViewController::showSearchResults()
 {
     ++m_searchRun; // what a search in the background finds after this is not shown
-    m_searchPending = false;
-    m_searchFromUser = false;
     const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
+    // While the search index is still being read, the rows are those it can tell (the others are
+    // matched by their names) until the whole result comes once it is in.
+    m_awaitingIndex = !words.isEmpty() && !BRWRecipeSearchIndex::sharedInstance().isComplete(m_groupUUID == AllBatchesGroupUUID);
+    m_searchPending = m_awaitingIndex;
+    if (!m_awaitingIndex)
+        m_searchFromUser = false;
     if (words.isEmpty()) {
         showRows(nullptr);
         return;
@@ -337,10 +337,7 @@ void BRWGroupMasterViewController::searchInBackground(const QStringList &words, 
         = BRWRecipeSearchIndex::sharedInstance().snapshot(m_groupUUID == AllBatchesGroupUUID);
     const QPointer<BRWGroupMasterViewController> browser(this);
     QThreadPool::globalInstance()->start([browser, run, version, items, index, words] {
-        std::vector<int> passing;
-        for (int i = 0; i < int(items->size()); ++i)
-            if (index.matches((*items)[size_t(i)].uuid, (*items)[size_t(i)].name, words))
-                passing.push_back(i);
+        std::vector<int> passing = index.matchingPlaces(*items, words);
         QCoreApplication *application = QCoreApplication::instance();
         if (!application)
             return; // the program is ending
@@ -710,6 +707,19 @@ void BRWGroupMasterViewController::searchTextChanged(bool fromUser)
 {
     m_searchTimer->stop();
     const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
+    BRWRecipeSearchIndex &index = BRWRecipeSearchIndex::sharedInstance();
+    const bool allBatches = m_groupUUID == AllBatchesGroupUUID;
+    if (!words.isEmpty() && !index.isComplete(allBatches)) {
+        // The search index is still being read: the rows stay as they are until it is in, and
+        // then change once, to the whole result.
+        ++m_searchRun; // what a search in the background finds after this is not shown
+        m_searchPending = true;
+        m_searchFromUser = m_searchFromUser || fromUser;
+        m_awaitingIndex = true;
+        index.startBuilding(allBatches);
+        return;
+    }
+    m_awaitingIndex = false;
     if (!words.isEmpty() && int(m_groupInfo->size()) >= g_backgroundSearchFrom) {
         searchInBackground(words, fromUser);
         return;

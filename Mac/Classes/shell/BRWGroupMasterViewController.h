@@ -71,7 +71,8 @@ public:
     void outlineViewSelectionDidChangeInternal();
     void postForNoRecipe();
     void searchTextChanged(bool fromUser = true);
-    // Whether a search looking through the list in the background has not shown its results yet.
+    // Whether a search has not shown its whole result yet (it looks through the list in the
+    // background, or waits for the search index to be read).
     bool isSearching() const { return m_searchPending; }
     // Tells the container beside the list which recipes and batches the list shows now, so it can
     // say when the one on view is hidden by the search.
@@ -164,6 +165,7 @@ private:
     quint64 m_searchRun = 0; // the latest search; the results of an earlier one are not shown
     bool m_searchPending = false;
     bool m_searchFromUser = false; // a search the user made is waiting for its results
+    bool m_awaitingIndex = false; // the search is made again once the search index is in
     // What the list shows: the set it was made from and the places passing the search.
     quint64 m_shownVersion = 0;
     std::vector<int> m_shownPassing;
@@ -176,7 +178,6 @@ private:
     BRWSegmentedCell *m_segmentedControl = nullptr;
     QLineEdit *m_searchField = nullptr;
     QTimer *m_searchTimer = nullptr;
-    QTimer *m_indexGrew = nullptr;
     QMenu *m_actionsMenu = nullptr;
     QAction *m_newRecipeAction = nullptr;
     std::function<QString()> m_folderChooser;

@@ -8,27 +8,9 @@
 #include "kit/BRWPagePrinter.h"
 #include "store/BRWCoreDataModel.h"
 
+#include "platform/FreedMemory.h"
+
 #include <QPointer>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-namespace
-{
-
-// A run decodes every recipe on the pool's threads, each of which keeps what it freed for its own
-// later use; with tens of thousands of recipes that is well over a hundred megabytes the program
-// would go on holding. It is handed back to the system once the report is shown and when the page
-// is left.
-void returnFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
 
 BRWSuggestDetailViewController::BRWSuggestDetailViewController(
     BRWWindowController *windowController, QWidget *parent)
@@ -43,7 +25,7 @@ BRWSuggestDetailViewController::~BRWSuggestDetailViewController()
     // The run's callbacks die with its generator, so the busy window is closed here.
     m_generator.reset();
     BRWBusyController::sharedController().stopBusy();
-    returnFreedMemory();
+    FreedMemory::giveBack();
 }
 
 void BRWSuggestDetailViewController::awakeFromNib()
@@ -73,7 +55,7 @@ void BRWSuggestDetailViewController::reload()
                 emit page->reportShown();
             }
             BRWBusyController::sharedController().stopBusy();
-            returnFreedMemory();
+            FreedMemory::giveBack();
         });
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeSearchIndex.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PortionedWork.h"
 #include "platform/StoreContext.h"
 #include "recipes/BRWArchivedEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
@@ -15,12 +17,12 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSet>
 #include <QThreadPool>
 
 #include <atomic>
+#include <utility>
 
-const QString BRWRecipeSearchIndex::GrewNotification = QStringLiteral("BRWRecipeSearchIndexGrewNotification");
+const QString BRWRecipeSearchIndex::CompletedNotification = QStringLiteral("BRWRecipeSearchIndexCompletedNotification");
 
 BRWRecipeSearchIndex &BRWRecipeSearchIndex::sharedInstance()
 {
@@ -90,17 +92,14 @@ namespace
 const QString RecipeEntity = QStringLiteral("BRWRecipeEntity");
 const QString BatchEntity = QStringLiteral("BRWRecipeBatchEntity");
 
-// How many items' texts the build hands over at a time: each hand-over is a short pass of the
-// main thread, and the browser's search looks again after each.
-constexpr int PortionSize = 2000;
-
-QString foldedTexts(const Value &recipe)
+QByteArray encodedTexts(const Value &recipe)
 {
-    return BRWRecipeSearchIndex::searchableTexts(recipe).join(QLatin1Char('\n')).toCaseFolded();
+    return BRWSearchTexts::encodedTexts(BRWRecipeSearchIndex::searchableTexts(recipe));
 }
 
-// Of a stored recipe only the parts its searched texts come from are decoded.
-const KeyedUnarchiveSelection &searchedParts()
+// Of a stored recipe only the parts its searched texts come from are decoded (its title is its
+// stored name).
+const KeyedUnarchiveSelection &recipeParts()
 {
     static const KeyedUnarchiveSelection parts {
         {QStringLiteral("StyleUUID"), QStringLiteral("StyleGuidelinesSource"), QStringLiteral("MashType"),
@@ -112,7 +111,14 @@ const KeyedUnarchiveSelection &searchedParts()
     return parts;
 }
 
-bool containsWords(const QString &folded, const QStringList &words)
+// Of a stored batch, the recipe as it was brewed.
+const KeyedUnarchiveSelection &batchParts()
+{
+    static const KeyedUnarchiveSelection parts {{QStringLiteral("ModifiedRecipe")}, {}};
+    return parts;
+}
+
+bool containsFoldedWords(const QString &folded, const QStringList &words)
 {
     for (const QString &word : words)
         if (!folded.contains(word))
@@ -120,124 +126,140 @@ bool containsWords(const QString &folded, const QStringList &words)
     return true;
 }
 
-bool matchesIn(const QHash<QString, QString> &texts, bool complete, const QString &uuid, const QString &name,
-    const QStringList &words)
+// One stored item on its way into the index.
+struct ReadItem {
+    QString uuid;
+    QString name;
+    QByteArray data; // as stored; given up once decoded
+    QByteArray texts;
+};
+
+// The texts of every stored recipe (or batch) of the store file: one pass over the stored rows on
+// this thread, each item decoded on the pool's threads. Null when cancelled meanwhile.
+std::shared_ptr<const BRWSearchTexts> readTexts(StoreContext &context, bool batch, const std::atomic<bool> &cancelled)
 {
-    const auto found = texts.constFind(uuid);
-    if (found != texts.cend())
-        return containsWords(*found, words);
-    // Not come in yet: the listed name is all there is to go by.
-    return !complete && !name.isEmpty() && containsWords(name.toCaseFolded(), words);
+    const QString &entity = batch ? BatchEntity : RecipeEntity;
+    const qint64 stored = context.storedRowCount(entity);
+    PortionedWork<ReadItem> work(
+        size_t(std::max<qint64>(stored, 0)),
+        [&](ReadItem &item) {
+            const QByteArray data = std::exchange(item.data, QByteArray());
+            if (cancelled)
+                return;
+            if (batch) {
+                const Value stored = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &batchParts());
+                item.texts = encodedTexts(stored["ModifiedRecipe"]);
+                return;
+            }
+            Value recipe = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &recipeParts());
+            if (recipe.isDictionary())
+                recipe.set(QStringLiteral("RecipeTitle"), Value(item.name));
+            item.texts = encodedTexts(recipe);
+        },
+        [](size_t) {});
+    QStringList attributes {QStringLiteral("uuid"), QStringLiteral("data")};
+    if (!batch)
+        attributes.append(QStringLiteral("name"));
+    // A file that cannot be read leaves the index to what the saves tell it.
+    context.readStoredRows(entity, attributes, [&](qint64, std::vector<Value> &values) {
+        if (cancelled)
+            return false;
+        work.add({values[0].toString(), batch ? QString() : values[2].toString(), values[1].toData(), {}});
+        return true;
+    });
+    work.finish();
+    if (cancelled)
+        return nullptr;
+    qsizetype items = 0;
+    qsizetype bytes = 0;
+    work.forEach([&](ReadItem &item) {
+        ++items;
+        bytes += item.texts.size();
+    });
+    auto texts = std::make_shared<BRWSearchTexts>();
+    texts->reserve(items, bytes);
+    work.forEach([&](ReadItem &item) {
+        texts->append(item.uuid, item.texts);
+        item = ReadItem();
+    });
+    texts->squeeze();
+    return texts;
 }
 
 } // namespace
 
-struct BRWRecipeSearchIndex::Portion {
-    std::vector<std::pair<QString, QString>> recipes;
-    std::vector<std::pair<QString, QString>> batches;
-    bool last = false;
-};
-
 struct BRWRecipeSearchIndex::Build {
     std::atomic<bool> cancelled {false};
-    std::shared_ptr<StoreContext> context;
 };
 
-void BRWRecipeSearchIndex::startBuilding()
+void BRWRecipeSearchIndex::startBuilding(bool batch)
 {
-    if (m_build || m_complete)
+    Kind &of = kind(batch);
+    if (of.build || of.complete)
         return;
     BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
     if (!model.mainObjectContext()) {
-        m_complete = true; // no store: nothing to search
+        of.complete = true; // no store: nothing to search
         return;
     }
     auto build = std::make_shared<Build>();
-    // The build's own read-only connection is opened on its thread: opening checks the whole file,
-    // which with tens of thousands of recipes takes longer than a frame.
+    of.build = build;
+    // The build's own read-only connection is opened on its thread, so the window never waits
+    // for it.
     const QString path = model.storePath();
     const std::shared_ptr<const StoreSchema> schema = BRWEntityModel::schema();
-    m_build = build;
     const QPointer<QObject> receiver = QCoreApplication::instance();
-    const auto handOver = [this, build, receiver](Portion &portion) {
-        if (build->cancelled || !receiver)
-            return;
-        auto taken = std::make_shared<Portion>(std::exchange(portion, Portion()));
-        QMetaObject::invokeMethod(
-            receiver, [this, build, taken] { takePortion(build, *taken); }, Qt::QueuedConnection);
-    };
-    QThreadPool::globalInstance()->start([build, handOver, path, schema] {
-        Portion portion;
-        build->context = std::make_shared<StoreContext>(schema);
-        if (!build->context->open(path, StoreDatabase::Mode::ReadOnly, nullptr, StoreDatabase::Check::None)) {
-            portion.last = true; // nothing to read: the index is what the saves tell it
-            handOver(portion);
-            return;
-        }
-        const QString dataKey = QStringLiteral("data");
-        for (const bool batches : {false, true}) {
-            const auto objects = build->context->fetch(batches ? BatchEntity : RecipeEntity);
-            for (StoreObject *object : objects.value_or(std::vector<StoreObject *>())) {
-                if (build->cancelled)
-                    return;
-                auto *entity = static_cast<BRWArchivedEntity *>(object);
-                const QString uuid = entity->uuid();
-                const QByteArray data = entity->value(dataKey).toData();
-                if (batches) {
-                    const Value batch = BRWArchivedEntity::unarchivedDictionary(data, BatchEntity, uuid);
-                    portion.batches.emplace_back(uuid, foldedTexts(batch["ModifiedRecipe"]));
-                } else {
-                    Value recipe = BRWArchivedEntity::unarchivedDictionary(data, RecipeEntity, uuid, &searchedParts());
-                    if (recipe.isDictionary())
-                        recipe.set(QStringLiteral("RecipeTitle"), Value(entity->name()));
-                    portion.recipes.emplace_back(uuid, foldedTexts(recipe));
-                }
-                if (int(portion.recipes.size() + portion.batches.size()) >= PortionSize)
-                    handOver(portion);
+    QThreadPool::globalInstance()->start(
+        [this, build, batch, path, schema, receiver] {
+            std::shared_ptr<const BRWSearchTexts> texts;
+            {
+                StoreContext context(schema);
+                // A file that cannot be read leaves the index to what the saves tell it.
+                texts = context.open(path, StoreDatabase::Mode::ReadOnly, nullptr, StoreDatabase::Check::None)
+                    ? readTexts(context, batch, build->cancelled)
+                    : std::make_shared<BRWSearchTexts>();
             }
-        }
-        portion.last = true;
-        handOver(portion);
-    });
+            if (!texts || build->cancelled || !receiver)
+                return;
+            QMetaObject::invokeMethod(
+                receiver, [this, build, batch, texts] { takeBuilt(batch, build, texts); }, Qt::QueuedConnection);
+        },
+        QThread::HighPriority);
 }
 
-void BRWRecipeSearchIndex::takePortion(const std::shared_ptr<Build> &build, Portion &portion)
+void BRWRecipeSearchIndex::takeBuilt(bool batch, const std::shared_ptr<Build> &build,
+    std::shared_ptr<const BRWSearchTexts> texts)
 {
-    if (build != m_build)
+    Kind &of = kind(batch);
+    if (build != of.build)
         return; // a build given up since
-    // What a save wrote or deleted since the build read the store is not taken from it.
-    for (auto &[uuid, texts] : portion.recipes)
-        if (!m_changedRecipes.contains(uuid) && !m_deleted.contains(uuid))
-            m_recipes.insert(uuid, std::move(texts));
-    for (auto &[uuid, texts] : portion.batches)
-        if (!m_changedBatches.contains(uuid) && !m_deleted.contains(uuid))
-            m_batches.insert(uuid, std::move(texts));
-    if (portion.last) {
-        m_complete = true;
-        m_build.reset();
-        m_deleted.clear();
-    }
-    NotificationCenter::defaultCenter().post(GrewNotification, this);
+    of.built = std::move(texts);
+    of.build.reset();
+    of.complete = true;
+    // What the build's threads decoded is freed by now.
+    FreedMemory::giveBack();
+    NotificationCenter::defaultCenter().post(CompletedNotification, this);
 }
 
 void BRWRecipeSearchIndex::buildNow()
 {
-    startBuilding();
-    while (!m_complete)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Started again at each pass: a reload of the store meanwhile gives up the build under way.
+    for (;;) {
+        startBuilding(false);
+        startBuilding(true);
+        if (isComplete(false) && isComplete(true))
+            return;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void BRWRecipeSearchIndex::invalidate()
 {
-    if (m_build)
-        m_build->cancelled = true;
-    m_build.reset();
-    m_complete = false;
-    m_recipes.clear();
-    m_batches.clear();
-    m_changedRecipes.clear();
-    m_changedBatches.clear();
-    m_deleted.clear();
+    for (Kind &of : m_kinds) {
+        if (of.build)
+            of.build->cancelled = true;
+        of = Kind();
+    }
 }
 
 void BRWRecipeSearchIndex::noteSavedChanges(const Value &changes)
@@ -248,23 +270,21 @@ void BRWRecipeSearchIndex::noteSavedChanges(const Value &changes)
     }
     const std::pair<const char *, bool> entities[] {{"BRWRecipeEntity", false}, {"BRWRecipeBatchEntity", true}};
     for (const auto &[entity, batch] : entities) {
-        QSet<QString> &changed = batch ? m_changedBatches : m_changedRecipes;
-        QHash<QString, QString> &entries = batch ? m_batches : m_recipes;
-        for (const QString &kind : {SavedInsertedKey, SavedUpdatedKey})
-            for (const QString &uuid : BRWCoreDataModel::savedUUIDs(changes, kind, QString::fromLatin1(entity)))
-                changed.insert(uuid);
+        Kind &of = kind(batch);
+        for (const QString &kindOfChange : {SavedInsertedKey, SavedUpdatedKey})
+            for (const QString &uuid : BRWCoreDataModel::savedUUIDs(changes, kindOfChange, QString::fromLatin1(entity)))
+                of.changed.insert(uuid);
         for (const QString &uuid : BRWCoreDataModel::savedUUIDs(changes, SavedDeletedKey, QString::fromLatin1(entity))) {
-            changed.remove(uuid);
-            entries.remove(uuid);
-            if (m_build)
-                m_deleted.insert(uuid);
+            of.changed.remove(uuid);
+            of.written.texts.remove(uuid);
+            of.written.deleted.insert(uuid);
         }
     }
 }
 
 void BRWRecipeSearchIndex::refresh(const QString &uuid, bool batch)
 {
-    QHash<QString, QString> &entries = batch ? m_batches : m_recipes;
+    Written &written = kind(batch).written;
     StoreContext *context = BRWCoreDataModel::sharedInstance().existingMainObjectContext();
     BRWArchivedEntity *entity = nullptr;
     if (context)
@@ -272,31 +292,57 @@ void BRWRecipeSearchIndex::refresh(const QString &uuid, bool batch)
                        : static_cast<BRWArchivedEntity *>(BRWRecipes::recipeEntityWithUUID(uuid, context));
     if (entity) {
         const Value dictionary = entity->dictionaryRepresentation();
-        entries.insert(uuid, foldedTexts(batch ? dictionary["ModifiedRecipe"] : dictionary));
+        written.texts.insert(uuid, encodedTexts(batch ? dictionary["ModifiedRecipe"] : dictionary));
+        written.deleted.remove(uuid);
     } else {
-        entries.remove(uuid);
+        written.texts.remove(uuid);
+        written.deleted.insert(uuid);
     }
 }
 
 bool BRWRecipeSearchIndex::matches(const QString &uuid, const QString &name, const QStringList &words, bool batch)
 {
-    startBuilding();
-    if ((batch ? m_changedBatches : m_changedRecipes).remove(uuid))
+    startBuilding(batch);
+    Kind &of = kind(batch);
+    if (of.changed.remove(uuid))
         refresh(uuid, batch);
-    return matchesIn(batch ? m_batches : m_recipes, m_complete, uuid, name, words);
+    return Snapshot {of.built, of.written, of.complete}.matches(uuid, name, words);
 }
 
 BRWRecipeSearchIndex::Snapshot BRWRecipeSearchIndex::snapshot(bool batch)
 {
-    startBuilding();
-    QSet<QString> &changed = batch ? m_changedBatches : m_changedRecipes;
-    for (const QString &uuid : std::as_const(changed))
+    startBuilding(batch);
+    Kind &of = kind(batch);
+    for (const QString &uuid : std::as_const(of.changed))
         refresh(uuid, batch);
-    changed.clear();
-    return Snapshot {batch ? m_batches : m_recipes, m_complete};
+    of.changed.clear();
+    return Snapshot {of.built, of.written, of.complete};
 }
 
 bool BRWRecipeSearchIndex::Snapshot::matches(const QString &uuid, const QString &name, const QStringList &words) const
 {
-    return matchesIn(texts, complete, uuid, name, words);
+    return matchesEncoded(uuid, name, words, BRWSearchTexts::encodedWords(words));
+}
+
+bool BRWRecipeSearchIndex::Snapshot::matchesEncoded(const QString &uuid, const QString &name,
+    const QStringList &words, const BRWSearchTexts::Words &encoded) const
+{
+    if (const auto found = written.texts.constFind(uuid); found != written.texts.cend())
+        return BRWSearchTexts::containsWords(*found, encoded);
+    if (!written.deleted.contains(uuid) && built)
+        if (const std::optional<QByteArrayView> texts = built->textsOf(uuid))
+            return BRWSearchTexts::containsWords(*texts, encoded);
+    // Not come in yet: the listed name is all there is to go by.
+    return !complete && !name.isEmpty() && containsFoldedWords(name.toCaseFolded(), words);
+}
+
+std::vector<int> BRWRecipeSearchIndex::Snapshot::matchingPlaces(const std::vector<BRWRecipeListing::Entry> &items,
+    const QStringList &words) const
+{
+    const BRWSearchTexts::Words encoded = BRWSearchTexts::encodedWords(words);
+    std::vector<int> places;
+    for (int i = 0; i < int(items.size()); ++i)
+        if (matchesEncoded(items[size_t(i)].uuid, items[size_t(i)].name, words, encoded))
+            places.push_back(i);
+    return places;
 }

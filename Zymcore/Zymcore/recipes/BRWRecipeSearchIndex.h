@@ -2,14 +2,16 @@
 #pragma once
 
 #include "platform/Value.h"
+#include "recipes/BRWRecipeListing.h"
+#include "recipes/BRWSearchTexts.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
+#include <vector>
 
 class StoreContext;
 
@@ -17,14 +19,14 @@ class StoreContext;
 // that a search never decodes a recipe: the browser searches on every pause in typing, and with
 // tens of thousands of recipes decoding them takes seconds.
 //
-// The index is built once, in the background: a read-only context reads and decodes every recipe
-// and batch on a thread of the pool and hands the texts over to the main thread in portions, so
-// the window never waits for it. Until an item's texts have come in it is matched by its listed
-// name alone; a browser that searches while the index grows asks again when more has come in
-// (GrewNotification). Each save's change set keeps the index current: the texts of an item a save
-// wrote are taken again from the main context when it is next matched (one item decodes quickly),
-// an item the save deleted is dropped. A reload of the whole store builds the index again. Main
-// thread only (but for the build's own thread).
+// The texts of each kind (recipes, batches) are built once, in the background, when a search first
+// needs them: one read-only pass over the stored items, decoded on the pool's threads, packed
+// (BRWSearchTexts) and handed to the main thread whole, after which CompletedNotification is
+// posted. Until then an item is matched by its listed name alone; the browser waits for the whole
+// index instead. Each save's change set keeps the index current: the texts of an item a save wrote
+// are taken again from the main context when it is next matched (one item decodes quickly), an item
+// the save deleted is dropped. A reload of the whole store builds the index again. Main thread only
+// (but for the build's own threads and a Snapshot).
 class BRWRecipeSearchIndex
 {
 public:
@@ -46,44 +48,59 @@ public:
     // whose texts have not come in yet is matched by its listed name. Starts the build when it has
     // not started.
     bool matches(const QString &uuid, const QString &name, const QStringList &words, bool batch);
+
+    // What a save wrote since the build read the store: texts taken again, and items gone.
+    struct Written {
+        QHash<QString, QByteArray> texts;
+        QSet<QString> deleted;
+    };
     // The index as it is now, for matching on another thread: the texts of every recipe (or, with
-    // batch, batch) that has come in, those written by a save taken again first. Starts the build
-    // when it has not started.
+    // batch, batch), those written by a save taken again first. Starts the build when it has not
+    // started.
     struct Snapshot {
-        QHash<QString, QString> texts;
+        std::shared_ptr<const BRWSearchTexts> built;
+        Written written;
         bool complete = false;
         // As matches(), on any thread.
         bool matches(const QString &uuid, const QString &name, const QStringList &words) const;
+        // The places of the items that every word is found in.
+        std::vector<int> matchingPlaces(const std::vector<BRWRecipeListing::Entry> &items,
+            const QStringList &words) const;
+
+    private:
+        bool matchesEncoded(const QString &uuid, const QString &name, const QStringList &words,
+            const BRWSearchTexts::Words &encoded) const;
     };
     Snapshot snapshot(bool batch);
-    // Starts building in the background (once; again after a reload of the store).
-    void startBuilding();
-    bool isComplete() const { return m_complete; }
-    // Builds the whole index now, on this thread (benchmarks and tests); the main context's
-    // unsaved state is not seen.
+    // Starts building the texts of recipes (or, with batch, batches) in the background (once; again
+    // after a reload of the store).
+    void startBuilding(bool batch);
+    bool isComplete(bool batch = false) const { return kind(batch).complete; }
+    // Builds the whole index (both kinds) and waits for it, serving events meanwhile (benchmarks
+    // and tests); the main context's unsaved state is not seen.
     void buildNow();
     // Follows one save: the UUIDs of CoreDataModelDidSaveNotification's user info. Saying the
     // same save twice does no harm.
     void noteSavedChanges(const Value &changes);
     // Forgets everything; the next match starts building again.
     void invalidate();
-    // Posted (with the index as sender) whenever a portion of the build has come in.
-    static const QString GrewNotification; // "BRWRecipeSearchIndexGrewNotification"
-
-    struct Portion; // a portion of the build's texts, handed over to the main thread
+    // Posted (with the index as sender) when the texts of a kind have all come in.
+    static const QString CompletedNotification; // "BRWRecipeSearchIndexCompletedNotification"
 
 private:
     struct Build;
-    void takePortion(const std::shared_ptr<Build> &build, Portion &portion);
+    struct Kind {
+        std::shared_ptr<const BRWSearchTexts> built; // null until the build has come in
+        Written written;
+        QSet<QString> changed; // written by a save, texts to be taken again when next matched
+        std::shared_ptr<Build> build;
+        bool complete = false;
+    };
+    Kind &kind(bool batch) { return m_kinds[batch ? 1 : 0]; }
+    const Kind &kind(bool batch) const { return m_kinds[batch ? 1 : 0]; }
+    void takeBuilt(bool batch, const std::shared_ptr<Build> &build, std::shared_ptr<const BRWSearchTexts> texts);
     // Takes again the texts of an item a save wrote since they were read.
     void refresh(const QString &uuid, bool batch);
 
-    QHash<QString, QString> m_recipes; // case-folded texts, one per line
-    QHash<QString, QString> m_batches;
-    // Written since the build read the store: taken again from the main context when matched.
-    QSet<QString> m_changedRecipes;
-    QSet<QString> m_changedBatches;
-    QSet<QString> m_deleted; // deleted since the build started: what it read of them is dropped
-    std::shared_ptr<Build> m_build;
-    bool m_complete = false;
+    Kind m_kinds[2];
 };

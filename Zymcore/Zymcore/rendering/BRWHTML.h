@@ -81,10 +81,14 @@ public:
     static QString parseSuggestABeerEntry(const Value &entries);
     // The report's parts made one by one, so a run can make them where it works out the
     // recipes: one recipe's item ({"RecipeTitle", "Ingredient": what it lacks}), one list of
-    // items made so (empty: no recipes), and the page of the four lists (ready to brew, then
-    // short of one, two and three ingredients).
+    // items made so (none: no recipes), and the page of the four lists (ready to brew, then
+    // short of one, two and three ingredients). A list of more than SuggestABeerPartItems items
+    // is written as parts of that many, which the web engine lays out only as they come into
+    // view (each with an estimate of its height until then): a library of tens of thousands of
+    // recipes lists as many, and laying them all out keeps the page from settling for seconds.
+    static constexpr qsizetype SuggestABeerPartItems = 50;
     static QString suggestABeerItem(const Value &entry);
-    static QString suggestABeerList(const QString &items);
+    static QString suggestABeerList(const QStringList &items);
     static QString renderToHTMLSuggestABeerLists(const QString (&lists)[4]);
     static QString renderToHTMLInventoryItems(const Value &items, const QString &ingredientType);
     static void processFermentableInventoryItems(const Value &items, BRWTemplateValues &values);

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 using Text = BRWPageText;
 
 namespace {
@@ -82,18 +84,45 @@ QString BRWHTML::renderToHTMLSuggestABeerLists(const QString (&lists)[4])
 
 QString BRWHTML::parseSuggestABeerEntry(const Value &entries)
 {
-    QString items;
+    QStringList items;
     if (entries.isArray())
         for (const Value &entry : entries.items())
-            items += suggestABeerItem(entry);
+            items.append(suggestABeerItem(entry));
     return suggestABeerList(items);
 }
 
-QString BRWHTML::suggestABeerList(const QString &items)
+QString BRWHTML::suggestABeerList(const QStringList &items)
 {
     if (items.isEmpty())
         return QStringLiteral("<ul><li>%1</li></ul>\n").arg(escape(Text::localized("No Recipes")));
-    return QStringLiteral("<ul>\n") + items + QStringLiteral("</ul>\n");
+    qsizetype size = 0;
+    for (const QString &item : items)
+        size += item.size();
+    QString list;
+    list.reserve(size + items.size() / SuggestABeerPartItems * 64 + 16);
+    if (items.size() <= SuggestABeerPartItems) {
+        list += QStringLiteral("<ul>\n");
+        for (const QString &item : items)
+            list += item;
+        return list + QStringLiteral("</ul>\n");
+    }
+    const QString line = QStringLiteral("<li>");
+    for (qsizetype first = 0; first < items.size(); first += SuggestABeerPartItems) {
+        const qsizetype end = std::min(items.size(), first + SuggestABeerPartItems);
+        // The part's height in lines of text (the recipe's and one for each ingredient it lacks),
+        // with the spacing of its items and their lists.
+        double height = 0;
+        for (qsizetype n = first; n < end; ++n) {
+            const qsizetype lines = items[n].count(line);
+            height += 1.42 * double(lines) + 0.4 + (lines > 1 ? 0.9 : 0.0);
+        }
+        list += QStringLiteral("<ul class=\"part\" style=\"contain-intrinsic-size: auto %1em\">\n")
+                    .arg(QString::number(height, 'f', 1));
+        for (qsizetype n = first; n < end; ++n)
+            list += items[n];
+        list += QStringLiteral("</ul>\n");
+    }
+    return list;
 }
 
 QString BRWHTML::suggestABeerItem(const Value &entry)

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recipes/BRWSearchTexts.h"
+
+#include <limits>
+
+namespace
+{
+
+// The ends are 32-bit: the block holds at most 4 GiB of texts, far beyond any library's (50,000
+// recipes take about 15 MB); an item that would not fit is left out and found by no search.
+constexpr qsizetype MaxBytes = std::numeric_limits<quint32>::max();
+
+} // namespace
+
+BRWSearchTexts::Words BRWSearchTexts::encodedWords(const QStringList &foldedWords)
+{
+    Words words;
+    words.reserve(foldedWords.size());
+    for (const QString &word : foldedWords)
+        words.append(word.toUtf8());
+    return words;
+}
+
+QByteArray BRWSearchTexts::encodedTexts(const QStringList &texts)
+{
+    return texts.join(QLatin1Char('\n')).toCaseFolded().toUtf8();
+}
+
+bool BRWSearchTexts::containsWords(QByteArrayView texts, const Words &words)
+{
+    for (const QByteArray &word : words)
+        if (!texts.contains(word))
+            return false;
+    return true;
+}
+
+std::optional<QUuid> BRWSearchTexts::compactIdentity(const QString &uuid)
+{
+    if (uuid.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = uuid[i].unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != u'-' : !((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+            return std::nullopt;
+    }
+    return QUuid::fromString(uuid);
+}
+
+void BRWSearchTexts::append(const QString &uuid, QByteArrayView encoded)
+{
+    if (m_texts.size() + encoded.size() > MaxBytes)
+        return;
+    m_texts.append(encoded);
+    const auto item = quint32(m_ends.size());
+    m_ends.push_back(quint32(m_texts.size()));
+    if (const std::optional<QUuid> compact = compactIdentity(uuid))
+        m_itemOfUUID.insert(*compact, item);
+    else
+        m_itemOfOtherIdentity.insert(uuid, item);
+}
+
+void BRWSearchTexts::reserve(qsizetype items, qsizetype bytes)
+{
+    m_ends.reserve(size_t(items));
+    m_texts.reserve(std::min(bytes, MaxBytes));
+    m_itemOfUUID.reserve(items);
+}
+
+void BRWSearchTexts::squeeze()
+{
+    m_texts.squeeze();
+    m_ends.shrink_to_fit();
+    m_itemOfUUID.squeeze();
+    m_itemOfOtherIdentity.squeeze();
+}
+
+std::optional<QByteArrayView> BRWSearchTexts::textsOf(const QString &uuid) const
+{
+    quint32 item = 0;
+    if (const std::optional<QUuid> compact = compactIdentity(uuid)) {
+        const auto found = m_itemOfUUID.constFind(*compact);
+        if (found == m_itemOfUUID.cend())
+            return std::nullopt;
+        item = *found;
+    } else {
+        const auto found = m_itemOfOtherIdentity.constFind(uuid);
+        if (found == m_itemOfOtherIdentity.cend())
+            return std::nullopt;
+        item = *found;
+    }
+    const quint32 begin = item == 0 ? 0 : m_ends[item - 1];
+    return QByteArrayView(m_texts.constData() + begin, qsizetype(m_ends[item] - begin));
+}

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the suggest-a-beer page keeps the brewer waiting for, over stores of 5,000 and 50,000
+// imported recipes with every second ingredient they use in stock (so all four lists fill): from
+// the page being made (its run starts at once) until the web engine has loaded the report. The
+// time column is that wait; report_ms is when the report reached the page, page_kB its size. Run
+// with QT_QPA_PLATFORM=offscreen.
+#include "BenchStore.h"
+
+#include "kit/BRWDefaultsCatalogue.h"
+#include "platform/UserDefaults.h"
+#include "tools/BRWSuggestDetailViewController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace
+{
+
+bool prepare(benchmark::State &state)
+{
+    static bool defaults = false;
+    if (!defaults) {
+        defaults = true;
+        UserDefaults::standard().resetForTesting();
+        BRWDefaultsCatalogue::registerApplicationDefaults();
+    }
+    if (!BenchStore::openStoreOf(int(state.range(0)))) {
+        state.SkipWithError("no store");
+        return false;
+    }
+    BenchStore::stockEverySecondIngredient();
+    return true;
+}
+
+struct Shown {
+    double reportMs = 0;
+    qsizetype pageChars = 0;
+};
+
+// Makes the page as the source list does, shown, and waits until its report has loaded.
+Shown showPage(std::unique_ptr<BRWSuggestDetailViewController> &page)
+{
+    QElapsedTimer clock;
+    clock.start();
+    page = std::make_unique<BRWSuggestDetailViewController>(nullptr);
+    page->resize(1100, 900);
+    page->show();
+    Shown shown;
+    bool reported = false;
+    bool loaded = false;
+    QObject::connect(page.get(), &BRWSuggestDetailViewController::reportShown, [&] {
+        reported = true;
+        shown.reportMs = double(clock.nsecsElapsed()) / 1e6;
+        shown.pageChars = page->loadedHTML().size();
+    });
+    QObject::connect(page->webView()->page(), &QWebEnginePage::loadFinished, [&](bool) { loaded = reported; });
+    while (!loaded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return shown;
+}
+
+void BM_SuggestABeerPageLoaded(benchmark::State &state)
+{
+    if (!prepare(state))
+        return;
+    std::unique_ptr<BRWSuggestDetailViewController> page;
+    showPage(page); // the web engine started, as the program's first page does at start
+    page.reset();
+    double reportMs = 0;
+    for (auto _ : state) {
+        const Shown shown = showPage(page);
+        state.PauseTiming();
+        reportMs += shown.reportMs;
+        state.counters["page_kB"] = double(shown.pageChars) * 2 / 1024;
+        page.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["report_ms"] = reportMs / double(state.iterations());
+}
+BENCHMARK(BM_SuggestABeerPageLoaded)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
