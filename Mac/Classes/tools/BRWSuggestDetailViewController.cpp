@@ -2,6 +2,7 @@
 #include "tools/BRWSuggestDetailViewController.h"
 
 #include "calculations/LocalizedString.h"
+#include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 #include "rendering/BRWSuggestABeerGenerator.h"
 #include "kit/BRWBusyController.h"
@@ -9,10 +10,6 @@
 #include "store/BRWCoreDataModel.h"
 
 #include <QPointer>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace
 {
@@ -23,9 +20,7 @@ namespace
 // is left.
 void returnFreedMemory()
 {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    FreedMemory::giveBack();
 }
 
 } // namespace

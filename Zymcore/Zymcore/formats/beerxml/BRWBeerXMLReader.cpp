@@ -3,6 +3,7 @@
 #include "formats/beerxml/BRWBeerXML.h"
 
 #include "calculations/LocalizedString.h"
+#include "calculations/TextBounds.h"
 #include "formats/beerxml/BRWBeerXMLDocument.h"
 #include "formats/beerxml/BRWBeerXMLSource.h"
 #include "platform/NumberText.h"
@@ -100,7 +101,7 @@ int recordCount(Node recipe)
 
 QString recipeLabel(Node recipe, int number)
 {
-    const QString name = Doc::textContent(Doc::child(recipe, "NAME")).trimmed();
+    const QString name = Doc::textContent(Doc::child(recipe, "NAME")).trimmed().left(TextBounds::kMaximumNameLength);
     return name.isEmpty() ? Localized_String(QStringLiteral("recipe %1")).arg(number)
                           : QStringLiteral("\"%1\"").arg(name);
 }
@@ -256,6 +257,15 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
         reading.problems << Localized_String(QStringLiteral("it holds %1 recipes, more than the %2 a file may hold"))
                                 .arg(recipes.size())
                                 .arg(kMaximumRecipesPerFile);
+        return reading;
+    }
+    int inFile = 0;
+    for (Node recipe : recipes)
+        inFile += recordCount(recipe);
+    if (inFile > kMaximumRecordsPerFile) {
+        reading.problems << Localized_String(QStringLiteral("it holds %1 ingredient and mash-step records, more than the %2 a file may hold"))
+                                .arg(inFile)
+                                .arg(kMaximumRecordsPerFile);
         return reading;
     }
     int number = 0;
