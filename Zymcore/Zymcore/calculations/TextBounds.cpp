@@ -9,19 +9,6 @@ namespace TextBounds
 namespace
 {
 
-// A nested container that is immutable is replaced by a mutable copy before it is cut.
-Value mutableChild(Value container, const Value &child, const QString *key, int index)
-{
-    if (child.isMutable())
-        return child;
-    Value copy = child.mutableCopy();
-    if (key)
-        container.set(*key, copy);
-    else
-        container.set(index, copy);
-    return copy;
-}
-
 // The text cut to its bound, or a null value when it is within it.
 Value cut(const Value &text, bool name)
 {
@@ -47,7 +34,7 @@ void cutInto(Value container, const QString &ownerKey, QStringList &cutKeys)
                     note(cutKeys, key);
                 }
             } else if (item.isContainer()) {
-                cutInto(mutableChild(container, item, &key, 0), key, cutKeys);
+                cutInto(item, key, cutKeys);
             }
         }
     } else if (container.isArray()) {
@@ -60,7 +47,7 @@ void cutInto(Value container, const QString &ownerKey, QStringList &cutKeys)
                     note(cutKeys, ownerKey);
                 }
             } else if (item.isContainer()) {
-                cutInto(mutableChild(container, item, nullptr, i), ownerKey, cutKeys);
+                cutInto(item, ownerKey, cutKeys);
             }
         }
     }

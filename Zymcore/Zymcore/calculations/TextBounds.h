@@ -21,8 +21,8 @@ constexpr int kMaximumTextLength = 256 * 1024;
 bool isNameKey(const QString &key);
 
 // Cuts every text of the tree in place, names to kMaximumNameLength and any other text to
-// kMaximumTextLength, and returns the keys of the texts cut (each once, in the order met). Immutable
-// containers on the way are replaced by mutable copies.
+// kMaximumTextLength, and returns the keys of the texts cut (each once, in the order met). The
+// trees the readers give are their own, so nested containers are changed where they are.
 QStringList cutLongTexts(Value tree);
 
 // The report line for a record whose texts were cut, or empty when none was.
