@@ -6,7 +6,11 @@
 // /usr/bin/time -v, against BM_StoreOnly, for the peak). The sixteen pictures of 5,600 x 5,600 are
 // each within the picture bound but together over what one file may bring: the first are read
 // scaled down, one at a time, and the rest named. BM_PicturesWithinTheFileBudget brings the most
-// pixels a file may, in four pictures.
+// pixels a file may, in four pictures. The second set: a picture that draws a file of the disk
+// in (SVG), a progressive JPEG of 3,000 scans and one claiming 10,900 x 10,900 pixels in full
+// colour, an XML list nesting 200,000 arrays behind its document type, a BeerXML recipe named with
+// 9.5 million characters, 1,000 BeerXML recipes of 225 fermentables (refused for their records) and
+// the largest BeerXML list the caps admit (1,000 recipes of 40).
 #include "calculations/Safety.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "platform/Bundle.h"
@@ -18,6 +22,7 @@
 #include "store/BRWShippedLibraries.h"
 
 #include "BenchLibraries.h"
+#include "support/HostileFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -157,5 +162,43 @@ void BM_EarlierRecipeListSharedArrays(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EarlierRecipeListSharedArrays)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SvgPicture(benchmark::State &state)
+{
+    importEach(state, "svg.zm2", [] { return HostileFiles::zm2WithPicture("SVG", HostileFiles::svgShowing("/etc/hostname")); });
+}
+BENCHMARK(BM_SvgPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_JpegOfManyScans(benchmark::State &state)
+{
+    importEach(state, "scans.zm2", [] { return HostileFiles::zm2WithPicture("Scans", HostileFiles::jpegWithRepeatedScan(3000)); });
+}
+BENCHMARK(BM_JpegOfManyScans)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ProgressiveColourJpeg(benchmark::State &state)
+{
+    importEach(state, "progressive.zm2", [] {
+        return HostileFiles::zm2WithPicture("Progressive", HostileFiles::progressiveJpegClaiming(10'900, 10'900));
+    });
+}
+BENCHMARK(BM_ProgressiveColourJpeg)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_NestingBehindDoctype(benchmark::State &state)
+{
+    importEach(state, "nesting.zmr", [] { return HostileFiles::zmrNestedBehindDoctype(200'000); });
+}
+BENCHMARK(BM_NestingBehindDoctype)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BeerXmlLongName(benchmark::State &state)
+{
+    importEach(state, "name.xml", [] { return HostileFiles::beerXml(1, 1, QByteArray(9'500'000, 'N')); });
+}
+BENCHMARK(BM_BeerXmlLongName)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BeerXmlRecords(benchmark::State &state)
+{
+    importEach(state, "records.xml", [&state] { return HostileFiles::beerXml(1000, int(state.range(0))); });
+}
+BENCHMARK(BM_BeerXmlRecords)->Arg(225)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

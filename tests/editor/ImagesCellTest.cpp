@@ -8,6 +8,7 @@
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
+#include "support/HostileFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,25 @@ TEST_F(ImagesCell, BadFilesAreRefusedWithAMessageAndLeaveNothing)
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     ASSERT_TRUE(huge.resize(200LL * 1024 * 1024));
     huge.close();
+    // A picture that draws a file of the disk in, and a JPEG of 3,000 scans more than it needs.
+    const QString local = folder.filePath(QStringLiteral("local.png"));
+    ASSERT_TRUE(HostileFiles::photo().save(local));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *refusal;
+    } hostile[] = {
+        {"drawing.svg", HostileFiles::svgShowing(local), "it is not a picture that can be read"},
+        {"scans.jpg", HostileFiles::jpegWithRepeatedScan(3000), "scans, more than the 64 a picture may have"},
+    };
+    for (const auto &h : hostile) {
+        QFile file(folder.filePath(QString::fromLatin1(h.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(h.bytes);
+        file.close();
+        const QString refusal = cell->addImageFromFile(file.fileName());
+        EXPECT_TRUE(refusal.contains(QString::fromLatin1(h.refusal))) << refusal.toStdString();
+    }
     for (const QString &path : {text.fileName(), huge.fileName(), folder.filePath(QStringLiteral("missing.png"))}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(cell->addImageFromFile(path).isEmpty());

@@ -204,6 +204,10 @@ TEST(PropertyList, BadInputGivesNullAndAMessage)
         {"deep XML", deepXml},
         {"bad XML date", "<plist><date>yesterday</date></plist>"},
         {"empty XML date", "<plist><date/></plist>"},
+        // Closings with nothing open, before the nesting they would hide from a count.
+        {"unmatched XML closings", "<plist>" + QByteArray("</array>").repeated(600) + QByteArray("<array>").repeated(600)
+                                       + QByteArray("</array>").repeated(600) + "</plist>"},
+        {"document type subset", "<!DOCTYPE plist [<!ENTITY a \"b\">]><plist><string>&a;</string></plist>"},
     };
     for (const auto &c : cases) {
         QString error;

@@ -37,12 +37,21 @@ public:
     UndoManager *undoManager() override { return &undo; }
     QString storeFolder() override { return folder; }
     QString lastSaveFailure() override { return saveFailure; }
+    bool reserveStoreFolder(QString *reason, bool *inUse) override
+    {
+        *reason = reserveRefusal;
+        *inUse = reserveInUse;
+        return reserveRefusal.isEmpty();
+    }
 
     QStringList calls;
     QStringList registeredKeysAtOpen;
     UndoManager undo;
     QString folder = QStringLiteral("/nonexistent/Zymora2");
     QString saveFailure;
+    // Why the data folder cannot be claimed (empty: it can), and whether another program holds it.
+    QString reserveRefusal;
+    bool reserveInUse = false;
 
 private:
     bool m_createdOnOpen;

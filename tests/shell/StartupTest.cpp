@@ -72,9 +72,14 @@ TEST_F(StartupTest, FirstRunWindowAppearsAtTheFirstActivationOfTheLaunchThatCrea
         bool created;
         bool makerGivesWindow;
         bool shown;
+        bool pending = false; // an earlier launch made the store and its offer was never answered
     };
     // A maker that gives no window offers nothing: "offered" means a window is on screen.
-    for (const Case &c : { Case { true, true, true }, Case { true, false, false }, Case { false, true, false } }) {
+    for (const Case &c : { Case { true, true, true }, Case { true, false, false }, Case { false, true, false },
+             Case { false, true, true, true } }) {
+        UserDefaults::standard().resetForTesting();
+        if (c.pending)
+            UserDefaults::standard().set(BRWDefaultsCatalogue::FirstRunOfferPending, Value(true));
         RecordingStore store(c.created);
         ZymoraAppDelegate delegate(store);
         int made = 0;
@@ -89,7 +94,7 @@ TEST_F(StartupTest, FirstRunWindowAppearsAtTheFirstActivationOfTheLaunchThatCrea
         delegate.setWindowMakers(makers);
         launch(delegate);
         EXPECT_EQ(delegate.storeCreatedThisLaunch(), c.created);
-        EXPECT_EQ(made, c.created ? 1 : 0);
+        EXPECT_EQ(made, c.created || c.pending ? 1 : 0);
         EXPECT_FALSE(delegate.firstRunImportOffered()) << "not before the activation";
         EXPECT_FALSE(window && window->isVisible()) << "not before the activation";
         delegate.applicationDidBecomeActive();
@@ -188,6 +193,32 @@ TEST_F(StartupTest, FailedSaveNamesTheCauseTheSystemGave)
         QStringLiteral("support@marrowdale.com\n\nThe system said: Inserting BRWRecipeEntity #7: database or disk is full "
                        "(No space left on device)")))
         << AlertService::recorded().first().message.toStdString();
+}
+
+// A data folder refused at start: its own title for each cause, the cause as given, and the files
+// this program was asked to open named as not imported.
+TEST_F(StartupTest, RefusedDataFolderSaysWhyAndNamesTheFilesNotImported)
+{
+    const struct {
+        bool inUse;
+        const char *title;
+    } cases[] = {
+        { true, "Zymora Is Already Using This Data Folder" },
+        { false, "The Data Folder Cannot Be Written" },
+    };
+    for (const auto &c : cases) {
+        AlertService::clearRecorded();
+        RecordingStore store;
+        store.reserveRefusal = QStringLiteral("The folder /data cannot be written (Permission denied).");
+        store.reserveInUse = c.inUse;
+        ZymoraAppDelegate delegate(store);
+        EXPECT_FALSE(delegate.reserveStoreFolder({ QStringLiteral("/home/brewer/ipa.zm2") }));
+        ASSERT_EQ(AlertService::recorded().size(), 1);
+        EXPECT_EQ(AlertService::recorded().first().title, QString::fromLatin1(c.title));
+        EXPECT_EQ(AlertService::recorded().first().message,
+            QStringLiteral("The folder /data cannot be written (Permission denied).\n\nThese files were not imported:\n"
+                           "/home/brewer/ipa.zm2"));
+    }
 }
 
 TEST_F(StartupTest, CheckForUpdatesIsTheThirdItemOfTheApplicationMenu)

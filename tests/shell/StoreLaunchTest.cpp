@@ -76,6 +76,8 @@ TEST(StoreLaunch, TheFirstLaunchCreatesTheStoreAndALaterLaunchOpensItQuietly)
     EXPECT_TRUE(QFileInfo::exists(first.storePath));
     EXPECT_FALSE(first.writeAheadFileAfterQuit) << "the store is closed at quit";
 
+    // The brewer answers the welcome offer; an offer left unanswered would be made again.
+    BRWImportRecipeStoreWindowController::offerAnswered();
     const LaunchResult later = launchOnce();
     EXPECT_FALSE(later.created);
     EXPECT_FALSE(later.offered);

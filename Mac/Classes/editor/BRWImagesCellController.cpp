@@ -12,7 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
+#include <QFile>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -101,7 +101,7 @@ void BRWImagesCellController::addImage()
     QPointer<BRWImagesCellController> cell(this);
     auto *panel = new QFileDialog(window(), Localized_String(QStringLiteral("Select Images to Add")));
     panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setNameFilter(Localized_String(QStringLiteral("Images (*.jpg *.jpeg *.tiff *.tif *.png)")));
+    panel->setNameFilter(Localized_String(QStringLiteral("Images (*.jpg *.jpeg *.png)")));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     connect(panel, &QFileDialog::fileSelected, this, [cell](const QString &path) {
         if (!cell)
@@ -122,9 +122,11 @@ QString BRWImagesCellController::addImageFromFile(const QString &path)
     if (file.size() > kLargestFile)
         return Localized_String(QStringLiteral("The file \u201c%1\u201d is too large for a picture (at most 100 MB)."))
             .arg(file.fileName());
-    QImageReader reader(path);
+    QFile picture(path);
+    if (!picture.open(QIODevice::ReadOnly))
+        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be read.")).arg(file.fileName());
     QString problem;
-    const QImage image = ImageResizing::readBoundedPicture(reader, &problem);
+    const QImage image = ImageResizing::readBoundedPictureOffMainThread(picture.readAll(), &problem);
     if (image.isNull())
         return Localized_String(QStringLiteral("The file \u201c%1\u201d was not added: %2.")).arg(file.fileName(), problem);
     if (!addPicture(image))

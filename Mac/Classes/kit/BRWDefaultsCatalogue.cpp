@@ -56,6 +56,7 @@ const QString BRWDefaultsCatalogue::RecipeViewerMode = QStringLiteral("BRWDefaul
 const QString BRWDefaultsCatalogue::ShowRecipeInspector = QStringLiteral("ShowRecipeInspector");
 const QString BRWDefaultsCatalogue::SyncDevices = QStringLiteral("SyncDevices");
 const QString BRWDefaultsCatalogue::SyncIdentity = QStringLiteral("UUID");
+const QString BRWDefaultsCatalogue::FirstRunOfferPending = QStringLiteral("FirstRunOfferPending");
 const QString BRWDefaultsCatalogue::LayoutDebuggingKey
     = QStringLiteral("NSConstraintBasedLayoutVisualizeMutuallyExclusiveConstraints");
 

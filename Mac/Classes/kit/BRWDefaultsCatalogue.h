@@ -35,6 +35,10 @@ public:
     static const QString SyncIdentity; // "UUID"
     // The version keys of the shipped lists: the list's name without spaces and "Version".
     static const QStringList &shippedListVersionKeys();
+    // Set when the store is first made and cleared once the welcome window's offer has been
+    // answered: an offer whose import never finished (the program ended) is made again at the
+    // next start.
+    static const QString FirstRunOfferPending;
     // A layout-debugging switch of the original platform, removed at every launch.
     static const QString LayoutDebuggingKey;
 };

@@ -19,9 +19,9 @@ public:
     {
         BRWCoreDataModel::sharedInstance().setDataStorage(quint64(mode));
     }
-    bool reserveStoreFolder(QString *reason) override
+    bool reserveStoreFolder(QString *reason, bool *inUse) override
     {
-        return BRWCoreDataModel::sharedInstance().reserveStoreFolder(reason);
+        return BRWCoreDataModel::sharedInstance().reserveStoreFolder(reason, inUse);
     }
     QString lastSaveFailure() override
     {

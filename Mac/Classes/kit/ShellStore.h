@@ -24,8 +24,8 @@ public:
 
     virtual void setDataStorage(int mode) = 0;
     // Claims the store folder for this program before anything reads it; false, with a message
-    // for the user, when another program holds it or it cannot be written.
-    virtual bool reserveStoreFolder(QString *reason) { return true; }
+    // for the user, when another program holds it (*inUse) or it cannot be written.
+    virtual bool reserveStoreFolder(QString *reason, bool *inUse) { return true; }
     // Why the last save failed, as the system told it; empty when it did not.
     virtual QString lastSaveFailure() { return QString(); }
     // Asks for the main object context, which opens the store at its first use.

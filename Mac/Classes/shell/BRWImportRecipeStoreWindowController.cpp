@@ -2,12 +2,15 @@
 #include "shell/BRWImportRecipeStoreWindowController.h"
 
 #include "calculations/LocalizedString.h"
+#include "calculations/TextBounds.h"
 #include "platform/AlertService.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipes.h"
 #include "kit/BRWBusyController.h"
+#include "kit/BRWDefaultsCatalogue.h"
 #include "kit/WindowAdditions.h"
 #include "store/BRWCachingModelDataStoreImportOperation.h"
 #include "store/BRWCachingModel.h"
@@ -33,7 +36,9 @@ QString text(const char *english)
 }
 
 // The property list of a file of the folder, or null with the reason it cannot be used.
-Value readList(const QString &path, QString *reason)
+// The list's root, its texts cut to their bounds (the cut, if any, said in *cut); null with the
+// reason when it cannot be read.
+Value readList(const QString &path, QString *reason, QStringList *cut)
 {
     if (!QFileInfo::exists(path)) {
         *reason = text("the file is missing");
@@ -45,6 +50,9 @@ Value readList(const QString &path, QString *reason)
         *reason = error.isEmpty() ? text("it is not a Zymora data file") : text("it is damaged (%1)").arg(error);
         return Value();
     }
+    const QString note = TextBounds::report(QFileInfo(path).fileName(), TextBounds::cutLongTexts(root));
+    if (!note.isEmpty())
+        cut->append(note);
     return root;
 }
 
@@ -186,7 +194,7 @@ BRWImportRecipeStoreWindowController::importOperationForStoreName(
 {
     const QString fileName = name + QStringLiteral(".plist");
     QString reason;
-    const Value root = readList(QDir(folderPath).filePath(fileName), &reason);
+    const Value root = readList(QDir(folderPath).filePath(fileName), &reason, &m_leftOutRecipes);
     Value list = root.isNull() ? Value() : root[name];
     if (!root.isNull() && !list.isDictionary()) {
         reason = text("it holds no %1 list").arg(name);
@@ -234,6 +242,7 @@ void BRWImportRecipeStoreWindowController::progressHandler(float fraction)
 void BRWImportRecipeStoreWindowController::completionHandler()
 {
     setProgress(100);
+    offerAnswered();
     BRWBusyController::sharedController().stopBusy();
     m_importFolderPath.clear();
     // Closed, not merely hidden, so that a program whose other windows are gone ends with it.
@@ -255,7 +264,7 @@ void BRWImportRecipeStoreWindowController::completionHandler()
 void BRWImportRecipeStoreWindowController::importRecipesStep()
 {
     QString reason;
-    const Value root = readList(QDir(m_importFolderPath).filePath(RecipesFile), &reason);
+    const Value root = readList(QDir(m_importFolderPath).filePath(RecipesFile), &reason, &m_leftOutRecipes);
     if (!reason.isEmpty())
         m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile, reason));
     QPointer<BRWImportRecipeStoreWindowController> self(this);
@@ -299,7 +308,14 @@ void BRWImportRecipeStoreWindowController::installExamples()
         });
 }
 
+void BRWImportRecipeStoreWindowController::offerAnswered()
+{
+    UserDefaults::standard().remove(BRWDefaultsCatalogue::FirstRunOfferPending);
+    UserDefaults::standard().synchronize();
+}
+
 void BRWImportRecipeStoreWindowController::doNothing()
 {
+    offerAnswered();
     close();
 }

@@ -44,6 +44,8 @@ public:
     void installFromMoved();
     void installExamples();
     void doNothing();
+    // The offer is answered (imported, examples installed or declined): it is not made again.
+    static void offerAnswered();
     void installFromFolder(const QString &folder);
 
     // The import of one list of the folder into the library; it imports nothing when the list

@@ -114,6 +114,10 @@ void ZymoraAppDelegate::awakeFromNib()
     auto *window = new BRWMainWindowController(m_store);
     m_mainWindowController = window;
     m_menu = BRWMainMenu::build(window, this);
+    // Quit stops the files still waiting to be imported at once, before the windows close: none of
+    // them starts after Quit was asked for, and they are named when the program ends.
+    connect(m_menu.quitAction, &QAction::triggered, this,
+        [this] { m_notImportedAtQuit += ImportHandOver::stopWaitingImports(); });
     connect(
         window, &BRWMainWindowController::detailContentChanged, this, &ZymoraAppDelegate::validateMenuItems);
     connect(m_menu.fileMenu, &QMenu::aboutToShow, this, &ZymoraAppDelegate::validateMenuItems);
@@ -146,6 +150,12 @@ void ZymoraAppDelegate::applicationDidFinishLaunching()
     crashReporter.start();
 
     m_store.openStore();
+    // A welcome offer whose import never finished is made again.
+    if (!m_storeCreated && UserDefaults::standard().boolValue(BRWDefaultsCatalogue::FirstRunOfferPending)) {
+        m_offerAgain = true;
+        if (m_makers.firstRunImport && !m_importWindow)
+            m_importWindow = m_makers.firstRunImport();
+    }
     m_store.removeUnreferencedPictureFiles();
     m_store.checkVersionsAndUpdateIfNecessary();
     if (m_sourceList && m_mainWindowController)
@@ -167,7 +177,7 @@ void ZymoraAppDelegate::applicationDidFinishLaunching()
 
 void ZymoraAppDelegate::applicationDidBecomeActive()
 {
-    if (m_launched && m_storeCreated) {
+    if (m_launched && (m_storeCreated || m_offerAgain)) {
         if (auto *window = qobject_cast<BRWImportRecipeStoreWindowController *>(m_importWindow.data()))
             window->present();
         else if (m_importWindow)
@@ -184,7 +194,7 @@ void ZymoraAppDelegate::applicationWillTerminate()
 {
     // The file being imported was stored whole before the quit could be handled; the files still
     // waiting are not imported, and the user is told which, once the store is safely closed.
-    const QStringList notImported = ImportHandOver::stopWaitingImports();
+    const QStringList notImported = m_notImportedAtQuit + ImportHandOver::stopWaitingImports();
     if (m_syncStopper)
         m_syncStopper();
     m_store.saveAndClose();
@@ -200,6 +210,26 @@ void ZymoraAppDelegate::applicationWillTerminate()
                 .arg(names.join(QLatin1Char('\n'))),
             { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
     }
+}
+
+bool ZymoraAppDelegate::reserveStoreFolder(const QStringList &files)
+{
+    QString reason;
+    bool inUse = false;
+    if (m_store.reserveStoreFolder(&reason, &inUse))
+        return true;
+    // Files handed to a program that stops here are not imported, and the user is told which.
+    if (!files.isEmpty()) {
+        QStringList names;
+        for (const QString &path : files)
+            names << QDir::toNativeSeparators(path);
+        reason += ShellStrings::text(QStringLiteral("\n\nThese files were not imported:\n%1")).arg(names.join(QLatin1Char('\n')));
+    }
+    qCritical().noquote() << reason;
+    AlertService::show(inUse ? ShellStrings::text(QStringLiteral("Zymora Is Already Using This Data Folder"))
+                             : ShellStrings::text(QStringLiteral("The Data Folder Cannot Be Written")),
+        reason, { ShellStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
+    return false;
 }
 
 bool ZymoraAppDelegate::openFile(const QString &path)
@@ -346,6 +376,8 @@ void ZymoraAppDelegate::persistentStoreCreated(const Notification &)
 {
     m_store.installInitialState();
     m_storeCreated = true;
+    UserDefaults::standard().set(BRWDefaultsCatalogue::FirstRunOfferPending, Value(true));
+    UserDefaults::standard().synchronize();
     // SEAM(first run): the first-run import window comes from its own window maker.
     if (m_makers.firstRunImport && !m_importWindow)
         m_importWindow = m_makers.firstRunImport();

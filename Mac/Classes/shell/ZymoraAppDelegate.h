@@ -58,6 +58,9 @@ public:
     // Stops the sync listening side, then saves the store.
     void applicationWillTerminate();
 
+    // Claims the data folder before anything reads it; false after telling the user why (another
+    // Zymora holds it, or it cannot be written), naming the files this program would have imported.
+    bool reserveStoreFolder(const QStringList &files);
     bool openFile(const QString &path);
     void openFiles(const QStringList &paths);
     void importFiles(const QStringList &paths);
@@ -115,6 +118,9 @@ private:
     bool m_storeCreated = false;
     bool m_firstRunOffered = false;
     int m_filesToImport = 0;
+    QStringList m_notImportedAtQuit;
+    // The store was made by an earlier launch whose welcome offer was never answered.
+    bool m_offerAgain = false;
     QStringList m_failedImports;
     // This run's report: a line per file that failed or left recipes out, the recipes imported and
     // the files finished (for the progress by recipe).

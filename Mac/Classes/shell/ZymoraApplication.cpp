@@ -2,6 +2,7 @@
 #include "shell/ZymoraApplication.h"
 
 #include "platform/Bundle.h"
+#include "platform/OperationQueue.h"
 #include "platform/WebPageContent.h"
 #include "platform/WebEngineSandbox.h"
 #include "shell/ShellIcons.h"
@@ -212,13 +213,12 @@ int ZymoraApplication::run(int argc, char *argv[])
     ZymoraAppDelegate delegate(ShellStore::standard());
     // With no socket to hand over to (another runtime folder, a home shared by two computers), the
     // data folder's own lock tells that another Zymora has it; this one then leaves it alone.
-    if (QString reason; !ShellStore::standard().reserveStoreFolder(&reason)) {
-        qCritical().noquote() << reason;
-        AlertService::show(ShellStrings::text(QStringLiteral("Zymora Is Already Using This Data Folder")), reason,
-            { ShellStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
+    if (!delegate.reserveStoreFolder(files))
         return 1;
-    }
     instance.listen();
+    // Between two queued files the keys and clicks that arrived meanwhile are handled first, so a
+    // Quit pressed while one file was read stops the files after it.
+    OperationQueue::mainQueue().setBeforeEachStart([] { QCoreApplication::processEvents(); });
 
     // Every running exchange is aborted, and so rolled back, before the store is saved at quit.
     delegate.setSyncStopper([] {

@@ -2,6 +2,7 @@
 #include "tools/BRWSuggestDetailViewController.h"
 
 #include "calculations/LocalizedString.h"
+#include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 #include "rendering/BRWSuggestABeerGenerator.h"
 #include "kit/BRWBusyController.h"

@@ -2,8 +2,16 @@
 #include "calculations/ImageResizing.h"
 
 #include "calculations/LocalizedString.h"
+#include "calculations/PictureHeader.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QImageReader>
+#include <QMutex>
+#include <QThread>
+
+#include <memory>
 
 namespace ImageResizing
 {
@@ -16,18 +24,73 @@ QImage resizedImageToSize(
 
 } // namespace ImageResizing
 
-QImage ImageResizing::readBoundedPicture(QImageReader &reader, QString *problem, qint64 *pixelBudget)
+namespace
 {
-    const QSize size = reader.canRead() ? reader.size() : QSize();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaximumPicturePixels) {
+
+QString tooLarge(const PictureHeader &header)
+{
+    return Localized_String(QStringLiteral("it is %1 x %2 pixels, more than the %3 million a picture may have"))
+        .arg(header.width())
+        .arg(header.height())
+        .arg(ImageResizing::kMaximumPicturePixels / 1'000'000);
+}
+
+// Why the header alone refuses the picture, or empty.
+QString headerProblem(const PictureHeader &header)
+{
+    if (!header.isValid())
+        return Localized_String(QStringLiteral("it is not a picture that can be read"));
+    if (header.pixels() > ImageResizing::kMaximumPicturePixels)
+        return tooLarge(header);
+    if (header.scans() > ImageResizing::kMaximumJpegScans)
+        return Localized_String(QStringLiteral("it is a JPEG of %1 scans, more than the %2 a picture may have"))
+            .arg(header.scans())
+            .arg(ImageResizing::kMaximumJpegScans);
+    if (header.decodingBytes() > ImageResizing::kMaximumDecodingBytes)
+        return Localized_String(QStringLiteral("decoding it would take %1 MB, more than the %2 MB a picture may take"))
+            .arg((header.decodingBytes() + 1024 * 1024 - 1) / (1024 * 1024))
+            .arg(ImageResizing::kMaximumDecodingBytes / (1024 * 1024));
+    return QString();
+}
+
+// Decoding is one picture at a time, and the reader's allocation limit is process-wide.
+QMutex &decodingLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QImage decode(const QByteArray &bytes, const PictureHeader &header, const QSize &scaledSize)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // The format is the one the signature names, and no other plugin is ever asked.
+    QImageReader reader(&buffer, header.formatName());
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    if (scaledSize.isValid())
+        reader.setScaledSize(scaledSize);
+    const QMutexLocker locked(&decodingLock());
+    // A header that names a false size is held to the same bound while decoding.
+    const int allocationLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(int(ImageResizing::kMaximumDecodingBytes / (1024 * 1024)) + 1);
+    const QImage image = reader.canRead() ? reader.read() : QImage();
+    QImageReader::setAllocationLimit(allocationLimit);
+    return image;
+}
+
+} // namespace
+
+QImage ImageResizing::readBoundedPicture(const QByteArray &bytes, QString *problem, qint64 *pixelBudget)
+{
+    const PictureHeader header(bytes);
+    if (const QString refusal = headerProblem(header); !refusal.isEmpty()) {
         if (problem)
-            *problem = Localized_String(QStringLiteral("it is %1 x %2 pixels, more than the %3 million a picture may have"))
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(kMaximumPicturePixels / 1'000'000);
+            *problem = refusal;
         return QImage();
     }
-    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    const qint64 pixels = header.pixels();
     if (pixelBudget && pixels > *pixelBudget) {
         if (problem)
             *problem = Localized_String(QStringLiteral("the file's pictures have more than the %1 million pixels a file may bring"))
@@ -36,15 +99,44 @@ QImage ImageResizing::readBoundedPicture(QImageReader &reader, QString *problem,
     }
     if (pixelBudget)
         *pixelBudget -= pixels;
-    if (size.isValid() && (size.width() > kReadSide || size.height() > kReadSide))
-        reader.setScaledSize(size.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio));
-    // A header that names no size (or a false one) is held to the same bound while decoding, at
-    // eight bytes a pixel for sixteen-bit colour.
-    const int allocationLimit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(int(kMaximumPicturePixels * 8 / (1024 * 1024)) + 1);
-    const QImage image = reader.canRead() ? reader.read() : QImage();
-    QImageReader::setAllocationLimit(allocationLimit);
+    const QSize size(header.width(), header.height());
+    const QSize scaled = size.width() > kReadSide || size.height() > kReadSide
+        ? size.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio)
+        : QSize();
+    const QImage image = decode(bytes, header, scaled);
     if (image.isNull() && problem)
         *problem = Localized_String(QStringLiteral("it is not a picture that can be read"));
     return image;
+}
+
+QImage ImageResizing::readBoundedPictureOffMainThread(const QByteArray &bytes, QString *problem, qint64 *pixelBudget)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return readBoundedPicture(bytes, problem, pixelBudget);
+    QImage image;
+    QString reason;
+    qint64 budget = pixelBudget ? *pixelBudget : 0;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        image = readBoundedPicture(bytes, &reason, pixelBudget ? &budget : nullptr);
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    // Windows repaint meanwhile; clicks, keys and network events wait for the picture.
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    worker->wait();
+    if (pixelBudget)
+        *pixelBudget = budget;
+    if (problem)
+        *problem = reason;
+    return image;
+}
+
+QImage ImageResizing::storedPicture(const QByteArray &bytes)
+{
+    const PictureHeader header(bytes);
+    if (!headerProblem(header).isEmpty())
+        return QImage();
+    return decode(bytes, header, QSize());
 }

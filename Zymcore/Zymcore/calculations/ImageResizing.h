@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QSizeF>
 
-class QImageReader;
-
 // Scaling a picture to an exact size (the caller keeps the aspect ratio), for the recipe and batch
 // image copies, and reading a picture within the bound every picture is held to.
 namespace ImageResizing
@@ -27,11 +25,29 @@ constexpr int kMaximumPicturesPerItem = 100;
 // pixels, not the file's size, and this keeps a file of many large pictures to about two seconds.
 constexpr qint64 kMaximumPicturePixelsPerFile = kMaximumPicturePixels;
 
-// Decodes the picture of the reader's device within kMaximumPicturePixels, scaled down to
-// kReadSide when larger; a null image and the reason (too large, not a picture that can be read)
-// otherwise. The reader's process-wide allocation limit is restored afterwards. With a budget, a
-// picture of more pixels than it has left is refused as well, and what is read is taken from it.
-QImage readBoundedPicture(QImageReader &reader, QString *problem, qint64 *pixelBudget = nullptr);
+// The most scans a JPEG may have: encoders write one (baseline) or about ten (progressive); each
+// scan costs a pass over the whole picture, so a file repeating one refinement scan thousands of
+// times would cost hours of decoding within the size of a file.
+constexpr int kMaximumJpegScans = 64;
+// The most memory a picture's decoder may hold at once: 200 MB. A progressive JPEG keeps two bytes
+// for every coefficient of every colour component until its last scan, and a PNG is decoded whole
+// at four (or, for sixteen-bit colour, eight) bytes a pixel; what the header says the decoder will
+// hold is counted, not only pixels.
+constexpr qint64 kMaximumDecodingBytes = 200LL * 1024 * 1024;
+
+// Decodes a PNG or JPEG picture within kMaximumPicturePixels, kMaximumJpegScans and
+// kMaximumDecodingBytes, scaled down to kReadSide when larger; a null image and the reason (too
+// large, too many scans, not a picture that can be read) otherwise. Any other format is refused
+// before a decoder sees it, whatever image plugins are installed. With a budget, a picture of more
+// pixels than it has left is refused as well, and what is read is taken from it. Safe on any
+// thread; one picture is decoded at a time.
+QImage readBoundedPicture(const QByteArray &bytes, QString *problem, qint64 *pixelBudget = nullptr);
+// The same, decoded on a thread of its own while the calling main thread keeps painting its
+// windows (user input waits until the picture is read).
+QImage readBoundedPictureOffMainThread(const QByteArray &bytes, QString *problem, qint64 *pixelBudget = nullptr);
+// A stored copy of a picture (PNG, or JPEG as a peer may have sent it), decoded whole: the copies
+// are small. Any other content gives a null image.
+QImage storedPicture(const QByteArray &bytes);
 
 // A new image of exactly the given size (fractions rounded up); a null image when none can be made.
 QImage resizedImageToSize(const QImage &image, const QSizeF &size,

@@ -3,6 +3,7 @@
 
 #include "formats/export/BRWFileExportOperation.h"
 #include "formats/import/BRWFileImportOperation.h"
+#include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "store/BRWCoreDataModel.h"
@@ -51,6 +52,8 @@ void BRWFileImportExportManager::saveWhenImportRunEnded(OperationQueue *queue)
             return; // the run goes on
     m_importsAwaitingSave = false;
     BRWCoreDataModel::sharedInstance().save();
+    // What the run's files needed while they were read is given back now that they are stored.
+    FreedMemory::giveBack();
 }
 
 QStringList BRWFileImportExportManager::stopWaitingImports()

@@ -33,11 +33,14 @@ FolderLock::Result FolderLock::lock(const QString &path, QString *error)
     const QByteArray name = QFile::encodeName(path);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        // The first refusal is the cause: the read-only open after it fails for a file that was
+        // never made, which says nothing about the folder.
+        const int cause = errno;
+        if (fd < 0 && (cause == EACCES || cause == EROFS || cause == EPERM))
             fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC); // flock needs no write access
         if (fd < 0) {
             if (error)
-                *error = QString::fromLocal8Bit(std::strerror(errno));
+                *error = QString::fromLocal8Bit(std::strerror(cause));
             return Result::NotWritable;
         }
         int locked;

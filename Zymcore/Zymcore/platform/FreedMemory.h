@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Work spread over the pool's threads (a report over every recipe, the search index's build)
-// frees what it made on each of those threads, and each thread's allocator keeps what it freed for
-// its own later use: with tens of thousands of recipes that is a hundred megabytes and more the
-// program would go on holding. giveBack() hands it back to the system once such work is done.
+// Large passing work (an import of many recipes, a report over every recipe or the search index's
+// build on the pool's threads) leaves the C library's heap holding what it freed, each pool thread
+// keeping its own share for later use: with tens of thousands of recipes that is a hundred
+// megabytes and more. giveBack() hands it back to the system once such work is done, so the
+// program's size after it is what it keeps, not what it once needed.
 namespace FreedMemory
 {
 

@@ -132,11 +132,18 @@ void OperationQueue::runNext()
 {
     // While an operation runs (and perhaps spins a nested loop) nothing else starts; its end
     // schedules the next one.
-    if (m_running || m_waiting.empty())
+    if (m_running || m_waiting.empty() || m_inBeforeEachStart)
         return;
     if (!mayStartHere()) {
         scheduleNext(kRetryDelayMs);
         return;
+    }
+    if (m_beforeEachStart) {
+        m_inBeforeEachStart = true;
+        m_beforeEachStart();
+        m_inBeforeEachStart = false;
+        if (m_running || m_waiting.empty())
+            return;
     }
     m_running = m_waiting.front();
     m_waiting.pop_front();

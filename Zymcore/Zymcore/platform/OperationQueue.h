@@ -39,6 +39,11 @@ public:
     QList<std::shared_ptr<Operation>> operations() const;
     void cancelAllOperations();
 
+    // Called on the main thread just before each operation starts, outside any operation: the
+    // program lets what arrived while the last one ran (a Quit among it) be handled first, so an
+    // operation cancelled by it never starts.
+    void setBeforeEachStart(std::function<void()> hook) { m_beforeEachStart = std::move(hook); }
+
     // Spins the event loop until the queue is empty (tests, and the end of a tool's work). Not to
     // be called from inside an operation.
     void waitUntilAllOperationsAreFinished();
@@ -57,4 +62,6 @@ private:
     std::shared_ptr<Operation> m_running;
     bool m_scheduled = false;
     bool m_draining = false;
+    std::function<void()> m_beforeEachStart;
+    bool m_inBeforeEachStart = false;
 };

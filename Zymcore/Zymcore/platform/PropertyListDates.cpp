@@ -70,6 +70,7 @@ bool PropertyListDates::scanXml(const QByteArray &in, QByteArray &out, bool read
     size_t pos = 0;
     size_t copied = 0;
     int depth = 0;
+    bool subset = false;
     auto skipTo = [&](size_t from, std::string_view end) {
         const size_t found = s.find(end, from);
         return found == std::string_view::npos ? s.size() : found + end.size();
@@ -91,6 +92,16 @@ bool PropertyListDates::scanXml(const QByteArray &in, QByteArray &out, bool read
             pos = skipTo(lt + 2, "?>");
             continue;
         }
+        // A document type with a subset of its own: its markup is scanned as any other, so a
+        // closing tag there cannot hide the nesting that follows; the subset itself is refused.
+        if (rest.starts_with("<!DOCTYPE")) {
+            const size_t bracket = s.find('[', lt);
+            const size_t end = s.find('>', lt);
+            if (bracket < end)
+                subset = true;
+            pos = bracket < end ? bracket + 1 : skipTo(lt, ">");
+            continue;
+        }
         const size_t gt = s.find('>', lt);
         if (gt == std::string_view::npos)
             break;
@@ -102,9 +113,10 @@ bool PropertyListDates::scanXml(const QByteArray &in, QByteArray &out, bool read
         tag = tag.substr(0, std::min(tag.size(), tag.find_first_of(" \t\r\n/")));
         pos = gt + 1;
         if (tag == "array" || tag == "dict") {
-            if (closing)
-                --depth;
-            else if (!selfClosing && ++depth > m_maxDepth)
+            // The depth never goes below zero: a closing tag with nothing open is refused.
+            if (closing && --depth < 0)
+                return fail(error, QStringLiteral("The property list is nested too deeply."));
+            if (!closing && !selfClosing && ++depth > m_maxDepth)
                 return fail(error, QStringLiteral("The property list is nested too deeply."));
             continue;
         }
@@ -133,6 +145,8 @@ bool PropertyListDates::scanXml(const QByteArray &in, QByteArray &out, bool read
         copied = end;
         pos = end;
     }
+    if (subset)
+        return fail(error, QStringLiteral("The property list declares a document type subset of its own."));
     out.append(s.data() + copied, qsizetype(s.size() - copied));
     return true;
 }

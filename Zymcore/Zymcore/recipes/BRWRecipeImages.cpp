@@ -138,12 +138,12 @@ QByteArray BRWRecipeImages::dataForThumbnailImageWithUUID(const QString &imageUU
 
 QImage BRWRecipeImages::largeImageWithUUID(const QString &imageUUID)
 {
-    return QImage::fromData(dataForLargeImageWithUUID(imageUUID));
+    return ImageResizing::storedPicture(dataForLargeImageWithUUID(imageUUID));
 }
 
 QImage BRWRecipeImages::thumbnailImageWithUUID(const QString &imageUUID)
 {
-    return QImage::fromData(dataForThumbnailImageWithUUID(imageUUID));
+    return ImageResizing::storedPicture(dataForThumbnailImageWithUUID(imageUUID));
 }
 
 QByteArray BRWRecipeImages::dataFromImage(const QImage &image)

@@ -179,8 +179,10 @@ std::unique_ptr<StoreContext> BRWCoreDataModel::newReadOnlyContext()
     return context;
 }
 
-bool BRWCoreDataModel::reserveStoreFolder(QString *reason)
+bool BRWCoreDataModel::reserveStoreFolder(QString *reason, bool *inUse)
 {
+    if (inUse)
+        *inUse = false;
     if (m_context || m_reserved)
         return true;
     const QString folder = newV2Path();
@@ -195,6 +197,8 @@ bool BRWCoreDataModel::reserveStoreFolder(QString *reason)
                                  "another computer that shares this home folder. Quit that one, then start Zymora "
                                  "again. Nothing in the folder has been changed.")
                       .arg(QDir::toNativeSeparators(folder));
+        if (inUse)
+            *inUse = true;
         return false;
     case FolderLock::Result::NotWritable:
         break;

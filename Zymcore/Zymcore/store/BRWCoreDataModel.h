@@ -62,8 +62,8 @@ public:
     // Claims the store folder for this program before the store opens: its lock is held until
     // the program ends, so a second program on the same folder is refused before it reads or
     // writes anything there. False, with a message for the user, when another program holds the
-    // folder or it cannot be written. The store's first open claims it when nothing has yet.
-    bool reserveStoreFolder(QString *reason);
+    // folder (*inUse) or it cannot be written. The store's first open claims it when nothing has yet.
+    bool reserveStoreFolder(QString *reason, bool *inUse = nullptr);
 
     // The main context, opened at the first call (on the main thread; a call from another thread
     // waits for it). On a first run, CoreDataModelReloadNowNotification and then

@@ -3,9 +3,11 @@
 // BRWSyncConnectingRole.cpp and BRWSyncListeningRole.cpp.
 #include "sync/BRWSyncServer.h"
 
+#include "calculations/ImageResizing.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "calculations/Safety.h"
+#include "calculations/TextBounds.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "sync/BRWSyncMainStore.h"
@@ -252,7 +254,13 @@ Value BRWSyncServer::dictionaryFromData(const std::optional<QByteArray> &data)
     if (!data || data->isEmpty())
         return Value();
     const Value decoded = Safety::safeJSONObjectWithData(*data);
-    return decoded.isDictionary() ? decoded : Value();
+    if (!decoded.isDictionary())
+        return Value();
+    // A peer's names and notes are held to the bounds of any file's.
+    const QStringList cut = TextBounds::cutLongTexts(decoded);
+    if (!cut.isEmpty())
+        qCWarning(lcSync).noquote() << TextBounds::report(QStringLiteral("a payload"), cut);
+    return decoded;
 }
 
 void BRWSyncServer::sendSyncMessageWithTag(int tag)
@@ -553,9 +561,14 @@ bool BRWSyncServer::storeItem(const Value &payload)
     if (type == 2) {
         const Value thumbnail = payload["Thumbnail"];
         const Value large = payload["LargeImage"];
-        if (!thumbnail.isData() || !large.isData() || QImage::fromData(thumbnail.toData()).isNull()
-            || QImage::fromData(large.toData()).isNull()) {
-            protocolViolation(QStringLiteral("picture %1 does not read as an image").arg(uuid.toString()));
+        // A peer's pictures are held to the bounds of any other picture: PNG or JPEG only, within
+        // the pixel, scan and decoding bounds, both read before either is stored.
+        QString problem;
+        const bool readable = thumbnail.isData() && large.isData()
+            && !ImageResizing::readBoundedPicture(thumbnail.toData(), &problem).isNull()
+            && !ImageResizing::readBoundedPicture(large.toData(), &problem).isNull();
+        if (!readable) {
+            protocolViolation(QStringLiteral("picture %1 does not read as an image: %2").arg(uuid.toString(), problem));
             return false;
         }
         m_store->addImage(thumbnail.toData(), large.toData(), uuid.toString());

@@ -20,6 +20,11 @@ public:
     // made. Files above kMaximumFileSize bytes are not parsed at all.
     static constexpr int kMaximumRecipesPerFile = 1000;
     static constexpr int kMaximumRecordsPerRecipe = 2000;
+    // All the records of a file together: each costs a few kilobytes from its reading to its
+    // storing (the parsed record, the mapped addition, the stored and undoable recipe), and this
+    // keeps a whole file's import within 300 MB of memory. A brewer's export of a thousand recipes
+    // holds some twenty thousand.
+    static constexpr int kMaximumRecordsPerFile = 40'000;
     static constexpr qint64 kMaximumFileSize = 32LL * 1024 * 1024;
 
     struct Reading {

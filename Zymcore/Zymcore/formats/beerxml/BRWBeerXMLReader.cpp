@@ -3,6 +3,7 @@
 #include "formats/beerxml/BRWBeerXML.h"
 
 #include "calculations/LocalizedString.h"
+#include "calculations/TextBounds.h"
 #include "formats/beerxml/BRWBeerXMLDocument.h"
 #include "formats/beerxml/BRWBeerXMLSource.h"
 #include "platform/NumberText.h"
@@ -91,6 +92,31 @@ int countElements(Node list)
     return count;
 }
 
+// The records the text opens, counted in its bytes before anything is parsed: the parsed tree of
+// a file costs some fifteen times its size, so a file of far too many records is refused unparsed.
+// Every opening counts, wherever it stands, so the count is never below the one made after parsing.
+int recordOpenings(const QByteArray &bytes)
+{
+    int count = 0;
+    for (const QByteArray &tag : {QByteArrayLiteral("<FERMENTABLE"), QByteArrayLiteral("<HOP"), QByteArrayLiteral("<MISC"),
+                                  QByteArrayLiteral("<YEAST"), QByteArrayLiteral("<MASH_STEP")}) {
+        for (qsizetype at = bytes.indexOf(tag); at >= 0; at = bytes.indexOf(tag, at + tag.size())) {
+            const qsizetype next = at + tag.size();
+            const char c = next < bytes.size() ? bytes.at(next) : '>';
+            if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n')
+                ++count;
+        }
+    }
+    return count;
+}
+
+QString tooManyRecords(int count)
+{
+    return Localized_String(QStringLiteral("it holds %1 ingredient and mash-step records, more than the %2 a file may hold"))
+        .arg(count)
+        .arg(BRWBeerXML::kMaximumRecordsPerFile);
+}
+
 int recordCount(Node recipe)
 {
     return countElements(Doc::child(recipe, "FERMENTABLES")) + countElements(Doc::child(recipe, "HOPS"))
@@ -100,7 +126,7 @@ int recordCount(Node recipe)
 
 QString recipeLabel(Node recipe, int number)
 {
-    const QString name = Doc::textContent(Doc::child(recipe, "NAME")).trimmed();
+    const QString name = Doc::textContent(Doc::child(recipe, "NAME")).trimmed().left(TextBounds::kMaximumNameLength);
     return name.isEmpty() ? Localized_String(QStringLiteral("recipe %1")).arg(number)
                           : QStringLiteral("\"%1\"").arg(name);
 }
@@ -231,6 +257,10 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
         reading.problems << Localized_String(QStringLiteral("the file is larger than %1 MB")).arg(kMaximumFileSize / (1024 * 1024));
         return reading;
     }
+    if (const int openings = recordOpenings(bytes); openings > kMaximumRecordsPerFile) {
+        reading.problems << tooManyRecords(openings);
+        return reading;
+    }
     const BRWBeerXMLDocument document(bytes);
     if (!document.problem().isEmpty()) {
         reading.problems << Localized_String(document.problem());
@@ -269,6 +299,13 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
         reading.problems << Localized_String(QStringLiteral("it holds %1 recipes, more than the %2 a file may hold"))
                                 .arg(recipes.size())
                                 .arg(kMaximumRecipesPerFile);
+        return reading;
+    }
+    int inFile = 0;
+    for (Node recipe : recipes)
+        inFile += recordCount(recipe);
+    if (inFile > kMaximumRecordsPerFile) {
+        reading.problems << tooManyRecords(inFile);
         return reading;
     }
     int number = 0;

@@ -7,6 +7,7 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "calculations/Safety.h"
+#include "calculations/TextBounds.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
 #include "formats/import/BRWImportLibraries.h"
@@ -23,11 +24,9 @@
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWLibraryMatchingScope.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMetaObject>
 #include <QThread>
 
@@ -44,7 +43,7 @@ bool onMainThread()
 
 // Stores the pictures of an "Images" array one at a time: each is decoded within the pixel bound,
 // scaled to its stored copies and let go before the next, so a file of many large pictures never
-// holds more than one decoded. An element that is not a picture the platform reads is left out, so
+// holds more than one decoded. An element that is not a PNG or JPEG within the picture bounds is left out, so
 // nothing but a real picture reaches the image files; each picture left out is named in the problems.
 // The pixel budget is the whole file's.
 void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBudget, QStringList &problems)
@@ -60,13 +59,8 @@ void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBu
                             .arg(ImageResizing::kMaximumPicturesPerItem);
             return;
         }
-        QByteArray bytes = images[i].toData();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setDecideFormatFromContent(true);
         QString problem;
-        const QImage image = ImageResizing::readBoundedPicture(reader, &problem, &pixelBudget);
+        const QImage image = ImageResizing::readBoundedPictureOffMainThread(images[i].toData(), &problem, &pixelBudget);
         if (image.isNull()) {
             problems << Localized_String(QStringLiteral("%1: picture %2 was left out: %3"))
                             .arg(pictures.owner)
@@ -77,6 +71,18 @@ void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBu
         recipes.addThumbnailImage(BRWRecipes::thumbnailFromImage(image), BRWRecipes::sizedLargeImageFromImage(image),
                                   pictures.uuid);
     }
+}
+
+// Cuts the texts of a record read from a file to their bounds before anything matches, stores or
+// shows them, and says so in the file's report.
+void boundTexts(const Value &record, QStringList &problems)
+{
+    const QStringList cut = TextBounds::cutLongTexts(record);
+    if (cut.isEmpty())
+        return;
+    const QString title = record.contains(QStringLiteral("RecipeTitle")) ? record["RecipeTitle"].toString()
+                                                                          : record["NAME"].toString();
+    problems << TextBounds::report(Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title), cut);
 }
 
 // The recipe keys that tell a recipe file from any other property list or JSON object.
@@ -127,8 +133,10 @@ void BRWFileImportOperation::main()
             postFailedNotification(Localized_String(QStringLiteral("it is not an ingredient pack")));
             return;
         }
+        const QString cut = TextBounds::report(Localized_String(QStringLiteral("The ingredient pack")),
+                                               TextBounds::cutLongTexts(pack));
         BRWIngFile::installIngredients(pack);
-        postSucceededNotification(0, 0, {});
+        postSucceededNotification(0, 0, cut.isEmpty() ? QStringList() : QStringList{cut});
         return;
     }
 
@@ -185,24 +193,29 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(const QStri
             return contents;
         // The libraries are read once for the whole file, however many recipes and ingredients.
         const BRWImportLibraries libraries;
-        for (const Value &record : reading.recipes.items())
+        for (const Value &record : reading.recipes.items()) {
+            boundTexts(record, contents.problems);
             contents.recipes.push_back(processParsedRecipe(record, libraries));
+        }
         return contents;
     }
     contents.recipesInFile = 1;
     if (extension == QLatin1String("rec")) {
         const Value parsed = BRWRecFile::parseFileData(bytes);
-        if (parsed.isDictionary())
+        if (parsed.isDictionary()) {
+            boundTexts(parsed, contents.problems);
             contents.recipes.push_back(processParsedRecipe(parsed));
+        }
         else
             contents.problems << Localized_String(QStringLiteral("it is not a REC recipe record"));
         return contents;
     }
     QString problem;
     const Value recipe = readRecipeFile(extension, bytes, &problem);
-    if (recipe.isDictionary())
+    if (recipe.isDictionary()) {
+        boundTexts(recipe, contents.problems);
         contents.recipes.push_back(recipe);
-    else if (!problem.isEmpty())
+    } else if (!problem.isEmpty())
         contents.problems << problem;
     else
         contents.problems << (extension == QLatin1String("zmr")

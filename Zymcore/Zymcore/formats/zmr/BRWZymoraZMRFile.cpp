@@ -72,6 +72,9 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
     };
     QString error;
     Value root = PropertyList::read(bytes, PropertyList::kMaxImportedValues, &error);
+    // A list refused for its nesting says so; other damage keeps the general words.
+    if (error.contains(QLatin1String("nested too deeply")))
+        return refuse(Localized_String(QStringLiteral("it is not a ZMR recipe, or it is damaged: it is nested too deeply")));
     if (!error.isEmpty() || !root.isDictionary())
         return Value();
     if (const QString tooMany = batchCountProblem(root["Batches"].size()); !tooMany.isEmpty())

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculations/TextBounds.h"
+
+#include "calculations/LocalizedString.h"
+
+namespace TextBounds
+{
+
+namespace
+{
+
+// The text cut to its bound, or a null value when it is within it.
+Value cut(const Value &text, bool name)
+{
+    const int bound = name ? kMaximumNameLength : kMaximumTextLength;
+    const QString value = text.toString();
+    return value.size() > bound ? Value(value.left(bound)) : Value();
+}
+
+void note(QStringList &cutKeys, const QString &key)
+{
+    if (!cutKeys.contains(key))
+        cutKeys << key;
+}
+
+void cutInto(Value container, const QString &ownerKey, QStringList &cutKeys)
+{
+    if (container.isDictionary()) {
+        for (const QString &key : container.keys()) {
+            const Value item = container[key];
+            if (item.isString()) {
+                if (const Value shorter = cut(item, isNameKey(key)); !shorter.isNull()) {
+                    container.set(key, shorter);
+                    note(cutKeys, key);
+                }
+            } else if (item.isContainer()) {
+                cutInto(item, key, cutKeys);
+            }
+        }
+    } else if (container.isArray()) {
+        const int n = container.size();
+        for (int i = 0; i < n; ++i) {
+            const Value item = container[i];
+            if (item.isString()) {
+                if (const Value shorter = cut(item, false); !shorter.isNull()) {
+                    container.set(i, shorter);
+                    note(cutKeys, ownerKey);
+                }
+            } else if (item.isContainer()) {
+                cutInto(item, ownerKey, cutKeys);
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool isNameKey(const QString &key)
+{
+    // The program's own keys ("RecipeTitle", "Name", "Variety") and the parsed BeerXML and REC
+    // ones ("NAME", "YEAST NAME", "BREWER").
+    static const QStringList names{QStringLiteral("Variety"), QStringLiteral("Ingredient"), QStringLiteral("Brewer"),
+                                   QStringLiteral("Laboratory"), QStringLiteral("Origin"), QStringLiteral("Supplier")};
+    for (const QString &name : names)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return key.endsWith(QLatin1String("Title"), Qt::CaseInsensitive) || key.endsWith(QLatin1String("Name"), Qt::CaseInsensitive);
+}
+
+QStringList cutLongTexts(Value tree)
+{
+    QStringList cutKeys;
+    if (tree.isContainer())
+        cutInto(tree, QString(), cutKeys);
+    return cutKeys;
+}
+
+QString report(const QString &owner, const QStringList &cutKeys)
+{
+    if (cutKeys.isEmpty())
+        return QString();
+    return Localized_String(QStringLiteral("%1: texts too long were cut (names to %2 characters, other texts to %3 K): %4"))
+        .arg(owner)
+        .arg(kMaximumNameLength)
+        .arg(kMaximumTextLength / 1024)
+        .arg(cutKeys.join(QStringLiteral(", ")));
+}
+
+} // namespace TextBounds

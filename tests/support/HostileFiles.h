@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Hostile files built from a few lines each, for the hostile-import tests and benchmarks: pictures
+// that draw other files in or cost far more to decode than their size, nesting hidden behind a
+// document type, names of megabytes and recipe lists of a quarter million records.
+#include "calculations/Safety.h"
+#include "recipes/BRWRecipes.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <QString>
+
+namespace HostileFiles
+{
+
+inline QByteArray encoded(const QImage &image, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.setQuality(100);
+    writer.write(image);
+    return bytes;
+}
+
+inline QImage photo()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x + y) * 2));
+    return image;
+}
+
+// A progressive JPEG whose last scan is repeated until it has the given number of scans more.
+inline QByteArray jpegWithRepeatedScan(int repeats)
+{
+    QByteArray jpeg = encoded(photo(), "jpeg", true);
+    const qsizetype lastScan = jpeg.lastIndexOf("\xff\xda");
+    const qsizetype end = jpeg.lastIndexOf("\xff\xd9");
+    const QByteArray scan = jpeg.mid(lastScan, end - lastScan);
+    return jpeg.left(end) + scan.repeated(repeats) + "\xff\xd9";
+}
+
+// A progressive JPEG whose frame header claims the given size with full colour resolution in each
+// of its three components: what a decoder learns before it allocates.
+inline QByteArray progressiveJpegClaiming(int width, int height)
+{
+    QByteArray jpeg = encoded(photo(), "jpeg", true);
+    const qsizetype frame = jpeg.indexOf("\xff\xc2");
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width);
+    for (int component = 0; component < 3; ++component)
+        jpeg[frame + 11 + 3 * component] = char(0x11);
+    return jpeg;
+}
+
+// A picture drawn from a file on the disk, by path.
+inline QByteArray svgShowing(const QString &path)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"64\" "
+           "height=\"48\"><image xlink:href=\"file://"
+        + path.toUtf8() + "\" width=\"64\" height=\"48\"/></svg>";
+}
+
+inline QByteArray zm2WithPicture(const QString &title, const QByteArray &picture)
+{
+    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    recipe.set("RecipeTitle", title);
+    recipe.set("Images", Value::array({Value(picture)}));
+    return Safety::safeDataWithJSONObject(recipe, true);
+}
+
+// An XML recipe list whose document type subset closes the arrays that its body then opens.
+inline QByteArray zmrNestedBehindDoctype(int levels)
+{
+    return "<?xml version=\"1.0\"?><!DOCTYPE plist [" + QByteArray("</array>").repeated(levels)
+        + "]><plist version=\"1.0\"><dict><key>Attenuation</key><string>75</string><key>Notes</key><string/>"
+          "<key>CaCl2</key><string>0</string><key>Deep</key>"
+        + QByteArray("<array>").repeated(levels) + QByteArray("</array>").repeated(levels) + "</dict></plist>";
+}
+
+inline QByteArray beerXml(int recipes, int fermentables, const QByteArray &name = QByteArray())
+{
+    const QByteArray fermentable = "<FERMENTABLE><NAME>UK Pale Malt</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
+                                   "<AMOUNT>0.1</AMOUNT><YIELD>80</YIELD><COLOR>3</COLOR></FERMENTABLE>";
+    QByteArray xml = "<?xml version=\"1.0\"?><RECIPES>";
+    for (int i = 0; i < recipes; ++i)
+        xml += "<RECIPE><NAME>" + (name.isEmpty() ? "Recipe " + QByteArray::number(i + 1) : name)
+            + "</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><YEASTS/>"
+              "<FERMENTABLES>"
+            + fermentable.repeated(fermentables) + "</FERMENTABLES></RECIPE>";
+    return xml + "</RECIPES>";
+}
+
+} // namespace HostileFiles
