@@ -228,6 +228,18 @@ QString BRWSyncServer::librarySendingStatus(int k)
     return QString::fromLatin1(kLibraries[k].sendingStatus);
 }
 
+const Value &BRWSyncServer::recipeIndex() const
+{
+    return m_conversation.role() == BRWSyncConversation::Role::Answering ? m_listening.recipeIndex()
+                                                                        : m_connecting.recipeIndex();
+}
+
+const Value &BRWSyncServer::filesToDelete() const
+{
+    return m_conversation.role() == BRWSyncConversation::Role::Answering ? m_listening.filesToDelete()
+                                                                        : m_connecting.filesToDelete();
+}
+
 void BRWSyncServer::restartIdleTimer()
 {
     if (!m_ended && !m_asking)
@@ -391,7 +403,12 @@ void BRWSyncServer::dispatch(const MTMessage &message)
     case BRWSyncTagPulledItem: m_connecting.receivedRecipeFromiPhone(message); break;
     case BRWSyncTagDeleteList: m_listening.receivedDeleteList(message); break;
     case BRWSyncTagDeleteListAck: m_connecting.requestGroupsListFromIphone(); break;
-    case BRWSyncTagEnd: m_listening.finalizeSyncOnIphone(); break;
+    case BRWSyncTagEnd:
+        if (m_connecting.syncing())
+            protocolViolation(QStringLiteral("told to end an exchange from the wrong side"));
+        else
+            m_listening.finalizeSyncOnIphone();
+        break;
     default: break;
     }
 }
@@ -401,6 +418,7 @@ void BRWSyncServer::dispatch(const MTMessage &message)
 void BRWSyncServer::startConversation()
 {
     m_openingTimer.stop(); // this side opens; the partner's silence is the idle deadline's
+    m_conversation.startAsMerging();
     m_connecting.startConversation();
 }
 
@@ -574,9 +592,9 @@ bool BRWSyncServer::storeItem(const Value &payload)
     return true;
 }
 
-void BRWSyncServer::processDeleteList()
+void BRWSyncServer::processDeleteList(const Value &filesToDelete)
 {
-    for (const Value &item : m_filesToDelete.items()) {
+    for (const Value &item : filesToDelete.items()) {
         const auto clean = BRWSyncPayloads::listItem(item);
         if (!clean)
             continue;
@@ -612,16 +630,14 @@ void BRWSyncServer::endExchange()
 
 // Both ends of a finished exchange: relink by the merged index, then keep the whole exchange
 // when the data passes the consistency test and roll it back otherwise.
-BRWSyncServer::Settlement BRWSyncServer::settleExchange()
+BRWSyncServer::Settlement BRWSyncServer::settleExchange(const Value &recipeIndex)
 {
     endExchange();
-    m_store->rebuildObjectGraph(m_recipeIndex);
+    m_store->rebuildObjectGraph(recipeIndex);
     if (!m_store->passesSanityTest()) {
-        m_didError = true;
         m_store->rollback();
         return Settlement::RolledBack;
     }
-    m_didError = false;
     if (!m_store->save(this)) {
         failedSave();
         return Settlement::SaveFailed;
@@ -651,7 +667,7 @@ void BRWSyncServer::abortSync()
     sendSyncMessageWithTag(BRWSyncTagAbort);
     if (m_store->hasChanges())
         m_store->rollback();
-    m_syncing = false;
+    m_connecting.stopSyncing();
     if (m_abortTimeout)
         m_abortTimeout->deleteLater();
     auto *timer = new QTimer(this);
@@ -668,7 +684,7 @@ void BRWSyncServer::abortTimedOut()
     m_abortTimeout = nullptr;
     if (m_store->hasChanges())
         m_store->rollback();
-    m_syncing = false;
+    m_connecting.stopSyncing();
     postAborted();
 }
 
@@ -677,7 +693,7 @@ void BRWSyncServer::abortSyncReceived()
     endExchange();
     if (m_store->hasChanges())
         m_store->rollback();
-    m_syncing = false;
+    m_connecting.stopSyncing();
     postAborted();
 }
 
@@ -693,15 +709,13 @@ void BRWSyncServer::messageBrokerDidSendMessage(MTMessageBroker *, const MTMessa
             endExchange();
             if (m_store->hasChanges())
                 m_store->rollback();
-            m_syncing = false;
+            m_connecting.stopSyncing();
         } else {
             return; // the exchange already ended and said so
         }
         postAborted();
-    } else if (message.tag() == BRWSyncTagEnd && m_syncing) {
-        m_syncing = false;
-        const bool failed = m_didError;
-        m_didError = false;
+    } else if (message.tag() == BRWSyncTagEnd && m_connecting.syncing()) {
+        const bool failed = m_connecting.endWritten();
         NotificationCenter::defaultCenter().post(failed ? SyncErroredNotification : SyncCompletedNotification, this);
     }
 }
@@ -713,7 +727,7 @@ void BRWSyncServer::messageBrokerDidDisconnectUnexpectedly(MTMessageBroker *)
         abortTimedOut();
         return;
     }
-    if (m_ended && !m_syncing)
+    if (m_ended && !m_connecting.syncing())
         return; // the exchange had already ended
     abortSyncReceived();
 }
