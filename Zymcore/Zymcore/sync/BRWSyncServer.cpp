@@ -12,7 +12,6 @@
 #include "sync/BRWSyncPayloads.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QLoggingCategory>
 
 #include <atomic>
@@ -128,7 +127,7 @@ void BRWSyncServer::abortRunningExchanges()
 }
 
 BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDataStore *store)
-    : m_broker(std::move(broker)), m_store(store ? store : &BRWSyncMainStore::sharedInstance())
+    : m_broker(std::move(broker)), m_store(store ? store : &BRWSyncMainStore::sharedInstance()), m_items(*m_store)
 {
     if (m_broker) {
         m_broker->setDelegate(this);
@@ -517,95 +516,26 @@ bool BRWSyncServer::prepareForSync()
 
 Value BRWSyncServer::payloadForItem(const Value &item)
 {
-    const auto clean = BRWSyncPayloads::listItem(item);
-    if (!clean)
-        return Value();
-    const QString uuid = (*clean)["UUID"].toString();
-    Value payload;
-    switch ((*clean)["Type"].intValue()) {
-    case 0: payload = m_store->recipe(uuid); break;
-    case 1: payload = m_store->batch(uuid); break;
-    case 2: {
-        const QByteArray thumbnail = m_store->thumbnailData(uuid);
-        const QByteArray large = m_store->largeImageData(uuid);
-        if (!thumbnail.isEmpty() && !large.isEmpty())
-            payload = Value::dictionary({{"UUID", uuid}, {"Thumbnail", thumbnail}, {"LargeImage", large}});
-        break;
-    }
-    default: break;
-    }
-    if (!payload.isDictionary())
-        return Value();
-    payload = payload.mutableCopy();
-    payload.set("Type", (*clean)["Type"]);
-    return payload;
+    return m_items.payloadForItem(item);
 }
 
 bool BRWSyncServer::refusedAsAnotherKind(int type, const QString &uuid)
 {
-    // One identity names one record: a picture with a recipe's identity, or a batch with a
-    // picture's, would leave orphans and two records answering to one name.
-    const bool recipe = type != 0 && m_store->recipe(uuid).isDictionary();
-    const bool batch = type != 1 && m_store->batch(uuid).isDictionary();
-    const bool image = type != 2 && !m_store->thumbnailData(uuid).isEmpty();
-    return recipe || batch || image;
+    return m_items.refusedAsAnotherKind(type, uuid);
 }
 
 bool BRWSyncServer::storeItem(const Value &payload)
 {
-    if (!payload.isDictionary() || !payload["Type"].isInteger()) {
-        protocolViolation(QStringLiteral("an item without a type"));
-        return false;
-    }
-    const long long type = payload["Type"].longLongValue();
-    const Value uuid = payload["UUID"];
-    // Identities name records and picture files here: only canonical UUID text is taken.
-    if (type < 0 || type > 2 || !BRWSyncPayloads::isCanonicalUUID(uuid)) {
-        protocolViolation(QStringLiteral("an item without a proper type or identity"));
-        return false;
-    }
-    if (refusedAsAnotherKind(int(type), uuid.toString())) {
-        protocolViolation(QStringLiteral("item %1 belongs to another kind of record").arg(uuid.toString()));
-        return false;
-    }
-    if (type == 2) {
-        const Value thumbnail = payload["Thumbnail"];
-        const Value large = payload["LargeImage"];
-        if (!thumbnail.isData() || !large.isData() || QImage::fromData(thumbnail.toData()).isNull()
-            || QImage::fromData(large.toData()).isNull()) {
-            protocolViolation(QStringLiteral("picture %1 does not read as an image").arg(uuid.toString()));
-            return false;
-        }
-        m_store->addImage(thumbnail.toData(), large.toData(), uuid.toString());
+    const QString refused = m_items.storeItem(payload);
+    if (refused.isEmpty())
         return true;
-    }
-    if (!payload["DateLastModified"].isDate()) {
-        protocolViolation(QStringLiteral("item %1 has no modification date").arg(uuid.toString()));
-        return false;
-    }
-    Value record = payload.mutableCopy();
-    record.remove("Type");
-    if (type == 1)
-        m_store->addBatch(record);
-    else
-        m_store->addRecipe(record);
-    return true;
+    protocolViolation(refused);
+    return false;
 }
 
 void BRWSyncServer::processDeleteList(const Value &filesToDelete)
 {
-    for (const Value &item : filesToDelete.items()) {
-        const auto clean = BRWSyncPayloads::listItem(item);
-        if (!clean)
-            continue;
-        const QString uuid = (*clean)["UUID"].toString();
-        switch ((*clean)["Type"].intValue()) {
-        case 0: m_store->removeRecipe(uuid); break;
-        case 1: m_store->removeBatch(uuid); break;
-        case 2: m_store->removeImage(uuid); break;
-        default: break;
-        }
-    }
+    m_items.deleteItems(filesToDelete);
 }
 
 Value BRWSyncServer::convertGroupsFileToMergingFormat(const Value &groupsList)

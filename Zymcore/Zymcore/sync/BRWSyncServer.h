@@ -5,6 +5,7 @@
 #include "sync/BRWSyncConnectingRole.h"
 #include "sync/BRWSyncConversation.h"
 #include "sync/BRWSyncDataStore.h"
+#include "sync/BRWSyncItems.h"
 #include "sync/BRWSyncListeningRole.h"
 #include "sync/BRWSyncRoleHost.h"
 #include "sync/MTMessageBroker.h"
@@ -219,6 +220,7 @@ private:
 
     std::unique_ptr<MTMessageBroker> m_broker;
     BRWSyncDataStore *m_store;
+    BRWSyncItems m_items;
     BRWSyncServerDelegate *m_delegate = nullptr;
     bool m_allowed = false;     // this side approved the partner
     bool m_prepared = false;    // this side is ready for the exchange's steps
