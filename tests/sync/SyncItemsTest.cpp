@@ -59,7 +59,7 @@ TEST(SyncItems, RefusesAnItemThatIsNotWhatItClaimsAndWritesNothing)
             QStringLiteral("item %1 belongs to another kind of record").arg(uuidFor(2)) },
         { "picture that is no image",
             Value::dictionary({ { "Type", 2 }, { "UUID", uuidFor(11) }, { "Thumbnail", picture },
-                { "LargeImage", "abc" } }),
+                { "LargeImage", QByteArray("abc") } }),
             QStringLiteral("picture %1 does not read as an image").arg(uuidFor(11)) },
         { "recipe without a date",
             Value::dictionary({ { "Type", 0 }, { "UUID", uuidFor(12) }, { "RecipeTitle", "IPA" } }),
