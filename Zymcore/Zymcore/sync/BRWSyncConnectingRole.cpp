@@ -23,16 +23,15 @@ QString formatted(const QString &key, const QString &argument)
 
 void BRWSyncConnectingRole::startConversation()
 {
-    m_engine.m_syncing = true;
-    m_engine.m_didError = false;
-    m_engine.m_conversation.startAsMerging();
-    m_engine.sendSyncMessageWithTag(BRWSyncTagOpen);
+    m_syncing = true;
+    m_didError = false;
+    m_host.sendSyncMessageWithTag(BRWSyncTagOpen);
 }
 
 void BRWSyncConnectingRole::bothReadyForSync()
 {
-    m_engine.sendStatusMessage(QStringLiteral("Requesting Indexes"));
-    m_engine.sendSyncMessageWithTag(BRWSyncTagIndexRequest);
+    m_host.sendStatusMessage(QStringLiteral("Requesting Indexes"));
+    m_host.sendSyncMessageWithTag(BRWSyncTagIndexRequest);
 }
 
 // ---- Libraries ----------------------------------------------------------------------------
@@ -47,14 +46,14 @@ void BRWSyncConnectingRole::checkIfRequestFile(int tag)
 {
     const int k = BRWSyncServer::libraryOfTag(tag);
     const QString name = BRWSyncServer::libraryName(k);
-    const Value lastSync = m_engine.dateLastSync();
+    const Value lastSync = m_host.dateLastSync();
     const Value partnerDate = m_partnerIndexes[BRWSyncServer::libraryIndexKey(k)];
     qCDebug(lcSync) << "Date of Last Sync:" << lastSync.toDateTime() << "Date of" << name << "on iPhone"
                     << partnerDate.toDateTime();
     if (partnerDate.isDate() && BRWSyncPayloads::isLater(partnerDate, lastSync)) {
-        if (m_engine.m_delegate)
-            m_engine.m_delegate->serverStatusMessage(formatted(QStringLiteral("Requesting \"%@\" From Device"), name), 0, 1);
-        m_engine.sendSyncMessageWithTag(tag);
+        if (m_host.delegate())
+            m_host.delegate()->serverStatusMessage(formatted(QStringLiteral("Requesting \"%@\" From Device"), name), 0, 1);
+        m_host.sendSyncMessageWithTag(tag);
         return;
     }
     receivedFileForMerging(tag + 1, Value());
@@ -62,10 +61,10 @@ void BRWSyncConnectingRole::checkIfRequestFile(int tag)
 
 void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &received)
 {
-    BRWSyncDataStore *store = m_engine.m_store;
+    BRWSyncDataStore *store = &m_host.store();
     const int k = BRWSyncServer::libraryOfTag(tag);
     const QString name = BRWSyncServer::libraryName(k);
-    const Value lastSync = m_engine.dateLastSync();
+    const Value lastSync = m_host.dateLastSync();
     Value local;
     if (BRWSyncPayloads::isLater(store->libraryDate(k), lastSync))
         local = store->library(k);
@@ -76,9 +75,9 @@ void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &receive
         return;
     }
     if (!hasReceived) {
-        if (m_engine.m_delegate)
-            m_engine.m_delegate->serverStatusMessage(formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
-        m_engine.sendSyncMessageWithTag(tag + 1, local);
+        if (m_host.delegate())
+            m_host.delegate()->serverStatusMessage(formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
+        m_host.sendSyncMessageWithTag(tag + 1, local);
         return;
     }
     if (!hasLocal) {
@@ -86,11 +85,11 @@ void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &receive
         goOnAfterLibrary(tag);
         return;
     }
-    const Value merged = mergeDataFile(received, local, m_engine.baseline(), false, BRWSyncServer::libraryIndexKey(k));
+    const Value merged = mergeDataFile(received, local, m_host.baseline(), false, BRWSyncServer::libraryIndexKey(k));
     store->replaceLibrary(k, merged);
-    if (m_engine.m_delegate)
-        m_engine.m_delegate->serverStatusMessage(formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
-    m_engine.sendSyncMessageWithTag(tag + 1, merged);
+    if (m_host.delegate())
+        m_host.delegate()->serverStatusMessage(formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
+    m_host.sendSyncMessageWithTag(tag + 1, merged);
 }
 
 void BRWSyncConnectingRole::fileReplacementAckReceived(int tag)
@@ -119,7 +118,7 @@ Value BRWSyncConnectingRole::mergeDataFile(const Value &received, const Value &l
     for (const Value &item : result.filesToPull.items())
         m_filesToPull.append(item);
     for (const Value &item : result.filesToDelete.items())
-        m_engine.m_filesToDelete.append(item);
+        m_filesToDelete.append(item);
     return result.merged;
 }
 
@@ -127,7 +126,7 @@ Value BRWSyncConnectingRole::mergeDataFile(const Value &received, const Value &l
 
 void BRWSyncConnectingRole::startProcessingRecipeData()
 {
-    m_engine.sendSyncMessageWithTag(BRWSyncTagRecipeIndexRequest);
+    m_host.sendSyncMessageWithTag(BRWSyncTagRecipeIndexRequest);
 }
 
 void BRWSyncConnectingRole::processRecipeIndex(const MTMessage &message)
@@ -136,29 +135,29 @@ void BRWSyncConnectingRole::processRecipeIndex(const MTMessage &message)
     // exchange on both sides: the exchange ends instead.
     const auto received = BRWSyncPayloads::recipeIndex(BRWSyncServer::dictionaryFromData(message.dataContent()));
     if (!received) {
-        m_engine.protocolViolation(QStringLiteral("the partner's recipe index is missing or malformed"));
+        m_host.protocolViolation(QStringLiteral("the partner's recipe index is missing or malformed"));
         return;
     }
-    BRWSyncDataStore *store = m_engine.m_store;
+    BRWSyncDataStore *store = &m_host.store();
     const Value local = BRWSyncPayloads::recipeIndex(store->recipeIndex()).value_or(store->recipeIndex());
-    m_engine.m_recipeIndex = mergeDataFile(*received, local, m_engine.baseline(), true);
-    m_engine.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndex, m_engine.m_recipeIndex);
+    m_recipeIndex = mergeDataFile(*received, local, m_host.baseline(), true);
+    m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndex, m_recipeIndex);
 }
 
 // ---- Items --------------------------------------------------------------------------------
 
 void BRWSyncConnectingRole::pushRecipeToiPhone()
 {
-    if (!m_engine.m_syncing) {
-        m_engine.protocolViolation(QStringLiteral("asked to push items by the side that answers"));
+    if (!m_syncing) {
+        m_host.protocolViolation(QStringLiteral("asked to push items by the side that answers"));
         return;
     }
     while (!m_filesToPush.isEmpty()) {
-        m_engine.sendStatusMessage(QStringLiteral("Sending Recipes, Batches and Images"), 0, m_filesToPush.size());
-        const Value payload = m_engine.payloadForItem(m_filesToPush[0]);
+        m_host.sendStatusMessage(QStringLiteral("Sending Recipes, Batches and Images"), 0, m_filesToPush.size());
+        const Value payload = m_host.payloadForItem(m_filesToPush[0]);
         m_filesToPush.removeAt(0);
         if (payload.isDictionary()) {
-            m_engine.sendSyncMessageWithTag(BRWSyncTagPushedItem, payload);
+            m_host.sendSyncMessageWithTag(BRWSyncTagPushedItem, payload);
             return;
         }
     }
@@ -171,17 +170,17 @@ void BRWSyncConnectingRole::pullRecipeFromiPhone()
         sendDeleteList();
         return;
     }
-    m_engine.sendStatusMessage(QStringLiteral("Requesting Recipes From Device"));
+    m_host.sendStatusMessage(QStringLiteral("Requesting Recipes From Device"));
     const Value item = m_filesToPull[0];
     m_filesToPull.removeAt(0);
     m_pendingPull = item;
-    m_engine.sendSyncMessageWithTag(BRWSyncTagPullRequest, item);
+    m_host.sendSyncMessageWithTag(BRWSyncTagPullRequest, item);
 }
 
 void BRWSyncConnectingRole::receivedRecipeFromiPhone(const MTMessage &message)
 {
-    if (!m_engine.m_syncing) {
-        m_engine.protocolViolation(QStringLiteral("sent a pulled item that nobody asked for"));
+    if (!m_syncing) {
+        m_host.protocolViolation(QStringLiteral("sent a pulled item that nobody asked for"));
         return;
     }
     // A partner that no longer has the item answers without one; anything else must be the
@@ -189,10 +188,10 @@ void BRWSyncConnectingRole::receivedRecipeFromiPhone(const MTMessage &message)
     if (message.dataContent() && !message.dataContent()->isEmpty()) {
         const Value payload = BRWSyncServer::dictionaryFromData(message.dataContent());
         if (payload["UUID"] != m_pendingPull["UUID"] || payload["Type"] != m_pendingPull["Type"]) {
-            m_engine.protocolViolation(QStringLiteral("the partner sent another item than the one asked for"));
+            m_host.protocolViolation(QStringLiteral("the partner sent another item than the one asked for"));
             return;
         }
-        if (!m_engine.storeItem(payload))
+        if (!m_host.storeItem(payload))
             return;
     }
     pullRecipeFromiPhone();
@@ -202,23 +201,23 @@ void BRWSyncConnectingRole::receivedRecipeFromiPhone(const MTMessage &message)
 
 void BRWSyncConnectingRole::sendDeleteList()
 {
-    if (m_engine.m_filesToDelete.isEmpty()) {
+    if (m_filesToDelete.isEmpty()) {
         requestGroupsListFromIphone();
         return;
     }
-    m_engine.processDeleteList();
-    m_engine.sendStatusMessage(QStringLiteral("Removing Unwanted Recipes"));
-    m_engine.sendSyncMessageWithTag(BRWSyncTagDeleteList, Value::dictionary({{"List", m_engine.m_filesToDelete}}));
+    m_host.processDeleteList(m_filesToDelete);
+    m_host.sendStatusMessage(QStringLiteral("Removing Unwanted Recipes"));
+    m_host.sendSyncMessageWithTag(BRWSyncTagDeleteList, Value::dictionary({{"List", m_filesToDelete}}));
 }
 
 void BRWSyncConnectingRole::requestGroupsListFromIphone()
 {
-    if (!m_engine.m_syncing) {
-        m_engine.protocolViolation(QStringLiteral("asked for groups by the side that answers"));
+    if (!m_syncing) {
+        m_host.protocolViolation(QStringLiteral("asked for groups by the side that answers"));
         return;
     }
-    m_engine.sendStatusMessage(QStringLiteral("Updating Groups"));
-    m_engine.sendSyncMessageWithTag(BRWSyncTagGroupsRequest);
+    m_host.sendStatusMessage(QStringLiteral("Updating Groups"));
+    m_host.sendSyncMessageWithTag(BRWSyncTagGroupsRequest);
 }
 
 void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
@@ -226,16 +225,16 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
     // A missing list would read as "the partner has no groups" and delete them here.
     const auto received = BRWSyncPayloads::groupsList(BRWSyncServer::dictionaryFromData(message.dataContent()));
     if (!received) {
-        m_engine.protocolViolation(QStringLiteral("the partner's groups are missing or malformed"));
+        m_host.protocolViolation(QStringLiteral("the partner's groups are missing or malformed"));
         return;
     }
-    BRWSyncDataStore *store = m_engine.m_store;
+    BRWSyncDataStore *store = &m_host.store();
     const Value local = store->groups();
     const Value merged = mergeDataFile(BRWSyncServer::convertGroupsFileToMergingFormat(*received),
-                                       BRWSyncServer::convertGroupsFileToMergingFormat(local), m_engine.baseline(),
+                                       BRWSyncServer::convertGroupsFileToMergingFormat(local), m_host.baseline(),
                                        false, BRWSyncBaseline::Groups);
     std::set<QString> deletedRecipes;
-    for (const Value &item : m_engine.m_filesToDelete.items())
+    for (const Value &item : m_filesToDelete.items())
         if (item["Type"].intValue() == 0)
             deletedRecipes.insert(item["UUID"].toString());
     Value groups = Value::array();
@@ -250,28 +249,30 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
     }
     const Value list = Value::dictionary({{"Groups", groups}});
     store->updateGroups(list);
-    m_engine.sendSyncMessageWithTag(BRWSyncTagMergedGroups, list);
+    m_host.sendSyncMessageWithTag(BRWSyncTagMergedGroups, list);
 }
 
 // ---- End ----------------------------------------------------------------------------------
 
 void BRWSyncConnectingRole::finalizeSyncOnMac()
 {
-    if (!m_engine.m_syncing) {
-        m_engine.protocolViolation(QStringLiteral("asked to end an exchange this side did not start"));
+    if (!m_syncing) {
+        m_host.protocolViolation(QStringLiteral("asked to end an exchange this side did not start"));
         return;
     }
-    switch (m_engine.settleExchange()) {
-    case BRWSyncServer::Settlement::SaveFailed: return;
-    case BRWSyncServer::Settlement::Saved:
-        m_engine.sendSyncMessageWithTag(BRWSyncTagEnd);
-        if (m_engine.m_delegate)
-            m_engine.m_delegate->finalizeSyncWithPartner(m_engine.m_partnerInfo);
+    const BRWSyncRoleHost::Settlement settlement = m_host.settleExchange(m_recipeIndex);
+    m_didError = settlement == BRWSyncRoleHost::Settlement::RolledBack;
+    switch (settlement) {
+    case BRWSyncRoleHost::Settlement::SaveFailed: return;
+    case BRWSyncRoleHost::Settlement::Saved:
+        m_host.sendSyncMessageWithTag(BRWSyncTagEnd);
+        if (m_host.delegate())
+            m_host.delegate()->finalizeSyncWithPartner(m_host.partnerInfo());
         break;
-    case BRWSyncServer::Settlement::RolledBack:
-        m_engine.sendSyncMessageWithTag(BRWSyncTagEnd);
-        if (m_engine.m_delegate)
-            m_engine.m_delegate->resetSyncDueToSyncErrorWithPartner(m_engine.m_partnerInfo);
+    case BRWSyncRoleHost::Settlement::RolledBack:
+        m_host.sendSyncMessageWithTag(BRWSyncTagEnd);
+        if (m_host.delegate())
+            m_host.delegate()->resetSyncDueToSyncErrorWithPartner(m_host.partnerInfo());
         break;
     }
 }

@@ -2,22 +2,23 @@
 #pragma once
 #include "platform/Value.h"
 #include "sync/BRWSyncBaseline.h"
+#include "sync/BRWSyncRoleHost.h"
 
-class BRWSyncServer;
 class MTMessage;
 
 // The steps of the side that started the exchange and merges: it asks for the partner's library
 // index and for each library changed since the last finished exchange, merges by date, keeps the
 // result and sends it back; then it merges the recipe indexes into push, pull and delete lists,
 // sends and fetches the items one by one, sends the delete list, merges the groups, and ends the
-// exchange. Part of one BRWSyncServer, whose dispatcher calls the step each tag names.
+// exchange. It keeps what its merges found and whether it is still syncing; the engine
+// (BRWSyncServer) dispatches each tag to its step and carries the messages.
 class BRWSyncConnectingRole {
 public:
-    explicit BRWSyncConnectingRole(BRWSyncServer &engine) : m_engine(engine) {}
+    explicit BRWSyncConnectingRole(BRWSyncRoleHost &host) : m_host(host) {}
     BRWSyncConnectingRole(const BRWSyncConnectingRole &) = delete;
     BRWSyncConnectingRole &operator=(const BRWSyncConnectingRole &) = delete;
 
-    // Sends 1000.
+    // Sends 1000: this side is syncing until its 1063 has been written or the exchange ends.
     void startConversation();
     // 1006: both sides are ready; the library index is asked for.
     void bothReadyForSync();
@@ -44,7 +45,27 @@ public:
     Value mergeDataFile(const Value &received, const Value &local, const BRWSyncBaseline &since, bool isRecipeIndex,
                         const QString &kind = QString());
 
+    // This side started an exchange that has not ended yet.
+    bool syncing() const { return m_syncing; }
+    // The finished exchange was rolled back because the data failed the consistency test.
+    bool didError() const { return m_didError; }
+    // The exchange ended (aborted, or its end was told to the partner).
+    void stopSyncing() { m_syncing = false; }
+    // This side's 1063 has been written: whether the exchange was rolled back; syncing() and
+    // didError() read false from here.
+    bool endWritten()
+    {
+        const bool failed = m_didError;
+        m_syncing = false;
+        m_didError = false;
+        return failed;
+    }
+
     const Value &partnerIndexes() const { return m_partnerIndexes; }
+    // The recipe index both sides adopt (message 1051), which the end relinks by.
+    const Value &recipeIndex() const { return m_recipeIndex; }
+    // What the merges found deleted on one side since the last exchange (message 1061).
+    const Value &filesToDelete() const { return m_filesToDelete; }
     const Value &filesToPull() const { return m_filesToPull; }
     const Value &filesToPush() const { return m_filesToPush; }
 
@@ -55,9 +76,13 @@ private:
     void pullRecipeFromiPhone();
     void sendDeleteList();
 
-    BRWSyncServer &m_engine;
+    BRWSyncRoleHost &m_host;
+    bool m_syncing = false;
+    bool m_didError = false;
     Value m_partnerIndexes = Value::dictionary();
     Value m_filesToPull = Value::array();
     Value m_filesToPush = Value::array();
+    Value m_filesToDelete = Value::array();
+    Value m_recipeIndex = Value::dictionary();
     Value m_pendingPull; // the item asked for last
 };

@@ -11,33 +11,33 @@
 
 void BRWSyncListeningRole::readyForSync()
 {
-    m_engine.sendStatusMessage(QStringLiteral("Ready For Sync"));
-    m_engine.sendSyncMessageWithTag(BRWSyncTagReady);
+    m_host.sendStatusMessage(QStringLiteral("Ready For Sync"));
+    m_host.sendSyncMessageWithTag(BRWSyncTagReady);
 }
 
 // ---- Libraries ----------------------------------------------------------------------------
 
 void BRWSyncListeningRole::sendIndexes()
 {
-    m_engine.sendStatusMessage(QStringLiteral("Sending Indexes"));
+    m_host.sendStatusMessage(QStringLiteral("Sending Indexes"));
     Value index = Value::dictionary();
     for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k) {
-        const Value date = m_engine.m_store->libraryDate(k);
+        const Value date = m_host.store().libraryDate(k);
         if (date.isDate())
             index.set(BRWSyncServer::libraryIndexKey(k), date);
     }
-    m_engine.sendSyncMessageWithTag(BRWSyncTagIndex, index);
+    m_host.sendSyncMessageWithTag(BRWSyncTagIndex, index);
 }
 
 void BRWSyncListeningRole::sendLibrary(int tag)
 {
     const int k = BRWSyncServer::libraryOfTag(tag);
-    m_engine.sendStatusMessage(BRWSyncServer::librarySendingStatus(k));
-    const Value library = m_engine.m_store->library(k);
+    m_host.sendStatusMessage(BRWSyncServer::librarySendingStatus(k));
+    const Value library = m_host.store().library(k);
     m_offeredLibrary[k].emplace();
     for (const auto &[uuid, item] : library.map())
         m_offeredLibrary[k]->insert(uuid);
-    m_engine.sendSyncMessageWithTag(tag + 1, library);
+    m_host.sendSyncMessageWithTag(tag + 1, library);
 }
 
 void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
@@ -46,32 +46,32 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
     // instead, and nothing of it is kept.
     const auto library = BRWSyncPayloads::libraryDictionary(BRWSyncServer::dictionaryFromData(message.dataContent()));
     if (!library) {
-        m_engine.protocolViolation(QStringLiteral("library result %1 is missing or malformed").arg(message.tag()));
+        m_host.protocolViolation(QStringLiteral("library result %1 is missing or malformed").arg(message.tag()));
         return;
     }
     // A library the merging side did not ask for comes back as its own copy: nothing of it was
     // offered, and only what this side left unchanged since the last exchange may go.
     const int k = BRWSyncServer::libraryOfTag(message.tag());
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
-    const Value local = m_engine.m_store->library(k);
+    const Value local = m_host.store().library(k);
     if (!removalsAllowed(local, *library, offered, k))
         return;
-    if (!offered && m_engine.baseline().hasRecord()) {
+    if (!offered && m_host.baseline().hasRecord()) {
         // Nor may a copy the merging side made without seeing this side's overwrite an item
         // changed here since the last exchange (which only the record of that exchange tells
         // apart from the partner's own copy of it).
         const QString replaced
-            = BRWSyncMerge::forbiddenReplacement(local, *library, m_engine.baseline(), BRWSyncServer::libraryIndexKey(k));
+            = BRWSyncMerge::forbiddenReplacement(local, *library, m_host.baseline(), BRWSyncServer::libraryIndexKey(k));
         if (!replaced.isEmpty()) {
-            m_engine.protocolViolation(
+            m_host.protocolViolation(
                 Localized_String(QStringLiteral("The other device would replace %1, which was changed on this "
                                                 "computer since the last sync, with its own copy."))
                     .arg(BRWSyncServer::libraryItemDescription(k, local[replaced])));
             return;
         }
     }
-    m_engine.m_store->replaceLibrary(k, *library);
-    m_engine.sendSyncMessageWithTag(message.tag() + 1);
+    m_host.store().replaceLibrary(k, *library);
+    m_host.sendSyncMessageWithTag(message.tag() + 1);
 }
 
 bool BRWSyncListeningRole::removalsAllowed(const Value &local, const Value &result, const std::set<QString> *offered,
@@ -82,7 +82,7 @@ bool BRWSyncListeningRole::removalsAllowed(const Value &local, const Value &resu
     // an edit. So an empty result is adopted exactly when every item qualifies.
     const QString kind = k < 0 ? BRWSyncBaseline::Groups : BRWSyncServer::libraryIndexKey(k);
     const BRWSyncMerge::Forbidden refused
-        = BRWSyncMerge::forbiddenRemoval(local, result, m_engine.baseline(), kind, offered);
+        = BRWSyncMerge::forbiddenRemoval(local, result, m_host.baseline(), kind, offered);
     if (refused.uuid.isEmpty())
         return true;
     const Value item = local[refused.uuid];
@@ -99,15 +99,15 @@ void BRWSyncListeningRole::refuseDeletion(const QString &described, bool changed
                                           "since the last sync."))
         : Localized_String(QStringLiteral("The other device would delete %1, which this computer did not offer "
                                           "in this sync."));
-    m_engine.protocolViolation(cause.arg(described));
+    m_host.protocolViolation(cause.arg(described));
 }
 
 // ---- Recipe index -------------------------------------------------------------------------
 
 void BRWSyncListeningRole::sendRecipeIndex()
 {
-    m_engine.sendStatusMessage(QStringLiteral("Sending Recipe Indexes"));
-    const Value index = m_engine.m_store->recipeIndex();
+    m_host.sendStatusMessage(QStringLiteral("Sending Recipe Indexes"));
+    const Value index = m_host.store().recipeIndex();
     // What the partner's delete list may name: the recipes, batches and pictures listed here,
     // each with its date as listed, which tells whether this side changed it since the last
     // exchange.
@@ -128,60 +128,59 @@ void BRWSyncListeningRole::sendRecipeIndex()
             listPictures(batch, batchDescribed);
         }
     }
-    m_engine.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, index);
+    m_host.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, index);
 }
 
 void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
 {
-    m_engine.sendStatusMessage(QStringLiteral("Received Merged Recipe Index"));
-    m_engine.m_recipeIndex = BRWSyncPayloads::recipeIndex(BRWSyncServer::dictionaryFromData(message.dataContent()))
+    m_host.sendStatusMessage(QStringLiteral("Received Merged Recipe Index"));
+    m_recipeIndex = BRWSyncPayloads::recipeIndex(BRWSyncServer::dictionaryFromData(message.dataContent()))
                                  .value_or(Value::dictionary());
-    m_engine.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndexAck);
+    m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndexAck);
 }
 
 // ---- Items --------------------------------------------------------------------------------
 
 void BRWSyncListeningRole::receivedRecipeFromMac(const MTMessage &message)
 {
-    m_engine.sendStatusMessage(QStringLiteral("Receiving Recipes, Batches and Images"));
-    if (m_engine.storeItem(BRWSyncServer::dictionaryFromData(message.dataContent())))
-        m_engine.sendSyncMessageWithTag(BRWSyncTagPushedItemAck);
+    m_host.sendStatusMessage(QStringLiteral("Receiving Recipes, Batches and Images"));
+    if (m_host.storeItem(BRWSyncServer::dictionaryFromData(message.dataContent())))
+        m_host.sendSyncMessageWithTag(BRWSyncTagPushedItemAck);
 }
 
 void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message)
 {
-    m_engine.sendStatusMessage(QStringLiteral("Sending Recipes, Batches and Images to Mac"));
-    const Value payload = m_engine.payloadForItem(BRWSyncServer::dictionaryFromData(message.dataContent()));
+    m_host.sendStatusMessage(QStringLiteral("Sending Recipes, Batches and Images to Mac"));
+    const Value payload = m_host.payloadForItem(BRWSyncServer::dictionaryFromData(message.dataContent()));
     if (payload.isDictionary())
-        m_engine.sendSyncMessageWithTag(BRWSyncTagPulledItem, payload);
+        m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem, payload);
     else
-        m_engine.sendSyncMessageWithTag(BRWSyncTagPulledItem);
+        m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem);
 }
 
 // ---- Deletions and groups -----------------------------------------------------------------
 
 void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
 {
-    m_engine.sendStatusMessage(QStringLiteral("Removing Unwanted Recipes"));
+    m_host.sendStatusMessage(QStringLiteral("Removing Unwanted Recipes"));
     const Value payload = BRWSyncServer::dictionaryFromData(message.dataContent());
     if (!payload["List"].isArray()) {
-        m_engine.protocolViolation(QStringLiteral("the delete list is missing or malformed"));
+        m_host.protocolViolation(QStringLiteral("the delete list is missing or malformed"));
         return;
     }
-    Value &filesToDelete = m_engine.m_filesToDelete;
-    filesToDelete = Value::array();
+    m_filesToDelete = Value::array();
     for (const Value &item : payload["List"].items()) {
         const auto clean = BRWSyncPayloads::listItem(item);
         if (!clean) {
-            m_engine.protocolViolation(QStringLiteral("the delete list names something that is no item"));
+            m_host.protocolViolation(QStringLiteral("the delete list names something that is no item"));
             return;
         }
         if (!deletionAllowed((*clean)["UUID"].toString()))
             return;
-        filesToDelete.append(*clean);
+        m_filesToDelete.append(*clean);
     }
-    m_engine.processDeleteList();
-    m_engine.sendSyncMessageWithTag(BRWSyncTagDeleteListAck);
+    m_host.processDeleteList(m_filesToDelete);
+    m_host.sendSyncMessageWithTag(BRWSyncTagDeleteListAck);
 }
 
 bool BRWSyncListeningRole::deletionAllowed(const QString &uuid)
@@ -191,16 +190,16 @@ bool BRWSyncListeningRole::deletionAllowed(const QString &uuid)
     // deletions) change nothing.
     const auto listed = m_listedRecipeItems.find(uuid);
     if (listed == m_listedRecipeItems.end()) {
-        if (!m_engine.refusedAsAnotherKind(3, uuid))
+        if (!m_host.refusedAsAnotherKind(3, uuid))
             return true;
-        m_engine.protocolViolation(
+        m_host.protocolViolation(
             Localized_String(QStringLiteral("The other device would delete %1, which this computer did not offer in "
                                             "this sync."))
                 .arg(uuid));
         return false;
     }
     const Listed &item = listed->second;
-    const BRWSyncBaseline &since = m_engine.baseline();
+    const BRWSyncBaseline &since = m_host.baseline();
     const bool changed = item.kind == BRWSyncBaseline::Pictures ? since.pictureChangedSince(uuid, item.date)
                                                                 : since.changedSince(item.kind, uuid, item.date);
     if (!changed)
@@ -211,56 +210,50 @@ bool BRWSyncListeningRole::deletionAllowed(const QString &uuid)
 
 void BRWSyncListeningRole::sendGroups()
 {
-    m_engine.sendStatusMessage(QStringLiteral("Updating Groups"));
-    const Value groups = m_engine.m_store->groups();
+    m_host.sendStatusMessage(QStringLiteral("Updating Groups"));
+    const Value groups = m_host.store().groups();
     const Value offered = BRWSyncServer::convertGroupsFileToMergingFormat(groups);
     for (const auto &[uuid, group] : offered.map())
         m_offeredGroups.insert(uuid);
-    m_engine.sendSyncMessageWithTag(BRWSyncTagGroups, groups);
+    m_host.sendSyncMessageWithTag(BRWSyncTagGroups, groups);
 }
 
 void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
 {
     const auto received = BRWSyncPayloads::groupsList(BRWSyncServer::dictionaryFromData(message.dataContent()));
     if (!received) {
-        m_engine.protocolViolation(QStringLiteral("the merged groups are missing or malformed"));
+        m_host.protocolViolation(QStringLiteral("the merged groups are missing or malformed"));
         return;
     }
-    if (!removalsAllowed(BRWSyncServer::convertGroupsFileToMergingFormat(m_engine.m_store->groups()),
+    if (!removalsAllowed(BRWSyncServer::convertGroupsFileToMergingFormat(m_host.store().groups()),
                          BRWSyncServer::convertGroupsFileToMergingFormat(*received), &m_offeredGroups, -1))
         return;
-    m_engine.m_store->updateGroups(*received);
-    m_engine.sendSyncMessageWithTag(BRWSyncTagMergedGroupsAck);
+    m_host.store().updateGroups(*received);
+    m_host.sendSyncMessageWithTag(BRWSyncTagMergedGroupsAck);
 }
 
 // ---- End ----------------------------------------------------------------------------------
 
 void BRWSyncListeningRole::finalizeSyncOnIphone()
 {
-    if (m_engine.m_syncing) {
-        m_engine.protocolViolation(QStringLiteral("told to end an exchange from the wrong side"));
-        return;
-    }
     // The coordinator may drop the engine, and with it this role, when it hears of the end.
-    QPointer<BRWSyncServer> self(&m_engine);
-    switch (self->settleExchange()) {
-    case BRWSyncServer::Settlement::SaveFailed: return;
-    case BRWSyncServer::Settlement::Saved:
-        if (self->m_delegate)
-            self->m_delegate->finalizeSyncWithPartner(self->m_partnerInfo);
-        if (!self)
+    BRWSyncRoleHost &host = m_host;
+    QPointer<QObject> alive(host.engineObject());
+    switch (host.settleExchange(m_recipeIndex)) {
+    case BRWSyncRoleHost::Settlement::SaveFailed: return;
+    case BRWSyncRoleHost::Settlement::Saved:
+        if (host.delegate())
+            host.delegate()->finalizeSyncWithPartner(host.partnerInfo());
+        if (!alive)
             return;
-        self->m_didError = false;
-        self->m_syncing = false;
-        NotificationCenter::defaultCenter().post(BRWSyncServer::SyncCompletedNotification, self.data());
+        NotificationCenter::defaultCenter().post(BRWSyncServer::SyncCompletedNotification, alive.data());
         break;
-    case BRWSyncServer::Settlement::RolledBack:
-        if (self->m_delegate)
-            self->m_delegate->resetSyncDueToSyncErrorWithPartner(self->m_partnerInfo);
-        if (!self)
+    case BRWSyncRoleHost::Settlement::RolledBack:
+        if (host.delegate())
+            host.delegate()->resetSyncDueToSyncErrorWithPartner(host.partnerInfo());
+        if (!alive)
             return;
-        self->m_syncing = false;
-        NotificationCenter::defaultCenter().post(BRWSyncServer::SyncErroredNotification, self.data());
+        NotificationCenter::defaultCenter().post(BRWSyncServer::SyncErroredNotification, alive.data());
         break;
     }
 }

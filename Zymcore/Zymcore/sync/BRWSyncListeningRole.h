@@ -2,22 +2,23 @@
 #pragma once
 #include "platform/Value.h"
 #include "sync/BRWSyncDataStore.h"
+#include "sync/BRWSyncRoleHost.h"
 
 #include <map>
 #include <optional>
 #include <set>
 
-class BRWSyncServer;
 class MTMessage;
 
 // The steps of the side that was connected to and answers: it sends its library index, each
 // library and its recipe index when asked, adopts the results the merging side sends back, takes
 // the pushed items, answers the pulls, applies the delete list, sends and adopts the groups, and
-// ends when told. It remembers what it offered, so that no result deletes anything else. Part of
-// one BRWSyncServer, whose dispatcher calls the step each tag names.
+// ends when told. It remembers what it offered, so that no result deletes anything else, and
+// keeps the recipe index and delete list it was sent; the engine (BRWSyncServer) dispatches each
+// tag to its step and carries the messages.
 class BRWSyncListeningRole {
 public:
-    explicit BRWSyncListeningRole(BRWSyncServer &engine) : m_engine(engine) {}
+    explicit BRWSyncListeningRole(BRWSyncRoleHost &host) : m_host(host) {}
     BRWSyncListeningRole(const BRWSyncListeningRole &) = delete;
     BRWSyncListeningRole &operator=(const BRWSyncListeningRole &) = delete;
 
@@ -46,6 +47,11 @@ public:
     // 1063: the exchange ends here.
     void finalizeSyncOnIphone();
 
+    // The merged recipe index received (message 1051), which the end relinks by.
+    const Value &recipeIndex() const { return m_recipeIndex; }
+    // The delete list received (message 1061) as applied.
+    const Value &filesToDelete() const { return m_filesToDelete; }
+
 private:
     // A recipe, batch or picture as this side listed it in its recipe index.
     struct Listed {
@@ -59,7 +65,9 @@ private:
     bool deletionAllowed(const QString &uuid);
     void refuseDeletion(const QString &described, bool changedHere);
 
-    BRWSyncServer &m_engine;
+    BRWSyncRoleHost &m_host;
+    Value m_recipeIndex = Value::dictionary();
+    Value m_filesToDelete = Value::array();
     // What this side sent of its own data, so that the partner's results delete nothing else.
     // A library the merging side never asked for holds no offered set.
     std::optional<std::set<QString>> m_offeredLibrary[BRWSyncDataStore::kLibraryCount];

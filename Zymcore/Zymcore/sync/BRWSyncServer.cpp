@@ -14,7 +14,6 @@
 #include "sync/BRWSyncPayloads.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QLoggingCategory>
 
 #include <atomic>
@@ -130,7 +129,7 @@ void BRWSyncServer::abortRunningExchanges()
 }
 
 BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDataStore *store)
-    : m_broker(std::move(broker)), m_store(store ? store : &BRWSyncMainStore::sharedInstance())
+    : m_broker(std::move(broker)), m_store(store ? store : &BRWSyncMainStore::sharedInstance()), m_items(*m_store)
 {
     if (m_broker) {
         m_broker->setDelegate(this);
@@ -228,6 +227,18 @@ QString BRWSyncServer::libraryItemDescription(int k, const Value &item)
 QString BRWSyncServer::librarySendingStatus(int k)
 {
     return QString::fromLatin1(kLibraries[k].sendingStatus);
+}
+
+const Value &BRWSyncServer::recipeIndex() const
+{
+    return m_conversation.role() == BRWSyncConversation::Role::Answering ? m_listening.recipeIndex()
+                                                                        : m_connecting.recipeIndex();
+}
+
+const Value &BRWSyncServer::filesToDelete() const
+{
+    return m_conversation.role() == BRWSyncConversation::Role::Answering ? m_listening.filesToDelete()
+                                                                        : m_connecting.filesToDelete();
 }
 
 void BRWSyncServer::restartIdleTimer()
@@ -399,7 +410,12 @@ void BRWSyncServer::dispatch(const MTMessage &message)
     case BRWSyncTagPulledItem: m_connecting.receivedRecipeFromiPhone(message); break;
     case BRWSyncTagDeleteList: m_listening.receivedDeleteList(message); break;
     case BRWSyncTagDeleteListAck: m_connecting.requestGroupsListFromIphone(); break;
-    case BRWSyncTagEnd: m_listening.finalizeSyncOnIphone(); break;
+    case BRWSyncTagEnd:
+        if (m_connecting.syncing())
+            protocolViolation(QStringLiteral("told to end an exchange from the wrong side"));
+        else
+            m_listening.finalizeSyncOnIphone();
+        break;
     default: break;
     }
 }
@@ -409,6 +425,7 @@ void BRWSyncServer::dispatch(const MTMessage &message)
 void BRWSyncServer::startConversation()
 {
     m_openingTimer.stop(); // this side opens; the partner's silence is the idle deadline's
+    m_conversation.startAsMerging();
     m_connecting.startConversation();
 }
 
@@ -507,100 +524,26 @@ bool BRWSyncServer::prepareForSync()
 
 Value BRWSyncServer::payloadForItem(const Value &item)
 {
-    const auto clean = BRWSyncPayloads::listItem(item);
-    if (!clean)
-        return Value();
-    const QString uuid = (*clean)["UUID"].toString();
-    Value payload;
-    switch ((*clean)["Type"].intValue()) {
-    case 0: payload = m_store->recipe(uuid); break;
-    case 1: payload = m_store->batch(uuid); break;
-    case 2: {
-        const QByteArray thumbnail = m_store->thumbnailData(uuid);
-        const QByteArray large = m_store->largeImageData(uuid);
-        if (!thumbnail.isEmpty() && !large.isEmpty())
-            payload = Value::dictionary({{"UUID", uuid}, {"Thumbnail", thumbnail}, {"LargeImage", large}});
-        break;
-    }
-    default: break;
-    }
-    if (!payload.isDictionary())
-        return Value();
-    payload = payload.mutableCopy();
-    payload.set("Type", (*clean)["Type"]);
-    return payload;
+    return m_items.payloadForItem(item);
 }
 
 bool BRWSyncServer::refusedAsAnotherKind(int type, const QString &uuid)
 {
-    // One identity names one record: a picture with a recipe's identity, or a batch with a
-    // picture's, would leave orphans and two records answering to one name.
-    const bool recipe = type != 0 && m_store->recipe(uuid).isDictionary();
-    const bool batch = type != 1 && m_store->batch(uuid).isDictionary();
-    const bool image = type != 2 && !m_store->thumbnailData(uuid).isEmpty();
-    return recipe || batch || image;
+    return m_items.refusedAsAnotherKind(type, uuid);
 }
 
 bool BRWSyncServer::storeItem(const Value &payload)
 {
-    if (!payload.isDictionary() || !payload["Type"].isInteger()) {
-        protocolViolation(QStringLiteral("an item without a type"));
-        return false;
-    }
-    const long long type = payload["Type"].longLongValue();
-    const Value uuid = payload["UUID"];
-    // Identities name records and picture files here: only canonical UUID text is taken.
-    if (type < 0 || type > 2 || !BRWSyncPayloads::isCanonicalUUID(uuid)) {
-        protocolViolation(QStringLiteral("an item without a proper type or identity"));
-        return false;
-    }
-    if (refusedAsAnotherKind(int(type), uuid.toString())) {
-        protocolViolation(QStringLiteral("item %1 belongs to another kind of record").arg(uuid.toString()));
-        return false;
-    }
-    if (type == 2) {
-        const Value thumbnail = payload["Thumbnail"];
-        const Value large = payload["LargeImage"];
-        // A peer's pictures are held to the bounds of any other picture: PNG or JPEG only, within
-        // the pixel, scan and decoding bounds, both read before either is stored.
-        QString problem;
-        const bool readable = thumbnail.isData() && large.isData()
-            && !ImageResizing::readBoundedPicture(thumbnail.toData(), &problem).isNull()
-            && !ImageResizing::readBoundedPicture(large.toData(), &problem).isNull();
-        if (!readable) {
-            protocolViolation(QStringLiteral("picture %1 does not read as an image: %2").arg(uuid.toString(), problem));
-            return false;
-        }
-        m_store->addImage(thumbnail.toData(), large.toData(), uuid.toString());
+    const QString refused = m_items.storeItem(payload);
+    if (refused.isEmpty())
         return true;
-    }
-    if (!payload["DateLastModified"].isDate()) {
-        protocolViolation(QStringLiteral("item %1 has no modification date").arg(uuid.toString()));
-        return false;
-    }
-    Value record = payload.mutableCopy();
-    record.remove("Type");
-    if (type == 1)
-        m_store->addBatch(record);
-    else
-        m_store->addRecipe(record);
-    return true;
+    protocolViolation(refused);
+    return false;
 }
 
-void BRWSyncServer::processDeleteList()
+void BRWSyncServer::processDeleteList(const Value &filesToDelete)
 {
-    for (const Value &item : m_filesToDelete.items()) {
-        const auto clean = BRWSyncPayloads::listItem(item);
-        if (!clean)
-            continue;
-        const QString uuid = (*clean)["UUID"].toString();
-        switch ((*clean)["Type"].intValue()) {
-        case 0: m_store->removeRecipe(uuid); break;
-        case 1: m_store->removeBatch(uuid); break;
-        case 2: m_store->removeImage(uuid); break;
-        default: break;
-        }
-    }
+    m_items.deleteItems(filesToDelete);
 }
 
 Value BRWSyncServer::convertGroupsFileToMergingFormat(const Value &groupsList)
@@ -625,16 +568,14 @@ void BRWSyncServer::endExchange()
 
 // Both ends of a finished exchange: relink by the merged index, then keep the whole exchange
 // when the data passes the consistency test and roll it back otherwise.
-BRWSyncServer::Settlement BRWSyncServer::settleExchange()
+BRWSyncServer::Settlement BRWSyncServer::settleExchange(const Value &recipeIndex)
 {
     endExchange();
-    m_store->rebuildObjectGraph(m_recipeIndex);
+    m_store->rebuildObjectGraph(recipeIndex);
     if (!m_store->passesSanityTest()) {
-        m_didError = true;
         m_store->rollback();
         return Settlement::RolledBack;
     }
-    m_didError = false;
     if (!m_store->save(this)) {
         failedSave();
         return Settlement::SaveFailed;
@@ -664,7 +605,7 @@ void BRWSyncServer::abortSync()
     sendSyncMessageWithTag(BRWSyncTagAbort);
     if (m_store->hasChanges())
         m_store->rollback();
-    m_syncing = false;
+    m_connecting.stopSyncing();
     if (m_abortTimeout)
         m_abortTimeout->deleteLater();
     auto *timer = new QTimer(this);
@@ -681,7 +622,7 @@ void BRWSyncServer::abortTimedOut()
     m_abortTimeout = nullptr;
     if (m_store->hasChanges())
         m_store->rollback();
-    m_syncing = false;
+    m_connecting.stopSyncing();
     postAborted();
 }
 
@@ -690,7 +631,7 @@ void BRWSyncServer::abortSyncReceived()
     endExchange();
     if (m_store->hasChanges())
         m_store->rollback();
-    m_syncing = false;
+    m_connecting.stopSyncing();
     postAborted();
 }
 
@@ -706,15 +647,13 @@ void BRWSyncServer::messageBrokerDidSendMessage(MTMessageBroker *, const MTMessa
             endExchange();
             if (m_store->hasChanges())
                 m_store->rollback();
-            m_syncing = false;
+            m_connecting.stopSyncing();
         } else {
             return; // the exchange already ended and said so
         }
         postAborted();
-    } else if (message.tag() == BRWSyncTagEnd && m_syncing) {
-        m_syncing = false;
-        const bool failed = m_didError;
-        m_didError = false;
+    } else if (message.tag() == BRWSyncTagEnd && m_connecting.syncing()) {
+        const bool failed = m_connecting.endWritten();
         NotificationCenter::defaultCenter().post(failed ? SyncErroredNotification : SyncCompletedNotification, this);
     }
 }
@@ -726,7 +665,7 @@ void BRWSyncServer::messageBrokerDidDisconnectUnexpectedly(MTMessageBroker *)
         abortTimedOut();
         return;
     }
-    if (m_ended && !m_syncing)
+    if (m_ended && !m_connecting.syncing())
         return; // the exchange had already ended
     abortSyncReceived();
 }

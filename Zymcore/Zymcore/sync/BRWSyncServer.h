@@ -5,7 +5,9 @@
 #include "sync/BRWSyncConnectingRole.h"
 #include "sync/BRWSyncConversation.h"
 #include "sync/BRWSyncDataStore.h"
+#include "sync/BRWSyncItems.h"
 #include "sync/BRWSyncListeningRole.h"
+#include "sync/BRWSyncRoleHost.h"
 #include "sync/MTMessageBroker.h"
 
 #include <QObject>
@@ -75,7 +77,8 @@ public:
 // listening side answers (BRWSyncListeningRole); each message goes to the step its tag names.
 // The engine itself holds what both roles share: the connection, the opening with the partner's
 // approval, the conversation check, the payload coding, the reading and writing of items, the
-// end with its consistency test and save, and the abort. Everything the exchange changes stays
+// end with its consistency test and save, and the abort. A role reaches the engine only through
+// BRWSyncRoleHost and keeps the state of its own steps. Everything the exchange changes stays
 // unsaved until its end, which saves it when the data passes a consistency test and rolls it
 // back otherwise; an abort rolls it back.
 //
@@ -88,7 +91,7 @@ public:
 // the exchange and roll it back.
 // Identities that name files or records must be canonical UUID text. Such a failure, and a final
 // save that fails, end the exchange with an abort whose notification carries failureReason().
-class BRWSyncServer : public QObject, public MTMessageBrokerDelegate {
+class BRWSyncServer : public QObject, public MTMessageBrokerDelegate, private BRWSyncRoleHost {
     Q_OBJECT
 public:
     // The broker becomes the engine's; store null means the program's store.
@@ -116,10 +119,12 @@ public:
     void abortSync();
 
     MTMessageBroker *messageBroker() const { return m_broker.get(); }
-    BRWSyncServerDelegate *delegate() const { return m_delegate; }
+    BRWSyncServerDelegate *delegate() const override { return m_delegate; }
     void setDelegate(BRWSyncServerDelegate *delegate) { m_delegate = delegate; }
-    bool syncing() const { return m_syncing; }
-    bool didError() const { return m_didError; }
+    // This side started an exchange that has not ended yet.
+    bool syncing() const { return m_connecting.syncing(); }
+    // The exchange this side started was rolled back at its end (until its 1063 is written).
+    bool didError() const { return m_connecting.didError(); }
     // The exchange has finished or been aborted.
     bool ended() const { return m_ended; }
     // The partner has said who it is (its device information arrived), or the exchange ended:
@@ -127,12 +132,14 @@ public:
     bool openingFinished() const { return m_identified || m_ended; }
     // Why the exchange failed (a misbehaving peer, a failed save); empty for a plain abort.
     const QString &failureReason() const { return m_failureReason; }
-    const Value &partnerInfo() const { return m_partnerInfo; }
+    const Value &partnerInfo() const override { return m_partnerInfo; }
     const Value &partnerIndexes() const { return m_connecting.partnerIndexes(); }
-    const Value &recipeIndex() const { return m_recipeIndex; }
+    // The recipe index the exchange relinks by and the delete list it applies, as the role this
+    // side plays holds them.
+    const Value &recipeIndex() const;
     const Value &filesToPull() const { return m_connecting.filesToPull(); }
     const Value &filesToPush() const { return m_connecting.filesToPush(); }
-    const Value &filesToDelete() const { return m_filesToDelete; }
+    const Value &filesToDelete() const;
 
     // The merge rule by date, shared by the libraries, the recipe index and the groups; what it
     // finds to push, pull or delete joins the connecting side's lists.
@@ -169,29 +176,33 @@ public:
     static QString libraryItemDescription(int k, const Value &item);
     // A recipe, batch or group record, or any record with a name: "the recipe 'Pale Ale'".
     static QString itemDescription(const QString &noun, const Value &item);
-
-private:
-    // The roles are the engine's own steps: they use its state and the helpers below directly.
-    friend class BRWSyncConnectingRole;
-    friend class BRWSyncListeningRole;
-
-    // How the end of an exchange left the store.
-    enum class Settlement { Saved, RolledBack, SaveFailed };
-
-    void dispatch(const MTMessage &message);
-    void protocolViolation(const QString &reason);
-    void postAborted();
-    void sendSyncMessageWithTag(int tag);
-    void sendSyncMessageWithTag(int tag, const Value &dictionary);
-    static std::optional<QByteArray> dataFromDictionary(const Value &dictionary);
-    static Value dictionaryFromData(const std::optional<QByteArray> &data);
-    void sendStatusMessage(const QString &key, int finished = 0, int ofTasks = 1);
-    Value dateLastSync();
-    // What "changed since the last exchange" is measured against, read once per exchange.
-    const BRWSyncBaseline &baseline();
     static QString librarySendingStatus(int k);
     // The library a message 1009...1048 is about.
     static int libraryOfTag(int tag) { return (tag - BRWSyncTagFirstLibraryRequest) / 4; }
+    // A payload as it travels, and back; a payload that is no dictionary reads as null.
+    static std::optional<QByteArray> dataFromDictionary(const Value &dictionary);
+    static Value dictionaryFromData(const std::optional<QByteArray> &data);
+    // The groups list keyed by each group's identity, as the merge takes it.
+    static Value convertGroupsFileToMergingFormat(const Value &groupsList);
+
+private:
+    void dispatch(const MTMessage &message);
+    void postAborted();
+
+    // BRWSyncRoleHost
+    void protocolViolation(const QString &reason) override;
+    void sendSyncMessageWithTag(int tag) override;
+    void sendSyncMessageWithTag(int tag, const Value &dictionary) override;
+    void sendStatusMessage(const QString &key, int finished = 0, int ofTasks = 1) override;
+    BRWSyncDataStore &store() override { return *m_store; }
+    Value dateLastSync() override;
+    const BRWSyncBaseline &baseline() override;
+    Value payloadForItem(const Value &item) override;
+    bool storeItem(const Value &payload) override;
+    bool refusedAsAnotherKind(int type, const QString &uuid) override;
+    void processDeleteList(const Value &filesToDelete) override;
+    Settlement settleExchange(const Value &recipeIndex) override;
+    QObject *engineObject() override { return this; }
 
     // The opening: device information, the partner's approval, preparing.
     void sendDeviceInfo(int tag);
@@ -200,15 +211,7 @@ private:
     bool prepareForSync();
     void becomePrepared();
 
-    // What both roles do to the store's items.
-    Value payloadForItem(const Value &item);
-    bool storeItem(const Value &payload);
-    bool refusedAsAnotherKind(int type, const QString &uuid);
-    void processDeleteList();
-    static Value convertGroupsFileToMergingFormat(const Value &groupsList);
-
     // The end, the abort.
-    Settlement settleExchange();
     void abortTimedOut();
     void abortSyncReceived();
     void failedSave();
@@ -217,9 +220,8 @@ private:
 
     std::unique_ptr<MTMessageBroker> m_broker;
     BRWSyncDataStore *m_store;
+    BRWSyncItems m_items;
     BRWSyncServerDelegate *m_delegate = nullptr;
-    bool m_syncing = false;
-    bool m_didError = false;
     bool m_allowed = false;     // this side approved the partner
     bool m_prepared = false;    // this side is ready for the exchange's steps
     bool m_asking = false;      // the approval is being decided
@@ -233,9 +235,6 @@ private:
     QTimer m_approvalTimer;
     QTimer m_openingTimer;
     Value m_partnerInfo = Value::dictionary();
-    Value m_recipeIndex = Value::dictionary();
-    // The connecting side's merge fills it, the listening side takes it from message 1061.
-    Value m_filesToDelete = Value::array();
     BRWSyncConnectingRole m_connecting{*this};
     BRWSyncListeningRole m_listening{*this};
 };

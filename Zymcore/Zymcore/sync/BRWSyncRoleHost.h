@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "platform/Value.h"
+
+class BRWSyncBaseline;
+class BRWSyncDataStore;
+class BRWSyncServerDelegate;
+class QObject;
+class QString;
+
+// What the engine of one exchange offers the role it plays (BRWSyncConnectingRole or
+// BRWSyncListeningRole): the connection to send on, the coordinator to report to, the store and
+// what the exchange is measured against. A role keeps the state of its own steps and hands the
+// engine what the end needs, so it can be followed without the engine's connection and timers.
+class BRWSyncRoleHost
+{
+public:
+    // How the end of an exchange left the store.
+    enum class Settlement { Saved, RolledBack, SaveFailed };
+
+    virtual ~BRWSyncRoleHost() = default;
+
+    virtual void sendSyncMessageWithTag(int tag) = 0;
+    virtual void sendSyncMessageWithTag(int tag, const Value &dictionary) = 0;
+    // A progress text by its untranslated key.
+    virtual void sendStatusMessage(const QString &key, int finished = 0, int ofTasks = 1) = 0;
+    // The partner misbehaved: the exchange ends with an abort carrying the reason.
+    virtual void protocolViolation(const QString &reason) = 0;
+
+    virtual BRWSyncServerDelegate *delegate() const = 0;
+    virtual BRWSyncDataStore &store() = 0;
+    virtual const Value &partnerInfo() const = 0;
+    virtual Value dateLastSync() = 0;
+    // What "changed since the last exchange" is measured against, read once per exchange.
+    virtual const BRWSyncBaseline &baseline() = 0;
+
+    // An item of the push or pull lists as it travels, or null when this side does not have it.
+    virtual Value payloadForItem(const Value &item) = 0;
+    // Takes a pushed or pulled item into the store; false (the exchange has ended) when refused.
+    virtual bool storeItem(const Value &payload) = 0;
+    // The identity already names a record of another kind (type 0 recipe, 1 batch, 2 picture,
+    // anything else: any record).
+    virtual bool refusedAsAnotherKind(int type, const QString &uuid) = 0;
+    virtual void processDeleteList(const Value &filesToDelete) = 0;
+
+    // Relinks the store by recipeIndex, then keeps the exchange when the data passes the
+    // consistency test and rolls it back otherwise; nothing more is handled after it.
+    virtual Settlement settleExchange(const Value &recipeIndex) = 0;
+    // The engine as sender of the end's notification. A step that hands control to the
+    // coordinator watches it: the coordinator may delete the engine, and the role with it.
+    virtual QObject *engineObject() = 0;
+};
