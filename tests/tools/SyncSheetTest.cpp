@@ -133,21 +133,31 @@ TEST_F(SyncSheet, SyncsWithTheChosenPeerAndShowsTheLastSync)
 
     bool cancelWasDisabled = true;
     bool spinning = true;
+    // What the sheet shows while the exchange runs is looked at as each step is reported: a fast
+    // build passes through the running state between two looks from outside.
+    bool sawRunning = false;
+    QString actionWhileRunning;
+    bool stayedOpenWhileRunning = false;
+    sheet->show();
     NotificationCenter::defaultCenter().addObserver(this, BRWSyncMasterDidChangeStatus, nullptr, [&](const Notification &) {
         cancelWasDisabled = cancelWasDisabled && !sheet->cancelButton()->isEnabled();
         spinning = spinning && sheet->isSpinning();
+        if (sheet->state() == 1 && !sawRunning) {
+            sawRunning = true;
+            actionWhileRunning = sheet->actionButton()->text();
+            // Closing is refused while the exchange runs.
+            sheet->cancelButton()->click();
+            stayedOpenWhileRunning = sheet->isVisible();
+        }
     });
     sheet->tableView()->selectRow(0);
     sheet->actionButton()->click();
     EXPECT_EQ(sheet->statusText()->text(), "Starting");
     EXPECT_FALSE(sheet->cancelButton()->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return sheet->state() == 1; }));
-    EXPECT_EQ(sheet->actionButton()->text(), "Abort Sync");
-    // Closing is refused while the exchange runs.
-    sheet->show();
-    sheet->cancelButton()->click();
-    EXPECT_TRUE(sheet->isVisible());
     ASSERT_TRUE(waitFor([&] { return sheet->statusText()->text() == "Sync Completed"; }, 15000));
+    EXPECT_TRUE(sawRunning);
+    EXPECT_EQ(actionWhileRunning, "Abort Sync");
+    EXPECT_TRUE(stayedOpenWhileRunning);
     NotificationCenter::defaultCenter().removeObserver(this);
     EXPECT_TRUE(cancelWasDisabled);
     EXPECT_TRUE(spinning);
