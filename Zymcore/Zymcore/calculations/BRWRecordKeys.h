@@ -197,4 +197,33 @@ inline const QString FirstWortHopAdjustmentDefault = QStringLiteral("FirstWortHo
 inline const QString MashHopAdjustmentDefault = QStringLiteral("MashHopAdjustment");
 inline const QString BoilingPointDefault = QStringLiteral("Boiling Point");
 
+// Keys first named by the file formats.
+// A yeast library item's kind of beer ("Ale", "Lager") and its form ("Dry", "Liquid").
+inline const QString BeerType = QStringLiteral("BeerType");
+// A water library item's ions, in parts per million.
+inline const QString Calcium = QStringLiteral("Calcium");
+inline const QString Carbonate = QStringLiteral("Carbonate");
+inline const QString Chloride = QStringLiteral("Chloride");
+// The pictures a recipe file carries for its recipe and each batch.
+inline const QString Images = QStringLiteral("Images");
+inline const QString Magnesium = QStringLiteral("Magnesium");
+// The gravities a batch of an older recipe file kept beside its readings, before "Actuals".
+inline const QString MeasuredFG = QStringLiteral("MeasuredFG");
+inline const QString MeasuredOG = QStringLiteral("MeasuredOG");
+// "1": a fermentable addition that must be mashed.
+inline const QString MustBeMashed = QStringLiteral("MustBeMashed");
+// The recipe a batch of an older recipe file was brewed from.
+inline const QString RecipeAtCreation = QStringLiteral("RecipeAtCreation");
+inline const QString Sodium = QStringLiteral("Sodium");
+inline const QString Sulfate = QStringLiteral("Sulfate");
+// A style's kind ("Ale", "Lager", ...).
+inline const QString Type = QStringLiteral("Type");
+// The preference of the unit system: 0 US, 1 UK, 2 metric.
+inline const QString UnitsDefault = QStringLiteral("Units");
+// The layout version of a mash schedule.
+inline const QString Version = QStringLiteral("Version");
+// The yeast packs of an older recipe.
+inline const QString YeastAmount = QStringLiteral("YeastAmount");
+inline const QString YeastType = QStringLiteral("YeastType");
+
 } // namespace BRWRecordKeys
