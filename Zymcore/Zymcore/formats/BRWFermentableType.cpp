@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/BRWFermentableType.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/NSStringExtensions.h"
 #include "formats/import/BRWIngredientNameIndex.h"
 
@@ -18,8 +19,8 @@ bool hasAnyWord(const QStringList &words, std::initializer_list<const char *> wa
 
 BRWFermentableType::Kind BRWFermentableType::kindOf(const Value &addition)
 {
-    const QStringList words = BRWIngredientNameIndex::words(addition["Ingredient"].toString());
-    if (NSStringExtensions::boolFromString(addition["IsGrain"].toString()))
+    const QStringList words = BRWIngredientNameIndex::words(BRWAdditionView(addition).ingredientName());
+    if (NSStringExtensions::boolFromString(addition[BRWRecordKeys::IsGrain].toString()))
         return hasAnyWord(words, {"FLAKED", "TORRIFIED", "TORREFIED", "ROLLED", "UNMALTED"}) ? Kind::Adjunct : Kind::Grain;
     if (hasAnyWord(words, {"SUGAR", "SUGARS", "HONEY", "SYRUP", "MOLASSES", "TREACLE", "CANDI", "CANDY", "DEXTROSE",
                            "SUCROSE", "LACTOSE", "MALTODEXTRIN", "INVERT", "AGAVE", "JAGGERY", "PILONCILLO", "MAPLE"}))
@@ -64,5 +65,5 @@ int BRWFermentableType::recCode(Kind kind)
 
 bool BRWFermentableType::isAddedAfterBoil(const Value &addition)
 {
-    return addition["When"].toString() == QLatin1String("End Of Boil");
+    return BRWAdditionView(addition).when() == QLatin1String("End Of Boil");
 }

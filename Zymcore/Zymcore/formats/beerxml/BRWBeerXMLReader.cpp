@@ -2,9 +2,11 @@
 // Reading: every RECIPE of every top-level RECIPES element into a parsed-recipe record each.
 #include "formats/beerxml/BRWBeerXML.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/TextBounds.h"
 #include "formats/beerxml/BRWBeerXMLDocument.h"
+#include "formats/beerxml/BRWBeerXMLSalts.h"
 #include "formats/beerxml/BRWBeerXMLSource.h"
 #include "platform/NumberText.h"
 
@@ -42,10 +44,10 @@ QString converted(Node node)
     return NumberText::fromDouble(NumberText::toDouble(Doc::textContent(node)) * 1000.0);
 }
 
-void copyChild(Value record, Node parent, const char *element, const char *key)
+void copyChild(Value record, Node parent, const char *element, const QString &key)
 {
     if (Node node = Doc::child(parent, element))
-        record.set(QString::fromLatin1(key), Doc::textContent(node));
+        record.set(key, Doc::textContent(node));
 }
 
 Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration)
@@ -174,27 +176,28 @@ Value readRecipe(Node recipe, QString &problem)
         return Value();
     }
 
-    record.set(QStringLiteral("RecipeTitle"), Doc::textContent(name));
-    copyChild(record, recipe, "ZYMORA_ACID", "Acid");
+    record.set(BRWRecordKeys::RecipeTitle, Doc::textContent(name));
+    copyChild(record, recipe, "ZYMORA_ACID", BRWRecordKeys::Acid);
     record.set(QStringLiteral("TYPE"), Doc::textContent(type));
-    copyChild(record, recipe, "EFFICIENCY", "MashEfficiency");
-    copyChild(record, recipe, "PRIMARY_TEMP", "FermentationTemperature");
+    copyChild(record, recipe, "EFFICIENCY", BRWRecordKeys::MashEfficiency);
+    copyChild(record, recipe, "PRIMARY_TEMP", BRWRecordKeys::FermentationTemperature);
     copyChild(record, recipe, "AGE", "AGE");
     copyChild(record, recipe, "AGE_TEMP", "AGE_TEMP");
-    copyChild(record, recipe, "CARBONATION", "CarbonationVolumes");
+    copyChild(record, recipe, "CARBONATION", BRWRecordKeys::CarbonationVolumes);
     // The bitterness the file states for the recipe, which tells how its hops were meant.
     copyChild(record, recipe, "IBU", "IBU");
     copyChild(record, recipe, "FORCED_CARBONATION", "FORCED_CARBONATION");
     const QString volume = converted(batchSize);
-    for (const char *key : {"FinalBatchVolume", "FinalWortVolume", "VolumeAtPitching", "VolumeToFermenter"})
-        record.set(QString::fromLatin1(key), volume);
-    record.set(QStringLiteral("VolumeWaterAdded"), QStringLiteral("0.0"));
-    record.set(QStringLiteral("PreBoilWortVolume"), converted(boilSize));
+    for (const QString &key : {BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FinalWortVolume,
+                               BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::VolumeToFermenter})
+        record.set(key, volume);
+    record.set(BRWRecordKeys::VolumeWaterAdded, QStringLiteral("0.0"));
+    record.set(BRWRecordKeys::PreBoilWortVolume, converted(boilSize));
     copyChild(record, recipe, "PRIMING_SUGAR_NAME", "PRIMING_SUGAR_NAME");
     QString notes = Doc::textContent(Doc::child(recipe, "NOTES"));
     if (Node taste = Doc::child(recipe, "TASTE_NOTES"))
         notes += QStringLiteral("\n\n") + Doc::textContent(taste);
-    record.set(QStringLiteral("Notes"), notes);
+    record.set(BRWRecordKeys::Notes, notes);
 
     Value yeastRecords = Value::array();
     for (Node yeast = Doc::firstChildElement(yeasts); yeast; yeast = Doc::nextElement(yeast)) {
@@ -208,26 +211,23 @@ Value readRecipe(Node recipe, QString &problem)
         yeastRecords.append(entry);
         if (Node attenuation = Doc::child(yeast, "ATTENUATION")) {
             const QString text = Doc::textContent(attenuation);
-            if (!record.contains(QStringLiteral("Attenuation"))
-                || NumberText::toDouble(record["Attenuation"].toString()) > NumberText::toDouble(text))
-                record.set(QStringLiteral("Attenuation"), text);
+            if (!record.contains(BRWRecordKeys::Attenuation)
+                || NumberText::toDouble(record[BRWRecordKeys::Attenuation].toString()) > NumberText::toDouble(text))
+                record.set(BRWRecordKeys::Attenuation, text);
         }
     }
-    record.set(QStringLiteral("YeastIngredients"), yeastRecords);
+    record.set(BRWRecordKeys::YeastIngredients, yeastRecords);
     readStyle(recipe, record);
     // A recipe without a boil time of its own is boiled as long as its equipment boils (the
     // mapping decides; see BRWFileImportOperation).
     Node boilTime = Doc::child(recipe, "BOIL_TIME");
     const QString boil = boilTime ? Doc::textContent(boilTime) : QString();
     if (boilTime)
-        record.set(QStringLiteral("BoilDuration"), boil);
+        record.set(BRWRecordKeys::BoilDuration, boil);
     copyChild(record, Doc::child(recipe, "EQUIPMENT"), "BOIL_TIME", "EQUIPMENT_BOIL_TIME");
 
-    const std::pair<const char *, const char *> salts[] = {{"ZYMORA_CACO3", "CaCO3"}, {"ZYMORA_CACL2", "CaCl2"},
-                                                           {"ZYMORA_CASO4", "CaSO4"}, {"ZYMORA_MGSO4", "MgSO4"},
-                                                           {"ZYMORA_NACL", "NaCl"},   {"ZYMORA_NAHCO3", "NaHCO3"}};
-    for (const auto &[element, key] : salts)
-        copyChild(record, recipe, element, key);
+    for (const auto &[element, key] : BRWBeerXMLSalts::kElements)
+        copyChild(record, recipe, element, *key);
 
     record.set(QStringLiteral("FERMENTABLES"), readRecords(fermentables, kFermentables, boil));
     record.set(QStringLiteral("HOPS"), readRecords(Doc::child(recipe, "HOPS"), kHops, boil));

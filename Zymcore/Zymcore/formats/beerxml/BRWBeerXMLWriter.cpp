@@ -2,10 +2,13 @@
 // Writing: one recipe as a BeerXML 1 document, built as text element by element.
 #include "formats/beerxml/BRWBeerXML.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/NSStringExtensions.h"
 #include "formats/BRWFermentableType.h"
 #include "formats/BRWWaterInWort.h"
+#include "formats/beerxml/BRWBeerXMLSalts.h"
 #include "formats/beerxml/BRWBeerXMLText.h"
 #include "platform/NumberText.h"
 #include "store/BRWFermentables.h"
@@ -30,20 +33,19 @@ namespace {
 class OwnOrLibrary {
 public:
     OwnOrLibrary(const Value &addition, BRWCachingModel &library) : m_addition(addition), m_library(library) {}
-    Value operator[](const char *key)
+    Value operator[](const QString &key)
     {
-        const QString name = QString::fromLatin1(key);
-        const Value own = m_addition[name];
+        const Value own = m_addition[key];
         if (!own.isNull() && !(own.isString() && own.toString().isEmpty()))
             return own;
-        return item()[name];
+        return item()[key];
     }
     const Value &item()
     {
         if (!m_looked) {
             m_looked = true;
-            if (m_addition.contains(QStringLiteral("UUID")))
-                m_item = m_library.itemWithUUID(m_addition["UUID"].toString());
+            if (m_addition.contains(BRWRecordKeys::UUID))
+                m_item = m_library.itemWithUUID(BRWAdditionView(m_addition).uuid());
         }
         return m_item;
     }
@@ -72,14 +74,14 @@ void writeHops(Writer &out, const Value &recipe, long mashMinutes)
 {
     // The recipe's hop stand goes out on the hops added at turn off, as BeerXML has it: Aroma, the
     // stand's minutes as their time, and its temperature.
-    const long standMinutes = integerValue(recipe["SteepDuration"]);
+    const long standMinutes = integerValue(recipe[BRWRecordKeys::SteepDuration]);
     out.open("HOPS", 2);
-    for (const Value &addition : recipe["HopIngredients"].items()) {
+    for (const Value &addition : BRWRecipeView(recipe).hops().items()) {
         OwnOrLibrary hop(addition, BRWHops::sharedInstance());
         out.open("HOP", 3);
-        const QString when = hop["When"].toString();
+        const QString when = hop[BRWRecordKeys::When].toString();
         QString use = hopUse(when);
-        QString time = integer(hop["Minutes"]);
+        QString time = integer(hop[BRWRecordKeys::Minutes]);
         const bool stand = standMinutes > 0 && when == QLatin1String("At turn off");
         if (stand) {
             use = QStringLiteral("Aroma");
@@ -88,18 +90,18 @@ void writeHops(Writer &out, const Value &recipe, long mashMinutes)
             time = QStringLiteral("0");
         else if (use == QLatin1String("Mash"))
             time = QString::number(mashMinutes);
-        const QString form = hop["Form"].toString();
+        const QString form = hop[BRWRecordKeys::Form].toString();
         const bool pellet = form == QLatin1String("Loose Pellet Hops") || form == QLatin1String("Bagged Pellet Hops");
-        out.leaf("NAME", hop["Variety"].toString(), 4);
+        out.leaf("NAME", hop[BRWRecordKeys::Variety].toString(), 4);
         out.leaf("VERSION", "1", 4);
-        out.leaf("ALPHA", number(hop["Alpha"]), 4);
-        out.leaf("AMOUNT", thousandths(hop["Amount"]), 4);
+        out.leaf("ALPHA", number(hop[BRWRecordKeys::Alpha]), 4);
+        out.leaf("AMOUNT", thousandths(hop[BRWRecordKeys::Amount]), 4);
         out.leaf("NOTES", when, 4);
         out.leaf("USE", use, 4);
         out.leaf("TIME", time, 4);
         out.leaf("FORM", pellet ? QStringLiteral("Pellet") : QStringLiteral("Leaf"), 4);
         if (stand)
-            out.leaf("TEMPERATURE", recipe["SteepTemperature"].toString(), 4);
+            out.leaf("TEMPERATURE", recipe[BRWRecordKeys::SteepTemperature].toString(), 4);
         out.close("HOP", 3);
     }
     out.close("HOPS", 2);
@@ -109,22 +111,23 @@ double writeFermentables(Writer &out, const Value &recipe)
 {
     double grain = 0;
     out.open("FERMENTABLES", 2);
-    for (const Value &malt : recipe["FermentableIngredients"].items()) {
+    for (const Value &malt : BRWRecipeView(recipe).fermentables().items()) {
         OwnOrLibrary own(malt, BRWFermentables::sharedInstance());
-        if (malt["When"].toString() == QLatin1String("In Mash/Steeped"))
-            grain += malt["Amount"].doubleValue();
+        const BRWAdditionView addition(malt);
+        if (addition.when() == QLatin1String("In Mash/Steeped"))
+            grain += addition.amount_g();
         out.open("FERMENTABLE", 3);
-        out.leaf("NAME", own["Ingredient"].toString(), 4);
+        out.leaf("NAME", own[BRWRecordKeys::Ingredient].toString(), 4);
         out.leaf("VERSION", "1", 4);
-        out.leaf("YIELD", number(own["Extract"]), 4);
-        out.leaf("COLOR", number(own["Color"]), 4);
-        out.leaf("AMOUNT", thousandths(malt["Amount"]), 4);
-        out.leaf("NOTES", malt["When"].toString(), 4);
+        out.leaf("YIELD", number(own[BRWRecordKeys::Extract]), 4);
+        out.leaf("COLOR", number(own[BRWRecordKeys::Color]), 4);
+        out.leaf("AMOUNT", thousandths(malt[BRWRecordKeys::Amount]), 4);
+        out.leaf("NOTES", addition.when(), 4);
         out.leaf("TYPE", BRWFermentableType::beerXMLName(BRWFermentableType::kindOf(malt)), 4);
         out.leaf("ADD_AFTER_BOIL", BRWFermentableType::isAddedAfterBoil(malt) ? "TRUE" : "FALSE", 4);
         // The addition's own moisture; without one the reader's default stands, as it did here.
-        if (!malt["Moisture"].isNull())
-            out.leaf("MOISTURE", number(malt["Moisture"]), 4);
+        if (!malt[BRWRecordKeys::Moisture].isNull())
+            out.leaf("MOISTURE", number(malt[BRWRecordKeys::Moisture]), 4);
         out.close("FERMENTABLE", 3);
     }
     out.close("FERMENTABLES", 2);
@@ -134,24 +137,25 @@ double writeFermentables(Writer &out, const Value &recipe)
 void writeYeasts(Writer &out, const Value &recipe)
 {
     out.open("YEASTS", 2);
-    for (const Value &yeast : recipe["YeastIngredients"].items()) {
+    for (const Value &yeast : BRWRecipeView(recipe).yeasts().items()) {
         out.open("YEAST", 3);
         OwnOrLibrary own(yeast, BRWYeasts::sharedInstance());
         const Value item = own.item();
-        const QString name = own["Name"].toString();
+        const QString name = own[BRWRecordKeys::Name].toString();
         if (item.isDictionary() || !name.isEmpty()) {
             out.leaf("NAME", name, 4);
             out.leaf("VERSION", "1", 4);
-            out.leaf("ATTENUATION", number(own["Attenuation"]), 4);
-            out.leaf("FORM", item.isDictionary() ? item["YeastType"].toString() : QStringLiteral("Dry"), 4);
-            out.leaf("TYPE", item.isDictionary() ? item["BeerType"].toString() : QStringLiteral("Ale"), 4);
+            out.leaf("ATTENUATION", number(own[BRWRecordKeys::Attenuation]), 4);
+            out.leaf("FORM", item.isDictionary() ? item[BRWRecordKeys::YeastType].toString() : QStringLiteral("Dry"), 4);
+            out.leaf("TYPE", item.isDictionary() ? item[BRWRecordKeys::BeerType].toString() : QStringLiteral("Ale"), 4);
         } else {
             out.leaf("TYPE", "Ale", 4);
             out.leaf("FORM", "Dry", 4);
             out.leaf("LABORATORY", "Unknown", 4);
             out.leaf("PRODUCT_ID", "Unknown", 4);
         }
-        const double packs = yeast["Amount"].doubleValue();
+        const BRWAdditionView addition(yeast);
+        const double packs = addition.yeastAmount();
         double amount = packs * 0.01;
         bool weight = true;
         if (containsSubstring(name, QStringLiteral("WYEAST"))) {
@@ -162,10 +166,10 @@ void writeYeasts(Writer &out, const Value &recipe)
             amount = packs * 0.035;
             weight = false;
         }
-        const bool slurry = yeast["YeastAmountType"].toString() == QLatin1String("Slurry");
+        const bool slurry = addition.yeastAmountType() == QLatin1String("Slurry");
         if (slurry)
             weight = false;
-        out.leaf("AMOUNT", slurry ? thousandths(yeast["Amount"]) : NumberText::fromDouble(amount), 4);
+        out.leaf("AMOUNT", slurry ? thousandths(yeast[BRWRecordKeys::Amount]) : NumberText::fromDouble(amount), 4);
         out.leaf("AMOUNT_IS_WEIGHT", weight ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), 4);
         out.close("YEAST", 3);
     }
@@ -175,11 +179,11 @@ void writeYeasts(Writer &out, const Value &recipe)
 void writeMiscs(Writer &out, const Value &recipe, long mashMinutes)
 {
     out.open("MISCS", 2);
-    for (const Value &other : recipe["OtherIngredients"].items()) {
-        const QString when = other["When"].toString();
-        const QString name = OwnOrLibrary(other, BRWOtherIngredients::sharedInstance())["Ingredient"].toString();
+    for (const Value &other : BRWRecipeView(recipe).others().items()) {
+        const QString when = BRWAdditionView(other).when();
+        const QString name = OwnOrLibrary(other, BRWOtherIngredients::sharedInstance())[BRWRecordKeys::Ingredient].toString();
         QString use = QStringLiteral("Boil");
-        QString time = integer(recipe["BoilDuration"]);
+        QString time = integer(recipe[BRWRecordKeys::BoilDuration]);
         if (when == QLatin1String("In Mash")) {
             use = QStringLiteral("Mash");
             time = QString::number(mashMinutes);
@@ -200,7 +204,7 @@ void writeMiscs(Writer &out, const Value &recipe, long mashMinutes)
         out.leaf("NOTES", when, 4);
         out.leaf("USE", use, 4);
         out.leaf("TIME", time, 4);
-        out.leaf("AMOUNT", thousandths(other["Amount"]), 4);
+        out.leaf("AMOUNT", thousandths(other[BRWRecordKeys::Amount]), 4);
         out.leaf("AMOUNT_IS_WEIGHT", "TRUE", 4);
         out.close("MISC", 3);
     }
@@ -210,23 +214,23 @@ void writeMiscs(Writer &out, const Value &recipe, long mashMinutes)
 // Returns the mash water after the steps (millilitres).
 double writeMash(Writer &out, const Value &recipe, const Value &profile, double grain)
 {
-    const Value schedule = recipe["MashSchedule"];
-    double water = profile["WaterGrainRatio"].doubleValue() * grain;
+    const Value schedule = BRWRecipeView(recipe).mashSchedule();
+    double water = profile[BRWRecordKeys::WaterGrainRatio].doubleValue() * grain;
     // A recipe without mash steps (an extract brew) has no mash to write.
-    if (schedule["Steps"].isEmpty())
+    if (schedule[BRWRecordKeys::Steps].isEmpty())
         return water;
-    const double heat = 0.32 * grain + profile["MTThermalMass"].doubleValue();
+    const double heat = 0.32 * grain + profile[BRWRecordKeys::MTThermalMass].doubleValue();
     out.open("MASH", 2);
-    out.leaf("NAME", schedule["ScheduleName"].toString(), 3);
+    out.leaf("NAME", schedule[BRWRecordKeys::ScheduleName].toString(), 3);
     out.leaf("VERSION", "1", 3);
     out.leaf("GRAIN_TEMP", "20", 3);
     out.open("MASH_STEPS", 3);
-    const Value steps = schedule["Steps"];
+    const Value steps = schedule[BRWRecordKeys::Steps];
     for (int i = 0; i < steps.size(); ++i) {
         const Value step = steps[i];
-        const QString type = step["StepType"].toString();
-        const double t = step["Temperature"].doubleValue();
-        const double previous = i > 0 ? steps[i - 1]["Temperature"].doubleValue() : t;
+        const QString type = step[BRWRecordKeys::StepType].toString();
+        const double t = step[BRWRecordKeys::Temperature].doubleValue();
+        const double previous = i > 0 ? steps[i - 1][BRWRecordKeys::Temperature].doubleValue() : t;
         out.open("MASH_STEP", 4);
         out.leaf("NAME", type, 5);
         out.leaf("VERSION", "1", 5);
@@ -250,8 +254,8 @@ double writeMash(Writer &out, const Value &recipe, const Value &profile, double 
         if (!stepType.isEmpty()) {
             out.leaf("TYPE", stepType, 5);
             out.leaf("INFUSE_AMOUNT", infusion, 5);
-            out.leaf("STEP_TEMP", step["Temperature"].toString(), 5);
-            out.leaf("STEP_TIME", step["Duration"].toString(), 5);
+            out.leaf("STEP_TEMP", step[BRWRecordKeys::Temperature].toString(), 5);
+            out.leaf("STEP_TIME", step[BRWRecordKeys::Duration].toString(), 5);
             out.leaf("RAMP_TIME", "0", 5);
         }
         out.close("MASH_STEP", 4);
@@ -263,47 +267,48 @@ double writeMash(Writer &out, const Value &recipe, const Value &profile, double 
 
 void writeStyle(Writer &out, const Value &recipe)
 {
-    const int guidelines = recipe.contains(QStringLiteral("StyleGuidelinesSource"))
-                               ? (recipe["StyleGuidelinesSource"].doubleValue() >= 1 ? 1 : 0)
+    const int guidelines = recipe.contains(BRWRecordKeys::StyleGuidelinesSource)
+                               ? (recipe[BRWRecordKeys::StyleGuidelinesSource].doubleValue() >= 1 ? 1 : 0)
                                : BRWStyles::userPreferredStyleGuidelines();
-    Value style = BRWStyles::sharedInstance().styleWithUUID(recipe["StyleUUID"].toString(), guidelines);
+    Value style = BRWStyles::sharedInstance().styleWithUUID(BRWRecipeView(recipe).styleUUID(), guidelines);
     if (!style.isDictionary())
         style = BRWStyles::noChosenStyle();
     // The whole name, so a reader that looks the style up by its name finds it; the words before a
     // "-" stand as its category, as they always did.
-    const QString name = style["Name"].toString();
+    const QString name = style[BRWRecordKeys::Name].toString();
     const QStringList parts = name.split(QLatin1Char('-'));
-    const QString category = style["Category"].toString();
+    const QString category = style[BRWRecordKeys::Category].toString();
     const bool lettered = std::any_of(category.begin(), category.end(), [](QChar c) { return c.isLetter(); });
     const auto fg = [](const Value &og) { return NumberText::fixed((og.doubleValue() - 1) * 0.25 + 1, 3); };
     out.open("STYLE", 2);
     out.leaf("CATEGORY", parts.size() >= 2 ? parts[0] : QString(), 3);
     out.leaf("NAME", name, 3);
     out.leaf("VERSION", "1", 3);
-    if (style.contains(QStringLiteral("UUID")) && !style["UUID"].toString().isEmpty())
+    if (style.contains(BRWRecordKeys::UUID) && !style[BRWRecordKeys::UUID].toString().isEmpty())
         out.leaf("STYLE_GUIDE", BRWStyles::titleForStyleGuidelines(guidelines), 3);
-    out.leaf("TYPE", style["Type"].toString(), 3);
+    out.leaf("TYPE", style[BRWRecordKeys::Type].toString(), 3);
     out.leaf("CATEGORY_NUMBER", lettered ? category.left(category.size() - 1) : category, 3);
     out.leaf("STYLE_LETTER", lettered ? category.right(1) : QString(), 3);
-    out.leaf("OG_MIN", style["MinOG"].toString(), 3);
-    out.leaf("OG_MAX", style["MaxOG"].toString(), 3);
-    out.leaf("FG_MIN", fg(style["MinOG"]), 3);
-    out.leaf("FG_MAX", fg(style["MaxOG"]), 3);
-    out.leaf("IBU_MIN", style["MinIBU"].toString(), 3);
-    out.leaf("IBU_MAX", style["MaxIBU"].toString(), 3);
-    out.leaf("COLOR_MIN", style["MinColor"].toString(), 3);
-    out.leaf("COLOR_MAX", style["MaxColor"].toString(), 3);
+    out.leaf("OG_MIN", style[BRWRecordKeys::MinOG].toString(), 3);
+    out.leaf("OG_MAX", style[BRWRecordKeys::MaxOG].toString(), 3);
+    out.leaf("FG_MIN", fg(style[BRWRecordKeys::MinOG]), 3);
+    out.leaf("FG_MAX", fg(style[BRWRecordKeys::MaxOG]), 3);
+    out.leaf("IBU_MIN", style[BRWRecordKeys::MinIBU].toString(), 3);
+    out.leaf("IBU_MAX", style[BRWRecordKeys::MaxIBU].toString(), 3);
+    out.leaf("COLOR_MIN", style[BRWRecordKeys::MinColor].toString(), 3);
+    out.leaf("COLOR_MAX", style[BRWRecordKeys::MaxColor].toString(), 3);
     out.close("STYLE", 2);
 }
 
 void writeWater(Writer &out, const Value &recipe, double grain)
 {
-    const double batch = recipe["FinalBatchVolume"].doubleValue();
-    const double wort = recipe["FinalWortVolume"].doubleValue();
+    const BRWRecipeView volumes(recipe);
+    const double batch = volumes.finalBatchVolume_ml();
+    const double wort = volumes.finalWortVolume_ml();
     const double topUp = batch > wort ? batch - wort : 0;
-    const double amount = recipe["PreBoilWortVolume"].doubleValue() + grain + topUp;
-    const Value water = recipe.contains(QStringLiteral("BaseWaterProfileUsedUUID"))
-                            ? BRWWaters::sharedInstance().itemWithUUID(recipe["BaseWaterProfileUsedUUID"].toString())
+    const double amount = volumes.preBoilWortVolume_ml() + grain + topUp;
+    const Value water = recipe.contains(BRWRecordKeys::BaseWaterProfileUsedUUID)
+                            ? BRWWaters::sharedInstance().itemWithUUID(volumes.baseWaterUUID())
                             : Value();
     out.open("WATERS", 2);
     out.open("WATER", 3);
@@ -311,7 +316,7 @@ void writeWater(Writer &out, const Value &recipe, double grain)
     out.leaf("VERSION", "1", 4);
     out.leaf("AMOUNT", NumberText::fromDouble(amount / 1000), 4);
     for (const BRWWaterInWort::Ion &row : BRWWaterInWort::kIons) {
-        const double ppm = BRWWaterInWort::baseInWort(water[QString::fromLatin1(row.waterKey)].floatValue(), recipe)
+        const double ppm = BRWWaterInWort::baseInWort(water[*row.waterKey].floatValue(), recipe)
                            + BRWWaterInWort::fromSalts(row, recipe);
         out.leaf(row.element, NumberText::fromDouble(finiteOrZero(ppm)), 4);
     }
@@ -327,7 +332,7 @@ constexpr const char *kMaturingTemperature = "18.0";
 void writeConditioningAndCarbonation(Writer &out, const Value &recipe)
 {
     static const QRegularExpression words(QStringLiteral(R"(^(Lagered|Matured) for (\d+) (week|weeks|month|months)$)"));
-    const QRegularExpressionMatch match = words.match(recipe["Conditioning"].toString());
+    const QRegularExpressionMatch match = words.match(BRWRecipeView(recipe).conditioning());
     if (match.hasMatch()) {
         long weeks = match.captured(2).toLong();
         if (match.captured(3).startsWith(QLatin1String("month")))
@@ -335,27 +340,24 @@ void writeConditioningAndCarbonation(Writer &out, const Value &recipe)
         out.leaf("AGE", QString::number(weeks * 7), 2);
         out.leaf("AGE_TEMP", match.captured(1) == QLatin1String("Lagered") ? kLageringTemperature : kMaturingTemperature, 2);
     }
-    const QString carbonation = recipe["Carbonation"].toString();
+    const QString carbonation = BRWRecipeView(recipe).carbonation();
     const bool forced = carbonation == QLatin1String("Force Carbonated");
     out.leaf("FORCED_CARBONATION", forced ? "TRUE" : "FALSE", 2);
     if (!forced && !carbonation.isEmpty() && carbonation != QLatin1String("Nothing"))
         out.leaf("PRIMING_SUGAR_NAME", carbonation, 2);
-    if (recipe.contains(QStringLiteral("CarbonationVolumes")))
-        out.leaf("CARBONATION", recipe["CarbonationVolumes"].toString(), 2);
+    if (recipe.contains(BRWRecordKeys::CarbonationVolumes))
+        out.leaf("CARBONATION", BRWRecipeView(recipe).carbonationVolumesText(), 2);
 }
 
-// The program's own elements for what BeerXML has no place for: the water salts and the acid.
+// The program's own elements for what BeerXML has no place for: the acid and the water salts.
 // Other programs pass over elements they do not know.
 void writeOwnElements(Writer &out, const Value &recipe)
 {
-    if (recipe.contains(QStringLiteral("Acid")))
-        out.leaf("ZYMORA_ACID", recipe["Acid"].toString(), 2);
-    const std::pair<const char *, const char *> salts[] = {{"ZYMORA_CACO3", "CaCO3"}, {"ZYMORA_CACL2", "CaCl2"},
-                                                           {"ZYMORA_CASO4", "CaSO4"}, {"ZYMORA_MGSO4", "MgSO4"},
-                                                           {"ZYMORA_NACL", "NaCl"},   {"ZYMORA_NAHCO3", "NaHCO3"}};
-    for (const auto &[element, key] : salts)
-        if (recipe.contains(QString::fromLatin1(key)))
-            out.leaf(element, recipe[QString::fromLatin1(key)].toString(), 2);
+    if (recipe.contains(BRWRecordKeys::Acid))
+        out.leaf("ZYMORA_ACID", BRWRecipeView(recipe).acid(), 2);
+    for (const auto &[element, key] : BRWBeerXMLSalts::kElements)
+        if (recipe.contains(*key))
+            out.leaf(element, recipe[*key].toString(), 2);
 }
 
 } // namespace
@@ -363,32 +365,34 @@ void writeOwnElements(Writer &out, const Value &recipe)
 QByteArray BRWBeerXML::dataForRecipe(const Value &original)
 {
     Value recipe = original.isDictionary() ? original.mutableCopy() : Value::dictionary();
-    const Value profile = recipe["Profile"].isDictionary() ? recipe["Profile"] : BRWProfiles::sharedInstance().defaultProfile();
+    const Value own = BRWRecipeView(recipe).profile();
+    const Value profile = own.isDictionary() ? own : BRWProfiles::sharedInstance().defaultProfile();
     BRWBeerCalculations::recalculateBeerRecipe(recipe);
     long mashMinutes = 0;
-    for (const Value &step : recipe["MashSchedule"]["Steps"].items())
-        mashMinutes += integerValue(step["Duration"]);
+    for (const Value &step : BRWRecipeView(recipe).mashSteps().items())
+        mashMinutes += integerValue(step[BRWRecordKeys::Duration]);
 
-    const QString mashType = recipe["MashType"].toString();
+    const BRWRecipeView view(recipe);
+    const QString mashType = view.mashType();
     Writer out;
     out.open("RECIPE", 1);
-    out.leaf("NAME", recipe["RecipeTitle"].toString(), 2);
+    out.leaf("NAME", view.title(), 2);
     out.leaf("VERSION", "1", 2);
     out.leaf("TYPE", mashType == QLatin1String("Full Mash") ? QStringLiteral("All Grain")
                      : mashType == QLatin1String("Extract") ? QStringLiteral("Extract")
                                                             : QStringLiteral("Partial Mash"), 2);
     out.leaf("BREWER", "A Zymora Pocket User", 2);
-    out.leaf("BATCH_SIZE", thousandths(recipe["FinalBatchVolume"]), 2);
-    out.leaf("BOIL_SIZE", thousandths(recipe["PreBoilWortVolume"]), 2);
-    out.leaf("BOIL_TIME", integer(recipe["BoilDuration"]), 2);
-    out.leaf("EFFICIENCY", recipe["MashEfficiency"].toString(), 2);
-    out.leaf("NOTES", recipe["Notes"].toString(), 2);
-    out.leaf("PRIMARY_TEMP", recipe["FermentationTemperature"].toString(), 2);
-    out.leaf("EST_OG", NumberText::fixed(recipe["ExpectedOriginalGravity"].doubleValue(), 3) + QStringLiteral(" sg"), 2);
-    out.leaf("EST_FG", NumberText::fixed(recipe["ExpectedFinalGravity"].doubleValue(), 3) + QStringLiteral(" sg"), 2);
-    out.leaf("EST_COLOR", recipe["ExpectedColor"].toString(), 2);
-    out.leaf("IBU", recipe["ExpectedIBU"].toString(), 2);
-    out.leaf("EST_ABV", recipe["ExpectedABV"].toString(), 2);
+    out.leaf("BATCH_SIZE", thousandths(recipe[BRWRecordKeys::FinalBatchVolume]), 2);
+    out.leaf("BOIL_SIZE", thousandths(recipe[BRWRecordKeys::PreBoilWortVolume]), 2);
+    out.leaf("BOIL_TIME", integer(recipe[BRWRecordKeys::BoilDuration]), 2);
+    out.leaf("EFFICIENCY", recipe[BRWRecordKeys::MashEfficiency].toString(), 2);
+    out.leaf("NOTES", recipe[BRWRecordKeys::Notes].toString(), 2);
+    out.leaf("PRIMARY_TEMP", recipe[BRWRecordKeys::FermentationTemperature].toString(), 2);
+    out.leaf("EST_OG", NumberText::fixed(view.expectedOriginalGravity_sg(), 3) + QStringLiteral(" sg"), 2);
+    out.leaf("EST_FG", NumberText::fixed(view.expectedFinalGravity_sg(), 3) + QStringLiteral(" sg"), 2);
+    out.leaf("EST_COLOR", recipe[BRWRecordKeys::ExpectedColor].toString(), 2);
+    out.leaf("IBU", view.expectedIBUText(), 2);
+    out.leaf("EST_ABV", recipe[BRWRecordKeys::ExpectedABV].toString(), 2);
     writeConditioningAndCarbonation(out, recipe);
     writeOwnElements(out, recipe);
     writeHops(out, recipe, mashMinutes);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/export/BRWFileExportOperation.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/Safety.h"
 #include "formats/BRWFileImportExportManager.h"
@@ -72,7 +74,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 bool isBatch(const Value &item)
 {
-    return item.contains(QStringLiteral("ModifiedRecipe"));
+    return item.contains(BRWRecordKeys::ModifiedRecipe);
 }
 
 } // namespace
@@ -107,7 +109,7 @@ QString BRWFileExportOperation::uniquePathForPath(const QString &path)
 
 QString BRWFileExportOperation::baseNameForItem(const Value &item)
 {
-    QString name = item[isBatch(item) ? QStringLiteral("BatchTitle") : QStringLiteral("RecipeTitle")].toString();
+    QString name = isBatch(item) ? BRWBatchView(item).title() : BRWRecipeView(item).title();
     name.remove(QLatin1Char('/'));
     name.remove(QLatin1Char('.'));
     // Control characters (a NUL among them) make no usable file name either.
@@ -183,9 +185,9 @@ void BRWFileExportOperation::exportRecipeFile(bool zm2)
     }
     Value copy = m_item.mutableCopy();
     Value images = Value::array();
-    for (const QByteArray &data : BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(m_item["UUID"].toString()))
+    for (const QByteArray &data : BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(BRWRecipeView(m_item).uuid()))
         images.append(Value(data));
-    copy.set(QStringLiteral("Images"), images);
+    copy.set(BRWRecordKeys::Images, images);
     writeFile(target, Safety::safeDataWithJSONObject(copy, true));
 }
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/import/BRWFileImportOperation.h"
 
+#include "calculations/BRWAdditionView.h"
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/ImageResizing.h"
 #include "calculations/LocalizedString.h"
@@ -80,7 +83,7 @@ void boundTexts(const Value &record, QStringList &problems)
     const QStringList cut = TextBounds::cutLongTexts(record);
     if (cut.isEmpty())
         return;
-    const QString title = record.contains(QStringLiteral("RecipeTitle")) ? record["RecipeTitle"].toString()
+    const QString title = record.contains(BRWRecordKeys::RecipeTitle) ? record[BRWRecordKeys::RecipeTitle].toString()
                                                                           : record["NAME"].toString();
     problems << TextBounds::report(Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title), cut);
 }
@@ -88,8 +91,8 @@ void boundTexts(const Value &record, QStringList &problems)
 // The recipe keys that tell a recipe file from any other property list or JSON object.
 bool looksLikeRecipe(const Value &root)
 {
-    return root.isDictionary() && root.contains(QStringLiteral("Attenuation")) && root.contains(QStringLiteral("Notes"))
-           && root.contains(QStringLiteral("CaCl2"));
+    return root.isDictionary() && root.contains(BRWRecordKeys::Attenuation) && root.contains(BRWRecordKeys::Notes)
+           && root.contains(BRWRecordKeys::CaCl2);
 }
 
 } // namespace
@@ -161,9 +164,10 @@ void BRWFileImportOperation::main()
 void BRWFileImportOperation::refuseAbsurdWeights(Contents &contents)
 {
     const auto absurd = [](const Value &recipe) {
-        for (const char *key : {"FermentableIngredients", "HopIngredients"}) {
-            for (const Value &addition : recipe[key].items()) {
-                const double grams = addition["Amount"].doubleValue();
+        const BRWRecipeView view(recipe);
+        for (const Value &additions : {view.fermentables(), view.hops()}) {
+            for (const Value &addition : additions.items()) {
+                const double grams = BRWAdditionView(addition).amount_g();
                 if (!std::isfinite(grams) || grams > BRWWeightValueTransformer::kMaximumGrams)
                     return true;
             }
@@ -174,7 +178,7 @@ void BRWFileImportOperation::refuseAbsurdWeights(Contents &contents)
     for (const Value &recipe : contents.recipes) {
         if (absurd(recipe))
             contents.problems << Localized_String(QStringLiteral("Recipe \"%1\": an ingredient weighs more than 1,000 t"))
-                                     .arg(recipe["RecipeTitle"].toString());
+                                     .arg(BRWRecipeView(recipe).title());
         else
             kept.push_back(recipe);
     }
@@ -237,7 +241,7 @@ Value BRWFileImportOperation::readRecipeFile(const QString &extension, const QBy
     }
     if (!recipe.isDictionary())
         return Value();
-    const Value batches = recipe["Batches"];
+    const Value batches = recipe[BRWRecordKeys::Batches];
     if (!batches.isNull()) {
         if (!batches.isArray())
             return Value();
@@ -247,11 +251,11 @@ Value BRWFileImportOperation::readRecipeFile(const QString &extension, const QBy
         for (const Value &batch : batches.items()) {
             if (!batch.isDictionary())
                 return Value();
-            if (!batch["Images"].isNull() && !batch["Images"].isArray())
+            if (!batch[BRWRecordKeys::Images].isNull() && !batch[BRWRecordKeys::Images].isArray())
                 return Value();
         }
     }
-    if (!recipe["Images"].isNull() && !recipe["Images"].isArray())
+    if (!recipe[BRWRecordKeys::Images].isNull() && !recipe[BRWRecordKeys::Images].isArray())
         return Value();
     return recipe;
 }
@@ -286,11 +290,11 @@ bool BRWFileImportOperation::storeRecipes(const std::vector<Value> &recipes, QSt
 void BRWFileImportOperation::storeRecipe(Value file, std::vector<Pictures> &pictures)
 {
     StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
-    file.remove(QStringLiteral("UUID"));
-    const Value batches = file["Batches"].isArray() ? file["Batches"] : Value::array();
-    const Value recipeImages = file["Images"];
-    file.remove(QStringLiteral("Batches"));
-    file.remove(QStringLiteral("Images"));
+    file.remove(BRWRecordKeys::UUID);
+    const Value batches = file[BRWRecordKeys::Batches].isArray() ? file[BRWRecordKeys::Batches] : Value::array();
+    const Value recipeImages = file[BRWRecordKeys::Images];
+    file.remove(BRWRecordKeys::Batches);
+    file.remove(BRWRecordKeys::Images);
 
     Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
     for (const auto &[key, value] : file.map())
@@ -301,18 +305,18 @@ void BRWFileImportOperation::storeRecipe(Value file, std::vector<Pictures> &pict
 
     auto *recipeEntity = context->insert<BRWRecipeEntity>(QStringLiteral("BRWRecipeEntity"));
     recipeEntity->updateWithDictionaryRepresentation(recipe);
-    const QString title = recipe["RecipeTitle"].toString();
-    pictures.push_back({recipe["UUID"].toString(), Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title),
+    const QString title = BRWRecipeView(recipe).title();
+    pictures.push_back({BRWRecipeView(recipe).uuid(), Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title),
                         recipeImages});
 
     for (Value batch : batches.items()) {
         auto *batchEntity = context->insert<BRWRecipeBatchEntity>(QStringLiteral("BRWRecipeBatchEntity"));
-        batch.set(QStringLiteral("UUID"), NSStringExtensions::uuid());
-        pictures.push_back({batch["UUID"].toString(),
+        batch.set(BRWRecordKeys::UUID, NSStringExtensions::uuid());
+        pictures.push_back({BRWBatchView(batch).uuid(),
                             Localized_String(QStringLiteral("Batch \"%1\" of \"%2\""))
-                                .arg(batch["BatchTitle"].toString(), title),
-                            batch["Images"]});
-        batch.remove(QStringLiteral("Images"));
+                                .arg(BRWBatchView(batch).title(), title),
+                            batch[BRWRecordKeys::Images]});
+        batch.remove(BRWRecordKeys::Images);
         checkProfileForRecipeOrBatch(batch, true);
         batchEntity->updateWithDictionaryRepresentation(batch);
         recipeEntity->addBatchesObject(batchEntity);

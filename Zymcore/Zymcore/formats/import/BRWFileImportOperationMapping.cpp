@@ -6,6 +6,7 @@
 #include "formats/import/BRWFileImportOperation.h"
 
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
@@ -26,14 +27,15 @@ using NSStringExtensions::containsSubstring;
 
 namespace {
 
-QString text(const Value &record, const char *key)
+// A parsed record's entry: under the file's own name, or under the recipe key the reader stored.
+QString text(const Value &record, const QString &key)
 {
-    return record[QString::fromLatin1(key)].toString();
+    return record[key].toString();
 }
 
-bool has(const Value &record, const char *key)
+bool has(const Value &record, const QString &key)
 {
-    return !record[QString::fromLatin1(key)].isNull();
+    return !record[key].isNull();
 }
 
 // The closest entry of a fixed list.
@@ -79,15 +81,15 @@ Value startingAddition(const BRWIngredientNameIndex &library, const QStringList 
     const QString key = QString::fromLatin1(kind) + QLatin1Char(':')
                         + BRWIngredientNameIndex::words(names.value(0)).join(QLatin1Char(' '));
     Value addition = Value::dictionary();
-    addition.set(QStringLiteral("UUID"), QUuid::createUuidV5(space, key).toString(QUuid::WithoutBraces).toUpper());
+    addition.set(BRWRecordKeys::UUID, QUuid::createUuidV5(space, key).toString(QUuid::WithoutBraces).toUpper());
     return addition;
 }
 
 // The file's value when it states one; otherwise the library's stays (none without a match).
-void setStated(Value addition, const char *key, const Value &entry, const char *entryKey)
+void setStated(Value addition, const QString &key, const Value &entry, const char *entryKey)
 {
     if (has(entry, entryKey))
-        addition.set(QString::fromLatin1(key), text(entry, entryKey));
+        addition.set(key, text(entry, entryKey));
 }
 
 bool statesNoStyle(const Value &record)
@@ -98,7 +100,8 @@ bool statesNoStyle(const Value &record)
     while (!name.isEmpty() && (name.front().isSpace() || name.front() == QLatin1Char('-')))
         name.remove(0, 1);
     name = name.trimmed();
-    return name.isEmpty() || name == QLatin1String("No Style Chosen") || name == BRWStyles::noChosenStyle()["Name"].toString().trimmed();
+    return name.isEmpty() || name == QLatin1String("No Style Chosen")
+           || name == BRWStyles::noChosenStyle()[BRWRecordKeys::Name].toString().trimmed();
 }
 
 QString conditioning(const Value &record)
@@ -145,7 +148,7 @@ Value fermentableAddition(const Value &entry, const BRWImportLibraries &librarie
     const bool typedGrain = containsSubstring(type, QStringLiteral("Grain")) || containsSubstring(type, QStringLiteral("Adjunct"));
     // A stated type links only to a library item of the same kind (grain or not).
     const auto sameKind = [typedGrain](const Value &item) {
-        return NSStringExtensions::boolFromString(item["IsGrain"].toString()) == typedGrain;
+        return NSStringExtensions::boolFromString(item[BRWRecordKeys::IsGrain].toString()) == typedGrain;
     };
     bool found = false;
     Value addition = startingAddition(libraries.fermentables(), {text(entry, "NAME"), fermentableLookupName(entry)},
@@ -155,19 +158,20 @@ Value fermentableAddition(const Value &entry, const BRWImportLibraries &librarie
         found = false;
         addition = startingAddition(BRWIngredientNameIndex(), {text(entry, "NAME")}, "Fermentable");
     }
-    setStated(addition, "Ingredient", entry, "NAME");
-    const bool grain = has(entry, "TYPE") ? typedGrain : found && NSStringExtensions::boolFromString(addition["IsGrain"].toString());
-    addition.set(QStringLiteral("IsGrain"), grain ? "1" : "0");
-    addition.set(QStringLiteral("MustBeMashed"), grain ? "1" : "0");
+    setStated(addition, BRWRecordKeys::Ingredient, entry, "NAME");
+    const bool grain =
+        has(entry, "TYPE") ? typedGrain : found && NSStringExtensions::boolFromString(addition[BRWRecordKeys::IsGrain].toString());
+    addition.set(BRWRecordKeys::IsGrain, grain ? "1" : "0");
+    addition.set(BRWRecordKeys::MustBeMashed, grain ? "1" : "0");
     QString when = grain ? QStringLiteral("In Mash/Steeped") : QStringLiteral("Start Of Boil");
     if (text(entry, "ADD_AFTER_BOIL").trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
         when = QStringLiteral("End Of Boil");
-    addition.set(QStringLiteral("When"), when);
-    setStated(addition, "Amount", entry, "AMOUNT");
-    setStated(addition, "Extract", entry, "YIELD");
-    setStated(addition, "Color", entry, "COLOR");
+    addition.set(BRWRecordKeys::When, when);
+    setStated(addition, BRWRecordKeys::Amount, entry, "AMOUNT");
+    setStated(addition, BRWRecordKeys::Extract, entry, "YIELD");
+    setStated(addition, BRWRecordKeys::Color, entry, "COLOR");
     // A file that states no moisture gets the usual malt's, not the library item's.
-    addition.set(QStringLiteral("Moisture"), has(entry, "MOISTURE") ? text(entry, "MOISTURE") : QStringLiteral("4.0"));
+    addition.set(BRWRecordKeys::Moisture, has(entry, "MOISTURE") ? text(entry, "MOISTURE") : QStringLiteral("4.0"));
     return addition;
 }
 
@@ -264,17 +268,17 @@ HopTiming hopTiming(const Value &entry, int boil, AromaReading reading)
 Value hopAddition(const Value &entry, const QString &boil, const HopTiming &timing, const BRWImportLibraries &libraries)
 {
     Value addition = startingAddition(libraries.hops(), {text(entry, "NAME"), originPrefix(entry) + text(entry, "NAME")}, "Hop");
-    setStated(addition, "Variety", entry, "NAME");
+    setStated(addition, BRWRecordKeys::Variety, entry, "NAME");
     static const QStringList forms{"Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops", "Bagged Pellet Hops"};
-    if (has(entry, "FORM") || !forms.contains(addition["Form"].toString()))
-        addition.set(QStringLiteral("Form"), containsSubstring(text(entry, "FORM"), QStringLiteral("Pellet"))
+    if (has(entry, "FORM") || !forms.contains(addition[BRWRecordKeys::Form].toString()))
+        addition.set(BRWRecordKeys::Form, containsSubstring(text(entry, "FORM"), QStringLiteral("Pellet"))
                                                  ? QStringLiteral("Loose Pellet Hops")
                                                  : QStringLiteral("Loose Whole Hops"));
     const auto &row = BRWImportVocabulary::kHopTimes[size_t(timing.row)];
-    addition.set(QStringLiteral("When"), QString::fromLatin1(row.when));
-    addition.set(QStringLiteral("Minutes"), row.minutes ? QString::fromLatin1(row.minutes) : boil);
-    setStated(addition, "Amount", entry, "AMOUNT");
-    setStated(addition, "Alpha", entry, "ALPHA");
+    addition.set(BRWRecordKeys::When, QString::fromLatin1(row.when));
+    addition.set(BRWRecordKeys::Minutes, row.minutes ? QString::fromLatin1(row.minutes) : boil);
+    setStated(addition, BRWRecordKeys::Amount, entry, "AMOUNT");
+    setStated(addition, BRWRecordKeys::Alpha, entry, "ALPHA");
     return addition;
 }
 
@@ -282,7 +286,7 @@ Value hopAddition(const Value &entry, const QString &boil, const HopTiming &timi
 // hop stands, at that hop's temperature (the recipe's own when the file gives none).
 void mapHops(Value recipe, const Value &parsed, const BRWImportLibraries &libraries, AromaReading reading)
 {
-    const QString boil = recipe["BoilDuration"].toString();
+    const QString boil = BRWRecipeView(recipe).boilDurationText();
     Value hops = Value::array();
     long standMinutes = 0;
     QString standTemperature;
@@ -296,11 +300,11 @@ void mapHops(Value recipe, const Value &parsed, const BRWImportLibraries &librar
         }
         hops.append(hopAddition(entry, boil, timing, libraries));
     }
-    recipe.set(QStringLiteral("HopIngredients"), hops);
+    recipe.set(BRWRecordKeys::HopIngredients, hops);
     if (standMinutes > 0) {
-        recipe.set(QStringLiteral("SteepDuration"), QString::number(standMinutes));
+        recipe.set(BRWRecordKeys::SteepDuration, QString::number(standMinutes));
         if (!standTemperature.isEmpty())
-            recipe.set(QStringLiteral("SteepTemperature"), standTemperature);
+            recipe.set(BRWRecordKeys::SteepTemperature, standTemperature);
     }
 }
 
@@ -311,7 +315,7 @@ double expectedIBU(const Value &recipe)
     for (const auto &[key, value] : recipe.map())
         whole.set(key, value);
     BRWBeerCalculations::recalculateBeerRecipe(whole);
-    return whole["ExpectedIBU"].doubleValue();
+    return BRWRecipeView(whole).expectedIBU();
 }
 
 // Aroma hops with minutes but no temperature are steeped, as BeerXML defines them, unless the file
@@ -327,8 +331,8 @@ void mapHopsAsTheFileMeansThem(Value recipe, const Value &parsed, const BRWImpor
         return;
     mapHops(boiled, parsed, libraries, AromaReading::Boil);
     if (std::fabs(expectedIBU(boiled) - stated) < std::fabs(expectedIBU(recipe) - stated)) {
-        for (const char *key : {"HopIngredients", "SteepDuration", "SteepTemperature"})
-            recipe.set(QString::fromLatin1(key), boiled[QString::fromLatin1(key)]);
+        for (const QString &key : {BRWRecordKeys::HopIngredients, BRWRecordKeys::SteepDuration, BRWRecordKeys::SteepTemperature})
+            recipe.set(key, boiled[key]);
     }
 }
 
@@ -337,7 +341,7 @@ void mapHopsAsTheFileMeansThem(Value recipe, const Value &parsed, const BRWImpor
 // the minutes its file gives.
 void setBoilDuration(Value recipe, const Value &parsed)
 {
-    if (NumberText::toDouble(text(parsed, "BoilDuration")) > 0)
+    if (NumberText::toDouble(text(parsed, BRWRecordKeys::BoilDuration)) > 0)
         return;
     double longest = 0;
     for (const Value &entry : parsed["HOPS"].items()) {
@@ -346,16 +350,18 @@ void setBoilDuration(Value recipe, const Value &parsed)
             longest = std::max(longest, NumberText::toDouble(text(entry, "TIME")));
     }
     const double equipment = NumberText::toDouble(text(parsed, "EQUIPMENT_BOIL_TIME"));
-    double boil = equipment > 0 ? equipment : longest > 0 ? longest : NumberText::toDouble(recipe["BoilDuration"].toString());
+    double boil = equipment > 0  ? equipment
+                  : longest > 0 ? longest
+                                : NumberText::toDouble(BRWRecipeView(recipe).boilDurationText());
     if (boil <= 0)
         boil = 60;
-    recipe.set(QStringLiteral("BoilDuration"), QString::number(std::lround(std::max(boil, longest))));
+    recipe.set(BRWRecordKeys::BoilDuration, QString::number(std::lround(std::max(boil, longest))));
 }
 
 Value otherAddition(const Value &entry, const BRWImportLibraries &libraries)
 {
     Value addition = startingAddition(libraries.others(), {text(entry, "NAME")}, "Other");
-    setStated(addition, "Ingredient", entry, "NAME");
+    setStated(addition, BRWRecordKeys::Ingredient, entry, "NAME");
     const QString use = text(entry, "USE");
     QString when = QStringLiteral("In Boil");
     if (containsSubstring(use, QStringLiteral("Mash")))
@@ -364,8 +370,8 @@ Value otherAddition(const Value &entry, const BRWImportLibraries &libraries)
         when = QStringLiteral("In Fermenter");
     if (containsSubstring(use, QStringLiteral("Bottling")))
         when = QStringLiteral("In Dispense Vessel");
-    addition.set(QStringLiteral("When"), when);
-    addition.set(QStringLiteral("Amount"), text(entry, "AMOUNT"));
+    addition.set(BRWRecordKeys::When, when);
+    addition.set(BRWRecordKeys::Amount, text(entry, "AMOUNT"));
     return addition;
 }
 
@@ -383,22 +389,22 @@ Value yeastAddition(const Value &entry, const BRWImportLibraries &libraries)
     names << name;
     // Among equally close yeasts, the one of the stated form and type.
     const auto stated = [&entry](const Value &item) {
-        return (!has(entry, "YEAST FORM") || item["YeastType"].toString() == text(entry, "YEAST FORM"))
-               && (!has(entry, "YEAST TYPE") || item["BeerType"].toString() == text(entry, "YEAST TYPE"));
+        return (!has(entry, "YEAST FORM") || item[BRWRecordKeys::YeastType].toString() == text(entry, "YEAST FORM"))
+               && (!has(entry, "YEAST TYPE") || item[BRWRecordKeys::BeerType].toString() == text(entry, "YEAST TYPE"));
     };
     bool found = false;
     const Value item = startingAddition(libraries.yeasts(), names, "Yeast", stated, &found);
     if (!found && name.trimmed().isEmpty())
         return Value();
-    QString attenuation = found ? item["Attenuation"].toString() : QString::fromLatin1(kUnknownYeastAttenuation);
+    QString attenuation = found ? item[BRWRecordKeys::Attenuation].toString() : QString::fromLatin1(kUnknownYeastAttenuation);
     if (has(entry, "YEAST ATTENUATION"))
         attenuation = text(entry, "YEAST ATTENUATION");
-    return Value::dictionary({{"Name", name.isEmpty() ? item["Name"] : Value(name)},
-                              {"Attenuation", attenuation},
-                              {"UUID", item["UUID"]},
-                              {"Amount", "1"},
-                              {"YeastAmountType", "Commercial Pack"},
-                              {"UsageNote", ""}});
+    return Value::dictionary({{BRWRecordKeys::Name, name.isEmpty() ? item[BRWRecordKeys::Name] : Value(name)},
+                              {BRWRecordKeys::Attenuation, attenuation},
+                              {BRWRecordKeys::UUID, item[BRWRecordKeys::UUID]},
+                              {BRWRecordKeys::Amount, "1"},
+                              {BRWRecordKeys::YeastAmountType, "Commercial Pack"},
+                              {BRWRecordKeys::UsageNote, ""}});
 }
 
 QString mashStepNotes(const Value &steps)
@@ -418,12 +424,12 @@ QString mashStepNotes(const Value &steps)
     return notes;
 }
 
-void appendEach(Value recipe, const char *listKey, const Value &entries, const std::function<Value(const Value &)> &map)
+void appendEach(Value recipe, const QString &listKey, const Value &entries, const std::function<Value(const Value &)> &map)
 {
-    Value list = recipe[QString::fromLatin1(listKey)];
+    Value list = recipe[listKey];
     if (!list.isArray()) {
         list = Value::array();
-        recipe.set(QString::fromLatin1(listKey), list);
+        recipe.set(listKey, list);
     }
     for (const Value &entry : entries.items()) {
         if (!entry.isDictionary())
@@ -452,7 +458,7 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed)
 Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRWImportLibraries &libraries)
 {
     Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
-    recipe.remove(QStringLiteral("Profile"));
+    recipe.remove(BRWRecordKeys::Profile);
     // Group A: recipe values the record already holds in stored form.
     for (const QString &key : recipe.keys()) {
         if (parsed.contains(key) && !parsed[key].isNull())
@@ -464,10 +470,10 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
     if (!statesNoStyle(parsed)) {
         const BRWImportedStyle::Found found = BRWImportedStyle::find(parsed);
         if (found.style.isDictionary()) {
-            recipe.set(QStringLiteral("StyleUUID"), found.style["UUID"]);
-            recipe.set(QStringLiteral("StyleGuidelinesSource"), found.guidelines);
+            recipe.set(BRWRecordKeys::StyleUUID, found.style[BRWRecordKeys::UUID]);
+            recipe.set(BRWRecordKeys::StyleGuidelinesSource, found.guidelines);
         } else {
-            recipe.remove(QStringLiteral("StyleUUID"));
+            recipe.remove(BRWRecordKeys::StyleUUID);
         }
     }
 
@@ -476,40 +482,40 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
         type = QStringLiteral("Mini-Mash");
     if (containsSubstring(type, QStringLiteral("All Grain")))
         type = QStringLiteral("Full Mash");
-    recipe.set(QStringLiteral("MashType"), closest(type, BRWImportVocabulary::mashTypes()));
+    recipe.set(BRWRecordKeys::MashType, closest(type, BRWImportVocabulary::mashTypes()));
 
     QString carbonation = QStringLiteral("Nothing");
     if (text(parsed, "FORCED_CARBONATION") == QLatin1String("TRUE"))
         carbonation = QStringLiteral("Force Carbonated");
     else if (has(parsed, "PRIMING_SUGAR_NAME"))
         carbonation = text(parsed, "PRIMING_SUGAR_NAME");
-    recipe.set(QStringLiteral("Carbonation"), closest(carbonation, BRWImportVocabulary::carbonations()));
-    recipe.set(QStringLiteral("Conditioning"), closest(conditioning(parsed), BRWImportVocabulary::conditionings()));
+    recipe.set(BRWRecordKeys::Carbonation, closest(carbonation, BRWImportVocabulary::carbonations()));
+    recipe.set(BRWRecordKeys::Conditioning, closest(conditioning(parsed), BRWImportVocabulary::conditionings()));
 
     const auto with = [&libraries](Value (*map)(const Value &, const BRWImportLibraries &)) {
         return [map, &libraries](const Value &entry) { return map(entry, libraries); };
     };
-    appendEach(recipe, "FermentableIngredients", parsed["FERMENTABLES"], with(fermentableAddition));
+    appendEach(recipe, BRWRecordKeys::FermentableIngredients, parsed["FERMENTABLES"], with(fermentableAddition));
     setBoilDuration(recipe, parsed);
     mapHopsAsTheFileMeansThem(recipe, parsed, libraries);
-    appendEach(recipe, "OtherIngredients", parsed["MISCS"], with(otherAddition));
-    if (has(parsed, "YeastIngredients")) {
-        recipe.set(QStringLiteral("YeastIngredients"), Value::array());
-        appendEach(recipe, "YeastIngredients", parsed["YeastIngredients"], with(yeastAddition));
+    appendEach(recipe, BRWRecordKeys::OtherIngredients, parsed["MISCS"], with(otherAddition));
+    if (has(parsed, BRWRecordKeys::YeastIngredients)) {
+        recipe.set(BRWRecordKeys::YeastIngredients, Value::array());
+        appendEach(recipe, BRWRecordKeys::YeastIngredients, parsed[BRWRecordKeys::YeastIngredients], with(yeastAddition));
     }
 
     const Value schedule = libraries.firstSchedule();
     if (schedule.isDictionary())
-        recipe.set(QStringLiteral("MashSchedule"), schedule);
+        recipe.set(BRWRecordKeys::MashSchedule, schedule);
     else
-        recipe.remove(QStringLiteral("MashSchedule"));
+        recipe.remove(BRWRecordKeys::MashSchedule);
     // A recipe without mash steps (an extract brew) gets no empty block in its notes.
     if (parsed["MASHSTEPS"].isArray() && !parsed["MASHSTEPS"].isEmpty()) {
         // A recipe that went out and came back carries the block already: it is not added twice.
-        const QString notes = recipe["Notes"].toString();
+        const QString notes = recipe[BRWRecordKeys::Notes].toString();
         const QString block = mashStepNotes(parsed["MASHSTEPS"]);
         if (!notes.contains(block))
-            recipe.set(QStringLiteral("Notes"), notes + block);
+            recipe.set(BRWRecordKeys::Notes, notes + block);
     }
     return recipe;
 }

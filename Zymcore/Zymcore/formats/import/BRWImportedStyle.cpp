@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/import/BRWImportedStyle.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/NSStringExtensions.h"
 #include "formats/import/BRWIngredientNameIndex.h"
 #include "store/BRWStyles.h"
@@ -26,7 +27,7 @@ BRWImportedStyle::Found BRWImportedStyle::find(const Value &parsed)
         return found;
     const QString name = parsed["STYLENAME"].toString().trimmed();
 
-    const int sameWords = BRWIngredientNameIndex(styles, QStringLiteral("Name")).bestMatch(name);
+    const int sameWords = BRWIngredientNameIndex(styles, BRWRecordKeys::Name).bestMatch(name);
     if (sameWords >= 0) {
         found.style = styles[sameWords];
         return found;
@@ -34,7 +35,7 @@ BRWImportedStyle::Found BRWImportedStyle::find(const Value &parsed)
     int nearest = -1;
     double best = 0;
     for (int i = 0; i < styles.size(); ++i) {
-        const double score = NSStringExtensions::similarityWithString(name, styles[i]["Name"].toString());
+        const double score = NSStringExtensions::similarityWithString(name, styles[i][BRWRecordKeys::Name].toString());
         if (score > best) {
             best = score;
             nearest = i;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/ing/BRWIngFile.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/Safety.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -11,17 +12,20 @@
 
 namespace {
 
+// The pack's own name for its items.
+const QString kItemsKey = QStringLiteral("Ingredients");
+
 struct PackKind {
-    const char *marker; // the key that marks the first item as of this kind; nullptr: the rest
+    const QString *marker; // the key that marks the first item as of this kind; nullptr: the rest
     const char *type;
     BRWCachingModel &(*library)();
 };
 
 // Tested in order: the first whose marker the first item holds gives the pack's type.
 const std::array<PackKind, 4> kKinds{{
-    {"IsGrain", "Fermentable", [] () -> BRWCachingModel & { return BRWFermentables::sharedInstance(); }},
-    {"Alpha", "Hop", [] () -> BRWCachingModel & { return BRWHops::sharedInstance(); }},
-    {"Attenuation", "Yeast", [] () -> BRWCachingModel & { return BRWYeasts::sharedInstance(); }},
+    {&BRWRecordKeys::IsGrain, "Fermentable", [] () -> BRWCachingModel & { return BRWFermentables::sharedInstance(); }},
+    {&BRWRecordKeys::Alpha, "Hop", [] () -> BRWCachingModel & { return BRWHops::sharedInstance(); }},
+    {&BRWRecordKeys::Attenuation, "Yeast", [] () -> BRWCachingModel & { return BRWYeasts::sharedInstance(); }},
     {nullptr, "Other", [] () -> BRWCachingModel & { return BRWOtherIngredients::sharedInstance(); }},
 }};
 
@@ -34,12 +38,12 @@ Value BRWIngFile::packageIngredients(const Value &items)
     const Value first = items[0];
     QString type;
     for (const PackKind &kind : kKinds) {
-        if (!kind.marker || (first.isDictionary() && first.contains(QString::fromLatin1(kind.marker)))) {
+        if (!kind.marker || (first.isDictionary() && first.contains(*kind.marker))) {
             type = QString::fromLatin1(kind.type);
             break;
         }
     }
-    return Value::dictionary({{"IngredientType", type}, {"Ingredients", items}});
+    return Value::dictionary({{BRWRecordKeys::IngredientType, type}, {kItemsKey, items}});
 }
 
 QByteArray BRWIngFile::dataForItem(const Value &pack)
@@ -54,8 +58,8 @@ Value BRWIngFile::parseFileData(const QByteArray &bytes)
 
 void BRWIngFile::installIngredients(const Value &pack)
 {
-    const Value ingredients = pack["Ingredients"];
-    const Value type = pack["IngredientType"];
+    const Value ingredients = pack[kItemsKey];
+    const Value type = pack[BRWRecordKeys::IngredientType];
     if (!ingredients.isArray() || !type.isString())
         return;
     for (const PackKind &kind : kKinds) {

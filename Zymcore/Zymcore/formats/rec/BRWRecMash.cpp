@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/rec/BRWRecMash.h"
 
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWUnitConverter.h"
 #include "formats/rec/BRWRecRecord.h"
 #include "platform/UserDefaults.h"
@@ -23,7 +24,13 @@ double fahrenheit(double celsius)
 
 QString stepType(const Value &step)
 {
-    return step["StepType"].toString();
+    return step[BRWRecordKeys::StepType].toString();
+}
+
+// A step's whole minutes.
+double minutesOf(const Value &step)
+{
+    return whole(step[BRWRecordKeys::Duration].doubleValue());
 }
 
 // The fields of one step record, carried from record to record: a step of a type that sets
@@ -57,8 +64,8 @@ bool simpleSchedule(const Value &steps, double values[4])
 {
     std::fill(values, values + 4, 0.0);
     const auto set = [&](int at, const Value &step) {
-        values[at] = fahrenheit(step["Temperature"].doubleValue());
-        values[at + 1] = whole(step["Duration"].doubleValue());
+        values[at] = fahrenheit(step[BRWRecordKeys::Temperature].doubleValue());
+        values[at + 1] = minutesOf(step);
     };
     if (steps.size() == 1 && stepType(steps[0]) == QLatin1String("Rest at")) {
         set(0, steps[0]);
@@ -75,26 +82,26 @@ bool simpleSchedule(const Value &steps, double values[4])
 
 qint64 writeSteps(QByteArray *bytes, qint64 tailOffset, const Value &steps, const Value &profile, double grain)
 {
-    const double thermal = profile["MTThermalMass"].doubleValue();
+    const double thermal = profile[BRWRecordKeys::MTThermalMass].doubleValue();
     // The default is registered at launch; without it water boils at sea level.
-    double boiling = UserDefaults::standard().doubleValue(QStringLiteral("Boiling Point"));
+    double boiling = UserDefaults::standard().doubleValue(BRWRecordKeys::BoilingPointDefault);
     if (!(boiling > 0))
         boiling = 100.0;
     const double heat = grain / 1000 * 0.32 + thermal / 1000;
-    const double thickness = profile["WaterGrainRatio"].doubleValue() / 946.35 * 453.59;
-    double water = grain * profile["WaterGrainRatio"].doubleValue();
+    const double thickness = profile[BRWRecordKeys::WaterGrainRatio].doubleValue() / 946.35 * 453.59;
+    double water = grain * profile[BRWRecordKeys::WaterGrainRatio].doubleValue();
 
     StepRecord record;
     qint64 written = 0;
     for (int i = 0; i < steps.size() && written < L::kMaxSteps;) {
         const Value step = steps[i];
         const QString type = stepType(step);
-        const double celsius = step["Temperature"].doubleValue();
+        const double celsius = step[BRWRecordKeys::Temperature].doubleValue();
         const double targetF = fahrenheit(std::trunc(celsius));
         const auto infusion = [&]() {
             if (i == 0)
                 return 0.0;
-            const double previous = steps[i - 1]["Temperature"].doubleValue();
+            const double previous = steps[i - 1][BRWRecordKeys::Temperature].doubleValue();
             double added = (celsius - previous) * (water / 1000 + heat) / (boiling - celsius) * 1000;
             if (!std::isfinite(added))
                 added = 0;
@@ -103,24 +110,24 @@ qint64 writeSteps(QByteArray *bytes, qint64 tailOffset, const Value &steps, cons
         };
         bool takesNext = false;
         if (type == QLatin1String("Rest at")) {
-            record = {QStringLiteral("Rest"), 0, targetF, targetF, whole(step["Duration"].doubleValue()), 0, 0, 0};
+            record = {QStringLiteral("Rest"), 0, targetF, targetF, minutesOf(step), 0, 0, 0};
         } else if (type == QLatin1String("Raise by infusion to")) {
-            record = {QStringLiteral("Infusion"), 0, targetF, 212, 0, whole(step["Duration"].doubleValue()), thickness, infusion()};
+            record = {QStringLiteral("Infusion"), 0, targetF, 212, 0, minutesOf(step), thickness, infusion()};
             takesNext = true;
         } else if (type == QLatin1String("Pull decoction, boil, add back raising mash to")) {
-            record = {QStringLiteral("Decoction"), 2, targetF, 212, 0, whole(step["Duration"].doubleValue()), 0, 0};
+            record = {QStringLiteral("Decoction"), 2, targetF, 212, 0, minutesOf(step), 0, 0};
             takesNext = true;
         } else if (type == QLatin1String("Raise by direct heating to")) {
-            record = {QStringLiteral("Direct Heating"), 1, targetF, 0, 0, whole(step["Duration"].doubleValue()), 0, 0};
+            record = {QStringLiteral("Direct Heating"), 1, targetF, 0, 0, minutesOf(step), 0, 0};
             takesNext = true;
         } else if (type == QLatin1String("Raise to and Mash out at")) {
-            record = {QStringLiteral("Raise and Mash Out"), 0, targetF, 212, 0, whole(step["Duration"].doubleValue()),
+            record = {QStringLiteral("Raise and Mash Out"), 0, targetF, 212, 0, minutesOf(step),
                       thickness, infusion()};
         }
         int advance = 1;
         if (takesNext) {
             if (i + 1 < steps.size()) {
-                record.restMinutes = whole(steps[i + 1]["Duration"].doubleValue());
+                record.restMinutes = minutesOf(steps[i + 1]);
                 advance = 2;
             } else {
                 record.restMinutes = 0;
@@ -138,9 +145,9 @@ qint64 writeSteps(QByteArray *bytes, qint64 tailOffset, const Value &steps, cons
 void BRWRecMash::write(QByteArray *bytes, qint64 tailOffset, const Value &recipe, const Value &profile, double grain)
 {
     BRWRecRecord tail(bytes, tailOffset);
-    const Value schedule = recipe["MashSchedule"];
-    const Value steps = schedule["Steps"].isArray() ? schedule["Steps"] : Value::array();
-    const double strike = grain * profile["WaterGrainRatio"].doubleValue();
+    const Value schedule = BRWRecipeView(recipe).mashSchedule();
+    const Value steps = schedule[BRWRecordKeys::Steps].isArray() ? schedule[BRWRecordKeys::Steps] : Value::array();
+    const double strike = grain * profile[BRWRecordKeys::WaterGrainRatio].doubleValue();
     tail.setNumber(L::Tail::strikeQuarts, BRWUnitConverter::convertMillilitresToUSQuarts(strike));
     double simple[4];
     const bool isSimple = simpleSchedule(steps, simple);
@@ -151,5 +158,5 @@ void BRWRecMash::write(QByteArray *bytes, qint64 tailOffset, const Value &recipe
     const qint64 count = isSimple ? 0 : writeSteps(bytes, tailOffset, steps, profile, grain);
     tail.setNumber(L::Tail::stepCount, double(count));
     tail.setNumber(L::Tail::sixtyEight, 68);
-    tail.setText(L::Tail::scheduleName, schedule["ScheduleName"].toString());
+    tail.setText(L::Tail::scheduleName, schedule[BRWRecordKeys::ScheduleName].toString());
 }

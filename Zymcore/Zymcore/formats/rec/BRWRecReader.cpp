@@ -3,6 +3,7 @@
 // data before anything it counts is read, and every field read is checked to lie inside the data.
 #include "formats/rec/BRWRecFile.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWUnitConverter.h"
 #include "formats/rec/BRWRecRecord.h"
 #include "formats/rec/BRWRecYeastName.h"
@@ -32,10 +33,10 @@ public:
         }
         return part.text(field);
     }
-    void text(Value entry, const char *key, const BRWRecRecord &part, const L::Field &field)
+    void text(Value entry, const QString &key, const BRWRecRecord &part, const L::Field &field)
     {
         if (const auto value = text(part, field))
-            entry.set(QString::fromLatin1(key), *value);
+            entry.set(key, *value);
     }
     double number(const BRWRecRecord &part, const L::Field &field)
     {
@@ -71,13 +72,13 @@ void readVolumes(Reader &reader, BRWRecRecord header, Value record)
 {
     const float a = float(BRWUnitConverter::convertUSGallonsToMillilitres(reader.number(header, L::Header::volumeA)));
     const float b = float(BRWUnitConverter::convertUSGallonsToMillilitres(reader.number(header, L::Header::volumeB)));
-    record.set(QStringLiteral("FinalBatchVolume"), f(b));
-    record.set(QStringLiteral("VolumeAtPitching"), f(b));
+    record.set(BRWRecordKeys::FinalBatchVolume, f(b));
+    record.set(BRWRecordKeys::VolumeAtPitching, f(b));
     const float wort = a > b ? b : a;
-    record.set(QStringLiteral("FinalWortVolume"), f(wort));
-    record.set(QStringLiteral("VolumeToFermenter"), f(wort));
-    record.set(QStringLiteral("PreBoilWortVolume"), f(a));
-    record.set(QStringLiteral("VolumeWaterAdded"), f(a > b ? 0.0f : b - a));
+    record.set(BRWRecordKeys::FinalWortVolume, f(wort));
+    record.set(BRWRecordKeys::VolumeToFermenter, f(wort));
+    record.set(BRWRecordKeys::PreBoilWortVolume, f(a));
+    record.set(BRWRecordKeys::VolumeWaterAdded, f(a > b ? 0.0f : b - a));
 }
 
 void readYeast(Reader &reader, BRWRecRecord tail, Value record)
@@ -94,9 +95,9 @@ void readYeast(Reader &reader, BRWRecRecord tail, Value record)
     const quint32 sum = quint32(reader.number(tail, L::Tail::minAttenuation)) + quint32(reader.number(tail, L::Tail::maxAttenuation));
     // The record's attenuation is its yeast's, as the writer takes it from the recipe.
     yeast.set(QStringLiteral("YEAST ATTENUATION"), f(double(sum) * 0.5));
-    record.set(QStringLiteral("YeastIngredients"), Value::array({yeast}));
-    record.set(QStringLiteral("Attenuation"), f(double(sum) * 0.5));
-    record.set(QStringLiteral("FermentationTemperature"),
+    record.set(BRWRecordKeys::YeastIngredients, Value::array({yeast}));
+    record.set(BRWRecordKeys::Attenuation, f(double(sum) * 0.5));
+    record.set(BRWRecordKeys::FermentationTemperature,
                f(BRWUnitConverter::convertFahrenheitToCelcius(reader.number(tail, L::Tail::fermentationF))));
 }
 
@@ -247,13 +248,13 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
         return Value();
 
     Value record = Value::dictionary();
-    reader.text(record, "RecipeTitle", header, L::Header::title);
+    reader.text(record, BRWRecordKeys::RecipeTitle, header, L::Header::title);
     const double mashType = reader.number(header, L::Header::mashType);
     if (mashType >= 0 && mashType <= 2)
         record.set(QStringLiteral("TYPE"), mashType == 0 ? "Full Mash" : mashType == 1 ? "Partial Mash" : "Extract");
-    record.set(QStringLiteral("MashEfficiency"), f(reader.number(header, L::Header::efficiency) * 100));
+    record.set(BRWRecordKeys::MashEfficiency, f(reader.number(header, L::Header::efficiency) * 100));
     readVolumes(reader, header, record);
-    reader.text(record, "Notes", tail, L::Tail::notes);
+    reader.text(record, BRWRecordKeys::Notes, tail, L::Tail::notes);
     readYeast(reader, tail, record);
     // The writer splits a style's name at its first "-" into two fields: both, joined again.
     if (const auto first = reader.text(header, L::Header::styleName)) {
@@ -261,7 +262,7 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
         record.set(QStringLiteral("STYLENAME"), second && !second->isEmpty() ? *first + QLatin1Char('-') + *second : *first);
     }
     const qint32 boil = qint32(reader.number(header, L::Header::boilTime));
-    record.set(QStringLiteral("BoilDuration"), whole(boil));
+    record.set(BRWRecordKeys::BoilDuration, whole(boil));
 
     const qint64 hopStart = L::kHeaderSize;
     const qint64 fermentableStart = hopStart + L::kHopSize * hops;

@@ -3,7 +3,9 @@
 // writes an empty text or 0, and a value that is not finite writes 0.
 #include "formats/rec/BRWRecFile.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWUnitConverter.h"
 #include "calculations/NSStringExtensions.h"
 #include "formats/BRWFermentableType.h"
@@ -24,9 +26,9 @@ using NSStringExtensions::containsSubstring;
 
 namespace {
 
-double n(const Value &dictionary, const char *key)
+double n(const Value &dictionary, const QString &key)
 {
-    return dictionary[QString::fromLatin1(key)].doubleValue();
+    return dictionary[key].doubleValue();
 }
 
 // The whole-number value of a stored text, fraction dropped.
@@ -43,39 +45,40 @@ bool hasLetter(const QString &text)
 
 void writeHeader(BRWRecRecord header, const Value &recipe, const Value &style)
 {
-    header.setText(L::Header::title, recipe["RecipeTitle"].toString());
-    header.setNumber(L::Header::hopCount, recipe["HopIngredients"].size());
-    header.setNumber(L::Header::fermentableCount, recipe["FermentableIngredients"].size());
-    header.setNumber(L::Header::otherCount, recipe["OtherIngredients"].size());
-    header.setNumber(L::Header::volumeA, BRWUnitConverter::convertMillilitresToUSGallons(n(recipe, "FinalBatchVolume")));
-    header.setNumber(L::Header::volumeB, BRWUnitConverter::convertMillilitresToUSGallons(n(recipe, "FinalWortVolume")));
-    header.setNumber(L::Header::originalGravityPoints, (n(recipe, "ExpectedOriginalGravity") - 1) * 1000);
-    header.setNumber(L::Header::bitterness, n(recipe, "ExpectedIBU"));
-    header.setNumber(L::Header::efficiency, n(recipe, "MashEfficiency") / 100);
-    header.setNumber(L::Header::boilTime, whole(recipe["BoilDuration"]));
-    const QString mashType = recipe["MashType"].toString();
+    const BRWRecipeView view(recipe);
+    header.setText(L::Header::title, view.title());
+    header.setNumber(L::Header::hopCount, view.hops().size());
+    header.setNumber(L::Header::fermentableCount, view.fermentables().size());
+    header.setNumber(L::Header::otherCount, view.others().size());
+    header.setNumber(L::Header::volumeA, BRWUnitConverter::convertMillilitresToUSGallons(view.finalBatchVolume_ml()));
+    header.setNumber(L::Header::volumeB, BRWUnitConverter::convertMillilitresToUSGallons(view.finalWortVolume_ml()));
+    header.setNumber(L::Header::originalGravityPoints, (view.expectedOriginalGravity_sg() - 1) * 1000);
+    header.setNumber(L::Header::bitterness, view.expectedIBU());
+    header.setNumber(L::Header::efficiency, view.mashEfficiency_percent() / 100);
+    header.setNumber(L::Header::boilTime, whole(recipe[BRWRecordKeys::BoilDuration]));
+    const QString mashType = view.mashType();
     header.setNumber(L::Header::mashType, mashType == QLatin1String("Extract with Mini-mash") ? 1
                                           : mashType == QLatin1String("Extract")
                                                   || mashType == QLatin1String("Extract with Steeped Grains")
                                               ? 2
                                               : 0);
     // Split at the first "-" only, so the reader's join gives back the whole name.
-    const QString name = style["Name"].toString();
+    const QString name = style[BRWRecordKeys::Name].toString();
     const qsizetype dash = name.indexOf(QLatin1Char('-'));
     header.setText(L::Header::styleName, dash < 0 ? name : name.left(dash));
     header.setText(L::Header::styleSecondName, dash < 0 ? QString() : name.mid(dash + 1));
-    header.setNumber(L::Header::styleIsLager, style["Type"].toString() == QLatin1String("Lager") ? 1 : 0);
-    const double minOG = (n(style, "MinOG") - 1) * 1000;
-    const double maxOG = (n(style, "MaxOG") - 1) * 1000;
+    header.setNumber(L::Header::styleIsLager, style[BRWRecordKeys::Type].toString() == QLatin1String("Lager") ? 1 : 0);
+    const double minOG = (n(style, BRWRecordKeys::MinOG) - 1) * 1000;
+    const double maxOG = (n(style, BRWRecordKeys::MaxOG) - 1) * 1000;
     header.setNumber(L::Header::styleMinOG, minOG);
     header.setNumber(L::Header::styleMaxOG, maxOG);
     header.setNumber(L::Header::styleMinFG, minOG * 0.25);
     header.setNumber(L::Header::styleMaxFG, maxOG * 0.25);
-    header.setNumber(L::Header::styleMinIBU, n(style, "MinIBU"));
-    header.setNumber(L::Header::styleMaxIBU, n(style, "MaxIBU"));
-    header.setNumber(L::Header::styleMinColor, n(style, "MinColor"));
-    header.setNumber(L::Header::styleMaxColor, n(style, "MaxColor"));
-    const QString category = style["Category"].toString();
+    header.setNumber(L::Header::styleMinIBU, n(style, BRWRecordKeys::MinIBU));
+    header.setNumber(L::Header::styleMaxIBU, n(style, BRWRecordKeys::MaxIBU));
+    header.setNumber(L::Header::styleMinColor, n(style, BRWRecordKeys::MinColor));
+    header.setNumber(L::Header::styleMaxColor, n(style, BRWRecordKeys::MaxColor));
+    const QString category = style[BRWRecordKeys::Category].toString();
     if (hasLetter(category)) {
         header.setNumber(L::Header::styleCategory, whole(Value(category.left(category.size() - 1))));
         header.setText(L::Header::styleLetter, category.right(1));
@@ -87,37 +90,39 @@ void writeHeader(BRWRecRecord header, const Value &recipe, const Value &style)
 
 void writeHop(BRWRecRecord part, const Value &hop, const Value &recipe)
 {
-    const double alpha = n(hop, "Alpha");
-    const double alphaWhole = whole(hop["Alpha"]);
-    part.setText(L::Hop::variety, hop["Variety"].toString());
+    const BRWAdditionView addition(hop);
+    const double alpha = addition.alpha_percent();
+    const double alphaWhole = whole(hop[BRWRecordKeys::Alpha]);
+    part.setText(L::Hop::variety, addition.variety());
     part.setNumber(L::Hop::alpha, alpha);
     part.setNumber(L::Hop::alphaClass, alphaWhole >= 9 ? 1 : alphaWhole >= 5 ? 3 : 2);
-    const QString form = hop["Form"].toString();
+    const QString form = addition.formName();
     part.setNumber(L::Hop::form,
                    form == QLatin1String("Loose Pellet Hops") || form == QLatin1String("Bagged Pellet Hops") ? 35 : 3);
     part.setNumber(L::Hop::half, 0.5);
     part.setNumber(L::Hop::alphaAgain, alpha);
-    part.setNumber(L::Hop::ounces, BRWUnitConverter::convertGrammesToOunces(n(hop, "Amount")));
-    const QString when = hop["When"].toString();
-    double code = n(hop, "Minutes");
+    part.setNumber(L::Hop::ounces, BRWUnitConverter::convertGrammesToOunces(addition.amount_g()));
+    const QString when = addition.when();
+    double code = addition.minutes();
     if (when == QLatin1String("First Wort Hopped"))
-        code = n(recipe, "BoilDuration") + 1;
+        code = BRWRecipeView(recipe).boilDuration_min() + 1;
     else if (when == QLatin1String("In Mash"))
-        code = n(recipe, "BoilDuration") + 2;
+        code = BRWRecipeView(recipe).boilDuration_min() + 2;
     else if (when == QLatin1String("Dry-Hopped"))
         code = -5;
     part.setNumber(L::Hop::timeCode, code);
-    part.setNumber(L::Hop::bitterness, n(hop, "IBUForAddition"));
+    part.setNumber(L::Hop::bitterness, addition.ibu());
 }
 
 // Adds the grain in the mash to `grain`.
 void writeFermentable(BRWRecRecord part, const Value &malt, double &grain)
 {
-    const bool isGrain = NSStringExtensions::boolFromString(malt["IsGrain"].toString());
-    if (isGrain && malt["When"].toString() == QLatin1String("In Mash/Steeped"))
-        grain += n(malt, "Amount");
-    const QString ingredient = malt["Ingredient"].toString();
-    QStringList words = malt.contains(QStringLiteral("Ingredient")) ? ingredient.split(QLatin1Char(' ')) : QStringList{"", ""};
+    const BRWAdditionView addition(malt);
+    const bool isGrain = NSStringExtensions::boolFromString(malt[BRWRecordKeys::IsGrain].toString());
+    if (isGrain && addition.when() == QLatin1String("In Mash/Steeped"))
+        grain += addition.amount_g();
+    const QString ingredient = addition.ingredientName();
+    QStringList words = malt.contains(BRWRecordKeys::Ingredient) ? ingredient.split(QLatin1Char(' ')) : QStringList{"", ""};
     if (words.size() == 1)
         words << QString();
     QString origin = words[0];
@@ -135,29 +140,30 @@ void writeFermentable(BRWRecRecord part, const Value &malt, double &grain)
     part.setText(L::Fermentable::origin, origin);
     part.setNumber(L::Fermentable::type, BRWFermentableType::recCode(BRWFermentableType::kindOf(malt)));
     part.setNumber(L::Fermentable::mustMash,
-                   malt.contains(QStringLiteral("MustBeMashed")) ? whole(malt["MustBeMashed"]) : (isGrain ? 1 : 0));
-    part.setNumber(L::Fermentable::potential, n(malt, "Extract") * 0.00046 + 1);
-    part.setNumber(L::Fermentable::color, n(malt, "Color"));
-    part.setNumber(L::Fermentable::moisture, n(malt, "Moisture"));
-    part.setNumber(L::Fermentable::yieldFraction, n(malt, "Extract") / 100);
-    part.setNumber(L::Fermentable::yieldFractionAgain, n(malt, "Extract") / 100);
-    part.setNumber(L::Fermentable::pounds, BRWUnitConverter::convertGrammesToPounds(n(malt, "Amount")));
+                   malt.contains(BRWRecordKeys::MustBeMashed) ? whole(malt[BRWRecordKeys::MustBeMashed]) : (isGrain ? 1 : 0));
+    part.setNumber(L::Fermentable::potential, addition.extract_percent() * 0.00046 + 1);
+    part.setNumber(L::Fermentable::color, addition.color_lovibond());
+    part.setNumber(L::Fermentable::moisture, n(malt, BRWRecordKeys::Moisture));
+    part.setNumber(L::Fermentable::yieldFraction, addition.extract_percent() / 100);
+    part.setNumber(L::Fermentable::yieldFractionAgain, addition.extract_percent() / 100);
+    part.setNumber(L::Fermentable::pounds, BRWUnitConverter::convertGrammesToPounds(addition.amount_g()));
 }
 
 void writeOther(BRWRecRecord part, const Value &other, const Value &recipe, int units)
 {
-    part.setText(L::Other::name, other["Ingredient"].toString());
+    const BRWAdditionView addition(other);
+    part.setText(L::Other::name, addition.ingredientName());
     part.setNumber(L::Other::three, 3);
-    const QString when = other["When"].toString();
+    const QString when = addition.when();
     if (when == QLatin1String("In Mash")) {
         double minutes = 0;
-        for (const Value &step : recipe["MashSchedule"]["Steps"].items())
-            minutes += n(step, "Duration");
+        for (const Value &step : BRWRecipeView(recipe).mashSteps().items())
+            minutes += n(step, BRWRecordKeys::Duration);
         part.setNumber(L::Other::time, std::trunc(minutes));
         part.setNumber(L::Other::use, 2);
         part.setNumber(L::Other::mashOrBoil, 1);
     } else if (when == QLatin1String("In Boil")) {
-        part.setNumber(L::Other::time, whole(recipe["BoilDuration"]));
+        part.setNumber(L::Other::time, whole(recipe[BRWRecordKeys::BoilDuration]));
         part.setNumber(L::Other::use, 0);
         part.setNumber(L::Other::mashOrBoil, 1);
     } else {
@@ -165,13 +171,15 @@ void writeOther(BRWRecRecord part, const Value &other, const Value &recipe, int 
     }
     const bool grams = !(units == 0 || units == 1);
     part.setNumber(L::Other::unit, grams ? 1 : 0);
-    part.setNumber(L::Other::amount, grams ? n(other, "Amount") : BRWUnitConverter::convertGrammesToOunces(n(other, "Amount")));
+    part.setNumber(L::Other::amount,
+                   grams ? addition.amount_g() : BRWUnitConverter::convertGrammesToOunces(addition.amount_g()));
 }
 
 void writeYeast(BRWRecRecord tail, const Value &recipe)
 {
-    const Value yeast = recipe["YeastIngredients"][0];
-    const QString name = yeast["Name"].toString();
+    const BRWRecipeView view(recipe);
+    const Value yeast = view.yeasts()[0];
+    const QString name = BRWAdditionView(yeast).yeastName();
     const BRWRecYeastName::Fields fields = BRWRecYeastName::split(name);
     tail.setText(L::Tail::yeastName, fields.name);
     tail.setText(L::Tail::laboratory, fields.laboratory);
@@ -179,13 +187,13 @@ void writeYeast(BRWRecRecord tail, const Value &recipe)
     tail.setNumber(L::Tail::yeastIsLager, containsSubstring(name, QStringLiteral("LAGER")) ? 1 : 0);
     tail.setNumber(L::Tail::yeastIsLiquid,
                    containsSubstring(name, QStringLiteral("WYEAST")) || containsSubstring(name, QStringLiteral("WHITE")) ? 1 : 0);
-    tail.setNumber(L::Tail::minAttenuation, whole(recipe["Attenuation"]));
-    tail.setNumber(L::Tail::maxAttenuation, whole(recipe["Attenuation"]));
-    tail.setNumber(L::Tail::fermentationF, BRWUnitConverter::convertCelciusToFahrenheit(n(recipe, "FermentationTemperature")));
+    tail.setNumber(L::Tail::minAttenuation, whole(recipe[BRWRecordKeys::Attenuation]));
+    tail.setNumber(L::Tail::maxAttenuation, whole(recipe[BRWRecordKeys::Attenuation]));
+    tail.setNumber(L::Tail::fermentationF, BRWUnitConverter::convertCelciusToFahrenheit(view.fermentationTemperature_c()));
     int flocculation = 1;
     const Value item = yeast.isDictionary() ? BRWYeasts::sharedInstance().yeastForName(name) : Value();
-    const QString description = item["Description"].toString();
-    if (item.isDictionary() && item.contains(QStringLiteral("Description"))) {
+    const QString description = item[BRWRecordKeys::Description].toString();
+    if (item.isDictionary() && item.contains(BRWRecordKeys::Description)) {
         if (description.contains(QLatin1String("lation: High")) || description.contains(QLatin1String("lation:High")))
             flocculation = 0;
         if (description.contains(QLatin1String("lation: Low")) || description.contains(QLatin1String("lation:Low")))
@@ -197,18 +205,18 @@ void writeYeast(BRWRecRecord tail, const Value &recipe)
 void writeWater(BRWRecRecord tail, const Value &recipe)
 {
     tail.setText(L::Tail::waterName, QStringLiteral("The Brewer's Chosen Water"));
-    const Value water = recipe.contains(QStringLiteral("BaseWaterProfileUsedUUID"))
-                            ? BRWWaters::sharedInstance().itemWithUUID(recipe["BaseWaterProfileUsedUUID"].toString())
+    const Value water = recipe.contains(BRWRecordKeys::BaseWaterProfileUsedUUID)
+                            ? BRWWaters::sharedInstance().itemWithUUID(BRWRecipeView(recipe).baseWaterUUID())
                             : Value();
     // kIons order: sulfate, calcium, magnesium, chloride, sodium, carbonate.
     const L::Field fields[] = {L::Tail::sulfate, L::Tail::calcium, L::Tail::magnesium,
                                L::Tail::chloride, L::Tail::sodium, L::Tail::carbonate};
     for (size_t i = 0; i < BRWWaterInWort::kIons.size(); ++i) {
         const auto &ion = BRWWaterInWort::kIons[i];
-        tail.setNumber(fields[i], BRWWaterInWort::baseInWort(water[QString::fromLatin1(ion.waterKey)].floatValue(), recipe)
+        tail.setNumber(fields[i], BRWWaterInWort::baseInWort(water[*ion.waterKey].floatValue(), recipe)
                                       + BRWWaterInWort::fromSalts(ion, recipe));
     }
-    tail.setNumber(L::Tail::mashPH, n(recipe, "MashpH"));
+    tail.setNumber(L::Tail::mashPH, n(recipe, BRWRecordKeys::MashpH));
     tail.setText(L::Tail::waterNote, QStringLiteral("Known for"));
 }
 
@@ -217,36 +225,37 @@ void writeWater(BRWRecRecord tail, const Value &recipe)
 QByteArray BRWRecFile::dataForRecipe(const Value &original)
 {
     Value recipe = original.isDictionary() ? original.mutableCopy() : Value::dictionary();
-    const Value profile = recipe["Profile"].isDictionary() ? recipe["Profile"] : BRWProfiles::sharedInstance().defaultProfile();
+    const BRWRecipeView view(recipe);
+    const Value own = view.profile();
+    const Value profile = own.isDictionary() ? own : BRWProfiles::sharedInstance().defaultProfile();
     BRWBeerCalculations::recalculateBeerRecipe(recipe);
-    Value style = BRWStyles::sharedInstance().styleWithUUID(recipe["StyleUUID"].toString(),
-                                                            recipe["StyleGuidelinesSource"].intValue() >= 1 ? 1 : 0);
+    Value style = BRWStyles::sharedInstance().styleWithUUID(view.styleUUID(), view.styleGuidelinesSource() >= 1 ? 1 : 0);
     if (!style.isDictionary())
         style = BRWStyles::noChosenStyle();
 
-    const qint64 hops = recipe["HopIngredients"].size();
-    const qint64 fermentables = recipe["FermentableIngredients"].size();
-    const qint64 others = recipe["OtherIngredients"].size();
+    const qint64 hops = view.hops().size();
+    const qint64 fermentables = view.fermentables().size();
+    const qint64 others = view.others().size();
     const qint64 tailOffset = L::kHeaderSize + L::kHopSize * hops + L::kFermentableSize * fermentables + L::kOtherSize * others;
     QByteArray bytes(tailOffset + L::kTailSize, '\0');
 
     writeHeader(BRWRecRecord(&bytes, 0), recipe, style);
     for (qint64 k = 0; k < hops; ++k)
-        writeHop(BRWRecRecord(&bytes, L::kHeaderSize + L::kHopSize * k), recipe["HopIngredients"][int(k)], recipe);
+        writeHop(BRWRecRecord(&bytes, L::kHeaderSize + L::kHopSize * k), view.hops()[int(k)], recipe);
     double grain = 0;
     const qint64 fermentableStart = L::kHeaderSize + L::kHopSize * hops;
     for (qint64 k = 0; k < fermentables; ++k)
         writeFermentable(BRWRecRecord(&bytes, fermentableStart + L::kFermentableSize * k),
-                         recipe["FermentableIngredients"][int(k)], grain);
+                         view.fermentables()[int(k)], grain);
     const qint64 otherStart = fermentableStart + L::kFermentableSize * fermentables;
-    const int units = UserDefaults::standard().integer(QStringLiteral("Units"));
+    const int units = UserDefaults::standard().integer(BRWRecordKeys::UnitsDefault);
     for (qint64 k = 0; k < others; ++k)
-        writeOther(BRWRecRecord(&bytes, otherStart + L::kOtherSize * k), recipe["OtherIngredients"][int(k)], recipe, units);
+        writeOther(BRWRecRecord(&bytes, otherStart + L::kOtherSize * k), view.others()[int(k)], recipe, units);
 
     BRWRecRecord tail(&bytes, tailOffset);
     writeYeast(tail, recipe);
     writeWater(tail, recipe);
     BRWRecMash::write(&bytes, tailOffset, recipe, profile, grain);
-    tail.setText(L::Tail::notes, recipe["Notes"].toString());
+    tail.setText(L::Tail::notes, recipe[BRWRecordKeys::Notes].toString());
     return bytes;
 }

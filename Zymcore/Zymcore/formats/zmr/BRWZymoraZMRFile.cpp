@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/zmr/BRWZymoraZMRFile.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/NSDictionaryExtensions.h"
 #include "calculations/NSStringExtensions.h"
 #include "calculations/LocalizedString.h"
@@ -23,31 +25,66 @@ void setIfAbsent(Value dictionary, const QString &key, const Value &value)
         dictionary.set(key, value);
 }
 
-double number(const Value &dictionary, const char *key)
+double number(const Value &dictionary, const QString &key)
 {
-    return dictionary[QString::fromLatin1(key)].doubleValue();
+    return dictionary[key].doubleValue();
 }
 
 // The carbonation volumes a batch's recipe lacks; the style's, once the root has been migrated.
 void migrateStyle(Value root)
 {
-    if (root.contains(QStringLiteral("CarbonationVolumes")))
+    if (root.contains(BRWRecordKeys::CarbonationVolumes))
         return;
     int guidelines = BRWStyles::userPreferredStyleGuidelines();
-    if (root.contains(QStringLiteral("StyleGuidelinesSource")))
-        guidelines = std::clamp(root[QStringLiteral("StyleGuidelinesSource")].intValue(), 0, 1);
+    if (root.contains(BRWRecordKeys::StyleGuidelinesSource))
+        guidelines = std::clamp(root[BRWRecordKeys::StyleGuidelinesSource].intValue(), 0, 1);
     const Value style =
-        BRWStyles::sharedInstance().styleWithNameMostSimilarToString(root["Style"].toString(), guidelines);
+        BRWStyles::sharedInstance().styleWithNameMostSimilarToString(root[BRWRecordKeys::Style].toString(), guidelines);
     if (!style.isDictionary())
         return;
-    root.set(QStringLiteral("StyleUUID"), style["UUID"]);
-    root.set(QStringLiteral("StyleGuidelinesSource"), Value(guidelines));
-    root.set(QStringLiteral("CarbonationVolumes"), style["CarbonationVolumes"]);
+    root.set(BRWRecordKeys::StyleUUID, style[BRWRecordKeys::UUID]);
+    root.set(BRWRecordKeys::StyleGuidelinesSource, Value(guidelines));
+    root.set(BRWRecordKeys::CarbonationVolumes, style[BRWRecordKeys::CarbonationVolumes]);
+}
+
+// A batch's dates, in the order of the brew.
+const QStringList &batchDates()
+{
+    static const QStringList keys{BRWRecordKeys::DateBrewed, BRWRecordKeys::DateRacked, BRWRecordKeys::DatePackaged,
+                                  BRWRecordKeys::DateReady};
+    return keys;
+}
+
+// The recipe's figures a batch's actuals start from.
+const QStringList &recipeFiguresOfActuals()
+{
+    static const QStringList keys{BRWRecordKeys::PreBoilWortVolume, BRWRecordKeys::FinalWortVolume,
+                                  BRWRecordKeys::VolumeToFermenter, BRWRecordKeys::VolumeWaterAdded,
+                                  BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::FinalBatchVolume,
+                                  BRWRecordKeys::FermentationTemperature};
+    return keys;
+}
+
+// The readings and gravities of a batch that measured none ("1.000"), and the temperatures they
+// are taken at ("15.0").
+const QStringList &unmeasuredGravities()
+{
+    static const QStringList keys{BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading,
+                                  BRWRecordKeys::FGHydroReading, BRWRecordKeys::PreBoilGrav, BRWRecordKeys::OG,
+                                  BRWRecordKeys::FG};
+    return keys;
+}
+
+const QStringList &unmeasuredTemperatures()
+{
+    static const QStringList keys{BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp, BRWRecordKeys::FGTemp,
+                                  BRWRecordKeys::HydrometerCalibratedAt};
+    return keys;
 }
 
 void orderBatchDates(Value batch)
 {
-    const QStringList order{"DateBrewed", "DateRacked", "DatePackaged", "DateReady"};
+    const QStringList &order = batchDates();
     for (int i = 1; i < order.size(); ++i) {
         const Value before = batch[order[i - 1]];
         const Value date = batch[order[i]];
@@ -77,29 +114,29 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
         return refuse(Localized_String(QStringLiteral("it is not a ZMR recipe, or it is damaged: it is nested too deeply")));
     if (!error.isEmpty() || !root.isDictionary())
         return Value();
-    if (const QString tooMany = batchCountProblem(root["Batches"].size()); !tooMany.isEmpty())
+    if (const QString tooMany = batchCountProblem(root[BRWRecordKeys::Batches].size()); !tooMany.isEmpty())
         return refuse(tooMany);
     root = root.mutableCopy();
     NSDictionaryExtensions::correctForSerialization(root);
-    if (!root.contains(QStringLiteral("Attenuation")) || !root.contains(QStringLiteral("Notes"))
-        || !root.contains(QStringLiteral("CaCl2")))
+    if (!root.contains(BRWRecordKeys::Attenuation) || !root.contains(BRWRecordKeys::Notes)
+        || !root.contains(BRWRecordKeys::CaCl2))
         return Value();
 
     removeAllSpacesInKeysInRecipe(root);
-    updateSchedule(root["MashSchedule"]);
+    updateSchedule(root[BRWRecordKeys::MashSchedule]);
     migrateStyle(root);
-    const Value carbonation = root["CarbonationVolumes"];
-    root.set(QStringLiteral("DateLastModified"), Value::now());
+    const Value carbonation = root[BRWRecordKeys::CarbonationVolumes];
+    root.set(BRWRecordKeys::DateLastModified, Value::now());
     checkVolumesForRecipe(root);
     BRWRecipes::sharedInstance().ensureRecipeLatestVersion(root);
     BRWBeerCalculations::recalculateBeerRecipe(root);
 
     // The parent recipe is copied without the batches, which it never needs.
-    const Value batches = root["Batches"];
-    root.remove(QStringLiteral("Batches"));
+    const Value batches = root[BRWRecordKeys::Batches];
+    root.remove(BRWRecordKeys::Batches);
     Value parent = root.duplicate();
     if (!batches.isNull())
-        root.set(QStringLiteral("Batches"), batches);
+        root.set(BRWRecordKeys::Batches, batches);
     if (!batches.isArray())
         return root;
     // Every batch grows by two recipes: the values are counted as they grow, and the file is
@@ -109,31 +146,31 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
         Value batch = batches[i];
         if (!batch.isDictionary())
             continue; // the import refuses the file for it
-        Value atCreation = batch["RecipeAtCreation"];
+        Value atCreation = batch[BRWRecordKeys::RecipeAtCreation];
         if (atCreation.isDictionary()) {
-            updateSchedule(atCreation["MashSchedule"]);
+            updateSchedule(atCreation[BRWRecordKeys::MashSchedule]);
         } else {
             atCreation = parent.duplicate();
-            batch.set(QStringLiteral("RecipeAtCreation"), atCreation);
+            batch.set(BRWRecordKeys::RecipeAtCreation, atCreation);
         }
-        setIfAbsent(atCreation, QStringLiteral("YeastAmount"), QStringLiteral("1"));
+        setIfAbsent(atCreation, BRWRecordKeys::YeastAmount, QStringLiteral("1"));
         if (!carbonation.isNull())
-            setIfAbsent(atCreation, QStringLiteral("CarbonationVolumes"), carbonation);
-        if (!batch.contains(QStringLiteral("BatchTitle")))
-            batch.set(QStringLiteral("BatchTitle"),
-                      QStringLiteral("Batch %1 of %2").arg(i + 1).arg(parent["RecipeTitle"].toString()));
+            setIfAbsent(atCreation, BRWRecordKeys::CarbonationVolumes, carbonation);
+        if (!batch.contains(BRWRecordKeys::BatchTitle))
+            batch.set(BRWRecordKeys::BatchTitle,
+                      QStringLiteral("Batch %1 of %2").arg(i + 1).arg(BRWRecipeView(parent).title()));
         const Value modified = atCreation.duplicate();
-        batch.remove(QStringLiteral("RecipeAtCreation"));
-        setIfAbsent(batch, QStringLiteral("ModifiedRecipe"), modified);
-        setIfAbsent(batch, QStringLiteral("OriginalRecipe"), parent.duplicate());
-        checkVolumesForRecipe(batch["ModifiedRecipe"]);
-        checkVolumesForRecipe(batch["OriginalRecipe"]);
+        batch.remove(BRWRecordKeys::RecipeAtCreation);
+        setIfAbsent(batch, BRWRecordKeys::ModifiedRecipe, modified);
+        setIfAbsent(batch, BRWRecordKeys::OriginalRecipe, parent.duplicate());
+        checkVolumesForRecipe(batch[BRWRecordKeys::ModifiedRecipe]);
+        checkVolumesForRecipe(batch[BRWRecordKeys::OriginalRecipe]);
         createActualsBlockForExistingBatch(batch);
         checkAllKeysExistInBatch(batch, parent);
-        if (batch["OriginalRecipe"].isDictionary())
-            BRWBeerCalculations::recalculateBeerRecipe(batch["OriginalRecipe"]);
+        if (batch[BRWRecordKeys::OriginalRecipe].isDictionary())
+            BRWBeerCalculations::recalculateBeerRecipe(batch[BRWRecordKeys::OriginalRecipe]);
         BRWBeerCalculations::recalculateBatch(batch);
-        batch.set(QStringLiteral("DateLastModified"), Value::now());
+        batch.set(BRWRecordKeys::DateLastModified, Value::now());
         values += BinaryPropertyListWriter::countValues(batch, PropertyList::kMaxDepth, PropertyList::kMaxImportedValues + 1);
         if (values > PropertyList::kMaxImportedValues)
             return refuse(Localized_String(QStringLiteral("its batches hold more than %1 values"))
@@ -161,101 +198,105 @@ void BRWZymoraZMRFile::updateSchedule(Value schedule)
 {
     if (!schedule.isDictionary())
         return;
-    const int version = schedule.contains(QStringLiteral("Version")) ? schedule["Version"].intValue() : 1;
+    const int version = schedule.contains(BRWRecordKeys::Version) ? schedule[BRWRecordKeys::Version].intValue() : 1;
     if (version < 3) {
         NSDictionaryExtensions::removeSpacesInKeysOfObject(schedule);
-        setIfAbsent(schedule, QStringLiteral("DateLastModified"), Value::now());
-        Value steps = schedule["Steps"];
+        setIfAbsent(schedule, BRWRecordKeys::DateLastModified, Value::now());
+        Value steps = schedule[BRWRecordKeys::Steps];
         if (version < 2 && steps.isArray() && !steps.isEmpty())
             steps.removeAt(0);
     }
-    schedule.set(QStringLiteral("Version"), QStringLiteral("3"));
+    schedule.set(BRWRecordKeys::Version, QStringLiteral("3"));
 }
 
 void BRWZymoraZMRFile::checkVolumesForRecipe(Value recipe)
 {
     if (!recipe.isDictionary())
         return;
-    setIfAbsent(recipe, QStringLiteral("VolumeAtPitching"), recipe["FinalBatchVolume"]);
-    const bool wortLarger = number(recipe, "FinalWortVolume") > number(recipe, "FinalBatchVolume");
-    setIfAbsent(recipe, QStringLiteral("VolumeToFermenter"),
-                wortLarger ? recipe["FinalBatchVolume"] : recipe["FinalWortVolume"]);
-    setIfAbsent(recipe, QStringLiteral("VolumeWaterAdded"),
-                NumberText::fromDouble(std::max(0.0, number(recipe, "VolumeAtPitching") - number(recipe, "VolumeToFermenter"))));
+    setIfAbsent(recipe, BRWRecordKeys::VolumeAtPitching, recipe[BRWRecordKeys::FinalBatchVolume]);
+    const bool wortLarger = number(recipe, BRWRecordKeys::FinalWortVolume) > number(recipe, BRWRecordKeys::FinalBatchVolume);
+    setIfAbsent(recipe, BRWRecordKeys::VolumeToFermenter,
+                wortLarger ? recipe[BRWRecordKeys::FinalBatchVolume] : recipe[BRWRecordKeys::FinalWortVolume]);
+    setIfAbsent(recipe, BRWRecordKeys::VolumeWaterAdded,
+                NumberText::fromDouble(std::max(0.0, number(recipe, BRWRecordKeys::VolumeAtPitching)
+                                                         - number(recipe, BRWRecordKeys::VolumeToFermenter))));
 }
 
 void BRWZymoraZMRFile::createActualsBlockForExistingBatch(Value batch)
 {
-    if (!batch.isDictionary() || batch.contains(QStringLiteral("Actuals")))
+    if (!batch.isDictionary() || batch.contains(BRWRecordKeys::Actuals))
         return;
-    const Value recipe = batch["ModifiedRecipe"].duplicate();
+    const Value recipe = batch[BRWRecordKeys::ModifiedRecipe].duplicate();
     Value actuals = Value::dictionary();
-    for (const char *key : {"FermentationTemperature", "PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter",
-                            "VolumeWaterAdded", "VolumeAtPitching", "FinalBatchVolume"})
-        if (recipe.contains(QString::fromLatin1(key)))
-            actuals.set(QString::fromLatin1(key), recipe[QString::fromLatin1(key)]);
-    const auto copy = [&](const char *from, const char *to) {
-        if (batch.contains(QString::fromLatin1(from)))
-            actuals.set(QString::fromLatin1(to), batch[QString::fromLatin1(from)]);
+    for (const QString &key : recipeFiguresOfActuals())
+        if (recipe.contains(key))
+            actuals.set(key, recipe[key]);
+    const auto copy = [&](const QString &from, const QString &to) {
+        if (batch.contains(from))
+            actuals.set(to, batch[from]);
     };
-    if (batch.contains(QStringLiteral("PreBoilHydroReading"))) {
-        for (const char *key : {"PreBoilHydroReading", "OGHydroReading", "FGHydroReading", "PreBoilTemp", "OGTemp",
-                                "FGTemp", "HydrometerCalibratedAt"})
+    if (batch.contains(BRWRecordKeys::PreBoilHydroReading)) {
+        for (const QString &key : {BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading,
+                                   BRWRecordKeys::FGHydroReading, BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp,
+                                   BRWRecordKeys::FGTemp, BRWRecordKeys::HydrometerCalibratedAt})
             copy(key, key);
-        copy("MeasuredOG", "OG");
-        copy("MeasuredFG", "FG");
+        copy(BRWRecordKeys::MeasuredOG, BRWRecordKeys::OG);
+        copy(BRWRecordKeys::MeasuredFG, BRWRecordKeys::FG);
     } else {
-        for (const char *key : {"PreBoilHydroReading", "OGHydroReading", "FGHydroReading", "PreBoilGrav", "OG", "FG"})
-            actuals.set(QString::fromLatin1(key), QStringLiteral("1.000"));
-        for (const char *key : {"PreBoilTemp", "OGTemp", "FGTemp", "HydrometerCalibratedAt"})
-            actuals.set(QString::fromLatin1(key), QStringLiteral("15.0"));
+        for (const QString &key : unmeasuredGravities())
+            actuals.set(key, QStringLiteral("1.000"));
+        for (const QString &key : unmeasuredTemperatures())
+            actuals.set(key, QStringLiteral("15.0"));
     }
-    for (const char *key : {"ApparentAttenuation", "RealAttenuation"})
-        actuals.set(QString::fromLatin1(key), batch.contains(QString::fromLatin1(key)) ? batch[QString::fromLatin1(key)]
-                                                                                       : Value(QStringLiteral("0.0")));
-    actuals.set(QStringLiteral("ActualMashEfficiency"), QStringLiteral("0.0"));
-    const bool abv = batch.contains(QStringLiteral("ABV"));
-    actuals.set(QStringLiteral("ABV"), abv ? batch["ABV"] : Value(QStringLiteral("0.0")));
-    actuals.set(QStringLiteral("ABW"), abv ? batch["ABW"] : Value(QStringLiteral("0.0")));
-    actuals.set(QStringLiteral("Color"), recipe["ExpectedColor"]);
-    actuals.set(QStringLiteral("IBU"), recipe["ExpectedIBU"]);
-    for (const char *key : {"PreBoilHydroReading", "OGHydroReading", "FGHydroReading", "MeasuredOG", "MeasuredFG",
-                            "PreBoilTemp", "OGTemp", "FGTemp", "HydrometerCalibratedAt", "ApparentAttenuation",
-                            "RealAttenuation", "ExpectedColor", "ExpectedIBU"})
-        batch.remove(QString::fromLatin1(key));
-    batch.set(QStringLiteral("Actuals"), actuals);
+    for (const QString &key : {BRWRecordKeys::ApparentAttenuation, BRWRecordKeys::RealAttenuation})
+        actuals.set(key, batch.contains(key) ? batch[key] : Value(QStringLiteral("0.0")));
+    actuals.set(BRWRecordKeys::ActualMashEfficiency, QStringLiteral("0.0"));
+    const bool abv = batch.contains(BRWRecordKeys::ABV);
+    actuals.set(BRWRecordKeys::ABV, abv ? batch[BRWRecordKeys::ABV] : Value(QStringLiteral("0.0")));
+    actuals.set(BRWRecordKeys::ABW, abv ? batch[BRWRecordKeys::ABW] : Value(QStringLiteral("0.0")));
+    actuals.set(BRWRecordKeys::Color, recipe[BRWRecordKeys::ExpectedColor]);
+    actuals.set(BRWRecordKeys::IBU, recipe[BRWRecordKeys::ExpectedIBU]);
+    for (const QString &key :
+         {BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading, BRWRecordKeys::FGHydroReading,
+          BRWRecordKeys::MeasuredOG, BRWRecordKeys::MeasuredFG, BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp,
+          BRWRecordKeys::FGTemp, BRWRecordKeys::HydrometerCalibratedAt, BRWRecordKeys::ApparentAttenuation,
+          BRWRecordKeys::RealAttenuation, BRWRecordKeys::ExpectedColor, BRWRecordKeys::ExpectedIBU})
+        batch.remove(key);
+    batch.set(BRWRecordKeys::Actuals, actuals);
 }
 
 Value BRWZymoraZMRFile::checkAllKeysExistInBatch(Value batch, const Value &parent)
 {
-    setIfAbsent(batch, QStringLiteral("UUID"), NSStringExtensions::uuid());
-    setIfAbsent(batch, QStringLiteral("SpargeMethod"), UserDefaults::standard().object(QStringLiteral("PreferredSpargeMethod")));
-    for (const char *key : {"DateBrewed", "DateRacked", "DatePackaged", "DateReady"})
-        setIfAbsent(batch, QString::fromLatin1(key), Value::now());
+    setIfAbsent(batch, BRWRecordKeys::UUID, NSStringExtensions::uuid());
+    setIfAbsent(batch, BRWRecordKeys::SpargeMethod, UserDefaults::standard().object(BRWRecordKeys::PreferredSpargeMethod));
+    for (const QString &key : batchDates())
+        setIfAbsent(batch, key, Value::now());
     orderBatchDates(batch);
 
-    Value actuals = batch["Actuals"];
+    Value actuals = batch[BRWRecordKeys::Actuals];
     if (!actuals.isDictionary()) {
         actuals = Value::dictionary();
-        batch.set(QStringLiteral("Actuals"), actuals);
+        batch.set(BRWRecordKeys::Actuals, actuals);
     }
-    for (const char *key : {"PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeWaterAdded",
-                            "VolumeAtPitching", "FinalBatchVolume", "FermentationTemperature"})
-        if (parent.contains(QString::fromLatin1(key)))
-            setIfAbsent(actuals, QString::fromLatin1(key), parent[QString::fromLatin1(key)]);
-    for (const char *key : {"PreBoilHydroReading", "OGHydroReading", "FGHydroReading", "PreBoilGrav", "OG", "FG"})
-        setIfAbsent(actuals, QString::fromLatin1(key), QStringLiteral("1.000"));
-    for (const char *key : {"ApparentAttenuation", "RealAttenuation", "ActualMashEfficiency", "ABV", "ABW", "Color", "IBU"})
-        setIfAbsent(actuals, QString::fromLatin1(key), QStringLiteral("0.0"));
-    for (const char *key : {"PreBoilTemp", "OGTemp", "FGTemp", "HydrometerCalibratedAt"})
-        setIfAbsent(actuals, QString::fromLatin1(key), QStringLiteral("15.0"));
-    for (const char *key : {"BatchNotes", "BoilNotes", "FermentationNotes", "PackagingNotes"})
-        setIfAbsent(batch, QString::fromLatin1(key), QString());
+    for (const QString &key : recipeFiguresOfActuals())
+        if (parent.contains(key))
+            setIfAbsent(actuals, key, parent[key]);
+    for (const QString &key : unmeasuredGravities())
+        setIfAbsent(actuals, key, QStringLiteral("1.000"));
+    for (const QString &key : {BRWRecordKeys::ApparentAttenuation, BRWRecordKeys::RealAttenuation,
+                               BRWRecordKeys::ActualMashEfficiency, BRWRecordKeys::ABV, BRWRecordKeys::ABW,
+                               BRWRecordKeys::Color, BRWRecordKeys::IBU})
+        setIfAbsent(actuals, key, QStringLiteral("0.0"));
+    for (const QString &key : unmeasuredTemperatures())
+        setIfAbsent(actuals, key, QStringLiteral("15.0"));
+    for (const QString &key : {BRWRecordKeys::BatchNotes, BRWRecordKeys::BoilNotes, BRWRecordKeys::FermentationNotes,
+                               BRWRecordKeys::PackagingNotes})
+        setIfAbsent(batch, key, QString());
     const Value profile = BRWProfiles::sharedInstance().defaultProfile();
-    setIfAbsent(batch, QStringLiteral("WaterGrainRatio"), profile["WaterGrainRatio"]);
-    setIfAbsent(batch, QStringLiteral("MTThermalMass"), profile["MTThermalMass"]);
-    setIfAbsent(batch, QStringLiteral("RoomTemperature"), QStringLiteral("15.0"));
-    setIfAbsent(batch, QStringLiteral("AdjustedInventory"), QStringLiteral("0"));
+    setIfAbsent(batch, BRWRecordKeys::WaterGrainRatio, profile[BRWRecordKeys::WaterGrainRatio]);
+    setIfAbsent(batch, BRWRecordKeys::MTThermalMass, profile[BRWRecordKeys::MTThermalMass]);
+    setIfAbsent(batch, BRWRecordKeys::RoomTemperature, QStringLiteral("15.0"));
+    setIfAbsent(batch, BRWRecordKeys::AdjustedInventory, QStringLiteral("0"));
     BRWBeerCalculations::recalculateBatch(batch);
     return batch;
 }
