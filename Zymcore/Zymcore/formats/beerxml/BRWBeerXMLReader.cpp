@@ -8,6 +8,7 @@
 #include "formats/beerxml/BRWBeerXMLDocument.h"
 #include "formats/beerxml/BRWBeerXMLSalts.h"
 #include "formats/beerxml/BRWBeerXMLSource.h"
+#include "formats/import/BRWParsedRecipeKeys.h"
 #include "platform/NumberText.h"
 
 using Doc = BRWBeerXMLDocument;
@@ -140,12 +141,12 @@ void readStyle(Node recipe, Value record)
     Node style = Doc::child(recipe, "STYLE");
     Node name = Doc::child(style, "NAME");
     if (!name) {
-        record.set(QStringLiteral("STYLENAME"), QStringLiteral(" No Style Chosen"));
+        record.set(BRWParsedRecipeKeys::StyleName, QStringLiteral(" No Style Chosen"));
         return;
     }
-    record.set(QStringLiteral("STYLENAME"), Doc::textContent(name));
-    copyChild(record, style, "CATEGORY", "STYLECATEGORY");
-    copyChild(record, style, "STYLE_GUIDE", "STYLEGUIDE");
+    record.set(BRWParsedRecipeKeys::StyleName, Doc::textContent(name));
+    copyChild(record, style, "CATEGORY", BRWParsedRecipeKeys::StyleCategory);
+    copyChild(record, style, "STYLE_GUIDE", BRWParsedRecipeKeys::StyleGuide);
 }
 
 // One recipe's record, or null with the reason in problem.
@@ -202,12 +203,12 @@ Value readRecipe(Node recipe, QString &problem)
     Value yeastRecords = Value::array();
     for (Node yeast = Doc::firstChildElement(yeasts); yeast; yeast = Doc::nextElement(yeast)) {
         Value entry = Value::dictionary();
-        copyChild(entry, yeast, "NAME", "YEAST NAME");
-        copyChild(entry, yeast, "TYPE", "YEAST TYPE");
-        copyChild(entry, yeast, "FORM", "YEAST FORM");
-        copyChild(entry, yeast, "LABORATORY", "YEAST LABORATORY");
-        copyChild(entry, yeast, "PRODUCT_ID", "YEAST PRODUCT_ID");
-        copyChild(entry, yeast, "ATTENUATION", "YEAST ATTENUATION");
+        copyChild(entry, yeast, "NAME", BRWParsedRecipeKeys::YeastName);
+        copyChild(entry, yeast, "TYPE", BRWParsedRecipeKeys::YeastType);
+        copyChild(entry, yeast, "FORM", BRWParsedRecipeKeys::YeastForm);
+        copyChild(entry, yeast, "LABORATORY", BRWParsedRecipeKeys::YeastLaboratory);
+        copyChild(entry, yeast, "PRODUCT_ID", BRWParsedRecipeKeys::YeastProductID);
+        copyChild(entry, yeast, "ATTENUATION", BRWParsedRecipeKeys::YeastAttenuation);
         yeastRecords.append(entry);
         if (Node attenuation = Doc::child(yeast, "ATTENUATION")) {
             const QString text = Doc::textContent(attenuation);
@@ -224,7 +225,7 @@ Value readRecipe(Node recipe, QString &problem)
     const QString boil = boilTime ? Doc::textContent(boilTime) : QString();
     if (boilTime)
         record.set(BRWRecordKeys::BoilDuration, boil);
-    copyChild(record, Doc::child(recipe, "EQUIPMENT"), "BOIL_TIME", "EQUIPMENT_BOIL_TIME");
+    copyChild(record, Doc::child(recipe, "EQUIPMENT"), "BOIL_TIME", BRWParsedRecipeKeys::EquipmentBoilTime);
 
     for (const auto &[element, key] : BRWBeerXMLSalts::kElements)
         copyChild(record, recipe, element, *key);
@@ -233,7 +234,7 @@ Value readRecipe(Node recipe, QString &problem)
     record.set(QStringLiteral("HOPS"), readRecords(Doc::child(recipe, "HOPS"), kHops, boil));
     record.set(QStringLiteral("MISCS"), readRecords(Doc::child(recipe, "MISCS"), kMiscs, boil));
     if (Node mash = Doc::child(recipe, "MASH"))
-        record.set(QStringLiteral("MASHSTEPS"), readRecords(Doc::child(mash, "MASH_STEPS"), kMashSteps, boil));
+        record.set(BRWParsedRecipeKeys::MashSteps, readRecords(Doc::child(mash, "MASH_STEPS"), kMashSteps, boil));
     return record;
 }
 

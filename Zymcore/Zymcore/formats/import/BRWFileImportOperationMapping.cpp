@@ -5,6 +5,7 @@
 // what the file leaves out), the style chosen by name and the mash steps filed as text in the notes.
 #include "formats/import/BRWFileImportOperation.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
@@ -13,6 +14,7 @@
 #include "formats/import/BRWImportLibraries.h"
 #include "formats/import/BRWImportedStyle.h"
 #include "formats/import/BRWImportVocabulary.h"
+#include "formats/import/BRWParsedRecipeKeys.h"
 #include "platform/NumberText.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCachingModel.h"
@@ -96,7 +98,7 @@ bool statesNoStyle(const Value &record)
 {
     // A file written without a style names the placeholder, with the writer's "-" between an
     // empty category and the name.
-    QString name = text(record, "STYLENAME");
+    QString name = text(record, BRWParsedRecipeKeys::StyleName);
     while (!name.isEmpty() && (name.front().isSpace() || name.front() == QLatin1Char('-')))
         name.remove(0, 1);
     name = name.trimmed();
@@ -166,7 +168,7 @@ Value fermentableAddition(const Value &entry, const BRWImportLibraries &librarie
     QString when = grain ? QStringLiteral("In Mash/Steeped") : QStringLiteral("Start Of Boil");
     if (text(entry, "ADD_AFTER_BOIL").trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
         when = QStringLiteral("End Of Boil");
-    addition.set(BRWRecordKeys::When, when);
+    BRWAdditionView(addition).setWhen(when);
     setStated(addition, BRWRecordKeys::Amount, entry, "AMOUNT");
     setStated(addition, BRWRecordKeys::Extract, entry, "YIELD");
     setStated(addition, BRWRecordKeys::Color, entry, "COLOR");
@@ -271,12 +273,13 @@ Value hopAddition(const Value &entry, const QString &boil, const HopTiming &timi
     setStated(addition, BRWRecordKeys::Variety, entry, "NAME");
     static const QStringList forms{"Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops", "Bagged Pellet Hops"};
     if (has(entry, "FORM") || !forms.contains(addition[BRWRecordKeys::Form].toString()))
-        addition.set(BRWRecordKeys::Form, containsSubstring(text(entry, "FORM"), QStringLiteral("Pellet"))
-                                                 ? QStringLiteral("Loose Pellet Hops")
-                                                 : QStringLiteral("Loose Whole Hops"));
+        BRWAdditionView(addition).setForm(containsSubstring(text(entry, "FORM"), QStringLiteral("Pellet"))
+                                              ? QStringLiteral("Loose Pellet Hops")
+                                              : QStringLiteral("Loose Whole Hops"));
     const auto &row = BRWImportVocabulary::kHopTimes[size_t(timing.row)];
-    addition.set(BRWRecordKeys::When, QString::fromLatin1(row.when));
-    addition.set(BRWRecordKeys::Minutes, row.minutes ? QString::fromLatin1(row.minutes) : boil);
+    BRWAdditionView hop(addition);
+    hop.setWhen(QString::fromLatin1(row.when));
+    hop.setMinutesText(row.minutes ? QString::fromLatin1(row.minutes) : boil);
     setStated(addition, BRWRecordKeys::Amount, entry, "AMOUNT");
     setStated(addition, BRWRecordKeys::Alpha, entry, "ALPHA");
     return addition;
@@ -349,7 +352,7 @@ void setBoilDuration(Value recipe, const Value &parsed)
         if (containsSubstring(use, QStringLiteral("Boil")) || containsSubstring(use, QStringLiteral("First Wort")))
             longest = std::max(longest, NumberText::toDouble(text(entry, "TIME")));
     }
-    const double equipment = NumberText::toDouble(text(parsed, "EQUIPMENT_BOIL_TIME"));
+    const double equipment = NumberText::toDouble(text(parsed, BRWParsedRecipeKeys::EquipmentBoilTime));
     double boil = equipment > 0  ? equipment
                   : longest > 0 ? longest
                                 : NumberText::toDouble(BRWRecipeView(recipe).boilDurationText());
@@ -370,8 +373,9 @@ Value otherAddition(const Value &entry, const BRWImportLibraries &libraries)
         when = QStringLiteral("In Fermenter");
     if (containsSubstring(use, QStringLiteral("Bottling")))
         when = QStringLiteral("In Dispense Vessel");
-    addition.set(BRWRecordKeys::When, when);
-    addition.set(BRWRecordKeys::Amount, text(entry, "AMOUNT"));
+    BRWAdditionView other(addition);
+    other.setWhen(when);
+    other.setAmountText(text(entry, "AMOUNT"));
     return addition;
 }
 
@@ -381,24 +385,24 @@ constexpr const char *kUnknownYeastAttenuation = "75.0";
 
 Value yeastAddition(const Value &entry, const BRWImportLibraries &libraries)
 {
-    const QString name = text(entry, "YEAST NAME");
-    const QString maker = (text(entry, "YEAST LABORATORY") + QLatin1Char(' ') + text(entry, "YEAST PRODUCT_ID")).trimmed();
+    const QString name = text(entry, BRWParsedRecipeKeys::YeastName);
+    const QString maker = (text(entry, BRWParsedRecipeKeys::YeastLaboratory) + QLatin1Char(' ') + text(entry, BRWParsedRecipeKeys::YeastProductID)).trimmed();
     QStringList names;
     if (!maker.isEmpty())
         names << maker + QLatin1Char(' ') + name;
     names << name;
     // Among equally close yeasts, the one of the stated form and type.
     const auto stated = [&entry](const Value &item) {
-        return (!has(entry, "YEAST FORM") || item[BRWRecordKeys::YeastType].toString() == text(entry, "YEAST FORM"))
-               && (!has(entry, "YEAST TYPE") || item[BRWRecordKeys::BeerType].toString() == text(entry, "YEAST TYPE"));
+        return (!has(entry, BRWParsedRecipeKeys::YeastForm) || item[BRWRecordKeys::YeastType].toString() == text(entry, BRWParsedRecipeKeys::YeastForm))
+               && (!has(entry, BRWParsedRecipeKeys::YeastType) || item[BRWRecordKeys::BeerType].toString() == text(entry, BRWParsedRecipeKeys::YeastType));
     };
     bool found = false;
     const Value item = startingAddition(libraries.yeasts(), names, "Yeast", stated, &found);
     if (!found && name.trimmed().isEmpty())
         return Value();
     QString attenuation = found ? item[BRWRecordKeys::Attenuation].toString() : QString::fromLatin1(kUnknownYeastAttenuation);
-    if (has(entry, "YEAST ATTENUATION"))
-        attenuation = text(entry, "YEAST ATTENUATION");
+    if (has(entry, BRWParsedRecipeKeys::YeastAttenuation))
+        attenuation = text(entry, BRWParsedRecipeKeys::YeastAttenuation);
     return Value::dictionary({{BRWRecordKeys::Name, name.isEmpty() ? item[BRWRecordKeys::Name] : Value(name)},
                               {BRWRecordKeys::Attenuation, attenuation},
                               {BRWRecordKeys::UUID, item[BRWRecordKeys::UUID]},
@@ -482,15 +486,16 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
         type = QStringLiteral("Mini-Mash");
     if (containsSubstring(type, QStringLiteral("All Grain")))
         type = QStringLiteral("Full Mash");
-    recipe.set(BRWRecordKeys::MashType, closest(type, BRWImportVocabulary::mashTypes()));
+    BRWRecipeView view(recipe);
+    view.setMashType(closest(type, BRWImportVocabulary::mashTypes()));
 
     QString carbonation = QStringLiteral("Nothing");
     if (text(parsed, "FORCED_CARBONATION") == QLatin1String("TRUE"))
         carbonation = QStringLiteral("Force Carbonated");
     else if (has(parsed, "PRIMING_SUGAR_NAME"))
         carbonation = text(parsed, "PRIMING_SUGAR_NAME");
-    recipe.set(BRWRecordKeys::Carbonation, closest(carbonation, BRWImportVocabulary::carbonations()));
-    recipe.set(BRWRecordKeys::Conditioning, closest(conditioning(parsed), BRWImportVocabulary::conditionings()));
+    view.setCarbonation(closest(carbonation, BRWImportVocabulary::carbonations()));
+    view.setConditioning(closest(conditioning(parsed), BRWImportVocabulary::conditionings()));
 
     const auto with = [&libraries](Value (*map)(const Value &, const BRWImportLibraries &)) {
         return [map, &libraries](const Value &entry) { return map(entry, libraries); };
@@ -506,14 +511,14 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
 
     const Value schedule = libraries.firstSchedule();
     if (schedule.isDictionary())
-        recipe.set(BRWRecordKeys::MashSchedule, schedule);
+        view.setMashSchedule(schedule);
     else
         recipe.remove(BRWRecordKeys::MashSchedule);
     // A recipe without mash steps (an extract brew) gets no empty block in its notes.
-    if (parsed["MASHSTEPS"].isArray() && !parsed["MASHSTEPS"].isEmpty()) {
+    if (parsed[BRWParsedRecipeKeys::MashSteps].isArray() && !parsed[BRWParsedRecipeKeys::MashSteps].isEmpty()) {
         // A recipe that went out and came back carries the block already: it is not added twice.
         const QString notes = recipe[BRWRecordKeys::Notes].toString();
-        const QString block = mashStepNotes(parsed["MASHSTEPS"]);
+        const QString block = mashStepNotes(parsed[BRWParsedRecipeKeys::MashSteps]);
         if (!notes.contains(block))
             recipe.set(BRWRecordKeys::Notes, notes + block);
     }

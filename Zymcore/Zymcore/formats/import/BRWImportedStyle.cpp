@@ -4,6 +4,7 @@
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/NSStringExtensions.h"
 #include "formats/import/BRWIngredientNameIndex.h"
+#include "formats/import/BRWParsedRecipeKeys.h"
 #include "store/BRWStyles.h"
 
 int BRWImportedStyle::guidelinesNamed(const QString &guide, int fallback)
@@ -20,12 +21,12 @@ int BRWImportedStyle::guidelinesNamed(const QString &guide, int fallback)
 BRWImportedStyle::Found BRWImportedStyle::find(const Value &parsed)
 {
     Found found;
-    found.guidelines = guidelinesNamed(parsed["STYLEGUIDE"].toString(), BRWStyles::userPreferredStyleGuidelines());
+    found.guidelines = guidelinesNamed(parsed[BRWParsedRecipeKeys::StyleGuide].toString(), BRWStyles::userPreferredStyleGuidelines());
     BRWStyles &guidelines = BRWStyles::sharedInstance();
     const Value styles = guidelines.allStylesInGuidelines(found.guidelines);
     if (styles.isEmpty())
         return found;
-    const QString name = parsed["STYLENAME"].toString().trimmed();
+    const QString name = parsed[BRWParsedRecipeKeys::StyleName].toString().trimmed();
 
     const int sameWords = BRWIngredientNameIndex(styles, BRWRecordKeys::Name).bestMatch(name);
     if (sameWords >= 0) {
@@ -45,7 +46,7 @@ BRWImportedStyle::Found BRWImportedStyle::find(const Value &parsed)
         found.style = styles[nearest];
         return found;
     }
-    const QString category = parsed["STYLECATEGORY"].toString().trimmed();
+    const QString category = parsed[BRWParsedRecipeKeys::StyleCategory].toString().trimmed();
     found.style = guidelines.styleWithNameMostSimilarToString(category.isEmpty() ? name : category + QLatin1Char('-') + name,
                                                               found.guidelines);
     return found;

@@ -22,7 +22,7 @@ public:
         int guidelines = 0;
     };
 
-    // parsed: the keys "STYLENAME", "STYLECATEGORY" and "STYLEGUIDE" of a parsed recipe record.
+    // parsed: a parsed recipe record, with the style as its file names it (BRWParsedRecipeKeys).
     static Found find(const Value &parsed);
     // The guideline set a file's STYLE_GUIDE text names, or fallback when it names none the program
     // has (the nearest set stands for the editions between).

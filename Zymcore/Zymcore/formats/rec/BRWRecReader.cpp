@@ -6,6 +6,7 @@
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWUnitConverter.h"
 #include "formats/rec/BRWRecRecord.h"
+#include "formats/import/BRWParsedRecipeKeys.h"
 #include "formats/rec/BRWRecYeastName.h"
 #include "platform/NumberText.h"
 
@@ -88,13 +89,13 @@ void readYeast(Reader &reader, BRWRecRecord tail, Value record)
     const auto laboratory = reader.text(tail, L::Tail::laboratory);
     const auto code = reader.text(tail, L::Tail::productCode);
     if (name && laboratory && code)
-        yeast.set(QStringLiteral("YEAST NAME"), BRWRecYeastName::join({*name, *laboratory, *code}));
+        yeast.set(BRWParsedRecipeKeys::YeastName, BRWRecYeastName::join({*name, *laboratory, *code}));
     const double type = reader.number(tail, L::Tail::yeastIsLager);
-    yeast.set(QStringLiteral("YEAST TYPE"), type == 0 ? "Ale" : type == 1 ? "Lager" : "Other");
-    yeast.set(QStringLiteral("YEAST FORM"), reader.number(tail, L::Tail::yeastIsLiquid) == 0 ? "Dry" : "Liquid");
+    yeast.set(BRWParsedRecipeKeys::YeastType, type == 0 ? "Ale" : type == 1 ? "Lager" : "Other");
+    yeast.set(BRWParsedRecipeKeys::YeastForm, reader.number(tail, L::Tail::yeastIsLiquid) == 0 ? "Dry" : "Liquid");
     const quint32 sum = quint32(reader.number(tail, L::Tail::minAttenuation)) + quint32(reader.number(tail, L::Tail::maxAttenuation));
     // The record's attenuation is its yeast's, as the writer takes it from the recipe.
-    yeast.set(QStringLiteral("YEAST ATTENUATION"), f(double(sum) * 0.5));
+    yeast.set(BRWParsedRecipeKeys::YeastAttenuation, f(double(sum) * 0.5));
     record.set(BRWRecordKeys::YeastIngredients, Value::array({yeast}));
     record.set(BRWRecordKeys::Attenuation, f(double(sum) * 0.5));
     record.set(BRWRecordKeys::FermentationTemperature,
@@ -259,7 +260,7 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
     // The writer splits a style's name at its first "-" into two fields: both, joined again.
     if (const auto first = reader.text(header, L::Header::styleName)) {
         const auto second = reader.text(header, L::Header::styleSecondName);
-        record.set(QStringLiteral("STYLENAME"), second && !second->isEmpty() ? *first + QLatin1Char('-') + *second : *first);
+        record.set(BRWParsedRecipeKeys::StyleName, second && !second->isEmpty() ? *first + QLatin1Char('-') + *second : *first);
     }
     const qint32 boil = qint32(reader.number(header, L::Header::boilTime));
     record.set(BRWRecordKeys::BoilDuration, whole(boil));
@@ -273,7 +274,7 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
         record.set(QStringLiteral("HOPS"), readHops(reader, hopStart, hops, boil));
     if (others > 0)
         record.set(QStringLiteral("MISCS"), readOthers(reader, otherStart, others));
-    record.set(QStringLiteral("MASHSTEPS"), readMashSteps(reader, tail, tailOffset, steps));
+    record.set(BRWParsedRecipeKeys::MashSteps, readMashSteps(reader, tail, tailOffset, steps));
     if (reader.failed())
         return Value();
     return record;

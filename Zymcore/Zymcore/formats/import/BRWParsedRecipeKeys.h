@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The keys a BeerXML or REC reader gives a parsed-recipe record beside the BeerXML element names
+// it keeps (NAME, TYPE, AMOUNT, ...) and the recipe keys it fills itself (BRWRecordKeys): what
+// the file says of the style, the yeasts and the mash, read by the import mapping
+// (BRWFileImportOperation) and never stored.
+namespace BRWParsedRecipeKeys {
+
+// The style's name as the file gives it, the words of its category, and its guide's title.
+inline const QString StyleName = QStringLiteral("STYLENAME");
+inline const QString StyleCategory = QStringLiteral("STYLECATEGORY");
+inline const QString StyleGuide = QStringLiteral("STYLEGUIDE");
+
+// Each entry of the recipe's "YeastIngredients" as the file states it.
+inline const QString YeastName = QStringLiteral("YEAST NAME");
+inline const QString YeastType = QStringLiteral("YEAST TYPE");
+inline const QString YeastForm = QStringLiteral("YEAST FORM");
+inline const QString YeastLaboratory = QStringLiteral("YEAST LABORATORY");
+inline const QString YeastProductID = QStringLiteral("YEAST PRODUCT_ID");
+inline const QString YeastAttenuation = QStringLiteral("YEAST ATTENUATION");
+
+// The boil of the recipe's equipment, for a recipe that states none of its own.
+inline const QString EquipmentBoilTime = QStringLiteral("EQUIPMENT_BOIL_TIME");
+// The mash steps, as records of BeerXML's MASH_STEP elements.
+inline const QString MashSteps = QStringLiteral("MASHSTEPS");
+
+} // namespace BRWParsedRecipeKeys
