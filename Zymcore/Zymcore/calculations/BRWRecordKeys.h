@@ -197,4 +197,13 @@ inline const QString FirstWortHopAdjustmentDefault = QStringLiteral("FirstWortHo
 inline const QString MashHopAdjustmentDefault = QStringLiteral("MashHopAdjustment");
 inline const QString BoilingPointDefault = QStringLiteral("Boiling Point");
 
+// Keys first named by the pages.
+// A water profile's ions, in parts per million.
+inline const QString Calcium = QStringLiteral("Calcium");
+inline const QString Carbonate = QStringLiteral("Carbonate");
+inline const QString Chloride = QStringLiteral("Chloride");
+inline const QString Magnesium = QStringLiteral("Magnesium");
+inline const QString Sodium = QStringLiteral("Sodium");
+inline const QString Sulfate = QStringLiteral("Sulfate");
+
 } // namespace BRWRecordKeys
