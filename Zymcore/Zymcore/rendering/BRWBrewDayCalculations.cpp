@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWBrewDayCalculations.h"
 
+#include "calculations/BRWAdditionView.h"
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "platform/UserDefaults.h"
 #include "rendering/BRWPageText.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace Key = BRWRecordKeys;
 
 namespace {
 
@@ -21,29 +26,35 @@ bool BRWBrewDayCalculations::containsWord(const QString &text, const QString &wo
     return !word.isEmpty() && text.contains(word, Qt::CaseInsensitive);
 }
 
-BRWBrewDayCalculations::Inputs BRWBrewDayCalculations::inputsFrom(const Value &recipe, const Value &batch)
+BRWBrewDayCalculations::Inputs BRWBrewDayCalculations::inputsFrom(const Value &recipeRecord,
+                                                                   const Value &batchRecord)
 {
+    const BRWRecipeView recipe(recipeRecord);
+    const BRWBatchView batch(batchRecord);
     Inputs in;
-    for (const Value &addition : recipe["FermentableIngredients"].items()) {
-        if (addition["When"].toString() == u"In Mash/Steeped")
-            in.grain += BRWPageText::number(addition["Amount"]);
+    for (const Value &addition : recipe.fermentables().items()) {
+        const BRWAdditionView fermentable(addition);
+        if (fermentable.whenIs(Key::InMashSteeped))
+            in.grain += fermentable.amount_g();
     }
-    in.waterGrainRatio = BRWPageText::number(batch["WaterGrainRatio"]);
-    in.roomTemperature = BRWPageText::number(batch["RoomTemperature"]);
-    in.thermalMass = BRWPageText::number(batch["MTThermalMass"]);
+    in.waterGrainRatio = batch.waterGrainRatio_l_per_kg();
+    in.roomTemperature = BRWPageText::number(batchRecord[Key::RoomTemperature]);
+    in.thermalMass = batch.mashTunThermalMass_g();
     // The application registers 100 °C; a program that has not registered it still boils water.
-    const QString boilingPoint = QStringLiteral("Boiling Point");
+    const QString &boilingPoint = Key::BoilingPointDefault;
     if (!UserDefaults::standard().object(boilingPoint).isNull())
         in.boilingPoint = double(UserDefaults::standard().floatValue(boilingPoint));
-    in.preBoilVolume = BRWPageText::number(recipe["PreBoilWortVolume"]);
-    in.waterAdded = BRWPageText::number(recipe["VolumeWaterAdded"]);
-    const Value steps = recipe["MashSchedule"]["Steps"];
+    in.preBoilVolume = recipe.preBoilWortVolume_ml();
+    in.waterAdded = recipe.volumeWaterAdded_ml();
+    const Value steps = recipe.mashSteps();
     if (steps.isArray()) {
         for (const Value &step : steps.items())
-            in.steps.push_back({step["StepType"].toString(), BRWPageText::number(step["Temperature"]), BRWPageText::number(step["Duration"])});
+            in.steps.push_back({step[Key::StepType].toString(),
+                                BRWPageText::number(step[Key::Temperature]),
+                                BRWPageText::number(step[Key::Duration])});
     }
-    in.mashType = recipe["MashType"].toString();
-    in.spargeMethod = batch["SpargeMethod"].toString();
+    in.mashType = recipe.mashType();
+    in.spargeMethod = batch.spargeMethod();
     return in;
 }
 
@@ -79,7 +90,7 @@ BRWBrewDayCalculations::Mash BRWBrewDayCalculations::mash(const Inputs &in)
                 instruction.kind = StepKind::DoughIn;
             } else if (step.type == u"Rest at") {
                 instruction.kind = StepKind::Rest;
-            } else if (step.type == u"Raise by infusion to") {
+            } else if (step.type == Key::RaiseByInfusion) {
                 instruction.kind = StepKind::Infusion;
                 const double v = (Ti - Tprev) * (W / 1000.0 + M) / (Tb - Ti) * 1000.0;
                 instruction.volume = v;
@@ -117,7 +128,7 @@ BRWBrewDayCalculations::Mash BRWBrewDayCalculations::mash(const Inputs &in)
                 sparge.furtherAddition = y;
                 W += y;
             }
-        } else if (in.spargeMethod == u"Brew in a Bag/No Sparge") {
+        } else if (in.spargeMethod == Key::BrewInABag) {
             sparge.kind = SpargeKind::BrewInABag;
         } else if (in.spargeMethod == u"Fly Sparge") {
             sparge.kind = SpargeKind::Fly;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWBrewDayText.h"
 
+#include "calculations/BRWRecipeView.h"
 #include "platform/NumberText.h"
 #include "rendering/BRWPageText.h"
 #include "rendering/BRWTemplateValues.h"
 
 #include <cmath>
+
+namespace Key = BRWRecordKeys;
 
 using Calc = BRWBrewDayCalculations;
 using Text = BRWPageText;
@@ -90,7 +93,7 @@ void BRWBrewDayText::fillMashAndSparge(const Calc::Mash &mash, const Value &reci
     values.setMarkup(QStringLiteral("SubsequentMashSteps"), furtherSteps(mash.furtherSteps));
 
     values.setMarkup(QStringLiteral("BatchSpargeSteps"), QString::fromLatin1(""));
-    const QString preBoil = values.escape(Text::volume(recipe["PreBoilWortVolume"]));
+    const QString preBoil = values.escape(Text::volume(recipe[Key::PreBoilWortVolume]));
     const Calc::Sparge &sparge = mash.sparge;
     switch (sparge.kind) {
     case Calc::SpargeKind::Batch: {
@@ -123,23 +126,25 @@ void BRWBrewDayText::fillMashAndSparge(const Calc::Mash &mash, const Value &reci
     }
 
     values.setText(QStringLiteral("TotalWaterRequired"), Text::volume(mash.totalWater));
-    const double added = BRWPageText::number(recipe["VolumeWaterAdded"]);
+    const double added = BRWRecipeView(recipe).volumeWaterAdded_ml();
     if (added < 0.1)
         values.setMarkup(QStringLiteral("AdditionalWaterText"), QString::fromLatin1(""));
     else
         values.setMarkup(QStringLiteral("AdditionalWaterText"),
                          u' ' + Text::format("Expect to dilute with %@ of water to obtain this.",
-                                             {values.escape(Text::volume(recipe["VolumeWaterAdded"]))}));
+                                             {values.escape(Text::volume(recipe[Key::VolumeWaterAdded]))}));
 }
 
 void BRWBrewDayText::fillCarbonation(const Value &recipe, BRWTemplateValues &values)
 {
-    const QString method = recipe["Carbonation"].toString();
-    const double volumes = BRWPageText::number(recipe["CarbonationVolumes"]);
-    const Calc::Carbonation c = Calc::carbonation(method, volumes, BRWPageText::number(recipe["FermentationTemperature"]));
+    const BRWRecipeView view(recipe);
+    const QString method = view.carbonation();
+    const Value volumes = recipe[Key::CarbonationVolumes];
+    const Calc::Carbonation c =
+        Calc::carbonation(method, BRWPageText::number(volumes), view.fermentationTemperature_c());
     QString text;
     const QString opening = Text::format("Carbonate to %@ volumes using",
-                                         {values.escape(Text::localizedValue(recipe["CarbonationVolumes"], 1))})
+                                         {values.escape(Text::localizedValue(volumes, 1))})
         + u' ';
     switch (c.kind) {
     case Calc::CarbonationKind::None:

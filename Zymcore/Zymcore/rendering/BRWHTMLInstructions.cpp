@@ -6,7 +6,11 @@
 
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWAdditionWhens.h"
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWInventoryLotView.h"
+#include "calculations/BRWRecipeView.h"
 #include "rendering/BRWBrewDayCalculations.h"
 #include "rendering/BRWBrewDayText.h"
 #include "rendering/BRWPageNeighbours.h"
@@ -14,6 +18,9 @@
 #include "rendering/BRWTemplateValues.h"
 
 #include <cmath>
+#include <utility>
+
+namespace Key = BRWRecordKeys;
 
 using Text = BRWPageText;
 
@@ -26,7 +33,15 @@ QString esc(const QString &text)
 
 QString quotedLotName(const Value &lot)
 {
-    return QStringLiteral("&quot;%1&quot;").arg(esc(lot["BatchName"].toString().toLower()));
+    return QStringLiteral("&quot;%1&quot;").arg(esc(BRWInventoryLotView(lot).batchName().toLower()));
+}
+
+// The inventory lots an addition draws from; none when it has no "Batches".
+const Value::Array &lotsOf(const BRWAdditionView<const Value> &addition)
+{
+    static const Value none;
+    const Value *lots = addition.inventoryLots();
+    return (lots ? *lots : none).items();
 }
 
 enum class ListForm { General, Hop };
@@ -35,19 +50,22 @@ enum class ListForm { General, Hop };
 QString additionEntry(const Value &addition, ListForm form, const QString &entryText, bool lastInArray)
 {
     QString text = QStringLiteral("<li>") + entryText + QStringLiteral("</li>\n");
-    if (!addition.contains(QStringLiteral("Batches")))
+    const Value *lots = BRWAdditionView(addition).inventoryLots();
+    if (!lots)
         return text;
-    for (const Value &lot : addition["Batches"].items()) {
-        if (!(BRWPageText::number(lot["Amount"]) > 0.01))
+    for (const Value &lot : lots->items()) {
+        if (!(BRWInventoryLotView(lot).amount_gOrPacks() > 0.01))
             continue;
+        const Value amount = lot[Key::Amount];
+        const Value delivered = lot[Key::DeliveredOn];
         text += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
         if (form == ListForm::Hop)
             text += Text::format("%@ of %@ (alpha %@) added to inventory %@",
-                                 {esc(Text::hopWeight(lot["Amount"])), quotedLotName(lot),
-                                  esc(Text::percent(lot["Alpha"])), esc(Text::date(lot["DeliveredOn"]))});
+                                 {esc(Text::hopWeight(amount)), quotedLotName(lot),
+                                  esc(Text::percent(lot[Key::Alpha])), esc(Text::date(delivered))});
         else
             text += Text::format("%@ of %@ added to inventory %@",
-                                 {esc(Text::weight(lot["Amount"])), quotedLotName(lot), esc(Text::date(lot["DeliveredOn"]))});
+                                 {esc(Text::weight(amount)), quotedLotName(lot), esc(Text::date(delivered))});
         text += QStringLiteral("<br>\n");
     }
     if (!lastInArray)
@@ -57,12 +75,14 @@ QString additionEntry(const Value &addition, ListForm form, const QString &entry
 
 QString generalEntryText(const Value &addition)
 {
-    return Text::format("%@ of %@", {esc(Text::weight(addition["Amount"])), esc(addition["Ingredient"].toString())});
+    return Text::format("%@ of %@", {esc(Text::weight(addition[Key::Amount])),
+                                     esc(BRWAdditionView(addition).ingredientName())});
 }
 
 QString hopEntryText(const Value &addition)
 {
-    return Text::format("%@ of %@", {esc(Text::hopWeight(addition["Amount"])), esc(addition["Variety"].toString())});
+    return Text::format("%@ of %@", {esc(Text::hopWeight(addition[Key::Amount])),
+                                     esc(BRWAdditionView(addition).variety())});
 }
 
 // Appends the entries of the array whose "When" passes the test; returns how many took part.
@@ -73,7 +93,7 @@ int appendAdditions(const Value &additions, ListForm form, const std::function<b
     const int n = additions.size();
     for (int i = 0; i < n; ++i) {
         const Value addition = additions[i];
-        if (!takesPart(addition["When"].toString()))
+        if (!takesPart(BRWAdditionView(addition).when()))
             continue;
         QString entry = form == ListForm::Hop ? hopEntryText(addition) : generalEntryText(addition);
         if (suffix)
@@ -97,53 +117,55 @@ void storeList(BRWTemplateValues &values, const QString &key, const QString &tex
 void fillMashOthers(const Value &recipe, BRWTemplateValues &values)
 {
     QString text = listStart(Text::localized("Also add the following during the mash"));
-    auto inMash = [](const QString &when) { return when == u"In Mash"; };
-    int count = appendAdditions(recipe["OtherIngredients"], ListForm::General, inMash, nullptr, text);
-    count += appendAdditions(recipe["HopIngredients"], ListForm::Hop, inMash, nullptr, text);
+    auto inMash = [](const QString &when) { return when == Key::InMash; };
+    const BRWRecipeView view(recipe);
+    int count = appendAdditions(view.others(), ListForm::General, inMash, nullptr, text);
+    count += appendAdditions(view.hops(), ListForm::Hop, inMash, nullptr, text);
     storeList(values, QStringLiteral("MashOthers"), text, count);
 }
 
 void fillBoilHops(const Value &recipe, BRWTemplateValues &values)
 {
-    static const QStringList elsewhere = {QStringLiteral("In Mash"),      QStringLiteral("First Wort Hopped"),
-                                          QStringLiteral("At turn off"),  QStringLiteral("In Hop-Back"),
-                                          QStringLiteral("In Fermenter"), QStringLiteral("Dry-Hopped")};
+    static const QStringList elsewhere = {Key::InMash, Key::FirstWortHopped, QStringLiteral("At turn off"),
+                                          QStringLiteral("In Hop-Back"), Key::InFermenter, Key::DryHopped};
     QString text = listStart(Text::localized("Add the following hops at the times given."));
     auto inBoil = [](const QString &when) { return !elsewhere.contains(when); };
     auto timing = [](const Value &hop) {
         const QStringList &whens = BRWHopWhens();
-        const qsizetype index = whens.indexOf(hop["When"].toString());
+        const qsizetype index = whens.indexOf(BRWAdditionView(hop).when());
         return QStringLiteral(" (%1)").arg(esc(Text::localized(whens.at(index < 0 ? 0 : index).toUtf8().constData())));
     };
-    const int count = appendAdditions(recipe["HopIngredients"], ListForm::Hop, inBoil, timing, text);
+    const int count = appendAdditions(BRWRecipeView(recipe).hops(), ListForm::Hop, inBoil, timing, text);
     storeList(values, QStringLiteral("BoilHops"), text, count);
 }
 
 QString yeastAmount(const Value &yeast, const Value &amount)
 {
-    return yeast["YeastAmountType"].toString() == u"Slurry" ? Text::volume(amount) : Text::packs(amount);
+    return BRWAdditionView(yeast).yeastAmountType() == Key::Slurry ? Text::volume(amount) : Text::packs(amount);
 }
 
 void fillYeasts(const Value &recipe, BRWTemplateValues &values)
 {
-    const Value yeasts = recipe["YeastIngredients"];
+    const Value yeasts = BRWRecipeView(recipe).yeasts();
     QString text = QStringLiteral("\n<ul>\n");
     const int n = yeasts.size();
     for (int i = 0; i < n; ++i) {
         const Value yeast = yeasts[i];
-        text += Text::format("%@ of %@", {QStringLiteral("<li>") + esc(yeastAmount(yeast, yeast["Amount"])),
-                                          esc(yeast["Name"].toString())});
-        const QString usage = yeast["UsageNote"].toString();
-        if (yeast["UsageNote"].isString() && !usage.isEmpty())
+        const BRWAdditionView addition(yeast);
+        text += Text::format("%@ of %@", {QStringLiteral("<li>") + esc(yeastAmount(yeast, yeast[Key::Amount])),
+                                          esc(addition.yeastName())});
+        // Only a note stored as text is shown.
+        const QString usage = addition.usageNote();
+        if (yeast[Key::UsageNote].isString() && !usage.isEmpty())
             text += QStringLiteral(" - %1").arg(esc(usage));
         text += QStringLiteral("</li>\n");
-        for (const Value &lot : yeast["Batches"].items()) {
-            if (!(BRWPageText::number(lot["Amount"]) > 0.01))
+        for (const Value &lot : lotsOf(addition)) {
+            if (!(BRWInventoryLotView(lot).amount_gOrPacks() > 0.01))
                 continue;
             text += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;")
                 + Text::format("%@ of %@ added to inventory %@",
-                               {esc(yeastAmount(yeast, lot["Amount"])), quotedLotName(lot),
-                                esc(Text::date(lot["DeliveredOn"]))})
+                               {esc(yeastAmount(yeast, lot[Key::Amount])), quotedLotName(lot),
+                                esc(Text::date(lot[Key::DeliveredOn]))})
                 + QStringLiteral("<br>\n");
         }
         if (i != n - 1)
@@ -154,18 +176,20 @@ void fillYeasts(const Value &recipe, BRWTemplateValues &values)
 
 void fillWaterTreatment(const Value &recipe, BRWTemplateValues &values)
 {
-    const Value water = BRWPageNeighbours::waterWithUUID(recipe["TargetWaterProfileUsedUUID"].toString());
-    const QString name = water["Name"].toString();
+    const Value water = BRWPageNeighbours::waterWithUUID(BRWRecipeView(recipe).targetWaterUUID());
+    const QString name = water[Key::Name].toString();
     if (water.isDictionary() && name != u" No Water Profile Chosen")
         values.setMarkup(QStringLiteral("WaterTreatment"),
                          QStringLiteral("<p>%1</p>\n").arg(Text::format("Adjust water profile to match that of %@.", {esc(name)})));
     else
         values.setMarkup(QStringLiteral("WaterTreatment"), QString::fromLatin1(""));
 
-    const std::pair<const char *, const char *> salts[] = {
-        {"CaSO4InGrammes", "%@ of gypsum."},          {"MgSO4InGrammes", "%@ of epsom salts."},
-        {"NaHCO3InGrammes", "%@ of baking soda."},    {"NaClInGrammes", "%@ of table salt."},
-        {"CaCl2InGrammes", "%@ of calcium chloride."}, {"CaCO3InGrammes", "%@ of chalk."}};
+    const struct {
+        const QString &key;
+        const char *sentence;
+    } salts[] = {{Key::CaSO4InGrammes, "%@ of gypsum."},          {Key::MgSO4InGrammes, "%@ of epsom salts."},
+                 {Key::NaHCO3InGrammes, "%@ of baking soda."},    {Key::NaClInGrammes, "%@ of table salt."},
+                 {Key::CaCl2InGrammes, "%@ of calcium chloride."}, {Key::CaCO3InGrammes, "%@ of chalk."}};
     QString text = QStringLiteral("<p>%1</p>\n<ul>\n").arg(Text::localized("Add the following salts."));
     int count = 0;
     for (const auto &[key, sentence] : salts) {
@@ -179,8 +203,8 @@ void fillWaterTreatment(const Value &recipe, BRWTemplateValues &values)
 
 void fillMashPH(const Value &recipe, BRWTemplateValues &values)
 {
-    const QString pH = esc(Text::localizedValue(recipe["MashpH"], 1));
-    const QString acid = recipe["Acid"].toString();
+    const QString pH = esc(Text::localizedValue(recipe[Key::MashpH], 1));
+    const QString acid = BRWRecipeView(recipe).acid();
     const QString sentence = acid == u"Unadjusted"
         ? Text::format("Mash pH should be %@.", {pH})
         : Text::format("Mash pH should be %@ (adjust if necessary with %@).", {pH, esc(acid.toLower())});
@@ -194,24 +218,26 @@ QString gravityWithBrix(const Value &gravity, double brix)
 
 void fillSummary(const Value &recipe, const Value &batch, BRWTemplateValues &values)
 {
-    const double og = BRWPageText::number(recipe["ExpectedOriginalGravity"]);
-    const double fg = BRWPageText::number(recipe["ExpectedFinalGravity"]);
+    const BRWRecipeView view(recipe);
+    const double og = view.expectedOriginalGravity_sg();
+    const double fg = view.expectedFinalGravity_sg();
     values.setText(QStringLiteral("PreBoilGravity"),
-                   gravityWithBrix(recipe["ExpectedPreBoilGravity"],
-                                   BRWPageNeighbours::sgToBrix(BRWPageText::number(recipe["ExpectedPreBoilGravity"]))));
+                   gravityWithBrix(recipe[Key::ExpectedPreBoilGravity],
+                                   BRWPageNeighbours::sgToBrix(view.expectedPreBoilGravity_sg())));
     values.setText(QStringLiteral("PreFermentationGravity"),
-                   gravityWithBrix(recipe["ExpectedOriginalGravity"], BRWPageNeighbours::sgToBrix(og)));
+                   gravityWithBrix(recipe[Key::ExpectedOriginalGravity], BRWPageNeighbours::sgToBrix(og)));
     values.setText(QStringLiteral("FinalGravity"),
-                   gravityWithBrix(recipe["ExpectedFinalGravity"], BRWPageNeighbours::finalBrix(fg, og)));
-    values.setText(QStringLiteral("Cost"), Text::currency(double(float(BRWPageText::number(batch["Cost"]))) / 100.0));
-    for (const char *key : {"PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeWaterAdded",
-                            "VolumeAtPitching", "FinalBatchVolume"})
-        values.setText(QString::fromLatin1(key), Text::volume(recipe[key]));
-    values.setText(QStringLiteral("CarbonationVolumes"), BRWHTML::trimToOneDecimalPlace(recipe["CarbonationVolumes"]));
+                   gravityWithBrix(recipe[Key::ExpectedFinalGravity], BRWPageNeighbours::finalBrix(fg, og)));
+    values.setText(Key::Cost, Text::currency(double(float(BRWBatchView(batch).cost_hundredths())) / 100.0));
+    // The volumes show under their own keys.
+    for (const QString &key : {Key::PreBoilWortVolume, Key::FinalWortVolume, Key::VolumeToFermenter,
+                               Key::VolumeWaterAdded, Key::VolumeAtPitching, Key::FinalBatchVolume})
+        values.setText(key, Text::volume(recipe[key]));
+    values.setText(Key::CarbonationVolumes, BRWHTML::trimToOneDecimalPlace(recipe[Key::CarbonationVolumes]));
     // The page's heading: names and the colour swatch.
-    values.setText(QStringLiteral("RecipeTitle"), recipe["RecipeTitle"].toString());
-    values.setText(QStringLiteral("BatchTitle"), batch["BatchTitle"].toString());
-    values.setMarkup(QStringLiteral("BeerColorInHex"), BRWPageNeighbours::beerColourHex(BRWPageText::number(recipe["ExpectedColor"])));
+    values.setText(Key::RecipeTitle, view.title());
+    values.setText(Key::BatchTitle, BRWBatchView(batch).title());
+    values.setMarkup(QStringLiteral("BeerColorInHex"), BRWPageNeighbours::beerColourHex(view.expectedColor_srm()));
 }
 
 QString templateFor(const QString &mashType, const QString &spargeMethod)
@@ -265,35 +291,40 @@ void fillCaptions(BRWTemplateValues &values)
 
 void fillSentences(BRWTemplateValues &values)
 {
+    // `from`: the values the format is filled with, by key (some of them the recipe's own).
     struct Sentence {
         const char *key;
         const char *format;
-        std::initializer_list<const char *> from;
+        std::initializer_list<QString> from;
     };
     const Sentence sentences[] = {
-        {"PrepareWaterForTheBoil", "Prepare %@ of water for the boil.", {"PreBoilWortVolume"}},
-        {"HeatWaterTo", "Heat %@ of water to %@.", {"StrikeWaterVolume", "StrikeWaterTemperature"}},
-        {"PrepareWaterAndHeatTo", "Prepare %@ of water and heat to 155F/65C.", {"PreBoilWortVolume"}},
+        {"PrepareWaterForTheBoil", "Prepare %@ of water for the boil.", {Key::PreBoilWortVolume}},
+        {"HeatWaterTo", "Heat %@ of water to %@.",
+         {QStringLiteral("StrikeWaterVolume"), QStringLiteral("StrikeWaterTemperature")}},
+        {"PrepareWaterAndHeatTo", "Prepare %@ of water and heat to 155F/65C.", {Key::PreBoilWortVolume}},
         {"AllowTemperatureToStabilizeAtRestFor",
          "Allow the temperature to stabilize at %@. Allow to rest at this temperature for %@ minutes.",
-         {"FirstRestTemperature", "FirstRestTime"}},
+         {QStringLiteral("FirstRestTemperature"), QStringLiteral("FirstRestTime")}},
         {"SpargeTheGrainsAndTopUp", "Sparge the grains and top up if necessary to obtain %@ of wort (requires %@).",
-         {"PreBoilWortVolume", "SpargeVolume"}},
-        {"TakeOutTheGrainsAndRinse", "Take out the the grains and rinse to obtain %@ of wort.", {"PreBoilWortVolume"}},
-        {"BoilTheWort", "Boil the wort for a total of %@ minutes.", {"BoilTime"}},
-        {"TheDesiredVolumeAtPitching", "The desired volume at pitching is %@.%@", {"VolumeAtPitching", "AdditionalWaterText"}},
-        {"FermentAtWith", "Ferment at %@ with", {"FermentationTemperature"}},
+         {Key::PreBoilWortVolume, QStringLiteral("SpargeVolume")}},
+        {"TakeOutTheGrainsAndRinse", "Take out the the grains and rinse to obtain %@ of wort.",
+         {Key::PreBoilWortVolume}},
+        {"BoilTheWort", "Boil the wort for a total of %@ minutes.", {QStringLiteral("BoilTime")}},
+        {"TheDesiredVolumeAtPitching", "The desired volume at pitching is %@.%@",
+         {Key::VolumeAtPitching, QStringLiteral("AdditionalWaterText")}},
+        {"FermentAtWith", "Ferment at %@ with", {Key::FermentationTemperature}},
         {"IfUsingASecondaryTheBeer",
-         "If using a secondary, the beer should be %@ before racking into either bottles or keg.", {"Conditioning"}},
+         "If using a secondary, the beer should be %@ before racking into either bottles or keg.",
+         {Key::Conditioning}},
         {"IfNotUsingASecondaryTheBeer",
-         "If not using a secondary, the beer should be racked directly into bottles or keg and %@.", {"Conditioning"}},
+         "If not using a secondary, the beer should be racked directly into bottles or keg and %@.",
+         {Key::Conditioning}},
     };
     for (const Sentence &s : sentences) {
         QStringList arguments;
-        for (const char *key : s.from) {
-            const QString k = QString::fromLatin1(key);
+        for (const QString &key : s.from) {
             // Only a fly sparge works out the sparge water; elsewhere the sentence shows a dash.
-            arguments << (values.contains(k) ? values.entry(k) : Text::dash());
+            arguments << (values.contains(key) ? values.entry(key) : Text::dash());
         }
         values.setMarkup(QString::fromLatin1(s.key), Text::format(s.format, arguments));
     }
@@ -326,41 +357,43 @@ void BRWHTML::processHopAdditionFromRecipe(const Value &recipe, const QString &w
                                            BRWTemplateValues &values, const QString &title)
 {
     QString text = listStart(esc(title.isNull() ? QString::fromLatin1("") : title));
-    const int count = appendAdditions(recipe["HopIngredients"], ListForm::Hop,
+    const int count = appendAdditions(BRWRecipeView(recipe).hops(), ListForm::Hop,
                                       [&when](const QString &w) { return w == when; }, nullptr, text);
     storeList(values, intoKey, text, count);
 }
 
 QString BRWHTML::renderToHTMLBatchInstructions(const Value &batch)
 {
-    if (!batch.isDictionary() || !batch["ModifiedRecipe"].isDictionary())
+    const BRWBatchView batchView(batch);
+    if (!batch.isDictionary() || !batchView.modifiedRecipe().isDictionary())
         return QString::fromLatin1("");
     BRWTemplateValues values(BRWTemplateValues::Form::HTML);
     insertHTMLHeader(values);
     insertPageStyle(values);
 
-    Value recipe = batch["ModifiedRecipe"].mutableCopy();
+    Value recipe = batchView.modifiedRecipe().mutableCopy();
     BRWPageNeighbours::recalculateBeerRecipe(recipe);
     BRWPageNeighbours::sortIngredientsInRecipe(recipe);
-    const QString mashType = recipe["MashType"].toString();
+    const BRWRecipeView view(std::as_const(recipe));
+    const QString mashType = view.mashType();
 
     fillSummary(recipe, batch, values);
     const BRWBrewDayCalculations::Mash mash =
         BRWBrewDayCalculations::mash(BRWBrewDayCalculations::inputsFrom(recipe, batch));
     BRWBrewDayText::fillStrikeWater(mash, values);
     fillWaterTreatment(recipe, values);
-    processAdditionFromRecipe(recipe, QStringLiteral("In Mash/Steeped"), QStringLiteral("FermentableIngredients"),
-                              QStringLiteral("MashFermentables"), values, QString());
+    const QString &fermentables = Key::FermentableIngredients;
+    const QString &others = Key::OtherIngredients;
+    processAdditionFromRecipe(recipe, Key::InMashSteeped, fermentables, QStringLiteral("MashFermentables"),
+                              values, QString());
     fillMashOthers(recipe, values);
     BRWBrewDayText::fillFirstRest(mash, values);
     fillMashPH(recipe, values);
     BRWBrewDayText::fillMashAndSparge(mash, recipe, values);
 
-    const QString fermentables = QStringLiteral("FermentableIngredients");
-    const QString others = QStringLiteral("OtherIngredients");
-    processHopAdditionFromRecipe(recipe, QStringLiteral("First Wort Hopped"), QStringLiteral("FirstWortHops"), values,
+    processHopAdditionFromRecipe(recipe, Key::FirstWortHopped, QStringLiteral("FirstWortHops"), values,
                                  Text::localized("As the wort is coming to boil, add the following 'first wort hops'."));
-    processAdditionFromRecipe(recipe, QStringLiteral("Start Of Boil"), fermentables, QStringLiteral("StartOfBoilFermentables"),
+    processAdditionFromRecipe(recipe, Key::StartOfBoil, fermentables, QStringLiteral("StartOfBoilFermentables"),
                               values,
                               Text::localized("When the wort is at the boil add the following fermentable ingredients "
                                               "(stirring to avoid scorching)."));
@@ -371,29 +404,29 @@ QString BRWHTML::renderToHTMLBatchInstructions(const Value &batch)
                               values,
                               Text::localized("Towards the end of the boil add the following fermentable ingredients "
                                               "(stirring to avoid scorching)."));
-    const double boil = double(float(BRWPageText::number(recipe["BoilDuration"])));
+    const double boil = double(float(view.boilDuration_min()));
     values.setText(QStringLiteral("BoilTime"), std::isfinite(boil) ? NumberText::fixed(boil, 0) : Text::dash());
     processHopAdditionFromRecipe(recipe, QStringLiteral("At turn off"), QStringLiteral("TurnOffHops"), values,
                                  Text::localized("At 'turn off' add the following hops."));
     processHopAdditionFromRecipe(recipe, QStringLiteral("In Hop-Back"), QStringLiteral("HopbackHops"), values,
                                  Text::localized("Drain the hot wort into your hopback containing."));
-    processHopAdditionFromRecipe(recipe, QStringLiteral("In Fermenter"), QStringLiteral("FermentationHops"), values,
+    processHopAdditionFromRecipe(recipe, Key::InFermenter, QStringLiteral("FermentationHops"), values,
                                  Text::localized("In your fermenter place the following hops."));
-    processAdditionFromRecipe(recipe, QStringLiteral("In Fermenter"), others, QStringLiteral("FermentationOthers"), values,
+    processAdditionFromRecipe(recipe, Key::InFermenter, others, QStringLiteral("FermentationOthers"), values,
                               Text::localized("Also add the following."));
-    processHopAdditionFromRecipe(recipe, QStringLiteral("Dry-Hopped"), QStringLiteral("DryHops"), values,
+    processHopAdditionFromRecipe(recipe, Key::DryHopped, QStringLiteral("DryHops"), values,
                                  Text::localized("Dry hop with the following hops."));
     fillYeasts(recipe, values);
 
-    values.setText(QStringLiteral("FermentationTemperature"), Text::temperature(recipe["FermentationTemperature"]));
-    values.setText(QStringLiteral("Conditioning"), recipe["Conditioning"].toString().toLower());
+    values.setText(Key::FermentationTemperature, Text::temperature(recipe[Key::FermentationTemperature]));
+    values.setText(Key::Conditioning, view.conditioning().toLower());
     BRWBrewDayText::fillCarbonation(recipe, values);
-    const long long formula = UserDefaults::standard().integer(QStringLiteral("HopFormula"));
+    const long long formula = UserDefaults::standard().integer(Key::HopFormulaDefault);
     static const char *const formulas[] = {"Tinseth", "Daniels", "Rager", "Garetz"};
     values.setText(QStringLiteral("Formula"),
                    formula >= 0 && formula < 4 ? QString::fromLatin1(formulas[formula]) : QString::fromLatin1(""));
 
-    const QString templateName = templateFor(mashType, batch["SpargeMethod"].toString());
+    const QString templateName = templateFor(mashType, batchView.spargeMethod());
     if (templateName.isNull())
         return QString::fromLatin1("");
     const QString page = loadTemplate(templateName);

@@ -4,6 +4,9 @@
 // values start from the recipe's own texts and add captions, display texts, rows and water.
 #include "rendering/BRWHTML.h"
 
+#include "calculations/BRWBatchActualsView.h"
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
@@ -14,6 +17,9 @@
 #include "rendering/BRWTemplateValues.h"
 
 #include <cmath>
+#include <utility>
+
+namespace Key = BRWRecordKeys;
 
 using Text = BRWPageText;
 
@@ -85,9 +91,14 @@ QString englishCaption(const QString &key)
     return english;
 }
 
+QString caption(const QString &key)
+{
+    return Text::localized(englishCaption(key).toUtf8().constData());
+}
+
 QString caption(const char *key)
 {
-    return Text::localized(englishCaption(QString::fromLatin1(key)).toUtf8().constData());
+    return caption(QString::fromLatin1(key));
 }
 
 void fillCaptions(BRWTemplateValues &values)
@@ -100,36 +111,36 @@ void fillCaptions(BRWTemplateValues &values)
 
 void fillDates(const Value &batch, BRWTemplateValues &values)
 {
-    for (const char *key : {"DateBrewed", "DateRacked", "DatePackaged", "DateReady"}) {
-        const QString k = QString::fromLatin1(key);
-        values.setText(k, Text::date(batch[k]));
-        values.setText(k + QStringLiteral("Text"), NSStringExtensions::stringByAppendingColon(caption(key)));
+    for (const QString &key : {Key::DateBrewed, Key::DateRacked, Key::DatePackaged, Key::DateReady}) {
+        values.setText(key, Text::date(batch[key]));
+        values.setText(key + QStringLiteral("Text"), NSStringExtensions::stringByAppendingColon(caption(key)));
     }
-    if (batch.contains(QStringLiteral("BatchTitle")))
-        values.setText(QStringLiteral("BatchTitle"), batch["BatchTitle"].toString());
+    if (batch.contains(Key::BatchTitle))
+        values.setText(Key::BatchTitle, BRWBatchView(batch).title());
 }
 
 void fillStyle(const Value &recipe, BRWTemplateValues &values)
 {
-    const Value style = BRWPageNeighbours::styleWithUUID(recipe["StyleUUID"].toString(),
-                                                         int(BRWPageText::number(recipe["StyleGuidelinesSource"])));
-    values.setText(QStringLiteral("MinIBU"), style["MinIBU"].toString());
-    values.setText(QStringLiteral("MaxIBU"), style["MaxIBU"].toString());
-    for (const char *key : {"MinOG", "MaxOG", "MinFG", "MaxFG"})
-        values.setText(QString::fromLatin1(key), Text::gravity(style[key]));
-    for (const char *key : {"MinColor", "MaxColor"})
-        values.setText(QString::fromLatin1(key), Text::beerColor(style[key]));
-    values.setText(QStringLiteral("Category"), style["Category"].toString());
+    const BRWRecipeView view(recipe);
+    const Value style = BRWPageNeighbours::styleWithUUID(view.styleUUID(), int(view.styleGuidelinesSource()));
+    // The style's ranges show under their own keys.
+    for (const QString &key : {Key::MinIBU, Key::MaxIBU})
+        values.setText(key, style[key].toString());
+    for (const QString &key : {Key::MinOG, Key::MaxOG, Key::MinFG, Key::MaxFG})
+        values.setText(key, Text::gravity(style[key]));
+    for (const QString &key : {Key::MinColor, Key::MaxColor})
+        values.setText(key, Text::beerColor(style[key]));
+    values.setText(Key::Category, style[Key::Category].toString());
     // The style's name beside its number ("10A American Pale Ale").
-    values.setText(QStringLiteral("StyleName"), style["Name"].toString());
+    values.setText(QStringLiteral("StyleName"), style[Key::Name].toString());
     // Without a chosen style there are no ranges to aim at: the page leaves them out.
     values.setMarkup(QStringLiteral("StyleRangesHidden"),
-                     style["UUID"].toString().isEmpty() ? QStringLiteral(" hidden") : QString());
+                     style[Key::UUID].toString().isEmpty() ? QStringLiteral(" hidden") : QString());
 }
 
-QString nameByDefault(const char *defaultKey, std::initializer_list<const char *> names, bool localize)
+QString nameByDefault(const QString &defaultKey, std::initializer_list<const char *> names, bool localize)
 {
-    const long long index = UserDefaults::standard().integer(QString::fromLatin1(defaultKey));
+    const long long index = UserDefaults::standard().integer(defaultKey);
     if (index < 0 || index >= qsizetype(names.size()))
         return QString::fromLatin1("");
     const char *name = *(names.begin() + index);
@@ -138,93 +149,115 @@ QString nameByDefault(const char *defaultKey, std::initializer_list<const char *
 
 void fillStatistics(const Value &recipe, BRWTemplateValues &values)
 {
-    for (const char *key : {"ExpectedPreBoilGravity", "ExpectedOriginalGravity", "ExpectedFinalGravity"})
-        values.setText(QString::fromLatin1(key), Text::gravity(recipe[key]));
-    for (const char *key : {"PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeAtPitching",
-                            "FinalBatchVolume"})
-        values.setText(QString::fromLatin1(key), Text::volume(recipe[key]));
+    // The recipe's figures show under their own keys, from their stored texts.
+    for (const QString &key : {Key::ExpectedPreBoilGravity, Key::ExpectedOriginalGravity, Key::ExpectedFinalGravity})
+        values.setText(key, Text::gravity(recipe[key]));
+    for (const QString &key : {Key::PreBoilWortVolume, Key::FinalWortVolume, Key::VolumeToFermenter,
+                               Key::VolumeAtPitching, Key::FinalBatchVolume})
+        values.setText(key, Text::volume(recipe[key]));
     // The water added is listed among the batch volumes and reads in their unit ("0.50 US gals",
     // not "2.0 qts" under "5.00 US gals").
-    values.setText(QStringLiteral("VolumeWaterAdded"),
-                   BRWVolumeValueTransformer::convertForDisplay(recipe["VolumeWaterAdded"], recipe["VolumeAtPitching"]));
-    values.setText(QStringLiteral("ExpectedColor"), Text::beerColor(recipe["ExpectedColor"]));
-    values.setText(QStringLiteral("FermentationTemperature"), Text::temperature(recipe["FermentationTemperature"]));
-    for (const char *key : {"ApparentAttenuation", "ExpectedABV", "ExpectedABW", "MashEfficiency"})
-        values.setText(QString::fromLatin1(key), BRWHTML::trimToOneDecimalPlaceAppendingPercent(recipe[key]));
-    values.setText(QStringLiteral("ExpectedIBU"), BRWHTML::trimToOneDecimalPlace(recipe["ExpectedIBU"]));
+    values.setText(Key::VolumeWaterAdded,
+                   BRWVolumeValueTransformer::convertForDisplay(recipe[Key::VolumeWaterAdded],
+                                                                recipe[Key::VolumeAtPitching]));
+    values.setText(Key::ExpectedColor, Text::beerColor(recipe[Key::ExpectedColor]));
+    values.setText(Key::FermentationTemperature, Text::temperature(recipe[Key::FermentationTemperature]));
+    for (const QString &key : {Key::ApparentAttenuation, Key::ExpectedABV, Key::ExpectedABW, Key::MashEfficiency})
+        values.setText(key, BRWHTML::trimToOneDecimalPlaceAppendingPercent(recipe[key]));
+    values.setText(Key::ExpectedIBU, BRWHTML::trimToOneDecimalPlace(recipe[Key::ExpectedIBU]));
 
     // Bitterness per gravity point, only where both are meaningful.
-    const float ibu = float(BRWPageText::number(recipe["ExpectedIBU"]));
-    const float og = float(BRWPageText::number(recipe["ExpectedOriginalGravity"]));
+    const BRWRecipeView view(recipe);
+    const float ibu = float(view.expectedIBU());
+    const float og = float(view.expectedOriginalGravity_sg());
     const bool bitter = std::nearbyint(double(ibu) * 10.0) > 0; // above 0 at one decimal
     QString ratio = QStringLiteral("-");
     if (bitter && og > 1.001f)
         ratio = Text::localizedFloat(ibu / ((og - 1.0f) * 1000.0f), 2);
     values.setText(QStringLiteral("BUGURatio"), ratio);
-    values.setText(QStringLiteral("Formula"), nameByDefault("HopFormula", {"Tinseth", "Daniels", "Rager", "Garetz"}, false));
-    values.setText(QStringLiteral("ColorFormula"),
-                   nameByDefault("BeerColorFormula", {"Morey", "Daniels", "Mosher", "Viggiano"}, false));
-    const QString boil = BRWHTML::trimToOneDecimalPlace(recipe["BoilDuration"]);
-    values.setText(QStringLiteral("BoilDuration"), boil + QStringLiteral(" mins"));
+    values.setText(QStringLiteral("Formula"),
+                   nameByDefault(Key::HopFormulaDefault, {"Tinseth", "Daniels", "Rager", "Garetz"}, false));
+    values.setText(QStringLiteral("ColorFormula"), nameByDefault(Key::BeerColorFormulaDefault,
+                                                                 {"Morey", "Daniels", "Mosher", "Viggiano"}, false));
+    const QString boil = BRWHTML::trimToOneDecimalPlace(recipe[Key::BoilDuration]);
+    values.setText(Key::BoilDuration, boil + QStringLiteral(" mins"));
 }
 
 void fillMeasured(const Value &actuals, BRWTemplateValues &values)
 {
-    const std::pair<const char *, const char *> gravities[] = {
-        {"PreBoilGrav", "ActualPreBoilGravity"}, {"OG", "ActualOriginalGravity"}, {"FG", "ActualFinalGravity"}};
-    for (const auto &[from, to] : gravities) {
-        const bool measured = BRWPageText::number(actuals[from]) >= 1.001;
-        values.setText(QString::fromLatin1(to), measured ? Text::gravity(actuals[from]) : Text::localized("-No Record-"));
-    }
-    const std::pair<const char *, const char *> volumes[] = {
-        {"PreBoilWortVolume", "ActualPreBoilWortVolume"}, {"FinalWortVolume", "ActualFinalWortVolume"},
-        {"VolumeToFermenter", "ActualVolumeToFermenter"}, {"VolumeAtPitching", "ActualVolumeAtPitching"},
-        {"FinalBatchVolume", "ActualFinalBatchVolume"}};
+    // Each measured figure shows from its stored text under the page's key `to`.
+    struct Shown {
+        const QString &from;
+        QString to;
+    };
+    // A gravity reading of 1.001 or less was never taken.
+    const BRWBatchActualsView measured(actuals);
+    const struct {
+        double reading;
+        Shown shown;
+    } gravities[] = {{measured.preBoilGravity_sg(), {Key::PreBoilGrav, QStringLiteral("ActualPreBoilGravity")}},
+                     {measured.og_sg(), {Key::OG, QStringLiteral("ActualOriginalGravity")}},
+                     {measured.fg_sg(), {Key::FG, QStringLiteral("ActualFinalGravity")}}};
+    for (const auto &[reading, shown] : gravities)
+        values.setText(shown.to, reading >= 1.001 ? Text::gravity(actuals[shown.from]) : Text::localized("-No Record-"));
+    const Shown volumes[] = {{Key::PreBoilWortVolume, QStringLiteral("ActualPreBoilWortVolume")},
+                             {Key::FinalWortVolume, QStringLiteral("ActualFinalWortVolume")},
+                             {Key::VolumeToFermenter, QStringLiteral("ActualVolumeToFermenter")},
+                             {Key::VolumeAtPitching, QStringLiteral("ActualVolumeAtPitching")},
+                             {Key::FinalBatchVolume, QStringLiteral("ActualFinalBatchVolume")}};
     for (const auto &[from, to] : volumes)
-        values.setText(QString::fromLatin1(to), Text::volume(actuals[from]));
-    values.setText(QStringLiteral("ActualColor"), Text::beerColor(actuals["Color"]));
-    const std::pair<const char *, const char *> percents[] = {
-        {"ApparentAttenuation", "ActualApparentAttenuation"}, {"ABV", "ActualABV"}, {"ABW", "ActualABW"},
-        {"ActualMashEfficiency", "ActualMashEfficiency"}};
+        values.setText(to, Text::volume(actuals[from]));
+    values.setText(QStringLiteral("ActualColor"), Text::beerColor(actuals[Key::Color]));
+    // The measured efficiency has a key of its own, under which the page shows it too.
+    const Shown percents[] = {{Key::ApparentAttenuation, QStringLiteral("ActualApparentAttenuation")},
+                              {Key::ABV, QStringLiteral("ActualABV")},
+                              {Key::ABW, QStringLiteral("ActualABW")},
+                              {Key::ActualMashEfficiency, Key::ActualMashEfficiency}};
     for (const auto &[from, to] : percents)
-        values.setText(QString::fromLatin1(to), BRWHTML::trimToOneDecimalPlaceAppendingPercent(actuals[from]));
-    values.setText(QStringLiteral("ActualIBU"), BRWHTML::trimToOneDecimalPlace(actuals["IBU"]));
-    values.setText(QStringLiteral("ActualFermentationTemperature"), Text::temperature(actuals["FermentationTemperature"]));
+        values.setText(to, BRWHTML::trimToOneDecimalPlaceAppendingPercent(actuals[from]));
+    values.setText(QStringLiteral("ActualIBU"), BRWHTML::trimToOneDecimalPlace(actuals[Key::IBU]));
+    values.setText(QStringLiteral("ActualFermentationTemperature"),
+                   Text::temperature(actuals[Key::FermentationTemperature]));
 }
 
 void fillWater(const Value &recipe, BRWTemplateValues &values)
 {
-    const Value base = recipe.contains(QStringLiteral("BaseWaterProfileUsedUUID"))
-        ? BRWPageNeighbours::waterWithUUID(recipe["BaseWaterProfileUsedUUID"].toString())
+    const BRWRecipeView view(recipe);
+    const Value base = recipe.contains(Key::BaseWaterProfileUsedUUID)
+        ? BRWPageNeighbours::waterWithUUID(view.baseWaterUUID())
         : Value();
-    const float pre = float(BRWPageText::number(recipe["PreBoilWortVolume"]));
-    const float final = float(BRWPageText::number(recipe["FinalWortVolume"]));
-    const float toFermenter = float(BRWPageText::number(recipe["VolumeToFermenter"]));
-    const float added = float(BRWPageText::number(recipe["VolumeWaterAdded"]));
-    const float pitching = float(BRWPageText::number(recipe["VolumeAtPitching"]));
-    auto salt = [&](const char *key) { return BRWPageText::number(recipe[key]); };
-    const std::pair<const char *, double> salts[] = {
-        {"Sulfate", salt("CaSO4") * 0.5576 + salt("MgSO4") * 0.391},
-        {"Calcium", salt("CaSO4") * 0.2327 + salt("CaCl2") * 0.364 + salt("CaCO3") * 0.4},
-        {"Magnesium", salt("MgSO4") * 0.097},
-        {"Chloride", salt("CaCl2") * 0.636 + salt("NaCl") * 0.603},
-        {"Sodium", salt("NaHCO3") * 0.274 + salt("NaCl") * 0.397},
-        {"Carbonate", salt("NaHCO3") * 0.714 + salt("CaCO3") * 0.6},
+    const float pre = float(view.preBoilWortVolume_ml());
+    const float final = float(view.finalWortVolume_ml());
+    const float toFermenter = float(view.volumeToFermenter_ml());
+    const float added = float(view.volumeWaterAdded_ml());
+    const float pitching = float(view.volumeAtPitching_ml());
+    auto salt = [&](const QString &key) { return BRWPageText::number(recipe[key]); };
+    // Each ion shows under its own key.
+    const struct {
+        const QString &ion;
+        double fromSalts;
+    } salts[] = {
+        {Key::Sulfate, salt(Key::CaSO4) * 0.5576 + salt(Key::MgSO4) * 0.391},
+        {Key::Calcium, salt(Key::CaSO4) * 0.2327 + salt(Key::CaCl2) * 0.364 + salt(Key::CaCO3) * 0.4},
+        {Key::Magnesium, salt(Key::MgSO4) * 0.097},
+        {Key::Chloride, salt(Key::CaCl2) * 0.636 + salt(Key::NaCl) * 0.603},
+        {Key::Sodium, salt(Key::NaHCO3) * 0.274 + salt(Key::NaCl) * 0.397},
+        {Key::Carbonate, salt(Key::NaHCO3) * 0.714 + salt(Key::CaCO3) * 0.6},
     };
     for (const auto &[ion, fromSalts] : salts) {
         const float w = float(BRWPageText::number(base[ion]));
         // The wort to the fermenter carries the water concentrated by the boil; added water not.
         const float fromWater = (toFermenter * ((pre / final) * w) + added * w) / pitching;
         const double total = double(fromWater) + fromSalts * 1000000.0;
-        values.setText(QString::fromLatin1(ion), std::isfinite(total) ? NumberText::fixed(total, 0) : Text::dash());
+        values.setText(ion, std::isfinite(total) ? NumberText::fixed(total, 0) : Text::dash());
     }
-    const Value target = recipe.contains(QStringLiteral("TargetWaterProfileUsedUUID"))
-        ? BRWPageNeighbours::waterWithUUID(recipe["TargetWaterProfileUsedUUID"].toString())
+    const Value target = recipe.contains(Key::TargetWaterProfileUsedUUID)
+        ? BRWPageNeighbours::waterWithUUID(view.targetWaterUUID())
         : Value();
     // The stored pH carries six decimals; the page shows the two a pH meter gives.
-    values.setText(QStringLiteral("MashpH"), Text::localizedValue(recipe["MashpH"], 2));
-    values.setText(QStringLiteral("WaterProfileUsed"),
-                   target.isDictionary() ? target["Name"].toString() : Text::localized("Unknown Target Water"));
+    values.setText(Key::MashpH, Text::localizedValue(recipe[Key::MashpH], 2));
+    values.setText(Key::WaterProfileUsed,
+                   target.isDictionary() ? target[Key::Name].toString() : Text::localized("Unknown Target Water"));
 }
 
 void fillNotes(const Value &item, bool batch, BRWTemplateValues &values)
@@ -237,16 +270,18 @@ void fillNotes(const Value &item, bool batch, BRWTemplateValues &values)
             values.setText(key, text.toString());
     };
     // The recipe's own notes read the same on a batch page as on the recipe page.
-    if (item["ModifiedRecipe"]["Notes"].isString() && batch)
-        note(QStringLiteral("Notes"), item["ModifiedRecipe"]["Notes"]);
+    const Value recipeNotes = BRWBatchView(item).modifiedRecipe()[Key::Notes];
+    if (recipeNotes.isString() && batch)
+        note(Key::Notes, recipeNotes);
     if (batch) {
-        for (const char *key : {"BatchNotes", "BoilNotes", "FermentationNotes", "PackagingNotes"}) {
-            if (item.contains(QString::fromLatin1(key)))
-                note(QString::fromLatin1(key), item[key]);
+        for (const QString &key : {Key::BatchNotes, Key::BoilNotes, Key::FermentationNotes, Key::PackagingNotes}) {
+            if (item.contains(key))
+                note(key, item[key]);
         }
-        note(QStringLiteral("TastingNotes"), item.contains(QStringLiteral("TastingNotes")) ? item["TastingNotes"] : Value(""));
-    } else if (item.contains(QStringLiteral("Notes"))) {
-        note(QStringLiteral("Notes"), item["Notes"]);
+        const QString &tasting = Key::TastingNotes;
+        note(tasting, item.contains(tasting) ? item[tasting] : Value(""));
+    } else if (item.contains(Key::Notes)) {
+        note(Key::Notes, item[Key::Notes]);
     }
 }
 
@@ -262,8 +297,9 @@ QString BRWHTML::renderItemToHTML(const Value &item, int type)
     Value recipe = item;
     Value actuals;
     if (isBatch) {
-        recipe = item["ModifiedRecipe"];
-        actuals = item["Actuals"];
+        const BRWBatchView batch(item);
+        recipe = batch.modifiedRecipe();
+        actuals = batch.actuals();
         BRWPageNeighbours::recalculateBatch(item);
     }
     if (!recipe.isDictionary())
@@ -276,8 +312,8 @@ QString BRWHTML::renderItemToHTML(const Value &item, int type)
     fillCaptions(values);
     if (isBatch)
         fillDates(item, values);
-    values.setMarkup(QStringLiteral("BeerColorInHex"),
-                     BRWPageNeighbours::beerColourHex(BRWPageText::number(recipe["ExpectedColor"])));
+    const BRWRecipeView view(std::as_const(recipe));
+    values.setMarkup(QStringLiteral("BeerColorInHex"), BRWPageNeighbours::beerColourHex(view.expectedColor_srm()));
     fillStyle(recipe, values);
     values.setText(QStringLiteral("Gravity Unit"),
                    UserDefaults::standard().integer(QStringLiteral("GravityUnits")) == 1 ? Text::localized("Plato")
@@ -290,8 +326,9 @@ QString BRWHTML::renderItemToHTML(const Value &item, int type)
         fillMeasured(actuals, values);
     BRWRecipeRows::fillRowLists(recipe, !web, NSStringExtensions::stringByAppendingColon(caption("StepText")), values);
     fillWater(recipe, values);
-    if (recipe["MashSchedule"].contains(QStringLiteral("ScheduleName")))
-        values.setText(QStringLiteral("ScheduleName"), recipe["MashSchedule"]["ScheduleName"].toString());
+    const Value schedule = view.mashSchedule();
+    if (schedule.contains(Key::ScheduleName))
+        values.setText(Key::ScheduleName, schedule[Key::ScheduleName].toString());
     fillNotes(item, isBatch, values);
     if (web)
         insertPageStyle(values);

@@ -3,12 +3,16 @@
 // they recalculate nothing and touch no store, so the report can render on its background queue.
 #include "rendering/BRWHTML.h"
 
+#include "calculations/BRWInventoryLotView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "rendering/BRWPageText.h"
 #include "rendering/BRWTemplateValues.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+
+namespace Key = BRWRecordKeys;
 
 using Text = BRWPageText;
 
@@ -37,12 +41,13 @@ BRWTemplateValues reportValues()
 
 QString missingAmount(const Value &ingredient)
 {
-    const QString type = ingredient["IngredientType"].toString();
+    const QString type = ingredient[Key::IngredientType].toString();
+    const Value amount = ingredient[Key::Amount];
     if (type == u"Yeast")
-        return Text::packs(ingredient["Amount"]);
+        return Text::packs(amount);
     if (type == u"Hop")
-        return Text::hopWeight(ingredient["Amount"]);
-    return Text::weight(ingredient["Amount"]);
+        return Text::hopWeight(amount);
+    return Text::weight(amount);
 }
 
 QString today()
@@ -127,14 +132,14 @@ QString BRWHTML::suggestABeerList(const QStringList &items)
 
 QString BRWHTML::suggestABeerItem(const Value &entry)
 {
-    QString text = QStringLiteral("<li>") + escape(entry["RecipeTitle"].toString());
-    const Value missing = entry["Ingredient"];
+    QString text = QStringLiteral("<li>") + escape(entry[Key::RecipeTitle].toString());
+    const Value missing = entry[Key::Ingredient];
     if (missing.isArray() && !missing.isEmpty()) {
         text += QStringLiteral("\n<ul>\n");
         for (const Value &ingredient : missing.items()) {
             text += QStringLiteral("<li>")
                 + Text::format("You require %@ of %@",
-                               {escape(missingAmount(ingredient)), escape(ingredient["Ingredient"].toString())})
+                               {escape(missingAmount(ingredient)), escape(ingredient[Key::Ingredient].toString())})
                 + QStringLiteral("</li>\n");
         }
         text += QStringLiteral("</ul>\n");
@@ -160,19 +165,25 @@ QString BRWHTML::renderToHTMLInventoryItems(const Value &items, const QString &i
 
 namespace {
 
+// The name of an inventory item: what is in stock of one ingredient, its lots under "Batches".
+QString itemName(const Value &item)
+{
+    return item[Key::Ingredient].toString();
+}
+
 // Item and lot texts of the weighed kinds (fermentables and other ingredients).
 QString weighedItem(const Value &item)
 {
-    return Text::format("%@ of %@", {BRWHTML::escape(Text::weight(item["AmountInStock"])),
-                                     BRWHTML::escape(item["Ingredient"].toString())});
+    return Text::format("%@ of %@", {BRWHTML::escape(Text::weight(item[Key::AmountInStock])),
+                                     BRWHTML::escape(itemName(item))});
 }
 
 QString weighedLot(const Value &lot)
 {
     return Text::format("%@ of \"%@\" added %@",
-                        {BRWHTML::escape(Text::weight(lot["AmountInStock"])),
-                         BRWHTML::escape(lot["BatchName"].toString()),
-                         BRWHTML::escape(Text::date(lot["DeliveredOn"]))});
+                        {BRWHTML::escape(Text::weight(lot[Key::AmountInStock])),
+                         BRWHTML::escape(BRWInventoryLotView(lot).batchName()),
+                         BRWHTML::escape(Text::date(lot[Key::DeliveredOn]))});
 }
 
 void fillStock(const Value &items, BRWTemplateValues &values, const char *heading,
@@ -197,13 +208,15 @@ void BRWHTML::processOtherIngredientInventoryItems(const Value &items, BRWTempla
 void BRWHTML::processHopInventoryItems(const Value &items, BRWTemplateValues &values)
 {
     auto item = [](const Value &hop) {
-        return Text::format("%@ of %@", {escape(Text::hopWeight(hop["AmountInStock"])), escape(hop["Ingredient"].toString())});
+        return Text::format("%@ of %@", {escape(Text::hopWeight(hop[Key::AmountInStock])), escape(itemName(hop))});
     };
     auto lot = [](const Value &lot) {
-        const QString form = lot["Form"].toString() == u"Pellets" ? Text::localized("Pellets") : Text::localized("Whole");
+        const BRWInventoryLotView view(lot);
+        const QString form = view.formName() == u"Pellets" ? Text::localized("Pellets") : Text::localized("Whole");
         return Text::format("%@ of \"%@\" (%@, %@) added %@",
-                            {escape(Text::hopWeight(lot["AmountInStock"])), escape(lot["BatchName"].toString()),
-                             escape(form), escape(Text::percent(lot["Alpha"])), escape(Text::date(lot["DeliveredOn"]))});
+                            {escape(Text::hopWeight(lot[Key::AmountInStock])), escape(view.batchName()),
+                             escape(form), escape(Text::percent(lot[Key::Alpha])),
+                             escape(Text::date(lot[Key::DeliveredOn]))});
     };
     fillStock(items, values, "Inventory - Hops as of %@", item, lot);
 }
@@ -211,12 +224,12 @@ void BRWHTML::processHopInventoryItems(const Value &items, BRWTemplateValues &va
 void BRWHTML::processYeastInventoryItems(const Value &items, BRWTemplateValues &values)
 {
     auto item = [](const Value &yeast) {
-        return Text::format("%@ of %@", {escape(Text::packs(yeast["AmountInStock"])), escape(yeast["Ingredient"].toString())});
+        return Text::format("%@ of %@", {escape(Text::packs(yeast[Key::AmountInStock])), escape(itemName(yeast))});
     };
     auto lot = [](const Value &lot) {
         return Text::format("%@ of \"%@\" added %@",
-                            {escape(Text::packs(lot["AmountInStock"])), escape(lot["BatchName"].toString()),
-                             escape(Text::date(lot["DeliveredOn"]))});
+                            {escape(Text::packs(lot[Key::AmountInStock])), escape(BRWInventoryLotView(lot).batchName()),
+                             escape(Text::date(lot[Key::DeliveredOn]))});
     };
     fillStock(items, values, "Inventory - Yeasts as of %@", item, lot);
 }
@@ -226,7 +239,7 @@ QString BRWHTML::inventoryItems(const Value &items, const ItemRenderer &itemRend
     QString text = QStringLiteral("<ul>\n");
     for (const Value &item : items.items()) {
         text += QStringLiteral("<li>") + itemRenderer(item) + QStringLiteral("<br>");
-        for (const Value &lot : item["Batches"].items())
+        for (const Value &lot : item[Key::Batches].items())
             text += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") + batchRenderer(lot) + QStringLiteral("<br>");
         text += QStringLiteral("</li>&nbsp;<br>\n");
     }

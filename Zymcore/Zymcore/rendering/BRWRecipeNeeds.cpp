@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWRecipeNeeds.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "platform/NumberText.h"
 
 #include <unordered_map>
+
+namespace Key = BRWRecordKeys;
 
 namespace {
 
@@ -17,10 +20,10 @@ float floatOf(const Value &value)
 const std::pair<QString, QString> &kind(size_t n)
 {
     static const std::pair<QString, QString> kinds[] = {
-        {QStringLiteral("Fermentable"), QStringLiteral("FermentableIngredients")},
-        {QStringLiteral("Hop"), QStringLiteral("HopIngredients")},
-        {QStringLiteral("Other"), QStringLiteral("OtherIngredients")},
-        {QStringLiteral("Yeast"), QStringLiteral("YeastIngredients")},
+        {QStringLiteral("Fermentable"), Key::FermentableIngredients},
+        {QStringLiteral("Hop"), Key::HopIngredients},
+        {QStringLiteral("Other"), Key::OtherIngredients},
+        {QStringLiteral("Yeast"), Key::YeastIngredients},
     };
     return kinds[n];
 }
@@ -35,8 +38,7 @@ const KeyedUnarchiveSelection &BRWRecipeNeeds::recipeParts()
         KeyedUnarchiveSelection selection;
         for (size_t n = 0; n < kKinds; ++n)
             selection.rootKeys.append(kind(n).second);
-        selection.nestedKeys = {QStringLiteral("UUID"), QStringLiteral("Amount"), QStringLiteral("Ingredient"),
-                                QStringLiteral("Variety"), QStringLiteral("Name")};
+        selection.nestedKeys = {Key::UUID, Key::Amount, Key::Ingredient, Key::Variety, Key::Name};
         return selection;
     }();
     return parts;
@@ -46,8 +48,6 @@ BRWRecipeNeeds::BRWRecipeNeeds(const Value &recipe)
 {
     if (!recipe.isDictionary())
         return;
-    static const QString uuidKey = QStringLiteral("UUID");
-    static const QString amountKey = QStringLiteral("Amount");
     std::unordered_map<QString, size_t> indexByUUID;
     for (size_t n = 0; n < kKinds; ++n) {
         const auto &[type, key] = kind(n);
@@ -57,7 +57,7 @@ BRWRecipeNeeds::BRWRecipeNeeds(const Value &recipe)
         for (const Value &addition : additions.items()) {
             if (!addition.isDictionary())
                 continue;
-            const QString identity = addition[uuidKey].toString();
+            const QString identity = BRWAdditionView(addition).uuid();
             // An addition without an identity is its own need: it can never match stock, and
             // merging all such additions would add up unrelated ingredients.
             if (!identity.isEmpty()) {
@@ -65,11 +65,11 @@ BRWRecipeNeeds::BRWRecipeNeeds(const Value &recipe)
                 if (!isNew) {
                     // Summed as the stored text would be, one addition at a time.
                     Value &total = m_needs[found->second].amount;
-                    total = Value(NumberText::fromFloat(floatOf(total) + floatOf(addition[amountKey])));
+                    total = Value(NumberText::fromFloat(floatOf(total) + floatOf(addition[Key::Amount])));
                     continue;
                 }
             }
-            m_needs.push_back(Need{identity, type, addition, addition[amountKey]});
+            m_needs.push_back(Need{identity, type, addition, addition[Key::Amount]});
         }
     }
 }
@@ -77,8 +77,8 @@ BRWRecipeNeeds::BRWRecipeNeeds(const Value &recipe)
 void BRWRecipeNeeds::setAmount(Value &entry, const Value &amount)
 {
     // An entry without an amount stays without one when no amount takes its place.
-    if (!amount.isNull() || entry.contains(QStringLiteral("Amount")))
-        entry.set(QStringLiteral("Amount"), amount);
+    if (!amount.isNull() || entry.contains(Key::Amount))
+        entry.set(Key::Amount, amount);
 }
 
 bool BRWRecipeNeeds::covers(const Stock &stock, const Value &amount, Value *lacking)
@@ -111,11 +111,12 @@ Value BRWRecipeNeeds::entry(const Need &need, const Value &amount) const
     // The addition's own entries are copied; what they hold is shared, as nothing here changes it.
     Value entry = Value::dictionary();
     entry.map() = need.addition.map();
-    entry.set(QStringLiteral("IngredientType"), need.type);
-    if (entry.contains(QStringLiteral("Variety")))
-        entry.set(QStringLiteral("Ingredient"), entry["Variety"]);
-    if (entry.contains(QStringLiteral("Name")))
-        entry.set(QStringLiteral("Ingredient"), entry["Name"]);
+    entry.set(Key::IngredientType, need.type);
+    // A hop is named by its variety, a yeast by its name.
+    for (const QString &name : {Key::Variety, Key::Name}) {
+        if (entry.contains(name))
+            entry.set(Key::Ingredient, entry[name]);
+    }
     setAmount(entry, amount);
     return entry;
 }

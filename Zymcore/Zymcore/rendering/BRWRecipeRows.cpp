@@ -2,13 +2,17 @@
 #include "rendering/BRWRecipeRows.h"
 
 #include "platform/NumberText.h"
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWAdditionWhens.h"
+#include "calculations/BRWRecipeView.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
 #include "rendering/BRWTemplateValues.h"
 
 #include <cmath>
 #include <functional>
+
+namespace Key = BRWRecordKeys;
 
 using Text = BRWPageText;
 
@@ -47,12 +51,12 @@ QString rowList(const Value &entries, const QString &templateName, bool clipboar
 const QStringList &BRWRecipeRows::words(WordList list)
 {
     static const QStringList hopForms = {QStringLiteral("Loose Whole Hops"), QStringLiteral("Bagged Whole Hops"),
-                                         QStringLiteral("Loose Pellet Hops"), QStringLiteral("Bagged Pellet Hops")};
+                                         Key::LoosePelletHops, QStringLiteral("Bagged Pellet Hops")};
     static const QStringList mashTypes = {QStringLiteral("Full Mash"), QStringLiteral("Extract"),
                                           QStringLiteral("Extract with Steeped Grains"),
                                           QStringLiteral("Extract with Mini-mash")};
     static const QStringList stepTypes = {QStringLiteral("Heat to strike and dough in"), QStringLiteral("Rest at"),
-                                          QStringLiteral("Raise by infusion to"),
+                                          Key::RaiseByInfusion,
                                           QStringLiteral("Pull decoction, boil, add back raising mash to"),
                                           QStringLiteral("Raise by direct heating to"),
                                           QStringLiteral("Raise to and Mash out at")};
@@ -74,52 +78,54 @@ QString BRWRecipeRows::translate(const QString &word, WordList list)
     return localizedWord(stored.at(index < 0 ? 0 : index), list);
 }
 
+// A row's figures show under their record keys, from their stored texts.
 Value BRWRecipeRows::fermentableRow(const Value &addition, bool clipboard)
 {
     BRWTemplateValues row = BRWTemplateValues::fromRecord(addition, formOf(clipboard));
-    row.setText(QStringLiteral("When"), translate(addition["When"].toString(), WordList::FermentableWhen));
-    row.setText(QStringLiteral("Amount"), Text::weight(addition["Amount"]));
-    row.setText(QStringLiteral("MCUForAddition"), Text::localizedValue(addition["MCUForAddition"], 1));
-    row.setText(QStringLiteral("Percentage"), BRWHTML::trimToOneDecimalPlaceAppendingPercent(addition["Percentage"]));
+    row.setText(Key::When, translate(BRWAdditionView(addition).when(), WordList::FermentableWhen));
+    row.setText(Key::Amount, Text::weight(addition[Key::Amount]));
+    row.setText(Key::MCUForAddition, Text::localizedValue(addition[Key::MCUForAddition], 1));
+    row.setText(Key::Percentage, BRWHTML::trimToOneDecimalPlaceAppendingPercent(addition[Key::Percentage]));
     return row.dictionary();
 }
 
 Value BRWRecipeRows::hopRow(const Value &addition, bool clipboard)
 {
+    const BRWAdditionView hop(addition);
     BRWTemplateValues row = BRWTemplateValues::fromRecord(addition, formOf(clipboard));
-    row.setText(QStringLiteral("When"), translate(addition["When"].toString(), WordList::HopWhen));
-    row.setText(QStringLiteral("Form"), translate(addition["Form"].toString(), WordList::HopForm));
-    row.setText(QStringLiteral("Amount"), Text::hopWeight(addition["Amount"]));
-    row.setText(QStringLiteral("IBUForAddition"), Text::localizedValue(addition["IBUForAddition"], 1));
-    row.setText(QStringLiteral("Alpha"), Text::percent(addition["Alpha"]));
+    row.setText(Key::When, translate(hop.when(), WordList::HopWhen));
+    row.setText(Key::Form, translate(hop.formName(), WordList::HopForm));
+    row.setText(Key::Amount, Text::hopWeight(addition[Key::Amount]));
+    row.setText(Key::IBUForAddition, Text::localizedValue(addition[Key::IBUForAddition], 1));
+    row.setText(Key::Alpha, Text::percent(addition[Key::Alpha]));
     return row.dictionary();
 }
 
 Value BRWRecipeRows::otherRow(const Value &addition, bool clipboard)
 {
     BRWTemplateValues row = BRWTemplateValues::fromRecord(addition, formOf(clipboard));
-    row.setText(QStringLiteral("When"), translate(addition["When"].toString(), WordList::OtherWhen));
-    row.setText(QStringLiteral("Amount"), Text::weight(addition["Amount"]));
+    row.setText(Key::When, translate(BRWAdditionView(addition).when(), WordList::OtherWhen));
+    row.setText(Key::Amount, Text::weight(addition[Key::Amount]));
     return row.dictionary();
 }
 
 Value BRWRecipeRows::yeastRow(const Value &addition, bool clipboard)
 {
     BRWTemplateValues row = BRWTemplateValues::fromRecord(addition, formOf(clipboard));
-    if (addition["YeastAmountType"].toString() == u"Slurry")
-        row.setText(QStringLiteral("Amount"), Text::volume(addition["Amount"]));
+    if (BRWAdditionView(addition).yeastAmountType() == Key::Slurry)
+        row.setText(Key::Amount, Text::volume(addition[Key::Amount]));
     else
-        row.setText(QStringLiteral("Amount"), Text::packs(addition["Amount"]));
+        row.setText(Key::Amount, Text::packs(addition[Key::Amount]));
     return row.dictionary();
 }
 
 Value BRWRecipeRows::stepRow(const Value &step, const QString &stepCaption, bool clipboard)
 {
     BRWTemplateValues row = BRWTemplateValues::fromRecord(step, formOf(clipboard));
-    row.setText(QStringLiteral("StepType"), translate(step["StepType"].toString(), WordList::StepType));
-    row.setText(QStringLiteral("Temperature"), Text::temperature(step["Temperature"]));
-    const double duration = BRWPageText::number(step["Duration"]);
-    row.setText(QStringLiteral("Duration"), std::isfinite(duration) ? NumberText::fixed(duration, 0) : Text::dash());
+    row.setText(Key::StepType, translate(step[Key::StepType].toString(), WordList::StepType));
+    row.setText(Key::Temperature, Text::temperature(step[Key::Temperature]));
+    const double duration = BRWPageText::number(step[Key::Duration]);
+    row.setText(Key::Duration, std::isfinite(duration) ? NumberText::fixed(duration, 0) : Text::dash());
     row.setText(QStringLiteral("StepText"), stepCaption);
     return row.dictionary();
 }
@@ -127,22 +133,23 @@ Value BRWRecipeRows::stepRow(const Value &step, const QString &stepCaption, bool
 void BRWRecipeRows::fillRowLists(const Value &recipe, bool clipboard, const QString &stepCaption,
                                  BRWTemplateValues &values)
 {
+    const BRWRecipeView view(recipe);
     values.setMarkup(QStringLiteral("FermentableItems"),
-                     rowList(recipe["FermentableIngredients"], QStringLiteral("FermentableItem"), clipboard,
+                     rowList(view.fermentables(), QStringLiteral("FermentableItem"), clipboard,
                              [clipboard](const Value &a) { return fermentableRow(a, clipboard); }));
     values.setMarkup(QStringLiteral("HopItems"),
-                     rowList(recipe["HopIngredients"], QStringLiteral("HopItem"), clipboard,
+                     rowList(view.hops(), QStringLiteral("HopItem"), clipboard,
                              [clipboard](const Value &a) { return hopRow(a, clipboard); }));
     values.setMarkup(QStringLiteral("OtherItems"),
-                     rowList(recipe["OtherIngredients"], QStringLiteral("OtherItem"), clipboard,
+                     rowList(view.others(), QStringLiteral("OtherItem"), clipboard,
                              [clipboard](const Value &a) { return otherRow(a, clipboard); }));
     values.setMarkup(QStringLiteral("YeastItems"),
-                     rowList(recipe["YeastIngredients"], QStringLiteral("YeastItem"), clipboard,
+                     rowList(view.yeasts(), QStringLiteral("YeastItem"), clipboard,
                              [clipboard](const Value &a) { return yeastRow(a, clipboard); }));
     values.setMarkup(QStringLiteral("ScheduleSteps"),
-                     rowList(recipe["MashSchedule"]["Steps"], QStringLiteral("ScheduleStep"), clipboard,
+                     rowList(view.mashSteps(), QStringLiteral("ScheduleStep"), clipboard,
                              [&stepCaption, clipboard](const Value &s) { return stepRow(s, stepCaption, clipboard); }));
-    values.setText(QStringLiteral("MashType"), translate(recipe["MashType"].toString(), WordList::MashType));
+    values.setText(Key::MashType, translate(view.mashType(), WordList::MashType));
     // A table without rows shows no header either: the page hides it.
     for (const char *key : { "FermentableItems", "HopItems", "OtherItems", "YeastItems", "ScheduleSteps" }) {
         const QString list = QString::fromLatin1(key);

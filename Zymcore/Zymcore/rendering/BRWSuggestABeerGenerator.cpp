@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWSuggestABeerGenerator.h"
 
+#include "calculations/BRWAdditionView.h"
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NameOrder.h"
 #include "platform/NumberText.h"
 #include "platform/PortionedWork.h"
@@ -25,6 +28,8 @@
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
+
+namespace Key = BRWRecordKeys;
 
 namespace {
 
@@ -100,7 +105,7 @@ Value shortfall(const Value &list, const BRWRecipeNeeds::StockLookup &stockFor)
     Value missing = Value::array();
     for (const Value &entry : list.items()) {
         Value lacking;
-        if (BRWRecipeNeeds::covers(stockFor(entry["UUID"].toString()), entry["Amount"], &lacking))
+        if (BRWRecipeNeeds::covers(stockFor(entry[Key::UUID].toString()), entry[Key::Amount], &lacking))
             continue;
         Value changed = entry; // the same dictionary
         BRWRecipeNeeds::setAmount(changed, lacking);
@@ -212,7 +217,7 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
                 return;
             recipe.lacking = int(lacks.size());
             recipe.item = BRWHTML::suggestABeerItem(
-                Value::dictionary({{"RecipeTitle", recipe.title}, {"Ingredient", needs.entries(lacks)}}));
+                Value::dictionary({{Key::RecipeTitle, recipe.title}, {Key::Ingredient, needs.entries(lacks)}}));
         },
         [&](size_t done) {
             // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
@@ -246,7 +251,7 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
     work.forEach([&](Recipe &recipe) {
         if (recipesWithUUID.at(recipe.uuid) > 1) {
             lacking.push_back(0);
-            items.push_back(BRWHTML::suggestABeerItem(Value::dictionary({{"RecipeTitle", recipe.title}})));
+            items.push_back(BRWHTML::suggestABeerItem(Value::dictionary({{Key::RecipeTitle, recipe.title}})));
         } else {
             lacking.push_back(recipe.lacking);
             items.push_back(std::move(recipe.item));
@@ -319,7 +324,7 @@ Value BRWSuggestABeerGenerator::insertRecipeType(const QString &type, const Valu
     Value copy = additions.isArray() ? additions.mutableCopy() : Value::array();
     for (Value &addition : copy.items())
         if (addition.isDictionary())
-            addition.set(QStringLiteral("IngredientType"), type);
+            addition.set(Key::IngredientType, type);
     return copy;
 }
 
@@ -332,8 +337,10 @@ Value BRWSuggestABeerGenerator::ingredientsRequiredForRecipeWithUUID(const QStri
         recipe = recipes.front()->dictionaryRepresentation();
     } else if (allowBatches) {
         const auto batches = entitiesWithUUID<BRWRecipeBatchEntity>(context, "BRWRecipeBatchEntity", uuid);
-        if (batches.size() == 1)
-            recipe = batches.front()->dictionaryRepresentation()["ModifiedRecipe"];
+        if (batches.size() == 1) {
+            const Value batch = batches.front()->dictionaryRepresentation();
+            recipe = BRWBatchView(batch).modifiedRecipe();
+        }
     }
     return BRWRecipeNeeds(recipe).entries();
 }
@@ -344,22 +351,26 @@ Value BRWSuggestABeerGenerator::dictionaryRepresentationForInventoryEntity(const
     Value dictionary = Value::dictionary();
     if (!entity)
         return dictionary;
-    const std::pair<const char *, const char *> attributes[] = {{"uuid", "UUID"},
-                                                                {"dateLastModified", "DateLastModified"},
-                                                                {"amountInStock", "AmountInStock"},
-                                                                {"ingredientType", "IngredientType"}};
+    // The stored attribute of the entity, and the record key it goes under.
+    const struct {
+        const char *attribute;
+        const QString &key;
+    } attributes[] = {{"uuid", Key::UUID},
+                      {"dateLastModified", Key::DateLastModified},
+                      {"amountInStock", Key::AmountInStock},
+                      {"ingredientType", Key::IngredientType}};
     for (const auto &[attribute, key] : attributes) {
         const Value v = entity->value(QString::fromLatin1(attribute));
         if (!v.isNull())
-            dictionary.set(QString::fromLatin1(key), v);
+            dictionary.set(key, v);
     }
     QString name = QString::fromLatin1("");
-    if (BRWCachingModel *library = libraryForType(dictionary["IngredientType"].toString())) {
+    if (BRWCachingModel *library = libraryForType(dictionary[Key::IngredientType].toString())) {
         const Value item = library->itemWithUUID(entity->uuid(), context);
         if (item.isDictionary())
             name = item[library->nameKeyInRecords()].toString();
     }
-    dictionary.set(QStringLiteral("Ingredient"), name);
+    dictionary.set(Key::Ingredient, name);
     return dictionary;
 }
 
@@ -394,20 +405,21 @@ Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(const
         const Value required = ingredientsRequiredForRecipeWithUUID(uuid.toString(), context, true);
         for (const Value &entry : required.items()) {
             // A yeast not bought in packs counts as one pack per recipe, whatever its amount.
-            const bool countsOnePack = entry["IngredientType"].toString() == u"Yeast"
-                && entry["YeastAmountType"].toString() != u"Commercial Pack";
-            const float packs = countsOnePack ? 1.0f : floatOf(entry["Amount"]);
-            const QString identity = entry["UUID"].toString();
+            const BRWAdditionView addition(entry);
+            const bool countsOnePack = entry[Key::IngredientType].toString() == u"Yeast"
+                && addition.yeastAmountType() != Key::CommercialPack;
+            const float packs = countsOnePack ? 1.0f : floatOf(entry[Key::Amount]);
+            const QString identity = addition.uuid();
             const auto found = indexByUUID.find(identity);
             if (found != indexByUUID.end()) {
                 Value existing = merged[found->second];
-                existing.set(QStringLiteral("Amount"), NumberText::fromFloat(floatOf(existing["Amount"]) + packs));
+                existing.set(Key::Amount, NumberText::fromFloat(floatOf(existing[Key::Amount]) + packs));
                 continue;
             }
             indexByUUID.emplace(identity, merged.size());
-            merged.append(Value::dictionary({{"UUID", identity},
-                                             {"Amount", countsOnePack ? NumberText::fromFloat(1.0f) : entry["Amount"]},
-                                             {"IngredientType", entry["IngredientType"]}}));
+            const Value amount = countsOnePack ? Value(NumberText::fromFloat(1.0f)) : entry[Key::Amount];
+            merged.append(Value::dictionary(
+                {{Key::UUID, identity}, {Key::Amount, amount}, {Key::IngredientType, entry[Key::IngredientType]}}));
         }
     }
     return missingIngredients(merged, context);
@@ -417,7 +429,7 @@ Value BRWSuggestABeerGenerator::missingIngredientsArray(const Value &shortfalls,
 {
     Value bucket = Value::array();
     for (const Value &recipe : shortfalls.items())
-        if (recipe["Ingredient"].size() == n)
+        if (recipe[Key::Ingredient].size() == n)
             bucket.append(recipe);
     return bucket;
 }
