@@ -7,14 +7,12 @@
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWHTML.h"
-#include "rendering/BRWSuggestABeerGenerator.h"
+#include "rendering/BRWMissingIngredientsOrder.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/DeleteConfirmation.h"
 #include "shell/ImportPanel.h"
 #include "shell/ZymoraAppDelegate.h"
-#include "store/BRWOrders.h"
-#include "store/BRWSuppliers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -231,20 +229,18 @@ void BRWGroupMasterViewController::createOrderFromMissing()
     Value uuids = Value::array();
     for (const QModelIndex &row : rows)
         uuids.append(Value(uuidOfRow(row)));
-    const std::vector<BRWSummary> suppliers = BRWSuppliers::sharedInstance().summariesForAllSuppliers();
-    if (suppliers.empty()) {
+    const BRWMissingIngredientsOrder::Result result = BRWMissingIngredientsOrder::orderFromFirstSupplier(uuids);
+    if (result.outcome == BRWMissingIngredientsOrder::Outcome::NoSupplier) {
         AlertService::show(Localized_String(QStringLiteral("No Supplier")),
             Localized_String(QStringLiteral("An order needs a supplier. Add one under Ordering, Suppliers, "
                                             "then order the missing ingredients again.")),
             {Localized_String(QStringLiteral("OK"))});
         return;
     }
-    const Value missing = BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(uuids);
-    const Value order = BRWOrders::sharedInstance().createOrderForSupplierWithUUID(suppliers.front().uuid(), missing);
-    if (!order.isDictionary())
+    if (result.outcome != BRWMissingIngredientsOrder::Outcome::Ordered)
         return;
     NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWOpenOrderNotification, this,
-        Value::dictionary({{"UUID", order["UUID"]}}));
+        Value::dictionary({{"UUID", Value(result.orderUUID)}}));
 }
 
 bool BRWGroupMasterViewController::isRecipeItem(const QModelIndex &item) const

@@ -8,6 +8,7 @@
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "rendering/BRWHTML.h"
+#include "rendering/BRWMissingIngredientsOrder.h"
 #include "rendering/BRWRecipeNeeds.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
@@ -387,30 +388,7 @@ Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeOrBatchWithUUID(
 
 Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(const Value &uuids)
 {
-    StoreContext *context = mainContext();
-    Value merged = Value::array();
-    std::unordered_map<QString, int> indexByUUID;
-    for (const Value &uuid : uuids.items()) {
-        const Value required = ingredientsRequiredForRecipeWithUUID(uuid.toString(), context, true);
-        for (const Value &entry : required.items()) {
-            // A yeast not bought in packs counts as one pack per recipe, whatever its amount.
-            const bool countsOnePack = entry["IngredientType"].toString() == u"Yeast"
-                && entry["YeastAmountType"].toString() != u"Commercial Pack";
-            const float packs = countsOnePack ? 1.0f : floatOf(entry["Amount"]);
-            const QString identity = entry["UUID"].toString();
-            const auto found = indexByUUID.find(identity);
-            if (found != indexByUUID.end()) {
-                Value existing = merged[found->second];
-                existing.set(QStringLiteral("Amount"), NumberText::fromFloat(floatOf(existing["Amount"]) + packs));
-                continue;
-            }
-            indexByUUID.emplace(identity, merged.size());
-            merged.append(Value::dictionary({{"UUID", identity},
-                                             {"Amount", countsOnePack ? NumberText::fromFloat(1.0f) : entry["Amount"]},
-                                             {"IngredientType", entry["IngredientType"]}}));
-        }
-    }
-    return missingIngredients(merged, context);
+    return BRWMissingIngredientsOrder::mergedShortfall(uuids);
 }
 
 Value BRWSuggestABeerGenerator::missingIngredientsArray(const Value &shortfalls, int n)
