@@ -57,7 +57,7 @@ protected:
         const auto addition = [](const char *nameKey, const char *name, const QString &identity, const char *amount) {
             return Value::dictionary({{nameKey, name}, {"UUID", identity}, {"Amount", amount}});
         };
-        Value yeast = addition("Name", "House", yeast_, "200.000000");
+        Value yeast = addition("Name", "House", slurry, "200.000000");
         yeast.set("YeastAmountType", "Slurry");
         insert("BRWRecipeEntity",
                Value::dictionary({{"RecipeTitle", title}, {"UUID", uuid},
@@ -83,7 +83,7 @@ protected:
 
     const QString malt = newUUID();
     const QString hop = newUUID();
-    const QString yeast_ = newUUID();
+    const QString slurry = newUUID();
     QString first;
     QString second;
 };
@@ -108,7 +108,7 @@ TEST_F(MissingIngredientsOrder, NeedsAreAddedUpAcrossRecipesBeforeTheStockIsTake
         Value expected = Value::array();
         if (c.maltShort)
             expected.append(Value::dictionary({{"UUID", malt}, {"Amount", c.maltShort}, {"IngredientType", "Fermentable"}}));
-        expected.append(Value::dictionary({{"UUID", yeast_}, {"Amount", c.yeastPacks}, {"IngredientType", "Yeast"}}));
+        expected.append(Value::dictionary({{"UUID", slurry}, {"Amount", c.yeastPacks}, {"IngredientType", "Yeast"}}));
         EXPECT_EQ(shortfall, expected);
     }
 }
@@ -134,6 +134,6 @@ TEST_F(MissingIngredientsOrder, OrderGoesToTheFirstSupplierByName)
     for (const Value &item : items.items())
         amountOf[item["IngredientUUID"].toString()] = item["Amount"].toString();
     EXPECT_EQ(amountOf.value(malt), QStringLiteral("1500.000000"));
-    EXPECT_EQ(amountOf.value(yeast_), QStringLiteral("2.000000"));
+    EXPECT_EQ(amountOf.value(slurry), QStringLiteral("2.000000"));
     EXPECT_FALSE(amountOf.contains(hop));
 }
