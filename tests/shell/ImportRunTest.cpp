@@ -8,6 +8,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 using namespace BRWNotificationNames;
 
 namespace
