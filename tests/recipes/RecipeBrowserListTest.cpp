@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         RecipeStoreTest::SetUp();
+        m_locale = QLocale();
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         mild = withNotes("Mild", "Cascade in the boil");
         bitter = withNotes("Bitter", "Fuggles only");
@@ -43,7 +44,7 @@ protected:
     {
         list.reset();
         BRWRecipeBrowserList::setBackgroundSearchFrom(2000);
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(m_locale);
         RecipeStoreTest::TearDown();
     }
 
@@ -84,6 +85,9 @@ protected:
     QStringList shown;
     QList<bool> finished;
     QEventLoop *waiting = nullptr;
+
+private:
+    QLocale m_locale;
 };
 
 } // namespace
