@@ -216,3 +216,64 @@ TEST_F(OrdersTest, DeliveryIsOneUndoStepAndComesInOnce)
     EXPECT_EQ(inventory.itemWithUUID(hopUUID)["Batches"].size(), 1);
     EXPECT_EQ(inventory.itemWithUUID(maltUUID)["AmountInStock"].toString().toDouble(), 5000.0);
 }
+
+// Marking an order delivered, with and without taking its items into the inventory. The hop is in
+// stock with a lot of 40 g; the order brings 100 g of it and 5000 g of a malt not yet in stock.
+// Taken in: 40 + 100 = 140 g of hop and a malt item of 5000 g. Either way it is one undo step, and
+// undoing it leaves the order pending with its items on order and the stock at 40 g again.
+TEST_F(OrdersTest, MarkingAnOrderDeliveredIsOneUndoStep)
+{
+    struct Case {
+        bool addToInventory;
+        double hopAfter;
+        double maltAfter; // 0: no malt item
+    } cases[] = {{true, 140.0, 5000.0}, {false, 40.0, 0.0}};
+    BRWInventory &inventory = BRWInventory::sharedInstance();
+    inventory.createItemForIngredient(BRWSummary("Citra", hopUUID, 0), "Hop");
+    Value hopItem = inventory.itemWithUUID(hopUUID);
+    Value lot = inventory.addBatchToItemWithUUID(hopUUID).mutableCopy();
+    lot.set("AmountInStock", "40");
+    hopItem.set("Batches", Value::array({lot}));
+    inventory.updateItem(hopItem);
+    ASSERT_EQ(inventory.itemWithUUID(hopUUID)["AmountInStock"], Value("40.000000"));
+    const QString maltUUID = QStringLiteral("MALT-1");
+    const auto stock = [&inventory](const QString &uuid) {
+        return inventory.itemWithUUID(uuid)["AmountInStock"].toString().toDouble();
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.addToInventory ? "taken into the inventory" : "not taken in");
+        const QString order = orders.createOrderForSupplierWithUUID(
+            supplier, Value::array({required(hopUUID, "Hop", "100"), required(maltUUID, "Fermentable", "5000")}))["UUID"].toString();
+        ASSERT_TRUE(orders.isOrderPending(order));
+        const int before = undo->undoCount();
+        ASSERT_TRUE(orders.markOrderDelivered(order, c.addToInventory));
+        EXPECT_EQ(undo->undoCount(), before + 1);
+        EXPECT_EQ(undo->undoActionName(), "Deliver Order");
+        const Value delivered = orders.orderWithUUID(order);
+        EXPECT_NEAR(delivered["DeliveryDate"].dateValue(), Value::now().dateValue(), 5);
+        ASSERT_EQ(delivered["OrderItems"].size(), 2);
+        for (const Value &item : delivered["OrderItems"].items())
+            EXPECT_EQ(item["Status"], Value("Delivered"));
+        EXPECT_EQ(stock(hopUUID), c.hopAfter);
+        EXPECT_EQ(stock(maltUUID), c.maltAfter);
+        EXPECT_EQ(inventory.itemWithUUID(maltUUID).isNull(), c.maltAfter == 0.0);
+
+        // Delivered: a second mark changes nothing.
+        EXPECT_FALSE(orders.isOrderPending(order));
+        EXPECT_FALSE(orders.markOrderDelivered(order, true));
+        EXPECT_EQ(undo->undoCount(), before + 1);
+        EXPECT_EQ(stock(hopUUID), c.hopAfter);
+
+        undo->undo();
+        const Value pending = orders.orderWithUUID(order);
+        EXPECT_TRUE(pending["DeliveryDate"].isNull());
+        for (const Value &item : pending["OrderItems"].items())
+            EXPECT_EQ(item["Status"], Value("OnOrder"));
+        EXPECT_EQ(stock(hopUUID), 40.0);
+        EXPECT_TRUE(inventory.itemWithUUID(maltUUID).isNull());
+        EXPECT_TRUE(orders.isOrderPending(order));
+    }
+    EXPECT_FALSE(orders.isOrderPending("unknown"));
+    EXPECT_FALSE(orders.markOrderDelivered("unknown", true));
+}

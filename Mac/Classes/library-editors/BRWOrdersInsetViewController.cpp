@@ -20,15 +20,12 @@
 #include "platform/NameOrder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
-#include "platform/StoreContext.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "kit/PopUpButtons.h"
 #include "kit/WindowAdditions.h"
-#include "store/BRWCoreDataModel.h"
 #include "store/BRWInventory.h"
 #include "store/BRWOrders.h"
 #include "store/BRWSuppliers.h"
-#include "store/BRWUndoGroup.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -599,8 +596,8 @@ void BRWOrdersInsetViewController::markDelivered()
     finaliseEdits();
     // What is stored decides: an order delivered meanwhile (another window, a sync) is not
     // delivered again.
-    const Value stored = modelClass()->itemWithUUID(item()["UUID"].toString());
-    if (stored.isNull() || !stored["DeliveryDate"].isNull()) {
+    const QString uuid = item()["UUID"].toString();
+    if (!BRWOrders::sharedInstance().isOrderPending(uuid)) {
         undoRedo();
         return;
     }
@@ -616,29 +613,12 @@ void BRWOrdersInsetViewController::markDelivered()
         updateUI();
         return;
     }
-    Value copy = stored.duplicate().mutableCopy();
-    const Value now = Value::now();
-    Value items = copy[kOrderItems];
-    for (int i = 0; i < items.size(); ++i) {
-        Value orderItem = items[i];
-        orderItem.set(QStringLiteral("Status"), QStringLiteral("Delivered"));
-        orderItem.set(QStringLiteral("DateLastModified"), now);
-    }
-    copy.set(QStringLiteral("DeliveryDate"), now);
-    {
-        // The stock and the delivered state are one step: undoing it undoes both, so a second
-        // delivery after the undo gives the stock once.
-        BRWUndoGroup group(BRWCoreDataModel::sharedInstance().mainObjectContext()->undoManager());
-        group.setActionName(L("Deliver Order"));
-        if (answer == 0)
-            BRWInventory::sharedInstance().addOrderToInventory(item());
-        BRWOrders::sharedInstance().updateOrder(copy);
-    }
+    BRWOrders::sharedInstance().markOrderDelivered(uuid, answer == 0);
     // Show the stored order at once, so the delivered button cannot deliver it a second time;
     // unless the outline moved on meanwhile (a delivered order leaves the pending view).
-    if (item().isNull() || item()["UUID"].toString() != copy["UUID"].toString())
+    if (item().isNull() || item()["UUID"].toString() != uuid)
         return;
-    setItem(modelClass()->itemWithUUID(copy["UUID"].toString()));
+    setItem(modelClass()->itemWithUUID(uuid));
     if (!item().isNull())
         sortOrderItems();
     reloadTable();

@@ -7,14 +7,12 @@
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWHTML.h"
-#include "rendering/BRWSuggestABeerGenerator.h"
+#include "rendering/BRWMissingIngredientsOrder.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/DeleteConfirmation.h"
 #include "shell/ImportPanel.h"
 #include "shell/ZymoraAppDelegate.h"
-#include "store/BRWOrders.h"
-#include "store/BRWSuppliers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -49,7 +47,7 @@ void BRWGroupMasterViewController::beep()
 
 void BRWGroupMasterViewController::addRecipe()
 {
-    const Value recipe = BRWRecipes::sharedInstance().createRecipeAndAddToGroupWithUUID(m_groupUUID);
+    const Value recipe = BRWRecipes::sharedInstance().createRecipeAndAddToGroupWithUUID(groupUUID());
     revealItem(recipe["UUID"].toString());
     if (displayItems().size() == 1)
         outlineViewSelectionDidChangeInternal();
@@ -81,7 +79,7 @@ bool BRWGroupMasterViewController::isShown(const QString &uuid) const
 void BRWGroupMasterViewController::addBatch()
 {
     const QModelIndexList selected = selectedRowsInOrder();
-    if (selected.size() != 1 || m_groupUUID == AllBatchesGroupUUID) {
+    if (selected.size() != 1 || m_list->isAllBatches()) {
         beep();
         return;
     }
@@ -99,7 +97,7 @@ void BRWGroupMasterViewController::duplicateItem()
         beep();
         return;
     }
-    const QString group = m_groupUUID == AllBatchesGroupUUID ? QString() : m_groupUUID;
+    const QString group = m_list->isAllBatches() ? QString() : groupUUID();
     const Value copy = BRWRecipes::sharedInstance().duplicateItemWithUUID(uuidOfRow(selected.first()), group);
     selectNewItem(copy["UUID"].toString());
 }
@@ -107,12 +105,12 @@ void BRWGroupMasterViewController::duplicateItem()
 void BRWGroupMasterViewController::promoteBatch()
 {
     const QModelIndexList selected = selectedRowsInOrder();
-    const bool batch = selected.size() == 1 && (isBatchRow(selected.first()) || m_groupUUID == AllBatchesGroupUUID);
+    const bool batch = selected.size() == 1 && (isBatchRow(selected.first()) || m_list->isAllBatches());
     if (!batch) {
         beep();
         return;
     }
-    const QString group = m_groupUUID == AllBatchesGroupUUID ? QString() : m_groupUUID;
+    const QString group = m_list->isAllBatches() ? QString() : groupUUID();
     const Value recipe = BRWRecipes::sharedInstance().promoteBatchWithUUID(uuidOfRow(selected.first()), group);
     selectNewItem(recipe["UUID"].toString());
 }
@@ -132,7 +130,7 @@ void BRWGroupMasterViewController::deleteRows(const QModelIndexList &rows)
             uuids.append(uuidOfRow(row));
     // The rows of the all-batches set are batches of every recipe: they are deleted as from the
     // whole library.
-    const QString group = m_groupUUID == AllBatchesGroupUUID ? QString() : m_groupUUID;
+    const QString group = m_list->isAllBatches() ? QString() : groupUUID();
     // A recipe deleted from the library takes its batches with it: the question says how many.
     QString message = Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"));
     const int batches = BRWRecipes::sharedInstance().batchesDeletedWith(uuids, group);
@@ -165,7 +163,7 @@ void BRWGroupMasterViewController::exportItems(int tag)
     Value items = Value::array();
     bool skipped = false;
     for (const QModelIndex &row : rows) {
-        const bool batch = isBatchRow(row) || m_groupUUID == AllBatchesGroupUUID;
+        const bool batch = isBatchRow(row) || m_list->isAllBatches();
         if (batch && !choice.batches) {
             skipped = true;
             continue;
@@ -202,7 +200,7 @@ void BRWGroupMasterViewController::copyItemsToClipboard()
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
     QString text;
     for (int i = 0; i < rows.size(); ++i) {
-        const bool batch = isBatchRow(rows[i]) || m_groupUUID == AllBatchesGroupUUID;
+        const bool batch = isBatchRow(rows[i]) || m_list->isAllBatches();
         const Value recipe = batch ? recipes.batchWithUUID(uuidOfRow(rows[i]))["ModifiedRecipe"]
                                    : recipes.recipeForUUID(uuidOfRow(rows[i]));
         if (!recipe.isDictionary())
@@ -231,26 +229,24 @@ void BRWGroupMasterViewController::createOrderFromMissing()
     Value uuids = Value::array();
     for (const QModelIndex &row : rows)
         uuids.append(Value(uuidOfRow(row)));
-    const std::vector<BRWSummary> suppliers = BRWSuppliers::sharedInstance().summariesForAllSuppliers();
-    if (suppliers.empty()) {
+    const BRWMissingIngredientsOrder::Result result = BRWMissingIngredientsOrder::orderFromFirstSupplier(uuids);
+    if (result.outcome == BRWMissingIngredientsOrder::Outcome::NoSupplier) {
         AlertService::show(Localized_String(QStringLiteral("No Supplier")),
             Localized_String(QStringLiteral("An order needs a supplier. Add one under Ordering, Suppliers, "
                                             "then order the missing ingredients again.")),
             {Localized_String(QStringLiteral("OK"))});
         return;
     }
-    const Value missing = BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(uuids);
-    const Value order = BRWOrders::sharedInstance().createOrderForSupplierWithUUID(suppliers.front().uuid(), missing);
-    if (!order.isDictionary())
+    if (result.outcome != BRWMissingIngredientsOrder::Outcome::Ordered)
         return;
     NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWOpenOrderNotification, this,
-        Value::dictionary({{"UUID", order["UUID"]}}));
+        Value::dictionary({{"UUID", Value(result.orderUUID)}}));
 }
 
 bool BRWGroupMasterViewController::isRecipeItem(const QModelIndex &item) const
 {
     // The rows of the all-batches set are batches, whatever their place in the outline.
-    return item.isValid() && !isBatchRow(item) && m_groupUUID != AllBatchesGroupUUID;
+    return item.isValid() && !isBatchRow(item) && !m_list->isAllBatches();
 }
 
 QStringList BRWGroupMasterViewController::draggedUUIDs(const QModelIndexList &rows) const

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWGroupMasterViewController.h"
 
-#include "platform/NameOrder.h"
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipeSearchIndex.h"
-#include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipes.h"
 #include "kit/BRWNotificationNames.h"
 #include "shell/BRWSegmentedCell.h"
@@ -15,36 +13,16 @@
 #include "platform/OperationQueue.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
-#include <QThreadPool>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-const QString BRWGroupMasterViewController::AllBatchesGroupUUID = QStringLiteral("ALLBATCHES");
-
-namespace
-{
-int g_backgroundSearchFrom = 2000;
-}
-
-int BRWGroupMasterViewController::backgroundSearchFrom()
-{
-    return g_backgroundSearchFrom;
-}
-
-void BRWGroupMasterViewController::setBackgroundSearchFrom(int items)
-{
-    g_backgroundSearchFrom = items;
-}
 
 using namespace BRWNotificationNames;
 
@@ -58,6 +36,9 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     m_searchField->setPlaceholderText(ShellStrings::text(QStringLiteral("Search")));
     m_searchField->setAccessibleName(ShellStrings::text(QStringLiteral("Search Recipes")));
     m_searchField->setClearButtonEnabled(true);
+    m_list = std::make_unique<BRWRecipeBrowserList>([this] { return m_searchField->text(); },
+        BRWRecipeBrowserList::Presenter {[this](const std::vector<int> *passing) { showRows(passing); },
+            [this](bool fromUser) { finishSearch(fromUser); }});
     // The search runs after a short pause in typing, not at every keystroke.
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
@@ -65,10 +46,7 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     connect(m_searchTimer, &QTimer::timeout, this, [this] { searchTextChanged(true); });
     connect(m_searchField, &QLineEdit::textChanged, m_searchTimer, qOverload<>(&QTimer::start));
     // The texts searched are read from the first keystroke on, while the pause runs.
-    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!text.trimmed().isEmpty())
-            BRWRecipeSearchIndex::sharedInstance().startBuilding(m_groupUUID == AllBatchesGroupUUID);
-    });
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) { m_list->termEdited(text); });
     layout->addWidget(m_searchField);
 
     m_outlineView = new BRWRecipesOutlineView(this);
@@ -144,11 +122,6 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
         if (!note.userInfo[ReloadFollowsSavedChangesKey].boolValue())
             m_reload->request();
     });
-    // A search made while the search index was being read is made again, whole, once it is in.
-    center.addObserver(this, BRWRecipeSearchIndex::CompletedNotification, nullptr, [this](const Notification &) {
-        if (m_awaitingIndex)
-            searchTextChanged(m_searchFromUser);
-    });
 }
 
 BRWGroupMasterViewController::~BRWGroupMasterViewController()
@@ -158,8 +131,8 @@ BRWGroupMasterViewController::~BRWGroupMasterViewController()
 
 void BRWGroupMasterViewController::setGroupUUID(const QString &groupUUID)
 {
-    m_groupUUID = groupUUID;
-    const bool allBatches = groupUUID == AllBatchesGroupUUID;
+    m_list->setGroupUUID(groupUUID);
+    const bool allBatches = m_list->isAllBatches();
     m_outlineView->setIndentation(allBatches ? 0 : 10);
     m_segmentedControl->setEnabled(!allBatches);
     m_newRecipeAction->setEnabled(!allBatches);
@@ -183,93 +156,14 @@ void BRWGroupMasterViewController::setGroupUUID(const QString &groupUUID)
     updateMenu();
 }
 
-BRWGroupMasterViewController::ListedItems BRWGroupMasterViewController::listedOf(
-    const std::vector<BRWSummary> &summaries)
-{
-    ListedItems rows;
-    rows.reserve(summaries.size());
-    for (const BRWSummary &summary : summaries)
-        rows.push_back({summary.name(), summary.uuid()});
-    return rows;
-}
-
-BRWGroupMasterViewController::ListedItems &BRWGroupMasterViewController::changeListed()
-{
-    ++m_listedVersion;
-    if (m_groupInfo.use_count() > 1)
-        m_groupInfo = std::make_shared<ListedItems>(*m_groupInfo);
-    return *m_groupInfo;
-}
-
-void BRWGroupMasterViewController::eraseListed(int index)
-{
-    ListedItems &items = changeListed();
-    items.erase(items.begin() + index);
-}
-
-bool BRWGroupMasterViewController::sortsBefore(const QString &name, const QString &other)
-{
-    // The order the lists come in: all recipes and a group's recipes by name as people read them.
-    return NameOrder::lessThan(name, other);
-}
-
 void BRWGroupMasterViewController::updateUI()
 {
-    BRWRecipes &recipes = BRWRecipes::sharedInstance();
-    BRWRecipeListing &listing = BRWRecipeListing::sharedInstance();
-    ListedItems items;
-    if (m_groupUUID.isEmpty()) {
-        // The library's listing of names and identities, kept between lists: the rows read their
-        // batches as they come into sight, so the whole library is not asked for its batches.
-        items = listing.entries();
-    } else if (m_groupUUID == AllBatchesGroupUUID) {
-        items = listedOf(recipes.allBatchSummariesNewestFirst());
-    } else {
-        items = listedOf(
-            recipes.summariesForAllRecipesInGroupWithUUID(m_groupUUID).value_or(std::vector<BRWSummary>()));
-        const QSet<QString> withBatches = listing.uuidsWithBatches();
-        for (Listed &item : items)
-            item.hasBatches = withBatches.contains(item.uuid);
-    }
-    m_groupInfo = std::make_shared<ListedItems>(std::move(items));
-    ++m_listedVersion;
     // A search still running in the background is overtaken by the rows shown here, and what it
     // would have told the container is told now.
-    const bool searchWaiting = m_searchPending;
-    const bool searchFromUser = m_searchFromUser;
-    showSearchResults();
+    const std::optional<bool> searchFinished = m_list->reload();
     updateMenu();
-    if (searchWaiting && !m_searchPending)
-        finishSearch(searchFromUser);
-}
-
-bool BRWGroupMasterViewController::passesSearch(const Listed &item, const QStringList &words) const
-{
-    // In the all-batches set a row is searched through the recipe as that batch brewed it.
-    return words.isEmpty()
-        || BRWRecipeSearchIndex::sharedInstance().matches(item.uuid, item.name, words, m_groupUUID == AllBatchesGroupUUID);
-}
-
-void BRWGroupMasterViewController::showSearchResults()
-{
-    ++m_searchRun; // what a search in the background finds after this is not shown
-    const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
-    // While the search index is still being read, the rows are those it can tell (the others are
-    // matched by their names) until the whole result comes once it is in.
-    m_awaitingIndex = !words.isEmpty() && !BRWRecipeSearchIndex::sharedInstance().isComplete(m_groupUUID == AllBatchesGroupUUID);
-    m_searchPending = m_awaitingIndex;
-    if (!m_awaitingIndex)
-        m_searchFromUser = false;
-    if (words.isEmpty()) {
-        showRows(nullptr);
-        return;
-    }
-    std::vector<int> passing;
-    const ListedItems &items = *m_groupInfo;
-    for (int i = 0; i < int(items.size()); ++i)
-        if (passesSearch(items[size_t(i)], words))
-            passing.push_back(i);
-    showRows(&passing);
+    if (searchFinished)
+        finishSearch(*searchFinished);
 }
 
 void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
@@ -290,7 +184,7 @@ void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
     };
     QHash<QString, int> rowOfWanted;
 
-    const ListedItems &items = *m_groupInfo;
+    const BRWRecipeBrowserList::Entries &items = m_list->entries();
     std::vector<RecipeRow> rows;
     rows.reserve(passing ? passing->size() : items.size());
     const auto add = [&](const Listed &item) {
@@ -304,9 +198,6 @@ void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
     else
         for (const Listed &item : items)
             add(item);
-    m_shownVersion = m_listedVersion;
-    m_shownAll = !passing;
-    m_shownPassing = passing ? *passing : std::vector<int>();
 
     const bool notifying = m_notifying;
     m_notifying = false;
@@ -323,49 +214,6 @@ void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
     }
     selectRows(again);
     m_notifying = notifying;
-}
-
-void BRWGroupMasterViewController::searchInBackground(const QStringList &words, bool fromUser)
-{
-    const quint64 run = ++m_searchRun;
-    m_searchPending = true;
-    m_searchFromUser = m_searchFromUser || fromUser;
-    const std::shared_ptr<const ListedItems> items = m_groupInfo;
-    const quint64 version = m_listedVersion;
-    // In the all-batches set a row is searched through the recipe as that batch brewed it.
-    const BRWRecipeSearchIndex::Snapshot index
-        = BRWRecipeSearchIndex::sharedInstance().snapshot(m_groupUUID == AllBatchesGroupUUID);
-    const QPointer<BRWGroupMasterViewController> browser(this);
-    QThreadPool::globalInstance()->start([browser, run, version, items, index, words] {
-        std::vector<int> passing = index.matchingPlaces(*items, words);
-        QCoreApplication *application = QCoreApplication::instance();
-        if (!application)
-            return; // the program is ending
-        QMetaObject::invokeMethod(
-            application,
-            [browser, run, version, passing = std::move(passing)] {
-                if (browser)
-                    browser->takeSearchResults(run, version, passing);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void BRWGroupMasterViewController::takeSearchResults(quint64 run, quint64 version, const std::vector<int> &passing)
-{
-    if (run != m_searchRun)
-        return; // a later search, or a reload, has taken its place
-    if (version != m_listedVersion) {
-        // The set changed while it was searched: again, over the set as it is.
-        searchInBackground(BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text()), false);
-        return;
-    }
-    m_searchPending = false;
-    const bool fromUser = std::exchange(m_searchFromUser, false);
-    if (!m_shownAll && m_shownVersion == version && m_shownPassing == passing && !fromUser)
-        return; // found what is shown
-    showRows(&passing);
-    finishSearch(fromUser);
 }
 
 void BRWGroupMasterViewController::updateMenu()
@@ -444,96 +292,63 @@ void BRWGroupMasterViewController::contentsChangedInAnotherView()
     settleSelection(before, firstIndex);
 }
 
-int BRWGroupMasterViewController::listedIndexOf(const QString &uuid) const
-{
-    const ListedItems &items = *m_groupInfo;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].uuid == uuid)
-            return int(i);
-    return -1;
-}
-
-void BRWGroupMasterViewController::insertListed(const Listed &item)
-{
-    ListedItems &items = changeListed();
-    items.insert(std::upper_bound(items.begin(), items.end(), item.name,
-                     [](const QString &name, const Listed &listed) { return sortsBefore(name, listed.name); }),
-        item);
-}
-
 void BRWGroupMasterViewController::listItem(const Listed &item, const QStringList &words)
 {
-    insertListed(item);
-    if (!passesSearch(item, words))
+    m_list->insert(item);
+    if (!m_list->passes(item, words))
         return;
     const std::vector<RecipeRow> &shown = displayItems();
-    const auto at = std::upper_bound(shown.begin(), shown.end(), item.name,
-        [](const QString &name, const RecipeRow &row) { return sortsBefore(name, row.name); });
+    const auto at = std::upper_bound(shown.begin(), shown.end(), item.name, [](const QString &name, const RecipeRow &row) {
+        return BRWRecipeBrowserList::sortsBefore(name, row.name);
+    });
     m_model->insertRowAt(int(at - shown.begin()), {item.name, item.uuid, std::nullopt, item.hasBatches});
 }
 
 void BRWGroupMasterViewController::unlistItem(const QString &uuid)
 {
-    if (const int index = listedIndexOf(uuid); index >= 0)
-        eraseListed(index);
+    if (const int index = m_list->indexOf(uuid); index >= 0)
+        m_list->erase(index);
     m_model->removeRowAt(m_model->rowOfUUID(uuid));
 }
 
 void BRWGroupMasterViewController::listBatch(const QString &uuid, const QStringList &words)
 {
-    // The order of the all-batches set: newest brewed first, the earlier stored first among
-    // equal dates; a batch with no date of brewing is not listed.
-    const auto brewedOf = [](const BRWRecipeBatchEntity *batch) {
-        const Value brewed = batch ? batch->value(QStringLiteral("dateBrewed")) : Value();
-        return brewed.isDate() ? std::optional<double>(brewed.dateValue()) : std::nullopt;
-    };
-    const BRWRecipeBatchEntity *batch = BRWRecipes::batchEntityWithUUID(uuid);
-    const std::optional<double> brewed = brewedOf(batch);
-    if (!brewed)
-        return;
-    // Whether the batch of that UUID comes before this one (a look-up of each compared row).
-    const auto comesBefore = [&](const QString &other) {
-        const BRWRecipeBatchEntity *entity = BRWRecipes::batchEntityWithUUID(other);
-        const std::optional<double> date = brewedOf(entity);
-        return date && (*date > *brewed || (*date == *brewed && entity->objectID() < batch->objectID()));
-    };
-    const Listed item {batch->name(), uuid};
-    ListedItems &items = changeListed();
-    items.insert(std::partition_point(items.begin(), items.end(), [&](const Listed &l) { return comesBefore(l.uuid); }),
-        item);
-    if (!passesSearch(item, words))
+    const std::optional<BRWRecipeBrowserList::BatchPlace> place = m_list->insertBatch(uuid);
+    if (!place || !m_list->passes(place->entry, words))
         return;
     const std::vector<RecipeRow> &shown = displayItems();
-    const auto at = std::partition_point(shown.begin(), shown.end(), [&](const RecipeRow &r) { return comesBefore(r.uuid); });
-    m_model->insertRowAt(int(at - shown.begin()), {item.name, uuid, std::nullopt, false});
+    const auto at = std::partition_point(
+        shown.begin(), shown.end(), [&place](const RecipeRow &r) { return place->comesBefore(r.uuid); });
+    m_model->insertRowAt(int(at - shown.begin()), {place->entry.name, uuid, std::nullopt, false});
 }
 
 void BRWGroupMasterViewController::renameItem(const QString &uuid, const QString &name, const QStringList &words)
 {
-    const int index = listedIndexOf(uuid);
+    const int index = m_list->indexOf(uuid);
     if (index < 0)
         return;
-    Listed item = (*m_groupInfo)[size_t(index)];
+    Listed item = m_list->entries()[size_t(index)];
     item.name = name;
     const int row = m_model->rowOfUUID(uuid);
-    const bool passes = passesSearch(item, words);
+    const bool passes = m_list->passes(item, words);
     if (row >= 0 && !passes) {
         unlistItem(uuid);
-        insertListed(item);
+        m_list->insert(item);
         return;
     }
     if (row < 0) {
-        eraseListed(index);
+        m_list->erase(index);
         listItem(item, words);
         return;
     }
-    if ((*m_groupInfo)[size_t(index)].name == name)
+    if (m_list->entries()[size_t(index)].name == name)
         return;
-    eraseListed(index);
-    insertListed(item);
+    m_list->erase(index);
+    m_list->insert(item);
     // Its new place among the other shown rows, which are in order on either side of it.
     const std::vector<RecipeRow> &shown = displayItems();
-    const auto byName = [](const QString &n, const RecipeRow &other) { return sortsBefore(n, other.name); };
+    const auto byName
+        = [](const QString &n, const RecipeRow &other) { return BRWRecipeBrowserList::sortsBefore(n, other.name); };
     int to = int(std::upper_bound(shown.begin(), shown.begin() + row, name, byName) - shown.begin());
     if (to == row)
         to = int(std::upper_bound(shown.begin() + row + 1, shown.end(), name, byName) - shown.begin());
@@ -543,7 +358,7 @@ void BRWGroupMasterViewController::renameItem(const QString &uuid, const QString
 void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
 {
     // The search index learns of the same changes before any row is matched against it.
-    BRWRecipeSearchIndex::sharedInstance().noteSavedChanges(changes);
+    BRWRecipeBrowserList::noteSavedChanges(changes);
     if (changes[SavedChangesIncompleteKey].boolValue()) {
         contentsChangedInAnotherView();
         return;
@@ -557,16 +372,17 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     QStringList changedBatches = uuids(SavedInsertedKey, "BRWRecipeBatchEntity");
     changedBatches += uuids(SavedUpdatedKey, "BRWRecipeBatchEntity");
     const QStringList deletedBatches = uuids(SavedDeletedKey, "BRWRecipeBatchEntity");
-    const bool groupChanged = !m_groupUUID.isEmpty() && m_groupUUID != AllBatchesGroupUUID
-        && (uuids(SavedUpdatedKey, "BRWGroupEntity").contains(m_groupUUID)
-            || uuids(SavedDeletedKey, "BRWGroupEntity").contains(m_groupUUID));
+    const QString group = groupUUID();
+    const bool groupChanged = !group.isEmpty() && !m_list->isAllBatches()
+        && (uuids(SavedUpdatedKey, "BRWGroupEntity").contains(group)
+            || uuids(SavedDeletedKey, "BRWGroupEntity").contains(group));
 
     if (insertedRecipes.isEmpty() && updatedRecipes.isEmpty() && deletedRecipes.isEmpty() && changedBatches.isEmpty()
         && deletedBatches.isEmpty() && !groupChanged)
         return;
     // Every batch of the library, newest brewed first: a written batch is placed again by its
     // date. Otherwise recipes, with their batches beneath.
-    const bool allBatches = m_groupUUID == AllBatchesGroupUUID;
+    const bool allBatches = m_list->isAllBatches();
     if (allBatches && changedBatches.isEmpty() && deletedBatches.isEmpty())
         return;
     // A save of many items at once (a multiple delete, a sync) is cheaper read again whole.
@@ -578,7 +394,7 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
         return;
     }
 
-    const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
+    const QStringList words = m_list->words();
     const QStringList before = selectedUUIDs();
     const int firstIndex = firstSelectedTopRow();
     const bool notifying = m_notifying;
@@ -600,28 +416,14 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
 
     QStringList gone = deletedRecipes;
     QStringList added;
-    if (m_groupUUID.isEmpty()) {
+    if (group.isEmpty())
         added = insertedRecipes;
-    } else if (groupChanged) {
-        // The group's recipes as they are now, against those listed.
-        QSet<QString> members;
-        for (const BRWSummary &summary :
-            recipes.summariesForAllRecipesInGroupWithUUID(m_groupUUID).value_or(std::vector<BRWSummary>()))
-            members.insert(summary.uuid());
-        QSet<QString> listed;
-        for (const Listed &item : *m_groupInfo) {
-            listed.insert(item.uuid);
-            if (!members.contains(item.uuid))
-                gone.append(item.uuid);
-        }
-        for (const QString &uuid : std::as_const(members))
-            if (!listed.contains(uuid))
-                added.append(uuid);
-    }
+    else if (groupChanged)
+        m_list->groupMembershipChanges(gone, added);
     for (const QString &uuid : gone)
         unlistItem(uuid);
     for (const QString &uuid : added)
-        if (const auto summary = recipes.summaryForRecipeWithUUID(uuid); summary && listedIndexOf(uuid) < 0)
+        if (const auto summary = recipes.summaryForRecipeWithUUID(uuid); summary && m_list->indexOf(uuid) < 0)
             listItem({summary->name(), uuid}, words);
     for (const QString &uuid : updatedRecipes) {
         if (added.contains(uuid))
@@ -633,8 +435,8 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     QSet<int> recipesOfBatches;
     for (const QString &batch : changedBatches) {
         const QString recipe = recipes.parentRecipeUUIDForBatchWithUUID(batch);
-        if (const int index = listedIndexOf(recipe); index >= 0 && !(*m_groupInfo)[size_t(index)].hasBatches)
-            changeListed()[size_t(index)].hasBatches = true;
+        if (const int index = m_list->indexOf(recipe); index >= 0)
+            m_list->markHasBatches(index);
         recipesOfBatches.insert(m_model->rowOfUUID(recipe));
     }
     for (const QString &batch : deletedBatches)
@@ -654,7 +456,7 @@ void BRWGroupMasterViewController::selectItemWithUUID(const QString &uuid)
         selectRows({m_model->index(row, 0)});
         return;
     }
-    if (m_groupUUID == AllBatchesGroupUUID)
+    if (m_list->isAllBatches())
         return;
     const int recipeRow = m_model->rowOfUUID(BRWRecipes::sharedInstance().parentRecipeUUIDForBatchWithUUID(uuid));
     if (recipeRow < 0)
@@ -687,7 +489,7 @@ void BRWGroupMasterViewController::outlineViewSelectionDidChangeInternal()
     if (selected.size() != 1)
         return;
     const QModelIndex row = selected.first();
-    m_isBatch = isBatchRow(row) || m_groupUUID == AllBatchesGroupUUID;
+    m_isBatch = isBatchRow(row) || m_list->isAllBatches();
     const QString uuid = uuidOfRow(row);
     if (uuid.isEmpty()) {
         postForNoRecipe();
@@ -706,26 +508,7 @@ void BRWGroupMasterViewController::postForNoRecipe()
 void BRWGroupMasterViewController::searchTextChanged(bool fromUser)
 {
     m_searchTimer->stop();
-    const QStringList words = BRWRecipeSearchIndex::wordsOfTerm(m_searchField->text());
-    BRWRecipeSearchIndex &index = BRWRecipeSearchIndex::sharedInstance();
-    const bool allBatches = m_groupUUID == AllBatchesGroupUUID;
-    if (!words.isEmpty() && !index.isComplete(allBatches)) {
-        // The search index is still being read: the rows stay as they are until it is in, and
-        // then change once, to the whole result.
-        ++m_searchRun; // what a search in the background finds after this is not shown
-        m_searchPending = true;
-        m_searchFromUser = m_searchFromUser || fromUser;
-        m_awaitingIndex = true;
-        index.startBuilding(allBatches);
-        return;
-    }
-    m_awaitingIndex = false;
-    if (!words.isEmpty() && int(m_groupInfo->size()) >= g_backgroundSearchFrom) {
-        searchInBackground(words, fromUser);
-        return;
-    }
-    showSearchResults();
-    finishSearch(fromUser);
+    m_list->search(fromUser);
 }
 
 void BRWGroupMasterViewController::finishSearch(bool fromUser)
@@ -761,5 +544,6 @@ bool BRWGroupMasterViewController::recipeContainsString(const Value &recipe, con
 void BRWGroupMasterViewController::removeObservations()
 {
     NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
+    m_list->stopObserving();
     BRWDetailViewController::removeObservations();
 }

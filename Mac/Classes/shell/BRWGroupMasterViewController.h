@@ -3,7 +3,7 @@
 
 #include "platform/Value.h"
 #include "kit/BRWDetailViewController.h"
-#include "recipes/BRWRecipeListing.h"
+#include "recipes/BRWRecipeBrowserList.h"
 #include "shell/BRWRecipeListModel.h"
 #include "shell/BRWRecipesOutlineView.h"
 #include "store/BRWSummary.h"
@@ -29,20 +29,20 @@ class QTimer;
 // ingredients, copy as text, drag of recipes onto a group of the source list) and tells
 // the recipe and batch container beside it which item is selected through
 // BRWRecipeOrBatchSelectedNotification. It follows the store: a save changes only the rows of the
-// objects it wrote (BRWRecipeListModel), a reload reads the set again.
+// objects it wrote (BRWRecipeListModel), a reload reads the set again. What is listed and what the
+// search lets through is BRWRecipeBrowserList's to say; the browser shows it.
 class BRWGroupMasterViewController : public BRWDetailViewController, public BRWRecipesOutlineViewDelegate
 {
     Q_OBJECT
 public:
     // The groupUUID of the set of every batch.
-    static const QString AllBatchesGroupUUID; // "ALLBATCHES"
+    static inline const QString &AllBatchesGroupUUID = BRWRecipeBrowserList::AllBatchesGroupUUID; // "ALLBATCHES"
     // The pause in typing after which the search runs.
     static constexpr int SearchPauseMs = 250;
-    // From this many listed items on (2,000 unless set), the search looks through them on a
-    // thread of the pool and the window only shows what it found: a longer list takes the main
-    // thread longer than a frame to match.
-    static int backgroundSearchFrom();
-    static void setBackgroundSearchFrom(int items);
+    // From this many listed items on the search looks through them in the background
+    // (BRWRecipeBrowserList).
+    static int backgroundSearchFrom() { return BRWRecipeBrowserList::backgroundSearchFrom(); }
+    static void setBackgroundSearchFrom(int items) { BRWRecipeBrowserList::setBackgroundSearchFrom(items); }
 
     // A top-level row: a recipe (or, in the all-batches set, a batch) and its batch rows.
     using RecipeRow = BRWRecipeListModel::Row;
@@ -53,7 +53,7 @@ public:
     // Which set is shown: the empty text for all recipes, "ALLBATCHES" for every batch, otherwise
     // a recipe group's UUID. Set once, right after construction; it builds the list.
     void setGroupUUID(const QString &groupUUID);
-    QString groupUUID() const { return m_groupUUID; }
+    QString groupUUID() const { return m_list->groupUUID(); }
 
     BRWRecipesOutlineView *outlineView() const { return m_outlineView; }
     BRWRecipeListModel *listModel() const { return m_model; }
@@ -73,7 +73,7 @@ public:
     void searchTextChanged(bool fromUser = true);
     // Whether a search has not shown its whole result yet (it looks through the list in the
     // background, or waits for the search index to be read).
-    bool isSearching() const { return m_searchPending; }
+    bool isSearching() const { return m_list->isSearching(); }
     // Tells the container beside the list which recipes and batches the list shows now, so it can
     // say when the one on view is hidden by the search.
     void postListedItems();
@@ -120,36 +120,22 @@ public:
 
 private:
     // One listed item of the whole set, searched or not.
-    using Listed = BRWRecipeListing::Entry;
-    using ListedItems = std::vector<Listed>;
-    static ListedItems listedOf(const std::vector<BRWSummary> &summaries);
-    // The whole set, to change: a search running in the background keeps the set it started with.
-    ListedItems &changeListed();
-    void eraseListed(int index);
-    // Whether a row of this name comes before one of the other (the order of the set's list).
-    static bool sortsBefore(const QString &name, const QString &other);
-    bool passesSearch(const Listed &item, const QStringList &words) const;
-    // The shown rows again from the whole set and the search, keeping selection and expansion.
-    void showSearchResults();
-    // Shows the items of the set at the passing places (all of them without places).
+    using Listed = BRWRecipeBrowserList::Entry;
+    // Shows the items of the set at the passing places (all of them without places), keeping
+    // selection and expansion.
     void showRows(const std::vector<int> *passing);
-    void searchInBackground(const QStringList &words, bool fromUser);
     // An item just made (a new, copied or promoted recipe, a new batch) that the search shown
     // leaves out: the search is cleared so that the brewer sees what was made. selectNewItem
     // then selects it.
     void revealItem(const QString &uuid);
     void selectNewItem(const QString &uuid);
     bool isShown(const QString &uuid) const;
-    void takeSearchResults(quint64 run, quint64 version, const std::vector<int> &passing);
     void finishSearch(bool fromUser);
     QStringList selectedUUIDs() const;
     int firstSelectedTopRow() const;
     // After rows went away: the row that took the first selected one's place is selected, and
     // the selection is posted when it is not the one it was.
     void settleSelection(const QStringList &before, int firstIndex);
-    // The item's place in the whole set (-1 when not listed) and the sorted place of a name.
-    int listedIndexOf(const QString &uuid) const;
-    void insertListed(const Listed &item); // into the whole set, at its sorted place
     void listItem(const Listed &item, const QStringList &words);
     void unlistItem(const QString &uuid);
     // Lists a batch of the all-batches set at its place (it was not listed).
@@ -159,17 +145,7 @@ private:
     void selectRows(const QModelIndexList &rows);
     static void beep();
 
-    QString m_groupUUID;
-    std::shared_ptr<ListedItems> m_groupInfo = std::make_shared<ListedItems>();
-    quint64 m_listedVersion = 0; // counts the changes of the set
-    quint64 m_searchRun = 0; // the latest search; the results of an earlier one are not shown
-    bool m_searchPending = false;
-    bool m_searchFromUser = false; // a search the user made is waiting for its results
-    bool m_awaitingIndex = false; // the search is made again once the search index is in
-    // What the list shows: the set it was made from and the places passing the search.
-    quint64 m_shownVersion = 0;
-    std::vector<int> m_shownPassing;
-    bool m_shownAll = false;
+    std::unique_ptr<BRWRecipeBrowserList> m_list;
     bool m_isBatch = false;
     bool m_notifying = true;
     BRWRecipeListModel *m_model = nullptr;

@@ -21,6 +21,7 @@
 #include "shell/BRWSplitViewDetailView.h"
 #include "shell/ImportHandOver.h"
 #include "shell/ImportPanel.h"
+#include "shell/ImportRun.h"
 #include "kit/ShellStore.h"
 #include "kit/ShellStrings.h"
 #include "kit/WindowAdditions.h"
@@ -247,20 +248,9 @@ void ZymoraAppDelegate::openFiles(const QStringList &paths)
 
 void ZymoraAppDelegate::importFiles(const QStringList &paths)
 {
-    m_filesToImport = int(paths.size());
-    m_failedImports.clear();
-    m_importReport.clear();
-    m_recipesImported = 0;
-    m_filesFinished = 0;
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        if (!path.isEmpty())
-            urls.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    if (urls.isEmpty()) {
-        // Nothing will reach the queue, so no status will come to end the run.
-        m_filesToImport = 0;
+    const QList<QUrl> urls = m_importRun.start(paths);
+    if (urls.isEmpty())
         return;
-    }
     BRWBusyController &busy = BRWBusyController::sharedController();
     busy.startBusy(ShellStrings::text(QStringLiteral("Importing...")), QString());
     busy.setIndicatorDeterminate(true);
@@ -277,86 +267,42 @@ void ZymoraAppDelegate::importFilesFromPanel()
 
 void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
 {
-    if (m_filesToImport == 0)
+    if (!m_importRun.isRunning())
         return;
     const int count = notification.userInfo[BRWQueueStatusCountKey].intValue();
-    // The queue also carries exports and other imports, so the count may exceed the files of this
-    // import; the progress stays within 0 to 100 whatever it says.
     BRWBusyController &busy = BRWBusyController::sharedController();
-    busy.setProgress(100.0 * (1.0 - double(count) / double(m_filesToImport)));
+    busy.setProgress(m_importRun.progressForQueueCount(count));
     if (count > 0)
         return;
-    m_filesToImport = 0;
+    const QString report = m_importRun.finish();
     busy.stopBusy();
-    m_failedImports.clear();
-    if (m_importReport.isEmpty())
+    if (report.isEmpty())
         return;
-    QString names;
-    for (const QString &line : std::as_const(m_importReport))
-        names += QStringLiteral("%1\n").arg(line);
-    if (m_recipesImported > 0)
-        names += QStringLiteral("\n")
-            + ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported);
-    m_importReport.clear();
     AlertService::show(ShellStrings::text(QStringLiteral("Import Completed")),
-        ShellStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")).arg(names),
+        ShellStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")).arg(report),
         { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
 }
 
-namespace
-{
-
-QString importedPath(const Notification &notification)
-{
-    const QString text = notification.userInfo[BRWImportOperationURLKey].toString();
-    const QUrl url(text);
-    return url.isLocalFile() ? url.toLocalFile() : text;
-}
-
-} // namespace
-
 void ZymoraAppDelegate::importFailed(const Notification &notification)
 {
-    const QString path = importedPath(notification);
-    m_failedImports.append(path);
-    ++m_filesFinished;
-    const QString reason = notification.userInfo[BRWImportOperationReasonKey].toString();
-    const QString name = QFileInfo(path).fileName();
-    m_importReport.append(reason.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, reason));
+    m_importRun.noteFailure(notification.userInfo);
 }
 
 void ZymoraAppDelegate::importSucceeded(const Notification &notification)
 {
-    ++m_filesFinished;
-    const int imported = notification.userInfo[BRWImportOperationRecipeCountKey].intValue();
-    const int inFile = notification.userInfo[BRWImportOperationRecipesInFileKey].intValue();
-    m_recipesImported += imported;
-    QStringList problems;
-    for (const Value &problem : notification.userInfo[BRWImportOperationProblemsKey].items())
-        problems << problem.toString();
-    if (problems.isEmpty() && imported >= inFile)
-        return;
-    QString line = ShellStrings::text(QStringLiteral("%1: %2 of %3 recipes imported"))
-                       .arg(QFileInfo(importedPath(notification)).fileName())
-                       .arg(imported)
-                       .arg(inFile);
-    for (const QString &problem : std::as_const(problems))
-        line += QStringLiteral("\n    ") + problem;
-    m_importReport.append(line);
+    m_importRun.noteSuccess(notification.userInfo);
 }
 
 void ZymoraAppDelegate::importProgressed(const Notification &notification)
 {
-    if (m_filesToImport == 0)
+    if (!m_importRun.isRunning())
         return;
-    // Progress by recipe: the files done, and the share of this file's recipes stored so far.
-    const int done = notification.userInfo[BRWImportOperationRecipeCountKey].intValue();
-    const int total = std::max(1, notification.userInfo[BRWImportOperationRecipesInFileKey].intValue());
+    const ImportRun::RecipeProgress progress = m_importRun.progressWithinFile(notification.userInfo);
     BRWBusyController &busy = BRWBusyController::sharedController();
-    busy.setProgress(100.0 * (m_filesFinished + double(done) / total) / m_filesToImport);
+    busy.setProgress(progress.percent);
     if (QProgressBar *bar = busy.progressIndicator())
         bar->repaint();
-    busy.setStatusText(ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported + done));
+    busy.setStatusText(ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(progress.recipesImported));
 }
 
 void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)

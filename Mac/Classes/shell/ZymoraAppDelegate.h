@@ -5,6 +5,7 @@
 #include "shell/BRWMainMenu.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWMasterViewController.h"
+#include "shell/ImportRun.h"
 
 #include <QObject>
 #include <QPointer>
@@ -75,8 +76,8 @@ public:
 
     BRWMainWindowController *mainWindowController() const { return m_mainWindowController; }
     const BRWMainMenu &mainMenu() const { return m_menu; }
-    int filesToImport() const { return m_filesToImport; }
-    QStringList failedImports() const { return m_failedImports; }
+    int filesToImport() const { return m_importRun.files(); }
+    QStringList failedImports() const { return m_importRun.failedFiles(); }
     bool isLaunched() const { return m_launched; }
     // True when the store was created on this launch (first run).
     bool storeCreatedThisLaunch() const { return m_storeCreated; }
@@ -117,16 +118,10 @@ private:
     bool m_launched = false;
     bool m_storeCreated = false;
     bool m_firstRunOffered = false;
-    int m_filesToImport = 0;
     QStringList m_notImportedAtQuit;
     // The store was made by an earlier launch whose welcome offer was never answered.
     bool m_offerAgain = false;
-    QStringList m_failedImports;
-    // This run's report: a line per file that failed or left recipes out, the recipes imported and
-    // the files finished (for the progress by recipe).
-    QStringList m_importReport;
-    int m_recipesImported = 0;
-    int m_filesFinished = 0;
+    ImportRun m_importRun;
     QPointer<QWidget> m_importWindow;
     QPointer<BRWMainWindowController> m_mainWindowController;
     QPointer<QWidget> m_calculatorController;

@@ -226,4 +226,17 @@ inline const QString Version = QStringLiteral("Version");
 inline const QString YeastAmount = QStringLiteral("YeastAmount");
 inline const QString YeastType = QStringLiteral("YeastType");
 
+// Keys first named by orders, the browser and import.
+inline const QString OrderItems = QStringLiteral("OrderItems");
+inline const QString DeliveryDate = QStringLiteral("DeliveryDate");
+// An order item's state, one of the fixed texts OnOrder and Delivered.
+inline const QString Status = QStringLiteral("Status");
+inline const QString OnOrder = QStringLiteral("OnOrder");
+inline const QString Delivered = QStringLiteral("Delivered");
+inline const QString IngredientUUID = QStringLiteral("IngredientUUID");
+// The ingredient type of a yeast, as "IngredientType" holds it.
+inline const QString Yeast = QStringLiteral("Yeast");
+// A batch object's date of brewing, as the store's batch table names it.
+inline const QString DateBrewedAttribute = QStringLiteral("dateBrewed");
+
 } // namespace BRWRecordKeys

@@ -11,6 +11,7 @@
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "rendering/BRWHTML.h"
+#include "rendering/BRWMissingIngredientsOrder.h"
 #include "rendering/BRWRecipeNeeds.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
@@ -398,31 +399,7 @@ Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeOrBatchWithUUID(
 
 Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(const Value &uuids)
 {
-    StoreContext *context = mainContext();
-    Value merged = Value::array();
-    std::unordered_map<QString, int> indexByUUID;
-    for (const Value &uuid : uuids.items()) {
-        const Value required = ingredientsRequiredForRecipeWithUUID(uuid.toString(), context, true);
-        for (const Value &entry : required.items()) {
-            // A yeast not bought in packs counts as one pack per recipe, whatever its amount.
-            const BRWAdditionView addition(entry);
-            const bool countsOnePack = entry[Key::IngredientType].toString() == u"Yeast"
-                && addition.yeastAmountType() != Key::CommercialPack;
-            const float packs = countsOnePack ? 1.0f : floatOf(entry[Key::Amount]);
-            const QString identity = addition.uuid();
-            const auto found = indexByUUID.find(identity);
-            if (found != indexByUUID.end()) {
-                Value existing = merged[found->second];
-                existing.set(Key::Amount, NumberText::fromFloat(floatOf(existing[Key::Amount]) + packs));
-                continue;
-            }
-            indexByUUID.emplace(identity, merged.size());
-            const Value amount = countsOnePack ? Value(NumberText::fromFloat(1.0f)) : entry[Key::Amount];
-            merged.append(Value::dictionary(
-                {{Key::UUID, identity}, {Key::Amount, amount}, {Key::IngredientType, entry[Key::IngredientType]}}));
-        }
-    }
-    return missingIngredients(merged, context);
+    return BRWMissingIngredientsOrder::mergedShortfall(uuids);
 }
 
 Value BRWSuggestABeerGenerator::missingIngredientsArray(const Value &shortfalls, int n)

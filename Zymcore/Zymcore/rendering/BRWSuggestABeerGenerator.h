@@ -19,8 +19,8 @@ class StoreContext;
 // touches the main context. Releasing the generator before its run starts cancels the run, and a
 // generator released before a callback is delivered gets none.
 //
-// The same class merges what a set of recipes or batches lacks into one order list (main thread,
-// main context), from which the recipe browser makes an order.
+// The same class answers what a set of recipes or batches lacks as one order list (main thread,
+// main context), merged by BRWMissingIngredientsOrder, from which the recipe browser makes an order.
 class BRWSuggestABeerGenerator : public std::enable_shared_from_this<BRWSuggestABeerGenerator> {
 public:
     using ProgressHandler = std::function<void(float)>;
@@ -39,7 +39,8 @@ public:
     void generateWithProgressHandler(const ProgressHandler &progress, const CompletionHandler &completion);
 
     // Everything the recipes or batches with these identities need together that the inventory
-    // lacks: entries of "UUID", "IngredientType" and "Amount". Main thread, main context.
+    // lacks: entries of "UUID", "IngredientType" and "Amount" (BRWMissingIngredientsOrder's
+    // mergedShortfall). Main thread, main context.
     static Value ingredientsNotAvailableForRecipesWithUUIDs(const Value &uuids);
     // The shortfall list of one recipe or of one batch's "ModifiedRecipe", main context.
     static Value ingredientsNotAvailableForRecipeOrBatchWithUUID(const QString &uuid);

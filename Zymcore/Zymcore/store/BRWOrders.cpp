@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWOrders.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/StoreContext.h"
 #include "store/BRWEntity.h"
+#include "store/BRWInventory.h"
+#include "store/BRWUndoGroup.h"
 #include "store/EasyFetching.h"
 
 BRWOrders &BRWOrders::sharedInstance()
@@ -51,4 +54,36 @@ void BRWOrders::removeOrdersForSupplierUUID(const QString &uuid)
     const auto orders = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("supplierUuid"), Value(uuid));
     for (BRWEntity *order : orders)
         order->context()->deleteObject(order);
+}
+
+bool BRWOrders::isOrderPending(const QString &uuid)
+{
+    const Value stored = itemWithUUID(uuid);
+    return !stored.isNull() && stored[BRWRecordKeys::DeliveryDate].isNull();
+}
+
+bool BRWOrders::markOrderDelivered(const QString &uuid, bool addToInventory)
+{
+    if (!isOrderPending(uuid))
+        return false;
+    const Value stored = itemWithUUID(uuid);
+    Value delivered = stored.duplicate().mutableCopy();
+    const Value now = Value::now();
+    Value orderItems = delivered[BRWRecordKeys::OrderItems];
+    for (int i = 0; i < orderItems.size(); ++i) {
+        Value orderItem = orderItems[i];
+        orderItem.set(BRWRecordKeys::Status, BRWRecordKeys::Delivered);
+        orderItem.set(BRWRecordKeys::DateLastModified, now);
+    }
+    delivered.set(BRWRecordKeys::DeliveryDate, now);
+    {
+        // The inventory's own group nests in this one: the stock and the delivered state are
+        // undone together.
+        BRWUndoGroup group(mainContext() ? mainContext()->undoManager() : nullptr);
+        group.setActionName(localized("Deliver Order"));
+        if (addToInventory)
+            BRWInventory::sharedInstance().addOrderToInventory(stored);
+        updateOrder(delivered);
+    }
+    return true;
 }

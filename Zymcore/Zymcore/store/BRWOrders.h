@@ -31,6 +31,15 @@ public:
     Value orderWithUUID(const QString &uuid) { return itemWithUUID(uuid); }
     void updateOrder(const Value &order) { updateItem(order); }
     void removeOrderWithUUID(const QString &uuid) { removeItemWithUUID(uuid); }
+    // Whether the stored order of the identity waits for its delivery (an unknown order, or one
+    // delivered meanwhile by another window or a sync, does not).
+    bool isOrderPending(const QString &uuid);
+    // Receives a pending order: each order item becomes "Delivered", the order and its items are
+    // stamped with now, and, when asked, the items come into the inventory as new lots. All of it
+    // is one undo step "Deliver Order" (the stock saved first, then the order), so undoing it takes back the stock with the
+    // delivered state and a second delivery after the undo gives the stock once. What is stored
+    // decides: an order that is not pending changes nothing and answers false.
+    bool markOrderDelivered(const QString &uuid, bool addToInventory);
     // The orders placed with the supplier, or null when there is none.
     Value allOrdersForSupplierWithUUID(const QString &uuid);
     // A new, empty order for a known supplier (a deep copy), or null.

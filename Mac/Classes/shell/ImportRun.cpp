@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/ImportRun.h"
+
+#include "kit/BRWNotificationNames.h"
+#include "kit/ShellStrings.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace BRWNotificationNames;
+
+namespace
+{
+
+// The file a notification names: its URL's local path, else the text as it stands.
+QString importedPath(const Value &userInfo)
+{
+    const QString text = userInfo[BRWImportOperationURLKey].toString();
+    const QUrl url(text);
+    return url.isLocalFile() ? url.toLocalFile() : text;
+}
+
+} // namespace
+
+QList<QUrl> ImportRun::start(const QStringList &paths)
+{
+    m_failed.clear();
+    m_report.clear();
+    m_recipesImported = 0;
+    m_filesFinished = 0;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        if (!path.isEmpty())
+            urls.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    m_files = int(urls.size());
+    return urls;
+}
+
+void ImportRun::noteFailure(const Value &userInfo)
+{
+    const QString path = importedPath(userInfo);
+    m_failed.append(path);
+    ++m_filesFinished;
+    const QString reason = userInfo[BRWImportOperationReasonKey].toString();
+    const QString name = QFileInfo(path).fileName();
+    m_report.append(reason.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, reason));
+}
+
+void ImportRun::noteSuccess(const Value &userInfo)
+{
+    ++m_filesFinished;
+    const int imported = userInfo[BRWImportOperationRecipeCountKey].intValue();
+    const int inFile = userInfo[BRWImportOperationRecipesInFileKey].intValue();
+    m_recipesImported += imported;
+    QStringList problems;
+    for (const Value &problem : userInfo[BRWImportOperationProblemsKey].items())
+        problems << problem.toString();
+    if (problems.isEmpty() && imported >= inFile)
+        return;
+    QString line = ShellStrings::text(QStringLiteral("%1: %2 of %3 recipes imported"))
+                       .arg(QFileInfo(importedPath(userInfo)).fileName())
+                       .arg(imported)
+                       .arg(inFile);
+    for (const QString &problem : std::as_const(problems))
+        line += QStringLiteral("\n    ") + problem;
+    m_report.append(line);
+}
+
+double ImportRun::progressForQueueCount(int count) const
+{
+    if (m_files == 0)
+        return 0;
+    return std::clamp(100.0 * (1.0 - double(count) / double(m_files)), 0.0, 100.0);
+}
+
+ImportRun::RecipeProgress ImportRun::progressWithinFile(const Value &userInfo) const
+{
+    if (m_files == 0)
+        return {};
+    const int done = userInfo[BRWImportOperationRecipeCountKey].intValue();
+    const int total = std::max(1, userInfo[BRWImportOperationRecipesInFileKey].intValue());
+    return {100.0 * (m_filesFinished + double(done) / total) / m_files, m_recipesImported + done};
+}
+
+QString ImportRun::finish()
+{
+    m_files = 0;
+    m_failed.clear();
+    QString report;
+    for (const QString &line : std::as_const(m_report))
+        report += QStringLiteral("%1\n").arg(line);
+    if (!report.isEmpty() && m_recipesImported > 0)
+        report += QStringLiteral("\n") + ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported);
+    m_report.clear();
+    return report;
+}

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The bookkeeping of one import run: the files handed over, the progress by queue count and by
+// recipe, and the closing report.
+#include "kit/BRWNotificationNames.h"
+#include "shell/ImportRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QUrl>
+
+#include <functional>
+
+using namespace BRWNotificationNames;
+
+namespace
+{
+
+Value about(const QString &path, std::initializer_list<std::pair<QString, Value>> more = {})
+{
+    Value info = Value::dictionary(more);
+    info.set(BRWImportOperationURLKey, QUrl::fromLocalFile(path).toString());
+    return info;
+}
+
+Value imported(const QString &path, int recipes, int inFile, const QStringList &problems = {})
+{
+    return about(path, { { BRWImportOperationRecipeCountKey, Value(recipes) },
+                           { BRWImportOperationRecipesInFileKey, Value(inFile) },
+                           { BRWImportOperationProblemsKey, Value::arrayFrom(problems) } });
+}
+
+} // namespace
+
+TEST(ImportRun, OnlyFilesThatCanBeHandedOverStartARun)
+{
+    ImportRun run;
+    EXPECT_TRUE(run.start({}).isEmpty());
+    EXPECT_TRUE(run.start({ QString() }).isEmpty());
+    EXPECT_FALSE(run.isRunning());
+    const QList<QUrl> urls = run.start({ QStringLiteral("/data/a.xml"), QString(), QStringLiteral("/data/b.zmr") });
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[1], QUrl::fromLocalFile(QStringLiteral("/data/b.zmr")));
+    EXPECT_TRUE(run.isRunning());
+    EXPECT_EQ(run.files(), 2);
+}
+
+// Four files: the queue count gives 100 * (1 - count / 4), held within 0 to 100 when an export on
+// the same queue makes the count larger than the run.
+TEST(ImportRun, ProgressByQueueCount)
+{
+    ImportRun run;
+    run.start({ QStringLiteral("/a.zmr"), QStringLiteral("/b.zmr"), QStringLiteral("/c.zmr"), QStringLiteral("/d.zmr") });
+    const std::pair<int, double> cases[] = { { 4, 0.0 }, { 3, 25.0 }, { 1, 75.0 }, { 0, 100.0 }, { 6, 0.0 } };
+    for (const auto &[count, percent] : cases)
+        EXPECT_DOUBLE_EQ(run.progressForQueueCount(count), percent) << "count " << count;
+}
+
+// Two files, the first (3 recipes) done: 2 of the second's 5 recipes stored is
+// (1 + 2/5) / 2 = 70 %, and 3 + 2 = 5 recipes imported so far.
+TEST(ImportRun, ProgressByRecipe)
+{
+    ImportRun run;
+    run.start({ QStringLiteral("/data/One.xml"), QStringLiteral("/data/Two.xml") });
+    run.noteSuccess(imported(QStringLiteral("/data/One.xml"), 3, 3));
+    const ImportRun::RecipeProgress progress = run.progressWithinFile(imported(QStringLiteral("/data/Two.xml"), 2, 5));
+    EXPECT_DOUBLE_EQ(progress.percent, 70.0);
+    EXPECT_EQ(progress.recipesImported, 5);
+}
+
+TEST(ImportRun, TheReportListsFailuresAndShortFilesOnceAndTheNextRunStartsAfresh)
+{
+    struct Case {
+        const char *what;
+        std::function<void(ImportRun &)> notes;
+        QString report;
+        QStringList failedWhileRunning;
+    } cases[] = {
+        { "all imported", [](ImportRun &run) { run.noteSuccess(imported(QStringLiteral("/d/Whole.xml"), 3, 3)); }, QString(), {} },
+        { "a failure without a reason",
+            [](ImportRun &run) { run.noteFailure(about(QStringLiteral("/d/One.zmr"))); },
+            QStringLiteral("One.zmr\n"), { QStringLiteral("/d/One.zmr") } },
+        { "a short file and a failure, 3 + 3 = 6 recipes",
+            [](ImportRun &run) {
+                run.noteSuccess(imported(QStringLiteral("/d/Whole.xml"), 3, 3));
+                run.noteSuccess(imported(QStringLiteral("/d/Club.xml"), 3, 4, { QStringLiteral("Recipe \"Lone\": no boil") }));
+                run.noteFailure(about(QStringLiteral("/d/Broken.xml"),
+                    { { BRWImportOperationReasonKey, Value(QStringLiteral("it is not an XML document")) } }));
+            },
+            QStringLiteral("Club.xml: 3 of 4 recipes imported\n    Recipe \"Lone\": no boil\n"
+                           "Broken.xml: it is not an XML document\n\nRecipes imported: 6"),
+            { QStringLiteral("/d/Broken.xml") } },
+    };
+    ImportRun run;
+    // What an earlier run left is not reported by the next.
+    run.start({ QStringLiteral("/d/Old.zmr") });
+    run.noteFailure(about(QStringLiteral("/d/Old.zmr")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        run.start({ QStringLiteral("/d/x"), QStringLiteral("/d/y"), QStringLiteral("/d/z") });
+        c.notes(run);
+        EXPECT_EQ(run.failedFiles(), c.failedWhileRunning);
+        EXPECT_EQ(run.finish(), c.report);
+        EXPECT_FALSE(run.isRunning());
+        EXPECT_TRUE(run.failedFiles().isEmpty());
+        EXPECT_TRUE(run.finish().isEmpty()) << "reported once";
+    }
+}
