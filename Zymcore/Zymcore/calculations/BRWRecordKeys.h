@@ -197,4 +197,35 @@ inline const QString FirstWortHopAdjustmentDefault = QStringLiteral("FirstWortHo
 inline const QString MashHopAdjustmentDefault = QStringLiteral("MashHopAdjustment");
 inline const QString BoilingPointDefault = QStringLiteral("Boiling Point");
 
+// Keys first named by the library editors and tools.
+inline const QString BeerType = QStringLiteral("BeerType");
+inline const QString Calcium = QStringLiteral("Calcium");
+inline const QString Carbonate = QStringLiteral("Carbonate");
+inline const QString Chloride = QStringLiteral("Chloride");
+inline const QString DeliveryDate = QStringLiteral("DeliveryDate");
+inline const QString Email = QStringLiteral("Email");
+inline const QString ExpiresOn = QStringLiteral("ExpiresOn");
+inline const QString ExtractEfficiency = QStringLiteral("ExtractEfficiency");
+inline const QString FinishedBatchVolume = QStringLiteral("FinishedBatchVolume");
+inline const QString Homepage = QStringLiteral("Homepage");
+inline const QString IngredientUUID = QStringLiteral("IngredientUUID");
+inline const QString Location = QStringLiteral("Location");
+inline const QString Magnesium = QStringLiteral("Magnesium");
+inline const QString MustBeMashed = QStringLiteral("MustBeMashed");
+inline const QString OrderDate = QStringLiteral("OrderDate");
+inline const QString OrderItems = QStringLiteral("OrderItems");
+inline const QString Phone = QStringLiteral("Phone");
+inline const QString PostBoilVolume = QStringLiteral("PostBoilVolume");
+inline const QString PreBoilVolume = QStringLiteral("PreBoilVolume");
+inline const QString PreferredBaseWaterUUID = QStringLiteral("PreferredBaseWaterUUID");
+inline const QString PreferredMashSchedule = QStringLiteral("PreferredMashSchedule");
+inline const QString PreferredRecipeType = QStringLiteral("PreferredRecipeType");
+inline const QString PreferredTargetWaterUUID = QStringLiteral("PreferredTargetWaterUUID");
+inline const QString Sodium = QStringLiteral("Sodium");
+inline const QString Status = QStringLiteral("Status");
+inline const QString Sulfate = QStringLiteral("Sulfate");
+inline const QString SupplierName = QStringLiteral("SupplierName");
+inline const QString SupplierUUID = QStringLiteral("SupplierUUID");
+inline const QString YeastType = QStringLiteral("YeastType");
+
 } // namespace BRWRecordKeys
