@@ -24,9 +24,8 @@
 namespace Key = BRWRecordKeys;
 
 namespace {
+// A supplier group of the list (never stored) holds its orders under this key.
 const QString kOrders = QStringLiteral("Orders");
-const QString kUUID = Key::UUID;
-const QString kSupplierUUID = Key::SupplierUUID;
 } // namespace
 
 BRWOrdersMasterInfoSourceSuppliers::BRWOrdersMasterInfoSourceSuppliers() = default;
@@ -48,7 +47,7 @@ void BRWOrdersMasterInfoSourceSuppliers::prepare()
                                     [](const Value &) { return true; });
         if (!shown.isEmpty())
             m_displayInfo.append(
-                Value::dictionary({{kUUID, supplier.uuid()}, {Key::Name, supplier.name()}, {kOrders, shown}}));
+                Value::dictionary({{Key::UUID, supplier.uuid()}, {Key::Name, supplier.name()}, {kOrders, shown}}));
     }
     // Orders whose supplier was deleted stay listed, under the name they keep of it, among the
     // suppliers in name order; orders with no supplier at all come last.
@@ -65,10 +64,10 @@ void BRWOrdersMasterInfoSourceSuppliers::prepare()
         }
         const QString title = Localized_String(QStringLiteral("%1 (deleted)")).arg(supplier);
         auto group = std::find_if(removed.begin(), removed.end(), [&](const Value &g) {
-            return g[kSupplierUUID] == order[Key::SupplierUUID] && g[Key::Name].toString() == title;
+            return g[Key::SupplierUUID] == order[Key::SupplierUUID] && g[Key::Name].toString() == title;
         });
         if (group == removed.end())
-            group = removed.insert(removed.end(), Value::dictionary({{kUUID, Value()}, {kSupplierUUID, order[Key::SupplierUUID]},
+            group = removed.insert(removed.end(), Value::dictionary({{Key::UUID, Value()}, {Key::SupplierUUID, order[Key::SupplierUUID]},
                                                                      {Key::Name, title}, {kOrders, Value::array()}}));
         Value orders = (*group)[kOrders];
         orders.append(order);
@@ -84,10 +83,10 @@ void BRWOrdersMasterInfoSourceSuppliers::prepare()
     }
     if (!unnamed.isEmpty())
         m_displayInfo.append(Value::dictionary(
-            {{kUUID, Value()}, {Key::Name, Localized_String(QStringLiteral("No Supplier"))}, {kOrders, unnamed}}));
+            {{Key::UUID, Value()}, {Key::Name, Localized_String(QStringLiteral("No Supplier"))}, {kOrders, unnamed}}));
     if (m_displayInfo.isEmpty())
         NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this,
-                                                 Value::dictionary({{kUUID, Value()}}));
+                                                 Value::dictionary({{Key::UUID, Value()}}));
 }
 
 void BRWOrdersMasterInfoSourceSuppliers::setOutlineView(QTreeWidget *outline)
@@ -205,9 +204,9 @@ void BRWOrdersMasterInfoSourceSuppliers::outlineViewSelectionDidChange()
             selectRow(1);
         return;
     }
-    const Value uuid = itemAtRow(row)[kUUID];
+    const Value uuid = itemAtRow(row)[Key::UUID];
     if (uuid.isString())
-        NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this, Value::dictionary({{kUUID, uuid}}));
+        NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this, Value::dictionary({{Key::UUID, uuid}}));
 }
 
 QString BRWOrdersMasterInfoSourceSuppliers::uuidForSelectedRow(long long row, long long section) const
@@ -215,7 +214,7 @@ QString BRWOrdersMasterInfoSourceSuppliers::uuidForSelectedRow(long long row, lo
     if (section < 0 || section >= m_displayInfo.size())
         return QString();
     const Value orders = m_displayInfo[int(section)][kOrders];
-    return row >= 0 && row < orders.size() ? orders[int(row)][kUUID].toString() : QString();
+    return row >= 0 && row < orders.size() ? orders[int(row)][Key::UUID].toString() : QString();
 }
 
 long long BRWOrdersMasterInfoSourceSuppliers::rowForObjectWithUUID(const QString &uuid) const
@@ -223,11 +222,11 @@ long long BRWOrdersMasterInfoSourceSuppliers::rowForObjectWithUUID(const QString
     long long row = 0;
     for (int g = 0; g < m_displayInfo.size(); ++g) {
         const Value group = m_displayInfo[g];
-        if (group[kUUID].toString() == uuid)
+        if (group[Key::UUID].toString() == uuid)
             return row;
         const Value orders = group[kOrders];
         for (int i = 0; i < orders.size(); ++i)
-            if (orders[i][kUUID].toString() == uuid)
+            if (orders[i][Key::UUID].toString() == uuid)
                 return row + 1 + i;
         row += 1 + orders.size();
     }
@@ -242,7 +241,7 @@ void BRWOrdersMasterInfoSourceSuppliers::deleteSelectedItem()
     if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")),
                                      Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"))))
         return;
-    BRWOrders::sharedInstance().removeOrderWithUUID(itemAtRow(row)[kUUID].toString());
+    BRWOrders::sharedInstance().removeOrderWithUUID(itemAtRow(row)[Key::UUID].toString());
     if (m_segmentedControl)
         m_segmentedControl->setEnabled(selectedRow() >= 0);
 }
