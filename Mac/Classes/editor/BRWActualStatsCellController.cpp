@@ -23,9 +23,9 @@ namespace
 namespace Key = BRWRecordKeys;
 
 // The formula named by a preference's index, or none for an index the preferences do not offer.
-QString formulaName(const char *defaultKey, const QStringList &names)
+QString formulaName(const QString &defaultKey, const QStringList &names)
 {
-    const long long index = UserDefaults::standard().integer(QString::fromLatin1(defaultKey));
+    const long long index = UserDefaults::standard().integer(defaultKey);
     return index >= 0 && index < names.size() ? names[int(index)] : QString();
 }
 
@@ -110,14 +110,14 @@ void BRWActualStatsCellController::updateCell()
     for (int type = 0; type < 3; ++type)
         m_gravityButtons[type]->setText(
             shown(measured(readings[type]), BRWGravityValueTransformer::convertForDisplay(actuals[*gravities[type]])));
-    m_colorLabel->setText(usingLabel("Color (using %1)", formulaName("BeerColorFormula", {"Morey", "Daniels", "Mosher", "Viggiano"})));
+    m_colorLabel->setText(usingLabel("Color (using %1)", formulaName(Key::BeerColorFormulaDefault, {"Morey", "Daniels", "Mosher", "Viggiano"})));
     m_color->setText(BRWBeerColorValueTransformer::convertForDisplay(actuals[Key::Color]));
     // Alcohol and attenuation are the drop from the original to the final gravity.
     const bool drop = measured(readings[1]) && measured(readings[2]);
     m_abv->setText(shown(drop, BRWPercentValueTransformer::convertForDisplay(actuals[Key::ABV])));
     m_abw->setText(shown(drop, BRWPercentValueTransformer::convertForDisplay(actuals[Key::ABW])));
     m_attenuation->setText(shown(drop, BRWPercentValueTransformer::convertForDisplay(actuals[Key::ApparentAttenuation])));
-    m_ibuLabel->setText(usingLabel("IBU (using %1)", formulaName("HopFormula", {"Tinseth", "Daniels", "Rager", "Garetz"})));
+    m_ibuLabel->setText(usingLabel("IBU (using %1)", formulaName(Key::HopFormulaDefault, {"Tinseth", "Daniels", "Rager", "Garetz"})));
     // Bitterness is worked out at the boil's gravity: from the pre-boil reading, else the OG.
     const bool boilGravity = measured(readings[0]) || measured(readings[1]);
     m_ibu->setText(shown(boilGravity,

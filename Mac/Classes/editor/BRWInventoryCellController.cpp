@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWInventoryCellController.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBatchView.h"
+#include "calculations/BRWInventoryLotView.h"
+#include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/AlertService.h"
@@ -15,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace Key = BRWRecordKeys;
 
 BRWInventoryCellController::BRWInventoryCellController(BRWWindowController *windowController, QWidget *parent)
     : BRWItemEditorCellController(windowController, parent)
@@ -45,15 +51,18 @@ QString BRWInventoryCellController::costText(const Value &batch)
 double BRWInventoryCellController::drawnFromStock(const Value &batch)
 {
     double drawn = 0;
-    const Value recipe = batch["ModifiedRecipe"];
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients"}) {
-        const Value additions = recipe[QString::fromLatin1(key)];
+    const Value recipeRecord = BRWBatchView(batch).modifiedRecipe();
+    const BRWRecipeView recipe(recipeRecord);
+    for (const Value &additions : {recipe.fermentables(), recipe.hops(), recipe.others(), recipe.yeasts()}) {
         for (const Value &addition : additions.items()) {
-            if (BRWRecipes::flag(addition["IngredientDeducted"]))
+            // By key: an entry that is neither text nor number reads no here, as it always has.
+            if (BRWRecipes::flag(addition[Key::IngredientDeducted]))
                 continue;
-            const Value lots = addition["Batches"];
-            for (const Value &lot : lots.items())
-                drawn += std::max(0.0, lot["Amount"].doubleValue());
+            const Value *lots = BRWAdditionView(addition).inventoryLots();
+            if (!lots)
+                continue;
+            for (const Value &lot : lots->items())
+                drawn += std::max(0.0, BRWInventoryLotView(lot).amount_gOrPacks());
         }
     }
     return drawn;

@@ -2,6 +2,7 @@
 #include "library-editors/BRWCostPicker.h"
 
 #include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTypedQuantity.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
@@ -19,6 +20,8 @@
 #include <QLocale>
 
 #include <cmath>
+
+namespace Key = BRWRecordKeys;
 
 BRWCostPicker::BRWCostPicker(BRWWindowController *windowController, QWidget *parent)
     : BRWViewController(windowController, parent)
@@ -52,8 +55,7 @@ void BRWCostPicker::setRepresentedObject(const Value &record)
 QString BRWCostPicker::amountKey() const
 {
     // A lot holds "AmountInStock", an order item "Amount".
-    return m_representedObject.contains(QStringLiteral("AmountInStock")) ? QStringLiteral("AmountInStock")
-                                                                         : QStringLiteral("Amount");
+    return m_representedObject.contains(Key::AmountInStock) ? Key::AmountInStock : Key::Amount;
 }
 
 QString BRWCostPicker::priceText(double price)
@@ -66,8 +68,8 @@ QString BRWCostPicker::priceText(double price)
 void BRWCostPicker::update()
 {
     costLabel->setText(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Batch Price"))));
-    const QString type = m_representedObject["IngredientType"].toString();
-    const double cost = NumberText::toDouble(m_representedObject["Cost"].toString());
+    const QString type = m_representedObject[Key::IngredientType].toString();
+    const double cost = NumberText::toDouble(m_representedObject[Key::Cost].toString());
     const Value amount = m_representedObject[amountKey()];
     if (type == QLatin1String("Yeast")) {
         amountLabel->setText(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Packs"))));
@@ -126,7 +128,7 @@ void BRWCostPicker::valueChanged()
         return;
     costField->setModified(false);
     amountField->setModified(false);
-    const QString type = m_representedObject["IngredientType"].toString();
+    const QString type = m_representedObject[Key::IngredientType].toString();
     const bool yeast = type == QLatin1String("Yeast");
     const bool hop = type == QLatin1String("Hop");
     const bool priceTyped = BRWTypedEntry::isEdited(costField);
@@ -157,7 +159,7 @@ void BRWCostPicker::valueChanged()
     m_price = price;
     m_amount = amount;
     const bool none = yeast ? amount < 1 : !(amount > 0);
-    m_representedObject.set(QStringLiteral("Cost"), NumberText::fromFloat(none ? 0.0f : float(price * 100 / amount)));
+    m_representedObject.set(Key::Cost, NumberText::fromFloat(none ? 0.0f : float(price * 100 / amount)));
     BRWTypedEntry::show(costField, priceText(price));
     if (yeast)
         BRWTypedEntry::show(amountField, QString::number(static_cast<long long>(amount)));
@@ -165,5 +167,5 @@ void BRWCostPicker::valueChanged()
         BRWTypedEntry::show(amountField, hop ? BRWHopWeightValueTransformer::convertForDisplay(Value(NumberText::fromDouble(amount)))
                                              : BRWWeightValueTransformer::convertForDisplay(Value(NumberText::fromDouble(amount))));
     if (m_delegate)
-        m_delegate->valueChangedWithKey(QStringLiteral("Cost"), this);
+        m_delegate->valueChangedWithKey(Key::Cost, this);
 }

@@ -3,22 +3,25 @@
 
 #include "calculations/BRWMaltColorValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
+
+namespace Key = BRWRecordKeys;
 
 BRWFermentableInsetViewController::BRWFermentableInsetViewController(BRWWindowController *windowController,
                                                                      QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
     const auto percent = [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); };
-    nameField = addNameField(Localized_String(QStringLiteral("Name")), QStringLiteral("Ingredient"));
+    nameField = addNameField(Localized_String(QStringLiteral("Name")), Key::Ingredient);
     colorField = addNumberField(
-        Localized_String(QStringLiteral("Color")), QStringLiteral("Color"),
+        Localized_String(QStringLiteral("Color")), Key::Color,
         [](const Value &v) { return BRWMaltColorValueTransformer::convertForDisplay(v); },
         [](const QString &typed) { return BRWMaltColorValueTransformer::convertForStorage(Value(typed)); });
-    extractField = addRangedField(Localized_String(QStringLiteral("Extract")), QStringLiteral("Extract"), percent,
+    extractField = addRangedField(Localized_String(QStringLiteral("Extract")), Key::Extract, percent,
                                   percentStorage, 0, 100);
-    moistureField = addRangedField(Localized_String(QStringLiteral("Moisture")), QStringLiteral("Moisture"), percent,
+    moistureField = addRangedField(Localized_String(QStringLiteral("Moisture")), Key::Moisture, percent,
                                    percentStorage, 0, 100);
-    isGrainCheckbox = addCheckBox(Localized_String(QStringLiteral("Is Grain")), QStringLiteral("IsGrain"));
-    mustBeMashedCheckbox = addCheckBox(Localized_String(QStringLiteral("Must Be Mashed")), QStringLiteral("MustBeMashed"));
+    isGrainCheckbox = addCheckBox(Localized_String(QStringLiteral("Is Grain")), Key::IsGrain);
+    mustBeMashedCheckbox = addCheckBox(Localized_String(QStringLiteral("Must Be Mashed")), Key::MustBeMashed);
 }

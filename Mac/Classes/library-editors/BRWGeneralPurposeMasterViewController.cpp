@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWGeneralPurposeMasterViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "library-editors/BRWInsetViewController.h"
@@ -29,11 +30,12 @@
 
 #include <algorithm>
 
+namespace Key = BRWRecordKeys;
+
 using namespace NSStringExtensions;
 
 namespace {
 int g_beeps = 0;
-const QString kUUID = QStringLiteral("UUID");
 } // namespace
 
 BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController(BRWWindowController *windowController,
@@ -298,10 +300,10 @@ void BRWGeneralPurposeMasterViewController::tableViewSelectionDidChange()
     colourSelectedRows();
     const QList<int> rows = selectedRows();
     if (rows.size() == 1 && rows[0] < m_displayItems.size()) {
-        const Value uuid = m_displayItems[rows[0]][kUUID];
+        const Value uuid = m_displayItems[rows[0]][Key::UUID];
         if (uuid.isString())
             NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this,
-                                                     Value::dictionary({{kUUID, uuid.toString()}}));
+                                                     Value::dictionary({{Key::UUID, uuid.toString()}}));
     } else if (rows.isEmpty() && !m_displayItems.isEmpty()) {
         selectRow(0, false); // selection change comes back here and posts row 0
     }
@@ -324,14 +326,14 @@ void BRWGeneralPurposeMasterViewController::undoPerformed()
     const QList<int> before = selectedRows();
     int oldRow = before.isEmpty() ? -1 : before.first();
     if (oldRow >= 0)
-        remembered = m_displayItems[oldRow][kUUID].toString();
+        remembered = m_displayItems[oldRow][Key::UUID].toString();
     prepareInfoTree();
     m_displayItems = m_infoTree.mutableCopy();
     filterDisplayItemsWithTerm(searchText());
     reloadTable();
     QList<int> changed;
     for (int i = 0; i < m_displayItems.size(); ++i)
-        if (m_changedByUndo.contains(m_displayItems[i][kUUID].toString()))
+        if (m_changedByUndo.contains(m_displayItems[i][Key::UUID].toString()))
             changed.append(i);
     if (!changed.isEmpty()) {
         if (m_tableView->selectionMode() == QAbstractItemView::SingleSelection)
@@ -342,7 +344,7 @@ void BRWGeneralPurposeMasterViewController::undoPerformed()
     } else if (oldRow >= 0) {
         int row = oldRow;
         for (int i = 0; i < m_displayItems.size(); ++i) {
-            if (m_displayItems[i][kUUID].toString() == remembered) {
+            if (m_displayItems[i][Key::UUID].toString() == remembered) {
                 row = i;
                 break;
             }
@@ -361,10 +363,10 @@ void BRWGeneralPurposeMasterViewController::performActionWithBlock(const std::fu
     const Value made = action();
     prepareInfoTree();
     filterDisplayItemsWithTerm(m_searchField->text());
-    const QString uuid = made[kUUID].toString();
+    const QString uuid = made[Key::UUID].toString();
     int row = -1;
     for (int i = 0; !uuid.isEmpty() && i < m_displayItems.size(); ++i) {
-        if (m_displayItems[i][kUUID].toString() == uuid) {
+        if (m_displayItems[i][Key::UUID].toString() == uuid) {
             row = i;
             break;
         }
@@ -393,7 +395,7 @@ void BRWGeneralPurposeMasterViewController::duplicateItem()
         beep();
         return;
     }
-    const QString uuid = m_displayItems[rows[0]][kUUID].toString();
+    const QString uuid = m_displayItems[rows[0]][Key::UUID].toString();
     performActionWithBlock([this, uuid] { return m_modelClass->duplicateItemWithUUID(uuid); });
 }
 

@@ -2,14 +2,17 @@
 #include "library-editors/BRWHopInsetViewController.h"
 
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
+
+namespace Key = BRWRecordKeys;
 
 BRWHopInsetViewController::BRWHopInsetViewController(BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
-    nameField = addNameField(Localized_String(QStringLiteral("Variety")), QStringLiteral("Variety"));
+    nameField = addNameField(Localized_String(QStringLiteral("Variety")), Key::Variety);
     // Alpha acid above 30 % is a typing error, not a hop.
     alphaField = addRangedField(
-        Localized_String(QStringLiteral("Alpha")), QStringLiteral("Alpha"),
+        Localized_String(QStringLiteral("Alpha")), Key::Alpha,
         [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, percentStorage, 0, 30);
 }

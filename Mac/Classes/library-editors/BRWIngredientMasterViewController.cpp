@@ -3,6 +3,7 @@
 
 #include "calculations/BRWMaltColorValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "formats/BRWFileImportExportManager.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+
+namespace Key = BRWRecordKeys;
 
 using namespace NSStringExtensions;
 
@@ -59,7 +62,7 @@ QString BRWIngredientMasterViewController::deleteConsequences(const Value &items
 {
     QStringList uuids;
     for (const Value &item : items.items())
-        uuids.append(item["UUID"].toString());
+        uuids.append(item[Key::UUID].toString());
     if (m_ingredientType.isEmpty())
         return countedSentence(BRWRecipes::sharedInstance().recipesUsingWaters(uuids),
                                "1 recipe uses them and will then show no water profile.",
@@ -76,22 +79,22 @@ QString BRWIngredientMasterViewController::yeastSubtitle(const Value &yeast)
     QString format = Localized_String(QStringLiteral("%@ %@ Yeast"));
     for (const QString &number : {QStringLiteral("%1"), QStringLiteral("%2")})
         format.replace(format.indexOf(QStringLiteral("%@")), 2, number);
-    const QString label = format.arg(wordAtPosition(yeast["YeastType"], {QStringLiteral("Liquid"), QStringLiteral("Dry")}),
-                                   wordAtPosition(yeast["BeerType"], {QStringLiteral("Ale"), QStringLiteral("Lager")}));
+    const QString label = format.arg(wordAtPosition(yeast[Key::YeastType], {QStringLiteral("Liquid"), QStringLiteral("Dry")}),
+                                   wordAtPosition(yeast[Key::BeerType], {QStringLiteral("Ale"), QStringLiteral("Lager")}));
     return QStringLiteral("%1, %2 %3 ")
         .arg(label, stringByAppendingColon(L("Attenuation")),
-             BRWPercentValueTransformer::convertForDisplay(yeast["Attenuation"]));
+             BRWPercentValueTransformer::convertForDisplay(yeast[Key::Attenuation]));
 }
 
 QString BRWIngredientMasterViewController::subtitleForItem(const Value &item) const
 {
     if (m_ingredientType == QLatin1String("Fermentable"))
         return QStringLiteral("%1 %2, %3 %4")
-            .arg(stringByAppendingColon(L("Color")), BRWMaltColorValueTransformer::convertForDisplay(item["Color"]),
-                 stringByAppendingColon(L("Extract")), BRWPercentValueTransformer::convertForDisplay(item["Extract"]));
+            .arg(stringByAppendingColon(L("Color")), BRWMaltColorValueTransformer::convertForDisplay(item[Key::Color]),
+                 stringByAppendingColon(L("Extract")), BRWPercentValueTransformer::convertForDisplay(item[Key::Extract]));
     if (m_ingredientType == QLatin1String("Hop"))
         return QStringLiteral("%1 %2").arg(stringByAppendingColon(L("Alpha")),
-                                           BRWPercentValueTransformer::convertForDisplay(item["Alpha"]));
+                                           BRWPercentValueTransformer::convertForDisplay(item[Key::Alpha]));
     if (m_ingredientType == QLatin1String("Yeast"))
         return yeastSubtitle(item);
     return QString();

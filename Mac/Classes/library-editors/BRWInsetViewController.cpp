@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWInsetViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTypedQuantity.h"
 
 #include "calculations/BRWPercentValueTransformer.h"
@@ -29,8 +30,9 @@
 
 #include <cmath>
 
+namespace Key = BRWRecordKeys;
+
 namespace {
-const QString kUUID = QStringLiteral("UUID");
 int g_committingOnClose = 0;
 } // namespace
 
@@ -115,15 +117,15 @@ void BRWInsetViewController::undoRedo()
 {
     if (m_item.isNull() || !m_modelClass)
         return;
-    m_item = m_modelClass->itemWithUUID(m_item[kUUID].toString());
+    m_item = m_modelClass->itemWithUUID(m_item[Key::UUID].toString());
     updateUI();
 }
 
 void BRWInsetViewController::viewItem(const Value &userInfo)
 {
-    const Value uuid = userInfo[kUUID];
+    const Value uuid = userInfo[Key::UUID];
     const QString text = uuid.isString() ? uuid.toString() : QString();
-    if (!m_item.isNull() && uuid.isString() && m_item[kUUID].toString() == text)
+    if (!m_item.isNull() && uuid.isString() && m_item[Key::UUID].toString() == text)
         return;
     finaliseEdits();
     m_item = (uuid.isString() && m_modelClass) ? m_modelClass->itemWithUUID(text) : Value();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/BRWRecordKeys.h"
 #include "library-editors/BRWTypedEntry.h"
 #include "platform/Value.h"
 #include "kit/BRWDetailViewController.h"
@@ -140,7 +141,7 @@ private:
     BRWCachingModel *m_modelClass = nullptr;
     Value m_item;
     QPlainTextEdit *m_descriptionTextView = nullptr;
-    QString m_textViewKey = QStringLiteral("Description");
+    QString m_textViewKey = BRWRecordKeys::Description;
     QFormLayout *m_form = nullptr;
     QVBoxLayout *m_content = nullptr;
     class QLabel *m_textViewLabel = nullptr;

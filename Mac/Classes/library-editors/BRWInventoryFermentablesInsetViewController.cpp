@@ -3,11 +3,14 @@
 
 #include "calculations/BRWMaltColorValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
+
+namespace Key = BRWRecordKeys;
 
 BRWInventoryFermentablesInsetViewController::BRWInventoryFermentablesInsetViewController(
     BRWWindowController *windowController, QWidget *parent)
@@ -38,8 +41,8 @@ void BRWInventoryFermentablesInsetViewController::updateUI()
         BRWTypedEntry::show(extractTextField, QString());
         return;
     }
-    BRWTypedEntry::show(colorTextField, BRWMaltColorValueTransformer::convertForDisplay(lot["Color"]));
-    BRWTypedEntry::show(extractTextField, BRWPercentValueTransformer::convertForDisplay(lot["Extract"]));
+    BRWTypedEntry::show(colorTextField, BRWMaltColorValueTransformer::convertForDisplay(lot[Key::Color]));
+    BRWTypedEntry::show(extractTextField, BRWPercentValueTransformer::convertForDisplay(lot[Key::Extract]));
 }
 
 bool BRWInventoryFermentablesInsetViewController::handleEdits(QObject *sender)
@@ -57,9 +60,9 @@ bool BRWInventoryFermentablesInsetViewController::handleEdits(QObject *sender)
             changed = true;
         }
     };
-    write(colorTextField, QStringLiteral("Color"),
+    write(colorTextField, Key::Color,
           [](const QString &typed) -> Value { return BRWMaltColorValueTransformer::convertForStorage(Value(typed)); },
           BRWTypedEntry::kNoLimit);
-    write(extractTextField, QStringLiteral("Extract"), percentStorage, 100);
+    write(extractTextField, Key::Extract, percentStorage, 100);
     return changed;
 }

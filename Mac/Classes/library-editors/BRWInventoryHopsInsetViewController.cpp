@@ -2,12 +2,15 @@
 #include "library-editors/BRWInventoryHopsInsetViewController.h"
 
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
+
+namespace Key = BRWRecordKeys;
 
 namespace {
 const QStringList kForms = {QStringLiteral("Whole"), QStringLiteral("Pellets")};
@@ -43,8 +46,8 @@ void BRWInventoryHopsInsetViewController::updateUI()
         BRWTypedEntry::show(formPopUp, -1);
         return;
     }
-    BRWTypedEntry::show(alphaTextField, BRWPercentValueTransformer::convertForDisplay(lot["Alpha"]));
-    const qsizetype form = kForms.indexOf(lot["Form"].toString());
+    BRWTypedEntry::show(alphaTextField, BRWPercentValueTransformer::convertForDisplay(lot[Key::Alpha]));
+    const qsizetype form = kForms.indexOf(lot[Key::Form].toString());
     BRWTypedEntry::show(formPopUp, form < 0 ? 0 : int(form));
 }
 
@@ -56,15 +59,15 @@ bool BRWInventoryHopsInsetViewController::handleEdits(QObject *sender)
         return changed;
     if ((!sender || sender == alphaTextField) && BRWTypedEntry::isEdited(alphaTextField)) {
         const std::optional<QString> stored = BRWTypedEntry::quantity(alphaTextField->text(), percentStorage, 0, 30);
-        if (stored && !(lot["Alpha"] == Value(*stored))) {
-            lot.set(QStringLiteral("Alpha"), *stored);
+        if (stored && !(lot[Key::Alpha] == Value(*stored))) {
+            lot.set(Key::Alpha, *stored);
             changed = true;
         }
     }
     if (sender == formPopUp || (!sender && BRWTypedEntry::isEdited(formPopUp))) {
         const int index = formPopUp->currentIndex();
-        if (index >= 0 && index < kForms.size() && !(lot["Form"] == Value(kForms[index]))) {
-            lot.set(QStringLiteral("Form"), kForms[index]);
+        if (index >= 0 && index < kForms.size() && !(lot[Key::Form] == Value(kForms[index]))) {
+            lot.set(Key::Form, kForms[index]);
             changed = true;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "calculations/BRWDateValueTransformer.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -39,10 +40,9 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+namespace Key = BRWRecordKeys;
 
-const QString kBatches = QStringLiteral("Batches");
-const QString kAmount = QStringLiteral("AmountInStock");
+namespace {
 
 QString L(const QString &text)
 {
@@ -114,7 +114,7 @@ QToolButton *BRWInventoryInsetViewController::segmentButton(int segment) const
 
 QString BRWInventoryInsetViewController::ingredientType() const
 {
-    return item()["IngredientType"].toString();
+    return item()[Key::IngredientType].toString();
 }
 
 void BRWInventoryInsetViewController::turnOnObserver()
@@ -141,7 +141,7 @@ void BRWInventoryInsetViewController::selectRows(const QList<int> &rows)
 Value BRWInventoryInsetViewController::selectedLot() const
 {
     const QList<int> rows = selectedRows();
-    const Value lots = item()[kBatches];
+    const Value lots = item()[Key::Batches];
     if (item().isNull() || rows.isEmpty() || rows.first() >= lots.size())
         return Value();
     return lots[rows.first()];
@@ -149,22 +149,22 @@ Value BRWInventoryInsetViewController::selectedLot() const
 
 QWidget *BRWInventoryInsetViewController::viewForRow(int row) const
 {
-    const Value lot = item()[kBatches][row];
+    const Value lot = item()[Key::Batches][row];
     auto *view = new BRWIngredientTVRowView;
-    if (lot.contains(QStringLiteral("BatchName")))
-        view->textField()->setText(lot["BatchName"].toString());
-    view->value()->setText(BRWInventoryMasterViewController::amountText(lot[kAmount], ingredientType()));
+    if (lot.contains(Key::BatchName))
+        view->textField()->setText(lot[Key::BatchName].toString());
+    view->value()->setText(BRWInventoryMasterViewController::amountText(lot[Key::AmountInStock], ingredientType()));
     view->subtitle()->setText(QStringLiteral("%1: %2, %3: %4")
                                   .arg(L(QStringLiteral("Purchased")),
-                                       BRWDateValueTransformer::convertForDisplay(lot["DeliveredOn"]),
+                                       BRWDateValueTransformer::convertForDisplay(lot[Key::DeliveredOn]),
                                        L(QStringLiteral("Expires")),
-                                       BRWDateValueTransformer::convertForDisplay(lot["ExpiresOn"])));
+                                       BRWDateValueTransformer::convertForDisplay(lot[Key::ExpiresOn])));
     return view;
 }
 
 void BRWInventoryInsetViewController::reloadTable()
 {
-    const int count = item().isNull() ? 0 : item()[kBatches].size();
+    const int count = item().isNull() ? 0 : item()[Key::Batches].size();
     BRWListSelection::reloadRows(m_tableView, count, [this](int row) { return viewForRow(row); });
 }
 
@@ -192,12 +192,12 @@ void BRWInventoryInsetViewController::updateUI()
         expiryButton->setText(QString());
         return;
     }
-    BRWTypedEntry::show(batchNameTextField, lot["BatchName"].toString());
+    BRWTypedEntry::show(batchNameTextField, lot[Key::BatchName].toString());
     BRWTypedEntry::show(amountInStockTextField,
-                        BRWInventoryMasterViewController::amountText(lot[kAmount], ingredientType()));
-    purchasedButton->setText(BRWDateValueTransformer::convertForDisplay(lot["DeliveredOn"]));
-    expiryButton->setText(BRWDateValueTransformer::convertForDisplay(lot["ExpiresOn"]));
-    costButton->setText(BRWCostPicker::costText(lot["Cost"], ingredientType()));
+                        BRWInventoryMasterViewController::amountText(lot[Key::AmountInStock], ingredientType()));
+    purchasedButton->setText(BRWDateValueTransformer::convertForDisplay(lot[Key::DeliveredOn]));
+    expiryButton->setText(BRWDateValueTransformer::convertForDisplay(lot[Key::ExpiresOn]));
+    costButton->setText(BRWCostPicker::costText(lot[Key::Cost], ingredientType()));
 }
 
 bool BRWInventoryInsetViewController::handleEdits(QObject *sender)
@@ -209,8 +209,8 @@ bool BRWInventoryInsetViewController::handleEdits(QObject *sender)
     // Only what the user changed is read back: the fields show rounded, converted values.
     if ((!sender || sender == batchNameTextField) && BRWTypedEntry::isEdited(batchNameTextField)) {
         const QString name = batchNameTextField->text();
-        if (!(lot["BatchName"] == Value(name))) {
-            lot.set(QStringLiteral("BatchName"), name);
+        if (!(lot[Key::BatchName] == Value(name))) {
+            lot.set(Key::BatchName, name);
             reloadSelectedCells();
             changed = true;
         }
@@ -218,8 +218,8 @@ bool BRWInventoryInsetViewController::handleEdits(QObject *sender)
     if ((!sender || sender == amountInStockTextField) && BRWTypedEntry::isEdited(amountInStockTextField)) {
         const std::optional<QString> stored = BRWTypedEntry::quantity(
             amountInStockTextField->text(), amountStorage(ingredientType()), 0, BRWTypedEntry::kNoLimit);
-        if (stored && !(lot[kAmount] == Value(*stored))) {
-            lot.set(kAmount, *stored);
+        if (stored && !(lot[Key::AmountInStock] == Value(*stored))) {
+            lot.set(Key::AmountInStock, *stored);
             recalculateTotalAmount();
             reloadSelectedCells();
             changed = true;
@@ -250,25 +250,25 @@ void BRWInventoryInsetViewController::editMade(QObject *sender)
 void BRWInventoryInsetViewController::recalculateTotalAmount()
 {
     Value target = item();
-    const Value lots = target[kBatches];
+    const Value lots = target[Key::Batches];
     double sum = 0;
     for (int i = 0; i < lots.size(); ++i)
-        sum += NumberText::toDouble(lots[i][kAmount].toString());
+        sum += NumberText::toDouble(lots[i][Key::AmountInStock].toString());
     if (ingredientType() == QLatin1String("Yeast"))
         sum = std::round(sum);
-    target.set(kAmount, NumberText::fromFloat(float(sum)));
+    target.set(Key::AmountInStock, NumberText::fromFloat(float(sum)));
 }
 
 void BRWInventoryInsetViewController::viewItem(const Value &userInfo)
 {
-    const Value uuid = userInfo["UUID"];
-    if (!item().isNull() && uuid.isString() && item()["UUID"].toString() == uuid.toString())
+    const Value uuid = userInfo[Key::UUID];
+    if (!item().isNull() && uuid.isString() && item()[Key::UUID].toString() == uuid.toString())
         return;
     finaliseEdits();
     setItem(uuid.isString() && modelClass() ? modelClass()->itemWithUUID(uuid.toString()) : Value());
     reloadTable();
     updateUI();
-    if (!item().isNull() && item()[kBatches].size() > 0)
+    if (!item().isNull() && item()[Key::Batches].size() > 0)
         selectRows({0});
 }
 
@@ -276,7 +276,7 @@ void BRWInventoryInsetViewController::undoRedo()
 {
     if (item().isNull() || !modelClass())
         return;
-    setItem(modelClass()->itemWithUUID(item()["UUID"].toString()));
+    setItem(modelClass()->itemWithUUID(item()[Key::UUID].toString()));
     const Value lot = selectedLot();
     if (popover() && !lot.isNull()) {
         // An open popover goes on editing the lot that will be committed.
@@ -289,7 +289,7 @@ void BRWInventoryInsetViewController::undoRedo()
     reloadTable();
     {
         const QSignalBlocker blocker(m_tableView);
-        const int count = item().isNull() ? 0 : item()[kBatches].size();
+        const int count = item().isNull() ? 0 : item()[Key::Batches].size();
         QList<int> kept;
         for (int row : rows)
             if (row < count)
@@ -316,12 +316,12 @@ void BRWInventoryInsetViewController::addLot()
 {
     if (item().isNull() || !modelClass())
         return;
-    const QString uuid = item()["UUID"].toString();
+    const QString uuid = item()[Key::UUID].toString();
     turnOffObserver();
     const Value lot = BRWInventory::sharedInstance().addBatchToItemWithUUID(uuid);
     turnOnObserver();
     setItem(modelClass()->itemWithUUID(uuid));
-    const long long row = NSArrayExtensions::indexOfObjectWithUUID(item()[kBatches], lot["UUID"].toString());
+    const long long row = NSArrayExtensions::indexOfObjectWithUUID(item()[Key::Batches], lot[Key::UUID].toString());
     if (lot.isNull() || row == NSArrayExtensions::kNotFound) {
         reloadTable();
         updateUI();
@@ -338,16 +338,16 @@ void BRWInventoryInsetViewController::removeSelectedLots()
     if (rows.isEmpty() || item().isNull() || !modelClass())
         return;
     Value target = item();
-    const Value old = target[kBatches];
+    const Value old = target[Key::Batches];
     Value remaining = Value::array();
     for (int i = 0; i < old.size(); ++i)
         if (!rows.contains(i))
             remaining.append(old[i]);
-    target.set(kBatches, remaining);
+    target.set(Key::Batches, remaining);
     recalculateTotalAmount();
-    target.set(QStringLiteral("DateLastModified"), Value::now());
+    target.set(Key::DateLastModified, Value::now());
     const auto matches =
-        EasyFetching::objectsMatchingKey(modelClass()->entityClass(), QStringLiteral("uuid"), target["UUID"]);
+        EasyFetching::objectsMatchingKey(modelClass()->entityClass(), QStringLiteral("uuid"), target[Key::UUID]);
     if (matches.size() != 1) {
         // The item is not stored as shown (removed or doubled elsewhere): show what is.
         undoRedo();
@@ -393,7 +393,7 @@ void BRWInventoryInsetViewController::dateButtonClicked(QPushButton *sender)
     if (lot.isNull())
         return;
     auto *picker = new BRWDatePicker(windowController());
-    picker->setKeyName(sender == expiryButton ? QStringLiteral("ExpiresOn") : QStringLiteral("DeliveredOn"));
+    picker->setKeyName(sender == expiryButton ? Key::ExpiresOn : Key::DeliveredOn);
     picker->setDelegate(this);
     picker->setRepresentedObject(lot);
     picker->setDate(lot[picker->keyName()]);

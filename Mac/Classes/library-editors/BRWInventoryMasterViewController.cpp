@@ -2,6 +2,7 @@
 #include "library-editors/BRWInventoryMasterViewController.h"
 
 #include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "platform/NotificationCenter.h"
@@ -19,12 +20,14 @@
 #include <QListWidget>
 #include <QToolButton>
 
+namespace Key = BRWRecordKeys;
+
 BRWInventoryMasterViewController::BRWInventoryMasterViewController(BRWWindowController *windowController,
                                                                    QWidget *parent)
     : BRWGeneralPurposeMasterViewController(windowController, parent)
 {
     setModelClass(&BRWInventory::sharedInstance());
-    setNameKey(QStringLiteral("Ingredient"));
+    setNameKey(Key::Ingredient);
 }
 
 BRWInventoryMasterViewController::~BRWInventoryMasterViewController()
@@ -59,12 +62,12 @@ QWidget *BRWInventoryMasterViewController::viewForRow(int row)
     auto *view = new BRWIngredientTVRowView;
     view->prepareForReuse();
     const Value item = itemAtRow(row);
-    view->textField()->setText(item["Ingredient"].toString());
+    view->textField()->setText(item[Key::Ingredient].toString());
     view->subtitle()->setText(QStringLiteral("%1: %2, %3: %4")
                                   .arg(Localized_String(QStringLiteral("Amount In Stock")),
-                                       amountText(item["AmountInStock"], m_ingredientType),
+                                       amountText(item[Key::AmountInStock], m_ingredientType),
                                        Localized_String(QStringLiteral("Batches")))
-                                  .arg(item["Batches"].size()));
+                                  .arg(item[Key::Batches].size()));
     return view;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWMashScheduleMasterViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "store/BRWMashSchedules.h"
@@ -10,12 +11,19 @@
 
 #include <cmath>
 
+namespace Key = BRWRecordKeys;
+
+namespace {
+// The list's own copies carry their total; it is never stored.
+const QString kTotalDuration = QStringLiteral("totalDuration");
+} // namespace
+
 double BRWMashScheduleMasterViewController::totalDuration(const Value &schedule)
 {
-    const Value steps = schedule["Steps"];
+    const Value steps = schedule[Key::Steps];
     double sum = 0;
     for (int i = 0; i < steps.size(); ++i)
-        sum += steps[i]["Duration"].doubleValue();
+        sum += steps[i][Key::Duration].doubleValue();
     return std::round(static_cast<float>(sum));
 }
 
@@ -26,7 +34,7 @@ void BRWMashScheduleMasterViewController::prepareInfoTree()
         items = schedules->allItemsWithoutNoChosenScheduleOption().mutableCopy();
     for (int i = 0; i < items.size(); ++i) {
         Value schedule = items[i];
-        schedule.set(QStringLiteral("totalDuration"), totalDuration(schedule));
+        schedule.set(kTotalDuration, totalDuration(schedule));
     }
     setInfoTree(items);
 }
@@ -50,7 +58,8 @@ QWidget *BRWMashScheduleMasterViewController::viewForRow(int row)
     const Value item = itemAtRow(row);
     view->textField()->setText(item[nameKey()].toString());
     view->subtitle()->setText(Localized_String(QStringLiteral("Steps: %ld, Total Duration: %.0f mins"))
-                                  .replace(QStringLiteral("%ld"), QString::number(item["Steps"].size()))
-                                  .replace(QStringLiteral("%.0f"), QString::number(item["totalDuration"].doubleValue(), 'f', 0)));
+                                  .replace(QStringLiteral("%ld"), QString::number(item[Key::Steps].size()))
+                                  .replace(QStringLiteral("%.0f"),
+                                      QString::number(item[kTotalDuration].doubleValue(), 'f', 0)));
     return view;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWMashSchedulesInsetViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -36,6 +37,8 @@
 #include <cmath>
 #include <optional>
 
+namespace Key = BRWRecordKeys;
+
 namespace {
 
 QString L(const QString &text)
@@ -43,7 +46,6 @@ QString L(const QString &text)
     return Localized_String(text);
 }
 
-const QString kSteps = QStringLiteral("Steps");
 
 QString minutesText(const char *format, const Value &duration)
 {
@@ -56,7 +58,7 @@ BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(BRWWind
                                                                          QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
-    nameTextField = addNameField(L(QStringLiteral("Name")), QStringLiteral("ScheduleName"));
+    nameTextField = addNameField(L(QStringLiteral("Name")), Key::ScheduleName);
 
     m_tableView = new QListWidget(this);
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -117,7 +119,7 @@ QToolButton *BRWMashSchedulesInsetViewController::segmentButton(int segment) con
 
 Value BRWMashSchedulesInsetViewController::steps() const
 {
-    return item()[kSteps];
+    return item()[Key::Steps];
 }
 
 QList<int> BRWMashSchedulesInsetViewController::selectedRows() const
@@ -144,14 +146,14 @@ QWidget *BRWMashSchedulesInsetViewController::viewForRow(int row) const
 {
     const Value step = steps()[row];
     const QStringList types = BRWMashSchedules::stepTypes();
-    QString type = step["StepType"].toString();
+    QString type = step[Key::StepType].toString();
     if (!types.contains(type))
         type = types.value(0);
     auto *view = new BRWIngredientTVRowView;
     view->textField()->setText(
-        L(type) + QLatin1Char(' ') + BRWTemperatureValueTransformer::convertForDisplay(step["Temperature"]));
+        L(type) + QLatin1Char(' ') + BRWTemperatureValueTransformer::convertForDisplay(step[Key::Temperature]));
     view->subtitle()->setText(QStringLiteral("%1 %2").arg(NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Duration"))),
-                                                          minutesText("%ld minutes", step["Duration"])));
+                                                          minutesText("%ld minutes", step[Key::Duration])));
     return view;
 }
 
@@ -195,8 +197,8 @@ void BRWMashSchedulesInsetViewController::loadStepPopup()
 
 void BRWMashSchedulesInsetViewController::viewItem(const Value &userInfo)
 {
-    const Value uuid = userInfo["UUID"];
-    if (!item().isNull() && uuid.isString() && item()["UUID"].toString() == uuid.toString())
+    const Value uuid = userInfo[Key::UUID];
+    if (!item().isNull() && uuid.isString() && item()[Key::UUID].toString() == uuid.toString())
         return;
     finaliseEdits();
     setItem(uuid.isString() && modelClass() ? modelClass()->itemWithUUID(uuid.toString()) : Value());
@@ -211,8 +213,8 @@ void BRWMashSchedulesInsetViewController::undoRedo()
     if (item().isNull() || !modelClass())
         return;
     const QList<int> rows = selectedRows();
-    const QString remembered = rows.isEmpty() ? QString() : steps()[rows.first()]["UUID"].toString();
-    setItem(modelClass()->itemWithUUID(item()["UUID"].toString()));
+    const QString remembered = rows.isEmpty() ? QString() : steps()[rows.first()][Key::UUID].toString();
+    setItem(modelClass()->itemWithUUID(item()[Key::UUID].toString()));
     reloadTable();
     if (!item().isNull() && steps().size() > 0) {
         long long row = remembered.isEmpty() ? 0 : NSArrayExtensions::indexOfObjectWithUUID(steps(), remembered);
@@ -243,10 +245,10 @@ void BRWMashSchedulesInsetViewController::updateUI()
     const bool showStep = !rows.isEmpty() && !item().isNull() && rows.first() < steps().size();
     if (showStep) {
         const Value step = steps()[rows.first()];
-        const qsizetype position = m_canonicalSteps.indexOf(step["StepType"].toString());
+        const qsizetype position = m_canonicalSteps.indexOf(step[Key::StepType].toString());
         BRWTypedEntry::show(stepTypePopUp, position < 0 ? 0 : int(position));
-        BRWTypedEntry::show(durationTextField, minutesText("%ld mins", step["Duration"]));
-        BRWTypedEntry::show(temperatureTextField, BRWTemperatureValueTransformer::convertForDisplay(step["Temperature"]));
+        BRWTypedEntry::show(durationTextField, minutesText("%ld mins", step[Key::Duration]));
+        BRWTypedEntry::show(temperatureTextField, BRWTemperatureValueTransformer::convertForDisplay(step[Key::Temperature]));
     } else {
         BRWTypedEntry::show(stepTypePopUp, -1);
         BRWTypedEntry::show(durationTextField, QString());
@@ -276,12 +278,12 @@ void BRWMashSchedulesInsetViewController::editMade(QObject *sender)
         if (sender == stepTypePopUp || (!sender && BRWTypedEntry::isEdited(stepTypePopUp))) {
             const int index = stepTypePopUp->currentIndex();
             if (index >= 0 && index < m_canonicalSteps.size())
-                write(QStringLiteral("StepType"), m_canonicalSteps.at(index));
+                write(Key::StepType, m_canonicalSteps.at(index));
         }
         if ((!sender || sender == durationTextField) && BRWTypedEntry::isEdited(durationTextField)) {
             if (const auto minutes
                 = BRWTypedEntry::quantity(durationTextField->text(), wholeMinutesStorage, 0, BRWTypedEntry::kNoLimit))
-                write(QStringLiteral("Duration"), *minutes);
+                write(Key::Duration, *minutes);
         }
         if ((!sender || sender == temperatureTextField) && BRWTypedEntry::isEdited(temperatureTextField)) {
             const auto celsius = [](const QString &typed) -> Value {
@@ -290,7 +292,7 @@ void BRWMashSchedulesInsetViewController::editMade(QObject *sender)
             if (const auto temperature = BRWTypedEntry::quantity(temperatureTextField->text(), celsius,
                                                                  BRWTypedEntry::kLowestTemperature,
                                                                  BRWTypedEntry::kHighestTemperature))
-                write(QStringLiteral("Temperature"), *temperature);
+                write(Key::Temperature, *temperature);
         }
         if (stepChanged)
             refreshSelectedCells();
@@ -316,7 +318,7 @@ void BRWMashSchedulesInsetViewController::addStep()
     auto *schedules = dynamic_cast<BRWMashSchedules *>(modelClass());
     if (item().isNull() || !schedules)
         return;
-    const QString uuid = item()["UUID"].toString();
+    const QString uuid = item()[Key::UUID].toString();
     NotificationCenter::defaultCenter().removeObserver(this);
     const Value step = schedules->addNewStepToMashScheduleWithUUID(uuid);
     setUpNotifications();
@@ -326,7 +328,7 @@ void BRWMashSchedulesInsetViewController::addStep()
         updateUI();
         return;
     }
-    const long long row = NSArrayExtensions::indexOfObjectWithUUID(steps(), step["UUID"].toString());
+    const long long row = NSArrayExtensions::indexOfObjectWithUUID(steps(), step[Key::UUID].toString());
     if (row == NSArrayExtensions::kNotFound)
         return;
     {
@@ -354,15 +356,15 @@ void BRWMashSchedulesInsetViewController::removeSelectedSteps()
             remaining.append(old[i]);
     // Only a rest can come first: a step that moves up to the front becomes one in the same step.
     const QString firstType = BRWMashSchedules::stepTypes().value(1);
-    if (!remaining.isEmpty() && remaining[0]["StepType"].toString() != firstType) {
+    if (!remaining.isEmpty() && remaining[0][Key::StepType].toString() != firstType) {
         Value first = remaining[0].mutableCopy();
-        first.set(QStringLiteral("StepType"), firstType);
+        first.set(Key::StepType, firstType);
         remaining.set(0, first);
     }
-    item.set(kSteps, remaining);
-    item.set(QStringLiteral("DateLastModified"), Value::now());
+    item.set(Key::Steps, remaining);
+    item.set(Key::DateLastModified, Value::now());
     const auto matches =
-        EasyFetching::objectsMatchingKey(modelClass()->entityClass(), QStringLiteral("uuid"), item["UUID"]);
+        EasyFetching::objectsMatchingKey(modelClass()->entityClass(), QStringLiteral("uuid"), item[Key::UUID]);
     if (matches.size() != 1) {
         // The schedule is not stored as shown (removed or doubled elsewhere): show what is.
         undoRedo();

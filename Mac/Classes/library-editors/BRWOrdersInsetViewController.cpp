@@ -5,6 +5,7 @@
 #include "calculations/BRWHopWeightValueTransformer.h"
 #include "calculations/BRWMaltColorValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -42,9 +43,11 @@
 
 #include <algorithm>
 
+namespace Key = BRWRecordKeys;
+
 namespace {
 
-const QString kOrderItems = QStringLiteral("OrderItems");
+const QString kOrderItems = Key::OrderItems;
 const QStringList kForms = {QStringLiteral("Whole"), QStringLiteral("Pellets")};
 
 QString L(const char *text)
@@ -60,13 +63,13 @@ QString colon(const char *text)
 // The ingredient of an order item in its library, or null.
 Value ingredientOf(const Value &orderItem)
 {
-    BRWCachingModel *library = BRWInventory::libraryForIngredientType(orderItem["IngredientType"].toString());
-    return library ? library->itemWithUUID(orderItem["IngredientUUID"].toString()) : Value();
+    BRWCachingModel *library = BRWInventory::libraryForIngredientType(orderItem[Key::IngredientType].toString());
+    return library ? library->itemWithUUID(orderItem[Key::IngredientUUID].toString()) : Value();
 }
 
 QString ingredientName(const Value &orderItem, const Value &ingredient)
 {
-    BRWCachingModel *library = BRWInventory::libraryForIngredientType(orderItem["IngredientType"].toString());
+    BRWCachingModel *library = BRWInventory::libraryForIngredientType(orderItem[Key::IngredientType].toString());
     return library ? ingredient[library->nameKeyInRecords()].toString() : QString();
 }
 
@@ -77,14 +80,14 @@ bool hasUUID(const std::vector<BRWSummary> &list, const QString &uuid)
 
 QString orderAmountText(const Value &orderItem)
 {
-    const QString type = orderItem["IngredientType"].toString();
+    const QString type = orderItem[Key::IngredientType].toString();
     if (type == QLatin1String("Yeast")) {
-        const int packs = orderItem["Amount"].intValue();
+        const int packs = orderItem[Key::Amount].intValue();
         return packs == 1 ? L("1 pack") : L("%ld packs").replace(QStringLiteral("%ld"), QString::number(packs));
     }
     if (type == QLatin1String("Hop"))
-        return BRWHopWeightValueTransformer::convertForDisplay(orderItem["Amount"]);
-    return BRWWeightValueTransformer::convertForDisplay(orderItem["Amount"]);
+        return BRWHopWeightValueTransformer::convertForDisplay(orderItem[Key::Amount]);
+    return BRWWeightValueTransformer::convertForDisplay(orderItem[Key::Amount]);
 }
 
 } // namespace
@@ -92,7 +95,7 @@ QString orderAmountText(const Value &orderItem)
 BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *windowController, QWidget *parent)
     : BRWPopoverInsetViewController(windowController, parent)
 {
-    setTextViewKey(QStringLiteral("Notes"));
+    setTextViewKey(Key::Notes);
     setTextViewLabel(L("Notes"));
 
     nameTextField = new QLineEdit(this);
@@ -211,12 +214,12 @@ void BRWOrdersInsetViewController::sortOrderItems()
         Value orderItem = items[i];
         const Value ingredient = ingredientOf(orderItem);
         if (!ingredient.isNull())
-            orderItem.set(QStringLiteral("Name"), ingredientName(orderItem, ingredient));
+            orderItem.set(Key::Name, ingredientName(orderItem, ingredient));
         sorted.append(orderItem);
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const Value &a, const Value &b) {
-        const QString ta = a["IngredientType"].toString(), tb = b["IngredientType"].toString();
-        return ta != tb ? ta < tb : NameOrder::lessThan(a["Name"].toString(), b["Name"].toString());
+        const QString ta = a[Key::IngredientType].toString(), tb = b[Key::IngredientType].toString();
+        return ta != tb ? ta < tb : NameOrder::lessThan(a[Key::Name].toString(), b[Key::Name].toString());
     });
     items.clear();
     for (const Value &orderItem : sorted)
@@ -230,11 +233,11 @@ QWidget *BRWOrdersInsetViewController::viewForRow(int row) const
     const Value ingredient = ingredientOf(orderItem);
     view->textField()->setText(ingredient.isNull() ? L("Unknown Ingredient") : ingredientName(orderItem, ingredient));
     view->subtitle()->setText(L("Cost: %@").replace(
-        QStringLiteral("%@"), BRWCostPicker::costText(orderItem["Cost"], orderItem["IngredientType"].toString())));
-    view->value()->setText(orderItem["IngredientType"].toString() == QLatin1String("Yeast")
-                               ? BRWInventoryMasterViewController::packText(orderItem["Amount"])
-                               : BRWInventoryMasterViewController::amountText(orderItem["Amount"],
-                                                                             orderItem["IngredientType"].toString()));
+        QStringLiteral("%@"), BRWCostPicker::costText(orderItem[Key::Cost], orderItem[Key::IngredientType].toString())));
+    view->value()->setText(orderItem[Key::IngredientType].toString() == QLatin1String("Yeast")
+                               ? BRWInventoryMasterViewController::packText(orderItem[Key::Amount])
+                               : BRWInventoryMasterViewController::amountText(orderItem[Key::Amount],
+                                                                             orderItem[Key::IngredientType].toString()));
     return view;
 }
 
@@ -254,7 +257,7 @@ void BRWOrdersInsetViewController::recomputeOptions()
     QStringList ordered;
     const Value items = item()[kOrderItems];
     for (int i = 0; i < items.size(); ++i)
-        ordered.append(items[i]["IngredientUUID"].toString());
+        ordered.append(items[i][Key::IngredientUUID].toString());
     const auto options = [&](const QString &type) {
         std::vector<BRWSummary> list = BRWLibrarySummaries::forIngredientType(type);
         std::erase_if(list, [&](const BRWSummary &s) { return ordered.contains(s.uuid()); });
@@ -268,9 +271,9 @@ void BRWOrdersInsetViewController::recomputeOptions()
 
 std::vector<BRWSummary> BRWOrdersInsetViewController::ingredientChoices(const Value &orderItem) const
 {
-    const QString type = orderItem["IngredientType"].toString();
+    const QString type = orderItem[Key::IngredientType].toString();
     std::vector<BRWSummary> choices = optionsOfType(type);
-    const QString own = orderItem["IngredientUUID"].toString();
+    const QString own = orderItem[Key::IngredientUUID].toString();
     for (const BRWSummary &summary : BRWLibrarySummaries::forIngredientType(type)) {
         if (summary.uuid() == own) {
             choices.push_back(summary);
@@ -289,13 +292,13 @@ void BRWOrdersInsetViewController::rebuildSupplierPopUp()
     supplierPopUp->clear();
     for (const BRWSummary &supplier : m_suppliers)
         supplierPopUp->addItem(supplier.name());
-    const QString stored = item()["SupplierUUID"].toString();
+    const QString stored = item()[Key::SupplierUUID].toString();
     int index = -1; // an order with no supplier, or a deleted one, shows none
     for (size_t i = 0; i < m_suppliers.size(); ++i)
         if (m_suppliers[i].uuid() == stored)
             index = int(i);
     // An order of a deleted supplier names it, until another supplier is chosen.
-    const QString kept = item()["SupplierName"].toString();
+    const QString kept = item()[Key::SupplierName].toString();
     supplierPopUp->setPlaceholderText(index < 0 && !stored.isEmpty() && !kept.isEmpty()
                                           ? Localized_String(QStringLiteral("%1 (deleted)")).arg(kept)
                                           : QString());
@@ -337,12 +340,12 @@ void BRWOrdersInsetViewController::updateUI()
     }
     rebuildSupplierPopUp();
     recomputeOptions();
-    BRWTypedEntry::show(nameTextField, item()["Name"].toString());
-    const bool delivered = !item()["DeliveryDate"].isNull();
+    BRWTypedEntry::show(nameTextField, item()[Key::Name].toString());
+    const bool delivered = !item()[Key::DeliveryDate].isNull();
     deliveredTitleTextField->setVisible(delivered);
     deliveredButton->setEnabled(!delivered);
-    deliveredButton->setText(delivered ? BRWDateValueTransformer::convertForDisplay(item()["DeliveryDate"]) : L("Delivered"));
-    orderedButton->setText(BRWDateValueTransformer::convertForDisplay(item()["OrderDate"]));
+    deliveredButton->setText(delivered ? BRWDateValueTransformer::convertForDisplay(item()[Key::DeliveryDate]) : L("Delivered"));
+    orderedButton->setText(BRWDateValueTransformer::convertForDisplay(item()[Key::OrderDate]));
     showItemFields(selectedOrderItem());
 }
 
@@ -369,25 +372,25 @@ void BRWOrdersInsetViewController::showItemFields(const Value &orderItem)
     int own = -1;
     for (size_t i = 0; i < choices.size(); ++i) {
         ingredientPopUp->addItem(choices[i].name());
-        if (choices[i].uuid() == orderItem["IngredientUUID"].toString())
+        if (choices[i].uuid() == orderItem[Key::IngredientUUID].toString())
             own = int(i);
     }
     BRWTypedEntry::show(ingredientPopUp, own >= 0 ? own : (choices.empty() ? -1 : 0));
-    const QString type = orderItem["IngredientType"].toString();
-    costButton->setText(BRWCostPicker::costText(orderItem["Cost"], type));
+    const QString type = orderItem[Key::IngredientType].toString();
+    costButton->setText(BRWCostPicker::costText(orderItem[Key::Cost], type));
     BRWTypedEntry::show(amountTextField, orderAmountText(orderItem));
     if (type == QLatin1String("Fermentable")) {
         extractOrAlphaTitleTextField->setText(colon("Extract"));
-        BRWTypedEntry::show(extractOrAlphaTextField, BRWPercentValueTransformer::convertForDisplay(orderItem["Extract"]));
+        BRWTypedEntry::show(extractOrAlphaTextField, BRWPercentValueTransformer::convertForDisplay(orderItem[Key::Extract]));
         colorOrHopFormTitleTextField->setText(colon("Color"));
-        BRWTypedEntry::show(colorTextField, BRWMaltColorValueTransformer::convertForDisplay(orderItem["Color"]));
+        BRWTypedEntry::show(colorTextField, BRWMaltColorValueTransformer::convertForDisplay(orderItem[Key::Color]));
         for (QWidget *control : typed)
             control->setVisible(control != hopFormPopUp);
     } else if (type == QLatin1String("Hop")) {
         extractOrAlphaTitleTextField->setText(colon("Alpha"));
-        BRWTypedEntry::show(extractOrAlphaTextField, BRWPercentValueTransformer::convertForDisplay(orderItem["Alpha"]));
+        BRWTypedEntry::show(extractOrAlphaTextField, BRWPercentValueTransformer::convertForDisplay(orderItem[Key::Alpha]));
         colorOrHopFormTitleTextField->setText(colon("Hop Form"));
-        const qsizetype form = kForms.indexOf(orderItem["Form"].toString());
+        const qsizetype form = kForms.indexOf(orderItem[Key::Form].toString());
         BRWTypedEntry::show(hopFormPopUp, form < 0 ? 0 : int(form));
         for (QWidget *control : typed)
             control->setVisible(control != colorTextField);
@@ -419,25 +422,25 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
     };
     if (visits(nameTextField)) {
         if (const auto name = BRWTypedEntry::accepted(nameStorage(nameTextField->text())))
-            write(order, QStringLiteral("Name"), *name);
+            write(order, Key::Name, *name);
     }
     if (chosen(supplierPopUp) && supplierPopUp->currentIndex() < int(m_suppliers.size()))
-        write(order, QStringLiteral("SupplierUUID"), m_suppliers[supplierPopUp->currentIndex()].uuid());
+        write(order, Key::SupplierUUID, m_suppliers[supplierPopUp->currentIndex()].uuid());
     Value orderItem = selectedOrderItem();
     if (!orderItem.isNull()) {
-        const QString type = orderItem["IngredientType"].toString();
+        const QString type = orderItem[Key::IngredientType].toString();
         if (chosen(ingredientPopUp)) {
             const auto choices = ingredientChoices(orderItem);
             const int index = ingredientPopUp->currentIndex();
-            if (index < int(choices.size()) && choices[index].uuid() != orderItem["IngredientUUID"].toString()) {
-                orderItem.set(QStringLiteral("IngredientUUID"), choices[index].uuid());
-                orderItem.set(QStringLiteral("Name"), choices[index].name());
+            if (index < int(choices.size()) && choices[index].uuid() != orderItem[Key::IngredientUUID].toString()) {
+                orderItem.set(Key::IngredientUUID, choices[index].uuid());
+                orderItem.set(Key::Name, choices[index].name());
                 const Value ingredient = ingredientOf(orderItem);
                 if (!ingredient.isNull() && type == QLatin1String("Fermentable")) {
-                    orderItem.set(QStringLiteral("Color"), ingredient["Color"]);
-                    orderItem.set(QStringLiteral("Extract"), ingredient["Extract"]);
+                    orderItem.set(Key::Color, ingredient[Key::Color]);
+                    orderItem.set(Key::Extract, ingredient[Key::Extract]);
                 } else if (!ingredient.isNull() && type == QLatin1String("Hop")) {
-                    orderItem.set(QStringLiteral("Alpha"), ingredient["Alpha"]);
+                    orderItem.set(Key::Alpha, ingredient[Key::Alpha]);
                 }
                 changed = true;
             }
@@ -445,25 +448,25 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
         if (visits(amountTextField)) {
             if (const auto amount = BRWTypedEntry::quantity(amountTextField->text(), BRWInventoryInsetViewController::amountStorage(type), 0,
                                                             BRWTypedEntry::kNoLimit))
-                write(orderItem, QStringLiteral("Amount"), *amount);
+                write(orderItem, Key::Amount, *amount);
         }
         const bool fermentable = type == QLatin1String("Fermentable");
         if (visits(extractOrAlphaTextField) && (fermentable || type == QLatin1String("Hop"))) {
             if (const auto percent
                 = BRWTypedEntry::quantity(extractOrAlphaTextField->text(), percentStorage, 0, fermentable ? 100 : 30))
-                write(orderItem, fermentable ? QStringLiteral("Extract") : QStringLiteral("Alpha"), *percent);
+                write(orderItem, fermentable ? Key::Extract : Key::Alpha, *percent);
         }
         if (visits(colorTextField) && fermentable) {
             const auto lovibond = [](const QString &typed) -> Value {
                 return BRWMaltColorValueTransformer::convertForStorage(Value(typed));
             };
             if (const auto color = BRWTypedEntry::quantity(colorTextField->text(), lovibond, 0, BRWTypedEntry::kNoLimit))
-                write(orderItem, QStringLiteral("Color"), *color);
+                write(orderItem, Key::Color, *color);
         }
         if (chosen(hopFormPopUp) && type == QLatin1String("Hop") && hopFormPopUp->currentIndex() < kForms.size())
-            write(orderItem, QStringLiteral("Form"), kForms[hopFormPopUp->currentIndex()]);
+            write(orderItem, Key::Form, kForms[hopFormPopUp->currentIndex()]);
         if (changed) {
-            orderItem.set(QStringLiteral("DateLastModified"), Value::now());
+            orderItem.set(Key::DateLastModified, Value::now());
             reloadSelectedCells();
         }
     }
@@ -477,8 +480,8 @@ void BRWOrdersInsetViewController::viewItem(const Value &userInfo)
 {
     // A supplier group of the outline, or nothing, is no order: the editor is then empty and
     // takes no typing, which would be stored nowhere.
-    const Value uuid = userInfo["UUID"];
-    if (!item().isNull() && uuid.isString() && item()["UUID"].toString() == uuid.toString()) {
+    const Value uuid = userInfo[Key::UUID];
+    if (!item().isNull() && uuid.isString() && item()[Key::UUID].toString() == uuid.toString()) {
         updateUI();
         return;
     }
@@ -496,12 +499,12 @@ void BRWOrdersInsetViewController::undoRedo()
         return;
     const QList<int> rows = selectedRows();
     const Value old = selectedOrderItem();
-    setItem(modelClass()->itemWithUUID(item()["UUID"].toString()));
+    setItem(modelClass()->itemWithUUID(item()[Key::UUID].toString()));
     if (!item().isNull())
         sortOrderItems();
     reloadTable();
     if (!rows.isEmpty() && !item().isNull() && item()[kOrderItems].size() > 0) {
-        long long row = NSArrayExtensions::indexOfObjectWithUUID(item()[kOrderItems], old["UUID"].toString());
+        long long row = NSArrayExtensions::indexOfObjectWithUUID(item()[kOrderItems], old[Key::UUID].toString());
         if (row == NSArrayExtensions::kNotFound)
             row = 0;
         {
@@ -529,7 +532,7 @@ void BRWOrdersInsetViewController::addIndividualItemOfType(const QString &type)
     const std::vector<BRWSummary> options = optionsOfType(type);
     if (options.empty())
         return;
-    const QString orderUUID = item()["UUID"].toString();
+    const QString orderUUID = item()[Key::UUID].toString();
     NotificationCenter::defaultCenter().removeObserver(this);
     const Value made = BRWOrders::sharedInstance().createOrderItemForOrderWithUUID(orderUUID, options.front().uuid(), type);
     setUpNotifications();
@@ -537,7 +540,7 @@ void BRWOrdersInsetViewController::addIndividualItemOfType(const QString &type)
     order.set(kOrderItems, BRWOrders::sharedInstance().orderItemsForOrderWithUUID(orderUUID).mutableCopy());
     sortOrderItems();
     reloadTable();
-    const long long row = NSArrayExtensions::indexOfObjectWithUUID(order[kOrderItems], made["UUID"].toString());
+    const long long row = NSArrayExtensions::indexOfObjectWithUUID(order[kOrderItems], made[Key::UUID].toString());
     if (row != NSArrayExtensions::kNotFound) {
         selectRows({int(row)});
         m_tableView->scrollToItem(m_tableView->item(int(row)));
@@ -552,7 +555,7 @@ void BRWOrdersInsetViewController::deleteItem()
     if (rows.isEmpty() || item().isNull())
         return;
     Value items = item()[kOrderItems];
-    const QString uuid = items[rows.first()]["UUID"].toString();
+    const QString uuid = items[rows.first()][Key::UUID].toString();
     NotificationCenter::defaultCenter().removeObserver(this);
     const bool removed = BRWOrders::sharedInstance().removeOrderItemWithUUID(uuid);
     setUpNotifications();
@@ -582,10 +585,10 @@ void BRWOrdersInsetViewController::orderedDateButtonClicked()
     if (item().isNull())
         return;
     auto *picker = new BRWDatePicker(windowController());
-    picker->setKeyName(QStringLiteral("OrderDate"));
+    picker->setKeyName(Key::OrderDate);
     picker->setDelegate(this);
     picker->setRepresentedObject(item());
-    picker->setDate(item()["OrderDate"]);
+    picker->setDate(item()[Key::OrderDate]);
     startPopoverWithViewController(picker, orderedButton);
 }
 
@@ -596,7 +599,7 @@ void BRWOrdersInsetViewController::markDelivered()
     finaliseEdits();
     // What is stored decides: an order delivered meanwhile (another window, a sync) is not
     // delivered again.
-    const QString uuid = item()["UUID"].toString();
+    const QString uuid = item()[Key::UUID].toString();
     if (!BRWOrders::sharedInstance().isOrderPending(uuid)) {
         undoRedo();
         return;
@@ -616,7 +619,7 @@ void BRWOrdersInsetViewController::markDelivered()
     BRWOrders::sharedInstance().markOrderDelivered(uuid, answer == 0);
     // Show the stored order at once, so the delivered button cannot deliver it a second time;
     // unless the outline moved on meanwhile (a delivered order leaves the pending view).
-    if (item().isNull() || item()["UUID"].toString() != uuid)
+    if (item().isNull() || item()[Key::UUID].toString() != uuid)
         return;
     setItem(modelClass()->itemWithUUID(uuid));
     if (!item().isNull())

@@ -2,6 +2,7 @@
 #include "library-editors/BRWOrdersMasterInfoSourceSuppliers.h"
 
 #include "calculations/BRWDateValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "platform/NameOrder.h"
 #include "platform/NotificationCenter.h"
@@ -20,10 +21,11 @@
 #include <functional>
 #include <vector>
 
+namespace Key = BRWRecordKeys;
+
 namespace {
+// A supplier group of the list (never stored) holds its orders under this key.
 const QString kOrders = QStringLiteral("Orders");
-const QString kUUID = QStringLiteral("UUID");
-const QString kSupplierUUID = QStringLiteral("SupplierUUID");
 } // namespace
 
 BRWOrdersMasterInfoSourceSuppliers::BRWOrdersMasterInfoSourceSuppliers() = default;
@@ -34,7 +36,7 @@ void BRWOrdersMasterInfoSourceSuppliers::prepare()
     const auto shownOf = [this](const Value &orders, const std::function<bool(const Value &)> &belongs) {
         Value shown = Value::array();
         for (int i = 0; i < orders.size(); ++i)
-            if (orders[i]["DeliveryDate"].isNull() != m_deliveredOrders && belongs(orders[i]))
+            if (orders[i][Key::DeliveryDate].isNull() != m_deliveredOrders && belongs(orders[i]))
                 shown.append(orders[i]);
         return shown;
     };
@@ -45,28 +47,28 @@ void BRWOrdersMasterInfoSourceSuppliers::prepare()
                                     [](const Value &) { return true; });
         if (!shown.isEmpty())
             m_displayInfo.append(
-                Value::dictionary({{kUUID, supplier.uuid()}, {QStringLiteral("Name"), supplier.name()}, {kOrders, shown}}));
+                Value::dictionary({{Key::UUID, supplier.uuid()}, {Key::Name, supplier.name()}, {kOrders, shown}}));
     }
     // Orders whose supplier was deleted stay listed, under the name they keep of it, among the
     // suppliers in name order; orders with no supplier at all come last.
     const Value orphans = shownOf(BRWOrders::sharedInstance().allOrders(), [&known](const Value &order) {
-        return !known.contains(order["SupplierUUID"].toString());
+        return !known.contains(order[Key::SupplierUUID].toString());
     });
     std::vector<Value> removed;
     Value unnamed = Value::array();
     for (const Value &order : orphans.items()) {
-        const QString supplier = order["SupplierName"].toString();
-        if (supplier.isEmpty() || order["SupplierUUID"].toString().isEmpty()) {
+        const QString supplier = order[Key::SupplierName].toString();
+        if (supplier.isEmpty() || order[Key::SupplierUUID].toString().isEmpty()) {
             unnamed.append(order);
             continue;
         }
         const QString title = Localized_String(QStringLiteral("%1 (deleted)")).arg(supplier);
         auto group = std::find_if(removed.begin(), removed.end(), [&](const Value &g) {
-            return g[kSupplierUUID] == order["SupplierUUID"] && g["Name"].toString() == title;
+            return g[Key::SupplierUUID] == order[Key::SupplierUUID] && g[Key::Name].toString() == title;
         });
         if (group == removed.end())
-            group = removed.insert(removed.end(), Value::dictionary({{kUUID, Value()}, {kSupplierUUID, order["SupplierUUID"]},
-                                                                     {QStringLiteral("Name"), title}, {kOrders, Value::array()}}));
+            group = removed.insert(removed.end(), Value::dictionary({{Key::UUID, Value()}, {Key::SupplierUUID, order[Key::SupplierUUID]},
+                                                                     {Key::Name, title}, {kOrders, Value::array()}}));
         Value orders = (*group)[kOrders];
         orders.append(order);
         group->set(kOrders, orders);
@@ -74,17 +76,17 @@ void BRWOrdersMasterInfoSourceSuppliers::prepare()
     if (!removed.empty()) {
         std::vector<Value> groups(m_displayInfo.items().begin(), m_displayInfo.items().end());
         groups.insert(groups.end(), removed.begin(), removed.end());
-        NameOrder::sort(groups.begin(), groups.end(), [](const Value &g) { return g["Name"].toString(); });
+        NameOrder::sort(groups.begin(), groups.end(), [](const Value &g) { return g[Key::Name].toString(); });
         m_displayInfo = Value::array();
         for (const Value &g : groups)
             m_displayInfo.append(g);
     }
     if (!unnamed.isEmpty())
         m_displayInfo.append(Value::dictionary(
-            {{kUUID, Value()}, {QStringLiteral("Name"), Localized_String(QStringLiteral("No Supplier"))}, {kOrders, unnamed}}));
+            {{Key::UUID, Value()}, {Key::Name, Localized_String(QStringLiteral("No Supplier"))}, {kOrders, unnamed}}));
     if (m_displayInfo.isEmpty())
         NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this,
-                                                 Value::dictionary({{kUUID, Value()}}));
+                                                 Value::dictionary({{Key::UUID, Value()}}));
 }
 
 void BRWOrdersMasterInfoSourceSuppliers::setOutlineView(QTreeWidget *outline)
@@ -166,7 +168,7 @@ void BRWOrdersMasterInfoSourceSuppliers::reloadOutline()
         const Value group = m_displayInfo[g];
         auto *header = new QTreeWidgetItem(m_outlineView);
         header->setFlags(Qt::ItemIsEnabled); // not selectable
-        auto *title = new QLabel(group["Name"].toString().toUpper());
+        auto *title = new QLabel(group[Key::Name].toString().toUpper());
         title->setTextFormat(Qt::PlainText);
         title->setStyleSheet(QStringLiteral("font-weight: bold; color: grey;"));
         header->setSizeHint(0, QSize(0, BRWIngredientTVRowView::rowHeight(22, title)));
@@ -176,14 +178,14 @@ void BRWOrdersMasterInfoSourceSuppliers::reloadOutline()
             const Value order = orders[i];
             auto *child = new QTreeWidgetItem(header);
             auto *view = new BRWIngredientTVRowView;
-            const QString name = order["Name"].toString();
+            const QString name = order[Key::Name].toString();
             view->textField()->setText(name.isEmpty() ? Localized_String(QStringLiteral("No name set")) : name);
             view->textField()->setStyleSheet(name.isEmpty() ? QStringLiteral("color: lightgrey;") : QString());
             QString subtitle = QStringLiteral("%1 %2").arg(Localized_String(QStringLiteral("Ordered:")),
-                                                          BRWDateValueTransformer::convertForDisplay(order["OrderDate"]));
-            if (!order["DeliveryDate"].isNull())
+                                                          BRWDateValueTransformer::convertForDisplay(order[Key::OrderDate]));
+            if (!order[Key::DeliveryDate].isNull())
                 subtitle += QStringLiteral(", %1 %2").arg(Localized_String(QStringLiteral("Delivered:")),
-                                                         BRWDateValueTransformer::convertForDisplay(order["DeliveryDate"]));
+                                                         BRWDateValueTransformer::convertForDisplay(order[Key::DeliveryDate]));
             view->subtitle()->setText(subtitle);
             child->setSizeHint(0, QSize(0, BRWIngredientTVRowView::rowHeight(34, view)));
             m_outlineView->setItemWidget(child, 0, view);
@@ -202,9 +204,9 @@ void BRWOrdersMasterInfoSourceSuppliers::outlineViewSelectionDidChange()
             selectRow(1);
         return;
     }
-    const Value uuid = itemAtRow(row)[kUUID];
+    const Value uuid = itemAtRow(row)[Key::UUID];
     if (uuid.isString())
-        NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this, Value::dictionary({{kUUID, uuid}}));
+        NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this, Value::dictionary({{Key::UUID, uuid}}));
 }
 
 QString BRWOrdersMasterInfoSourceSuppliers::uuidForSelectedRow(long long row, long long section) const
@@ -212,7 +214,7 @@ QString BRWOrdersMasterInfoSourceSuppliers::uuidForSelectedRow(long long row, lo
     if (section < 0 || section >= m_displayInfo.size())
         return QString();
     const Value orders = m_displayInfo[int(section)][kOrders];
-    return row >= 0 && row < orders.size() ? orders[int(row)][kUUID].toString() : QString();
+    return row >= 0 && row < orders.size() ? orders[int(row)][Key::UUID].toString() : QString();
 }
 
 long long BRWOrdersMasterInfoSourceSuppliers::rowForObjectWithUUID(const QString &uuid) const
@@ -220,11 +222,11 @@ long long BRWOrdersMasterInfoSourceSuppliers::rowForObjectWithUUID(const QString
     long long row = 0;
     for (int g = 0; g < m_displayInfo.size(); ++g) {
         const Value group = m_displayInfo[g];
-        if (group[kUUID].toString() == uuid)
+        if (group[Key::UUID].toString() == uuid)
             return row;
         const Value orders = group[kOrders];
         for (int i = 0; i < orders.size(); ++i)
-            if (orders[i][kUUID].toString() == uuid)
+            if (orders[i][Key::UUID].toString() == uuid)
                 return row + 1 + i;
         row += 1 + orders.size();
     }
@@ -239,7 +241,7 @@ void BRWOrdersMasterInfoSourceSuppliers::deleteSelectedItem()
     if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")),
                                      Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"))))
         return;
-    BRWOrders::sharedInstance().removeOrderWithUUID(itemAtRow(row)[kUUID].toString());
+    BRWOrders::sharedInstance().removeOrderWithUUID(itemAtRow(row)[Key::UUID].toString());
     if (m_segmentedControl)
         m_segmentedControl->setEnabled(selectedRow() >= 0);
 }

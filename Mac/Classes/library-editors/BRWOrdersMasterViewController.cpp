@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWOrdersMasterViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "library-editors/BRWInsetViewController.h"
 #include "platform/AlertService.h"
@@ -19,6 +20,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace Key = BRWRecordKeys;
 
 BRWOrdersMasterViewController::BRWOrdersMasterViewController(BRWWindowController *windowController, QWidget *parent)
     : BRWViewController(windowController, parent)
@@ -169,14 +172,14 @@ void BRWOrdersMasterViewController::contentsChangedInAnotherView(const QString &
         return;
     }
     const long long oldRow = m_infoSource->selectedRow();
-    const QString remembered = oldRow >= 0 ? m_infoSource->itemAtRow(oldRow)["UUID"].toString() : QString();
+    const QString remembered = oldRow >= 0 ? m_infoSource->itemAtRow(oldRow)[Key::UUID].toString() : QString();
     m_infoSource->prepare();
     m_infoSource->reloadOutline();
     const long long rows = m_infoSource->rowCount();
     long long found = -1;
     for (const QString &wanted : {preferred, remembered})
         for (long long row = 0; found < 0 && !wanted.isEmpty() && row < rows; ++row)
-            if (m_infoSource->itemAtRow(row)["UUID"].toString() == wanted)
+            if (m_infoSource->itemAtRow(row)[Key::UUID].toString() == wanted)
                 found = row;
     if (found >= 0)
         m_infoSource->selectRow(found);
@@ -200,7 +203,7 @@ void BRWOrdersMasterViewController::createItem()
     observeSaves();
     m_infoSource->prepare();
     m_infoSource->reloadOutline();
-    const long long row = m_infoSource->rowForObjectWithUUID(order["UUID"].toString());
+    const long long row = m_infoSource->rowForObjectWithUUID(order[Key::UUID].toString());
     if (row != BRWOrdersInfoSource::NotFound)
         m_infoSource->selectRow(row);
     m_deleteButton->setEnabled(m_infoSource->selectedRow() >= 0);
@@ -232,7 +235,7 @@ void BRWOrdersMasterViewController::openOrder(const Value &userInfo)
 {
     if (!m_infoSource)
         return;
-    const long long row = m_infoSource->rowForObjectWithUUID(userInfo["UUID"].toString());
+    const long long row = m_infoSource->rowForObjectWithUUID(userInfo[Key::UUID].toString());
     if (row != BRWOrdersInfoSource::NotFound)
         m_infoSource->selectRow(row);
 }

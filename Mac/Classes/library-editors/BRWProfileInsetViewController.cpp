@@ -2,6 +2,7 @@
 #include "library-editors/BRWProfileInsetViewController.h"
 
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/BRWWaterGrainValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
@@ -20,6 +21,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+
+namespace Key = BRWRecordKeys;
 
 namespace {
 
@@ -42,32 +45,32 @@ void splitSummaries(const std::vector<BRWSummary> &summaries, QStringList &uuids
 BRWProfileInsetViewController::BRWProfileInsetViewController(BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
-    const auto volume = [this](const char *label, const char *key) {
+    const auto volume = [this](const char *label, const QString &key) {
         return addNumberField(
-            L(label), QString::fromUtf8(key), [](const Value &v) { return BRWVolumeValueTransformer::convertForDisplay(v); },
+            L(label), key, [](const Value &v) { return BRWVolumeValueTransformer::convertForDisplay(v); },
             [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); });
     };
-    nameTextField = addNameField(L("Name"), QStringLiteral("ProfileName"));
-    preboilTextField = volume("Pre-Boil Volume", "PreBoilVolume");
-    postBoilTextField = volume("Post-Boil Volume", "PostBoilVolume");
-    transferredTextField = volume("Volume to Fermenter", "VolumeToFermenter");
-    waterAddedTextField = volume("Water Added", "VolumeWaterAdded");
-    pitchingTextField = volume("Volume at Pitching", "VolumeAtPitching");
-    finalTextField = volume("Finished Batch Volume", "FinishedBatchVolume");
+    nameTextField = addNameField(L("Name"), Key::ProfileName);
+    preboilTextField = volume("Pre-Boil Volume", Key::PreBoilVolume);
+    postBoilTextField = volume("Post-Boil Volume", Key::PostBoilVolume);
+    transferredTextField = volume("Volume to Fermenter", Key::VolumeToFermenter);
+    waterAddedTextField = volume("Water Added", Key::VolumeWaterAdded);
+    pitchingTextField = volume("Volume at Pitching", Key::VolumeAtPitching);
+    finalTextField = volume("Finished Batch Volume", Key::FinishedBatchVolume);
     mashTunTextField = addNumberField(
-        L("Mash Tun Thermal Mass"), QStringLiteral("MTThermalMass"),
+        L("Mash Tun Thermal Mass"), Key::MTThermalMass,
         [](const Value &v) { return BRWWeightValueTransformer::convertForDisplay(v); },
         [](const QString &typed) { return BRWWeightValueTransformer::convertForStorage(Value(typed)); });
     ratioTextField = addNumberField(
-        L("Water to Grain Ratio"), QStringLiteral("WaterGrainRatio"),
+        L("Water to Grain Ratio"), Key::WaterGrainRatio,
         [](const Value &v) { return BRWWaterGrainValueTransformer::convertForDisplay(v); },
         [](const QString &typed) { return BRWWaterGrainValueTransformer::convertForStorage(Value(typed)); });
     efficiencyTextField = addRangedField(
-        L("Efficiency"), QStringLiteral("ExtractEfficiency"),
+        L("Efficiency"), Key::ExtractEfficiency,
         [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, percentStorage, 0, 100);
     // Whole minutes; a negative entry is refused by the range.
     boilDurationTextField = addRangedField(
-        L("Boil Duration"), QStringLiteral("BoilDuration"),
+        L("Boil Duration"), Key::BoilDuration,
         [](const Value &v) {
             return QStringLiteral("%1 %2").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(v.toString(), 0),
                                                L("mins"));
@@ -75,17 +78,17 @@ BRWProfileInsetViewController::BRWProfileInsetViewController(BRWWindowController
         wholeMinutesStorage,
         0, std::numeric_limits<double>::infinity());
 
-    recipeTypePopUp = addPopUp(L("Recipe Type"), QStringLiteral("PreferredRecipeType"),
+    recipeTypePopUp = addPopUp(L("Recipe Type"), Key::PreferredRecipeType,
                                {QStringLiteral("Full Mash"), QStringLiteral("Extract"),
                                 QStringLiteral("Extract with Steeped Grains"), QStringLiteral("Extract with Mini-mash")});
     spargeMethodPopUp = addChoicePopUp(
-        L("Sparge Method"), QStringLiteral("PreferredSpargeMethod"),
+        L("Sparge Method"), Key::PreferredSpargeMethod,
         {QStringLiteral("Fly Sparge"), QStringLiteral("Batch Sparge"), QStringLiteral("Brew in a Bag/No Sparge")},
         {L("Fly Sparge"), L("Batch Sparge"), L("Brew in a Bag")});
 
-    mashSchedulePopUp = addChoicePopUp(L("Mash Schedule"), QStringLiteral("PreferredMashSchedule"), {}, {});
-    targetWaterPopUp = addChoicePopUp(L("Target Water"), QStringLiteral("PreferredTargetWaterUUID"), {}, {});
-    baseWaterPopUp = addChoicePopUp(L("Base Water"), QStringLiteral("PreferredBaseWaterUUID"), {}, {});
+    mashSchedulePopUp = addChoicePopUp(L("Mash Schedule"), Key::PreferredMashSchedule, {}, {});
+    targetWaterPopUp = addChoicePopUp(L("Target Water"), Key::PreferredTargetWaterUUID, {}, {});
+    baseWaterPopUp = addChoicePopUp(L("Base Water"), Key::PreferredBaseWaterUUID, {}, {});
     rebuildLibraryPopUps();
 
     makeDefaultButton = new QPushButton(L("Make Default"), this);
@@ -119,15 +122,15 @@ void BRWProfileInsetViewController::updateUI()
     BRWInsetViewController::updateUI();
     if (item().isNull())
         return;
-    const QString defaultUUID = BRWProfiles::sharedInstance().defaultProfile()["UUID"].toString();
-    makeDefaultButton->setVisible(defaultUUID != item()["UUID"].toString());
+    const QString defaultUUID = BRWProfiles::sharedInstance().defaultProfile()[Key::UUID].toString();
+    makeDefaultButton->setVisible(defaultUUID != item()[Key::UUID].toString());
 }
 
 void BRWProfileInsetViewController::makeDefault()
 {
     if (item().isNull())
         return;
-    UserDefaults::standard().set(QStringLiteral("UUIDForDefaultProfile"), item()["UUID"]);
+    UserDefaults::standard().set(QStringLiteral("UUIDForDefaultProfile"), item()[Key::UUID]);
     UserDefaults::standard().synchronize();
     updateUI();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWProfilesMasterViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "kit/BRWIngredientTVRowView.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+
+namespace Key = BRWRecordKeys;
 
 void BRWProfilesMasterViewController::awakeFromNib()
 {
@@ -32,7 +35,7 @@ QString BRWProfilesMasterViewController::deleteConsequences(const Value &items)
 {
     QStringList uuids;
     for (const Value &item : items.items())
-        uuids.append(item["UUID"].toString());
+        uuids.append(item[Key::UUID].toString());
     return countedSentence(BRWRecipes::sharedInstance().recipesUsingProfiles(uuids),
                            "1 recipe uses them and will then keep a profile of its own.",
                            "%1 recipes use them and will then each keep a profile of their own.");
@@ -46,6 +49,6 @@ QWidget *BRWProfilesMasterViewController::viewForRow(int row)
     view->textField()->setText(item[nameKey()].toString());
     view->subtitle()->setText(QStringLiteral("%1: %2").arg(
         Localized_String(QStringLiteral("Batch Size")),
-        BRWVolumeValueTransformer::convertForDisplay(item["FinishedBatchVolume"])));
+        BRWVolumeValueTransformer::convertForDisplay(item[Key::FinishedBatchVolume])));
     return view;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWSuppliersMasterViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "store/BRWOrders.h"
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+
+namespace Key = BRWRecordKeys;
 
 void BRWSuppliersMasterViewController::awakeFromNib()
 {
@@ -32,7 +35,7 @@ QString BRWSuppliersMasterViewController::deleteConsequences(const Value &items)
 {
     int orders = 0;
     for (const Value &item : items.items())
-        orders += BRWOrders::sharedInstance().allOrdersForSupplierWithUUID(item["UUID"].toString()).size();
+        orders += BRWOrders::sharedInstance().allOrdersForSupplierWithUUID(item[Key::UUID].toString()).size();
     return countedSentence(orders, "Its 1 order stays listed under the supplier's name.",
                            "Their %1 orders stay listed under the supplier's name.");
 }
@@ -43,6 +46,6 @@ QWidget *BRWSuppliersMasterViewController::viewForRow(int row)
     view->prepareForReuse();
     const Value item = itemAtRow(row);
     view->textField()->setText(item[nameKey()].toString());
-    view->subtitle()->setText(item["Location"].toString());
+    view->subtitle()->setText(item[Key::Location].toString());
     return view;
 }

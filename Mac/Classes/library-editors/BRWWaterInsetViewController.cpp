@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library-editors/BRWWaterInsetViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTypedQuantity.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 
 #include <limits>
 
+namespace Key = BRWRecordKeys;
+
 BRWWaterInsetViewController::BRWWaterInsetViewController(BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
-    setTextViewKey(QStringLiteral("Notes"));
+    setTextViewKey(Key::Notes);
     setTextViewLabel(Localized_String(QStringLiteral("Notes")));
     // Ions in parts per million, one decimal, whatever the unit defaults say.
     const auto ppm = [](const Value &v) {
@@ -19,15 +22,14 @@ BRWWaterInsetViewController::BRWWaterInsetViewController(BRWWindowController *wi
     };
     const auto stored = [](const QString &typed) { return Value(BRWTypedQuantity::plainNumber(typed)); };
     const double unlimited = std::numeric_limits<double>::infinity();
-    const auto ion = [&](const char *label, const char *key) {
-        return addRangedField(Localized_String(QString::fromUtf8(label)), QString::fromUtf8(key), ppm, stored, 0,
-                              unlimited);
+    const auto ion = [&](const char *label, const QString &key) {
+        return addRangedField(Localized_String(QString::fromUtf8(label)), key, ppm, stored, 0, unlimited);
     };
-    nameField = addNameField(Localized_String(QStringLiteral("Name")), QStringLiteral("Name"));
-    calciumField = ion("Calcium", "Calcium");
-    bicarbonateField = ion("Bicarbonate", "Carbonate");
-    sulfateField = ion("Sulfate", "Sulfate");
-    chlorideField = ion("Chloride", "Chloride");
-    magnesiumField = ion("Magnesium", "Magnesium");
-    sodiumField = ion("Sodium", "Sodium");
+    nameField = addNameField(Localized_String(QStringLiteral("Name")), Key::Name);
+    calciumField = ion("Calcium", Key::Calcium);
+    bicarbonateField = ion("Bicarbonate", Key::Carbonate);
+    sulfateField = ion("Sulfate", Key::Sulfate);
+    chlorideField = ion("Chloride", Key::Chloride);
+    magnesiumField = ion("Magnesium", Key::Magnesium);
+    sodiumField = ion("Sodium", Key::Sodium);
 }

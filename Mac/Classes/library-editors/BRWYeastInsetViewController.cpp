@@ -2,18 +2,21 @@
 #include "library-editors/BRWYeastInsetViewController.h"
 
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
+
+namespace Key = BRWRecordKeys;
 
 BRWYeastInsetViewController::BRWYeastInsetViewController(BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
-    nameField = addNameField(Localized_String(QStringLiteral("Name")), QStringLiteral("Name"));
+    nameField = addNameField(Localized_String(QStringLiteral("Name")), Key::Name);
     attenuationField = addRangedField(
-        Localized_String(QStringLiteral("Attenuation")), QStringLiteral("Attenuation"),
+        Localized_String(QStringLiteral("Attenuation")), Key::Attenuation,
         [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, localizedNumberStorage, 0,
         100);
-    yeastTypePopUp = addPopUp(Localized_String(QStringLiteral("Yeast Type")), QStringLiteral("YeastType"),
+    yeastTypePopUp = addPopUp(Localized_String(QStringLiteral("Yeast Type")), Key::YeastType,
                               {QStringLiteral("Liquid"), QStringLiteral("Dry")});
-    beerTypePopUp = addPopUp(Localized_String(QStringLiteral("Beer Type")), QStringLiteral("BeerType"),
+    beerTypePopUp = addPopUp(Localized_String(QStringLiteral("Beer Type")), Key::BeerType,
                              {QStringLiteral("Ale"), QStringLiteral("Lager")});
 }

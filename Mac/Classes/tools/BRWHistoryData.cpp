@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/BRWHistoryData.h"
 
+#include "calculations/BRWAdditionView.h"
+#include "calculations/BRWBatchActualsView.h"
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWUnitConverter.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
@@ -18,6 +23,8 @@
 #include <QTimeZone>
 
 #include <cmath>
+
+namespace Key = BRWRecordKeys;
 
 namespace
 {
@@ -37,36 +44,41 @@ qsizetype indexOf(const QList<BRWHistoryData::Usage> &records, const QString &uu
 
 // Adds one addition to its ingredient's record; "Count" counts batches, so only the first
 // addition of an ingredient in a batch adds to it.
-void addAddition(QList<BRWHistoryData::Usage> &records, QSet<QString> &seenInBatch, const Value &addition,
-    const QString &nameKey)
+void addAddition(QList<BRWHistoryData::Usage> &records, QSet<QString> &seenInBatch, const QString &uuid,
+    const QString &name, double amount)
 {
-    const QString uuid = addition["UUID"].toString();
-    const double amount = addition["Amount"].doubleValue();
     const qsizetype index = indexOf(records, uuid);
     if (index < 0) {
         Value record = Value::dictionary();
-        record.set("Ingredient", Value(addition[nameKey].toString()));
-        record.set("Count", Value(QStringLiteral("1")));
-        record.set("Amount", Value(NumberText::fromDouble(amount)));
+        record.set(Key::Ingredient, Value(name));
+        record.set(BRWHistoryData::CountKey, Value(QStringLiteral("1")));
+        record.set(Key::Amount, Value(NumberText::fromDouble(amount)));
         records.append({ uuid, record });
     } else {
         Value record = records[index].record;
-        record.set("Amount", Value(NumberText::fromDouble(record["Amount"].doubleValue() + amount)));
+        record.set(Key::Amount, Value(NumberText::fromDouble(record[Key::Amount].doubleValue() + amount)));
+        const QString &count = BRWHistoryData::CountKey;
         if (!seenInBatch.contains(uuid))
-            record.set("Count", Value(QString::number(record["Count"].intValue() + 1)));
+            record.set(count, Value(QString::number(record[count].intValue() + 1)));
     }
     seenInBatch.insert(uuid);
 }
 
-void writeShares(QList<BRWHistoryData::Usage> &records, double total, const char *key)
+void writeShares(QList<BRWHistoryData::Usage> &records, double total, const QString &key)
 {
     for (BRWHistoryData::Usage &usage : records) {
         // A total of nothing gives every record a share of nothing rather than a division by zero.
-        const double share
-            = total > 0 ? usage.record[QString::fromLatin1(key)].doubleValue() / total * 100 : 0;
-        usage.record.set("PercentageOfTotal",
+        const double share = total > 0 ? usage.record[key].doubleValue() / total * 100 : 0;
+        usage.record.set(BRWHistoryData::PercentageOfTotalKey,
             Value(LocalizedNumbers::localizedStringFromFloat(static_cast<float>(share), 2)));
     }
+}
+
+// The volume a batch ended with, as measured.
+double finalBatchVolume_ml(const Value &batch)
+{
+    const Value actuals = BRWBatchView(batch).actuals();
+    return BRWBatchActualsView(actuals).finalBatchVolume_ml();
 }
 
 QString fill(QString format, std::initializer_list<QString> values)
@@ -88,7 +100,8 @@ void BRWHistoryData::compute(
     m_batchCount = batches.size();
     m_periodStart = periodStart;
     if (allBatches)
-        m_periodStart = m_batchCount > 0 ? batches[m_batchCount - 1]["DateBrewed"].toDateTime() : QDateTime();
+        m_periodStart
+            = m_batchCount > 0 ? batches[m_batchCount - 1][Key::DateBrewed].toDateTime() : QDateTime();
 
     // Months, oldest first; the first starts at the period start and the last ends now.
     if (m_periodStart.isValid()) {
@@ -97,66 +110,72 @@ void BRWHistoryData::compute(
             long count = 0;
             double volume = 0;
             for (int i = 0; i < m_batchCount; ++i) {
-                const QDateTime brewed = batches[i]["DateBrewed"].toDateTime();
+                const QDateTime brewed = batches[i][Key::DateBrewed].toDateTime();
                 if (brewed >= month && brewed < end) {
                     ++count;
-                    volume += batches[i]["Actuals"]["FinalBatchVolume"].doubleValue();
+                    volume += finalBatchVolume_ml(batches[i]);
                 }
             }
-            m_monthlyData.append(Value::dictionary({ { "Start", Value::fromDateTime(month) },
-                { "End", Value::fromDateTime(end) }, { "Count", Value(QString::number(count)) },
-                { "Volume", Value(NumberText::fromDouble(volume)) } }));
+            m_monthlyData.append(Value::dictionary({ { StartKey, Value::fromDateTime(month) },
+                { EndKey, Value::fromDateTime(end) }, { CountKey, Value(QString::number(count)) },
+                { VolumeKey, Value(NumberText::fromDouble(volume)) } }));
         }
         if (m_monthlyData.size() > 0) {
-            m_monthlyData[0].set("Start", Value::fromDateTime(m_periodStart));
-            m_monthlyData[m_monthlyData.size() - 1].set("End", Value::fromDateTime(now));
+            m_monthlyData[0].set(StartKey, Value::fromDateTime(m_periodStart));
+            m_monthlyData[m_monthlyData.size() - 1].set(EndKey, Value::fromDateTime(now));
         }
     }
 
     for (int i = 0; i < m_batchCount; ++i) {
-        const Value recipe = batches[i]["ModifiedRecipe"];
+        const Value batch = batches[i];
+        const Value recipeRecord = BRWBatchView(batch).modifiedRecipe();
+        const BRWRecipeView recipe(recipeRecord);
         QSet<QString> seen;
-        const Value fermentables = recipe["FermentableIngredients"];
+        const Value fermentables = recipe.fermentables();
         for (int j = 0; j < fermentables.size(); ++j) {
             const Value addition = fermentables[j];
-            const double amount = addition["Amount"].doubleValue();
+            const BRWAdditionView fermentable(addition);
+            const double amount = fermentable.amount_g();
             m_fermentableTotal += amount;
-            if (NSStringExtensions::boolFromString(addition["IsGrain"].toString()))
+            // By key: read from its text, an entry that is neither text nor number reads no.
+            if (NSStringExtensions::boolFromString(addition[Key::IsGrain].toString()))
                 m_grainTotal += amount;
-            addAddition(m_fermentables, seen, addition, QStringLiteral("Ingredient"));
+            addAddition(m_fermentables, seen, fermentable.uuid(), fermentable.ingredientName(), amount);
         }
         seen.clear();
-        const Value hops = recipe["HopIngredients"];
+        const Value hops = recipe.hops();
         for (int j = 0; j < hops.size(); ++j) {
             const Value addition = hops[j];
-            const double amount = addition["Amount"].doubleValue();
+            const BRWAdditionView hop(addition);
+            const double amount = hop.amount_g();
             m_hopTotal += amount;
-            m_alphaSum += addition["Alpha"].doubleValue() * amount;
-            addAddition(m_hops, seen, addition, QStringLiteral("Variety"));
+            m_alphaSum += hop.alpha_percent() * amount;
+            addAddition(m_hops, seen, hop.uuid(), hop.variety(), amount);
         }
-        const Value yeasts = recipe["YeastIngredients"];
+        const Value yeasts = recipe.yeasts();
         for (int j = 0; j < yeasts.size(); ++j) {
             const Value addition = yeasts[j];
-            const QString uuid = addition["UUID"].toString();
+            const BRWAdditionView yeast(addition);
+            const QString uuid = yeast.uuid();
             const qsizetype index = indexOf(m_yeasts, uuid);
             if (index < 0) {
                 m_yeasts.append({ uuid,
-                    Value::dictionary({ { "Ingredient", Value(addition["Name"].toString()) },
-                        { "Count", Value(QStringLiteral("1")) },
-                        { "Amount", Value(QStringLiteral("1")) } }) });
+                    Value::dictionary({ { Key::Ingredient, Value(yeast.yeastName()) },
+                        { CountKey, Value(QStringLiteral("1")) },
+                        { Key::Amount, Value(QStringLiteral("1")) } }) });
             } else {
                 Value record = m_yeasts[index].record;
-                const QString next = QString::number(record["Count"].intValue() + 1);
-                record.set("Count", Value(next));
-                record.set("Amount", Value(next));
+                const QString next = QString::number(record[CountKey].intValue() + 1);
+                record.set(CountKey, Value(next));
+                record.set(Key::Amount, Value(next));
             }
         }
-        m_totalVolume += batches[i]["Actuals"]["FinalBatchVolume"].doubleValue();
+        m_totalVolume += finalBatchVolume_ml(batch);
     }
 
-    writeShares(m_fermentables, m_fermentableTotal, "Amount");
-    writeShares(m_hops, m_hopTotal, "Amount");
-    writeShares(m_yeasts, m_batchCount, "Count");
+    writeShares(m_fermentables, m_fermentableTotal, Key::Amount);
+    writeShares(m_hops, m_hopTotal, Key::Amount);
+    writeShares(m_yeasts, m_batchCount, CountKey);
 }
 
 QString BRWHistoryData::fermentableSummary() const
@@ -211,7 +230,7 @@ double BRWHistoryData::monthValue(int month, bool byVolume) const
 {
     if (month < 0 || month >= m_monthlyData.size())
         return 0;
-    return m_monthlyData[month][byVolume ? "Volume" : "Count"].doubleValue();
+    return m_monthlyData[month][byVolume ? VolumeKey : CountKey].doubleValue();
 }
 
 BRWHistoryData::AxisScale BRWHistoryData::axisScale(bool byVolume, long long unitSystem) const
@@ -262,8 +281,8 @@ Value BRWHistoryData::recordAt(const QList<Usage> &records, qint64 index)
 {
     if (index >= 0 && index < records.size())
         return records.at(index).record;
-    return Value::dictionary({ { "Ingredient", Value(QString()) }, { "Count", Value(QStringLiteral("0")) },
-        { "PercentageOfTotal", Value(QStringLiteral("0")) }, { "Amount", Value(QStringLiteral("0")) } });
+    return Value::dictionary({ { Key::Ingredient, Value(QString()) }, { CountKey, Value(QStringLiteral("0")) },
+        { PercentageOfTotalKey, Value(QStringLiteral("0")) }, { Key::Amount, Value(QStringLiteral("0")) } });
 }
 
 QList<QPair<int, QString>> BRWHistoryData::monthAxisLabels(const Value &monthlyData)
@@ -272,8 +291,8 @@ QList<QPair<int, QString>> BRWHistoryData::monthAxisLabels(const Value &monthlyD
     QList<QPair<int, QString>> labels;
     // A record's month is that of its middle, whatever the zone its bounds were taken in.
     const auto dateOf = [&monthlyData](int i) {
-        const QDateTime start = monthlyData[i]["Start"].toDateTime();
-        const QDateTime end = monthlyData[i]["End"].toDateTime();
+        const QDateTime start = monthlyData[i][StartKey].toDateTime();
+        const QDateTime end = monthlyData[i][EndKey].toDateTime();
         return start.addMSecs(start.msecsTo(end) / 2).date();
     };
     const auto monthLabel = [&dateOf](int i) { return QLocale::c().toString(dateOf(i), QStringLiteral("MMM yy")); };

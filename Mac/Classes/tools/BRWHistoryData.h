@@ -20,6 +20,13 @@ public:
         QString uuid;
         Value record; // "Ingredient", "Count", "Amount", "PercentageOfTotal"
     };
+    // The keys of the page's own records, which are never stored. A usage record keeps its
+    // ingredient's name and summed amount under the additions' own "Ingredient" and "Amount".
+    static inline const QString CountKey = QStringLiteral("Count");
+    static inline const QString PercentageOfTotalKey = QStringLiteral("PercentageOfTotal");
+    static inline const QString StartKey = QStringLiteral("Start");
+    static inline const QString EndKey = QStringLiteral("End");
+    static inline const QString VolumeKey = QStringLiteral("Volume");
     struct AxisScale {
         qint64 numberOfTicksOnYAxis = 0;
         double maxValueForYAxis = 0; // millilitres for volume, batches for counts

@@ -4,6 +4,7 @@
 #include "calculations/BRWDateValueTransformer.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWUnitConverter.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
@@ -28,6 +29,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+
+namespace Key = BRWRecordKeys;
 
 namespace
 {
@@ -266,7 +269,7 @@ void BRWHistoryDetailViewController::periodChanged()
         const QList<BRWHistoryData::Usage> &list = records(static_cast<Chart>(chart));
         for (qsizetype i = 0; i < list.size(); ++i) {
             QPieSlice *slice = series->append(
-                list.at(i).record["Ingredient"].toString(), list.at(i).record["Amount"].doubleValue());
+                list.at(i).record[Key::Ingredient].toString(), list.at(i).record[Key::Amount].doubleValue());
             slice->setBrush(SliceColours[i % 7]);
         }
         selectSlice(static_cast<Chart>(chart), -1);
@@ -279,32 +282,32 @@ void BRWHistoryDetailViewController::selectSlice(Chart chart, qint64 index)
     if (index < 0)
         index = 0;
     const Value record = BRWHistoryData::recordAt(records(chart), index);
-    const double amount = record["Amount"].doubleValue();
-    const double count = record["Count"].doubleValue();
+    const double amount = record[Key::Amount].doubleValue();
+    const double count = record[BRWHistoryData::CountKey].doubleValue();
     // The empty record has no batches: its average is shown as nothing used rather than 0 / 0.
     const double average = count > 0 ? amount / count : 0;
     switch (chart) {
     case Fermentables:
-        setText(fermentableNameTextField, record["Ingredient"].toString());
-        setText(fermentableBatchesTextField, record["Count"].toString());
+        setText(fermentableNameTextField, record[Key::Ingredient].toString());
+        setText(fermentableBatchesTextField, record[BRWHistoryData::CountKey].toString());
         setText(fermentablePercentageTextField,
-            BRWPercentValueTransformer::convertForDisplay(record["PercentageOfTotal"]));
+            BRWPercentValueTransformer::convertForDisplay(record[BRWHistoryData::PercentageOfTotalKey]));
         setText(fermentableTotalAmountTextField, BRWWeightValueTransformer::convertForDisplay(Value(amount)));
         setText(fermentableAverageTextField, BRWWeightValueTransformer::convertForDisplay(Value(average)));
         break;
     case Hops:
-        setText(hopNameTextField, record["Ingredient"].toString());
-        setText(hopBatchesTextField, record["Count"].toString());
+        setText(hopNameTextField, record[Key::Ingredient].toString());
+        setText(hopBatchesTextField, record[BRWHistoryData::CountKey].toString());
         setText(hopPercentageTextField,
-            BRWPercentValueTransformer::convertForDisplay(record["PercentageOfTotal"]));
+            BRWPercentValueTransformer::convertForDisplay(record[BRWHistoryData::PercentageOfTotalKey]));
         setText(hopTotalAmountTextField, BRWHopWeightValueTransformer::convertForDisplay(Value(amount)));
         setText(hopAverageTextField, BRWHopWeightValueTransformer::convertForDisplay(Value(average)));
         break;
     case Yeasts:
-        setText(yeastNameTextField, record["Ingredient"].toString());
-        setText(yeastTimesUsedTextField, record["Count"].toString());
+        setText(yeastNameTextField, record[Key::Ingredient].toString());
+        setText(yeastTimesUsedTextField, record[BRWHistoryData::CountKey].toString());
         setText(yeastPercentageTextField,
-            BRWPercentValueTransformer::convertForDisplay(record["PercentageOfTotal"]));
+            BRWPercentValueTransformer::convertForDisplay(record[BRWHistoryData::PercentageOfTotalKey]));
         break;
     }
     m_clickedSlice[chart] = index;
@@ -397,10 +400,10 @@ void BRWHistoryDetailViewController::showMonth(int month, double height)
     popover->setWindowFlags(Qt::Popup);
     addChildViewController(popover);
     const Value record = monthly[month];
-    popover->setDateRange(BRWDateValueTransformer::convertForDisplay(record["Start"]) + QLatin1Char('-')
-        + BRWDateValueTransformer::convertForDisplay(record["End"]));
-    popover->setVolume(BRWHistoryData::volumeText(record["Volume"]));
-    popover->setBatches(record["Count"].toString());
+    popover->setDateRange(BRWDateValueTransformer::convertForDisplay(record[BRWHistoryData::StartKey])
+        + QLatin1Char('-') + BRWDateValueTransformer::convertForDisplay(record[BRWHistoryData::EndKey]));
+    popover->setVolume(BRWHistoryData::volumeText(record[BRWHistoryData::VolumeKey]));
+    popover->setBatches(record[BRWHistoryData::CountKey].toString());
     popover->awakeFromNib();
     m_popover = popover;
     if (overviewGraphView && m_columns) {

@@ -4,6 +4,7 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "platform/UserDefaults.h"
@@ -37,7 +38,7 @@ BRWIBUPaneController::BRWIBUPaneController(QObject *parent)
 
 qint64 BRWIBUPaneController::hopFormulaSetting()
 {
-    return UserDefaults::standard().integer(QStringLiteral("HopFormula"));
+    return UserDefaults::standard().integer(BRWRecordKeys::HopFormulaDefault);
 }
 
 void BRWIBUPaneController::reset()

@@ -239,4 +239,21 @@ inline const QString Yeast = QStringLiteral("Yeast");
 // A batch object's date of brewing, as the store's batch table names it.
 inline const QString DateBrewedAttribute = QStringLiteral("dateBrewed");
 
+inline const QString Email = QStringLiteral("Email");
+inline const QString ExpiresOn = QStringLiteral("ExpiresOn");
+inline const QString ExtractEfficiency = QStringLiteral("ExtractEfficiency");
+inline const QString FinishedBatchVolume = QStringLiteral("FinishedBatchVolume");
+inline const QString Homepage = QStringLiteral("Homepage");
+inline const QString Location = QStringLiteral("Location");
+inline const QString OrderDate = QStringLiteral("OrderDate");
+inline const QString Phone = QStringLiteral("Phone");
+inline const QString PostBoilVolume = QStringLiteral("PostBoilVolume");
+inline const QString PreBoilVolume = QStringLiteral("PreBoilVolume");
+inline const QString PreferredBaseWaterUUID = QStringLiteral("PreferredBaseWaterUUID");
+inline const QString PreferredMashSchedule = QStringLiteral("PreferredMashSchedule");
+inline const QString PreferredRecipeType = QStringLiteral("PreferredRecipeType");
+inline const QString PreferredTargetWaterUUID = QStringLiteral("PreferredTargetWaterUUID");
+inline const QString SupplierName = QStringLiteral("SupplierName");
+inline const QString SupplierUUID = QStringLiteral("SupplierUUID");
+
 } // namespace BRWRecordKeys
