@@ -197,4 +197,49 @@ inline const QString FirstWortHopAdjustmentDefault = QStringLiteral("FirstWortHo
 inline const QString MashHopAdjustmentDefault = QStringLiteral("MashHopAdjustment");
 inline const QString BoilingPointDefault = QStringLiteral("Boiling Point");
 
+// Keys first named by the availability engine, history and recipe rules.
+// Preferences of the hop forms' bitterness and of the hydrometer.
+inline const QString BaggedHopAdjustmentDefault = QStringLiteral("BaggedHopAdjustment");
+inline const QString BaggedPelletHopAdjustmentDefault = QStringLiteral("BaggedPelletHopAdjustment");
+// Hop forms (besides "Loose Pellet Hops" and "Pelletized Hops").
+inline const QString BaggedPelletHops = QStringLiteral("Bagged Pellet Hops");
+inline const QString BaggedWholeHops = QStringLiteral("Bagged Whole Hops");
+// Library items: who makes, grows or sells them.
+inline const QString Brewer = QStringLiteral("Brewer");
+// An equipment profile's efficiency, volumes and preferred mash, which a new recipe takes.
+inline const QString ExtractEfficiency = QStringLiteral("ExtractEfficiency");
+// An inventory lot's "IngredientType"s (a yeast's is "Yeast", the older recipes' key below).
+inline const QString Fermentable = QStringLiteral("Fermentable");
+inline const QString FinishedBatchVolume = QStringLiteral("FinishedBatchVolume");
+// A recipe group: its name, its "Type" and the "UUID"s of its recipes; a store's groups.
+inline const QString GroupName = QStringLiteral("GroupName");
+inline const QString Groups = QStringLiteral("Groups");
+// An entry of the list of recipes and batches last opened.
+inline const QString HistoryDate = QStringLiteral("DATE");
+inline const QString HistoryIsBatch = QStringLiteral("ISBATCH");
+inline const QString HistoryName = QStringLiteral("NAME");
+inline const QString Hop = QStringLiteral("Hop");
+inline const QString HydrometerCalibrationTempDefault = QStringLiteral("HydrometerCalibrationTemp");
+// The "UUID"s of a recipe's or batch's pictures, in a sync's staging.
+inline const QString Images = QStringLiteral("Images");
+inline const QString KeysOfContents = QStringLiteral("KeysOfContents");
+inline const QString Laboratory = QStringLiteral("Laboratory");
+inline const QString LooseWholeHops = QStringLiteral("Loose Whole Hops");
+inline const QString Origin = QStringLiteral("Origin");
+inline const QString Other = QStringLiteral("Other");
+inline const QString PelletHopAdjustmentDefault = QStringLiteral("PelletHopAdjustment");
+inline const QString PostBoilVolume = QStringLiteral("PostBoilVolume");
+inline const QString PreBoilVolume = QStringLiteral("PreBoilVolume");
+inline const QString PreferredMashSchedule = QStringLiteral("PreferredMashSchedule");
+inline const QString PreferredRecipeType = QStringLiteral("PreferredRecipeType");
+// A batch's copy of its recipe as it stood when the batch was made.
+inline const QString RecipeAtCreation = QStringLiteral("RecipeAtCreation");
+// A store file's recipes.
+inline const QString Recipes = QStringLiteral("Recipes");
+inline const QString Supplier = QStringLiteral("Supplier");
+inline const QString Type = QStringLiteral("Type");
+// The older recipes' one yeast, by name, and its amount.
+inline const QString Yeast = QStringLiteral("Yeast");
+inline const QString YeastAmount = QStringLiteral("YeastAmount");
+
 } // namespace BRWRecordKeys

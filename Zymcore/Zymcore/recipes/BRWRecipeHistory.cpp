@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeHistory.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/PropertyList.h"
 #include "store/BRWCoreDataModel.h"
 
@@ -26,13 +27,13 @@ BRWRecipeHistory::BRWRecipeHistory(StoredItemTest isStored)
 void BRWRecipeHistory::addRecipeToHistory(const Value &recipe)
 {
     addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(
-        recipe["UUID"].toString(), recipe["RecipeTitle"].toString(), Value::now(), false));
+        recipe[BRWRecordKeys::UUID].toString(), recipe[BRWRecordKeys::RecipeTitle].toString(), Value::now(), false));
 }
 
 void BRWRecipeHistory::addBatchToHistory(const Value &batch)
 {
     addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(
-        batch["UUID"].toString(), batch["BatchTitle"].toString(), Value::now(), true));
+        batch[BRWRecordKeys::UUID].toString(), batch[BRWRecordKeys::BatchTitle].toString(), Value::now(), true));
 }
 
 void BRWRecipeHistory::addHistoryItemToHistory(const BRWHistoryItem &item)
