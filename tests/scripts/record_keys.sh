@@ -19,9 +19,19 @@ if not folders:
     print("usage: record_keys.sh FOLDER...", file=sys.stderr)
     sys.exit(2)
 
+# One name for each text: two names for one key would let code read a figure two ways again.
+texts, status = {}, 0
 with open(catalogue, encoding="utf-8") as source:
-    keys = dict(re.findall(r'inline\s+const\s+QString\s+(\w+)\s*=\s*QStringLiteral\("([^"\\]*)"\)', source.read()))
-texts = {text: name for name, text in keys.items()}
+    for number, line in enumerate(source, 1):
+        match = re.match(r'\s*inline\s+const\s+QString\s+(\w+)\s*=\s*QStringLiteral\("([^"\\]*)"\)', line)
+        if not match:
+            continue
+        name, text = match.groups()
+        if text in texts:
+            print(f"{os.path.relpath(catalogue, top)}:{number}: \"{text}\" is named both {texts[text]} and {name}")
+            status = 1
+        else:
+            texts[text] = name
 if len(texts) < 10:
     print(f"{catalogue}: read only {len(texts)} key texts; has its form changed?", file=sys.stderr)
     sys.exit(2)
@@ -92,7 +102,6 @@ def literals(code):
                 i += 1
 
 
-status = 0
 for folder in folders:
     start = os.path.join(top, folder)
     if not os.path.isdir(start):
@@ -112,7 +121,7 @@ for folder in folders:
                     print(f"{os.path.relpath(path, top)}:{number}: \"{text}\" is BRWRecordKeys::{texts[text]}")
                     status = 1
 if status:
-    print("a key above is spelt outside BRWRecordKeys.h", file=sys.stderr)
+    print("a key above is spelt outside BRWRecordKeys.h, or named twice in it", file=sys.stderr)
 else:
     print(f"no key of the catalogue is spelt in {' '.join(folders)}")
 sys.exit(status)

@@ -3,6 +3,7 @@
 
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWInventoryLotView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"

@@ -3,6 +3,7 @@
 #include "recipes/BRWAvailabilitiesEngine.h"
 
 #include "calculations/BRWInventoryLotView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "platform/AlertService.h"
 #include "platform/NumberText.h"
 #include "platform/UndoManager.h"

@@ -7,6 +7,7 @@
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWInventoryLotView.h"
 #include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeServices.h"

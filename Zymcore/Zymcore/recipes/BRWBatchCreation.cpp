@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWBatchCreation.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
@@ -104,7 +105,7 @@ void BRWBatchCreation::restoreBatch(const Value &batch, const QString &recipeUUI
     if (!recipe)
         return;
     BRWRecipeChange change("Add Batch");
-    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch[BRWRecordKeys::UUID].toString());
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(BRWBatchView(batch).uuid());
     if (!entity)
         entity = BRWRecipeChange::mainContext()->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
     entity->updateWithDictionaryRepresentation(batch);

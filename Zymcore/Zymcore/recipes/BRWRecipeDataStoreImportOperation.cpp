@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "platform/UndoManager.h"
@@ -106,7 +107,7 @@ void BRWRecipeDataStoreImportOperation::main()
 void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
 {
     BRWRecipes &library = BRWRecipes::sharedInstance();
-    const QString title = recipe[BRWRecordKeys::RecipeTitle].toString();
+    const QString title = BRWRecipeView(recipe).title();
     const Value batches = recipe[BRWRecordKeys::Batches].isArray() ? recipe[BRWRecordKeys::Batches] : Value::array();
     if (recipe.contains(BRWRecordKeys::Batches) && !recipe[BRWRecordKeys::Batches].isArray())
         ++m_skipped;

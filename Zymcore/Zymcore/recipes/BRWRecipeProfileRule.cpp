@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeProfileRule.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWRecipeServices.h"
 
@@ -8,10 +10,10 @@
 
 bool BRWRecipeProfileRule::checkProfileForRecipeOrBatch(Value dictionary, bool isBatch)
 {
-    const Value recipe = isBatch ? dictionary[BRWRecordKeys::ModifiedRecipe] : dictionary;
+    const Value recipe = isBatch ? BRWBatchView(dictionary).modifiedRecipe() : dictionary;
     if (!recipe.isDictionary())
         return false;
-    const Value profile = recipe[BRWRecordKeys::Profile];
+    const Value profile = BRWRecipeView(recipe).profile();
     if (profile.isDictionary()) {
         const Value uuid = profile[BRWRecordKeys::UUID];
         if (uuid.isString() && uuid.toString().isEmpty())
@@ -27,7 +29,7 @@ bool BRWRecipeProfileRule::checkProfileForRecipeOrBatch(Value dictionary, bool i
 
 Value BRWRecipeProfileRule::createNewSpecificProfileForRecipeOrBatch(Value dictionary, bool isBatch)
 {
-    Value recipe = isBatch ? dictionary[BRWRecordKeys::ModifiedRecipe] : dictionary;
+    Value recipe = isBatch ? BRWBatchView(dictionary).modifiedRecipe() : dictionary;
     if (!recipe.isDictionary())
         return Value();
     BRWRecipeServices &services = recipeServices();
@@ -48,6 +50,6 @@ Value BRWRecipeProfileRule::createNewSpecificProfileForRecipeOrBatch(Value dicti
                 profile.remove(profileKey);
         }
     }
-    recipe.set(BRWRecordKeys::Profile, profile);
+    BRWRecipeView(recipe).setProfile(profile);
     return profile;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipes.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWAdditionWhens.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
@@ -334,8 +336,9 @@ void BRWRecipes::sortIngredient(Value additions, const QStringList &whens)
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(additions.size()));
     for (const Value &addition : additions.items()) {
-        const qsizetype index = whens.indexOf(addition[BRWRecordKeys::When].toString());
-        keyed.push_back({ index < 0 ? LLONG_MAX : index, addition[BRWRecordKeys::Amount].doubleValue(), addition });
+        const BRWAdditionView view(addition);
+        const qsizetype index = whens.indexOf(view.when());
+        keyed.push_back({ index < 0 ? LLONG_MAX : index, view.amount_g(), addition });
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         if (a.whenIndex != b.whenIndex)
@@ -361,11 +364,11 @@ void BRWRecipes::validateFermentablesInRecipe(Value recipe)
         return;
     double total = 0;
     for (const Value &addition : additions.items())
-        total += addition[BRWRecordKeys::Amount].doubleValue();
+        total += BRWAdditionView(addition).amount_g();
     for (Value addition : additions.items()) {
         if (flag(addition[BRWRecordKeys::IsGrain]))
             addition.set(BRWRecordKeys::When, BRWRecordKeys::InMashSteeped);
-        const double share = total >= 0.01 ? addition[BRWRecordKeys::Amount].doubleValue() / total * 100.0 : 0.0;
+        const double share = total >= 0.01 ? BRWAdditionView(addition).amount_g() / total * 100.0 : 0.0;
         addition.set(BRWRecordKeys::Percentage, NumberText::fromFloat(float(share)));
     }
 }
@@ -373,11 +376,12 @@ void BRWRecipes::validateFermentablesInRecipe(Value recipe)
 void BRWRecipes::validateHopsInRecipe(Value recipe)
 {
     const QStringList &whens = BRWHopWhens();
-    const QStringList minutes = BRWHopWhenMinutes(recipe[BRWRecordKeys::BoilDuration].toString());
-    const double boilMinutes = recipe[BRWRecordKeys::BoilDuration].doubleValue();
+    const BRWRecipeView view(recipe);
+    const QStringList minutes = BRWHopWhenMinutes(view.boilDurationText());
+    const double boilMinutes = view.boilDuration_min();
     auto minutesAt = [&](qsizetype i) { return NumberText::toDouble(minutes[i]); };
     for (Value addition : recipe[BRWRecordKeys::HopIngredients].items()) {
-        qsizetype i = std::max<qsizetype>(0, whens.indexOf(addition[BRWRecordKeys::When].toString()));
+        qsizetype i = std::max<qsizetype>(0, whens.indexOf(BRWAdditionView(addition).when()));
         // The search stays within the list: the last entries all stand for 0 minutes.
         while (i < whens.size() - 1 && minutesAt(i) > boilMinutes)
             ++i;

@@ -2,6 +2,7 @@
 // Batches: lists by brewing date, reading, storing, adding and removing.
 #include "recipes/BRWRecipes.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeChange.h"
@@ -138,7 +139,7 @@ void BRWRecipes::updateBatch(Value batch, bool preservingDLM)
 {
     if (!batch.isDictionary())
         return;
-    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch[BRWRecordKeys::UUID].toString());
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(BRWBatchView(batch).uuid());
     if (!entity || entity->dictionaryRepresentation() == batch)
         return;
     BRWRecipeChange change("Update Batch");
@@ -151,7 +152,7 @@ void BRWRecipes::storeBatch(Value batch)
 {
     if (!batch.isDictionary())
         return;
-    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch[BRWRecordKeys::UUID].toString());
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(BRWBatchView(batch).uuid());
     if (!entity || entity->dictionaryRepresentation() == batch)
         return;
     batch.set(BRWRecordKeys::DateLastModified, Value::now());

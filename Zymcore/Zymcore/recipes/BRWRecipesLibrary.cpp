@@ -2,6 +2,8 @@
 // Recipes: look-ups, reading, storing, creating, duplicating, promoting and removing.
 #include "recipes/BRWRecipes.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "platform/NameOrder.h"
 #include "recipes/BRWGroupEntity.h"
@@ -122,7 +124,7 @@ Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &grou
         copy.set(BRWRecordKeys::UUID, recipeServices().uuid());
         copy.set(BRWRecordKeys::DateLastModified, Value::now());
         copy.set(BRWRecordKeys::RecipeTitle,
-            format(BRWRecipeServices::localized("%@-copy"), { copy[BRWRecordKeys::RecipeTitle].toString() }));
+            format(BRWRecipeServices::localized("%@-copy"), { BRWRecipeView(copy).title() }));
         auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
         entity->updateWithDictionaryRepresentation(copy);
         m_groups->fileNewRecipe(entity, groupUUID);
@@ -136,7 +138,7 @@ Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &grou
         copy.set(BRWRecordKeys::UUID, recipeServices().uuid());
         copy.set(BRWRecordKeys::DateLastModified, Value::now());
         copy.set(
-            BRWRecordKeys::BatchTitle, format(BRWRecipeServices::localized("%@-copy"), { copy[BRWRecordKeys::BatchTitle].toString() }));
+            BRWRecordKeys::BatchTitle, format(BRWRecipeServices::localized("%@-copy"), { BRWBatchView(copy).title() }));
         // The copy owes nothing to the inventory.
         copy.remove(BRWRecordKeys::AdjustedInventory);
         removeInventoryInfoInRecipe(copy[BRWRecordKeys::ModifiedRecipe]);
@@ -170,7 +172,7 @@ Value BRWRecipes::promoteBatchWithUUID(const QString &batchUUID, const QString &
     recipe.set(BRWRecordKeys::DateLastModified, Value::now());
     recipe.set(BRWRecordKeys::RecipeTitle,
         format(
-            BRWRecipeServices::localized("Promoted from %@"), { batchDictionary[BRWRecordKeys::BatchTitle].toString() }));
+            BRWRecipeServices::localized("Promoted from %@"), { BRWBatchView(batchDictionary).title() }));
     auto *entity = BRWRecipeChange::mainContext()->insert<BRWRecipeEntity>("BRWRecipeEntity");
     entity->updateWithDictionaryRepresentation(recipe);
     if (BRWRecipeEntity *former = batch->recipe())
