@@ -2,6 +2,7 @@
 #include "editor/BRWInventoryCellController.h"
 
 #include "calculations/BRWBatchView.h"
+#include "calculations/BRWInventoryLotView.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/AlertService.h"
@@ -45,15 +46,16 @@ QString BRWInventoryCellController::costText(const Value &batch)
 double BRWInventoryCellController::drawnFromStock(const Value &batch)
 {
     double drawn = 0;
-    const Value recipe = batch["ModifiedRecipe"];
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients"}) {
-        const Value additions = recipe[QString::fromLatin1(key)];
+    const Value recipe = BRWBatchView(batch).modifiedRecipe();
+    for (const QString &key : {BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
+             BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients}) {
+        const Value additions = recipe[key];
         for (const Value &addition : additions.items()) {
-            if (BRWRecipes::flag(addition["IngredientDeducted"]))
+            if (BRWRecipes::flag(addition[BRWRecordKeys::IngredientDeducted]))
                 continue;
-            const Value lots = addition["Batches"];
+            const Value lots = addition[BRWRecordKeys::Batches];
             for (const Value &lot : lots.items())
-                drawn += std::max(0.0, lot["Amount"].doubleValue());
+                drawn += std::max(0.0, BRWInventoryLotView(lot).amount_gOrPacks());
         }
     }
     return drawn;

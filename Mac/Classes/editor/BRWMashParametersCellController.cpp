@@ -40,8 +40,7 @@ const QStringList &BRWMashParametersCellController::acids()
 
 const QString &BRWMashParametersCellController::noSparge()
 {
-    static const QString name = QStringLiteral("Brew in a Bag/No Sparge");
-    return name;
+    return Key::BrewInABag;
 }
 
 const QStringList &BRWMashParametersCellController::spargeMethods()

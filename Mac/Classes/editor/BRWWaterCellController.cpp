@@ -41,12 +41,12 @@ double number(const Value &value)
 const std::map<QString, std::map<QString, double>> &fractions()
 {
     static const std::map<QString, std::map<QString, double>> table {
-        {"Sulfate", {{"MgSO4", 0.391}, {"CaSO4", 0.5576}}},
-        {"Calcium", {{"CaCO3", 0.4}, {"CaCl2", 0.364}, {"CaSO4", 0.2327}}},
-        {"Magnesium", {{"MgSO4", 0.097}}},
-        {"Chloride", {{"NaCl", 0.603}, {"CaCl2", 0.636}}},
-        {"Sodium", {{"NaCl", 0.397}, {"NaHCO3", 0.274}}},
-        {"Carbonate", {{"CaCO3", 0.6}, {"NaHCO3", 0.714}}},
+        {"Sulfate", {{Key::MgSO4, 0.391}, {Key::CaSO4, 0.5576}}},
+        {"Calcium", {{Key::CaCO3, 0.4}, {Key::CaCl2, 0.364}, {Key::CaSO4, 0.2327}}},
+        {"Magnesium", {{Key::MgSO4, 0.097}}},
+        {"Chloride", {{Key::NaCl, 0.603}, {Key::CaCl2, 0.636}}},
+        {"Sodium", {{Key::NaCl, 0.397}, {Key::NaHCO3, 0.274}}},
+        {"Carbonate", {{Key::CaCO3, 0.6}, {Key::NaHCO3, 0.714}}},
     };
     return table;
 }
