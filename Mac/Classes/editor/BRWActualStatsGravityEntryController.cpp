@@ -180,7 +180,7 @@ void BRWActualStatsGravityEntryController::calibrationTemperatureChanged()
         return;
     const std::optional<QString> stored = storedTemperature(m_calibration->text());
     if (BRWEditorFieldText::apply(m_actuals, kCalibration, stored, m_calibration) == BRWEditorFieldText::Outcome::Changed) {
-        UserDefaults::standard().set(QStringLiteral("HydrometerCalibrationTemp"), Value(float(BRWBatchActualsView(m_actuals).hydrometerCalibratedAt_c())));
+        UserDefaults::standard().set(Key::HydrometerCalibrationTempDefault, Value(float(BRWBatchActualsView(m_actuals).hydrometerCalibratedAt_c())));
         report(kCalibration);
     }
     updateUI();

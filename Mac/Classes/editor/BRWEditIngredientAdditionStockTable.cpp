@@ -36,9 +36,9 @@ QString label(const char *word)
 QString stockText(const Value &lot, const Value &amount)
 {
     const QString type = BRWInventoryLotView(lot).ingredientType();
-    if (type == QLatin1String("Yeast"))
+    if (type == Key::Yeast)
         return BRWIngredientAddition::packText(long(amount.intValue()));
-    if (type == QLatin1String("Hop"))
+    if (type == Key::Hop)
         return BRWHopWeightValueTransformer::convertForDisplay(amount);
     return BRWWeightValueTransformer::convertForDisplay(amount);
 }
@@ -49,10 +49,10 @@ QString lotSubtitle(const Value &lot)
     const BRWInventoryLotView view(lot);
     const QString type = view.ingredientType();
     const QString stock = stockText(lot, lot[Key::AmountInStock]);
-    if (type == QLatin1String("Fermentable"))
+    if (type == Key::Fermentable)
         return QStringLiteral("%1 %2, %3 %4").arg(label("Color"),
             BRWMaltColorValueTransformer::convertForDisplay(lot[Key::Color]), label("Amount"), stock);
-    if (type == QLatin1String("Hop")) {
+    if (type == Key::Hop) {
         const QString form = view.formName() == QLatin1String("Pellets") ? QStringLiteral("Pellets")
                                                                           : QStringLiteral("Whole");
         return QStringLiteral("%1 %2, %3 %4, %5 %6").arg(label("Alpha"),

@@ -18,7 +18,7 @@ public:
     // Fermentables, hops and other ingredients are weighed in grams. A yeast counts packs ("Commercial
     // Pack") or millilitres ("Slurry"), as its amount type says.
     double amount_g() const { return this->number(BRWRecordKeys::Amount); }
-    double yeastAmount() const { return this->number(BRWRecordKeys::Amount); }
+    double amount_packsOrMl() const { return this->number(BRWRecordKeys::Amount); }
     // The amount as stored, and storing a new one ("%f" of the full double; a text as given).
     QString amountText() const { return this->text(BRWRecordKeys::Amount); }
     void setAmount_g(double grams)
@@ -100,12 +100,13 @@ public:
     {
         this->write(BRWRecordKeys::MCUPercentage, share);
     }
-    void setColor_srm(double color)
+    // The colour the addition gives the beer (its own colour is color_lovibond()).
+    void setColorForAddition_srm(double color)
         requires Base::kWritable
     {
         this->write(BRWRecordKeys::ColorForAdditionInSRM, color);
     }
-    void setColor_ebc(double color)
+    void setColorForAddition_ebc(double color)
         requires Base::kWritable
     {
         this->write(BRWRecordKeys::ColorForAdditionInEBC, color);

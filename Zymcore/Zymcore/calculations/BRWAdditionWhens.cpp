@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculations/BRWAdditionWhens.h"
 
+#include "calculations/BRWRecordKeys.h"
+
 const QStringList &BRWFermentableWhens()
 {
     static const QStringList whens = {
-        QStringLiteral("In Mash/Steeped"),
-        QStringLiteral("Start Of Boil"),
+        BRWRecordKeys::InMashSteeped,
+        BRWRecordKeys::StartOfBoil,
         QStringLiteral("End Of Boil"),
     };
     return whens;
@@ -14,8 +16,8 @@ const QStringList &BRWFermentableWhens()
 const QStringList &BRWHopWhens()
 {
     static const QStringList whens = {
-        QStringLiteral("In Mash"),
-        QStringLiteral("First Wort Hopped"),
+        BRWRecordKeys::InMash,
+        BRWRecordKeys::FirstWortHopped,
         QStringLiteral("All Of Boil"),
         QStringLiteral("90 Min From End"),
         QStringLiteral("80 Min From End"),
@@ -35,8 +37,8 @@ const QStringList &BRWHopWhens()
         QStringLiteral("1 Min From End"),
         QStringLiteral("At turn off"),
         QStringLiteral("In Hop-Back"),
-        QStringLiteral("In Fermenter"),
-        QStringLiteral("Dry-Hopped"),
+        BRWRecordKeys::InFermenter,
+        BRWRecordKeys::DryHopped,
     };
     return whens;
 }
@@ -76,9 +78,9 @@ QStringList BRWHopWhenMinutes(const QString &boilDuration)
 const QStringList &BRWOtherWhens()
 {
     static const QStringList whens = {
-        QStringLiteral("In Mash"),
+        BRWRecordKeys::InMash,
         QStringLiteral("In Boil"),
-        QStringLiteral("In Fermenter"),
+        BRWRecordKeys::InFermenter,
         QStringLiteral("In Dispense Vessel"),
     };
     return whens;

@@ -3,6 +3,7 @@
 // BRWRecipeRecalculation.cpp and BRWBatchRecalculation.cpp.
 #include "calculations/BRWBeerCalculations.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWUnitConverter.h"
 #include "platform/UserDefaults.h"
 
@@ -203,7 +204,7 @@ double BRWBeerCalculations::utilisationForGravity(
 
 double BRWBeerCalculations::boilingPoint()
 {
-    const float stored = UserDefaults::standard().floatValue(QStringLiteral("Boiling Point"));
+    const float stored = UserDefaults::standard().floatValue(BRWRecordKeys::BoilingPointDefault);
     return stored < 20.0f ? 100.0 : double(stored);
 }
 
@@ -211,11 +212,11 @@ double BRWBeerCalculations::hopFormAdjustment(std::uint64_t form)
 {
     switch (form) {
     case BaggedWholeHops:
-        return UserDefaults::standard().doubleValue(QStringLiteral("BaggedHopAdjustment"));
+        return UserDefaults::standard().doubleValue(BRWRecordKeys::BaggedHopAdjustmentDefault);
     case LoosePelletHops:
-        return UserDefaults::standard().doubleValue(QStringLiteral("PelletHopAdjustment"));
+        return UserDefaults::standard().doubleValue(BRWRecordKeys::PelletHopAdjustmentDefault);
     case BaggedPelletHops:
-        return UserDefaults::standard().doubleValue(QStringLiteral("BaggedPelletHopAdjustment"));
+        return UserDefaults::standard().doubleValue(BRWRecordKeys::BaggedPelletHopAdjustmentDefault);
     default:
         return 1.0;
     }

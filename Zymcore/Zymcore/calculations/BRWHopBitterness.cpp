@@ -4,6 +4,7 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <limits>
@@ -27,10 +28,10 @@ BRWHopBitterness::BRWHopBitterness(const Value &recipeValue)
 std::uint64_t BRWHopBitterness::formIndex(const Value &hop)
 {
     static const QString forms[] = {
-        QStringLiteral("Loose Whole Hops"),
-        QStringLiteral("Bagged Whole Hops"),
-        QStringLiteral("Loose Pellet Hops"),
-        QStringLiteral("Bagged Pellet Hops"),
+        BRWRecordKeys::LooseWholeHops,
+        BRWRecordKeys::BaggedWholeHops,
+        BRWRecordKeys::LoosePelletHops,
+        BRWRecordKeys::BaggedPelletHops,
     };
     const Value *form = BRWAdditionView(hop).form();
     if (form && form->isString()) {

@@ -3,7 +3,7 @@
 
 // A typed view of an inventory lot: one entry of an inventory item's "Batches", or its copy under
 // an addition's "Batches" with the amount drawn from it. A lot keeps its own colour and extract
-// (fermentables) or alpha acid (hops), read through BRWLibraryItemView. Amounts are grams, packs
+// (fermentables) or alpha acid and form (hops: "Whole" or "Pellets"), read through BRWLibraryItemView. Amounts are grams, packs
 // for a yeast; a cost is hundredths of the currency unit per gram (per pack for a yeast).
 
 #include "calculations/BRWLibraryItemView.h"
@@ -18,7 +18,6 @@ public:
 
     QString batchName() const { return this->text(BRWRecordKeys::BatchName); }
     QString ingredientType() const { return this->text(BRWRecordKeys::IngredientType); }
-    // Hops: "Whole" or "Pellets".
 
     double amountInStock_gOrPacks() const { return this->number(BRWRecordKeys::AmountInStock); }
     // What an addition draws from the lot.

@@ -163,8 +163,8 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
         const auto [amount, storedMCU] = amountsAndMCUs[i];
         const double share = sums.mcu < 0.001 ? 0.0 : storedMCU / sums.mcu;
         fermentable.setMCUShare_percent(share * 100.0);
-        fermentable.setColor_srm(color * share);
-        fermentable.setColor_ebc(colorEBC * share);
+        fermentable.setColorForAddition_srm(color * share);
+        fermentable.setColorForAddition_ebc(colorEBC * share);
         fermentable.setShare_percent(divide(amount, sums.totalWeight) * 100.0);
     }
 

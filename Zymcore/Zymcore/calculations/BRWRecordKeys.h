@@ -197,63 +197,95 @@ inline const QString FirstWortHopAdjustmentDefault = QStringLiteral("FirstWortHo
 inline const QString MashHopAdjustmentDefault = QStringLiteral("MashHopAdjustment");
 inline const QString BoilingPointDefault = QStringLiteral("Boiling Point");
 
-// Keys first named by the file formats.
-// A yeast library item's kind of beer ("Ale", "Lager") and its form ("Dry", "Liquid").
+// Library items: who makes, grows or sells them, and what a yeast is.
+inline const QString Brewer = QStringLiteral("Brewer");
+inline const QString Laboratory = QStringLiteral("Laboratory");
+inline const QString Origin = QStringLiteral("Origin");
+inline const QString Supplier = QStringLiteral("Supplier");
+// A yeast's kind of beer ("Ale", "Lager"); "YeastType" its form ("Dry", "Liquid").
 inline const QString BeerType = QStringLiteral("BeerType");
-// A water library item's ions, in parts per million.
+inline const QString YeastType = QStringLiteral("YeastType");
+// A style's kind ("Ale", "Lager", ...); a recipe group's kind.
+inline const QString Type = QStringLiteral("Type");
+// "1": a fermentable addition that must be mashed.
+inline const QString MustBeMashed = QStringLiteral("MustBeMashed");
+
+// A water profile's ions, in parts per million.
 inline const QString Calcium = QStringLiteral("Calcium");
 inline const QString Carbonate = QStringLiteral("Carbonate");
 inline const QString Chloride = QStringLiteral("Chloride");
-// The pictures a recipe file carries for its recipe and each batch.
-inline const QString Images = QStringLiteral("Images");
 inline const QString Magnesium = QStringLiteral("Magnesium");
-// The gravities a batch of an older recipe file kept beside its readings, before "Actuals".
-inline const QString MeasuredFG = QStringLiteral("MeasuredFG");
-inline const QString MeasuredOG = QStringLiteral("MeasuredOG");
-// "1": a fermentable addition that must be mashed.
-inline const QString MustBeMashed = QStringLiteral("MustBeMashed");
-// The recipe a batch of an older recipe file was brewed from.
-inline const QString RecipeAtCreation = QStringLiteral("RecipeAtCreation");
 inline const QString Sodium = QStringLiteral("Sodium");
 inline const QString Sulfate = QStringLiteral("Sulfate");
-// A style's kind ("Ale", "Lager", ...).
-inline const QString Type = QStringLiteral("Type");
-// The preference of the unit system: 0 US, 1 UK, 2 metric.
-inline const QString UnitsDefault = QStringLiteral("Units");
-// The layout version of a mash schedule.
-inline const QString Version = QStringLiteral("Version");
-// The yeast packs of an older recipe.
-inline const QString YeastAmount = QStringLiteral("YeastAmount");
-inline const QString YeastType = QStringLiteral("YeastType");
 
-// Keys first named by orders, the browser and import.
-inline const QString OrderItems = QStringLiteral("OrderItems");
-inline const QString DeliveryDate = QStringLiteral("DeliveryDate");
-// An order item's state, one of the fixed texts OnOrder and Delivered.
-inline const QString Status = QStringLiteral("Status");
-inline const QString OnOrder = QStringLiteral("OnOrder");
-inline const QString Delivered = QStringLiteral("Delivered");
-inline const QString IngredientUUID = QStringLiteral("IngredientUUID");
-// The ingredient type of a yeast, as "IngredientType" holds it.
-inline const QString Yeast = QStringLiteral("Yeast");
-// A batch object's date of brewing, as the store's batch table names it.
-inline const QString DateBrewedAttribute = QStringLiteral("dateBrewed");
-
-inline const QString Email = QStringLiteral("Email");
-inline const QString ExpiresOn = QStringLiteral("ExpiresOn");
+// An equipment profile's volumes and preferences.
 inline const QString ExtractEfficiency = QStringLiteral("ExtractEfficiency");
 inline const QString FinishedBatchVolume = QStringLiteral("FinishedBatchVolume");
-inline const QString Homepage = QStringLiteral("Homepage");
-inline const QString Location = QStringLiteral("Location");
-inline const QString OrderDate = QStringLiteral("OrderDate");
-inline const QString Phone = QStringLiteral("Phone");
 inline const QString PostBoilVolume = QStringLiteral("PostBoilVolume");
 inline const QString PreBoilVolume = QStringLiteral("PreBoilVolume");
 inline const QString PreferredBaseWaterUUID = QStringLiteral("PreferredBaseWaterUUID");
+inline const QString PreferredTargetWaterUUID = QStringLiteral("PreferredTargetWaterUUID");
 inline const QString PreferredMashSchedule = QStringLiteral("PreferredMashSchedule");
 inline const QString PreferredRecipeType = QStringLiteral("PreferredRecipeType");
-inline const QString PreferredTargetWaterUUID = QStringLiteral("PreferredTargetWaterUUID");
+
+// A mash schedule's layout version.
+inline const QString Version = QStringLiteral("Version");
+
+// An inventory lot's "IngredientType"s (a yeast's "Yeast" is also the older recipes' yeast key).
+inline const QString Fermentable = QStringLiteral("Fermentable");
+inline const QString Hop = QStringLiteral("Hop");
+inline const QString Other = QStringLiteral("Other");
+inline const QString Yeast = QStringLiteral("Yeast");
+inline const QString IngredientUUID = QStringLiteral("IngredientUUID");
+inline const QString ExpiresOn = QStringLiteral("ExpiresOn");
+inline const QString Location = QStringLiteral("Location");
+
+// Hop forms (besides "Loose Pellet Hops" and "Pelletized Hops").
+inline const QString BaggedPelletHops = QStringLiteral("Bagged Pellet Hops");
+inline const QString BaggedWholeHops = QStringLiteral("Bagged Whole Hops");
+inline const QString LooseWholeHops = QStringLiteral("Loose Whole Hops");
+
+// Suppliers and their orders. An order item's "Status" is one of the fixed texts OnOrder and Delivered.
+inline const QString Email = QStringLiteral("Email");
+inline const QString Homepage = QStringLiteral("Homepage");
+inline const QString Phone = QStringLiteral("Phone");
 inline const QString SupplierName = QStringLiteral("SupplierName");
 inline const QString SupplierUUID = QStringLiteral("SupplierUUID");
+inline const QString OrderItems = QStringLiteral("OrderItems");
+inline const QString OrderDate = QStringLiteral("OrderDate");
+inline const QString DeliveryDate = QStringLiteral("DeliveryDate");
+inline const QString Status = QStringLiteral("Status");
+inline const QString OnOrder = QStringLiteral("OnOrder");
+inline const QString Delivered = QStringLiteral("Delivered");
+
+// Recipe groups: a group's name, its "Type" and the "UUID"s of its recipes; a store's groups.
+inline const QString GroupName = QStringLiteral("GroupName");
+inline const QString Groups = QStringLiteral("Groups");
+inline const QString KeysOfContents = QStringLiteral("KeysOfContents");
+
+// A batch object's date of brewing, as the store's batch table names it.
+inline const QString DateBrewedAttribute = QStringLiteral("dateBrewed");
+
+// A recipe file: its recipes, the pictures it carries for each recipe and batch, and what older files kept:
+// the recipe a batch was brewed from, its gravities beside the readings (before "Actuals") and the
+// yeast packs.
+inline const QString Recipes = QStringLiteral("Recipes");
+inline const QString Images = QStringLiteral("Images");
+inline const QString RecipeAtCreation = QStringLiteral("RecipeAtCreation");
+inline const QString MeasuredFG = QStringLiteral("MeasuredFG");
+inline const QString MeasuredOG = QStringLiteral("MeasuredOG");
+inline const QString YeastAmount = QStringLiteral("YeastAmount");
+
+// An entry of the list of recipes and batches last opened.
+inline const QString HistoryDate = QStringLiteral("DATE");
+inline const QString HistoryIsBatch = QStringLiteral("ISBATCH");
+inline const QString HistoryName = QStringLiteral("NAME");
+
+// More preferences: the unit system (0 US, 1 UK, 2 metric), the hop forms' bitterness, the hydrometer.
+inline const QString UnitsDefault = QStringLiteral("Units");
+inline const QString BaggedHopAdjustmentDefault = QStringLiteral("BaggedHopAdjustment");
+inline const QString BaggedPelletHopAdjustmentDefault = QStringLiteral("BaggedPelletHopAdjustment");
+inline const QString PelletHopAdjustmentDefault = QStringLiteral("PelletHopAdjustment");
+inline const QString HydrometerCalibrationTempDefault = QStringLiteral("HydrometerCalibrationTemp");
 
 } // namespace BRWRecordKeys

@@ -7,6 +7,22 @@
 // carry the figure's unit (amount_g(), finalBatchVolume_ml()), so the key and its unit are spelt
 // once, in the view.
 //
+// One naming rule for every view, so a reader knows an accessor's key and unit from its name:
+// - A number is the figure's name and its unit after an underscore: amount_g(),
+//   boilDuration_min(), og_sg(). A figure that is itself a unit or a count has its name alone
+//   (ibu(), mcu(), gravityPoints(), minutes()). Where the unit depends on the kind of record the
+//   suffix names each (amount_gOrPacks() of a lot; an addition's amount_g(), or
+//   amount_packsOrMl() of a yeast, whose "YeastAmountType" says which).
+// - The stored text of a figure, as it stands (for showing it to its own decimals or copying it),
+//   is the figure's name with Text and no unit: amountText(), expectedIBUText().
+// - A word or a nested record is its name alone: title(), when(), profile(). An accessor that gives
+//   a pointer gives the stored entry itself, without copying it, or null when it is absent
+//   (form(), inventoryLots(), findModifiedRecipe()).
+// - A setter is the getter's name after set (setAmount_g(), setAmountText(), setWhen()) and writes
+//   the very key that getter reads. A setter whose figure nothing reads back through the view still
+//   names its own key (setColorForAddition_srm() writes "ColorForAdditionInSRM", not the item's
+//   "Color"); storeX_unit() writes and gives the figure as it reads back from its stored text.
+//
 // A view copies nothing and costs nothing over a look-up by key: the recalculations read every
 // figure through views. A view of a `const Value` only reads; a view of a `Value` also writes,
 // into the record itself (records are shared handles). The record must outlive the view.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculations/NSArrayExtensions.h"
 
+#include "calculations/BRWRecordKeys.h"
+
 namespace NSArrayExtensions
 {
 
@@ -16,8 +18,8 @@ long long indexOfObjectWithUUID(const Value &array, const QString &uuid)
     const Value::Array &items = array.items();
     for (size_t i = 0; i < items.size(); ++i) {
         const Value &item = items[i];
-        if (item.isDictionary() && item.contains(QStringLiteral("UUID"))
-            && item[QStringLiteral("UUID")].toString() == uuid)
+        if (item.isDictionary() && item.contains(BRWRecordKeys::UUID)
+            && item[BRWRecordKeys::UUID].toString() == uuid)
             return static_cast<long long>(i);
     }
     return kNotFound;

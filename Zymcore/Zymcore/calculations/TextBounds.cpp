@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculations/TextBounds.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 
 namespace TextBounds
@@ -59,12 +60,12 @@ bool isNameKey(const QString &key)
 {
     // The program's own keys ("RecipeTitle", "Name", "Variety") and the parsed BeerXML and REC
     // ones ("NAME", "YEAST NAME", "BREWER").
-    static const QStringList names{QStringLiteral("Variety"), QStringLiteral("Ingredient"), QStringLiteral("Brewer"),
-                                   QStringLiteral("Laboratory"), QStringLiteral("Origin"), QStringLiteral("Supplier")};
+    static const QStringList names{BRWRecordKeys::Variety, BRWRecordKeys::Ingredient, BRWRecordKeys::Brewer,
+                                   BRWRecordKeys::Laboratory, BRWRecordKeys::Origin, BRWRecordKeys::Supplier};
     for (const QString &name : names)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return true;
-    return key.endsWith(QLatin1String("Title"), Qt::CaseInsensitive) || key.endsWith(QLatin1String("Name"), Qt::CaseInsensitive);
+    return key.endsWith(QLatin1String("Title"), Qt::CaseInsensitive) || key.endsWith(BRWRecordKeys::Name, Qt::CaseInsensitive);
 }
 
 QStringList cutLongTexts(Value tree)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWArchivedEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "recipes/BRWImageEntity.h"
@@ -32,12 +33,12 @@ Value BRWArchivedEntity::dictionaryRepresentation() const
     if (dictionary.isNull())
         return Value();
     if (hasValue("uuid"))
-        dictionary.set("UUID", uuid());
+        dictionary.set(BRWRecordKeys::UUID, uuid());
     dictionary.set(titleKey(), name());
     if (hasValue("dateLastModified"))
-        dictionary.set("DateLastModified", dateLastModified());
+        dictionary.set(BRWRecordKeys::DateLastModified, dateLastModified());
     if (mirrorsDateBrewed() && hasValue("dateBrewed"))
-        dictionary.set("DateBrewed", value("dateBrewed"));
+        dictionary.set(BRWRecordKeys::DateBrewed, value("dateBrewed"));
     return dictionary;
 }
 
@@ -46,14 +47,14 @@ void BRWArchivedEntity::updateWithDictionaryRepresentation(const Value &dictiona
     if (!dictionary.isDictionary())
         return;
     recipeServices().correctForSerialization(dictionary);
-    if (dictionary.contains("UUID"))
-        setUuid(dictionary["UUID"].toString());
+    if (dictionary.contains(BRWRecordKeys::UUID))
+        setUuid(dictionary[BRWRecordKeys::UUID].toString());
     if (dictionary.contains(titleKey()))
         setName(dictionary[titleKey()].toString());
     setDateLastModified(
-        dictionary["DateLastModified"].isDate() ? dictionary["DateLastModified"] : Value::now());
-    if (mirrorsDateBrewed() && dictionary["DateBrewed"].isDate())
-        setValue("dateBrewed", dictionary["DateBrewed"]);
+        dictionary[BRWRecordKeys::DateLastModified].isDate() ? dictionary[BRWRecordKeys::DateLastModified] : Value::now());
+    if (mirrorsDateBrewed() && dictionary[BRWRecordKeys::DateBrewed].isDate())
+        setValue("dateBrewed", dictionary[BRWRecordKeys::DateBrewed]);
     QString error;
     const QByteArray data = KeyedArchiver::archivedData(dictionary, PropertyList::Format::Binary, &error);
     if (data.isEmpty()) {

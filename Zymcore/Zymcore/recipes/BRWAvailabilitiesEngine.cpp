@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWAvailabilitiesEngine.h"
 
+#include "calculations/BRWAdditionView.h"
+#include "calculations/BRWInventoryLotView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"
@@ -13,38 +16,34 @@ namespace
 {
 
 const QStringList kPassOrder
-    = { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" };
+    = { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients };
 
 bool deducted(const Value &addition)
 {
-    return BRWRecipes::flag(addition["IngredientDeducted"]);
+    return BRWRecipes::flag(addition[BRWRecordKeys::IngredientDeducted]);
 }
 
 bool hasLotList(const Value &addition)
 {
-    return addition["Batches"].isArray();
+    return addition[BRWRecordKeys::Batches].isArray();
 }
 
 // A lot list that draws from at least one lot; an item without lots supplies nothing.
 bool hasLots(const Value &addition)
 {
-    return addition["Batches"].size() > 0;
-}
-
-double number(const Value &v)
-{
-    return v.doubleValue();
+    return addition[BRWRecordKeys::Batches].size() > 0;
 }
 
 // Takes what each entry of a lot list draws off the matching lot of an item, never below zero.
 void drawLots(Value item, const Value &entries)
 {
-    Value lots = item["Batches"];
+    Value lots = item[BRWRecordKeys::Batches];
     const int n = std::min(lots.size(), entries.size());
     for (int j = 0; j < n; ++j) {
         Value lot = lots[j];
-        const double left = number(lot["AmountInStock"]) - number(entries[j]["Amount"]);
-        lot.set("AmountInStock", NumberText::fromFloat(float(std::max(0.0, left))));
+        const Value entry = entries[j];
+        const double left = BRWInventoryLotView(lot).amountInStock_gOrPacks() - BRWInventoryLotView(entry).amount_gOrPacks();
+        lot.set(BRWRecordKeys::AmountInStock, NumberText::fromFloat(float(std::max(0.0, left))));
     }
 }
 
@@ -58,7 +57,7 @@ BRWAvailabilitiesEngine &BRWAvailabilitiesEngine::sharedInstance()
 
 bool BRWAvailabilitiesEngine::usableAmount(const Value &addition, double *amount)
 {
-    const Value v = addition["Amount"];
+    const Value v = addition[BRWRecordKeys::Amount];
     double value = 0;
     if (v.isString()) {
         static const QRegularExpression leadingNumber(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
@@ -118,7 +117,7 @@ bool BRWAvailabilitiesEngine::adjustAndRecalculateWithAdvisories(
 BRWIngredientAvailability BRWAvailabilitiesEngine::availabilityOfIngredientInRecipeAtIndex(
     unsigned index, const QString &arrayKey) const
 {
-    if (BRWRecipes::flag(m_batch["AdjustedInventory"]))
+    if (BRWRecipes::flag(m_batch[BRWRecordKeys::AdjustedInventory]))
         return BRWIngredientAlreadyAdjusted;
     const Value flags = m_availabilities[arrayKey];
     if (!flags.isArray() || index >= unsigned(flags.size()))
@@ -143,8 +142,8 @@ void BRWAvailabilitiesEngine::fetchInventoryForPass(Value inventory)
     QStringList wanted;
     for (const QString &key : kPassOrder)
         for (const Value &addition : modifiedRecipe()[key].items())
-            if (addition.isDictionary() && !deducted(addition) && !addition["UUID"].toString().isEmpty())
-                wanted.append(addition["UUID"].toString());
+            if (addition.isDictionary() && !deducted(addition) && !BRWAdditionView(addition).uuid().isEmpty())
+                wanted.append(BRWAdditionView(addition).uuid());
     wanted.removeDuplicates();
     const Value items = recipeServices().inventoryItemsWithUUIDs(wanted);
     for (const auto &[uuid, item] : items.map())
@@ -167,21 +166,21 @@ void BRWAvailabilitiesEngine::setAvailabilitiesForRecipeIngredientKey(
             flags.append(true);
             continue;
         }
-        if (arrayKey == "YeastIngredients" && addition["YeastAmountType"].toString() != "Commercial Pack") {
+        if (arrayKey == BRWRecordKeys::YeastIngredients && BRWAdditionView(addition).yeastAmountType() != BRWRecordKeys::CommercialPack) {
             flags.append(true);
             continue;
         }
         double amount = 0;
-        Value item = inventory[addition["UUID"].toString()];
+        Value item = inventory[BRWAdditionView(addition).uuid()];
         if (!item.isDictionary() || !usableAmount(addition, &amount)) {
             flags.append(false);
             continue;
         }
-        item.set("DateLastModified", Value::now());
-        const double left = number(item["AmountInStock"]) - amount;
-        item.set("AmountInStock", left);
+        item.set(BRWRecordKeys::DateLastModified, Value::now());
+        const double left = BRWInventoryLotView(item).amountInStock_gOrPacks() - amount;
+        item.set(BRWRecordKeys::AmountInStock, left);
         if (hasLotList(addition))
-            drawLots(item, addition["Batches"]);
+            drawLots(item, addition[BRWRecordKeys::Batches]);
         flags.append(hasLots(addition) && left >= -0.5);
     }
 }
@@ -191,7 +190,7 @@ void BRWAvailabilitiesEngine::addIngredientsInArray(const Value &additions, Valu
     for (const Value &addition : additions.items()) {
         if (!addition.isDictionary() || deducted(addition))
             continue;
-        const QString uuid = addition["UUID"].toString();
+        const QString uuid = BRWAdditionView(addition).uuid();
         if (uuid.isEmpty() || inventory.contains(uuid) || m_fetchedForPass.contains(uuid))
             continue;
         const Value item = recipeServices().inventoryItemWithUUID(uuid);
@@ -208,37 +207,37 @@ void BRWAvailabilitiesEngine::validateInventoryBatchesInRecipeWithIngredientKey(
     // What is left in each lot, addition by addition; only this array's items are needed.
     Value snapshot = Value::dictionary();
     for (const Value &addition : additions.items()) {
-        const QString uuid = addition["UUID"].toString();
+        const QString uuid = BRWAdditionView(addition).uuid();
         if (inventory.contains(uuid) && !snapshot.contains(uuid))
             snapshot.set(uuid, inventory[uuid].duplicate());
     }
     for (Value addition : additions.items()) {
         if (!addition.isDictionary() || deducted(addition))
             continue;
-        Value item = snapshot[addition["UUID"].toString()];
-        const Value lots = item["Batches"];
-        if (addition.contains("Batches") && !hasLotList(addition))
-            addition.remove("Batches");
+        Value item = snapshot[BRWAdditionView(addition).uuid()];
+        const Value lots = item[BRWRecordKeys::Batches];
+        if (addition.contains(BRWRecordKeys::Batches) && !hasLotList(addition))
+            addition.remove(BRWRecordKeys::Batches);
         if (hasLotList(addition)) {
-            Value entries = addition["Batches"];
+            Value entries = addition[BRWRecordKeys::Batches];
             bool matches = entries.size() == lots.size() && lots.size() > 0;
             for (int j = 0; matches && j < entries.size(); ++j) {
-                if (entries[j]["UUID"].toString() == lots[j]["UUID"].toString())
-                    entries[j].set("Cost", lots[j]["Cost"]);
+                if (entries[j][BRWRecordKeys::UUID].toString() == lots[j][BRWRecordKeys::UUID].toString())
+                    entries[j].set(BRWRecordKeys::Cost, lots[j][BRWRecordKeys::Cost]);
                 else
                     matches = false;
             }
             if (!matches)
-                addition.remove("Batches");
+                addition.remove(BRWRecordKeys::Batches);
         }
         if (hasLotList(addition)) {
             if (item.isDictionary())
-                drawLots(item, addition["Batches"]);
+                drawLots(item, addition[BRWRecordKeys::Batches]);
             continue;
         }
         autoAdjustIngredientBatchesForIngredient(addition, item, true);
         if (hasLotList(addition) && item.isDictionary())
-            drawLots(item, addition["Batches"]);
+            drawLots(item, addition[BRWRecordKeys::Batches]);
     }
 }
 
@@ -246,47 +245,48 @@ void BRWAvailabilitiesEngine::createNewBatchesKeyForIngredient(Value addition, c
 {
     if (deducted(addition))
         return;
-    const QString type = inventoryItem["IngredientType"].toString();
-    addition.remove("Batches");
+    const QString type = inventoryItem[BRWRecordKeys::IngredientType].toString();
+    addition.remove(BRWRecordKeys::Batches);
     double amount = 0;
     if (!usableAmount(addition, &amount))
         return;
-    const bool drawsByWeight = type == "Fermentable" || type == "Other" || type == "Yeast";
-    if (drawsByWeight && amount > number(inventoryItem["AmountInStock"]) + 0.5)
+    const bool drawsByWeight = type == BRWRecordKeys::Fermentable || type == BRWRecordKeys::Other || type == BRWRecordKeys::Yeast;
+    if (drawsByWeight && amount > BRWInventoryLotView(inventoryItem).amountInStock_gOrPacks() + 0.5)
         return;
 
-    const Value lots = inventoryItem["Batches"];
+    const Value lots = inventoryItem[BRWRecordKeys::Batches];
     Value entries = Value::array();
     for (const Value &lot : lots.items()) {
         Value entry = lot.isDictionary() ? lot.mutableCopy() : Value::dictionary();
-        entry.set("Amount", "0.0");
+        entry.set(BRWRecordKeys::Amount, "0.0");
         entries.append(entry);
     }
-    addition.set("Batches", entries);
+    addition.set(BRWRecordKeys::Batches, entries);
 
     if (drawsByWeight) {
         double toDraw = amount;
-        if (type == "Yeast" && addition["YeastAmountType"].toString() == "Slurry")
+        if (type == BRWRecordKeys::Yeast && BRWAdditionView(addition).yeastAmountType() == BRWRecordKeys::Slurry)
             toDraw = 0;
         double drawn = 0, extract = 0, color = 0;
         for (int j = entries.size() - 1; j >= 0; --j) {
             if (toDraw <= 0)
                 break;
-            const double stock = std::max(0.0, number(lots[j]["AmountInStock"]));
+            const Value lot = lots[j];
+            const double stock = std::max(0.0, BRWInventoryLotView(lot).amountInStock_gOrPacks());
             const double draw = stock > toDraw ? toDraw : stock;
             toDraw = stock > toDraw ? 0 : toDraw - stock;
             Value entry = entries[j];
-            entry.set("Amount", NumberText::fromFloat(float(draw)));
+            entry.set(BRWRecordKeys::Amount, NumberText::fromFloat(float(draw)));
             drawn += draw;
-            extract += number(entry["Extract"]) * draw;
-            color += number(entry["Color"]) * draw;
+            extract += BRWInventoryLotView(entry).extract_percent() * draw;
+            color += BRWInventoryLotView(entry).color_lovibond() * draw;
         }
-        if (type == "Fermentable") {
+        if (type == BRWRecordKeys::Fermentable) {
             const double total = toDraw + drawn;
-            addition.set("Extract", NumberText::fromFloat(total > 0 ? float(extract / total) : 0.0f));
-            addition.set("Color", NumberText::fromFloat(total > 0 ? float(color / total) : 0.0f));
+            addition.set(BRWRecordKeys::Extract, NumberText::fromFloat(total > 0 ? float(extract / total) : 0.0f));
+            addition.set(BRWRecordKeys::Color, NumberText::fromFloat(total > 0 ? float(color / total) : 0.0f));
         }
-    } else if (type == "Hop") {
+    } else if (type == BRWRecordKeys::Hop) {
         allocateHop(addition, inventoryItem, entries);
     }
 }
@@ -296,30 +296,32 @@ bool BRWAvailabilitiesEngine::autoAdjustIngredientBatchesForIngredient(
 {
     if (!addition.isDictionary() || deducted(addition))
         return false;
-    const Value lots = inventoryItem["Batches"];
+    const Value lots = inventoryItem[BRWRecordKeys::Batches];
     auto allocate = [&] {
-        addition.remove("Batches");
+        addition.remove(BRWRecordKeys::Batches);
         createNewBatchesKeyForIngredient(addition, inventoryItem);
         return true;
     };
     if (!inventoryItem.isDictionary() || lots.size() == 0) {
-        if (!addition.contains("Batches"))
+        if (!addition.contains(BRWRecordKeys::Batches))
             return false;
-        addition.remove("Batches");
+        addition.remove(BRWRecordKeys::Batches);
         return true;
     }
     if (force || !hasLotList(addition))
         return allocate();
-    Value entries = addition["Batches"];
+    Value entries = addition[BRWRecordKeys::Batches];
     if (entries.size() != lots.size())
         return allocate();
     for (int j = 0; j < lots.size(); ++j)
-        if (entries[j]["UUID"].toString() != lots[j]["UUID"].toString())
+        if (entries[j][BRWRecordKeys::UUID].toString() != lots[j][BRWRecordKeys::UUID].toString())
             return allocate();
     bool overdrawn = false;
     for (int j = 0; j < lots.size(); ++j) {
-        entries[j].set("AmountInStock", lots[j]["AmountInStock"]);
-        if (number(entries[j]["Amount"]) > number(lots[j]["AmountInStock"]))
+        const Value lot = lots[j];
+        Value entry = entries[j];
+        entry.set(BRWRecordKeys::AmountInStock, lot[BRWRecordKeys::AmountInStock]);
+        if (BRWInventoryLotView(entry).amount_gOrPacks() > BRWInventoryLotView(lot).amountInStock_gOrPacks())
             overdrawn = true;
     }
     return overdrawn ? allocate() : false;
@@ -338,38 +340,41 @@ bool BRWAvailabilitiesEngine::autoAdjustAllInstancesOfIngredient(
         Value addition = additions[i];
         if (!addition.isDictionary())
             continue;
-        if (ingredient.isDictionary() && ingredient["UUID"].toString() != addition["UUID"].toString())
+        if (ingredient.isDictionary() && BRWAdditionView(ingredient).uuid() != BRWAdditionView(addition).uuid())
             continue;
         if (deducted(addition))
             continue;
-        Value item = inventory[addition["UUID"].toString()];
+        Value item = inventory[BRWAdditionView(addition).uuid()];
         const Value before = addition.duplicate();
         bool adjusted = autoAdjustIngredientBatchesForIngredient(addition, item, force);
         if (i < startIndex) {
             // Additions before the one being edited keep what the brewer already settled.
-            addition.set("Amount", before["Amount"]);
-            for (const char *key : { "Alpha", "Extract", "Color" })
+            addition.set(BRWRecordKeys::Amount, before[BRWRecordKeys::Amount]);
+            for (const QString &key : { BRWRecordKeys::Alpha, BRWRecordKeys::Extract, BRWRecordKeys::Color })
                 if (before.contains(key))
                     addition.set(key, before[key]);
-            if (before["Batches"].isArray() && hasLotList(addition)) {
-                Value entries = addition["Batches"];
-                const int n = std::min(entries.size(), before["Batches"].size());
+            if (before[BRWRecordKeys::Batches].isArray() && hasLotList(addition)) {
+                Value entries = addition[BRWRecordKeys::Batches];
+                const int n = std::min(entries.size(), before[BRWRecordKeys::Batches].size());
                 for (int j = 0; j < n; ++j)
-                    entries[j].set("Amount", before["Batches"][j]["Amount"]);
+                    entries[j].set(BRWRecordKeys::Amount, before[BRWRecordKeys::Batches][j][BRWRecordKeys::Amount]);
             }
             adjusted = false;
         }
         if (hasLotList(addition) && item.isDictionary()) {
             double amount = 0;
             usableAmount(addition, &amount);
-            item.set("AmountInStock", NumberText::fromFloat(float(number(item["AmountInStock"]) - amount)));
-            Value lots = item["Batches"];
-            const Value entries = addition["Batches"];
+            item.set(BRWRecordKeys::AmountInStock, NumberText::fromFloat(float(BRWInventoryLotView(item).amountInStock_gOrPacks() - amount)));
+            Value lots = item[BRWRecordKeys::Batches];
+            const Value entries = addition[BRWRecordKeys::Batches];
             const int n = std::min(lots.size(), entries.size());
-            for (int j = 0; j < n; ++j)
-                lots[j].set("AmountInStock",
-                    NumberText::fromFloat(
-                        float(number(lots[j]["AmountInStock"]) - number(entries[j]["Amount"]))));
+            for (int j = 0; j < n; ++j) {
+                Value lot = lots[j];
+                const Value entry = entries[j];
+                lot.set(BRWRecordKeys::AmountInStock,
+                    NumberText::fromFloat(float(
+                        BRWInventoryLotView(lot).amountInStock_gOrPacks() - BRWInventoryLotView(entry).amount_gOrPacks())));
+            }
         }
         if (adjusted && i >= startIndex)
             changed = true;
@@ -385,6 +390,6 @@ bool BRWAvailabilitiesEngine::autoAdjustAllIngredientsInArray(Value additions, V
 void BRWAvailabilitiesEngine::autoAdjustAllIngredientsInRecipeForcingRefresh(bool force)
 {
     Value inventory = Value::dictionary();
-    for (const char *key : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
+    for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients })
         autoAdjustAllIngredientsInArray(modifiedRecipe()[key], inventory, force);
 }

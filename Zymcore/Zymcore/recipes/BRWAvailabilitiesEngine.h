@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/BRWBatchView.h"
 #include "platform/Value.h"
 #include "recipes/BRWAvailabilitiesAdvisory.h"
 
@@ -90,7 +91,7 @@ private:
     // The items of every addition not yet deducted, read from the inventory in one go at the
     // start of a pass.
     void fetchInventoryForPass(Value inventory);
-    Value modifiedRecipe() const { return m_batch["ModifiedRecipe"]; }
+    Value modifiedRecipe() const { return BRWBatchView(m_batch).modifiedRecipe(); }
 
     Value m_batch;
     Value m_availabilities = Value::dictionary();

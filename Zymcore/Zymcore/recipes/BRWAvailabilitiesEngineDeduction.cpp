@@ -2,6 +2,8 @@
 // The advisories' alert and the deduction of a brewed batch from the inventory.
 #include "recipes/BRWAvailabilitiesEngine.h"
 
+#include "calculations/BRWInventoryLotView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "platform/AlertService.h"
 #include "platform/NumberText.h"
 #include "platform/UndoManager.h"
@@ -42,11 +44,11 @@ void BRWAvailabilitiesEngine::presentAdvisories(const Advisories &advisories)
 
 void BRWAvailabilitiesEngine::markAllIngredientsAsDeducted()
 {
-    for (const char *key :
-        { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" })
+    for (const QString &key :
+        { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients })
         for (Value addition : modifiedRecipe()[key].items())
             if (addition.isDictionary())
-                addition.set("IngredientDeducted", "1");
+                addition.set(BRWRecordKeys::IngredientDeducted, "1");
 }
 
 void BRWAvailabilitiesEngine::writeInventory(const Value &inventory)
@@ -54,14 +56,16 @@ void BRWAvailabilitiesEngine::writeInventory(const Value &inventory)
     BRWRecipeServices &services = recipeServices();
     for (const auto &[uuid, entry] : inventory.map()) {
         Value item = entry;
-        const double stock = std::max(0.0, item["AmountInStock"].doubleValue());
-        item.set("AmountInStock", NumberText::fromFloat(float(stock)));
+        const double stock = std::max(0.0, BRWInventoryLotView(item).amountInStock_gOrPacks());
+        item.set(BRWRecordKeys::AmountInStock, NumberText::fromFloat(float(stock)));
         const double onOrder = NumberText::toDouble(services.amountOnOrderForIngredientWithUUID(uuid));
         if (!(stock < 0.001 && onOrder < 0.001)) {
-            Value lots = item["Batches"];
-            for (int j = lots.size() - 1; j >= 0; --j)
-                if (lots[j]["AmountInStock"].doubleValue() < 0.001)
+            Value lots = item[BRWRecordKeys::Batches];
+            for (int j = lots.size() - 1; j >= 0; --j) {
+                const Value lot = lots[j];
+                if (BRWInventoryLotView(lot).amountInStock_gOrPacks() < 0.001)
                     lots.removeAt(j);
+            }
         }
         services.storeInventoryItem(item);
     }
@@ -81,7 +85,7 @@ void BRWAvailabilitiesEngine::adjustInventoryForBatchAndSave()
     m_messages = Advisories();
     setAvailabilitiesAndWriteInventory(true);
     markAllIngredientsAsDeducted();
-    m_batch.set("AdjustedInventory", "1");
+    m_batch.set(BRWRecordKeys::AdjustedInventory, "1");
     services.storeBatch(m_batch);
     if (undo) {
         undo->setActionName(BRWRecipeServices::localized("Adjust Inventory"));

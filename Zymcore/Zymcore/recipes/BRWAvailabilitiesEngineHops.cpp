@@ -4,6 +4,10 @@
 // when the form the recipe prefers is short.
 #include "recipes/BRWAvailabilitiesEngine.h"
 
+#include "calculations/BRWAdditionView.h"
+#include "calculations/BRWInventoryLotView.h"
+#include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeServices.h"
@@ -20,7 +24,7 @@ bool contains(const QString &text, const QString &part)
 }
 
 // A hop utilisation setting; an unset or nonsensical one reads as its registered value.
-double adjustment(const char *key, double registered)
+double adjustment(const QString &key, double registered)
 {
     const double v = UserDefaults::standard().doubleValue(key);
     return std::isfinite(v) && v > 0 ? v : registered;
@@ -29,7 +33,7 @@ double adjustment(const char *key, double registered)
 QString hopFormText(bool bagged, bool pellet)
 {
     static const QStringList forms
-        = { "Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops", "Bagged Pellet Hops" };
+        = { BRWRecordKeys::LooseWholeHops, BRWRecordKeys::BaggedWholeHops, BRWRecordKeys::LoosePelletHops, BRWRecordKeys::BaggedPelletHops };
     return forms[(bagged ? 1 : 0) + (pellet ? 2 : 0)];
 }
 
@@ -42,49 +46,50 @@ struct FormTotals {
 
 void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventoryItem, Value entries)
 {
-    const QString form = addition["Form"].toString();
+    const QString form = BRWAdditionView(addition).formName();
     const QString preferred = contains(form, "Pellet") ? "Pellet" : "Whole";
     const QString other = preferred == "Pellet" ? "Whole" : "Pellet";
     const bool bagged = contains(form, "Bagged");
 
-    const Value lots = inventoryItem["Batches"];
+    const Value lots = inventoryItem[BRWRecordKeys::Batches];
     FormTotals pellet, whole;
     for (const Value &lot : lots.items()) {
-        FormTotals &t = contains(lot["Form"].toString(), "Pellet") ? pellet : whole;
-        const double stock = std::max(0.0, lot["AmountInStock"].doubleValue());
+        FormTotals &t = contains(BRWInventoryLotView(lot).formName(), "Pellet") ? pellet : whole;
+        const double stock = std::max(0.0, BRWInventoryLotView(lot).amountInStock_gOrPacks());
         t.stock += stock;
-        t.units += std::max(0.0, lot["Alpha"].doubleValue()) * stock;
+        t.units += std::max(0.0, BRWInventoryLotView(lot).alpha_percent()) * stock;
     }
     const FormTotals &p = preferred == "Pellet" ? pellet : whole;
     const FormTotals &o = preferred == "Pellet" ? whole : pellet;
     const double eitherStock = pellet.stock + whole.stock;
     const double eitherUnits = pellet.units + whole.units;
 
-    const double amount = addition["Amount"].doubleValue();
-    const bool significant
-        = addition["IBUForAddition"].doubleValue() > modifiedRecipe()["ExpectedIBU"].doubleValue() / 5.0;
+    const double amount = BRWAdditionView(addition).amount_g();
+    const Value recipe = modifiedRecipe();
+    const bool significant = BRWAdditionView(addition).ibu() > BRWRecipeView(recipe).expectedIBU() / 5.0;
     QString chosen;
     double pelletDrawn = 0, wholeDrawn = 0;
     auto matches
-        = [&](const Value &lot) { return chosen == "Either" || contains(lot["Form"].toString(), chosen); };
+        = [&](const Value &lot) { return chosen == "Either" || contains(BRWInventoryLotView(lot).formName(), chosen); };
     auto record = [&](int j, double draw) {
-        entries[j].set("Amount", NumberText::fromFloat(float(draw)));
-        (contains(lots[j]["Form"].toString(), "Pellet") ? pelletDrawn : wholeDrawn) += draw;
+        entries[j].set(BRWRecordKeys::Amount, NumberText::fromFloat(float(draw)));
+        const Value lot = lots[j];
+        (contains(BRWInventoryLotView(lot).formName(), "Pellet") ? pelletDrawn : wholeDrawn) += draw;
     };
 
     if (significant) {
-        const double need = addition["Alpha"].doubleValue() * amount;
+        const double need = BRWAdditionView(addition).alpha_percent() * amount;
         if (need > eitherUnits) {
-            addition.remove("Batches");
+            addition.remove(BRWRecordKeys::Batches);
             return;
         }
         double factor = 1;
         if (p.units >= need) {
             chosen = preferred;
         } else {
-            const double pelletAdj = adjustment("PelletHopAdjustment", 1.1);
-            const double baggedAdj = adjustment("BaggedHopAdjustment", 0.9);
-            const double baggedPelletAdj = adjustment("BaggedPelletHopAdjustment", 1.0);
+            const double pelletAdj = adjustment(BRWRecordKeys::PelletHopAdjustmentDefault, 1.1);
+            const double baggedAdj = adjustment(BRWRecordKeys::BaggedHopAdjustmentDefault, 0.9);
+            const double baggedPelletAdj = adjustment(BRWRecordKeys::BaggedPelletHopAdjustmentDefault, 1.0);
             if (!bagged)
                 factor = preferred == "Pellet" ? pelletAdj : 1.0 / pelletAdj;
             else
@@ -97,8 +102,8 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
             const Value lot = lots[j];
             if (!matches(lot) || remaining <= 0)
                 continue;
-            const double stock = std::max(0.0, lot["AmountInStock"].doubleValue());
-            const double alpha = std::max(0.0, lot["Alpha"].doubleValue());
+            const double stock = std::max(0.0, BRWInventoryLotView(lot).amountInStock_gOrPacks());
+            const double alpha = std::max(0.0, BRWInventoryLotView(lot).alpha_percent());
             const double units = stock * alpha;
             double draw = stock;
             if (units > remaining) {
@@ -110,11 +115,11 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
             record(j, draw);
             drawnTotal += draw;
         }
-        addition.set("Amount", NumberText::fromFloat(float(drawnTotal)));
-        addition.set("Alpha", NumberText::fromFloat(drawnTotal > 0 ? float(wanted / drawnTotal) : 0.0f));
+        addition.set(BRWRecordKeys::Amount, NumberText::fromFloat(float(drawnTotal)));
+        addition.set(BRWRecordKeys::Alpha, NumberText::fromFloat(drawnTotal > 0 ? float(wanted / drawnTotal) : 0.0f));
     } else {
         if (amount > eitherStock) {
-            addition.remove("Batches");
+            addition.remove(BRWRecordKeys::Batches);
             return;
         }
         chosen = p.stock >= amount ? preferred : o.stock >= amount ? other : QStringLiteral("Either");
@@ -123,19 +128,19 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
             const Value lot = lots[j];
             if (!matches(lot))
                 continue;
-            const double draw = std::min(remaining, std::max(0.0, lot["AmountInStock"].doubleValue()));
+            const double draw = std::min(remaining, std::max(0.0, BRWInventoryLotView(lot).amountInStock_gOrPacks()));
             record(j, draw);
             remaining -= draw;
-            alphaSum += lot["Alpha"].doubleValue() * draw;
+            alphaSum += BRWInventoryLotView(lot).alpha_percent() * draw;
         }
         if (amount > 0.01)
-            addition.set("Alpha", NumberText::fromFloat(float(alphaSum / amount)));
+            addition.set(BRWRecordKeys::Alpha, NumberText::fromFloat(float(alphaSum / amount)));
     }
 
     const QString used = chosen != "Either" ? chosen : (pelletDrawn > wholeDrawn ? "Pellet" : "Whole");
     if (used != preferred) {
         const QString newForm = hopFormText(bagged, used == "Pellet");
-        addition.set("Form", newForm);
+        addition.set(BRWRecordKeys::Form, newForm);
         const QString message = significant
             ? BRWRecipeServices::localized("The hop form for an addition of %@ hops has changed as there "
                                            "was insufficient of the preferred form in stock. It has been "
@@ -144,7 +149,7 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
                                            "insufficient of the preferred form in stock.");
         addAdvisory(BRWRecipeServices::localized("Hop Form Changed"),
             BRWRecipes::format(
-                message, { inventoryItem["Ingredient"].toString(), BRWRecipeServices::localized(newForm) }));
+                message, { BRWLibraryItemView(inventoryItem).ingredientName(), BRWRecipeServices::localized(newForm) }));
     }
     if (significant || amount > 0.01)
         recipeServices().recalculateBeerRecipe(modifiedRecipe());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWBatchCreation.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
@@ -40,47 +42,47 @@ Value BRWBatchCreation::emptyBatchFromStoredRecipe(
     const Value forActuals = storedRecipe.duplicate();
     Value batch = Value::dictionary();
 
-    batch.set("DateLastModified", Value::now());
-    batch.set("BatchTitle",
+    batch.set(BRWRecordKeys::DateLastModified, Value::now());
+    batch.set(BRWRecordKeys::BatchTitle,
         NSStringExtensions::stringWithFormat(BRWRecipeServices::localized("Batch %ld of %@"),
             { QString::number(existingBatches + 1), storedName }));
-    batch.set("UUID", services.uuid());
-    batch.set("ModifiedRecipe", storedRecipe.duplicate());
-    batch.set("OriginalRecipe", storedRecipe.duplicate());
-    for (const char *key : { "DateBrewed", "DateRacked", "DatePackaged", "DateReady" })
+    batch.set(BRWRecordKeys::UUID, services.uuid());
+    batch.set(BRWRecordKeys::ModifiedRecipe, storedRecipe.duplicate());
+    batch.set(BRWRecordKeys::OriginalRecipe, storedRecipe.duplicate());
+    for (const QString &key : { BRWRecordKeys::DateBrewed, BRWRecordKeys::DateRacked, BRWRecordKeys::DatePackaged, BRWRecordKeys::DateReady })
         batch.set(key, Value::now());
 
     Value actuals = Value::dictionary();
-    for (const char *key : { "PreBoilWortVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeWaterAdded",
-             "VolumeAtPitching", "FinalBatchVolume", "FermentationTemperature" })
+    for (const QString &key : { BRWRecordKeys::PreBoilWortVolume, BRWRecordKeys::FinalWortVolume, BRWRecordKeys::VolumeToFermenter, BRWRecordKeys::VolumeWaterAdded,
+             BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FermentationTemperature })
         setIfPresent(actuals, key, forActuals[key]);
-    for (const char *key :
-        { "PreBoilHydroReading", "OGHydroReading", "FGHydroReading", "PreBoilGrav", "OG", "FG" })
+    for (const QString &key :
+        { BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading, BRWRecordKeys::FGHydroReading, BRWRecordKeys::PreBoilGrav, BRWRecordKeys::OG, BRWRecordKeys::FG })
         actuals.set(key, "1.000");
-    for (const char *key :
-        { "ApparentAttenuation", "RealAttenuation", "ActualMashEfficiency", "ABV", "ABW", "Color", "IBU" })
+    for (const QString &key :
+        { BRWRecordKeys::ApparentAttenuation, BRWRecordKeys::RealAttenuation, BRWRecordKeys::ActualMashEfficiency, BRWRecordKeys::ABV, BRWRecordKeys::ABW, BRWRecordKeys::Color, BRWRecordKeys::IBU })
         actuals.set(key, "0.0");
-    for (const char *key : { "PreBoilTemp", "OGTemp", "FGTemp", "HydrometerCalibratedAt" })
+    for (const QString &key : { BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp, BRWRecordKeys::FGTemp, BRWRecordKeys::HydrometerCalibratedAt })
         actuals.set(
-            key, NumberText::fromFloat(UserDefaults::standard().floatValue("HydrometerCalibrationTemp")));
-    batch.set("Actuals", actuals);
+            key, NumberText::fromFloat(UserDefaults::standard().floatValue(BRWRecordKeys::HydrometerCalibrationTempDefault)));
+    batch.set(BRWRecordKeys::Actuals, actuals);
 
-    for (const char *key :
-        { "BatchNotes", "BoilNotes", "FermentationNotes", "PackagingNotes", "TastingNotes" })
+    for (const QString &key :
+        { BRWRecordKeys::BatchNotes, BRWRecordKeys::BoilNotes, BRWRecordKeys::FermentationNotes, BRWRecordKeys::PackagingNotes, BRWRecordKeys::TastingNotes })
         batch.set(key, "");
     // The batch is brewed on the recipe's equipment: a Brew-in-a-Bag recipe makes a Brew-in-a-Bag
     // batch. The default profile stands in only for what the recipe's profile does not say.
-    const Value own = storedRecipe["Profile"];
-    const auto fromProfile = [&](const char *batchKey, const char *profileKey) {
+    const Value own = storedRecipe[BRWRecordKeys::Profile];
+    const auto fromProfile = [&](const QString &batchKey, const QString &profileKey) {
         const Value value = own[profileKey];
         setIfPresent(
             batch, batchKey, value.isString() && !value.toString().isEmpty() ? value : profile[profileKey]);
     };
-    fromProfile("WaterGrainRatio", "WaterGrainRatio");
-    fromProfile("MTThermalMass", "MTThermalMass");
-    fromProfile("SpargeMethod", "PreferredSpargeMethod");
-    batch.set("RoomTemperature", "15.0");
-    batch.set("AdjustedInventory", "0");
+    fromProfile(BRWRecordKeys::WaterGrainRatio, BRWRecordKeys::WaterGrainRatio);
+    fromProfile(BRWRecordKeys::MTThermalMass, BRWRecordKeys::MTThermalMass);
+    fromProfile(BRWRecordKeys::SpargeMethod, BRWRecordKeys::PreferredSpargeMethod);
+    batch.set(BRWRecordKeys::RoomTemperature, "15.0");
+    batch.set(BRWRecordKeys::AdjustedInventory, "0");
 
     services.correctForSerialization(batch);
     services.recalculateBatch(batch);
@@ -103,7 +105,7 @@ void BRWBatchCreation::restoreBatch(const Value &batch, const QString &recipeUUI
     if (!recipe)
         return;
     BRWRecipeChange change("Add Batch");
-    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch["UUID"].toString());
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(BRWBatchView(batch).uuid());
     if (!entity)
         entity = BRWRecipeChange::mainContext()->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
     entity->updateWithDictionaryRepresentation(batch);

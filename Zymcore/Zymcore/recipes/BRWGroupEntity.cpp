@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWGroupEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeServices.h"
 #include "store/BRWEntityModel.h"
@@ -14,16 +15,16 @@ Value BRWGroupEntity::dictionaryRepresentation() const
 {
     Value record = Value::dictionary();
     if (hasValue("uuid"))
-        record.set("UUID", uuid());
+        record.set(BRWRecordKeys::UUID, uuid());
     if (hasValue("type"))
-        record.set("Type", value("type"));
+        record.set(BRWRecordKeys::Type, value("type"));
     if (hasValue("dateLastModified"))
-        record.set("DateLastModified", dateLastModified());
-    record.set("GroupName", name());
+        record.set(BRWRecordKeys::DateLastModified, dateLastModified());
+    record.set(BRWRecordKeys::GroupName, name());
     Value keys = Value::array();
     for (BRWRecipeEntity *recipe : recipes())
         keys.append(recipe->uuid());
-    record.set("KeysOfContents", keys);
+    record.set(BRWRecordKeys::KeysOfContents, keys);
     return record;
 }
 
@@ -32,13 +33,13 @@ void BRWGroupEntity::updateWithDictionaryRepresentation(const Value &record, Sto
     if (!record.isDictionary())
         return;
     recipeServices().correctForSerialization(record);
-    setValue("type", record["Type"].isNull() ? Value() : Value(record["Type"].toString()));
-    setValue("uuid", record["UUID"].isNull() ? Value() : Value(record["UUID"].toString()));
-    setDateLastModified(record["DateLastModified"].isDate() ? record["DateLastModified"] : Value::now());
-    setName(record["GroupName"].toString());
+    setValue("type", record[BRWRecordKeys::Type].isNull() ? Value() : Value(record[BRWRecordKeys::Type].toString()));
+    setValue("uuid", record[BRWRecordKeys::UUID].isNull() ? Value() : Value(record[BRWRecordKeys::UUID].toString()));
+    setDateLastModified(record[BRWRecordKeys::DateLastModified].isDate() ? record[BRWRecordKeys::DateLastModified] : Value::now());
+    setName(record[BRWRecordKeys::GroupName].toString());
 
     std::vector<BRWRecipeEntity *> found;
-    for (const Value &key : record["KeysOfContents"].items()) {
+    for (const Value &key : record[BRWRecordKeys::KeysOfContents].items()) {
         if (!key.isString() || key.toString().isEmpty())
             continue;
         const auto matches = EasyFetching::objectsInContext(

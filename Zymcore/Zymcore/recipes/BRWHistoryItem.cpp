@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWHistoryItem.h"
 
+#include "calculations/BRWRecordKeys.h"
+
 #include <QDateTime>
 
 BRWHistoryItem BRWHistoryItem::historyItemWithUUID(
@@ -17,13 +19,13 @@ BRWHistoryItem BRWHistoryItem::historyItemWithUUID(
 BRWHistoryItem BRWHistoryItem::historyItemWithDictionary(const Value &entry)
 {
     BRWHistoryItem item;
-    if (entry["UUID"].isString())
-        item.uuid = entry["UUID"].toString();
-    if (entry["NAME"].isString())
-        item.name = entry["NAME"].toString();
-    if (entry["DATE"].isDate())
-        item.dateAccessed = entry["DATE"];
-    item.isBatch = entry["ISBATCH"].boolValue();
+    if (entry[BRWRecordKeys::UUID].isString())
+        item.uuid = entry[BRWRecordKeys::UUID].toString();
+    if (entry[BRWRecordKeys::HistoryName].isString())
+        item.name = entry[BRWRecordKeys::HistoryName].toString();
+    if (entry[BRWRecordKeys::HistoryDate].isDate())
+        item.dateAccessed = entry[BRWRecordKeys::HistoryDate];
+    item.isBatch = entry[BRWRecordKeys::HistoryIsBatch].boolValue();
     return item;
 }
 
@@ -31,12 +33,12 @@ Value BRWHistoryItem::historyItemAsDictionary() const
 {
     Value entry = Value::dictionary();
     if (!uuid.isNull())
-        entry.set("UUID", uuid);
+        entry.set(BRWRecordKeys::UUID, uuid);
     if (!name.isNull())
-        entry.set("NAME", name);
+        entry.set(BRWRecordKeys::HistoryName, name);
     if (dateAccessed.isDate())
-        entry.set("DATE", dateAccessed);
-    entry.set("ISBATCH", isBatch);
+        entry.set(BRWRecordKeys::HistoryDate, dateAccessed);
+    entry.set(BRWRecordKeys::HistoryIsBatch, isBatch);
     return entry;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWArchivedEntity.h"
 
 class BRWRecipeEntity;
@@ -13,6 +14,6 @@ public:
     BRWRecipeEntity *recipe() const;
 
 protected:
-    QString titleKey() const override { return QStringLiteral("BatchTitle"); }
+    QString titleKey() const override { return BRWRecordKeys::BatchTitle; }
     bool mirrorsDateBrewed() const override { return true; }
 };

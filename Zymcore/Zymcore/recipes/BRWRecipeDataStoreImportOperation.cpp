@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 
+#include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWGroupEntity.h"
@@ -39,8 +41,8 @@ BRWEntity *firstWithUUID(const char *entityName, const QString &uuid)
 // An entry without a usable identity gets a new one, so that it cannot replace another.
 void ensureIdentity(Value dictionary)
 {
-    if (!dictionary["UUID"].isString() || dictionary["UUID"].toString().isEmpty())
-        dictionary.set("UUID", recipeServices().uuid());
+    if (!dictionary[BRWRecordKeys::UUID].isString() || dictionary[BRWRecordKeys::UUID].toString().isEmpty())
+        dictionary.set(BRWRecordKeys::UUID, recipeServices().uuid());
 }
 
 } // namespace
@@ -63,7 +65,7 @@ void BRWRecipeDataStoreImportOperation::main()
     m_executing = true;
     StoreContext *store = context();
     if (store) {
-        const Value recipes = m_store["Recipes"];
+        const Value recipes = m_store[BRWRecordKeys::Recipes];
         if (!recipes.isNull() && !recipes.isArray())
             ++m_skipped;
         const int count = recipes.size();
@@ -80,7 +82,7 @@ void BRWRecipeDataStoreImportOperation::main()
             if (app)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
-        const Value groups = m_store["Groups"];
+        const Value groups = m_store[BRWRecordKeys::Groups];
         if (!groups.isNull() && !groups.isArray())
             ++m_skipped;
         for (const Value &group : groups.items()) {
@@ -105,16 +107,16 @@ void BRWRecipeDataStoreImportOperation::main()
 void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
 {
     BRWRecipes &library = BRWRecipes::sharedInstance();
-    const QString title = recipe["RecipeTitle"].toString();
-    const Value batches = recipe["Batches"].isArray() ? recipe["Batches"] : Value::array();
-    if (recipe.contains("Batches") && !recipe["Batches"].isArray())
+    const QString title = BRWRecipeView(recipe).title();
+    const Value batches = recipe[BRWRecordKeys::Batches].isArray() ? recipe[BRWRecordKeys::Batches] : Value::array();
+    if (recipe.contains(BRWRecordKeys::Batches) && !recipe[BRWRecordKeys::Batches].isArray())
         ++m_skipped;
-    recipe.remove("Batches");
+    recipe.remove(BRWRecordKeys::Batches);
     ensureIdentity(recipe);
 
     // A stored recipe of the same identity takes the store's dictionary but keeps its entity, so
     // the batches brewed from it, its pictures and its groups stay with it.
-    auto *entity = dynamic_cast<BRWRecipeEntity *>(firstWithUUID("BRWRecipeEntity", recipe["UUID"].toString()));
+    auto *entity = dynamic_cast<BRWRecipeEntity *>(firstWithUUID("BRWRecipeEntity", recipe[BRWRecordKeys::UUID].toString()));
     const bool isNew = !entity;
     if (!entity)
         entity = context()->insert<BRWRecipeEntity>("BRWRecipeEntity");
@@ -136,7 +138,7 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
         ensureIdentity(batch);
         // Likewise a stored batch keeps its pictures; it moves under this recipe.
         auto *batchEntity = dynamic_cast<BRWRecipeBatchEntity *>(
-            firstWithUUID("BRWRecipeBatchEntity", batch["UUID"].toString()));
+            firstWithUUID("BRWRecipeBatchEntity", batch[BRWRecordKeys::UUID].toString()));
         if (!batchEntity)
             batchEntity = context()->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
         else if (BRWRecipeEntity *former = batchEntity->recipe(); former && former != entity)
@@ -157,7 +159,7 @@ void BRWRecipeDataStoreImportOperation::leaveOut(const QString &title, const QSt
 void BRWRecipeDataStoreImportOperation::importGroup(const Value &group)
 {
     ensureIdentity(group);
-    if (BRWEntity *former = firstWithUUID("BRWGroupEntity", group["UUID"].toString()))
+    if (BRWEntity *former = firstWithUUID("BRWGroupEntity", group[BRWRecordKeys::UUID].toString()))
         context()->deleteObject(former);
     auto *entity = context()->insert<BRWGroupEntity>("BRWGroupEntity");
     entity->updateWithDictionaryRepresentation(group, context());

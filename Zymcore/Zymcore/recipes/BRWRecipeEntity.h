@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWArchivedEntity.h"
 
 class BRWRecipeBatchEntity;
@@ -19,5 +20,5 @@ public:
     void removeBatches(const std::vector<BRWRecipeBatchEntity *> &batches);
 
 protected:
-    QString titleKey() const override { return QStringLiteral("RecipeTitle"); }
+    QString titleKey() const override { return BRWRecordKeys::RecipeTitle; }
 };

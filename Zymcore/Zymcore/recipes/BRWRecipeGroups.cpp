@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeGroups.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWGroupEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeChange.h"
@@ -59,13 +60,13 @@ BRWSummary BRWRecipeGroups::createGroup()
     BRWRecipeChange change("Add Group");
     auto *group = context->insert<BRWGroupEntity>("BRWGroupEntity");
     Value record = group->dictionaryRepresentation();
-    record.set("GroupName", BRWRecipeServices::localized("New Group"));
-    record.set("Type", "Normal");
-    record.set("KeysOfContents", Value::array());
-    record.set("UUID", recipeServices().uuid());
-    record.set("DateLastModified", Value::now());
+    record.set(BRWRecordKeys::GroupName, BRWRecipeServices::localized("New Group"));
+    record.set(BRWRecordKeys::Type, "Normal");
+    record.set(BRWRecordKeys::KeysOfContents, Value::array());
+    record.set(BRWRecordKeys::UUID, recipeServices().uuid());
+    record.set(BRWRecordKeys::DateLastModified, Value::now());
     group->updateWithDictionaryRepresentation(record);
-    return BRWSummary(record["GroupName"].toString(), record["UUID"].toString(), 0);
+    return BRWSummary(record[BRWRecordKeys::GroupName].toString(), record[BRWRecordKeys::UUID].toString(), 0);
 }
 
 Value BRWRecipeGroups::groupForUUID(const QString &groupUUID)
@@ -81,7 +82,7 @@ void BRWRecipeGroups::restoreGroup(const Value &record)
         return;
     BRWRecipeChange change("Restore Group");
     BRWGroupEntity *group = nullptr;
-    const QString uuid = record["UUID"].toString();
+    const QString uuid = record[BRWRecordKeys::UUID].toString();
     if (!uuid.isEmpty()) {
         const auto found = EasyFetching::objectsInContext(context, "BRWGroupEntity", "uuid", Value(uuid));
         if (!found.empty())

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeHistory.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
 #include "platform/PropertyList.h"
 #include "store/BRWCoreDataModel.h"
 
@@ -25,14 +27,14 @@ BRWRecipeHistory::BRWRecipeHistory(StoredItemTest isStored)
 
 void BRWRecipeHistory::addRecipeToHistory(const Value &recipe)
 {
-    addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(
-        recipe["UUID"].toString(), recipe["RecipeTitle"].toString(), Value::now(), false));
+    const BRWRecipeView view(recipe);
+    addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(view.uuid(), view.title(), Value::now(), false));
 }
 
 void BRWRecipeHistory::addBatchToHistory(const Value &batch)
 {
-    addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(
-        batch["UUID"].toString(), batch["BatchTitle"].toString(), Value::now(), true));
+    const BRWBatchView view(batch);
+    addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(view.uuid(), view.title(), Value::now(), true));
 }
 
 void BRWRecipeHistory::addHistoryItemToHistory(const BRWHistoryItem &item)

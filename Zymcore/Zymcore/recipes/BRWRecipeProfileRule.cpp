@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeProfileRule.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWRecipeServices.h"
 
 #include <utility>
 
 bool BRWRecipeProfileRule::checkProfileForRecipeOrBatch(Value dictionary, bool isBatch)
 {
-    const Value recipe = isBatch ? dictionary["ModifiedRecipe"] : dictionary;
+    const Value recipe = isBatch ? BRWBatchView(dictionary).modifiedRecipe() : dictionary;
     if (!recipe.isDictionary())
         return false;
-    const Value profile = recipe["Profile"];
+    const Value profile = BRWRecipeView(recipe).profile();
     if (profile.isDictionary()) {
-        const Value uuid = profile["UUID"];
+        const Value uuid = profile[BRWRecordKeys::UUID];
         if (uuid.isString() && uuid.toString().isEmpty())
             return false; // already this recipe's own; "" is never looked up
         BRWRecipeServices &services = recipeServices();
@@ -26,27 +29,27 @@ bool BRWRecipeProfileRule::checkProfileForRecipeOrBatch(Value dictionary, bool i
 
 Value BRWRecipeProfileRule::createNewSpecificProfileForRecipeOrBatch(Value dictionary, bool isBatch)
 {
-    Value recipe = isBatch ? dictionary["ModifiedRecipe"] : dictionary;
+    Value recipe = isBatch ? BRWBatchView(dictionary).modifiedRecipe() : dictionary;
     if (!recipe.isDictionary())
         return Value();
     BRWRecipeServices &services = recipeServices();
     Value profile = services.tempProfile();
     if (!profile.isDictionary())
         profile = Value::dictionary();
-    profile.set("UUID", Value(QString()));
+    profile.set(BRWRecordKeys::UUID, Value(QString()));
     // Stored in English: the name is data, shown as it stands.
-    profile.set("ProfileName", Value(QStringLiteral("Specific to this recipe")));
+    profile.set(BRWRecordKeys::ProfileName, Value(QStringLiteral("Specific to this recipe")));
     services.updateProfileWithRecipe(profile, recipe);
     if (isBatch) {
-        for (const auto &[profileKey, batchKey] : { std::pair { "PreferredSpargeMethod", "SpargeMethod" },
-                 std::pair { "WaterGrainRatio", "WaterGrainRatio" },
-                 std::pair { "MTThermalMass", "MTThermalMass" } }) {
-            if (dictionary.contains(QString::fromLatin1(batchKey)))
-                profile.set(QString::fromLatin1(profileKey), dictionary[batchKey]);
+        for (const auto &[profileKey, batchKey] : { std::pair { BRWRecordKeys::PreferredSpargeMethod, BRWRecordKeys::SpargeMethod },
+                 std::pair { BRWRecordKeys::WaterGrainRatio, BRWRecordKeys::WaterGrainRatio },
+                 std::pair { BRWRecordKeys::MTThermalMass, BRWRecordKeys::MTThermalMass } }) {
+            if (dictionary.contains(batchKey))
+                profile.set(profileKey, dictionary[batchKey]);
             else
-                profile.remove(QString::fromLatin1(profileKey));
+                profile.remove(profileKey);
         }
     }
-    recipe.set("Profile", profile);
+    BRWRecipeView(recipe).setProfile(profile);
     return profile;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeSearchIndex.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/FreedMemory.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
@@ -50,20 +51,20 @@ QStringList BRWRecipeSearchIndex::searchableTexts(const Value &recipe)
         if (value.isString())
             texts.append(value.toString());
     };
-    add(recipe["RecipeTitle"]);
+    add(recipe[BRWRecordKeys::RecipeTitle]);
     const Value style = BRWStyles::sharedInstance().styleWithUUID(
-        recipe["StyleUUID"].toString(), recipe["StyleGuidelinesSource"].intValue());
-    add(style["Name"]);
-    add(recipe["MashType"]);
-    add(recipe["Acid"]);
-    add(recipe["Notes"]);
-    add(recipe["MashSchedule"]["ScheduleName"]);
-    const std::pair<const char *, const char *> lists[] = { { "FermentableIngredients", "Ingredient" },
-        { "HopIngredients", "Variety" }, { "OtherIngredients", "Ingredient" }, { "YeastIngredients", "Name" } };
+        recipe[BRWRecordKeys::StyleUUID].toString(), recipe[BRWRecordKeys::StyleGuidelinesSource].intValue());
+    add(style[BRWRecordKeys::Name]);
+    add(recipe[BRWRecordKeys::MashType]);
+    add(recipe[BRWRecordKeys::Acid]);
+    add(recipe[BRWRecordKeys::Notes]);
+    add(recipe[BRWRecordKeys::MashSchedule][BRWRecordKeys::ScheduleName]);
+    const std::pair<QString, QString> lists[] = { { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::Ingredient },
+        { BRWRecordKeys::HopIngredients, BRWRecordKeys::Variety }, { BRWRecordKeys::OtherIngredients, BRWRecordKeys::Ingredient }, { BRWRecordKeys::YeastIngredients, BRWRecordKeys::Name } };
     for (const auto &[list, key] : lists) {
-        const Value additions = recipe[QString::fromLatin1(list)];
+        const Value additions = recipe[list];
         for (int i = 0; i < additions.size(); ++i)
-            add(additions[i][QString::fromLatin1(key)]);
+            add(additions[i][key]);
     }
     return texts;
 }
@@ -102,19 +103,19 @@ QByteArray encodedTexts(const Value &recipe)
 const KeyedUnarchiveSelection &recipeParts()
 {
     static const KeyedUnarchiveSelection parts {
-        {QStringLiteral("StyleUUID"), QStringLiteral("StyleGuidelinesSource"), QStringLiteral("MashType"),
-            QStringLiteral("Acid"), QStringLiteral("Notes"), QStringLiteral("MashSchedule"),
-            QStringLiteral("FermentableIngredients"), QStringLiteral("HopIngredients"),
-            QStringLiteral("OtherIngredients"), QStringLiteral("YeastIngredients")},
-        {QStringLiteral("Ingredient"), QStringLiteral("Variety"), QStringLiteral("Name"),
-            QStringLiteral("ScheduleName")}};
+        {BRWRecordKeys::StyleUUID, BRWRecordKeys::StyleGuidelinesSource, BRWRecordKeys::MashType,
+            BRWRecordKeys::Acid, BRWRecordKeys::Notes, BRWRecordKeys::MashSchedule,
+            BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
+            BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients},
+        {BRWRecordKeys::Ingredient, BRWRecordKeys::Variety, BRWRecordKeys::Name,
+            BRWRecordKeys::ScheduleName}};
     return parts;
 }
 
 // Of a stored batch, the recipe as it was brewed.
 const KeyedUnarchiveSelection &batchParts()
 {
-    static const KeyedUnarchiveSelection parts {{QStringLiteral("ModifiedRecipe")}, {}};
+    static const KeyedUnarchiveSelection parts {{BRWRecordKeys::ModifiedRecipe}, {}};
     return parts;
 }
 
@@ -148,12 +149,12 @@ std::shared_ptr<const BRWSearchTexts> readTexts(StoreContext &context, bool batc
                 return;
             if (batch) {
                 const Value stored = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &batchParts());
-                item.texts = encodedTexts(stored["ModifiedRecipe"]);
+                item.texts = encodedTexts(stored[BRWRecordKeys::ModifiedRecipe]);
                 return;
             }
             Value recipe = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &recipeParts());
             if (recipe.isDictionary())
-                recipe.set(QStringLiteral("RecipeTitle"), Value(item.name));
+                recipe.set(BRWRecordKeys::RecipeTitle, Value(item.name));
             item.texts = encodedTexts(recipe);
         },
         [](size_t) {});
@@ -292,7 +293,7 @@ void BRWRecipeSearchIndex::refresh(const QString &uuid, bool batch)
                        : static_cast<BRWArchivedEntity *>(BRWRecipes::recipeEntityWithUUID(uuid, context));
     if (entity) {
         const Value dictionary = entity->dictionaryRepresentation();
-        written.texts.insert(uuid, encodedTexts(batch ? dictionary["ModifiedRecipe"] : dictionary));
+        written.texts.insert(uuid, encodedTexts(batch ? dictionary[BRWRecordKeys::ModifiedRecipe] : dictionary));
         written.deleted.remove(uuid);
     } else {
         written.texts.remove(uuid);

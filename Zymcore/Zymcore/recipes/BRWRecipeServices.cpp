@@ -2,6 +2,7 @@
 #include "recipes/BRWRecipeServices.h"
 
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSDictionaryExtensions.h"
 #include "calculations/NSStringExtensions.h"
@@ -57,7 +58,7 @@ BRWRecipeServices makeDefaults()
     s.inventoryItemsWithUUIDs
         = [](const QStringList &uuids) { return BRWInventory::sharedInstance().itemsWithUUIDs(uuids); };
     s.storeInventoryItem = [](Value item) {
-        BRWEntity *entity = uniqueEntity("BRWInventoryEntity", item["UUID"].toString());
+        BRWEntity *entity = uniqueEntity("BRWInventoryEntity", item[BRWRecordKeys::UUID].toString());
         if (entity && entity->dictionaryRepresentation() != item)
             entity->updateWithDictionaryRepresentation(item);
     };

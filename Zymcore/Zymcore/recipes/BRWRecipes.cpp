@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipes.h"
 
+#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWAdditionWhens.h"
+#include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
@@ -21,8 +24,12 @@ namespace
 {
 
 const QStringList kAdditionArrays
-    = { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" };
-const QStringList kSalts = { "MgSO4", "CaCO3", "CaSO4", "NaCl", "CaCl2", "NaHCO3" };
+    = { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients };
+// Each salt's concentration key and its weight key.
+const std::pair<QString, QString> kSalts[] = { { BRWRecordKeys::MgSO4, BRWRecordKeys::MgSO4InGrammes },
+    { BRWRecordKeys::CaCO3, BRWRecordKeys::CaCO3InGrammes }, { BRWRecordKeys::CaSO4, BRWRecordKeys::CaSO4InGrammes },
+    { BRWRecordKeys::NaCl, BRWRecordKeys::NaClInGrammes }, { BRWRecordKeys::CaCl2, BRWRecordKeys::CaCl2InGrammes },
+    { BRWRecordKeys::NaHCO3, BRWRecordKeys::NaHCO3InGrammes } };
 
 void setIfPresent(Value dict, const QString &key, const Value &v)
 {
@@ -147,55 +154,55 @@ Value BRWRecipes::emptyRecipe()
     const Value profile = services.defaultProfile();
     Value recipe = Value::dictionary();
 
-    recipe.set("RecipeTitle", BRWRecipeServices::localized("New Recipe"));
-    recipe.set("StyleUUID", services.noChosenStyle()["UUID"].toString());
-    recipe.set("StyleGuidelinesSource", services.userPreferredStyleGuidelines());
-    recipe.set("Profile", profile.isDictionary() ? profile.duplicate() : Value::dictionary());
-    setIfPresent(recipe, "PreBoilWortVolume", profile["PreBoilVolume"]);
-    setIfPresent(recipe, "FinalWortVolume", profile["PostBoilVolume"]);
-    setIfPresent(recipe, "VolumeToFermenter", profile["VolumeToFermenter"]);
-    setIfPresent(recipe, "VolumeWaterAdded", profile["VolumeWaterAdded"]);
-    setIfPresent(recipe, "VolumeAtPitching", profile["VolumeAtPitching"]);
-    setIfPresent(recipe, "FinalBatchVolume", profile["FinishedBatchVolume"]);
-    for (const char *key : { "ExpectedPreBoilGravity", "ExpectedOriginalGravity", "ExpectedFinalGravity" })
+    recipe.set(BRWRecordKeys::RecipeTitle, BRWRecipeServices::localized("New Recipe"));
+    recipe.set(BRWRecordKeys::StyleUUID, services.noChosenStyle()[BRWRecordKeys::UUID].toString());
+    recipe.set(BRWRecordKeys::StyleGuidelinesSource, services.userPreferredStyleGuidelines());
+    recipe.set(BRWRecordKeys::Profile, profile.isDictionary() ? profile.duplicate() : Value::dictionary());
+    setIfPresent(recipe, BRWRecordKeys::PreBoilWortVolume, profile[BRWRecordKeys::PreBoilVolume]);
+    setIfPresent(recipe, BRWRecordKeys::FinalWortVolume, profile[BRWRecordKeys::PostBoilVolume]);
+    setIfPresent(recipe, BRWRecordKeys::VolumeToFermenter, profile[BRWRecordKeys::VolumeToFermenter]);
+    setIfPresent(recipe, BRWRecordKeys::VolumeWaterAdded, profile[BRWRecordKeys::VolumeWaterAdded]);
+    setIfPresent(recipe, BRWRecordKeys::VolumeAtPitching, profile[BRWRecordKeys::VolumeAtPitching]);
+    setIfPresent(recipe, BRWRecordKeys::FinalBatchVolume, profile[BRWRecordKeys::FinishedBatchVolume]);
+    for (const QString &key : { BRWRecordKeys::ExpectedPreBoilGravity, BRWRecordKeys::ExpectedOriginalGravity, BRWRecordKeys::ExpectedFinalGravity })
         recipe.set(key, "1.000");
-    for (const char *key : { "ExpectedABV", "ExpectedABW", "ExpectedColor", "ExpectedIBU", "Attenuation",
-             "ApparentAttenuation" })
+    for (const QString &key : { BRWRecordKeys::ExpectedABV, BRWRecordKeys::ExpectedABW, BRWRecordKeys::ExpectedColor, BRWRecordKeys::ExpectedIBU, BRWRecordKeys::Attenuation,
+             BRWRecordKeys::ApparentAttenuation })
         recipe.set(key, "0.0");
     for (const QString &key : kAdditionArrays)
         recipe.set(key, Value::array());
 
     const Value waters = services.allWaters();
     if (waters.size() > 0) {
-        recipe.set("TargetWaterProfileUsedUUID", waters[0]["UUID"]);
-        recipe.set("BaseWaterProfileUsedUUID", waters[0]["UUID"]);
-        recipe.set("WaterProfileUsed", waters[0]["Name"]);
+        recipe.set(BRWRecordKeys::TargetWaterProfileUsedUUID, waters[0][BRWRecordKeys::UUID]);
+        recipe.set(BRWRecordKeys::BaseWaterProfileUsedUUID, waters[0][BRWRecordKeys::UUID]);
+        recipe.set(BRWRecordKeys::WaterProfileUsed, waters[0][BRWRecordKeys::Name]);
     } else {
-        recipe.set("WaterProfileUsed", " No Water Profile Chosen");
+        recipe.set(BRWRecordKeys::WaterProfileUsed, " No Water Profile Chosen");
     }
-    for (const QString &salt : kSalts) {
+    for (const auto &[salt, grammes] : kSalts) {
         recipe.set(salt, "0.0");
-        recipe.set(salt + "InGrammes", "0.0");
+        recipe.set(grammes, "0.0");
     }
-    recipe.set("MashpH", "5.2");
-    recipe.set("Acid", "Unadjusted");
+    recipe.set(BRWRecordKeys::MashpH, "5.2");
+    recipe.set(BRWRecordKeys::Acid, "Unadjusted");
 
-    Value schedule = services.mashScheduleWithUUID(profile["PreferredMashSchedule"].toString());
+    Value schedule = services.mashScheduleWithUUID(profile[BRWRecordKeys::PreferredMashSchedule].toString());
     if (!schedule.isDictionary())
-        schedule = Value::dictionary({ { "ScheduleName", "" }, { "UUID", "" }, { "Steps", Value::array() } });
-    recipe.set("MashSchedule", schedule);
-    setIfPresent(recipe, "MashType", profile["PreferredRecipeType"]);
-    setIfPresent(recipe, "MashEfficiency", profile["ExtractEfficiency"]);
-    recipe.set("FermentationTemperature", "18.0");
-    recipe.set("Carbonation", "Nothing");
-    recipe.set("CarbonationVolumes", "0.0");
-    recipe.set("Conditioning", "Lagered for 4 weeks");
-    setIfPresent(recipe, "BoilDuration", profile["BoilDuration"]);
-    recipe.set("Notes", "");
-    recipe.set("UUID", services.uuid());
-    recipe.set("DateLastModified", Value::now());
-    recipe.set("SteepTemperature", "80");
-    recipe.set("SteepDuration", "0");
+        schedule = Value::dictionary({ { BRWRecordKeys::ScheduleName, "" }, { BRWRecordKeys::UUID, "" }, { BRWRecordKeys::Steps, Value::array() } });
+    recipe.set(BRWRecordKeys::MashSchedule, schedule);
+    setIfPresent(recipe, BRWRecordKeys::MashType, profile[BRWRecordKeys::PreferredRecipeType]);
+    setIfPresent(recipe, BRWRecordKeys::MashEfficiency, profile[BRWRecordKeys::ExtractEfficiency]);
+    recipe.set(BRWRecordKeys::FermentationTemperature, "18.0");
+    recipe.set(BRWRecordKeys::Carbonation, "Nothing");
+    recipe.set(BRWRecordKeys::CarbonationVolumes, "0.0");
+    recipe.set(BRWRecordKeys::Conditioning, "Lagered for 4 weeks");
+    setIfPresent(recipe, BRWRecordKeys::BoilDuration, profile[BRWRecordKeys::BoilDuration]);
+    recipe.set(BRWRecordKeys::Notes, "");
+    recipe.set(BRWRecordKeys::UUID, services.uuid());
+    recipe.set(BRWRecordKeys::DateLastModified, Value::now());
+    recipe.set(BRWRecordKeys::SteepTemperature, "80");
+    recipe.set(BRWRecordKeys::SteepDuration, "0");
     return recipe;
 }
 
@@ -218,31 +225,31 @@ bool BRWRecipes::ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted)
             write(dict, key, NumberText::fromFloat(dict[key].floatValue()));
     };
 
-    integerText(recipe, "BoilDuration");
-    floatText(recipe, "MashEfficiency");
-    if (!recipe.contains("SteepTemperature"))
-        write(recipe, "SteepTemperature", "80");
-    if (!recipe.contains("SteepDuration"))
-        write(recipe, "SteepDuration", "0");
-    if (!recipe.contains("StyleGuidelinesSource"))
-        write(recipe, "StyleGuidelinesSource", 0);
-    if (!recipe.contains("StyleUUID")) {
+    integerText(recipe, BRWRecordKeys::BoilDuration);
+    floatText(recipe, BRWRecordKeys::MashEfficiency);
+    if (!recipe.contains(BRWRecordKeys::SteepTemperature))
+        write(recipe, BRWRecordKeys::SteepTemperature, "80");
+    if (!recipe.contains(BRWRecordKeys::SteepDuration))
+        write(recipe, BRWRecordKeys::SteepDuration, "0");
+    if (!recipe.contains(BRWRecordKeys::StyleGuidelinesSource))
+        write(recipe, BRWRecordKeys::StyleGuidelinesSource, 0);
+    if (!recipe.contains(BRWRecordKeys::StyleUUID)) {
         Value style
-            = services.styleWithName(recipe["Style"].toString(), recipe["StyleGuidelinesSource"].intValue());
+            = services.styleWithName(recipe[BRWRecordKeys::Style].toString(), recipe[BRWRecordKeys::StyleGuidelinesSource].intValue());
         if (!style.isDictionary())
             style = services.noChosenStyle();
-        write(recipe, "StyleUUID", style["UUID"].toString());
+        write(recipe, BRWRecordKeys::StyleUUID, style[BRWRecordKeys::UUID].toString());
     }
-    if (!recipe.contains("WortFermentability"))
-        write(recipe, "WortFermentability", "Medium");
+    if (!recipe.contains(BRWRecordKeys::WortFermentability))
+        write(recipe, BRWRecordKeys::WortFermentability, "Medium");
 
     const Value waters = services.allWaters();
-    if (!recipe.contains("TargetWaterProfileUsedUUID")) {
+    if (!recipe.contains(BRWRecordKeys::TargetWaterProfileUsedUUID)) {
         Value found;
-        if (recipe.contains("WaterProfileUsed")) {
-            const QString name = recipe["WaterProfileUsed"].toString();
+        if (recipe.contains(BRWRecordKeys::WaterProfileUsed)) {
+            const QString name = recipe[BRWRecordKeys::WaterProfileUsed].toString();
             for (const Value &water : waters.items())
-                if (water["Name"].toString() == name) {
+                if (water[BRWRecordKeys::Name].toString() == name) {
                     found = water;
                     break;
                 }
@@ -250,34 +257,34 @@ bool BRWRecipes::ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted)
         if (found.isNull() && waters.size() > 0)
             found = waters[0];
         if (!found.isNull())
-            write(recipe, "TargetWaterProfileUsedUUID", found["UUID"]);
+            write(recipe, BRWRecordKeys::TargetWaterProfileUsedUUID, found[BRWRecordKeys::UUID]);
     }
-    if (!recipe.contains("BaseWaterProfileUsedUUID") && waters.size() > 0)
-        write(recipe, "BaseWaterProfileUsedUUID", waters[0]["UUID"]);
+    if (!recipe.contains(BRWRecordKeys::BaseWaterProfileUsedUUID) && waters.size() > 0)
+        write(recipe, BRWRecordKeys::BaseWaterProfileUsedUUID, waters[0][BRWRecordKeys::UUID]);
 
-    if (!recipe.contains("YeastIngredients")) {
+    if (!recipe.contains(BRWRecordKeys::YeastIngredients)) {
         Value yeasts = Value::array();
-        const Value yeast = services.yeastForName(recipe["Yeast"].toString());
+        const Value yeast = services.yeastForName(recipe[BRWRecordKeys::Yeast].toString());
         const Value none = services.noChosenYeast();
-        if (yeast.isDictionary() && yeast["UUID"].toString() != none["UUID"].toString()) {
-            const Value amount = recipe["YeastAmount"];
+        if (yeast.isDictionary() && yeast[BRWRecordKeys::UUID].toString() != none[BRWRecordKeys::UUID].toString()) {
+            const Value amount = recipe[BRWRecordKeys::YeastAmount];
             yeasts.append(
-                Value::dictionary({ { "Name", yeast["Name"] }, { "Attenuation", yeast["Attenuation"] },
-                    { "UUID", yeast["UUID"] }, { "Amount", amount.isNull() ? Value("0.0") : amount },
-                    { "YeastAmountType", "Commercial Pack" }, { "UsageNote", "" } }));
+                Value::dictionary({ { BRWRecordKeys::Name, yeast[BRWRecordKeys::Name] }, { BRWRecordKeys::Attenuation, yeast[BRWRecordKeys::Attenuation] },
+                    { BRWRecordKeys::UUID, yeast[BRWRecordKeys::UUID] }, { BRWRecordKeys::Amount, amount.isNull() ? Value("0.0") : amount },
+                    { BRWRecordKeys::YeastAmountType, BRWRecordKeys::CommercialPack }, { BRWRecordKeys::UsageNote, "" } }));
         }
-        write(recipe, "YeastIngredients", yeasts);
+        write(recipe, BRWRecordKeys::YeastIngredients, yeasts);
     }
 
-    if (recipe["Profile"].isDictionary()) {
-        integerText(recipe["Profile"], "BoilDuration");
-        floatText(recipe["Profile"], "ExtractEfficiency");
+    if (recipe[BRWRecordKeys::Profile].isDictionary()) {
+        integerText(recipe[BRWRecordKeys::Profile], BRWRecordKeys::BoilDuration);
+        floatText(recipe[BRWRecordKeys::Profile], BRWRecordKeys::ExtractEfficiency);
     }
 
     for (const QString &key : kAdditionArrays)
         for (Value addition : recipe[key].items())
-            if (addition.isDictionary() && !addition.contains("IngredientDeducted"))
-                write(addition, "IngredientDeducted", inventoryAdjusted ? "1" : "0");
+            if (addition.isDictionary() && !addition.contains(BRWRecordKeys::IngredientDeducted))
+                write(addition, BRWRecordKeys::IngredientDeducted, inventoryAdjusted ? "1" : "0");
     return !changed;
 }
 
@@ -286,35 +293,35 @@ bool BRWRecipes::ensureBatchLatestVersion(Value batch)
     if (!batch.isDictionary())
         return true;
     bool unchanged = true;
-    if (!batch.contains("TastingNotes")) {
-        batch.set("TastingNotes", "");
+    if (!batch.contains(BRWRecordKeys::TastingNotes)) {
+        batch.set(BRWRecordKeys::TastingNotes, "");
         unchanged = false;
     }
-    if (batch["ModifiedRecipe"].isDictionary()
-        && !ensureRecipeLatestVersion(batch["ModifiedRecipe"], flag(batch["AdjustedInventory"])))
+    if (batch[BRWRecordKeys::ModifiedRecipe].isDictionary()
+        && !ensureRecipeLatestVersion(batch[BRWRecordKeys::ModifiedRecipe], flag(batch[BRWRecordKeys::AdjustedInventory])))
         unchanged = false;
     return unchanged;
 }
 
 void BRWRecipes::checkSaltWeightsExistInRecipe(Value recipe)
 {
-    if (!recipe.isDictionary() || recipe.contains("MgSO4InGrammes"))
+    if (!recipe.isDictionary() || recipe.contains(BRWRecordKeys::MgSO4InGrammes))
         return;
-    const float q = recipe["VolumeToFermenter"].floatValue() / recipe["FinalWortVolume"].floatValue();
-    const float f = q / recipe["VolumeAtPitching"].floatValue();
+    const float q = recipe[BRWRecordKeys::VolumeToFermenter].floatValue() / recipe[BRWRecordKeys::FinalWortVolume].floatValue();
+    const float f = q / recipe[BRWRecordKeys::VolumeAtPitching].floatValue();
     // A recipe without volumes would divide by zero; its weights are then taken as none.
     const bool usable = std::isfinite(f) && f != 0.0f;
-    for (const QString &salt : kSalts) {
+    for (const auto &[salt, grammes] : kSalts) {
         const double weight = usable ? double(recipe[salt].floatValue()) / double(f) : 0.0;
-        recipe.set(salt + "InGrammes", NumberText::fromDouble(std::isfinite(weight) ? weight : 0.0));
+        recipe.set(grammes, NumberText::fromDouble(std::isfinite(weight) ? weight : 0.0));
     }
 }
 
 void BRWRecipes::sortIngredientsInRecipe(Value recipe)
 {
-    sortIngredient(recipe["FermentableIngredients"], BRWFermentableWhens());
-    sortIngredient(recipe["HopIngredients"], BRWHopWhens());
-    sortIngredient(recipe["OtherIngredients"], BRWOtherWhens());
+    sortIngredient(recipe[BRWRecordKeys::FermentableIngredients], BRWFermentableWhens());
+    sortIngredient(recipe[BRWRecordKeys::HopIngredients], BRWHopWhens());
+    sortIngredient(recipe[BRWRecordKeys::OtherIngredients], BRWOtherWhens());
 }
 
 void BRWRecipes::sortIngredient(Value additions, const QStringList &whens)
@@ -329,8 +336,9 @@ void BRWRecipes::sortIngredient(Value additions, const QStringList &whens)
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(additions.size()));
     for (const Value &addition : additions.items()) {
-        const qsizetype index = whens.indexOf(addition["When"].toString());
-        keyed.push_back({ index < 0 ? LLONG_MAX : index, addition["Amount"].doubleValue(), addition });
+        const BRWAdditionView view(addition);
+        const qsizetype index = whens.indexOf(view.when());
+        keyed.push_back({ index < 0 ? LLONG_MAX : index, view.amount_g(), addition });
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         if (a.whenIndex != b.whenIndex)
@@ -351,33 +359,34 @@ void BRWRecipes::validateIngredientsInRecipe(Value recipe)
 
 void BRWRecipes::validateFermentablesInRecipe(Value recipe)
 {
-    Value additions = recipe["FermentableIngredients"];
+    Value additions = recipe[BRWRecordKeys::FermentableIngredients];
     if (additions.size() == 0)
         return;
     double total = 0;
     for (const Value &addition : additions.items())
-        total += addition["Amount"].doubleValue();
+        total += BRWAdditionView(addition).amount_g();
     for (Value addition : additions.items()) {
-        if (flag(addition["IsGrain"]))
-            addition.set("When", "In Mash/Steeped");
-        const double share = total >= 0.01 ? addition["Amount"].doubleValue() / total * 100.0 : 0.0;
-        addition.set("Percentage", NumberText::fromFloat(float(share)));
+        if (flag(addition[BRWRecordKeys::IsGrain]))
+            addition.set(BRWRecordKeys::When, BRWRecordKeys::InMashSteeped);
+        const double share = total >= 0.01 ? BRWAdditionView(addition).amount_g() / total * 100.0 : 0.0;
+        addition.set(BRWRecordKeys::Percentage, NumberText::fromFloat(float(share)));
     }
 }
 
 void BRWRecipes::validateHopsInRecipe(Value recipe)
 {
     const QStringList &whens = BRWHopWhens();
-    const QStringList minutes = BRWHopWhenMinutes(recipe["BoilDuration"].toString());
-    const double boilMinutes = recipe["BoilDuration"].doubleValue();
+    const BRWRecipeView view(recipe);
+    const QStringList minutes = BRWHopWhenMinutes(view.boilDurationText());
+    const double boilMinutes = view.boilDuration_min();
     auto minutesAt = [&](qsizetype i) { return NumberText::toDouble(minutes[i]); };
-    for (Value addition : recipe["HopIngredients"].items()) {
-        qsizetype i = std::max<qsizetype>(0, whens.indexOf(addition["When"].toString()));
+    for (Value addition : recipe[BRWRecordKeys::HopIngredients].items()) {
+        qsizetype i = std::max<qsizetype>(0, whens.indexOf(BRWAdditionView(addition).when()));
         // The search stays within the list: the last entries all stand for 0 minutes.
         while (i < whens.size() - 1 && minutesAt(i) > boilMinutes)
             ++i;
-        addition.set("When", whens[i]);
-        addition.set("Minutes", minutes[i]);
+        addition.set(BRWRecordKeys::When, whens[i]);
+        addition.set(BRWRecordKeys::Minutes, minutes[i]);
     }
 }
 
@@ -388,7 +397,7 @@ bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe, const QString &ke
     Value additions = recipe[key];
     bool removed = false;
     for (int i = additions.size() - 1; i >= 0; --i)
-        if (additions[i]["Amount"].doubleValue() < 0.05) {
+        if (additions[i][BRWRecordKeys::Amount].doubleValue() < 0.05) {
             additions.removeAt(i);
             removed = true;
         }
@@ -398,7 +407,7 @@ bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe, const QString &ke
 bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe)
 {
     bool removed = false;
-    for (const char *key : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
+    for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients })
         removed = removeZeroedIngredientsInRecipe(recipe, key) || removed;
     return removed;
 }
@@ -406,14 +415,14 @@ bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe)
 void BRWRecipes::removeDescriptionsIn(Value dictionaries)
 {
     for (Value item : dictionaries.items())
-        item.remove("Description");
+        item.remove(BRWRecordKeys::Description);
 }
 
 void BRWRecipes::removeAdjustedFlagFromIngredients(Value additions)
 {
     for (Value addition : additions.items()) {
-        addition.remove("IngredientDeducted");
-        addition.remove("Batches");
+        addition.remove(BRWRecordKeys::IngredientDeducted);
+        addition.remove(BRWRecordKeys::Batches);
     }
 }
 

@@ -2,6 +2,8 @@
 // Batches: lists by brewing date, reading, storing, adding and removing.
 #include "recipes/BRWRecipes.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeChange.h"
 #include "recipes/BRWRecipeEntities.h"
@@ -118,14 +120,14 @@ Value BRWRecipes::batchWithUUID(const QString &batchUUID)
     if (!entity)
         return Value();
     Value batch = entity->dictionaryRepresentation();
-    if (!batch.isDictionary() || !batch.contains("Actuals"))
+    if (!batch.isDictionary() || !batch.contains(BRWRecordKeys::Actuals))
         return Value();
-    for (const char *key : { "OriginalRecipe", "ModifiedRecipe", "RecipeAtCreation" }) {
+    for (const QString &key : { BRWRecordKeys::OriginalRecipe, BRWRecordKeys::ModifiedRecipe, BRWRecordKeys::RecipeAtCreation }) {
         Value recipe = batch[key];
         if (!recipe.isDictionary())
             continue;
         checkSaltWeightsExistInRecipe(recipe);
-        for (const char *additions : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
+        for (const QString &additions : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients })
             removeDescriptionsIn(recipe[additions]);
     }
     recipeServices().correctForSerialization(batch);
@@ -137,12 +139,12 @@ void BRWRecipes::updateBatch(Value batch, bool preservingDLM)
 {
     if (!batch.isDictionary())
         return;
-    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch["UUID"].toString());
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(BRWBatchView(batch).uuid());
     if (!entity || entity->dictionaryRepresentation() == batch)
         return;
     BRWRecipeChange change("Update Batch");
     if (!preservingDLM)
-        batch.set("DateLastModified", Value::now());
+        batch.set(BRWRecordKeys::DateLastModified, Value::now());
     entity->updateWithDictionaryRepresentation(batch);
 }
 
@@ -150,10 +152,10 @@ void BRWRecipes::storeBatch(Value batch)
 {
     if (!batch.isDictionary())
         return;
-    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch["UUID"].toString());
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(BRWBatchView(batch).uuid());
     if (!entity || entity->dictionaryRepresentation() == batch)
         return;
-    batch.set("DateLastModified", Value::now());
+    batch.set(BRWRecordKeys::DateLastModified, Value::now());
     entity->updateWithDictionaryRepresentation(batch);
 }
 

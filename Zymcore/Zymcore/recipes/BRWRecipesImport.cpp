@@ -3,6 +3,7 @@
 #include "recipes/BRWRecipes.h"
 
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/BRWRecordKeys.h"
 #include "platform/Bundle.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
@@ -23,19 +24,19 @@ void BRWRecipes::unbundleExamplesWithProgressHandler(ProgressHandler progress, C
     // The examples carry the figures their generator worked out; they are stored with the
     // program's own, as the first edit of each would store them.
     store = store.mutableCopy();
-    Value recipes = store["Recipes"];
+    Value recipes = store[BRWRecordKeys::Recipes];
     for (int r = 0; recipes.isArray() && r < recipes.size(); ++r) {
         Value recipe = recipes[r];
         if (!recipe.isDictionary())
             continue;
         BRWBeerCalculations::recalculateBeerRecipe(recipe);
-        Value batches = recipe["Batches"];
+        Value batches = recipe[BRWRecordKeys::Batches];
         for (int b = 0; batches.isArray() && b < batches.size(); ++b) {
             Value batch = batches[b];
             if (!batch.isDictionary())
                 continue;
-            if (batch["ModifiedRecipe"].isDictionary())
-                BRWBeerCalculations::recalculateBeerRecipe(batch["ModifiedRecipe"]);
+            if (batch[BRWRecordKeys::ModifiedRecipe].isDictionary())
+                BRWBeerCalculations::recalculateBeerRecipe(batch[BRWRecordKeys::ModifiedRecipe]);
             BRWBeerCalculations::recalculateBatch(batch);
         }
     }

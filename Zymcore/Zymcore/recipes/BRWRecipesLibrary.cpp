@@ -2,6 +2,9 @@
 // Recipes: look-ups, reading, storing, creating, duplicating, promoting and removing.
 #include "recipes/BRWRecipes.h"
 
+#include "calculations/BRWBatchView.h"
+#include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NameOrder.h"
 #include "recipes/BRWGroupEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
@@ -62,7 +65,7 @@ Value BRWRecipes::recipeForUUID(const QString &recipeUUID)
     Value recipe = entity->dictionaryRepresentation();
     if (!recipe.isDictionary())
         return Value();
-    for (const char *key : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
+    for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients })
         removeDescriptionsIn(recipe[key]);
     checkSaltWeightsExistInRecipe(recipe);
     recipeServices().correctForSerialization(recipe);
@@ -74,12 +77,12 @@ void BRWRecipes::updateRecipe(Value recipe, bool preservingDLM)
 {
     if (!recipe.isDictionary())
         return;
-    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipe["UUID"].toString());
+    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipe[BRWRecordKeys::UUID].toString());
     if (!entity || entity->dictionaryRepresentation() == recipe)
         return;
     BRWRecipeChange change("Update Recipe");
     if (!preservingDLM)
-        recipe.set("DateLastModified", Value::now());
+        recipe.set(BRWRecordKeys::DateLastModified, Value::now());
     entity->updateWithDictionaryRepresentation(recipe);
 }
 
@@ -118,10 +121,10 @@ Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &grou
         if (!copy.isDictionary())
             return Value();
         BRWRecipeChange change("Duplicate Item");
-        copy.set("UUID", recipeServices().uuid());
-        copy.set("DateLastModified", Value::now());
-        copy.set("RecipeTitle",
-            format(BRWRecipeServices::localized("%@-copy"), { copy["RecipeTitle"].toString() }));
+        copy.set(BRWRecordKeys::UUID, recipeServices().uuid());
+        copy.set(BRWRecordKeys::DateLastModified, Value::now());
+        copy.set(BRWRecordKeys::RecipeTitle,
+            format(BRWRecipeServices::localized("%@-copy"), { BRWRecipeView(copy).title() }));
         auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
         entity->updateWithDictionaryRepresentation(copy);
         m_groups->fileNewRecipe(entity, groupUUID);
@@ -132,13 +135,13 @@ Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &grou
         if (!copy.isDictionary())
             return Value();
         BRWRecipeChange change("Duplicate Item");
-        copy.set("UUID", recipeServices().uuid());
-        copy.set("DateLastModified", Value::now());
+        copy.set(BRWRecordKeys::UUID, recipeServices().uuid());
+        copy.set(BRWRecordKeys::DateLastModified, Value::now());
         copy.set(
-            "BatchTitle", format(BRWRecipeServices::localized("%@-copy"), { copy["BatchTitle"].toString() }));
+            BRWRecordKeys::BatchTitle, format(BRWRecipeServices::localized("%@-copy"), { BRWBatchView(copy).title() }));
         // The copy owes nothing to the inventory.
-        copy.remove("AdjustedInventory");
-        removeInventoryInfoInRecipe(copy["ModifiedRecipe"]);
+        copy.remove(BRWRecordKeys::AdjustedInventory);
+        removeInventoryInfoInRecipe(copy[BRWRecordKeys::ModifiedRecipe]);
         auto *entity = context->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
         entity->updateWithDictionaryRepresentation(copy);
         if (BRWRecipeEntity *recipe = original->recipe())
@@ -157,19 +160,19 @@ Value BRWRecipes::promoteBatchWithUUID(const QString &batchUUID, const QString &
     if (!batchDictionary.isDictionary())
         return Value();
     BRWRecipeChange change("Promote Batch");
-    Value recipe = batchDictionary["ModifiedRecipe"].isDictionary()
-        ? batchDictionary["ModifiedRecipe"].duplicate()
+    Value recipe = batchDictionary[BRWRecordKeys::ModifiedRecipe].isDictionary()
+        ? batchDictionary[BRWRecordKeys::ModifiedRecipe].duplicate()
         : Value::dictionary();
-    batchDictionary.set("UUID", recipeServices().uuid());
-    batchDictionary.set("DateLastModified", Value::now());
+    batchDictionary.set(BRWRecordKeys::UUID, recipeServices().uuid());
+    batchDictionary.set(BRWRecordKeys::DateLastModified, Value::now());
     batch->updateWithDictionaryRepresentation(batchDictionary);
 
     removeInventoryInfoInRecipe(recipe);
-    recipe.set("UUID", recipeServices().uuid());
-    recipe.set("DateLastModified", Value::now());
-    recipe.set("RecipeTitle",
+    recipe.set(BRWRecordKeys::UUID, recipeServices().uuid());
+    recipe.set(BRWRecordKeys::DateLastModified, Value::now());
+    recipe.set(BRWRecordKeys::RecipeTitle,
         format(
-            BRWRecipeServices::localized("Promoted from %@"), { batchDictionary["BatchTitle"].toString() }));
+            BRWRecipeServices::localized("Promoted from %@"), { BRWBatchView(batchDictionary).title() }));
     auto *entity = BRWRecipeChange::mainContext()->insert<BRWRecipeEntity>("BRWRecipeEntity");
     entity->updateWithDictionaryRepresentation(recipe);
     if (BRWRecipeEntity *former = batch->recipe())

@@ -2,6 +2,7 @@
 // Recipes: which of them use library items that are about to be deleted.
 #include "recipes/BRWRecipes.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/StoreContext.h"
 #include "recipes/BRWArchivedEntity.h"
 #include "store/BRWCoreDataModel.h"
@@ -18,8 +19,8 @@ int BRWRecipes::recipesUsingWaters(const QStringList &waterUUIDs)
     QSet<QString> recipes;
     for (const QString &water : waterUUIDs)
         recipes += recipesUsing(water, [&water](const Value &recipe) {
-            return recipe["BaseWaterProfileUsedUUID"].toString() == water
-                || recipe["TargetWaterProfileUsedUUID"].toString() == water;
+            return recipe[BRWRecordKeys::BaseWaterProfileUsedUUID].toString() == water
+                || recipe[BRWRecordKeys::TargetWaterProfileUsedUUID].toString() == water;
         });
     return int(recipes.size());
 }
@@ -28,7 +29,7 @@ int BRWRecipes::recipesUsingProfiles(const QStringList &profileUUIDs)
 {
     QSet<QString> recipes;
     for (const QString &profile : profileUUIDs)
-        recipes += recipesUsing(profile, [&profile](const Value &recipe) { return recipe["Profile"]["UUID"].toString() == profile; });
+        recipes += recipesUsing(profile, [&profile](const Value &recipe) { return recipe[BRWRecordKeys::Profile][BRWRecordKeys::UUID].toString() == profile; });
     return int(recipes.size());
 }
 

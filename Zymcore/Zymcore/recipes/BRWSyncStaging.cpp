@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWSyncStaging.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWGroupEntity.h"
@@ -61,16 +62,16 @@ Value BRWSyncStaging::groupsUsingContext(StoreContext *context)
     Value groups = Value::array();
     for (BRWEntity *entity : allEntities(context, "BRWGroupEntity"))
         groups.append(entity->dictionaryRepresentation());
-    return Value::dictionary({ { "Groups", groups } });
+    return Value::dictionary({ { BRWRecordKeys::Groups, groups } });
 }
 
 void BRWSyncStaging::updateGroups(const Value &groups, StoreContext *context)
 {
     std::set<QString> received;
-    for (const Value &record : groups["Groups"].items()) {
+    for (const Value &record : groups[BRWRecordKeys::Groups].items()) {
         if (!record.isDictionary())
             continue;
-        const QString uuid = record["UUID"].toString();
+        const QString uuid = record[BRWRecordKeys::UUID].toString();
         received.insert(uuid);
         BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(uuid, context);
         if (!group)
@@ -90,20 +91,20 @@ Value BRWSyncStaging::recipeIndexUsingContext(StoreContext *context)
         if (!recipe)
             continue;
         Value entry = Value::dictionary();
-        putIfSet(entry, "UUID", recipe->value("uuid"));
-        putIfSet(entry, "Name", recipe->value("name"));
-        putIfSet(entry, "DateLastModified", recipe->dateLastModified());
-        entry.set("Images", imageUUIDs(recipe));
+        putIfSet(entry, BRWRecordKeys::UUID, recipe->value("uuid"));
+        putIfSet(entry, BRWRecordKeys::Name, recipe->value("name"));
+        putIfSet(entry, BRWRecordKeys::DateLastModified, recipe->dateLastModified());
+        entry.set(BRWRecordKeys::Images, imageUUIDs(recipe));
         Value batches = Value::array();
         for (BRWRecipeBatchEntity *batch : recipe->batches()) {
             Value batchEntry = Value::dictionary();
-            putIfSet(batchEntry, "UUID", batch->value("uuid"));
-            putIfSet(batchEntry, "Name", batch->value("name"));
-            putIfSet(batchEntry, "DateLastModified", batch->dateLastModified());
-            batchEntry.set("Images", imageUUIDs(batch));
+            putIfSet(batchEntry, BRWRecordKeys::UUID, batch->value("uuid"));
+            putIfSet(batchEntry, BRWRecordKeys::Name, batch->value("name"));
+            putIfSet(batchEntry, BRWRecordKeys::DateLastModified, batch->dateLastModified());
+            batchEntry.set(BRWRecordKeys::Images, imageUUIDs(batch));
             batches.append(batchEntry);
         }
-        entry.set("Batches", batches);
+        entry.set(BRWRecordKeys::Batches, batches);
         index.set(recipe->uuid(), entry);
     }
     return index;
@@ -112,18 +113,18 @@ Value BRWSyncStaging::recipeIndexUsingContext(StoreContext *context)
 void BRWSyncStaging::rebuildObjectGraphWithRecipeIndex(const Value &index, StoreContext *context)
 {
     for (const auto &[key, entry] : index.map()) {
-        BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(entry["UUID"].toString(), context);
+        BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(entry[BRWRecordKeys::UUID].toString(), context);
         if (!recipe)
             continue;
         std::vector<BRWRecipeBatchEntity *> batches;
-        for (const Value &batchEntry : entry["Batches"].items()) {
+        for (const Value &batchEntry : entry[BRWRecordKeys::Batches].items()) {
             BRWRecipeBatchEntity *batch
-                = BRWRecipeEntities::batchWithUUID(batchEntry["UUID"].toString(), context);
+                = BRWRecipeEntities::batchWithUUID(batchEntry[BRWRecordKeys::UUID].toString(), context);
             if (!batch)
                 continue;
             batches.push_back(batch);
             std::vector<BRWImageEntity *> images;
-            for (const Value &imageUUID : batchEntry["Images"].items())
+            for (const Value &imageUUID : batchEntry[BRWRecordKeys::Images].items())
                 if (BRWImageEntity *image = BRWRecipeEntities::imageWithUUID(imageUUID.toString(), context))
                     images.push_back(image);
             for (BRWImageEntity *image : batch->children<BRWImageEntity>("images"))
@@ -140,7 +141,7 @@ void BRWSyncStaging::rebuildObjectGraphWithRecipeIndex(const Value &index, Store
                 batch->setRelatedObject("recipe", recipe);
 
         std::vector<BRWImageEntity *> images;
-        for (const Value &imageUUID : entry["Images"].items())
+        for (const Value &imageUUID : entry[BRWRecordKeys::Images].items())
             if (BRWImageEntity *image = BRWRecipeEntities::imageWithUUID(imageUUID.toString(), context))
                 images.push_back(image);
         for (BRWImageEntity *image : recipe->children<BRWImageEntity>("images"))
@@ -169,7 +170,7 @@ void BRWSyncStaging::addRecipe(const Value &recipe, StoreContext *context)
     if (!recipe.isDictionary())
         return;
     recipeServices().correctForSerialization(recipe);
-    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipe["UUID"].toString(), context);
+    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipe[BRWRecordKeys::UUID].toString(), context);
     if (!entity)
         entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
     entity->updateWithDictionaryRepresentation(recipe, context);
@@ -180,7 +181,7 @@ void BRWSyncStaging::addBatch(const Value &batch, StoreContext *context)
     if (!batch.isDictionary())
         return;
     recipeServices().correctForSerialization(batch);
-    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch["UUID"].toString(), context);
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch[BRWRecordKeys::UUID].toString(), context);
     if (!entity)
         entity = context->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
     entity->updateWithDictionaryRepresentation(batch, context);

@@ -1,0 +1,128 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A record key is spelt in one place: BRWRecordKeys.h. Code reads a figure through a typed view or
+# names its key from the catalogue, so a misspelt key does not compile. This check reads the texts
+# the catalogue holds and fails, naming the file and the line, when one of them stands as a string
+# literal of its own in the folders given (relative to the top of the tree). Words a user reads
+# (inside tr(), QT_TR_NOOP() and the like) and comments are not keys and pass, as does a text that
+# only looks like a key on a line whose comment says so ("// not a record key: ...", with why).
+#
+#   record_keys.sh FOLDER...
+set -euo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+exec python3 - "$top" "$@" <<'PY'
+import os, re, sys
+
+top, folders = sys.argv[1], sys.argv[2:]
+catalogue = os.path.join(top, "Zymcore", "Zymcore", "calculations", "BRWRecordKeys.h")
+if not folders:
+    print("usage: record_keys.sh FOLDER...", file=sys.stderr)
+    sys.exit(2)
+
+# One name for each text: two names for one key would let code read a figure two ways again.
+texts, status = {}, 0
+with open(catalogue, encoding="utf-8") as source:
+    for number, line in enumerate(source, 1):
+        match = re.match(r'\s*inline\s+const\s+QString\s+(\w+)\s*=\s*QStringLiteral\("([^"\\]*)"\)', line)
+        if not match:
+            continue
+        name, text = match.groups()
+        if text in texts:
+            print(f"{os.path.relpath(catalogue, top)}:{number}: \"{text}\" is named both {texts[text]} and {name}")
+            status = 1
+        else:
+            texts[text] = name
+if len(texts) < 10:
+    print(f"{catalogue}: read only {len(texts)} key texts; has its form changed?", file=sys.stderr)
+    sys.exit(2)
+
+# Calls whose string arguments are words for the user (translated), not keys.
+translated = {"tr", "qsTr", "translate", "localized", "Localized_String", "QT_TR_NOOP", "QT_TR_N_NOOP", "QT_TRANSLATE_NOOP", "QT_TRANSLATE_N_NOOP"}
+identifier = re.compile(r"[A-Za-z_]\w*")
+
+
+def literals(code):
+    """Yields (line, text, inside a translated call, start, end) for each plain string literal in
+    the C++ source, skipping comments, character literals and raw strings."""
+    i, line, n = 0, 1, len(code)
+    calls = []  # for each open parenthesis, the name it follows
+    last_name = None
+    while i < n:
+        c = code[i]
+        if c == "\n":
+            line += 1
+            i += 1
+        elif code.startswith("//", i):
+            i = code.find("\n", i)
+            i = n if i < 0 else i
+        elif code.startswith("/*", i):
+            end = code.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            line += code.count("\n", i, end)
+            i = end
+        elif c == '"' and re.search(r'(?:^|[^\w])(?:u8|u|U|L)?R$', code[max(0, i - 3):i]):
+            delimiter = code[i + 1:code.find("(", i)]
+            end = code.find(")" + delimiter + '"', i)
+            end = n if end < 0 else end + len(delimiter) + 2
+            line += code.count("\n", i, end)
+            i = end
+        elif c in "\"'":
+            j, text = i + 1, []
+            while j < n and code[j] != c:
+                if code[j] == "\\":
+                    text.append(code[j:j + 2])
+                    j += 2
+                else:
+                    text.append(code[j])
+                    j += 1
+            if c == '"':
+                yield line, "".join(text), any(name in translated for name in calls), i, j + 1
+            i = j + 1
+            last_name = None
+        elif c == "(":
+            calls.append(last_name)
+            last_name = None
+            i += 1
+        elif c == ")":
+            if calls:
+                calls.pop()
+            i += 1
+        elif c == "#" and re.match(r"[ \t]*#[ \t]*include", code[code.rfind("\n", 0, i) + 1:i + 9]):
+            # An #include's "file" is no literal.
+            end = code.find("\n", i)
+            i = n if end < 0 else end
+        else:
+            match = identifier.match(code, i) if (c.isalpha() or c == "_") else None
+            if match:
+                last_name = match.group(0)
+                i = match.end()
+            else:
+                if not c.isspace():
+                    last_name = None
+                i += 1
+
+
+for folder in folders:
+    start = os.path.join(top, folder)
+    if not os.path.isdir(start):
+        print(f"{folder}: no such folder", file=sys.stderr)
+        sys.exit(2)
+    for directory, subdirectories, names in os.walk(start):
+        subdirectories.sort()
+        for name in sorted(names):
+            path = os.path.join(directory, name)
+            if not name.endswith((".h", ".cpp")) or os.path.samefile(path, catalogue):
+                continue
+            with open(path, encoding="utf-8") as source:
+                code = source.read()
+            exempt = {number for number, line in enumerate(code.split("\n"), 1) if re.search(r"//.*\bnot a record key\b", line)}
+            for number, text, words, _, _ in literals(code):
+                if text in texts and not words and number not in exempt:
+                    print(f"{os.path.relpath(path, top)}:{number}: \"{text}\" is BRWRecordKeys::{texts[text]}")
+                    status = 1
+if status:
+    print("a key above is spelt outside BRWRecordKeys.h, or named twice in it", file=sys.stderr)
+else:
+    print(f"no key of the catalogue is spelt in {' '.join(folders)}")
+sys.exit(status)
+PY
