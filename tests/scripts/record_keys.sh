@@ -3,7 +3,7 @@
 # A record key is spelt in one place: BRWRecordKeys.h. Code reads a figure through a typed view or
 # names its key from the catalogue, so a misspelt key does not compile. This check reads the texts
 # the catalogue holds and fails, naming the file and the line, when one of them stands as a string
-# literal of its own in the folders given (relative to the top of the tree). Words a user reads
+# literal in a key's place (a look-up or store of a value tree, a key of a dictionary) in the folders given (relative to the top of the tree). Words a user reads
 # (inside tr(), QT_TR_NOOP() and the like) and comments are not keys and pass, as does a text that
 # only looks like a key on a line whose comment says so ("// not a record key: ...", with why).
 #
@@ -102,6 +102,36 @@ def literals(code):
                 i += 1
 
 
+# Where a literal stands as a key: record["X"], record.value("X") and the other look-ups and stores
+# of a value tree, and the first of a pair in a list of pairs ({{"X", value}, ...}). The same texts elsewhere are a file format's
+# own words (BeerXML's "NAME"), words shown to the user or fixed texts compared with what is stored.
+key_calls = {"value", "set", "contains", "remove", "take", "insert", "find", "setValue", "setEntry", "setText",
+             "text", "number", "flag", "textIs", "removeEntry", "valueForKey", "setValueForKey", "objectForKey",
+             "setObject", "removeObjectForKey", "entry", "writeDouble", "storedNumber", "storedText", "dictionaryValue",
+             "arrayValue", "stringValue", "boolValue", "doubleValue", "floatValue", "intValue"}
+wrappers = re.compile(r"(?:QStringLiteral|QLatin1String|QString|QStringView|QByteArrayLiteral)\s*\(\s*$")
+
+
+def key_position(code, begin, end):
+    before = code[max(0, begin - 80):begin]
+    # Inside QStringLiteral("X") and the like: look outside the wrapper, and past its ")" after.
+    wrapped = wrappers.search(before)
+    if wrapped:
+        before = before[:wrapped.start()]
+        end = code.find(")", end) + 1
+    if re.search(r"(?:\bu8?|\bU|\bL)$", before):
+        before = before[:-1] if not before.endswith("u8") else before[:-2]
+    before = before.rstrip()
+    after = code[end:end + 20].lstrip()
+    if before.endswith("["):
+        return True
+    # The first of a pair inside a list of pairs: {{"X", value}, ...} or ..., {"X", value}.
+    if before.endswith("{") and after.startswith(",") and before[:-1].rstrip().endswith(("{", ",")):
+        return True
+    call = re.search(r"(\w+)\s*\($", before)
+    return bool(call and call.group(1) in key_calls)
+
+
 for folder in folders:
     start = os.path.join(top, folder)
     if not os.path.isdir(start):
@@ -116,8 +146,8 @@ for folder in folders:
             with open(path, encoding="utf-8") as source:
                 code = source.read()
             exempt = {number for number, line in enumerate(code.split("\n"), 1) if re.search(r"//.*\bnot a record key\b", line)}
-            for number, text, words, _, _ in literals(code):
-                if text in texts and not words and number not in exempt:
+            for number, text, words, begin, end in literals(code):
+                if text in texts and not words and number not in exempt and key_position(code, begin, end):
                     print(f"{os.path.relpath(path, top)}:{number}: \"{text}\" is BRWRecordKeys::{texts[text]}")
                     status = 1
 if status:

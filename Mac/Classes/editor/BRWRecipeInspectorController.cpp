@@ -34,10 +34,10 @@ struct Statistic {
     const QString *minimumKey;
     const QString *maximumKey;
 };
-const Statistic kStatistics[4] {{"OG", &Key::ExpectedOriginalGravity, &Key::MinOG, &Key::MaxOG},
-    {"FG", &Key::ExpectedFinalGravity, &Key::MinFG, &Key::MaxFG},
-    {"Color", &Key::ExpectedColor, &Key::MinColor, &Key::MaxColor},
-    {"IBU", &Key::ExpectedIBU, &Key::MinIBU, &Key::MaxIBU}};
+const Statistic kStatistics[4] {{QT_TR_NOOP("OG"), &Key::ExpectedOriginalGravity, &Key::MinOG, &Key::MaxOG},
+    {QT_TR_NOOP("FG"), &Key::ExpectedFinalGravity, &Key::MinFG, &Key::MaxFG},
+    {QT_TR_NOOP("Color"), &Key::ExpectedColor, &Key::MinColor, &Key::MaxColor},
+    {QT_TR_NOOP("IBU"), &Key::ExpectedIBU, &Key::MinIBU, &Key::MaxIBU}};
 
 // The sliders work in whole steps; each statistic's values are scaled so a step is finer than
 // what the labels show.

@@ -84,17 +84,17 @@ QWidget *buttonsPage(BRWNewCalculatorController &c)
         = B::page(tr("Choose a calculator. The toolbar takes you back here or steps through them."), &column);
     auto *grid = new QGridLayout;
     const std::pair<const char *, void (BRWNewCalculatorController::*)()> buttons[] = {
-        { "Units", &BRWNewCalculatorController::showUnitsCalculator },
-        { "Mash", &BRWNewCalculatorController::showMashCalcsCalculator },
-        { "Beer Color", &BRWNewCalculatorController::showColorCalculator },
-        { "Bitterness", &BRWNewCalculatorController::showBitternessCalculator },
-        { "Carbonation", &BRWNewCalculatorController::showCarbonationCalculator },
-        { "Attenuation", &BRWNewCalculatorController::showAttenuationCalculator },
-        { "SG Correction", &BRWNewCalculatorController::showSGCalculator },
-        { "Refractometer", &BRWNewCalculatorController::showRefractometerCalculator },
-        { "Pitching Rates", &BRWNewCalculatorController::showPitchingRatesCalculator },
-        { "Nutrition", &BRWNewCalculatorController::showNutritionCalculator },
-        { "Evaporation", &BRWNewCalculatorController::showEvaporationCalculator },
+        { QT_TR_NOOP("Units"), &BRWNewCalculatorController::showUnitsCalculator },
+        { QT_TR_NOOP("Mash"), &BRWNewCalculatorController::showMashCalcsCalculator },
+        { QT_TR_NOOP("Beer Color"), &BRWNewCalculatorController::showColorCalculator },
+        { QT_TR_NOOP("Bitterness"), &BRWNewCalculatorController::showBitternessCalculator },
+        { QT_TR_NOOP("Carbonation"), &BRWNewCalculatorController::showCarbonationCalculator },
+        { QT_TR_NOOP("Attenuation"), &BRWNewCalculatorController::showAttenuationCalculator },
+        { QT_TR_NOOP("SG Correction"), &BRWNewCalculatorController::showSGCalculator },
+        { QT_TR_NOOP("Refractometer"), &BRWNewCalculatorController::showRefractometerCalculator },
+        { QT_TR_NOOP("Pitching Rates"), &BRWNewCalculatorController::showPitchingRatesCalculator },
+        { QT_TR_NOOP("Nutrition"), &BRWNewCalculatorController::showNutritionCalculator },
+        { QT_TR_NOOP("Evaporation"), &BRWNewCalculatorController::showEvaporationCalculator },
     };
     int index = 0;
     for (const auto &[title, action] : buttons) {

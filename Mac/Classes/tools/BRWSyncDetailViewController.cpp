@@ -132,7 +132,7 @@ void BRWSyncDetailViewController::serviceConnected(const Notification &notificat
     m_syncing = true;
     m_logging = Side::Connecting;
     m_loggedSide = notification.sender;
-    m_partnerName = notification.userInfo[BRWSyncMasterServiceKey]["Name"].toString();
+    m_partnerName = notification.userInfo[BRWSyncMasterServiceKey]["Name"].toString(); // not a record key: the sync service's own
     m_actionButton->setText(t("Abort Sync"));
     m_statusText->clear();
     NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWSyncDetailViewControllerLockForSyncing, this);
@@ -144,7 +144,7 @@ void BRWSyncDetailViewController::listeningSideConnected(const Notification &not
     m_logging = Side::Listening;
     m_loggedSide = notification.sender;
     m_partnerName = BRWSyncPeerRows::partnerName(m_syncMaster->services(),
-                                                 notification.userInfo[BRWSyncPartnerInfo]["UUID"].toString());
+                                                 notification.userInfo[BRWSyncPartnerInfo]["UUID"].toString()); // not a record key: the sync service's own
     m_statusText->clear();
 }
 

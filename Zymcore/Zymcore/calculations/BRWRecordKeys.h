@@ -276,11 +276,6 @@ inline const QString MeasuredFG = QStringLiteral("MeasuredFG");
 inline const QString MeasuredOG = QStringLiteral("MeasuredOG");
 inline const QString YeastAmount = QStringLiteral("YeastAmount");
 
-// An entry of the list of recipes and batches last opened.
-inline const QString HistoryDate = QStringLiteral("DATE");
-inline const QString HistoryIsBatch = QStringLiteral("ISBATCH");
-inline const QString HistoryName = QStringLiteral("NAME");
-
 // More preferences: the unit system (0 US, 1 UK, 2 metric), the hop forms' bitterness, the hydrometer.
 inline const QString UnitsDefault = QStringLiteral("Units");
 inline const QString BaggedHopAdjustmentDefault = QStringLiteral("BaggedHopAdjustment");

@@ -37,8 +37,8 @@ Value BRWArchivedEntity::dictionaryRepresentation() const
     dictionary.set(titleKey(), name());
     if (hasValue("dateLastModified"))
         dictionary.set(BRWRecordKeys::DateLastModified, dateLastModified());
-    if (mirrorsDateBrewed() && hasValue("dateBrewed"))
-        dictionary.set(BRWRecordKeys::DateBrewed, value("dateBrewed"));
+    if (mirrorsDateBrewed() && hasValue(BRWRecordKeys::DateBrewedAttribute))
+        dictionary.set(BRWRecordKeys::DateBrewed, value(BRWRecordKeys::DateBrewedAttribute));
     return dictionary;
 }
 
@@ -54,7 +54,7 @@ void BRWArchivedEntity::updateWithDictionaryRepresentation(const Value &dictiona
     setDateLastModified(
         dictionary[BRWRecordKeys::DateLastModified].isDate() ? dictionary[BRWRecordKeys::DateLastModified] : Value::now());
     if (mirrorsDateBrewed() && dictionary[BRWRecordKeys::DateBrewed].isDate())
-        setValue("dateBrewed", dictionary[BRWRecordKeys::DateBrewed]);
+        setValue(BRWRecordKeys::DateBrewedAttribute, dictionary[BRWRecordKeys::DateBrewed]);
     QString error;
     const QByteArray data = KeyedArchiver::archivedData(dictionary, PropertyList::Format::Binary, &error);
     if (data.isEmpty()) {

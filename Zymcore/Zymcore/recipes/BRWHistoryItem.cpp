@@ -5,6 +5,16 @@
 
 #include <QDateTime>
 
+namespace {
+
+// The keys of an entry of "History.plist", a file of its own beside the store: its words are not
+// the records' (a BeerXML element is also "NAME").
+const QString kName = QStringLiteral("NAME");
+const QString kDate = QStringLiteral("DATE");
+const QString kIsBatch = QStringLiteral("ISBATCH");
+
+} // namespace
+
 BRWHistoryItem BRWHistoryItem::historyItemWithUUID(
     const QString &uuid, const QString &name, const Value &dateAccessed, bool isBatch)
 {
@@ -21,11 +31,11 @@ BRWHistoryItem BRWHistoryItem::historyItemWithDictionary(const Value &entry)
     BRWHistoryItem item;
     if (entry[BRWRecordKeys::UUID].isString())
         item.uuid = entry[BRWRecordKeys::UUID].toString();
-    if (entry[BRWRecordKeys::HistoryName].isString())
-        item.name = entry[BRWRecordKeys::HistoryName].toString();
-    if (entry[BRWRecordKeys::HistoryDate].isDate())
-        item.dateAccessed = entry[BRWRecordKeys::HistoryDate];
-    item.isBatch = entry[BRWRecordKeys::HistoryIsBatch].boolValue();
+    if (entry[kName].isString())
+        item.name = entry[kName].toString();
+    if (entry[kDate].isDate())
+        item.dateAccessed = entry[kDate];
+    item.isBatch = entry[kIsBatch].boolValue();
     return item;
 }
 
@@ -35,10 +45,10 @@ Value BRWHistoryItem::historyItemAsDictionary() const
     if (!uuid.isNull())
         entry.set(BRWRecordKeys::UUID, uuid);
     if (!name.isNull())
-        entry.set(BRWRecordKeys::HistoryName, name);
+        entry.set(kName, name);
     if (dateAccessed.isDate())
-        entry.set(BRWRecordKeys::HistoryDate, dateAccessed);
-    entry.set(BRWRecordKeys::HistoryIsBatch, isBatch);
+        entry.set(kDate, dateAccessed);
+    entry.set(kIsBatch, isBatch);
     return entry;
 }
 

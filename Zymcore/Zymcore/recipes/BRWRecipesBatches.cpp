@@ -26,7 +26,7 @@ constexpr double kDay = 24 * 60 * 60;
 std::vector<BRWRecipeBatchEntity *> batchesBrewedAfter(const Value &date)
 {
     std::vector<BRWRecipeBatchEntity *> batches;
-    const StoreSort newestFirst { QStringLiteral("dateBrewed"), false };
+    const StoreSort newestFirst { BRWRecordKeys::DateBrewedAttribute, false };
     const auto all = EasyFetching::findAllObjectsInContext(
         BRWRecipeChange::mainContext(), "BRWRecipeBatchEntity", nullptr, &newestFirst);
     if (!all)
@@ -34,7 +34,7 @@ std::vector<BRWRecipeBatchEntity *> batchesBrewedAfter(const Value &date)
     const double after = date.dateValue();
     for (BRWEntity *entity : *all) {
         auto *batch = dynamic_cast<BRWRecipeBatchEntity *>(entity);
-        const Value brewed = entity->value("dateBrewed");
+        const Value brewed = entity->value(BRWRecordKeys::DateBrewedAttribute);
         if (batch && brewed.isDate() && brewed.dateValue() > after)
             batches.push_back(batch);
     }
@@ -106,7 +106,7 @@ std::optional<std::vector<BRWSummary>> BRWRecipes::batchSummariesForRecipeWithUU
         return std::nullopt;
     std::vector<BRWRecipeBatchEntity *> batches = recipe->batches();
     std::stable_sort(batches.begin(), batches.end(), [](BRWRecipeBatchEntity *a, BRWRecipeBatchEntity *b) {
-        return StorePredicate::compare(a->value("dateBrewed"), b->value("dateBrewed")) < 0;
+        return StorePredicate::compare(a->value(BRWRecordKeys::DateBrewedAttribute), b->value(BRWRecordKeys::DateBrewedAttribute)) < 0;
     });
     std::vector<BRWSummary> rows;
     for (BRWRecipeBatchEntity *batch : batches)

@@ -20,10 +20,10 @@ float floatOf(const Value &value)
 const std::pair<QString, QString> &kind(size_t n)
 {
     static const std::pair<QString, QString> kinds[] = {
-        {QStringLiteral("Fermentable"), Key::FermentableIngredients},
-        {QStringLiteral("Hop"), Key::HopIngredients},
-        {QStringLiteral("Other"), Key::OtherIngredients},
-        {QStringLiteral("Yeast"), Key::YeastIngredients},
+        {Key::Fermentable, Key::FermentableIngredients},
+        {Key::Hop, Key::HopIngredients},
+        {Key::Other, Key::OtherIngredients},
+        {Key::Yeast, Key::YeastIngredients},
     };
     return kinds[n];
 }
