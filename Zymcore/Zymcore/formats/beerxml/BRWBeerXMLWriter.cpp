@@ -155,7 +155,7 @@ void writeYeasts(Writer &out, const Value &recipe)
             out.leaf("PRODUCT_ID", "Unknown", 4);
         }
         const BRWAdditionView addition(yeast);
-        const double packs = addition.yeastAmount();
+        const double packs = addition.amount_packsOrMl();
         double amount = packs * 0.01;
         bool weight = true;
         if (containsSubstring(name, QStringLiteral("WYEAST"))) {
