@@ -44,7 +44,11 @@ ClassKind classKind(const QString &name)
 // index in it. XML archives are turned into binary first (the reader walks binary only).
 class Archive {
 public:
-    bool open(const QByteArray &bytes, const KeyedUnarchiver::Limits &limits, QString *error)
+    // With Checks::WhenReached only the objects the reading reaches are checked (see
+    // BinaryPropertyListReader); the decoder bounds its own walk, following references only
+    // through "$objects" with its own checks of depth, cycles and size.
+    bool open(const QByteArray &bytes, const KeyedUnarchiver::Limits &limits, QString *error,
+              BinaryPropertyListReader::Checks checks = BinaryPropertyListReader::Checks::Whole)
     {
         QByteArray binary = bytes;
         if (!bytes.startsWith("bplist")) {
@@ -57,7 +61,7 @@ public:
             }
         }
         QString message;
-        if (!reader.open(binary, PropertyList::kMaxDepth, PropertyList::kMaxExpandedValues, &message)) {
+        if (!reader.open(binary, PropertyList::kMaxDepth, PropertyList::kMaxExpandedValues, &message, checks)) {
             setError(error, QStringLiteral("The archive is not a property list: ") + message);
             return false;
         }
@@ -76,7 +80,8 @@ public:
         if (archiver == none || !reader.stringEquals(archiver, QLatin1String("NSKeyedArchiver")) || version == none
             || topEntries == none || objects == none || reader.count(objects) == 0
             || !reader.stringEquals(reader.element(objects, 0), QLatin1String("$null"))) {
-            setError(error, QStringLiteral("The data is not a keyed archive."));
+            if (!malformed(error))
+                setError(error, QStringLiteral("The data is not a keyed archive."));
             return false;
         }
         if (reader.count(objects) > quint64(limits.maxObjects)) {
@@ -89,6 +94,15 @@ public:
             return false;
         }
         root = reader.uid(rootRef);
+        return !malformed(error);
+    }
+
+    // Whether an object reached so far was malformed, which is then the error.
+    bool malformed(QString *error) const
+    {
+        if (reader.malformation().isEmpty())
+            return false;
+        setError(error, QStringLiteral("The archive is not a property list: ") + reader.malformation());
         return true;
     }
 
@@ -400,13 +414,17 @@ namespace {
 bool decodeRoot(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
                 const KeyedUnarchiver::Limits &limits, const KeyedUnarchiveSelection *selection, Value &result)
 {
+    // A selection reads a few parts of the archive: only what it reaches is checked.
     Archive archive;
-    if (!archive.open(bytes, limits, error))
+    if (!archive.open(bytes, limits, error,
+                      selection ? BinaryPropertyListReader::Checks::WhenReached : BinaryPropertyListReader::Checks::Whole))
         return false;
     Decoder decoder(archive, allowedClasses, limits, selection);
     qint64 values = 0;
-    if (!decoder.decode(archive.root, 0, result, &values)) {
-        setError(error, decoder.error);
+    const bool decoded = decoder.decode(archive.root, 0, result, &values);
+    if (!decoded || archive.malformed(nullptr)) {
+        if (!archive.malformed(error)) // a malformed object is the cause of what followed
+            setError(error, decoder.error);
         result = Value();
         return false;
     }
