@@ -119,7 +119,10 @@ public:
     Decoder(const Archive &archive, const QStringList &allowed, const KeyedUnarchiver::Limits &limits,
             const KeyedUnarchiveSelection *selection = nullptr)
         : m_reader(archive.reader), m_objects(archive.objects), m_count(m_reader.count(m_objects)),
-          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_selection(selection), m_state(m_count, Unseen),
+          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_selection(selection),
+          m_rootKeys(selection ? latin1(selection->rootKeys) : std::vector<QByteArray>()),
+          m_nestedKeys(selection ? latin1(selection->nestedKeys) : std::vector<QByteArray>()),
+          m_asciiKeys(ascii(selection)), m_state(m_count, Unseen),
           m_decoded(m_count), m_values(m_count, 0), m_classKinds(m_count, -1)
     {
     }
@@ -286,6 +289,48 @@ private:
         return true;
     }
 
+    // Whether the selection leaves out the entry under this key, told from the key's text in the
+    // table without decoding it (most entries of a large dictionary are passed over). False when
+    // the entry may be selected, or the key is not plain text and decodeKey() must look at it.
+    bool leftOut(int depth, quint64 keyNode) const
+    {
+        const std::vector<QByteArray> *chosen = !m_selection || !m_asciiKeys ? nullptr
+            : depth == 0                                     ? &m_rootKeys
+            : depth == 2 && !m_nestedKeys.empty()            ? &m_nestedKeys
+                                                             : nullptr;
+        if (!chosen || m_reader.kind(keyNode) != Kind::Uid)
+            return false;
+        const quint64 index = m_reader.uid(keyNode);
+        if (index == 0 || index >= m_count || m_reader.kind(entry(index)) != Kind::String)
+            return false;
+        for (const QByteArray &key : *chosen) {
+            if (m_reader.stringEquals(entry(index), QLatin1String(key)))
+                return false;
+        }
+        return true;
+    }
+
+    static std::vector<QByteArray> latin1(const QStringList &keys)
+    {
+        std::vector<QByteArray> texts;
+        for (const QString &key : keys)
+            texts.push_back(key.toLatin1());
+        return texts;
+    }
+
+    // Keys of ASCII alone compare byte for byte with text in any of the table's encodings.
+    static bool ascii(const KeyedUnarchiveSelection *selection)
+    {
+        if (!selection)
+            return false;
+        for (const QStringList *keys : {&selection->rootKeys, &selection->nestedKeys})
+            for (const QString &key : *keys)
+                for (QChar c : key)
+                    if (c.unicode() > 0x7f)
+                        return false;
+        return true;
+    }
+
     // The field of an archived object, when it is of the given kind.
     quint64 field(quint64 node, const char *key, Kind kind) const
     {
@@ -323,6 +368,8 @@ private:
             out = Value::dictionary(ClassKind(m_classKinds[size_t(classIndex)]) == ClassKind::MutableDictionary);
             Value::Map &map = out.map();
             for (quint64 k = 0; k < m_reader.count(keys); ++k) {
+                if (leftOut(depth, m_reader.element(keys, k)))
+                    continue;
                 QString key;
                 if (!decodeKey(m_reader.element(keys, k), depth + 1, key, total))
                     return false;
@@ -388,6 +435,10 @@ private:
     QSet<QString> m_allowed;
     KeyedUnarchiver::Limits m_limits;
     const KeyedUnarchiveSelection *m_selection;
+    // The selection's keys as the table's plain text holds them.
+    std::vector<QByteArray> m_rootKeys;
+    std::vector<QByteArray> m_nestedKeys;
+    bool m_asciiKeys;
     std::vector<unsigned char> m_state;
     std::vector<Value> m_decoded;
     std::vector<qint64> m_values;
