@@ -137,6 +137,40 @@ TEST(KeyedArchive, SelectedEntriesDecodeAlone)
     }
 }
 
+TEST(KeyedArchive, ASelectionChecksOnlyWhatItReaches)
+{
+    // A malformed object in an entry the selection leaves out costs the reading nothing; one it
+    // reaches fails the reading, as it fails reading the whole archive.
+    Value recipe = recipeLike();
+    recipe.set("Notes", "unread note");
+    QByteArray bytes = KeyedArchiver::archivedData(recipe);
+    const qsizetype text = bytes.indexOf("unread note");
+    ASSERT_GT(text, 0);
+    ASSERT_EQ(uchar(bytes[text - 1]), 0x5b); // ASCII text of 11 characters
+    bytes[text - 1] = char(0xf0);            // a marker of no kind
+
+    const struct {
+        KeyedUnarchiveSelection selection;
+        Value expected; // null: refused as malformed
+    } cases[] = {
+        {{{"Title"}, {}}, Value::dictionary({{"Title", QStringLiteral("Märzen ☃")}})},
+        {{{"HopIngredients"}, {"Name"}},
+         Value::dictionary({{"HopIngredients", Value::array({Value::dictionary({{"Name", "Hallertau"}}),
+                                                             Value::dictionary({{"Name", "Hallertau"}})})}})},
+        {{{"Title", "Notes"}, {}}, Value()},
+        {{{"Notes"}, {}}, Value()},
+    };
+    for (const auto &[selection, expected] : cases) {
+        QString error;
+        const Value read = KeyedUnarchiver::unarchivedEntries(bytes, selection, KeyedUnarchiver::valueClasses(), &error);
+        EXPECT_EQ(read, expected) << selection.rootKeys.join(',').toStdString();
+        EXPECT_EQ(error.contains("malformed"), expected.isNull()) << error.toStdString();
+    }
+    QString error;
+    EXPECT_TRUE(KeyedUnarchiver::unarchivedValue(bytes, KeyedUnarchiver::valueClasses(), &error).isNull());
+    EXPECT_TRUE(error.contains("malformed")) << error.toStdString();
+}
+
 TEST(KeyedArchive, LayoutIsThePlatformArchiversLayout)
 {
     Value root = Value::dictionary({{"Name", "IPA"}, {"Tags", Value::array({"IPA", "hoppy"})},
@@ -356,6 +390,10 @@ TEST(KeyedArchive, DamagedArchivesGiveAValueOrAnErrorAndNeverCrash)
             QString error;
             const Value value = KeyedUnarchiver::unarchivedValue(bytes, KeyedUnarchiver::valueClasses(), &error);
             EXPECT_TRUE(value.isNull() || error.isEmpty()) << "a failure never returns part of a tree";
+            error.clear();
+            const Value entries = KeyedUnarchiver::unarchivedEntries(bytes, {{"HopIngredients", "Title", "Gaps"}, {"Name"}},
+                                                                     KeyedUnarchiver::valueClasses(), &error);
+            EXPECT_TRUE(entries.isNull() || error.isEmpty());
             error.clear();
             const auto object = KeyedUnarchiver::unarchivedObject(bytes, {"MTMessage"}, &error);
             EXPECT_TRUE(!object.has_value() || error.isEmpty());

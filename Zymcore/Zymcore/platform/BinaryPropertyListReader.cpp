@@ -32,10 +32,12 @@ QString malformed(const char *what)
 
 } // namespace
 
-bool BinaryPropertyListReader::open(const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error)
+bool BinaryPropertyListReader::open(const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error,
+                                    Checks checks)
 {
     m_bytes = bytes;
     m_objects.clear();
+    m_malformation.clear();
     m_strings.clear();
     m_stringDone.clear();
     const quint64 size = quint64(m_bytes.size());
@@ -44,6 +46,7 @@ bool BinaryPropertyListReader::open(const QByteArray &bytes, int maxDepth, qint6
     m_data = reinterpret_cast<const uchar *>(m_bytes.constData());
     const uchar *trailer = m_data + size - kTrailerSize;
     const int offsetSize = trailer[6];
+    m_offsetSize = offsetSize;
     m_refSize = trailer[7];
     const quint64 count = readBigEndian(trailer + 8, 8);
     m_top = readBigEndian(trailer + 16, 8);
@@ -58,17 +61,41 @@ bool BinaryPropertyListReader::open(const QByteArray &bytes, int maxDepth, qint6
     if (count > quint64(maxValues) || count > m_tableOffset - 8)
         return fail(error, QStringLiteral("The property list holds too many values."));
 
-    m_objects.resize(count);
-    for (quint64 i = 0; i < count; ++i) {
-        const quint64 offset = readBigEndian(m_data + m_tableOffset + i * quint64(offsetSize), offsetSize);
-        if (offset < 8 || offset >= m_tableOffset)
-            return fail(error, malformed("object outside the data"));
-        if (!parseObject(offset, m_objects[i], error))
-            return false;
-    }
     m_strings.resize(count);
     m_stringDone.assign(count, 0);
+    if (checks == Checks::WhenReached) {
+        m_objects.assign(count, Object{Kind::Null, 0, false, 0, 0});
+        return true;
+    }
+    m_objects.resize(count);
+    for (quint64 i = 0; i < count; ++i) {
+        if (!parseObjectAt(i, m_objects[i], error))
+            return false;
+    }
     return checkGraph(maxDepth, maxValues, error);
+}
+
+bool BinaryPropertyListReader::parseObjectAt(quint64 index, Object &object, QString *error) const
+{
+    const quint64 offset = readBigEndian(m_data + m_tableOffset + index * quint64(m_offsetSize), m_offsetSize);
+    if (offset < 8 || offset >= m_tableOffset)
+        return fail(error, malformed("object outside the data"));
+    return parseObject(offset, object, error);
+}
+
+// The first time an object is reached: a malformed one is kept as a null, which no reader takes
+// for the container or text it expects, and the first fault is remembered.
+const BinaryPropertyListReader::Object &BinaryPropertyListReader::check(quint64 index) const
+{
+    Object &object = m_objects[index];
+    QString message;
+    if (!parseObjectAt(index, object, &message)) {
+        object = Object{Kind::Null, 0, true, 0, 0};
+        if (m_malformation.isEmpty())
+            m_malformation = message;
+    }
+    object.checked = true;
+    return object;
 }
 
 // Reads one object's marker and extent and checks that all of it lies before the offset table;
@@ -93,7 +120,7 @@ bool BinaryPropertyListReader::parseObject(quint64 offset, Object &object, QStri
         pos += quint64(width);
         return true;
     };
-    object = Object{Kind::Null, 0, pos, 0};
+    object = Object{Kind::Null, 0, true, pos, 0};
     quint64 n = 0;
     switch (marker >> 4) {
     case 0x0:
@@ -241,12 +268,12 @@ quint64 BinaryPropertyListReader::reference(quint64 at) const
 
 bool BinaryPropertyListReader::boolean(quint64 object) const
 {
-    return m_objects[object].width != 0;
+    return at(object).width != 0;
 }
 
 qint64 BinaryPropertyListReader::integer(quint64 object) const
 {
-    const Object &o = m_objects[object];
+    const Object &o = at(object);
     if (o.width == 16) // 128-bit: the low 64 bits carry every value a value tree can hold
         return qint64(readBigEndian(m_data + o.start + 8, 8));
     return qint64(readBigEndian(m_data + o.start, o.width));
@@ -254,7 +281,7 @@ qint64 BinaryPropertyListReader::integer(quint64 object) const
 
 double BinaryPropertyListReader::real(quint64 object) const
 {
-    const Object &o = m_objects[object];
+    const Object &o = at(object);
     if (o.kind == Kind::Integer)
         return double(integer(object));
     if (o.width == 4)
@@ -264,17 +291,17 @@ double BinaryPropertyListReader::real(quint64 object) const
 
 double BinaryPropertyListReader::date(quint64 object) const
 {
-    return std::bit_cast<double>(readBigEndian(m_data + m_objects[object].start, 8));
+    return std::bit_cast<double>(readBigEndian(m_data + at(object).start, 8));
 }
 
 quint64 BinaryPropertyListReader::uid(quint64 object) const
 {
-    return readBigEndian(m_data + m_objects[object].start, m_objects[object].width);
+    return readBigEndian(m_data + at(object).start, at(object).width);
 }
 
 QByteArray BinaryPropertyListReader::data(quint64 object) const
 {
-    const Object &o = m_objects[object];
+    const Object &o = at(object);
     return QByteArray(reinterpret_cast<const char *>(m_data + o.start), qsizetype(o.count));
 }
 
@@ -282,7 +309,7 @@ QString BinaryPropertyListReader::string(quint64 object) const
 {
     if (m_stringDone[object])
         return m_strings[object];
-    const Object &o = m_objects[object];
+    const Object &o = at(object);
     const char *p = reinterpret_cast<const char *>(m_data + o.start);
     QString text;
     if (o.width == 1) {
@@ -302,7 +329,7 @@ QString BinaryPropertyListReader::string(quint64 object) const
 
 bool BinaryPropertyListReader::stringEquals(quint64 object, QLatin1String text) const
 {
-    const Object &o = m_objects[object];
+    const Object &o = at(object);
     if (o.kind != Kind::String || o.count != quint64(text.size()))
         return false;
     const uchar *p = m_data + o.start;
@@ -317,23 +344,23 @@ bool BinaryPropertyListReader::stringEquals(quint64 object, QLatin1String text) 
 
 quint64 BinaryPropertyListReader::element(quint64 array, quint64 index) const
 {
-    return reference(m_objects[array].start + index * quint64(m_refSize));
+    return reference(at(array).start + index * quint64(m_refSize));
 }
 
 quint64 BinaryPropertyListReader::key(quint64 dictionary, quint64 index) const
 {
-    return reference(m_objects[dictionary].start + index * quint64(m_refSize));
+    return reference(at(dictionary).start + index * quint64(m_refSize));
 }
 
 quint64 BinaryPropertyListReader::value(quint64 dictionary, quint64 index) const
 {
-    const Object &o = m_objects[dictionary];
+    const Object &o = at(dictionary);
     return reference(o.start + (o.count + index) * quint64(m_refSize));
 }
 
 quint64 BinaryPropertyListReader::lookup(quint64 dictionary, QLatin1String key) const
 {
-    for (quint64 i = 0; i < m_objects[dictionary].count; ++i) {
+    for (quint64 i = 0; i < at(dictionary).count; ++i) {
         if (stringEquals(this->key(dictionary, i), key))
             return value(dictionary, i);
     }
@@ -350,7 +377,7 @@ Value BinaryPropertyListReader::toValue(quint64 object, QString *error) const
 
 bool BinaryPropertyListReader::toValue(quint64 object, int depth, Value &out, QString *error) const
 {
-    switch (m_objects[object].kind) {
+    switch (at(object).kind) {
     case Kind::Null:
         out = Value();
         return true;
@@ -394,7 +421,7 @@ bool BinaryPropertyListReader::toValue(quint64 object, int depth, Value &out, QS
         Value::Map &map = out.map();
         for (quint64 i = 0; i < count(object); ++i) {
             const quint64 k = key(object, i);
-            if (m_objects[k].kind != Kind::String)
+            if (at(k).kind != Kind::String)
                 return fail(error, QStringLiteral("The property list holds a dictionary key that is not text."));
             // Keys usually come sorted (this writer and the platform's sort them): the end is the
             // hint. The value is read in place; a repeated key keeps the last value.

@@ -15,15 +15,24 @@
 // object is read (trailer, offsets, every object's extent, every reference, cycles, nesting
 // depth, and how many values the shared objects would expand to), so the accessors below cannot
 // reach outside the bytes. Accessors expect an index below objectCount() and the right kind.
+//
+// A reader that follows a few references into a large list (the keyed unarchiver reading a few
+// entries of an archive) may instead have each object checked when it is first reached: open()
+// then checks the trailer and the offset table only, and an object found malformed on the way
+// reads as a null and is named by malformation(). Such a reader must not walk containers
+// recursively through toValue(), as cycles and nesting are not checked; it bounds its own walk.
 class BinaryPropertyListReader {
 public:
     enum class Kind : unsigned char { Null, Bool, Integer, Real, Date, Data, String, Uid, Array, Dictionary };
+    enum class Checks : unsigned char { Whole, WhenReached };
 
-    bool open(const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error);
+    bool open(const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error, Checks checks = Checks::Whole);
+    // What made an object reached after a WhenReached open() unreadable; empty while none was.
+    QString malformation() const { return m_malformation; }
 
     quint64 objectCount() const { return m_objects.size(); }
     quint64 top() const { return m_top; }
-    Kind kind(quint64 object) const { return m_objects[object].kind; }
+    Kind kind(quint64 object) const { return at(object).kind; }
 
     bool boolean(quint64 object) const;
     qint64 integer(quint64 object) const;
@@ -36,7 +45,7 @@ public:
     bool stringEquals(quint64 object, QLatin1String text) const;
 
     // Elements of an array, entries of a dictionary.
-    quint64 count(quint64 object) const { return m_objects[object].count; }
+    quint64 count(quint64 object) const { return at(object).count; }
     quint64 element(quint64 array, quint64 index) const;
     quint64 key(quint64 dictionary, quint64 index) const;
     quint64 value(quint64 dictionary, quint64 index) const;
@@ -51,10 +60,18 @@ private:
     struct Object {
         Kind kind;
         unsigned char width; // bytes of a scalar, or bytes per character of text (0 for UTF-8)
+        bool checked;        // false until a WhenReached reader first reaches it
         quint64 start;       // payload offset
         quint64 count;       // bytes of data, characters of text, elements or entries
     };
 
+    const Object &at(quint64 object) const
+    {
+        const Object &o = m_objects[object];
+        return o.checked ? o : check(object);
+    }
+    const Object &check(quint64 object) const;
+    bool parseObjectAt(quint64 index, Object &object, QString *error) const;
     bool parseObject(quint64 offset, Object &object, QString *error) const;
     bool checkGraph(int maxDepth, qint64 maxValues, QString *error) const;
     quint64 reference(quint64 at) const;
@@ -63,9 +80,11 @@ private:
     QByteArray m_bytes;
     const uchar *m_data = nullptr;
     quint64 m_tableOffset = 0;
+    int m_offsetSize = 0;
     int m_refSize = 0;
     quint64 m_top = 0;
-    std::vector<Object> m_objects;
+    mutable std::vector<Object> m_objects;
+    mutable QString m_malformation;
     mutable std::vector<QString> m_strings; // text decoded once per object
     mutable std::vector<unsigned char> m_stringDone;
 };

@@ -44,7 +44,11 @@ ClassKind classKind(const QString &name)
 // index in it. XML archives are turned into binary first (the reader walks binary only).
 class Archive {
 public:
-    bool open(const QByteArray &bytes, const KeyedUnarchiver::Limits &limits, QString *error)
+    // With Checks::WhenReached only the objects the reading reaches are checked (see
+    // BinaryPropertyListReader); the decoder bounds its own walk, following references only
+    // through "$objects" with its own checks of depth, cycles and size.
+    bool open(const QByteArray &bytes, const KeyedUnarchiver::Limits &limits, QString *error,
+              BinaryPropertyListReader::Checks checks = BinaryPropertyListReader::Checks::Whole)
     {
         QByteArray binary = bytes;
         if (!bytes.startsWith("bplist")) {
@@ -57,7 +61,7 @@ public:
             }
         }
         QString message;
-        if (!reader.open(binary, PropertyList::kMaxDepth, PropertyList::kMaxExpandedValues, &message)) {
+        if (!reader.open(binary, PropertyList::kMaxDepth, PropertyList::kMaxExpandedValues, &message, checks)) {
             setError(error, QStringLiteral("The archive is not a property list: ") + message);
             return false;
         }
@@ -76,7 +80,8 @@ public:
         if (archiver == none || !reader.stringEquals(archiver, QLatin1String("NSKeyedArchiver")) || version == none
             || topEntries == none || objects == none || reader.count(objects) == 0
             || !reader.stringEquals(reader.element(objects, 0), QLatin1String("$null"))) {
-            setError(error, QStringLiteral("The data is not a keyed archive."));
+            if (!malformed(error))
+                setError(error, QStringLiteral("The data is not a keyed archive."));
             return false;
         }
         if (reader.count(objects) > quint64(limits.maxObjects)) {
@@ -89,6 +94,15 @@ public:
             return false;
         }
         root = reader.uid(rootRef);
+        return !malformed(error);
+    }
+
+    // Whether an object reached so far was malformed, which is then the error.
+    bool malformed(QString *error) const
+    {
+        if (reader.malformation().isEmpty())
+            return false;
+        setError(error, QStringLiteral("The archive is not a property list: ") + reader.malformation());
         return true;
     }
 
@@ -105,7 +119,10 @@ public:
     Decoder(const Archive &archive, const QStringList &allowed, const KeyedUnarchiver::Limits &limits,
             const KeyedUnarchiveSelection *selection = nullptr)
         : m_reader(archive.reader), m_objects(archive.objects), m_count(m_reader.count(m_objects)),
-          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_selection(selection), m_state(m_count, Unseen),
+          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_selection(selection),
+          m_rootKeys(selection ? latin1(selection->rootKeys) : std::vector<QByteArray>()),
+          m_nestedKeys(selection ? latin1(selection->nestedKeys) : std::vector<QByteArray>()),
+          m_asciiKeys(ascii(selection)), m_state(m_count, Unseen),
           m_decoded(m_count), m_values(m_count, 0), m_classKinds(m_count, -1)
     {
     }
@@ -272,6 +289,48 @@ private:
         return true;
     }
 
+    // Whether the selection leaves out the entry under this key, told from the key's text in the
+    // table without decoding it (most entries of a large dictionary are passed over). False when
+    // the entry may be selected, or the key is not plain text and decodeKey() must look at it.
+    bool leftOut(int depth, quint64 keyNode) const
+    {
+        const std::vector<QByteArray> *chosen = !m_selection || !m_asciiKeys ? nullptr
+            : depth == 0                                     ? &m_rootKeys
+            : depth == 2 && !m_nestedKeys.empty()            ? &m_nestedKeys
+                                                             : nullptr;
+        if (!chosen || m_reader.kind(keyNode) != Kind::Uid)
+            return false;
+        const quint64 index = m_reader.uid(keyNode);
+        if (index == 0 || index >= m_count || m_reader.kind(entry(index)) != Kind::String)
+            return false;
+        for (const QByteArray &key : *chosen) {
+            if (m_reader.stringEquals(entry(index), QLatin1String(key)))
+                return false;
+        }
+        return true;
+    }
+
+    static std::vector<QByteArray> latin1(const QStringList &keys)
+    {
+        std::vector<QByteArray> texts;
+        for (const QString &key : keys)
+            texts.push_back(key.toLatin1());
+        return texts;
+    }
+
+    // Keys of ASCII alone compare byte for byte with text in any of the table's encodings.
+    static bool ascii(const KeyedUnarchiveSelection *selection)
+    {
+        if (!selection)
+            return false;
+        for (const QStringList *keys : {&selection->rootKeys, &selection->nestedKeys})
+            for (const QString &key : *keys)
+                for (QChar c : key)
+                    if (c.unicode() > 0x7f)
+                        return false;
+        return true;
+    }
+
     // The field of an archived object, when it is of the given kind.
     quint64 field(quint64 node, const char *key, Kind kind) const
     {
@@ -309,6 +368,8 @@ private:
             out = Value::dictionary(ClassKind(m_classKinds[size_t(classIndex)]) == ClassKind::MutableDictionary);
             Value::Map &map = out.map();
             for (quint64 k = 0; k < m_reader.count(keys); ++k) {
+                if (leftOut(depth, m_reader.element(keys, k)))
+                    continue;
                 QString key;
                 if (!decodeKey(m_reader.element(keys, k), depth + 1, key, total))
                     return false;
@@ -374,6 +435,10 @@ private:
     QSet<QString> m_allowed;
     KeyedUnarchiver::Limits m_limits;
     const KeyedUnarchiveSelection *m_selection;
+    // The selection's keys as the table's plain text holds them.
+    std::vector<QByteArray> m_rootKeys;
+    std::vector<QByteArray> m_nestedKeys;
+    bool m_asciiKeys;
     std::vector<unsigned char> m_state;
     std::vector<Value> m_decoded;
     std::vector<qint64> m_values;
@@ -400,13 +465,17 @@ namespace {
 bool decodeRoot(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
                 const KeyedUnarchiver::Limits &limits, const KeyedUnarchiveSelection *selection, Value &result)
 {
+    // A selection reads a few parts of the archive: only what it reaches is checked.
     Archive archive;
-    if (!archive.open(bytes, limits, error))
+    if (!archive.open(bytes, limits, error,
+                      selection ? BinaryPropertyListReader::Checks::WhenReached : BinaryPropertyListReader::Checks::Whole))
         return false;
     Decoder decoder(archive, allowedClasses, limits, selection);
     qint64 values = 0;
-    if (!decoder.decode(archive.root, 0, result, &values)) {
-        setError(error, decoder.error);
+    const bool decoded = decoder.decode(archive.root, 0, result, &values);
+    if (!decoded || archive.malformed(nullptr)) {
+        if (!archive.malformed(error)) // a malformed object is the cause of what followed
+            setError(error, decoder.error);
         result = Value();
         return false;
     }

@@ -27,6 +27,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -205,6 +206,7 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
         QByteArray data;
         int lacking = -1; // the list the recipe is on; -1: none
         QString item;
+        std::optional<QCollatorSortKey> key; // of a listed recipe's name, for the lists' order
     };
     const size_t expected = size_t(std::max<qint64>(stored, 0));
     int shownPercent = 0; // 0 is shown above
@@ -217,6 +219,7 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
             if (lacks.size() > 3)
                 return;
             recipe.lacking = int(lacks.size());
+            recipe.key = NameOrder::sortKey(recipe.title); // collated here, on the pool, not when sorting
             recipe.item = BRWHTML::suggestABeerItem(
                 Value::dictionary({{Key::RecipeTitle, recipe.title}, {Key::Ingredient, needs.entries(lacks)}}));
         },
@@ -235,7 +238,7 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
         context->readStoredRows(recipeEntity, {QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data")},
                                 [&](qint64, std::vector<Value> &values) {
                                     titles.push_back(values[0]);
-                                    Recipe recipe{values[0].toString(), values[1].toString(), values[2].toData()};
+                                    Recipe recipe{values[0].toString(), values[1].toString(), values[2].toData(), -1, {}, {}};
                                     ++recipesWithUUID[recipe.uuid];
                                     work.add(std::move(recipe));
                                     return true;
@@ -247,8 +250,12 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
     // would: nothing is needed of it, and it is ready to brew.
     std::vector<int> lacking;
     std::vector<QString> items;
+    std::vector<QString> titleTexts;
+    std::vector<std::optional<QCollatorSortKey>> keys;
     lacking.reserve(titles.size());
     items.reserve(titles.size());
+    titleTexts.reserve(titles.size());
+    keys.reserve(titles.size());
     work.forEach([&](Recipe &recipe) {
         if (recipesWithUUID.at(recipe.uuid) > 1) {
             lacking.push_back(0);
@@ -257,26 +264,26 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
             lacking.push_back(recipe.lacking);
             items.push_back(std::move(recipe.item));
         }
+        if (lacking.back() >= 0 && !recipe.key)
+            recipe.key = NameOrder::sortKey(recipe.title);
+        keys.push_back(std::move(recipe.key));
+        titleTexts.push_back(std::move(recipe.title));
     });
 
     // The lists show the recipes by name as every list sorts them (recipes of the same name in the
-    // order they were stored).
-    std::vector<size_t> byName(titles.size());
-    for (size_t n = 0; n < byName.size(); ++n)
-        byName[n] = n;
-    std::vector<QString> titleTexts;
-    titleTexts.reserve(titles.size());
-    for (const Value &title : titles)
-        titleTexts.push_back(title.isString() ? title.toString() : QString());
-    std::stable_sort(byName.begin(), byName.end(), [&titles, &titleTexts](size_t a, size_t b) {
+    // order they were stored). Only the listed recipes are sorted, in that same order.
+    std::vector<size_t> byName;
+    for (size_t n = 0; n < lacking.size(); ++n)
+        if (lacking[n] >= 0)
+            byName.push_back(n);
+    std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) {
         if (titles[a].isString() && titles[b].isString()) // as every list orders names
-            return NameOrder::lessThan(titleTexts[a], titleTexts[b]);
+            return NameOrder::compare(*keys[a], titleTexts[a], *keys[b], titleTexts[b]) < 0;
         return StorePredicate::compare(titles[a], titles[b]) < 0;
     });
     QStringList listed[4];
     for (size_t n : byName)
-        if (lacking[n] >= 0)
-            listed[lacking[n]].append(std::move(items[n]));
+        listed[lacking[n]].append(std::move(items[n]));
     QString lists[4];
     for (size_t list = 0; list < 4; ++list)
         lists[list] = BRWHTML::suggestABeerList(std::exchange(listed[list], QStringList()));
