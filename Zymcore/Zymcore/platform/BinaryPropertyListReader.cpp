@@ -225,20 +225,6 @@ bool BinaryPropertyListReader::checkGraph(int maxDepth, qint64 maxValues, QStrin
     return true;
 }
 
-quint64 BinaryPropertyListReader::reference(quint64 at) const
-{
-    // Nearly every list holds fewer than 65,536 objects: one or two bytes per reference.
-    const uchar *p = m_data + at;
-    switch (m_refSize) {
-    case 1:
-        return p[0];
-    case 2:
-        return quint64(p[0]) << 8 | p[1];
-    default:
-        return readBigEndian(p, m_refSize);
-    }
-}
-
 bool BinaryPropertyListReader::boolean(quint64 object) const
 {
     return m_objects[object].width != 0;
@@ -265,11 +251,6 @@ double BinaryPropertyListReader::real(quint64 object) const
 double BinaryPropertyListReader::date(quint64 object) const
 {
     return std::bit_cast<double>(readBigEndian(m_data + m_objects[object].start, 8));
-}
-
-quint64 BinaryPropertyListReader::uid(quint64 object) const
-{
-    return readBigEndian(m_data + m_objects[object].start, m_objects[object].width);
 }
 
 QByteArray BinaryPropertyListReader::data(quint64 object) const
@@ -313,22 +294,6 @@ bool BinaryPropertyListReader::stringEquals(quint64 object, QLatin1String text) 
             return false;
     }
     return true;
-}
-
-quint64 BinaryPropertyListReader::element(quint64 array, quint64 index) const
-{
-    return reference(m_objects[array].start + index * quint64(m_refSize));
-}
-
-quint64 BinaryPropertyListReader::key(quint64 dictionary, quint64 index) const
-{
-    return reference(m_objects[dictionary].start + index * quint64(m_refSize));
-}
-
-quint64 BinaryPropertyListReader::value(quint64 dictionary, quint64 index) const
-{
-    const Object &o = m_objects[dictionary];
-    return reference(o.start + (o.count + index) * quint64(m_refSize));
 }
 
 quint64 BinaryPropertyListReader::lookup(quint64 dictionary, QLatin1String key) const

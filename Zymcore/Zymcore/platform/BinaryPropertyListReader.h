@@ -30,16 +30,32 @@ public:
     // Reals and integers alike.
     double real(quint64 object) const;
     double date(quint64 object) const;
-    quint64 uid(quint64 object) const;
+    quint64 uid(quint64 object) const
+    {
+        quint64 v = 0;
+        for (int i = 0; i < m_objects[object].width; ++i)
+            v = (v << 8) | m_data[m_objects[object].start + quint64(i)];
+        return v;
+    }
     QByteArray data(quint64 object) const;
     QString string(quint64 object) const;
     bool stringEquals(quint64 object, QLatin1String text) const;
 
     // Elements of an array, entries of a dictionary.
     quint64 count(quint64 object) const { return m_objects[object].count; }
-    quint64 element(quint64 array, quint64 index) const;
-    quint64 key(quint64 dictionary, quint64 index) const;
-    quint64 value(quint64 dictionary, quint64 index) const;
+    quint64 element(quint64 array, quint64 index) const
+    {
+        return reference(m_objects[array].start + index * quint64(m_refSize));
+    }
+    quint64 key(quint64 dictionary, quint64 index) const
+    {
+        return reference(m_objects[dictionary].start + index * quint64(m_refSize));
+    }
+    quint64 value(quint64 dictionary, quint64 index) const
+    {
+        const Object &o = m_objects[dictionary];
+        return reference(o.start + (o.count + index) * quint64(m_refSize));
+    }
     // The value stored under a text key; objectCount() when there is none.
     quint64 lookup(quint64 dictionary, QLatin1String key) const;
 
@@ -57,7 +73,24 @@ private:
 
     bool parseObject(quint64 offset, Object &object, QString *error) const;
     bool checkGraph(int maxDepth, qint64 maxValues, QString *error) const;
-    quint64 reference(quint64 at) const;
+    // Read for every reference of every container that is opened, so kept where it inlines.
+    quint64 reference(quint64 at) const
+    {
+        // Nearly every list holds fewer than 65,536 objects: one or two bytes per reference.
+        const uchar *p = m_data + at;
+        switch (m_refSize) {
+        case 1:
+            return p[0];
+        case 2:
+            return quint64(p[0]) << 8 | p[1];
+        default: {
+            quint64 v = 0;
+            for (int i = 0; i < m_refSize; ++i)
+                v = (v << 8) | p[i];
+            return v;
+        }
+        }
+    }
     bool toValue(quint64 object, int depth, Value &out, QString *error) const;
 
     QByteArray m_bytes;

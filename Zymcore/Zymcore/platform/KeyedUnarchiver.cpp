@@ -6,8 +6,6 @@
 
 #include <QHash>
 
-#include <QSet>
-
 #include <vector>
 
 namespace {
@@ -105,9 +103,10 @@ public:
     Decoder(const Archive &archive, const QStringList &allowed, const KeyedUnarchiver::Limits &limits,
             const KeyedUnarchiveSelection *selection = nullptr)
         : m_reader(archive.reader), m_objects(archive.objects), m_count(m_reader.count(m_objects)),
-          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_selection(selection), m_state(m_count, Unseen),
+          m_allowed(allowed), m_limits(limits), m_selection(selection), m_state(m_count, Unseen),
           m_decoded(m_count), m_values(m_count, 0), m_classKinds(m_count, -1)
     {
+        spellSelection();
     }
 
     quint64 entry(quint64 index) const { return m_reader.element(m_objects, index); }
@@ -260,16 +259,62 @@ private:
 
     bool wrong(const QString &what) { return fail(QStringLiteral("The archive holds %1.").arg(what)); }
 
-    // Whether an entry of a dictionary at this depth is decoded (the root alone is at depth 0).
-    bool selected(int depth, const QString &key) const
+    // The keys whose entries a dictionary at this depth decodes (the root alone is at depth 0);
+    // none when it decodes all of them.
+    const QStringList *selectionAt(int depth) const
     {
         if (!m_selection)
-            return true;
+            return nullptr;
         if (depth == 0)
-            return m_selection->rootKeys.contains(key);
+            return &m_selection->rootKeys;
         if (depth == 2 && !m_selection->nestedKeys.isEmpty())
-            return m_selection->nestedKeys.contains(key);
-        return true;
+            return &m_selection->nestedKeys;
+        return nullptr;
+    }
+
+    // The "$objects" index of a key that is plain text in the table, as decodeKey reads it at
+    // once; KeyOther for a key decodeKey has to decode, KeyFailed (and an error) for a reference
+    // that is not one.
+    static constexpr qint64 KeyOther = -1;
+    static constexpr qint64 KeyFailed = -2;
+    qint64 plainTextKey(quint64 node)
+    {
+        const qint64 index = reference(node);
+        if (index < 0)
+            return KeyFailed;
+        return index > 0 && m_reader.kind(entry(quint64(index))) == Kind::String ? index : KeyOther;
+    }
+
+    // The selected key that a text object spells, compared without making it text.
+    const QString *selectedAmong(const QStringList &keys, quint64 text) const
+    {
+        const std::vector<QByteArray> &spelt = &keys == &m_selection->rootKeys ? m_rootKeysSpelt : m_nestedKeysSpelt;
+        for (size_t i = 0; i < spelt.size(); ++i)
+            if (m_reader.stringEquals(text, QLatin1String(spelt[i])))
+                return &keys[qsizetype(i)];
+        return nullptr;
+    }
+
+    // The selected keys as bytes, when they are all plain ASCII, which every way of writing text
+    // in the table (ASCII, UTF-8, UTF-16) spells alike; otherwise keys are compared as text.
+    void spellSelection()
+    {
+        if (!m_selection)
+            return;
+        const auto ascii = [](const QStringList &keys) {
+            for (const QString &key : keys)
+                for (const QChar c : key)
+                    if (c.unicode() > 0x7f)
+                        return false;
+            return true;
+        };
+        m_keysSpelt = ascii(m_selection->rootKeys) && ascii(m_selection->nestedKeys);
+        if (!m_keysSpelt)
+            return;
+        for (const QString &key : m_selection->rootKeys)
+            m_rootKeysSpelt.push_back(key.toLatin1());
+        for (const QString &key : m_selection->nestedKeys)
+            m_nestedKeysSpelt.push_back(key.toLatin1());
     }
 
     // The field of an archived object, when it is of the given kind.
@@ -308,12 +353,31 @@ private:
                 return wrong(QStringLiteral("a dictionary whose keys and objects do not pair up"));
             out = Value::dictionary(ClassKind(m_classKinds[size_t(classIndex)]) == ClassKind::MutableDictionary);
             Value::Map &map = out.map();
+            const QStringList *chosen = selectionAt(depth);
             for (quint64 k = 0; k < m_reader.count(keys); ++k) {
                 QString key;
-                if (!decodeKey(m_reader.element(keys, k), depth + 1, key, total))
+                if (chosen && m_keysSpelt) {
+                    // A plain text key is held against the selection as it lies in the table; it
+                    // is made text only when chosen.
+                    const qint64 plain = plainTextKey(m_reader.element(keys, k));
+                    if (plain == KeyFailed)
+                        return false;
+                    if (plain >= 0) {
+                        *total = std::min(*total + 1, m_limits.maxValues + 1);
+                        const QString *found = selectedAmong(*chosen, entry(quint64(plain)));
+                        if (!found)
+                            continue;
+                        key = *found;
+                    } else if (!decodeKey(m_reader.element(keys, k), depth + 1, key, total)) {
+                        return false;
+                    } else if (!chosen->contains(key)) {
+                        continue;
+                    }
+                } else if (!decodeKey(m_reader.element(keys, k), depth + 1, key, total)) {
                     return false;
-                if (!selected(depth, key))
+                } else if (chosen && !chosen->contains(key)) {
                     continue;
+                }
                 // Read in place; keys usually come sorted, so the end is the hint.
                 auto entry = map.try_emplace(map.end(), key);
                 if (!decodeReference(m_reader.element(refs, k), depth + 1, entry->second, total))
@@ -371,13 +435,17 @@ private:
     const BinaryPropertyListReader &m_reader;
     quint64 m_objects;
     quint64 m_count;
-    QSet<QString> m_allowed;
+    // Asked once per class an archive names (a handful): looked through, not hashed.
+    QStringList m_allowed;
     KeyedUnarchiver::Limits m_limits;
     const KeyedUnarchiveSelection *m_selection;
     std::vector<unsigned char> m_state;
     std::vector<Value> m_decoded;
     std::vector<qint64> m_values;
     std::vector<int> m_classKinds; // per class description: its ClassKind once checked
+    bool m_keysSpelt = false;
+    std::vector<QByteArray> m_rootKeysSpelt;
+    std::vector<QByteArray> m_nestedKeysSpelt;
 };
 
 bool isValueClass(const QString &name)
