@@ -109,6 +109,28 @@ TEST(KeyedArchive, SelectedEntriesDecodeAlone)
         EXPECT_TRUE(error.isEmpty());
     }
 
+    // Keys that are not plain ASCII lie in the table as UTF-16: a selected key is told apart from
+    // a neighbour that differs by one accent, whichever of the two is chosen.
+    Value accented = recipe.mutableCopy();
+    accented.set(QStringLiteral("Tïtle"), Value("accented"));
+    const QByteArray accentedBytes = KeyedArchiver::archivedData(accented);
+    const struct {
+        QStringList keys;
+        Value expected;
+    } spellings[] = {
+        {{"Title"}, Value::dictionary({{"Title", QStringLiteral("Märzen ☃")}})},
+        {{QStringLiteral("Tïtle")}, Value::dictionary({{QStringLiteral("Tïtle"), "accented"}})},
+        {{QStringLiteral("Tïtle"), "Title"},
+         Value::dictionary({{"Title", QStringLiteral("Märzen ☃")}, {QStringLiteral("Tïtle"), "accented"}})},
+        {{"title", "Titl"}, Value::dictionary()},
+    };
+    for (const auto &[keys, expected] : spellings) {
+        error.clear();
+        EXPECT_EQ(KeyedUnarchiver::unarchivedEntries(accentedBytes, {keys, {}}, KeyedUnarchiver::valueClasses(), &error),
+                  expected)
+            << keys.join(',').toStdString() << " " << error.toStdString();
+    }
+
     QStringList noDates = KeyedUnarchiver::valueClasses();
     noDates.removeAll("NSDate");
     EXPECT_TRUE(KeyedUnarchiver::unarchivedValue(bytes, noDates, &error).isNull());

@@ -68,6 +68,25 @@ TEST(Styles, CategoryOrder)
     EXPECT_EQ(styles.allStyleNamesInGuidelines(1), Value::arrayFrom(fullNames(styles.allStylesInGuidelines(1))));
 }
 
+// Looked up one at a time or many at once, a UUID finds the first style that carries it, and a
+// UUID no style carries finds nothing.
+TEST(Styles, LookUpsByUUIDAgree)
+{
+    BRWStyles styles;
+    styles.setData(setOf({style("1", "First", "A"), style("2", "Second", "A"), style("3", "Third", "B")}));
+    const QHash<QString, Value> byUUID = styles.stylesByUUID(1);
+    const struct {
+        const char *uuid;
+        const char *name;
+    } cases[] = {{"A", "First"}, {"B", "Third"}, {"C", nullptr}, {"", nullptr}};
+    for (const auto &c : cases) {
+        const Value expected = c.name ? Value(c.name) : Value();
+        EXPECT_EQ(styles.styleWithUUID(c.uuid, 1)["Name"], expected) << c.uuid;
+        EXPECT_EQ(byUUID.value(c.uuid)["Name"], expected) << c.uuid;
+    }
+    EXPECT_EQ(byUUID.size(), 2);
+}
+
 TEST(Styles, ShippedSetsAreCompleteAndOrdered)
 {
     BRWStyles styles;
@@ -96,6 +115,11 @@ TEST(Styles, ShippedSetsAreCompleteAndOrdered)
         const Value american = styles.styleWithUUID(all[3]["UUID"].toString(), c.set);
         EXPECT_TRUE(american.isSameContainer(all[3]));
         EXPECT_TRUE(styles.styleWithName(all[3]["Name"].toString(), c.set).isSameContainer(all[3]));
+        // The table of many look-ups finds every record the single look-up finds.
+        const QHash<QString, Value> byUUID = styles.stylesByUUID(c.set);
+        EXPECT_EQ(byUUID.size(), c.count);
+        for (const Value &s : all.items())
+            EXPECT_TRUE(byUUID.value(s["UUID"].toString()).isSameContainer(s)) << s["Name"].toString().toStdString();
     }
     EXPECT_TRUE(styles.styleWithUUID("", 1).isNull());
     EXPECT_EQ(styles.styleWithName("American IPA", 7)["Category"], Value("21A"));

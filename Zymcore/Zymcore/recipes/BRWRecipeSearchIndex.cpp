@@ -17,6 +17,7 @@
 #include "store/BRWStyles.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -42,7 +43,12 @@ BRWRecipeSearchIndex::~BRWRecipeSearchIndex()
     invalidate();
 }
 
-QStringList BRWRecipeSearchIndex::searchableTexts(const Value &recipe)
+namespace
+{
+
+// The searched texts of a recipe dictionary, its style's name told by styleName(uuid, guidelines).
+template <class StyleName>
+QStringList searchableTextsOf(const Value &recipe, const StyleName &styleName)
 {
     QStringList texts;
     if (!recipe.isDictionary())
@@ -52,9 +58,7 @@ QStringList BRWRecipeSearchIndex::searchableTexts(const Value &recipe)
             texts.append(value.toString());
     };
     add(recipe[BRWRecordKeys::RecipeTitle]);
-    const Value style = BRWStyles::sharedInstance().styleWithUUID(
-        recipe[BRWRecordKeys::StyleUUID].toString(), recipe[BRWRecordKeys::StyleGuidelinesSource].intValue());
-    add(style[BRWRecordKeys::Name]);
+    add(styleName(recipe[BRWRecordKeys::StyleUUID].toString(), recipe[BRWRecordKeys::StyleGuidelinesSource].intValue()));
     add(recipe[BRWRecordKeys::MashType]);
     add(recipe[BRWRecordKeys::Acid]);
     add(recipe[BRWRecordKeys::Notes]);
@@ -67,6 +71,43 @@ QStringList BRWRecipeSearchIndex::searchableTexts(const Value &recipe)
             add(additions[i][key]);
     }
     return texts;
+}
+
+Value styleNameInLibrary(const QString &uuid, int guidelines)
+{
+    return BRWStyles::sharedInstance().styleWithUUID(uuid, guidelines)["Name"];
+}
+
+// The names of the library's styles by identity, for one build: each guidelines' styles are
+// looked through once instead of once per recipe. Like the library's own look-up, the first style
+// of an identity is the one found. Any thread.
+class StyleNames
+{
+public:
+    Value operator()(const QString &uuid, int guidelines) const
+    {
+        QMutexLocker lock(&m_mutex);
+        auto table = m_tables.find(guidelines);
+        if (table == m_tables.end()) {
+            QHash<QString, Value> names;
+            const QHash<QString, Value> styles = BRWStyles::sharedInstance().stylesByUUID(guidelines);
+            for (auto style = styles.cbegin(); style != styles.cend(); ++style)
+                names.insert(style.key(), style.value()["Name"]);
+            table = m_tables.insert(guidelines, names);
+        }
+        return table->value(uuid);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    mutable QHash<int, QHash<QString, Value>> m_tables;
+};
+
+} // namespace
+
+QStringList BRWRecipeSearchIndex::searchableTexts(const Value &recipe)
+{
+    return searchableTextsOf(recipe, styleNameInLibrary);
 }
 
 QStringList BRWRecipeSearchIndex::wordsOfTerm(const QString &term)
@@ -96,6 +137,11 @@ const QString BatchEntity = QStringLiteral("BRWRecipeBatchEntity");
 QByteArray encodedTexts(const Value &recipe)
 {
     return BRWSearchTexts::encodedTexts(BRWRecipeSearchIndex::searchableTexts(recipe));
+}
+
+QByteArray encodedTexts(const Value &recipe, const StyleNames &styleNames)
+{
+    return BRWSearchTexts::encodedTexts(searchableTextsOf(recipe, styleNames));
 }
 
 // Of a stored recipe only the parts its searched texts come from are decoded (its title is its
@@ -141,6 +187,7 @@ std::shared_ptr<const BRWSearchTexts> readTexts(StoreContext &context, bool batc
 {
     const QString &entity = batch ? BatchEntity : RecipeEntity;
     const qint64 stored = context.storedRowCount(entity);
+    const StyleNames styleNames;
     PortionedWork<ReadItem> work(
         size_t(std::max<qint64>(stored, 0)),
         [&](ReadItem &item) {
@@ -149,13 +196,13 @@ std::shared_ptr<const BRWSearchTexts> readTexts(StoreContext &context, bool batc
                 return;
             if (batch) {
                 const Value stored = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &batchParts());
-                item.texts = encodedTexts(stored[BRWRecordKeys::ModifiedRecipe]);
+                item.texts = encodedTexts(stored[BRWRecordKeys::ModifiedRecipe], styleNames);
                 return;
             }
             Value recipe = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &recipeParts());
             if (recipe.isDictionary())
                 recipe.set(BRWRecordKeys::RecipeTitle, Value(item.name));
-            item.texts = encodedTexts(recipe);
+            item.texts = encodedTexts(recipe, styleNames);
         },
         [](size_t) {});
     QStringList attributes {QStringLiteral("uuid"), QStringLiteral("data")};

@@ -162,6 +162,16 @@ Value BRWStyles::styleWithUUID(const QString &uuid, int guidelines)
     return {};
 }
 
+QHash<QString, Value> BRWStyles::stylesByUUID(int guidelines)
+{
+    QHash<QString, Value> styles;
+    const Value all = stylesOf(guidelines);
+    for (const Value &style : all.isArray() ? all.items() : Value::Array())
+        if (const Value uuid = style["UUID"]; uuid.isString() && !styles.contains(uuid.toString()))
+            styles.insert(uuid.toString(), style);
+    return styles;
+}
+
 Value BRWStyles::allStylesInGuidelines(int guidelines)
 {
     const Value styles = stylesOf(guidelines);

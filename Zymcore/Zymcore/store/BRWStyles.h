@@ -3,6 +3,7 @@
 
 #include "platform/Value.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
 
@@ -38,6 +39,9 @@ public:
     void loadIfNecessaryForGuidelines(int guidelines);
     Value styleWithName(const QString &name, int guidelines);
     Value styleWithUUID(const QString &uuid, int guidelines);
+    // The set's styles by "UUID", for looking many up: each UUID finds the style styleWithUUID
+    // finds (the first of that UUID).
+    QHash<QString, Value> stylesByUUID(int guidelines);
     // The set's styles in category order: the category's number, then the rest of the code, then
     // the name without regard to case.
     Value allStylesInGuidelines(int guidelines);
