@@ -75,7 +75,7 @@ QStringList searchableTextsOf(const Value &recipe, const StyleName &styleName)
 
 Value styleNameInLibrary(const QString &uuid, int guidelines)
 {
-    return BRWStyles::sharedInstance().styleWithUUID(uuid, guidelines)["Name"];
+    return BRWStyles::sharedInstance().styleWithUUID(uuid, guidelines)[BRWRecordKeys::Name];
 }
 
 // The names of the library's styles by identity, for one build: each guidelines' styles are
@@ -92,7 +92,7 @@ public:
             QHash<QString, Value> names;
             const QHash<QString, Value> styles = BRWStyles::sharedInstance().stylesByUUID(guidelines);
             for (auto style = styles.cbegin(); style != styles.cend(); ++style)
-                names.insert(style.key(), style.value()["Name"]);
+                names.insert(style.key(), style.value()[BRWRecordKeys::Name]);
             table = m_tables.insert(guidelines, names);
         }
         return table->value(uuid);
