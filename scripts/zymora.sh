@@ -20,6 +20,7 @@ packages=(
     # The install test builds a MIME database from the installed file kinds and asks GLib (gio)
     # what a BeerXML file is; the desktop entry is checked with desktop-file-validate.
     shared-mime-info libglib2.0-bin desktop-file-utils
+    clang-format  # the suite checks that every source keeps the layout of .clang-format
 )
 
 as_root() {
