@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zymora-bench-XXXXXX"));
     const QByteArray root = home.path().toLocal8Bit();
     setenv("HOME", root.constData(), 1);
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+    for (const char *name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" }) {
         const QByteArray path = root + "/" + QByteArray(name).toLower();
         QDir().mkpath(QString::fromLocal8Bit(path));
         setenv(name, path.constData(), 1);

@@ -43,7 +43,7 @@ inline bool openStoreOf(int recipes)
     model.setDataStorage(BRWDataStorageApplicationSupport);
     const QString storePath = model.storePath();
     QDir().mkpath(QFileInfo(storePath).path());
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
         QFile::remove(storePath + suffix);
     const QString cache = cachedPath(recipes);
     if (QFileInfo::exists(cache)) {
@@ -52,20 +52,26 @@ inline bool openStoreOf(int recipes)
     } else {
         // The program's import of recipe store files, of at most 5,000 recipes each (a file of
         // them all would take gigabytes to read).
-        const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
+        const Value examples
+            = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
         constexpr int PerFile = 5000;
         for (int first = 0; first < recipes; first += PerFile) {
             Value list = Value::array();
             for (int i = first; i < std::min(recipes, first + PerFile); ++i) {
                 Value recipe = examples[i % examples.size()].mutableCopy();
                 recipe.remove("Batches");
-                recipe.set("UUID", QStringLiteral("D1000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+                recipe.set(
+                    "UUID", QStringLiteral("D1000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
                 recipe.set("RecipeTitle",
-                    QStringLiteral("%1 %2").arg(recipe["RecipeTitle"].toString()).arg(i, 5, 10, QLatin1Char('0')));
+                    QStringLiteral("%1 %2")
+                        .arg(recipe["RecipeTitle"].toString())
+                        .arg(i, 5, 10, QLatin1Char('0')));
                 list.append(recipe);
             }
-            const QString file = QDir::temp().filePath(QStringLiteral("zymora-bench-import-%1.plist").arg(first));
-            PropertyList::writeFile(file, Value::dictionary({{"Recipes", list}}), PropertyList::Format::XML);
+            const QString file
+                = QDir::temp().filePath(QStringLiteral("zymora-bench-import-%1.plist").arg(first));
+            PropertyList::writeFile(
+                file, Value::dictionary({ { "Recipes", list } }), PropertyList::Format::XML);
             BRWRecipes::sharedInstance().unbundleRecipesFrom(file, {}, {});
             OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
             QFile::remove(file);
@@ -92,8 +98,9 @@ inline void stockEverySecondIngredient()
     if (context->count(QStringLiteral("BRWInventoryEntity")) > 0)
         return;
     const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
-    static const std::pair<const char *, const char *> lists[] = {{"FermentableIngredients", "Fermentable"},
-        {"HopIngredients", "Hop"}, {"OtherIngredients", "Other"}, {"YeastIngredients", "Yeast"}};
+    static const std::pair<const char *, const char *> lists[]
+        = { { "FermentableIngredients", "Fermentable" }, { "HopIngredients", "Hop" },
+              { "OtherIngredients", "Other" }, { "YeastIngredients", "Yeast" } };
     std::map<QString, QString> typeOf;
     for (const Value &recipe : examples.items())
         for (const auto &[list, type] : lists)
@@ -104,10 +111,12 @@ inline void stockEverySecondIngredient()
         held = !held;
         if (!held)
             continue;
-        const Value lots = Value::array({Value::dictionary({{"AmountInStock", "100000.000000"}, {"BatchName", "Lot"}})});
+        const Value lots = Value::array(
+            { Value::dictionary({ { "AmountInStock", "100000.000000" }, { "BatchName", "Lot" } }) });
         auto *entity = dynamic_cast<BRWEntity *>(context->insertObject(QStringLiteral("BRWInventoryEntity")));
         entity->updateWithDictionaryRepresentation(
-            Value::dictionary({{"UUID", uuid}, {"IngredientType", type}, {"Batches", lots}}), context);
+            Value::dictionary({ { "UUID", uuid }, { "IngredientType", type }, { "Batches", lots } }),
+            context);
     }
     context->save();
 }

@@ -8,10 +8,10 @@
 // QT_QPA_PLATFORM=offscreen.
 #include "BenchStore.h"
 
+#include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeListing.h"
 #include "recipes/BRWRecipeSearchIndex.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWGroupMasterViewController.h"
 
 #include <benchmark/benchmark.h>
@@ -117,7 +117,11 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
     state.counters["keystroke_ms"] = benchmark::Counter(keystrokes / double(state.iterations()));
     browser->removeObservations();
 }
-BENCHMARK(BM_FirstSearchKeystrokeColdIndex)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstSearchKeystrokeColdIndex)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A keystroke with the index whole: two words, one found nowhere, so every row is looked at.
 void BM_SearchKeystrokeBuiltIndex(benchmark::State &state)

@@ -10,14 +10,14 @@
 #include "editor/BRWActualStatsGravityEntryController.h"
 #include "editor/BRWImagesCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
-#include "kit/BRWMashGraphViewController.h"
 #include "editor/BRWProcessesCellController.h"
 #include "editor/BRWProfileCellController.h"
+#include "kit/BRWDefaultsCatalogue.h"
+#include "kit/BRWMashGraphViewController.h"
 #include "platform/NumberText.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWProfiles.h"
@@ -46,21 +46,23 @@ QString storeThirtyAdditionRecipe()
     Value recipe = recipes.createRecipeAndAddToGroupWithUUID(QString());
     Value fermentables = Value::array();
     for (int i = 0; i < 12; ++i)
-        fermentables.append(Value::dictionary({{"Name", QStringLiteral("Malt %1").arg(i)},
-            {"Amount", text(500 + 100 * i)}, {"Extract", text(75 + i)}, {"Color", text(i == 11 ? 500 : 2 + 10 * i)},
-            {"IsGrain", "1"}, {"MustBeMashed", "0"}, {"When", "In Mash/Steeped"}, {"Moisture", text(4)}}));
+        fermentables.append(Value::dictionary({ { "Name", QStringLiteral("Malt %1").arg(i) },
+            { "Amount", text(500 + 100 * i) }, { "Extract", text(75 + i) },
+            { "Color", text(i == 11 ? 500 : 2 + 10 * i) }, { "IsGrain", "1" }, { "MustBeMashed", "0" },
+            { "When", "In Mash/Steeped" }, { "Moisture", text(4) } }));
     Value hops = Value::array();
     for (int i = 0; i < 12; ++i)
-        hops.append(Value::dictionary({{"Variety", "Hallertau"}, {"Amount", text(10 + 5 * i)},
-            {"Alpha", text(4 + 0.5 * i)}, {"Minutes", text(60 - 5 * i)}, {"When", "60 Min From End"},
-            {"Form", "Loose Pellet Hops"}}));
+        hops.append(Value::dictionary({ { "Variety", "Hallertau" }, { "Amount", text(10 + 5 * i) },
+            { "Alpha", text(4 + 0.5 * i) }, { "Minutes", text(60 - 5 * i) }, { "When", "60 Min From End" },
+            { "Form", "Loose Pellet Hops" } }));
     Value others = Value::array();
     for (int i = 0; i < 4; ++i)
-        others.append(Value::dictionary({{"Name", "Irish Moss"}, {"Amount", text(5 + i)}, {"When", "In Boil"}}));
+        others.append(Value::dictionary(
+            { { "Name", "Irish Moss" }, { "Amount", text(5 + i) }, { "When", "In Boil" } }));
     Value yeasts = Value::array();
     for (int i = 0; i < 2; ++i)
-        yeasts.append(Value::dictionary({{"Name", "Ale Yeast"}, {"Attenuation", text(72 + 4 * i)},
-            {"Amount", "1.000000"}, {"YeastAmountType", "Commercial Pack"}}));
+        yeasts.append(Value::dictionary({ { "Name", "Ale Yeast" }, { "Attenuation", text(72 + 4 * i) },
+            { "Amount", "1.000000" }, { "YeastAmountType", "Commercial Pack" } }));
     recipe.set("FermentableIngredients", fermentables);
     recipe.set("HopIngredients", hops);
     recipe.set("OtherIngredients", others);
@@ -135,7 +137,8 @@ void BM_OneCellEditThroughTheChangeRoad(benchmark::State &state)
             editor.valueChangedForKey("BoilDuration", "Processes");
         }
     }
-    if (BRWRecipes::sharedInstance().recipeForUUID(uuid)["BoilDuration"].toString() != QString::number(minutes))
+    if (BRWRecipes::sharedInstance().recipeForUUID(uuid)["BoilDuration"].toString()
+        != QString::number(minutes))
         state.SkipWithError("the edit was not stored");
     editor.removeObservations();
 }
@@ -147,7 +150,8 @@ void BM_GravityReadingIntoThirtyAdditionBatch(benchmark::State &state)
 {
     const QString recipe = thirtyAdditionRecipe();
     UserDefaults::standard().set(QStringLiteral("TemperatureUnit"), Value(2));
-    static const QString batch = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(recipe)["UUID"].toString();
+    static const QString batch
+        = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(recipe)["UUID"].toString();
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(batch);
     auto *stats = editor.findChild<BRWActualStatsCellController *>();
@@ -179,7 +183,8 @@ BENCHMARK(BM_GravityReadingIntoThirtyAdditionBatch)->Unit(benchmark::kMillisecon
 void BM_AddTwelveMegapixelPicture(benchmark::State &state)
 {
     const QString recipe = thirtyAdditionRecipe();
-    static const QString batch = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(recipe)["UUID"].toString();
+    static const QString batch
+        = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(recipe)["UUID"].toString();
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(batch);
     auto *images = editor.findChild<BRWImagesCellController *>();
@@ -207,8 +212,9 @@ QString profileOf(const QString &name, double ml)
     BRWProfiles &profiles = BRWProfiles::sharedInstance();
     Value made = profiles.createItem();
     made.set("ProfileName", Value(name));
-    const std::pair<const char *, double> volumes[] {{"PreBoilVolume", ml * 1.3}, {"PostBoilVolume", ml * 1.1},
-        {"VolumeToFermenter", ml}, {"VolumeWaterAdded", 0}, {"VolumeAtPitching", ml}, {"FinishedBatchVolume", ml}};
+    const std::pair<const char *, double> volumes[] { { "PreBoilVolume", ml * 1.3 },
+        { "PostBoilVolume", ml * 1.1 }, { "VolumeToFermenter", ml }, { "VolumeWaterAdded", 0 },
+        { "VolumeAtPitching", ml }, { "FinishedBatchVolume", ml } };
     for (const auto &[key, value] : volumes)
         made.set(key, Value(text(value)));
     profiles.updateItem(made);
@@ -220,7 +226,7 @@ QString profileOf(const QString &name, double ml)
 void BM_SwitchProfileWithRescaling(benchmark::State &state)
 {
     const QString uuid = thirtyAdditionRecipe();
-    static const QStringList names {profileOf("Bench 20 l", 20000), profileOf("Bench 25 l", 25000)};
+    static const QStringList names { profileOf("Bench 20 l", 20000), profileOf("Bench 25 l", 25000) };
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(uuid);
     auto *cell = editor.findChild<BRWProfileCellController *>();
@@ -234,7 +240,8 @@ void BM_SwitchProfileWithRescaling(benchmark::State &state)
         popUp->setCurrentIndex(popUp->findText(names[turn++ % 2]));
         cell->selectionChanged();
     }
-    if (BRWRecipes::sharedInstance().recipeForUUID(uuid)["Profile"]["ProfileName"].toString() != names[(turn + 1) % 2])
+    if (BRWRecipes::sharedInstance().recipeForUUID(uuid)["Profile"]["ProfileName"].toString()
+        != names[(turn + 1) % 2])
         state.SkipWithError("the switch was not stored");
     editor.removeObservations();
 }
@@ -246,16 +253,17 @@ void BM_MashGraphOfTenDecoctionSteps(benchmark::State &state)
     thirtyAdditionRecipe(); // the application defaults (units, boiling point)
     Value steps = Value::array();
     for (int i = 0; i < 10; ++i)
-        steps.append(Value::dictionary({{"StepType", i == 0 ? QStringLiteral("Rest at")
-                                                            : BRWMashGraphViewController::decoctionStepType()},
-            {"Temperature", text(45 + 3 * i)}, {"Duration", text(10 + i)}}));
-    const Value schedule = Value::dictionary({{"ScheduleName", "Ten"}, {"Steps", steps}});
+        steps.append(Value::dictionary(
+            { { "StepType",
+                  i == 0 ? QStringLiteral("Rest at") : BRWMashGraphViewController::decoctionStepType() },
+                { "Temperature", text(45 + 3 * i) }, { "Duration", text(10 + i) } }));
+    const Value schedule = Value::dictionary({ { "ScheduleName", "Ten" }, { "Steps", steps } });
     for (auto _ : state) {
         int points = 0;
         const int lines = BRWMashGraphViewController::lineCount(schedule);
         for (int line = 0; line < lines; ++line)
             points += int(BRWMashGraphViewController::linePoints(schedule, line).size());
-        for (int axis : {0, 1})
+        for (int axis : { 0, 1 })
             benchmark::DoNotOptimize(BRWMashGraphViewController::axisMaximum(schedule, axis)
                 + BRWMashGraphViewController::axisMinimum(schedule, axis));
         benchmark::DoNotOptimize(points);
@@ -294,12 +302,17 @@ void BM_OneCellEditWithBrowserShown(benchmark::State &state)
         emit boil->editingFinished();
         QCoreApplication::processEvents();
     }
-    if (BRWRecipes::sharedInstance().recipeForUUID(uuid)["BoilDuration"].toString() != QString::number(minutes))
+    if (BRWRecipes::sharedInstance().recipeForUUID(uuid)["BoilDuration"].toString()
+        != QString::number(minutes))
         state.SkipWithError("the edit was not stored");
     editor.removeObservations();
     browser.removeObservations();
     BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();
 }
-BENCHMARK(BM_OneCellEditWithBrowserShown)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OneCellEditWithBrowserShown)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace

@@ -6,9 +6,9 @@
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
 #include "recipes/BRWRecipes.h"
+#include "store/BRWCachingModel.h"
 #include "store/BRWCachingModelDataStoreImportOperation.h"
 #include "store/BRWCoreDataModel.h"
-#include "store/BRWCachingModel.h"
 #include "store/BRWEarlierVersionLists.h"
 
 #include <benchmark/benchmark.h>
@@ -61,8 +61,9 @@ void writeEarlierFolder(const QString &folder)
     Value recipes = Value::array();
     Value groups = Value::array();
     for (int g = 0; g < 10; ++g)
-        groups.append(Value::dictionary({ { "UUID", uuid(3, g) }, { "GroupName", QStringLiteral("Group %1").arg(g) },
-            { "Type", "Normal" }, { "KeysOfContents", Value::array() } }));
+        groups.append(
+            Value::dictionary({ { "UUID", uuid(3, g) }, { "GroupName", QStringLiteral("Group %1").arg(g) },
+                { "Type", "Normal" }, { "KeysOfContents", Value::array() } }));
     for (int i = 0; i < 1000; ++i) {
         Value copy = withBatch.duplicate();
         copy.set("UUID", uuid(2, i));
@@ -96,7 +97,8 @@ void BM_ImportEarlierVersionFolder1000Recipes(benchmark::State &state)
     for (auto _ : state) {
         for (const BRWEarlierVersionLists::List &list : BRWEarlierVersionLists::all()) {
             const Value root = PropertyList::readFile(QDir(folder.path()).filePath(list.fileName()));
-            OperationQueue::mainQueue().addOperation(list.library().importOperationForDictionary(root[list.name]));
+            OperationQueue::mainQueue().addOperation(
+                list.library().importOperationForDictionary(root[list.name]));
         }
         bool done = false;
         OperationQueue::mainQueue().addOperation([&done, &folder] {

@@ -23,7 +23,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A store holding every shipped list, made once.
 void ensureShippedStore()
@@ -44,7 +45,8 @@ void ensureShippedStore()
 // The example recipes, each as it would be exported, then one after another up to the count.
 QList<Value> exampleRecipes(int count)
 {
-    const Value examples = PropertyList::readFile(Bundle::pathForResource(QStringLiteral("Examples"), QStringLiteral("plist")));
+    const Value examples = PropertyList::readFile(
+        Bundle::pathForResource(QStringLiteral("Examples"), QStringLiteral("plist")));
     QList<Value> recipes;
     const Value list = examples["Recipes"];
     for (int i = 0; i < count && list.size() > 0; ++i)
@@ -79,7 +81,7 @@ QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteA
 void importAndUndo(benchmark::State &state, const QString &path)
 {
     for (auto _ : state) {
-        BRWFileImportExportManager::sharedInstance().importFilesAtURLS({QUrl::fromLocalFile(path)});
+        BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
         state.PauseTiming();
         BRWCoreDataModel::sharedInstance().undoManager()->undo();
@@ -113,7 +115,7 @@ static void BM_ImportBeerXML1000Fermentables(benchmark::State &state)
     }
     recipe.set(QStringLiteral("FermentableIngredients"), additions);
     static QTemporaryDir folder;
-    const QString path = writeFile(folder, QStringLiteral("grist.xml"), beerXMLFileOf({recipe}));
+    const QString path = writeFile(folder, QStringLiteral("grist.xml"), beerXMLFileOf({ recipe }));
     importAndUndo(state, path);
 }
 BENCHMARK(BM_ImportBeerXML1000Fermentables)->Unit(benchmark::kMillisecond);
@@ -140,14 +142,15 @@ static void BM_MatchOneNameAmong600Items(benchmark::State &state)
     Value items = Value::array();
     const Value yeasts = BRWYeasts::sharedInstance().allItems();
     for (const Value &yeast : yeasts.items())
-        items.append(Value::dictionary({{"Name", yeast["Name"]}}));
+        items.append(Value::dictionary({ { "Name", yeast["Name"] } }));
     const Value malts = BRWFermentables::sharedInstance().allItems();
     for (int i = 0; items.size() < 600 && i < malts.size(); ++i)
-        items.append(Value::dictionary({{"Name", malts[i]["Ingredient"]}}));
+        items.append(Value::dictionary({ { "Name", malts[i]["Ingredient"] } }));
     const BRWIngredientNameIndex index(items, QStringLiteral("Name"));
     state.counters["items"] = index.size();
-    const QString names[] = {QStringLiteral("Wyeast Labs 1056 American Ale"), QStringLiteral("Coffee, Dark Roast"),
-                             QStringLiteral("Safale US-05"), QStringLiteral("Simpsons - Maris Otter")};
+    const QString names[]
+        = { QStringLiteral("Wyeast Labs 1056 American Ale"), QStringLiteral("Coffee, Dark Roast"),
+              QStringLiteral("Safale US-05"), QStringLiteral("Simpsons - Maris Otter") };
     size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(index.bestMatch(names[i++ % std::size(names)]));
@@ -164,7 +167,8 @@ static void BM_ExportBeerXML29Recipes(benchmark::State &state)
         state.PauseTiming();
         auto folder = std::make_unique<QTemporaryDir>();
         state.ResumeTiming();
-        BRWFileImportExportManager::sharedInstance().exportItems(recipes, folder->path(), BRWExportFileTypeBeerXML);
+        BRWFileImportExportManager::sharedInstance().exportItems(
+            recipes, folder->path(), BRWExportFileTypeBeerXML);
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
         // Removing the scratch folder is no part of the export.
         state.PauseTiming();

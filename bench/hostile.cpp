@@ -36,11 +36,13 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 
 Value exampleRecipe()
 {
-    Value recipe = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"][0].mutableCopy();
+    Value recipe
+        = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"][0].mutableCopy();
     recipe.remove("Batches");
     return recipe;
 }
@@ -81,7 +83,8 @@ QByteArray zmrWithValues(int count)
 {
     Value recipe = exampleRecipe();
     QByteArray bytes = PropertyList::write(recipe, PropertyList::Format::XML);
-    bytes.replace("</dict>\n</plist>", "<key>Extra</key><array>" + QByteArray("<true/>").repeated(count) + "</array></dict></plist>");
+    bytes.replace("</dict>\n</plist>",
+        "<key>Extra</key><array>" + QByteArray("<true/>").repeated(count) + "</array></dict></plist>");
     return bytes;
 }
 
@@ -106,7 +109,7 @@ void importEach(benchmark::State &state, const QString &name, const std::functio
     }
     state.counters["bytes"] = double(QFileInfo(path).size());
     for (auto _ : state) {
-        BRWFileImportExportManager::sharedInstance().importFilesAtURLS({QUrl::fromLocalFile(path)});
+        BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     }
     BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();
@@ -139,7 +142,13 @@ void BM_ZmrEmptyBatches(benchmark::State &state)
 {
     importEach(state, "batches.zmr", [&state] { return zmrWithEmptyBatches(int(state.range(0))); });
 }
-BENCHMARK(BM_ZmrEmptyBatches)->Arg(100)->Arg(200)->Arg(520)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ZmrEmptyBatches)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(520)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_ZmrXmlValues(benchmark::State &state)
 {
@@ -165,20 +174,23 @@ BENCHMARK(BM_EarlierRecipeListSharedArrays)->Unit(benchmark::kMillisecond)->Iter
 
 void BM_SvgPicture(benchmark::State &state)
 {
-    importEach(state, "svg.zm2", [] { return HostileFiles::zm2WithPicture("SVG", HostileFiles::svgShowing("/etc/hostname")); });
+    importEach(state, "svg.zm2",
+        [] { return HostileFiles::zm2WithPicture("SVG", HostileFiles::svgShowing("/etc/hostname")); });
 }
 BENCHMARK(BM_SvgPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_JpegOfManyScans(benchmark::State &state)
 {
-    importEach(state, "scans.zm2", [] { return HostileFiles::zm2WithPicture("Scans", HostileFiles::jpegWithRepeatedScan(3000)); });
+    importEach(state, "scans.zm2",
+        [] { return HostileFiles::zm2WithPicture("Scans", HostileFiles::jpegWithRepeatedScan(3000)); });
 }
 BENCHMARK(BM_JpegOfManyScans)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ProgressiveColourJpeg(benchmark::State &state)
 {
     importEach(state, "progressive.zm2", [] {
-        return HostileFiles::zm2WithPicture("Progressive", HostileFiles::progressiveJpegClaiming(10'900, 10'900));
+        return HostileFiles::zm2WithPicture(
+            "Progressive", HostileFiles::progressiveJpegClaiming(10'900, 10'900));
     });
 }
 BENCHMARK(BM_ProgressiveColourJpeg)->Unit(benchmark::kMillisecond)->Iterations(1);

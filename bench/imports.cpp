@@ -29,7 +29,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int kFiles = 29;
 
@@ -101,7 +102,7 @@ void importRuns(benchmark::State &state, int storedRecipes)
     int failed = 0;
     int observer = 0;
     NotificationCenter::defaultCenter().addObserver(&observer, BRWImportOperationFailedNotification, nullptr,
-                                                    [&failed](const Notification &) { ++failed; });
+        [&failed](const Notification &) { ++failed; });
     for (auto _ : state) {
         BRWFileImportExportManager::sharedInstance().importFilesAtURLS(urls);
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();

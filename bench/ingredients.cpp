@@ -7,12 +7,12 @@
 #include "editor/BRWIngredientCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
 #include "editor/BRWQETableViewCellView.h"
+#include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -43,10 +43,12 @@ QString thirtyAdditionRecipe()
     BRWDefaultsCatalogue::registerApplicationDefaults();
     BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
     const Value malt = libraryItem(BRWFermentables::sharedInstance(), "Ingredient", "Pale",
-        Value::dictionary({{"Color", "3.0"}, {"Extract", "80.0"}, {"IsGrain", "1"}}));
-    const Value hop = libraryItem(BRWHops::sharedInstance(), "Variety", "Cascade", Value::dictionary({{"Alpha", "6.0"}}));
+        Value::dictionary({ { "Color", "3.0" }, { "Extract", "80.0" }, { "IsGrain", "1" } }));
+    const Value hop = libraryItem(
+        BRWHops::sharedInstance(), "Variety", "Cascade", Value::dictionary({ { "Alpha", "6.0" } }));
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
-    Value recipe = recipes.recipeForUUID(recipes.createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString());
+    Value recipe
+        = recipes.recipeForUUID(recipes.createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString());
     Value grist = Value::array();
     for (int i = 0; i < 10; ++i) {
         Value addition = malt.mutableCopy();
@@ -121,17 +123,18 @@ QString ingredientUUID(int i)
 // 500 inventory items of three lots each, fermentables, hops, others and yeasts in turn.
 std::map<QString, Value> benchInventory()
 {
-    static const char *types[] = {"Fermentable", "Hop", "Other", "Yeast"};
+    static const char *types[] = { "Fermentable", "Hop", "Other", "Yeast" };
     std::map<QString, Value> inventory;
     for (int i = 0; i < 500; ++i) {
         Value lots = Value::array();
         for (int j = 0; j < 3; ++j)
-            lots.append(Value::dictionary({{"UUID", QStringLiteral("L%1-%2").arg(i).arg(j)},
-                {"AmountInStock", "1000.000000"}, {"Cost", "12"}, {"Extract", "80"}, {"Color", "4"}, {"Alpha", "6.5"},
-                {"Form", j == 0 ? "Whole" : "Pellets"}, {"IngredientType", types[i % 4]}}));
-        inventory[ingredientUUID(i)] = Value::dictionary({{"UUID", ingredientUUID(i)},
-            {"Ingredient", QStringLiteral("Item %1").arg(i)}, {"IngredientType", types[i % 4]},
-            {"AmountInStock", "3000.000000"}, {"Batches", lots}});
+            lots.append(Value::dictionary(
+                { { "UUID", QStringLiteral("L%1-%2").arg(i).arg(j) }, { "AmountInStock", "1000.000000" },
+                    { "Cost", "12" }, { "Extract", "80" }, { "Color", "4" }, { "Alpha", "6.5" },
+                    { "Form", j == 0 ? "Whole" : "Pellets" }, { "IngredientType", types[i % 4] } }));
+        inventory[ingredientUUID(i)] = Value::dictionary({ { "UUID", ingredientUUID(i) },
+            { "Ingredient", QStringLiteral("Item %1").arg(i) }, { "IngredientType", types[i % 4] },
+            { "AmountInStock", "3000.000000" }, { "Batches", lots } });
     }
     return inventory;
 }
@@ -146,17 +149,19 @@ void BM_ReallocateStockAfterPopoverChange(benchmark::State &state)
         auto it = inventory.find(uuid);
         return it == inventory.end() ? Value() : it->second.mutableCopy();
     };
-    const char *keys[] = {"FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients"};
-    Value recipe = Value::dictionary({{"ExpectedIBU", "40"}});
+    const char *keys[]
+        = { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" };
+    Value recipe = Value::dictionary({ { "ExpectedIBU", "40" } });
     for (const char *key : keys)
         recipe.set(key, Value::array());
     for (int a = 0; a < 30; ++a) {
         const int i = a * 16 + (a % 4);
-        recipe[keys[i % 4]].append(Value::dictionary({{"UUID", ingredientUUID(i)}, {"Amount", "1500.000000"},
-            {"Alpha", "6.5"}, {"Form", "Loose Pellet Hops"}, {"When", "60 Min From End"}, {"Minutes", "60"},
-            {"YeastAmountType", "Commercial Pack"}, {"IngredientDeducted", "0"}}));
+        recipe[keys[i % 4]].append(Value::dictionary(
+            { { "UUID", ingredientUUID(i) }, { "Amount", "1500.000000" }, { "Alpha", "6.5" },
+                { "Form", "Loose Pellet Hops" }, { "When", "60 Min From End" }, { "Minutes", "60" },
+                { "YeastAmountType", "Commercial Pack" }, { "IngredientDeducted", "0" } }));
     }
-    Value batch = Value::dictionary({{"AdjustedInventory", "0"}, {"ModifiedRecipe", recipe}});
+    Value batch = Value::dictionary({ { "AdjustedInventory", "0" }, { "ModifiedRecipe", recipe } });
     BRWAvailabilitiesEngine::sharedInstance().setBatch(batch);
     Value hops = recipe["HopIngredients"];
     Value hop = hops[0];

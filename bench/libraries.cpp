@@ -12,7 +12,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 // A new, empty store in a folder of its own.
 void openNewStore(QTemporaryDir &folder)
@@ -76,7 +77,8 @@ static void BM_StyleWithNameMostSimilar(benchmark::State &state)
     BRWStyles &styles = BRWStyles::sharedInstance();
     styles.loadIfNecessaryForGuidelines(1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(styles.styleWithNameMostSimilarToString(QStringLiteral("Amercan Pale Ale"), 1));
+        benchmark::DoNotOptimize(
+            styles.styleWithNameMostSimilarToString(QStringLiteral("Amercan Pale Ale"), 1));
 }
 BENCHMARK(BM_StyleWithNameMostSimilar)->Unit(benchmark::kMicrosecond);
 
@@ -84,7 +86,8 @@ static void BM_ClosestHop(benchmark::State &state)
 {
     ensureShippedStore();
     for (auto _ : state)
-        benchmark::DoNotOptimize(BRWHops::sharedInstance().ingredientWithNameMostSimilarToString(QStringLiteral("Cascde")));
+        benchmark::DoNotOptimize(
+            BRWHops::sharedInstance().ingredientWithNameMostSimilarToString(QStringLiteral("Cascde")));
 }
 BENCHMARK(BM_ClosestHop)->Unit(benchmark::kMicrosecond);
 
@@ -92,7 +95,7 @@ static void BM_ClosestFermentable(benchmark::State &state)
 {
     ensureShippedStore();
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            BRWFermentables::sharedInstance().ingredientWithNameMostSimilarToString(QStringLiteral("Pale Malt 2 Row")));
+        benchmark::DoNotOptimize(BRWFermentables::sharedInstance().ingredientWithNameMostSimilarToString(
+            QStringLiteral("Pale Malt 2 Row")));
 }
 BENCHMARK(BM_ClosestFermentable)->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 constexpr int kFixtureValues = 461;
 
@@ -27,8 +28,9 @@ int countValues(const Value &v)
 // count the names state.
 Value fixture(benchmark::State &state)
 {
-    static const Value tree =
-        PropertyList::readFile(QStringLiteral(ZYMORA_BENCH_DATA "/LargestExampleRecipe.plist")).mutableCopy();
+    static const Value tree
+        = PropertyList::readFile(QStringLiteral(ZYMORA_BENCH_DATA "/LargestExampleRecipe.plist"))
+              .mutableCopy();
     if (!tree.isDictionary() || countValues(tree) != kFixtureValues) {
         state.SkipWithError("bench/data/LargestExampleRecipe.plist is missing or changed");
         return Value();
@@ -75,8 +77,23 @@ void XmlPlistDecode_Recipe461Values(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BinaryPlistEncode_Recipe461Values)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BinaryPlistDecode_Recipe461Values)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(KeyedArchiveEncode_Recipe461Values)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(KeyedArchiveDecode_Recipe461Values)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(XmlPlistDecode_Recipe461Values)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BinaryPlistEncode_Recipe461Values)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BinaryPlistDecode_Recipe461Values)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(KeyedArchiveEncode_Recipe461Values)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(KeyedArchiveDecode_Recipe461Values)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(XmlPlistDecode_Recipe461Values)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

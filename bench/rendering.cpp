@@ -15,89 +15,135 @@
 
 #include <QString>
 
-
-namespace {
+namespace
+{
 
 void registerDefaults()
 {
     UserDefaults::standard().registerDefaults(Value::dictionary({
-        {"Units", Value(2u)}, {"HopUnits", Value(2u)}, {"TemperatureUnit", Value(0u)}, {"Boiling Point", Value(100.0f)},
-        {"PelletHopAdjustment", Value(1.1f)}, {"BaggedHopAdjustment", Value(0.9f)},
-        {"BaggedPelletHopAdjustment", Value(1.0f)}, {"MashHopAdjustment", Value(0.7f)},
-        {"FirstWortHopAdjustment", Value(1.0f)}, {"HydrometerCalibrationTemp", Value(20.0f)},
+        { "Units", Value(2u) },
+        { "HopUnits", Value(2u) },
+        { "TemperatureUnit", Value(0u) },
+        { "Boiling Point", Value(100.0f) },
+        { "PelletHopAdjustment", Value(1.1f) },
+        { "BaggedHopAdjustment", Value(0.9f) },
+        { "BaggedPelletHopAdjustment", Value(1.0f) },
+        { "MashHopAdjustment", Value(0.7f) },
+        { "FirstWortHopAdjustment", Value(1.0f) },
+        { "HydrometerCalibrationTemp", Value(20.0f) },
     }));
 }
 
 QString ingredientUUID(const char *kind, int n)
 {
     // Stable identities so recipes share ingredients with each other and with the inventory.
-    return QStringLiteral("%1-0000-4000-8000-%2").arg(QString::fromLatin1(kind).leftJustified(8, u'0').left(8)).arg(n, 12, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-0000-4000-8000-%2")
+        .arg(QString::fromLatin1(kind).leftJustified(8, u'0').left(8))
+        .arg(n, 12, 10, QLatin1Char('0'));
 }
 
 // A recipe with 10 fermentables, 12 hops, 4 other ingredients and 4 yeasts (30 additions),
 // drawing on a pool of `pool` ingredients of each kind from `seed`.
 Value recipeWithThirtyAdditions(int seed, int pool = 120)
 {
-    static const char *const hopWhens[] = {"First Wort Hopped", "60 Min From End", "30 Min From End", "15 Min From End",
-                                           "5 Min From End", "At turn off", "Dry-Hopped"};
+    static const char *const hopWhens[] = { "First Wort Hopped", "60 Min From End", "30 Min From End",
+        "15 Min From End", "5 Min From End", "At turn off", "Dry-Hopped" };
     Value fermentables = Value::array();
     for (int i = 0; i < 10; ++i)
         fermentables.append(Value::dictionary({
-            {"Ingredient", QStringLiteral("Malt %1").arg((seed + i) % pool)}, {"UUID", ingredientUUID("ferm", (seed + i) % pool)},
-            {"Amount", "450.000000"}, {"When", i < 8 ? "In Mash/Steeped" : "End Of Boil"}, {"Color", "4.000000"},
-            {"Extract", "79.000000"}, {"Moisture", "4.000000"}, {"IsGrain", i < 8 ? "1" : "0"}, {"Percentage", "10.000000"},
-            {"Batches", Value::array({Value::dictionary({{"BatchName", "Sack"}, {"Amount", "450.000000"},
-                                                         {"DeliveredOn", Value::date(7.0e8)}})})},
+            { "Ingredient", QStringLiteral("Malt %1").arg((seed + i) % pool) },
+            { "UUID", ingredientUUID("ferm", (seed + i) % pool) },
+            { "Amount", "450.000000" },
+            { "When", i < 8 ? "In Mash/Steeped" : "End Of Boil" },
+            { "Color", "4.000000" },
+            { "Extract", "79.000000" },
+            { "Moisture", "4.000000" },
+            { "IsGrain", i < 8 ? "1" : "0" },
+            { "Percentage", "10.000000" },
+            { "Batches",
+                Value::array({ Value::dictionary({ { "BatchName", "Sack" }, { "Amount", "450.000000" },
+                    { "DeliveredOn", Value::date(7.0e8) } }) }) },
         }));
     Value hops = Value::array();
     for (int i = 0; i < 12; ++i)
         hops.append(Value::dictionary({
-            {"Variety", QStringLiteral("Hop %1").arg((seed + i) % pool)}, {"UUID", ingredientUUID("hops", (seed + i) % pool)},
-            {"Amount", "15.000000"}, {"When", hopWhens[i % 7]}, {"Minutes", i % 7 == 0 ? "60" : "15"}, {"Alpha", "6.500000"},
-            {"Form", "Loose Pellet Hops"},
+            { "Variety", QStringLiteral("Hop %1").arg((seed + i) % pool) },
+            { "UUID", ingredientUUID("hops", (seed + i) % pool) },
+            { "Amount", "15.000000" },
+            { "When", hopWhens[i % 7] },
+            { "Minutes", i % 7 == 0 ? "60" : "15" },
+            { "Alpha", "6.500000" },
+            { "Form", "Loose Pellet Hops" },
         }));
     Value others = Value::array();
     for (int i = 0; i < 4; ++i)
-        others.append(Value::dictionary({{"Ingredient", QStringLiteral("Other %1").arg((seed + i) % pool)},
-                                         {"UUID", ingredientUUID("othr", (seed + i) % pool)}, {"Amount", "5.000000"},
-                                         {"When", i % 2 ? "In Boil" : "In Mash"}}));
+        others.append(Value::dictionary({ { "Ingredient", QStringLiteral("Other %1").arg((seed + i) % pool) },
+            { "UUID", ingredientUUID("othr", (seed + i) % pool) }, { "Amount", "5.000000" },
+            { "When", i % 2 ? "In Boil" : "In Mash" } }));
     Value yeasts = Value::array();
     for (int i = 0; i < 4; ++i)
-        yeasts.append(Value::dictionary({{"Name", QStringLiteral("Yeast %1").arg((seed + i) % pool)},
-                                         {"UUID", ingredientUUID("yest", (seed + i) % pool)}, {"Amount", "1.000000"},
-                                         {"YeastAmountType", "Commercial Pack"}, {"Attenuation", "75.000000"}}));
+        yeasts.append(Value::dictionary({ { "Name", QStringLiteral("Yeast %1").arg((seed + i) % pool) },
+            { "UUID", ingredientUUID("yest", (seed + i) % pool) }, { "Amount", "1.000000" },
+            { "YeastAmountType", "Commercial Pack" }, { "Attenuation", "75.000000" } }));
     Value steps = Value::array({
-        Value::dictionary({{"StepType", "Heat to strike and dough in"}, {"Temperature", "52.000000"}, {"Duration", "15.000000"}}),
-        Value::dictionary({{"StepType", "Raise by infusion to"}, {"Temperature", "66.000000"}, {"Duration", "10.000000"}}),
-        Value::dictionary({{"StepType", "Rest at"}, {"Temperature", "66.000000"}, {"Duration", "60.000000"}}),
-        Value::dictionary({{"StepType", "Raise to and Mash out at"}, {"Temperature", "76.000000"}, {"Duration", "10.000000"}}),
+        Value::dictionary({ { "StepType", "Heat to strike and dough in" }, { "Temperature", "52.000000" },
+            { "Duration", "15.000000" } }),
+        Value::dictionary({ { "StepType", "Raise by infusion to" }, { "Temperature", "66.000000" },
+            { "Duration", "10.000000" } }),
+        Value::dictionary(
+            { { "StepType", "Rest at" }, { "Temperature", "66.000000" }, { "Duration", "60.000000" } }),
+        Value::dictionary({ { "StepType", "Raise to and Mash out at" }, { "Temperature", "76.000000" },
+            { "Duration", "10.000000" } }),
     });
     return Value::dictionary({
-        {"RecipeTitle", QStringLiteral("Recipe %1").arg(seed, 5, 10, QLatin1Char('0'))},
-        {"UUID", QStringLiteral("5EED0000-0000-4000-8000-%1").arg(seed, 12, 10, QLatin1Char('0'))},
-        {"StyleGuidelinesSource", "1.000000"}, {"PreBoilWortVolume", "28000.000000"}, {"FinalWortVolume", "24000.000000"},
-        {"VolumeToFermenter", "22000.000000"}, {"VolumeWaterAdded", "0.000000"}, {"VolumeAtPitching", "22000.000000"},
-        {"FinalBatchVolume", "21000.000000"}, {"FermentableIngredients", fermentables}, {"HopIngredients", hops},
-        {"OtherIngredients", others}, {"YeastIngredients", yeasts}, {"CaSO4InGrammes", "2.000000"}, {"MashpH", "5.300000"},
-        {"Acid", "Lactic Acid"}, {"MashSchedule", Value::dictionary({{"ScheduleName", "Step Mash"}, {"Steps", steps}})},
-        {"MashType", "Full Mash"}, {"MashEfficiency", "72.000000"}, {"FermentationTemperature", "19.000000"},
-        {"Carbonation", "Primed With Sugar"}, {"CarbonationVolumes", "2.400000"}, {"Conditioning", "Aged for 2 weeks"},
-        {"BoilDuration", "60"}, {"Notes", "Line one\nLine two"},
+        { "RecipeTitle", QStringLiteral("Recipe %1").arg(seed, 5, 10, QLatin1Char('0')) },
+        { "UUID", QStringLiteral("5EED0000-0000-4000-8000-%1").arg(seed, 12, 10, QLatin1Char('0')) },
+        { "StyleGuidelinesSource", "1.000000" },
+        { "PreBoilWortVolume", "28000.000000" },
+        { "FinalWortVolume", "24000.000000" },
+        { "VolumeToFermenter", "22000.000000" },
+        { "VolumeWaterAdded", "0.000000" },
+        { "VolumeAtPitching", "22000.000000" },
+        { "FinalBatchVolume", "21000.000000" },
+        { "FermentableIngredients", fermentables },
+        { "HopIngredients", hops },
+        { "OtherIngredients", others },
+        { "YeastIngredients", yeasts },
+        { "CaSO4InGrammes", "2.000000" },
+        { "MashpH", "5.300000" },
+        { "Acid", "Lactic Acid" },
+        { "MashSchedule", Value::dictionary({ { "ScheduleName", "Step Mash" }, { "Steps", steps } }) },
+        { "MashType", "Full Mash" },
+        { "MashEfficiency", "72.000000" },
+        { "FermentationTemperature", "19.000000" },
+        { "Carbonation", "Primed With Sugar" },
+        { "CarbonationVolumes", "2.400000" },
+        { "Conditioning", "Aged for 2 weeks" },
+        { "BoilDuration", "60" },
+        { "Notes", "Line one\nLine two" },
     });
 }
 
 Value batchOf(const Value &recipe)
 {
     return Value::dictionary({
-        {"BatchTitle", "Batch 1"}, {"ModifiedRecipe", recipe}, {"OriginalRecipe", recipe.duplicate()},
-        {"DateBrewed", Value::date(7.0e8)}, {"DateRacked", Value::date(7.0e8)}, {"DatePackaged", Value::date(7.0e8)},
-        {"DateReady", Value::date(7.0e8)},
-        {"Actuals", Value::dictionary({{"OG", "1.050000"}, {"FG", "1.012000"}, {"PreBoilGrav", "1.000000"},
-                                       {"OGHydroReading", "1.050000"}, {"FGHydroReading", "1.012000"},
-                                       {"PreBoilHydroReading", "1.000000"}, {"OGTemp", "20.0"}, {"FGTemp", "20.0"},
-                                       {"PreBoilTemp", "20.0"}, {"HydrometerCalibratedAt", "20.0"}})},
-        {"WaterGrainRatio", "2.600000"}, {"MTThermalMass", "1000.000000"}, {"SpargeMethod", "Batch Sparge"},
-        {"RoomTemperature", "18.000000"}, {"BatchNotes", "Fine."},
+        { "BatchTitle", "Batch 1" },
+        { "ModifiedRecipe", recipe },
+        { "OriginalRecipe", recipe.duplicate() },
+        { "DateBrewed", Value::date(7.0e8) },
+        { "DateRacked", Value::date(7.0e8) },
+        { "DatePackaged", Value::date(7.0e8) },
+        { "DateReady", Value::date(7.0e8) },
+        { "Actuals",
+            Value::dictionary({ { "OG", "1.050000" }, { "FG", "1.012000" }, { "PreBoilGrav", "1.000000" },
+                { "OGHydroReading", "1.050000" }, { "FGHydroReading", "1.012000" },
+                { "PreBoilHydroReading", "1.000000" }, { "OGTemp", "20.0" }, { "FGTemp", "20.0" },
+                { "PreBoilTemp", "20.0" }, { "HydrometerCalibratedAt", "20.0" } }) },
+        { "WaterGrainRatio", "2.600000" },
+        { "MTThermalMass", "1000.000000" },
+        { "SpargeMethod", "Batch Sparge" },
+        { "RoomTemperature", "18.000000" },
+        { "BatchNotes", "Fine." },
     });
 }
 
@@ -144,15 +190,17 @@ void fillStore(int recipes, int inventoryItems)
         entity->updateWithDictionaryRepresentation(recipeWithThirtyAdditions(i), context);
     }
     // 500 items: 125 of each kind, from the shared ingredient pool.
-    static const std::pair<const char *, const char *> kinds[] = {
-        {"ferm", "Fermentable"}, {"hops", "Hop"}, {"othr", "Other"}, {"yest", "Yeast"}};
+    static const std::pair<const char *, const char *> kinds[]
+        = { { "ferm", "Fermentable" }, { "hops", "Hop" }, { "othr", "Other" }, { "yest", "Yeast" } };
     for (int i = 0; i < inventoryItems; ++i) {
         const auto &[kind, type] = kinds[i % 4];
-        const Value lots = Value::array({Value::dictionary({{"AmountInStock", i % 3 ? "5000.000000" : "1.000000"},
-                                                            {"BatchName", "Lot"}})});
+        const Value lots = Value::array({ Value::dictionary(
+            { { "AmountInStock", i % 3 ? "5000.000000" : "1.000000" }, { "BatchName", "Lot" } }) });
         auto *entity = dynamic_cast<BRWEntity *>(context->insertObject(QStringLiteral("BRWInventoryEntity")));
         entity->updateWithDictionaryRepresentation(
-            Value::dictionary({{"UUID", ingredientUUID(kind, i / 4)}, {"IngredientType", type}, {"Batches", lots}}), context);
+            Value::dictionary(
+                { { "UUID", ingredientUUID(kind, i / 4) }, { "IngredientType", type }, { "Batches", lots } }),
+            context);
     }
     context->save();
 }
@@ -190,6 +238,11 @@ void BM_SuggestABeerImportedRecipes(benchmark::State &state)
         state.counters["page_kB"] = double(generator->html().size()) * 2 / 1024;
     }
 }
-BENCHMARK(BM_SuggestABeerImportedRecipes)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SuggestABeerImportedRecipes)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace

@@ -11,13 +11,18 @@
 
 #include <QStringList>
 
-namespace {
+namespace
+{
 
-class BenchFermentables : public BRWCachingModel {
+class BenchFermentables : public BRWCachingModel
+{
 public:
     BenchFermentables() { setNameKeyInRecords(QStringLiteral("Ingredient")); }
     QString entityClass() const override { return QStringLiteral("BRWFermentableEntity"); }
-    void prepareNewItem(Value &item) override { item.set(QStringLiteral("Ingredient"), Value("New Ingredient")); }
+    void prepareNewItem(Value &item) override
+    {
+        item.set(QStringLiteral("Ingredient"), Value("New Ingredient"));
+    }
 };
 
 const int itemsPerLibrary = 5000;
@@ -30,17 +35,22 @@ const QStringList &filledStore()
         BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
         model.setDataStorage(1);
         StoreContext *context = model.mainObjectContext();
-        const char *entities[] = {"BRWFermentableEntity", "BRWHopEntity", "BRWYeastEntity", "BRWOtherIngredientEntity"};
+        const char *entities[]
+            = { "BRWFermentableEntity", "BRWHopEntity", "BRWYeastEntity", "BRWOtherIngredientEntity" };
         for (const char *entityName : entities) {
             for (int i = 0; i < itemsPerLibrary; ++i) {
-                auto *entity = dynamic_cast<BRWEntity *>(context->insertObject(QString::fromLatin1(entityName)));
-                const QString uuid = QStringLiteral("%1-%2").arg(QString::fromLatin1(entityName)).arg(i, 5, 10, QLatin1Char('0'));
+                auto *entity
+                    = dynamic_cast<BRWEntity *>(context->insertObject(QString::fromLatin1(entityName)));
+                const QString uuid = QStringLiteral("%1-%2")
+                                         .arg(QString::fromLatin1(entityName))
+                                         .arg(i, 5, 10, QLatin1Char('0'));
                 entity->setUuid(uuid);
                 entity->setName(QStringLiteral("Item %1").arg((i * 7919) % itemsPerLibrary));
                 entity->setDateLastModified(Value::now());
                 entity->setValue(QStringLiteral("ingredientDescription"),
-                                 QStringLiteral("A description of some length for item %1.").arg(i));
-                if (fermentables.size() < itemsPerLibrary && entity->entityName() == QLatin1String("BRWFermentableEntity")) {
+                    QStringLiteral("A description of some length for item %1.").arg(i));
+                if (fermentables.size() < itemsPerLibrary
+                    && entity->entityName() == QLatin1String("BRWFermentableEntity")) {
                     entity->setValue(QStringLiteral("extract"), QStringLiteral("75.000000"));
                     entity->setValue(QStringLiteral("color"), QStringLiteral("3.000000"));
                     fermentables << uuid;
@@ -95,8 +105,8 @@ void BM_ChangeOneItemAndSave(benchmark::State &state)
     static int changes = 0; // each change differs from every earlier one, across runs
     int i = 0;
     int saves = 0;
-    NotificationCenter::defaultCenter().addObserver(&saves, CoreDataModelDidSaveNotification, nullptr,
-                                                    [&](const Notification &) { ++saves; });
+    NotificationCenter::defaultCenter().addObserver(
+        &saves, CoreDataModelDidSaveNotification, nullptr, [&](const Notification &) { ++saves; });
     for (auto _ : state) {
         Value item = library.itemWithUUID(uuids[(i * 101) % uuids.size()]);
         item.set(QStringLiteral("Description"), Value(QStringLiteral("Changed %1").arg(changes++)));
@@ -105,7 +115,8 @@ void BM_ChangeOneItemAndSave(benchmark::State &state)
     }
     NotificationCenter::defaultCenter().removeObserver(&saves);
     if (saves != i)
-        state.SkipWithError(QStringLiteral("%1 saves for %2 updates").arg(saves).arg(i).toStdString().c_str());
+        state.SkipWithError(
+            QStringLiteral("%1 saves for %2 updates").arg(saves).arg(i).toStdString().c_str());
 }
 BENCHMARK(BM_ChangeOneItemAndSave)->Unit(benchmark::kMillisecond);
 

@@ -22,23 +22,25 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 QString uuidFor(int kind, int n)
 {
-    return QStringLiteral("%1-0000-4000-8000-%2").arg(0xB0000000u + unsigned(kind), 8, 16).arg(n, 12, 10, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1-0000-4000-8000-%2")
+        .arg(0xB0000000u + unsigned(kind), 8, 16)
+        .arg(n, 12, 10, QLatin1Char('0'))
+        .toUpper();
 }
 
 Value libraryItem(int kind, int n, const Value &date)
 {
     const QString uuid = uuidFor(kind, n);
-    return Value::dictionary({{"UUID", uuid},
-                              {"Name", QStringLiteral("Item %1 of library %2").arg(n).arg(kind)},
-                              {"DateLastModified", date},
-                              {"Origin", "Pocket Maltings"},
-                              {"Notes", QStringLiteral("Notes on item %1, kept short as most brewers do.").arg(n)},
-                              {"Color", "3.500000"},
-                              {"Yield", "78.000000"}});
+    return Value::dictionary(
+        { { "UUID", uuid }, { "Name", QStringLiteral("Item %1 of library %2").arg(n).arg(kind) },
+            { "DateLastModified", date }, { "Origin", "Pocket Maltings" },
+            { "Notes", QStringLiteral("Notes on item %1, kept short as most brewers do.").arg(n) },
+            { "Color", "3.500000" }, { "Yield", "78.000000" } });
 }
 
 // About 7.5 MB of library JSON, as a handheld with 20,000 items sends it.
@@ -90,18 +92,18 @@ void fillHandheld(MemorySyncStore &pocket)
             pocket.working.libraries[k].set(uuidFor(k, n), libraryItem(k, n, date));
     for (int n = 0; n < 500; ++n) {
         const QString uuid = uuidFor(10, n);
-        pocket.addRecipe(Value::dictionary({{"UUID", uuid},
-                                            {"RecipeTitle", QStringLiteral("Recipe %1").arg(n)},
-                                            {"DateLastModified", date},
-                                            {"BatchSize", "23.000000"},
-                                            {"Notes", QStringLiteral("Brewed in the garage, number %1.").arg(n)}}));
+        pocket.addRecipe(
+            Value::dictionary({ { "UUID", uuid }, { "RecipeTitle", QStringLiteral("Recipe %1").arg(n) },
+                { "DateLastModified", date }, { "BatchSize", "23.000000" },
+                { "Notes", QStringLiteral("Brewed in the garage, number %1.").arg(n) } }));
         Value images = Value::array();
         if (n < 50) {
             const QString image = uuidFor(11, n);
             pocket.addImage(picture(n, 96, 72), picture(n, 800, 600), image);
             images.append(image);
         }
-        pocket.working.recipeLinks.set(uuid, Value::dictionary({{"Batches", Value::array()}, {"Images", images}}));
+        pocket.working.recipeLinks.set(
+            uuid, Value::dictionary({ { "Batches", Value::array() }, { "Images", images } }));
     }
     pocket.commitSetUp();
 }
@@ -118,8 +120,10 @@ void BM_WholeFirstExchangeOverLoopback(benchmark::State &state)
     int completed = 0;
     int failed = 0;
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(&completed, BRWSyncServer::SyncCompletedNotification, nullptr, [&](const Notification &) { ++completed; });
-    for (const QString &name : {BRWSyncServer::SyncErroredNotification, BRWSyncServer::SyncAbortedNotification})
+    center.addObserver(&completed, BRWSyncServer::SyncCompletedNotification, nullptr,
+        [&](const Notification &) { ++completed; });
+    for (const QString &name :
+        { BRWSyncServer::SyncErroredNotification, BRWSyncServer::SyncAbortedNotification })
         center.addObserver(&failed, name, nullptr, [&](const Notification &) { ++failed; });
     for (auto _ : state) {
         state.PauseTiming();

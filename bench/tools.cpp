@@ -59,7 +59,8 @@ Shown showPage(std::unique_ptr<BRWSuggestDetailViewController> &page)
         shown.reportMs = double(clock.nsecsElapsed()) / 1e6;
         shown.pageChars = page->loadedHTML().size();
     });
-    QObject::connect(page->webView()->page(), &QWebEnginePage::loadFinished, [&](bool) { loaded = reported; });
+    QObject::connect(
+        page->webView()->page(), &QWebEnginePage::loadFinished, [&](bool) { loaded = reported; });
     while (!loaded)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return shown;
@@ -85,6 +86,11 @@ void BM_SuggestABeerPageLoaded(benchmark::State &state)
     }
     state.counters["report_ms"] = reportMs / double(state.iterations());
 }
-BENCHMARK(BM_SuggestABeerPageLoaded)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SuggestABeerPageLoaded)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace

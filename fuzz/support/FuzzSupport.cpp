@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-namespace FuzzSupport {
+namespace FuzzSupport
+{
 
 void setUpProcess()
 {
@@ -24,11 +25,12 @@ void setUpProcess()
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zymora-fuzz-XXXXXX"));
     const QByteArray root = home.path().toLocal8Bit();
     setenv("HOME", root.constData(), 1);
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR"}) {
+    for (const char *name :
+        { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" }) {
         const QByteArray path = root + "/" + QByteArray(name).toLower();
         QDir().mkpath(QString::fromLocal8Bit(path));
-        QFile::setPermissions(QString::fromLocal8Bit(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            QString::fromLocal8Bit(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         setenv(name, path.constData(), 1);
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -36,7 +38,7 @@ void setUpProcess()
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
     static int argc = 1;
     static char name[] = "zymora-fuzz";
-    static char *argv[] = {name, nullptr};
+    static char *argv[] = { name, nullptr };
     // Images in zm2 files and sync pictures are decoded through QtGui.
     static auto *app = new QGuiApplication(argc, argv);
     (void)app;
@@ -79,7 +81,8 @@ bool sameTree(const Value &a, const Value &b)
 static bool isNonFiniteText(const QString &text)
 {
     const QString t = text.trimmed().toLower();
-    return t == u"nan" || t == u"-nan" || t == u"inf" || t == u"-inf" || t == u"infinity" || t == u"-infinity";
+    return t == u"nan" || t == u"-nan" || t == u"inf" || t == u"-inf" || t == u"infinity"
+        || t == u"-infinity";
 }
 
 bool containsNull(const Value &tree)

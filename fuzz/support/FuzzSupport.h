@@ -11,7 +11,8 @@
 // What every harness shares: a process set up the way the program runs (a Qt application object,
 // HOME and the XDG folders in a temporary folder so nothing real is touched) and the checks that
 // turn a silent wrong result into a finding.
-namespace FuzzSupport {
+namespace FuzzSupport
+{
 
 // Once per process; harmless to call at every input.
 void setUpProcess();

@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QUrl>
 
-namespace ImportHarness {
+namespace ImportHarness
+{
 
-namespace {
+namespace
+{
 
 void openStoreOnce()
 {
@@ -56,7 +58,7 @@ void importBytes(const QString &extension, const QByteArray &bytes)
         FuzzSupport::fail("cannot write the input file");
     file.close();
 
-    BRWFileImportExportManager::sharedInstance().importFilesAtURLS({QUrl::fromLocalFile(path)});
+    BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
     OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     checkStoredRecipes();
     BRWCoreDataModel::sharedInstance().save();

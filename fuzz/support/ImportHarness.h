@@ -9,7 +9,8 @@
 // throw-away store holding the shipped libraries (so ingredient and style names are matched against
 // real lists), and what was stored must read back, with no "nan" or "inf" anywhere in it. The store
 // is emptied of recipes again after each input.
-namespace ImportHarness {
+namespace ImportHarness
+{
 
 void importBytes(const QString &extension, const QByteArray &bytes);
 

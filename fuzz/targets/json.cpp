@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Value tree = Json::parse(FuzzSupport::bytes(data, size));
     if (tree.isNull() || !Json::isValidJSONObject(tree))
         return 0;
-    for (bool pretty : {false, true}) {
+    for (bool pretty : { false, true }) {
         const QByteArray text = Json::serialize(tree, pretty);
         if (text.isEmpty())
             FuzzSupport::fail("a valid JSON tree did not serialize");

@@ -22,7 +22,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using Convert = QString (*)(const Value &);
 
@@ -32,17 +33,18 @@ struct Transformer {
 };
 
 const Transformer kTransformers[] = {
-    {&BRWWeightValueTransformer::convertForStorage, &BRWWeightValueTransformer::convertForDisplay},
-    {&BRWHopWeightValueTransformer::convertForStorage, &BRWHopWeightValueTransformer::convertForDisplay},
-    {&BRWSaltWeightValueTransformer::convertForStorage, &BRWSaltWeightValueTransformer::convertForDisplay},
-    {&BRWVolumeValueTransformer::convertForStorage, &BRWVolumeValueTransformer::convertForDisplay},
-    {&BRWGravityValueTransformer::convertForStorage, &BRWGravityValueTransformer::convertForDisplay},
-    {&BRWTemperatureValueTransformer::convertForStorage, &BRWTemperatureValueTransformer::convertForDisplay},
-    {&BRWDistanceValueTransformer::convertForStorage, &BRWDistanceValueTransformer::convertForDisplay},
-    {&BRWBeerColorValueTransformer::convertForStorage, &BRWBeerColorValueTransformer::convertForDisplay},
-    {&BRWMaltColorValueTransformer::convertForStorage, &BRWMaltColorValueTransformer::convertForDisplay},
-    {&BRWPercentValueTransformer::convertForStorage, &BRWPercentValueTransformer::convertForDisplay},
-    {&BRWWaterGrainValueTransformer::convertForStorage, &BRWWaterGrainValueTransformer::convertForDisplay},
+    { &BRWWeightValueTransformer::convertForStorage, &BRWWeightValueTransformer::convertForDisplay },
+    { &BRWHopWeightValueTransformer::convertForStorage, &BRWHopWeightValueTransformer::convertForDisplay },
+    { &BRWSaltWeightValueTransformer::convertForStorage, &BRWSaltWeightValueTransformer::convertForDisplay },
+    { &BRWVolumeValueTransformer::convertForStorage, &BRWVolumeValueTransformer::convertForDisplay },
+    { &BRWGravityValueTransformer::convertForStorage, &BRWGravityValueTransformer::convertForDisplay },
+    { &BRWTemperatureValueTransformer::convertForStorage,
+        &BRWTemperatureValueTransformer::convertForDisplay },
+    { &BRWDistanceValueTransformer::convertForStorage, &BRWDistanceValueTransformer::convertForDisplay },
+    { &BRWBeerColorValueTransformer::convertForStorage, &BRWBeerColorValueTransformer::convertForDisplay },
+    { &BRWMaltColorValueTransformer::convertForStorage, &BRWMaltColorValueTransformer::convertForDisplay },
+    { &BRWPercentValueTransformer::convertForStorage, &BRWPercentValueTransformer::convertForDisplay },
+    { &BRWWaterGrainValueTransformer::convertForStorage, &BRWWaterGrainValueTransformer::convertForDisplay },
 };
 
 bool isFiniteNumberText(const QString &stored)
@@ -71,10 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int choice = data[0];
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     Value units = Value::dictionary();
-    for (const char *key : {"Units", "HopUnits", "GravityUnits", "TemperatureUnit", "ColorUnit"})
+    for (const char *key : { "Units", "HopUnits", "GravityUnits", "TemperatureUnit", "ColorUnit" })
         units.set(QString::fromLatin1(key), Value(choice % 3));
     UserDefaults::standard().registerDefaults(units);
-    QLocale::setDefault(choice & 0x80 ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English, QLocale::UnitedStates));
+    QLocale::setDefault(choice & 0x80 ? QLocale(QLocale::German, QLocale::Germany)
+                                      : QLocale(QLocale::English, QLocale::UnitedStates));
 
     for (const Transformer &transformer : kTransformers) {
         const QString stored = transformer.forStorage(Value(text));

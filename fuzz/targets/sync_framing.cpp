@@ -16,7 +16,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Recorder : MTMessageBrokerDelegate {
     std::vector<MTMessage> received;
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!server.waitForNewConnection(2000) || !peer.waitForConnected(2000))
         FuzzSupport::fail("loopback connection failed");
     Recorder recorder;
-    std::unique_ptr<MTMessageBroker> broker = MTMessageBroker::brokerWithSocket(server.nextPendingConnection());
+    std::unique_ptr<MTMessageBroker> broker
+        = MTMessageBroker::brokerWithSocket(server.nextPendingConnection());
     if (!broker)
         FuzzSupport::fail("no broker for a connected socket");
     broker->setDelegate(&recorder);

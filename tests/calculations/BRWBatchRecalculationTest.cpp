@@ -320,7 +320,7 @@ TEST_F(BatchRecalculation, BatchWithoutActualsOrRecipe)
 {
     Value noActuals = newBatch();
     noActuals.remove("Actuals");
-    noActuals["ModifiedRecipe"]["HopIngredients"][0].set("Batches", Value::array({lot(28, 5.0)}));
+    noActuals["ModifiedRecipe"]["HopIngredients"][0].set("Batches", Value::array({ lot(28, 5.0) }));
     BC::recalculateBatch(noActuals);
     EXPECT_FALSE(noActuals.contains("Actuals"));
     EXPECT_EQ(noActuals["Cost"].toString(), "140.000000");

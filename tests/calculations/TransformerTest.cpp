@@ -133,7 +133,8 @@ TEST_F(Transformers, WeightReadInEveryUnitSystem)
     };
     for (const Case &c : cases) {
         set("Units", c.unit);
-        expectStored(BRWWeightValueTransformer::convertForStorage(QString::fromUtf8(c.input)), c.expected, c.input);
+        expectStored(
+            BRWWeightValueTransformer::convertForStorage(QString::fromUtf8(c.input)), c.expected, c.input);
     }
     set("Units", Metric);
     expectStored(BRWWeightValueTransformer::convertForStorage(Value("5"), true), "5", "5 small metric");
@@ -149,17 +150,22 @@ TEST_F(Transformers, WeightReadInEveryUnitSystem)
 TEST_F(Transformers, AbsurdWeightsAreRefusedAndShownAsADash)
 {
     const Case typed[] = {
-        { Metric, "1000 m. ton", "1000000000" }, { Metric, "1001 m. ton", nullptr },
-        { Metric, "2000000 kg", nullptr }, { US, "1e22 lb", nullptr }, { UK, "3000000 lb", nullptr },
+        { Metric, "1000 m. ton", "1000000000" },
+        { Metric, "1001 m. ton", nullptr },
+        { Metric, "2000000 kg", nullptr },
+        { US, "1e22 lb", nullptr },
+        { UK, "3000000 lb", nullptr },
     };
     for (const Case &c : typed) {
         set("Units", c.unit);
-        expectStored(BRWWeightValueTransformer::convertForStorage(Value(QString::fromLatin1(c.input))), c.expected, c.input);
+        expectStored(BRWWeightValueTransformer::convertForStorage(Value(QString::fromLatin1(c.input))),
+            c.expected, c.input);
     }
     for (int unit : { US, UK, Metric }) {
         set("Units", unit);
         for (const char *stored : { "5000000000000000000000.000000", "-5000000000000000000000.000000" })
-            EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay(Value(QString::fromLatin1(stored))), QStringLiteral("\u2013"))
+            EXPECT_EQ(BRWWeightValueTransformer::convertForDisplay(Value(QString::fromLatin1(stored))),
+                QStringLiteral("\u2013"))
                 << stored << " in units " << unit;
     }
 }
@@ -433,8 +439,8 @@ TEST_F(Transformers, GermanLocaleShowsAndReadsCommas)
     };
     for (const Case &c : read) {
         set("Units", c.unit);
-        expectStored(BRWWeightValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected,
-            c.input);
+        expectStored(
+            BRWWeightValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
     }
     set("Units", Metric);
     expectStored(BRWVolumeValueTransformer::convertForStorage(Value("23.5 l")), "23500", "23.5 l");
@@ -490,15 +496,19 @@ TEST_F(Transformers, TextFieldHelperShowsThroughTheTransformer)
 TEST_F(Transformers, GravityOfNothingShowsADashInPlato)
 {
     set("GravityUnits", 1);
-    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay(Value(QStringLiteral("0"))), QStringLiteral("\u2013 P"));
-    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay(Value(QStringLiteral("1.040"))), QStringLiteral("10.0 P"));
+    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay(Value(QStringLiteral("0"))),
+        QStringLiteral("\u2013 P"));
+    EXPECT_EQ(BRWGravityValueTransformer::convertForDisplay(Value(QStringLiteral("1.040"))),
+        QStringLiteral("10.0 P"));
 }
 
 // A stored figure too large for a number ("1e2233" reads as infinity) shows as a dash.
 TEST_F(Transformers, FiguresBeyondANumberShowADash)
 {
     set("Units", UK);
-    EXPECT_TRUE(BRWVolumeValueTransformer::convertForDisplay(Value(QStringLiteral("1e2233"))).startsWith(QStringLiteral("\u2013")));
+    EXPECT_TRUE(BRWVolumeValueTransformer::convertForDisplay(Value(QStringLiteral("1e2233")))
+                    .startsWith(QStringLiteral("\u2013")));
     set("Units", Metric);
-    EXPECT_TRUE(BRWVolumeValueTransformer::convertForDisplay(Value(QStringLiteral("1e2233"))).startsWith(QStringLiteral("\u2013")));
+    EXPECT_TRUE(BRWVolumeValueTransformer::convertForDisplay(Value(QStringLiteral("1e2233")))
+                    .startsWith(QStringLiteral("\u2013")));
 }

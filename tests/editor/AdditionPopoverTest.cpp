@@ -25,9 +25,10 @@ struct Reports : BRWPopoverViewControllerDelegate {
 class AdditionPopover : public IngredientFixture
 {
 protected:
-    BRWEditIngredientAdditionViewController *open(const QString &listKey, const Value &addition, bool batch = false)
+    BRWEditIngredientAdditionViewController *open(
+        const QString &listKey, const Value &addition, bool batch = false)
     {
-        recipe = Value::dictionary({{"BoilDuration", "70"}, {listKey, Value::array({addition})}});
+        recipe = Value::dictionary({ { "BoilDuration", "70" }, { listKey, Value::array({ addition }) } });
         auto *editor = new BRWEditIngredientAdditionViewController(nullptr);
         editor->setDelegate(&reports);
         editor->setIngredient(addition);
@@ -47,9 +48,9 @@ protected:
 TEST_F(AdditionPopover, ChoosingAnotherFermentableKeepsTheAdditionsOwnKeys)
 {
     const Value pale = libraryItem("FermentableIngredients",
-        Value::dictionary({{"Ingredient", "A Pale"}, {"Color", "3.0"}, {"Extract", "80.0"}}));
+        Value::dictionary({ { "Ingredient", "A Pale" }, { "Color", "3.0" }, { "Extract", "80.0" } }));
     libraryItem("FermentableIngredients",
-        Value::dictionary({{"Ingredient", "B Crystal"}, {"Color", "60.0"}, {"Extract", "74.0"}}));
+        Value::dictionary({ { "Ingredient", "B Crystal" }, { "Color", "60.0" }, { "Extract", "74.0" } }));
     Value addition = pale.mutableCopy();
     addition.set("Amount", Value("4000.000000"));
     addition.set("When", Value("In Mash/Steeped"));
@@ -66,14 +67,15 @@ TEST_F(AdditionPopover, ChoosingAnotherFermentableKeepsTheAdditionsOwnKeys)
     EXPECT_EQ(addition["When"].toString(), QStringLiteral("In Mash/Steeped"));
     EXPECT_EQ(addition["Minutes"].toString(), QStringLiteral("70"));
     EXPECT_TRUE(addition.contains("Batches"));
-    EXPECT_EQ(reports.keys, QStringList {QStringLiteral("Ingredient")});
+    EXPECT_EQ(reports.keys, QStringList { QStringLiteral("Ingredient") });
 }
 
 TEST_F(AdditionPopover, AnAdditionWhoseLibraryItemIsGoneIsKeptAndShownAsItsOwnEntry)
 {
-    libraryItem("HopIngredients", Value::dictionary({{"Variety", "Cascade"}}));
-    Value addition = Value::dictionary({{"Variety", "Vanished Hop"}, {"UUID", "no-such-uuid"}, {"Alpha", "7.5"},
-        {"Amount", "20.000000"}, {"When", "In Mash"}, {"Form", "Loose Whole Hops"}});
+    libraryItem("HopIngredients", Value::dictionary({ { "Variety", "Cascade" } }));
+    Value addition
+        = Value::dictionary({ { "Variety", "Vanished Hop" }, { "UUID", "no-such-uuid" }, { "Alpha", "7.5" },
+            { "Amount", "20.000000" }, { "When", "In Mash" }, { "Form", "Loose Whole Hops" } });
     const Value before = addition.duplicate();
     auto *editor = open("HopIngredients", addition);
     EXPECT_EQ(addition, before);
@@ -97,13 +99,14 @@ TEST_F(AdditionPopover, AnAdditionWhoseLibraryItemIsGoneIsKeptAndShownAsItsOwnEn
 
 TEST_F(AdditionPopover, AlphaOutsideZeroToHundredIsRefusedAndOneDecimalKept)
 {
-    Value addition = Value::dictionary({{"Variety", "Saaz"}, {"UUID", "u"}, {"Alpha", "4.5"}, {"Amount", "10"}});
+    Value addition = Value::dictionary(
+        { { "Variety", "Saaz" }, { "UUID", "u" }, { "Alpha", "4.5" }, { "Amount", "10" } });
     auto *editor = open("HopIngredients", addition);
     const struct {
         const char *typed;
         const char *stored;
-    } cases[] {{"0", "4.5"}, {"100", "4.5"}, {"-3", "4.5"}, {"abc", "4.5"}, {"12.345", "12.3"}, {"1e40", "12.3"},
-        {"5.5", "5.5"}};
+    } cases[] { { "0", "4.5" }, { "100", "4.5" }, { "-3", "4.5" }, { "abc", "4.5" }, { "12.345", "12.3" },
+        { "1e40", "12.3" }, { "5.5", "5.5" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         type(editor->hopAlphaTextField(), QString::fromLatin1(c.typed));
@@ -113,21 +116,22 @@ TEST_F(AdditionPopover, AlphaOutsideZeroToHundredIsRefusedAndOneDecimalKept)
 
 TEST_F(AdditionPopover, HopTimesStoreTheirMinutesAndAmountsRefuseBadText)
 {
-    Value addition = Value::dictionary({{"Variety", "Saaz"}, {"UUID", "u"}, {"Alpha", "4.5"}, {"Amount", "10.000000"},
-        {"When", "In Mash"}, {"Minutes", "70"}});
+    Value addition = Value::dictionary({ { "Variety", "Saaz" }, { "UUID", "u" }, { "Alpha", "4.5" },
+        { "Amount", "10.000000" }, { "When", "In Mash" }, { "Minutes", "70" } });
     auto *editor = open("HopIngredients", addition);
     const struct {
         int index;
         const char *when;
         const char *minutes;
-    } times[] {{22, "Dry-Hopped", "0"}, {2, "All Of Boil", "70"}, {6, "60 Min From End", "60"}, {19, "At turn off", "0"}};
+    } times[] { { 22, "Dry-Hopped", "0" }, { 2, "All Of Boil", "70" }, { 6, "60 Min From End", "60" },
+        { 19, "At turn off", "0" } };
     for (const auto &t : times) {
         editor->whensPopUp()->setCurrentIndex(t.index);
         editor->whensPopUpSelectionChanged();
         EXPECT_EQ(addition["When"].toString(), QString::fromLatin1(t.when));
         EXPECT_EQ(addition["Minutes"].toString(), QString::fromLatin1(t.minutes));
     }
-    for (const char *bad : {"abc", "-5", "1e400"}) {
+    for (const char *bad : { "abc", "-5", "1e400" }) {
         SCOPED_TRACE(bad);
         type(editor->amountTextField(), QString::fromLatin1(bad));
         EXPECT_EQ(addition["Amount"].toString(), QStringLiteral("10.000000"));
@@ -143,30 +147,32 @@ std::uint64_t formula()
 
 Value lot(const char *amount, const char *inStock, const char *alpha, const char *colour = "0")
 {
-    return Value::dictionary({{"Amount", amount}, {"AmountInStock", inStock}, {"Alpha", alpha}, {"Color", colour},
-        {"Extract", "0"}, {"IngredientType", "Hop"}});
+    return Value::dictionary({ { "Amount", amount }, { "AmountInStock", inStock }, { "Alpha", alpha },
+        { "Color", colour }, { "Extract", "0" }, { "IngredientType", "Hop" } });
 }
 
 TEST_F(AdditionPopover, StockDrawsSumToTheAmountAndAverageTheAlpha)
 {
-    const Value recipe = Value::dictionary({{"GravityForIBUCalcs", "1.050"}, {"FinalWortVolume", "20000"},
-        {"VolumeAtPitching", "20000"}, {"VolumeToFermenter", "20000"}, {"SteepDuration", "0"},
-        {"SteepTemperature", "80"}});
-    Value hop = Value::dictionary({{"Alpha", "8"}, {"Amount", "0"}, {"When", "60 Min From End"}, {"Minutes", "60"},
-        {"Form", "Loose Pellet Hops"}, {"Batches", Value::array({lot("0", "30", "10"), lot("0", "10", "6")})}});
+    const Value recipe = Value::dictionary(
+        { { "GravityForIBUCalcs", "1.050" }, { "FinalWortVolume", "20000" }, { "VolumeAtPitching", "20000" },
+            { "VolumeToFermenter", "20000" }, { "SteepDuration", "0" }, { "SteepTemperature", "80" } });
+    Value hop = Value::dictionary({ { "Alpha", "8" }, { "Amount", "0" }, { "When", "60 Min From End" },
+        { "Minutes", "60" }, { "Form", "Loose Pellet Hops" },
+        { "Batches", Value::array({ lot("0", "30", "10"), lot("0", "10", "6") }) } });
     ASSERT_TRUE(BRWAdditionStock::takeTypedDraw(hop, 0, "30", false, true, recipe));
     ASSERT_TRUE(BRWAdditionStock::takeTypedDraw(hop, 1, "10", false, true, recipe));
     // 30 g + 10 g; (30 x 10 + 10 x 6) / 40 = 9 %.
     EXPECT_DOUBLE_EQ(hop["Amount"].doubleValue(), 40.0);
     EXPECT_DOUBLE_EQ(hop["Alpha"].doubleValue(), 9.0);
-    const double expected = BRWBeerCalculations::calculateIBUForGrammesOfHops(40, 2, 9, 60, 1.050, 20000, formula());
+    const double expected
+        = BRWBeerCalculations::calculateIBUForGrammesOfHops(40, 2, 9, 60, 1.050, 20000, formula());
     EXPECT_NEAR(hop["IBUForAddition"].doubleValue(), expected, 1e-4);
     EXPECT_GT(hop["IBUForAddition"].doubleValue(), 0.0);
 
     // More than a lot holds is cut to its stock; negatives and text without a number are refused.
     EXPECT_TRUE(BRWAdditionStock::takeTypedDraw(hop, 1, "500", false, true, recipe));
     EXPECT_DOUBLE_EQ(hop["Batches"][1]["Amount"].doubleValue(), 10.0);
-    for (const char *bad : {"-5", "abc", ""}) {
+    for (const char *bad : { "-5", "abc", "" }) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(BRWAdditionStock::takeTypedDraw(hop, 1, bad, false, true, recipe));
         EXPECT_DOUBLE_EQ(hop["Batches"][1]["Amount"].doubleValue(), 10.0);
@@ -179,23 +185,25 @@ TEST_F(AdditionPopover, StockDrawsSumToTheAmountAndAverageTheAlpha)
     EXPECT_DOUBLE_EQ(hop["Alpha"].doubleValue(), 0.0);
 
     // A fermentable from lots of 3 and 60 degrees: (1000 x 3 + 500 x 60) / 1500 = 22.
-    Value malt = Value::dictionary({{"Color", "3"}, {"Extract", "80"}, {"Amount", "0"},
-        {"Batches", Value::array({lot("1000", "5000", "0", "3"), lot("500", "5000", "0", "60")})}});
+    Value malt = Value::dictionary({ { "Color", "3" }, { "Extract", "80" }, { "Amount", "0" },
+        { "Batches", Value::array({ lot("1000", "5000", "0", "3"), lot("500", "5000", "0", "60") }) } });
     BRWAdditionStock::followDraws(malt, recipe);
     EXPECT_DOUBLE_EQ(malt["Amount"].doubleValue(), 1500.0);
     EXPECT_DOUBLE_EQ(malt["Color"].doubleValue(), 22.0);
 
     // Yeast packs are whole numbers.
-    Value yeast = Value::dictionary({{"Amount", "1"}, {"Batches", Value::array({lot("0", "3", "0")})}});
+    Value yeast
+        = Value::dictionary({ { "Amount", "1" }, { "Batches", Value::array({ lot("0", "3", "0") }) } });
     EXPECT_TRUE(BRWAdditionStock::takeTypedDraw(yeast, 0, "2.7", true, false, recipe));
     EXPECT_EQ(yeast["Batches"][0]["Amount"].toString(), QStringLiteral("2"));
 }
 
 TEST_F(AdditionPopover, ADryHopGetsNoHopStandTime)
 {
-    const Value recipe = Value::dictionary({{"GravityForIBUCalcs", "1.050"}, {"FinalWortVolume", "20000"},
-        {"SteepDuration", "30"}, {"SteepTemperature", "95"}});
-    const Value dry = Value::dictionary({{"Amount", "40"}, {"Alpha", "9"}, {"When", "Dry-Hopped"}, {"Minutes", "0"}});
+    const Value recipe = Value::dictionary({ { "GravityForIBUCalcs", "1.050" },
+        { "FinalWortVolume", "20000" }, { "SteepDuration", "30" }, { "SteepTemperature", "95" } });
+    const Value dry = Value::dictionary(
+        { { "Amount", "40" }, { "Alpha", "9" }, { "When", "Dry-Hopped" }, { "Minutes", "0" } });
     EXPECT_DOUBLE_EQ(BRWAdditionStock::bitternessOfHop(dry, recipe),
         BRWBeerCalculations::calculateIBUForGrammesOfHops(40, 0, 9, 0, 1.050, 20000, formula()));
 }

@@ -7,11 +7,11 @@
 #include "editor/BRWActualStatsCellController.h"
 #include "editor/BRWActualStatsGravityEntryController.h"
 #include "editor/BRWActualVolumesCellController.h"
-#include "kit/BRWDatePicker.h"
 #include "editor/BRWDatesCellController.h"
 #include "editor/BRWInventoryCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
 #include "editor/BRWNotesCellController.h"
+#include "kit/BRWDatePicker.h"
 #include "kit/BRWPopoverViewControllerDelegate.h"
 #include "platform/AlertService.h"
 #include "platform/UndoManager.h"
@@ -25,8 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -52,11 +52,7 @@ protected:
         editor.reset();
         EditorFixture::TearDown();
     }
-    template <class Cell>
-    Cell *cell()
-    {
-        return editor->findChild<Cell *>();
-    }
+    template <class Cell> Cell *cell() { return editor->findChild<Cell *>(); }
     BRWActualStatsGravityEntryController *openGravity(int entryType)
     {
         auto *stats = cell<BRWActualStatsCellController>();
@@ -79,7 +75,7 @@ TEST_F(BrewDayCells, HydrometerReadingsAreCorrectedForTheSampleTemperature)
         double corrected;
     };
     // At the calibration temperature no correction; at 30 °C the warm sample reads 0.00256 low.
-    const Case cases[] {{"20", 1.0500}, {"30", 1.05256}};
+    const Case cases[] { { "20", 1.0500 }, { "30", 1.05256 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.temperature);
         type(entry->gravityReadingTextField(), "1.050");
@@ -87,7 +83,8 @@ TEST_F(BrewDayCells, HydrometerReadingsAreCorrectedForTheSampleTemperature)
         EXPECT_NEAR(actuals()["OG"].doubleValue(), c.corrected, 0.00005);
         EXPECT_NEAR(actuals()["OGHydroReading"].doubleValue(), 1.050, 1e-6);
     }
-    EXPECT_EQ(cell<BRWActualStatsCellController>()->ogButton()->text(), entry->correctedGravityTextField()->text());
+    EXPECT_EQ(
+        cell<BRWActualStatsCellController>()->ogButton()->text(), entry->correctedGravityTextField()->text());
 }
 
 TEST_F(BrewDayCells, BrixReadingsNeedNoTemperatureCorrection)
@@ -154,7 +151,7 @@ TEST_F(BrewDayCells, BadReadingsAndVolumesAreRefusedAndKept)
     BRWActualStatsGravityEntryController *entry = openGravity(2);
     ASSERT_NE(entry, nullptr);
     type(entry->gravityReadingTextField(), "1.012");
-    for (const char *typed : {"abc", "-1.010", "nan", "7.5"}) {
+    for (const char *typed : { "abc", "-1.010", "nan", "7.5" }) {
         SCOPED_TRACE(typed);
         type(entry->gravityReadingTextField(), typed);
         EXPECT_NEAR(actuals()["FGHydroReading"].doubleValue(), 1.012, 1e-6);
@@ -168,7 +165,7 @@ TEST_F(BrewDayCells, BadReadingsAndVolumesAreRefusedAndKept)
     EXPECT_NEAR(actuals()["VolumeWaterAdded"].doubleValue(), 2000, 0.5);
     type(volumes->waterAddedTextField(), "5 l");
     EXPECT_NEAR(actuals()["VolumeWaterAdded"].doubleValue(), 2000, 0.5);
-    for (const char *typed : {"lots", "-3", "inf"}) {
+    for (const char *typed : { "lots", "-3", "inf" }) {
         SCOPED_TRACE(typed);
         type(volumes->pitchingTextField(), typed);
         EXPECT_NEAR(actuals()["VolumeAtPitching"].doubleValue(), 20000, 0.5);
@@ -184,12 +181,14 @@ TEST(ActualStats, BitternessRatio)
         const char *og;
         const char *shown;
     };
-    const Case cases[] {{"30", "1.050", "0.60"}, {"0", "1.050", "-"}, {"30", "1.001", "-"}, {"45", "1.060", "0.75"}};
+    const Case cases[] { { "30", "1.050", "0.60" }, { "0", "1.050", "-" }, { "30", "1.001", "-" },
+        { "45", "1.060", "0.75" } };
     for (const Case &c : cases) {
         Value actuals = Value::dictionary();
         actuals.set("IBU", Value(QString::fromLatin1(c.ibu)));
         actuals.set("OG", Value(QString::fromLatin1(c.og)));
-        EXPECT_EQ(BRWActualStatsCellController::bitternessRatioText(actuals), QString::fromLatin1(c.shown)) << c.ibu;
+        EXPECT_EQ(BRWActualStatsCellController::bitternessRatioText(actuals), QString::fromLatin1(c.shown))
+            << c.ibu;
     }
 }
 
@@ -200,7 +199,8 @@ Value batchWithDays(std::initializer_list<int> days)
     int index = 0;
     for (int day : days) {
         if (day > 0)
-            batch.set(BRWDatesCellController::dateKeys()[index], Value::fromDateTime(QDateTime(QDate(2026, 1, day), QTime(12, 0))));
+            batch.set(BRWDatesCellController::dateKeys()[index],
+                Value::fromDateTime(QDateTime(QDate(2026, 1, day), QTime(12, 0))));
         ++index;
     }
     return batch;
@@ -214,12 +214,12 @@ TEST(DatesOrder, LaterDatesMoveForwardAndMissingOnesStayMissing)
         bool changed;
     };
     const Case cases[] {
-        {{1, 5, 9, 20}, {1, 5, 9, 20}, false},
-        {{10, 5, 9, 20}, {10, 10, 10, 20}, true}, // brewed after racked pushes the later ones
-        {{1, 5, 3, 4}, {1, 5, 5, 5}, true},       // packaged before racked; racked never moves back
-        {{1, 0, 3, 2}, {1, 0, 3, 3}, true},       // a missing date is skipped, not invented
-        {{8, 0, 0, 2}, {8, 0, 0, 8}, true},
-        {{0, 0, 0, 0}, {0, 0, 0, 0}, false},
+        { { 1, 5, 9, 20 }, { 1, 5, 9, 20 }, false },
+        { { 10, 5, 9, 20 }, { 10, 10, 10, 20 }, true }, // brewed after racked pushes the later ones
+        { { 1, 5, 3, 4 }, { 1, 5, 5, 5 }, true }, // packaged before racked; racked never moves back
+        { { 1, 0, 3, 2 }, { 1, 0, 3, 3 }, true }, // a missing date is skipped, not invented
+        { { 8, 0, 0, 2 }, { 8, 0, 0, 8 }, true },
+        { { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, false },
     };
     for (const Case &c : cases) {
         Value batch = batchWithDays(c.before);
@@ -255,7 +255,7 @@ TEST(DatePicker, WritesTheDayInRangeAndReportsOnlyToALiveDelegate)
     EXPECT_FALSE(lot.contains(QStringLiteral("ExpiresOn")));
     picker.datePicker()->setSelectedDate(QDate(2026, 3, 4));
     EXPECT_EQ(lot["ExpiresOn"].toDateTime().toLocalTime(), QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
-    EXPECT_EQ(recorder->keys, QStringList {QStringLiteral("ExpiresOn")});
+    EXPECT_EQ(recorder->keys, QStringList { QStringLiteral("ExpiresOn") });
     // Days before 1900 or more than a century ahead cannot be chosen.
     picker.datePicker()->setSelectedDate(QDate(1850, 1, 1));
     picker.datePicker()->setSelectedDate(QDate::currentDate().addYears(500));
@@ -308,15 +308,16 @@ TEST_F(BrewDayCells, MeasuredFiguresWaitForTheirReadings)
     auto *stats = cell<BRWActualStatsCellController>();
     ASSERT_NE(stats, nullptr);
     const auto figures = [stats] {
-        return QStringList {stats->ogButton()->text(), stats->fgButton()->text(), stats->abvTextField()->text(),
-            stats->abwTextField()->text(), stats->attenuationTextField()->text(), stats->ibuTextField()->text()};
+        return QStringList { stats->ogButton()->text(), stats->fgButton()->text(),
+            stats->abvTextField()->text(), stats->abwTextField()->text(),
+            stats->attenuationTextField()->text(), stats->ibuTextField()->text() };
     };
     const QString none = QStringLiteral("-");
-    EXPECT_EQ(figures(), QStringList({none, none, none, none, none, none}));
+    EXPECT_EQ(figures(), QStringList({ none, none, none, none, none, none }));
     type(openGravity(1)->gravityReadingTextField(), "1.050");
     stats->removePopover();
     QStringList shown = figures();
-    EXPECT_EQ(shown.mid(1, 4), QStringList({none, none, none, none}));
+    EXPECT_EQ(shown.mid(1, 4), QStringList({ none, none, none, none }));
     EXPECT_NE(shown[0], none);
     EXPECT_NE(shown[5], none);
     type(openGravity(2)->gravityReadingTextField(), "1.010");
@@ -326,7 +327,8 @@ TEST_F(BrewDayCells, MeasuredFiguresWaitForTheirReadings)
 }
 
 // Keys as the brewer presses them in the widget that has the focus.
-void press(QWidget *widget, int key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void press(QWidget *widget, int key, const QString &text = QString(),
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(widget, &down);

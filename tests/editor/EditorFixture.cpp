@@ -2,9 +2,9 @@
 #include "EditorFixture.h"
 
 #include "calculations/DecimalPlaces.h"
+#include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QCoreApplication>

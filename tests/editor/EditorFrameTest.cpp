@@ -7,12 +7,12 @@
 #include "editor/BRWItemEditorCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
 #include "editor/BRWLinkView.h"
+#include "kit/BRWNotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWItemViewerDetailViewController.h"
 #include "shell/BRWNoRecipeViewController.h"
-#include "kit/BRWNotificationNames.h"
 #include "shell/BRWRecipeBatchViewController.h"
 #include "store/BRWCoreDataModel.h"
 
@@ -44,19 +44,20 @@ protected:
 
 TEST_F(EditorFrame, RecipeAndBatchShowTheirCellsAndLinksInOrder)
 {
-    const QStringList recipeTitles {"Title", "Style", "Profile", "Volumes", "Stats", "Processes", "Fermentables",
-        "Hops", "Other Ingredients", "Yeasts", "Water", "Mash Schedule", "Mash Parameters", "Conditioning", "Notes",
-        "Images"};
-    const QStringList batchTitles {"Title", "Dates", "Style", "Profile", "Target Volumes", "Actual Volumes",
-        "Target Stats", "Actual Stats", "Processes", "Inventory", "Fermentables", "Hops", "Other Ingredients", "Yeasts",
-        "Water", "Mash Schedule", "Mash Parameters", "Conditioning", "General Notes", "Mash Notes", "Boil Notes",
-        "Fermentation Notes", "Packaging Notes", "Tasting Notes", "Images"};
+    const QStringList recipeTitles { "Title", "Style", "Profile", "Volumes", "Stats", "Processes",
+        "Fermentables", "Hops", "Other Ingredients", "Yeasts", "Water", "Mash Schedule", "Mash Parameters",
+        "Conditioning", "Notes", "Images" };
+    const QStringList batchTitles { "Title", "Dates", "Style", "Profile", "Target Volumes", "Actual Volumes",
+        "Target Stats", "Actual Stats", "Processes", "Inventory", "Fermentables", "Hops", "Other Ingredients",
+        "Yeasts", "Water", "Mash Schedule", "Mash Parameters", "Conditioning", "General Notes", "Mash Notes",
+        "Boil Notes", "Fermentation Notes", "Packaging Notes", "Tasting Notes", "Images" };
     struct Case {
         QString uuid;
         bool isBatch;
         QStringList titles;
     };
-    for (const Case &c : {Case {recipeUUID, false, recipeTitles}, Case {batchUUID, true, batchTitles}}) {
+    for (const Case &c :
+        { Case { recipeUUID, false, recipeTitles }, Case { batchUUID, true, batchTitles } }) {
         SCOPED_TRACE(c.isBatch ? "batch" : "recipe");
         BRWItemEditorDetailViewController editor(nullptr);
         editor.setUuid(c.uuid);
@@ -68,10 +69,13 @@ TEST_F(EditorFrame, RecipeAndBatchShowTheirCellsAndLinksInOrder)
         // dictionary under "ModifiedRecipe".
         for (BRWItemEditorCellController *cell : editor.cellControllers())
             EXPECT_TRUE(cell->item().isSameContainer(editor.item()));
-        EXPECT_TRUE(editor.recipe().isSameContainer(c.isBatch ? editor.item()["ModifiedRecipe"] : editor.item()));
+        EXPECT_TRUE(
+            editor.recipe().isSameContainer(c.isBatch ? editor.item()["ModifiedRecipe"] : editor.item()));
         // The notes and ingredient cells got their keys.
-        EXPECT_EQ(editor.cellControllers()[c.isBatch ? 10 : 6]->keyName(), QStringLiteral("FermentableIngredients"));
-        EXPECT_EQ(editor.cellControllers()[c.isBatch ? 19 : 14]->keyName(), c.isBatch ? "BatchNotes" : "Notes");
+        EXPECT_EQ(editor.cellControllers()[c.isBatch ? 10 : 6]->keyName(),
+            QStringLiteral("FermentableIngredients"));
+        EXPECT_EQ(
+            editor.cellControllers()[c.isBatch ? 19 : 14]->keyName(), c.isBatch ? "BatchNotes" : "Notes");
         editor.removeObservations();
     }
 }
@@ -136,24 +140,27 @@ TEST_F(EditorFrame, ABatchShowsItsRecipeFiguresWorkedOutAfresh)
     Value batch = storedBatch(batchUUID);
     batch["ModifiedRecipe"].set("ExpectedOriginalGravity", Value("1.050000"));
     BRWRecipes::sharedInstance().updateBatch(batch, true);
-    ASSERT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["ExpectedOriginalGravity"].toString(), QStringLiteral("1.050000"));
+    ASSERT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["ExpectedOriginalGravity"].toString(),
+        QStringLiteral("1.050000"));
 
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(batchUUID);
     // The recipe has no fermentables: no extract, so water's gravity.
     EXPECT_EQ(editor.recipe()["ExpectedOriginalGravity"].toString(), QStringLiteral("1.000000"));
-    EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["ExpectedOriginalGravity"].toString(), QStringLiteral("1.050000"));
+    EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["ExpectedOriginalGravity"].toString(),
+        QStringLiteral("1.050000"));
     editor.removeObservations();
 }
 
 TEST_F(EditorFrame, AnItemThatLeavesTheStoreIsLetGoAndTakesNoEdits)
 {
-    for (bool isBatch : {false, true}) {
+    for (bool isBatch : { false, true }) {
         SCOPED_TRACE(isBatch ? "batch" : "recipe");
         SetUp();
         BRWItemEditorDetailViewController editor(nullptr);
         int vanished = 0;
-        QObject::connect(&editor, &BRWItemEditorDetailViewController::itemVanished, [&vanished] { ++vanished; });
+        QObject::connect(
+            &editor, &BRWItemEditorDetailViewController::itemVanished, [&vanished] { ++vanished; });
         editor.setUuid(isBatch ? batchUUID : recipeUUID);
         Value item = editor.item();
         // Gone behind the editor's back (a sync), then edited before any reload.
@@ -177,8 +184,8 @@ TEST_F(EditorFrame, AnItemThatLeavesTheStoreIsLetGoAndTakesNoEdits)
 TEST_F(EditorFrame, TheContainerShowsTheEditorAndThePlaceholderWhenTheItemVanishes)
 {
     BRWRecipeBatchViewController container(nullptr);
-    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWRecipeOrBatchSelectedNotification, nullptr,
-        Value::dictionary({{"UUID", Value(recipeUUID)}, {"isBatch", Value(false)}}));
+    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWRecipeOrBatchSelectedNotification,
+        nullptr, Value::dictionary({ { "UUID", Value(recipeUUID) }, { "isBatch", Value(false) } }));
     EXPECT_TRUE(container.modeSegment(BRWRecipeBatchViewController::EditorMode)->isEnabled());
     container.chooseMode(BRWRecipeBatchViewController::EditorMode);
     auto *editor = dynamic_cast<BRWItemEditorDetailViewController *>(container.contentViewController());

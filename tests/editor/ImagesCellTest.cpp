@@ -117,8 +117,9 @@ TEST_F(ImagesCell, BadFilesAreRefusedWithAMessageAndLeaveNothing)
         QByteArray bytes;
         const char *refusal;
     } hostile[] = {
-        {"drawing.svg", HostileFiles::svgShowing(local), "it is not a picture that can be read"},
-        {"scans.jpg", HostileFiles::jpegWithRepeatedScan(3000), "scans, more than the 64 a picture may have"},
+        { "drawing.svg", HostileFiles::svgShowing(local), "it is not a picture that can be read" },
+        { "scans.jpg", HostileFiles::jpegWithRepeatedScan(3000),
+            "scans, more than the 64 a picture may have" },
     };
     for (const auto &h : hostile) {
         QFile file(folder.filePath(QString::fromLatin1(h.name)));
@@ -128,7 +129,8 @@ TEST_F(ImagesCell, BadFilesAreRefusedWithAMessageAndLeaveNothing)
         const QString refusal = cell->addImageFromFile(file.fileName());
         EXPECT_TRUE(refusal.contains(QString::fromLatin1(h.refusal))) << refusal.toStdString();
     }
-    for (const QString &path : {text.fileName(), huge.fileName(), folder.filePath(QStringLiteral("missing.png"))}) {
+    for (const QString &path :
+        { text.fileName(), huge.fileName(), folder.filePath(QStringLiteral("missing.png")) }) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(cell->addImageFromFile(path).isEmpty());
     }
@@ -145,7 +147,7 @@ TEST_F(ImagesCell, ARemovedPictureKeepsItsFilesUntilItCanNoLongerBeUndone)
     const QStringList files = imageFiles();
     cell->collectionView()->item(0)->setSelected(true);
     cell->removeImage();
-    EXPECT_EQ(cell->items(), QStringList {before[1]});
+    EXPECT_EQ(cell->items(), QStringList { before[1] });
     for (const QString &file : files)
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     BRWCoreDataModel::sharedInstance().undoManager()->undo();

@@ -6,9 +6,9 @@
 #include "editor/BRWIngredientAddition.h"
 #include "editor/BRWIngredientCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
+#include "kit/BRWIngredientTVRowView.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
-#include "kit/BRWIngredientTVRowView.h"
 #include "store/BRWHops.h"
 
 #include <QLabel>
@@ -24,8 +24,10 @@ const QString kHops = QStringLiteral("HopIngredients");
 
 TEST_F(IngredientCell, ANewHopCopiesTheFirstHopThenTheLastAdditionsHop)
 {
-    const Value cascade = libraryItem(kHops, Value::dictionary({{"Variety", "Cascade"}, {"Alpha", "6.0"}}));
-    const Value amarillo = libraryItem(kHops, Value::dictionary({{"Variety", "Amarillo"}, {"Alpha", "9.0"}}));
+    const Value cascade
+        = libraryItem(kHops, Value::dictionary({ { "Variety", "Cascade" }, { "Alpha", "6.0" } }));
+    const Value amarillo
+        = libraryItem(kHops, Value::dictionary({ { "Variety", "Amarillo" }, { "Alpha", "9.0" } }));
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(recipeUUID);
     editor.recipe().set("BoilDuration", Value("75"));
@@ -57,7 +59,7 @@ TEST_F(IngredientCell, ANewHopCopiesTheFirstHopThenTheLastAdditionsHop)
 
 TEST_F(IngredientCell, NewAdditionTextsByKind)
 {
-    const Value recipe = Value::dictionary({{"BoilDuration", "60"}});
+    const Value recipe = Value::dictionary({ { "BoilDuration", "60" } });
     UserDefaults::standard().set(QStringLiteral("HopForm"), Value(2));
     struct Case {
         const char *listKey;
@@ -66,17 +68,19 @@ TEST_F(IngredientCell, NewAdditionTextsByKind)
         const char *amount;
     };
     const Case cases[] {
-        {"FermentableIngredients", Value::dictionary({{"Ingredient", "Corn Sugar"}, {"IsGrain", "0"}}), "Start Of Boil",
-            "0.000000"},
-        {"FermentableIngredients", Value::dictionary({{"Ingredient", "light dry extract"}, {"IsGrain", "0"}}),
-            "Start Of Boil", "0.000000"},
-        {"FermentableIngredients", Value::dictionary({{"Ingredient", "Extract Pale Malt"}, {"IsGrain", "1"}}),
-            "In Mash/Steeped", "0.000000"},
-        {"FermentableIngredients", Value::dictionary({{"Ingredient", "Honey"}, {"IsGrain", "0"}}), "In Mash/Steeped",
-            "0.000000"},
-        {"HopIngredients", Value::dictionary({{"Variety", "Saaz"}}), "In Mash", "0.000000"},
-        {"OtherIngredients", Value::dictionary({{"Ingredient", "Irish Moss"}}), "In Mash", "0.000000"},
-        {"YeastIngredients", Value::dictionary({{"Name", "US-05"}, {"Description", "x"}}), "", "1"},
+        { "FermentableIngredients", Value::dictionary({ { "Ingredient", "Corn Sugar" }, { "IsGrain", "0" } }),
+            "Start Of Boil", "0.000000" },
+        { "FermentableIngredients",
+            Value::dictionary({ { "Ingredient", "light dry extract" }, { "IsGrain", "0" } }), "Start Of Boil",
+            "0.000000" },
+        { "FermentableIngredients",
+            Value::dictionary({ { "Ingredient", "Extract Pale Malt" }, { "IsGrain", "1" } }),
+            "In Mash/Steeped", "0.000000" },
+        { "FermentableIngredients", Value::dictionary({ { "Ingredient", "Honey" }, { "IsGrain", "0" } }),
+            "In Mash/Steeped", "0.000000" },
+        { "HopIngredients", Value::dictionary({ { "Variety", "Saaz" } }), "In Mash", "0.000000" },
+        { "OtherIngredients", Value::dictionary({ { "Ingredient", "Irish Moss" } }), "In Mash", "0.000000" },
+        { "YeastIngredients", Value::dictionary({ { "Name", "US-05" }, { "Description", "x" } }), "", "1" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.listKey);
@@ -92,7 +96,7 @@ TEST_F(IngredientCell, NewAdditionTextsByKind)
         EXPECT_FALSE(c.item.contains("Amount"));
     }
     const Value yeast = BRWIngredientAddition::additionFromLibraryItem(
-        "YeastIngredients", Value::dictionary({{"Name", "US-05"}}), recipe);
+        "YeastIngredients", Value::dictionary({ { "Name", "US-05" } }), recipe);
     EXPECT_EQ(yeast["YeastAmountType"].toString(), QStringLiteral("Commercial Pack"));
     EXPECT_EQ(yeast["UsageNote"].toString(), QString());
     EXPECT_EQ(BRWIngredientAddition::amountText("YeastIngredients", yeast), QStringLiteral("1 pack"));
@@ -103,7 +107,8 @@ TEST_F(IngredientCell, AnEmptyLibraryAddsNothingAndMakesNoLibraryItem)
 {
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(recipeUUID);
-    for (const char *key : {"FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients"}) {
+    for (const char *key :
+        { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" }) {
         SCOPED_TRACE(key);
         BRWIngredientCellController *list = cell(editor, key);
         ASSERT_NE(list, nullptr);
@@ -119,7 +124,8 @@ TEST_F(IngredientCell, AnEmptyLibraryAddsNothingAndMakesNoLibraryItem)
 
 TEST_F(IngredientCell, RowsShowNamesAsPlainTextAndCostFromOneWholeUnit)
 {
-    libraryItem(kHops, Value::dictionary({{"Variety", "<b>Bold</b> & Co"}, {"Description", "<i>x</i>"}}));
+    libraryItem(
+        kHops, Value::dictionary({ { "Variety", "<b>Bold</b> & Co" }, { "Description", "<i>x</i>" } }));
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(recipeUUID);
     BRWIngredientCellController *hops = cell(editor, kHops);
@@ -132,7 +138,8 @@ TEST_F(IngredientCell, RowsShowNamesAsPlainTextAndCostFromOneWholeUnit)
     EXPECT_TRUE(hops->toolTipForRow(0).contains(QStringLiteral("&lt;i&gt;x&lt;/i&gt;")));
     EXPECT_FALSE(hops->toolTipForRow(0).contains(QStringLiteral("<i>")));
 
-    Value addition = Value::dictionary({{"Batches", Value::array({Value::dictionary({{"Amount", "1"}, {"Cost", "0.5"}})})}});
+    Value addition = Value::dictionary(
+        { { "Batches", Value::array({ Value::dictionary({ { "Amount", "1" }, { "Cost", "0.5" } }) }) } });
     EXPECT_TRUE(BRWIngredientAddition::costText(addition).isEmpty());
     addition["Batches"][0].set("Cost", Value("1.0"));
     EXPECT_FALSE(BRWIngredientAddition::costText(addition).isEmpty());
@@ -141,7 +148,7 @@ TEST_F(IngredientCell, RowsShowNamesAsPlainTextAndCostFromOneWholeUnit)
 
 TEST_F(IngredientCell, InABatchAShortAdditionIsRedAndADeductedOneGrey)
 {
-    libraryItem(kHops, Value::dictionary({{"Variety", "Cascade"}}));
+    libraryItem(kHops, Value::dictionary({ { "Variety", "Cascade" } }));
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(batchUUID);
     BRWIngredientCellController *hops = cell(editor, kHops);

@@ -18,9 +18,10 @@ void IngredientFixture::SetUp()
     UserDefaults::standard().set(QStringLiteral("Units"), Value(2));
     UserDefaults::standard().set(QStringLiteral("HopUnits"), Value(2));
     // Each test makes the library items it needs and no others.
-    for (BRWCachingModel *library : std::initializer_list<BRWCachingModel *> {&BRWFermentables::sharedInstance(),
-             &BRWHops::sharedInstance(), &BRWOtherIngredients::sharedInstance(), &BRWYeasts::sharedInstance(),
-             &BRWInventory::sharedInstance()}) {
+    for (BRWCachingModel *library :
+        std::initializer_list<BRWCachingModel *> { &BRWFermentables::sharedInstance(),
+            &BRWHops::sharedInstance(), &BRWOtherIngredients::sharedInstance(), &BRWYeasts::sharedInstance(),
+            &BRWInventory::sharedInstance() }) {
         const Value items = library->allItems();
         if (items.isArray() && !items.isEmpty())
             library->removeItems(items);
@@ -62,11 +63,11 @@ void IngredientFixture::stock(const QString &uuid, const QString &type, const Va
     inventory.updateBatches(stored, uuid);
 }
 
-BRWIngredientCellController *IngredientFixture::cell(BRWItemEditorDetailViewController &editor, const QString &listKey)
+BRWIngredientCellController *IngredientFixture::cell(
+    BRWItemEditorDetailViewController &editor, const QString &listKey)
 {
     for (auto *found : editor.findChildren<BRWIngredientCellController *>())
         if (found->keyName() == listKey)
             return found;
     return nullptr;
 }
-

@@ -21,5 +21,6 @@ protected:
     static Value libraryItem(const QString &listKey, const Value &keys);
     // The inventory item of a library ingredient with one lot per (stock, keys) given.
     static void stock(const QString &uuid, const QString &type, const Value &lots);
-    static BRWIngredientCellController *cell(BRWItemEditorDetailViewController &editor, const QString &listKey);
+    static BRWIngredientCellController *cell(
+        BRWItemEditorDetailViewController &editor, const QString &listKey);
 };

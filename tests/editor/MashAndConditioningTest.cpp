@@ -8,8 +8,8 @@
 #include "editor/BRWConditioningCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
 #include "editor/BRWMashCellController.h"
-#include "kit/BRWMashGraphViewController.h"
 #include "editor/BRWMashParametersCellController.h"
+#include "kit/BRWMashGraphViewController.h"
 #include "platform/NumberText.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
@@ -42,9 +42,10 @@ protected:
         made.set("ScheduleName", Value(name));
         Value all = Value::array();
         for (int i = 0; i < steps; ++i)
-            all.append(Value::dictionary({{"StepType", i == 1 ? BRWMashGraphViewController::decoctionStepType() : "Rest at"},
-                {"Temperature", NumberText::fromDouble(60 + 5 * i)}, {"Duration", i == 0 ? "45.6" : "20"},
-                {"UUID", QStringLiteral("step-%1").arg(i)}}));
+            all.append(Value::dictionary(
+                { { "StepType", i == 1 ? BRWMashGraphViewController::decoctionStepType() : "Rest at" },
+                    { "Temperature", NumberText::fromDouble(60 + 5 * i) },
+                    { "Duration", i == 0 ? "45.6" : "20" }, { "UUID", QStringLiteral("step-%1").arg(i) } }));
         made.set("Steps", all);
         schedules.updateItem(made);
         return made;
@@ -69,7 +70,8 @@ TEST_F(MashCells, ChoosingAScheduleShowsItsStepsAndGraphAndUndoShowsTheOldOne)
     cell->selectionChanged();
     choose(cell->mashSchedulePopUp(), "Decoction");
     cell->selectionChanged();
-    EXPECT_EQ(storedRecipe(recipeUUID)["MashSchedule"]["ScheduleName"].toString(), QStringLiteral("Decoction"));
+    EXPECT_EQ(
+        storedRecipe(recipeUUID)["MashSchedule"]["ScheduleName"].toString(), QStringLiteral("Decoction"));
     EXPECT_EQ(cell->tableView()->count(), 3);
     EXPECT_EQ(cell->graphViewController()->numberOfLines(), 2);
     // 45.6 minutes shows as 46; the decoction step by its type.
@@ -101,8 +103,8 @@ TEST_F(MashCells, ASchedulesGoneFromTheLibraryOrWithoutUUIDStillShows)
     editor.setUuid(recipeUUID);
     auto *cell = editor.findChild<BRWMashCellController *>();
     ASSERT_NE(cell, nullptr);
-    Value imported = Value::dictionary({{"ScheduleName", "Alpha imported"}, {"UUID", "not-in-library"},
-        {"Steps", Value::array()}});
+    Value imported = Value::dictionary(
+        { { "ScheduleName", "Alpha imported" }, { "UUID", "not-in-library" }, { "Steps", Value::array() } });
     editor.recipe().set("MashSchedule", imported);
     editor.valueChangedForKey("MashSchedule", "test");
     editor.undoPerformed();
@@ -112,7 +114,7 @@ TEST_F(MashCells, ASchedulesGoneFromTheLibraryOrWithoutUUIDStillShows)
     EXPECT_EQ(cell->tableView()->count(), 0);
     EXPECT_TRUE(cell->graphViewController()->pointsOfLine(0).isEmpty());
 
-    for (const Value &odd : {Value::dictionary({{"ScheduleName", "No id"}}), Value()}) {
+    for (const Value &odd : { Value::dictionary({ { "ScheduleName", "No id" } }), Value() }) {
         if (odd.isNull())
             editor.recipe().remove("MashSchedule");
         else
@@ -143,7 +145,8 @@ TEST_F(MashCells, MashParametersStoreEnglishWordsAndOneDecimal)
 
     cell->acidPopUp()->setCurrentIndex(4);
     cell->selectionChanged(cell->acidPopUp());
-    EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["Acid"].toString(), QStringLiteral("Hydrochloric/Sulfuric Blend"));
+    EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["Acid"].toString(),
+        QStringLiteral("Hydrochloric/Sulfuric Blend"));
 
     type(cell->phTextField(), "5.25");
     EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["MashpH"].toString(), QStringLiteral("5.2"));
@@ -154,17 +157,22 @@ TEST_F(MashCells, MashParametersStoreEnglishWordsAndOneDecimal)
     EXPECT_NEAR(storedBatch(batchUUID)["RoomTemperature"].toString().toDouble(), 18, 1e-6);
     EXPECT_FALSE(storedBatch(batchUUID)["ModifiedRecipe"].contains("RoomTemperature"));
 
-    struct Bad { QLineEdit *field; const char *key; bool inRecipe; };
-    for (const Bad &bad : {Bad {cell->phTextField(), "MashpH", true}, Bad {cell->waterGrainRatioTextField(), "WaterGrainRatio", false},
-             Bad {cell->mashTunThermalMassTextField(), "MTThermalMass", false},
-             Bad {cell->roomTemperatureTextField(), "RoomTemperature", false}}) {
+    struct Bad {
+        QLineEdit *field;
+        const char *key;
+        bool inRecipe;
+    };
+    for (const Bad &bad : { Bad { cell->phTextField(), "MashpH", true },
+             Bad { cell->waterGrainRatioTextField(), "WaterGrainRatio", false },
+             Bad { cell->mashTunThermalMassTextField(), "MTThermalMass", false },
+             Bad { cell->roomTemperatureTextField(), "RoomTemperature", false } }) {
         SCOPED_TRACE(bad.key);
         const auto read = [&] {
             const Value batch = storedBatch(batchUUID);
             return (bad.inRecipe ? batch["ModifiedRecipe"] : batch)[bad.key].toString();
         };
         const QString kept = read();
-        for (const char *typed : {"none", "-400", "99999999"}) {
+        for (const char *typed : { "none", "-400", "99999999" }) {
             type(bad.field, typed);
             EXPECT_EQ(read(), kept) << typed;
         }
@@ -204,11 +212,14 @@ TEST_F(MashCells, ConditioningKeepsEnglishWordsAndShowsTheUsersDecimals)
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     DecimalPlaces::createFormatter();
     type(cell->volumesTextField(), "2,45");
-    EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["CarbonationVolumes"].toString(), QStringLiteral("2.5"));
+    EXPECT_EQ(
+        storedBatch(batchUUID)["ModifiedRecipe"]["CarbonationVolumes"].toString(), QStringLiteral("2.5"));
     EXPECT_EQ(cell->volumesTextField()->text(), QStringLiteral("2,5"));
-    for (const char *typed : {"fizzy", "-1", "80"}) {
+    for (const char *typed : { "fizzy", "-1", "80" }) {
         type(cell->volumesTextField(), typed);
-        EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["CarbonationVolumes"].toString(), QStringLiteral("2.5")) << typed;
+        EXPECT_EQ(
+            storedBatch(batchUUID)["ModifiedRecipe"]["CarbonationVolumes"].toString(), QStringLiteral("2.5"))
+            << typed;
     }
 
     // A foreign word shows the first entry and stays stored until the user picks.
@@ -216,7 +227,8 @@ TEST_F(MashCells, ConditioningKeepsEnglishWordsAndShowsTheUsersDecimals)
     editor.valueChangedForKey("Carbonation", "test");
     editor.undoPerformed();
     EXPECT_EQ(cell->methodPopUp()->currentIndex(), 0);
-    EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["Carbonation"].toString(), QStringLiteral("Bottle conditioned"));
+    EXPECT_EQ(storedBatch(batchUUID)["ModifiedRecipe"]["Carbonation"].toString(),
+        QStringLiteral("Bottle conditioned"));
     editor.removeObservations();
 }
 
@@ -226,8 +238,9 @@ TEST_F(MashCells, ConditioningKeepsEnglishWordsAndShowsTheUsersDecimals)
 // so an ale never falls back to the first entry ("Lagered for 1 week").
 TEST(ExampleRecipes, CarbonationAndConditioningComeFromTheProgramsLists)
 {
-    const QString path = QDir(qEnvironmentVariable("ZYMORA_SOURCE_DIR", QStringLiteral(ZYMORA_TEST_SOURCE_DIR)))
-                             .filePath(QStringLiteral("Resources/lists/Examples.plist"));
+    const QString path
+        = QDir(qEnvironmentVariable("ZYMORA_SOURCE_DIR", QStringLiteral(ZYMORA_TEST_SOURCE_DIR)))
+              .filePath(QStringLiteral("Resources/lists/Examples.plist"));
     const Value store = PropertyList::readFile(path);
     const Value recipes = store["Recipes"];
     ASSERT_GT(recipes.size(), 0);

@@ -10,10 +10,10 @@
 #include "editor/BRWIngredientCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipes.h"
-#include "platform/UserDefaults.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QComboBox>
@@ -40,9 +40,12 @@ protected:
     void SetUp() override
     {
         IngredientFixture::SetUp();
-        libraryItem(kHops, Value::dictionary({{"Variety", "Cascade"}, {"Alpha", "5.75"}, {"Description", "Citrus"}}));
-        libraryItem(kGrist, Value::dictionary({{"Ingredient", "Pale"}, {"Color", "3.0"}, {"Extract", "80.0"},
-                                                 {"IsGrain", "1"}}));
+        libraryItem(kHops,
+            Value::dictionary(
+                { { "Variety", "Cascade" }, { "Alpha", "5.75" }, { "Description", "Citrus" } }));
+        libraryItem(kGrist,
+            Value::dictionary(
+                { { "Ingredient", "Pale" }, { "Color", "3.0" }, { "Extract", "80.0" }, { "IsGrain", "1" } }));
     }
 
     // An editor window on the item with one hop and one malt addition.
@@ -50,7 +53,7 @@ protected:
     {
         auto editor = std::make_unique<BRWItemEditorDetailViewController>(nullptr);
         editor->setUuid(uuid);
-        for (const QString &list : {kGrist, kHops}) {
+        for (const QString &list : { kGrist, kHops }) {
             BRWIngredientCellController *ingredients = cell(*editor, list);
             ingredients->actionButtonClicked(0);
             ingredients->removePopover();
@@ -72,8 +75,9 @@ protected:
     // library hands the editor its items without them).
     Value keptInStore() const
     {
-        return Value::dictionary({{"recipe", BRWRecipes::recipeEntityWithUUID(recipeUUID)->dictionaryRepresentation()},
-            {"batch", BRWRecipes::batchEntityWithUUID(batchUUID)->dictionaryRepresentation()}});
+        return Value::dictionary(
+            { { "recipe", BRWRecipes::recipeEntityWithUUID(recipeUUID)->dictionaryRepresentation() },
+                { "batch", BRWRecipes::batchEntityWithUUID(batchUUID)->dictionaryRepresentation() } });
     }
 
     // The first addition of the list, edited in its popover: the amount typed, then left alone.
@@ -90,13 +94,14 @@ protected:
 
 // Opens the popover with its anchor at the top, the bottom, the left and the right edge of the
 // screen's available area in turn; every time the whole popover lies inside that area.
-void expectInsideTheScreen(BRWItemEditorCellController *cell, const std::function<void()> &open, const char *name)
+void expectInsideTheScreen(
+    BRWItemEditorCellController *cell, const std::function<void()> &open, const char *name)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QRect area = screen->availableGeometry();
-    const QPoint edges[] = {{area.center().x(), area.top() + 2}, {area.center().x(), area.bottom() - 2},
-        {area.left() + 2, area.center().y()}, {area.right() - 2, area.center().y()}};
+    const QPoint edges[] = { { area.center().x(), area.top() + 2 }, { area.center().x(), area.bottom() - 2 },
+        { area.left() + 2, area.center().y() }, { area.right() - 2, area.center().y() } };
     QWidget *window = cell->window();
     for (const QPoint &edge : edges) {
         open();
@@ -107,37 +112,43 @@ void expectInsideTheScreen(BRWItemEditorCellController *cell, const std::functio
         open();
         ASSERT_NE(cell->popover(), nullptr) << name;
         const QRect frame = cell->popover()->frameGeometry();
-        EXPECT_TRUE(area.contains(frame)) << name << ": anchored at (" << edge.x() << ", " << edge.y()
-                                          << ") the popover spans (" << frame.left() << ", " << frame.top()
-                                          << ")-(" << frame.right() << ", " << frame.bottom() << ")";
+        EXPECT_TRUE(area.contains(frame))
+            << name << ": anchored at (" << edge.x() << ", " << edge.y() << ") the popover spans ("
+            << frame.left() << ", " << frame.top() << ")-(" << frame.right() << ", " << frame.bottom() << ")";
         cell->removePopover();
     }
 }
 
 TEST_F(PopoversAndFields, EveryPopoverOfTheEditorOpensInsideASmallScreen)
 {
-    for (const QString &uuid : {recipeUUID, batchUUID}) {
+    for (const QString &uuid : { recipeUUID, batchUUID }) {
         SCOPED_TRACE(uuid == recipeUUID ? "recipe" : "batch");
         auto editor = openEditor(uuid);
         BRWIngredientCellController *hops = cell(*editor, kHops);
         BRWIngredientCellController *grist = cell(*editor, kGrist);
-        expectInsideTheScreen(hops, [hops] { hops->editItem(); }, "hop addition");
-        expectInsideTheScreen(grist, [grist] { grist->editItem(); }, "malt addition");
-        expectInsideTheScreen(hops, [hops] { hops->quickEditClicked(); }, "hop quick editor");
-        expectInsideTheScreen(grist, [grist] { grist->quickEditClicked(); }, "grist quick editor");
+        expectInsideTheScreen(
+            hops, [hops] { hops->editItem(); }, "hop addition");
+        expectInsideTheScreen(
+            grist, [grist] { grist->editItem(); }, "malt addition");
+        expectInsideTheScreen(
+            hops, [hops] { hops->quickEditClicked(); }, "hop quick editor");
+        expectInsideTheScreen(
+            grist, [grist] { grist->quickEditClicked(); }, "grist quick editor");
         if (uuid == batchUUID) {
             auto *stats = cellOf<BRWActualStatsCellController>(*editor);
             expectInsideTheScreen(
                 stats, [stats] { stats->openEntryControllerWithType(1, stats->ogButton()); }, "gravity");
             auto *dates = cellOf<BRWDatesCellController>(*editor);
-            expectInsideTheScreen(dates, [dates] { dates->dateButtonClicked(0); }, "date");
+            expectInsideTheScreen(
+                dates, [dates] { dates->dateButtonClicked(0); }, "date");
             auto *images = cellOf<BRWImagesCellController>(*editor);
             QTemporaryDir folder;
             QImage photo(1200, 900, QImage::Format_RGB32);
             photo.fill(Qt::darkYellow);
             ASSERT_TRUE(photo.save(folder.filePath(QStringLiteral("photo.png"))));
             ASSERT_EQ(images->addImageFromFile(folder.filePath(QStringLiteral("photo.png"))), QString());
-            expectInsideTheScreen(images, [images] { images->didOpenTileAtIndex(0); }, "picture");
+            expectInsideTheScreen(
+                images, [images] { images->didOpenTileAtIndex(0); }, "picture");
         }
         editor->removeObservations();
     }
@@ -150,7 +161,7 @@ TEST_F(PopoversAndFields, PassingThroughEveryFieldStoresNothing)
     UserDefaults::standard().set(QStringLiteral("Units"), Value(0)); // pounds and gallons: rounded
     UserDefaults::standard().set(QStringLiteral("HopUnits"), Value(0));
     UserDefaults::standard().set(QStringLiteral("TemperatureUnit"), Value(1));
-    for (const QString &uuid : {recipeUUID, batchUUID}) {
+    for (const QString &uuid : { recipeUUID, batchUUID }) {
         SCOPED_TRACE(uuid == recipeUUID ? "recipe" : "batch");
         {
             // Amounts and an alpha acid that the US units show rounded: 20 g as 0.71 oz, 4.5 kg as
@@ -164,7 +175,7 @@ TEST_F(PopoversAndFields, PassingThroughEveryFieldStoresNothing)
         editor->setUuid(uuid);
         editor->resize(700, 500);
         editor->show();
-        for (const QString &list : {kGrist, kHops})
+        for (const QString &list : { kGrist, kHops })
             cell(*editor, list)->tableView()->setCurrentRow(0);
         // Focus into and out of every field under root, and every pop-up menu chosen again at
         // what it shows: the store and the undo steps stay as they were.
@@ -203,13 +214,14 @@ TEST_F(PopoversAndFields, PassingThroughEveryFieldStoresNothing)
             const char *name;
         };
         // The quick editors first, while the store still holds the ingredients' descriptions.
-        std::vector<Popover> popovers {{hops, [hops] { hops->quickEditClicked(); }, "hop quick editor"},
-            {grist, [grist] { grist->quickEditClicked(); }, "grist quick editor"},
-            {hops, [hops] { hops->editItem(); }, "hop addition"},
-            {grist, [grist] { grist->editItem(); }, "malt addition"}};
+        std::vector<Popover> popovers { { hops, [hops] { hops->quickEditClicked(); }, "hop quick editor" },
+            { grist, [grist] { grist->quickEditClicked(); }, "grist quick editor" },
+            { hops, [hops] { hops->editItem(); }, "hop addition" },
+            { grist, [grist] { grist->editItem(); }, "malt addition" } };
         if (uuid == batchUUID) {
             auto *stats = cellOf<BRWActualStatsCellController>(*editor);
-            popovers.push_back({stats, [stats] { stats->openEntryControllerWithType(1, stats->ogButton()); }, "gravity"});
+            popovers.push_back(
+                { stats, [stats] { stats->openEntryControllerWithType(1, stats->ogButton()); }, "gravity" });
         }
         for (const Popover &popover : popovers) {
             const Value before = keptInStore();
@@ -232,7 +244,7 @@ TEST_F(PopoversAndFields, AChoiceKeepsTheTypedAmountExactly)
 {
     UserDefaults::standard().set(QStringLiteral("Units"), Value(0));
     UserDefaults::standard().set(QStringLiteral("HopUnits"), Value(0));
-    for (const QString &uuid : {recipeUUID, batchUUID}) {
+    for (const QString &uuid : { recipeUUID, batchUUID }) {
         SCOPED_TRACE(uuid == recipeUUID ? "recipe" : "batch");
         auto editor = openEditor(uuid);
         BRWIngredientCellController *hops = cell(*editor, kHops);
@@ -249,13 +261,15 @@ TEST_F(PopoversAndFields, AChoiceKeepsTheTypedAmountExactly)
         choose(addition->hopFormPopUp(), form);
         hops->removePopover();
         drainEvents();
-        const Value recipe = uuid == recipeUUID ? storedRecipe(recipeUUID) : storedBatch(batchUUID)["ModifiedRecipe"];
+        const Value recipe
+            = uuid == recipeUUID ? storedRecipe(recipeUUID) : storedBatch(batchUUID)["ModifiedRecipe"];
         const Value hop = recipe[kHops][0];
         EXPECT_EQ(hop["Amount"].toString(), QStringLiteral("20.000000"));
         EXPECT_EQ(hop["Alpha"].toString(), QStringLiteral("5.750000")); // as the library keeps it
         EXPECT_EQ(hop["When"].toString(), QStringLiteral("30 Min From End"));
         EXPECT_EQ(hop["Minutes"].toString(), QStringLiteral("30"));
-        EXPECT_EQ(hop["Form"].toString(), form == 0 ? QStringLiteral("Loose Whole Hops") : QStringLiteral("Bagged Pellet Hops"));
+        EXPECT_EQ(hop["Form"].toString(),
+            form == 0 ? QStringLiteral("Loose Whole Hops") : QStringLiteral("Bagged Pellet Hops"));
         editor->removeObservations();
     }
 }
@@ -276,7 +290,9 @@ TEST_F(PopoversAndFields, TypedKilogramsStayExactlyWhatWasTyped)
     emit addition->amountTextField()->editingFinished(); // leaving the field once more
     grist->removePopover();
     grist->editItem(); // and opening it again
-    emit qobject_cast<BRWEditIngredientAdditionViewController *>(grist->popover())->amountTextField()->editingFinished();
+    emit qobject_cast<BRWEditIngredientAdditionViewController *>(grist->popover())
+        ->amountTextField()
+        ->editingFinished();
     grist->removePopover();
     drainEvents();
     EXPECT_EQ(undo().undoCount(), steps);

@@ -105,8 +105,8 @@ TEST_F(EditorCells, ProcessesStoreWholeMinutesAndEnglishWords)
         const char *typed;
         const char *stored;
     };
-    const Case cases[] {{1, "75", "75"}, {1, "90.7", "90"}, {3, "20 mins", "20"}, {0, "72", "72.000000"},
-        {2, "19", "19.000000"}};
+    const Case cases[] { { 1, "75", "75" }, { 1, "90.7", "90" }, { 3, "20 mins", "20" },
+        { 0, "72", "72.000000" }, { 2, "19", "19.000000" } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         type(cell->field(c.tag), c.typed);
@@ -140,7 +140,8 @@ TEST_F(EditorCells, InABatchTheCellsEditTheBrewedRecipeAndTheBatchTitle)
     EXPECT_EQ(batch["BatchTitle"].toString(), QStringLiteral("Brew day one"));
     EXPECT_EQ(batch["ModifiedRecipe"]["BoilDuration"].toString(), QStringLiteral("45"));
     EXPECT_NEAR(batch["ModifiedRecipe"]["FinalBatchVolume"].doubleValue(), 20000, 0.5);
-    EXPECT_EQ(batch["ModifiedRecipe"]["Profile"]["ProfileName"].toString(), QStringLiteral("Specific to this recipe"));
+    EXPECT_EQ(batch["ModifiedRecipe"]["Profile"]["ProfileName"].toString(),
+        QStringLiteral("Specific to this recipe"));
     // The recipe it was brewed from keeps its own title and boil time.
     EXPECT_EQ(storedRecipe(recipeUUID)["RecipeTitle"].toString(), recipeTitle);
     EXPECT_NE(storedRecipe(recipeUUID)["BoilDuration"].toString(), QStringLiteral("45"));
@@ -162,7 +163,7 @@ TEST_F(EditorCells, AForeignMashTypeShowsFullMashAndIsKeptUntilTheUserPicks)
 
 TEST_F(EditorCells, BadInputKeepsTheStoredValueInEveryLocale)
 {
-    for (const char *localeName : {"C", "de_DE"}) {
+    for (const char *localeName : { "C", "de_DE" }) {
         SCOPED_TRACE(localeName);
         QLocale::setDefault(QLocale(QString::fromLatin1(localeName)));
         DecimalPlaces::createFormatter();
@@ -174,7 +175,8 @@ TEST_F(EditorCells, BadInputKeepsTheStoredValueInEveryLocale)
         type(processes->boilDurationTextField(), "60");
         const Value before = storedRecipe(recipeUUID);
         const int steps = BRWCoreDataModel::sharedInstance().undoManager()->undoCount();
-        for (const char *typed : {"abc", "", "  ", "1e400", "-500", "\u2212500", "99999999999999999999", "nan", "inf"}) {
+        for (const char *typed :
+            { "abc", "", "  ", "1e400", "-500", "\u2212500", "99999999999999999999", "nan", "inf" }) {
             SCOPED_TRACE(typed);
             for (int tag = 0; tag < 5; ++tag)
                 type(processes->field(tag), QString::fromUtf8(typed));
@@ -185,7 +187,8 @@ TEST_F(EditorCells, BadInputKeepsTheStoredValueInEveryLocale)
         // Nothing was taken: no step, the record as it was, the fields show the kept values.
         EXPECT_EQ(BRWCoreDataModel::sharedInstance().undoManager()->undoCount(), steps);
         const Value after = storedRecipe(recipeUUID);
-        for (const QString &key : BRWProcessesCellController::fieldKeys() + BRWVolumesCellController::volumeKeys())
+        for (const QString &key :
+            BRWProcessesCellController::fieldKeys() + BRWVolumesCellController::volumeKeys())
             EXPECT_EQ(after[key].toString(), before[key].toString()) << key.toStdString();
         EXPECT_EQ(after["RecipeTitle"].toString(), before["RecipeTitle"].toString());
         EXPECT_TRUE(processes->boilDurationTextField()->text().startsWith(QStringLiteral("60 ")));
@@ -194,11 +197,13 @@ TEST_F(EditorCells, BadInputKeepsTheStoredValueInEveryLocale)
         // The decimal separator of the locale in use reads; the record holds C-locale text.
         const bool german = QLocale().decimalPoint() == QLatin1String(",");
         type(processes->temperatureField(), german ? "18,5" : "18.5");
-        EXPECT_EQ(storedRecipe(recipeUUID)["FermentationTemperature"].toString(), QStringLiteral("18.500000"));
+        EXPECT_EQ(
+            storedRecipe(recipeUUID)["FermentationTemperature"].toString(), QStringLiteral("18.500000"));
         type(volumes->finalTextField(), german ? "19,5 l" : "19.5 l");
         EXPECT_NEAR(storedRecipe(recipeUUID)["FinalBatchVolume"].doubleValue(), 19500, 0.5);
         expectCleanNumbers(storedRecipe(recipeUUID), BRWVolumesCellController::volumeKeys());
-        expectCleanNumbers(storedRecipe(recipeUUID), {"MashEfficiency", "FermentationTemperature", "SteepTemperature"});
+        expectCleanNumbers(
+            storedRecipe(recipeUUID), { "MashEfficiency", "FermentationTemperature", "SteepTemperature" });
         editor.removeObservations();
     }
     QLocale::setDefault(QLocale::c());

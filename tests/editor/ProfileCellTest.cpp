@@ -42,8 +42,9 @@ protected:
         BRWProfiles &profiles = BRWProfiles::sharedInstance();
         Value made = profiles.createItem();
         made.set("ProfileName", Value(name));
-        const std::pair<const char *, double> volumes[] {{"PreBoilVolume", ml * 1.3}, {"PostBoilVolume", ml * 1.1},
-            {"VolumeToFermenter", ml}, {"VolumeWaterAdded", 0}, {"VolumeAtPitching", ml}, {"FinishedBatchVolume", ml}};
+        const std::pair<const char *, double> volumes[] { { "PreBoilVolume", ml * 1.3 },
+            { "PostBoilVolume", ml * 1.1 }, { "VolumeToFermenter", ml }, { "VolumeWaterAdded", 0 },
+            { "VolumeAtPitching", ml }, { "FinishedBatchVolume", ml } };
         for (const auto &[key, value] : volumes)
             made.set(key, Value(NumberText::fromDouble(value)));
         made.set("PreferredSpargeMethod", Value("Batch Sparge"));
@@ -55,18 +56,21 @@ protected:
     static void fill(Value recipe, bool withBoilHops)
     {
         Value fermentables = Value::array();
-        fermentables.append(Value::dictionary({{"Name", "Pale"}, {"Amount", "4000.000000"}, {"Extract", "80"},
-            {"Color", "3"}, {"IsGrain", "1"}, {"MustBeMashed", "1"}, {"When", "In Mash/Steeped"}}));
+        fermentables.append(Value::dictionary(
+            { { "Name", "Pale" }, { "Amount", "4000.000000" }, { "Extract", "80" }, { "Color", "3" },
+                { "IsGrain", "1" }, { "MustBeMashed", "1" }, { "When", "In Mash/Steeped" } }));
         Value hops = Value::array();
         if (withBoilHops)
-            hops.append(Value::dictionary({{"Variety", "Magnum"}, {"Amount", "30.000000"}, {"Alpha", "12"},
-                {"Minutes", "60"}, {"When", "60 Min From End"}, {"Form", "Loose Pellet Hops"}}));
-        hops.append(Value::dictionary({{"Variety", "Citra"}, {"Amount", "50.000000"}, {"Alpha", "12"},
-            {"Minutes", "0"}, {"When", "In Fermenter"}, {"Form", "Loose Pellet Hops"}}));
+            hops.append(
+                Value::dictionary({ { "Variety", "Magnum" }, { "Amount", "30.000000" }, { "Alpha", "12" },
+                    { "Minutes", "60" }, { "When", "60 Min From End" }, { "Form", "Loose Pellet Hops" } }));
+        hops.append(Value::dictionary({ { "Variety", "Citra" }, { "Amount", "50.000000" }, { "Alpha", "12" },
+            { "Minutes", "0" }, { "When", "In Fermenter" }, { "Form", "Loose Pellet Hops" } }));
         Value others = Value::array();
-        others.append(Value::dictionary({{"Name", "Irish Moss"}, {"Amount", "10.000000"}, {"When", "In Boil"}}));
-        others.append(Value::dictionary({{"Name", "Yeast nutrient"}, {"Amount", "8.000000"}, {"When", "In Boil"},
-            {"IngredientDeducted", "1"}}));
+        others.append(Value::dictionary(
+            { { "Name", "Irish Moss" }, { "Amount", "10.000000" }, { "When", "In Boil" } }));
+        others.append(Value::dictionary({ { "Name", "Yeast nutrient" }, { "Amount", "8.000000" },
+            { "When", "In Boil" }, { "IngredientDeducted", "1" } }));
         recipe.set("FermentableIngredients", fermentables);
         recipe.set("HopIngredients", hops);
         recipe.set("OtherIngredients", others);
@@ -146,8 +150,8 @@ TEST_F(ProfileCell, AGroupWithoutAMultiplierKeepsItsAmounts)
 
     // A gravity not worked out yet (no points before the switch) must not zero the grist.
     Value grist = Value::array();
-    grist.append(Value::dictionary({{"Name", "Pale"}, {"Amount", "4000.000000"}, {"Extract", "80"},
-        {"IsGrain", "1"}, {"When", "In Mash/Steeped"}}));
+    grist.append(Value::dictionary({ { "Name", "Pale" }, { "Amount", "4000.000000" }, { "Extract", "80" },
+        { "IsGrain", "1" }, { "When", "In Mash/Steeped" } }));
     editor.recipe().set("FermentableIngredients", grist);
     editor.recipe().set("ExpectedOriginalGravity", Value("1.000000"));
     choose(cell, twenty);
@@ -178,7 +182,9 @@ TEST_F(ProfileCell, TheWaterAndMashRowsShowWhatASwitchOrItsUndoLeftInTheRecipe)
     BRWWaters::sharedInstance().updateItem(hoppy);
     Value single = BRWMashSchedules::sharedInstance().createItem();
     single.set("ScheduleName", Value("Single infusion"));
-    single.set("Steps", Value::array({Value::dictionary({{"StepType", "Rest at"}, {"Temperature", "66"}, {"Duration", "60"}})}));
+    single.set("Steps",
+        Value::array({ Value::dictionary(
+            { { "StepType", "Rest at" }, { "Temperature", "66" }, { "Duration", "60" } }) }));
     BRWMashSchedules::sharedInstance().updateItem(single);
     ten.set("PreferredTargetWaterUUID", hoppy["UUID"]);
     ten.set("PreferredBaseWaterUUID", hoppy["UUID"]);
@@ -192,14 +198,14 @@ TEST_F(ProfileCell, TheWaterAndMashRowsShowWhatASwitchOrItsUndoLeftInTheRecipe)
     auto *mash = editor.findChild<BRWMashCellController *>();
     ASSERT_TRUE(profileCell && water && mash);
     const auto shown = [&] {
-        return QStringList {water->targetWaterPopUp()->currentText(), water->baseWaterPopUp()->currentText(),
-            mash->mashSchedulePopUp()->currentText(), QString::number(mash->tableView()->count())};
+        return QStringList { water->targetWaterPopUp()->currentText(), water->baseWaterPopUp()->currentText(),
+            mash->mashSchedulePopUp()->currentText(), QString::number(mash->tableView()->count()) };
     };
     const QStringList before = shown();
     ASSERT_NE(before.value(0), QStringLiteral("Soft test water"));
 
     choose(profileCell, ten);
-    const QStringList after {"Soft test water", "Soft test water", "Single infusion", "1"};
+    const QStringList after { "Soft test water", "Soft test water", "Single infusion", "1" };
     EXPECT_EQ(shown(), after);
     EXPECT_EQ(storedRecipe(recipeUUID)["MashSchedule"]["UUID"].toString(), single["UUID"].toString());
 
@@ -215,7 +221,9 @@ TEST_F(ProfileCell, TheWaterAndMashRowsShowWhatASwitchOrItsUndoLeftInTheRecipe)
     const Value stored = storedRecipe(recipeUUID);
     EXPECT_NE(water->targetWaterPopUp()->currentText(), QStringLiteral("Soft test water"));
     EXPECT_EQ(water->targetWaterPopUp()->currentText(),
-        BRWWaters::sharedInstance().itemWithUUID(stored["TargetWaterProfileUsedUUID"].toString())["Name"].toString());
+        BRWWaters::sharedInstance()
+            .itemWithUUID(stored["TargetWaterProfileUsedUUID"].toString())["Name"]
+            .toString());
     EXPECT_EQ(mash->mashSchedulePopUp()->currentText(), stored["MashSchedule"]["ScheduleName"].toString());
     editor.removeObservations();
 }
@@ -237,7 +245,8 @@ TEST_F(ProfileCell, TheRecipesOwnProfileStaysOfferedFirst)
     EXPECT_EQ(cell->profilePopUp()->itemText(0), QStringLiteral("Specific to this recipe"));
 
     // A profile the library no longer has selects the first item and the recipe keeps its copy.
-    editor.recipe().set("Profile", Value::dictionary({{"UUID", "deleted"}, {"ProfileName", "Old kit"}}));
+    editor.recipe().set(
+        "Profile", Value::dictionary({ { "UUID", "deleted" }, { "ProfileName", "Old kit" } }));
     editor.valueChangedForKey("Profile", "test");
     editor.undoPerformed();
     EXPECT_EQ(cell->profilePopUp()->currentIndex(), 0);

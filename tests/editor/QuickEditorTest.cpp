@@ -26,24 +26,24 @@ UndoManager &undo()
 
 TEST_F(QuickEditors, HopSliderTopsFollowTheEffectiveMinutes)
 {
-    const Value recipe = Value::dictionary({{"SteepDuration", "0"}, {"SteepTemperature", "80"}});
+    const Value recipe = Value::dictionary({ { "SteepDuration", "0" }, { "SteepTemperature", "80" } });
     const struct {
         const char *when;
         const char *minutes;
         double top;
-    } cases[] {{"20 Min From End", "20", 25}, {"15 Min From End", "16", 10}, {"45 Min From End", "45", 100},
-        {"30 Min From End", "31", 25}, {"Dry-Hopped", "0", 10}};
+    } cases[] { { "20 Min From End", "20", 25 }, { "15 Min From End", "16", 10 },
+        { "45 Min From End", "45", 100 }, { "30 Min From End", "31", 25 }, { "Dry-Hopped", "0", 10 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.when);
-        const Value hop = Value::dictionary({{"When", c.when}, {"Minutes", c.minutes}});
+        const Value hop = Value::dictionary({ { "When", c.when }, { "Minutes", c.minutes } });
         EXPECT_EQ(BRWHopsQuickEditorViewController::sliderMaximumForMinutes(
                       BRWHopsQuickEditorViewController::effectiveMinutes(hop, recipe)),
             c.top);
     }
     // In the fermenter the hop stand does not count.
-    const Value stand = Value::dictionary({{"SteepDuration", "30"}, {"SteepTemperature", "95"}});
+    const Value stand = Value::dictionary({ { "SteepDuration", "30" }, { "SteepTemperature", "95" } });
     EXPECT_EQ(BRWHopsQuickEditorViewController::effectiveMinutes(
-                  Value::dictionary({{"When", "In Fermenter"}, {"Minutes", "0"}}), stand),
+                  Value::dictionary({ { "When", "In Fermenter" }, { "Minutes", "0" } }), stand),
         0.0);
 }
 
@@ -54,12 +54,13 @@ TEST_F(QuickEditors, FermentableRowTopsByColourAndName)
         const char *name;
         const char *colour;
         double top;
-    } cases[] {{0, "Pale", "3", 100}, {1, "Pale", "3", 50}, {1, "Crystal", "60", 25}, {1, "Roast", "500", 10},
-        {1, "Cane sugar", "0", 25}, {1, "Munich", "10", 25}, {1, "Black", "100", 25}};
+    } cases[] { { 0, "Pale", "3", 100 }, { 1, "Pale", "3", 50 }, { 1, "Crystal", "60", 25 },
+        { 1, "Roast", "500", 10 }, { 1, "Cane sugar", "0", 25 }, { 1, "Munich", "10", 25 },
+        { 1, "Black", "100", 25 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(BRWFermentablesQuickEditorViewController::sliderMaximumForRow(
-                      c.row, Value::dictionary({{"Ingredient", c.name}, {"Color", c.colour}})),
+                      c.row, Value::dictionary({ { "Ingredient", c.name }, { "Color", c.colour } })),
             c.top);
     }
 }
@@ -70,9 +71,10 @@ protected:
     void SetUp() override
     {
         QuickEditors::SetUp();
-        for (const char *name : {"A Pale", "B Munich", "C Crystal", "D Pale Two"})
+        for (const char *name : { "A Pale", "B Munich", "C Crystal", "D Pale Two" })
             libraryItem("FermentableIngredients",
-                Value::dictionary({{"Ingredient", name}, {"Color", "3.0"}, {"Extract", "80.0"}, {"IsGrain", "1"}}));
+                Value::dictionary({ { "Ingredient", name }, { "Color", "3.0" }, { "Extract", "80.0" },
+                    { "IsGrain", "1" } }));
     }
     BRWIngredientCellController *fill(BRWItemEditorDetailViewController &editor, const QList<double> &shares)
     {
@@ -93,7 +95,7 @@ TEST_F(GristEditor, MovingARowGivesTheFirstTheRemainderAndRefusesPast100)
 {
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(recipeUUID);
-    BRWIngredientCellController *list = fill(editor, {80, 15, 5});
+    BRWIngredientCellController *list = fill(editor, { 80, 15, 5 });
     BRWFermentablesQuickEditorViewController quick(nullptr, editor.item(), false, "FermentableIngredients");
     quick.setDelegate(list);
     quick.awakeFromNib();
@@ -120,7 +122,7 @@ TEST_F(GristEditor, AShareThatWouldPassAHundredIsRefused)
 {
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(recipeUUID);
-    BRWIngredientCellController *list = fill(editor, {0, 50, 50, 0});
+    BRWIngredientCellController *list = fill(editor, { 0, 50, 50, 0 });
     BRWFermentablesQuickEditorViewController quick(nullptr, editor.item(), false, "FermentableIngredients");
     quick.setDelegate(list);
     quick.awakeFromNib();
@@ -135,9 +137,10 @@ TEST_F(GristEditor, AShareThatWouldPassAHundredIsRefused)
 
 TEST_F(QuickEditors, HopSliderScalesTheAmountAndAClosedPanelLeavesAnUndoAlone)
 {
-    libraryItem("HopIngredients", Value::dictionary({{"Variety", "Cascade"}, {"Alpha", "6.0"}}));
-    libraryItem("FermentableIngredients", Value::dictionary({{"Ingredient", "Pale"}, {"Color", "3.0"},
-                                                               {"Extract", "80.0"}, {"IsGrain", "1"}}));
+    libraryItem("HopIngredients", Value::dictionary({ { "Variety", "Cascade" }, { "Alpha", "6.0" } }));
+    libraryItem("FermentableIngredients",
+        Value::dictionary(
+            { { "Ingredient", "Pale" }, { "Color", "3.0" }, { "Extract", "80.0" }, { "IsGrain", "1" } }));
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(recipeUUID);
     BRWIngredientCellController *malt = cell(editor, "FermentableIngredients");
@@ -178,7 +181,7 @@ TEST_F(QuickEditors, HopSliderScalesTheAmountAndAClosedPanelLeavesAnUndoAlone)
 
 TEST_F(QuickEditors, ADestroyedPanelStoresNothing)
 {
-    libraryItem("HopIngredients", Value::dictionary({{"Variety", "Cascade"}, {"Alpha", "6.0"}}));
+    libraryItem("HopIngredients", Value::dictionary({ { "Variety", "Cascade" }, { "Alpha", "6.0" } }));
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(recipeUUID);
     BRWIngredientCellController *hops = cell(editor, "HopIngredients");
@@ -191,7 +194,8 @@ TEST_F(QuickEditors, ADestroyedPanelStoresNothing)
         editor.recipe()["HopIngredients"][0].set("Amount", Value("33.000000"));
     }
     EXPECT_EQ(undo().undoCount(), steps);
-    EXPECT_NE(storedRecipe(recipeUUID)["HopIngredients"][0]["Amount"].toString(), QStringLiteral("33.000000"));
+    EXPECT_NE(
+        storedRecipe(recipeUUID)["HopIngredients"][0]["Amount"].toString(), QStringLiteral("33.000000"));
     editor.removeObservations();
 }
 

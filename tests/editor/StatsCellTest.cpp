@@ -24,9 +24,10 @@ protected:
     {
         editor.setUuid(recipeUUID);
         Value grist = Value::array();
-        for (const char *amount : {"4000.000000", "500.000000"})
-            grist.append(Value::dictionary({{"Name", "Pale Malt"}, {"Amount", Value(amount)}, {"Extract", "80"},
-                {"Color", "3"}, {"IsGrain", "1"}, {"MustBeMashed", "0"}, {"When", "In Mash/Steeped"}}));
+        for (const char *amount : { "4000.000000", "500.000000" })
+            grist.append(Value::dictionary(
+                { { "Name", "Pale Malt" }, { "Amount", Value(amount) }, { "Extract", "80" }, { "Color", "3" },
+                    { "IsGrain", "1" }, { "MustBeMashed", "0" }, { "When", "In Mash/Steeped" } }));
         editor.recipe().set("FermentableIngredients", grist);
         editor.valueChangedForKey("FermentableIngredients", "test");
         cell = editor.findChild<BRWStatsCellController *>();
@@ -56,10 +57,12 @@ TEST_F(StatsCell, ADragIsOneChangeAndOneUndoStep)
     const double target = slider->doubleValue();
     slider->setSliderDown(false); // the release commits
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(BRWCoreDataModel::sharedInstance().undoManager()->undoActionName(), QStringLiteral("Update Recipe"));
+    EXPECT_EQ(
+        BRWCoreDataModel::sharedInstance().undoManager()->undoActionName(), QStringLiteral("Update Recipe"));
     // The amounts follow (target − 1) / (og − 1).
     const double expected = first * (target - 1) / (og - 1);
-    EXPECT_NEAR(storedRecipe(recipeUUID)["FermentableIngredients"][0]["Amount"].doubleValue(), expected, 0.01);
+    EXPECT_NEAR(
+        storedRecipe(recipeUUID)["FermentableIngredients"][0]["Amount"].doubleValue(), expected, 0.01);
 
     BRWCoreDataModel::sharedInstance().undoManager()->undo();
     EXPECT_NEAR(storedRecipe(recipeUUID)["FermentableIngredients"][0]["Amount"].doubleValue(), first, 0.001);
@@ -77,7 +80,8 @@ TEST_F(StatsCell, TheFinalGravitySliderChangesNothing)
     EXPECT_EQ(steps(), stepsBefore);
     EXPECT_EQ(storedRecipe(recipeUUID)["FermentableIngredients"], before["FermentableIngredients"]);
     // Back at the stored final gravity, held within the slider's range of 1.000 to 1.040.
-    EXPECT_NEAR(cell->fgSlider()->doubleValue(), qMin(before["ExpectedFinalGravity"].doubleValue(), 1.04), 0.001);
+    EXPECT_NEAR(
+        cell->fgSlider()->doubleValue(), qMin(before["ExpectedFinalGravity"].doubleValue(), 1.04), 0.001);
     editor.removeObservations();
 }
 
@@ -103,9 +107,10 @@ TEST_F(StatsCell, EachSliderIsNamedByTheFigureItSets)
     for (const BRWDoubleSlider *slider : cell->findChildren<BRWDoubleSlider *>())
         names << slider->accessibleName();
     names.sort();
-    EXPECT_EQ(names, (QStringList { QStringLiteral("ABV"), QStringLiteral("ABW"), QStringLiteral("Color"),
-                         QStringLiteral("Final Gravity"), QStringLiteral("IBU"), QStringLiteral("Original Gravity"),
-                         QStringLiteral("Pre-Boil Gravity") }));
+    EXPECT_EQ(names,
+        (QStringList { QStringLiteral("ABV"), QStringLiteral("ABW"), QStringLiteral("Color"),
+            QStringLiteral("Final Gravity"), QStringLiteral("IBU"), QStringLiteral("Original Gravity"),
+            QStringLiteral("Pre-Boil Gravity") }));
     editor.removeObservations();
 }
 

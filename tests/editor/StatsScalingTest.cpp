@@ -11,7 +11,7 @@ namespace
 
 Value addition(const char *amount, const char *color = "0")
 {
-    return Value::dictionary({{"Amount", Value(amount)}, {"Color", Value(color)}});
+    return Value::dictionary({ { "Amount", Value(amount) }, { "Color", Value(color) } });
 }
 
 QList<double> amounts(const Value &recipe, const char *key)
@@ -24,8 +24,8 @@ QList<double> amounts(const Value &recipe, const char *key)
 
 Value grainRecipe(const char *statKey, const char *current)
 {
-    return Value::dictionary({{statKey, Value(current)},
-        {"FermentableIngredients", Value::array({addition("4000.000000"), addition("500.000000")})}});
+    return Value::dictionary({ { statKey, Value(current) },
+        { "FermentableIngredients", Value::array({ addition("4000.000000"), addition("500.000000") }) } });
 }
 
 TEST(StatsScaling, GravityAndAlcoholSlidersScaleTheFermentables)
@@ -40,22 +40,23 @@ TEST(StatsScaling, GravityAndAlcoholSlidersScaleTheFermentables)
     };
     const Case cases[] {
         // 1.050 to 1.060: 10 / 50 points more, × 1.2.
-        {"ExpectedOriginalGravity", "1.050000", 1.060, false, true, {4800, 600}},
-        {"ExpectedPreBoilGravity", "1.040000", 1.020, false, true, {2000, 250}},
+        { "ExpectedOriginalGravity", "1.050000", 1.060, false, true, { 4800, 600 } },
+        { "ExpectedPreBoilGravity", "1.040000", 1.020, false, true, { 2000, 250 } },
         // Below 1.001 is out of reach: nothing changes, nothing is reported.
-        {"ExpectedOriginalGravity", "1.050000", 1.0005, false, false, {4000, 500}},
+        { "ExpectedOriginalGravity", "1.050000", 1.0005, false, false, { 4000, 500 } },
         // A current gravity of 1.000 gives no scale; the amounts stay.
-        {"ExpectedOriginalGravity", "1.000000", 1.050, false, true, {4000, 500}},
+        { "ExpectedOriginalGravity", "1.000000", 1.050, false, true, { 4000, 500 } },
         // Alcohol is a percentage: 0.5 % to 1.5 % is × 3, never the negative (1.5 − 1) / (0.5 − 1).
-        {"ExpectedABV", "0.500000", 1.5, true, true, {12000, 1500}},
-        {"ExpectedABW", "4.000000", 5.0, true, true, {5000, 625}},
-        {"ExpectedABV", "0.000000", 5.0, true, true, {4000, 500}},
-        {"ExpectedABV", "5.000000", 0.0, true, false, {4000, 500}},
+        { "ExpectedABV", "0.500000", 1.5, true, true, { 12000, 1500 } },
+        { "ExpectedABW", "4.000000", 5.0, true, true, { 5000, 625 } },
+        { "ExpectedABV", "0.000000", 5.0, true, true, { 4000, 500 } },
+        { "ExpectedABV", "5.000000", 0.0, true, false, { 4000, 500 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 -> %3").arg(c.key, c.current).arg(c.target).toStdString());
         Value recipe = grainRecipe(c.key, c.current);
-        EXPECT_EQ(BRWStatsCellController::scaleFermentables(recipe, c.key, c.target, c.percentage), c.reported);
+        EXPECT_EQ(
+            BRWStatsCellController::scaleFermentables(recipe, c.key, c.target, c.percentage), c.reported);
         const QList<double> got = amounts(recipe, "FermentableIngredients");
         ASSERT_EQ(got.size(), c.expected.size());
         for (int i = 0; i < got.size(); ++i) {
@@ -75,17 +76,18 @@ TEST(StatsScaling, TheIBUSliderScalesTheHops)
         double first;
     };
     const Case cases[] {
-        {"20.000000", 30, 2, true, 42}, // × 1.5
-        {"20.000000", 0.5, 2, false, 28}, // below 1: back to 1, nothing else
-        {"0.000000", 30, 2, true, 28}, // no bitterness yet: no scale
-        {"20.000000", 30, 0, true, 0}, // no hops: reported all the same
+        { "20.000000", 30, 2, true, 42 }, // × 1.5
+        { "20.000000", 0.5, 2, false, 28 }, // below 1: back to 1, nothing else
+        { "0.000000", 30, 2, true, 28 }, // no bitterness yet: no scale
+        { "20.000000", 30, 0, true, 0 }, // no hops: reported all the same
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 -> %2, %3 hops").arg(c.current).arg(c.target).arg(c.hops).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 -> %2, %3 hops").arg(c.current).arg(c.target).arg(c.hops).toStdString());
         Value hops = Value::array();
         for (int i = 0; i < c.hops; ++i)
             hops.append(addition(i == 0 ? "28.000000" : "14.000000"));
-        Value recipe = Value::dictionary({{"ExpectedIBU", Value(c.current)}, {"HopIngredients", hops}});
+        Value recipe = Value::dictionary({ { "ExpectedIBU", Value(c.current) }, { "HopIngredients", hops } });
         EXPECT_EQ(BRWStatsCellController::scaleHops(recipe, c.target), c.reported);
         if (c.hops > 0) {
             EXPECT_NEAR(amounts(recipe, "HopIngredients").first(), c.first, 0.001);
@@ -119,25 +121,29 @@ TEST(StatsScaling, TheColourSolverScalesOnlyTheDarkFermentablesAndStopsWhereItMu
     const Case cases[] {
         // Colour 12 + 12 + 50 = 74; darkest 500, so only the roast (above 100) is dark; base 24.
         // Target 49: factor (49 − 24) / (74 − 24) = 0.5.
-        {"half the roast", {{"4000", "3"}, {"200", "60"}, {"100", "500"}}, 49, true, {4000, 200, 50}},
+        { "half the roast", { { "4000", "3" }, { "200", "60" }, { "100", "500" } }, 49, true,
+            { 4000, 200, 50 } },
         // Below the base colour of the pale malts: unreachable.
-        {"below base", {{"4000", "3"}, {"200", "60"}, {"100", "500"}}, 20, false, {4000, 200, 100}},
+        { "below base", { { "4000", "3" }, { "200", "60" }, { "100", "500" } }, 20, false,
+            { 4000, 200, 100 } },
         // Target 2000 needs 3952 g of roast: OG 1 + 8152 / 50000 = 1.163 > 1.15, so it is undone.
-        {"OG too high", {{"4000", "3"}, {"200", "60"}, {"100", "500"}}, 2000, true, {4000, 200, 100}},
+        { "OG too high", { { "4000", "3" }, { "200", "60" }, { "100", "500" } }, 2000, true,
+            { 4000, 200, 100 } },
         // All of one colour: all are dark, base 0; 20 to 10 halves both.
-        {"one colour", {{"1000", "10"}, {"1000", "10"}}, 10, true, {500, 500}},
+        { "one colour", { { "1000", "10" }, { "1000", "10" } }, 10, true, { 500, 500 } },
         // No roast in the glass: colour equals base, no factor exists.
-        {"no dark amount", {{"4000", "3"}, {"0", "500"}}, 30, false, {4000, 0}},
-        {"no fermentables", {}, 30, false, {}},
+        { "no dark amount", { { "4000", "3" }, { "0", "500" } }, 30, false, { 4000, 0 } },
+        { "no fermentables", {}, 30, false, {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Value grist = Value::array();
         for (const auto &[amount, colour] : c.grist)
             grist.append(addition(amount, colour));
-        Value recipe = Value::dictionary({{"FermentableIngredients", grist}});
+        Value recipe = Value::dictionary({ { "FermentableIngredients", grist } });
         standInRecalculation(recipe);
-        EXPECT_EQ(BRWStatsCellController::solveColor(recipe, c.target, [recipe] { standInRecalculation(recipe); }),
+        EXPECT_EQ(
+            BRWStatsCellController::solveColor(recipe, c.target, [recipe] { standInRecalculation(recipe); }),
             c.reported);
         const QList<double> got = amounts(recipe, "FermentableIngredients");
         ASSERT_EQ(got.size(), c.expected.size());
@@ -150,7 +156,7 @@ TEST(StatsScaling, FormulaIndexesOutsideTheirListsNameTheFirst)
 {
     EXPECT_EQ(BRWStatsCellController::colorFormulaName(2), QStringLiteral("Mosher"));
     EXPECT_EQ(BRWStatsCellController::hopFormulaName(0), QStringLiteral("Tinseth"));
-    for (long long index : {-1LL, 4LL, 99LL}) {
+    for (long long index : { -1LL, 4LL, 99LL }) {
         EXPECT_EQ(BRWStatsCellController::colorFormulaName(index), QStringLiteral("Morey"));
         EXPECT_EQ(BRWStatsCellController::hopFormulaName(index), QStringLiteral("Tinseth"));
     }
@@ -159,7 +165,7 @@ TEST(StatsScaling, FormulaIndexesOutsideTheirListsNameTheFirst)
 TEST(StatsScaling, BUGURatio)
 {
     const auto recipe = [](const char *ibu, const char *og) {
-        return Value::dictionary({{"ExpectedIBU", Value(ibu)}, {"ExpectedOriginalGravity", Value(og)}});
+        return Value::dictionary({ { "ExpectedIBU", Value(ibu) }, { "ExpectedOriginalGravity", Value(og) } });
     };
     QLocale::setDefault(QLocale::c());
     DecimalPlaces::createFormatter();

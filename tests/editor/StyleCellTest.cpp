@@ -28,19 +28,20 @@ TEST(StyleTicks, TheTickRule)
         const char *image;
     };
     const Case cases[] {
-        {1.0604f, "1.040", "1.060", 0.0005f, "Ticked12"}, // inside the tolerance above
-        {1.0607f, "1.040", "1.060", 0.0005f, "Unticked12"},
-        {1.0394f, "1.040", "1.060", 0.0005f, "Unticked12"},
-        {1.0396f, "1.040", "1.060", 0.0005f, "Ticked12"},
-        {1.050f, "1.040", "1.060", 0.0005f, "Ticked12"},
-        {200.0f, "40", "60+", 0.05f, "Ticked12"}, // "+": no top
-        {39.96f, "40", "60+", 0.05f, "Ticked12"},
-        {39.9f, "40", "60+", 0.05f, "Unticked12"},
-        {12.0f, "0", "60", 0.05f, ""}, // a range given as "0" shows no mark
-        {12.0f, "10", "0", 0.05f, ""},
+        { 1.0604f, "1.040", "1.060", 0.0005f, "Ticked12" }, // inside the tolerance above
+        { 1.0607f, "1.040", "1.060", 0.0005f, "Unticked12" },
+        { 1.0394f, "1.040", "1.060", 0.0005f, "Unticked12" },
+        { 1.0396f, "1.040", "1.060", 0.0005f, "Ticked12" },
+        { 1.050f, "1.040", "1.060", 0.0005f, "Ticked12" },
+        { 200.0f, "40", "60+", 0.05f, "Ticked12" }, // "+": no top
+        { 39.96f, "40", "60+", 0.05f, "Ticked12" },
+        { 39.9f, "40", "60+", 0.05f, "Unticked12" },
+        { 12.0f, "0", "60", 0.05f, "" }, // a range given as "0" shows no mark
+        { 12.0f, "10", "0", 0.05f, "" },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 in %2..%3").arg(double(c.value)).arg(c.minimum, c.maximum).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 in %2..%3").arg(double(c.value)).arg(c.minimum, c.maximum).toStdString());
         EXPECT_EQ(BRWStyleCellController::tickImageName(c.value, c.minimum, c.maximum, c.tolerance),
             QString::fromLatin1(c.image));
     }
@@ -103,7 +104,8 @@ TEST_F(StyleCell, ItemsKeepTheStylesOwnTextAndTypingACodeOrANameChoosesIt)
     const Value styles = BRWStyles::sharedInstance().allStylesInGuidelines(preferred);
     // Each style's item is its full name as it stands, indented by drawing only; headings are not.
     const Value first = styles[0];
-    EXPECT_EQ(popUp->itemText(3), first["Category"].toString() + QStringLiteral(" - ") + first["Name"].toString());
+    EXPECT_EQ(
+        popUp->itemText(3), first["Category"].toString() + QStringLiteral(" - ") + first["Name"].toString());
     EXPECT_TRUE(BRWStyleMenu::isIndented(popUp, 3));
     EXPECT_FALSE(BRWStyleMenu::isIndented(popUp, 2));
 
@@ -120,7 +122,8 @@ TEST_F(StyleCell, ItemsKeepTheStylesOwnTextAndTypingACodeOrANameChoosesIt)
     ASSERT_TRUE(cell->styleLookup()[coded]);
     EXPECT_EQ(cell->styleLookup()[coded]->style["Category"].toString(), QStringLiteral("18B"));
     endTyping();
-    EXPECT_EQ(storedRecipe(recipeUUID)["StyleUUID"].toString(), cell->styleLookup()[coded]->style["UUID"].toString());
+    EXPECT_EQ(storedRecipe(recipeUUID)["StyleUUID"].toString(),
+        cell->styleLookup()[coded]->style["UUID"].toString());
     EXPECT_EQ(undo.undoCount(), steps + 1);
 
     // After the typing pause, the start of a name finds that name.
@@ -134,7 +137,8 @@ TEST_F(StyleCell, ItemsKeepTheStylesOwnTextAndTypingACodeOrANameChoosesIt)
     const int named = popUp->currentIndex();
     ASSERT_TRUE(cell->styleLookup()[named]);
     EXPECT_TRUE(cell->styleLookup()[named]->style["Name"].toString().startsWith(name.left(12)));
-    EXPECT_EQ(storedRecipe(recipeUUID)["Style"].toString(), cell->styleLookup()[named]->style["Name"].toString());
+    EXPECT_EQ(
+        storedRecipe(recipeUUID)["Style"].toString(), cell->styleLookup()[named]->style["Name"].toString());
     editor.removeObservations();
 }
 

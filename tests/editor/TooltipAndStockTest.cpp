@@ -27,29 +27,33 @@ using Tooltips = IngredientFixture;
 
 TEST_F(Tooltips, DescriptionValuesAndStock)
 {
-    const Value malt = libraryItem("FermentableIngredients", Value::dictionary({{"Ingredient", "Pale"},
-        {"Description", "Base malt"}, {"Color", "3.5"}, {"Extract", "80"}, {"Moisture", "4"}}));
+    const Value malt = libraryItem("FermentableIngredients",
+        Value::dictionary({ { "Ingredient", "Pale" }, { "Description", "Base malt" }, { "Color", "3.5" },
+            { "Extract", "80" }, { "Moisture", "4" } }));
     const QString uuid = malt["UUID"].toString();
     QString tip = BRWTooltipGenerator::tooltipForFermentableWithUUID(uuid);
     EXPECT_TRUE(tip.startsWith(QStringLiteral("Base malt\n\nColor: "))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("\nExtract: ")));
     EXPECT_TRUE(tip.contains(QStringLiteral("\nMoisture: ")));
     EXPECT_TRUE(tip.endsWith(QStringLiteral("\n\nAmount In Stock: None")));
-    stock(uuid, "Fermentable", Value::array({Value::dictionary({{"AmountInStock", "2000"}})}));
+    stock(uuid, "Fermentable", Value::array({ Value::dictionary({ { "AmountInStock", "2000" } }) }));
     tip = BRWTooltipGenerator::tooltipForFermentableWithUUID(uuid);
     EXPECT_TRUE(tip.endsWith(QStringLiteral("\n\nAmount In Stock: ")
-        + BRWWeightValueTransformer::convertForDisplay(Value("2000")))) << tip.toStdString();
+        + BRWWeightValueTransformer::convertForDisplay(Value("2000"))))
+        << tip.toStdString();
 
-    const Value hop = libraryItem("HopIngredients", Value::dictionary({{"Variety", "Saaz"}, {"Description", ""},
-        {"Alpha", "3.5"}}));
+    const Value hop = libraryItem("HopIngredients",
+        Value::dictionary({ { "Variety", "Saaz" }, { "Description", "" }, { "Alpha", "3.5" } }));
     EXPECT_EQ(BRWTooltipGenerator::tooltipForHopWithUUID(hop["UUID"].toString()),
         QStringLiteral("No Description\n\nAmount In Stock: None"));
     EXPECT_TRUE(BRWTooltipGenerator::tooltipForHopWithUUID(QStringLiteral("no-such-uuid")).isNull());
 
     // Yeasts count packs; the first yeast by name stands for no yeast and is made here too.
-    libraryItem("YeastIngredients", Value::dictionary({{"Name", "AAA None"}}));
-    const Value yeast = libraryItem("YeastIngredients", Value::dictionary({{"Name", "US-05"}, {"Description", "Dry"}}));
-    stock(yeast["UUID"].toString(), "Yeast", Value::array({Value::dictionary({{"AmountInStock", "3"}})}));
+    libraryItem("YeastIngredients", Value::dictionary({ { "Name", "AAA None" } }));
+    const Value yeast = libraryItem(
+        "YeastIngredients", Value::dictionary({ { "Name", "US-05" }, { "Description", "Dry" } }));
+    stock(
+        yeast["UUID"].toString(), "Yeast", Value::array({ Value::dictionary({ { "AmountInStock", "3" } }) }));
     EXPECT_EQ(BRWTooltipGenerator::tooltipForYeastWithUUID(yeast["UUID"].toString()),
         QStringLiteral("Dry\n\nAmount In Stock: 3 packs"));
     // Markup in a description is shown as text.
@@ -69,9 +73,11 @@ double drawn(const Value &addition)
 
 TEST_F(Tooltips, APopoverChangeReallocatesFromTheChangedAdditionOn)
 {
-    const Value cascade = libraryItem("HopIngredients", Value::dictionary({{"Variety", "Cascade"}, {"Alpha", "6.0"}}));
-    stock(cascade["UUID"].toString(), "Hop", Value::array({Value::dictionary({{"AmountInStock", "30"}, {"Alpha", "6.0"}}),
-                                                 Value::dictionary({{"AmountInStock", "20"}, {"Alpha", "6.0"}})}));
+    const Value cascade
+        = libraryItem("HopIngredients", Value::dictionary({ { "Variety", "Cascade" }, { "Alpha", "6.0" } }));
+    stock(cascade["UUID"].toString(), "Hop",
+        Value::array({ Value::dictionary({ { "AmountInStock", "30" }, { "Alpha", "6.0" } }),
+            Value::dictionary({ { "AmountInStock", "20" }, { "Alpha", "6.0" } }) }));
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(batchUUID);
     BRWIngredientCellController *hops = cell(editor, "HopIngredients");
@@ -101,7 +107,8 @@ TEST_F(Tooltips, APopoverChangeReallocatesFromTheChangedAdditionOn)
     type(popover(0)->amountTextField(), QStringLiteral("40"));
     EXPECT_NEAR(drawn(list[0]), 40.0, 1e-6);
     EXPECT_NEAR(drawn(list[1]), 0.0, 1e-6);
-    EXPECT_EQ(BRWAvailabilitiesEngine::sharedInstance().availabilityOfIngredientInRecipeAtIndex(1, "HopIngredients"),
+    EXPECT_EQ(BRWAvailabilitiesEngine::sharedInstance().availabilityOfIngredientInRecipeAtIndex(
+                  1, "HopIngredients"),
         BRWIngredientShort);
 
     // A typed draw stands and only the availabilities follow: the lot table of the first addition.
@@ -111,7 +118,8 @@ TEST_F(Tooltips, APopoverChangeReallocatesFromTheChangedAdditionOn)
     type(field, QStringLiteral("-4"));
     EXPECT_NEAR(drawn(list[0]), 40.0, 1e-6);
     type(field, QStringLiteral("999"));
-    EXPECT_LE(list[0]["Batches"][0]["Amount"].doubleValue(), list[0]["Batches"][0]["AmountInStock"].doubleValue());
+    EXPECT_LE(
+        list[0]["Batches"][0]["Amount"].doubleValue(), list[0]["Batches"][0]["AmountInStock"].doubleValue());
     editor.removeObservations();
 }
 
@@ -121,7 +129,8 @@ TEST_F(Tooltips, APopoverChangeReallocatesFromTheChangedAdditionOn)
 // and tells it once.
 TEST_F(Tooltips, LookingAtABatchReplansNothing)
 {
-    const Value cascade = libraryItem("HopIngredients", Value::dictionary({{"Variety", "Cascade"}, {"Alpha", "6.0"}}));
+    const Value cascade
+        = libraryItem("HopIngredients", Value::dictionary({ { "Variety", "Cascade" }, { "Alpha", "6.0" } }));
     {
         BRWItemEditorDetailViewController editor(nullptr);
         editor.setUuid(batchUUID);
@@ -135,7 +144,8 @@ TEST_F(Tooltips, LookingAtABatchReplansNothing)
         editor.removeObservations();
     }
     stock(cascade["UUID"].toString(), "Hop",
-        Value::array({Value::dictionary({{"AmountInStock", "100"}, {"Alpha", "7.0"}, {"Form", "Whole"}})}));
+        Value::array(
+            { Value::dictionary({ { "AmountInStock", "100" }, { "Alpha", "7.0" }, { "Form", "Whole" } }) }));
     UndoManager &undo = *BRWCoreDataModel::sharedInstance().undoManager();
     const Value kept = BRWRecipes::batchEntityWithUUID(batchUUID)->dictionaryRepresentation();
     const int steps = undo.undoCount();
@@ -150,7 +160,8 @@ TEST_F(Tooltips, LookingAtABatchReplansNothing)
     EXPECT_EQ(shown["Amount"].toString(), QStringLiteral("30.050000"));
     EXPECT_EQ(shown["Alpha"].toString(), kept["ModifiedRecipe"]["HopIngredients"][0]["Alpha"].toString());
     EXPECT_FALSE(shown.contains("Batches"));
-    EXPECT_EQ(BRWAvailabilitiesEngine::sharedInstance().availabilityOfIngredientInRecipeAtIndex(0, "HopIngredients"),
+    EXPECT_EQ(BRWAvailabilitiesEngine::sharedInstance().availabilityOfIngredientInRecipeAtIndex(
+                  0, "HopIngredients"),
         BRWIngredientAvailable);
     EXPECT_TRUE(BRWRecipes::batchEntityWithUUID(batchUUID)->dictionaryRepresentation() == kept);
     EXPECT_EQ(undo.undoCount(), steps);

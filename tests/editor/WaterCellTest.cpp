@@ -28,11 +28,12 @@ protected:
         waters.updateItem(made);
         return made;
     }
-    static Value volumes(const char *preBoil, const char *postBoil, const char *toFermenter, const char *added,
-        const char *pitching)
+    static Value volumes(const char *preBoil, const char *postBoil, const char *toFermenter,
+        const char *added, const char *pitching)
     {
-        return Value::dictionary({{"PreBoilWortVolume", preBoil}, {"FinalWortVolume", postBoil},
-            {"VolumeToFermenter", toFermenter}, {"VolumeWaterAdded", added}, {"VolumeAtPitching", pitching}});
+        return Value::dictionary({ { "PreBoilWortVolume", preBoil }, { "FinalWortVolume", postBoil },
+            { "VolumeToFermenter", toFermenter }, { "VolumeWaterAdded", added },
+            { "VolumeAtPitching", pitching } });
     }
 };
 
@@ -47,7 +48,7 @@ TEST_F(WaterCell, IonFiguresOfTheWorkedExamples)
     EXPECT_NEAR(BRWWaterCellController::ionConcentration(recipe, Value(), "Sodium"), 0, 1e-9);
 
     // No salts: 50 ppm of calcium concentrated by the boil, 50 x 24 / 22 = 54.55.
-    const Value base = Value::dictionary({{"Calcium", "50"}});
+    const Value base = Value::dictionary({ { "Calcium", "50" } });
     recipe.set("CaSO4InGrammes", Value("0"));
     EXPECT_NEAR(BRWWaterCellController::ionConcentration(recipe, base, "Calcium"), 54.55, 0.01);
     // 5 l of base water topped up into 25 l at pitching: (50 x 24/22 x 20000 + 50 x 5000) / 25000 = 53.64.
@@ -77,12 +78,13 @@ TEST_F(WaterCell, ChoosingWatersAndTypingSaltsInTheEditor)
     EXPECT_EQ(stored["TargetWaterProfileUsedUUID"].toString(), soft["UUID"].toString());
     EXPECT_EQ(stored["WaterProfileUsed"].toString(), QStringLiteral("Soft"));
     EXPECT_EQ(stored["BaseWaterProfileUsedUUID"].toString(), hard["UUID"].toString());
-    EXPECT_TRUE(cell->ionField(0)->text().endsWith(QStringLiteral("(7.0 ppm)"))) << cell->ionField(0)->text().toStdString();
+    EXPECT_TRUE(cell->ionField(0)->text().endsWith(QStringLiteral("(7.0 ppm)")))
+        << cell->ionField(0)->text().toStdString();
 
     // A salt typed in ounces is stored in grams: 1 oz = 28.35 g.
     type(cell->saltField(0), "1 oz");
     EXPECT_NEAR(storedRecipe(recipeUUID)["CaSO4InGrammes"].toString().toDouble(), 28.35, 0.01);
-    for (const char *bad : {"-3", "salt", "5000"}) {
+    for (const char *bad : { "-3", "salt", "5000" }) {
         SCOPED_TRACE(bad);
         type(cell->saltField(0), bad);
         EXPECT_NEAR(storedRecipe(recipeUUID)["CaSO4InGrammes"].toString().toDouble(), 28.35, 0.01);
@@ -106,7 +108,7 @@ TEST_F(WaterCell, NoVolumeStoresNoNanAndNoTargetShowsZero)
     Value recipe = cell->representedObject();
     recipe.set("CaSO4InGrammes", Value("5.000000"));
     recipe.set("TargetWaterProfileUsedUUID", Value("gone"));
-    for (const char *key : {"FinalWortVolume", "VolumeAtPitching"}) {
+    for (const char *key : { "FinalWortVolume", "VolumeAtPitching" }) {
         SCOPED_TRACE(key);
         const Value kept = recipe[key];
         recipe.set(key, Value("0"));

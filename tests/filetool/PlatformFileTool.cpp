@@ -25,12 +25,13 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 QJsonValue tagged(const Value &v)
 {
     if (PropertyList::isUid(v))
-        return QJsonObject{{"uid", PropertyList::uidValue(v)}};
+        return QJsonObject { { "uid", PropertyList::uidValue(v) } };
     switch (v.type()) {
     case Value::Type::Null:
         return QJsonValue::Null;
@@ -39,13 +40,13 @@ QJsonValue tagged(const Value &v)
     case Value::Type::Integer:
         return qint64(v.longLongValue());
     case Value::Type::Real:
-        return QJsonObject{{"real", v.doubleValue()}};
+        return QJsonObject { { "real", v.doubleValue() } };
     case Value::Type::String:
         return v.toString();
     case Value::Type::Date:
-        return QJsonObject{{"date", v.dateValue()}};
+        return QJsonObject { { "date", v.dateValue() } };
     case Value::Type::Data:
-        return QJsonObject{{"data", QString::fromLatin1(v.toData().toHex())}};
+        return QJsonObject { { "data", QString::fromLatin1(v.toData().toHex()) } };
     case Value::Type::Array: {
         QJsonArray list;
         for (const Value &item : v.items())
@@ -56,7 +57,7 @@ QJsonValue tagged(const Value &v)
         QJsonObject object;
         for (const auto &[key, item] : v.map())
             object.insert(key, tagged(item));
-        return QJsonObject{{"dict", object}};
+        return QJsonObject { { "dict", object } };
     }
     }
     return QJsonValue::Null;
@@ -73,12 +74,12 @@ Value sampleTree()
     tree.set("WholeReal", 2.0);
     tree.set("Flag", true);
     tree.set("Off", false);
-    tree.set("Brewed", Value::date(-3187296000.0));          // 1900-01-01
-    tree.set("Ready", Value::date(3124137600.0));            // 2100-01-01
-    tree.set("Stamped", Value::date(725000000.123456));      // with microseconds
+    tree.set("Brewed", Value::date(-3187296000.0)); // 1900-01-01
+    tree.set("Ready", Value::date(3124137600.0)); // 2100-01-01
+    tree.set("Stamped", Value::date(725000000.123456)); // with microseconds
     tree.set("Image", QByteArray("\x00\x01\xfe\xff", 4));
-    tree.set("Refs", Value::array({PropertyList::uid(0), PropertyList::uid(300)}));
-    tree.set("Hops", Value::array({Value::dictionary({{"Amount", "1.050000"}}), Value::array()}));
+    tree.set("Refs", Value::array({ PropertyList::uid(0), PropertyList::uid(300) }));
+    tree.set("Hops", Value::array({ Value::dictionary({ { "Amount", "1.050000" } }), Value::array() }));
     return tree;
 }
 
@@ -92,7 +93,7 @@ Value sampleArchiveTree()
     frozen.append("fixed");
     frozen.append(Value::dictionary(false));
     tree.set("Frozen", frozen);
-    tree.set("Gaps", Value::array({1, Value(), "three"}));
+    tree.set("Gaps", Value::array({ 1, Value(), "three" }));
     return tree;
 }
 
@@ -115,7 +116,7 @@ QByteArray readBytes(const QString &path)
 
 int print(const QJsonValue &value)
 {
-    std::printf("%s\n", QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).constData());
+    std::printf("%s\n", QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).constData());
     return 0;
 }
 
@@ -132,7 +133,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
-        return fail(QStringLiteral("usage: write-plist|dump-plist|write-archive|write-message|dump-archive|dump-message FILE ..."));
+        return fail(QStringLiteral(
+            "usage: write-plist|dump-plist|write-archive|write-message|dump-archive|dump-message FILE ..."));
     const QString mode = args[0];
     const QString path = args[1];
     QString error;
@@ -149,27 +151,32 @@ int main(int argc, char **argv)
     }
     if (mode == "write-archive") {
         const auto format = args.value(2) == "xml" ? PropertyList::Format::XML : PropertyList::Format::Binary;
-        return writeBytes(path, KeyedArchiver::archivedData(sampleArchiveTree(), format, &error), &error) ? 0 : fail(error);
+        return writeBytes(path, KeyedArchiver::archivedData(sampleArchiveTree(), format, &error), &error)
+            ? 0
+            : fail(error);
     }
     if (mode == "write-message") {
-        KeyedArchiver::Object message{QStringLiteral("MTMessage"), {}, Value::dictionary()};
+        KeyedArchiver::Object message { QStringLiteral("MTMessage"), {}, Value::dictionary() };
         message.fields.set("tag", args.value(2).toInt());
         message.fields.set("dataContent", args.size() > 3 ? Value(args[3].toUtf8()) : Value());
-        return writeBytes(path, KeyedArchiver::archivedData(message, PropertyList::Format::Binary, &error), &error)
+        return writeBytes(
+                   path, KeyedArchiver::archivedData(message, PropertyList::Format::Binary, &error), &error)
             ? 0
             : fail(error);
     }
     if (mode == "dump-archive") {
-        const Value v = KeyedUnarchiver::unarchivedValue(readBytes(path), KeyedUnarchiver::valueClasses(), &error);
+        const Value v
+            = KeyedUnarchiver::unarchivedValue(readBytes(path), KeyedUnarchiver::valueClasses(), &error);
         return error.isEmpty() ? print(tagged(v)) : fail(error);
     }
     if (mode == "dump-message") {
-        const auto message = KeyedUnarchiver::unarchivedObject(readBytes(path), {QStringLiteral("MTMessage")}, &error);
+        const auto message
+            = KeyedUnarchiver::unarchivedObject(readBytes(path), { QStringLiteral("MTMessage") }, &error);
         if (!message)
             return fail(error);
-        return print(QJsonObject{{"class", message->className},
-                                 {"classes", QJsonArray::fromStringList(message->classes)},
-                                 {"fields", tagged(message->fields)}});
+        return print(QJsonObject { { "class", message->className },
+            { "classes", QJsonArray::fromStringList(message->classes) },
+            { "fields", tagged(message->fields) } });
     }
     return fail(QStringLiteral("unknown mode ") + mode);
 }

@@ -13,13 +13,15 @@
 
 using namespace FormatsFixtureIds;
 
-namespace {
+namespace
+{
 
 QByteArray minimalDocument(const QByteArray &inside, const QByteArray &prologue = QByteArray())
 {
-    return prologue + "<RECIPES><RECIPE><NAME>Mini</NAME><TYPE>Extract</TYPE><BATCH_SIZE>20</BATCH_SIZE>"
-                      "<BOIL_SIZE>25</BOIL_SIZE><YEASTS/><FERMENTABLES/>"
-           + inside + "</RECIPE></RECIPES>";
+    return prologue
+        + "<RECIPES><RECIPE><NAME>Mini</NAME><TYPE>Extract</TYPE><BATCH_SIZE>20</BATCH_SIZE>"
+          "<BOIL_SIZE>25</BOIL_SIZE><YEASTS/><FERMENTABLES/>"
+        + inside + "</RECIPE></RECIPES>";
 }
 
 // The text of the first element of that name in a written document.
@@ -43,12 +45,13 @@ TEST_F(FormatsTest, BeerXMLReaderFillsTheParsedRecord)
     ASSERT_TRUE(record.isDictionary());
     EXPECT_EQ(record["RecipeTitle"].toString(), "Burton Special Bitter");
     EXPECT_EQ(record["TYPE"].toString(), "All Grain");
-    for (const char *key : {"FinalBatchVolume", "FinalWortVolume", "VolumeAtPitching", "VolumeToFermenter"})
+    for (const char *key : { "FinalBatchVolume", "FinalWortVolume", "VolumeAtPitching", "VolumeToFermenter" })
         EXPECT_EQ(record[key].toString(), "18930.000000") << key;
     EXPECT_EQ(record["VolumeWaterAdded"].toString(), "0.0");
     EXPECT_EQ(record["PreBoilWortVolume"].toString(), "24600.000000");
     EXPECT_EQ(record["BoilDuration"].toString(), "90");
-    EXPECT_EQ(record["Notes"].toString(), QString::fromUtf8("Brewed with Burton water & patience.\n\nNutty, café au lait colour."));
+    EXPECT_EQ(record["Notes"].toString(),
+        QString::fromUtf8("Brewed with Burton water & patience.\n\nNutty, café au lait colour."));
     // The style's own name, and its category words apart.
     EXPECT_EQ(record["STYLENAME"].toString(), "Special/Best/Premium Bitter");
     EXPECT_EQ(record["STYLECATEGORY"].toString(), "English Pale Ale");
@@ -63,7 +66,7 @@ TEST_F(FormatsTest, BeerXMLReaderFillsTheParsedRecord)
     EXPECT_EQ(malts[1]["AMOUNT"].toString(), "0.000000");
     const Value hops = record["HOPS"];
     ASSERT_EQ(hops.size(), 3); // the one without ALPHA is dropped
-    EXPECT_EQ(hops[1]["TIME"].toString(), "90");          // a mash hop counts the whole boil
+    EXPECT_EQ(hops[1]["TIME"].toString(), "90"); // a mash hop counts the whole boil
     EXPECT_EQ(hops[1]["AMOUNT"].toString(), "15.000000"); // a later AMOUNT replaces the first
     EXPECT_EQ(record["MISCS"][0]["AMOUNT"].toString(), "5.000000");
     ASSERT_EQ(record["MASHSTEPS"].size(), 1);
@@ -77,24 +80,34 @@ TEST_F(FormatsTest, BeerXMLReaderEdgeCases)
         QByteArray document;
         bool reads;
     } cases[] = {
-        {"root RECIPE", "<RECIPE><NAME>x</NAME></RECIPE>", false},
-        {"no RECIPE", "<RECIPES></RECIPES>", false},
-        {"empty RECIPE", "<RECIPES><RECIPE/></RECIPES>", false},
-        {"no BOIL_SIZE", "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BATCH_SIZE>1</BATCH_SIZE><YEASTS/><FERMENTABLES/></RECIPE></RECIPES>", false},
-        {"no FERMENTABLES", "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BATCH_SIZE>1</BATCH_SIZE><BOIL_SIZE>1</BOIL_SIZE><YEASTS/></RECIPE></RECIPES>", false},
-        {"water without sodium", minimalDocument("<WATERS><WATER><CALCIUM>1</CALCIUM><SULFATE>1</SULFATE><CHLORIDE>1</CHLORIDE><MAGNESIUM>1</MAGNESIUM></WATER></WATERS>"), false},
-        {"waters without water", minimalDocument("<WATERS/>"), true},
-        {"water without children", minimalDocument("<WATERS><WATER/></WATERS>"), true},
-        {"not xml at all", "\x00\x01\x02 binary", false},
-        {"empty", "", false},
+        { "root RECIPE", "<RECIPE><NAME>x</NAME></RECIPE>", false },
+        { "no RECIPE", "<RECIPES></RECIPES>", false },
+        { "empty RECIPE", "<RECIPES><RECIPE/></RECIPES>", false },
+        { "no BOIL_SIZE",
+            "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BATCH_SIZE>1</BATCH_SIZE><YEASTS/><FERMENTABLES/"
+            "></RECIPE></RECIPES>",
+            false },
+        { "no FERMENTABLES",
+            "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BATCH_SIZE>1</BATCH_SIZE><BOIL_SIZE>1</"
+            "BOIL_SIZE><YEASTS/></RECIPE></RECIPES>",
+            false },
+        { "water without sodium",
+            minimalDocument("<WATERS><WATER><CALCIUM>1</CALCIUM><SULFATE>1</SULFATE><CHLORIDE>1</"
+                            "CHLORIDE><MAGNESIUM>1</MAGNESIUM></WATER></WATERS>"),
+            false },
+        { "waters without water", minimalDocument("<WATERS/>"), true },
+        { "water without children", minimalDocument("<WATERS><WATER/></WATERS>"), true },
+        { "not xml at all", "\x00\x01\x02 binary", false },
+        { "empty", "", false },
     };
     for (const auto &c : cases)
         EXPECT_EQ(BRWBeerXML::parseFileData(c.document).isDictionary(), c.reads) << c.name;
 
-    const Value mini = BRWBeerXML::parseFileData(minimalDocument("<BOIL_TIME></BOIL_TIME><STYLE><CATEGORY>Porter</CATEGORY></STYLE>"
-                                                                 "<TASTE_NOTES>Roasty</TASTE_NOTES>"
-                                                                 "<HOPS><HOP><NAME>h</NAME><ALPHA>5</ALPHA><AMOUNT>0.01</AMOUNT>"
-                                                                 "<USE>mash</USE><TIME>20</TIME></HOP></HOPS>"));
+    const Value mini = BRWBeerXML::parseFileData(
+        minimalDocument("<BOIL_TIME></BOIL_TIME><STYLE><CATEGORY>Porter</CATEGORY></STYLE>"
+                        "<TASTE_NOTES>Roasty</TASTE_NOTES>"
+                        "<HOPS><HOP><NAME>h</NAME><ALPHA>5</ALPHA><AMOUNT>0.01</AMOUNT>"
+                        "<USE>mash</USE><TIME>20</TIME></HOP></HOPS>"));
     ASSERT_TRUE(mini.isDictionary());
     EXPECT_EQ(mini["BoilDuration"].toString(), "");
     EXPECT_EQ(mini["STYLENAME"].toString(), " No Style Chosen");
@@ -110,28 +123,31 @@ TEST_F(FormatsTest, BeerXMLReaderEdgeCases)
 TEST_F(FormatsTest, BeerXMLNeverFetchesEntitiesAndBoundsTheirExpansion)
 {
     const QString secret = writeScratch("secret.txt", "TOP-SECRET-CONTENT");
-    const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE RECIPES [<!ENTITY xxe SYSTEM \"file://" + secret.toUtf8()
-                                + "\"><!ENTITY net SYSTEM \"http://192.0.2.1/x\">]>";
+    const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE RECIPES [<!ENTITY xxe SYSTEM \"file://"
+        + secret.toUtf8() + "\"><!ENTITY net SYSTEM \"http://192.0.2.1/x\">]>";
     const Value a = BRWBeerXML::parseFileData(minimalDocument("<NOTES>&xxe;&net;</NOTES>", external));
     ASSERT_TRUE(a.isDictionary());
     EXPECT_FALSE(a["Notes"].toString().contains("TOP-SECRET"));
 
     QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE RECIPES [<!ENTITY l0 \"lol\">";
     for (int i = 1; i < 10; ++i)
-        laughs += QStringLiteral("<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;\">").arg(i).arg(i - 1).toUtf8();
+        laughs += QStringLiteral("<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;\">")
+                      .arg(i)
+                      .arg(i - 1)
+                      .toUtf8();
     laughs += "]>";
     // A billion laughs is refused whole.
     const Value b = BRWBeerXML::parseFileData(minimalDocument("<NOTES>&l9;</NOTES>", laughs));
     EXPECT_TRUE(b.isNull());
 
-    importFiles({writeScratch("xxe.xml", minimalDocument("<NOTES>&xxe;</NOTES>", external))});
+    importFiles({ writeScratch("xxe.xml", minimalDocument("<NOTES>&xxe;</NOTES>", external)) });
     ASSERT_EQ(succeeded.size(), 1);
     EXPECT_FALSE(storedRecipeTitled("Mini")["Notes"].toString().contains("TOP-SECRET"));
 }
 
 TEST_F(FormatsTest, BeerXMLImportMapsOntoTheLibraries)
 {
-    importFiles({fixture("special-bitter.xml")});
+    importFiles({ fixture("special-bitter.xml") });
     ASSERT_EQ(succeeded.size(), 1);
     const Value recipe = storedRecipeTitled("Burton Special Bitter");
     ASSERT_TRUE(recipe.isDictionary());
@@ -141,7 +157,7 @@ TEST_F(FormatsTest, BeerXMLImportMapsOntoTheLibraries)
     const Value malts = recipe["FermentableIngredients"];
     ASSERT_EQ(malts.size(), 2);
     EXPECT_EQ(malts[0]["UUID"].toString(), kPaleMalt); // England Maris Otter: UK Pale Malt
-    EXPECT_EQ(malts[1]["UUID"].toString(), kCrystal);  // American crystal: US Caramel 40
+    EXPECT_EQ(malts[1]["UUID"].toString(), kCrystal); // American crystal: US Caramel 40
     EXPECT_EQ(malts[0]["Moisture"].doubleValue(), 4.0); // the library's: the file gives none
     EXPECT_EQ(malts[1]["Moisture"].toString(), "3.5");
     EXPECT_EQ(malts[0]["When"].toString(), "In Mash/Steeped");
@@ -176,16 +192,22 @@ TEST_F(FormatsTest, ParsedRecipeMappingTables)
     EXPECT_EQ(bare["MashSchedule"]["ScheduleName"].toString(), " No Schedule Chosen");
     EXPECT_FALSE(bare.contains("Profile"));
 
-    EXPECT_EQ(map({{"TYPE", "Extract"}})["MashType"].toString(), "Extract");
-    EXPECT_EQ(map({{"TYPE", "Partial Mash"}})["MashType"].toString(), "Extract with Mini-mash");
-    EXPECT_EQ(map({{"FORCED_CARBONATION", "TRUE"}, {"PRIMING_SUGAR_NAME", "Honey"}})["Carbonation"].toString(), "Force Carbonated");
-    EXPECT_EQ(map({{"AGE", "28"}, {"AGE_TEMP", "2"}})["Conditioning"].toString(), "Lagered for 4 weeks");
-    EXPECT_EQ(map({{"AGE", "180"}})["Conditioning"].toString(), "Matured for 6 months");
-    EXPECT_EQ(map({{"Conditioning", "Lagered for 1 week"}})["Conditioning"].toString(), "Matured for 4 weeks");
+    EXPECT_EQ(map({ { "TYPE", "Extract" } })["MashType"].toString(), "Extract");
+    EXPECT_EQ(map({ { "TYPE", "Partial Mash" } })["MashType"].toString(), "Extract with Mini-mash");
+    EXPECT_EQ(map({ { "FORCED_CARBONATION", "TRUE" }, { "PRIMING_SUGAR_NAME", "Honey" } })["Carbonation"]
+                  .toString(),
+        "Force Carbonated");
+    EXPECT_EQ(
+        map({ { "AGE", "28" }, { "AGE_TEMP", "2" } })["Conditioning"].toString(), "Lagered for 4 weeks");
+    EXPECT_EQ(map({ { "AGE", "180" } })["Conditioning"].toString(), "Matured for 6 months");
+    EXPECT_EQ(
+        map({ { "Conditioning", "Lagered for 1 week" } })["Conditioning"].toString(), "Matured for 4 weeks");
 
     const auto hopWhen = [&](const char *use, const char *time, const char *boil) {
-        const Value r = map({{"BoilDuration", boil},
-                             {"HOPS", Value::array({Value::dictionary({{"NAME", "Cascade"}, {"USE", use}, {"TIME", time}})})}});
+        const Value r = map({ { "BoilDuration", boil },
+            { "HOPS",
+                Value::array(
+                    { Value::dictionary({ { "NAME", "Cascade" }, { "USE", use }, { "TIME", time } }) }) } });
         return r["HopIngredients"][0]["When"].toString() + "/" + r["HopIngredients"][0]["Minutes"].toString();
     };
     EXPECT_EQ(hopWhen("Boil", "60", "60"), "60 Min From End/60");
@@ -197,28 +219,33 @@ TEST_F(FormatsTest, ParsedRecipeMappingTables)
     EXPECT_EQ(hopWhen("Aroma", "0", "60"), "At turn off/0");
 
     const auto miscWhen = [&](const char *use) {
-        return map({{"MISCS", Value::array({Value::dictionary({{"NAME", "Irish Moss"}, {"USE", use}})})}})["OtherIngredients"][0]["When"]
+        return map({ { "MISCS",
+            Value::array({ Value::dictionary(
+                { { "NAME", "Irish Moss" }, { "USE", use } }) }) } })["OtherIngredients"][0]["When"]
             .toString();
     };
     EXPECT_EQ(miscWhen("Secondary"), "In Fermenter");
     EXPECT_EQ(miscWhen("Bottling"), "In Dispense Vessel");
     EXPECT_EQ(miscWhen(""), "In Boil");
 
-    const Value yeast = map({{"YeastIngredients", Value::array({Value::dictionary({{"YEAST NAME", "Wyeast 1056-American Ale"}})})}});
+    const Value yeast = map({ { "YeastIngredients",
+        Value::array({ Value::dictionary({ { "YEAST NAME", "Wyeast 1056-American Ale" } }) }) } });
     const Value addition = yeast["YeastIngredients"][0];
-    EXPECT_EQ(addition.keys(), QStringList({"Amount", "Attenuation", "Name", "UUID", "UsageNote", "YeastAmountType"}));
+    EXPECT_EQ(addition.keys(),
+        QStringList({ "Amount", "Attenuation", "Name", "UUID", "UsageNote", "YeastAmountType" }));
     EXPECT_EQ(addition["UUID"].toString(), kWyeast1056);
     EXPECT_EQ(addition["Attenuation"].doubleValue(), 75);
     EXPECT_EQ(addition["Amount"].toString(), "1");
     EXPECT_EQ(addition["YeastAmountType"].toString(), "Commercial Pack");
     EXPECT_EQ(addition["UsageNote"].toString(), "");
 
-    const Value typed = map({{"FERMENTABLES", Value::array({Value::dictionary({{"NAME", "Light"}, {"TYPE", "Dry Extract"}})})}});
+    const Value typed = map({ { "FERMENTABLES",
+        Value::array({ Value::dictionary({ { "NAME", "Light" }, { "TYPE", "Dry Extract" } }) }) } });
     EXPECT_EQ(typed["FermentableIngredients"][0]["IsGrain"].toString(), "0");
     EXPECT_EQ(typed["FermentableIngredients"][0]["When"].toString(), "Start Of Boil");
 
     // A file without mash steps adds no empty mash block to the notes.
-    const Value notes = map({{"MASHSTEPS", Value::array()}});
+    const Value notes = map({ { "MASHSTEPS", Value::array() } });
     EXPECT_FALSE(notes["Notes"].toString().contains("Mash Schedule in imported recipe"));
 }
 
@@ -229,28 +256,37 @@ TEST_F(FormatsTest, BeerXMLWriterDocument)
     recipe.set("MashType", "Extract with Steeped Grains");
     recipe.set("FinalBatchVolume", "20000.000000");
     recipe.set("HopIngredients",
-               Value::array({Value::dictionary({{"Variety", "Cascade"}, {"Alpha", "5.5"}, {"Amount", "30"}, {"When", "Dry-Hopped"},
-                                                {"Minutes", "0"}, {"Form", "Bagged Pellet Hops"}}),
-                             Value::dictionary({{"Variety", "Goldings"}, {"Alpha", "5"}, {"Amount", "10"}, {"When", "In Mash"},
-                                                {"Minutes", "60"}, {"Form", "Loose Whole Hops"}})}));
+        Value::array({ Value::dictionary({ { "Variety", "Cascade" }, { "Alpha", "5.5" }, { "Amount", "30" },
+                           { "When", "Dry-Hopped" }, { "Minutes", "0" }, { "Form", "Bagged Pellet Hops" } }),
+            Value::dictionary({ { "Variety", "Goldings" }, { "Alpha", "5" }, { "Amount", "10" },
+                { "When", "In Mash" }, { "Minutes", "60" }, { "Form", "Loose Whole Hops" } }) }));
     recipe.set("FermentableIngredients",
-               Value::array({Value::dictionary({{"Ingredient", "Flaked Oats"}, {"IsGrain", "0"}, {"Amount", "500"}}),
-                             Value::dictionary({{"Ingredient", "Light Dry Malt Extract"}, {"IsGrain", "0"}, {"Amount", "1000"}}),
-                             Value::dictionary({{"Ingredient", "Corn Sugar"}, {"IsGrain", "0"}, {"Amount", "100"}}),
-                             Value::dictionary({{"Ingredient", "Flaked Barley"}, {"IsGrain", "1"}, {"Amount", "100"}})}));
+        Value::array({ Value::dictionary(
+                           { { "Ingredient", "Flaked Oats" }, { "IsGrain", "0" }, { "Amount", "500" } }),
+            Value::dictionary(
+                { { "Ingredient", "Light Dry Malt Extract" }, { "IsGrain", "0" }, { "Amount", "1000" } }),
+            Value::dictionary({ { "Ingredient", "Corn Sugar" }, { "IsGrain", "0" }, { "Amount", "100" } }),
+            Value::dictionary(
+                { { "Ingredient", "Flaked Barley" }, { "IsGrain", "1" }, { "Amount", "100" } }) }));
     recipe.set("YeastIngredients",
-               Value::array({Value::dictionary({{"UUID", kWyeast1056}, {"Amount", "2"}}),
-                             Value::dictionary({{"UUID", kUS05}, {"Amount", "1"}}),
-                             Value::dictionary({{"UUID", "F0000000-0000-4000-8000-0000000000EE"}, {"Amount", "100"},
-                                                {"YeastAmountType", "Slurry"}})}));
-    recipe.set("OtherIngredients", Value::array({Value::dictionary({{"Ingredient", "Irish Moss"}, {"When", "In Boil"}, {"Amount", "5"}})}));
+        Value::array({ Value::dictionary({ { "UUID", kWyeast1056 }, { "Amount", "2" } }),
+            Value::dictionary({ { "UUID", kUS05 }, { "Amount", "1" } }),
+            Value::dictionary({ { "UUID", "F0000000-0000-4000-8000-0000000000EE" }, { "Amount", "100" },
+                { "YeastAmountType", "Slurry" } }) }));
+    recipe.set("OtherIngredients",
+        Value::array({ Value::dictionary(
+            { { "Ingredient", "Irish Moss" }, { "When", "In Boil" }, { "Amount", "5" } }) }));
     recipe.set("MashSchedule",
-               Value::dictionary({{"ScheduleName", "Two step"},
-                                  {"Steps", Value::array({Value::dictionary({{"StepType", "Rest at"}, {"Temperature", "50"}, {"Duration", "60"}}),
-                                                          Value::dictionary({{"StepType", "Heat to strike and dough in"}, {"Temperature", "65"}, {"Duration", "10"}})})}}));
+        Value::dictionary({ { "ScheduleName", "Two step" },
+            { "Steps",
+                Value::array({ Value::dictionary({ { "StepType", "Rest at" }, { "Temperature", "50" },
+                                   { "Duration", "60" } }),
+                    Value::dictionary({ { "StepType", "Heat to strike and dough in" },
+                        { "Temperature", "65" }, { "Duration", "10" } }) }) } }));
 
     const QByteArray bytes = BRWBeerXML::dataForRecipe(recipe);
-    ASSERT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RECIPES>\n\t<RECIPE>\n\t\t<NAME>"));
+    ASSERT_TRUE(
+        bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RECIPES>\n\t<RECIPE>\n\t\t<NAME>"));
     EXPECT_TRUE(bytes.endsWith("\n</RECIPES>\n"));
     const QString text = QString::fromUtf8(bytes);
     // The letters stay as they are, in the UTF-8 the declaration names.
@@ -264,15 +300,16 @@ TEST_F(FormatsTest, BeerXMLWriterDocument)
     EXPECT_EQ(element(text, "TIME", 1), "70");
     // The kind comes from the addition: not a grain, so neither Grain nor Adjunct, whatever the
     // name; a flaked grain is an Adjunct.
-    const QStringList types{element(text, "TYPE", 1), element(text, "TYPE", 2), element(text, "TYPE", 3),
-                            element(text, "TYPE", 4)};
-    EXPECT_EQ(types, QStringList({"Extract", "Dry Extract", "Sugar", "Adjunct"}));
+    const QStringList types { element(text, "TYPE", 1), element(text, "TYPE", 2), element(text, "TYPE", 3),
+        element(text, "TYPE", 4) };
+    EXPECT_EQ(types, QStringList({ "Extract", "Dry Extract", "Sugar", "Adjunct" }));
     EXPECT_TRUE(text.contains("<AMOUNT>0.270000</AMOUNT>\n\t\t\t\t<AMOUNT_IS_WEIGHT>FALSE"));
     EXPECT_TRUE(text.contains("<AMOUNT>0.010000</AMOUNT>\n\t\t\t\t<AMOUNT_IS_WEIGHT>TRUE"));
     EXPECT_TRUE(text.contains("<LABORATORY>Unknown</LABORATORY>"));
     EXPECT_TRUE(text.contains("<AMOUNT>0.100000</AMOUNT>\n\t\t\t\t<AMOUNT_IS_WEIGHT>FALSE"));
     EXPECT_TRUE(text.contains("<USE>Boil</USE>\n\t\t\t\t<TIME>15</TIME>"));
-    EXPECT_TRUE(text.contains("<MASH_STEP>\n\t\t\t\t\t<NAME>Heat to strike and dough in</NAME>\n\t\t\t\t\t<VERSION>1</VERSION>\n\t\t\t\t</MASH_STEP>"));
+    EXPECT_TRUE(text.contains("<MASH_STEP>\n\t\t\t\t\t<NAME>Heat to strike and dough "
+                              "in</NAME>\n\t\t\t\t\t<VERSION>1</VERSION>\n\t\t\t\t</MASH_STEP>"));
     // The water salts and the acid go out in the program's own elements, which the reader takes back.
     EXPECT_EQ(element(text, "ZYMORA_CACL2"), recipe["CaCl2"].toString());
     EXPECT_EQ(element(text, "ZYMORA_ACID"), recipe["Acid"].toString());
@@ -285,10 +322,15 @@ TEST_F(FormatsTest, BeerXMLInfusionAndDecoctionVolumes)
         Value profile = recipe["Profile"];
         profile.set("WaterGrainRatio", "2.5");
         profile.set("MTThermalMass", "1000");
-        recipe.set("FermentableIngredients", Value::array({Value::dictionary(
-                                                 {{"Ingredient", "Pale"}, {"IsGrain", "1"}, {"Amount", "5000"}, {"When", "In Mash/Steeped"}})}));
-        recipe.set("MashSchedule", Value::dictionary({{"Steps", Value::array({Value::dictionary({{"StepType", "Raise by infusion to"}, {"Temperature", "50"}, {"Duration", "10"}}),
-                                                                               Value::dictionary({{"StepType", secondType}, {"Temperature", "65"}, {"Duration", "60"}})})}}));
+        recipe.set("FermentableIngredients",
+            Value::array({ Value::dictionary({ { "Ingredient", "Pale" }, { "IsGrain", "1" },
+                { "Amount", "5000" }, { "When", "In Mash/Steeped" } }) }));
+        recipe.set("MashSchedule",
+            Value::dictionary({ { "Steps",
+                Value::array({ Value::dictionary({ { "StepType", "Raise by infusion to" },
+                                   { "Temperature", "50" }, { "Duration", "10" } }),
+                    Value::dictionary({ { "StepType", secondType }, { "Temperature", "65" },
+                        { "Duration", "60" } }) }) } }));
         const QString text = QString::fromLatin1(BRWBeerXML::dataForRecipe(recipe));
         return element(text, "INFUSE_AMOUNT", 0) + "/" + element(text, "INFUSE_AMOUNT", 1);
     };
@@ -298,7 +340,7 @@ TEST_F(FormatsTest, BeerXMLInfusionAndDecoctionVolumes)
 
 TEST_F(FormatsTest, BeerXMLRoundTripKeepsTheRecipe)
 {
-    importFiles({fixture("special-bitter.xml")});
+    importFiles({ fixture("special-bitter.xml") });
     const Value first = storedRecipeTitled("Burton Special Bitter");
     ASSERT_TRUE(first.isDictionary());
     const QString path = writeScratch("again.xml", BRWBeerXML::dataForRecipe(first));
@@ -314,7 +356,7 @@ TEST_F(FormatsTest, BeerXMLRoundTripKeepsTheRecipe)
     EXPECT_EQ(record["HOPS"][2]["USE"].toString(), "Dry Hop");
     EXPECT_EQ(record["YeastIngredients"].size(), 3);
 
-    importFiles({path});
+    importFiles({ path });
     ASSERT_EQ(succeeded.size(), 2);
     // Both recipes of the fixture, and the one written back.
     EXPECT_EQ(storedRecipeCount(), 3);
@@ -331,22 +373,24 @@ TEST_F(FormatsTest, FermentableKindsComeFromTheAddition)
         int rec;
         const char *afterBoil;
     } cases[] = {
-        {"Crystal Honey Malt", "1", "In Mash/Steeped", "Grain", 1, "FALSE"},
-        {"Oats, Flaked", "1", "In Mash/Steeped", "Adjunct", 4, "FALSE"},
-        {"Briess LME - Golden Light", "0", "Start Of Boil", "Extract", 2, "FALSE"},
-        {"Muntons Spraymalt", "0", "Start Of Boil", "Dry Extract", 2, "FALSE"},
-        {"Extra Light DME", "0", "End Of Boil", "Dry Extract", 2, "TRUE"},
-        {"Clover Honey", "0", "End Of Boil", "Sugar", 3, "TRUE"},
-        {"Candi Syrup, Dark", "0", "Start Of Boil", "Sugar", 3, "FALSE"},
-        {"Flaked Oats", "0", "In Mash/Steeped", "Extract", 2, "FALSE"}, // not a grain: counted at full yield
+        { "Crystal Honey Malt", "1", "In Mash/Steeped", "Grain", 1, "FALSE" },
+        { "Oats, Flaked", "1", "In Mash/Steeped", "Adjunct", 4, "FALSE" },
+        { "Briess LME - Golden Light", "0", "Start Of Boil", "Extract", 2, "FALSE" },
+        { "Muntons Spraymalt", "0", "Start Of Boil", "Dry Extract", 2, "FALSE" },
+        { "Extra Light DME", "0", "End Of Boil", "Dry Extract", 2, "TRUE" },
+        { "Clover Honey", "0", "End Of Boil", "Sugar", 3, "TRUE" },
+        { "Candi Syrup, Dark", "0", "Start Of Boil", "Sugar", 3, "FALSE" },
+        { "Flaked Oats", "0", "In Mash/Steeped", "Extract", 2,
+            "FALSE" }, // not a grain: counted at full yield
     };
     for (const auto &c : cases) {
-        const Value addition = Value::dictionary({{"Ingredient", c.name}, {"IsGrain", c.isGrain}, {"When", c.when}});
+        const Value addition
+            = Value::dictionary({ { "Ingredient", c.name }, { "IsGrain", c.isGrain }, { "When", c.when } });
         const BRWFermentableType::Kind kind = BRWFermentableType::kindOf(addition);
         EXPECT_EQ(BRWFermentableType::beerXMLName(kind), c.beerXML) << c.name;
         EXPECT_EQ(BRWFermentableType::recCode(kind), c.rec) << c.name;
         Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
-        recipe.set("FermentableIngredients", Value::array({addition}));
+        recipe.set("FermentableIngredients", Value::array({ addition }));
         const QString text = QString::fromLatin1(BRWBeerXML::dataForRecipe(recipe));
         EXPECT_EQ(element(text, "ADD_AFTER_BOIL"), c.afterBoil) << c.name;
     }

@@ -17,7 +17,8 @@
 #include <QFile>
 #include <QImage>
 
-namespace {
+namespace
+{
 
 QStringList g_logged;
 
@@ -26,7 +27,8 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message
     g_logged << message;
 }
 
-class ExportTest : public FormatsTest {
+class ExportTest : public FormatsTest
+{
 protected:
     void SetUp() override
     {
@@ -64,16 +66,17 @@ private:
 
 TEST_F(ExportTest, NamesAreMadeFromTitlesAndNeverOverwrite)
 {
-    exportItems(Value::array({recipe("Pale Ale"), recipe("Pale Ale")}), scratch(), BRWExportFileTypeHTML);
-    EXPECT_EQ(files(scratch()), QStringList({"Pale Ale-1.htm", "Pale Ale.htm"}));
+    exportItems(Value::array({ recipe("Pale Ale"), recipe("Pale Ale") }), scratch(), BRWExportFileTypeHTML);
+    EXPECT_EQ(files(scratch()), QStringList({ "Pale Ale-1.htm", "Pale Ale.htm" }));
     EXPECT_TRUE(readFile(scratch() + "/Pale Ale.htm").contains("Pale Ale"));
 
     writeScratch("Stout.htm", "old");
     writeScratch("Stout-1.htm", "older");
-    exportItems(Value::array({recipe("Stout"), recipe("Mild/Bitter No.2"), recipe("../../escape"), recipe("")}), scratch(),
-                BRWExportFileTypeHTML);
+    exportItems(
+        Value::array({ recipe("Stout"), recipe("Mild/Bitter No.2"), recipe("../../escape"), recipe("") }),
+        scratch(), BRWExportFileTypeHTML);
     const QStringList written = files(scratch());
-    for (const char *name : {"Stout-2.htm", "MildBitter No2.htm", "escape.htm", "Untitled.htm"})
+    for (const char *name : { "Stout-2.htm", "MildBitter No2.htm", "escape.htm", "Untitled.htm" })
         EXPECT_TRUE(written.contains(name)) << name;
     EXPECT_EQ(readFile(scratch() + "/Stout.htm"), "old");
 
@@ -84,23 +87,25 @@ TEST_F(ExportTest, NamesAreMadeFromTitlesAndNeverOverwrite)
 TEST_F(ExportTest, RefusalsAreLoggedAndWriteNothing)
 {
     const QString missing = scratch() + "/no-such-folder";
-    exportItems(Value::array({recipe("A")}), missing, BRWExportFileTypeREC);
+    exportItems(Value::array({ recipe("A") }), missing, BRWExportFileTypeREC);
     EXPECT_TRUE(logged("path is required to be a directory for REC export"));
-    exportItems(Value::array({recipe("A")}), missing, BRWExportFileTypeZM2);
+    exportItems(Value::array({ recipe("A") }), missing, BRWExportFileTypeZM2);
     EXPECT_TRUE(logged("path is required to be a directory for ZMR export"));
-    exportItems(Value::array({recipe("A")}), scratch(), BRWExportFileTypeZMA);
+    exportItems(Value::array({ recipe("A") }), scratch(), BRWExportFileTypeZMA);
     EXPECT_TRUE(logged("ZMA files unsupported"));
-    exportItems(Value::array({Value::dictionary({{"UUID", "x"}, {"Alpha", "5"}})}), scratch(), BRWExportFileTypeING);
+    exportItems(Value::array({ Value::dictionary({ { "UUID", "x" }, { "Alpha", "5" } }) }), scratch(),
+        BRWExportFileTypeING);
     EXPECT_TRUE(logged("path is required not to be a directory for ING export"));
-    exportItems(Value::array({"not a recipe"}), scratch(), BRWExportFileTypePDF);
+    exportItems(Value::array({ "not a recipe" }), scratch(), BRWExportFileTypePDF);
     EXPECT_TRUE(logged("Item is required to be an NSDcitionary for PDF export"));
     const int before = g_logged.size();
-    exportItems(Value::array({recipe("A")}), scratch(), 8);
+    exportItems(Value::array({ recipe("A") }), scratch(), 8);
     EXPECT_EQ(g_logged.size(), before);
     EXPECT_TRUE(files(scratch()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(missing));
 
-    auto cancelled = std::make_shared<BRWFileExportOperation>(recipe("Cancelled"), scratch(), BRWExportFileTypeHTML);
+    auto cancelled
+        = std::make_shared<BRWFileExportOperation>(recipe("Cancelled"), scratch(), BRWExportFileTypeHTML);
     cancelled->cancel();
     OperationQueue::mainQueue().addOperation(cancelled);
     OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
@@ -109,7 +114,8 @@ TEST_F(ExportTest, RefusalsAreLoggedAndWriteNothing)
 
 TEST_F(ExportTest, IngPackGoesToTheNamedFileOrTheNextFreeName)
 {
-    const Value hops = Value::array({Value::dictionary({{"UUID", "H1"}, {"Variety", "Cascade"}, {"Alpha", "5.5"}})});
+    const Value hops = Value::array(
+        { Value::dictionary({ { "UUID", "H1" }, { "Variety", "Cascade" }, { "Alpha", "5.5" } }) });
     writeScratch("hops.ing", "taken");
     exportItems(hops, scratch() + "/hops.ing", BRWExportFileTypeING);
     const Value pack = Safety::safeJSONObjectWithData(readFile(scratch() + "/hops-1.ing"));
@@ -123,8 +129,8 @@ TEST_F(ExportTest, Zm2AndZmrRoundTripAndLeaveTheItemAlone)
     Value original = recipe("Round Trip");
     original.set("Notes", "Line one\nLine two & more");
     const Value before = original.duplicate();
-    exportItems(Value::array({original}), scratch(), BRWExportFileTypeZM2);
-    exportItems(Value::array({original}), scratch(), BRWExportFileTypeZMR);
+    exportItems(Value::array({ original }), scratch(), BRWExportFileTypeZM2);
+    exportItems(Value::array({ original }), scratch(), BRWExportFileTypeZMR);
     EXPECT_EQ(original, before);
     EXPECT_FALSE(original.contains("Images"));
 
@@ -139,7 +145,7 @@ TEST_F(ExportTest, Zm2AndZmrRoundTripAndLeaveTheItemAlone)
     EXPECT_EQ(zmr["RecipeTitle"].toString(), "Round Trip");
     EXPECT_EQ(zmr["Notes"].toString(), "Line one\nLine two & more");
 
-    importFiles({scratch() + "/Round Trip.zm2", scratch() + "/Round Trip.zmr"});
+    importFiles({ scratch() + "/Round Trip.zm2", scratch() + "/Round Trip.zmr" });
     EXPECT_EQ(succeeded.size(), 2);
     EXPECT_EQ(storedRecipeCount(), 2);
 }
@@ -155,7 +161,7 @@ TEST_F(ExportTest, Zm2CarriesTheRecipePicturesInOrder)
     blue.fill(Qt::blue);
     ASSERT_TRUE(BRWRecipes::sharedInstance().addThumbnailImage(red, red, stored["UUID"].toString()));
     ASSERT_TRUE(BRWRecipes::sharedInstance().addThumbnailImage(blue, blue, stored["UUID"].toString()));
-    exportItems(Value::array({stored}), scratch(), BRWExportFileTypeZM2);
+    exportItems(Value::array({ stored }), scratch(), BRWExportFileTypeZM2);
     const QByteArray text = readFile(scratch() + "/Pictured.zm2");
     EXPECT_TRUE(text.contains("//Data:"));
     const Value file = Safety::safeJSONObjectWithData(text);
@@ -166,7 +172,7 @@ TEST_F(ExportTest, Zm2CarriesTheRecipePicturesInOrder)
 
 TEST_F(ExportTest, PdfOfARecipeIsWritten)
 {
-    exportItems(Value::array({recipe("Printed Porter")}), scratch(), BRWExportFileTypePDF);
+    exportItems(Value::array({ recipe("Printed Porter") }), scratch(), BRWExportFileTypePDF);
     const QByteArray pdf = readFile(scratch() + "/Printed Porter.pdf");
     EXPECT_TRUE(pdf.startsWith("%PDF")) << g_logged.join('\n').toStdString();
 }
@@ -174,15 +180,16 @@ TEST_F(ExportTest, PdfOfARecipeIsWritten)
 TEST_F(ExportTest, ManagerMakesOneOperationPerItemButOneForAPack)
 {
     OperationQueue &queue = OperationQueue::mainQueue();
-    BRWFileImportExportManager::sharedInstance().exportItems(Value::array({recipe("One"), recipe("Two")}), scratch(),
-                                                             BRWExportFileTypeBeerXML);
+    BRWFileImportExportManager::sharedInstance().exportItems(
+        Value::array({ recipe("One"), recipe("Two") }), scratch(), BRWExportFileTypeBeerXML);
     EXPECT_EQ(queue.operationCount(), 2);
-    BRWFileImportExportManager::sharedInstance().exportItems(Value::array(), scratch() + "/empty.ing", BRWExportFileTypeING);
+    BRWFileImportExportManager::sharedInstance().exportItems(
+        Value::array(), scratch() + "/empty.ing", BRWExportFileTypeING);
     EXPECT_EQ(queue.operationCount(), 3);
     BRWFileImportExportManager::sharedInstance().exportItems(Value::array(), scratch(), BRWExportFileTypeREC);
     EXPECT_EQ(queue.operationCount(), 3);
     queue.waitUntilAllOperationsAreFinished();
-    EXPECT_EQ(files(scratch()), QStringList({"One.xml", "Two.xml", "empty.ing"}));
+    EXPECT_EQ(files(scratch()), QStringList({ "One.xml", "Two.xml", "empty.ing" }));
     EXPECT_TRUE(Safety::safeJSONObjectWithData(readFile(scratch() + "/empty.ing")).isEmpty());
 }
 
@@ -190,10 +197,12 @@ TEST_F(ExportTest, FilesThatCannotBeWrittenAreToldOnceAndLeaveNothing)
 {
     const QString longTitle = QString(300, QLatin1Char('x'));
     AlertService::clearRecorded();
-    exportItems(Value::array({recipe(longTitle), recipe("Fits"), recipe(longTitle + "y")}), scratch(), BRWExportFileTypeBeerXML);
+    exportItems(Value::array({ recipe(longTitle), recipe("Fits"), recipe(longTitle + "y") }), scratch(),
+        BRWExportFileTypeBeerXML);
     QCoreApplication::processEvents();
     // The one that fits is written; of the others nothing is left, not even a temporary file.
-    EXPECT_EQ(QDir(scratch()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"Fits.xml"}));
+    EXPECT_EQ(
+        QDir(scratch()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({ "Fits.xml" }));
     ASSERT_EQ(AlertService::recorded().size(), 1);
     const AlertService::Alert alert = AlertService::recorded().first();
     EXPECT_EQ(alert.title, "Export Failed");
@@ -203,9 +212,10 @@ TEST_F(ExportTest, FilesThatCannotBeWrittenAreToldOnceAndLeaveNothing)
     EXPECT_EQ(alert.message.count('\n'), 3);
 
     AlertService::clearRecorded();
-    exportItems(Value::array({recipe("Gone")}), scratch() + "/no-such-folder", BRWExportFileTypeREC);
+    exportItems(Value::array({ recipe("Gone") }), scratch() + "/no-such-folder", BRWExportFileTypeREC);
     QCoreApplication::processEvents();
     ASSERT_EQ(AlertService::recorded().size(), 1);
-    EXPECT_TRUE(AlertService::recorded().first().message.endsWith("no-such-folder: it is not a folder that exists"));
+    EXPECT_TRUE(
+        AlertService::recorded().first().message.endsWith("no-such-folder: it is not a folder that exists"));
     EXPECT_TRUE(logged("path is required to be a directory for REC export"));
 }

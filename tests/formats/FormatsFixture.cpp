@@ -23,7 +23,8 @@
 
 using namespace FormatsFixtureIds;
 
-namespace {
+namespace
+{
 
 Value item(std::initializer_list<std::pair<QString, Value>> entries)
 {
@@ -33,33 +34,35 @@ Value item(std::initializer_list<std::pair<QString, Value>> entries)
 void installLibraries()
 {
     BRWFermentables::sharedInstance().addItemsFromArray(Value::array({
-        item({{"UUID", kPaleMalt}, {"Ingredient", "UK Pale Malt"}, {"Extract", "81"}, {"Color", "3"}, {"IsGrain", "1"},
-              {"MustBeMashed", "1"}, {"Moisture", "4.0"}}),
-        item({{"UUID", kCrystal}, {"Ingredient", "US Caramel 40"}, {"Extract", "74"}, {"Color", "40"}, {"IsGrain", "1"},
-              {"MustBeMashed", "0"}, {"Moisture", "4.0"}}),
+        item({ { "UUID", kPaleMalt }, { "Ingredient", "UK Pale Malt" }, { "Extract", "81" }, { "Color", "3" },
+            { "IsGrain", "1" }, { "MustBeMashed", "1" }, { "Moisture", "4.0" } }),
+        item({ { "UUID", kCrystal }, { "Ingredient", "US Caramel 40" }, { "Extract", "74" },
+            { "Color", "40" }, { "IsGrain", "1" }, { "MustBeMashed", "0" }, { "Moisture", "4.0" } }),
     }));
     BRWHops::sharedInstance().addItemsFromArray(Value::array({
-        item({{"UUID", kCascade}, {"Variety", "Cascade"}, {"Alpha", "5.5"}, {"Form", "Loose Whole Hops"}}),
-        item({{"UUID", kGoldings}, {"Variety", "East Kent Goldings"}, {"Alpha", "5.0"}, {"Form", "Loose Whole Hops"}}),
+        item({ { "UUID", kCascade }, { "Variety", "Cascade" }, { "Alpha", "5.5" },
+            { "Form", "Loose Whole Hops" } }),
+        item({ { "UUID", kGoldings }, { "Variety", "East Kent Goldings" }, { "Alpha", "5.0" },
+            { "Form", "Loose Whole Hops" } }),
     }));
     BRWYeasts::sharedInstance().addItemsFromArray(Value::array({
-        item({{"UUID", kUS05}, {"Name", "Safale US-05"}, {"Attenuation", "77"}, {"YeastType", "Dry"}, {"BeerType", "Ale"},
-              {"Description", "Flocculation: Medium"}}),
-        item({{"UUID", kWyeast1056}, {"Name", "Wyeast 1056-American Ale"}, {"Attenuation", "75"},
-              {"YeastType", "Liquid"}, {"BeerType", "Ale"}, {"Description", "Flocculation: Low"}}),
+        item({ { "UUID", kUS05 }, { "Name", "Safale US-05" }, { "Attenuation", "77" }, { "YeastType", "Dry" },
+            { "BeerType", "Ale" }, { "Description", "Flocculation: Medium" } }),
+        item({ { "UUID", kWyeast1056 }, { "Name", "Wyeast 1056-American Ale" }, { "Attenuation", "75" },
+            { "YeastType", "Liquid" }, { "BeerType", "Ale" }, { "Description", "Flocculation: Low" } }),
     }));
     BRWOtherIngredients::sharedInstance().addItemsFromArray(Value::array({
-        item({{"UUID", kIrishMoss}, {"Ingredient", "Irish Moss"}}),
+        item({ { "UUID", kIrishMoss }, { "Ingredient", "Irish Moss" } }),
     }));
     Value profile = BRWProfiles::tempProfile();
     profile.set("UUID", kProfile);
     profile.set("ProfileName", "Test Kit");
     profile.set("BoilDuration", "60");
-    BRWProfiles::sharedInstance().addItemsFromArray(Value::array({profile}));
+    BRWProfiles::sharedInstance().addItemsFromArray(Value::array({ profile }));
     UserDefaults::standard().set("UUIDForDefaultProfile", kProfile);
     BRWMashSchedules::sharedInstance().addItemsFromArray(Value::array({
-        item({{"UUID", "F0000000-0000-4000-8000-000000000051"}, {"ScheduleName", " No Schedule Chosen"},
-              {"Version", "3"}, {"Steps", Value::array()}}),
+        item({ { "UUID", "F0000000-0000-4000-8000-000000000051" }, { "ScheduleName", " No Schedule Chosen" },
+            { "Version", "3" }, { "Steps", Value::array() } }),
     }));
 }
 
@@ -77,24 +80,25 @@ void FormatsTest::SetUp()
     UserDefaults::standard().resetForTesting();
     BRWRecipeServices::reset();
     BRWCoreDataModel::sharedInstance().resetForTesting();
-    BRWCoreDataModel::setOpenFailureHandler([](const StoreError &error) { ADD_FAILURE() << error.description.toStdString(); });
+    BRWCoreDataModel::setOpenFailureHandler(
+        [](const StoreError &error) { ADD_FAILURE() << error.description.toStdString(); });
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
     AlertService::clearRecorded();
     installLibraries();
     BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();
-    NotificationCenter::defaultCenter().addObserver(this, BRWImportOperationSucceededNotification, nullptr,
-                                                    [this](const Notification &n) {
-                                                        succeeded << n.userInfo[BRWImportOperationURLKey].toString();
-                                                        QStringList problems;
-                                                        for (const Value &p : n.userInfo[BRWImportOperationProblemsKey].items())
-                                                            problems << p.toString();
-                                                        reports << problems.join(QLatin1Char('\n'));
-                                                    });
-    NotificationCenter::defaultCenter().addObserver(this, BRWImportOperationFailedNotification, nullptr,
-                                                    [this](const Notification &n) {
-                                                        failed << n.userInfo[BRWImportOperationURLKey].toString();
-                                                        reports << n.userInfo[BRWImportOperationReasonKey].toString();
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, BRWImportOperationSucceededNotification, nullptr, [this](const Notification &n) {
+            succeeded << n.userInfo[BRWImportOperationURLKey].toString();
+            QStringList problems;
+            for (const Value &p : n.userInfo[BRWImportOperationProblemsKey].items())
+                problems << p.toString();
+            reports << problems.join(QLatin1Char('\n'));
+        });
+    NotificationCenter::defaultCenter().addObserver(
+        this, BRWImportOperationFailedNotification, nullptr, [this](const Notification &n) {
+            failed << n.userInfo[BRWImportOperationURLKey].toString();
+            reports << n.userInfo[BRWImportOperationReasonKey].toString();
+        });
 }
 
 void FormatsTest::TearDown()

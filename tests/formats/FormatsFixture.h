@@ -20,7 +20,8 @@ inline void PrintTo(const QString &text, std::ostream *os)
 // A fresh home and store for each test, with small libraries of real brewing items (a few malts,
 // hops, yeasts and other ingredients, one equipment profile and one mash schedule), the import
 // results recorded, and a scratch folder for files.
-class FormatsTest : public testing::Test {
+class FormatsTest : public testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -48,7 +49,8 @@ private:
     QByteArray m_savedDataHome;
 };
 
-namespace FormatsFixtureIds {
+namespace FormatsFixtureIds
+{
 inline const char *kPaleMalt = "F0000000-0000-4000-8000-000000000001";
 inline const char *kCrystal = "F0000000-0000-4000-8000-000000000002";
 inline const char *kCascade = "F0000000-0000-4000-8000-000000000011";

@@ -16,14 +16,15 @@
 #include "store/BRWHops.h"
 #include "store/BRWProfiles.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QBuffer>
 #include <QImage>
 
 using namespace FormatsFixtureIds;
 
-namespace {
+namespace
+{
 
 Value minimalRecipe(const QString &title)
 {
@@ -81,7 +82,7 @@ TEST_F(FormatsTest, QueueStatusCountsDownToZeroAndEmptyImportPostsNothing)
 {
     QList<int> counts;
     NotificationCenter::defaultCenter().addObserver(this, BRWImportQueueStatusChangedNotification, nullptr,
-                                                    [&counts](const Notification &n) { counts << n.userInfo["count"].intValue(); });
+        [&counts](const Notification &n) { counts << n.userInfo["count"].intValue(); });
     QCoreApplication::processEvents();
     counts.clear();
     BRWFileImportExportManager::sharedInstance().importFilesAtURLS({});
@@ -91,29 +92,30 @@ TEST_F(FormatsTest, QueueStatusCountsDownToZeroAndEmptyImportPostsNothing)
     const QString a = writeScratch("a.zm2", zm2Bytes(minimalRecipe("A")));
     const QString b = writeScratch("b.txt", "text");
     const QString c = writeScratch("c.zm2", zm2Bytes(minimalRecipe("C")));
-    importFiles({a, b, c});
+    importFiles({ a, b, c });
     QCoreApplication::processEvents();
     ASSERT_FALSE(counts.isEmpty());
     EXPECT_EQ(counts.last(), 0);
     EXPECT_LE(*std::max_element(counts.begin(), counts.end()), 3);
-    EXPECT_EQ(succeeded, QStringList({QUrl::fromLocalFile(a).toString(), QUrl::fromLocalFile(c).toString()}));
-    EXPECT_EQ(failed, QStringList({QUrl::fromLocalFile(b).toString()}));
+    EXPECT_EQ(
+        succeeded, QStringList({ QUrl::fromLocalFile(a).toString(), QUrl::fromLocalFile(c).toString() }));
+    EXPECT_EQ(failed, QStringList({ QUrl::fromLocalFile(b).toString() }));
 }
 
 TEST_F(FormatsTest, ImportRunSavesOnceWhenItsLastFileIsDone)
 {
     int saves = 0;
     int savedRecipesAtFirstSave = -1;
-    NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
-                                                    [&](const Notification &) {
-                                                        if (saves++ == 0)
-                                                            savedRecipesAtFirstSave = storedRecipeCount();
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, CoreDataModelDidSaveNotification, nullptr, [&](const Notification &) {
+            if (saves++ == 0)
+                savedRecipesAtFirstSave = storedRecipeCount();
+        });
     const QString a = writeScratch("a.zm2", zm2Bytes(minimalRecipe("A")));
     const QString broken = writeScratch("broken.zm2", "[1, 2]");
     const QString c = writeScratch("c.zm2", zm2Bytes(minimalRecipe("C")));
     // The failing file comes last, so nothing that succeeds triggers the save itself.
-    importFiles({a, c, broken});
+    importFiles({ a, c, broken });
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(savedRecipesAtFirstSave, 2);
     EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
@@ -129,7 +131,7 @@ TEST_F(FormatsTest, ImportRunSavesOnceWhenItsLastFileIsDone)
 TEST_F(FormatsTest, ExtensionsOutsideTheFiveFailAtOnce)
 {
     const QByteArray bytes = zm2Bytes(minimalRecipe("Shouty"));
-    const QStringList names{"shouty.ZM2", "shouty.XML", "plain.txt", "noextension", "missing.zmr"};
+    const QStringList names { "shouty.ZM2", "shouty.XML", "plain.txt", "noextension", "missing.zmr" };
     QStringList paths;
     for (const QString &name : names)
         paths << (name == "missing.zmr" ? scratch() + "/missing.zmr" : writeScratch(name, bytes));
@@ -141,7 +143,7 @@ TEST_F(FormatsTest, ExtensionsOutsideTheFiveFailAtOnce)
 
 TEST_F(FormatsTest, Zm2ImportsAsNewRecipeWithBatchesPicturesAndOneUndo)
 {
-    importFiles({fixture("garden-pale-ale.zm2")});
+    importFiles({ fixture("garden-pale-ale.zm2") });
     ASSERT_EQ(succeeded.size(), 1);
     const Value recipe = storedRecipeTitled("Garden Pale Ale");
     ASSERT_TRUE(recipe.isDictionary());
@@ -182,7 +184,7 @@ TEST_F(FormatsTest, Zm2ImportsAsNewRecipeWithBatchesPicturesAndOneUndo)
 TEST_F(FormatsTest, SameFileTwiceGivesTwoRecipes)
 {
     const QString path = writeScratch("twice.zm2", zm2Bytes(minimalRecipe("Twice")));
-    importFiles({path, path});
+    importFiles({ path, path });
     EXPECT_EQ(succeeded.size(), 2);
     EXPECT_EQ(storedRecipeCount(), 2);
 }
@@ -192,12 +194,12 @@ TEST_F(FormatsTest, ProfileRuleKeepsMatchingProfilesAndMakesSpecificOnes)
     Value stored = BRWProfiles::sharedInstance().itemWithUUID(kProfile);
     ASSERT_TRUE(stored.isDictionary());
 
-    Value matching = Value::dictionary({{"Profile", stored.duplicate()}});
+    Value matching = Value::dictionary({ { "Profile", stored.duplicate() } });
     BRWFileImportOperation::checkProfileForRecipeOrBatch(matching, false);
     EXPECT_EQ(matching["Profile"]["UUID"].toString(), kProfile);
 
-    Value unknown = Value::dictionary({{"FinalBatchVolume", "12345.000000"},
-                                       {"Profile", Value::dictionary({{"UUID", "F0000000-0000-4000-8000-0000000000FF"}})}});
+    Value unknown = Value::dictionary({ { "FinalBatchVolume", "12345.000000" },
+        { "Profile", Value::dictionary({ { "UUID", "F0000000-0000-4000-8000-0000000000FF" } }) } });
     const int profilesBefore = BRWProfiles::sharedInstance().allItems().size();
     BRWFileImportOperation::checkProfileForRecipeOrBatch(unknown, false);
     EXPECT_EQ(unknown["Profile"]["UUID"].toString(), "");
@@ -206,7 +208,7 @@ TEST_F(FormatsTest, ProfileRuleKeepsMatchingProfilesAndMakesSpecificOnes)
 
     Value changed = stored.duplicate();
     changed.set("FinishedBatchVolume", QString::number(stored["FinishedBatchVolume"].doubleValue() + 500));
-    Value recipe = Value::dictionary({{"Profile", changed}});
+    Value recipe = Value::dictionary({ { "Profile", changed } });
     BRWFileImportOperation::checkProfileForRecipeOrBatch(recipe, false);
     EXPECT_EQ(recipe["Profile"]["UUID"].toString(), "");
 }
@@ -217,7 +219,7 @@ TEST_F(FormatsTest, HostileAndMalformedFilesFailAndChangeNothing)
     Value batchesNotArray = good.duplicate();
     batchesNotArray.set("Batches", "many");
     Value batchNotDictionary = good.duplicate();
-    batchNotDictionary.set("Batches", Value::array({"a batch"}));
+    batchNotDictionary.set("Batches", Value::array({ "a batch" }));
     Value imagesNotArray = good.duplicate();
     imagesNotArray.set("Images", "picture");
 
@@ -225,19 +227,20 @@ TEST_F(FormatsTest, HostileAndMalformedFilesFailAndChangeNothing)
         const char *name;
         QByteArray bytes;
     } cases[] = {
-        {"array-root.zm2", "[1, 2, 3]"},
-        {"not-json.zm2", "{\"RecipeTitle\": "},
-        {"wrong-keys.zm2", "{\"Title\": \"No recipe here\", \"Hops\": []}"},
-        {"batches-not-array.zm2", zm2Bytes(batchesNotArray)},
-        {"batch-not-dictionary.zm2", zm2Bytes(batchNotDictionary)},
-        {"images-not-array.zm2", zm2Bytes(imagesNotArray)},
-        {"empty.zm2", ""},
-        {"not-plist.zmr", "<plist><dict><key>Attenuation</key>"},
-        {"array-root.zmr", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
-        {"no-cacl2.zmr", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Attenuation</key><string>75</string>"
-                         "<key>Notes</key><string></string><key>RecipeTitle</key><string>X</string></dict></plist>"},
-        {"array-root.ing", "[{\"UUID\": \"x\"}]"},
-        {"garbage.ing", "\x89PNG not json"},
+        { "array-root.zm2", "[1, 2, 3]" },
+        { "not-json.zm2", "{\"RecipeTitle\": " },
+        { "wrong-keys.zm2", "{\"Title\": \"No recipe here\", \"Hops\": []}" },
+        { "batches-not-array.zm2", zm2Bytes(batchesNotArray) },
+        { "batch-not-dictionary.zm2", zm2Bytes(batchNotDictionary) },
+        { "images-not-array.zm2", zm2Bytes(imagesNotArray) },
+        { "empty.zm2", "" },
+        { "not-plist.zmr", "<plist><dict><key>Attenuation</key>" },
+        { "array-root.zmr", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>" },
+        { "no-cacl2.zmr",
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Attenuation</key><string>75</string>"
+            "<key>Notes</key><string></string><key>RecipeTitle</key><string>X</string></dict></plist>" },
+        { "array-root.ing", "[{\"UUID\": \"x\"}]" },
+        { "garbage.ing", "\x89PNG not json" },
     };
     QStringList paths;
     for (const auto &c : cases)
@@ -252,29 +255,33 @@ TEST_F(FormatsTest, HostileAndMalformedFilesFailAndChangeNothing)
 TEST_F(FormatsTest, Zm2PicturesThatAreNoImagesAreNeverStored)
 {
     Value recipe = minimalRecipe("Bad Pictures");
-    recipe.set("Images", Value::array({Value(QByteArray("GIF89a but not really")), Value(QByteArray(4096, '\0')),
-                                       Value("//Data:@@@not base64@@@"), Value(42)}));
-    importFiles({writeScratch("bad-pictures.zm2", zm2Bytes(recipe))});
+    recipe.set("Images",
+        Value::array({ Value(QByteArray("GIF89a but not really")), Value(QByteArray(4096, '\0')),
+            Value("//Data:@@@not base64@@@"), Value(42) }));
+    importFiles({ writeScratch("bad-pictures.zm2", zm2Bytes(recipe)) });
     ASSERT_EQ(succeeded.size(), 1);
     const Value stored = storedRecipeTitled("Bad Pictures");
     ASSERT_TRUE(stored.isDictionary());
-    EXPECT_TRUE(BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(stored["UUID"].toString()).empty());
+    EXPECT_TRUE(
+        BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(stored["UUID"].toString()).empty());
 }
 
 TEST_F(FormatsTest, IngPackInstallsByTypeAndReplacesByIdentity)
 {
-    Value hops = Value::array({Value::dictionary({{"UUID", kCascade}, {"Variety", "Cascade"}, {"Alpha", "7.0"}}),
-                               Value::dictionary({{"UUID", "F0000000-0000-4000-8000-000000000019"}, {"Variety", "Fuggle"},
-                                                  {"Alpha", "4.5"}, {"DateLastModified", Value::date(800000000.25)}})});
+    Value hops = Value::array(
+        { Value::dictionary({ { "UUID", kCascade }, { "Variety", "Cascade" }, { "Alpha", "7.0" } }),
+            Value::dictionary({ { "UUID", "F0000000-0000-4000-8000-000000000019" }, { "Variety", "Fuggle" },
+                { "Alpha", "4.5" }, { "DateLastModified", Value::date(800000000.25) } }) });
     const Value pack = BRWIngFile::packageIngredients(hops);
     EXPECT_EQ(pack["IngredientType"].toString(), "Hop");
     const QByteArray bytes = BRWIngFile::dataForItem(pack);
     EXPECT_TRUE(bytes.contains("//Date:"));
-    EXPECT_EQ(BRWIngFile::parseFileData(bytes)["Ingredients"][1]["DateLastModified"].dateValue(), 800000000.25);
+    EXPECT_EQ(
+        BRWIngFile::parseFileData(bytes)["Ingredients"][1]["DateLastModified"].dateValue(), 800000000.25);
 
     const int before = BRWHops::sharedInstance().allItems().size();
     const QString path = writeScratch("hops.ing", bytes);
-    importFiles({path, path});
+    importFiles({ path, path });
     EXPECT_EQ(succeeded.size(), 2);
     EXPECT_EQ(BRWHops::sharedInstance().allItems().size(), before + 1);
     EXPECT_EQ(BRWHops::sharedInstance().itemWithUUID(kCascade)["Alpha"].doubleValue(), 7.0);
@@ -283,10 +290,12 @@ TEST_F(FormatsTest, IngPackInstallsByTypeAndReplacesByIdentity)
     Value otherType = pack.duplicate();
     otherType.set("IngredientType", "Hops");
     Value renamed = hops.duplicate();
-    renamed.set(1, Value::dictionary({{"UUID", "F0000000-0000-4000-8000-00000000001A"}, {"Variety", "Saaz"}, {"Alpha", "3"}}));
+    renamed.set(1,
+        Value::dictionary(
+            { { "UUID", "F0000000-0000-4000-8000-00000000001A" }, { "Variety", "Saaz" }, { "Alpha", "3" } }));
     otherType.set("Ingredients", renamed);
-    importFiles({writeScratch("other.ing", BRWIngFile::dataForItem(otherType)),
-                 writeScratch("empty.ing", BRWIngFile::dataForItem(BRWIngFile::packageIngredients(Value::array())))});
+    importFiles({ writeScratch("other.ing", BRWIngFile::dataForItem(otherType)),
+        writeScratch("empty.ing", BRWIngFile::dataForItem(BRWIngFile::packageIngredients(Value::array()))) });
     EXPECT_EQ(succeeded.size(), 4);
     EXPECT_EQ(BRWHops::sharedInstance().allItems().size(), before + 1);
 }
@@ -297,14 +306,16 @@ TEST(IngPack, KindComesFromTheFirstItemAlone)
         Value first;
         const char *type;
     } cases[] = {
-        {Value::dictionary({{"IsGrain", "1"}, {"Alpha", "5"}}), "Fermentable"},
-        {Value::dictionary({{"Alpha", "5"}}), "Hop"},
-        {Value::dictionary({{"Attenuation", "75"}}), "Yeast"},
-        {Value::dictionary({{"Ingredient", "Irish Moss"}}), "Other"},
+        { Value::dictionary({ { "IsGrain", "1" }, { "Alpha", "5" } }), "Fermentable" },
+        { Value::dictionary({ { "Alpha", "5" } }), "Hop" },
+        { Value::dictionary({ { "Attenuation", "75" } }), "Yeast" },
+        { Value::dictionary({ { "Ingredient", "Irish Moss" } }), "Other" },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(BRWIngFile::packageIngredients(Value::array({c.first, Value::dictionary({{"Alpha", "1"}})}))["IngredientType"].toString(),
-                  c.type);
+        EXPECT_EQ(BRWIngFile::packageIngredients(
+                      Value::array({ c.first, Value::dictionary({ { "Alpha", "1" } }) }))["IngredientType"]
+                      .toString(),
+            c.type);
     EXPECT_TRUE(BRWIngFile::packageIngredients(Value::array()).isEmpty());
 }
 
@@ -316,7 +327,7 @@ TEST_F(FormatsTest, RecipeWithAnAbsurdWeightIsRefused)
     ASSERT_GE(at, 0);
     xml.replace(at, qsizetype(sizeof("<AMOUNT>0.040</AMOUNT>") - 1), "<AMOUNT>1e19</AMOUNT>");
     const int before = storedRecipeCount();
-    importFiles({writeScratch("heavy.xml", xml)});
+    importFiles({ writeScratch("heavy.xml", xml) });
     EXPECT_EQ(storedRecipeCount(), before + 1); // the file's second recipe still comes in
     EXPECT_TRUE(storedRecipeTitled("Burton Special Bitter").isNull());
 }
@@ -326,12 +337,13 @@ TEST_F(FormatsTest, RecipeWithAnAbsurdWeightIsRefused)
 TEST_F(FormatsTest, HostileFilesStayWithinTheirBoundsAndAreNamed)
 {
     Value pictures = minimalRecipe("Huge Pictures");
-    pictures.set("Images", Value::array({Value(pngClaiming(12000, 12000)), Value(pngClaiming(2, 2))}));
+    pictures.set("Images", Value::array({ Value(pngClaiming(12000, 12000)), Value(pngClaiming(2, 2)) }));
     // Three pictures each within the bounds (49 million pixels, 196 million bytes decoded), together
     // over what one file may bring.
     Value manyPixels = minimalRecipe("Many Pixels");
-    manyPixels.set("Images", Value::array({Value(pngClaiming(7000, 7000)), Value(pngClaiming(7000, 7000)),
-                                           Value(pngClaiming(7000, 7000))}));
+    manyPixels.set("Images",
+        Value::array({ Value(pngClaiming(7000, 7000)), Value(pngClaiming(7000, 7000)),
+            Value(pngClaiming(7000, 7000)) }));
     Value manyBatches = minimalRecipe("Many Batches");
     Value batches = Value::array();
     for (int i = 0; i < 521; ++i)
@@ -344,14 +356,18 @@ TEST_F(FormatsTest, HostileFilesStayWithinTheirBoundsAndAreNamed)
         bool imported;
         const char *report;
     } cases[] = {
-        {"huge-pictures.zm2", zm2Bytes(pictures), true, "picture 1 was left out: it is 12000 x 12000 pixels"},
-        {"many-pixels.zm2", zm2Bytes(manyPixels), true,
-         "picture 3 was left out: the file's pictures have more than the 120 million pixels a file may bring"},
-        {"many-batches.zm2", zm2Bytes(manyBatches), false, "it holds 521 batches, more than the 520"},
-        {"many-batches.zmr", zmrWith("Batches", "<array>" + QByteArray("<dict/>").repeated(521) + "</array>"), false,
-         "it holds 521 batches, more than the 520"},
-        {"many-values.zmr", zmrWith("Notes2", "<array>" + QByteArray("<true/>").repeated(250'001) + "</array>"), false,
-         "it is not a ZMR recipe, or it is damaged"},
+        { "huge-pictures.zm2", zm2Bytes(pictures), true,
+            "picture 1 was left out: it is 12000 x 12000 pixels" },
+        { "many-pixels.zm2", zm2Bytes(manyPixels), true,
+            "picture 3 was left out: the file's pictures have more than the 120 million pixels a file may "
+            "bring" },
+        { "many-batches.zm2", zm2Bytes(manyBatches), false, "it holds 521 batches, more than the 520" },
+        { "many-batches.zmr",
+            zmrWith("Batches", "<array>" + QByteArray("<dict/>").repeated(521) + "</array>"), false,
+            "it holds 521 batches, more than the 520" },
+        { "many-values.zmr",
+            zmrWith("Notes2", "<array>" + QByteArray("<true/>").repeated(250'001) + "</array>"), false,
+            "it is not a ZMR recipe, or it is damaged" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,7 +375,7 @@ TEST_F(FormatsTest, HostileFilesStayWithinTheirBoundsAndAreNamed)
         failed.clear();
         reports.clear();
         const int before = storedRecipeCount();
-        importFiles({writeScratch(c.name, c.bytes)});
+        importFiles({ writeScratch(c.name, c.bytes) });
         EXPECT_EQ(succeeded.size(), c.imported ? 1 : 0);
         EXPECT_EQ(failed.size(), c.imported ? 0 : 1);
         EXPECT_EQ(storedRecipeCount(), before + (c.imported ? 1 : 0));
@@ -368,7 +384,8 @@ TEST_F(FormatsTest, HostileFilesStayWithinTheirBoundsAndAreNamed)
     }
     const Value stored = storedRecipeTitled("Huge Pictures");
     ASSERT_TRUE(stored.isDictionary());
-    EXPECT_EQ(BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(stored["UUID"].toString()).size(), 1u)
+    EXPECT_EQ(
+        BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(stored["UUID"].toString()).size(), 1u)
         << "the picture within the bound is stored";
 }
 
@@ -376,9 +393,10 @@ TEST_F(FormatsTest, HostileFilesStayWithinTheirBoundsAndAreNamed)
 // manager names them so the user can be told.
 TEST_F(FormatsTest, ImportsStillWaitingAtQuitAreStoppedAndNamed)
 {
-    const QStringList paths{writeScratch("first.zm2", zm2Bytes(minimalRecipe("First"))),
-                            writeScratch("second.zm2", zm2Bytes(minimalRecipe("Second")))};
-    BRWFileImportExportManager::sharedInstance().importFilesAtURLS({QUrl::fromLocalFile(paths[0]), QUrl::fromLocalFile(paths[1])});
+    const QStringList paths { writeScratch("first.zm2", zm2Bytes(minimalRecipe("First"))),
+        writeScratch("second.zm2", zm2Bytes(minimalRecipe("Second"))) };
+    BRWFileImportExportManager::sharedInstance().importFilesAtURLS(
+        { QUrl::fromLocalFile(paths[0]), QUrl::fromLocalFile(paths[1]) });
     EXPECT_EQ(BRWFileImportExportManager::sharedInstance().stopWaitingImports(), paths);
     OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     EXPECT_EQ(storedRecipeCount(), 0);

@@ -13,7 +13,8 @@
 
 using namespace FormatsFixtureIds;
 
-namespace {
+namespace
+{
 
 float f32(const QByteArray &b, qint64 at)
 {
@@ -50,7 +51,8 @@ void putF32(QByteArray &b, qint64 at, float v)
 
 Value step(const char *type, const char *temperature, const char *duration)
 {
-    return Value::dictionary({{"StepType", type}, {"Temperature", temperature}, {"Duration", duration}});
+    return Value::dictionary(
+        { { "StepType", type }, { "Temperature", temperature }, { "Duration", duration } });
 }
 
 // A bitter with 2 hops, 3 fermentables and 1 other ingredient.
@@ -67,20 +69,30 @@ Value bitter()
     recipe.set("FermentationTemperature", "20.0");
     recipe.set("Notes", "Keep it cool.");
     recipe.set("HopIngredients",
-               Value::array({Value::dictionary({{"Variety", "East Kent Goldings"}, {"Alpha", "5.0"}, {"Amount", "28.35"},
-                                                {"When", "First Wort Hopped"}, {"Minutes", "60"}, {"Form", "Loose Pellet Hops"}}),
-                             Value::dictionary({{"Variety", "Cascade"}, {"Alpha", "9.5"}, {"Amount", "56.7"},
-                                                {"When", "Dry-Hopped"}, {"Minutes", "0"}, {"Form", "Loose Whole Hops"}})}));
+        Value::array({ Value::dictionary({ { "Variety", "East Kent Goldings" }, { "Alpha", "5.0" },
+                           { "Amount", "28.35" }, { "When", "First Wort Hopped" }, { "Minutes", "60" },
+                           { "Form", "Loose Pellet Hops" } }),
+            Value::dictionary({ { "Variety", "Cascade" }, { "Alpha", "9.5" }, { "Amount", "56.7" },
+                { "When", "Dry-Hopped" }, { "Minutes", "0" }, { "Form", "Loose Whole Hops" } }) }));
     recipe.set("FermentableIngredients",
-               Value::array({Value::dictionary({{"Ingredient", "US 2-Row Pale"}, {"IsGrain", "1"}, {"When", "In Mash/Steeped"},
-                                                {"Amount", "4535.9"}, {"Extract", "80"}, {"Color", "2"}, {"Moisture", "4"}}),
-                             Value::dictionary({{"Ingredient", "Extract - Light DME"}, {"IsGrain", "0"}, {"When", "Start Of Boil"},
-                                                {"Amount", "453.59"}, {"Extract", "95"}, {"Color", "4"}, {"Moisture", "12"}}),
-                             Value::dictionary({{"Ingredient", "Sugar - Corn Sugar/Dextrose"}, {"IsGrain", "0"},
-                                                {"When", "Start Of Boil"}, {"Amount", "226.8"}, {"Extract", "100"}, {"Color", "0"}})}));
-    recipe.set("OtherIngredients", Value::array({Value::dictionary({{"Ingredient", "Irish Moss"}, {"When", "In Boil"}, {"Amount", "14"}})}));
-    recipe.set("YeastIngredients", Value::array({Value::dictionary({{"UUID", kWyeast1056}, {"Name", "Wyeast 1056-American Ale"}, {"Amount", "1"}})}));
-    recipe.set("MashSchedule", Value::dictionary({{"ScheduleName", "Single Infusion"}, {"Steps", Value::array({step("Rest at", "67", "60")})}}));
+        Value::array({ Value::dictionary({ { "Ingredient", "US 2-Row Pale" }, { "IsGrain", "1" },
+                           { "When", "In Mash/Steeped" }, { "Amount", "4535.9" }, { "Extract", "80" },
+                           { "Color", "2" }, { "Moisture", "4" } }),
+            Value::dictionary(
+                { { "Ingredient", "Extract - Light DME" }, { "IsGrain", "0" }, { "When", "Start Of Boil" },
+                    { "Amount", "453.59" }, { "Extract", "95" }, { "Color", "4" }, { "Moisture", "12" } }),
+            Value::dictionary({ { "Ingredient", "Sugar - Corn Sugar/Dextrose" }, { "IsGrain", "0" },
+                { "When", "Start Of Boil" }, { "Amount", "226.8" }, { "Extract", "100" },
+                { "Color", "0" } }) }));
+    recipe.set("OtherIngredients",
+        Value::array({ Value::dictionary(
+            { { "Ingredient", "Irish Moss" }, { "When", "In Boil" }, { "Amount", "14" } }) }));
+    recipe.set("YeastIngredients",
+        Value::array({ Value::dictionary(
+            { { "UUID", kWyeast1056 }, { "Name", "Wyeast 1056-American Ale" }, { "Amount", "1" } }) }));
+    recipe.set("MashSchedule",
+        Value::dictionary({ { "ScheduleName", "Single Infusion" },
+            { "Steps", Value::array({ step("Rest at", "67", "60") }) } }));
     return recipe;
 }
 
@@ -167,11 +179,12 @@ TEST_F(FormatsTest, RecWriterStyleAndStepBlock)
 {
     Value recipe = bitter();
     recipe.set("StyleUUID", "no such style");
-    recipe.set("YeastIngredients", Value::array({Value::dictionary({{"Name", "Safale US-05"}})}));
+    recipe.set("YeastIngredients", Value::array({ Value::dictionary({ { "Name", "Safale US-05" } }) }));
     recipe.set("MashSchedule",
-               Value::dictionary({{"ScheduleName", "Step Mash"},
-                                  {"Steps", Value::array({step("Raise by infusion to", "50", "15"), step("Rest at", "50", "20"),
-                                                          step("Raise by infusion to", "67", "10"), step("Rest at", "67", "60")})}}));
+        Value::dictionary({ { "ScheduleName", "Step Mash" },
+            { "Steps",
+                Value::array({ step("Raise by infusion to", "50", "15"), step("Rest at", "50", "20"),
+                    step("Raise by infusion to", "67", "10"), step("Rest at", "67", "60") }) } }));
     const QByteArray b = BRWRecFile::dataForRecipe(recipe);
     // No style chosen: the placeholder's name and gravities from a zero range.
     EXPECT_NEAR(f32(b, 237), -1000, 0);
@@ -204,7 +217,7 @@ TEST_F(FormatsTest, RecWriterStyleAndStepBlock)
     Value many = Value::array();
     for (int i = 0; i < 60; ++i)
         many.append(step("Rest at", "65", "1"));
-    recipe.set("MashSchedule", Value::dictionary({{"Steps", many}}));
+    recipe.set("MashSchedule", Value::dictionary({ { "Steps", many } }));
     const QByteArray full = BRWRecFile::dataForRecipe(recipe);
     EXPECT_EQ(full.size(), T + 23936);
     EXPECT_EQ(u32(full, T + 9068), 50u);
@@ -245,7 +258,7 @@ TEST_F(FormatsTest, RecRoundTripWithinTolerance)
     EXPECT_NEAR(record["FinalWortVolume"].doubleValue(), 20000, 0.5);
     EXPECT_NEAR(record["VolumeWaterAdded"].doubleValue(), 1000, 0.5);
 
-    importFiles({writeScratch("bitter.rec", BRWRecFile::dataForRecipe(recipe))});
+    importFiles({ writeScratch("bitter.rec", BRWRecFile::dataForRecipe(recipe)) });
     ASSERT_EQ(succeeded.size(), 1);
     const Value stored = storedRecipeTitled("Ordinary Bitter");
     ASSERT_TRUE(stored.isDictionary());
@@ -282,7 +295,10 @@ TEST_F(FormatsTest, RecReaderEdgeCases)
     EXPECT_TRUE(changed([](QByteArray &b) { b.truncate(T + 9071); }).isNull());
     EXPECT_TRUE(changed([&](QByteArray &b) { b.truncate(T + 9072); }).isDictionary());
     EXPECT_TRUE(changed([](QByteArray &b) { putU32(b, 85, 0xFFFFFFFFu); }).isNull());
-    EXPECT_TRUE(changed([](QByteArray &b) { putU32(b, 89, 0xFFFFFFFFu); putU32(b, 93, 0xFFFFFFFFu); }).isNull());
+    EXPECT_TRUE(changed([](QByteArray &b) {
+        putU32(b, 89, 0xFFFFFFFFu);
+        putU32(b, 93, 0xFFFFFFFFu);
+    }).isNull());
     EXPECT_TRUE(changed([&](QByteArray &b) { putU32(b, T + 9068, 0xFFFFFFFFu); }).isNull());
     EXPECT_TRUE(changed([&](QByteArray &b) { putU32(b, T + 9068, 50); }).isDictionary());
     EXPECT_TRUE(changed([&](QByteArray &b) { b[1157 + 635 * 2 + 529 * 3 + 60] = 3; }).isNull());
@@ -291,15 +307,19 @@ TEST_F(FormatsTest, RecReaderEdgeCases)
 
     EXPECT_FALSE(changed([](QByteArray &b) { b[125] = 3; }).contains("TYPE"));
     // Texts are Mac Roman, as the writer writes them: 0xE9 is a capital E with a grave accent.
-    EXPECT_TRUE(changed([](QByteArray &b) { b[0] = char(0xE9); })["RecipeTitle"].toString().startsWith(QChar(0x00C8)));
+    EXPECT_TRUE(changed([](QByteArray &b) { b[0] = char(0xE9); })["RecipeTitle"].toString().startsWith(
+        QChar(0x00C8)));
     const qint64 F = 1157 + 635 * 2;
     EXPECT_FALSE(changed([&](QByteArray &b) { b[F + 165] = 0; })["FERMENTABLES"][0].contains("TYPE"));
-    EXPECT_EQ(changed([&](QByteArray &b) { putF32(b, F + 175, 10.0f); })["FERMENTABLES"][0]["MOISTURE"].toString(), "10.000000");
+    EXPECT_EQ(
+        changed([&](QByteArray &b) { putF32(b, F + 175, 10.0f); })["FERMENTABLES"][0]["MOISTURE"].toString(),
+        "10.000000");
 
     const struct {
         int code;
         const char *form;
-    } forms[] = {{3, "Whole Hop"}, {-7, "Whole Hop"}, {10, nullptr}, {15, "Pellet"}, {20, nullptr}, {35, "Pellet"}};
+    } forms[] = { { 3, "Whole Hop" }, { -7, "Whole Hop" }, { 10, nullptr }, { 15, "Pellet" }, { 20, nullptr },
+        { 35, "Pellet" } };
     for (const auto &c : forms) {
         const Value hop = changed([&](QByteArray &b) { b[1157 + 81] = char(c.code); })["HOPS"][0];
         EXPECT_EQ(hop["FORM"].toString(), c.form ? c.form : "") << c.code;
@@ -308,9 +328,10 @@ TEST_F(FormatsTest, RecReaderEdgeCases)
     const struct {
         qint16 code;
         const char *use;
-    } uses[] = {{61, "First Wort"}, {62, "Mash"}, {-5, "Dry Hop"}, {0, "Aroma"}, {45, "Boil"}};
+    } uses[] = { { 61, "First Wort" }, { 62, "Mash" }, { -5, "Dry Hop" }, { 0, "Aroma" }, { 45, "Boil" } };
     for (const auto &c : uses) {
-        const Value hop = changed([&](QByteArray &b) { qToLittleEndian(c.code, b.data() + 1157 + 629); })["HOPS"][0];
+        const Value hop
+            = changed([&](QByteArray &b) { qToLittleEndian(c.code, b.data() + 1157 + 629); })["HOPS"][0];
         EXPECT_EQ(hop["USE"].toString(), c.use) << c.code;
     }
 
@@ -329,8 +350,7 @@ TEST_F(FormatsTest, RecReaderEdgeCases)
     // A REC file that fails leaves the store alone.
     QByteArray huge = good;
     putU32(huge, 85, 0x7FFFFFFFu);
-    importFiles({writeScratch("short.rec", good.left(2000)), writeScratch("huge-counts.rec", huge)});
+    importFiles({ writeScratch("short.rec", good.left(2000)), writeScratch("huge-counts.rec", huge) });
     EXPECT_EQ(failed.size(), 2);
     EXPECT_EQ(storedRecipeCount(), 0);
 }
-

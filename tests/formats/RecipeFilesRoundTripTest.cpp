@@ -20,7 +20,8 @@
 
 #include <optional>
 
-namespace {
+namespace
+{
 
 struct Ingredient {
     const char *name;
@@ -43,127 +44,141 @@ struct Fixture {
     std::vector<Ingredient> others;
     const char *yeast;
     double attenuation;
-    const char *style = nullptr;      // the code of the style found, in the set it was found in
-    const char *boil = nullptr;       // the recipe's boil, when the row asks
-    const char *stand = nullptr;      // "minutes/degrees" of the recipe's hop stand, when the row asks
+    const char *style = nullptr; // the code of the style found, in the set it was found in
+    const char *boil = nullptr; // the recipe's boil, when the row asks
+    const char *stand = nullptr; // "minutes/degrees" of the recipe's hop stand, when the row asks
 };
 
 QByteArray recipeDocument(const QByteArray &inside)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<RECIPES>\r\n<RECIPE>" + inside + "</RECIPE>\r\n</RECIPES>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<RECIPES>\r\n<RECIPE>" + inside
+        + "</RECIPE>\r\n</RECIPES>\r\n";
 }
 
-QByteArray hop(const char *name, const char *use, const char *time, const char *kilograms, const QByteArray &more = {})
+QByteArray hop(
+    const char *name, const char *use, const char *time, const char *kilograms, const QByteArray &more = {})
 {
-    return QByteArray("<HOP><NAME>") + name + "</NAME><VERSION>1</VERSION><ORIGIN>US</ORIGIN><ALPHA>5.5</ALPHA><AMOUNT>" + kilograms
-           + "</AMOUNT><USE>" + use + "</USE><TIME>" + time + "</TIME><FORM>Pellet</FORM>" + more + "</HOP>";
+    return QByteArray("<HOP><NAME>") + name
+        + "</NAME><VERSION>1</VERSION><ORIGIN>US</ORIGIN><ALPHA>5.5</ALPHA><AMOUNT>" + kilograms
+        + "</AMOUNT><USE>" + use + "</USE><TIME>" + time + "</TIME><FORM>Pellet</FORM>" + more + "</HOP>";
 }
 
 const std::vector<Fixture> &fixtures()
 {
-    static const std::vector<Fixture> list{
+    static const std::vector<Fixture> list {
         // An extract kit from a desktop program: every hop marked Aroma with the minutes it boils,
         // and the bitterness that boiling them gives stated.
-        {"Aroma Extract",
-         recipeDocument("<NAME>Aroma Extract</NAME><VERSION>1</VERSION><TYPE>Extract</TYPE><BREWER>Sam</BREWER><IBU>25.0</IBU>"
-                        "<BATCH_SIZE>20.0</BATCH_SIZE><BOIL_SIZE>24.0</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
-                        "<HOPS>" + hop("Cascade", "Aroma", "60", "0.028") + hop("East Kent Goldings", "Aroma", "10", "0.020")
-                        + hop("Cascade", "Aroma", "0", "0.014") + "</HOPS>"
-                        "<FERMENTABLES><FERMENTABLE><NAME>Light Dry Extract</NAME><VERSION>1</VERSION><TYPE>Dry Extract</TYPE>"
-                        "<AMOUNT>3.0</AMOUNT><YIELD>95</YIELD><COLOR>8</COLOR></FERMENTABLE>"
-                        "<FERMENTABLE><NAME>Caramel/Crystal Malt - 40L</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
-                        "<AMOUNT>0.35</AMOUNT><YIELD>74</YIELD><COLOR>40</COLOR></FERMENTABLE></FERMENTABLES>"
-                        "<MISCS><MISC><NAME>Irish Moss</NAME><VERSION>1</VERSION><TYPE>Fining</TYPE><USE>Boil</USE>"
-                        "<TIME>15</TIME><AMOUNT>0.005</AMOUNT></MISC></MISCS>"
-                        "<YEASTS><YEAST><NAME>American Ale</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE><FORM>Liquid</FORM>"
-                        "<LABORATORY>Wyeast Labs</LABORATORY><PRODUCT_ID>1056</PRODUCT_ID><ATTENUATION>75</ATTENUATION>"
-                        "<AMOUNT>0.125</AMOUNT></YEAST></YEASTS>"),
-         {{"Light Dry Extract", 3000}, {"Caramel/Crystal Malt - 40L", 350}},
-         {{"Cascade", 28, "60 Min From End", "60"}, {"East Kent Goldings", 20, "10 Min From End", "10"}, {"Cascade", 14, "At turn off", "0"}},
-         {{"Irish Moss", 5}},
-         "American Ale",
-         75},
+        { "Aroma Extract",
+            recipeDocument(
+                "<NAME>Aroma "
+                "Extract</NAME><VERSION>1</VERSION><TYPE>Extract</TYPE><BREWER>Sam</BREWER><IBU>25.0</IBU>"
+                "<BATCH_SIZE>20.0</BATCH_SIZE><BOIL_SIZE>24.0</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
+                "<HOPS>"
+                + hop("Cascade", "Aroma", "60", "0.028") + hop("East Kent Goldings", "Aroma", "10", "0.020")
+                + hop("Cascade", "Aroma", "0", "0.014")
+                + "</HOPS>"
+                  "<FERMENTABLES><FERMENTABLE><NAME>Light Dry Extract</NAME><VERSION>1</VERSION><TYPE>Dry "
+                  "Extract</TYPE>"
+                  "<AMOUNT>3.0</AMOUNT><YIELD>95</YIELD><COLOR>8</COLOR></FERMENTABLE>"
+                  "<FERMENTABLE><NAME>Caramel/Crystal Malt - 40L</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
+                  "<AMOUNT>0.35</AMOUNT><YIELD>74</YIELD><COLOR>40</COLOR></FERMENTABLE></FERMENTABLES>"
+                  "<MISCS><MISC><NAME>Irish Moss</NAME><VERSION>1</VERSION><TYPE>Fining</TYPE><USE>Boil</USE>"
+                  "<TIME>15</TIME><AMOUNT>0.005</AMOUNT></MISC></MISCS>"
+                  "<YEASTS><YEAST><NAME>American "
+                  "Ale</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE><FORM>Liquid</FORM>"
+                  "<LABORATORY>Wyeast "
+                  "Labs</LABORATORY><PRODUCT_ID>1056</PRODUCT_ID><ATTENUATION>75</ATTENUATION>"
+                  "<AMOUNT>0.125</AMOUNT></YEAST></YEASTS>"),
+            { { "Light Dry Extract", 3000 }, { "Caramel/Crystal Malt - 40L", 350 } },
+            { { "Cascade", 28, "60 Min From End", "60" },
+                { "East Kent Goldings", 20, "10 Min From End", "10" },
+                { "Cascade", 14, "At turn off", "0" } },
+            { { "Irish Moss", 5 } }, "American Ale", 75 },
         // Letters beyond ASCII, line ends of another system, and a yeast the library does not hold.
-        {"Kölsch am Rhein",
-         recipeDocument((QStringLiteral("<NAME>Kölsch am Rhein</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>\r\n"
-                                       "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>90</BOIL_TIME>\r\n"
-                                       "<NOTES>Maischen bei 67 °C.\r\nKalt lagern.</NOTES>\r\n<HOPS>")
-                        + QString::fromUtf8(hop("Hallertauer Mittelfrüh", "Boil", "60", "0.030"))
-                        + QStringLiteral("</HOPS>\r\n<FERMENTABLES><FERMENTABLE><NAME>Pilsner Malz</NAME><VERSION>1</VERSION>"
-                                         "<TYPE>Grain</TYPE><AMOUNT>4.0</AMOUNT><YIELD>80</YIELD><COLOR>2</COLOR></FERMENTABLE>"
-                                         "<FERMENTABLE><NAME>Münchner Malz</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
-                                         "<AMOUNT>0.5</AMOUNT><YIELD>79</YIELD><COLOR>9</COLOR></FERMENTABLE></FERMENTABLES>\r\n"
-                                         "<YEASTS><YEAST><NAME>Kölsch 2565</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE>"
-                                         "<FORM>Liquid</FORM><ATTENUATION>75</ATTENUATION></YEAST></YEASTS>\r\n"
-                                         "<MASH><NAME>Single</NAME><MASH_STEPS/></MASH>"))
-                           .toUtf8()),
-         {{"Pilsner Malz", 4000}, {"Münchner Malz", 500}},
-         {{"Hallertauer Mittelfrüh", 30, "60 Min From End", "60"}},
-         {},
-         "Kölsch 2565",
-         75},
+        { "Kölsch am Rhein",
+            recipeDocument((
+                QStringLiteral(
+                    "<NAME>Kölsch am Rhein</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>\r\n"
+                    "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>90</BOIL_TIME>\r\n"
+                    "<NOTES>Maischen bei 67 °C.\r\nKalt lagern.</NOTES>\r\n<HOPS>")
+                + QString::fromUtf8(hop("Hallertauer Mittelfrüh", "Boil", "60", "0.030"))
+                + QStringLiteral(
+                    "</HOPS>\r\n<FERMENTABLES><FERMENTABLE><NAME>Pilsner Malz</NAME><VERSION>1</VERSION>"
+                    "<TYPE>Grain</TYPE><AMOUNT>4.0</AMOUNT><YIELD>80</YIELD><COLOR>2</COLOR></FERMENTABLE>"
+                    "<FERMENTABLE><NAME>Münchner Malz</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
+                    "<AMOUNT>0.5</AMOUNT><YIELD>79</YIELD><COLOR>9</COLOR></FERMENTABLE></FERMENTABLES>\r\n"
+                    "<YEASTS><YEAST><NAME>Kölsch 2565</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE>"
+                    "<FORM>Liquid</FORM><ATTENUATION>75</ATTENUATION></YEAST></YEASTS>\r\n"
+                    "<MASH><NAME>Single</NAME><MASH_STEPS/></MASH>"))
+                               .toUtf8()),
+            { { "Pilsner Malz", 4000 }, { "Münchner Malz", 500 } },
+            { { "Hallertauer Mittelfrüh", 30, "60 Min From End", "60" } }, {}, "Kölsch 2565", 75 },
         // No mash at all; a whirlpool, a dry hop and a first-wort hop; the library's yeast, whose
         // attenuation the file leaves to the library.
-        {"Whirlpool IPA",
-         recipeDocument("<NAME>Whirlpool IPA</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
-                        "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>26</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
-                        "<HOPS>" + hop("Cascade", "First Wort", "60", "0.010") + hop("Cascade", "Boil", "30", "0.025")
-                        + hop("Cascade", "Whirlpool", "20", "0.050") + hop("East Kent Goldings", "Dry Hop", "7200", "0.060")
-                        + "</HOPS><FERMENTABLES><FERMENTABLE><NAME>Pale Malt (2 Row) US</NAME><VERSION>1</VERSION>"
-                          "<TYPE>Grain</TYPE><AMOUNT>5.0</AMOUNT><YIELD>79</YIELD><COLOR>2</COLOR></FERMENTABLE>"
-                          "<FERMENTABLE><NAME>Oats, Flaked</NAME><VERSION>1</VERSION><TYPE>Adjunct</TYPE>"
-                          "<AMOUNT>0.5</AMOUNT><YIELD>80</YIELD><COLOR>1</COLOR></FERMENTABLE></FERMENTABLES>"
-                          "<YEASTS><YEAST><NAME>Safale US-05</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE><FORM>Dry</FORM>"
-                          "</YEAST></YEASTS>"),
-         {{"Pale Malt (2 Row) US", 5000}, {"Oats, Flaked", 500}},
-         {{"Cascade", 10, "First Wort Hopped", "60"}, {"Cascade", 25, "30 Min From End", "30"},
-          {"Cascade", 50, "At turn off", "0"}, {"East Kent Goldings", 60, "Dry-Hopped", "0"}},
-         {},
-         "Safale US-05",
-         77},
+        { "Whirlpool IPA",
+            recipeDocument("<NAME>Whirlpool IPA</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                           "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>26</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
+                           "<HOPS>"
+                + hop("Cascade", "First Wort", "60", "0.010") + hop("Cascade", "Boil", "30", "0.025")
+                + hop("Cascade", "Whirlpool", "20", "0.050")
+                + hop("East Kent Goldings", "Dry Hop", "7200", "0.060")
+                + "</HOPS><FERMENTABLES><FERMENTABLE><NAME>Pale Malt (2 Row) US</NAME><VERSION>1</VERSION>"
+                  "<TYPE>Grain</TYPE><AMOUNT>5.0</AMOUNT><YIELD>79</YIELD><COLOR>2</COLOR></FERMENTABLE>"
+                  "<FERMENTABLE><NAME>Oats, Flaked</NAME><VERSION>1</VERSION><TYPE>Adjunct</TYPE>"
+                  "<AMOUNT>0.5</AMOUNT><YIELD>80</YIELD><COLOR>1</COLOR></FERMENTABLE></FERMENTABLES>"
+                  "<YEASTS><YEAST><NAME>Safale "
+                  "US-05</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE><FORM>Dry</FORM>"
+                  "</YEAST></YEASTS>"),
+            { { "Pale Malt (2 Row) US", 5000 }, { "Oats, Flaked", 500 } },
+            { { "Cascade", 10, "First Wort Hopped", "60" }, { "Cascade", 25, "30 Min From End", "30" },
+                { "Cascade", 50, "At turn off", "0" }, { "East Kent Goldings", 60, "Dry-Hopped", "0" } },
+            {}, "Safale US-05", 77 },
         // A web program's shape: the hop stand as an Aroma hop with its minutes and temperature,
         // the style's own name beside category words that name another style, moisture stated,
         // and a yeast named "Lab - Name".
-        {"Hop Stand Pale",
-         recipeDocument("<NAME>Hop Stand Pale</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE><BREWER>Kim</BREWER>"
-                        "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><EFFICIENCY>75</EFFICIENCY>"
-                        "<IBU>26.5</IBU><STYLE><NAME>American IPA</NAME><CATEGORY>India Pale Ale</CATEGORY>"
-                        "<STYLE_GUIDE>BJCP 2015</STYLE_GUIDE><VERSION>1</VERSION></STYLE>"
-                        "<HOPS>" + hop("Cascade", "Boil", "60", "0.020") + hop("East Kent Goldings", "Aroma", "30", "0.050",
-                                                                               "<TEMPERATURE>80</TEMPERATURE>")
-                        + "</HOPS><FERMENTABLES><FERMENTABLE><NAME>Pale Ale Malt</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
-                          "<AMOUNT>4.5</AMOUNT><YIELD>80</YIELD><COLOR>3</COLOR><MOISTURE>6.0</MOISTURE></FERMENTABLE>"
-                          "</FERMENTABLES><MISCS><MISC><NAME>Irish Moss</NAME><VERSION>1</VERSION><TYPE>Fining</TYPE>"
-                          "<USE>Boil</USE><TIME>15</TIME><AMOUNT>0.002464461</AMOUNT></MISC></MISCS>"
-                          "<YEASTS><YEAST><NAME>WLP001 - California Ale Yeast</NAME><VERSION>1</VERSION>"
-                          "<TYPE>Ale</TYPE><FORM>Liquid</FORM><ATTENUATION>76</ATTENUATION></YEAST></YEASTS>"),
-         {{"Pale Ale Malt", 4500, 6.0}},
-         {{"Cascade", 20, "60 Min From End", "60"}, {"East Kent Goldings", 50, "At turn off", "0"}},
-         {{"Irish Moss", 2.464461}},
-         "WLP001 - California Ale Yeast",
-         76,
-         "21A",
-         "60",
-         "30/80"},
+        { "Hop Stand Pale",
+            recipeDocument(
+                "<NAME>Hop Stand Pale</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE><BREWER>Kim</BREWER>"
+                "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</"
+                "BOIL_TIME><EFFICIENCY>75</EFFICIENCY>"
+                "<IBU>26.5</IBU><STYLE><NAME>American IPA</NAME><CATEGORY>India Pale Ale</CATEGORY>"
+                "<STYLE_GUIDE>BJCP 2015</STYLE_GUIDE><VERSION>1</VERSION></STYLE>"
+                "<HOPS>"
+                + hop("Cascade", "Boil", "60", "0.020")
+                + hop("East Kent Goldings", "Aroma", "30", "0.050", "<TEMPERATURE>80</TEMPERATURE>")
+                + "</HOPS><FERMENTABLES><FERMENTABLE><NAME>Pale Ale "
+                  "Malt</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
+                  "<AMOUNT>4.5</AMOUNT><YIELD>80</YIELD><COLOR>3</COLOR><MOISTURE>6.0</MOISTURE></"
+                  "FERMENTABLE>"
+                  "</FERMENTABLES><MISCS><MISC><NAME>Irish Moss</NAME><VERSION>1</VERSION><TYPE>Fining</TYPE>"
+                  "<USE>Boil</USE><TIME>15</TIME><AMOUNT>0.002464461</AMOUNT></MISC></MISCS>"
+                  "<YEASTS><YEAST><NAME>WLP001 - California Ale Yeast</NAME><VERSION>1</VERSION>"
+                  "<TYPE>Ale</TYPE><FORM>Liquid</FORM><ATTENUATION>76</ATTENUATION></YEAST></YEASTS>"),
+            { { "Pale Ale Malt", 4500, 6.0 } },
+            { { "Cascade", 20, "60 Min From End", "60" }, { "East Kent Goldings", 50, "At turn off", "0" } },
+            { { "Irish Moss", 2.464461 } }, "WLP001 - California Ale Yeast", 76, "21A", "60", "30/80" },
         // An older desktop program's bundled file: no boil time on the recipe, 60 on its equipment;
         // a style named alone; no moisture stated.
-        {"Boil Zero Saison",
-         recipeDocument("<NAME>Boil Zero Saison</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
-                        "<BATCH_SIZE>2.000000e+01</BATCH_SIZE><BOIL_SIZE>2.500000e+01</BOIL_SIZE><BOIL_TIME>0.00000e+00</BOIL_TIME>"
-                        "<EQUIPMENT><NAME>Kettle</NAME><VERSION>1</VERSION><BOIL_TIME>6.000000e+01</BOIL_TIME></EQUIPMENT>"
-                        "<STYLE><NAME>Saison</NAME><CATEGORY>Belgian And French Ale</CATEGORY><VERSION>1</VERSION></STYLE>"
-                        "<HOPS>" + hop("East Kent Goldings", "Boil", "6.000000e+01", "0.030") + hop("Cascade", "Boil", "15", "0.015")
-                        + "</HOPS><FERMENTABLES><FERMENTABLE><NAME>Pilsner Malt</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
-                          "<AMOUNT>4.0</AMOUNT><YIELD>80</YIELD><COLOR>2</COLOR></FERMENTABLE></FERMENTABLES>"
-                          "<YEASTS><YEAST><NAME>Danstar - Belle Saison</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE>"
-                          "<FORM>Dry</FORM><ATTENUATION>85</ATTENUATION></YEAST></YEASTS>"),
-         {{"Pilsner Malt", 4000, 4.0}},
-         {{"East Kent Goldings", 30, "60 Min From End", "60"}, {"Cascade", 15, "15 Min From End", "15"}},
-         {},
-         "Danstar - Belle Saison",
-         85,
-         "25B",
-         "60"},
+        { "Boil Zero Saison",
+            recipeDocument("<NAME>Boil Zero Saison</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                           "<BATCH_SIZE>2.000000e+01</BATCH_SIZE><BOIL_SIZE>2.500000e+01</"
+                           "BOIL_SIZE><BOIL_TIME>0.00000e+00</BOIL_TIME>"
+                           "<EQUIPMENT><NAME>Kettle</NAME><VERSION>1</VERSION><BOIL_TIME>6.000000e+01</"
+                           "BOIL_TIME></EQUIPMENT>"
+                           "<STYLE><NAME>Saison</NAME><CATEGORY>Belgian And French "
+                           "Ale</CATEGORY><VERSION>1</VERSION></STYLE>"
+                           "<HOPS>"
+                + hop("East Kent Goldings", "Boil", "6.000000e+01", "0.030")
+                + hop("Cascade", "Boil", "15", "0.015")
+                + "</HOPS><FERMENTABLES><FERMENTABLE><NAME>Pilsner "
+                  "Malt</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
+                  "<AMOUNT>4.0</AMOUNT><YIELD>80</YIELD><COLOR>2</COLOR></FERMENTABLE></FERMENTABLES>"
+                  "<YEASTS><YEAST><NAME>Danstar - Belle Saison</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE>"
+                  "<FORM>Dry</FORM><ATTENUATION>85</ATTENUATION></YEAST></YEASTS>"),
+            { { "Pilsner Malt", 4000, 4.0 } },
+            { { "East Kent Goldings", 30, "60 Min From End", "60" },
+                { "Cascade", 15, "15 Min From End", "15" } },
+            {}, "Danstar - Belle Saison", 85, "25B", "60" },
     };
     return list;
 }
@@ -199,8 +214,8 @@ void expectRecipe(const Value &recipe, const Fixture &f, const std::string &wher
     EXPECT_EQ(recipe["YeastIngredients"][0]["Name"].toString(), QString::fromUtf8(f.yeast)) << where;
     EXPECT_NEAR(recipe["YeastIngredients"][0]["Attenuation"].doubleValue(), f.attenuation, 1e-6) << where;
     if (f.style) {
-        const Value style = BRWStyles::sharedInstance().styleWithUUID(recipe["StyleUUID"].toString(),
-                                                                      recipe["StyleGuidelinesSource"].intValue());
+        const Value style = BRWStyles::sharedInstance().styleWithUUID(
+            recipe["StyleUUID"].toString(), recipe["StyleGuidelinesSource"].intValue());
         EXPECT_EQ(style["Category"].toString(), f.style) << where;
     }
     if (f.boil)
@@ -217,9 +232,13 @@ QString stand(const Value &recipe)
 void registerBitternessDefaults()
 {
     UserDefaults::standard().registerDefaults(Value::dictionary({
-        {"HopFormula", Value(0u)}, {"BaggedHopAdjustment", Value(0.9f)}, {"PelletHopAdjustment", Value(1.1f)},
-        {"BaggedPelletHopAdjustment", Value(1.0f)}, {"Boiling Point", Value(100.0f)}, {"MashHopAdjustment", Value(0.7f)},
-        {"FirstWortHopAdjustment", Value(1.0f)},
+        { "HopFormula", Value(0u) },
+        { "BaggedHopAdjustment", Value(0.9f) },
+        { "PelletHopAdjustment", Value(1.1f) },
+        { "BaggedPelletHopAdjustment", Value(1.0f) },
+        { "Boiling Point", Value(100.0f) },
+        { "MashHopAdjustment", Value(0.7f) },
+        { "FirstWortHopAdjustment", Value(1.0f) },
     }));
 }
 
@@ -234,7 +253,7 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
     const QString notes = QStringLiteral("Line one\r\nLine two at 10.7 °P");
     for (const Fixture &f : fixtures()) {
         const QString title = QString::fromUtf8(f.title);
-        importFiles({writeScratch(title + ".xml", f.document)});
+        importFiles({ writeScratch(title + ".xml", f.document) });
         Value first = storedRecipeTitled(title);
         expectRecipe(first, f, std::string(f.title) + " imported", 1e-6);
         if (::testing::Test::HasFatalFailure())
@@ -250,14 +269,16 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
             EXPECT_FALSE(first["Notes"].toString().contains(QStringLiteral("Mash Schedule")));
         first.set("Notes", notes);
 
-        for (const char *format : {"xml", "rec"}) {
+        for (const char *format : { "xml", "rec" }) {
             const QString again = title + " " + format;
             first.set("RecipeTitle", again);
-            const QByteArray bytes = QLatin1String(format) == QLatin1String("xml") ? BRWBeerXML::dataForRecipe(first)
-                                                                                    : BRWRecFile::dataForRecipe(first);
-            importFiles({writeScratch(again + "." + format, bytes)});
+            const QByteArray bytes = QLatin1String(format) == QLatin1String("xml")
+                ? BRWBeerXML::dataForRecipe(first)
+                : BRWRecFile::dataForRecipe(first);
+            importFiles({ writeScratch(again + "." + format, bytes) });
             const Value back = storedRecipeTitled(again);
-            expectRecipe(back, f, again.toStdString(), QLatin1String(format) == QLatin1String("xml") ? 1e-6 : 0.01);
+            expectRecipe(
+                back, f, again.toStdString(), QLatin1String(format) == QLatin1String("xml") ? 1e-6 : 0.01);
             EXPECT_EQ(back["Notes"].toString(), notes) << again.toStdString();
             EXPECT_EQ(back["StyleUUID"].toString(), styleUUID) << again.toStdString();
             // REC has no place for a hop stand; BeerXML keeps it on the hops added at turn off.
@@ -266,7 +287,8 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
         }
     }
     // A file without a style gives a recipe without one.
-    EXPECT_EQ(storedRecipeTitled("Whirlpool IPA")["StyleUUID"].toString(), BRWStyles::noChosenStyle()["UUID"].toString());
+    EXPECT_EQ(storedRecipeTitled("Whirlpool IPA")["StyleUUID"].toString(),
+        BRWStyles::noChosenStyle()["UUID"].toString());
 
     // The stand hop steeps 30 minutes at 80 degrees, 20 below boiling, which isomerises as 30 / 2^2
     // = 7.5 minutes of boil do; the boil hop gets the stand too: 60 + 7.5 = 67.5 minutes. Tinseth's
@@ -276,7 +298,8 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
     // it would be 50 x 0.698806 / (20 x 0.909282) = 1.921.)
     const Value standHops = storedRecipeTitled("Hop Stand Pale")["HopIngredients"];
     ASSERT_EQ(standHops.size(), 2);
-    EXPECT_NEAR(standHops[1]["IBUForAddition"].doubleValue() / standHops[0]["IBUForAddition"].doubleValue(), 0.694638, 1e-4);
+    EXPECT_NEAR(standHops[1]["IBUForAddition"].doubleValue() / standHops[0]["IBUForAddition"].doubleValue(),
+        0.694638, 1e-4);
     // A boil of 0 on the recipe takes its equipment's 60 minutes, and its hops bitter the beer.
     EXPECT_GT(storedRecipeTitled("Boil Zero Saison")["ExpectedIBU"].doubleValue(), 10);
     // The extract recipe whose hops are all marked Aroma is bitter.
@@ -293,34 +316,37 @@ TEST_F(FormatsTest, EveryBeerXMLHopUseKeepsItsTime)
         const char *minutes;
         std::optional<bool> bitters; // nothing: not asked
     } cases[] = {
-        {"Boil", "60", "", "60 Min From End", "60", true},
+        { "Boil", "60", "", "60 Min From End", "60", true },
         // BeerXML's Aroma time is a steep after the boil: at boiling it is a boil, below it a hop
         // stand, and without a temperature (nor a stated IBU to tell otherwise) a steep.
-        {"Aroma", "60", "100", "60 Min From End", "60", true},
-        {"Aroma", "30", "80", "At turn off", "0", true},
-        {"Aroma", "60", "", "At turn off", "0", true},
-        {"Aroma", "0", "", "At turn off", "0", std::nullopt},
-        {"Whirlpool", "20", "", "At turn off", "0", std::nullopt},
-        {"Dry Hop", "7200", "", "Dry-Hopped", "0", false},
-        {"First Wort", "0", "", "First Wort Hopped", "60", true},
-        {"Mash", "20", "", "In Mash", "60", std::nullopt},
+        { "Aroma", "60", "100", "60 Min From End", "60", true },
+        { "Aroma", "30", "80", "At turn off", "0", true },
+        { "Aroma", "60", "", "At turn off", "0", true },
+        { "Aroma", "0", "", "At turn off", "0", std::nullopt },
+        { "Whirlpool", "20", "", "At turn off", "0", std::nullopt },
+        { "Dry Hop", "7200", "", "Dry-Hopped", "0", false },
+        { "First Wort", "0", "", "First Wort Hopped", "60", true },
+        { "Mash", "20", "", "In Mash", "60", std::nullopt },
     };
     QByteArray hops;
     for (const auto &c : cases)
         hops += hop("Cascade", c.use, c.time, "0.020",
-                    *c.temperature ? QByteArray("<TEMPERATURE>") + c.temperature + "</TEMPERATURE>" : QByteArray());
+            *c.temperature ? QByteArray("<TEMPERATURE>") + c.temperature + "</TEMPERATURE>" : QByteArray());
     registerBitternessDefaults();
-    importFiles({writeScratch("uses.xml", recipeDocument("<NAME>Uses</NAME><TYPE>Extract</TYPE><BATCH_SIZE>20</BATCH_SIZE>"
-                                                         "<BOIL_SIZE>24</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><HOPS>" + hops
-                                                         + "</HOPS><FERMENTABLES><FERMENTABLE><NAME>Light Dry Extract</NAME>"
-                                                           "<TYPE>Dry Extract</TYPE><AMOUNT>3</AMOUNT><YIELD>95</YIELD>"
-                                                           "<COLOR>8</COLOR></FERMENTABLE></FERMENTABLES><YEASTS/>"))});
+    importFiles({ writeScratch("uses.xml",
+        recipeDocument("<NAME>Uses</NAME><TYPE>Extract</TYPE><BATCH_SIZE>20</BATCH_SIZE>"
+                       "<BOIL_SIZE>24</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><HOPS>"
+            + hops
+            + "</HOPS><FERMENTABLES><FERMENTABLE><NAME>Light Dry Extract</NAME>"
+              "<TYPE>Dry Extract</TYPE><AMOUNT>3</AMOUNT><YIELD>95</YIELD>"
+              "<COLOR>8</COLOR></FERMENTABLE></FERMENTABLES><YEASTS/>")) });
     const Value stored = storedRecipeTitled("Uses")["HopIngredients"];
     ASSERT_EQ(stored.size(), int(std::size(cases)));
     for (int i = 0; i < stored.size(); ++i) {
         const auto &c = cases[i];
         EXPECT_EQ(stored[i]["When"].toString(), c.when) << c.use << "/" << c.time << "/" << c.temperature;
-        EXPECT_EQ(stored[i]["Minutes"].toString(), c.minutes) << c.use << "/" << c.time << "/" << c.temperature;
+        EXPECT_EQ(stored[i]["Minutes"].toString(), c.minutes)
+            << c.use << "/" << c.time << "/" << c.temperature;
         if (c.bitters)
             EXPECT_EQ(stored[i]["IBUForAddition"].doubleValue() > 0, *c.bitters) << c.use << "/" << c.time;
     }
@@ -332,33 +358,44 @@ TEST_F(FormatsTest, EveryBeerXMLHopUseKeepsItsTime)
 
 TEST_F(FormatsTest, BeerXMLFilesThatCannotBeReadSayWhy)
 {
-    const QByteArray whole = recipeDocument("<NAME>Cut</NAME><TYPE>Extract</TYPE><BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>24</BOIL_SIZE>"
-                                            "<YEASTS/><FERMENTABLES/><NOTES>Brewed by &brewer;.</NOTES>");
-    const QByteArray declared = "<?xml version=\"1.0\"?>\n<!DOCTYPE RECIPES [<!ENTITY brewer \"Anna &amp; Ben\">]>\n";
+    const QByteArray whole = recipeDocument(
+        "<NAME>Cut</NAME><TYPE>Extract</TYPE><BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>24</BOIL_SIZE>"
+        "<YEASTS/><FERMENTABLES/><NOTES>Brewed by &brewer;.</NOTES>");
+    const QByteArray declared
+        = "<?xml version=\"1.0\"?>\n<!DOCTYPE RECIPES [<!ENTITY brewer \"Anna &amp; Ben\">]>\n";
     const QByteArray withEntity = declared + whole.mid(whole.indexOf("<RECIPES>"));
     QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE RECIPES [<!ENTITY l0 \"lollollollol\">";
     for (int i = 1; i < 8; ++i)
-        laughs += QStringLiteral("<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;\">").arg(i).arg(i - 1).toUtf8();
+        laughs += QStringLiteral("<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;\">")
+                      .arg(i)
+                      .arg(i - 1)
+                      .toUtf8();
     laughs += "<!ENTITY brewer \"&l7;\">]>";
     const QByteArray bomb = laughs + whole.mid(whole.indexOf("<RECIPES>"));
     // The same with entity names in letters beyond ASCII, as XML allows.
-    const QByteArray foreignBomb = QString::fromUtf8(bomb).replace(QRegularExpression(QStringLiteral("\\bl(\\d)")),
-                                                                  QStringLiteral("ł\\1")).toUtf8();
+    const QByteArray foreignBomb
+        = QString::fromUtf8(bomb)
+              .replace(QRegularExpression(QStringLiteral("\\bl(\\d)")), QStringLiteral("ł\\1"))
+              .toUtf8();
     const struct {
         const char *name;
         QByteArray bytes;
         QString problem;
     } cases[] = {
-        {"cut short", whole.left(whole.indexOf("<FERMENTABLES/>") + 5), "Recipe \"Cut\": the file ends early"},
-        {"cut inside the first tag", whole.left(whole.indexOf("<RECIPE>") + 4), "the file ends early"},
-        {"nested entities", bomb, "the file uses entities that expand too far"},
-        {"nested entities named beyond ASCII", foreignBomb, "the file uses entities that expand too far"},
-        {"BeerXML 2", "<?xml version=\"1.0\"?><beer_xml><version>2.06</version><recipes><recipe><name>New</name></recipe></recipes></beer_xml>",
-         "it is a BeerXML 2 file, which is not read (only BeerXML 1 is)"},
-        {"no recipes", "<?xml version=\"1.0\"?><HOPS/>", "it holds no RECIPES element"},
+        { "cut short", whole.left(whole.indexOf("<FERMENTABLES/>") + 5),
+            "Recipe \"Cut\": the file ends early" },
+        { "cut inside the first tag", whole.left(whole.indexOf("<RECIPE>") + 4), "the file ends early" },
+        { "nested entities", bomb, "the file uses entities that expand too far" },
+        { "nested entities named beyond ASCII", foreignBomb, "the file uses entities that expand too far" },
+        { "BeerXML 2",
+            "<?xml "
+            "version=\"1.0\"?><beer_xml><version>2.06</version><recipes><recipe><name>New</name></recipe></"
+            "recipes></beer_xml>",
+            "it is a BeerXML 2 file, which is not read (only BeerXML 1 is)" },
+        { "no recipes", "<?xml version=\"1.0\"?><HOPS/>", "it holds no RECIPES element" },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(BRWBeerXML::readFileData(c.bytes).problems, QStringList({c.problem})) << c.name;
+        EXPECT_EQ(BRWBeerXML::readFileData(c.bytes).problems, QStringList({ c.problem })) << c.name;
 
     // An entity the file declares is its text.
     const BRWBeerXML::Reading reading = BRWBeerXML::readFileData(withEntity);
@@ -367,19 +404,21 @@ TEST_F(FormatsTest, BeerXMLFilesThatCannotBeReadSayWhy)
     EXPECT_TRUE(reading.notices.isEmpty());
 
     // An entity that lives outside the file is never read, and the brewer is told.
-    const QByteArray outside = "<?xml version=\"1.0\"?>\n<!DOCTYPE RECIPES [<!ENTITY brewer SYSTEM \"file:///etc/hostname\">]>\n"
-                               + whole.mid(whole.indexOf("<RECIPES>"));
+    const QByteArray outside
+        = "<?xml version=\"1.0\"?>\n<!DOCTYPE RECIPES [<!ENTITY brewer SYSTEM \"file:///etc/hostname\">]>\n"
+        + whole.mid(whole.indexOf("<RECIPES>"));
     const BRWBeerXML::Reading unread = BRWBeerXML::readFileData(outside);
     ASSERT_EQ(unread.recipes.size(), 1) << unread.problems.join(';').toStdString();
     EXPECT_EQ(unread.recipes[0]["Notes"].toString(), "Brewed by .");
-    EXPECT_EQ(unread.notices, QStringList({"the file refers to external entities, which are not read"}));
+    EXPECT_EQ(unread.notices, QStringList({ "the file refers to external entities, which are not read" }));
 
     // Declarations by the hundred thousand are passed over once each.
     QByteArray declarations;
     declarations.reserve(200000 * 4 + whole.size());
     for (int i = 0; i < 200000; ++i)
         declarations += "<!a>";
-    const BRWBeerXML::Reading many = BRWBeerXML::readFileData(declarations + whole.mid(whole.indexOf("<RECIPES>")));
+    const BRWBeerXML::Reading many
+        = BRWBeerXML::readFileData(declarations + whole.mid(whole.indexOf("<RECIPES>")));
     EXPECT_EQ(many.recipes.size() + many.problems.size(), 1);
 }
 
@@ -393,8 +432,9 @@ std::optional<QString> firstPdfPageText(const QString &path)
     if (pdftotext.isEmpty())
         return std::nullopt;
     QProcess process;
-    process.start(pdftotext, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), path,
-                              QStringLiteral("-")});
+    process.start(pdftotext,
+        { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), path,
+            QStringLiteral("-") });
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -406,12 +446,14 @@ TEST_F(FormatsTest, PdfPageIsAsWideAsTheRecipePage)
     Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
     const QString title = QStringLiteral("Printed Porter Of The House");
     recipe.set("RecipeTitle", title);
-    BRWFileImportExportManager::sharedInstance().exportItems(Value::array({recipe}), scratch(), BRWExportFileTypePDF);
+    BRWFileImportExportManager::sharedInstance().exportItems(
+        Value::array({ recipe }), scratch(), BRWExportFileTypePDF);
     OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     const QString path = scratch() + "/" + title + ".pdf";
     const QByteArray pdf = readFile(path);
     const QRegularExpressionMatch box
-        = QRegularExpression(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])")).match(QString::fromLatin1(pdf));
+        = QRegularExpression(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"))
+              .match(QString::fromLatin1(pdf));
     ASSERT_TRUE(box.hasMatch());
     // 600 CSS pixels are 450 points.
     EXPECT_GE(box.captured(1).toDouble(), 400);

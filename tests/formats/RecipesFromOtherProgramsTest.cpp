@@ -19,22 +19,26 @@
 
 using namespace FormatsFixtureIds;
 
-namespace {
+namespace
+{
 
-class OtherProgramsTest : public FormatsTest {
+class OtherProgramsTest : public FormatsTest
+{
 protected:
     void SetUp() override
     {
         FormatsTest::SetUp();
         NotificationCenter &center = NotificationCenter::defaultCenter();
-        center.addObserver(this, BRWImportOperationProgressNotification, nullptr, [this](const Notification &n) {
-            progress << QStringLiteral("%1/%2").arg(n.userInfo[BRWImportOperationRecipeCountKey].intValue())
-                            .arg(n.userInfo[BRWImportOperationRecipesInFileKey].intValue());
-        });
+        center.addObserver(
+            this, BRWImportOperationProgressNotification, nullptr, [this](const Notification &n) {
+                progress << QStringLiteral("%1/%2")
+                                .arg(n.userInfo[BRWImportOperationRecipeCountKey].intValue())
+                                .arg(n.userInfo[BRWImportOperationRecipesInFileKey].intValue());
+            });
         center.addObserver(this, BRWImportOperationSucceededNotification, nullptr,
-                           [this](const Notification &n) { results << n.userInfo; });
+            [this](const Notification &n) { results << n.userInfo; });
         center.addObserver(this, BRWImportOperationFailedNotification, nullptr,
-                           [this](const Notification &n) { results << n.userInfo; });
+            [this](const Notification &n) { results << n.userInfo; });
     }
     QStringList progress;
     QList<Value> results;
@@ -43,22 +47,23 @@ protected:
 // A minimal recipe element; inside goes into the RECIPE.
 QByteArray recipe(const QByteArray &name, const QByteArray &inside = "<YEASTS/><FERMENTABLES/>")
 {
-    return "<RECIPE><NAME>" + name + "</NAME><TYPE>All Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE>"
-           + inside + "</RECIPE>";
+    return "<RECIPE><NAME>" + name
+        + "</NAME><TYPE>All Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE>" + inside
+        + "</RECIPE>";
 }
 
 } // namespace
 
 TEST_F(OtherProgramsTest, EveryRecipeOfEveryRecipesElementInOneUndoStep)
 {
-    importFiles({fixture("two-recipe-sets.xml")});
+    importFiles({ fixture("two-recipe-sets.xml") });
     ASSERT_EQ(succeeded.size(), 1);
     EXPECT_EQ(storedRecipeCount(), 5);
-    for (const char *title : {"First Pale", "Second Stout", "Third Mild", "Fourth Porter", "Fifth Wheat"})
+    for (const char *title : { "First Pale", "Second Stout", "Third Mild", "Fourth Porter", "Fifth Wheat" })
         EXPECT_TRUE(storedRecipeTitled(title).isDictionary()) << title;
     // The libraries beside the recipes are not recipes.
     EXPECT_TRUE(storedRecipeTitled("Kettle 30 L").isNull());
-    EXPECT_EQ(progress, QStringList({"1/5", "2/5", "3/5", "4/5", "5/5"}));
+    EXPECT_EQ(progress, QStringList({ "1/5", "2/5", "3/5", "4/5", "5/5" }));
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0][BRWImportOperationRecipeCountKey].intValue(), 5);
     EXPECT_EQ(results[0][BRWImportOperationRecipesInFileKey].intValue(), 5);
@@ -72,12 +77,12 @@ TEST_F(OtherProgramsTest, EveryRecipeOfEveryRecipesElementInOneUndoStep)
 
 TEST_F(OtherProgramsTest, IngredientsKeepTheFilesNameAndValues)
 {
-    BRWFermentables::sharedInstance().addItemsFromArray(Value::array({Value::dictionary(
-        {{"UUID", "F0000000-0000-4000-8000-0000000000B1"}, {"Ingredient", "Simpsons - Black Malt"}, {"Extract", "55"},
-         {"Color", "500"}, {"IsGrain", "1"}, {"Moisture", "6.0"}})}));
-    BRWOtherIngredients::sharedInstance().addItemsFromArray(
-        Value::array({Value::dictionary({{"UUID", "F0000000-0000-4000-8000-0000000000B2"}, {"Ingredient", "Cardamom, Green"}})}));
-    importFiles({fixture("two-recipe-sets.xml"), fixture("two-recipe-sets.xml")});
+    BRWFermentables::sharedInstance().addItemsFromArray(Value::array({ Value::dictionary(
+        { { "UUID", "F0000000-0000-4000-8000-0000000000B1" }, { "Ingredient", "Simpsons - Black Malt" },
+            { "Extract", "55" }, { "Color", "500" }, { "IsGrain", "1" }, { "Moisture", "6.0" } }) }));
+    BRWOtherIngredients::sharedInstance().addItemsFromArray(Value::array({ Value::dictionary(
+        { { "UUID", "F0000000-0000-4000-8000-0000000000B2" }, { "Ingredient", "Cardamom, Green" } }) }));
+    importFiles({ fixture("two-recipe-sets.xml"), fixture("two-recipe-sets.xml") });
     ASSERT_EQ(succeeded.size(), 2);
 
     Value second;
@@ -107,7 +112,9 @@ TEST_F(OtherProgramsTest, IngredientsKeepTheFilesNameAndValues)
     QStringList coffee;
     for (const BRWSummary &summary : BRWRecipes::sharedInstance().summariesForAllRecipes())
         if (summary.name() == "Second Stout")
-            coffee << BRWRecipes::sharedInstance().recipeForUUID(summary.uuid())["OtherIngredients"][0]["UUID"].toString();
+            coffee << BRWRecipes::sharedInstance()
+                          .recipeForUUID(summary.uuid())["OtherIngredients"][0]["UUID"]
+                          .toString();
     ASSERT_EQ(coffee.size(), 2);
     EXPECT_EQ(coffee[0], coffee[1]);
 
@@ -122,15 +129,18 @@ TEST_F(OtherProgramsTest, IngredientsKeepTheFilesNameAndValues)
 
 TEST_F(OtherProgramsTest, MappingFillsOnlyWhatTheFileLeavesOut)
 {
-    const Value record = Value::dictionary(
-        {{"RecipeTitle", "Filled"},
-         {"FERMENTABLES", Value::array({Value::dictionary({{"NAME", "uk pale malt"}, {"TYPE", "Grain"}, {"AMOUNT", "1000"},
-                                                           {"YIELD", "79"}, {"COLOR", "2.5"}})})},
-         {"HOPS", Value::array({Value::dictionary({{"NAME", "Goldings, East Kent"}, {"ALPHA", "4.2"}, {"AMOUNT", "20"},
-                                                   {"USE", "Boil"}, {"TIME", "60"}})})},
-         {"YeastIngredients", Value::array({Value::dictionary({{"YEAST NAME", "American Ale"}, {"YEAST LABORATORY", "Wyeast Labs"},
-                                                               {"YEAST PRODUCT_ID", "1056"}}),
-                                            Value::dictionary({{"YEAST NAME", "House Strain"}, {"YEAST ATTENUATION", "71"}})})}});
+    const Value record = Value::dictionary({ { "RecipeTitle", "Filled" },
+        { "FERMENTABLES",
+            Value::array({ Value::dictionary({ { "NAME", "uk pale malt" }, { "TYPE", "Grain" },
+                { "AMOUNT", "1000" }, { "YIELD", "79" }, { "COLOR", "2.5" } }) }) },
+        { "HOPS",
+            Value::array({ Value::dictionary({ { "NAME", "Goldings, East Kent" }, { "ALPHA", "4.2" },
+                { "AMOUNT", "20" }, { "USE", "Boil" }, { "TIME", "60" } }) }) },
+        { "YeastIngredients",
+            Value::array({ Value::dictionary({ { "YEAST NAME", "American Ale" },
+                               { "YEAST LABORATORY", "Wyeast Labs" }, { "YEAST PRODUCT_ID", "1056" } }),
+                Value::dictionary(
+                    { { "YEAST NAME", "House Strain" }, { "YEAST ATTENUATION", "71" } }) }) } });
     const Value mapped = BRWFileImportOperation::processParsedRecipe(record);
     const Value malt = mapped["FermentableIngredients"][0];
     EXPECT_EQ(malt["UUID"].toString(), kPaleMalt);
@@ -155,13 +165,14 @@ TEST_F(OtherProgramsTest, MappingFillsOnlyWhatTheFileLeavesOut)
 
 TEST_F(OtherProgramsTest, BareAmpersandsAndLatinTextArriveWhole)
 {
-    importFiles({fixture("bare-ampersand.xml"), fixture("undeclared-latin1.xml")});
+    importFiles({ fixture("bare-ampersand.xml"), fixture("undeclared-latin1.xml") });
     ASSERT_EQ(succeeded.size(), 2);
     const Value fish = storedRecipeTitled("Fish & Chips Bitter");
     ASSERT_TRUE(fish.isDictionary());
     EXPECT_EQ(fish["FermentableIngredients"][0]["Ingredient"].toString(), "Malt & Oats");
     // "&amp;" and "&#233;" stay references; "&x;" is an unknown entity and gives nothing; "&#;" is bare.
-    EXPECT_TRUE(fish["Notes"].toString().startsWith(QString::fromUtf8("Salt & vinegar & more: café  &#;\n\nR&D batch")))
+    EXPECT_TRUE(fish["Notes"].toString().startsWith(
+        QString::fromUtf8("Salt & vinegar & more: café  &#;\n\nR&D batch")))
         << fish["Notes"].toString().toStdString();
     const Value koelsch = storedRecipeTitled(QString::fromUtf8("Kölsch Café"));
     ASSERT_TRUE(koelsch.isDictionary());
@@ -171,36 +182,40 @@ TEST_F(OtherProgramsTest, BareAmpersandsAndLatinTextArriveWhole)
 TEST_F(OtherProgramsTest, FailedFilesAndRecipesSayWhy)
 {
     const QByteArray partly = "<RECIPES>" + recipe("Good One")
-                              + "<RECIPE><NAME>No Boil</NAME><TYPE>All Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><YEASTS/><FERMENTABLES/></RECIPE>"
-                                "</RECIPES>";
+        + "<RECIPE><NAME>No Boil</NAME><TYPE>All "
+          "Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><YEASTS/><FERMENTABLES/></RECIPE>"
+          "</RECIPES>";
     const struct {
         const char *file;
         QByteArray bytes;
         const char *reason; // empty: imported
     } cases[] = {
-        {"partly.xml", partly, ""},
-        {"none.xml", "<RECIPE><NAME>x</NAME></RECIPE>", "it holds no RECIPES element"},
-        {"empty.xml", "<RECIPES/>", "its RECIPES element holds no RECIPE"},
-        {"binary.xml", QByteArray("\x00\x01\x02", 3), "it is not an XML document"},
-        {"noboil.xml", "<RECIPES><RECIPE><NAME>Lone</NAME><TYPE>x</TYPE><BATCH_SIZE>1</BATCH_SIZE><YEASTS/><FERMENTABLES/></RECIPE></RECIPES>",
-         "Recipe \"Lone\": it has no BOIL_SIZE element"},
-        {"notes.txt", "text", "it is not a kind of file that can be imported (xml, rec, zmr, zm2 or ing)"},
-        {"bad.zm2", "[1, 2]", "it is not a zm2 recipe, or its recipe, batches or pictures are damaged"},
+        { "partly.xml", partly, "" },
+        { "none.xml", "<RECIPE><NAME>x</NAME></RECIPE>", "it holds no RECIPES element" },
+        { "empty.xml", "<RECIPES/>", "its RECIPES element holds no RECIPE" },
+        { "binary.xml", QByteArray("\x00\x01\x02", 3), "it is not an XML document" },
+        { "noboil.xml",
+            "<RECIPES><RECIPE><NAME>Lone</NAME><TYPE>x</TYPE><BATCH_SIZE>1</BATCH_SIZE><YEASTS/"
+            "><FERMENTABLES/></RECIPE></RECIPES>",
+            "Recipe \"Lone\": it has no BOIL_SIZE element" },
+        { "notes.txt", "text", "it is not a kind of file that can be imported (xml, rec, zmr, zm2 or ing)" },
+        { "bad.zm2", "[1, 2]", "it is not a zm2 recipe, or its recipe, batches or pictures are damaged" },
     };
     for (const auto &c : cases) {
         results.clear();
-        importFiles({writeScratch(c.file, c.bytes)});
+        importFiles({ writeScratch(c.file, c.bytes) });
         ASSERT_EQ(results.size(), 1) << c.file;
         EXPECT_EQ(results[0][BRWImportOperationReasonKey].toString(), c.reason) << c.file;
     }
     EXPECT_EQ(storedRecipeCount(), 1);
     EXPECT_TRUE(storedRecipeTitled("Good One").isDictionary());
     results.clear();
-    importFiles({writeScratch("partly.xml", partly)});
+    importFiles({ writeScratch("partly.xml", partly) });
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0][BRWImportOperationRecipeCountKey].intValue(), 1);
     EXPECT_EQ(results[0][BRWImportOperationRecipesInFileKey].intValue(), 2);
-    EXPECT_EQ(results[0][BRWImportOperationProblemsKey][0].toString(), "Recipe \"No Boil\": it has no BOIL_SIZE element");
+    EXPECT_EQ(results[0][BRWImportOperationProblemsKey][0].toString(),
+        "Recipe \"No Boil\": it has no BOIL_SIZE element");
 }
 
 TEST_F(OtherProgramsTest, FilesBeyondTheLimitsAreRefused)
@@ -211,25 +226,28 @@ TEST_F(OtherProgramsTest, FilesBeyondTheLimitsAreRefused)
     many += "</RECIPES>";
     BRWBeerXML::Reading reading = BRWBeerXML::readFileData(many);
     EXPECT_TRUE(reading.recipes.isEmpty());
-    EXPECT_EQ(reading.problems, QStringList({"it holds 1001 recipes, more than the 1000 a file may hold"}));
+    EXPECT_EQ(reading.problems, QStringList({ "it holds 1001 recipes, more than the 1000 a file may hold" }));
 
     QByteArray records;
     for (int i = 0; i <= BRWBeerXML::kMaximumRecordsPerRecipe; ++i)
-        records += "<FERMENTABLE><NAME>m</NAME><TYPE>Grain</TYPE><AMOUNT>1</AMOUNT><YIELD>70</YIELD><COLOR>2</COLOR></FERMENTABLE>";
-    reading = BRWBeerXML::readFileData("<RECIPES>" + recipe("Huge", "<YEASTS/><FERMENTABLES>" + records + "</FERMENTABLES>")
-                                       + recipe("Small") + "</RECIPES>");
+        records += "<FERMENTABLE><NAME>m</NAME><TYPE>Grain</TYPE><AMOUNT>1</AMOUNT><YIELD>70</"
+                   "YIELD><COLOR>2</COLOR></FERMENTABLE>";
+    reading = BRWBeerXML::readFileData("<RECIPES>"
+        + recipe("Huge", "<YEASTS/><FERMENTABLES>" + records + "</FERMENTABLES>") + recipe("Small")
+        + "</RECIPES>");
     ASSERT_EQ(reading.recipes.size(), 1);
     EXPECT_EQ(reading.recipes[0]["RecipeTitle"].toString(), "Small");
     EXPECT_EQ(reading.problems,
-              QStringList({"Recipe \"Huge\": it holds 2001 ingredient and mash-step records, more than the 2000 a recipe may hold"}));
+        QStringList({ "Recipe \"Huge\": it holds 2001 ingredient and mash-step records, more than the 2000 a "
+                      "recipe may hold" }));
 
     reading = BRWBeerXML::readFileData(QByteArray(BRWBeerXML::kMaximumFileSize + 1, ' '));
-    EXPECT_EQ(reading.problems, QStringList({"the file is larger than 32 MB"}));
+    EXPECT_EQ(reading.problems, QStringList({ "the file is larger than 32 MB" }));
 }
 
 TEST_F(OtherProgramsTest, ExtractRecipeGoesOutAndComesBackTheSame)
 {
-    importFiles({fixture("extract-ale.xml")});
+    importFiles({ fixture("extract-ale.xml") });
     const Value first = storedRecipeTitled("Kitchen Extract Ale");
     ASSERT_TRUE(first.isDictionary());
     // Stored recalculated: 1560 + 950 + 375 g of extract at full yield and 300 g x 74 % x 70 % of
@@ -242,32 +260,36 @@ TEST_F(OtherProgramsTest, ExtractRecipeGoesOutAndComesBackTheSame)
 
     const QString folder = scratch() + "/out";
     QDir().mkpath(folder);
-    BRWFileImportExportManager::sharedInstance().exportItems(Value::array({first}), folder, BRWExportFileTypeBeerXML);
+    BRWFileImportExportManager::sharedInstance().exportItems(
+        Value::array({ first }), folder, BRWExportFileTypeBeerXML);
     OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     const QString written = folder + "/Kitchen Extract Ale.xml";
     const QString text = QString::fromLatin1(readFile(written));
-    for (const char *type : {"<TYPE>Extract</TYPE>", "<TYPE>Dry Extract</TYPE>", "<TYPE>Sugar</TYPE>", "<TYPE>Grain</TYPE>",
-                             "<ADD_AFTER_BOIL>TRUE</ADD_AFTER_BOIL>"})
+    for (const char *type : { "<TYPE>Extract</TYPE>", "<TYPE>Dry Extract</TYPE>", "<TYPE>Sugar</TYPE>",
+             "<TYPE>Grain</TYPE>", "<ADD_AFTER_BOIL>TRUE</ADD_AFTER_BOIL>" })
         EXPECT_TRUE(text.contains(type)) << type;
 
     // Twice round: the figures stay and the mash block in the notes is not added again.
     Value previous = first;
     for (int round = 1; round <= 2; ++round) {
-        importFiles({written});
+        importFiles({ written });
         Value again;
         for (const BRWSummary &summary : BRWRecipes::sharedInstance().summariesForAllRecipes())
             if (summary.name() == "Kitchen Extract Ale" && summary.uuid() != first["UUID"].toString()
                 && summary.uuid() != previous["UUID"].toString())
                 again = BRWRecipes::sharedInstance().recipeForUUID(summary.uuid());
         ASSERT_TRUE(again.isDictionary()) << round;
-        EXPECT_NEAR(again["ExpectedOriginalGravity"].doubleValue(), first["ExpectedOriginalGravity"].doubleValue(), 0.0005);
-        EXPECT_NEAR(again["ExpectedFinalGravity"].doubleValue(), first["ExpectedFinalGravity"].doubleValue(), 0.0005);
+        EXPECT_NEAR(again["ExpectedOriginalGravity"].doubleValue(),
+            first["ExpectedOriginalGravity"].doubleValue(), 0.0005);
+        EXPECT_NEAR(
+            again["ExpectedFinalGravity"].doubleValue(), first["ExpectedFinalGravity"].doubleValue(), 0.0005);
         EXPECT_NEAR(again["ExpectedIBU"].doubleValue(), first["ExpectedIBU"].doubleValue(), 0.1);
         EXPECT_NEAR(again["ExpectedColor"].doubleValue(), first["ExpectedColor"].doubleValue(), 0.1);
         EXPECT_EQ(again["Notes"].toString().count("Mash Schedule in imported recipe"), 1) << round;
         previous = again;
         QFile::remove(written);
-        BRWFileImportExportManager::sharedInstance().exportItems(Value::array({again}), folder, BRWExportFileTypeBeerXML);
+        BRWFileImportExportManager::sharedInstance().exportItems(
+            Value::array({ again }), folder, BRWExportFileTypeBeerXML);
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     }
 }

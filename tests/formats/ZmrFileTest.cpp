@@ -53,11 +53,12 @@ TEST_F(FormatsTest, OldZmrFileIsUpgradedWhole)
 
 TEST_F(FormatsTest, OldZmrFileImportsWithItsBatches)
 {
-    importFiles({fixture("old-stout.zmr")});
+    importFiles({ fixture("old-stout.zmr") });
     ASSERT_EQ(succeeded.size(), 1);
     const Value recipe = storedRecipeTitled("Stout");
     ASSERT_TRUE(recipe.isDictionary());
-    const auto batches = BRWRecipes::sharedInstance().batchSummariesForRecipeWithUUID(recipe["UUID"].toString());
+    const auto batches
+        = BRWRecipes::sharedInstance().batchSummariesForRecipeWithUUID(recipe["UUID"].toString());
     ASSERT_TRUE(batches.has_value());
     EXPECT_EQ(batches->size(), 3u);
 }
@@ -65,9 +66,10 @@ TEST_F(FormatsTest, OldZmrFileImportsWithItsBatches)
 TEST(ZmrSteps, ScheduleUpgradeHappensOnce)
 {
     const auto schedule = [](const Value &version) {
-        Value s = Value::dictionary({{"Steps", Value::array({Value::dictionary({{"Step Type", "a"}}),
-                                                            Value::dictionary({{"Step Type", "b"}}),
-                                                            Value::dictionary({{"Step Type", "c"}})})}});
+        Value s = Value::dictionary({ { "Steps",
+            Value::array(
+                { Value::dictionary({ { "Step Type", "a" } }), Value::dictionary({ { "Step Type", "b" } }),
+                    Value::dictionary({ { "Step Type", "c" } }) }) } });
         if (!version.isNull())
             s.set("Version", version);
         return s;
@@ -96,13 +98,13 @@ TEST(ZmrSteps, VolumeCheckFillsOnlyWhatIsMissing)
         double toFermenter;
         const char *waterAdded;
     } cases[] = {
-        {"20000", "19000", nullptr, 19000, "0.000000"},
-        {"19000", "19000", nullptr, 19000, "0.000000"},
-        {"18000", "19000", nullptr, 18000, "1000.000000"},
-        {"20000", "21000", "15000", 20000, "0.000000"},
+        { "20000", "19000", nullptr, 19000, "0.000000" },
+        { "19000", "19000", nullptr, 19000, "0.000000" },
+        { "18000", "19000", nullptr, 18000, "1000.000000" },
+        { "20000", "21000", "15000", 20000, "0.000000" },
     };
     for (const auto &c : cases) {
-        Value recipe = Value::dictionary({{"FinalWortVolume", c.wort}, {"FinalBatchVolume", c.batch}});
+        Value recipe = Value::dictionary({ { "FinalWortVolume", c.wort }, { "FinalBatchVolume", c.batch } });
         if (c.pitching)
             recipe.set("VolumeAtPitching", c.pitching);
         BRWZymoraZMRFile::checkVolumesForRecipe(recipe);
@@ -119,7 +121,7 @@ TEST_F(FormatsTest, ZmrFileThatExpandsBeyondAnyRecipeIsRefused)
     const QByteArray bytes = readFile(fixture("shared-arrays.zmr"));
     ASSERT_EQ(bytes.size(), 978);
     EXPECT_TRUE(BRWZymoraZMRFile::parseFileData(bytes).isNull());
-    importFiles({writeScratch("shared.zmr", bytes)});
+    importFiles({ writeScratch("shared.zmr", bytes) });
     EXPECT_EQ(failed.size(), 1);
     EXPECT_EQ(storedRecipeCount(), 0);
 }

@@ -25,15 +25,15 @@ using ControlDescriptionsTest = LibraryEditorTest;
 TEST_F(ControlDescriptionsTest, EveryButtonOfOnlyASignHasWords)
 {
     const std::pair<const char *, std::function<QWidget *()>> pages[] = {
-        {"source list", [] { return new BRWMasterViewController(nullptr); }},
-        {"recipe browser", [] { return new BRWGroupMasterViewController(nullptr); }},
-        {"library list", [] { return new BRWGeneralPurposeMasterViewController(nullptr); }},
-        {"orders", [] { return new BRWOrdersMasterViewController(nullptr); }},
-        {"order", [] { return new BRWOrdersInsetViewController(nullptr); }},
-        {"stock", [] { return new BRWInventoryInsetViewController(nullptr); }},
-        {"mash schedule", [] { return new BRWMashSchedulesInsetViewController(nullptr); }},
-        {"ingredient cell", [] { return new BRWIngredientCellController(nullptr); }},
-        {"images cell", [] { return new BRWImagesCellController(nullptr); }},
+        { "source list", [] { return new BRWMasterViewController(nullptr); } },
+        { "recipe browser", [] { return new BRWGroupMasterViewController(nullptr); } },
+        { "library list", [] { return new BRWGeneralPurposeMasterViewController(nullptr); } },
+        { "orders", [] { return new BRWOrdersMasterViewController(nullptr); } },
+        { "order", [] { return new BRWOrdersInsetViewController(nullptr); } },
+        { "stock", [] { return new BRWInventoryInsetViewController(nullptr); } },
+        { "mash schedule", [] { return new BRWMashSchedulesInsetViewController(nullptr); } },
+        { "ingredient cell", [] { return new BRWIngredientCellController(nullptr); } },
+        { "images cell", [] { return new BRWImagesCellController(nullptr); } },
     };
     for (const auto &[name, make] : pages) {
         std::unique_ptr<QWidget> page(make());

@@ -18,12 +18,13 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 void select(const QString &uuid)
 {
-    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
-                                             Value::dictionary({{"UUID", uuid}}));
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("ItemSelected"), nullptr, Value::dictionary({ { "UUID", uuid } }));
 }
 
 void type(QLineEdit *field, const QString &text)
@@ -35,13 +36,14 @@ void type(QLineEdit *field, const QString &text)
 
 } // namespace
 
-class InventoryTest : public LibraryEditorTest {
+class InventoryTest : public LibraryEditorTest
+{
 protected:
     // An inventory item for a new library ingredient, with lots of these amounts.
-    Value stock(BRWCachingModel &library, const QString &nameKey, const QString &name, const QString &ingredientType,
-                const QStringList &amounts)
+    Value stock(BRWCachingModel &library, const QString &nameKey, const QString &name,
+        const QString &ingredientType, const QStringList &amounts)
     {
-        const Value ingredient = makeItem(library, {{nameKey, name}});
+        const Value ingredient = makeItem(library, { { nameKey, name } });
         auto &inventory = BRWInventory::sharedInstance();
         const BRWSummary summary(name, ingredient["UUID"].toString(), 0);
         const QString uuid = inventory.createItemForIngredient(summary, ingredientType)["UUID"].toString();
@@ -60,11 +62,12 @@ protected:
 
 TEST_F(InventoryTest, PackTextsFollowTheAmount)
 {
-    const std::pair<const char *, int> cases[] = {{"1.0", 1}, {"0.995", 1}, {"2.4", 2}, {"0.0", 0}};
+    const std::pair<const char *, int> cases[] = { { "1.0", 1 }, { "0.995", 1 }, { "2.4", 2 }, { "0.0", 0 } };
     for (const auto &[amount, packs] : cases) {
         const QString text = BRWInventoryMasterViewController::packText(Value(amount));
-        EXPECT_EQ(text, packs == 1 && QString::fromUtf8(amount) != "2.4" ? QStringLiteral("1 pack")
-                                                                        : QStringLiteral("%1 packs").arg(packs))
+        EXPECT_EQ(text,
+            packs == 1 && QString::fromUtf8(amount) != "2.4" ? QStringLiteral("1 pack")
+                                                             : QStringLiteral("%1 packs").arg(packs))
             << amount;
     }
 }
@@ -73,9 +76,9 @@ TEST_F(InventoryTest, PopoverOffersOnlyUnstockedIngredientsAndAddsTheChoice)
 {
     auto &yeasts = BRWYeasts::sharedInstance();
     // In this store the first yeast in name order, "Alpha Ale", stands for no chosen yeast.
-    for (const char *name : {"Alpha Ale", "Belgian Ale", "Cali Ale"})
-        makeItem(yeasts, {{"Name", name}});
-    stock(yeasts, "Name", "Belgian Stocked", "Yeast", {"1.0"});
+    for (const char *name : { "Alpha Ale", "Belgian Ale", "Cali Ale" })
+        makeItem(yeasts, { { "Name", name } });
+    stock(yeasts, "Name", "Belgian Stocked", "Yeast", { "1.0" });
     const QString placeholder = yeasts.allItems()[0]["Name"].toString();
 
     BRWInventoryMasterViewController list(nullptr);
@@ -92,7 +95,7 @@ TEST_F(InventoryTest, PopoverOffersOnlyUnstockedIngredientsAndAddsTheChoice)
     for (const BRWSummary &summary : list.popover()->possibleIngredients())
         offered.append(summary.name());
     EXPECT_EQ(placeholder, QStringLiteral("Alpha Ale"));
-    EXPECT_EQ(offered, (QStringList{"Belgian Ale", "Cali Ale"}));
+    EXPECT_EQ(offered, (QStringList { "Belgian Ale", "Cali Ale" }));
     list.popover()->searchField()->setText(QStringLiteral("ale"));
     EXPECT_EQ(list.popover()->displayItems().size(), 2);
 
@@ -104,7 +107,8 @@ TEST_F(InventoryTest, PopoverOffersOnlyUnstockedIngredientsAndAddsTheChoice)
     EXPECT_EQ(list.displayItems().size(), 2);
     EXPECT_EQ(list.tableView()->count(), 2);
     ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(BRWInventory::sharedInstance().itemWithUUID(selected[0])["Ingredient"].toString(), QStringLiteral("Cali Ale"));
+    EXPECT_EQ(BRWInventory::sharedInstance().itemWithUUID(selected[0])["Ingredient"].toString(),
+        QStringLiteral("Cali Ale"));
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Add Item"));
 
     list.clickSegmentedControl(0);
@@ -115,28 +119,28 @@ TEST_F(InventoryTest, PopoverOffersOnlyUnstockedIngredientsAndAddsTheChoice)
 TEST_F(InventoryTest, LotEditsKeepTheTotalAsTheSumOfTheLots)
 {
     auto &inventory = BRWInventory::sharedInstance();
-    const Value yeast = stock(BRWYeasts::sharedInstance(), "Name", "Dry Ale", "Yeast", {"1.4", "1.0"});
+    const Value yeast = stock(BRWYeasts::sharedInstance(), "Name", "Dry Ale", "Yeast", { "1.4", "1.0" });
     BRWInventoryInsetViewController editor(nullptr);
     editor.setModelClass(&inventory);
     select(yeast["UUID"].toString());
     ASSERT_EQ(editor.tableView()->count(), 2);
-    EXPECT_EQ(editor.selectedRows(), QList<int>{0});
+    EXPECT_EQ(editor.selectedRows(), QList<int> { 0 });
     const int lot = editor.item()["Batches"][0]["AmountInStock"].toString() == "1.4" ? 1 : 0;
-    editor.selectRows({lot});
+    editor.selectRows({ lot });
     type(editor.amountInStockTextField, QStringLiteral("1.4 packs"));
     Value stored = inventory.itemWithUUID(yeast["UUID"].toString());
     EXPECT_EQ(NumberText::toDouble(stored["AmountInStock"].toString()), 3.0) << "2.8 packs round to 3";
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Item"));
 
     const Value malt = stock(BRWFermentables::sharedInstance(), "Ingredient", "Pale", "Fermentable",
-                             {"10.5", "10.5", "1", "2", "3"});
+        { "10.5", "10.5", "1", "2", "3" });
     BRWInventoryFermentablesInsetViewController maltEditor(nullptr);
     maltEditor.setModelClass(&inventory);
     select(malt["UUID"].toString());
     ASSERT_EQ(maltEditor.tableView()->count(), 5);
-    maltEditor.selectRows({2, 3});
+    maltEditor.selectRows({ 2, 3 });
     maltEditor.segmentedControlClicked(1);
-    EXPECT_EQ(maltEditor.selectedRows(), QList<int>{2});
+    EXPECT_EQ(maltEditor.selectedRows(), QList<int> { 2 });
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Remove Batch"));
     stored = inventory.itemWithUUID(malt["UUID"].toString());
     EXPECT_EQ(stored["Batches"].size(), 3);
@@ -145,19 +149,21 @@ TEST_F(InventoryTest, LotEditsKeepTheTotalAsTheSumOfTheLots)
         sum += NumberText::toDouble(stored["Batches"][i]["AmountInStock"].toString());
     EXPECT_DOUBLE_EQ(NumberText::toDouble(stored["AmountInStock"].toString()), sum);
 
-    maltEditor.selectRows({0});
+    maltEditor.selectRows({ 0 });
     type(maltEditor.extractTextField, QStringLiteral("75"));
-    const auto extract = [&] { return inventory.itemWithUUID(malt["UUID"].toString())["Batches"][0]["Extract"].toString(); };
+    const auto extract
+        = [&] { return inventory.itemWithUUID(malt["UUID"].toString())["Batches"][0]["Extract"].toString(); };
     EXPECT_EQ(extract(), QStringLiteral("75.000000"));
-    for (const char *refused : {"101", "-5", "high"}) {
+    for (const char *refused : { "101", "-5", "high" }) {
         type(maltEditor.extractTextField, QString::fromUtf8(refused));
         EXPECT_EQ(extract(), QStringLiteral("75.000000")) << refused;
         EXPECT_EQ(maltEditor.extractTextField->text(), QStringLiteral("75.0 %")) << refused;
     }
     const QString amount = stored["Batches"][0]["AmountInStock"].toString();
-    for (const char *refused : {"-5 kg", "some"}) {
+    for (const char *refused : { "-5 kg", "some" }) {
         type(maltEditor.amountInStockTextField, QString::fromUtf8(refused));
-        EXPECT_EQ(inventory.itemWithUUID(malt["UUID"].toString())["Batches"][0]["AmountInStock"].toString(), amount)
+        EXPECT_EQ(
+            inventory.itemWithUUID(malt["UUID"].toString())["Batches"][0]["AmountInStock"].toString(), amount)
             << refused;
     }
 
@@ -175,18 +181,19 @@ TEST_F(InventoryTest, CostTextAndCostPickerWriteTheUnitCost)
     UserDefaults::standard().set(QStringLiteral("Units"), Value(2));
     const QLocale locale;
     EXPECT_EQ(BRWCostPicker::costText(Value("0.5"), QStringLiteral("Fermentable")),
-              locale.toCurrencyString(5.0) + QStringLiteral(" per kg"));
+        locale.toCurrencyString(5.0) + QStringLiteral(" per kg"));
     EXPECT_EQ(BRWCostPicker::costText(Value("350"), QStringLiteral("Yeast")),
-              locale.toCurrencyString(3.5) + QStringLiteral(" per pack"));
+        locale.toCurrencyString(3.5) + QStringLiteral(" per pack"));
     UserDefaults::standard().set(QStringLiteral("Units"), Value(0));
     EXPECT_EQ(BRWCostPicker::costText(Value("0.5"), QStringLiteral("Fermentable")),
-              locale.toCurrencyString(0.5 * 453.59 / 100) + QStringLiteral(" per lb"));
+        locale.toCurrencyString(0.5 * 453.59 / 100) + QStringLiteral(" per lb"));
 
     struct Recorder : BRWPopoverViewControllerDelegate {
         QStringList keys;
         void valueChangedWithKey(const QString &key, BRWViewController *) override { keys.append(key); }
     } recorder;
-    Value lot = Value::dictionary({{"IngredientType", "Yeast"}, {"AmountInStock", "2.0"}, {"Cost", "100.000000"}});
+    Value lot = Value::dictionary(
+        { { "IngredientType", "Yeast" }, { "AmountInStock", "2.0" }, { "Cost", "100.000000" } });
     BRWCostPicker picker(nullptr);
     picker.setDelegate(&recorder);
     picker.setRepresentedObject(lot);
@@ -196,14 +203,14 @@ TEST_F(InventoryTest, CostTextAndCostPickerWriteTheUnitCost)
     picker.valueChanged();
     EXPECT_DOUBLE_EQ(NumberText::toDouble(lot["Cost"].toString()), 300.0);
     EXPECT_EQ(lot["AmountInStock"].toString(), QStringLiteral("2.0")) << "the amount is never changed";
-    EXPECT_EQ(recorder.keys, QStringList{"Cost"});
+    EXPECT_EQ(recorder.keys, QStringList { "Cost" });
     picker.amountField->setText(QStringLiteral("0"));
     picker.valueChanged();
     EXPECT_EQ(NumberText::toDouble(lot["Cost"].toString()), 0.0);
 
     // Small amounts of a costly ingredient: the unit cost is the price over the grams whenever
     // there are any (a price of 3.00 for 0.5 g is 600 cents per gram).
-    Value pinch = Value::dictionary({{"IngredientType", "Other"}, {"Amount", "0.5"}, {"Cost", "0"}});
+    Value pinch = Value::dictionary({ { "IngredientType", "Other" }, { "Amount", "0.5" }, { "Cost", "0" } });
     picker.setRepresentedObject(pinch);
     picker.costField->setText(QStringLiteral("3"));
     picker.amountField->setText(QStringLiteral("0.5 g"));
@@ -225,7 +232,7 @@ TEST_F(InventoryTest, CostPickerWorksThePriceFromTheStoredAmount)
         const char *grams;
         const char *shown;
         const char *price;
-        double cost;       // cents per gram: 1200 / 100, 2500 / 10000
+        double cost; // cents per gram: 1200 / 100, 2500 / 10000
         const char *perLb; // 12 cents x 453.59 g
     } cases[] = {
         { "100.000000", "3.53 oz", "$12", 12.0, "$54.43 per lb" },
@@ -233,14 +240,16 @@ TEST_F(InventoryTest, CostPickerWorksThePriceFromTheStoredAmount)
     };
     BRWCostPicker picker(nullptr);
     for (const auto &c : cases) {
-        Value lot = Value::dictionary({{"IngredientType", "Fermentable"}, {"AmountInStock", c.grams}, {"Cost", "0"}});
+        Value lot = Value::dictionary(
+            { { "IngredientType", "Fermentable" }, { "AmountInStock", c.grams }, { "Cost", "0" } });
         picker.setRepresentedObject(lot);
         EXPECT_EQ(picker.amountField->text(), QString::fromLatin1(c.shown));
         picker.costField->setText(QString::fromLatin1(c.price));
         picker.valueChanged();
         EXPECT_EQ(lot["Cost"].toString(), NumberText::fromDouble(c.cost)) << c.price;
         EXPECT_EQ(picker.costField->text(), QString::fromLatin1(c.price) + QStringLiteral(".00"));
-        EXPECT_EQ(BRWCostPicker::costText(lot["Cost"], QStringLiteral("Fermentable")), QString::fromLatin1(c.perLb));
+        EXPECT_EQ(BRWCostPicker::costText(lot["Cost"], QStringLiteral("Fermentable")),
+            QString::fromLatin1(c.perLb));
     }
     QLocale::setDefault(previous);
 }
@@ -250,7 +259,7 @@ TEST_F(InventoryTest, CostPickerWorksThePriceFromTheStoredAmount)
 TEST_F(InventoryTest, LeavingRightAfterAddingALotStoresOnlyWhatWasTyped)
 {
     auto &inventory = BRWInventory::sharedInstance();
-    const Value hops = stock(BRWHops::sharedInstance(), "Variety", "Saaz", "Hop", {"50"});
+    const Value hops = stock(BRWHops::sharedInstance(), "Variety", "Saaz", "Hop", { "50" });
     QString lotUUID;
     {
         QWidget page;
@@ -274,19 +283,22 @@ TEST_F(InventoryTest, LeavingRightAfterAddingALotStoresOnlyWhatWasTyped)
             EXPECT_EQ(lots[i]["AmountInStock"].toString(), QStringLiteral("20.000000"));
         }
     }
-    EXPECT_EQ(NumberText::toDouble(inventory.itemWithUUID(hops["UUID"].toString())["AmountInStock"].toString()), 70.0);
+    EXPECT_EQ(
+        NumberText::toDouble(inventory.itemWithUUID(hops["UUID"].toString())["AmountInStock"].toString()),
+        70.0);
 }
 
 // A removal the store did not make (the item went meanwhile) leaves the rows and says so.
 TEST_F(InventoryTest, LotsLeaveTheTableOnlyWhenTheStoreRemovedThem)
 {
     auto &inventory = BRWInventory::sharedInstance();
-    const Value malt = stock(BRWFermentables::sharedInstance(), "Ingredient", "Pale", "Fermentable", {"1", "2"});
+    const Value malt
+        = stock(BRWFermentables::sharedInstance(), "Ingredient", "Pale", "Fermentable", { "1", "2" });
     BRWInventoryFermentablesInsetViewController editor(nullptr);
     editor.setModelClass(&inventory);
     select(malt["UUID"].toString());
     inventory.removeItemWithUUID(malt["UUID"].toString());
-    editor.selectRows({0});
+    editor.selectRows({ 0 });
     alerts.clear();
     editor.segmentedControlClicked(1);
     EXPECT_EQ(alerts.size(), 1);

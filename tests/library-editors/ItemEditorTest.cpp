@@ -2,8 +2,8 @@
 #include "LibraryEditorTestSupport.h"
 
 #include "library-editors/BRWFermentableInsetViewController.h"
-#include "library-editors/BRWIngredientMasterViewController.h"
 #include "library-editors/BRWHopInsetViewController.h"
+#include "library-editors/BRWIngredientMasterViewController.h"
 #include "library-editors/BRWSupplierInsetViewController.h"
 #include "library-editors/BRWWaterInsetViewController.h"
 #include "library-editors/BRWYeastInsetViewController.h"
@@ -20,12 +20,13 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 void select(const QString &uuid)
 {
-    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
-                                             Value::dictionary({{"UUID", uuid}}));
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("ItemSelected"), nullptr, Value::dictionary({ { "UUID", uuid } }));
 }
 
 // Types into the field and ends editing as Return would.
@@ -44,7 +45,9 @@ template <class Editor> std::unique_ptr<Editor> makeEditor(BRWCachingModel &libr
 
 } // namespace
 
-class ItemEditorTest : public LibraryEditorTest {};
+class ItemEditorTest : public LibraryEditorTest
+{
+};
 
 TEST_F(ItemEditorTest, PercentFieldsStoreInRangeAndRefuseOutside)
 {
@@ -55,12 +58,15 @@ TEST_F(ItemEditorTest, PercentFieldsStoreInRangeAndRefuseOutside)
     };
     // A minus sign is read, so -5 lies outside the range; text without a number is no number.
     const Case cases[] = {
-        {"100", true, "100.000000"}, {"100.5", false, "75.000000"}, {"-5", false, "75.000000"},
-        {"abc", false, "75.000000"}, {"0", true, "0.000000"},
+        { "100", true, "100.000000" },
+        { "100.5", false, "75.000000" },
+        { "-5", false, "75.000000" },
+        { "abc", false, "75.000000" },
+        { "0", true, "0.000000" },
     };
     auto &library = BRWFermentables::sharedInstance();
     for (const Case &c : cases) {
-        const Value malt = makeItem(library, {{"Ingredient", "Maris Otter"}, {"Extract", "75.000000"}});
+        const Value malt = makeItem(library, { { "Ingredient", "Maris Otter" }, { "Extract", "75.000000" } });
         auto editor = makeEditor<BRWFermentableInsetViewController>(library);
         select(malt["UUID"].toString());
         const int savesBefore = saves;
@@ -71,15 +77,16 @@ TEST_F(ItemEditorTest, PercentFieldsStoreInRangeAndRefuseOutside)
         if (c.stored)
             EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Item"));
         else
-            EXPECT_EQ(editor->extractField->text().toStdString(), std::string("75.0 %")) << "refused text shown again";
+            EXPECT_EQ(editor->extractField->text().toStdString(), std::string("75.0 %"))
+                << "refused text shown again";
     }
 }
 
 TEST_F(ItemEditorTest, UnchangedFieldSavesNothingAndSwitchingCommitsFirst)
 {
     auto &library = BRWHops::sharedInstance();
-    const Value cascade = makeItem(library, {{"Variety", "Cascade"}, {"Alpha", "5.500000"}});
-    const Value saaz = makeItem(library, {{"Variety", "Saaz"}, {"Alpha", "3.500000"}});
+    const Value cascade = makeItem(library, { { "Variety", "Cascade" }, { "Alpha", "5.500000" } });
+    const Value saaz = makeItem(library, { { "Variety", "Saaz" }, { "Alpha", "3.500000" } });
     auto editor = makeEditor<BRWHopInsetViewController>(library);
     select(cascade["UUID"].toString());
     EXPECT_EQ(editor->nameField->text(), QStringLiteral("Cascade"));
@@ -108,7 +115,8 @@ TEST_F(ItemEditorTest, UnchangedFieldSavesNothingAndSwitchingCommitsFirst)
 TEST_F(ItemEditorTest, FlagsAndYeastWordsTakeTheirStoredFormOnlyWhenChanged)
 {
     auto &fermentables = BRWFermentables::sharedInstance();
-    const Value malt = makeItem(fermentables, {{"Ingredient", "Malt"}, {"IsGrain", "1"}, {"MustBeMashed", "0"}});
+    const Value malt
+        = makeItem(fermentables, { { "Ingredient", "Malt" }, { "IsGrain", "1" }, { "MustBeMashed", "0" } });
     auto maltEditor = makeEditor<BRWFermentableInsetViewController>(fermentables);
     select(malt["UUID"].toString());
     EXPECT_TRUE(maltEditor->isGrainCheckbox->isChecked());
@@ -122,7 +130,8 @@ TEST_F(ItemEditorTest, FlagsAndYeastWordsTakeTheirStoredFormOnlyWhenChanged)
     EXPECT_EQ(stored["MustBeMashed"].toString(), QStringLiteral("1.0"));
 
     auto &yeasts = BRWYeasts::sharedInstance();
-    const Value yeast = makeItem(yeasts, {{"Name", "US-05"}, {"YeastType", ""}, {"BeerType", "Lager"}});
+    const Value yeast
+        = makeItem(yeasts, { { "Name", "US-05" }, { "YeastType", "" }, { "BeerType", "Lager" } });
     auto yeastEditor = makeEditor<BRWYeastInsetViewController>(yeasts);
     select(yeast["UUID"].toString());
     EXPECT_EQ(yeastEditor->yeastTypePopUp->currentIndex(), 0);
@@ -141,10 +150,11 @@ TEST_F(ItemEditorTest, FlagsAndYeastWordsTakeTheirStoredFormOnlyWhenChanged)
 TEST_F(ItemEditorTest, WaterIonsShowOneDecimalAndNotesGoUnderNotes)
 {
     auto &waters = BRWWaters::sharedInstance();
-    const Value water = makeItem(waters, {{"Name", "Dublin"}, {"Calcium", "7.260000"}});
+    const Value water = makeItem(waters, { { "Name", "Dublin" }, { "Calcium", "7.260000" } });
     auto editor = makeEditor<BRWWaterInsetViewController>(waters);
     select(water["UUID"].toString());
-    EXPECT_TRUE(editor->calciumField->text().startsWith(QStringLiteral("7.3 "))) << editor->calciumField->text().toStdString();
+    EXPECT_TRUE(editor->calciumField->text().startsWith(QStringLiteral("7.3 ")))
+        << editor->calciumField->text().toStdString();
     type(editor->sodiumField, QStringLiteral("5000"));
     type(editor->sulfateField, editor->calciumField->text()); // "7.3 ppm" reads 7.3
     editor->descriptionTextView()->setPlainText(QStringLiteral("Soft and sweet"));
@@ -153,7 +163,8 @@ TEST_F(ItemEditorTest, WaterIonsShowOneDecimalAndNotesGoUnderNotes)
     const Value stored = waters.itemWithUUID(water["UUID"].toString());
     EXPECT_EQ(stored["Sodium"].toString(), QStringLiteral("5000.000000"));
     EXPECT_EQ(stored["Sulfate"].toString(), QStringLiteral("7.300000"));
-    EXPECT_EQ(stored["Calcium"].toString(), QStringLiteral("7.260000")) << "shown rounded, never stored rounded";
+    EXPECT_EQ(stored["Calcium"].toString(), QStringLiteral("7.260000"))
+        << "shown rounded, never stored rounded";
     EXPECT_EQ(stored["Notes"].toString(), QStringLiteral("Soft and sweet"));
     EXPECT_FALSE(stored.contains(QStringLiteral("Description")));
 }
@@ -161,7 +172,7 @@ TEST_F(ItemEditorTest, WaterIonsShowOneDecimalAndNotesGoUnderNotes)
 TEST_F(ItemEditorTest, UnknownItemStoresNothingAndClosingCommitsOnce)
 {
     auto &suppliers = BRWSuppliers::sharedInstance();
-    const Value shop = makeItem(suppliers, {{"Name", "Hop Shop"}, {"Location", "Leeds"}});
+    const Value shop = makeItem(suppliers, { { "Name", "Hop Shop" }, { "Location", "Leeds" } });
     auto editor = makeEditor<BRWSupplierInsetViewController>(suppliers);
     select(shop["UUID"].toString());
     EXPECT_EQ(editor->descriptionTextView()->toPlainText(), QStringLiteral("Leeds"));
@@ -169,7 +180,8 @@ TEST_F(ItemEditorTest, UnknownItemStoresNothingAndClosingCommitsOnce)
     int before = saves;
     editor.reset();
     EXPECT_EQ(saves, before + 1);
-    EXPECT_EQ(suppliers.itemWithUUID(shop["UUID"].toString())["Email"].toString(), QStringLiteral("  sales@example.org "));
+    EXPECT_EQ(suppliers.itemWithUUID(shop["UUID"].toString())["Email"].toString(),
+        QStringLiteral("  sales@example.org "));
 
     editor = makeEditor<BRWSupplierInsetViewController>(suppliers);
     select(QStringLiteral("no-such-supplier"));
@@ -185,8 +197,8 @@ TEST_F(ItemEditorTest, UnknownItemStoresNothingAndClosingCommitsOnce)
 TEST_F(ItemEditorTest, ClosingAWholePageStoresTheTypedEdit)
 {
     auto &hops = BRWHops::sharedInstance();
-    for (const char *name : {"Saaz", "Cascade"})
-        makeItem(hops, {{"Variety", name}, {"Alpha", "5.000000"}});
+    for (const char *name : { "Saaz", "Cascade" })
+        makeItem(hops, { { "Variety", name }, { "Alpha", "5.000000" } });
     QString shown;
     {
         QWidget page;
@@ -197,7 +209,7 @@ TEST_F(ItemEditorTest, ClosingAWholePageStoresTheTypedEdit)
         list->setNameKey(QStringLiteral("Variety"));
         list->setIngredientType(QStringLiteral("Hop"));
         list->loadViewIfNeeded();
-        list->selectRows({0});
+        list->selectRows({ 0 });
         shown = editor->item()["UUID"].toString();
         page.show();
         editor->nameField->setText(QStringLiteral("Cascade US"));
@@ -210,9 +222,10 @@ TEST_F(ItemEditorTest, ClosingAWholePageStoresTheTypedEdit)
 TEST_F(ItemEditorTest, ViewingItemsAndLeavingChangesNothing)
 {
     auto &fermentables = BRWFermentables::sharedInstance();
-    const Value first = makeItem(fermentables, {{"Ingredient", "Munich"}, {"Color", "7.26"}, {"Extract", "80.55"},
-                                                {"IsGrain", "1"}, {"MustBeMashed", "0"}});
-    const Value second = makeItem(fermentables, {{"Ingredient", "Vienna"}, {"Extract", "78.123456"}});
+    const Value first = makeItem(fermentables,
+        { { "Ingredient", "Munich" }, { "Color", "7.26" }, { "Extract", "80.55" }, { "IsGrain", "1" },
+            { "MustBeMashed", "0" } });
+    const Value second = makeItem(fermentables, { { "Ingredient", "Vienna" }, { "Extract", "78.123456" } });
     const Value before = fermentables.allItems().duplicate();
     const int steps = undo->undoCount();
     const int savesBefore = saves;
@@ -234,7 +247,7 @@ TEST_F(ItemEditorTest, ViewingItemsAndLeavingChangesNothing)
 TEST_F(ItemEditorTest, OnlyTypedTextIsStoredAndAnEmptyNameIsRefused)
 {
     auto &hops = BRWHops::sharedInstance();
-    const Value cascade = makeItem(hops, {{"Variety", "Cascade"}, {"Alpha", "5.550000"}});
+    const Value cascade = makeItem(hops, { { "Variety", "Cascade" }, { "Alpha", "5.550000" } });
     auto editor = makeEditor<BRWHopInsetViewController>(hops);
     select(cascade["UUID"].toString());
     int before = saves;
@@ -244,7 +257,7 @@ TEST_F(ItemEditorTest, OnlyTypedTextIsStoredAndAnEmptyNameIsRefused)
     EXPECT_EQ(hops.itemWithUUID(cascade["UUID"].toString())["Alpha"].toString(), QStringLiteral("6.000000"));
 
     before = saves;
-    for (const char *blank : {"", "   "}) {
+    for (const char *blank : { "", "   " }) {
         type(editor->nameField, QString::fromUtf8(blank));
         EXPECT_EQ(editor->nameField->text(), QStringLiteral("Cascade")) << "the previous name is shown again";
     }
@@ -257,14 +270,15 @@ TEST_F(ItemEditorTest, OnlyTypedTextIsStoredAndAnEmptyNameIsRefused)
 TEST_F(ItemEditorTest, NoItemShownLeavesEmptyDisabledFields)
 {
     auto &yeasts = BRWYeasts::sharedInstance();
-    const Value yeast = makeItem(yeasts, {{"Name", "US-05"}, {"Attenuation", "77.000000"}, {"Description", "Clean"}});
+    const Value yeast = makeItem(
+        yeasts, { { "Name", "US-05" }, { "Attenuation", "77.000000" }, { "Description", "Clean" } });
     auto editor = makeEditor<BRWYeastInsetViewController>(yeasts);
     select(yeast["UUID"].toString());
     EXPECT_TRUE(editor->nameField->isEnabled());
     yeasts.removeItemWithUUID(yeast["UUID"].toString());
     BRWCoreDataModel::sharedInstance().postReloadNotification();
     EXPECT_TRUE(editor->item().isNull());
-    for (QLineEdit *field : {editor->nameField, editor->attenuationField}) {
+    for (QLineEdit *field : { editor->nameField, editor->attenuationField }) {
         EXPECT_TRUE(field->text().isEmpty());
         EXPECT_FALSE(field->isEnabled());
     }

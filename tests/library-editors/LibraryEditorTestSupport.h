@@ -20,7 +20,8 @@
 // A fresh, empty store in a fresh home for each test, with the "ItemSelected" posts and the store
 // saves counted, the delete alert answered by `alertAnswer`, and numbers typed and shown in an
 // English locale whatever the machine's locale is.
-class LibraryEditorTest : public testing::Test {
+class LibraryEditorTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -38,15 +39,17 @@ protected:
         UserDefaults::standard().resetForTesting();
         auto &model = BRWCoreDataModel::sharedInstance();
         model.resetForTesting();
-        BRWCoreDataModel::setOpenFailureHandler([](const StoreError &) { ADD_FAILURE() << "store did not open"; });
+        BRWCoreDataModel::setOpenFailureHandler(
+            [](const StoreError &) { ADD_FAILURE() << "store did not open"; });
         model.setDataStorage(1);
         context = model.mainObjectContext();
         ASSERT_NE(context, nullptr);
         undo = context->undoManager();
         auto &center = NotificationCenter::defaultCenter();
         center.addObserver(this, QStringLiteral("ItemSelected"), nullptr,
-                           [this](const Notification &note) { selected.append(note.userInfo["UUID"].toString()); });
-        center.addObserver(this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &) { ++saves; });
+            [this](const Notification &note) { selected.append(note.userInfo["UUID"].toString()); });
+        center.addObserver(
+            this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &) { ++saves; });
         AlertService::installPresenter([this](const AlertService::Alert &alert) {
             alerts.append(alert.message);
             return alertAnswer;

@@ -20,7 +20,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 using List = BRWIngredientMasterViewController;
 
@@ -44,13 +45,15 @@ QStringList actionTitles(QMenu *menu)
 
 } // namespace
 
-class LibraryListTest : public LibraryEditorTest {
+class LibraryListTest : public LibraryEditorTest
+{
 protected:
     // Five fermentables, listed in name order A..E.
     void makeFermentables()
     {
-        for (const char *name : {"D Munich", "B Pale Ale Malt", "E Wheat", "A Crystal", "C Pilsner"})
-            uuids.append(makeItem(BRWFermentables::sharedInstance(), {{"Ingredient", name}})["UUID"].toString());
+        for (const char *name : { "D Munich", "B Pale Ale Malt", "E Wheat", "A Crystal", "C Pilsner" })
+            uuids.append(
+                makeItem(BRWFermentables::sharedInstance(), { { "Ingredient", name } })["UUID"].toString());
     }
     QStringList uuids;
 };
@@ -66,16 +69,16 @@ TEST_F(LibraryListTest, ListsShowTheLibraryWithoutItsPlaceholder)
     auto &yeasts = BRWYeasts::sharedInstance();
     auto &waters = BRWWaters::sharedInstance();
     auto &schedules = BRWMashSchedules::sharedInstance();
-    for (const char *name : {"Zulu Yeast", "Alpha Yeast"})
-        makeItem(yeasts, {{"Name", name}});
-    for (const char *name : {"Soft", "Burton"})
-        makeItem(waters, {{"Name", name}});
-    for (const char *name : {"Single Infusion", "Step"})
-        makeItem(schedules, {{"ScheduleName", name}});
+    for (const char *name : { "Zulu Yeast", "Alpha Yeast" })
+        makeItem(yeasts, { { "Name", name } });
+    for (const char *name : { "Soft", "Burton" })
+        makeItem(waters, { { "Name", name } });
+    for (const char *name : { "Single Infusion", "Step" })
+        makeItem(schedules, { { "ScheduleName", name } });
     const Case cases[] = {
-        {&yeasts, "Name", "Yeast", [&] { return yeasts.allItemsWithoutNoChosenYeastOption(); }},
-        {&waters, "Name", "", [&] { return waters.allItemsWithoutNoChosenWaterOption(); }},
-        {&schedules, "ScheduleName", "", [&] { return schedules.allItemsWithoutNoChosenScheduleOption(); }},
+        { &yeasts, "Name", "Yeast", [&] { return yeasts.allItemsWithoutNoChosenYeastOption(); } },
+        { &waters, "Name", "", [&] { return waters.allItemsWithoutNoChosenWaterOption(); } },
+        { &schedules, "ScheduleName", "", [&] { return schedules.allItemsWithoutNoChosenScheduleOption(); } },
     };
     for (const Case &c : cases) {
         auto list = makeList(*c.library, c.nameKey, c.type);
@@ -90,15 +93,15 @@ TEST_F(LibraryListTest, ListsShowTheLibraryWithoutItsPlaceholder)
 TEST_F(LibraryListTest, FirstSelectionPostsRowZeroOnceAndSearchFilters)
 {
     makeFermentables();
-    makeItem(BRWFermentables::sharedInstance(), {{"Ingredient", Value()}});
+    makeItem(BRWFermentables::sharedInstance(), { { "Ingredient", Value() } });
     auto list = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
     ASSERT_TRUE(TestSupport::waitFor([&] { return !selected.isEmpty(); }));
     TestSupport::waitFor([] { return false; }, 150);
     const QString first = list->displayItems()[0]["UUID"].toString();
-    EXPECT_EQ(selected, QStringList{first});
+    EXPECT_EQ(selected, QStringList { first });
 
     list->searchField()->setText(QStringLiteral("ale"));
-    EXPECT_EQ(names(list->displayItems(), "Ingredient"), QStringList{"B Pale Ale Malt"});
+    EXPECT_EQ(names(list->displayItems(), "Ingredient"), QStringList { "B Pale Ale Malt" });
     EXPECT_EQ(list->tableView()->count(), 1);
     list->searchField()->setText(QString());
     EXPECT_EQ(list->displayItems().size(), 6); // the nameless item shows only without a search
@@ -110,7 +113,7 @@ TEST_F(LibraryListTest, SeveralSelectedRowsPostNothingAndDuplicateBeeps)
     makeFermentables();
     auto list = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
     selected.clear();
-    list->selectRows({1, 2});
+    list->selectRows({ 1, 2 });
     EXPECT_TRUE(selected.isEmpty());
     EXPECT_TRUE(list->segmentMenu()->actions()[1]->isEnabled());
     const int beeps = BRWGeneralPurposeMasterViewController::beepCount();
@@ -118,10 +121,10 @@ TEST_F(LibraryListTest, SeveralSelectedRowsPostNothingAndDuplicateBeeps)
     list->duplicateItem();
     EXPECT_EQ(BRWGeneralPurposeMasterViewController::beepCount(), beeps + 1);
     EXPECT_EQ(BRWFermentables::sharedInstance().allItems().size(), before);
-    list->selectRows({2});
-    EXPECT_EQ(selected, QStringList{list->displayItems()[2]["UUID"].toString()});
+    list->selectRows({ 2 });
+    EXPECT_EQ(selected, QStringList { list->displayItems()[2]["UUID"].toString() });
     EXPECT_EQ(actionTitles(list->segmentMenu()),
-              (QStringList{"Create Ingredient", "Duplicate Ingredient", "Export Selection"}));
+        (QStringList { "Create Ingredient", "Duplicate Ingredient", "Export Selection" }));
 }
 
 TEST_F(LibraryListTest, DeleteSelectsTheNextRowAndCancelKeepsEverything)
@@ -130,7 +133,7 @@ TEST_F(LibraryListTest, DeleteSelectsTheNextRowAndCancelKeepsEverything)
         QList<int> rows;
         QString nowSelected; // name of the item selected afterwards
     };
-    const Case cases[] = {{{2, 3}, "E Wheat"}, {{3, 4}, "C Pilsner"}};
+    const Case cases[] = { { { 2, 3 }, "E Wheat" }, { { 3, 4 }, "C Pilsner" } };
     for (const Case &c : cases) {
         BRWFermentables::sharedInstance().removeItems(BRWFermentables::sharedInstance().allItems());
         uuids.clear();
@@ -145,9 +148,10 @@ TEST_F(LibraryListTest, DeleteSelectsTheNextRowAndCancelKeepsEverything)
         list->clickSegmentedControl(1);
         EXPECT_EQ(BRWFermentables::sharedInstance().allItems().size(), 3);
         EXPECT_EQ(list->tableView()->count(), 3);
-        EXPECT_EQ(list->selectedRows(), QList<int>{2});
+        EXPECT_EQ(list->selectedRows(), QList<int> { 2 });
         ASSERT_EQ(selected.size(), 1);
-        EXPECT_EQ(BRWFermentables::sharedInstance().itemWithUUID(selected[0])["Ingredient"].toString(), c.nowSelected);
+        EXPECT_EQ(BRWFermentables::sharedInstance().itemWithUUID(selected[0])["Ingredient"].toString(),
+            c.nowSelected);
         EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Items"));
     }
     EXPECT_EQ(alerts.size(), 4);
@@ -157,29 +161,31 @@ TEST_F(LibraryListTest, UndoOfADeleteSelectsTheRestoredItem)
 {
     makeFermentables();
     auto list = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
-    list->selectRows({2});
+    list->selectRows({ 2 });
     alertAnswer = 1;
     list->clickSegmentedControl(1); // C Pilsner goes; D Munich moves into its row and is selected
-    ASSERT_EQ(names(list->displayItems(), "Ingredient")[list->selectedRows().value(0)], QStringLiteral("D Munich"));
+    ASSERT_EQ(
+        names(list->displayItems(), "Ingredient")[list->selectedRows().value(0)], QStringLiteral("D Munich"));
     selected.clear();
     undo->undo();
-    ASSERT_EQ(list->selectedRows(), QList<int>{2});
+    ASSERT_EQ(list->selectedRows(), QList<int> { 2 });
     EXPECT_EQ(list->displayItems()[2]["Ingredient"].toString(), QStringLiteral("C Pilsner"));
     EXPECT_EQ(selected.value(selected.size() - 1), uuids[4]) << "the editor is told";
     undo->redo(); // gone again: its row's new item is selected, as after the delete
-    EXPECT_EQ(names(list->displayItems(), "Ingredient")[list->selectedRows().value(0)], QStringLiteral("D Munich"));
+    EXPECT_EQ(
+        names(list->displayItems(), "Ingredient")[list->selectedRows().value(0)], QStringLiteral("D Munich"));
 }
 
 TEST_F(LibraryListTest, LastSupplierCannotBeDeleted)
 {
-    makeItem(BRWSuppliers::sharedInstance(), {{"Name", "Only Supplier"}, {"Location", "Leeds"}});
+    makeItem(BRWSuppliers::sharedInstance(), { { "Name", "Only Supplier" }, { "Location", "Leeds" } });
     auto list = std::make_unique<BRWSuppliersMasterViewController>(nullptr);
     list->setModelClass(&BRWSuppliers::sharedInstance());
     list->setNameKey(QStringLiteral("Name"));
     list->loadViewIfNeeded();
     list->undoPerformed();
     EXPECT_FALSE(list->segmentButton(1)->isEnabled()) << "a delete that could only beep is not offered";
-    list->selectRows({0});
+    list->selectRows({ 0 });
     EXPECT_FALSE(list->segmentButton(1)->isEnabled());
     const int beeps = BRWGeneralPurposeMasterViewController::beepCount();
     list->clickSegmentedControl(1);
@@ -194,26 +200,26 @@ TEST_F(LibraryListTest, DeleteQuestionSaysWhatTheDeleteTouches)
     auto &suppliers = BRWSuppliers::sharedInstance();
     auto &fermentables = BRWFermentables::sharedInstance();
     auto &orders = BRWOrders::sharedInstance();
-    makeItem(waters, {{"Name", " No Water Profile Chosen"}}); // the placeholder, first in name order
-    const QString burton = makeItem(waters, {{"Name", "Burton"}})["UUID"].toString();
-    const QString soft = makeItem(waters, {{"Name", "Soft"}})["UUID"].toString();
+    makeItem(waters, { { "Name", " No Water Profile Chosen" } }); // the placeholder, first in name order
+    const QString burton = makeItem(waters, { { "Name", "Burton" } })["UUID"].toString();
+    const QString soft = makeItem(waters, { { "Name", "Soft" } })["UUID"].toString();
     // New recipes take the placeholder as base and target water. Soft is the base of one recipe and
     // the target of another, whose base is Burton; a third recipe uses neither.
     auto &recipes = BRWRecipes::sharedInstance();
-    const std::vector<std::vector<std::pair<QString, QString>>> uses{
-        {{"BaseWaterProfileUsedUUID", soft}},
-        {{"TargetWaterProfileUsedUUID", soft}, {"BaseWaterProfileUsedUUID", burton}},
-        {}};
+    const std::vector<std::vector<std::pair<QString, QString>>> uses {
+        { { "BaseWaterProfileUsedUUID", soft } },
+        { { "TargetWaterProfileUsedUUID", soft }, { "BaseWaterProfileUsedUUID", burton } }, {}
+    };
     for (const auto &waterKeys : uses) {
         Value recipe = recipes.createRecipe();
         for (const auto &[key, water] : waterKeys)
             recipe.set(key, water);
         recipes.updateRecipe(recipe);
     }
-    const QString shop = makeItem(suppliers, {{"Name", "Malt Shop"}})["UUID"].toString();
-    makeItem(suppliers, {{"Name", "Hop Farm"}});
-    const QString pils = makeItem(fermentables, {{"Ingredient", "Pilsner"}})["UUID"].toString();
-    const QString munich = makeItem(fermentables, {{"Ingredient", "Munich"}})["UUID"].toString();
+    const QString shop = makeItem(suppliers, { { "Name", "Malt Shop" } })["UUID"].toString();
+    makeItem(suppliers, { { "Name", "Hop Farm" } });
+    const QString pils = makeItem(fermentables, { { "Ingredient", "Pilsner" } })["UUID"].toString();
+    const QString munich = makeItem(fermentables, { { "Ingredient", "Munich" } })["UUID"].toString();
     const QString order = orders.createOrderForSupplierWithUUID(shop)["UUID"].toString();
     orders.createOrderItemForOrderWithUUID(order, pils, QStringLiteral("Fermentable"));
 
@@ -225,11 +231,12 @@ TEST_F(LibraryListTest, DeleteQuestionSaysWhatTheDeleteTouches)
         QString said; // "" when nothing beyond the items is touched
     };
     const Case cases[] = {
-        {&waters, "Name", "", soft, "2 recipes use them and will then show no water profile."},
-        {&waters, "Name", "", burton, "1 recipe uses them and will then show no water profile."},
-        {&fermentables, "Ingredient", "Fermentable", pils, "The 1 order line for them is removed from its order too."},
-        {&suppliers, "Name", "", shop, "Its 1 order stays listed under the supplier's name."},
-        {&fermentables, "Ingredient", "Fermentable", munich, ""},
+        { &waters, "Name", "", soft, "2 recipes use them and will then show no water profile." },
+        { &waters, "Name", "", burton, "1 recipe uses them and will then show no water profile." },
+        { &fermentables, "Ingredient", "Fermentable", pils,
+            "The 1 order line for them is removed from its order too." },
+        { &suppliers, "Name", "", shop, "Its 1 order stays listed under the supplier's name." },
+        { &fermentables, "Ingredient", "Fermentable", munich, "" },
     };
     alertAnswer = 0; // Cancel: only the question is looked at
     for (const Case &c : cases) {
@@ -248,7 +255,7 @@ TEST_F(LibraryListTest, DeleteQuestionSaysWhatTheDeleteTouches)
             if (list->displayItems()[i]["UUID"].toString() == c.deleted)
                 row = i;
         ASSERT_GE(row, 0);
-        list->selectRows({row});
+        list->selectRows({ row });
         alerts.clear();
         list->clickSegmentedControl(1);
         ASSERT_EQ(alerts.size(), 1) << c.said.toStdString();
@@ -283,11 +290,12 @@ TEST_F(LibraryListTest, RenameReselectsByUUIDAfterTheSave)
 {
     makeFermentables();
     auto list = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
-    list->selectRows({0});
-    Value crystal = BRWFermentables::sharedInstance().itemWithUUID(list->displayItems()[0]["UUID"].toString());
+    list->selectRows({ 0 });
+    Value crystal
+        = BRWFermentables::sharedInstance().itemWithUUID(list->displayItems()[0]["UUID"].toString());
     crystal.set(QStringLiteral("Ingredient"), QStringLiteral("Z Crystal"));
     BRWFermentables::sharedInstance().updateItem(crystal);
-    EXPECT_EQ(list->selectedRows(), QList<int>{4});
+    EXPECT_EQ(list->selectedRows(), QList<int> { 4 });
     EXPECT_EQ(list->displayItems()[4]["Ingredient"].toString(), QStringLiteral("Z Crystal"));
 }
 
@@ -296,9 +304,10 @@ TEST_F(LibraryListTest, ScheduleTotalsRoundHalfAwayFromZero)
     struct Case {
         double first, second, total;
     };
-    for (const Case &c : {Case{10.4, 20.4, 31}, Case{10.5, 20.0, 31}, Case{0, 0, 0}}) {
-        Value schedule = Value::dictionary({{"Steps", Value::array({Value::dictionary({{"Duration", c.first}}),
-                                                                    Value::dictionary({{"Duration", c.second}})})}});
+    for (const Case &c : { Case { 10.4, 20.4, 31 }, Case { 10.5, 20.0, 31 }, Case { 0, 0, 0 } }) {
+        Value schedule = Value::dictionary({ { "Steps",
+            Value::array({ Value::dictionary({ { "Duration", c.first } }),
+                Value::dictionary({ { "Duration", c.second } }) }) } });
         EXPECT_EQ(BRWMashScheduleMasterViewController::totalDuration(schedule), c.total);
     }
     EXPECT_EQ(BRWMashScheduleMasterViewController::totalDuration(Value::dictionary()), 0);
@@ -306,7 +315,9 @@ TEST_F(LibraryListTest, ScheduleTotalsRoundHalfAwayFromZero)
 
 TEST_F(LibraryListTest, YeastSubtitleUsesTheStoredWordsPosition)
 {
-    const QString liquid = List::yeastSubtitle(Value::dictionary({{"YeastType", ""}, {"BeerType", "Lager"}, {"Attenuation", "75.000000"}}));
-    EXPECT_TRUE(liquid.startsWith(QStringLiteral("Liquid Lager Yeast, Attenuation: "))) << liquid.toStdString();
+    const QString liquid = List::yeastSubtitle(
+        Value::dictionary({ { "YeastType", "" }, { "BeerType", "Lager" }, { "Attenuation", "75.000000" } }));
+    EXPECT_TRUE(liquid.startsWith(QStringLiteral("Liquid Lager Yeast, Attenuation: ")))
+        << liquid.toStdString();
     EXPECT_TRUE(liquid.endsWith(QLatin1Char(' ')));
 }

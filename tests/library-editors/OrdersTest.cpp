@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LibraryEditorTestSupport.h"
 
+#include "kit/BRWNotificationNames.h"
 #include "library-editors/BRWOrdersInsetViewController.h"
 #include "library-editors/BRWOrdersMasterViewController.h"
 #include "platform/AlertService.h"
 #include "platform/NumberText.h"
-#include "kit/BRWNotificationNames.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
 #include "store/BRWInventory.h"
@@ -23,26 +23,28 @@
 
 #include <memory>
 
-class OrdersTest : public LibraryEditorTest {
+class OrdersTest : public LibraryEditorTest
+{
 protected:
     void SetUp() override
     {
         LibraryEditorTest::SetUp();
         auto &suppliers = BRWSuppliers::sharedInstance();
-        beta = makeItem(suppliers, {{"Name", "Beta"}})["UUID"].toString();
-        alpha = makeItem(suppliers, {{"Name", "Alpha"}})["UUID"].toString();
+        beta = makeItem(suppliers, { { "Name", "Beta" } })["UUID"].toString();
+        alpha = makeItem(suppliers, { { "Name", "Alpha" } })["UUID"].toString();
         auto &orders = BRWOrders::sharedInstance();
-        alphaOrders = {orders.createOrderForSupplierWithUUID(alpha)["UUID"].toString(),
-                       orders.createOrderForSupplierWithUUID(alpha)["UUID"].toString()};
+        alphaOrders = { orders.createOrderForSupplierWithUUID(alpha)["UUID"].toString(),
+            orders.createOrderForSupplierWithUUID(alpha)["UUID"].toString() };
         betaOrder = orders.createOrderForSupplierWithUUID(beta)["UUID"].toString();
     }
     // Saaz in the hop library, and the editor showing Beta's order with Saaz on it.
     Value showBetaOrderWithAHop(BRWOrdersInsetViewController &editor)
     {
-        const Value saaz = makeItem(BRWHops::sharedInstance(), {{"Variety", "Saaz"}, {"Alpha", "3.500000"}});
+        const Value saaz
+            = makeItem(BRWHops::sharedInstance(), { { "Variety", "Saaz" }, { "Alpha", "3.500000" } });
         editor.setModelClass(&BRWOrders::sharedInstance());
-        NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
-                                                 Value::dictionary({{"UUID", betaOrder}}));
+        NotificationCenter::defaultCenter().post(
+            QStringLiteral("ItemSelected"), nullptr, Value::dictionary({ { "UUID", betaOrder } }));
         editor.addIndividualItemOfType(QStringLiteral("Hop"));
         return saaz;
     }
@@ -65,7 +67,8 @@ TEST_F(OrdersTest, OutlineGroupsPendingOrdersUnderSuppliers)
     EXPECT_EQ(source->rowForObjectWithUUID(beta), 3);
     EXPECT_EQ(source->rowForObjectWithUUID(QStringLiteral("nope")), BRWOrdersInfoSource::NotFound);
 
-    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWOpenOrderNotification, nullptr, Value::dictionary({{"UUID", betaOrder}}));
+    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWOpenOrderNotification, nullptr,
+        Value::dictionary({ { "UUID", betaOrder } }));
     EXPECT_EQ(source->selectedRow(), 4);
     EXPECT_EQ(selected.last(), betaOrder);
 
@@ -87,18 +90,17 @@ TEST_F(OrdersTest, OutlineGroupsPendingOrdersUnderSuppliers)
 
 TEST_F(OrdersTest, EmptyOutlinePostsTheNullForm)
 {
-    for (const QString &uuid : alphaOrders + QStringList{betaOrder})
+    for (const QString &uuid : alphaOrders + QStringList { betaOrder })
         BRWOrders::sharedInstance().removeOrderWithUUID(uuid);
     BRWOrdersMasterViewController master(nullptr);
     BRWOrdersInsetViewController editor(nullptr);
     editor.setModelClass(&BRWOrders::sharedInstance());
     selected.clear();
     master.loadViewIfNeeded();
-    ASSERT_EQ(selected, QStringList{QString()});
+    ASSERT_EQ(selected, QStringList { QString() });
     // No order: an empty editor that takes no typing (which would be stored nowhere).
-    for (QWidget *control : std::initializer_list<QWidget *>{editor.nameTextField, editor.supplierPopUp,
-                                                             editor.amountTextField, editor.deliveredButton,
-                                                             editor.descriptionTextView()})
+    for (QWidget *control : std::initializer_list<QWidget *> { editor.nameTextField, editor.supplierPopUp,
+             editor.amountTextField, editor.deliveredButton, editor.descriptionTextView() })
         EXPECT_FALSE(control->isEnabled());
     EXPECT_TRUE(editor.nameTextField->text().isEmpty());
 }
@@ -111,15 +113,16 @@ TEST_F(OrdersTest, OrdersWithoutASupplierAreListedAndNeedOne)
     auto &orders = BRWOrders::sharedInstance();
     const QString orphan = orders.createItem()["UUID"].toString();
     BRWSuppliers::sharedInstance().removeItemWithUUID(beta); // Beta's order goes with it
-    const QString zulu = makeItem(BRWSuppliers::sharedInstance(), {{"Name", "Zulu Malts"}})["UUID"].toString();
+    const QString zulu
+        = makeItem(BRWSuppliers::sharedInstance(), { { "Name", "Zulu Malts" } })["UUID"].toString();
     const QString kept = orders.createOrderForSupplierWithUUID(zulu)["UUID"].toString();
-    BRWSuppliers::sharedInstance().removeItems(Value::array({Value(zulu)})); // the list's delete keeps it
+    BRWSuppliers::sharedInstance().removeItems(Value::array({ Value(zulu) })); // the list's delete keeps it
     BRWOrdersMasterViewController master(nullptr);
     master.loadViewIfNeeded();
     BRWOrdersMasterInfoSourceSuppliers *source = master.tableViewInfoSource();
     const Value groups = source->displayInfo();
     ASSERT_EQ(groups.size(), 3);
-    EXPECT_EQ(names(groups, "Name"), (QStringList{"Alpha", "Zulu Malts (deleted)", "No Supplier"}));
+    EXPECT_EQ(names(groups, "Name"), (QStringList { "Alpha", "Zulu Malts (deleted)", "No Supplier" }));
     EXPECT_EQ(source->rowForObjectWithUUID(kept), 4);
     EXPECT_EQ(source->rowForObjectWithUUID(orphan), 6);
     source->selectRow(6);
@@ -140,18 +143,20 @@ TEST_F(OrdersTest, OrdersWithoutASupplierAreListedAndNeedOne)
     emit master.segmentMenu()->aboutToShow();
     EXPECT_TRUE(create->isEnabled());
     QStringList shown;
-    NotificationCenter::defaultCenter().addObserver(&shown, BRWNotificationNames::BRWShowSourceListItemNotification,
-        nullptr, [&shown](const Notification &note) { shown.append(note.userInfo["identifier"].toString()); });
+    NotificationCenter::defaultCenter().addObserver(&shown,
+        BRWNotificationNames::BRWShowSourceListItemNotification, nullptr,
+        [&shown](const Notification &note) { shown.append(note.userInfo["identifier"].toString()); });
     const int count = orders.allOrders().size();
-    for (const int answer : {1, 0}) { // "Cancel", then "Show Suppliers"
+    for (const int answer : { 1, 0 }) { // "Cancel", then "Show Suppliers"
         alerts.clear();
         alertAnswer = answer;
         create->trigger();
         EXPECT_EQ(orders.allOrders().size(), count);
         ASSERT_EQ(alerts.size(), 1);
-        EXPECT_TRUE(alerts.first().contains(QStringLiteral("Suppliers page"))) << alerts.first().toStdString();
+        EXPECT_TRUE(alerts.first().contains(QStringLiteral("Suppliers page")))
+            << alerts.first().toStdString();
     }
-    EXPECT_EQ(shown, QStringList{QStringLiteral("suppliers")});
+    EXPECT_EQ(shown, QStringList { QStringLiteral("suppliers") });
     NotificationCenter::defaultCenter().removeObserver(&shown);
 }
 
@@ -173,14 +178,14 @@ TEST_F(OrdersTest, DismissingTheDeliveredQuestionLeavesTheOrderPending)
 TEST_F(OrdersTest, EditorAddsItemsOnceAndReceivesADeliveredOrder)
 {
     auto &fermentables = BRWFermentables::sharedInstance();
-    const Value pale = makeItem(fermentables, {{"Ingredient", "Pale"}, {"Color", "3.000000"}});
-    makeItem(fermentables, {{"Ingredient", "Crystal"}, {"Color", "60.000000"}});
-    makeItem(BRWHops::sharedInstance(), {{"Variety", "Saaz"}, {"Alpha", "3.500000"}});
+    const Value pale = makeItem(fermentables, { { "Ingredient", "Pale" }, { "Color", "3.000000" } });
+    makeItem(fermentables, { { "Ingredient", "Crystal" }, { "Color", "60.000000" } });
+    makeItem(BRWHops::sharedInstance(), { { "Variety", "Saaz" }, { "Alpha", "3.500000" } });
 
     BRWOrdersInsetViewController editor(nullptr);
     editor.setModelClass(&BRWOrders::sharedInstance());
-    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
-                                             Value::dictionary({{"UUID", betaOrder}}));
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("ItemSelected"), nullptr, Value::dictionary({ { "UUID", betaOrder } }));
     editor.addIndividualItemOfType(QStringLiteral("Hop"));
     editor.addIndividualItemOfType(QStringLiteral("Fermentable"));
     editor.addIndividualItemOfType(QStringLiteral("Fermentable"));
@@ -188,10 +193,10 @@ TEST_F(OrdersTest, EditorAddsItemsOnceAndReceivesADeliveredOrder)
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Add Order Item"));
     const Value items = editor.item()["OrderItems"];
     ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(names(items, "Name"), (QStringList{"Crystal", "Pale", "Saaz"})) << "by type, then by name";
+    EXPECT_EQ(names(items, "Name"), (QStringList { "Crystal", "Pale", "Saaz" })) << "by type, then by name";
     EXPECT_TRUE(editor.optionsOfType(QStringLiteral("Fermentable")).empty());
 
-    editor.selectRows({1}); // Pale
+    editor.selectRows({ 1 }); // Pale
     const auto storedAmount = [&] {
         const Value stored = BRWOrders::sharedInstance().orderWithUUID(betaOrder);
         for (int i = 0; i < stored["OrderItems"].size(); ++i)
@@ -199,7 +204,7 @@ TEST_F(OrdersTest, EditorAddsItemsOnceAndReceivesADeliveredOrder)
                 return stored["OrderItems"][i]["Amount"].toString();
         return QString();
     };
-    for (const char *typed : {"5000 g", "-5 g", "lots"}) {
+    for (const char *typed : { "5000 g", "-5 g", "lots" }) {
         editor.amountTextField->setText(QString::fromUtf8(typed));
         emit editor.amountTextField->editingFinished();
         EXPECT_EQ(storedAmount(), QStringLiteral("5000.000000")) << typed;
@@ -219,8 +224,9 @@ TEST_F(OrdersTest, EditorAddsItemsOnceAndReceivesADeliveredOrder)
         EXPECT_EQ(delivered[i]["Status"].toString(), QStringLiteral("Delivered"));
     editor.markDelivered(); // already delivered: nothing more reaches the inventory
     EXPECT_EQ(BRWInventory::sharedInstance().itemWithUUID(pale["UUID"].toString())["Batches"].size(), 1);
-    EXPECT_EQ(BRWInventory::sharedInstance().itemWithUUID(pale["UUID"].toString())["AmountInStock"].toString(),
-              QStringLiteral("5000.000000"));
+    EXPECT_EQ(
+        BRWInventory::sharedInstance().itemWithUUID(pale["UUID"].toString())["AmountInStock"].toString(),
+        QStringLiteral("5000.000000"));
 }
 
 // Delivery is one step, "Deliver Order": undoing it undoes the stock and the delivered state
@@ -229,7 +235,7 @@ TEST_F(OrdersTest, DeliverUndoDeliverGivesTheStockOnce)
 {
     BRWOrdersInsetViewController editor(nullptr);
     const Value saaz = showBetaOrderWithAHop(editor);
-    editor.selectRows({0});
+    editor.selectRows({ 0 });
     editor.amountTextField->setText(QStringLiteral("100 g"));
     emit editor.amountTextField->editingFinished();
     alertAnswer = 0; // "Add"
@@ -247,25 +253,27 @@ TEST_F(OrdersTest, DeliverUndoDeliverGivesTheStockOnce)
 
     editor.markDelivered();
     EXPECT_EQ(lots(), 1);
-    EXPECT_EQ(inventory.itemWithUUID(saaz["UUID"].toString())["AmountInStock"].toString(), QStringLiteral("100.000000"));
+    EXPECT_EQ(inventory.itemWithUUID(saaz["UUID"].toString())["AmountInStock"].toString(),
+        QStringLiteral("100.000000"));
 }
 
 // The add menu is the add button's popup: showing the editor or storing an edit never opens it.
 TEST_F(OrdersTest, TheAddMenuOpensOnlyOnItsButton)
 {
-    makeItem(BRWHops::sharedInstance(), {{"Variety", "Saaz"}});
+    makeItem(BRWHops::sharedInstance(), { { "Variety", "Saaz" } });
     BRWOrdersInsetViewController editor(nullptr);
     editor.setModelClass(&BRWOrders::sharedInstance());
     editor.show();
-    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
-                                             Value::dictionary({{"UUID", betaOrder}}));
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("ItemSelected"), nullptr, Value::dictionary({ { "UUID", betaOrder } }));
     editor.addIndividualItemOfType(QStringLiteral("Hop"));
     editor.nameTextField->setText(QStringLiteral("Spring"));
     emit editor.nameTextField->editingFinished();
-    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
-                                             Value::dictionary({{"UUID", Value()}}));
-    NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), nullptr,
-                                             Value::dictionary({{"UUID", betaOrder}}));
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("ItemSelected"), nullptr, Value::dictionary({ { "UUID", Value() } }));
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("ItemSelected"), nullptr, Value::dictionary({ { "UUID", betaOrder } }));
     EXPECT_FALSE(editor.addMenu()->isVisible());
-    EXPECT_EQ(BRWOrders::sharedInstance().orderWithUUID(betaOrder)["Name"].toString(), QStringLiteral("Spring"));
+    EXPECT_EQ(
+        BRWOrders::sharedInstance().orderWithUUID(betaOrder)["Name"].toString(), QStringLiteral("Spring"));
 }

@@ -32,7 +32,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Every file of the store folder with a hash of its bytes.
 QMap<QString, QByteArray> storeFiles(const QString &folder)
@@ -57,7 +58,8 @@ void settle()
 } // namespace
 
 // The main window over a store holding the shipped libraries, as a new user first sees it.
-class PageTeardownTest : public testing::Test {
+class PageTeardownTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -78,8 +80,8 @@ protected:
         model.save();
         model.mainObjectContext()->undoManager()->removeAllActions();
         AlertService::installPresenter([](const AlertService::Alert &alert) { return alert.cancelButton; });
-        NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
-                                                        [this](const Notification &) { ++saves; });
+        NotificationCenter::defaultCenter().addObserver(
+            this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &) { ++saves; });
     }
 
     void TearDown() override
@@ -114,7 +116,8 @@ protected:
         for (int g = 0; g < tree->topLevelItemCount(); ++g)
             for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i) {
                 const QString identifier = tree->topLevelItem(g)->child(i)->data(0, Qt::UserRole).toString();
-                if (!identifier.isEmpty() && identifier != QLatin1String("sync") && identifier != QLatin1String("calculator"))
+                if (!identifier.isEmpty() && identifier != QLatin1String("sync")
+                    && identifier != QLatin1String("calculator"))
                     identifiers.append(identifier);
             }
         return identifiers;
@@ -135,23 +138,26 @@ protected:
 
     BRWInsetViewController *editor() const
     {
-        auto *container = split() ? qobject_cast<BRWDetailContainerViewController *>(split()->rightViewController())
-                                  : nullptr;
-        return container ? qobject_cast<BRWInsetViewController *>(container->contentViewController()) : nullptr;
+        auto *container = split()
+            ? qobject_cast<BRWDetailContainerViewController *>(split()->rightViewController())
+            : nullptr;
+        return container ? qobject_cast<BRWInsetViewController *>(container->contentViewController())
+                         : nullptr;
     }
 
     // Shows every item of the page's list in turn.
     void viewEveryItem()
     {
-        auto *items = split() ? qobject_cast<BRWGeneralPurposeMasterViewController *>(split()->leftViewController())
-                              : nullptr;
+        auto *items = split()
+            ? qobject_cast<BRWGeneralPurposeMasterViewController *>(split()->leftViewController())
+            : nullptr;
         if (!items)
             return;
         for (int row = 0; row < items->tableView()->count(); ++row) {
-            items->selectRows({row});
+            items->selectRows({ row });
             if (auto *schedules = qobject_cast<BRWMashSchedulesInsetViewController *>(editor()))
                 for (int step = 0; step < schedules->tableView()->count(); ++step)
-                    schedules->selectRows({step});
+                    schedules->selectRows({ step });
             settle();
         }
     }
@@ -160,10 +166,11 @@ protected:
     QLineEdit *typePending(const QString &text)
     {
         BRWInsetViewController *shown = editor();
-        auto *items = split() ? qobject_cast<BRWGeneralPurposeMasterViewController *>(split()->leftViewController())
-                              : nullptr;
+        auto *items = split()
+            ? qobject_cast<BRWGeneralPurposeMasterViewController *>(split()->leftViewController())
+            : nullptr;
         if (shown && shown->item().isNull() && items && items->tableView()->count() > 0) {
-            items->selectRows({0});
+            items->selectRows({ 0 });
             settle();
         }
         if (!shown || shown->item().isNull())
@@ -178,7 +185,10 @@ protected:
         return nullptr;
     }
 
-    UndoManager *undo() const { return BRWCoreDataModel::sharedInstance().mainObjectContext()->undoManager(); }
+    UndoManager *undo() const
+    {
+        return BRWCoreDataModel::sharedInstance().mainObjectContext()->undoManager();
+    }
 
     RecordingStore store;
     std::unique_ptr<BRWMainWindowController> window;

@@ -7,7 +7,8 @@
 // Assembles a binary property list from raw object bytes, so tests can build the hostile
 // layouts (cycles, shared-object bombs, absurd nesting) that no honest writer produces.
 // References inside the objects are written by the test with the given reference size.
-namespace BinaryPlistBuilder {
+namespace BinaryPlistBuilder
+{
 
 inline QByteArray bigEndian(quint64 value, int width)
 {

@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <locale.h>
 
-namespace {
+namespace
+{
 
 using Format = PropertyList::Format;
 
@@ -33,7 +34,8 @@ Value sample()
     for (int i = 0; i < 300; ++i) // more than 255 objects: two-byte references
         many.append(QStringLiteral("item %1").arg(i));
     tree.set("Many", many);
-    tree.set("Refs", Value::array({PropertyList::uid(1), PropertyList::uid(300), PropertyList::uid(70000)}));
+    tree.set(
+        "Refs", Value::array({ PropertyList::uid(1), PropertyList::uid(300), PropertyList::uid(70000) }));
     return tree;
 }
 
@@ -83,7 +85,8 @@ TEST(BinaryPropertyList, LibplistReadsWhatWeWrite)
 TEST(BinaryPropertyList, WeReadWhatLibplistWrites)
 {
     const Value tree = sample();
-    const QByteArray theirs = libplistRoundTrip(PropertyList::write(tree, Format::XML), true); // XML in, binary out
+    const QByteArray theirs
+        = libplistRoundTrip(PropertyList::write(tree, Format::XML), true); // XML in, binary out
     ASSERT_TRUE(theirs.startsWith("bplist00"));
     QString error;
     EXPECT_EQ(PropertyList::read(theirs, &error), tree) << error.toStdString();

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 void touch(const QString &path)
 {
@@ -17,7 +18,8 @@ void touch(const QString &path)
 }
 
 // Points the resources folder at a scratch folder for one test.
-class BundleTest : public testing::Test {
+class BundleTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -47,18 +49,18 @@ TEST_F(BundleTest, FindsResourcesByNameAndTypeInTheFolderAndItsSubfolders)
     const struct {
         QString name, type, expected;
     } cases[] = {
-        {"Examples", "plist", at("Examples.plist")},
-        {"HTMLTemplate-Recipe", "html", at("templates/HTMLTemplate-Recipe.html")},
-        {"Full Mash Template", ".html", at("templates/Full Mash Template.html")},
-        {"Hops", "plist", at("a/Hops.plist")},           // shallowest, then name order
-        {"Top", "plist", at("Top.plist")},               // the folder itself before its subfolders
-        {"Hops.plist", "", at("a/Hops.plist")},          // extension in the name
-        {"lists/deeper/Hops", "plist", at("lists/deeper/Hops.plist")},
-        {"Hops", "html", ""},
-        {"Missing", "plist", ""},
-        {"../Resources/Examples", "plist", ""},
-        {"/etc/passwd", "", ""},
-        {"", "plist", ""},
+        { "Examples", "plist", at("Examples.plist") },
+        { "HTMLTemplate-Recipe", "html", at("templates/HTMLTemplate-Recipe.html") },
+        { "Full Mash Template", ".html", at("templates/Full Mash Template.html") },
+        { "Hops", "plist", at("a/Hops.plist") }, // shallowest, then name order
+        { "Top", "plist", at("Top.plist") }, // the folder itself before its subfolders
+        { "Hops.plist", "", at("a/Hops.plist") }, // extension in the name
+        { "lists/deeper/Hops", "plist", at("lists/deeper/Hops.plist") },
+        { "Hops", "html", "" },
+        { "Missing", "plist", "" },
+        { "../Resources/Examples", "plist", "" },
+        { "/etc/passwd", "", "" },
+        { "", "plist", "" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(Bundle::pathForResource(c.name, c.type), c.expected) << c.name.toStdString();

@@ -44,7 +44,7 @@ TEST(Json, MalformedTextGivesNullAndAMessage)
 
 TEST(Json, AByteOrderMarkIsSkipped)
 {
-    EXPECT_EQ(Json::parse("\xEF\xBB\xBF{\"a\": 1}"), Value::dictionary({{"a", 1}}));
+    EXPECT_EQ(Json::parse("\xEF\xBB\xBF{\"a\": 1}"), Value::dictionary({ { "a", 1 } }));
 }
 
 TEST(Json, DeepNestingIsRefusedNotACrash)

@@ -14,16 +14,16 @@ TEST(NotificationCenter, PostFromAnotherThreadRunsObserversOnTheMainThreadAndWai
     NotificationCenter &center = NotificationCenter::defaultCenter();
     int owner = 0;
     QThread *observedOn = nullptr;
-    std::atomic<bool> observerDone{false};
+    std::atomic<bool> observerDone { false };
     center.addObserver(&owner, "Ping", nullptr, [&](const Notification &n) {
         observedOn = QThread::currentThread();
         EXPECT_EQ(n.userInfo["count"].intValue(), 3);
         observerDone = true;
     });
 
-    std::atomic<bool> sawDoneAfterPost{false};
+    std::atomic<bool> sawDoneAfterPost { false };
     QThread *worker = QThread::create([&] {
-        NotificationCenter::defaultCenter().post("Ping", nullptr, Value::dictionary({{"count", 3}}));
+        NotificationCenter::defaultCenter().post("Ping", nullptr, Value::dictionary({ { "count", 3 } }));
         sawDoneAfterPost = observerDone.load();
     });
     worker->start();
@@ -100,8 +100,8 @@ TEST(UndoManager, PostsNotificationsAfterUndoAndRedo)
     UndoManager undo;
     int owner = 0;
     QStringList heard;
-    NotificationCenter::defaultCenter().addObserver(&owner, QString(), &undo,
-                                                    [&](const Notification &n) { heard << n.name; });
+    NotificationCenter::defaultCenter().addObserver(
+        &owner, QString(), &undo, [&](const Notification &n) { heard << n.name; });
     std::function<void()> flip = [&] { undo.registerUndo(flip); };
     flip();
     undo.undo();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/InternalInconsistencyException.h"
 #include "platform/OperationQueue.h"
+#include "platform/InternalInconsistencyException.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -12,7 +12,8 @@
 
 #include <thread>
 
-namespace {
+namespace
+{
 
 // Spins a nested event loop, as a modal dialog does, until a few timer turns have passed.
 void spinNestedLoop(int turns = 5)
@@ -28,9 +29,13 @@ void spinNestedLoop(int turns = 5)
     loop.exec();
 }
 
-class RecordingOperation : public Operation {
+class RecordingOperation : public Operation
+{
 public:
-    explicit RecordingOperation(QStringList *log) : m_log(log) {}
+    explicit RecordingOperation(QStringList *log)
+        : m_log(log)
+    {
+    }
     bool wasExecutingInMain = false;
 
 protected:
@@ -44,7 +49,8 @@ private:
     QStringList *m_log;
 };
 
-class OperationQueueTest : public testing::Test {
+class OperationQueueTest : public testing::Test
+{
 protected:
     void TearDown() override { queue().waitUntilAllOperationsAreFinished(); }
     static OperationQueue &queue() { return OperationQueue::mainQueue(); }
@@ -60,7 +66,7 @@ TEST_F(OperationQueueTest, RunsOneAtATimeInOrderOnTheMainThreadAndReportsEveryCo
     int running = 0;
     bool overlapped = false;
     bool offMainThread = false;
-    for (const QString name : {"first", "second", "third"}) {
+    for (const QString name : { "first", "second", "third" }) {
         queue().addOperation(
             [&, name] {
                 overlapped |= running++ > 0;
@@ -77,10 +83,10 @@ TEST_F(OperationQueueTest, RunsOneAtATimeInOrderOnTheMainThreadAndReportsEveryCo
     EXPECT_EQ(queue().operationCount(), 3);
 
     queue().waitUntilAllOperationsAreFinished();
-    EXPECT_EQ(log, (QStringList{"first", "second", "third", "fourth"}));
+    EXPECT_EQ(log, (QStringList { "first", "second", "third", "fourth" }));
     EXPECT_FALSE(overlapped);
     EXPECT_FALSE(offMainThread);
-    EXPECT_EQ(counts, (QList<int>{1, 2, 3, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(counts, (QList<int> { 1, 2, 3, 4, 3, 2, 1, 0 }));
 }
 
 TEST_F(OperationQueueTest, OperationObjectsRunOnceAndCancelledOnesLeaveWithoutRunning)
@@ -99,12 +105,12 @@ TEST_F(OperationQueueTest, OperationObjectsRunOnceAndCancelledOnesLeaveWithoutRu
     dropped->cancel();
     queue().waitUntilAllOperationsAreFinished();
 
-    EXPECT_EQ(log, QStringList{"kept"});
+    EXPECT_EQ(log, QStringList { "kept" });
     EXPECT_TRUE(kept->wasExecutingInMain);
     EXPECT_TRUE(kept->isFinished());
     EXPECT_FALSE(kept->isExecuting());
     EXPECT_TRUE(dropped->isFinished());
-    EXPECT_EQ(counts, (QList<int>{1, 2, 1, 0}));
+    EXPECT_EQ(counts, (QList<int> { 1, 2, 1, 0 }));
 
     EXPECT_THROW(queue().addOperation(kept), InternalInconsistencyException);
 }
@@ -136,7 +142,8 @@ TEST_F(OperationQueueTest, NothingStartsInsideANestedLoopOutsideAnOperation)
 TEST_F(OperationQueueTest, AdditionsFromOtherThreadsRunOnTheMainThread)
 {
     bool onMainThread = false;
-    std::thread worker([&] { queue().addOperation([&] { onMainThread = QThread::currentThread() == qApp->thread(); }); });
+    std::thread worker(
+        [&] { queue().addOperation([&] { onMainThread = QThread::currentThread() == qApp->thread(); }); });
     worker.join();
     ASSERT_TRUE(TestSupport::waitFor([&] { return queue().operationCount() > 0 || onMainThread; }));
     queue().waitUntilAllOperationsAreFinished();

@@ -10,7 +10,8 @@
 
 #include <clocale>
 
-namespace {
+namespace
+{
 
 using Format = PropertyList::Format;
 
@@ -33,12 +34,14 @@ Value everyKind(double date)
     tree.set("Empty", "");
     tree.set("Date", Value::date(date));
     tree.set("Data", QByteArray("\x00\x01\xfe\xff zymora", 11));
-    tree.set("Array", Value::array({1, "two", 3.5, Value::array(), Value::dictionary()}));
-    tree.set("Nested", Value::dictionary({{"Hops", Value::array({Value::dictionary({{"Amount", "1.050000"}})})}}));
+    tree.set("Array", Value::array({ 1, "two", 3.5, Value::array(), Value::dictionary() }));
+    tree.set("Nested",
+        Value::dictionary({ { "Hops", Value::array({ Value::dictionary({ { "Amount", "1.050000" } }) }) } }));
     return tree;
 }
 
-class PropertyListFormats : public testing::TestWithParam<Format> {
+class PropertyListFormats : public testing::TestWithParam<Format>
+{
 };
 
 TEST_P(PropertyListFormats, EveryValueKindRoundTrips)
@@ -64,8 +67,8 @@ TEST_P(PropertyListFormats, EveryValueKindRoundTrips)
 
 TEST_P(PropertyListFormats, DatesOutsideThe32BitRangeSurvive)
 {
-    for (double date : {k1900, k2100, -63113904000.0 /* 0001-01-01 */, 0.0, -1.0}) {
-        const Value tree = Value::array({Value::date(date)});
+    for (double date : { k1900, k2100, -63113904000.0 /* 0001-01-01 */, 0.0, -1.0 }) {
+        const Value tree = Value::array({ Value::date(date) });
         const Value back = PropertyList::read(PropertyList::write(tree, GetParam()));
         EXPECT_EQ(back, tree) << date;
     }
@@ -73,8 +76,8 @@ TEST_P(PropertyListFormats, DatesOutsideThe32BitRangeSurvive)
 
 TEST_P(PropertyListFormats, UidsReadBackAsUids)
 {
-    const Value tree = Value::array({PropertyList::uid(0), PropertyList::uid(5), PropertyList::uid(70000),
-                                     PropertyList::uid(4000000000u)});
+    const Value tree = Value::array({ PropertyList::uid(0), PropertyList::uid(5), PropertyList::uid(70000),
+        PropertyList::uid(4000000000u) });
     const QByteArray bytes = PropertyList::write(tree, GetParam());
     const Value back = PropertyList::read(bytes);
     ASSERT_EQ(back, tree);
@@ -88,11 +91,11 @@ TEST_P(PropertyListFormats, UidsReadBackAsUids)
 
 TEST_P(PropertyListFormats, NullIsLeftOutOfDictionariesAndRefusedElsewhere)
 {
-    Value tree = Value::dictionary({{"Kept", 1}, {"Missing", Value()}});
+    Value tree = Value::dictionary({ { "Kept", 1 }, { "Missing", Value() } });
     const Value back = PropertyList::read(PropertyList::write(tree, GetParam()));
-    EXPECT_EQ(back.keys(), QStringList{"Kept"});
+    EXPECT_EQ(back.keys(), QStringList { "Kept" });
 
-    for (const Value &bad : {Value(), Value::array({1, Value()})}) {
+    for (const Value &bad : { Value(), Value::array({ 1, Value() }) }) {
         QString error;
         EXPECT_TRUE(PropertyList::write(bad, GetParam(), &error).isEmpty());
         EXPECT_FALSE(error.isEmpty());
@@ -110,12 +113,12 @@ TEST_P(PropertyListFormats, ATreeThatContainsItselfIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PropertyListFormats, testing::Values(Format::XML, Format::Binary),
-                         [](const auto &info) { return info.param == Format::XML ? "XML" : "Binary"; });
+    [](const auto &info) { return info.param == Format::XML ? "XML" : "Binary"; });
 
 TEST(PropertyList, BinaryDatesKeepMicrosecondsAndXmlKeepsWholeSeconds)
 {
     const double date = 7.25e8 + 0.123456;
-    const Value tree = Value::array({Value::date(date), Value::date(-0.5)});
+    const Value tree = Value::array({ Value::date(date), Value::date(-0.5) });
     EXPECT_EQ(PropertyList::read(PropertyList::write(tree, Format::Binary))[0].dateValue(), date);
 
     const QByteArray xml = PropertyList::write(tree, Format::XML);
@@ -158,7 +161,7 @@ TEST(PropertyList, RealsReadInTheCLocaleWhateverTheUsersLocale)
 {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the set-up generates de_DE.UTF-8";
-    const Value tree = Value::array({1.25, -0.001});
+    const Value tree = Value::array({ 1.25, -0.001 });
     const Value viaXml = PropertyList::read(PropertyList::write(tree, Format::XML));
     const Value viaText = PropertyList::read("<plist><array><real>1.25</real></array></plist>");
     std::setlocale(LC_ALL, previous.c_str());
@@ -174,12 +177,12 @@ TEST(PropertyList, BadInputGivesNullAndAMessage)
 
     QList<QByteArray> deep;
     for (int i = 0; i < 2000; ++i)
-        deep.append(array({quint64(i + 1)}, 2));
+        deep.append(array({ quint64(i + 1) }, 2));
     deep.append(array({}, 2));
 
     QList<QByteArray> bomb; // 60 levels of two references to the next level: 2^60 values expanded
     for (int i = 0; i < 60; ++i)
-        bomb.append(array({quint64(i + 1), quint64(i + 1)}));
+        bomb.append(array({ quint64(i + 1), quint64(i + 1) }));
     bomb.append(QByteArray("\x10\x01", 2));
 
     QByteArray deepXml = "<plist>";
@@ -190,24 +193,26 @@ TEST(PropertyList, BadInputGivesNullAndAMessage)
         const char *name;
         QByteArray bytes;
     } cases[] = {
-        {"empty", QByteArray()},
-        {"text", "not a property list"},
-        {"truncated binary", good.left(good.size() / 2)},
-        {"header only", "bplist00"},
-        {"truncated XML", goodXml.left(goodXml.size() / 2)},
-        {"cycle", build({array({1}), array({0})})},
-        {"self reference", build({array({0})})},
-        {"reference past the end", build({array({7})})},
-        {"count larger than the data", build({QByteArray("\xAF\x13\x7f\xff\xff\xff\xff\xff\xff\xff", 10)})},
-        {"deep nesting", build(deep, 0, 2)},
-        {"shared-object bomb", build(bomb)},
-        {"deep XML", deepXml},
-        {"bad XML date", "<plist><date>yesterday</date></plist>"},
-        {"empty XML date", "<plist><date/></plist>"},
+        { "empty", QByteArray() },
+        { "text", "not a property list" },
+        { "truncated binary", good.left(good.size() / 2) },
+        { "header only", "bplist00" },
+        { "truncated XML", goodXml.left(goodXml.size() / 2) },
+        { "cycle", build({ array({ 1 }), array({ 0 }) }) },
+        { "self reference", build({ array({ 0 }) }) },
+        { "reference past the end", build({ array({ 7 }) }) },
+        { "count larger than the data",
+            build({ QByteArray("\xAF\x13\x7f\xff\xff\xff\xff\xff\xff\xff", 10) }) },
+        { "deep nesting", build(deep, 0, 2) },
+        { "shared-object bomb", build(bomb) },
+        { "deep XML", deepXml },
+        { "bad XML date", "<plist><date>yesterday</date></plist>" },
+        { "empty XML date", "<plist><date/></plist>" },
         // Closings with nothing open, before the nesting they would hide from a count.
-        {"unmatched XML closings", "<plist>" + QByteArray("</array>").repeated(600) + QByteArray("<array>").repeated(600)
-                                       + QByteArray("</array>").repeated(600) + "</plist>"},
-        {"document type subset", "<!DOCTYPE plist [<!ENTITY a \"b\">]><plist><string>&a;</string></plist>"},
+        { "unmatched XML closings",
+            "<plist>" + QByteArray("</array>").repeated(600) + QByteArray("<array>").repeated(600)
+                + QByteArray("</array>").repeated(600) + "</plist>" },
+        { "document type subset", "<!DOCTYPE plist [<!ENTITY a \"b\">]><plist><string>&a;</string></plist>" },
     };
     for (const auto &c : cases) {
         QString error;
@@ -215,7 +220,8 @@ TEST(PropertyList, BadInputGivesNullAndAMessage)
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }
     // The hand-built layouts are sound apart from their one fault.
-    EXPECT_EQ(PropertyList::read(build({array({1, 1}), QByteArray("\x10\x05", 2)})), Value::array({5, 5}));
+    EXPECT_EQ(
+        PropertyList::read(build({ array({ 1, 1 }), QByteArray("\x10\x05", 2) })), Value::array({ 5, 5 }));
 }
 
 TEST(PropertyList, FilesAreWrittenWhole)
@@ -227,7 +233,7 @@ TEST(PropertyList, FilesAreWrittenWhole)
     EXPECT_EQ(PropertyList::readFile(path, &error), tree);
 
     // A failed write leaves the earlier file as it was.
-    EXPECT_FALSE(PropertyList::writeFile(path, Value::array({Value()}), Format::XML, &error));
+    EXPECT_FALSE(PropertyList::writeFile(path, Value::array({ Value() }), Format::XML, &error));
     EXPECT_EQ(PropertyList::readFile(path), tree);
 
     EXPECT_TRUE(PropertyList::readFile(path + ".missing", &error).isNull());

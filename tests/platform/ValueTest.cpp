@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/NumberText.h"
 #include "platform/Value.h"
+#include "platform/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ TEST(Value, ContainersAreSharedByReference)
 {
     Value recipe = Value::dictionary();
     Value hops = Value::array();
-    hops.append(Value::dictionary({{"Amount", "10.000000"}}));
+    hops.append(Value::dictionary({ { "Amount", "10.000000" } }));
     recipe.set("HopIngredients", hops);
 
     Value cellView = recipe; // another holder of the same recipe
@@ -23,7 +23,8 @@ TEST(Value, ContainersAreSharedByReference)
 
 TEST(Value, DuplicateIsDeepAndKeepsMutability)
 {
-    Value original = Value::dictionary({{"Steps", Value::array({Value::dictionary({{"Temp", "65"}})})}});
+    Value original
+        = Value::dictionary({ { "Steps", Value::array({ Value::dictionary({ { "Temp", "65" } }) }) } });
     Value frozen = Value::array(false);
     original.set("Frozen", frozen);
 
@@ -99,9 +100,15 @@ TEST(Value, ScalarAccessorsReadTextLikeStoredNumbers)
         bool flag;
     };
     const Case cases[] = {
-        {Value("1.050000"), 1.05, true},   {Value("  -2.5 C"), -2.5, false}, {Value("abc"), 0, false},
-        {Value("0.2"), 0.2, false},         {Value("0.21"), 0.21, true},     {Value("YES"), 0, true},
-        {Value(3), 3, true},                {Value(), 0, false},            {Value("1e3x"), 1000, true},
+        { Value("1.050000"), 1.05, true },
+        { Value("  -2.5 C"), -2.5, false },
+        { Value("abc"), 0, false },
+        { Value("0.2"), 0.2, false },
+        { Value("0.21"), 0.21, true },
+        { Value("YES"), 0, true },
+        { Value(3), 3, true },
+        { Value(), 0, false },
+        { Value("1e3x"), 1000, true },
     };
     for (const Case &c : cases) {
         EXPECT_DOUBLE_EQ(c.value.doubleValue(), c.number) << c.value.toString().toStdString();

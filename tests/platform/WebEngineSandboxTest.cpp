@@ -30,7 +30,8 @@ TEST(WebEngineSandbox, TurnedOffForRootAndWithoutUserNamespacesOnly)
         { 0, true, "0", "0", false }, // what the environment says stays
     };
     for (const auto &c : cases) {
-        const std::string label = std::to_string(c.user) + (c.namespaces ? " with" : " without") + " namespaces";
+        const std::string label
+            = std::to_string(c.user) + (c.namespaces ? " with" : " without") + " namespaces";
         if (c.preset)
             qputenv(Variable, c.preset);
         else
@@ -50,7 +51,8 @@ TEST(WebEngineSandbox, TurnedOffForRootAndWithoutUserNamespacesOnly)
 TEST(WebEngineSandbox, TheHelperProgramIsFoundOrNamed)
 {
     qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
-    EXPECT_TRUE(WebEngineSandbox::missingHelperProgram().contains(QStringLiteral("/nonexistent/QtWebEngineProcess")));
+    EXPECT_TRUE(
+        WebEngineSandbox::missingHelperProgram().contains(QStringLiteral("/nonexistent/QtWebEngineProcess")));
     qunsetenv("QTWEBENGINEPROCESS_PATH");
     // The tests themselves draw pages, so the installed engine has its helper.
     EXPECT_EQ(WebEngineSandbox::missingHelperProgram(), QString());

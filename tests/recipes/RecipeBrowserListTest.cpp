@@ -30,7 +30,7 @@ protected:
         bitter = withNotes("Bitter", "Fuggles only");
         amber = withNotes("Amber", "cascade late, harvest ale");
         list = std::make_unique<BRWRecipeBrowserList>([this] { return term; },
-            BRWRecipeBrowserList::Presenter {[this](const std::vector<int> *passing) {
+            BRWRecipeBrowserList::Presenter { [this](const std::vector<int> *passing) {
                                                  ++shows;
                                                  shown = names(passing);
                                              },
@@ -38,7 +38,7 @@ protected:
                     finished << fromUser;
                     if (waiting)
                         waiting->quit();
-                }});
+                } });
     }
     void TearDown() override
     {
@@ -95,22 +95,22 @@ private:
 TEST_F(RecipeBrowserList, TheChosenSetIsListedInNameOrderAndKeptAsItChanges)
 {
     list->reload();
-    EXPECT_EQ(shown, QStringList({"Amber", "Bitter", "Mild"}));
+    EXPECT_EQ(shown, QStringList({ "Amber", "Bitter", "Mild" }));
 
     const QString group = recipes.createGroup().uuid();
-    recipes.replaceRecipesInGroupWithUUID(group, {mild, amber});
+    recipes.replaceRecipesInGroupWithUUID(group, { mild, amber });
     list->setGroupUUID(group);
     list->reload();
-    EXPECT_EQ(shown, QStringList({"Amber", "Mild"}));
+    EXPECT_EQ(shown, QStringList({ "Amber", "Mild" }));
 
     // The group as stored against the set listed: Bitter joins, Amber leaves.
-    recipes.replaceRecipesInGroupWithUUID(group, {mild, bitter});
+    recipes.replaceRecipesInGroupWithUUID(group, { mild, bitter });
     QStringList gone, added;
     list->groupMembershipChanges(gone, added);
-    EXPECT_EQ(gone, QStringList({amber}));
-    EXPECT_EQ(added, QStringList({bitter}));
+    EXPECT_EQ(gone, QStringList({ amber }));
+    EXPECT_EQ(added, QStringList({ bitter }));
     list->erase(list->indexOf(amber));
-    list->insert({QStringLiteral("Bitter"), bitter});
+    list->insert({ QStringLiteral("Bitter"), bitter });
     ASSERT_EQ(list->entries().size(), 2u);
     EXPECT_EQ(list->entries()[0].uuid, bitter);
     EXPECT_EQ(list->entries()[1].uuid, mild);
@@ -123,7 +123,7 @@ TEST_F(RecipeBrowserList, TheChosenSetIsListedInNameOrderAndKeptAsItChanges)
 TEST_F(RecipeBrowserList, SearchShowsWhatEveryWordIsFoundIn)
 {
     BRWRecipeSearchIndex::sharedInstance().buildNow();
-    for (const int from : {2000, 1}) {
+    for (const int from : { 2000, 1 }) {
         SCOPED_TRACE(from);
         BRWRecipeBrowserList::setBackgroundSearchFrom(from);
         term.clear();
@@ -131,8 +131,8 @@ TEST_F(RecipeBrowserList, SearchShowsWhatEveryWordIsFoundIn)
         const struct {
             const char *term;
             QStringList rows;
-        } cases[] = {{"cascade", {"Amber", "Mild"}}, {"CASCADE harvest", {"Amber"}}, {"  ", {"Amber", "Bitter", "Mild"}},
-                     {"lager", {}}};
+        } cases[] = { { "cascade", { "Amber", "Mild" } }, { "CASCADE harvest", { "Amber" } },
+            { "  ", { "Amber", "Bitter", "Mild" } }, { "lager", {} } };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.term);
             term = QString::fromLatin1(c.term);
@@ -142,7 +142,7 @@ TEST_F(RecipeBrowserList, SearchShowsWhatEveryWordIsFoundIn)
             ASSERT_TRUE(searchEnds());
             EXPECT_EQ(shows, 1);
             EXPECT_EQ(shown, c.rows);
-            EXPECT_EQ(finished, QList<bool>({true}));
+            EXPECT_EQ(finished, QList<bool>({ true }));
         }
     }
 }
@@ -151,7 +151,7 @@ TEST_F(RecipeBrowserList, SearchShowsWhatEveryWordIsFoundIn)
 // once, to the whole result.
 TEST_F(RecipeBrowserList, ASearchBeforeTheIndexIsInShowsItsRowsOnceWhenItComesIn)
 {
-    for (const int from : {2000, 1}) {
+    for (const int from : { 2000, 1 }) {
         SCOPED_TRACE(from);
         BRWRecipeBrowserList::setBackgroundSearchFrom(from);
         BRWRecipeSearchIndex::sharedInstance().invalidate();
@@ -166,7 +166,7 @@ TEST_F(RecipeBrowserList, ASearchBeforeTheIndexIsInShowsItsRowsOnceWhenItComesIn
         EXPECT_EQ(shows, 0);
         ASSERT_TRUE(searchEnds());
         EXPECT_EQ(shows, 1);
-        EXPECT_EQ(shown, QStringList({"Amber", "Mild"}));
-        EXPECT_EQ(finished, QList<bool>({true}));
+        EXPECT_EQ(shown, QStringList({ "Amber", "Mild" }));
+        EXPECT_EQ(finished, QList<bool>({ true }));
     }
 }

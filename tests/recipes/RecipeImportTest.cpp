@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecipeStoreFixture.h"
 
+#include "calculations/BRWBeerCalculations.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
-#include "calculations/BRWBeerCalculations.h"
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "store/BRWCoreDataModel.h"
@@ -224,8 +224,9 @@ TEST_F(RecipeImport, TheShippedExamplesImportWhole)
         // Stored with the program's own figures: working them out again changes none.
         Value again = recipe.mutableCopy();
         BRWBeerCalculations::recalculateBeerRecipe(again);
-        for (const char *key : {"ExpectedOriginalGravity", "ExpectedIBU", "ExpectedColor", "ExpectedABV"})
-            EXPECT_EQ(again[key].toString(), recipe[key].toString()) << row.name().toStdString() << " " << key;
+        for (const char *key : { "ExpectedOriginalGravity", "ExpectedIBU", "ExpectedColor", "ExpectedABV" })
+            EXPECT_EQ(again[key].toString(), recipe[key].toString())
+                << row.name().toStdString() << " " << key;
     }
     const std::vector<BRWSummary> batches = recipes.allBatchSummariesNewestFirst();
     ASSERT_FALSE(batches.empty());

@@ -18,7 +18,10 @@ QString described(const std::vector<BRWRecipeListing::Entry> &entries)
 {
     QStringList lines;
     for (const BRWRecipeListing::Entry &entry : entries)
-        lines << QStringLiteral("%1 %2 #%3%4").arg(entry.name, entry.uuid).arg(entry.id).arg(entry.hasBatches ? " batches" : "");
+        lines << QStringLiteral("%1 %2 #%3%4")
+                     .arg(entry.name, entry.uuid)
+                     .arg(entry.id)
+                     .arg(entry.hasBatches ? " batches" : "");
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -41,20 +44,32 @@ TEST_F(RecipeListing, FollowsEverySaveAndUndoAsAFreshReadingWouldShowIt)
         QStringList names;
         QStringList withBatches;
     } steps[] = {
-        {"read", [] {}, {"Amber", "Bitter", "Mild"}, {}},
-        {"rename", [&] { mild.set("RecipeTitle", "Brown Mild"); recipes.updateRecipe(mild); },
-            {"Amber", "Bitter", "Brown Mild"}, {}},
-        {"undo rename", [&] { undo().undo(); }, {"Amber", "Bitter", "Mild"}, {}},
-        {"batch", [&] { batch = recipes.addBatchToRecipeWithUUID(bitter)["UUID"].toString(); },
-            {"Amber", "Bitter", "Mild"}, {bitter}},
-        {"insert", [&] { storedRecipe("Brown Mild"); }, {"Amber", "Bitter", "Brown Mild", "Mild"}, {bitter}},
-        {"delete", [&] { recipes.removeRecipeWithUUID(amber); }, {"Bitter", "Brown Mild", "Mild"}, {bitter}},
-        {"undo delete", [&] { undo().undo(); }, {"Amber", "Bitter", "Brown Mild", "Mild"}, {bitter}},
-        {"delete batch", [&] { recipes.removeBatchWithUUID(batch); }, {"Amber", "Bitter", "Brown Mild", "Mild"}, {}},
-        {"undo delete batch", [&] { undo().undo(); }, {"Amber", "Bitter", "Brown Mild", "Mild"}, {bitter}},
+        { "read", [] {}, { "Amber", "Bitter", "Mild" }, {} },
+        { "rename",
+            [&] {
+                mild.set("RecipeTitle", "Brown Mild");
+                recipes.updateRecipe(mild);
+            },
+            { "Amber", "Bitter", "Brown Mild" }, {} },
+        { "undo rename", [&] { undo().undo(); }, { "Amber", "Bitter", "Mild" }, {} },
+        { "batch", [&] { batch = recipes.addBatchToRecipeWithUUID(bitter)["UUID"].toString(); },
+            { "Amber", "Bitter", "Mild" }, { bitter } },
+        { "insert", [&] { storedRecipe("Brown Mild"); }, { "Amber", "Bitter", "Brown Mild", "Mild" },
+            { bitter } },
+        { "delete", [&] { recipes.removeRecipeWithUUID(amber); }, { "Bitter", "Brown Mild", "Mild" },
+            { bitter } },
+        { "undo delete", [&] { undo().undo(); }, { "Amber", "Bitter", "Brown Mild", "Mild" }, { bitter } },
+        { "delete batch", [&] { recipes.removeBatchWithUUID(batch); },
+            { "Amber", "Bitter", "Brown Mild", "Mild" }, {} },
+        { "undo delete batch", [&] { undo().undo(); }, { "Amber", "Bitter", "Brown Mild", "Mild" },
+            { bitter } },
         // Names as people read them: case ignored, accents beside their letter.
-        {"lower case and accents", [&] { storedRecipe("amber ale"); storedRecipe("Éclair Stout"); },
-            {"Amber", "amber ale", "Bitter", "Brown Mild", "Éclair Stout", "Mild"}, {bitter}},
+        { "lower case and accents",
+            [&] {
+                storedRecipe("amber ale");
+                storedRecipe("Éclair Stout");
+            },
+            { "Amber", "amber ale", "Bitter", "Brown Mild", "Éclair Stout", "Mild" }, { bitter } },
     };
     for (const auto &step : steps) {
         step.change();

@@ -19,7 +19,8 @@ protected:
         RecipeStandIns::install();
         BRWRecipeServices &s = BRWRecipeServices::current();
         s.profileWithUUID = [](const QString &uuid) {
-            return uuid == kStored ? Value::dictionary({ { "UUID", kStored }, { "ProfileName", "Stored" } }) : Value();
+            return uuid == kStored ? Value::dictionary({ { "UUID", kStored }, { "ProfileName", "Stored" } })
+                                   : Value();
         };
         s.isProfileSimilar = [](const Value &a, const Value &b) { return a == b; };
         s.tempProfile = [] {
@@ -44,8 +45,10 @@ TEST_F(RecipeProfileRule, KeepsTheRecipesOwnOrAStillSimilarProfileAndReplacesEve
     } cases[] = {
         { "none", Value(), true },
         { "the recipe's own", Value::dictionary({ { "UUID", "" }, { "ProfileName", "Mine" } }), false },
-        { "stored and alike", Value::dictionary({ { "UUID", kStored }, { "ProfileName", "Stored" } }), false },
-        { "stored but changed", Value::dictionary({ { "UUID", kStored }, { "ProfileName", "Renamed" } }), true },
+        { "stored and alike", Value::dictionary({ { "UUID", kStored }, { "ProfileName", "Stored" } }),
+            false },
+        { "stored but changed", Value::dictionary({ { "UUID", kStored }, { "ProfileName", "Renamed" } }),
+            true },
         { "unknown", Value::dictionary({ { "UUID", "F0000000-0000-4000-8000-0000000000FF" } }), true },
         { "without an identity", Value::dictionary({ { "ProfileName", "Old" } }), true },
     };
@@ -66,7 +69,8 @@ TEST_F(RecipeProfileRule, KeepsTheRecipesOwnOrAStillSimilarProfileAndReplacesEve
 
 TEST_F(RecipeProfileRule, ABatchGivesItsBrewDaySettingsAndLeavesOutThoseItLacks)
 {
-    const Value original = Value::dictionary({ { "Profile", Value::dictionary({ { "ProfileName", "Planned" } }) } });
+    const Value original
+        = Value::dictionary({ { "Profile", Value::dictionary({ { "ProfileName", "Planned" } }) } });
     Value batch = Value::dictionary({ { "SpargeMethod", "Batch Sparge" }, { "MTThermalMass", "1500" },
         { "ModifiedRecipe", Value::dictionary({ { "FinalBatchVolume", "10000.000000" } }) },
         { "OriginalRecipe", original } });

@@ -21,7 +21,8 @@ TEST_F(RecipeSearchIndex, RecipesAndBatchesAreFoundByTheirTexts)
 {
     Value recipe = storedRecipe("Harvest Pale");
     recipe.set("Notes", "Dry hopped with Cascade");
-    recipe.set("HopIngredients", Value::array({ Value::dictionary({ { "Variety", "East Kent Goldings" } }) }));
+    recipe.set(
+        "HopIngredients", Value::array({ Value::dictionary({ { "Variety", "East Kent Goldings" } }) }));
     recipes.updateRecipe(recipe);
     const QString uuid = recipe["UUID"].toString();
     const QString batch = recipes.addBatchToRecipeWithUUID(uuid)["UUID"].toString();

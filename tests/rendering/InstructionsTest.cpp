@@ -14,7 +14,8 @@
 
 using namespace RenderingFixtures;
 
-namespace {
+namespace
+{
 
 QString esc(const QString &text)
 {
@@ -29,7 +30,8 @@ Value batchWith(const char *mashType, const char *sparge)
     return batch;
 }
 
-class Instructions : public testing::Test {
+class Instructions : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -49,13 +51,14 @@ TEST_F(Instructions, FullPageIsFilledAndLeavesTheBatchAlone)
     EXPECT_EQ(batch, before);
     EXPECT_EQ(leftoverMarkers(page), QStringList());
     EXPECT_FALSE(showsNotANumber(page));
-    for (const char *text : {"<h1>Tom &amp; Jerry&#39;s &lt;Best&gt; Bitter</h1>", "Dough in the following fermentable",
-                             "of Pale Malt (2 Row) UK", "of Crystal &amp; Caramel &lt;60L&gt;", "&quot;sack a&quot;",
-                             "first wort hops", "(60 Min From End)", "(10 Min From End)", "At &#39;turn off&#39;",
-                             "Dry hop with the following hops.", "of London Ale &lt;1028&gt; - Pitch at 18 °C",
-                             "of gypsum.", "of calcium chloride.", "adjust if necessary with lactic acid",
-                             "Raise the temperature to", "mash out.", "Run off to collect a total of",
-                             "Carbonate to", "of sugar.", "lagered for 4 weeks", "Also add the following during the mash"})
+    for (const char *text :
+        { "<h1>Tom &amp; Jerry&#39;s &lt;Best&gt; Bitter</h1>", "Dough in the following fermentable",
+            "of Pale Malt (2 Row) UK", "of Crystal &amp; Caramel &lt;60L&gt;", "&quot;sack a&quot;",
+            "first wort hops", "(60 Min From End)", "(10 Min From End)", "At &#39;turn off&#39;",
+            "Dry hop with the following hops.", "of London Ale &lt;1028&gt; - Pitch at 18 °C", "of gypsum.",
+            "of calcium chloride.", "adjust if necessary with lactic acid", "Raise the temperature to",
+            "mash out.", "Run off to collect a total of", "Carbonate to", "of sugar.", "lagered for 4 weeks",
+            "Also add the following during the mash" })
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(page.contains(QStringLiteral("of baking soda."))); // 0.000001 g is not listed
     EXPECT_FALSE(page.contains(QStringLiteral("&quot;dust&quot;"))); // 0.005 g drawn is not listed
@@ -68,12 +71,12 @@ TEST_F(Instructions, TemplateFollowsMashTypeAndSpargeMethod)
         const char *sparge;
         const char *mark; // a sentence only that template holds
     } cases[] = {
-        {"Full Mash", "Fly Sparge", "Sparge the grains and top up"},
-        {"Full Mash", "Batch Sparge", "Run off to collect a total of"},
-        {"Full Mash", "Brew in a Bag/No Sparge", "Remove grains to leave"},
-        {"Extract", "Fly Sparge", "of water for the boil."},
-        {"Extract with Steeped Grains", "Batch Sparge", "Steep the following ingredients"},
-        {"Extract with Mini-mash", "Batch Sparge", "Take out the the grains and rinse"},
+        { "Full Mash", "Fly Sparge", "Sparge the grains and top up" },
+        { "Full Mash", "Batch Sparge", "Run off to collect a total of" },
+        { "Full Mash", "Brew in a Bag/No Sparge", "Remove grains to leave" },
+        { "Extract", "Fly Sparge", "of water for the boil." },
+        { "Extract with Steeped Grains", "Batch Sparge", "Steep the following ingredients" },
+        { "Extract with Mini-mash", "Batch Sparge", "Take out the the grains and rinse" },
     };
     for (const Case &c : cases) {
         const QString page = BRWHTML::renderToHTMLBatchInstructions(batchWith(c.mashType, c.sparge));
@@ -86,35 +89,40 @@ TEST_F(Instructions, TemplateFollowsMashTypeAndSpargeMethod)
     EXPECT_EQ(BRWHTML::renderToHTMLBatchInstructions(batchWith("Partial Mash", "Fly Sparge")), QString());
     EXPECT_EQ(BRWHTML::renderToHTMLBatchInstructions(batchWith("", "Fly Sparge")), QString());
     EXPECT_EQ(BRWHTML::renderToHTMLBatchInstructions(Value()), QString());
-    EXPECT_EQ(BRWHTML::renderToHTMLBatchInstructions(Value::dictionary({{"SpargeMethod", "Fly Sparge"}})), QString());
+    EXPECT_EQ(BRWHTML::renderToHTMLBatchInstructions(Value::dictionary({ { "SpargeMethod", "Fly Sparge" } })),
+        QString());
 }
 
 TEST_F(Instructions, GeneralListWithLotsAndSeparators)
 {
     Value fermentables = Value::array();
-    Value lots = Value::array({Value::dictionary({{"Amount", "500.000000"}, {"BatchName", "Sack <A>"},
-                                                  {"DeliveredOn", Value::date(0)}}),
-                               Value::dictionary({{"Amount", "0.010000"}, {"BatchName", "Exact"},
-                                                  {"DeliveredOn", Value::date(0)}})});
-    fermentables.append(Value::dictionary({{"Ingredient", "Malt"}, {"Amount", "500.000000"}, {"When", "Start Of Boil"},
-                                           {"Batches", lots}}));
-    fermentables.append(Value::dictionary({{"Ingredient", "Sugar"}, {"Amount", "100.000000"}, {"When", "Start Of Boil"}}));
-    fermentables.append(Value::dictionary({{"Ingredient", "Other"}, {"Amount", "1.000000"}, {"When", "In Mash/Steeped"}}));
-    const Value recipe = Value::dictionary({{"FermentableIngredients", fermentables}});
+    Value lots = Value::array({ Value::dictionary({ { "Amount", "500.000000" }, { "BatchName", "Sack <A>" },
+                                    { "DeliveredOn", Value::date(0) } }),
+        Value::dictionary(
+            { { "Amount", "0.010000" }, { "BatchName", "Exact" }, { "DeliveredOn", Value::date(0) } }) });
+    fermentables.append(Value::dictionary({ { "Ingredient", "Malt" }, { "Amount", "500.000000" },
+        { "When", "Start Of Boil" }, { "Batches", lots } }));
+    fermentables.append(Value::dictionary(
+        { { "Ingredient", "Sugar" }, { "Amount", "100.000000" }, { "When", "Start Of Boil" } }));
+    fermentables.append(Value::dictionary(
+        { { "Ingredient", "Other" }, { "Amount", "1.000000" }, { "When", "In Mash/Steeped" } }));
+    const Value recipe = Value::dictionary({ { "FermentableIngredients", fermentables } });
 
     BRWTemplateValues values;
-    BRWHTML::processAdditionFromRecipe(recipe, QStringLiteral("Start Of Boil"), QStringLiteral("FermentableIngredients"),
-                                       QStringLiteral("List"), values, QStringLiteral("Title & more"));
+    BRWHTML::processAdditionFromRecipe(recipe, QStringLiteral("Start Of Boil"),
+        QStringLiteral("FermentableIngredients"), QStringLiteral("List"), values,
+        QStringLiteral("Title & more"));
     const QString malt = esc(BRWPageText::weight(Value("500.000000")));
-    const QString expected = QStringLiteral("<p>Title &amp; more</p>\n<ul>\n<li>%1 of Malt</li>\n"
-                                            "&nbsp;&nbsp;&nbsp;&nbsp;%1 of &quot;sack &lt;a&gt;&quot; added to inventory %2<br>\n"
-                                            "&nbsp;<br><li>%3 of Sugar</li>\n</ul>\n")
+    const QString expected = QStringLiteral(
+        "<p>Title &amp; more</p>\n<ul>\n<li>%1 of Malt</li>\n"
+        "&nbsp;&nbsp;&nbsp;&nbsp;%1 of &quot;sack &lt;a&gt;&quot; added to inventory %2<br>\n"
+        "&nbsp;<br><li>%3 of Sugar</li>\n</ul>\n")
                                  .arg(malt, esc(BRWPageText::date(Value::date(0))),
-                                      esc(BRWPageText::weight(Value("100.000000"))));
+                                     esc(BRWPageText::weight(Value("100.000000"))));
     EXPECT_EQ(values.entry(QStringLiteral("List")), expected);
 
-    BRWHTML::processAdditionFromRecipe(recipe, QStringLiteral("End Of Boil"), QStringLiteral("FermentableIngredients"),
-                                       QStringLiteral("Empty"), values, QString());
+    BRWHTML::processAdditionFromRecipe(recipe, QStringLiteral("End Of Boil"),
+        QStringLiteral("FermentableIngredients"), QStringLiteral("Empty"), values, QString());
     EXPECT_EQ(values.entry(QStringLiteral("Empty")), QString());
     EXPECT_TRUE(values.contains(QStringLiteral("Empty")));
 }
@@ -122,12 +130,15 @@ TEST_F(Instructions, GeneralListWithLotsAndSeparators)
 TEST_F(Instructions, HopListsAndBoilTimings)
 {
     Value hops = Value::array();
-    hops.append(Value::dictionary({{"Variety", "Saaz"}, {"Amount", "30.000000"}, {"When", "60 Min From End"},
-                                   {"Batches", Value::array({Value::dictionary({{"Amount", "30.000000"}, {"BatchName", "B1"},
-                                                                                {"Alpha", "3.500000"},
-                                                                                {"DeliveredOn", Value::date(0)}})})}}));
-    hops.append(Value::dictionary({{"Variety", "Odd"}, {"Amount", "5.000000"}, {"When", "Whenever"}}));
-    hops.append(Value::dictionary({{"Variety", "Late"}, {"Amount", "5.000000"}, {"When", "Dry-Hopped"}}));
+    hops.append(
+        Value::dictionary({ { "Variety", "Saaz" }, { "Amount", "30.000000" }, { "When", "60 Min From End" },
+            { "Batches",
+                Value::array({ Value::dictionary({ { "Amount", "30.000000" }, { "BatchName", "B1" },
+                    { "Alpha", "3.500000" }, { "DeliveredOn", Value::date(0) } }) }) } }));
+    hops.append(
+        Value::dictionary({ { "Variety", "Odd" }, { "Amount", "5.000000" }, { "When", "Whenever" } }));
+    hops.append(
+        Value::dictionary({ { "Variety", "Late" }, { "Amount", "5.000000" }, { "When", "Dry-Hopped" } }));
     Value batch = paleAleBatch();
     batch["ModifiedRecipe"].set(QStringLiteral("HopIngredients"), hops);
     const QString page = BRWHTML::renderToHTMLBatchInstructions(batch);
@@ -144,13 +155,15 @@ TEST_F(Instructions, YeastsSaltsAndPH)
     Value batch = paleAleBatch();
     Value recipe = batch["ModifiedRecipe"];
     recipe.set(QStringLiteral("Acid"), "Unadjusted");
-    for (const char *salt : {"CaSO4InGrammes", "CaCl2InGrammes", "NaHCO3InGrammes"})
+    for (const char *salt : { "CaSO4InGrammes", "CaCl2InGrammes", "NaHCO3InGrammes" })
         recipe.set(QString::fromLatin1(salt), "0.000000");
     const QString page = BRWHTML::renderToHTMLBatchInstructions(batch);
-    EXPECT_TRUE(page.contains(QStringLiteral("<p>Mash pH should be %1.</p>").arg(BRWPageText::localizedValue(Value("5.35"), 1))));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("<p>Mash pH should be %1.</p>").arg(BRWPageText::localizedValue(Value("5.35"), 1))));
     EXPECT_FALSE(page.contains(QStringLiteral("Add the following salts.")));
     // Every yeast but the last ends with the separator; slurry shows its volume.
-    EXPECT_TRUE(page.contains(QStringLiteral("<li>2 packs of London Ale &lt;1028&gt; - Pitch at 18 °C</li>\n&nbsp;<br>")));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("<li>2 packs of London Ale &lt;1028&gt; - Pitch at 18 °C</li>\n&nbsp;<br>")));
     EXPECT_TRUE(page.contains(QStringLiteral("<li>%1 of House Slurry</li>\n</ul>\n")
                                   .arg(esc(BRWPageText::volume(Value("150.000000"))))));
 }
@@ -176,17 +189,20 @@ TEST_F(Instructions, CostAndGravitiesInTheSummary)
 TEST_F(Instructions, NothingToMeasureShowsDashesNotNaN)
 {
     // No grain, no volumes, no schedule: strike temperature and the rest have no finite value.
-    for (const char *mashType : {"Full Mash", "Extract with Mini-mash", "Extract", "Extract with Steeped Grains"}) {
+    for (const char *mashType :
+        { "Full Mash", "Extract with Mini-mash", "Extract", "Extract with Steeped Grains" }) {
         const Value batch = Value::dictionary(
-            {{"ModifiedRecipe", Value::dictionary({{"MashType", mashType}, {"Carbonation", "Primed With Honey"},
-                                                   {"CarbonationVolumes", "2.5"}, {"FermentationTemperature", "-273.15"}})},
-             {"SpargeMethod", "Batch Sparge"}});
+            { { "ModifiedRecipe",
+                  Value::dictionary({ { "MashType", mashType }, { "Carbonation", "Primed With Honey" },
+                      { "CarbonationVolumes", "2.5" }, { "FermentationTemperature", "-273.15" } }) },
+                { "SpargeMethod", "Batch Sparge" } });
         const QString page = BRWHTML::renderToHTMLBatchInstructions(batch);
         ASSERT_FALSE(page.isEmpty()) << mashType;
         EXPECT_EQ(leftoverMarkers(page), QStringList()) << mashType;
         EXPECT_FALSE(showsNotANumber(page)) << mashType;
     }
-    const Value fullMash = Value::dictionary({{"ModifiedRecipe", Value::dictionary({{"MashType", "Full Mash"}})},
-                                              {"SpargeMethod", "Fly Sparge"}});
+    const Value fullMash
+        = Value::dictionary({ { "ModifiedRecipe", Value::dictionary({ { "MashType", "Full Mash" } }) },
+            { "SpargeMethod", "Fly Sparge" } });
     EXPECT_TRUE(BRWHTML::renderToHTMLBatchInstructions(fullMash).contains(QStringLiteral("to –.")));
 }

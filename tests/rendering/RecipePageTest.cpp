@@ -13,9 +13,11 @@
 
 using namespace RenderingFixtures;
 
-namespace {
+namespace
+{
 
-class RecipePage : public testing::Test {
+class RecipePage : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -39,14 +41,15 @@ TEST_F(RecipePage, WebPageFillsEverySectionSafely)
     EXPECT_EQ(leftoverMarkers(page), QStringList());
     EXPECT_FALSE(showsNotANumber(page));
     EXPECT_TRUE(page.contains(QStringLiteral("<h1>Tom &amp; Jerry&#39;s &lt;Best&gt; Bitter</h1>")));
-    for (const char *text : {"Pale Malt (2 Row) UK", "Crystal &amp; Caramel &lt;60L&gt;", "East Kent Goldings",
-                             "Irish Moss", "London Ale &lt;1028&gt;", "Single Infusion, Medium Body",
-                             "Raise by infusion to", "Recipe Overview", "Mash Schedule", "Unknown Target Water",
-                             "BU:GU ratio:", "<td>End Of Boil</td>", "<td>Loose Pellet Hops</td>"})
+    for (const char *text : { "Pale Malt (2 Row) UK", "Crystal &amp; Caramel &lt;60L&gt;",
+             "East Kent Goldings", "Irish Moss", "London Ale &lt;1028&gt;", "Single Infusion, Medium Body",
+             "Raise by infusion to", "Recipe Overview", "Mash Schedule", "Unknown Target Water",
+             "BU:GU ratio:", "<td>End Of Boil</td>", "<td>Loose Pellet Hops</td>" })
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
     // Notes keep their line breaks; their markup and markers are only text.
-    EXPECT_TRUE(page.contains(QStringLiteral("First line&nbsp;<br>Second line with &lt;b&gt;tags&lt;/b&gt; &amp; "
-                                             "&lt;*KEYNAME=RecipeTitle&gt;")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("First line&nbsp;<br>Second line with &lt;b&gt;tags&lt;/b&gt; &amp; "
+                                     "&lt;*KEYNAME=RecipeTitle&gt;")));
     EXPECT_TRUE(page.contains(QStringLiteral("background-color: #")));
     EXPECT_FALSE(page.contains(QStringLiteral("<script")));
 }
@@ -74,7 +77,8 @@ TEST_F(RecipePage, ClipboardIsPlainTextWithTheSameValues)
     EXPECT_TRUE(text.contains(QStringLiteral("Crystal & Caramel <60L>")));
     EXPECT_TRUE(text.contains(QStringLiteral("Step: Raise by infusion to")));
     // The recipe's own notes stay as written, markers included and unexpanded.
-    EXPECT_TRUE(text.contains(QStringLiteral("First line\nSecond line with <b>tags</b> & <*KEYNAME=RecipeTitle>")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("First line\nSecond line with <b>tags</b> & <*KEYNAME=RecipeTitle>")));
     EXPECT_FALSE(text.contains(QStringLiteral("<td>")));
     EXPECT_FALSE(text.contains(QStringLiteral("&amp;")));
     EXPECT_FALSE(showsNotANumber(text));
@@ -86,7 +90,8 @@ TEST_F(RecipePage, BatchPageShowsTargetsAndMeasurements)
     const QString page = BRWHTML::renderBatchToHTMLForWeb(batch);
     EXPECT_EQ(leftoverMarkers(page), QStringList());
     EXPECT_FALSE(showsNotANumber(page));
-    EXPECT_TRUE(page.contains(QStringLiteral("<h1>Batch 3 of Tom &amp; Jerry&#39;s &lt;Best&gt; Bitter</h1>")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<h1>Batch 3 of Tom &amp; Jerry&#39;s &lt;Best&gt; Bitter</h1>")));
     // An unmeasured gravity has no record; a measured one shows in the user's units.
     EXPECT_TRUE(page.contains(QStringLiteral("-No Record-")));
     EXPECT_TRUE(page.contains(esc(BRWPageText::gravity(batch["Actuals"]["OG"]))));
@@ -104,7 +109,7 @@ TEST_F(RecipePage, BatchPageShowsTargetsAndMeasurements)
 TEST_F(RecipePage, EmptyRecipeHasEmptyListsAndNoNumbersThatCannotBe)
 {
     // No ingredients, no steps and every volume zero: nothing to divide by.
-    const Value recipe = Value::dictionary({{"RecipeTitle", "Nothing Yet"}, {"MashType", "Full Mash"}});
+    const Value recipe = Value::dictionary({ { "RecipeTitle", "Nothing Yet" }, { "MashType", "Full Mash" } });
     const QString page = BRWHTML::renderItemToHTML(recipe, BRWHTML::RecipeClipboard);
     EXPECT_EQ(leftoverMarkers(page), QStringList());
     EXPECT_FALSE(showsNotANumber(page));
@@ -116,7 +121,7 @@ TEST_F(RecipePage, EmptyRecipeHasEmptyListsAndNoNumbersThatCannotBe)
 TEST_F(RecipePage, WaterWithoutBaseProfileCountsOnlySalts)
 {
     Value recipe = paleAleRecipe();
-    for (const char *salt : {"CaSO4", "CaCl2", "MgSO4", "NaCl", "NaHCO3", "CaCO3"})
+    for (const char *salt : { "CaSO4", "CaCl2", "MgSO4", "NaCl", "NaHCO3", "CaCO3" })
         recipe.set(QString::fromLatin1(salt), "0.0");
     const QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
     EXPECT_TRUE(text.contains(QStringLiteral("Ca 0, Mg 0, Na 0, SO4 0, Cl 0, HCO3 0 (ppm)")));
@@ -146,8 +151,9 @@ TEST_F(RecipePage, BitternessRatio)
     // The figure comes from the recipe as recalculated by the page.
     const float ibu = recipe["ExpectedIBU"].floatValue();
     const float og = recipe["ExpectedOriginalGravity"].floatValue();
-    const QString expected = og > 1.001f && ibu >= 0.05f ? BRWPageText::localizedFloat(ibu / ((og - 1.0f) * 1000.0f), 2)
-                                                         : QStringLiteral("-");
+    const QString expected = og > 1.001f && ibu >= 0.05f
+        ? BRWPageText::localizedFloat(ibu / ((og - 1.0f) * 1000.0f), 2)
+        : QStringLiteral("-");
     EXPECT_TRUE(text.contains(QStringLiteral("BU:GU ratio: ") + expected + u'\n')) << expected.toStdString();
 }
 
@@ -164,17 +170,21 @@ TEST_F(RecipePage, StyleRangesComeFromTheChosenStyleOrThePlaceholder)
     const Value style = BRWStyles::sharedInstance().styleWithUUID(recipe["StyleUUID"].toString(), 1);
     ASSERT_TRUE(style.isDictionary());
     QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
-    EXPECT_TRUE(text.contains(QStringLiteral("OG %1 – %2\n").arg(BRWPageText::gravity(style["MinOG"]),
-                                                                 BRWPageText::gravity(style["MaxOG"]))));
-    EXPECT_TRUE(text.contains(QStringLiteral("IBU %1 – %2\n").arg(style["MinIBU"].toString(), style["MaxIBU"].toString())));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("OG %1 – %2\n")
+                          .arg(BRWPageText::gravity(style["MinOG"]), BRWPageText::gravity(style["MaxOG"]))));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("IBU %1 – %2\n").arg(style["MinIBU"].toString(), style["MaxIBU"].toString())));
     // The style's number and its name.
-    EXPECT_TRUE(text.contains(u'\n' + style["Category"].toString() + u' ' + style["Name"].toString() + u'\n'));
+    EXPECT_TRUE(
+        text.contains(u'\n' + style["Category"].toString() + u' ' + style["Name"].toString() + u'\n'));
 
     recipe.set(QStringLiteral("StyleGuidelinesSource"), "0.000000"); // the style is not in the other set
     const Value placeholder = BRWStyles::noChosenStyle();
     text = BRWHTML::renderRecipeToStringForClipboard(recipe);
-    EXPECT_TRUE(text.contains(QStringLiteral("OG %1 – %2\n").arg(BRWPageText::gravity(placeholder["MinOG"]),
-                                                                 BRWPageText::gravity(placeholder["MaxOG"]))));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("OG %1 – %2\n")
+            .arg(BRWPageText::gravity(placeholder["MinOG"]), BRWPageText::gravity(placeholder["MaxOG"]))));
 
     // The page names no style and leaves out the ranges it would aim at; with the style, it shows them.
     const QString ranges = QStringLiteral(">\n  <h2>Selected Style and Target Specs</h2>");
@@ -192,13 +202,16 @@ TEST_F(RecipePage, StyleRowsVolumesAndEmptyTablesReadAsTheyShould)
     // Every style row of the batch page names what it holds: a minimum and a maximum, never a
     // range under the caption "Minimum".
     Value batch = paleAleBatch();
-    const Value style = BRWStyles::sharedInstance().styleWithUUID(batch["ModifiedRecipe"]["StyleUUID"].toString(), 1);
+    const Value style
+        = BRWStyles::sharedInstance().styleWithUUID(batch["ModifiedRecipe"]["StyleUUID"].toString(), 1);
     ASSERT_TRUE(style.isDictionary());
     const QString batchPage = BRWHTML::renderBatchToHTMLForWeb(batch);
-    EXPECT_TRUE(batchPage.contains(QStringLiteral("<dt>Minimum OG:</dt><dd>%1</dd>").arg(esc(BRWPageText::gravity(style["MinOG"])))));
-    EXPECT_TRUE(batchPage.contains(QStringLiteral("<dt>Maximum OG:</dt><dd>%1</dd>").arg(esc(BRWPageText::gravity(style["MaxOG"])))));
-    EXPECT_FALSE(batchPage.contains(QStringLiteral("%1 – %2").arg(esc(BRWPageText::gravity(style["MinOG"])),
-                                                                   esc(BRWPageText::gravity(style["MaxOG"])))));
+    EXPECT_TRUE(batchPage.contains(
+        QStringLiteral("<dt>Minimum OG:</dt><dd>%1</dd>").arg(esc(BRWPageText::gravity(style["MinOG"])))));
+    EXPECT_TRUE(batchPage.contains(
+        QStringLiteral("<dt>Maximum OG:</dt><dd>%1</dd>").arg(esc(BRWPageText::gravity(style["MaxOG"])))));
+    EXPECT_FALSE(batchPage.contains(QStringLiteral("%1 – %2").arg(
+        esc(BRWPageText::gravity(style["MinOG"])), esc(BRWPageText::gravity(style["MaxOG"])))));
     EXPECT_TRUE(batchPage.contains(esc(style["Category"].toString() + u' ' + style["Name"].toString())));
 
     // The water added reads in the unit of the volumes around it: 1892.705 ml beside 5 US
@@ -209,12 +222,13 @@ TEST_F(RecipePage, StyleRowsVolumesAndEmptyTablesReadAsTheyShould)
     recipe.set(QStringLiteral("VolumeWaterAdded"), "1892.705000");
     recipe.set(QStringLiteral("VolumeToFermenter"), "17034.345000");
     const QString page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
-    EXPECT_TRUE(page.contains(QStringLiteral("<dt>Water Added To Fermenter:</dt><dd>0.50 US gals</dd>"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<dt>Water Added To Fermenter:</dt><dd>0.50 US gals</dd>")))
+        << page.toStdString();
     UserDefaults::standard().set(QStringLiteral("Units"), Value(2));
     EXPECT_TRUE(BRWHTML::renderRecipeToHTMLForWeb(recipe).contains(QStringLiteral("<dd>1.89 l</dd>")));
 
     // A table without rows shows no header; one with rows does.
-    const Value empty = Value::dictionary({{"RecipeTitle", "Nothing Yet"}, {"MashType", "Full Mash"}});
+    const Value empty = Value::dictionary({ { "RecipeTitle", "Nothing Yet" }, { "MashType", "Full Mash" } });
     const QString emptyPage = BRWHTML::renderItemToHTML(empty, BRWHTML::RecipeWeb);
     EXPECT_EQ(emptyPage.count(QStringLiteral("<table hidden>")), 5);
     EXPECT_EQ(page.count(QStringLiteral("<table hidden>")), 0);
@@ -228,7 +242,7 @@ TEST_F(RecipePage, WaterProfilesFromTheLibrary)
     BRWWaters::sharedInstance().updateItem(base);
 
     Value recipe = paleAleRecipe();
-    for (const char *salt : {"CaSO4", "CaCl2", "MgSO4", "NaCl", "NaHCO3", "CaCO3"})
+    for (const char *salt : { "CaSO4", "CaCl2", "MgSO4", "NaCl", "NaHCO3", "CaCO3" })
         recipe.set(QString::fromLatin1(salt), "0.0");
     recipe.set(QStringLiteral("BaseWaterProfileUsedUUID"), base["UUID"]);
     recipe.set(QStringLiteral("TargetWaterProfileUsedUUID"), base["UUID"]);
@@ -245,5 +259,6 @@ TEST_F(RecipePage, WaterProfilesFromTheLibrary)
 
     base.set(QStringLiteral("Name"), " No Water Profile Chosen");
     BRWWaters::sharedInstance().updateItem(base);
-    EXPECT_FALSE(BRWHTML::renderToHTMLBatchInstructions(batch).contains(QStringLiteral("Adjust water profile")));
+    EXPECT_FALSE(
+        BRWHTML::renderToHTMLBatchInstructions(batch).contains(QStringLiteral("Adjust water profile")));
 }

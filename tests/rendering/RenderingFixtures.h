@@ -7,7 +7,8 @@
 
 // A small pale ale as the recipe library hands it out, and a batch brewed from it, with a mash
 // schedule, lots drawn from the inventory, notes with line breaks and a few hostile names.
-namespace RenderingFixtures {
+namespace RenderingFixtures
+{
 
 // The brewing defaults the application registers at launch (boiling point, hop adjustments,
 // units), so recalculated figures are those a user sees.

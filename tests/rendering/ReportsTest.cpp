@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 Value missing(const char *name, const char *type, const char *amount)
 {
-    return Value::dictionary({{"Ingredient", name}, {"IngredientType", type}, {"Amount", amount}});
+    return Value::dictionary({ { "Ingredient", name }, { "IngredientType", type }, { "Amount", amount } });
 }
 
 Value entry(const char *title, std::initializer_list<Value> ingredients)
@@ -17,7 +18,7 @@ Value entry(const char *title, std::initializer_list<Value> ingredients)
     Value list = Value::array();
     for (const Value &i : ingredients)
         list.append(i);
-    return Value::dictionary({{"RecipeTitle", title}, {"Ingredient", list}});
+    return Value::dictionary({ { "RecipeTitle", title }, { "Ingredient", list } });
 }
 
 } // namespace
@@ -39,20 +40,22 @@ TEST(SuggestABeerPage, ListsWhatEachRecipeLacks)
 {
     Value list = Value::array();
     list.append(entry("Plain Pale", {}));
-    list.append(entry("Hoppy <IPA>", {missing("Cascade", "Hop", "10.000000"), missing("US-05", "Yeast", "2.000000"),
-                                      missing("Pale & Malt", "Fermentable", "1000.000000")}));
-    list.append(entry("One Pack", {missing("Nottingham", "Yeast", "1.000000")}));
+    list.append(entry("Hoppy <IPA>",
+        { missing("Cascade", "Hop", "10.000000"), missing("US-05", "Yeast", "2.000000"),
+            missing("Pale & Malt", "Fermentable", "1000.000000") }));
+    list.append(entry("One Pack", { missing("Nottingham", "Yeast", "1.000000") }));
     const QString text = BRWHTML::parseSuggestABeerEntry(list);
-    const QString expected = QStringLiteral("<ul>\n<li>Plain Pale</li>\n"
-                                            "<li>Hoppy &lt;IPA&gt;\n<ul>\n"
-                                            "<li>You require %1 of Cascade</li>\n"
-                                            "<li>You require 2 packs of US-05</li>\n"
-                                            "<li>You require %2 of Pale &amp; Malt</li>\n"
-                                            "</ul>\n</li>\n"
-                                            "<li>One Pack\n<ul>\n<li>You require 1 pack of Nottingham</li>\n</ul>\n</li>\n"
-                                            "</ul>\n")
-                                 .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("10.000000"))),
-                                      BRWHTML::escape(BRWPageText::weight(Value("1000.000000"))));
+    const QString expected
+        = QStringLiteral("<ul>\n<li>Plain Pale</li>\n"
+                         "<li>Hoppy &lt;IPA&gt;\n<ul>\n"
+                         "<li>You require %1 of Cascade</li>\n"
+                         "<li>You require 2 packs of US-05</li>\n"
+                         "<li>You require %2 of Pale &amp; Malt</li>\n"
+                         "</ul>\n</li>\n"
+                         "<li>One Pack\n<ul>\n<li>You require 1 pack of Nottingham</li>\n</ul>\n</li>\n"
+                         "</ul>\n")
+              .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("10.000000"))),
+                  BRWHTML::escape(BRWPageText::weight(Value("1000.000000"))));
     EXPECT_EQ(text, expected);
 }
 
@@ -61,22 +64,26 @@ TEST(InventoryPage, StockListsEveryItemAndLot)
     const Value delivered = Value::date(0);
     Value hops = Value::array();
     Value lots = Value::array();
-    lots.append(Value::dictionary({{"AmountInStock", "50.000000"}, {"BatchName", "Lot \"A\""}, {"Form", "Pellets"},
-                                   {"Alpha", "5.500000"}, {"DeliveredOn", delivered}}));
-    lots.append(Value::dictionary({{"AmountInStock", "0.000000"}, {"BatchName", "B"}, {"Alpha", "6.0"},
-                                   {"DeliveredOn", delivered}}));
-    hops.append(Value::dictionary({{"Ingredient", "Saaz"}, {"AmountInStock", "50.000000"}, {"Batches", lots}}));
-    hops.append(Value::dictionary({{"Ingredient", "Empty <one>"}, {"AmountInStock", "0.000000"}}));
+    lots.append(Value::dictionary({ { "AmountInStock", "50.000000" }, { "BatchName", "Lot \"A\"" },
+        { "Form", "Pellets" }, { "Alpha", "5.500000" }, { "DeliveredOn", delivered } }));
+    lots.append(Value::dictionary({ { "AmountInStock", "0.000000" }, { "BatchName", "B" }, { "Alpha", "6.0" },
+        { "DeliveredOn", delivered } }));
+    hops.append(Value::dictionary(
+        { { "Ingredient", "Saaz" }, { "AmountInStock", "50.000000" }, { "Batches", lots } }));
+    hops.append(Value::dictionary({ { "Ingredient", "Empty <one>" }, { "AmountInStock", "0.000000" } }));
 
     const QString page = BRWHTML::renderToHTMLInventoryItems(hops, QStringLiteral("Hop"));
     const QString date = BRWHTML::escape(BRWPageText::date(delivered));
-    EXPECT_TRUE(page.contains(QStringLiteral("<li>%1 of Saaz<br>").arg(BRWHTML::escape(BRWPageText::hopWeight(Value("50.000000"))))));
-    EXPECT_TRUE(page.contains(QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;%1 of \"Lot &quot;A&quot;\" (Pellets, %2) added %3<br>")
-                                  .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("50.000000"))),
-                                       BRWHTML::escape(BRWPageText::percent(Value("5.500000"))), date)));
+    EXPECT_TRUE(page.contains(QStringLiteral("<li>%1 of Saaz<br>")
+                                  .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("50.000000"))))));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;%1 of \"Lot &quot;A&quot;\" (Pellets, %2) added %3<br>")
+            .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("50.000000"))),
+                BRWHTML::escape(BRWPageText::percent(Value("5.500000"))), date)));
     EXPECT_TRUE(page.contains(QStringLiteral("(Whole, ")));
     EXPECT_TRUE(page.contains(QStringLiteral("of Empty &lt;one&gt;<br></li>&nbsp;<br>\n")));
-    EXPECT_TRUE(page.contains(QStringLiteral("Inventory - Hops as of %1").arg(BRWHTML::escape(BRWPageText::date(Value::now())))));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("Inventory - Hops as of %1").arg(BRWHTML::escape(BRWPageText::date(Value::now())))));
     EXPECT_TRUE(page.contains(QStringLiteral("You currently have the following:")));
     EXPECT_FALSE(page.contains(QStringLiteral("<*KEYNAME=")));
 }
@@ -85,8 +92,10 @@ TEST(InventoryPage, KindsAndEmptyLists)
 {
     Value yeasts = Value::array();
     Value lots = Value::array();
-    lots.append(Value::dictionary({{"AmountInStock", "1.000000"}, {"BatchName", "L1"}, {"DeliveredOn", Value::date(0)}}));
-    yeasts.append(Value::dictionary({{"Ingredient", "US-05"}, {"AmountInStock", "3.000000"}, {"Batches", lots}}));
+    lots.append(Value::dictionary(
+        { { "AmountInStock", "1.000000" }, { "BatchName", "L1" }, { "DeliveredOn", Value::date(0) } }));
+    yeasts.append(Value::dictionary(
+        { { "Ingredient", "US-05" }, { "AmountInStock", "3.000000" }, { "Batches", lots } }));
     const QString yeastPage = BRWHTML::renderToHTMLInventoryItems(yeasts, QStringLiteral("Yeast"));
     EXPECT_TRUE(yeastPage.contains(QStringLiteral("<li>3 packs of US-05<br>")));
     EXPECT_TRUE(yeastPage.contains(QStringLiteral("1 pack of \"L1\" added ")));
@@ -99,11 +108,12 @@ TEST(InventoryPage, KindsAndEmptyLists)
     EXPECT_FALSE(water.contains(QStringLiteral("Inventory - ")));
     EXPECT_FALSE(water.contains(QStringLiteral("US-05")));
 
-    for (const char *kind : {"Fermentable", "Other"}) {
+    for (const char *kind : { "Fermentable", "Other" }) {
         Value items = Value::array();
-        items.append(Value::dictionary({{"Ingredient", "Item"}, {"AmountInStock", "500.000000"}}));
+        items.append(Value::dictionary({ { "Ingredient", "Item" }, { "AmountInStock", "500.000000" } }));
         EXPECT_TRUE(BRWHTML::renderToHTMLInventoryItems(items, QString::fromLatin1(kind))
-                        .contains(QStringLiteral("<li>%1 of Item<br>").arg(BRWHTML::escape(BRWPageText::weight(Value("500.000000"))))))
+                        .contains(QStringLiteral("<li>%1 of Item<br>")
+                                      .arg(BRWHTML::escape(BRWPageText::weight(Value("500.000000"))))))
             << kind;
     }
 }

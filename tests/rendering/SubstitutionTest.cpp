@@ -12,7 +12,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 Value values(std::initializer_list<std::pair<QString, Value>> entries)
 {
@@ -20,7 +21,8 @@ Value values(std::initializer_list<std::pair<QString, Value>> entries)
 }
 
 struct LocaleGuard {
-    explicit LocaleGuard(const QLocale &locale) : saved(QLocale())
+    explicit LocaleGuard(const QLocale &locale)
+        : saved(QLocale())
     {
         QLocale::setDefault(locale);
         DecimalPlaces::createFormatter();
@@ -42,23 +44,24 @@ TEST(Substitution, ReplacesMarkersFromTheStart)
         Value values;
         const char *expected;
     } cases[] = {
-        {"a<*KEYNAME=X>b", values({{"X", "1"}}), "a1b"},
-        {"a<*KEYNAME=X>b", values({{"Y", "1"}}), "ab"},
-        {"no markers at all", values({{"X", "1"}}), "no markers at all"},
-        {"<*KEYNAME=X><*KEYNAME=X>", values({{"X", "ab"}}), "abab"},
-        {"<*KEYNAME=>", values({{"", "empty key"}}), "empty key"},
-        {"<*KEYNAME=Gravity Unit>", values({{"Gravity Unit", "SG"}}), "SG"},
+        { "a<*KEYNAME=X>b", values({ { "X", "1" } }), "a1b" },
+        { "a<*KEYNAME=X>b", values({ { "Y", "1" } }), "ab" },
+        { "no markers at all", values({ { "X", "1" } }), "no markers at all" },
+        { "<*KEYNAME=X><*KEYNAME=X>", values({ { "X", "ab" } }), "abab" },
+        { "<*KEYNAME=>", values({ { "", "empty key" } }), "empty key" },
+        { "<*KEYNAME=Gravity Unit>", values({ { "Gravity Unit", "SG" } }), "SG" },
         // An unclosed marker ends the substitution and stays as it is.
-        {"x<*KEYNAME=A>y<*KEYNAME=B", values({{"A", "1"}}), "x1y<*KEYNAME=B"},
+        { "x<*KEYNAME=A>y<*KEYNAME=B", values({ { "A", "1" } }), "x1y<*KEYNAME=B" },
         // A marker whose ">" is missing runs to the next ">" and names no entry.
-        {"<*KEYNAME=A <b>bold</b>", values({{"A", "1"}}), "bold</b>"},
+        { "<*KEYNAME=A <b>bold</b>", values({ { "A", "1" } }), "bold</b>" },
         // Keys are matched exactly: no trimming, case-sensitive.
-        {"<*KEYNAME= A>|<*KEYNAME=a>", values({{"A", "1"}}), "|"},
+        { "<*KEYNAME= A>|<*KEYNAME=a>", values({ { "A", "1" } }), "|" },
         // Containers and dates are never text on a page.
-        {"[<*KEYNAME=List>]", values({{"List", Value::array({"x"})}}), "[]"},
+        { "[<*KEYNAME=List>]", values({ { "List", Value::array({ "x" }) } }), "[]" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(BRWHTML::replaceKeysInString(QString::fromUtf8(c.templateText), c.values), QString::fromUtf8(c.expected))
+        EXPECT_EQ(BRWHTML::replaceKeysInString(QString::fromUtf8(c.templateText), c.values),
+            QString::fromUtf8(c.expected))
             << c.templateText;
 }
 
@@ -67,37 +70,38 @@ TEST(Substitution, EmptyInputs)
     const QString withMarkers = QStringLiteral("a<*KEYNAME=X>b");
     EXPECT_EQ(BRWHTML::replaceKeysInString(withMarkers, Value::dictionary()), withMarkers);
     EXPECT_EQ(BRWHTML::replaceKeysInString(withMarkers, Value()), withMarkers);
-    EXPECT_EQ(BRWHTML::replaceKeysInString(QString(), values({{"X", "1"}})), QString());
+    EXPECT_EQ(BRWHTML::replaceKeysInString(QString(), values({ { "X", "1" } })), QString());
     EXPECT_EQ(BRWHTML::replaceKeysInString(QString::fromLatin1(""), Value()), QString());
 }
 
 TEST(Substitution, InsertedValuesAreNeverExpandedAgain)
 {
     // A value holding a marker (a recipe named so by a file or a sync peer) stays as written.
-    const Value circular = values({{"A", "<*KEYNAME=B>"}, {"B", "<*KEYNAME=A>"}});
-    EXPECT_EQ(BRWHTML::replaceKeysInString(QStringLiteral("<*KEYNAME=A>"), circular), QStringLiteral("<*KEYNAME=B>"));
+    const Value circular = values({ { "A", "<*KEYNAME=B>" }, { "B", "<*KEYNAME=A>" } });
+    EXPECT_EQ(BRWHTML::replaceKeysInString(QStringLiteral("<*KEYNAME=A>"), circular),
+        QStringLiteral("<*KEYNAME=B>"));
 
     BRWTemplateValues page(BRWTemplateValues::Form::HTML);
     page.setText(QStringLiteral("RecipeTitle"), QStringLiteral("<*KEYNAME=Secret>"));
     page.setText(QStringLiteral("Secret"), QStringLiteral("leaked"));
-    EXPECT_EQ(BRWHTML::replaceKeysInString(QStringLiteral("<h1><*KEYNAME=RecipeTitle></h1>"), page.dictionary()),
-              QStringLiteral("<h1>&lt;*KEYNAME=Secret&gt;</h1>"));
+    EXPECT_EQ(
+        BRWHTML::replaceKeysInString(QStringLiteral("<h1><*KEYNAME=RecipeTitle></h1>"), page.dictionary()),
+        QStringLiteral("<h1>&lt;*KEYNAME=Secret&gt;</h1>"));
 
     BRWTemplateValues clipboard(BRWTemplateValues::Form::PlainText);
     clipboard.setText(QStringLiteral("RecipeTitle"), QStringLiteral("<*KEYNAME=Secret>"));
     clipboard.setText(QStringLiteral("Secret"), QStringLiteral("leaked"));
     EXPECT_EQ(BRWHTML::replaceKeysInString(QStringLiteral("<*KEYNAME=RecipeTitle>"), clipboard.dictionary()),
-              QStringLiteral("<*KEYNAME=Secret>"));
+        QStringLiteral("<*KEYNAME=Secret>"));
 }
 
 TEST(Substitution, DataIsEscapedOnHTMLPagesAndPlainOnTheClipboard)
 {
-    const Value record = values({{"RecipeTitle", "Tom & Jerry's <script>alert(1)</script> \"Best\""},
-                                 {"BoilDuration", "60"},
-                                 {"Hops", Value::array()}});
+    const Value record = values({ { "RecipeTitle", "Tom & Jerry's <script>alert(1)</script> \"Best\"" },
+        { "BoilDuration", "60" }, { "Hops", Value::array() } });
     BRWTemplateValues html = BRWTemplateValues::fromRecord(record, BRWTemplateValues::Form::HTML);
     EXPECT_EQ(html.entry(QStringLiteral("RecipeTitle")),
-              QStringLiteral("Tom &amp; Jerry&#39;s &lt;script&gt;alert(1)&lt;/script&gt; &quot;Best&quot;"));
+        QStringLiteral("Tom &amp; Jerry&#39;s &lt;script&gt;alert(1)&lt;/script&gt; &quot;Best&quot;"));
     EXPECT_EQ(html.entry(QStringLiteral("BoilDuration")), QStringLiteral("60"));
     EXPECT_FALSE(html.contains(QStringLiteral("Hops")));
     html.setMarkup(QStringLiteral("Rows"), QStringLiteral("<tr><td>x</td></tr>"));
@@ -135,14 +139,15 @@ TEST(Substitution, TemplatesLoadByNameAndStayInTheirFolder)
 TEST(Substitution, EveryPageTemplateIsSelfContained)
 {
     // No fonts, scripts, style sheets or images fetched from anywhere.
-    const char *names[] = {"HTMLTemplate-Recipe", "HTMLTemplate-Batch", "Full Mash Template",
-                           "Full Mash Template-Batch Sparge", "Extract Template", "Steeped Template",
-                           "Mini Mash Template", "SuggestABeer Template", "Inventory Template", "Page Style"};
+    const char *names[] = { "HTMLTemplate-Recipe", "HTMLTemplate-Batch", "Full Mash Template",
+        "Full Mash Template-Batch Sparge", "Extract Template", "Steeped Template", "Mini Mash Template",
+        "SuggestABeer Template", "Inventory Template", "Page Style" };
     for (const char *name : names) {
         const QString text = BRWHTML::loadTemplate(QString::fromLatin1(name));
         ASSERT_FALSE(text.isEmpty()) << name;
-        for (const char *remote : {"http:", "https:", "<script", "<link", "@import", "url(", "src="})
-            EXPECT_FALSE(text.contains(QString::fromLatin1(remote), Qt::CaseInsensitive)) << name << " " << remote;
+        for (const char *remote : { "http:", "https:", "<script", "<link", "@import", "url(", "src=" })
+            EXPECT_FALSE(text.contains(QString::fromLatin1(remote), Qt::CaseInsensitive))
+                << name << " " << remote;
     }
 }
 
@@ -152,18 +157,28 @@ TEST(NumberText, OneDecimalRoundsHalfToEven)
         Value value;
         const char *expected;
     } cases[] = {
-        {"12.345678", "12.3"}, {"0", "0.0"},     {"", "0.0"},         {Value(), "0.0"},
-        {"-1.26", "-1.3"},     {"0.25", "0.2"},  {"0.35", "0.4"},     {"1234.5", "1234.5"},
-        {"  7.96", "8.0"},     {"abc", "0.0"},   {Value(2.25), "2.2"}, {"-0.04", "0.0"},
-        {Value(std::numeric_limits<double>::quiet_NaN()), "–"},
-        {Value(std::numeric_limits<double>::infinity()), "–"},
+        { "12.345678", "12.3" },
+        { "0", "0.0" },
+        { "", "0.0" },
+        { Value(), "0.0" },
+        { "-1.26", "-1.3" },
+        { "0.25", "0.2" },
+        { "0.35", "0.4" },
+        { "1234.5", "1234.5" },
+        { "  7.96", "8.0" },
+        { "abc", "0.0" },
+        { Value(2.25), "2.2" },
+        { "-0.04", "0.0" },
+        { Value(std::numeric_limits<double>::quiet_NaN()), "–" },
+        { Value(std::numeric_limits<double>::infinity()), "–" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(BRWHTML::trimToOneDecimalPlace(c.value), QString::fromUtf8(c.expected)) << c.value.toString().toStdString();
+        EXPECT_EQ(BRWHTML::trimToOneDecimalPlace(c.value), QString::fromUtf8(c.expected))
+            << c.value.toString().toStdString();
 
     EXPECT_EQ(BRWHTML::trimToOneDecimalPlaceAppendingPercent(Value("5")), QStringLiteral("5.0 %"));
     EXPECT_EQ(BRWHTML::trimToOneDecimalPlaceAppendingPercent(Value(std::numeric_limits<double>::quiet_NaN())),
-              QStringLiteral("–"));
+        QStringLiteral("–"));
 }
 
 TEST(NumberText, OneDecimalUsesTheLocaleSeparator)

@@ -19,7 +19,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 StoreContext *context()
 {
@@ -33,29 +34,31 @@ QString newUUID()
 
 Value addition(const char *nameKey, const QString &name, const QString &uuid, const char *amount)
 {
-    return Value::dictionary({{nameKey, name}, {"UUID", uuid}, {"Amount", amount}});
+    return Value::dictionary({ { nameKey, name }, { "UUID", uuid }, { "Amount", amount } });
 }
 
-class SuggestABeer : public testing::Test {
+class SuggestABeer : public testing::Test
+{
 protected:
     void SetUp() override
     {
         StoreContext *c = context();
         ASSERT_NE(c, nullptr);
-        for (const char *entity : {"BRWRecipeBatchEntity", "BRWRecipeEntity", "BRWInventoryEntity"})
-            for (StoreObject *object : c->fetch(QString::fromLatin1(entity)).value_or(std::vector<StoreObject *>()))
+        for (const char *entity : { "BRWRecipeBatchEntity", "BRWRecipeEntity", "BRWInventoryEntity" })
+            for (StoreObject *object :
+                c->fetch(QString::fromLatin1(entity)).value_or(std::vector<StoreObject *>()))
                 c->deleteObject(object);
         ASSERT_TRUE(c->save());
     }
 
     // A stored recipe with the given additions; returns its UUID.
     QString addRecipe(const QString &title, const Value &fermentables, const Value &hops = Value::array(),
-                      const Value &yeasts = Value::array(), const Value &others = Value::array())
+        const Value &yeasts = Value::array(), const Value &others = Value::array())
     {
         const QString uuid = newUUID();
-        Value recipe = Value::dictionary({{"RecipeTitle", title}, {"UUID", uuid}, {"FermentableIngredients", fermentables},
-                                          {"HopIngredients", hops}, {"YeastIngredients", yeasts},
-                                          {"OtherIngredients", others}});
+        Value recipe = Value::dictionary(
+            { { "RecipeTitle", title }, { "UUID", uuid }, { "FermentableIngredients", fermentables },
+                { "HopIngredients", hops }, { "YeastIngredients", yeasts }, { "OtherIngredients", others } });
         auto *entity = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWRecipeEntity")));
         entity->updateWithDictionaryRepresentation(recipe, context());
         EXPECT_TRUE(context()->save());
@@ -65,8 +68,10 @@ protected:
     QString addBatch(const QString &recipeUUID, const Value &modifiedRecipe)
     {
         const QString uuid = newUUID();
-        Value batch = Value::dictionary({{"BatchTitle", "Batch"}, {"UUID", uuid}, {"ModifiedRecipe", modifiedRecipe}});
-        auto *entity = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWRecipeBatchEntity")));
+        Value batch = Value::dictionary(
+            { { "BatchTitle", "Batch" }, { "UUID", uuid }, { "ModifiedRecipe", modifiedRecipe } });
+        auto *entity
+            = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWRecipeBatchEntity")));
         entity->updateWithDictionaryRepresentation(batch, context());
         EXPECT_TRUE(context()->save());
         return uuid;
@@ -74,9 +79,11 @@ protected:
 
     void addStock(const QString &uuid, const char *type, const char *amount)
     {
-        Value lots = Value::array({Value::dictionary({{"UUID", newUUID()}, {"AmountInStock", amount}, {"BatchName", "Lot"}})});
-        Value item = Value::dictionary({{"UUID", uuid}, {"IngredientType", type}, {"Batches", lots}});
-        auto *entity = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWInventoryEntity")));
+        Value lots = Value::array({ Value::dictionary(
+            { { "UUID", newUUID() }, { "AmountInStock", amount }, { "BatchName", "Lot" } }) });
+        Value item = Value::dictionary({ { "UUID", uuid }, { "IngredientType", type }, { "Batches", lots } });
+        auto *entity
+            = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWInventoryEntity")));
         entity->updateWithDictionaryRepresentation(item, context());
         ASSERT_TRUE(context()->save());
     }
@@ -90,10 +97,10 @@ TEST_F(SuggestABeer, ShortfallAgainstStock)
     const QString hop = newUUID();
     const QString unheld = newUUID();
     const QString recipe = addRecipe(QStringLiteral("Pale"),
-                                     Value::array({addition("Ingredient", "Malt", malt, "5000.000000"),
-                                                   addition("Ingredient", "Unheld", unheld, "0.000000")}),
-                                     Value::array({addition("Variety", "Saaz", hop, "30.000000"),
-                                                   addition("Variety", "Saaz", hop, "20.000000")}));
+        Value::array({ addition("Ingredient", "Malt", malt, "5000.000000"),
+            addition("Ingredient", "Unheld", unheld, "0.000000") }),
+        Value::array({ addition("Variety", "Saaz", hop, "30.000000"),
+            addition("Variety", "Saaz", hop, "20.000000") }));
     addStock(malt, "Fermentable", "5000.000000");
     addStock(hop, "Hop", "40.000000");
 
@@ -113,7 +120,8 @@ TEST_F(SuggestABeer, ShortfallAgainstStock)
     EXPECT_EQ(missing[1]["Amount"].toString(), QStringLiteral("10.000000"));
 
     // Batches count only where allowed.
-    Value brewed = Value::dictionary({{"FermentableIngredients", Value::array({addition("Ingredient", "Malt", malt, "6000.0")})}});
+    Value brewed = Value::dictionary(
+        { { "FermentableIngredients", Value::array({ addition("Ingredient", "Malt", malt, "6000.0") }) } });
     const QString batch = addBatch(recipe, brewed);
     EXPECT_EQ(BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeWithUUID(batch, context()).size(), 0);
     missing = BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeOrBatchWithUUID(batch);
@@ -125,18 +133,23 @@ TEST_F(SuggestABeer, OrderListCountsSlurryAsOnePackPerRecipe)
 {
     const QString slurry = newUUID();
     const QString packs = newUUID();
-    Value slurryYeast = Value::dictionary({{"Name", "House"}, {"UUID", slurry}, {"Amount", "200.000000"},
-                                           {"YeastAmountType", "Slurry"}});
-    Value packYeast = Value::dictionary({{"Name", "Dry"}, {"UUID", packs}, {"Amount", "2.000000"},
-                                         {"YeastAmountType", "Commercial Pack"}});
-    const QString a = addRecipe(QStringLiteral("A"), Value::array(), Value::array(), Value::array({slurryYeast, packYeast}));
-    const QString b = addRecipe(QStringLiteral("B"), Value::array(), Value::array(), Value::array({slurryYeast, packYeast}));
+    Value slurryYeast = Value::dictionary({ { "Name", "House" }, { "UUID", slurry },
+        { "Amount", "200.000000" }, { "YeastAmountType", "Slurry" } });
+    Value packYeast = Value::dictionary({ { "Name", "Dry" }, { "UUID", packs }, { "Amount", "2.000000" },
+        { "YeastAmountType", "Commercial Pack" } });
+    const QString a = addRecipe(
+        QStringLiteral("A"), Value::array(), Value::array(), Value::array({ slurryYeast, packYeast }));
+    const QString b = addRecipe(
+        QStringLiteral("B"), Value::array(), Value::array(), Value::array({ slurryYeast, packYeast }));
     addStock(packs, "Yeast", "1.000000");
 
-    const Value order = BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(Value::array({a, b}));
+    const Value order
+        = BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(Value::array({ a, b }));
     ASSERT_EQ(order.size(), 2);
-    EXPECT_EQ(order[0], Value::dictionary({{"UUID", slurry}, {"Amount", "2.000000"}, {"IngredientType", "Yeast"}}));
-    EXPECT_EQ(order[1], Value::dictionary({{"UUID", packs}, {"Amount", "3.000000"}, {"IngredientType", "Yeast"}}));
+    EXPECT_EQ(order[0],
+        Value::dictionary({ { "UUID", slurry }, { "Amount", "2.000000" }, { "IngredientType", "Yeast" } }));
+    EXPECT_EQ(order[1],
+        Value::dictionary({ { "UUID", packs }, { "Amount", "3.000000" }, { "IngredientType", "Yeast" } }));
 }
 
 TEST_F(SuggestABeer, ReportSortsRecipesIntoFourBuckets)
@@ -165,8 +178,8 @@ TEST_F(SuggestABeer, ReportSortsRecipesIntoFourBuckets)
     std::vector<float> progress;
     QStringList pages;
     auto generator = BRWSuggestABeerGenerator::create();
-    generator->generateWithProgressHandler([&](float f) { progress.push_back(f); },
-                                           [&](const QString &page) { pages << page; });
+    generator->generateWithProgressHandler(
+        [&](float f) { progress.push_back(f); }, [&](const QString &page) { pages << page; });
     ASSERT_TRUE(TestSupport::waitFor([&] { return !pages.isEmpty(); }, 30000));
     // Wait with the main loop turning: the run's deliveries come through it.
     ASSERT_TRUE(TestSupport::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
@@ -191,7 +204,8 @@ TEST_F(SuggestABeer, ReportSortsRecipesIntoFourBuckets)
     const QString one = section("One Ingredient Needed", "Two Ingredients Needed");
     EXPECT_TRUE(one.contains(QStringLiteral("<li>Another One\n")));
     EXPECT_TRUE(one.contains(QStringLiteral("<li>One &lt;Short&gt;\n")));
-    EXPECT_TRUE(section("Two Ingredients Needed", "Three Ingredients Needed").contains(QStringLiteral("Two Short")));
+    EXPECT_TRUE(
+        section("Two Ingredients Needed", "Three Ingredients Needed").contains(QStringLiteral("Two Short")));
     EXPECT_TRUE(section("Three Ingredients Needed", "</body>").contains(QStringLiteral("Three Short")));
     EXPECT_FALSE(page.contains(QStringLiteral("Four Short")));
 }
@@ -205,11 +219,13 @@ TEST_F(SuggestABeer, ReportSaysHowMuchEachRecipeLacks)
     const QString malt = newUUID();
     const QString hop = newUUID();
     const QString salt = newUUID();
-    addRecipe(QStringLiteral("Pale"), Value::array({addition("Ingredient", "Pale Malt", malt, "5000.000000")}),
-              Value::array({addition("Variety", "Saaz", hop, "30.000000"), addition("Variety", "Saaz", hop, "20.000000")}),
-              Value::array({Value::dictionary({{"Name", "US-05"}, {"UUID", newUUID()}, {"Amount", "2.000000"},
-                                               {"YeastAmountType", "Commercial Pack"}})}),
-              Value::array({addition("Ingredient", "Gypsum", salt, "5.000000")}));
+    addRecipe(QStringLiteral("Pale"),
+        Value::array({ addition("Ingredient", "Pale Malt", malt, "5000.000000") }),
+        Value::array(
+            { addition("Variety", "Saaz", hop, "30.000000"), addition("Variety", "Saaz", hop, "20.000000") }),
+        Value::array({ Value::dictionary({ { "Name", "US-05" }, { "UUID", newUUID() },
+            { "Amount", "2.000000" }, { "YeastAmountType", "Commercial Pack" } }) }),
+        Value::array({ addition("Ingredient", "Gypsum", salt, "5.000000") }));
     addStock(malt, "Fermentable", "5000.000000");
     addStock(hop, "Hop", "40.000000");
     addStock(salt, "Other", "100.000000");
@@ -225,7 +241,7 @@ TEST_F(SuggestABeer, ReportSaysHowMuchEachRecipeLacks)
                                             "<li>You require 2 packs of US-05</li>\n"
                                             "</ul>\n</li>\n")
                                  .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("10.000000"))),
-                                      BRWHTML::escape(BRWPageText::weight(Value("5.000000"))));
+                                     BRWHTML::escape(BRWPageText::weight(Value("5.000000"))));
     const QString &page = pages.front();
     EXPECT_TRUE(page.contains(expected)) << page.toStdString();
     EXPECT_GT(page.indexOf(expected), page.indexOf(QStringLiteral("Three Ingredients Needed")));
@@ -243,7 +259,7 @@ TEST_F(SuggestABeer, ReportListsEveryRecipeByNameOnce)
     for (int i = 0; i < 4; ++i)
         unheld.append(addition("Ingredient", QStringLiteral("Malt %1").arg(i), newUUID(), "100.000000"));
     auto lacking = [&](int n) {
-        Value list = Value::array({addition("Ingredient", "Held", held, "500.000000")});
+        Value list = Value::array({ addition("Ingredient", "Held", held, "500.000000") });
         for (int i = 0; i < n; ++i)
             list.append(unheld[i]);
         return list;
@@ -251,7 +267,9 @@ TEST_F(SuggestABeer, ReportListsEveryRecipeByNameOnce)
     auto store = [&](const QString &title, const QString &uuid, const Value &fermentables) {
         auto *entity = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWRecipeEntity")));
         entity->updateWithDictionaryRepresentation(
-            Value::dictionary({{"RecipeTitle", title}, {"UUID", uuid}, {"FermentableIngredients", fermentables}}), context());
+            Value::dictionary(
+                { { "RecipeTitle", title }, { "UUID", uuid }, { "FermentableIngredients", fermentables } }),
+            context());
     };
     for (int i = 0; i < 75; ++i)
         store(QStringLiteral("Filler %1").arg(i), newUUID(), lacking(4));
@@ -269,8 +287,8 @@ TEST_F(SuggestABeer, ReportListsEveryRecipeByNameOnce)
     std::vector<float> progress;
     QStringList pages;
     auto generator = BRWSuggestABeerGenerator::create();
-    generator->generateWithProgressHandler([&](float f) { progress.push_back(f); },
-                                           [&](const QString &page) { pages << page; });
+    generator->generateWithProgressHandler(
+        [&](float f) { progress.push_back(f); }, [&](const QString &page) { pages << page; });
     ASSERT_TRUE(TestSupport::waitFor([&] { return !pages.isEmpty(); }, 60000));
     ASSERT_TRUE(TestSupport::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
     QCoreApplication::processEvents();
@@ -289,12 +307,14 @@ TEST_F(SuggestABeer, ReportListsEveryRecipeByNameOnce)
         return QStringLiteral("\n<ul>\n") + lines + QStringLiteral("</ul>\n");
     };
     // By name as people read them: "bitter" among the B's, whatever its case.
-    const QString lists = QStringLiteral("<ul>\n<li>bitter</li>\n<li>Bock</li>\n<li>Porter</li>\n<li>Twin</li>\n</ul>\n")
-        + QStringLiteral("<ul>\n<li>Amber") + lacks({"Malt 0"}) + QStringLiteral("</li>\n</ul>\n")
-        + QStringLiteral("<ul>\n<li>Porter") + lacks({"Malt 0", "Malt 1"}) + QStringLiteral("</li>\n</ul>\n")
-        + QStringLiteral("<ul><li>No Recipes</li></ul>\n");
+    const QString lists
+        = QStringLiteral("<ul>\n<li>bitter</li>\n<li>Bock</li>\n<li>Porter</li>\n<li>Twin</li>\n</ul>\n")
+        + QStringLiteral("<ul>\n<li>Amber") + lacks({ "Malt 0" }) + QStringLiteral("</li>\n</ul>\n")
+        + QStringLiteral("<ul>\n<li>Porter") + lacks({ "Malt 0", "Malt 1" })
+        + QStringLiteral("</li>\n</ul>\n") + QStringLiteral("<ul><li>No Recipes</li></ul>\n");
     QString shown;
-    for (qsizetype at = page.indexOf(QStringLiteral("<ul>")); at >= 0; at = page.indexOf(QStringLiteral("<ul>"), at)) {
+    for (qsizetype at = page.indexOf(QStringLiteral("<ul>")); at >= 0;
+         at = page.indexOf(QStringLiteral("<ul>"), at)) {
         // Each list runs to the "</ul>" that closes it.
         int depth = 0;
         qsizetype end = at;
@@ -319,11 +339,12 @@ TEST_F(SuggestABeer, ReportListsEveryRecipeByNameOnce)
 TEST_F(SuggestABeer, BucketsHoldExactlyThatManyShortfalls)
 {
     Value shortfalls = Value::array();
-    for (int n : {0, 1, 3, 1, 4}) {
+    for (int n : { 0, 1, 3, 1, 4 }) {
         Value missing = Value::array();
         for (int i = 0; i < n; ++i)
-            missing.append(Value::dictionary({{"Ingredient", "x"}}));
-        shortfalls.append(Value::dictionary({{"RecipeTitle", QString::number(shortfalls.size())}, {"Ingredient", missing}}));
+            missing.append(Value::dictionary({ { "Ingredient", "x" } }));
+        shortfalls.append(Value::dictionary(
+            { { "RecipeTitle", QString::number(shortfalls.size()) }, { "Ingredient", missing } }));
     }
     EXPECT_EQ(BRWSuggestABeerGenerator::missingIngredientsArray(shortfalls, 0).size(), 1);
     const Value one = BRWSuggestABeerGenerator::missingIngredientsArray(shortfalls, 1);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/AlertService.h"
 #include "kit/DeleteConfirmation.h"
 #include "kit/PopoverPlacement.h"
+#include "platform/AlertService.h"
 #include "shell/ZymoraApplication.h"
 
 #include <QAbstractButton>
@@ -17,7 +17,8 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 
 // Runs `answer` on the alert once it is on screen.
 void whenShown(const std::function<void(QMessageBox *)> &answer)
@@ -42,16 +43,16 @@ TEST(AlertPresenter, DismissingADeleteAlertAnswersCancel)
     AlertService::Alert alert;
     alert.title = QStringLiteral("Delete Items");
     alert.message = QStringLiteral("Are you sure you want to delete the selected items?");
-    alert.buttons = {QStringLiteral("Cancel"), QStringLiteral("Delete")};
+    alert.buttons = { QStringLiteral("Cancel"), QStringLiteral("Delete") };
     alert.cancelButton = 0;
     const std::pair<const char *, std::function<void(QMessageBox *)>> ways[] = {
-        {"Esc",
-         [](QMessageBox *box) {
-             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QApplication::sendEvent(box, &press);
-         }},
-        {"close", [](QMessageBox *box) { box->close(); }},
-        {"reject", [](QMessageBox *box) { box->reject(); }},
+        { "Esc",
+            [](QMessageBox *box) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &press);
+            } },
+        { "close", [](QMessageBox *box) { box->close(); } },
+        { "reject", [](QMessageBox *box) { box->reject(); } },
     };
     for (const auto &[way, dismiss] : ways) {
         whenShown(dismiss);
@@ -67,13 +68,14 @@ TEST(AlertPresenter, DismissingADeleteAlertAnswersCancel)
 
 TEST(AlertPresenter, DeleteConfirmationIsTrueOnlyForDelete)
 {
-    for (int answer : {0, 1}) {
+    for (int answer : { 0, 1 }) {
         AlertService::installPresenter([answer](const AlertService::Alert &alert) {
             EXPECT_EQ(alert.cancelButton, 0);
             EXPECT_EQ(alert.buttons.value(alert.cancelButton), QStringLiteral("Cancel"));
             return answer;
         });
-        EXPECT_EQ(DeleteConfirmation::confirm(QStringLiteral("Delete Items"), QStringLiteral("Sure?")), answer == 1);
+        EXPECT_EQ(DeleteConfirmation::confirm(QStringLiteral("Delete Items"), QStringLiteral("Sure?")),
+            answer == 1);
     }
     AlertService::installPresenter(nullptr);
 }
@@ -93,7 +95,8 @@ TEST(PopoverPlacementTest, APopoverStaysOnScreen)
     popover.setFixedSize(300, 200);
     PopoverPlacement::showAt(&popover, anchor);
     EXPECT_TRUE(area.contains(popover.frameGeometry()))
-        << "popover at " << popover.x() << "," << popover.y() << " area " << area.width() << "x" << area.height()
-        << " anchor " << anchor->mapToGlobal(QPoint(0, 0)).y() << " size " << popover.width() << "x" << popover.height();
+        << "popover at " << popover.x() << "," << popover.y() << " area " << area.width() << "x"
+        << area.height() << " anchor " << anchor->mapToGlobal(QPoint(0, 0)).y() << " size " << popover.width()
+        << "x" << popover.height();
     popover.hide();
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/AlertService.h"
-#include "platform/UserDefaults.h"
 #include "kit/BRWBusyController.h"
 #include "kit/BRWDefaultsCatalogue.h"
-#include "shell/BRWMailer.h"
-#include "shell/BRWSoftwareUpdater.h"
 #include "kit/WindowAdditions.h"
 #include "kit/Workspace.h"
+#include "platform/AlertService.h"
+#include "platform/UserDefaults.h"
+#include "shell/BRWMailer.h"
+#include "shell/BRWSoftwareUpdater.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,8 @@ TEST(Workspace, SaysSoWhenNothingOpensAnAddress)
     Workspace::setOpener([](const QUrl &) { return false; }); // a desktop without a browser
     EXPECT_FALSE(Workspace::openUrl(QUrl(QStringLiteral("https://example.org/manual.shtml"))));
     ASSERT_EQ(AlertService::recorded().size(), 1);
-    EXPECT_TRUE(AlertService::recorded().first().message.contains(QStringLiteral("https://example.org/manual.shtml")));
+    EXPECT_TRUE(AlertService::recorded().first().message.contains(
+        QStringLiteral("https://example.org/manual.shtml")));
     Workspace::setOpener({});
     AlertService::clearRecorded();
 }

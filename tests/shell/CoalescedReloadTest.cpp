@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Views reload on the store's notifications: at once outside an import run, once at the end of
 // a run however many notifications it causes.
-#include "platform/OperationQueue.h"
 #include "shell/CoalescedReload.h"
+#include "platform/OperationQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // The first-run welcome window against the real store: the folder import's progress (10 per
 // library list, then the recipes), lists it cannot read, a folder that is no data folder, and the
 // example recipes.
+#include "kit/BRWBusyController.h"
+#include "kit/BRWDefaultsCatalogue.h"
+#include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWBusyController.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWImportRecipeStoreWindowController.h"
-#include "kit/WindowAdditions.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWHops.h"
 #include "store/BRWYeasts.h"
@@ -62,7 +62,8 @@ protected:
 
     void writeList(const QString &name, const Value &root)
     {
-        ASSERT_TRUE(PropertyList::writeFile(folder.filePath(name + ".plist"), root, PropertyList::Format::XML));
+        ASSERT_TRUE(
+            PropertyList::writeFile(folder.filePath(name + ".plist"), root, PropertyList::Format::XML));
     }
     // A folder of all seven lists (one hop in the hop list) and two recipes.
     void writeWholeFolder()
@@ -72,10 +73,12 @@ protected:
         writeList(QStringLiteral("Hops"),
             Value::dictionary({ { "Hops",
                 Value::dictionary({ { HopUUID,
-                    Value::dictionary({ { "UUID", HopUUID }, { "Variety", "Old Favourite" }, { "Alpha", "5.5" } }) } }) } }));
+                    Value::dictionary({ { "UUID", HopUUID }, { "Variety", "Old Favourite" },
+                        { "Alpha", "5.5" } }) } }) } }));
         Value recipes = Value::array();
         for (int i = 0; i < 2; ++i)
-            recipes.append(Value::dictionary({ { "UUID", recipeUUID(i) }, { "RecipeTitle", QStringLiteral("Old %1").arg(i) } }));
+            recipes.append(Value::dictionary(
+                { { "UUID", recipeUUID(i) }, { "RecipeTitle", QStringLiteral("Old %1").arg(i) } }));
         writeList(QStringLiteral("Recipes"), Value::dictionary({ { "Recipes", recipes } }));
     }
     bool runImport()
@@ -132,7 +135,8 @@ TEST_F(FirstRunImport, UnreadableListsAreSkippedNamedAndLeaveTheStoreAsItWas)
     EXPECT_EQ(window->completedOperations(), 7) << "every list counts as a step";
     EXPECT_EQ(int(BRWHops::sharedInstance().allItems().size()), hopsBefore);
     EXPECT_EQ(int(BRWYeasts::sharedInstance().allItems().size()), yeastsBefore);
-    EXPECT_TRUE(BRWRecipes::sharedInstance().recipeForUUID(recipeUUID(0)).isDictionary()) << "the rest still comes in";
+    EXPECT_TRUE(BRWRecipes::sharedInstance().recipeForUUID(recipeUUID(0)).isDictionary())
+        << "the rest still comes in";
 
     const QStringList skipped = window->skippedFiles();
     ASSERT_EQ(skipped.size(), 3);
@@ -174,7 +178,8 @@ TEST_F(FirstRunImport, ListsBeyondTheImportBoundAreSkippedAndNamed)
         ASSERT_TRUE(runImport());
         const QStringList skipped = window->skippedFiles();
         ASSERT_EQ(skipped.size(), 1);
-        EXPECT_TRUE(skipped[0].startsWith(QString::fromLatin1(c.list) + ".plist: it is damaged")) << skipped[0].toStdString();
+        EXPECT_TRUE(skipped[0].startsWith(QString::fromLatin1(c.list) + ".plist: it is damaged"))
+            << skipped[0].toStdString();
         EXPECT_TRUE(skipped[0].contains("values")) << skipped[0].toStdString();
         ASSERT_EQ(AlertService::recorded().size(), 1);
         EXPECT_TRUE(AlertService::recorded().first().message.contains(skipped[0]));
@@ -228,7 +233,8 @@ TEST_F(FirstRunImport, TheDefaultFolderButtonShowsOnlyWhenTheEarlierFolderHoldsR
     EXPECT_EQ(window->windowTitle(), "Welcome");
     EXPECT_EQ(window->examplesButton()->text(), "Install the example recipes");
     ASSERT_TRUE(QDir().mkpath(old));
-    ASSERT_TRUE(PropertyList::writeFile(QDir(old).filePath("Recipes.plist"), Value::dictionary(), PropertyList::Format::XML));
+    ASSERT_TRUE(PropertyList::writeFile(
+        QDir(old).filePath("Recipes.plist"), Value::dictionary(), PropertyList::Format::XML));
     BRWImportRecipeStoreWindowController withData;
     EXPECT_TRUE(withData.defaultButton()->isVisibleTo(&withData));
     QDir(QDir::home().filePath("Library")).removeRecursively();

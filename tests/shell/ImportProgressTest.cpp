@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordingStore.h"
 
-#include "platform/AlertService.h"
 #include "kit/BRWBusyController.h"
 #include "kit/BRWNotificationNames.h"
+#include "platform/AlertService.h"
 #include "shell/ImportHandOver.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "support/TestSupport.h"
@@ -116,14 +116,17 @@ TEST_F(ImportProgressTest, TheReportNamesReasonsAndCountsRecipes)
     };
     // Progress counts recipes: one file of three done and two of four recipes of the next.
     post(BRWImportOperationSucceededNotification, QStringLiteral("/data/Whole.xml"),
-        Value::dictionary({ { BRWImportOperationRecipeCountKey, Value(3) }, { BRWImportOperationRecipesInFileKey, Value(3) },
+        Value::dictionary({ { BRWImportOperationRecipeCountKey, Value(3) },
+            { BRWImportOperationRecipesInFileKey, Value(3) },
             { BRWImportOperationProblemsKey, Value::array() } }));
     post(BRWImportOperationProgressNotification, QStringLiteral("/data/Club.xml"),
-        Value::dictionary({ { BRWImportOperationRecipeCountKey, Value(2) }, { BRWImportOperationRecipesInFileKey, Value(4) } }));
+        Value::dictionary({ { BRWImportOperationRecipeCountKey, Value(2) },
+            { BRWImportOperationRecipesInFileKey, Value(4) } }));
     EXPECT_EQ(progress(), 50); // (1 + 2/4) / 3
     EXPECT_EQ(BRWBusyController::sharedController().statusText(), QStringLiteral("Recipes imported: 5"));
     post(BRWImportOperationSucceededNotification, QStringLiteral("/data/Club.xml"),
-        Value::dictionary({ { BRWImportOperationRecipeCountKey, Value(3) }, { BRWImportOperationRecipesInFileKey, Value(4) },
+        Value::dictionary({ { BRWImportOperationRecipeCountKey, Value(3) },
+            { BRWImportOperationRecipesInFileKey, Value(4) },
             { BRWImportOperationProblemsKey,
                 Value::arrayFrom({ QStringLiteral("Recipe \"Lone\": it has no BOIL_SIZE element") }) } }));
     post(BRWImportOperationFailedNotification, QStringLiteral("/data/Broken.xml"),

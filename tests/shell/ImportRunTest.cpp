@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bookkeeping of one import run: the files handed over, the progress by queue count and by
 // recipe, and the closing report.
-#include "kit/BRWNotificationNames.h"
 #include "shell/ImportRun.h"
+#include "kit/BRWNotificationNames.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,10 @@ Value about(const QString &path, std::initializer_list<std::pair<QString, Value>
 
 Value imported(const QString &path, int recipes, int inFile, const QStringList &problems = {})
 {
-    return about(path, { { BRWImportOperationRecipeCountKey, Value(recipes) },
-                           { BRWImportOperationRecipesInFileKey, Value(inFile) },
-                           { BRWImportOperationProblemsKey, Value::arrayFrom(problems) } });
+    return about(path,
+        { { BRWImportOperationRecipeCountKey, Value(recipes) },
+            { BRWImportOperationRecipesInFileKey, Value(inFile) },
+            { BRWImportOperationProblemsKey, Value::arrayFrom(problems) } });
 }
 
 } // namespace
@@ -37,7 +38,8 @@ TEST(ImportRun, OnlyFilesThatCanBeHandedOverStartARun)
     EXPECT_TRUE(run.start({}).isEmpty());
     EXPECT_TRUE(run.start({ QString() }).isEmpty());
     EXPECT_FALSE(run.isRunning());
-    const QList<QUrl> urls = run.start({ QStringLiteral("/data/a.xml"), QString(), QStringLiteral("/data/b.zmr") });
+    const QList<QUrl> urls
+        = run.start({ QStringLiteral("/data/a.xml"), QString(), QStringLiteral("/data/b.zmr") });
     ASSERT_EQ(urls.size(), 2);
     EXPECT_EQ(urls[1], QUrl::fromLocalFile(QStringLiteral("/data/b.zmr")));
     EXPECT_TRUE(run.isRunning());
@@ -49,7 +51,8 @@ TEST(ImportRun, OnlyFilesThatCanBeHandedOverStartARun)
 TEST(ImportRun, ProgressByQueueCount)
 {
     ImportRun run;
-    run.start({ QStringLiteral("/a.zmr"), QStringLiteral("/b.zmr"), QStringLiteral("/c.zmr"), QStringLiteral("/d.zmr") });
+    run.start({ QStringLiteral("/a.zmr"), QStringLiteral("/b.zmr"), QStringLiteral("/c.zmr"),
+        QStringLiteral("/d.zmr") });
     const std::pair<int, double> cases[] = { { 4, 0.0 }, { 3, 25.0 }, { 1, 75.0 }, { 0, 100.0 }, { 6, 0.0 } };
     for (const auto &[count, percent] : cases)
         EXPECT_DOUBLE_EQ(run.progressForQueueCount(count), percent) << "count " << count;
@@ -62,7 +65,8 @@ TEST(ImportRun, ProgressByRecipe)
     ImportRun run;
     run.start({ QStringLiteral("/data/One.xml"), QStringLiteral("/data/Two.xml") });
     run.noteSuccess(imported(QStringLiteral("/data/One.xml"), 3, 3));
-    const ImportRun::RecipeProgress progress = run.progressWithinFile(imported(QStringLiteral("/data/Two.xml"), 2, 5));
+    const ImportRun::RecipeProgress progress
+        = run.progressWithinFile(imported(QStringLiteral("/data/Two.xml"), 2, 5));
     EXPECT_DOUBLE_EQ(progress.percent, 70.0);
     EXPECT_EQ(progress.recipesImported, 5);
 }
@@ -75,14 +79,17 @@ TEST(ImportRun, TheReportListsFailuresAndShortFilesOnceAndTheNextRunStartsAfresh
         QString report;
         QStringList failedWhileRunning;
     } cases[] = {
-        { "all imported", [](ImportRun &run) { run.noteSuccess(imported(QStringLiteral("/d/Whole.xml"), 3, 3)); }, QString(), {} },
+        { "all imported",
+            [](ImportRun &run) { run.noteSuccess(imported(QStringLiteral("/d/Whole.xml"), 3, 3)); },
+            QString(), {} },
         { "a failure without a reason",
             [](ImportRun &run) { run.noteFailure(about(QStringLiteral("/d/One.zmr"))); },
             QStringLiteral("One.zmr\n"), { QStringLiteral("/d/One.zmr") } },
         { "a short file and a failure, 3 + 3 = 6 recipes",
             [](ImportRun &run) {
                 run.noteSuccess(imported(QStringLiteral("/d/Whole.xml"), 3, 3));
-                run.noteSuccess(imported(QStringLiteral("/d/Club.xml"), 3, 4, { QStringLiteral("Recipe \"Lone\": no boil") }));
+                run.noteSuccess(imported(
+                    QStringLiteral("/d/Club.xml"), 3, 4, { QStringLiteral("Recipe \"Lone\": no boil") }));
                 run.noteFailure(about(QStringLiteral("/d/Broken.xml"),
                     { { BRWImportOperationReasonKey, Value(QStringLiteral("it is not an XML document")) } }));
             },

@@ -3,9 +3,9 @@
 // altitude and the boiling point that follows from it.
 #include "calculations/BRWLocation.h"
 #include "calculations/DecimalPlaces.h"
+#include "kit/BRWDefaultsCatalogue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWPrefController.h"
 #include "shell/BRWSoftwareUpdater.h"
 
@@ -42,7 +42,10 @@ protected:
         QLocale::setDefault(m_previous);
         DecimalPlaces::createFormatter();
     }
-    double stored(const char *key) const { return UserDefaults::standard().doubleValue(QString::fromLatin1(key)); }
+    double stored(const char *key) const
+    {
+        return UserDefaults::standard().doubleValue(QString::fromLatin1(key));
+    }
     void type(const QString &text)
     {
         window->altitudeTextField()->setText(text);
@@ -64,10 +67,8 @@ TEST_F(Preferences, TypedAltitudesSetTheBoilingPointAndTextWithoutANumberKeepsTh
         double boiling;
         const char *shown;
     } cases[] = {
-        { "1000", 1000.0, 96.73, "1000.0 m" },
-        { "0", 0.0, 100.0, "0.0 m" },
-        { "3281 ft", 1000.05, 96.73, "1000.0 m" },
-        { "abc", 1000.05, 96.73, "1000.0 m" }, // kept
+        { "1000", 1000.0, 96.73, "1000.0 m" }, { "0", 0.0, 100.0, "0.0 m" },
+        { "3281 ft", 1000.05, 96.73, "1000.0 m" }, { "abc", 1000.05, 96.73, "1000.0 m" }, // kept
         { "m", 1000.05, 96.73, "1000.0 m" }, // kept
     };
     for (const auto &c : cases) {
@@ -110,7 +111,8 @@ TEST_F(Preferences, RefusedAltitudesKeepTheStoredOneInEveryLocale)
         const Value altitude = UserDefaults::standard().object("Altitude");
         ASSERT_TRUE(altitude.isString() && !altitude.toString().isEmpty()) << c.typed << " in " << c.locale;
         EXPECT_NEAR(stored("Altitude"), c.metres, 0.01) << c.typed << " in " << c.locale;
-        EXPECT_EQ(window->altitudeTextField()->text(), c.metres > 0 ? QStringLiteral("1000 ft") : QStringLiteral("-5 ft"))
+        EXPECT_EQ(window->altitudeTextField()->text(),
+            c.metres > 0 ? QStringLiteral("1000 ft") : QStringLiteral("-5 ft"))
             << c.typed << " in " << c.locale;
     }
 }
@@ -146,7 +148,8 @@ TEST_F(Preferences, PanesAndChoicesWriteTheirDefaults)
     emit units->activated(1);
     EXPECT_EQ(UserDefaults::standard().integer("Units"), 1);
 
-    EXPECT_EQ(BRWPrefController::temperatures(), (QStringList { QStringLiteral("˚C"), QStringLiteral("˚F") }));
+    EXPECT_EQ(
+        BRWPrefController::temperatures(), (QStringList { QStringLiteral("˚C"), QStringLiteral("˚F") }));
     EXPECT_EQ(BRWPrefController::hopFormulas().size(), 4);
 
 #ifdef Q_OS_LINUX
@@ -157,6 +160,7 @@ TEST_F(Preferences, PanesAndChoicesWriteTheirDefaults)
 #else
     // The update checkbox follows and sets the updater's setting.
     window->updateCheckbox()->click();
-    EXPECT_EQ(BRWSoftwareUpdater::sharedUpdater().automaticallyChecksForUpdates(), window->updateCheckbox()->isChecked());
+    EXPECT_EQ(BRWSoftwareUpdater::sharedUpdater().automaticallyChecksForUpdates(),
+        window->updateCheckbox()->isChecked());
 #endif
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordingStore.h"
 
-#include "shell/BRWDetailContainerViewController.h"
 #include "kit/BRWPageRoles.h"
+#include "shell/BRWDetailContainerViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "shell/ZymoraAppDelegate.h"
 

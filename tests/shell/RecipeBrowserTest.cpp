@@ -1,35 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recipe browser against the real store: the rows of a group, all recipes and all batches,
 // the posted selection, the search over the recipes' texts and the confirmed delete.
+#include "RecordingStore.h"
+#include "kit/BRWDefaultsCatalogue.h"
+#include "kit/BRWNotificationNames.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
-#include "recipes/BRWRecipeSearchIndex.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "shell/BRWSegmentedCell.h"
-#include "kit/BRWNotificationNames.h"
-#include "store/BRWCoreDataModel.h"
-#include "store/BRWHops.h"
-#include "store/BRWOrders.h"
-#include "store/BRWSuppliers.h"
 #include "shell/ImportHandOver.h"
 #include "shell/ImportPanel.h"
 #include "shell/RecipePasteboard.h"
 #include "shell/ZymoraAppDelegate.h"
-#include "RecordingStore.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWHops.h"
+#include "store/BRWOrders.h"
+#include "store/BRWSuppliers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QPersistentModelIndex>
-#include <QMimeData>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QPersistentModelIndex>
 #include <QUrl>
 
 #include <QItemSelectionModel>
@@ -75,8 +75,8 @@ protected:
         NotificationCenter::defaultCenter().addObserver(
             this, BRWRecipeOrBatchSelectedNotification, nullptr, [this](const Notification &note) {
                 const Value uuid = note.userInfo["UUID"];
-                posts.push_back({uuid.isNull() ? QStringLiteral("<null>") : uuid.toString(),
-                    note.userInfo["isBatch"].boolValue()});
+                posts.push_back({ uuid.isNull() ? QStringLiteral("<null>") : uuid.toString(),
+                    note.userInfo["isBatch"].boolValue() });
             });
     }
     void TearDown() override
@@ -90,7 +90,8 @@ protected:
     static BRWRecipes &recipes() { return BRWRecipes::sharedInstance(); }
     QString makeRecipe(const QString &title, const QString &notes, bool inGroup)
     {
-        const QString uuid = recipes().createRecipeAndAddToGroupWithUUID(inGroup ? groupUUID : QString())["UUID"].toString();
+        const QString uuid
+            = recipes().createRecipeAndAddToGroupWithUUID(inGroup ? groupUUID : QString())["UUID"].toString();
         Value recipe = recipes().recipeForUUID(uuid);
         recipe.set(QStringLiteral("RecipeTitle"), Value(title));
         recipe.set(QStringLiteral("Notes"), Value(notes));
@@ -116,10 +117,14 @@ protected:
     // Adds the row to the browser's selection, as a click with the control key does.
     static void select(const BRWGroupMasterViewController &browser, const QModelIndex &row)
     {
-        browser.outlineView()->selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        browser.outlineView()->selectionModel()->select(
+            row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     // Waits for the deferred first selection.
-    bool firstPost() { return TestSupport::waitFor([this] { return !posts.empty(); }); }
+    bool firstPost()
+    {
+        return TestSupport::waitFor([this] { return !posts.empty(); });
+    }
     // How often the model announced each kind of change while the action ran.
     struct RowChanges {
         int reset = 0, inserted = 0, removed = 0, moved = 0, changed = 0;
@@ -132,7 +137,8 @@ protected:
             QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++counted.inserted; }),
             QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++counted.removed; }),
             QObject::connect(model, &QAbstractItemModel::rowsMoved, [&] { ++counted.moved; }),
-            QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++counted.changed; })};
+            QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++counted.changed; })
+        };
         action();
         for (const QMetaObject::Connection &connection : connections)
             QObject::disconnect(connection);
@@ -147,7 +153,7 @@ TEST_F(RecipeBrowser, AGroupListsItsRecipesWithTheirBatchesAndPostsTheSelection)
 {
     BRWGroupMasterViewController browser(nullptr);
     browser.setGroupUUID(groupUUID);
-    EXPECT_EQ(topLevelUUIDs(browser), QStringList({pale, stout}));
+    EXPECT_EQ(topLevelUUIDs(browser), QStringList({ pale, stout }));
     const BRWRecipeListModel *model = browser.listModel();
     const QModelIndex paleRow = model->index(0, 0);
     ASSERT_EQ(model->rowCount(paleRow), 2);
@@ -177,7 +183,7 @@ TEST_F(RecipeBrowser, AllRecipesAndAllBatchesSets)
 {
     BRWGroupMasterViewController all(nullptr);
     all.setGroupUUID(QString());
-    EXPECT_EQ(ownUUIDs(all), QStringList({pale, stout, lager}));
+    EXPECT_EQ(ownUUIDs(all), QStringList({ pale, stout, lager }));
 
     BRWGroupMasterViewController batches(nullptr);
     batches.setGroupUUID(BRWGroupMasterViewController::AllBatchesGroupUUID);
@@ -189,7 +195,8 @@ TEST_F(RecipeBrowser, AllRecipesAndAllBatchesSets)
     EXPECT_FALSE(batches.segmentedControl()->isEnabled());
     ASSERT_TRUE(firstPost());
     // Rows of the all-batches set are always posted as batches.
-    const auto batchPost = std::find_if(posts.begin(), posts.end(), [](const Posted &p) { return p.isBatch; });
+    const auto batchPost
+        = std::find_if(posts.begin(), posts.end(), [](const Posted &p) { return p.isBatch; });
     ASSERT_NE(batchPost, posts.end());
     EXPECT_TRUE(batchPost->uuid == firstBatch || batchPost->uuid == secondBatch);
     all.removeObservations();
@@ -205,12 +212,12 @@ TEST_F(RecipeBrowser, SearchNeedsEveryWordSomewhereInTheRecipe)
         const char *term;
         QStringList expected;
     } cases[] = {
-        {"harvest cascade", {pale}},
-        {"CASCADE", {pale, lager}},
-        {"harvest", {pale, stout}},
-        {"   ", {pale, stout, lager}},
-        {"harvest porter", {}},
-        {"zzqx", {}},
+        { "harvest cascade", { pale } },
+        { "CASCADE", { pale, lager } },
+        { "harvest", { pale, stout } },
+        { "   ", { pale, stout, lager } },
+        { "harvest porter", {} },
+        { "zzqx", {} },
     };
     for (const auto &c : cases) {
         browser.searchField()->setText(QString::fromLatin1(c.term));
@@ -231,15 +238,15 @@ TEST_F(RecipeBrowser, SearchWaitsForAPauseInTypingAndFollowsTheStore)
     // Each keystroke starts the pause again; the list changes only once typing stops.
     for (const QString &typed : { QStringLiteral("h"), QStringLiteral("ha"), QStringLiteral("har") }) {
         browser.searchField()->setText(typed);
-        EXPECT_EQ(ownUUIDs(browser), QStringList({pale, stout, lager})) << typed.toStdString();
+        EXPECT_EQ(ownUUIDs(browser), QStringList({ pale, stout, lager })) << typed.toStdString();
     }
-    ASSERT_TRUE(TestSupport::waitFor([&] { return ownUUIDs(browser) == QStringList({pale, stout}); }));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return ownUUIDs(browser) == QStringList({ pale, stout }); }));
 
     // A recipe changed, added or removed while the search stands is found (or not) at once.
     Value lagerRecipe = recipes().recipeForUUID(lager);
     lagerRecipe.set(QStringLiteral("Notes"), Value(QStringLiteral("Harvest moon")));
     recipes().updateRecipe(lagerRecipe);
-    EXPECT_EQ(ownUUIDs(browser), QStringList({pale, stout, lager}));
+    EXPECT_EQ(ownUUIDs(browser), QStringList({ pale, stout, lager }));
     const QString added = makeRecipe(QStringLiteral("Harvest Porter"), QString(), false);
     EXPECT_TRUE(topLevelUUIDs(browser).contains(added));
     recipes().removeRecipeWithUUID(stout);
@@ -263,15 +270,15 @@ TEST_F(RecipeBrowser, DeleteAsksFirstAndSelectsTheRowThatTookThePlace)
     browser.deleteItems();
     ASSERT_EQ(AlertService::recorded().size(), 1);
     EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Delete Items"));
-    EXPECT_EQ(topLevelUUIDs(browser), QStringList({pale, stout, lager}));
+    EXPECT_EQ(topLevelUUIDs(browser), QStringList({ pale, stout, lager }));
 
     AlertService::installPresenter([](const AlertService::Alert &) { return 1; });
     browser.deleteItems();
-    EXPECT_EQ(topLevelUUIDs(browser), QStringList({pale, lager}));
+    EXPECT_EQ(topLevelUUIDs(browser), QStringList({ pale, lager }));
     EXPECT_EQ(posts.back().uuid, lager);
     // Past the end: the last row.
     browser.deleteItems();
-    EXPECT_EQ(topLevelUUIDs(browser), QStringList({pale}));
+    EXPECT_EQ(topLevelUUIDs(browser), QStringList({ pale }));
     EXPECT_EQ(posts.back().uuid, pale);
     browser.deleteItems();
     EXPECT_TRUE(browser.displayItems().empty());
@@ -350,8 +357,8 @@ TEST_F(RecipeBrowser, OrderMissingIngredientsOrdersWhatTheInventoryLacksFromTheF
     const QString hop = BRWHops::sharedInstance().createItem()["UUID"].toString();
     Value recipe = recipes().recipeForUUID(pale);
     recipe.set(QStringLiteral("HopIngredients"),
-        Value::array({Value::dictionary({{"UUID", hop}, {"Variety", "Cascade"}, {"Amount", "30.000000"},
-            {"Alpha", "6.0"}, {"Form", "Loose Pellet Hops"}})}));
+        Value::array({ Value::dictionary({ { "UUID", hop }, { "Variety", "Cascade" },
+            { "Amount", "30.000000" }, { "Alpha", "6.0" }, { "Form", "Loose Pellet Hops" } }) }));
     recipes().updateRecipe(recipe);
     QStringList opened;
     NotificationCenter::defaultCenter().addObserver(&opened, BRWOpenOrderNotification, nullptr,
@@ -424,7 +431,7 @@ TEST_F(RecipeBrowser, ADragCarriesTheSelectedRecipesButNotTheirBatches)
     std::unique_ptr<QMimeData> data(outline->mimeData(rows));
     const auto dragged = RecipePasteboard::uuidsFromData(data->data(RecipePasteboard::Type));
     ASSERT_TRUE(dragged.has_value());
-    EXPECT_EQ(*dragged, QStringList({pale, stout}));
+    EXPECT_EQ(*dragged, QStringList({ pale, stout }));
     browser.removeObservations();
 }
 
@@ -434,7 +441,7 @@ TEST_F(RecipeBrowser, ImportHandsTheChosenFilesToTheApplication)
     ZymoraAppDelegate delegate(store);
     QList<QUrl> handed;
     ImportHandOver::setHandler([&handed](const QList<QUrl> &urls) { handed = urls; });
-    ImportPanel::setChooser([](QWidget *) { return QStringList {QStringLiteral("/tmp/old.rec")}; });
+    ImportPanel::setChooser([](QWidget *) { return QStringList { QStringLiteral("/tmp/old.rec") }; });
     BRWGroupMasterViewController browser(nullptr);
     browser.setGroupUUID(QString());
     // "Import..." is the second item and needs no selection.
@@ -477,18 +484,20 @@ TEST_F(RecipeBrowser, OneSaveChangesExactlyTheRowsOfWhatItWrote)
         std::function<void()> action;
         int inserted, removed, moved, changed;
     } cases[] = {
-        {"insert", [&] { added = recipes().createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString(); }, 1, 0, 0, 0},
-        {"undo of the insert", [&] { undo->undo(); }, 0, 1, 0, 0},
-        {"rename",
+        { "insert",
+            [&] { added = recipes().createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString(); }, 1, 0,
+            0, 0 },
+        { "undo of the insert", [&] { undo->undo(); }, 0, 1, 0, 0 },
+        { "rename",
             [&] {
                 Value recipe = recipes().recipeForUUID(pale);
                 recipe.set(QStringLiteral("RecipeTitle"), Value(QStringLiteral("Zzyzx Pale")));
                 recipes().updateRecipe(recipe);
             },
-            0, 0, 1, 1},
-        {"undo of the rename", [&] { undo->undo(); }, 0, 0, 1, 1},
-        {"delete", [&] { recipes().removeRecipeWithUUID(lager); }, 0, 1, 0, 0},
-        {"undo of the delete", [&] { undo->undo(); }, 1, 0, 0, 0},
+            0, 0, 1, 1 },
+        { "undo of the rename", [&] { undo->undo(); }, 0, 0, 1, 1 },
+        { "delete", [&] { recipes().removeRecipeWithUUID(lager); }, 0, 1, 0, 0 },
+        { "undo of the delete", [&] { undo->undo(); }, 1, 0, 0, 0 },
     };
     for (const auto &c : cases) {
         const auto [reset, inserted, removed, moved, changed] = rowChangesOf(model, c.action);
@@ -501,7 +510,7 @@ TEST_F(RecipeBrowser, OneSaveChangesExactlyTheRowsOfWhatItWrote)
         ASSERT_TRUE(stoutRow.isValid()) << c.what;
         EXPECT_EQ(BRWRecipeListModel::uuidOf(stoutRow), stout) << c.what;
         EXPECT_EQ(stoutRow.data().toString(), QStringLiteral("Harvest Stout")) << c.what;
-        EXPECT_EQ(browser.selectedRowsInOrder(), QModelIndexList({QModelIndex(stoutRow)})) << c.what;
+        EXPECT_EQ(browser.selectedRowsInOrder(), QModelIndexList({ QModelIndex(stoutRow) })) << c.what;
         EXPECT_EQ(posts.size(), postsBefore) << c.what;
     }
     EXPECT_FALSE(topLevelUUIDs(browser).contains(added));
@@ -523,7 +532,8 @@ TEST_F(RecipeBrowser, SearchFindsWhatAPlainScanFindsAfterSavesUndoAndReload)
     const auto scan = [&term] {
         QStringList found;
         for (const BRWSummary &summary : recipes().summariesForAllRecipes())
-            if (BRWGroupMasterViewController::recipeContainsString(recipes().recipeForUUID(summary.uuid()), term))
+            if (BRWGroupMasterViewController::recipeContainsString(
+                    recipes().recipeForUUID(summary.uuid()), term))
                 found.append(summary.uuid());
         return found;
     };
@@ -532,22 +542,22 @@ TEST_F(RecipeBrowser, SearchFindsWhatAPlainScanFindsAfterSavesUndoAndReload)
     };
     browser.searchField()->setText(term);
     EXPECT_TRUE(settled()) << "the index built";
-    EXPECT_EQ(ownUUIDs(browser), QStringList({pale}));
+    EXPECT_EQ(ownUUIDs(browser), QStringList({ pale }));
 
     // The stout comes to name Cascade: found at once; its undo takes it away again.
     Value recipe = recipes().recipeForUUID(stout);
     recipe.set(QStringLiteral("Notes"), Value(QStringLiteral("Cascade late")));
     recipes().updateRecipe(recipe);
     EXPECT_EQ(topLevelUUIDs(browser), scan()) << "after the save";
-    EXPECT_EQ(ownUUIDs(browser), QStringList({pale, stout}));
+    EXPECT_EQ(ownUUIDs(browser), QStringList({ pale, stout }));
     BRWCoreDataModel::sharedInstance().undoManager()->undo();
     EXPECT_EQ(topLevelUUIDs(browser), scan()) << "after the undo";
-    EXPECT_EQ(ownUUIDs(browser), QStringList({pale}));
+    EXPECT_EQ(ownUUIDs(browser), QStringList({ pale }));
 
     // A reload of the whole store builds the index again.
     BRWCoreDataModel::sharedInstance().postReloadNotification();
     EXPECT_TRUE(settled()) << "after the reload";
-    EXPECT_EQ(ownUUIDs(browser), QStringList({pale}));
+    EXPECT_EQ(ownUUIDs(browser), QStringList({ pale }));
     browser.removeObservations();
 }
 
@@ -563,13 +573,14 @@ TEST_F(RecipeBrowser, ALongListIsSearchedInTheBackgroundAndShowsWhatTheSearchFin
     BRWGroupMasterViewController browser(nullptr);
     browser.setGroupUUID(QString());
     ASSERT_TRUE(firstPost());
-    const auto shown = [&browser] { return TestSupport::waitFor([&browser] { return !browser.isSearching(); }); };
+    const auto shown
+        = [&browser] { return TestSupport::waitFor([&browser] { return !browser.isSearching(); }); };
 
     browser.searchField()->setText(QStringLiteral("cascade HARVEST"));
     browser.searchTextChanged(true);
     EXPECT_TRUE(browser.isSearching()) << "the window does not wait for the search";
     EXPECT_TRUE(shown());
-    EXPECT_EQ(ownUUIDs(browser), QStringList({pale}));
+    EXPECT_EQ(ownUUIDs(browser), QStringList({ pale }));
 
     // A save while the search runs: it looks again, over the list as the save left it.
     browser.searchTextChanged(true);
@@ -577,7 +588,7 @@ TEST_F(RecipeBrowser, ALongListIsSearchedInTheBackgroundAndShowsWhatTheSearchFin
     recipe.set(QStringLiteral("Notes"), Value(QStringLiteral("Cascade late")));
     recipes().updateRecipe(recipe);
     EXPECT_TRUE(shown());
-    EXPECT_EQ(ownUUIDs(browser), QStringList({pale, stout}));
+    EXPECT_EQ(ownUUIDs(browser), QStringList({ pale, stout }));
 
     browser.searchField()->setText(QStringLiteral("roasty"));
     browser.searchTextChanged(true);
@@ -592,7 +603,7 @@ TEST_F(RecipeBrowser, ALongListIsSearchedInTheBackgroundAndShowsWhatTheSearchFin
 TEST_F(RecipeBrowser, ASearchStartedBeforeTheIndexIsInEndsWithTheWholeResult)
 {
     const int backgroundFrom = BRWGroupMasterViewController::backgroundSearchFrom();
-    for (const int from : {backgroundFrom, 1}) {
+    for (const int from : { backgroundFrom, 1 }) {
         BRWGroupMasterViewController::setBackgroundSearchFrom(from);
         BRWRecipeSearchIndex::sharedInstance().invalidate();
         BRWGroupMasterViewController browser(nullptr);
@@ -604,7 +615,7 @@ TEST_F(RecipeBrowser, ASearchStartedBeforeTheIndexIsInEndsWithTheWholeResult)
         EXPECT_FALSE(BRWRecipeSearchIndex::sharedInstance().isComplete()) << from;
         EXPECT_EQ(ownUUIDs(browser), before) << from;
         EXPECT_TRUE(TestSupport::waitFor([&browser] { return !browser.isSearching(); })) << from;
-        EXPECT_EQ(ownUUIDs(browser), QStringList({pale, lager})) << from;
+        EXPECT_EQ(ownUUIDs(browser), QStringList({ pale, lager })) << from;
         browser.removeObservations();
     }
     BRWGroupMasterViewController::setBackgroundSearchFrom(backgroundFrom);
@@ -636,18 +647,20 @@ TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
                 QStringLiteral("dateBrewed"), Value::fromDateTime(QDateTime(date, QTime(12, 0), Qt::UTC)));
         BRWCoreDataModel::sharedInstance().save();
     };
-    const auto brewBoth = [&](QDate first, QDate second) { brew({{firstBatch, first}, {secondBatch, second}}); };
+    const auto brewBoth = [&](QDate first, QDate second) {
+        brew({ { firstBatch, first }, { secondBatch, second } });
+    };
     const struct {
         const char *what;
         std::function<void()> action;
         int inserted, removed;
     } cases[] = {
-        {"new batch", [&] { added = recipes().addBatchToRecipeWithUUID(stout)["UUID"].toString(); }, 1, 0},
-        {"delete", [&] { recipes().removeBatchWithUUID(firstBatch); }, 0, 1},
-        {"undo of the delete", [&] { undo->undo(); }, 1, 0},
+        { "new batch", [&] { added = recipes().addBatchToRecipeWithUUID(stout)["UUID"].toString(); }, 1, 0 },
+        { "delete", [&] { recipes().removeBatchWithUUID(firstBatch); }, 0, 1 },
+        { "undo of the delete", [&] { undo->undo(); }, 1, 0 },
         // Two batches given other dates of brewing in one save, then the two dates swapped.
-        {"two dates in one save", [&] { brewBoth(QDate(2002, 5, 1), QDate(2001, 5, 1)); }, 2, 2},
-        {"the same two swapped", [&] { brewBoth(QDate(2001, 5, 1), QDate(2002, 5, 1)); }, 2, 2},
+        { "two dates in one save", [&] { brewBoth(QDate(2002, 5, 1), QDate(2001, 5, 1)); }, 2, 2 },
+        { "the same two swapped", [&] { brewBoth(QDate(2001, 5, 1), QDate(2002, 5, 1)); }, 2, 2 },
     };
     for (const auto &c : cases) {
         const RowChanges counted = rowChangesOf(model, c.action);
@@ -665,12 +678,12 @@ TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
     QStringList more;
     for (int i = 0; i < 3; ++i)
         more.append(recipes().addBatchToRecipeWithUUID(stout)["UUID"].toString());
-    brew({{added, QDate(2020, 1, 1)}, {firstBatch, QDate(2010, 1, 1)}, {more[0], QDate(2009, 12, 1)},
-        {more[1], QDate(2009, 6, 1)}, {more[2], QDate(2003, 1, 1)}, {secondBatch, QDate(2000, 1, 1)}});
+    brew({ { added, QDate(2020, 1, 1) }, { firstBatch, QDate(2010, 1, 1) }, { more[0], QDate(2009, 12, 1) },
+        { more[1], QDate(2009, 6, 1) }, { more[2], QDate(2003, 1, 1) }, { secondBatch, QDate(2000, 1, 1) } });
     ASSERT_EQ(topLevelUUIDs(browser), storeOrder());
-    for (const QString &middle : {more[0], secondBatch}) {
+    for (const QString &middle : { more[0], secondBatch }) {
         const QString &end = middle == more[0] ? secondBatch : more[0];
-        brew({{middle, QDate(2001, 1, 1)}, {end, QDate(2008, 1, 1)}});
+        brew({ { middle, QDate(2001, 1, 1) }, { end, QDate(2008, 1, 1) } });
         EXPECT_EQ(topLevelUUIDs(browser), storeOrder()) << (middle == more[0] ? "middle to end" : "and back");
     }
     browser.removeObservations();

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recipe and batch container against the real store: the selection notification picks the
 // page, the mode survives the container, a recipe never stays in the instructions mode.
+#include "kit/BRWDefaultsCatalogue.h"
+#include "kit/BRWNotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWInstructionsDetailViewController.h"
 #include "shell/BRWNoRecipeViewController.h"
-#include "kit/BRWNotificationNames.h"
 #include "shell/BRWRecipeBatchViewController.h"
 #include "store/BRWCoreDataModel.h"
 
@@ -58,14 +58,17 @@ protected:
     static void select(const Value &uuid, bool isBatch)
     {
         NotificationCenter::defaultCenter().post(BRWRecipeOrBatchSelectedNotification, nullptr,
-            Value::dictionary({{"UUID", uuid}, {"isBatch", Value(isBatch)}}));
+            Value::dictionary({ { "UUID", uuid }, { "isBatch", Value(isBatch) } }));
     }
     static QString shownUUID(const BRWRecipeBatchViewController &container)
     {
         auto *page = dynamic_cast<BRWItemPage *>(container.contentViewController());
         return page ? page->uuid() : QStringLiteral("<no page>");
     }
-    static long long storedMode() { return UserDefaults::standard().integer(BRWDefaultsCatalogue::RecipeViewerMode); }
+    static long long storedMode()
+    {
+        return UserDefaults::standard().integer(BRWDefaultsCatalogue::RecipeViewerMode);
+    }
 
     QString recipeUUID;
     QString batchUUID;
@@ -136,16 +139,16 @@ TEST_F(RecipeContainer, AnItemHiddenByTheSearchStaysOnViewWithALineSayingSo)
     select(Value(recipeUUID), false);
     const auto listShows = [](const QStringList &uuids) {
         NotificationCenter::defaultCenter().post(BRWRecipeListShowsNotification, nullptr,
-            Value::dictionary({{"UUIDs", Value::arrayFrom(uuids)}}));
+            Value::dictionary({ { "UUIDs", Value::arrayFrom(uuids) } }));
     };
     const struct {
         QStringList listed;
         bool lineShown;
     } steps[] = {
-        {{recipeUUID, batchUUID}, false},
-        {{QStringLiteral("another recipe")}, true},
-        {{}, true},
-        {{batchUUID, recipeUUID}, false},
+        { { recipeUUID, batchUUID }, false },
+        { { QStringLiteral("another recipe") }, true },
+        { {}, true },
+        { { batchUUID, recipeUUID }, false },
     };
     for (const auto &step : steps) {
         listShows(step.listed);
@@ -209,8 +212,8 @@ TEST_F(RecipeContainer, TheInspectorToggleIsStoredAndAnnounced)
     BRWRecipeBatchViewController container(nullptr);
     EXPECT_FALSE(UserDefaults::standard().object(BRWDefaultsCatalogue::ShowRecipeInspector).isNull());
     int announced = 0;
-    NotificationCenter::defaultCenter().addObserver(this, BRWRecipeInspectorStateChangedNotification, &container,
-        [&](const Notification &) { ++announced; });
+    NotificationCenter::defaultCenter().addObserver(this, BRWRecipeInspectorStateChangedNotification,
+        &container, [&](const Notification &) { ++announced; });
     container.inspectorButton()->click();
     EXPECT_TRUE(UserDefaults::standard().boolValue(BRWDefaultsCatalogue::ShowRecipeInspector));
     EXPECT_EQ(announced, 1);

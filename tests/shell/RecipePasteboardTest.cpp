@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recipe drag's data: what the browser writes reads back, and a drop from anywhere else is
 // taken only when it is strictly an array of UUID texts.
+#include "shell/RecipePasteboard.h"
 #include "platform/KeyedArchiver.h"
 #include "shell/BRWRecipesOutlineView.h"
-#include "shell/RecipePasteboard.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,10 @@ TEST(RecipePasteboard, AnythingButAnArrayOfUUIDTextsIsRefused)
             KeyedArchiver::archivedData(Value::array({ Value::dictionary({ { "UUID", A } }) })) },
         { "a nested array", KeyedArchiver::archivedData(Value::array({ Value::array({ Value(A) }) })) },
         { "a date in the array", KeyedArchiver::archivedData(Value::array({ Value::now() })) },
-        { "a text that is no UUID", KeyedArchiver::archivedData(Value::array({ Value(QStringLiteral("../../etc")) })) },
-        { "a UUID with a tail", KeyedArchiver::archivedData(Value::array({ Value(A + QStringLiteral("X")) })) },
+        { "a text that is no UUID",
+            KeyedArchiver::archivedData(Value::array({ Value(QStringLiteral("../../etc")) })) },
+        { "a UUID with a tail",
+            KeyedArchiver::archivedData(Value::array({ Value(A + QStringLiteral("X")) })) },
         { "an object of another class", KeyedArchiver::archivedData(foreign) },
     };
     for (const auto &c : cases) {

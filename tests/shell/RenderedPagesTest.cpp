@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer page against the real store, recipe library and templates: a stored recipe and a
 // batch brewed from it, shown by UUID; an undo re-renders from the store.
+#include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWItemViewerDetailViewController.h"
 #include "store/BRWCoreDataModel.h"
 #include "support/TestSupport.h"

@@ -2,10 +2,10 @@
 // The desktop's standard keys, per window: key pressed in that window, action that answers.
 #include "RecordingStore.h"
 
+#include "editor/BRWRecipeInspectorController.h"
+#include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWDefaultsCatalogue.h"
-#include "editor/BRWRecipeInspectorController.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWPrefController.h"
@@ -118,7 +118,8 @@ TEST(Shortcuts, QuitFromPreferencesClosesEveryWindow)
     ASSERT_TRUE(preferences && activate(preferences));
     // The run ends: the event loop returns without the guard, which only stops a run that goes on.
     bool wentOn = false;
-    QTimer::singleShot(0, preferences, [&preferences] { QTest::keySequence(preferences, QKeySequence(Qt::CTRL | Qt::Key_Q)); });
+    QTimer::singleShot(0, preferences,
+        [&preferences] { QTest::keySequence(preferences, QKeySequence(Qt::CTRL | Qt::Key_Q)); });
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, qApp, [&wentOn] {
@@ -161,7 +162,8 @@ TEST(Shortcuts, NewAndFindInTheRecipeBrowser)
         ASSERT_TRUE(activate(&browser));
         const size_t before = BRWRecipes::sharedInstance().summariesForAllRecipes().size();
         QTest::keySequence(&browser, QKeySequence::New);
-        EXPECT_EQ(BRWRecipes::sharedInstance().summariesForAllRecipes().size(), before + 1) << "New makes a recipe";
+        EXPECT_EQ(BRWRecipes::sharedInstance().summariesForAllRecipes().size(), before + 1)
+            << "New makes a recipe";
         // A search that lists nothing: the recipe New makes is shown all the same.
         browser.searchField()->setText(QStringLiteral("no such recipe"));
         browser.searchTextChanged(false);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculations/BRWBeerCalculations.h"
-#include "shell/BRWBar.h"
 #include "kit/BRWBeerColorView.h"
 #include "kit/BRWIngredientTVRowView.h"
+#include "shell/BRWBar.h"
 #include "shell/BRWSegmentedCell.h"
 #include "shell/TableScrolling.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordingStore.h"
 
+#include "kit/BRWNotificationNames.h"
 #include "library-editors/BRWFermentableInsetViewController.h"
 #include "library-editors/BRWHopInsetViewController.h"
 #include "library-editors/BRWIngredientMasterViewController.h"
@@ -8,6 +9,7 @@
 #include "library-editors/BRWOrdersMasterViewController.h"
 #include "library-editors/BRWWaterInsetViewController.h"
 #include "platform/AlertService.h"
+#include "platform/KeyedArchiver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -16,13 +18,11 @@
 #include "shell/BRWGroupMasterViewController.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWMasterViewController.h"
-#include "kit/BRWNotificationNames.h"
 #include "shell/BRWRecipeBatchViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "shell/RecipePasteboard.h"
 #include "shell/ShellIcons.h"
 #include "shell/SourceListView.h"
-#include "platform/KeyedArchiver.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -44,7 +44,8 @@ using namespace BRWNotificationNames;
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 QStringList identifiersUnder(QTreeWidgetItem *header)
 {
@@ -57,7 +58,8 @@ QStringList identifiersUnder(QTreeWidgetItem *header)
 } // namespace
 
 // A fresh store and a main window with the source list prepared, as at launch.
-class SourceListTest : public testing::Test {
+class SourceListTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -260,7 +262,8 @@ TEST_F(SourceListTest, RecipeGroupsFollowTheStore)
     EXPECT_EQ(identifiersUnder(header(0)).indexOf(identifier), 2);
     EXPECT_EQ(list->rowForIdentifier(identifier)->text(1), QStringLiteral("0"));
     EXPECT_EQ(window->currentDetailViewController(), shown);
-    EXPECT_EQ(list->sourceList()->currentItem()->data(0, Qt::UserRole).toString(), QStringLiteral("ingredients*hops"));
+    EXPECT_EQ(list->sourceList()->currentItem()->data(0, Qt::UserRole).toString(),
+        QStringLiteral("ingredients*hops"));
 
     // Renaming in the row stores the new name.
     QTreeWidgetItem *row = list->rowForIdentifier(identifier);
@@ -389,8 +392,8 @@ TEST_F(SourceListTest, RecipesDroppedOnAGroupJoinItAndForeignDataIsRefused)
     EXPECT_FALSE(drop(identifier, text));
     // A payload of the right type that is not strictly an array of UUIDs changes nothing.
     auto *hostile = new QMimeData;
-    hostile->setData(RecipePasteboard::Type,
-        KeyedArchiver::archivedData(Value::dictionary({ { "UUID", second } })));
+    hostile->setData(
+        RecipePasteboard::Type, KeyedArchiver::archivedData(Value::dictionary({ { "UUID", second } })));
     EXPECT_FALSE(drop(identifier, hostile));
     QStringList expected { first };
     EXPECT_EQ(members(), expected);
@@ -412,7 +415,8 @@ TEST_F(SourceListTest, RowsCarryTheirIconsAndTheContextMenuNamesTheRow)
     for (const QString &name : ShellIcons::names())
         EXPECT_FALSE(ShellIcons::icon(name).pixmap(16, 16).toImage().isNull()) << name.toStdString();
 
-    std::unique_ptr<QMenu> onRow(list->sourceList()->menuForItem(list->rowForIdentifier(QStringLiteral("orders"))));
+    std::unique_ptr<QMenu> onRow(
+        list->sourceList()->menuForItem(list->rowForIdentifier(QStringLiteral("orders"))));
     ASSERT_EQ(onRow->actions().size(), 1);
     EXPECT_EQ(onRow->actions().first()->text(), QStringLiteral("Orders"));
     std::unique_ptr<QMenu> outside(list->sourceList()->menuForItem(nullptr));

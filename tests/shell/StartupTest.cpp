@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordingStore.h"
 
+#include "kit/BRWDefaultsCatalogue.h"
+#include "kit/Workspace.h"
 #include "platform/AlertService.h"
 #include "platform/UserDefaults.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "shell/ImportHandOver.h"
 #include "shell/ImportPanel.h"
-#include "kit/Workspace.h"
 #include "shell/ZymoraAppDelegate.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
-#include <QWidget>
 #include <QUrl>
+#include <QWidget>
 
 namespace
 {
@@ -75,8 +75,8 @@ TEST_F(StartupTest, FirstRunWindowAppearsAtTheFirstActivationOfTheLaunchThatCrea
         bool pending = false; // an earlier launch made the store and its offer was never answered
     };
     // A maker that gives no window offers nothing: "offered" means a window is on screen.
-    for (const Case &c : { Case { true, true, true }, Case { true, false, false }, Case { false, true, false },
-             Case { false, true, true, true } }) {
+    for (const Case &c : { Case { true, true, true }, Case { true, false, false },
+             Case { false, true, false }, Case { false, true, true, true } }) {
         UserDefaults::standard().resetForTesting();
         if (c.pending)
             UserDefaults::standard().set(BRWDefaultsCatalogue::FirstRunOfferPending, Value(true));
@@ -115,7 +115,8 @@ TEST_F(StartupTest, WindowItemsAreDisabledUntilTheirWindowExists)
     ZymoraAppDelegate delegate(store);
     delegate.awakeFromNib();
     const BRWMainMenu &menu = delegate.mainMenu();
-    for (QAction *item : { menu.preferencesAction.data(), menu.calculatorsAction.data(), menu.syncAction.data() })
+    for (QAction *item :
+        { menu.preferencesAction.data(), menu.calculatorsAction.data(), menu.syncAction.data() })
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
     // Without a window maker the source list's Sync row says so rather than doing nothing.
     AlertService::clearRecorded();
@@ -127,7 +128,8 @@ TEST_F(StartupTest, WindowItemsAreDisabledUntilTheirWindowExists)
     makers.calculators = [] { return new QWidget; };
     makers.sync = [] { return new QWidget; };
     delegate.setWindowMakers(makers);
-    for (QAction *item : { menu.preferencesAction.data(), menu.calculatorsAction.data(), menu.syncAction.data() })
+    for (QAction *item :
+        { menu.preferencesAction.data(), menu.calculatorsAction.data(), menu.syncAction.data() })
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 }
 
@@ -161,7 +163,8 @@ TEST_F(StartupTest, QuitStopsSyncBeforeSaving)
     ZymoraAppDelegate delegate(store);
     delegate.setSyncStopper([&store] { store.calls << QStringLiteral("stop sync"); });
     delegate.applicationWillTerminate();
-    EXPECT_EQ(store.calls.mid(1), (QStringList { QStringLiteral("stop sync"), QStringLiteral("save and close") }));
+    EXPECT_EQ(
+        store.calls.mid(1), (QStringList { QStringLiteral("stop sync"), QStringLiteral("save and close") }));
 }
 
 TEST_F(StartupTest, FailedSaveShowsTheCriticalAlertWithTheSupportContact)
@@ -184,14 +187,15 @@ TEST_F(StartupTest, FailedSaveShowsTheCriticalAlertWithTheSupportContact)
 TEST_F(StartupTest, FailedSaveNamesTheCauseTheSystemGave)
 {
     RecordingStore store;
-    store.saveFailure = QStringLiteral("Inserting BRWRecipeEntity #7: database or disk is full (No space left on device)");
+    store.saveFailure
+        = QStringLiteral("Inserting BRWRecipeEntity #7: database or disk is full (No space left on device)");
     ZymoraAppDelegate delegate(store);
     NotificationCenter::defaultCenter().post(ShellStore::DidSaveFailedNotification, &store);
     ASSERT_EQ(AlertService::recorded().size(), 1);
     EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Failed to Save"));
-    EXPECT_TRUE(AlertService::recorded().first().message.endsWith(
-        QStringLiteral("support@marrowdale.com\n\nThe system said: Inserting BRWRecipeEntity #7: database or disk is full "
-                       "(No space left on device)")))
+    EXPECT_TRUE(AlertService::recorded().first().message.endsWith(QStringLiteral(
+        "support@marrowdale.com\n\nThe system said: Inserting BRWRecipeEntity #7: database or disk is full "
+        "(No space left on device)")))
         << AlertService::recorded().first().message.toStdString();
 }
 
@@ -216,8 +220,9 @@ TEST_F(StartupTest, RefusedDataFolderSaysWhyAndNamesTheFilesNotImported)
         ASSERT_EQ(AlertService::recorded().size(), 1);
         EXPECT_EQ(AlertService::recorded().first().title, QString::fromLatin1(c.title));
         EXPECT_EQ(AlertService::recorded().first().message,
-            QStringLiteral("The folder /data cannot be written (Permission denied).\n\nThese files were not imported:\n"
-                           "/home/brewer/ipa.zm2"));
+            QStringLiteral(
+                "The folder /data cannot be written (Permission denied).\n\nThese files were not imported:\n"
+                "/home/brewer/ipa.zm2"));
     }
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The launch against the real store in the test's temporary home: the first launch creates the
 // store and offers the first-run import, a later launch opens it quietly.
+#include "kit/BRWDefaultsCatalogue.h"
+#include "kit/ShellStore.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "kit/BRWDefaultsCatalogue.h"
-#include "kit/ShellStore.h"
 #include "shell/BRWImportRecipeStoreWindowController.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "store/BRWCoreDataModel.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "kit/WindowAdditions.h"
 #include "platform/NotificationCenter.h"
 #include "shell/BRWDetailContainerViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "shell/ViewAnimation.h"
-#include "kit/WindowAdditions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

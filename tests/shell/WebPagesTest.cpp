@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordingStore.h"
 
+#include "kit/BRWPagePrinter.h"
+#include "kit/BRWWebPages.h"
+#include "kit/BRWWebViewDetailViewController.h"
+#include "platform/WebPageContent.h"
 #include "shell/BRWInstructionsDetailViewController.h"
 #include "shell/BRWItemViewerDetailViewController.h"
 #include "shell/BRWNoRecipeViewController.h"
-#include "kit/BRWPagePrinter.h"
-#include "kit/BRWWebViewDetailViewController.h"
-#include "platform/WebPageContent.h"
-#include "kit/BRWWebPages.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "support/TestSupport.h"
 

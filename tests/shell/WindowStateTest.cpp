@@ -3,10 +3,10 @@
 // defaults, and a place that is off the screen now comes back onto it.
 #include "RecordingStore.h"
 
+#include "kit/WindowFrames.h"
 #include "platform/UserDefaults.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWPrefController.h"
-#include "kit/WindowFrames.h"
 #include "tools/BRWNewCalculatorController.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,8 @@ TEST_F(WindowState, TheMainWindowComesBackWithItsPlaceSizeAndDividers)
         window.splitView()->setSizes({ 250, 390 });
         window.close();
     }
-    EXPECT_FALSE(UserDefaults::standard().object(WindowFrames::frameKey(QStringLiteral("MainWindow"))).isNull());
+    EXPECT_FALSE(
+        UserDefaults::standard().object(WindowFrames::frameKey(QStringLiteral("MainWindow"))).isNull());
 
     BRWMainWindowController again(store);
     EXPECT_TRUE(WindowFrames::hasPlace(&again));
@@ -70,8 +71,8 @@ TEST_F(WindowState, AFrameOffTheScreenComesBackOntoIt)
         BRWMainWindowController again(store);
         again.show();
         const QRect restored = again.geometry();
-        EXPECT_TRUE(screen().contains(restored)) << restored.x() << "," << restored.y() << " "
-                                                 << restored.width() << "x" << restored.height();
+        EXPECT_TRUE(screen().contains(restored))
+            << restored.x() << "," << restored.y() << " " << restored.width() << "x" << restored.height();
         again.close();
     }
 }

@@ -20,9 +20,11 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 
-class TestHops : public BRWCachingModel {
+class TestHops : public BRWCachingModel
+{
 public:
     TestHops() { setNameKeyInRecords("Variety"); }
     QString entityClass() const override { return "BRWHopEntity"; }
@@ -34,14 +36,16 @@ public:
     }
 };
 
-class TestSuppliers : public BRWCachingModel {
+class TestSuppliers : public BRWCachingModel
+{
 public:
     TestSuppliers() { setNameKeyInRecords("Name"); }
     QString entityClass() const override { return "BRWSupplierEntity"; }
     void prepareNewItem(Value &item) override { item.set("Name", "New Supplier"); }
 };
 
-class BRWCachingModelTest : public StoreTest {
+class BRWCachingModelTest : public StoreTest
+{
 protected:
     void SetUp() override
     {
@@ -140,10 +144,11 @@ TEST_F(BRWCachingModelTest, IdentityMustMatchExactlyOneEntity)
     EXPECT_EQ(hops.itemWithUUID("ONE")["Variety"].toString(), QStringLiteral("Fuggle"));
     EXPECT_EQ(EasyFetching::objectsMatchingKey("BRWHopEntity", "uuid", "TWIN").size(), 2u);
 
-    hops.updateItem(Value::dictionary({{"UUID", "TWIN"}, {"Variety", "Changed"}}));
+    hops.updateItem(Value::dictionary({ { "UUID", "TWIN" }, { "Variety", "Changed" } }));
     hops.removeItemWithUUID("TWIN");
     EXPECT_TRUE(hops.duplicateItemWithUUID("TWIN").isNull());
-    hops.addItemsFromArray(Value::array({Value::dictionary({{"UUID", "TWIN"}, {"Variety", "Bulk"}})}));
+    hops.addItemsFromArray(
+        Value::array({ Value::dictionary({ { "UUID", "TWIN" }, { "Variety", "Bulk" } }) }));
     EXPECT_FALSE(undo->canUndo());
     EXPECT_EQ(count("BRWHopEntity"), 3);
     const auto twins = EasyFetching::objectsMatchingKey("BRWHopEntity", "uuid", "TWIN", "name");
@@ -154,13 +159,13 @@ TEST_F(BRWCachingModelTest, IdentityMustMatchExactlyOneEntity)
 TEST_F(BRWCachingModelTest, RemovedIngredientTakesItsOrderItemsInTheSameUndoGroup)
 {
     // Both removal paths run the same clean-up.
-    for (const bool single : {false, true}) {
+    for (const bool single : { false, true }) {
         SCOPED_TRACE(single ? "removeItemWithUUID" : "removeItems");
         const QString hop = single ? "HOP-B" : "HOP-A";
         insert("BRWHopEntity", hop, "Target " + hop);
         insert("BRWHopEntity", "KEEP-" + hop, "Kept");
-        BRWEntity *first = order("O1" + hop, "S", {hop, "KEEP-" + hop});
-        BRWEntity *delivered = order("O2" + hop, "S", {hop});
+        BRWEntity *first = order("O1" + hop, "S", { hop, "KEEP-" + hop });
+        BRWEntity *delivered = order("O2" + hop, "S", { hop });
         delivered->setValue("notes", "delivered");
         context->save();
         undo->removeAllActions();
@@ -168,7 +173,7 @@ TEST_F(BRWCachingModelTest, RemovedIngredientTakesItsOrderItemsInTheSameUndoGrou
         if (single)
             hops.removeItemWithUUID(hop);
         else
-            hops.removeItems(Value::array({hops.itemWithUUID(hop)}));
+            hops.removeItems(Value::array({ hops.itemWithUUID(hop) }));
 
         EXPECT_TRUE(hops.itemWithUUID(hop).isNull());
         EXPECT_EQ(first->children("items").size(), 1u);
@@ -176,7 +181,8 @@ TEST_F(BRWCachingModelTest, RemovedIngredientTakesItsOrderItemsInTheSameUndoGrou
         EXPECT_GT(first->dateLastModified().dateValue(), 1000) << "the order is stamped";
         EXPECT_EQ(delivered->dateLastModified().dateValue() > 1000, true);
         EXPECT_EQ(undo->undoCount(), 1);
-        EXPECT_EQ(undo->undoActionName(), single ? QStringLiteral("Delete Item") : QStringLiteral("Delete Items"));
+        EXPECT_EQ(
+            undo->undoActionName(), single ? QStringLiteral("Delete Item") : QStringLiteral("Delete Items"));
 
         undo->undo();
         EXPECT_FALSE(hops.itemWithUUID(hop).isNull());
@@ -195,14 +201,14 @@ TEST_F(BRWCachingModelTest, ListDeleteOfASupplierKeepsItsOrdersSingleRemovalTake
         const char *undoName;
     };
     const Case cases[] = {
-        {"removeItems", [this] { suppliers.removeItems(Value::array({suppliers.itemWithUUID("S1")})); }, true,
-         "Delete Items"},
-        {"removeItemWithUUID", [this] { suppliers.removeItemWithUUID("S1"); }, false, "Delete Item"},
+        { "removeItems", [this] { suppliers.removeItems(Value::array({ suppliers.itemWithUUID("S1") })); },
+            true, "Delete Items" },
+        { "removeItemWithUUID", [this] { suppliers.removeItemWithUUID("S1"); }, false, "Delete Item" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         insert("BRWSupplierEntity", "S1", "Malt Shop");
-        order("A", "S1", {"X", "Y"});
+        order("A", "S1", { "X", "Y" });
         context->save();
         undo->removeAllActions();
 
@@ -224,7 +230,8 @@ TEST_F(BRWCachingModelTest, ListDeleteOfASupplierKeepsItsOrdersSingleRemovalTake
         const auto back = EasyFetching::findAllObjects("BRWOrderEntity");
         ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(count("BRWOrderItemEntity"), 2);
-        EXPECT_FALSE(back.front()->dictionaryRepresentation().contains("SupplierName")) << "as before the delete";
+        EXPECT_FALSE(back.front()->dictionaryRepresentation().contains("SupplierName"))
+            << "as before the delete";
         EXPECT_EQ(back.front()->dateLastModified(), Value::date(1000));
 
         suppliers.removeItemWithUUID("S1"); // a clean store for the next path
@@ -253,15 +260,19 @@ TEST_F(BRWCachingModelTest, NamesSortAsPeopleReadThemInTheLocale)
 {
     // Not in the order of character codes (upper case first, accented letters last), but
     // ignoring case, with accents beside their letter, and Swedish sorting Ä after Z.
-    const QStringList stored{"White Wheat Malt", "aardvark malt", "Zebra", "Éclair Malt", "Ecu Malt", "Äpfel", "ale"};
+    const QStringList stored { "White Wheat Malt", "aardvark malt", "Zebra", "Éclair Malt", "Ecu Malt",
+        "Äpfel", "ale" };
     struct Case {
         const char *locale;
         QStringList expected;
     };
     const Case cases[] = {
-        {"en_US", {"aardvark malt", "ale", "Äpfel", "Éclair Malt", "Ecu Malt", "White Wheat Malt", "Zebra"}},
-        {"de_DE", {"aardvark malt", "ale", "Äpfel", "Éclair Malt", "Ecu Malt", "White Wheat Malt", "Zebra"}},
-        {"sv_SE", {"aardvark malt", "ale", "Éclair Malt", "Ecu Malt", "White Wheat Malt", "Zebra", "Äpfel"}},
+        { "en_US",
+            { "aardvark malt", "ale", "Äpfel", "Éclair Malt", "Ecu Malt", "White Wheat Malt", "Zebra" } },
+        { "de_DE",
+            { "aardvark malt", "ale", "Äpfel", "Éclair Malt", "Ecu Malt", "White Wheat Malt", "Zebra" } },
+        { "sv_SE",
+            { "aardvark malt", "ale", "Éclair Malt", "Ecu Malt", "White Wheat Malt", "Zebra", "Äpfel" } },
     };
     for (int i = 0; i < stored.size(); ++i)
         insert("BRWHopEntity", QString::number(i), stored[i]);
@@ -290,26 +301,31 @@ TEST_F(BRWCachingModelTest, ClosestNamePrefersTheExactName)
         long long expected;
     };
     const std::vector<Case> cases = {
-        {{"PALE MALT", "Pale Malt"}, "Pale Malt", 1},
-        {{"CRYSTAL", "crystal"}, "Crystal", 0},
-        {{"Chocolate", "Pale Malt 2-Row", "Munich"}, "Pale Malt", 1},
-        {{}, "Anything", -1},
+        { { "PALE MALT", "Pale Malt" }, "Pale Malt", 1 },
+        { { "CRYSTAL", "crystal" }, "Crystal", 0 },
+        { { "Chocolate", "Pale Malt 2-Row", "Munich" }, "Pale Malt", 1 },
+        { {}, "Anything", -1 },
     };
     for (const Case &c : cases) {
         Value array = Value::array();
         for (const QString &name : c.names)
-            array.append(Value::dictionary({{"Ingredient", name}}));
-        EXPECT_EQ(BRWCachingModel::indexOfMostSimilarObjectToString(c.searched, array, "Ingredient"), c.expected)
+            array.append(Value::dictionary({ { "Ingredient", name } }));
+        EXPECT_EQ(
+            BRWCachingModel::indexOfMostSimilarObjectToString(c.searched, array, "Ingredient"), c.expected)
             << c.searched.toStdString();
     }
-    EXPECT_EQ(BRWCachingModel::indexOfMostSimilarObjectToString("x", Value(), "Ingredient"), BRWCachingModel::NotFound);
+    EXPECT_EQ(BRWCachingModel::indexOfMostSimilarObjectToString("x", Value(), "Ingredient"),
+        BRWCachingModel::NotFound);
     EXPECT_TRUE(hops.ingredientWithNameMostSimilarToString("Cascade").isNull()) << "an empty library";
 
     insert("BRWHopEntity", "1", "Cascade");
     insert("BRWHopEntity", "2", "Cascade")->setValue("alpha", "7.000000");
-    EXPECT_EQ(hops.ingredientWithNameMostSimilarToString("cascade", Value::dictionary({{"Alpha", "7.000000"}}))["UUID"],
-              Value("2"));
-    EXPECT_EQ(hops.ingredientWithNameMostSimilarToString("cascade", Value::dictionary({{"Alpha", "9"}}))["UUID"], Value("1"));
+    EXPECT_EQ(hops.ingredientWithNameMostSimilarToString(
+                  "cascade", Value::dictionary({ { "Alpha", "7.000000" } }))["UUID"],
+        Value("2"));
+    EXPECT_EQ(hops.ingredientWithNameMostSimilarToString(
+                  "cascade", Value::dictionary({ { "Alpha", "9" } }))["UUID"],
+        Value("1"));
 }
 
 TEST_F(BRWCachingModelTest, BulkInsertionOverwritesByIdentityAndSavesOnce)
@@ -317,12 +333,12 @@ TEST_F(BRWCachingModelTest, BulkInsertionOverwritesByIdentityAndSavesOnce)
     insert("BRWHopEntity", "OLD", "Old name");
     context->save();
     int saves = 0;
-    NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
-                                                    [&](const Notification &) { ++saves; });
+    NotificationCenter::defaultCenter().addObserver(
+        this, CoreDataModelDidSaveNotification, nullptr, [&](const Notification &) { ++saves; });
     const double before = Value::now().dateValue();
-    hops.addItemsFromArray(Value::array({Value::dictionary({{"UUID", "OLD"}, {"Variety", "New name"}}),
-                                         Value::dictionary({{"UUID", "NEW"}, {"Variety", "Added"}}),
-                                         Value::dictionary({{"Variety", "No identity"}}), Value("not an item")}));
+    hops.addItemsFromArray(Value::array({ Value::dictionary({ { "UUID", "OLD" }, { "Variety", "New name" } }),
+        Value::dictionary({ { "UUID", "NEW" }, { "Variety", "Added" } }),
+        Value::dictionary({ { "Variety", "No identity" } }), Value("not an item") }));
     EXPECT_EQ(saves, 1);
     const Value overwritten = hops.itemWithUUID("OLD");
     EXPECT_EQ(overwritten["Variety"].toString(), QStringLiteral("New name"));
@@ -338,18 +354,18 @@ TEST_F(BRWCachingModelTest, SyncReplacementMakesTheLibraryEqualToTheDictionary)
     insert("BRWHopEntity", "B", "Bravo");
     context->save();
     Value library = hops.dictionaryRepresentationUsingContext(context);
-    EXPECT_EQ(library.keys(), QStringList({"A", "B"}));
+    EXPECT_EQ(library.keys(), QStringList({ "A", "B" }));
     EXPECT_EQ(library["B"]["Variety"].toString(), QStringLiteral("Bravo"));
 
     Value received = Value::dictionary();
     Value a = library["A"].mutableCopy();
     a.set("Variety", "Amarillo VGXP01");
     received.set("A", a);
-    received.set("C", Value::dictionary({{"UUID", "C"}, {"Variety", "Citra"}}));
+    received.set("C", Value::dictionary({ { "UUID", "C" }, { "Variety", "Citra" } }));
     hops.updateWithDictionaryRepresentation(received, context);
     EXPECT_TRUE(context->hasChanges()) << "the exchange saves or rolls back";
     const Value now = hops.dictionaryRepresentationUsingContext(context);
-    EXPECT_EQ(now.keys(), QStringList({"A", "C"}));
+    EXPECT_EQ(now.keys(), QStringList({ "A", "C" }));
     EXPECT_EQ(now["A"]["Variety"].toString(), QStringLiteral("Amarillo VGXP01"));
 
     hops.updateWithDictionaryRepresentation(Value::dictionary(), context);
@@ -367,9 +383,9 @@ TEST_F(BRWCachingModelTest, ImportFinishesOnceAfterItsSaveAndEmptiesUndo)
     ASSERT_TRUE(undo->canUndo());
 
     Value list = Value::dictionary();
-    list.set("OLD", Value::dictionary({{"UUID", "OLD"}, {"Variety", "Overwritten"}}));
-    list.set("x1", Value::dictionary({{"Variety", "No identity one"}}));
-    list.set("x2", Value::dictionary({{"Variety", "No identity two"}}));
+    list.set("OLD", Value::dictionary({ { "UUID", "OLD" }, { "Variety", "Overwritten" } }));
+    list.set("x1", Value::dictionary({ { "Variety", "No identity one" } }));
+    list.set("x2", Value::dictionary({ { "Variety", "No identity two" } }));
     auto operation = hops.importOperationForDictionary(list);
     int finished = 0;
     bool savedWhenFinished = false;
@@ -396,18 +412,20 @@ TEST_F(BRWCachingModelTest, DictionaryFormsSkipWhatHasNone)
     BRWEntity *b = insert("BRWHopEntity", "B", "Bravo");
     BRWEntity *a = insert("BRWHopEntity", "A", "Amarillo");
     StoreObject *plain = nullptr;
-    const Value forms = EasyFetching::dictionaryRepresentationOfEntityArray(std::vector<StoreObject *>{b, plain, a});
+    const Value forms
+        = EasyFetching::dictionaryRepresentationOfEntityArray(std::vector<StoreObject *> { b, plain, a });
     ASSERT_EQ(forms.size(), 2);
     EXPECT_EQ(forms[0]["Variety"].toString(), QStringLiteral("Bravo"));
     EXPECT_EQ(forms[1]["Variety"].toString(), QStringLiteral("Amarillo"));
-    const Value sorted = EasyFetching::dictionaryRepresentationsSortedOnEntityKey("name", false, {a, b});
+    const Value sorted = EasyFetching::dictionaryRepresentationsSortedOnEntityKey("name", false, { a, b });
     EXPECT_EQ(sorted[0]["UUID"], Value("B"));
 
     // A fetch the store cannot answer is null, and callers count it as nothing.
     auto schema = std::make_shared<StoreSchema>(*context->sharedSchema());
-    schema->entities.push_back({"Ghost", {{"uuid", StoreAttributeType::String, "UUID"}}, {}, {}});
+    schema->entities.push_back({ "Ghost", { { "uuid", StoreAttributeType::String, "UUID" } }, {}, {} });
     StoreContext reader(schema);
-    ASSERT_TRUE(reader.open(BRWCoreDataModel::sharedInstance().storePath(), StoreDatabase::Mode::ReadOnly, nullptr));
+    ASSERT_TRUE(
+        reader.open(BRWCoreDataModel::sharedInstance().storePath(), StoreDatabase::Mode::ReadOnly, nullptr));
     EXPECT_FALSE(EasyFetching::findAllObjectsInContext(&reader, "Ghost", nullptr, nullptr).has_value());
     EXPECT_TRUE(EasyFetching::objectsInContext(&reader, "Ghost", "uuid", "X").empty());
 }
@@ -417,9 +435,10 @@ TEST_F(BRWCachingModelTest, SummaryArchiveAndLookUp)
     const BRWSummary summary("Lager", "U1", 3);
     EXPECT_EQ(BRWSummary::decode(summary.encode()), summary);
     EXPECT_EQ(summary.encode()["Children"], Value(3));
-    EXPECT_EQ(BRWSummary::decode(Value::dictionary({{"Name", "A"}, {"UUID", "U"}})).numberOfChildren(), 0);
+    EXPECT_EQ(
+        BRWSummary::decode(Value::dictionary({ { "Name", "A" }, { "UUID", "U" } })).numberOfChildren(), 0);
     EXPECT_EQ(summary.description(), QStringLiteral("name: Lager uuid: U1 numberOfChildren: 3"));
-    const std::vector<BRWSummary> rows{{"A", "1", 0}, {"B", "2", 0}, {"A'", "1", 2}};
+    const std::vector<BRWSummary> rows { { "A", "1", 0 }, { "B", "2", 0 }, { "A'", "1", 2 } };
     EXPECT_EQ(BRWSummary::indexOfSummaryWithUUID("1", rows), 2);
     EXPECT_EQ(BRWSummary::indexOfSummaryWithUUID("1", {}), BRWSummary::NotFound);
     EXPECT_EQ(BRWSummary::indexOfSummaryWithName("B", rows), 1);

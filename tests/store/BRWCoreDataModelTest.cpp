@@ -11,29 +11,31 @@
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
 
+#include "support/TestSupport.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "support/TestSupport.h"
 #include <QThread>
 
 #include <thread>
 
-namespace {
+namespace
+{
 
-class BRWCoreDataModelTest : public StoreTest {
+class BRWCoreDataModelTest : public StoreTest
+{
 protected:
     BRWCoreDataModel &model() { return BRWCoreDataModel::sharedInstance(); }
 
     void record(const QString &name)
     {
-        NotificationCenter::defaultCenter().addObserver(this, name, &model(),
-                                                        [this, name](const Notification &) { m_posted << name; });
+        NotificationCenter::defaultCenter().addObserver(
+            this, name, &model(), [this, name](const Notification &) { m_posted << name; });
     }
     void recordAll()
     {
-        for (const QString &name : {CoreDataModelDidSaveNotification, CoreDataModelDidSaveFailedNotification,
-                                    CoreDataModelFirstRunNotification, CoreDataModelReloadNowNotification})
+        for (const QString &name : { CoreDataModelDidSaveNotification, CoreDataModelDidSaveFailedNotification,
+                 CoreDataModelFirstRunNotification, CoreDataModelReloadNowNotification })
             record(name);
     }
 
@@ -62,7 +64,8 @@ TEST_F(BRWCoreDataModelTest, FirstRunPostsReloadThenFirstRunOnce)
     recordAll();
     ASSERT_NE(model().mainObjectContext(), nullptr);
     EXPECT_TRUE(model().firstRun());
-    EXPECT_EQ(m_posted, QStringList({CoreDataModelReloadNowNotification, CoreDataModelFirstRunNotification}));
+    EXPECT_EQ(
+        m_posted, QStringList({ CoreDataModelReloadNowNotification, CoreDataModelFirstRunNotification }));
     model().mainObjectContext();
     EXPECT_EQ(m_posted.size(), 2);
     EXPECT_TRUE(QFileInfo::exists(dataHome() + "/Zymora2/Zymora.sqlite"));
@@ -91,7 +94,8 @@ TEST_F(BRWCoreDataModelTest, EarlierFolderIsCopiedWholeAndKept)
     EXPECT_FALSE(m_posted.contains(CoreDataModelFirstRunNotification));
     EXPECT_TRUE(QFileInfo::exists(dataHome() + "/Zymora2/Images/ABC-large.png"));
     EXPECT_EQ(QDir(earlier).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    EXPECT_TRUE(QDir(dataHome()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot) == QStringList{"Zymora2"})
+    EXPECT_TRUE(QDir(dataHome()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+        == QStringList { "Zymora2" })
         << "no temporary folder is left behind";
 }
 
@@ -175,7 +179,7 @@ TEST_F(BRWCoreDataModelTest, SavePostsOnlyWhenThereIsSomethingToSave)
     auto *hop = dynamic_cast<BRWEntity *>(context->insertObject("BRWHopEntity"));
     hop->setName("Cascade");
     model().save();
-    EXPECT_EQ(m_posted, QStringList{CoreDataModelDidSaveNotification});
+    EXPECT_EQ(m_posted, QStringList { CoreDataModelDidSaveNotification });
 }
 
 TEST_F(BRWCoreDataModelTest, FailedSaveKeepsChangesAndIsReported)
@@ -192,9 +196,8 @@ TEST_F(BRWCoreDataModelTest, FailedSaveKeepsChangesAndIsReported)
     ASSERT_TRUE(blocker.begin(&message));
     static QStringList logged;
     logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
-        logged << line;
-    });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &line) { logged << line; });
     model().save();
     qInstallMessageHandler(previous);
     blocker.rollback();
@@ -202,7 +205,7 @@ TEST_F(BRWCoreDataModelTest, FailedSaveKeepsChangesAndIsReported)
     EXPECT_TRUE(logged[0].startsWith("Failed to save to data store: "));
     EXPECT_TRUE(logged[1].startsWith("  DetailedError: "));
 
-    EXPECT_EQ(m_posted, QStringList{CoreDataModelDidSaveFailedNotification});
+    EXPECT_EQ(m_posted, QStringList { CoreDataModelDidSaveFailedNotification });
     EXPECT_FALSE(model().lastSaveError().isNull());
     EXPECT_FALSE(model().lastSaveError().details.isEmpty()) << "what failed, not only that it failed";
     EXPECT_TRUE(context->hasChanges());
@@ -251,7 +254,7 @@ TEST_F(BRWCoreDataModelTest, UndoInAnyUndoManagerPostsReload)
     other.registerUndo(flip);
     other.undo();
     EXPECT_EQ(value, 1);
-    EXPECT_EQ(m_posted, QStringList{CoreDataModelReloadNowNotification});
+    EXPECT_EQ(m_posted, QStringList { CoreDataModelReloadNowNotification });
     other.redo();
     EXPECT_EQ(m_posted.size(), 2);
 }
@@ -271,7 +274,8 @@ TEST_F(BRWCoreDataModelTest, UndoAndRedoOfTheStoreAreSavedAtOnce)
     recordAll();
     undo->undo();
     EXPECT_FALSE(context->hasChanges());
-    EXPECT_EQ(m_posted, (QStringList{CoreDataModelDidSaveNotification, CoreDataModelReloadNowNotification}));
+    EXPECT_EQ(
+        m_posted, (QStringList { CoreDataModelDidSaveNotification, CoreDataModelReloadNowNotification }));
     undo->redo();
     EXPECT_FALSE(context->hasChanges());
     EXPECT_EQ(m_posted.size(), 4);
@@ -280,7 +284,7 @@ TEST_F(BRWCoreDataModelTest, UndoAndRedoOfTheStoreAreSavedAtOnce)
     other.registerUndo([] {});
     m_posted.clear();
     other.undo();
-    EXPECT_EQ(m_posted, QStringList{CoreDataModelReloadNowNotification});
+    EXPECT_EQ(m_posted, QStringList { CoreDataModelReloadNowNotification });
 }
 
 TEST_F(BRWCoreDataModelTest, ContextAskedFromAnotherThreadIsTheMainOne)

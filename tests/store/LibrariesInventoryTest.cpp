@@ -10,16 +10,18 @@
 #include "store/BRWInventory.h"
 #include "store/EasyFetching.h"
 
-namespace {
+namespace
+{
 
-class InventoryTest : public LibraryTest {
+class InventoryTest : public LibraryTest
+{
 protected:
     BRWInventory &inventory = BRWInventory::sharedInstance();
 
     Value lot(const char *uuid, const char *amount, double expires = 0)
     {
-        return Value::dictionary({{"UUID", uuid}, {"BatchName", "Lot"}, {"AmountInStock", amount},
-                                  {"ExpiresOn", Value::date(expires)}});
+        return Value::dictionary({ { "UUID", uuid }, { "BatchName", "Lot" }, { "AmountInStock", amount },
+            { "ExpiresOn", Value::date(expires) } });
     }
     Value itemWithLots(const char *uuid, const char *type, std::initializer_list<Value> lots)
     {
@@ -44,7 +46,8 @@ TEST_F(InventoryTest, ItemsAreMadeForIngredients)
     Value malt = BRWFermentables::sharedInstance().createItem();
     malt.set("Ingredient", "Munich");
     BRWFermentables::sharedInstance().updateItem(malt);
-    const Value item = inventory.createItemForIngredient(BRWSummary("old name", malt["UUID"].toString(), 0), "Fermentable");
+    const Value item = inventory.createItemForIngredient(
+        BRWSummary("old name", malt["UUID"].toString(), 0), "Fermentable");
     EXPECT_EQ(item["UUID"], malt["UUID"]);
     EXPECT_EQ(item["Ingredient"], Value("Munich"));
     EXPECT_EQ(item["AmountInStock"], Value("0.000000"));
@@ -67,7 +70,7 @@ TEST_F(InventoryTest, ItemsAreMadeForIngredients)
     BRWFermentables::sharedInstance().removeItemWithUUID(malt["UUID"].toString());
     Value orphan = inventory.itemWithUUID(malt["UUID"].toString());
     EXPECT_EQ(orphan["Ingredient"], Value("Munich"));
-    orphan.set("Batches", Value::array({lot("C0000000-0000-4000-8000-0000000000AA", "500.0")}));
+    orphan.set("Batches", Value::array({ lot("C0000000-0000-4000-8000-0000000000AA", "500.0") }));
     inventory.updateItem(orphan);
     EXPECT_EQ(inventory.itemWithUUID(malt["UUID"].toString())["Ingredient"], Value("Munich"));
 }
@@ -78,7 +81,7 @@ TEST_F(InventoryTest, NewLots)
     hop.set("Alpha", "6.500000");
     BRWHops::sharedInstance().updateItem(hop);
     const QString uuid = hop["UUID"].toString();
-    itemWithLots(uuid.toUtf8().constData(), "Hop", {lot("OLD", "10", 100)});
+    itemWithLots(uuid.toUtf8().constData(), "Hop", { lot("OLD", "10", 100) });
     const Value added = inventory.addBatchToItemWithUUID(uuid);
     EXPECT_EQ(added["Alpha"], Value("6.500000"));
     EXPECT_EQ(added["Form"], Value("Whole"));
@@ -103,15 +106,15 @@ TEST_F(InventoryTest, TotalsAndLotMerge)
         const char *first;
         const char *second;
         const char *total;
-    } cases[] = {{"Fermentable", "100.5", "200.25", "300.750000"}, {"Yeast", "1.4", "1.4", "3.000000"},
-                 {"Yeast", "0.2", "0.2", "0.000000"}, {"Hop", "junk", "28", "28.000000"}};
+    } cases[] = { { "Fermentable", "100.5", "200.25", "300.750000" }, { "Yeast", "1.4", "1.4", "3.000000" },
+        { "Yeast", "0.2", "0.2", "0.000000" }, { "Hop", "junk", "28", "28.000000" } };
     int n = 0;
     for (const Case &c : cases) {
         const QByteArray uuid = QByteArray("ITEM") + QByteArray::number(n++);
         const QByteArray a = uuid + "-A", b = uuid + "-B";
         Value item = inventory.createItemForIngredient(BRWSummary("Thing", uuid, 0), c.type);
         item.set("AmountInStock", "12345");
-        item.set("Batches", Value::array({lot(a.constData(), c.first), lot(b.constData(), c.second)}));
+        item.set("Batches", Value::array({ lot(a.constData(), c.first), lot(b.constData(), c.second) }));
         inventory.updateItem(item);
         EXPECT_EQ(item["AmountInStock"], Value(c.total)) << c.type;
         EXPECT_EQ(inventory.itemWithUUID(uuid)["AmountInStock"], Value(c.total)) << c.type;
@@ -135,11 +138,11 @@ TEST_F(InventoryTest, TotalsAndLotMerge)
 
 TEST_F(InventoryTest, CleanUp)
 {
-    itemWithLots("KEEP", "Hop", {lot("K1", "0.005"), lot("K2", "12.345")});
-    itemWithLots("EMPTY", "Hop", {lot("E1", "0.001")});
+    itemWithLots("KEEP", "Hop", { lot("K1", "0.005"), lot("K2", "12.345") });
+    itemWithLots("EMPTY", "Hop", { lot("E1", "0.001") });
     int saves = 0;
-    NotificationCenter::defaultCenter().addObserver(&saves, CoreDataModelDidSaveNotification, nullptr,
-                                                    [&saves](const auto &...) { ++saves; });
+    NotificationCenter::defaultCenter().addObserver(
+        &saves, CoreDataModelDidSaveNotification, nullptr, [&saves](const auto &...) { ++saves; });
     inventory.removeItemsWithNoBatches();
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(inventory.itemWithUUID("EMPTY").isNull());

@@ -8,23 +8,26 @@
 #include "store/BRWProfiles.h"
 #include "store/BRWWaters.h"
 
-namespace {
+namespace
+{
 
-class ProfilesTest : public LibraryTest {
+class ProfilesTest : public LibraryTest
+{
 protected:
     BRWProfiles &profiles = BRWProfiles::sharedInstance();
 
     void addWater(const char *uuid, const char *name)
     {
-        context->insert<BRWEntity>("BRWWaterEntity")->updateWithDictionaryRepresentation(
-            Value::dictionary({{"UUID", uuid}, {"Name", name}}));
+        context->insert<BRWEntity>("BRWWaterEntity")
+            ->updateWithDictionaryRepresentation(Value::dictionary({ { "UUID", uuid }, { "Name", name } }));
     }
 };
 
 Value withVolume(const char *uuid, const char *preBoil)
 {
-    Value p = Value::dictionary({{"UUID", uuid}});
-    for (const char *key : {"PostBoilVolume", "VolumeToFermenter", "VolumeWaterAdded", "VolumeAtPitching", "FinishedBatchVolume"})
+    Value p = Value::dictionary({ { "UUID", uuid } });
+    for (const char *key : { "PostBoilVolume", "VolumeToFermenter", "VolumeWaterAdded", "VolumeAtPitching",
+             "FinishedBatchVolume" })
         p.set(key, "20000");
     p.set("PreBoilVolume", preBoil);
     return p;
@@ -58,8 +61,8 @@ TEST_F(ProfilesTest, StoredTextsAndRepair)
 {
     addWater("W0", " No Water Profile Chosen");
     auto *entity = context->insert<BRWEntity>("BRWProfileEntity");
-    entity->updateWithDictionaryRepresentation(Value::dictionary(
-        {{"UUID", "P1"}, {"ProfileName", "Kit"}, {"PreBoilVolume", "24000"}, {"BoilDuration", "90.5"}, {"Version", "2"}}));
+    entity->updateWithDictionaryRepresentation(Value::dictionary({ { "UUID", "P1" }, { "ProfileName", "Kit" },
+        { "PreBoilVolume", "24000" }, { "BoilDuration", "90.5" }, { "Version", "2" } }));
     Value stored = profiles.itemWithUUID("P1");
     EXPECT_EQ(stored["PreBoilVolume"], Value("24000.000000"));
     EXPECT_EQ(stored["PostBoilVolume"], Value("0.000000"));
@@ -100,7 +103,7 @@ TEST_F(ProfilesTest, TransferBetweenProfileAndRecipe)
     profile.set("PreferredBaseWaterUUID", "W1");
     profile.remove("FinishedBatchVolume");
 
-    Value recipe = Value::dictionary({{"FinalBatchVolume", "1"}});
+    Value recipe = Value::dictionary({ { "FinalBatchVolume", "1" } });
     BRWProfiles::updateRecipe(recipe, profile);
     EXPECT_EQ(recipe["TargetWaterProfileUsedUUID"], Value("W0"));
     EXPECT_EQ(recipe["BaseWaterProfileUsedUUID"], Value("W1"));

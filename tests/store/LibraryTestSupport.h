@@ -11,7 +11,8 @@
 
 // A new, empty store in a fresh home for each library test, with fresh user defaults, and a count
 // of the reload notifications posted.
-class LibraryTest : public StoreTest {
+class LibraryTest : public StoreTest
+{
 protected:
     void SetUp() override
     {
@@ -21,8 +22,8 @@ protected:
         context = BRWCoreDataModel::sharedInstance().mainObjectContext();
         ASSERT_NE(context, nullptr);
         undo = context->undoManager();
-        NotificationCenter::defaultCenter().addObserver(this, CoreDataModelReloadNowNotification, nullptr,
-                                                        [this](const auto &...) { ++reloads; });
+        NotificationCenter::defaultCenter().addObserver(
+            this, CoreDataModelReloadNowNotification, nullptr, [this](const auto &...) { ++reloads; });
         reloads = 0;
     }
 

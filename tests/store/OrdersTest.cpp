@@ -11,9 +11,11 @@
 #include "store/BRWSuppliers.h"
 #include "store/EasyFetching.h"
 
-namespace {
+namespace
+{
 
-class OrdersTest : public LibraryTest {
+class OrdersTest : public LibraryTest
+{
 protected:
     BRWOrders &orders = BRWOrders::sharedInstance();
 
@@ -30,7 +32,8 @@ protected:
 
     Value required(const QString &uuid, const char *type, const Value &amount)
     {
-        return Value::dictionary({{"UUID", uuid}, {"IngredientType", type}, {"Amount", amount}, {"Ingredient", "x"}});
+        return Value::dictionary(
+            { { "UUID", uuid }, { "IngredientType", type }, { "Amount", amount }, { "Ingredient", "x" } });
     }
 
     int orderItemEntities() { return int(EasyFetching::findAllObjects("BRWOrderItemEntity").size()); }
@@ -60,9 +63,9 @@ TEST_F(OrdersTest, NewEmptyOrder)
 TEST_F(OrdersTest, OrderFromMissingIngredients)
 {
     EXPECT_TRUE(orders.createOrderForSupplierWithUUID("unknown", Value::array()).isNull());
-    const Value order = orders.createOrderForSupplierWithUUID(
-        supplier, Value::array({required("NOT-IN-LIBRARY", "Fermentable", "5000"), required(hopUUID, "Hop", 28.35),
-                                required("Y", "Yeast", "2")}));
+    const Value order = orders.createOrderForSupplierWithUUID(supplier,
+        Value::array({ required("NOT-IN-LIBRARY", "Fermentable", "5000"), required(hopUUID, "Hop", 28.35),
+            required("Y", "Yeast", "2") }));
     ASSERT_EQ(order["OrderItems"].size(), 3);
     EXPECT_EQ(undo->undoActionName(), "Create Order");
     const Value items = orders.orderItemsForOrderWithUUID(order["UUID"].toString());
@@ -95,14 +98,15 @@ TEST_F(OrdersTest, OrderFromMissingIngredients)
 TEST_F(OrdersTest, AmountOnOrder)
 {
     EXPECT_EQ(orders.amountOnOrderForIngredientWithUUID(hopUUID), "0");
-    const Value order = orders.createOrderForSupplierWithUUID(
-        supplier, Value::array({required(hopUUID, "Hop", "500"), required(hopUUID, "Hop", "250.5"), required(hopUUID, "Hop", "1000")}));
+    const Value order = orders.createOrderForSupplierWithUUID(supplier,
+        Value::array({ required(hopUUID, "Hop", "500"), required(hopUUID, "Hop", "250.5"),
+            required(hopUUID, "Hop", "1000") }));
     const Value items = orders.orderItemsForOrderWithUUID(order["UUID"].toString());
     Value delivered;
     for (const Value &item : items.items())
         if (item["Amount"] == Value("1000.000000"))
             delivered = item;
-    orders.markOrderItemsAsDelivered(Value::array({delivered}));
+    orders.markOrderItemsAsDelivered(Value::array({ delivered }));
     EXPECT_EQ(undo->undoActionName(), "Mark Orders");
     EXPECT_EQ(orders.amountOnOrderForIngredientWithUUID(hopUUID), "750.500000");
     const Value sorted = orders.orderItemsForOrderWithUUID(order["UUID"].toString());
@@ -114,14 +118,17 @@ TEST_F(OrdersTest, AmountOnOrder)
 
 TEST_F(OrdersTest, OrderItemsMergedByIdentity)
 {
-    Value first = orders.createOrderForSupplierWithUUID(supplier, Value::array({required(hopUUID, "Hop", "100")}));
-    Value second = orders.createOrderForSupplierWithUUID(supplier, Value::array({required(hopUUID, "Hop", "200")}));
+    Value first
+        = orders.createOrderForSupplierWithUUID(supplier, Value::array({ required(hopUUID, "Hop", "100") }));
+    Value second
+        = orders.createOrderForSupplierWithUUID(supplier, Value::array({ required(hopUUID, "Hop", "200") }));
     const QString firstItem = first["OrderItems"][0]["UUID"].toString();
 
     // The second order is handed a copy of the first order's item and one without identity.
     Value copied = first["OrderItems"][0].mutableCopy();
     copied.set("Amount", "999");
-    Value fresh = Value::dictionary({{"IngredientUUID", hopUUID}, {"IngredientType", "Hop"}, {"Amount", "1"}, {"Status", "OnOrder"}});
+    Value fresh = Value::dictionary({ { "IngredientUUID", hopUUID }, { "IngredientType", "Hop" },
+        { "Amount", "1" }, { "Status", "OnOrder" } });
     second = orders.orderWithUUID(second["UUID"].toString());
     second["OrderItems"].append(copied);
     second["OrderItems"].append(fresh);
@@ -158,14 +165,15 @@ TEST_F(OrdersTest, DeliveredOrderReceivedIntoInventory)
     BRWFermentables::sharedInstance().updateItem(malt);
     inventory.createItemForIngredient(BRWSummary("Citra", hopUUID, 0), "Hop");
 
-    Value order = orders.createOrderForSupplierWithUUID(
-        supplier, Value::array({required(hopUUID, "Hop", "100"), required(malt["UUID"].toString(), "Fermentable", "5000")}));
+    Value order = orders.createOrderForSupplierWithUUID(supplier,
+        Value::array(
+            { required(hopUUID, "Hop", "100"), required(malt["UUID"].toString(), "Fermentable", "5000") }));
     order.set("Name", "Spring");
     for (Value item : order["OrderItems"].items())
         item.set("Cost", "2.5");
     int saves = 0;
-    NotificationCenter::defaultCenter().addObserver(&saves, CoreDataModelDidSaveNotification, nullptr,
-                                                    [&saves](const auto &...) { ++saves; });
+    NotificationCenter::defaultCenter().addObserver(
+        &saves, CoreDataModelDidSaveNotification, nullptr, [&saves](const auto &...) { ++saves; });
     EXPECT_TRUE(inventory.addOrderToInventory(order));
     NotificationCenter::defaultCenter().removeObserver(&saves);
     EXPECT_EQ(saves, 1);
@@ -192,8 +200,8 @@ TEST_F(OrdersTest, DeliveryIsOneUndoStepAndComesInOnce)
     BRWInventory &inventory = BRWInventory::sharedInstance();
     inventory.createItemForIngredient(BRWSummary("Citra", hopUUID, 0), "Hop");
     const QString maltUUID = QStringLiteral("MALT-1");
-    Value order = orders.createOrderForSupplierWithUUID(
-        supplier, Value::array({required(hopUUID, "Hop", "100"), required(maltUUID, "Fermentable", "5000")}));
+    Value order = orders.createOrderForSupplierWithUUID(supplier,
+        Value::array({ required(hopUUID, "Hop", "100"), required(maltUUID, "Fermentable", "5000") }));
     order.set("Name", "Spring");
     const int before = undo->undoCount();
     ASSERT_TRUE(inventory.addOrderToInventory(order));
@@ -211,7 +219,7 @@ TEST_F(OrdersTest, DeliveryIsOneUndoStepAndComesInOnce)
     orders.updateOrder(order);
     Value undelivered = order.duplicate().mutableCopy();
     undelivered.remove("DeliveryDate");
-    for (const Value &attempt : {order, undelivered})
+    for (const Value &attempt : { order, undelivered })
         EXPECT_FALSE(inventory.addOrderToInventory(attempt));
     EXPECT_EQ(inventory.itemWithUUID(hopUUID)["Batches"].size(), 1);
     EXPECT_EQ(inventory.itemWithUUID(maltUUID)["AmountInStock"].toString().toDouble(), 5000.0);
@@ -227,13 +235,13 @@ TEST_F(OrdersTest, MarkingAnOrderDeliveredIsOneUndoStep)
         bool addToInventory;
         double hopAfter;
         double maltAfter; // 0: no malt item
-    } cases[] = {{true, 140.0, 5000.0}, {false, 40.0, 0.0}};
+    } cases[] = { { true, 140.0, 5000.0 }, { false, 40.0, 0.0 } };
     BRWInventory &inventory = BRWInventory::sharedInstance();
     inventory.createItemForIngredient(BRWSummary("Citra", hopUUID, 0), "Hop");
     Value hopItem = inventory.itemWithUUID(hopUUID);
     Value lot = inventory.addBatchToItemWithUUID(hopUUID).mutableCopy();
     lot.set("AmountInStock", "40");
-    hopItem.set("Batches", Value::array({lot}));
+    hopItem.set("Batches", Value::array({ lot }));
     inventory.updateItem(hopItem);
     ASSERT_EQ(inventory.itemWithUUID(hopUUID)["AmountInStock"], Value("40.000000"));
     const QString maltUUID = QStringLiteral("MALT-1");
@@ -243,8 +251,11 @@ TEST_F(OrdersTest, MarkingAnOrderDeliveredIsOneUndoStep)
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.addToInventory ? "taken into the inventory" : "not taken in");
-        const QString order = orders.createOrderForSupplierWithUUID(
-            supplier, Value::array({required(hopUUID, "Hop", "100"), required(maltUUID, "Fermentable", "5000")}))["UUID"].toString();
+        const QString order = orders
+                                  .createOrderForSupplierWithUUID(supplier,
+                                      Value::array({ required(hopUUID, "Hop", "100"),
+                                          required(maltUUID, "Fermentable", "5000") }))["UUID"]
+                                  .toString();
         ASSERT_TRUE(orders.isOrderPending(order));
         const int before = undo->undoCount();
         ASSERT_TRUE(orders.markOrderDelivered(order, c.addToInventory));

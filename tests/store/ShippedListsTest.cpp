@@ -18,11 +18,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
-const char *const versionKeys[] = {"FermentablesVersion", "HopsVersion",   "OtherIngredientsVersion",
-                                   "YeastsVersion",       "MashSchedulesVersion", "ProfilesVersion",
-                                   "WatersVersion",       "RetailersVersion"};
+const char *const versionKeys[] = { "FermentablesVersion", "HopsVersion", "OtherIngredientsVersion",
+    "YeastsVersion", "MashSchedulesVersion", "ProfilesVersion", "WatersVersion", "RetailersVersion" };
 
 QString shippedFolder()
 {
@@ -32,7 +32,7 @@ QString shippedFolder()
 // A folder holding copies of the shipped lists, to be changed by a test.
 void copyShippedLists(const QString &to)
 {
-    for (const QString &name : QDir(shippedFolder()).entryList({"*.plist"}, QDir::Files))
+    for (const QString &name : QDir(shippedFolder()).entryList({ "*.plist" }, QDir::Files))
         QFile::copy(shippedFolder() + '/' + name, to + '/' + name);
 }
 
@@ -45,10 +45,12 @@ QString escaped(const QString &text)
 void writeHops(const QString &folder, const QString &version, const std::vector<std::array<QString, 3>> &hops)
 {
     QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                  "<key>Version</key><string>" + escaped(version) + "</string><key>Hops</key><dict>";
+                  "<key>Version</key><string>"
+        + escaped(version) + "</string><key>Hops</key><dict>";
     for (const auto &hop : hops)
-        xml += "<key>" + hop[0] + "</key><dict><key>UUID</key><string>" + hop[0] + "</string><key>Variety</key><string>" +
-               escaped(hop[1]) + "</string><key>Alpha</key><string>" + hop[2] + "</string></dict>";
+        xml += "<key>" + hop[0] + "</key><dict><key>UUID</key><string>" + hop[0]
+            + "</string><key>Variety</key><string>" + escaped(hop[1]) + "</string><key>Alpha</key><string>"
+            + hop[2] + "</string></dict>";
     xml += "</dict></dict></plist>\n";
     QFile file(folder + "/Hops.plist");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -64,7 +66,8 @@ Value hopNamed(const QString &name)
     return {};
 }
 
-class ShippedListsTest : public LibraryTest {
+class ShippedListsTest : public LibraryTest
+{
 protected:
     void TearDown() override
     {
@@ -85,14 +88,14 @@ TEST_F(ShippedListsTest, FirstRunInstallsEveryList)
         int count;
         const char *first;
     } cases[] = {
-        {BRWFermentables::sharedInstance(), 248, "Acid Malt"},
-        {BRWHops::sharedInstance(), 279, "Adeena"},
-        {BRWOtherIngredients::sharedInstance(), 91, "Aji Amarillo"},
-        {BRWYeasts::sharedInstance(), 577, " No Yeast Chosen"},
-        {BRWMashSchedules::sharedInstance(), 9, " No Schedule Chosen"},
-        {BRWProfiles::sharedInstance(), 3, "All Grain, Cooler Mash Tun (20 L)"},
-        {BRWWaters::sharedInstance(), 15, " No Water Profile Chosen"},
-        {BRWSuppliers::sharedInstance(), 0, nullptr},
+        { BRWFermentables::sharedInstance(), 248, "Acid Malt" },
+        { BRWHops::sharedInstance(), 279, "Adeena" },
+        { BRWOtherIngredients::sharedInstance(), 91, "Aji Amarillo" },
+        { BRWYeasts::sharedInstance(), 577, " No Yeast Chosen" },
+        { BRWMashSchedules::sharedInstance(), 9, " No Schedule Chosen" },
+        { BRWProfiles::sharedInstance(), 3, "All Grain, Cooler Mash Tun (20 L)" },
+        { BRWWaters::sharedInstance(), 15, " No Water Profile Chosen" },
+        { BRWSuppliers::sharedInstance(), 0, nullptr },
     };
     for (const Case &c : cases) {
         const Value all = c.library.allItems();
@@ -109,14 +112,17 @@ TEST_F(ShippedListsTest, FirstRunInstallsEveryList)
     EXPECT_EQ(acid["Extract"], Value("58.700001"));
     EXPECT_EQ(acid["IsGrain"], Value("1"));
     EXPECT_EQ(BRWYeasts::sharedInstance().allItemsWithoutNoChosenYeastOption().size(), 576);
-    const Value decoction = BRWMashSchedules::sharedInstance().ingredientWithNameMostSimilarToString("Double Decoction");
+    const Value decoction
+        = BRWMashSchedules::sharedInstance().ingredientWithNameMostSimilarToString("Double Decoction");
     ASSERT_EQ(decoction["Steps"].size(), 6);
     EXPECT_EQ(decoction["Steps"][1]["StepType"], Value("Pull decoction, boil, add back raising mash to"));
     EXPECT_EQ(decoction["Steps"][1]["Temperature"], Value("63.000000"));
     // The shipped profiles name shipped schedules and the placeholder water.
     const Value profiles = BRWProfiles::sharedInstance().allItems();
     for (const Value &profile : profiles.items()) {
-        EXPECT_FALSE(BRWMashSchedules::sharedInstance().itemWithUUID(profile["PreferredMashSchedule"].toString()).isNull());
+        EXPECT_FALSE(BRWMashSchedules::sharedInstance()
+                         .itemWithUUID(profile["PreferredMashSchedule"].toString())
+                         .isNull());
         EXPECT_EQ(profile["PreferredBaseWaterUUID"], BRWWaters::sharedInstance().allItems()[0]["UUID"]);
     }
 
@@ -131,9 +137,9 @@ TEST_F(ShippedListsTest, VersionUpdateKeepsTheBrewersWork)
     copyShippedLists(folder.path());
     ShippedResource::setSearchFolderForTesting(folder.path());
     writeHops(folder.path(), "1",
-              {{"A0000000-0000-0000-0000-000000000001", "Untouched", "5.000000"},
-               {"A0000000-0000-0000-0000-000000000002", "Edited", "6.000000"},
-               {"A0000000-0000-0000-0000-000000000003", "Deleted", "7.000000"}});
+        { { "A0000000-0000-0000-0000-000000000001", "Untouched", "5.000000" },
+            { "A0000000-0000-0000-0000-000000000002", "Edited", "6.000000" },
+            { "A0000000-0000-0000-0000-000000000003", "Deleted", "7.000000" } });
     BRWShippedLibraries::installInitialState();
     ASSERT_EQ(BRWHops::sharedInstance().allItems().size(), 3);
 
@@ -150,11 +156,11 @@ TEST_F(ShippedListsTest, VersionUpdateKeepsTheBrewersWork)
     BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
     EXPECT_EQ(reloads, 0);
 
-    const std::vector<std::array<QString, 3>> newer = {
-        {"A0000000-0000-0000-0000-000000000001", "Untouched", "5.500000"},
-        {"A0000000-0000-0000-0000-000000000002", "Edited", "6.500000"},
-        {"A0000000-0000-0000-0000-000000000003", "Deleted", "7.500000"},
-        {"A0000000-0000-0000-0000-000000000004", "Added", "8.500000"}};
+    const std::vector<std::array<QString, 3>> newer
+        = { { "A0000000-0000-0000-0000-000000000001", "Untouched", "5.500000" },
+              { "A0000000-0000-0000-0000-000000000002", "Edited", "6.500000" },
+              { "A0000000-0000-0000-0000-000000000003", "Deleted", "7.500000" },
+              { "A0000000-0000-0000-0000-000000000004", "Added", "8.500000" } };
     writeHops(folder.path(), "2", newer);
     BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
     EXPECT_EQ(reloads, 1);

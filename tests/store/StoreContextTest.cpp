@@ -10,13 +10,16 @@
 
 #include <QFile>
 
-namespace {
+namespace
+{
 
-class StoreContextTest : public StoreTest {
+class StoreContextTest : public StoreTest
+{
 protected:
     QString path() const { return home() + QStringLiteral("/engine.sqlite"); }
 
-    std::unique_ptr<StoreContext> open(StoreDatabase::Mode mode = StoreDatabase::Mode::ReadWrite, int version = 1)
+    std::unique_ptr<StoreContext> open(
+        StoreDatabase::Mode mode = StoreDatabase::Mode::ReadWrite, int version = 1)
     {
         auto context = std::make_unique<StoreContext>(testSchema(version));
         StoreError error;
@@ -46,10 +49,10 @@ TEST_F(StoreContextTest, CreatesTablesAndKeepsTheSchemaVersion)
     auto context = open();
     EXPECT_EQ(context->database().userVersion(), 1);
     const QStringList tables = context->database().tableNames();
-    for (const char *table : {"Parent", "Child", "Tag", "Parent_tags"})
+    for (const char *table : { "Parent", "Child", "Tag", "Parent_tags" })
         EXPECT_TRUE(tables.contains(QString::fromLatin1(table))) << table;
     EXPECT_EQ(context->database().columnNames(QStringLiteral("Child")),
-              QStringList({"_id", "uuid", "name", "parent"}));
+        QStringList({ "_id", "uuid", "name", "parent" }));
 }
 
 TEST_F(StoreContextTest, FetchesSeeUnsavedInsertsAndChangesAndHideDeletes)
@@ -64,17 +67,19 @@ TEST_F(StoreContextTest, FetchesSeeUnsavedInsertsAndChangesAndHideDeletes)
     b->setValue(QStringLiteral("name"), QStringLiteral("zulu"));
     context->deleteObject(c);
 
-    const StoreSort byName{QStringLiteral("name"), true};
-    EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"), nullptr, &byName)), QStringList({" delta", "alpha", "zulu"}));
+    const StoreSort byName { QStringLiteral("name"), true };
+    EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"), nullptr, &byName)),
+        QStringList({ " delta", "alpha", "zulu" }));
     const StorePredicate zulu = StorePredicate::equal(QStringLiteral("name"), QStringLiteral("zulu"));
-    EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"), &zulu)), QStringList({"zulu"}));
+    EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"), &zulu)), QStringList({ "zulu" }));
     const StorePredicate bravo = StorePredicate::equal(QStringLiteral("name"), QStringLiteral("bravo"));
     EXPECT_TRUE(names(context->fetch(QStringLiteral("Parent"), &bravo)).isEmpty());
     const StorePredicate upper = StorePredicate::equal(QStringLiteral("name"), QStringLiteral("ALPHA"));
     EXPECT_TRUE(names(context->fetch(QStringLiteral("Parent"), &upper)).isEmpty()) << "equality counts case";
-    const StorePredicate contains = StorePredicate::contains(QStringLiteral("name"), QStringLiteral("L"), true);
+    const StorePredicate contains
+        = StorePredicate::contains(QStringLiteral("name"), QStringLiteral("L"), true);
     EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"), &contains, &byName)),
-              QStringList({" delta", "alpha", "zulu"}));
+        QStringList({ " delta", "alpha", "zulu" }));
 }
 
 TEST_F(StoreContextTest, SavedStateIsWhatAnotherConnectionReads)
@@ -84,7 +89,7 @@ TEST_F(StoreContextTest, SavedStateIsWhatAnotherConnectionReads)
     parent->setValue(QStringLiteral("n"), 7);
     parent->setValue(QStringLiteral("when"), Value::date(1234.5));
     parent->setValue(QStringLiteral("payload"), QByteArray("\x00\x01\x02", 3));
-    for (const char *name : {"one", "two"}) {
+    for (const char *name : { "one", "two" }) {
         StoreObject *child = context->insertObject(QStringLiteral("Child"));
         child->setValue(QStringLiteral("name"), QString::fromLatin1(name));
         parent->addRelatedObject(QStringLiteral("children"), child);
@@ -117,7 +122,7 @@ TEST_F(StoreContextTest, ValuesLoadedOnDemandAreNeverLostByWritingTheirRow)
 {
     {
         auto first = open();
-        for (const char *uuid : {"P", "Q"}) {
+        for (const char *uuid : { "P", "Q" }) {
             StoreObject *parent = insertParent(*first, QString::fromLatin1(uuid), QStringLiteral("name"));
             parent->setValue(QStringLiteral("payload"), QByteArray(uuid) + QByteArray(9000, 'x'));
         }
@@ -128,10 +133,11 @@ TEST_F(StoreContextTest, ValuesLoadedOnDemandAreNeverLostByWritingTheirRow)
     auto storedPayloads = [this] {
         QStringList result;
         auto reader = open(StoreDatabase::Mode::ReadOnly);
-        const StoreSort byUUID{QStringLiteral("uuid"), true};
-        for (StoreObject *o : reader->fetch(QStringLiteral("Parent"), nullptr, &byUUID).value_or(std::vector<StoreObject *>()))
+        const StoreSort byUUID { QStringLiteral("uuid"), true };
+        for (StoreObject *o :
+            reader->fetch(QStringLiteral("Parent"), nullptr, &byUUID).value_or(std::vector<StoreObject *>()))
             result << o->stringValue(QStringLiteral("uuid")) + QLatin1Char('=')
-                          + QString::fromLatin1(o->value(QStringLiteral("payload")).toData().left(4));
+                    + QString::fromLatin1(o->value(QStringLiteral("payload")).toData().left(4));
         return result;
     };
 
@@ -144,7 +150,7 @@ TEST_F(StoreContextTest, ValuesLoadedOnDemandAreNeverLostByWritingTheirRow)
 
     parentP->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
     ASSERT_TRUE(context->save());
-    EXPECT_EQ(storedPayloads(), QStringList({"P=Pxxx", "Q=Qxxx"})) << "a change of another attribute";
+    EXPECT_EQ(storedPayloads(), QStringList({ "P=Pxxx", "Q=Qxxx" })) << "a change of another attribute";
 
     undo->beginUndoGrouping();
     context->deleteObject(parentQ);
@@ -152,7 +158,7 @@ TEST_F(StoreContextTest, ValuesLoadedOnDemandAreNeverLostByWritingTheirRow)
     ASSERT_TRUE(context->save());
     undo->undo();
     ASSERT_TRUE(context->save());
-    EXPECT_EQ(storedPayloads(), QStringList({"P=Pxxx", "Q=Qxxx"})) << "a deletion undone after its save";
+    EXPECT_EQ(storedPayloads(), QStringList({ "P=Pxxx", "Q=Qxxx" })) << "a deletion undone after its save";
     EXPECT_EQ(parentQ->value(QStringLiteral("payload")).toData(), q);
 
     parentP->setValue(QStringLiteral("payload"), QByteArray("changed"));
@@ -163,10 +169,10 @@ TEST_F(StoreContextTest, ValuesLoadedOnDemandAreNeverLostByWritingTheirRow)
     parentP->setValue(QStringLiteral("payload"), QByteArray("changed"));
     undo->endUndoGrouping();
     ASSERT_TRUE(context->save());
-    EXPECT_EQ(storedPayloads(), QStringList({"P=chan", "Q=Qxxx"}));
+    EXPECT_EQ(storedPayloads(), QStringList({ "P=chan", "Q=Qxxx" }));
     undo->undo();
     ASSERT_TRUE(context->save());
-    EXPECT_EQ(storedPayloads(), QStringList({"P=Pxxx", "Q=Qxxx"})) << "an undo after the save";
+    EXPECT_EQ(storedPayloads(), QStringList({ "P=Pxxx", "Q=Qxxx" })) << "an undo after the save";
     EXPECT_EQ(parentP->value(QStringLiteral("payload")).toData(), p);
 
     const StorePredicate byPayload = StorePredicate::equal(QStringLiteral("payload"), QByteArray("P"));
@@ -190,23 +196,22 @@ TEST_F(StoreContextTest, StoredRowsAreReadInOnePassInIdentityOrder)
     auto reader = open(StoreDatabase::Mode::ReadOnly);
     QStringList rows;
     qint64 last = 0;
-    EXPECT_TRUE(reader->readStoredRows(QStringLiteral("Parent"), {QStringLiteral("name"), QStringLiteral("payload")},
-                                       [&](qint64 id, std::vector<Value> &values) {
-                                           EXPECT_GT(id, last);
-                                           last = id;
-                                           rows << values[0].toString() + QLatin1Char('=')
-                                                   + QString::fromLatin1(values[1].toData().left(2));
-                                           return true;
-                                       }));
-    EXPECT_EQ(rows, QStringList({"zulu=Px", "bravo="}));
+    EXPECT_TRUE(reader->readStoredRows(QStringLiteral("Parent"),
+        { QStringLiteral("name"), QStringLiteral("payload") }, [&](qint64 id, std::vector<Value> &values) {
+            EXPECT_GT(id, last);
+            last = id;
+            rows << values[0].toString() + QLatin1Char('=') + QString::fromLatin1(values[1].toData().left(2));
+            return true;
+        }));
+    EXPECT_EQ(rows, QStringList({ "zulu=Px", "bravo=" }));
     EXPECT_EQ(reader->storedRowCount(QStringLiteral("Parent")), 2);
     int seen = 0;
-    EXPECT_TRUE(reader->readStoredRows(QStringLiteral("Parent"), {}, [&](qint64, std::vector<Value> &) {
-        return ++seen < 1;
-    }));
+    EXPECT_TRUE(reader->readStoredRows(
+        QStringLiteral("Parent"), {}, [&](qint64, std::vector<Value> &) { return ++seen < 1; }));
     EXPECT_EQ(seen, 1) << "the pass stops when told";
-    EXPECT_THROW(context->readStoredRows(QStringLiteral("Parent"), {}, [](qint64, std::vector<Value> &) { return true; }),
-                 InternalInconsistencyException)
+    EXPECT_THROW(context->readStoredRows(
+                     QStringLiteral("Parent"), {}, [](qint64, std::vector<Value> &) { return true; }),
+        InternalInconsistencyException)
         << "a writer would miss its own unsaved changes";
 }
 
@@ -291,7 +296,7 @@ TEST_F(StoreContextTest, UndoReversesAttributeChangesAndInsertsInOneGroup)
     EXPECT_FALSE(context->hasChanges() && context->count(QStringLiteral("Child")) != 0);
     undo->redo();
     EXPECT_EQ(parent->stringValue(QStringLiteral("name")), QStringLiteral("after"));
-    EXPECT_EQ(parent->relatedObjects(QStringLiteral("children")), std::vector<StoreObject *>{child});
+    EXPECT_EQ(parent->relatedObjects(QStringLiteral("children")), std::vector<StoreObject *> { child });
 }
 
 TEST_F(StoreContextTest, ChildrenStayCurrentThroughMovesDeletesUndoAndRollback)
@@ -306,23 +311,23 @@ TEST_F(StoreContextTest, ChildrenStayCurrentThroughMovesDeletesUndoAndRollback)
     ASSERT_TRUE(context->save());
     context->undoManager()->removeAllActions();
     using List = std::vector<StoreObject *>;
-    ASSERT_EQ(a->relatedObjects("children"), (List{c1, c2}));
-    ASSERT_EQ(b->relatedObjects("children"), List{});
+    ASSERT_EQ(a->relatedObjects("children"), (List { c1, c2 }));
+    ASSERT_EQ(b->relatedObjects("children"), List {});
 
     c1->setRelatedObject("parent", b);
-    EXPECT_EQ(a->relatedObjects("children"), List{c2});
-    EXPECT_EQ(b->relatedObjects("children"), List{c1});
+    EXPECT_EQ(a->relatedObjects("children"), List { c2 });
+    EXPECT_EQ(b->relatedObjects("children"), List { c1 });
     context->deleteObject(c2);
-    EXPECT_EQ(a->relatedObjects("children"), List{});
+    EXPECT_EQ(a->relatedObjects("children"), List {});
     context->undoManager()->undo();
-    EXPECT_EQ(a->relatedObjects("children"), List{c2});
+    EXPECT_EQ(a->relatedObjects("children"), List { c2 });
     StoreObject *c3 = context->insertObject("Child");
     c3->setRelatedObject("parent", a);
-    EXPECT_EQ(a->relatedObjects("children"), (List{c2, c3}));
+    EXPECT_EQ(a->relatedObjects("children"), (List { c2, c3 }));
 
     context->rollback();
-    EXPECT_EQ(a->relatedObjects("children"), (List{c1, c2}));
-    EXPECT_EQ(b->relatedObjects("children"), List{});
+    EXPECT_EQ(a->relatedObjects("children"), (List { c1, c2 }));
+    EXPECT_EQ(b->relatedObjects("children"), List {});
 }
 
 TEST_F(StoreContextTest, RollbackForgetsUnsavedChanges)
@@ -339,8 +344,9 @@ TEST_F(StoreContextTest, RollbackForgetsUnsavedChanges)
 
     EXPECT_FALSE(context->hasChanges());
     EXPECT_EQ(kept->stringValue(QStringLiteral("name")), QStringLiteral("kept"));
-    const StoreSort byName{QStringLiteral("name"), true};
-    EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"), nullptr, &byName)), QStringList({"doomed", "kept"}));
+    const StoreSort byName { QStringLiteral("name"), true };
+    EXPECT_EQ(
+        names(context->fetch(QStringLiteral("Parent"), nullptr, &byName)), QStringList({ "doomed", "kept" }));
     EXPECT_FALSE(context->undoManager()->canUndo());
 }
 
@@ -379,12 +385,13 @@ TEST_F(StoreContextTest, OlderStoreIsMigratedInOneStepOrNotAtAll)
     // Version 2 adds an attribute and an entity, and moves the names into upper case.
     auto next = [](bool stepSucceeds) {
         auto schema = std::make_shared<StoreSchema>(*testSchema(2));
-        schema->entities[0].attributes.push_back({"colour", StoreAttributeType::String, ""});
-        schema->entities.push_back({"Note", {{"text", StoreAttributeType::String, ""}}, {}, {}});
-        schema->migrations.push_back({2, [stepSucceeds](StoreDatabase &db, QString *error) {
-                                          return db.exec("UPDATE \"Parent\" SET \"name\" = upper(\"name\")", error)
-                                              && (stepSucceeds || (*error = "refused", false));
-                                      }});
+        schema->entities[0].attributes.push_back({ "colour", StoreAttributeType::String, "" });
+        schema->entities.push_back({ "Note", { { "text", StoreAttributeType::String, "" } }, {}, {} });
+        schema->migrations.push_back(
+            { 2, [stepSucceeds](StoreDatabase &db, QString *error) {
+                 return db.exec("UPDATE \"Parent\" SET \"name\" = upper(\"name\")", error)
+                     && (stepSucceeds || (*error = "refused", false));
+             } });
         return std::shared_ptr<const StoreSchema>(schema);
     };
     StoreContext failing(next(false));
@@ -395,15 +402,16 @@ TEST_F(StoreContextTest, OlderStoreIsMigratedInOneStepOrNotAtAll)
     {
         auto reader = open(StoreDatabase::Mode::ReadOnly);
         EXPECT_EQ(reader->database().userVersion(), 1);
-        EXPECT_EQ(names(reader->fetch("Parent")), QStringList{"parent"});
+        EXPECT_EQ(names(reader->fetch("Parent")), QStringList { "parent" });
     }
 
     StoreContext migrated(next(true));
-    ASSERT_TRUE(migrated.open(path(), StoreDatabase::Mode::ReadWrite, &error)) << error.description.toStdString();
+    ASSERT_TRUE(migrated.open(path(), StoreDatabase::Mode::ReadWrite, &error))
+        << error.description.toStdString();
     EXPECT_EQ(migrated.database().userVersion(), 2);
     EXPECT_TRUE(migrated.database().columnNames("Parent").contains("colour"));
     EXPECT_TRUE(migrated.database().tableNames().contains("Note"));
-    EXPECT_EQ(names(migrated.fetch("Parent")), QStringList{"PARENT"});
+    EXPECT_EQ(names(migrated.fetch("Parent")), QStringList { "PARENT" });
 }
 
 TEST_F(StoreContextTest, RefusesFilesItMustNotChange)
@@ -413,33 +421,36 @@ TEST_F(StoreContextTest, RefusesFilesItMustNotChange)
         std::function<void(const QString &)> make;
     };
     const std::vector<Case> cases = {
-        {"not SQLite", [](const QString &p) {
-             QFile f(p);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write(QByteArray("Brewing notes, certainly not a database.\n").repeated(200));
-         }},
-        {"newer version", [this](const QString &) { open(StoreDatabase::Mode::ReadWrite, 5); }},
-        {"another program's database", [](const QString &p) {
-             StoreDatabase db;
-             QString message;
-             ASSERT_TRUE(db.open(p, StoreDatabase::Mode::ReadWrite, &message));
-             ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
-             ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA journal_mode = DELETE")));
-         }},
-        {"damaged pages", [this](const QString &p) {
-             {
-                 auto context = open();
-                 for (int i = 0; i < 400; ++i)
-                     insertParent(*context, QString::number(i), QStringLiteral("name %1").arg(i));
-                 ASSERT_TRUE(context->save());
-                 context->database().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-                 context->database().exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-             }
-             QFile f(p);
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             f.seek(3 * 4096);
-             f.write(QByteArray(4096 * 2, '\xA5'));
-         }},
+        { "not SQLite",
+            [](const QString &p) {
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray("Brewing notes, certainly not a database.\n").repeated(200));
+            } },
+        { "newer version", [this](const QString &) { open(StoreDatabase::Mode::ReadWrite, 5); } },
+        { "another program's database",
+            [](const QString &p) {
+                StoreDatabase db;
+                QString message;
+                ASSERT_TRUE(db.open(p, StoreDatabase::Mode::ReadWrite, &message));
+                ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+                ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA journal_mode = DELETE")));
+            } },
+        { "damaged pages",
+            [this](const QString &p) {
+                {
+                    auto context = open();
+                    for (int i = 0; i < 400; ++i)
+                        insertParent(*context, QString::number(i), QStringLiteral("name %1").arg(i));
+                    ASSERT_TRUE(context->save());
+                    context->database().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                    context->database().exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+                }
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                f.seek(3 * 4096);
+                f.write(QByteArray(4096 * 2, '\xA5'));
+            } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -459,12 +470,12 @@ TEST_F(StoreContextTest, RefusesFilesItMustNotChange)
 // saved in between; undo and redo bring back the old rows and the new under their own identities.
 TEST_F(StoreContextTest, InsertsAfterDeletingTheNewestRowsTakeFreshIdentities)
 {
-    for (const bool saveDeletes : {true, false}) {
+    for (const bool saveDeletes : { true, false }) {
         SCOPED_TRACE(saveDeletes ? "deletes saved" : "deletes unsaved");
         QFile::remove(path());
         {
             auto context = open();
-            for (const QString name : {"1", "2", "3"}) {
+            for (const QString name : { "1", "2", "3" }) {
                 StoreObject *child = context->insertObject(QStringLiteral("Child"));
                 child->setValue(QStringLiteral("name"), name);
                 child->setRelatedObject(QStringLiteral("parent"), insertParent(*context, name, name));
@@ -488,8 +499,8 @@ TEST_F(StoreContextTest, InsertsAfterDeletingTheNewestRowsTakeFreshIdentities)
         child->setValue(QStringLiteral("name"), QStringLiteral("4"));
         child->setRelatedObject(QStringLiteral("parent"), parent);
         undo->endUndoGrouping();
-        EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"))), QStringList({"1", "4"}));
-        EXPECT_EQ(names(context->fetch(QStringLiteral("Child"))), QStringList({"1", "4"}));
+        EXPECT_EQ(names(context->fetch(QStringLiteral("Parent"))), QStringList({ "1", "4" }));
+        EXPECT_EQ(names(context->fetch(QStringLiteral("Child"))), QStringList({ "1", "4" }));
         ASSERT_TRUE(context->save());
 
         // Undo brings the deleted rows back, redo the new ones, each under its own identity.
@@ -497,15 +508,16 @@ TEST_F(StoreContextTest, InsertsAfterDeletingTheNewestRowsTakeFreshIdentities)
         undo->undo();
         ASSERT_TRUE(context->save());
         auto reader = open(StoreDatabase::Mode::ReadOnly);
-        EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList({"1", "2", "3"}));
+        EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList({ "1", "2", "3" }));
         const auto stored = reader->fetch(QStringLiteral("Parent"));
         for (StoreObject *p : stored.value_or(std::vector<StoreObject *>()))
-            EXPECT_EQ(names(p->relatedObjects(QStringLiteral("children"))), QStringList({p->stringValue(QStringLiteral("name"))}));
+            EXPECT_EQ(names(p->relatedObjects(QStringLiteral("children"))),
+                QStringList({ p->stringValue(QStringLiteral("name")) }));
         undo->redo();
         undo->redo();
         ASSERT_TRUE(context->save());
-        EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList({"1", "4"}));
-        EXPECT_EQ(names(reader->fetch(QStringLiteral("Child"))), QStringList({"1", "4"}));
+        EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList({ "1", "4" }));
+        EXPECT_EQ(names(reader->fetch(QStringLiteral("Child"))), QStringList({ "1", "4" }));
     }
 }
 
@@ -521,13 +533,16 @@ TEST_F(StoreContextTest, SecondWriterIsRefusedAndTheFirstKeepsSaving)
     auto second = std::make_unique<StoreContext>(testSchema());
     StoreError error;
     EXPECT_FALSE(second->open(path(), StoreDatabase::Mode::ReadWrite, &error));
-    EXPECT_TRUE(error.description.contains(QStringLiteral("Another program"))) << error.description.toStdString();
+    EXPECT_TRUE(error.description.contains(QStringLiteral("Another program")))
+        << error.description.toStdString();
     second.reset();
 
     StoreDatabase underneath;
     QString message;
     ASSERT_TRUE(underneath.open(path(), StoreDatabase::Mode::ReadWrite, &message));
-    ASSERT_TRUE(underneath.exec(QStringLiteral("INSERT INTO \"Parent\" (\"_id\", \"uuid\", \"name\") VALUES (2, 'B', 'underneath')"), &message))
+    ASSERT_TRUE(underneath.exec(
+        QStringLiteral("INSERT INTO \"Parent\" (\"_id\", \"uuid\", \"name\") VALUES (2, 'B', 'underneath')"),
+        &message))
         << message.toStdString();
     underneath.close();
 
@@ -537,7 +552,8 @@ TEST_F(StoreContextTest, SecondWriterIsRefusedAndTheFirstKeepsSaving)
     first.reset();
 
     auto reader = open(StoreDatabase::Mode::ReadOnly);
-    EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList({"first", "underneath", "first again"}));
+    EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))),
+        QStringList({ "first", "underneath", "first again" }));
     reader.reset();
     auto after = open();
     EXPECT_TRUE(after->database().isOpen()) << "the lock goes with the context that held it";

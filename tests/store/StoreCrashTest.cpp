@@ -16,7 +16,8 @@
 #include <random>
 #include <set>
 
-namespace {
+namespace
+{
 
 const char *const storeVariable = "ZYMORA_CRASH_STORE";
 
@@ -29,7 +30,8 @@ TEST(StoreCrashChild, SavesUntilKilled)
         GTEST_SKIP() << "runs only as the child process of StoreCrashTest";
     StoreContext context(testSchema());
     StoreError error;
-    ASSERT_TRUE(context.open(path, StoreDatabase::Mode::ReadWrite, &error)) << error.description.toStdString();
+    ASSERT_TRUE(context.open(path, StoreDatabase::Mode::ReadWrite, &error))
+        << error.description.toStdString();
     std::vector<StoreObject *> parents = *context.fetch("Parent");
     if (parents.empty()) {
         for (int i = 0; i < 10; ++i) {
@@ -40,7 +42,7 @@ TEST(StoreCrashChild, SavesUntilKilled)
         ASSERT_TRUE(context.save(&error)) << error.description.toStdString();
     }
     long long k = parents.front()->value("n").longLongValue();
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(std::random_device {}());
     bool announced = false;
     for (;;) {
         ++k;
@@ -61,12 +63,14 @@ TEST(StoreCrashChild, SavesUntilKilled)
     }
 }
 
-class StoreCrashTest : public StoreTest {};
+class StoreCrashTest : public StoreTest
+{
+};
 
 TEST_F(StoreCrashTest, EveryKillLeavesTheLastWholeSave)
 {
     const QString path = home() + "/crash.sqlite";
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = std::random_device {}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     long long previous = 0;
@@ -77,15 +81,17 @@ TEST_F(StoreCrashTest, EveryKillLeavesTheLastWholeSave)
         environment.insert(storeVariable, path);
         child.setProcessEnvironment(environment);
         child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({"--gtest_filter=StoreCrashChild.SavesUntilKilled"});
+        child.setArguments({ "--gtest_filter=StoreCrashChild.SavesUntilKilled" });
         child.start();
         ASSERT_TRUE(child.waitForStarted());
         QByteArray output;
-        auto announced = [&] { return output.indexOf('\n', output.indexOf("saving ")) > output.indexOf("saving "); };
+        auto announced
+            = [&] { return output.indexOf('\n', output.indexOf("saving ")) > output.indexOf("saving "); };
         while (!(output.contains("saving ") && announced()) && child.state() == QProcess::Running
-               && child.waitForReadyRead(30000))
+            && child.waitForReadyRead(30000))
             output += child.readAllStandardOutput();
-        ASSERT_TRUE(output.contains("saving")) << output.constData() << child.readAllStandardError().constData();
+        ASSERT_TRUE(output.contains("saving"))
+            << output.constData() << child.readAllStandardError().constData();
         QThread::msleep(random() % 150);
         child.kill();
         child.waitForFinished();
@@ -96,7 +102,8 @@ TEST_F(StoreCrashTest, EveryKillLeavesTheLastWholeSave)
 
         StoreContext context(testSchema());
         StoreError error;
-        ASSERT_TRUE(context.open(path, StoreDatabase::Mode::ReadWrite, &error)) << error.description.toStdString();
+        ASSERT_TRUE(context.open(path, StoreDatabase::Mode::ReadWrite, &error))
+            << error.description.toStdString();
         EXPECT_EQ(context.database().integrityCheck(), QStringLiteral("ok"));
         const std::vector<StoreObject *> parents = *context.fetch("Parent");
         ASSERT_EQ(parents.size(), 10u);

@@ -38,13 +38,15 @@ std::shared_ptr<const StoreSchema> testSchema(int version)
     auto schema = std::make_shared<StoreSchema>();
     schema->version = version;
     schema->entities = {
-        {"Parent",
-         {{"uuid", T::String, "UUID"}, {"name", T::String, "Name"}, {"n", T::Integer, ""}, {"when", T::Date, ""},
-          {"payload", T::Data, "", true}},
-         {{"children", "Child", "parent", true, StoreDeleteRule::Cascade}, {"tags", "Tag", "parents", true}},
-         {}},
-        {"Child", {{"uuid", T::String, "UUID"}, {"name", T::String, "Name"}}, {{"parent", "Parent", "children", false}}, {}},
-        {"Tag", {{"name", T::String, "Name"}}, {{"parents", "Parent", "tags", true}}, {}},
+        { "Parent",
+            { { "uuid", T::String, "UUID" }, { "name", T::String, "Name" }, { "n", T::Integer, "" },
+                { "when", T::Date, "" }, { "payload", T::Data, "", true } },
+            { { "children", "Child", "parent", true, StoreDeleteRule::Cascade },
+                { "tags", "Tag", "parents", true } },
+            {} },
+        { "Child", { { "uuid", T::String, "UUID" }, { "name", T::String, "Name" } },
+            { { "parent", "Parent", "children", false } }, {} },
+        { "Tag", { { "name", T::String, "Name" } }, { { "parents", "Parent", "tags", true } }, {} },
     };
     return schema;
 }

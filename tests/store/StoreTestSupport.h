@@ -12,7 +12,8 @@
 
 // A fresh home and data folder for each test, with the store forgotten before and after, alerts
 // cleared and an open failure recorded instead of ending the test run.
-class StoreTest : public testing::Test {
+class StoreTest : public testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

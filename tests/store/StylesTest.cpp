@@ -10,11 +10,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 Value style(const char *category, const char *name, const char *uuid = "")
 {
-    return Value::dictionary({{"Category", category}, {"Name", name}, {"UUID", uuid}});
+    return Value::dictionary({ { "Category", category }, { "Name", name }, { "UUID", uuid } });
 }
 
 Value setOf(std::initializer_list<Value> styles)
@@ -39,7 +40,8 @@ TEST(Styles, PreferredSetFromTheUserDefault)
     struct Case {
         Value stored;
         int expected;
-    } cases[] = {{Value(), 1}, {Value(1), 1}, {Value(7), 1}, {Value(2), 1}, {Value(0), 0}, {Value("0"), 0}};
+    } cases[] = { { Value(), 1 }, { Value(1), 1 }, { Value(7), 1 }, { Value(2), 1 }, { Value(0), 0 },
+        { Value("0"), 0 } };
     for (const Case &c : cases) {
         UserDefaults::standard().resetForTesting();
         if (!c.stored.isNull())
@@ -53,7 +55,7 @@ TEST(Styles, TitlesAndFullNames)
 {
     EXPECT_EQ(BRWStyles::titleForStyleGuidelines(0), "BJCP 2008");
     EXPECT_EQ(BRWStyles::titleForStyleGuidelines(5), "BJCP 2015");
-    EXPECT_EQ(BRWStyles::allTitlesForStyleGuidelines(), Value::array({"BJCP 2008", "BJCP 2015"}));
+    EXPECT_EQ(BRWStyles::allTitlesForStyleGuidelines(), Value::array({ "BJCP 2008", "BJCP 2015" }));
     EXPECT_EQ(BRWStyles::fullNameForStyle(style("10A", "American Pale Ale")), "10A - American Pale Ale");
     EXPECT_EQ(BRWStyles::fullNameForStyle(style("", "American Pale Ale")), "American Pale Ale");
 }
@@ -61,11 +63,12 @@ TEST(Styles, TitlesAndFullNames)
 TEST(Styles, CategoryOrder)
 {
     BRWStyles styles;
-    styles.setData(setOf({style("10A", "Ten"), style("2B", "Two B"), style("2A", "Two A"), style("", "None"),
-                          style("2A", "apple"), style("1", "One")}));
+    styles.setData(setOf({ style("10A", "Ten"), style("2B", "Two B"), style("2A", "Two A"), style("", "None"),
+        style("2A", "apple"), style("1", "One") }));
     EXPECT_EQ(fullNames(styles.allStylesInGuidelines(1)),
-              QStringList({"None", "1 - One", "2A - apple", "2A - Two A", "2B - Two B", "10A - Ten"}));
-    EXPECT_EQ(styles.allStyleNamesInGuidelines(1), Value::arrayFrom(fullNames(styles.allStylesInGuidelines(1))));
+        QStringList({ "None", "1 - One", "2A - apple", "2A - Two A", "2B - Two B", "10A - Ten" }));
+    EXPECT_EQ(
+        styles.allStyleNamesInGuidelines(1), Value::arrayFrom(fullNames(styles.allStylesInGuidelines(1))));
 }
 
 // Looked up one at a time or many at once, a UUID finds the first style that carries it, and a
@@ -73,12 +76,12 @@ TEST(Styles, CategoryOrder)
 TEST(Styles, LookUpsByUUIDAgree)
 {
     BRWStyles styles;
-    styles.setData(setOf({style("1", "First", "A"), style("2", "Second", "A"), style("3", "Third", "B")}));
+    styles.setData(setOf({ style("1", "First", "A"), style("2", "Second", "A"), style("3", "Third", "B") }));
     const QHash<QString, Value> byUUID = styles.stylesByUUID(1);
     const struct {
         const char *uuid;
         const char *name;
-    } cases[] = {{"A", "First"}, {"B", "Third"}, {"C", nullptr}, {"", nullptr}};
+    } cases[] = { { "A", "First" }, { "B", "Third" }, { "C", nullptr }, { "", nullptr } };
     for (const auto &c : cases) {
         const Value expected = c.name ? Value(c.name) : Value();
         EXPECT_EQ(styles.styleWithUUID(c.uuid, 1)["Name"], expected) << c.uuid;
@@ -95,8 +98,8 @@ TEST(Styles, ShippedSetsAreCompleteAndOrdered)
         int count;
         const char *first;
         const char *last;
-    } cases[] = {{0, 98, "1A - Lite American Lager", "28D - Other Specialty Cider/Perry"},
-                 {1, 112, "1A - American Light Lager", "34C - Experimental Beer"}};
+    } cases[] = { { 0, 98, "1A - Lite American Lager", "28D - Other Specialty Cider/Perry" },
+        { 1, 112, "1A - American Light Lager", "34C - Experimental Beer" } };
     for (const Case &c : cases) {
         const Value all = styles.allStylesInGuidelines(c.set);
         ASSERT_EQ(all.size(), c.count);
@@ -107,7 +110,7 @@ TEST(Styles, ShippedSetsAreCompleteAndOrdered)
         for (const Value &s : all.items()) {
             EXPECT_EQ(s["UUID"].toString().size(), 36);
             uuids.insert(s["UUID"].toString());
-            for (const char *key : {"MinOG", "MaxOG", "MinIBU", "MaxIBU", "MinColor", "MaxABV", "Type"})
+            for (const char *key : { "MinOG", "MaxOG", "MinIBU", "MaxIBU", "MinColor", "MaxABV", "Type" })
                 EXPECT_TRUE(s[key].isString()) << key;
         }
         EXPECT_EQ(uuids.size(), c.count);
@@ -119,7 +122,8 @@ TEST(Styles, ShippedSetsAreCompleteAndOrdered)
         const QHash<QString, Value> byUUID = styles.stylesByUUID(c.set);
         EXPECT_EQ(byUUID.size(), c.count);
         for (const Value &s : all.items())
-            EXPECT_TRUE(byUUID.value(s["UUID"].toString()).isSameContainer(s)) << s["Name"].toString().toStdString();
+            EXPECT_TRUE(byUUID.value(s["UUID"].toString()).isSameContainer(s))
+                << s["Name"].toString().toStdString();
     }
     EXPECT_TRUE(styles.styleWithUUID("", 1).isNull());
     EXPECT_EQ(styles.styleWithName("American IPA", 7)["Category"], Value("21A"));
@@ -140,11 +144,13 @@ TEST(Styles, ClosestName)
 {
     BRWStyles styles;
     // "PALE ALE" scores 1.0 by similarity like the exact "Pale Ale"; the exact one wins.
-    styles.setData(setOf({style("1A", "PALE ALE"), style("1B", "Pale Ale"), style("2A", "Porter")}));
+    styles.setData(setOf({ style("1A", "PALE ALE"), style("1B", "Pale Ale"), style("2A", "Porter") }));
     EXPECT_EQ(styles.styleWithNameMostSimilarToString("Pale Ale", 1)["Category"], Value("1B"));
     EXPECT_EQ(styles.styleWithNameMostSimilarToString("Portr", 1)["Category"], Value("2A"));
     // Equal scores: the first wins.
-    EXPECT_EQ(BRWStyles::indexOfMostSimilarObjectToString("Crystal", Value::array({"CRYSTAL", "crystal"}), {}), 0);
+    EXPECT_EQ(
+        BRWStyles::indexOfMostSimilarObjectToString("Crystal", Value::array({ "CRYSTAL", "crystal" }), {}),
+        0);
     EXPECT_EQ(BRWStyles::indexOfMostSimilarObjectToString("x", Value::array(), {}), -1);
     EXPECT_EQ(BRWStyles::indexOfMostSimilarObjectToString("x", Value(), {}), BRWStyles::NotFound);
     // Over the real set, a misspelt name finds its style.

@@ -65,7 +65,8 @@ inline QByteArray progressiveJpegClaiming(int width, int height)
 // A picture drawn from a file on the disk, by path.
 inline QByteArray svgShowing(const QString &path)
 {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"64\" "
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "width=\"64\" "
            "height=\"48\"><image xlink:href=\"file://"
         + path.toUtf8() + "\" width=\"64\" height=\"48\"/></svg>";
 }
@@ -74,7 +75,7 @@ inline QByteArray zm2WithPicture(const QString &title, const QByteArray &picture
 {
     Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
     recipe.set("RecipeTitle", title);
-    recipe.set("Images", Value::array({Value(picture)}));
+    recipe.set("Images", Value::array({ Value(picture) }));
     return Safety::safeDataWithJSONObject(recipe, true);
 }
 
@@ -84,17 +85,20 @@ inline QByteArray zmrNestedBehindDoctype(int levels)
     return "<?xml version=\"1.0\"?><!DOCTYPE plist [" + QByteArray("</array>").repeated(levels)
         + "]><plist version=\"1.0\"><dict><key>Attenuation</key><string>75</string><key>Notes</key><string/>"
           "<key>CaCl2</key><string>0</string><key>Deep</key>"
-        + QByteArray("<array>").repeated(levels) + QByteArray("</array>").repeated(levels) + "</dict></plist>";
+        + QByteArray("<array>").repeated(levels) + QByteArray("</array>").repeated(levels)
+        + "</dict></plist>";
 }
 
 inline QByteArray beerXml(int recipes, int fermentables, const QByteArray &name = QByteArray())
 {
-    const QByteArray fermentable = "<FERMENTABLE><NAME>UK Pale Malt</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
-                                   "<AMOUNT>0.1</AMOUNT><YIELD>80</YIELD><COLOR>3</COLOR></FERMENTABLE>";
+    const QByteArray fermentable
+        = "<FERMENTABLE><NAME>UK Pale Malt</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
+          "<AMOUNT>0.1</AMOUNT><YIELD>80</YIELD><COLOR>3</COLOR></FERMENTABLE>";
     QByteArray xml = "<?xml version=\"1.0\"?><RECIPES>";
     for (int i = 0; i < recipes; ++i)
         xml += "<RECIPE><NAME>" + (name.isEmpty() ? "Recipe " + QByteArray::number(i + 1) : name)
-            + "</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><YEASTS/>"
+            + "</NAME><VERSION>1</VERSION><TYPE>All "
+              "Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><YEASTS/>"
               "<FERMENTABLES>"
             + fermentable.repeated(fermentables) + "</FERMENTABLES></RECIPE>";
     return xml + "</RECIPES>";

@@ -11,7 +11,8 @@
 
 #include <functional>
 
-namespace TestSupport {
+namespace TestSupport
+{
 
 QString homeFolder()
 {

@@ -7,7 +7,8 @@
 
 class QWidget;
 
-namespace TestSupport {
+namespace TestSupport
+{
 
 // The temporary folder that stands in for the user's home for this test run.
 QString homeFolder();

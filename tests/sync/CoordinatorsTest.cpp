@@ -53,13 +53,14 @@ TEST_F(SyncSides, ListeningSideStartsOnlyOnANetworkAndReportsAFailedPublication)
 {
     NotificationLog log;
     BRWSyncSlave &slave = BRWSyncSlave::sharedInstance();
-    BRWLocalhostAddresses::setAddressesForTesting(BRWLocalhostAddresses::Addresses{});
+    BRWLocalhostAddresses::setAddressesForTesting(BRWLocalhostAddresses::Addresses {});
     slave.start();
     SyncTest::settle(100);
     EXPECT_FALSE(slave.running());
     EXPECT_TRUE(FakeDiscovery::published.empty());
 
-    BRWLocalhostAddresses::setAddressesForTesting(BRWLocalhostAddresses::Addresses{{"wlan0", "192.0.2.11"}});
+    BRWLocalhostAddresses::setAddressesForTesting(
+        BRWLocalhostAddresses::Addresses { { "wlan0", "192.0.2.11" } });
     FakeDiscovery::failure = "Daemon not running";
     slave.start();
     ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidError] == 1; }));
@@ -91,22 +92,24 @@ TEST_F(SyncSides, BrowsingListsResolvedPeersButNotThisComputer)
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->browsedType, "_Zymora2._tcp.");
 
-    BRWSyncService own{"This Computer", "_Zymora2._tcp.", "local.", 5000, {QHostAddress(QHostAddress::LocalHost)},
-                       {{"UUID", BRWSyncServer::uuid().toUtf8()}}};
-    BRWSyncService pocket{"Pocket", "_Zymora2._tcp.", "local.", 5001, {QHostAddress("::1")},
-                          {{"UUID", "D0000000-0000-4000-8000-00000000000D"}, {"Device", "iPhone"},
-                           {"CFBundleIdentifier", "com.example.pocket"}}};
-    BRWSyncService slow{"Slow", "_Zymora2._tcp.", "local.", 0, {}, {}};
+    BRWSyncService own { "This Computer", "_Zymora2._tcp.", "local.", 5000,
+        { QHostAddress(QHostAddress::LocalHost) }, { { "UUID", BRWSyncServer::uuid().toUtf8() } } };
+    BRWSyncService pocket { "Pocket", "_Zymora2._tcp.", "local.", 5001, { QHostAddress("::1") },
+        { { "UUID", "D0000000-0000-4000-8000-00000000000D" }, { "Device", "iPhone" },
+            { "CFBundleIdentifier", "com.example.pocket" } } };
+    BRWSyncService slow { "Slow", "_Zymora2._tcp.", "local.", 0, {}, {} };
     browser->resolvable[own.key()] = own;
     browser->resolvable[pocket.key()] = pocket;
     browser->find(own);
     browser->find(pocket);
     browser->find(slow);
-    ASSERT_TRUE(waitFor([&] { return master->services().size() == 1 && master->resolvingServices().size() == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return master->services().size() == 1 && master->resolvingServices().size() == 1; }));
     SyncTest::settle(20);
     EXPECT_EQ(master->services()[0].name, "Pocket");
     ASSERT_EQ(log.addedServices.size(), 1u);
-    EXPECT_EQ(log.addedServices[0]["PartnerID"].toString(), "D0000000-0000-4000-8000-00000000000D-com.example.pocket");
+    EXPECT_EQ(log.addedServices[0]["PartnerID"].toString(),
+        "D0000000-0000-4000-8000-00000000000D-com.example.pocket");
     EXPECT_EQ(log.addedServices[0]["Device"].intValue(), 1);
 
     // An IPv6-only peer is listed but cannot be connected to; an unlisted one neither.
@@ -149,7 +152,7 @@ TEST_F(SyncSides, ListeningSideAsksAboutNewPartnersAndKeepsTheirRecords)
         // Only the first exchange with the partner asked the user.
         ASSERT_EQ(AlertService::recorded().size(), 1);
         EXPECT_EQ(AlertService::recorded()[0].title, "New Sync Partner");
-        EXPECT_EQ(AlertService::recorded()[0].buttons, (QStringList{"Sync", "Cancel"}));
+        EXPECT_EQ(AlertService::recorded()[0].buttons, (QStringList { "Sync", "Cancel" }));
         const Value record = UserDefaults::standard().object("SyncDevices")[id];
         ASSERT_TRUE(record.isDictionary());
         EXPECT_EQ(record["CFBundleIdentifier"].toString(), "com.marrowdale.zymora-mac");
@@ -195,13 +198,14 @@ TEST_F(SyncSides, ConnectingSideMergesWithTheChosenPeer)
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        listening = std::make_unique<BRWSyncServer>(MTMessageBroker::brokerWithSocket(server.nextPendingConnection()), &peer);
+        listening = std::make_unique<BRWSyncServer>(
+            MTMessageBroker::brokerWithSocket(server.nextPendingConnection()), &peer);
         listening->setDelegate(&listeningCoordinator);
     });
-    BRWSyncService service{"Pocket", "_Zymora2._tcp.", "local.", server.serverPort(),
-                           {QHostAddress("::1"), QHostAddress(QHostAddress::LocalHost)},
-                           {{"UUID", "D0000000-0000-4000-8000-00000000000D"}, {"Device", "iPhone"},
-                            {"CFBundleIdentifier", "com.example.pocket"}}};
+    BRWSyncService service { "Pocket", "_Zymora2._tcp.", "local.", server.serverPort(),
+        { QHostAddress("::1"), QHostAddress(QHostAddress::LocalHost) },
+        { { "UUID", "D0000000-0000-4000-8000-00000000000D" }, { "Device", "iPhone" },
+            { "CFBundleIdentifier", "com.example.pocket" } } };
     master = std::make_unique<BRWSyncMaster>();
     master->startBrowsing();
     FakeDiscovery::browser->resolvable[service.key()] = service;
@@ -219,14 +223,16 @@ TEST_F(SyncSides, ConnectingSideMergesWithTheChosenPeer)
     EXPECT_EQ(BRWSyncMainStore::sharedInstance().library(0).size(), 2);
     EXPECT_EQ(BRWSyncMainStore::sharedInstance().recipeIndex().size(), 2);
     EXPECT_EQ(peer.saved.recipes.size(), 2);
-    const Value record = UserDefaults::standard().object("SyncDevices")[BRWSyncServer::uuid() + "-com.marrowdale.zymora-mac"];
+    const Value record = UserDefaults::standard().object(
+        "SyncDevices")[BRWSyncServer::uuid() + "-com.marrowdale.zymora-mac"];
     EXPECT_GT(record["LastSync"].dateValue(), daysAgo(0.01).dateValue());
     // Back to browsing with an empty list.
     EXPECT_TRUE(master->services().empty());
     EXPECT_EQ(master->syncServer(), nullptr);
 }
 
-namespace {
+namespace
+{
 // A peer's end of a connection to the listening side, opened over 127.0.0.1.
 bool connectScripted(ScriptedPeer &peer, quint16 port)
 {
@@ -284,7 +290,11 @@ TEST(SyncStatusText, DotsFollowTheTaskCount)
         const char *listening;
         const char *connecting;
     } cases[] = {
-        {1, "Work", "Work"}, {2, "Work..", "Work."}, {3, "Work...", "Work"}, {4, "Work", "Work..."}, {5, "Work.", "Work.."},
+        { 1, "Work", "Work" },
+        { 2, "Work..", "Work." },
+        { 3, "Work...", "Work" },
+        { 4, "Work", "Work..." },
+        { 5, "Work.", "Work.." },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tasks);

@@ -14,7 +14,8 @@
 
 using namespace SyncFixtures;
 
-namespace {
+namespace
+{
 
 constexpr int kLibraries = BRWSyncDataStore::kLibraryCount;
 constexpr int kSecondFermentable = 200;
@@ -35,11 +36,11 @@ enum class Target { Library, Group, Recipe, Batch, Picture };
 struct DeletionCase {
     const char *name;
     Target target;
-    int library;           // the library the handheld deletes from (Target::Library)
-    int item;              // the item it deletes
+    int library; // the library the handheld deletes from (Target::Library)
+    int item; // the item it deletes
     bool changedOnDesktop; // the desktop changed that item after the last exchange
-    int handheldAhead;     // seconds the handheld's clock runs ahead of the desktop's
-    const char *refusal;   // what the refusal names, when the exchange is refused
+    int handheldAhead; // seconds the handheld's clock runs ahead of the desktop's
+    const char *refusal; // what the refusal names, when the exchange is refused
 };
 
 void PrintTo(const DeletionCase &c, std::ostream *os)
@@ -53,8 +54,8 @@ struct Shape {
     QStringList groups, recipes, batches, pictures;
     bool operator==(const Shape &o) const
     {
-        return std::equal(std::begin(libraries), std::end(libraries), std::begin(o.libraries)) && groups == o.groups
-            && recipes == o.recipes && batches == o.batches && pictures == o.pictures;
+        return std::equal(std::begin(libraries), std::end(libraries), std::begin(o.libraries))
+            && groups == o.groups && recipes == o.recipes && batches == o.batches && pictures == o.pictures;
     }
     bool operator!=(const Shape &o) const { return !(*this == o); }
 };
@@ -104,7 +105,8 @@ Shape shapeOf(BRWSyncDataStore &store)
     return shape;
 }
 
-class SyncDeletion : public SyncStoreTest, public testing::WithParamInterface<DeletionCase> {
+class SyncDeletion : public SyncStoreTest, public testing::WithParamInterface<DeletionCase>
+{
 protected:
     void SetUp() override
     {
@@ -113,11 +115,11 @@ protected:
         // The handheld goes by its own clock and dates alone.
         listeningCoordinator.keepsItems = true;
         aborted = 0;
-        NotificationCenter::defaultCenter().addObserver(this, BRWSyncServer::SyncAbortedNotification, nullptr,
-                                                        [this](const Notification &n) {
-                                                            if (n.sender == listening.get())
-                                                                refusal = n.userInfo[BRWSyncServer::FailureReasonKey].toString();
-                                                        });
+        NotificationCenter::defaultCenter().addObserver(
+            this, BRWSyncServer::SyncAbortedNotification, nullptr, [this](const Notification &n) {
+                if (n.sender == listening.get())
+                    refusal = n.userInfo[BRWSyncServer::FailureReasonKey].toString();
+            });
     }
     // The time of day on the handheld's clock.
     Value handheldNow() const { return Value::date(Value::now().dateValue() + GetParam().handheldAhead); }
@@ -150,10 +152,12 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
     // the empty desktop.
     const Value made = handheldNow();
     for (int k = 0; k < kLibraries; ++k)
-        handheld.working.libraries[k].set(uuidFor(itemOf(k)), libraryItem(itemOf(k), QStringLiteral("Item %1").arg(k), made));
+        handheld.working.libraries[k].set(
+            uuidFor(itemOf(k)), libraryItem(itemOf(k), QStringLiteral("Item %1").arg(k), made));
     handheld.working.libraries[8].set(uuidFor(itemOf(8)), libraryItem(itemOf(8), "Peer Supplier", made));
-    handheld.working.libraries[0].set(uuidFor(kSecondFermentable), libraryItem(kSecondFermentable, "Munich", made));
-    handheld.working.groups.append(group(kGroup, "Ales", made, {uuidFor(kRecipe)}));
+    handheld.working.libraries[0].set(
+        uuidFor(kSecondFermentable), libraryItem(kSecondFermentable, "Munich", made));
+    handheld.working.groups.append(group(kGroup, "Ales", made, { uuidFor(kRecipe) }));
     handheld.addRecipe(recipe(kRecipe, "Pocket Pils", made));
     handheld.addRecipe(recipe(kKeptRecipe, "House Porter", made));
     Value firstBrew = batch(kBatch, "First Brew", made);
@@ -162,14 +166,14 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
     handheld.clockAhead = c.handheldAhead;
     handheld.addImage(png(Qt::red), png(Qt::red), uuidFor(kPicture));
     handheld.working.recipeLinks.set(uuidFor(kRecipe),
-                                     Value::dictionary({{"Batches", Value::array({uuidFor(kBatch)})},
-                                                        {"Images", Value::array({uuidFor(kPicture)})}}));
+        Value::dictionary({ { "Batches", Value::array({ uuidFor(kBatch) }) },
+            { "Images", Value::array({ uuidFor(kPicture) }) } }));
     handheld.commitSetUp();
     exchange(0);
     ASSERT_EQ(completed, 2);
     BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
     ASSERT_EQ(shapeOf(desktop), shapeOf(handheld));
-    ASSERT_EQ(shapeOf(desktop).pictures, QStringList{uuidFor(kPicture)});
+    ASSERT_EQ(shapeOf(desktop).pictures, QStringList { uuidFor(kPicture) });
 
     if (c.changedOnDesktop) {
         const QString uuid = uuidFor(c.item);
@@ -206,7 +210,8 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
             desktop.addBatch(edited);
             break;
         }
-        case Target::Group: break;
+        case Target::Group:
+            break;
         }
         ASSERT_TRUE(desktop.save(nullptr));
         QThread::msleep(5);
@@ -216,13 +221,20 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
         QThread::msleep(5);
     }
     switch (c.target) {
-    case Target::Library: handheld.working.libraries[c.library].remove(uuidFor(c.item)); break;
-    case Target::Group: handheld.working.groups = Value::array(); break;
-    case Target::Recipe: handheld.removeRecipe(uuidFor(kRecipe)); break;
+    case Target::Library:
+        handheld.working.libraries[c.library].remove(uuidFor(c.item));
+        break;
+    case Target::Group:
+        handheld.working.groups = Value::array();
+        break;
+    case Target::Recipe:
+        handheld.removeRecipe(uuidFor(kRecipe));
+        break;
     case Target::Batch:
         handheld.removeBatch(uuidFor(kBatch));
-        handheld.working.recipeLinks.set(uuidFor(kRecipe), Value::dictionary({{"Batches", Value::array()},
-                                                                              {"Images", Value::array({uuidFor(kPicture)})}}));
+        handheld.working.recipeLinks.set(uuidFor(kRecipe),
+            Value::dictionary(
+                { { "Batches", Value::array() }, { "Images", Value::array({ uuidFor(kPicture) }) } }));
         break;
     case Target::Picture: {
         // The handheld edits the recipe after the desktop did: its version, without the
@@ -232,8 +244,9 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
         handheld.addRecipe(edited);
         if (!c.changedOnDesktop) {
             handheld.removeImage(uuidFor(kPicture));
-            handheld.working.recipeLinks.set(uuidFor(kRecipe), Value::dictionary({{"Batches", Value::array({uuidFor(kBatch)})},
-                                                                                  {"Images", Value::array()}}));
+            handheld.working.recipeLinks.set(uuidFor(kRecipe),
+                Value::dictionary(
+                    { { "Batches", Value::array({ uuidFor(kBatch) }) }, { "Images", Value::array() } }));
         }
         break;
     }
@@ -251,10 +264,10 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
         EXPECT_EQ(desktop.recipe(uuidFor(kRecipe)), desktopRecipeBefore);
         EXPECT_FALSE(desktop.hasChanges());
         EXPECT_EQ(refusal.toStdString(),
-                  QStringLiteral("The other device would delete %1, which was changed on this computer since the "
-                                 "last sync.")
-                      .arg(QString::fromUtf8(c.refusal))
-                      .toStdString());
+            QStringLiteral("The other device would delete %1, which was changed on this computer since the "
+                           "last sync.")
+                .arg(QString::fromUtf8(c.refusal))
+                .toStdString());
         return;
     }
     EXPECT_EQ(completed, 4) << refusal.toStdString();
@@ -270,37 +283,38 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
 // The fermentables are left out of the "last item" cases: a store without fermentables fails the
 // consistency test at the end of every exchange, by design.
 const DeletionCase kCases[] = {
-    {"LastHop", Target::Library, 1, itemOf(1), false, 0, ""},
-    {"LastOtherIngredient", Target::Library, 2, itemOf(2), false, 0, ""},
-    {"LastYeast", Target::Library, 3, itemOf(3), false, 0, ""},
-    {"LastProfile", Target::Library, 4, itemOf(4), false, 0, ""},
-    {"LastInventoryItem", Target::Library, 5, itemOf(5), false, 0, ""},
-    {"LastMashSchedule", Target::Library, 6, itemOf(6), false, 0, ""},
-    {"LastWater", Target::Library, 7, itemOf(7), false, 0, ""},
-    {"LastSupplier", Target::Library, 8, itemOf(8), false, 0, ""},
-    {"LastOrder", Target::Library, 9, itemOf(9), false, 0, ""},
-    {"LastGroup", Target::Group, -1, kGroup, false, 0, ""},
-    {"OneOfTwoFermentables", Target::Library, 0, kSecondFermentable, false, 0, ""},
-    {"Recipe", Target::Recipe, -1, kRecipe, false, 0, ""},
-    {"Batch", Target::Batch, -1, kBatch, false, 0, ""},
-    {"Picture", Target::Picture, -1, kPicture, false, 0, ""},
-    {"SupplierChangedOnTheDesktopSince", Target::Library, 8, itemOf(8), true, 0, "the supplier 'Peer Supplier'"},
-    {"RecipeChangedOnTheDesktopSince", Target::Recipe, -1, kRecipe, true, 0, "the recipe 'Pocket Pils'"},
-    {"BatchChangedOnTheDesktopSince", Target::Batch, -1, kBatch, true, 0, "the batch 'First Brew'"},
-    {"PictureAddedOnTheDesktopSince", Target::Picture, -1, kDesktopPicture, true, 0,
-     "a picture of the recipe 'Pocket Pils'"},
+    { "LastHop", Target::Library, 1, itemOf(1), false, 0, "" },
+    { "LastOtherIngredient", Target::Library, 2, itemOf(2), false, 0, "" },
+    { "LastYeast", Target::Library, 3, itemOf(3), false, 0, "" },
+    { "LastProfile", Target::Library, 4, itemOf(4), false, 0, "" },
+    { "LastInventoryItem", Target::Library, 5, itemOf(5), false, 0, "" },
+    { "LastMashSchedule", Target::Library, 6, itemOf(6), false, 0, "" },
+    { "LastWater", Target::Library, 7, itemOf(7), false, 0, "" },
+    { "LastSupplier", Target::Library, 8, itemOf(8), false, 0, "" },
+    { "LastOrder", Target::Library, 9, itemOf(9), false, 0, "" },
+    { "LastGroup", Target::Group, -1, kGroup, false, 0, "" },
+    { "OneOfTwoFermentables", Target::Library, 0, kSecondFermentable, false, 0, "" },
+    { "Recipe", Target::Recipe, -1, kRecipe, false, 0, "" },
+    { "Batch", Target::Batch, -1, kBatch, false, 0, "" },
+    { "Picture", Target::Picture, -1, kPicture, false, 0, "" },
+    { "SupplierChangedOnTheDesktopSince", Target::Library, 8, itemOf(8), true, 0,
+        "the supplier 'Peer Supplier'" },
+    { "RecipeChangedOnTheDesktopSince", Target::Recipe, -1, kRecipe, true, 0, "the recipe 'Pocket Pils'" },
+    { "BatchChangedOnTheDesktopSince", Target::Batch, -1, kBatch, true, 0, "the batch 'First Brew'" },
+    { "PictureAddedOnTheDesktopSince", Target::Picture, -1, kDesktopPicture, true, 0,
+        "a picture of the recipe 'Pocket Pils'" },
     // The handheld's clock runs ahead: what it made, synced and then deleted goes from the
     // desktop too, while what the desktop changed since stays.
-    {"SupplierWithTheHandheld30sAhead", Target::Library, 8, itemOf(8), false, 30, ""},
-    {"SupplierWithTheHandheld120sAhead", Target::Library, 8, itemOf(8), false, 120, ""},
-    {"RecipeWithTheHandheld120sAhead", Target::Recipe, -1, kRecipe, false, 120, ""},
-    {"SupplierChangedOnTheDesktopWithTheHandheld30sAhead", Target::Library, 8, itemOf(8), true, 30,
-     "the supplier 'Peer Supplier'"},
-    {"RecipeChangedOnTheDesktopWithTheHandheld120sAhead", Target::Recipe, -1, kRecipe, true, 120,
-     "the recipe 'Pocket Pils'"},
+    { "SupplierWithTheHandheld30sAhead", Target::Library, 8, itemOf(8), false, 30, "" },
+    { "SupplierWithTheHandheld120sAhead", Target::Library, 8, itemOf(8), false, 120, "" },
+    { "RecipeWithTheHandheld120sAhead", Target::Recipe, -1, kRecipe, false, 120, "" },
+    { "SupplierChangedOnTheDesktopWithTheHandheld30sAhead", Target::Library, 8, itemOf(8), true, 30,
+        "the supplier 'Peer Supplier'" },
+    { "RecipeChangedOnTheDesktopWithTheHandheld120sAhead", Target::Recipe, -1, kRecipe, true, 120,
+        "the recipe 'Pocket Pils'" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SyncDeletion, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<DeletionCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DeletionCase> &info) { return std::string(info.param.name); });
 
 } // namespace

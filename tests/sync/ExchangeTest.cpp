@@ -16,7 +16,8 @@
 
 using namespace SyncFixtures;
 
-namespace {
+namespace
+{
 
 using SyncExchange = SyncStoreTest;
 
@@ -59,11 +60,12 @@ void fillDesktop(const Value &old, const Value &recent)
     store.addRecipe(recipe(20, "Shared Stout", old));
     store.addRecipe(recipe(30, "Forgotten Porter", old));
     store.updateGroups(Value::dictionary(
-        {{"Groups", Value::array({group(40, "Ales", recent, {uuidFor(10), uuidFor(30)})})}}));
+        { { "Groups", Value::array({ group(40, "Ales", recent, { uuidFor(10), uuidFor(30) }) }) } }));
     Value index = Value::dictionary();
-    index.set(uuidFor(10), Value::dictionary({{"UUID", uuidFor(10)},
-                                              {"Batches", Value::array({Value::dictionary({{"UUID", uuidFor(11)}})})},
-                                              {"Images", Value::array({uuidFor(12)})}}));
+    index.set(uuidFor(10),
+        Value::dictionary({ { "UUID", uuidFor(10) },
+            { "Batches", Value::array({ Value::dictionary({ { "UUID", uuidFor(11) } }) }) },
+            { "Images", Value::array({ uuidFor(12) }) } }));
     store.rebuildObjectGraph(index);
     store.save(nullptr);
 }
@@ -79,14 +81,15 @@ void fillPeer(MemorySyncStore &peer, const Value &old, const Value &recent)
     peer.working.libraries[1].set(uuidFor(5), libraryItem(5, "Saaz", recent));
     peer.addRecipe(recipe(20, "Shared Stout v2", recent));
     peer.addImage(png(Qt::green), png(Qt::green), uuidFor(21));
-    peer.working.recipeLinks.set(uuidFor(20), Value::dictionary({{"Batches", Value::array()},
-                                                                  {"Images", Value::array({uuidFor(21)})}}));
+    peer.working.recipeLinks.set(uuidFor(20),
+        Value::dictionary({ { "Batches", Value::array() }, { "Images", Value::array({ uuidFor(21) }) } }));
     peer.addRecipe(recipe(50, "Pocket IPA", recent));
     peer.addBatch(batch(51, "Pocket IPA #1", recent));
     peer.addImage(png(Qt::blue), png(Qt::blue), uuidFor(52));
-    peer.working.recipeLinks.set(uuidFor(50), Value::dictionary({{"Batches", Value::array({uuidFor(51)})},
-                                                                  {"Images", Value::array({uuidFor(52)})}}));
-    peer.working.groups.append(group(60, "Pocket", recent, {uuidFor(50)}));
+    peer.working.recipeLinks.set(uuidFor(50),
+        Value::dictionary(
+            { { "Batches", Value::array({ uuidFor(51) }) }, { "Images", Value::array({ uuidFor(52) }) } }));
+    peer.working.groups.append(group(60, "Pocket", recent, { uuidFor(50) }));
     peer.commitSetUp();
 }
 
@@ -103,7 +106,7 @@ struct DesktopSnapshot {
 DesktopSnapshot desktopSnapshot()
 {
     BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
-    return {store.library(0), store.recipeIndex(), store.groups()};
+    return { store.library(0), store.recipeIndex(), store.groups() };
 }
 
 } // namespace
@@ -130,36 +133,36 @@ TEST_F(SyncExchange, MergesLibrariesRecipesBatchesPicturesGroupsAndDeletions)
 
     // Libraries: one-sided items copied, the partner's untouched one-sided item dropped.
     BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
-    EXPECT_EQ(keysOf(desktop.library(0)), uuids({1, 2, 3}));
-    EXPECT_EQ(keysOf(peer.saved.libraries[0]), uuids({1, 2, 3}));
-    EXPECT_EQ(keysOf(desktop.library(1)), uuids({5}));
-    EXPECT_EQ(keysOf(peer.saved.libraries[1]), uuids({5}));
+    EXPECT_EQ(keysOf(desktop.library(0)), uuids({ 1, 2, 3 }));
+    EXPECT_EQ(keysOf(peer.saved.libraries[0]), uuids({ 1, 2, 3 }));
+    EXPECT_EQ(keysOf(desktop.library(1)), uuids({ 5 }));
+    EXPECT_EQ(keysOf(peer.saved.libraries[1]), uuids({ 5 }));
 
     // Recipes: the new desktop recipe pushed, the newer and the new peer recipes pulled, the
     // recipe untouched since the last exchange deleted.
     const Value index = desktop.recipeIndex();
-    EXPECT_EQ(keysOf(index), uuids({10, 20, 50}));
+    EXPECT_EQ(keysOf(index), uuids({ 10, 20, 50 }));
     EXPECT_EQ(index[uuidFor(20)]["Name"].toString(), "Shared Stout v2");
-    EXPECT_EQ(index[uuidFor(20)]["Images"], Value::array({uuidFor(21)}));
+    EXPECT_EQ(index[uuidFor(20)]["Images"], Value::array({ uuidFor(21) }));
     ASSERT_EQ(index[uuidFor(50)]["Batches"].size(), 1);
     EXPECT_EQ(index[uuidFor(50)]["Batches"][0]["UUID"].toString(), uuidFor(51));
-    EXPECT_EQ(index[uuidFor(50)]["Images"], Value::array({uuidFor(52)}));
+    EXPECT_EQ(index[uuidFor(50)]["Images"], Value::array({ uuidFor(52) }));
     EXPECT_EQ(BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuidFor(52)), png(Qt::blue));
     EXPECT_EQ(BRWRecipes::sharedInstance().dataForThumbnailImageWithUUID(uuidFor(21)), png(Qt::green));
 
-    EXPECT_EQ(keysOf(peer.saved.recipes), uuids({10, 20, 50}));
-    EXPECT_EQ(keysOf(peer.saved.batches), uuids({11, 51}));
-    EXPECT_EQ(keysOf(peer.saved.images), uuids({12, 21, 52}));
+    EXPECT_EQ(keysOf(peer.saved.recipes), uuids({ 10, 20, 50 }));
+    EXPECT_EQ(keysOf(peer.saved.batches), uuids({ 11, 51 }));
+    EXPECT_EQ(keysOf(peer.saved.images), uuids({ 12, 21, 52 }));
     EXPECT_EQ(peer.saved.images[uuidFor(12)]["LargeImage"].toData(), png(Qt::red));
-    EXPECT_EQ(peer.saved.recipeLinks[uuidFor(10)]["Batches"], Value::array({uuidFor(11)}));
+    EXPECT_EQ(peer.saved.recipeLinks[uuidFor(10)]["Batches"], Value::array({ uuidFor(11) }));
 
     // Groups: both kept, and the deleted recipe no longer listed, on both sides.
     const Value groups = desktop.groups();
     EXPECT_EQ(groups["Groups"].size(), 2);
-    EXPECT_EQ(groupNamed(groups, uuidFor(40))["KeysOfContents"], Value::array({uuidFor(10)}));
-    EXPECT_EQ(groupNamed(groups, uuidFor(60))["KeysOfContents"], Value::array({uuidFor(50)}));
-    const Value peerGroups = Value::dictionary({{"Groups", peer.saved.groups}});
-    EXPECT_EQ(groupNamed(peerGroups, uuidFor(40))["KeysOfContents"], Value::array({uuidFor(10)}));
+    EXPECT_EQ(groupNamed(groups, uuidFor(40))["KeysOfContents"], Value::array({ uuidFor(10) }));
+    EXPECT_EQ(groupNamed(groups, uuidFor(60))["KeysOfContents"], Value::array({ uuidFor(50) }));
+    const Value peerGroups = Value::dictionary({ { "Groups", peer.saved.groups } });
+    EXPECT_EQ(groupNamed(peerGroups, uuidFor(40))["KeysOfContents"], Value::array({ uuidFor(10) }));
 
     // Saved for good, with nothing left to undo, and the repository identity handed over.
     EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
@@ -169,34 +172,34 @@ TEST_F(SyncExchange, MergesLibrariesRecipesBatchesPicturesGroupsAndDeletions)
     EXPECT_TRUE(listeningCoordinator.statuses.contains("Sending Orders"));
     // Three items pushed (batch, picture, recipe): the task count falls with each.
     EXPECT_EQ(connectingCoordinator.statuses.filter("Sending Recipes, Batches and Images"),
-              (QStringList{"Sending Recipes, Batches and Images #3", "Sending Recipes, Batches and Images #2",
-                           "Sending Recipes, Batches and Images"}));
+        (QStringList { "Sending Recipes, Batches and Images #3", "Sending Recipes, Batches and Images #2",
+            "Sending Recipes, Batches and Images" }));
 }
 
 TEST_F(SyncExchange, ListeningOnTheProgramsStoreAdoptsTheMergedResult)
 {
     const Value recent = daysAgo(1);
     BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
-    desktop.replaceLibrary(0, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", recent)}}));
+    desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
     desktop.addRecipe(recipe(10, "Desktop Ale", recent));
     desktop.save(nullptr);
     MemorySyncStore peer;
     peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", recent));
     peer.addRecipe(recipe(20, "Pocket Lager", recent));
     peer.addImage(png(Qt::yellow), png(Qt::yellow), uuidFor(21));
-    peer.working.recipeLinks.set(uuidFor(20), Value::dictionary({{"Batches", Value::array()},
-                                                                  {"Images", Value::array({uuidFor(21)})}}));
+    peer.working.recipeLinks.set(uuidFor(20),
+        Value::dictionary({ { "Batches", Value::array() }, { "Images", Value::array({ uuidFor(21) }) } }));
     peer.commitSetUp();
 
     ASSERT_TRUE(connectEngines(&peer, nullptr));
     connecting->startConversation();
     ASSERT_TRUE(waitForEnds(2));
     EXPECT_EQ(completed, 2);
-    EXPECT_EQ(keysOf(desktop.library(0)), uuids({1, 2}));
-    EXPECT_EQ(keysOf(desktop.recipeIndex()), uuids({10, 20}));
-    EXPECT_EQ(desktop.recipeIndex()[uuidFor(20)]["Images"], Value::array({uuidFor(21)}));
+    EXPECT_EQ(keysOf(desktop.library(0)), uuids({ 1, 2 }));
+    EXPECT_EQ(keysOf(desktop.recipeIndex()), uuids({ 10, 20 }));
+    EXPECT_EQ(desktop.recipeIndex()[uuidFor(20)]["Images"], Value::array({ uuidFor(21) }));
     EXPECT_EQ(BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuidFor(21)), png(Qt::yellow));
-    EXPECT_EQ(keysOf(peer.saved.recipes), uuids({10, 20}));
+    EXPECT_EQ(keysOf(peer.saved.recipes), uuids({ 10, 20 }));
 }
 
 TEST_F(SyncExchange, FailedConsistencyTestRollsBothSidesBack)
@@ -209,7 +212,8 @@ TEST_F(SyncExchange, FailedConsistencyTestRollsBothSidesBack)
     MemorySyncStore peer;
     peer.addRecipe(recipe(20, "Pocket Lager", recent));
     peer.addImage(png(Qt::yellow), png(Qt::yellow), uuidFor(21));
-    peer.working.recipeLinks.set(uuidFor(20), Value::dictionary({{"Images", Value::array({uuidFor(21)})}}));
+    peer.working.recipeLinks.set(
+        uuidFor(20), Value::dictionary({ { "Images", Value::array({ uuidFor(21) }) } }));
     peer.commitSetUp();
     const DesktopSnapshot before = desktopSnapshot();
     const MemorySyncStore::Data peerBefore = peer.saved.copy();
@@ -236,24 +240,27 @@ TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
         const char *abortOnStatus; // the listening side aborts once it reports this
         bool connectingAborts;
     } cases[] = {
-        {"the listening user refuses", true, nullptr, false},
-        {"the listening side aborts while items arrive", false, "Receiving Recipes, Batches and Images", false},
-        {"the connecting side aborts while items arrive", false, "Receiving Recipes, Batches and Images", true},
-        {"the listening side aborts during the libraries", false, "Sending Yeasts", false},
+        { "the listening user refuses", true, nullptr, false },
+        { "the listening side aborts while items arrive", false, "Receiving Recipes, Batches and Images",
+            false },
+        { "the connecting side aborts while items arrive", false, "Receiving Recipes, Batches and Images",
+            true },
+        { "the listening side aborts during the libraries", false, "Sending Yeasts", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
-        desktop.replaceLibrary(0, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", recent)}}));
+        desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
         desktop.addRecipe(recipe(10, "Desktop Ale", recent));
         desktop.save(nullptr);
         MemorySyncStore peer;
         peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", recent));
         peer.addRecipe(recipe(20, "Pocket Lager", recent));
         peer.addImage(png(Qt::yellow), png(Qt::yellow), uuidFor(21));
-        peer.working.recipeLinks.set(uuidFor(20), Value::dictionary({{"Images", Value::array({uuidFor(21)})}}));
+        peer.working.recipeLinks.set(
+            uuidFor(20), Value::dictionary({ { "Images", Value::array({ uuidFor(21) }) } }));
         peer.commitSetUp();
         const DesktopSnapshot before = desktopSnapshot();
         const MemorySyncStore::Data peerBefore = peer.saved.copy();

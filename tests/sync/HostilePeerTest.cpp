@@ -20,7 +20,8 @@
 using namespace SyncFixtures;
 using TestSupport::waitFor;
 
-namespace {
+namespace
+{
 
 using HostilePeer = SyncStoreTest;
 
@@ -46,24 +47,26 @@ DesktopState desktopState()
             files << path;
     }
     files.sort();
-    return {store.library(0), store.recipeIndex(), store.groups(), files};
+    return { store.library(0), store.recipeIndex(), store.groups(), files };
 }
 
 void fillDesktop()
 {
     BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
     const Value recent = daysAgo(1);
-    store.replaceLibrary(0, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", recent)}}));
+    store.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
     store.addRecipe(recipe(10, "Desktop Ale", recent));
     store.addImage(png(Qt::red), png(Qt::red), uuidFor(12));
-    store.updateGroups(Value::dictionary({{"Groups", Value::array({group(40, "Ales", recent, {uuidFor(10)})})}}));
+    store.updateGroups(
+        Value::dictionary({ { "Groups", Value::array({ group(40, "Ales", recent, { uuidFor(10) }) }) } }));
     store.save(nullptr);
 }
 
 } // namespace
 
 // The program listens; the peer connects and misbehaves.
-class HostileConnectingPeer : public SyncStoreTest {
+class HostileConnectingPeer : public SyncStoreTest
+{
 protected:
     ScriptedPeer peer;
     bool connectPeer()
@@ -94,7 +97,8 @@ TEST_F(HostileConnectingPeer, StepsBeforeApprovalAreRefused)
     fillDesktop();
     const DesktopState before = desktopState();
     ASSERT_TRUE(connectPeer());
-    peer.send(BRWSyncTagDeleteList, Value::dictionary({{"List", Value::array({BRWSyncServer::listItemWithType(0, uuidFor(10))})}}));
+    peer.send(BRWSyncTagDeleteList,
+        Value::dictionary({ { "List", Value::array({ BRWSyncServer::listItemWithType(0, uuidFor(10)) }) } }));
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
     ASSERT_TRUE(waitForEnds(1));
     EXPECT_EQ(aborted, 1);
@@ -126,13 +130,14 @@ TEST_F(HostileConnectingPeer, LargeFramesBeforeApprovalCloseTheConnectionUnread)
 TEST_F(HostileConnectingPeer, UnusableDeviceInformationEndsTheOpening)
 {
     const Value cases[] = {
-        Value::dictionary({{"UUID", 5}, {"CFBundleIdentifier", "com.example.pocket"}}),
-        Value::dictionary({{"UUID", "X"}, {"CFBundleIdentifier", Value::array({"a"})}}),
-        Value::array({"not", "a", "dictionary"}),
+        Value::dictionary({ { "UUID", 5 }, { "CFBundleIdentifier", "com.example.pocket" } }),
+        Value::dictionary({ { "UUID", "X" }, { "CFBundleIdentifier", Value::array({ "a" }) } }),
+        Value::array({ "not", "a", "dictionary" }),
         Value(),
     };
     for (const Value &info : cases) {
-        SCOPED_TRACE(info.isNull() ? std::string("no payload") : Safety::safeDataWithJSONObject(info, false).toStdString());
+        SCOPED_TRACE(info.isNull() ? std::string("no payload")
+                                   : Safety::safeDataWithJSONObject(info, false).toStdString());
         TearDown();
         SetUp();
         peer = ScriptedPeer();
@@ -152,36 +157,49 @@ TEST_F(HostileConnectingPeer, UnusableDeviceInformationEndsTheOpening)
 TEST_F(HostileConnectingPeer, BadItemsAndPathLikeIdentitiesAbortAndTouchNothing)
 {
     const QByteArray picture = png(Qt::blue);
-    const auto listOf = [](const Value &item) { return Value::dictionary({{"List", Value::array({item})}}); };
+    const auto listOf = [](const Value &item) {
+        return Value::dictionary({ { "List", Value::array({ item }) } });
+    };
     const struct {
         const char *name;
         int tag;
         Value payload;
     } cases[] = {
-        {"picture named by a path", BRWSyncTagPushedItem,
-         Value::dictionary({{"Type", 2}, {"UUID", "../../../outside"}, {"Thumbnail", picture}, {"LargeImage", picture}})},
-        {"picture named by an absolute path", BRWSyncTagPushedItem,
-         Value::dictionary({{"Type", 2}, {"UUID", "/tmp/zymora-sync-outside"}, {"Thumbnail", picture}, {"LargeImage", picture}})},
-        {"picture that is no image", BRWSyncTagPushedItem,
-         Value::dictionary({{"Type", 2}, {"UUID", uuidFor(70)}, {"Thumbnail", QByteArray("MZ\x90\x00", 4)},
-                            {"LargeImage", QByteArray("MZ\x90\x00", 4)}})},
-        {"picture bytes as text", BRWSyncTagPushedItem,
-         Value::dictionary({{"Type", 2}, {"UUID", uuidFor(71)}, {"Thumbnail", "abc"}, {"LargeImage", "abc"}})},
-        {"type as text", BRWSyncTagPushedItem,
-         Value::dictionary({{"Type", "0"}, {"UUID", uuidFor(72)}, {"RecipeTitle", "Text Type"}, {"DateLastModified", daysAgo(1)}})},
-        {"unknown type", BRWSyncTagPushedItem, Value::dictionary({{"Type", 9}, {"UUID", uuidFor(73)}})},
-        {"recipe named by SQL", BRWSyncTagPushedItem,
-         Value::dictionary({{"Type", 0}, {"UUID", "x'; DROP TABLE BRWRecipeEntity; --"}, {"RecipeTitle", "Injected"},
-                            {"DateLastModified", daysAgo(1)}})},
-        {"identity as a number", BRWSyncTagPushedItem, Value::dictionary({{"Type", 1}, {"UUID", 12345}})},
-        {"recipe without a date", BRWSyncTagPushedItem,
-         Value::dictionary({{"Type", 0}, {"UUID", uuidFor(74)}, {"RecipeTitle", "Undated"}})},
-        {"no payload", BRWSyncTagPushedItem, Value()},
-        {"delete list naming a path", BRWSyncTagDeleteList, listOf(Value::dictionary({{"Type", 2}, {"UUID", "../" + uuidFor(12)}}))},
-        {"delete list naming no UUID", BRWSyncTagDeleteList, listOf(Value::dictionary({{"Type", 0}, {"UUID", "not-a-uuid"}}))},
-        {"delete list of an unknown type", BRWSyncTagDeleteList, listOf(Value::dictionary({{"Type", 7}, {"UUID", uuidFor(10)}}))},
-        {"delete list of junk", BRWSyncTagDeleteList, listOf(Value("junk"))},
-        {"delete list without a list", BRWSyncTagDeleteList, Value::dictionary({{"Items", Value::array()}})},
+        { "picture named by a path", BRWSyncTagPushedItem,
+            Value::dictionary({ { "Type", 2 }, { "UUID", "../../../outside" }, { "Thumbnail", picture },
+                { "LargeImage", picture } }) },
+        { "picture named by an absolute path", BRWSyncTagPushedItem,
+            Value::dictionary({ { "Type", 2 }, { "UUID", "/tmp/zymora-sync-outside" },
+                { "Thumbnail", picture }, { "LargeImage", picture } }) },
+        { "picture that is no image", BRWSyncTagPushedItem,
+            Value::dictionary(
+                { { "Type", 2 }, { "UUID", uuidFor(70) }, { "Thumbnail", QByteArray("MZ\x90\x00", 4) },
+                    { "LargeImage", QByteArray("MZ\x90\x00", 4) } }) },
+        { "picture bytes as text", BRWSyncTagPushedItem,
+            Value::dictionary({ { "Type", 2 }, { "UUID", uuidFor(71) }, { "Thumbnail", "abc" },
+                { "LargeImage", "abc" } }) },
+        { "type as text", BRWSyncTagPushedItem,
+            Value::dictionary({ { "Type", "0" }, { "UUID", uuidFor(72) }, { "RecipeTitle", "Text Type" },
+                { "DateLastModified", daysAgo(1) } }) },
+        { "unknown type", BRWSyncTagPushedItem,
+            Value::dictionary({ { "Type", 9 }, { "UUID", uuidFor(73) } }) },
+        { "recipe named by SQL", BRWSyncTagPushedItem,
+            Value::dictionary({ { "Type", 0 }, { "UUID", "x'; DROP TABLE BRWRecipeEntity; --" },
+                { "RecipeTitle", "Injected" }, { "DateLastModified", daysAgo(1) } }) },
+        { "identity as a number", BRWSyncTagPushedItem,
+            Value::dictionary({ { "Type", 1 }, { "UUID", 12345 } }) },
+        { "recipe without a date", BRWSyncTagPushedItem,
+            Value::dictionary({ { "Type", 0 }, { "UUID", uuidFor(74) }, { "RecipeTitle", "Undated" } }) },
+        { "no payload", BRWSyncTagPushedItem, Value() },
+        { "delete list naming a path", BRWSyncTagDeleteList,
+            listOf(Value::dictionary({ { "Type", 2 }, { "UUID", "../" + uuidFor(12) } })) },
+        { "delete list naming no UUID", BRWSyncTagDeleteList,
+            listOf(Value::dictionary({ { "Type", 0 }, { "UUID", "not-a-uuid" } })) },
+        { "delete list of an unknown type", BRWSyncTagDeleteList,
+            listOf(Value::dictionary({ { "Type", 7 }, { "UUID", uuidFor(10) } })) },
+        { "delete list of junk", BRWSyncTagDeleteList, listOf(Value("junk")) },
+        { "delete list without a list", BRWSyncTagDeleteList,
+            Value::dictionary({ { "Items", Value::array() } }) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +209,8 @@ TEST_F(HostileConnectingPeer, BadItemsAndPathLikeIdentitiesAbortAndTouchNothing)
         ASSERT_TRUE(connectPeer());
         ASSERT_TRUE(reachItems());
         // A request for a path is answered without an item; the exchange goes on.
-        peer.send(BRWSyncTagPullRequest, Value::dictionary({{"Type", 2}, {"UUID", "../../etc/passwd"}}));
+        peer.send(
+            BRWSyncTagPullRequest, Value::dictionary({ { "Type", 2 }, { "UUID", "../../etc/passwd" } }));
         ASSERT_TRUE(peer.awaitTag(BRWSyncTagPulledItem));
         EXPECT_FALSE(peer.last().dataContent().has_value());
         peer.send(c.tag, c.payload);
@@ -214,12 +233,13 @@ TEST_F(HostileConnectingPeer, MissingResultsAndUnknownTagsAbortAndRollBack)
         int tag;
         Value payload;
     } cases[] = {
-        {"library result without payload", BRWSyncTagFirstLibraryRequest + 10, Value()},
-        {"merged groups without payload", BRWSyncTagMergedGroups, Value()},
-        {"merged groups of the wrong shape", BRWSyncTagMergedGroups, Value::dictionary({{"Groups", "none"}})},
-        {"unknown tag", 3000, Value()},
-        {"tag just past the exchange", 1064, Value()},
-        {"the end from the wrong side", BRWSyncTagMergedGroupsAck, Value()},
+        { "library result without payload", BRWSyncTagFirstLibraryRequest + 10, Value() },
+        { "merged groups without payload", BRWSyncTagMergedGroups, Value() },
+        { "merged groups of the wrong shape", BRWSyncTagMergedGroups,
+            Value::dictionary({ { "Groups", "none" } }) },
+        { "unknown tag", 3000, Value() },
+        { "tag just past the exchange", 1064, Value() },
+        { "the end from the wrong side", BRWSyncTagMergedGroupsAck, Value() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +253,7 @@ TEST_F(HostileConnectingPeer, MissingResultsAndUnknownTagsAbortAndRollBack)
         ASSERT_TRUE(approve());
         // A change the exchange made before the bad message goes with the rollback.
         peer.send(BRWSyncTagFirstLibraryRequest + 6,
-                  Value::dictionary({{uuidFor(90), libraryItem(90, "Cascade", daysAgo(1))}}));
+            Value::dictionary({ { uuidFor(90), libraryItem(90, "Cascade", daysAgo(1)) } }));
         ASSERT_TRUE(peer.awaitTag(BRWSyncTagFirstLibraryRequest + 7));
         EXPECT_TRUE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
         peer.send(c.tag, c.payload);
@@ -265,7 +285,8 @@ TEST_F(HostilePeer, DamagedRecipeIndexFromTheListeningPeerRollsBack)
     ScriptedPeer peer;
     peer.broker = MTMessageBroker::brokerWithSocket(sockets->accepted);
     peer.broker->setDelegate(&peer.delegate);
-    connecting = std::make_unique<BRWSyncServer>(MTMessageBroker::brokerWithSocket(sockets->ownedClient.release()));
+    connecting
+        = std::make_unique<BRWSyncServer>(MTMessageBroker::brokerWithSocket(sockets->ownedClient.release()));
     connecting->setDelegate(&connectingCoordinator);
     peer.delegate.onReceive = [&peer](MTMessageBroker *, const MTMessage &message) {
         const int tag = message.tag();
@@ -276,15 +297,17 @@ TEST_F(HostilePeer, DamagedRecipeIndexFromTheListeningPeerRollsBack)
         else if (tag == BRWSyncTagPrepared)
             peer.send(BRWSyncTagReady);
         else if (tag == BRWSyncTagIndexRequest)
-            peer.send(BRWSyncTagIndex, Value::dictionary({{"Fermentables", Value::now()}, {"Hops", "yesterday"}}));
+            peer.send(BRWSyncTagIndex,
+                Value::dictionary({ { "Fermentables", Value::now() }, { "Hops", "yesterday" } }));
         else if (tag == BRWSyncTagFirstLibraryRequest)
             peer.send(BRWSyncTagFirstLibraryRequest + 1,
-                      Value::dictionary({{uuidFor(2), libraryItem(2, "Vienna", daysAgo(1))}}));
+                Value::dictionary({ { uuidFor(2), libraryItem(2, "Vienna", daysAgo(1)) } }));
         else if (tag >= BRWSyncTagFirstLibraryRequest && tag <= BRWSyncTagLastLibraryAck
-                 && (tag - BRWSyncTagFirstLibraryRequest) % 4 == 2)
+            && (tag - BRWSyncTagFirstLibraryRequest) % 4 == 2)
             peer.send(tag + 1);
         else if (tag == BRWSyncTagRecipeIndexRequest)
-            peer.send(BRWSyncTagRecipeIndex, Value::dictionary({{"../../x", Value::dictionary({{"UUID", "../../x"}})}}));
+            peer.send(BRWSyncTagRecipeIndex,
+                Value::dictionary({ { "../../x", Value::dictionary({ { "UUID", "../../x" } }) } }));
     };
     connecting->startConversation();
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));

@@ -16,11 +16,13 @@
 using namespace SyncFixtures;
 using TestSupport::waitFor;
 
-namespace {
+namespace
+{
 
 const QString kPeerID = QStringLiteral("B0000000-0000-4000-8000-000000000001-com.example.pocket");
 
-class ListeningSide : public SyncSides {
+class ListeningSide : public SyncSides
+{
 protected:
     ScriptedPeer peer;
 
@@ -61,12 +63,16 @@ protected:
     {
         fillStore();
         BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
-        store.replaceLibrary(1, Value::dictionary({{uuidFor(3), libraryItem(3, "Saaz", daysAgo(2))}}));
+        store.replaceLibrary(1, Value::dictionary({ { uuidFor(3), libraryItem(3, "Saaz", daysAgo(2)) } }));
         store.addImage(png(Qt::red), png(Qt::red), uuidFor(12));
-        store.updateGroups(Value::dictionary({{"Groups", Value::array({group(40, "Lagers", daysAgo(2), {uuidFor(10)})})}}));
+        store.updateGroups(Value::dictionary(
+            { { "Groups", Value::array({ group(40, "Lagers", daysAgo(2), { uuidFor(10) }) }) } }));
         store.save(nullptr);
     }
-    static bool storeHasChanges() { return BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges(); }
+    static bool storeHasChanges()
+    {
+        return BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges();
+    }
     struct Snapshot {
         Value fermentables, hops, index, groups;
         bool operator==(const Snapshot &o) const
@@ -77,7 +83,7 @@ protected:
     static Snapshot snapshot()
     {
         BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
-        return {store.library(0), store.library(1), store.recipeIndex(), store.groups()};
+        return { store.library(0), store.library(1), store.recipeIndex(), store.groups() };
     }
     // Runs the Python handheld stand-in against the listening side's port.
     static bool runPythonPeer(QProcess &process, quint16 port, const QStringList &arguments)
@@ -85,9 +91,10 @@ protected:
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         if (python.isEmpty())
             return false;
-        process.start(python, QStringList{QStringLiteral(ZYMORA_TEST_SOURCE_DIR "/tests/sync/peers/pocket_peer.py"),
-                                          QString::number(port)}
-                                  + arguments);
+        process.start(python,
+            QStringList { QStringLiteral(ZYMORA_TEST_SOURCE_DIR "/tests/sync/peers/pocket_peer.py"),
+                QString::number(port) }
+                + arguments);
         return process.waitForStarted(10000);
     }
     static bool waitForExit(QProcess &process, int timeoutMs)
@@ -108,7 +115,7 @@ TEST_F(ListeningSide, HandheldPeerSyncsATwentyThousandItemLibraryInOneFrame)
     NotificationLog log;
     const quint16 port = startListening();
     QProcess python;
-    ASSERT_TRUE(runPythonPeer(python, port, {"whole", "20000"}));
+    ASSERT_TRUE(runPythonPeer(python, port, { "whole", "20000" }));
     ASSERT_TRUE(waitForExit(python, 240000));
     const QByteArray peerLog = python.readAllStandardError();
     EXPECT_EQ(python.exitCode(), 0) << peerLog.toStdString();
@@ -122,9 +129,11 @@ TEST_F(ListeningSide, HandheldPeerSyncsATwentyThousandItemLibraryInOneFrame)
     EXPECT_TRUE(fermentables["F0000000-0000-0000-0000-000000004E1F"].isDictionary()); // the last one sent
     EXPECT_EQ(store.recipeIndex().size(), 2);
     EXPECT_FALSE(storeHasChanges());
-    EXPECT_GT(UserDefaults::standard().object("SyncDevices")["E0000000-0000-4000-8000-00000000000E-com.example.pocket"]
-                  ["LastSync"].dateValue(),
-              daysAgo(0.01).dateValue());
+    EXPECT_GT(
+        UserDefaults::standard()
+            .object("SyncDevices")["E0000000-0000-4000-8000-00000000000E-com.example.pocket"]["LastSync"]
+            .dateValue(),
+        daysAgo(0.01).dateValue());
 }
 
 // A handheld's empty hops result would wipe the hops: refused, rolled back, and the brewer told.
@@ -135,7 +144,7 @@ TEST_F(ListeningSide, EmptyLibraryResultFromTheHandheldIsRefused)
     NotificationLog log;
     const quint16 port = startListening();
     QProcess python;
-    ASSERT_TRUE(runPythonPeer(python, port, {"empty-hops"}));
+    ASSERT_TRUE(runPythonPeer(python, port, { "empty-hops" }));
     ASSERT_TRUE(waitForExit(python, 60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidAbort] == 1; }));
@@ -146,20 +155,23 @@ TEST_F(ListeningSide, EmptyLibraryResultFromTheHandheldIsRefused)
 
 TEST_F(ListeningSide, ResultsThatDeleteWhatWasNeverOfferedAreRefused)
 {
-    const auto groupsOf = [](const Value &list) { return Value::dictionary({{"Groups", list}}); };
+    const auto groupsOf = [](const Value &list) { return Value::dictionary({ { "Groups", list } }); };
     const struct {
         const char *name;
         std::vector<std::pair<int, int>> steps; // message to send, answer to wait for
         int tag;
         Value payload;
     } cases[] = {
-        {"hops result without the desktop's hop (never asked for)", {}, BRWSyncTagFirstLibraryRequest + 6,
-         Value::dictionary({{uuidFor(91), libraryItem(91, "Cascade", daysAgo(1))}})},
-        {"empty hops result after the hops were offered", {{BRWSyncTagFirstLibraryRequest + 4, BRWSyncTagFirstLibraryRequest + 5}},
-         BRWSyncTagFirstLibraryRequest + 6, Value::dictionary()},
-        {"no groups at all", {{BRWSyncTagRecipeIndexRequest, BRWSyncTagRecipeIndex}, {BRWSyncTagMergedRecipeIndex, BRWSyncTagMergedRecipeIndexAck},
-                              {BRWSyncTagGroupsRequest, BRWSyncTagGroups}},
-         BRWSyncTagMergedGroups, groupsOf(Value::array())},
+        { "hops result without the desktop's hop (never asked for)", {}, BRWSyncTagFirstLibraryRequest + 6,
+            Value::dictionary({ { uuidFor(91), libraryItem(91, "Cascade", daysAgo(1)) } }) },
+        { "empty hops result after the hops were offered",
+            { { BRWSyncTagFirstLibraryRequest + 4, BRWSyncTagFirstLibraryRequest + 5 } },
+            BRWSyncTagFirstLibraryRequest + 6, Value::dictionary() },
+        { "no groups at all",
+            { { BRWSyncTagRecipeIndexRequest, BRWSyncTagRecipeIndex },
+                { BRWSyncTagMergedRecipeIndex, BRWSyncTagMergedRecipeIndexAck },
+                { BRWSyncTagGroupsRequest, BRWSyncTagGroups } },
+            BRWSyncTagMergedGroups, groupsOf(Value::array()) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,9 +206,9 @@ TEST_F(ListeningSide, StoppingDuringAnExchangeRollsItBackFirst)
     ASSERT_TRUE(approve());
     // The fermentables result (not asked for, so it keeps the desktop's malt) changes the store.
     ASSERT_TRUE(step(BRWSyncTagFirstLibraryRequest + 2,
-                     Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1))},
-                                        {uuidFor(90), libraryItem(90, "Munich", daysAgo(1))}}),
-                     BRWSyncTagFirstLibraryRequest + 3));
+        Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1)) },
+            { uuidFor(90), libraryItem(90, "Munich", daysAgo(1)) } }),
+        BRWSyncTagFirstLibraryRequest + 3));
     ASSERT_TRUE(storeHasChanges());
     BRWSyncSlave::sharedInstance().stop();
     EXPECT_FALSE(storeHasChanges());
@@ -244,16 +256,19 @@ TEST_F(ListeningSide, MessagesOutOfTurnAbortAndRollBack)
         int tag;
         Value payload;
     } cases[] = {
-        {"the opening again", BRWSyncTagPrepared, Value()},
-        {"a pushed recipe among the libraries", BRWSyncTagPushedItem,
-         Value::dictionary({{"Type", 0}, {"UUID", uuidFor(60)}, {"RecipeTitle", "Early"}, {"DateLastModified", daysAgo(1)}})},
-        {"the end among the libraries", BRWSyncTagEnd, Value()},
-        {"the listening side's own library message", BRWSyncTagFirstLibraryRequest + 9, Value::dictionary()},
-        {"an earlier library after a later one", BRWSyncTagFirstLibraryRequest + 2,
-         Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1))}})},
-        {"the groups before the recipe index", BRWSyncTagGroupsRequest, Value()},
-        {"a merged recipe index nobody asked for", BRWSyncTagMergedRecipeIndex, Value::dictionary()},
-        {"a delete list among the libraries", BRWSyncTagDeleteList, Value::dictionary({{"List", Value::array()}})},
+        { "the opening again", BRWSyncTagPrepared, Value() },
+        { "a pushed recipe among the libraries", BRWSyncTagPushedItem,
+            Value::dictionary({ { "Type", 0 }, { "UUID", uuidFor(60) }, { "RecipeTitle", "Early" },
+                { "DateLastModified", daysAgo(1) } }) },
+        { "the end among the libraries", BRWSyncTagEnd, Value() },
+        { "the listening side's own library message", BRWSyncTagFirstLibraryRequest + 9,
+            Value::dictionary() },
+        { "an earlier library after a later one", BRWSyncTagFirstLibraryRequest + 2,
+            Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1)) } }) },
+        { "the groups before the recipe index", BRWSyncTagGroupsRequest, Value() },
+        { "a merged recipe index nobody asked for", BRWSyncTagMergedRecipeIndex, Value::dictionary() },
+        { "a delete list among the libraries", BRWSyncTagDeleteList,
+            Value::dictionary({ { "List", Value::array() } }) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,8 +279,9 @@ TEST_F(ListeningSide, MessagesOutOfTurnAbortAndRollBack)
         ASSERT_TRUE(connectPeer());
         ASSERT_TRUE(approve());
         // The waters result (not asked for; the desktop has none) changes the store first.
-        ASSERT_TRUE(step(BRWSyncTagFirstLibraryRequest + 30, Value::dictionary({{uuidFor(95), libraryItem(95, "Soft", daysAgo(1))}}),
-                         BRWSyncTagFirstLibraryRequest + 31));
+        ASSERT_TRUE(step(BRWSyncTagFirstLibraryRequest + 30,
+            Value::dictionary({ { uuidFor(95), libraryItem(95, "Soft", daysAgo(1)) } }),
+            BRWSyncTagFirstLibraryRequest + 31));
         ASSERT_TRUE(storeHasChanges());
         peer.send(c.tag, c.payload);
         ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
@@ -285,12 +301,15 @@ TEST_F(ListeningSide, ItemWithAnotherKindsIdentityIsRefused)
         const char *name;
         Value item;
     } cases[] = {
-        {"picture with the recipe's identity",
-         Value::dictionary({{"Type", 2}, {"UUID", uuidFor(10)}, {"Thumbnail", picture}, {"LargeImage", picture}})},
-        {"batch with the picture's identity",
-         Value::dictionary({{"Type", 1}, {"UUID", uuidFor(12)}, {"Name", "Brew Day"}, {"DateLastModified", daysAgo(1)}})},
-        {"recipe with the picture's identity",
-         Value::dictionary({{"Type", 0}, {"UUID", uuidFor(12)}, {"RecipeTitle", "Twin"}, {"DateLastModified", daysAgo(1)}})},
+        { "picture with the recipe's identity",
+            Value::dictionary({ { "Type", 2 }, { "UUID", uuidFor(10) }, { "Thumbnail", picture },
+                { "LargeImage", picture } }) },
+        { "batch with the picture's identity",
+            Value::dictionary({ { "Type", 1 }, { "UUID", uuidFor(12) }, { "Name", "Brew Day" },
+                { "DateLastModified", daysAgo(1) } }) },
+        { "recipe with the picture's identity",
+            Value::dictionary({ { "Type", 0 }, { "UUID", uuidFor(12) }, { "RecipeTitle", "Twin" },
+                { "DateLastModified", daysAgo(1) } }) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,14 +343,14 @@ TEST_F(ListeningSide, FailedFinalSaveRollsBackAndKeepsTheLastSync)
     const Value lastSync = daysAgo(3);
     Value record = peerInfo().mutableCopy();
     record.set("LastSync", lastSync);
-    UserDefaults::standard().set("SyncDevices", Value::dictionary({{kPeerID, record}}));
+    UserDefaults::standard().set("SyncDevices", Value::dictionary({ { kPeerID, record } }));
     NotificationLog log;
     ASSERT_TRUE(connectPeer());
     ASSERT_TRUE(approve());
     ASSERT_TRUE(step(BRWSyncTagFirstLibraryRequest + 2,
-                     Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", daysAgo(2))},
-                                        {uuidFor(90), libraryItem(90, "Munich", daysAgo(1))}}),
-                     BRWSyncTagFirstLibraryRequest + 3));
+        Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", daysAgo(2)) },
+            { uuidFor(90), libraryItem(90, "Munich", daysAgo(1)) } }),
+        BRWSyncTagFirstLibraryRequest + 3));
     ASSERT_TRUE(step(BRWSyncTagRecipeIndexRequest, Value(), BRWSyncTagRecipeIndex));
     ASSERT_TRUE(step(BRWSyncTagMergedRecipeIndex, peer.lastPayload(), BRWSyncTagMergedRecipeIndexAck));
     ASSERT_TRUE(step(BRWSyncTagGroupsRequest, Value(), BRWSyncTagGroups));
@@ -343,7 +362,8 @@ TEST_F(ListeningSide, FailedFinalSaveRollsBackAndKeepsTheLastSync)
     EXPECT_FALSE(log.lastUserInfo(BRWSyncSlaveDidAbort)[BRWSyncFailureReason].toString().isEmpty());
     EXPECT_TRUE(desktop.working == desktop.saved);
     EXPECT_EQ(desktop.working.libraries[0].size(), 1);
-    EXPECT_NEAR(UserDefaults::standard().object("SyncDevices")[kPeerID]["LastSync"].dateValue(), lastSync.dateValue(), 0.001);
+    EXPECT_NEAR(UserDefaults::standard().object("SyncDevices")[kPeerID]["LastSync"].dateValue(),
+        lastSync.dateValue(), 0.001);
 }
 
 // A peer that is never approved cannot hold the one connection: the approval has its own

@@ -34,9 +34,8 @@ Value MemorySyncStore::recipeIndex()
 {
     Value index = Value::dictionary();
     for (const auto &[uuid, recipe] : working.recipes.map()) {
-        Value entry = Value::dictionary({{"UUID", uuid},
-                                         {"Name", recipe["RecipeTitle"]},
-                                         {"DateLastModified", recipe["DateLastModified"]}});
+        Value entry = Value::dictionary({ { "UUID", uuid }, { "Name", recipe["RecipeTitle"] },
+            { "DateLastModified", recipe["DateLastModified"] } });
         const Value links = working.recipeLinks[uuid];
         entry.set("Images", links["Images"].isArray() ? links["Images"].duplicate() : Value::array());
         Value batches = Value::array();
@@ -45,10 +44,9 @@ Value MemorySyncStore::recipeIndex()
             if (!batch.isDictionary())
                 continue;
             const Value images = working.batchImages[batchUUID.toString()];
-            batches.append(Value::dictionary({{"UUID", batchUUID},
-                                              {"Name", batch["Name"]},
-                                              {"DateLastModified", batch["DateLastModified"]},
-                                              {"Images", images.isArray() ? images.duplicate() : Value::array()}}));
+            batches.append(Value::dictionary({ { "UUID", batchUUID }, { "Name", batch["Name"] },
+                { "DateLastModified", batch["DateLastModified"] },
+                { "Images", images.isArray() ? images.duplicate() : Value::array() } }));
         }
         entry.set("Batches", batches);
         index.set(uuid, entry);
@@ -83,6 +81,6 @@ void MemorySyncStore::rebuildObjectGraph(const Value &recipeIndex)
         for (const Value &image : entry["Images"].items())
             if (working.images[image.toString()].isDictionary())
                 images.append(image);
-        working.recipeLinks.set(uuid, Value::dictionary({{"Batches", batches}, {"Images", images}}));
+        working.recipeLinks.set(uuid, Value::dictionary({ { "Batches", batches }, { "Images", images } }));
     }
 }

@@ -6,15 +6,16 @@
 
 // A second side's data kept in memory, standing in for a peer's store (the program has one store
 // per process). Changes stay in a working copy until save(); rollback() returns to the saved one.
-class MemorySyncStore : public BRWSyncDataStore {
+class MemorySyncStore : public BRWSyncDataStore
+{
 public:
     struct Data {
         Value libraries[kLibraryCount];
-        Value recipes = Value::dictionary();      // uuid -> recipe dictionary
-        Value batches = Value::dictionary();      // uuid -> batch dictionary
-        Value images = Value::dictionary();       // uuid -> {"Thumbnail", "LargeImage"}
-        Value recipeLinks = Value::dictionary();  // recipe uuid -> {"Batches": [..], "Images": [..]}
-        Value batchImages = Value::dictionary();  // batch uuid -> [image uuids]
+        Value recipes = Value::dictionary(); // uuid -> recipe dictionary
+        Value batches = Value::dictionary(); // uuid -> batch dictionary
+        Value images = Value::dictionary(); // uuid -> {"Thumbnail", "LargeImage"}
+        Value recipeLinks = Value::dictionary(); // recipe uuid -> {"Batches": [..], "Images": [..]}
+        Value batchImages = Value::dictionary(); // batch uuid -> [image uuids]
         Value groups = Value::array();
         Data();
         Data copy() const;
@@ -32,28 +33,40 @@ public:
     double clockAhead = 0;
     Value libraryDate(int) override { return Value::date(Value::now().dateValue() + clockAhead); }
     Value library(int k) override { return working.libraries[k].duplicate(); }
-    void replaceLibrary(int k, const Value &library) override { working.libraries[k] = library.mutableCopy(); }
+    void replaceLibrary(int k, const Value &library) override
+    {
+        working.libraries[k] = library.mutableCopy();
+    }
     Value recipeIndex() override;
     Value recipe(const QString &uuid) override { return working.recipes[uuid].duplicate(); }
     Value batch(const QString &uuid) override { return working.batches[uuid].duplicate(); }
-    QByteArray thumbnailData(const QString &uuid) override { return working.images[uuid]["Thumbnail"].toData(); }
-    QByteArray largeImageData(const QString &uuid) override { return working.images[uuid]["LargeImage"].toData(); }
-    void addRecipe(const Value &recipe) override { working.recipes.set(recipe["UUID"].toString(), recipe.mutableCopy()); }
-    void addBatch(const Value &batch) override { working.batches.set(batch["UUID"].toString(), batch.mutableCopy()); }
+    QByteArray thumbnailData(const QString &uuid) override
+    {
+        return working.images[uuid]["Thumbnail"].toData();
+    }
+    QByteArray largeImageData(const QString &uuid) override
+    {
+        return working.images[uuid]["LargeImage"].toData();
+    }
+    void addRecipe(const Value &recipe) override
+    {
+        working.recipes.set(recipe["UUID"].toString(), recipe.mutableCopy());
+    }
+    void addBatch(const Value &batch) override
+    {
+        working.batches.set(batch["UUID"].toString(), batch.mutableCopy());
+    }
     void addImage(const QByteArray &thumbnail, const QByteArray &large, const QString &uuid) override
     {
-        working.images.set(uuid, Value::dictionary({{"Thumbnail", thumbnail}, {"LargeImage", large}}));
+        working.images.set(uuid, Value::dictionary({ { "Thumbnail", thumbnail }, { "LargeImage", large } }));
     }
     void removeRecipe(const QString &uuid) override;
     void removeBatch(const QString &uuid) override { working.batches.remove(uuid); }
     void removeImage(const QString &uuid) override { working.images.remove(uuid); }
-    Value groups() override { return Value::dictionary({{"Groups", working.groups.duplicate()}}); }
+    Value groups() override { return Value::dictionary({ { "Groups", working.groups.duplicate() } }); }
     void updateGroups(const Value &groups) override { working.groups = groups["Groups"].mutableCopy(); }
     void rebuildObjectGraph(const Value &recipeIndex) override;
-    bool passesSanityTest() override
-    {
-        return !working.libraries[0].isEmpty() && !working.recipes.isEmpty();
-    }
+    bool passesSanityTest() override { return !working.libraries[0].isEmpty() && !working.recipes.isEmpty(); }
     bool hasChanges() override { return !(working == saved); }
     // A store whose disk is full: every save fails and keeps nothing.
     bool failSaves = false;

@@ -9,7 +9,8 @@
 
 using namespace SyncFixtures;
 
-namespace {
+namespace
+{
 
 const Value kLastSync = daysAgo(10);
 // One moment for the cases of equal dates: two calls of daysAgo() are microseconds apart.
@@ -17,7 +18,8 @@ const Value kTwoDaysAgo = daysAgo(2);
 
 Value entry(int n, const Value &date, const QStringList &images = {}, const Value &batches = Value())
 {
-    Value e = Value::dictionary({{"UUID", uuidFor(n)}, {"DateLastModified", date}, {"Images", Value::arrayFrom(images)}});
+    Value e = Value::dictionary(
+        { { "UUID", uuidFor(n) }, { "DateLastModified", date }, { "Images", Value::arrayFrom(images) } });
     if (!batches.isNull())
         e.set("Batches", batches);
     return e;
@@ -41,7 +43,7 @@ QStringList listed(const Value &list)
 
 struct Merger {
     MemorySyncStore store;
-    BRWSyncServer server{nullptr, &store};
+    BRWSyncServer server { nullptr, &store };
 };
 
 } // namespace
@@ -56,21 +58,25 @@ TEST(SyncMergeRule, ChoosesKeepsAndDropsByDate)
         Value expected; // the chosen entry's name, or null when dropped
         QStringList deleted;
     } cases[] = {
-        {"both, partner later", entry(1, daysAgo(1)).mutableCopy(), entry(1, daysAgo(2)), kLastSync, "received", {}},
-        {"both, local later", entry(1, daysAgo(3)), entry(1, daysAgo(2)), kLastSync, "local", {}},
-        {"both, equal dates keep the local entry", entry(1, kTwoDaysAgo), entry(1, kTwoDaysAgo), kLastSync, "local", {}},
-        {"partner only, changed since", entry(1, daysAgo(1)), Value(), kLastSync, "received", {}},
-        {"partner only, changed exactly at the last sync", entry(1, kLastSync), Value(), kLastSync, Value(), {"0:001"}},
-        {"local only, unchanged since", Value(), entry(1, daysAgo(20)), kLastSync, Value(), {"0:001"}},
-        {"first exchange deletes nothing", Value(), entry(1, daysAgo(2000)), BRWSyncServer::distantPast(), "local", {}},
-        {"missing date counts as the distant past", Value::dictionary({{"UUID", uuidFor(1)}}), entry(1, daysAgo(20)),
-         kLastSync, "local", {}},
+        { "both, partner later", entry(1, daysAgo(1)).mutableCopy(), entry(1, daysAgo(2)), kLastSync,
+            "received", {} },
+        { "both, local later", entry(1, daysAgo(3)), entry(1, daysAgo(2)), kLastSync, "local", {} },
+        { "both, equal dates keep the local entry", entry(1, kTwoDaysAgo), entry(1, kTwoDaysAgo), kLastSync,
+            "local", {} },
+        { "partner only, changed since", entry(1, daysAgo(1)), Value(), kLastSync, "received", {} },
+        { "partner only, changed exactly at the last sync", entry(1, kLastSync), Value(), kLastSync, Value(),
+            { "0:001" } },
+        { "local only, unchanged since", Value(), entry(1, daysAgo(20)), kLastSync, Value(), { "0:001" } },
+        { "first exchange deletes nothing", Value(), entry(1, daysAgo(2000)), BRWSyncServer::distantPast(),
+            "local", {} },
+        { "missing date counts as the distant past", Value::dictionary({ { "UUID", uuidFor(1) } }),
+            entry(1, daysAgo(20)), kLastSync, "local", {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Merger merger;
-        Value received = c.received.isNull() ? Value::dictionary() : file({c.received.mutableCopy()});
-        Value local = c.local.isNull() ? Value::dictionary() : file({c.local.mutableCopy()});
+        Value received = c.received.isNull() ? Value::dictionary() : file({ c.received.mutableCopy() });
+        Value local = c.local.isNull() ? Value::dictionary() : file({ c.local.mutableCopy() });
         if (received.size())
             received.map().begin()->second.set("Name", "received");
         if (local.size())
@@ -94,53 +100,59 @@ TEST(SyncMergeRule, RecipeIndexFillsPushPullAndDeleteLists)
     Merger merger;
     const Value received = file({
         // Changed on the partner: its new picture pulled, the one only here deleted.
-        entry(1, recent, {uuidFor(101)}),
+        entry(1, recent, { uuidFor(101) }),
         // Equal dates: not transferred, but the batches are merged one by one.
         entry(2, older, {},
-              Value::array({entry(21, recent), entry(22, older), entry(23, stale), entry(24, recent, {uuidFor(124)})})),
+            Value::array({ entry(21, recent), entry(22, older), entry(23, stale),
+                entry(24, recent, { uuidFor(124) }) })),
         // Only on the partner and untouched since the last exchange: deleted with its picture.
-        entry(3, stale, {uuidFor(103)}, Value::array({entry(31, stale)})),
+        entry(3, stale, { uuidFor(103) }, Value::array({ entry(31, stale) })),
     });
     const Value local = file({
-        entry(1, older, {uuidFor(111)}),
-        entry(2, older, {}, Value::array({entry(21, older), entry(22, recent), entry(25, recent), entry(26, stale)})),
+        entry(1, older, { uuidFor(111) }),
+        entry(2, older, {},
+            Value::array({ entry(21, older), entry(22, recent), entry(25, recent), entry(26, stale) })),
         // Only here and new: pushed with its picture.
-        entry(4, recent, {uuidFor(104)}),
+        entry(4, recent, { uuidFor(104) }),
     });
     const Value merged = merger.server.mergeDataFile(received, local, kLastSync, true);
 
-    EXPECT_EQ(merged.keys(), (QStringList{uuidFor(1), uuidFor(2), uuidFor(4)}));
-    EXPECT_EQ(listed(merger.server.filesToPull()), (QStringList{"2:101", "0:001", "1:021", "1:024", "2:124"}));
-    EXPECT_EQ(listed(merger.server.filesToPush()), (QStringList{"1:022", "1:025", "2:104", "0:004"}));
-    EXPECT_EQ(listed(merger.server.filesToDelete()), (QStringList{"2:111", "1:023", "1:026", "2:103", "0:003"}));
+    EXPECT_EQ(merged.keys(), (QStringList { uuidFor(1), uuidFor(2), uuidFor(4) }));
+    EXPECT_EQ(
+        listed(merger.server.filesToPull()), (QStringList { "2:101", "0:001", "1:021", "1:024", "2:124" }));
+    EXPECT_EQ(listed(merger.server.filesToPush()), (QStringList { "1:022", "1:025", "2:104", "0:004" }));
+    EXPECT_EQ(
+        listed(merger.server.filesToDelete()), (QStringList { "2:111", "1:023", "1:026", "2:103", "0:003" }));
     // Matched batches first, in the partner's order, then the new ones by date.
     QStringList batches;
     for (const Value &batch : merged[uuidFor(2)]["Batches"].items())
         batches << batch["UUID"].toString().right(3);
-    EXPECT_EQ(batches, (QStringList{"021", "022", "024", "025"}));
+    EXPECT_EQ(batches, (QStringList { "021", "022", "024", "025" }));
     EXPECT_EQ(merged[uuidFor(2)]["Batches"][0]["DateLastModified"], recent);
 }
 
 TEST(SyncMergeRule, PureMergeIsSymmetricWhereTheRuleIs)
 {
     // Two small libraries over one last exchange; every case of the rule but equal dates appears.
-    const Value a = file({entry(1, daysAgo(1)), entry(2, daysAgo(3)), entry(3, daysAgo(2)), entry(4, daysAgo(20))});
-    const Value b = file({entry(1, daysAgo(2)), entry(2, daysAgo(1)), entry(5, daysAgo(20)), entry(6, daysAgo(5))});
+    const Value a
+        = file({ entry(1, daysAgo(1)), entry(2, daysAgo(3)), entry(3, daysAgo(2)), entry(4, daysAgo(20)) });
+    const Value b
+        = file({ entry(1, daysAgo(2)), entry(2, daysAgo(1)), entry(5, daysAgo(20)), entry(6, daysAgo(5)) });
     const BRWSyncMerge::Result ab = BRWSyncMerge::merge(a, b, kLastSync, false);
     const BRWSyncMerge::Result ba = BRWSyncMerge::merge(b, a, kLastSync, false);
     // 1 and 2 take the later change; 3 and 6 are new on one side; 4 and 5 were deleted on the
     // other side since the last exchange.
-    EXPECT_EQ(ab.merged.keys(), (QStringList{uuidFor(1), uuidFor(2), uuidFor(3), uuidFor(6)}));
+    EXPECT_EQ(ab.merged.keys(), (QStringList { uuidFor(1), uuidFor(2), uuidFor(3), uuidFor(6) }));
     EXPECT_EQ(ab.merged, ba.merged);
     EXPECT_EQ(ab.merged[uuidFor(1)]["DateLastModified"], a[uuidFor(1)]["DateLastModified"]);
     EXPECT_EQ(ab.merged[uuidFor(2)]["DateLastModified"], b[uuidFor(2)]["DateLastModified"]);
-    EXPECT_EQ(listed(ab.filesToDelete), (QStringList{"0:004", "0:005"}));
+    EXPECT_EQ(listed(ab.filesToDelete), (QStringList { "0:004", "0:005" }));
     EXPECT_EQ(listed(ba.filesToDelete), listed(ab.filesToDelete));
     EXPECT_TRUE(ab.filesToPush.isEmpty() && ab.filesToPull.isEmpty());
 
     // Equal dates are the one asymmetric case: the local entry stays.
-    Value sameA = file({entry(7, kTwoDaysAgo)});
-    Value sameB = file({entry(7, kTwoDaysAgo)});
+    Value sameA = file({ entry(7, kTwoDaysAgo) });
+    Value sameB = file({ entry(7, kTwoDaysAgo) });
     sameA[uuidFor(7)].set("Name", "A");
     sameB[uuidFor(7)].set("Name", "B");
     EXPECT_EQ(BRWSyncMerge::merge(sameA, sameB, kLastSync, false).merged[uuidFor(7)]["Name"], "B");
@@ -151,36 +163,39 @@ TEST(SyncMergeRule, PureMergeIsSymmetricWhereTheRuleIs)
     const BRWSyncMerge::Result rba = BRWSyncMerge::merge(b, a, kLastSync, true);
     EXPECT_EQ(listed(rab.filesToPull), listed(rba.filesToPush));
     EXPECT_EQ(listed(rab.filesToPush), listed(rba.filesToPull));
-    EXPECT_EQ(listed(rab.filesToPull), (QStringList{"0:001", "0:003"}));
-    EXPECT_EQ(listed(rab.filesToPush), (QStringList{"0:002", "0:006"}));
+    EXPECT_EQ(listed(rab.filesToPull), (QStringList { "0:001", "0:003" }));
+    EXPECT_EQ(listed(rab.filesToPush), (QStringList { "0:002", "0:006" }));
 }
 
 TEST(SyncMergeRule, RemovalIsAllowedOnlyForOfferedItemsUnchangedSinceTheLastExchange)
 {
-    const Value local = file({entry(1, daysAgo(20)), entry(2, daysAgo(1)), entry(3, kLastSync)});
-    const std::set<QString> offeredAll{uuidFor(1), uuidFor(2), uuidFor(3)};
-    const std::set<QString> offeredOne{uuidFor(2)};
+    const Value local = file({ entry(1, daysAgo(20)), entry(2, daysAgo(1)), entry(3, kLastSync) });
+    const std::set<QString> offeredAll { uuidFor(1), uuidFor(2), uuidFor(3) };
+    const std::set<QString> offeredOne { uuidFor(2) };
     const struct {
         const char *name;
         Value result;
         const std::set<QString> *offered;
         QString refused;
     } cases[] = {
-        {"nothing removed", local, &offeredAll, QString()},
-        {"unchanged items removed, the changed one kept", file({entry(2, daysAgo(1))}), &offeredAll, QString()},
-        {"an item changed since removed", file({entry(1, daysAgo(20)), entry(3, kLastSync)}), &offeredAll, uuidFor(2)},
-        {"an item never offered removed", file({entry(2, daysAgo(1))}), &offeredOne, uuidFor(1)},
-        {"unasked library: unchanged items may go", file({entry(2, daysAgo(1))}), nullptr, QString()},
-        {"unasked library: a changed item may not", Value::dictionary(), nullptr, uuidFor(2)},
+        { "nothing removed", local, &offeredAll, QString() },
+        { "unchanged items removed, the changed one kept", file({ entry(2, daysAgo(1)) }), &offeredAll,
+            QString() },
+        { "an item changed since removed", file({ entry(1, daysAgo(20)), entry(3, kLastSync) }), &offeredAll,
+            uuidFor(2) },
+        { "an item never offered removed", file({ entry(2, daysAgo(1)) }), &offeredOne, uuidFor(1) },
+        { "unasked library: unchanged items may go", file({ entry(2, daysAgo(1)) }), nullptr, QString() },
+        { "unasked library: a changed item may not", Value::dictionary(), nullptr, uuidFor(2) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BRWSyncMerge::forbiddenRemoval(local, c.result, kLastSync, QString(), c.offered).uuid, c.refused);
+        EXPECT_EQ(
+            BRWSyncMerge::forbiddenRemoval(local, c.result, kLastSync, QString(), c.offered).uuid, c.refused);
     }
-    EXPECT_EQ(BRWSyncMerge::forbiddenRemoval(file({entry(1, daysAgo(20))}), Value::dictionary(), kLastSync, QString(),
-                                             &offeredAll)
+    EXPECT_EQ(BRWSyncMerge::forbiddenRemoval(
+                  file({ entry(1, daysAgo(20)) }), Value::dictionary(), kLastSync, QString(), &offeredAll)
                   .uuid,
-              QString());
+        QString());
 }
 
 // With what each item was at the end of the last exchange, "changed since" is told by that
@@ -192,18 +207,19 @@ TEST(SyncMergeRule, WithARecordChangedSinceIsToldByTheRecordNotTheClock)
     const Value twentyDaysAgo = daysAgo(20);
     const Value aDayAgo = daysAgo(1);
     const Value aMonthAgo = daysAgo(30);
-    const Value local = file({entry(1, twentyDaysAgo), entry(2, aDayAgo), entry(3, aMonthAgo)});
+    const Value local = file({ entry(1, twentyDaysAgo), entry(2, aDayAgo), entry(3, aMonthAgo) });
     // The record: identity -> date as exchanged, by kind.
-    const Value record = Value::dictionary({{"Hops", Value::dictionary({{uuidFor(1), daysAgo(25)}, {uuidFor(2), aDayAgo}})}});
+    const Value record = Value::dictionary(
+        { { "Hops", Value::dictionary({ { uuidFor(1), daysAgo(25) }, { uuidFor(2), aDayAgo } }) } });
     const BRWSyncBaseline since(record, kLastSync);
     const struct {
         const char *name;
         Value result;
         QString refused;
     } cases[] = {
-        {"the unchanged item removed", file({entry(1, twentyDaysAgo), entry(3, aMonthAgo)}), QString()},
-        {"the item changed since removed", file({entry(2, aDayAgo), entry(3, aMonthAgo)}), uuidFor(1)},
-        {"the item made since removed", file({entry(1, twentyDaysAgo), entry(2, aDayAgo)}), uuidFor(3)},
+        { "the unchanged item removed", file({ entry(1, twentyDaysAgo), entry(3, aMonthAgo) }), QString() },
+        { "the item changed since removed", file({ entry(2, aDayAgo), entry(3, aMonthAgo) }), uuidFor(1) },
+        { "the item made since removed", file({ entry(1, twentyDaysAgo), entry(2, aDayAgo) }), uuidFor(3) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,5 +228,5 @@ TEST(SyncMergeRule, WithARecordChangedSinceIsToldByTheRecordNotTheClock)
     // The merging side's merge goes by the same record: the partner lacks all three, so the
     // unchanged item goes and the other two stay (and are sent).
     const BRWSyncMerge::Result merged = BRWSyncMerge::merge(Value::dictionary(), local, since, false, "Hops");
-    EXPECT_EQ(merged.merged.keys(), (QStringList{uuidFor(1), uuidFor(3)}));
+    EXPECT_EQ(merged.merged.keys(), (QStringList { uuidFor(1), uuidFor(3) }));
 }

@@ -11,7 +11,8 @@
 using namespace SyncTest;
 using TestSupport::waitFor;
 
-namespace {
+namespace
+{
 
 struct BrokerPair {
     LoopbackPair sockets;
@@ -56,7 +57,7 @@ struct RawPeer {
 
 QByteArray archiveOf(const QString &className, const Value &fields)
 {
-    return KeyedArchiver::archivedData(KeyedArchiver::Object{className, {}, fields});
+    return KeyedArchiver::archivedData(KeyedArchiver::Object { className, {}, fields });
 }
 
 } // namespace
@@ -80,7 +81,8 @@ TEST(MessageFraming, MessagesTravelWholeAndInOrder)
     EXPECT_EQ(got[2].tag(), 1004);
     EXPECT_TRUE(got[2].dataContent().has_value());
     const auto &sent = pair.connectingDelegate.sent;
-    EXPECT_EQ((std::vector<int>{sent[0].tag(), sent[1].tag(), sent[2].tag()}), (std::vector<int>{1000, 1003, 1004}));
+    EXPECT_EQ((std::vector<int> { sent[0].tag(), sent[1].tag(), sent[2].tag() }),
+        (std::vector<int> { 1000, 1003, 1004 }));
     EXPECT_TRUE(pair.connecting->messageQueue().empty());
 
     // And back the other way on the same connection.
@@ -138,15 +140,17 @@ TEST(MessageFraming, BadBodiesAreDroppedAndReadingGoesOn)
         const char *name;
         QByteArray body;
     } cases[] = {
-        {"garbage bytes", QByteArray("\x01\x02garbage\xff\xfe", 11)},
-        {"a plain value archive", KeyedArchiver::archivedData(Value::dictionary({{"tag", 1000}}))},
-        {"another class", archiveOf("NSURL", Value::dictionary({{"tag", 1000}}))},
-        {"tag as text", archiveOf("MTMessage", Value::dictionary({{"tag", "1000"}}))},
-        {"tag beyond 32 bits", archiveOf("MTMessage", Value::dictionary({{"tag", 1LL << 40}}))},
-        {"payload as text", archiveOf("MTMessage", Value::dictionary({{"tag", 1000}, {"dataContent", "{}"}}))},
-        {"payload as a dictionary",
-         archiveOf("MTMessage", Value::dictionary({{"tag", 1000}, {"dataContent", Value::dictionary()}}))},
-        {"empty frame", QByteArray()},
+        { "garbage bytes", QByteArray("\x01\x02garbage\xff\xfe", 11) },
+        { "a plain value archive", KeyedArchiver::archivedData(Value::dictionary({ { "tag", 1000 } })) },
+        { "another class", archiveOf("NSURL", Value::dictionary({ { "tag", 1000 } })) },
+        { "tag as text", archiveOf("MTMessage", Value::dictionary({ { "tag", "1000" } })) },
+        { "tag beyond 32 bits", archiveOf("MTMessage", Value::dictionary({ { "tag", 1LL << 40 } })) },
+        { "payload as text",
+            archiveOf("MTMessage", Value::dictionary({ { "tag", 1000 }, { "dataContent", "{}" } })) },
+        { "payload as a dictionary",
+            archiveOf("MTMessage",
+                Value::dictionary({ { "tag", 1000 }, { "dataContent", Value::dictionary() } })) },
+        { "empty frame", QByteArray() },
     };
     RawPeer peer;
     ASSERT_TRUE(peer.open());
@@ -164,13 +168,15 @@ TEST(MessageFraming, BadBodiesAreDroppedAndReadingGoesOn)
 
 TEST(MessageFraming, AbsurdLengthClosesTheConnectionBeforeReadingIt)
 {
-    for (const quint64 length : {MTMessageBroker::maximumFrameLength() + 1, quint64(1) << 40, ~quint64(0)}) {
+    for (const quint64 length :
+        { MTMessageBroker::maximumFrameLength() + 1, quint64(1) << 40, ~quint64(0) }) {
         SCOPED_TRACE(length);
         RawPeer peer;
         ASSERT_TRUE(peer.open());
         peer.write(MTMessageBroker::lengthHeader(length) + QByteArray(64, 'z'));
         ASSERT_TRUE(waitFor([&] { return peer.delegate.disconnects == 1; }));
-        ASSERT_TRUE(waitFor([&] { return peer.sockets.client->state() == QAbstractSocket::UnconnectedState; }));
+        ASSERT_TRUE(
+            waitFor([&] { return peer.sockets.client->state() == QAbstractSocket::UnconnectedState; }));
         settle(20);
         EXPECT_EQ(peer.delegate.disconnects, 1);
         EXPECT_TRUE(peer.delegate.received.empty());
@@ -216,7 +222,8 @@ TEST(MessageFraming, ConnectionEnds)
         for (int i = 0; i < 3; ++i)
             peer.broker->sendMessage(MTMessage(1057, QByteArray(1 << 16, 'p')));
         peer.broker.reset();
-        ASSERT_TRUE(waitFor([&] { return peer.sockets.client->state() == QAbstractSocket::UnconnectedState; }));
+        ASSERT_TRUE(
+            waitFor([&] { return peer.sockets.client->state() == QAbstractSocket::UnconnectedState; }));
         EXPECT_EQ(peer.delegate.disconnects, 0);
         EXPECT_TRUE(peer.delegate.sent.empty());
     }

@@ -25,14 +25,16 @@ struct ScriptedPeer {
     // Waits for the next message of that tag (among those not yet looked at).
     bool awaitTag(int tag, int timeoutMs = 5000)
     {
-        return TestSupport::waitFor([&] {
-            for (size_t i = seen; i < delegate.received.size(); ++i)
-                if (delegate.received[i].tag() == tag) {
-                    seen = i + 1;
-                    return true;
-                }
-            return false;
-        }, timeoutMs);
+        return TestSupport::waitFor(
+            [&] {
+                for (size_t i = seen; i < delegate.received.size(); ++i)
+                    if (delegate.received[i].tag() == tag) {
+                        seen = i + 1;
+                        return true;
+                    }
+                return false;
+            },
+            timeoutMs);
     }
     const MTMessage &last() const { return delegate.received.back(); }
     bool receivedTag(int tag) const
@@ -78,9 +80,7 @@ struct ScriptedPeer {
 
 inline Value peerInfo()
 {
-    return Value::dictionary({{"UUID", "B0000000-0000-4000-8000-000000000001"},
-                              {"CFBundleIdentifier", "com.example.pocket"},
-                              {"CFBundleVersion", "7"},
-                              {"RepositoryIdentity", "peer-repository"}});
+    return Value::dictionary(
+        { { "UUID", "B0000000-0000-4000-8000-000000000001" }, { "CFBundleIdentifier", "com.example.pocket" },
+            { "CFBundleVersion", "7" }, { "RepositoryIdentity", "peer-repository" } });
 }
-

@@ -24,7 +24,8 @@ struct FakeDiscovery {
     static inline class FakeBrowser *browser = nullptr;
 };
 
-class FakePublisher : public BRWServicePublisher {
+class FakePublisher : public BRWServicePublisher
+{
 public:
     void publish(const BRWSyncService &service) override
     {
@@ -42,7 +43,8 @@ public:
     void stop() override { FakeDiscovery::published.clear(); }
 };
 
-class FakeBrowser : public BRWServiceBrowser {
+class FakeBrowser : public BRWServiceBrowser
+{
 public:
     FakeBrowser() { FakeDiscovery::browser = this; }
     ~FakeBrowser() override
@@ -58,7 +60,7 @@ public:
         if (!failure.isEmpty())
             QTimer::singleShot(0, this, [this, failure] { emit didFail(failure); });
     }
-    void stop() override {}
+    void stop() override { }
     void resolve(const BRWSyncService &service, int) override
     {
         const auto found = resolvable.find(service.key());
@@ -83,17 +85,18 @@ struct NotificationLog {
     QStringList names;
     NotificationLog()
     {
-        NotificationCenter::defaultCenter().addObserver(this, QString(), nullptr, [this](const Notification &n) {
-            ++counts[n.name];
-            userInfos.push_back(n.userInfo);
-            names << n.name;
-            if (n.name == BRWSyncMasterDidAddService)
-                addedServices.push_back(n.userInfo[BRWSyncMasterServiceKey]);
-            if (n.name == BRWSyncSlaveDidChangeStatus)
-                slaveStatuses << n.userInfo[BRWSyncSlaveStatus].toString();
-            if (n.name == BRWSyncMasterDidChangeStatus)
-                masterStatuses << n.userInfo[BRWSyncMasterStatus].toString();
-        });
+        NotificationCenter::defaultCenter().addObserver(
+            this, QString(), nullptr, [this](const Notification &n) {
+                ++counts[n.name];
+                userInfos.push_back(n.userInfo);
+                names << n.name;
+                if (n.name == BRWSyncMasterDidAddService)
+                    addedServices.push_back(n.userInfo[BRWSyncMasterServiceKey]);
+                if (n.name == BRWSyncSlaveDidChangeStatus)
+                    slaveStatuses << n.userInfo[BRWSyncSlaveStatus].toString();
+                if (n.name == BRWSyncMasterDidChangeStatus)
+                    masterStatuses << n.userInfo[BRWSyncMasterStatus].toString();
+            });
     }
     ~NotificationLog() { NotificationCenter::defaultCenter().removeObserver(this); }
     // The user information of the last notification of that name.
@@ -111,7 +114,8 @@ struct NotificationLog {
     }
 };
 
-class SyncSides : public SyncStoreTest {
+class SyncSides : public SyncStoreTest
+{
 protected:
     void SetUp() override
     {
@@ -119,9 +123,10 @@ protected:
         FakeDiscovery::published.clear();
         FakeDiscovery::publishCount = 0;
         FakeDiscovery::failure.clear();
-        BRWServiceDiscovery::setFactories([] { return std::make_unique<FakePublisher>(); },
-                                          [] { return std::make_unique<FakeBrowser>(); });
-        BRWLocalhostAddresses::setAddressesForTesting(BRWLocalhostAddresses::Addresses{{"eth0", "192.0.2.10"}});
+        BRWServiceDiscovery::setFactories(
+            [] { return std::make_unique<FakePublisher>(); }, [] { return std::make_unique<FakeBrowser>(); });
+        BRWLocalhostAddresses::setAddressesForTesting(
+            BRWLocalhostAddresses::Addresses { { "eth0", "192.0.2.10" } });
         BRWSyncSlave::setListenAddressForTesting(QHostAddress(QHostAddress::LocalHost));
         AlertService::installPresenter(nullptr);
         AlertService::clearRecorded();
@@ -144,20 +149,20 @@ protected:
         slave.start();
         EXPECT_TRUE(TestSupport::waitFor([&] { return slave.published(); }));
         EXPECT_EQ(FakeDiscovery::published.size(), 1u);
-        BRWSyncService service = FakeDiscovery::published.empty() ? BRWSyncService() : FakeDiscovery::published[0];
+        BRWSyncService service
+            = FakeDiscovery::published.empty() ? BRWSyncService() : FakeDiscovery::published[0];
         service.name = "Brewing Laptop";
         service.txt["UUID"] = "C0000000-0000-4000-8000-00000000000C";
-        service.addresses = {QHostAddress("::1"), QHostAddress(QHostAddress::LocalHost)};
+        service.addresses = { QHostAddress("::1"), QHostAddress(QHostAddress::LocalHost) };
         return service;
     }
     void fillStore()
     {
         BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
         using namespace SyncFixtures;
-        store.replaceLibrary(0, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1))}}));
+        store.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1)) } }));
         store.addRecipe(recipe(10, "Desktop Ale", daysAgo(1)));
         store.save(nullptr);
     }
     std::unique_ptr<BRWSyncMaster> master;
 };
-

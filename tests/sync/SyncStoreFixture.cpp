@@ -5,8 +5,8 @@
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "recipes/BRWRecipes.h"
 #include "recipes/BRWRecipeServices.h"
+#include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QBuffer>
@@ -25,9 +25,8 @@ void SyncStoreTest::SetUp()
     qputenv("XDG_DATA_HOME", (m_home.path() + "/data").toLocal8Bit());
     UserDefaults::standard().resetForTesting();
     BRWCoreDataModel::sharedInstance().resetForTesting();
-    BRWCoreDataModel::setOpenFailureHandler([](const StoreError &error) {
-        ADD_FAILURE() << error.description.toStdString();
-    });
+    BRWCoreDataModel::setOpenFailureHandler(
+        [](const StoreError &error) { ADD_FAILURE() << error.description.toStdString(); });
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
     AlertService::clearRecorded();
     BRWRecipes::sharedInstance().discardStagedImageFiles();
@@ -36,9 +35,12 @@ void SyncStoreTest::SetUp()
     BRWSyncServer::setApprovalTimeout(10000);
     BRWSyncServer::setOpeningTimeout(5000);
     auto &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, BRWSyncServer::SyncCompletedNotification, nullptr, [this](const Notification &) { ++completed; });
-    center.addObserver(this, BRWSyncServer::SyncErroredNotification, nullptr, [this](const Notification &) { ++errored; });
-    center.addObserver(this, BRWSyncServer::SyncAbortedNotification, nullptr, [this](const Notification &) { ++aborted; });
+    center.addObserver(this, BRWSyncServer::SyncCompletedNotification, nullptr,
+        [this](const Notification &) { ++completed; });
+    center.addObserver(
+        this, BRWSyncServer::SyncErroredNotification, nullptr, [this](const Notification &) { ++errored; });
+    center.addObserver(
+        this, BRWSyncServer::SyncAbortedNotification, nullptr, [this](const Notification &) { ++aborted; });
 }
 
 void SyncStoreTest::TearDown()
@@ -73,7 +75,8 @@ bool SyncStoreTest::waitForEnds(int count, int timeoutMs)
     return TestSupport::waitFor([&] { return completed + errored + aborted >= count; }, timeoutMs);
 }
 
-namespace SyncFixtures {
+namespace SyncFixtures
+{
 
 Value daysAgo(double days)
 {
@@ -87,26 +90,24 @@ QString uuidFor(int n)
 
 Value libraryItem(int n, const QString &name, const Value &date)
 {
-    return Value::dictionary({{"UUID", uuidFor(n)}, {"Name", name}, {"DateLastModified", date}});
+    return Value::dictionary({ { "UUID", uuidFor(n) }, { "Name", name }, { "DateLastModified", date } });
 }
 
 Value recipe(int n, const QString &title, const Value &date)
 {
-    return Value::dictionary({{"UUID", uuidFor(n)}, {"RecipeTitle", title}, {"DateLastModified", date}});
+    return Value::dictionary(
+        { { "UUID", uuidFor(n) }, { "RecipeTitle", title }, { "DateLastModified", date } });
 }
 
 Value batch(int n, const QString &name, const Value &date)
 {
-    return Value::dictionary({{"UUID", uuidFor(n)}, {"Name", name}, {"DateLastModified", date}});
+    return Value::dictionary({ { "UUID", uuidFor(n) }, { "Name", name }, { "DateLastModified", date } });
 }
 
 Value group(int n, const QString &name, const Value &date, const QStringList &contents)
 {
-    return Value::dictionary({{"UUID", uuidFor(n)},
-                              {"Type", 1},
-                              {"GroupName", name},
-                              {"DateLastModified", date},
-                              {"KeysOfContents", Value::arrayFrom(contents)}});
+    return Value::dictionary({ { "UUID", uuidFor(n) }, { "Type", 1 }, { "GroupName", name },
+        { "DateLastModified", date }, { "KeysOfContents", Value::arrayFrom(contents) } });
 }
 
 QByteArray png(Qt::GlobalColor color)

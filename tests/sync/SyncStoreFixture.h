@@ -39,7 +39,10 @@ struct TestCoordinator : BRWSyncServerDelegate {
     // goes by dates alone keeps nothing.
     bool keepsItems = false;
     Value itemsAtLastSync;
-    Value itemsAtLastSyncWithPartner(const Value &) override { return keepsItems ? itemsAtLastSync : Value(); }
+    Value itemsAtLastSyncWithPartner(const Value &) override
+    {
+        return keepsItems ? itemsAtLastSync : Value();
+    }
     void keepItemsAtLastSync(const Value &, const Value &record) override
     {
         if (keepsItems)
@@ -51,7 +54,8 @@ struct TestCoordinator : BRWSyncServerDelegate {
 
 // A fresh home and store for each test, the internal end notifications counted, and short
 // time-outs so that silent peers end the test quickly.
-class SyncStoreTest : public testing::Test {
+class SyncStoreTest : public testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -76,7 +80,8 @@ private:
     QByteArray m_savedDataHome;
 };
 
-namespace SyncFixtures {
+namespace SyncFixtures
+{
 // Seconds since 2001 for "days ago".
 Value daysAgo(double days);
 QString uuidFor(int n);

@@ -7,7 +7,8 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 
-namespace SyncTest {
+namespace SyncTest
+{
 
 bool LoopbackPair::connect()
 {
@@ -16,7 +17,9 @@ bool LoopbackPair::connect()
     ownedClient = std::make_unique<QTcpSocket>();
     client = ownedClient.get();
     client->connectToHost(QHostAddress::LocalHost, server.serverPort());
-    if (!TestSupport::waitFor([&] { return server.hasPendingConnections() && client->state() == QAbstractSocket::ConnectedState; }))
+    if (!TestSupport::waitFor([&] {
+            return server.hasPendingConnections() && client->state() == QAbstractSocket::ConnectedState;
+        }))
         return false;
     accepted = server.nextPendingConnection();
     accepted->setParent(nullptr);

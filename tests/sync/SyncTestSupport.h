@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-namespace SyncTest {
+namespace SyncTest
+{
 
 // Two connected sockets over 127.0.0.1: `accepted` is the listening end, `client` the other.
 struct LoopbackPair {
@@ -25,7 +26,10 @@ struct RecordingDelegate : MTMessageBrokerDelegate {
     std::vector<MTMessage> sent;
     int disconnects = 0;
     std::function<void(MTMessageBroker *, const MTMessage &)> onReceive;
-    void messageBrokerDidSendMessage(MTMessageBroker *, const MTMessage &message) override { sent.push_back(message); }
+    void messageBrokerDidSendMessage(MTMessageBroker *, const MTMessage &message) override
+    {
+        sent.push_back(message);
+    }
     void messageBrokerDidReceiveMessage(MTMessageBroker *broker, const MTMessage &message) override
     {
         received.push_back(message);

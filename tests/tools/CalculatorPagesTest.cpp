@@ -253,7 +253,8 @@ TEST_F(CalculatorPagesTest, TabCommitsAndARefusedEntryShowsTheKeptValue)
     ASSERT_NE(srm, nullptr);
     srm->selectAll();
     for (const int key : { Qt::Key_4, Qt::Key_Tab }) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_4 ? QStringLiteral("4") : QString());
+        QKeyEvent press(
+            QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_4 ? QStringLiteral("4") : QString());
         QApplication::sendEvent(srm, &press);
     }
     EXPECT_EQ(window->colorPaneController->colorInSRM(), 4.0);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "calculations/DecimalPlaces.h"
-#include "platform/UserDefaults.h"
 #include "kit/BRWDefaultsCatalogue.h"
+#include "platform/UserDefaults.h"
 #include "tools/BRWNewCalculatorController.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CalculatorTestSupport.h"
 
-#include "platform/NotificationCenter.h"
 #include "kit/BRWNotificationNames.h"
+#include "platform/NotificationCenter.h"
 #include "shell/RecordingStore.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "support/TestSupport.h"

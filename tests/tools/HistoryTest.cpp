@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/UserDefaults.h"
 #include "kit/BRWDefaultsCatalogue.h"
+#include "platform/UserDefaults.h"
 #include "tools/BRWHistoryData.h"
 #include "tools/BRWHistoryDetailViewController.h"
 #include "tools/BRWHistoryPopoverViewController.h"
@@ -141,7 +141,8 @@ TEST_F(HistoryTest, APeriodWithoutBatchesStillHasItsMonthsAndEmptyDetails)
     }
     EXPECT_EQ(data.averageBatchSize(), QStringLiteral("-"));
     // Nothing brewed is said in the volume axis's unit, not in quarts.
-    EXPECT_TRUE(data.amountBrewed().endsWith(QStringLiteral(" US gals"))) << data.amountBrewed().toStdString();
+    EXPECT_TRUE(data.amountBrewed().endsWith(QStringLiteral(" US gals")))
+        << data.amountBrewed().toStdString();
     EXPECT_EQ(data.yeastSummary(), QStringLiteral("No strains were used."));
     const Value empty = BRWHistoryData::recordAt(data.hopsUsed(), 0);
     EXPECT_EQ(empty["Ingredient"].toString(), QString());
@@ -255,11 +256,11 @@ TEST(HistoryMonthLabels, LongPeriodsLabelFewerMonthsOrYears)
         { "thirteen months: every second", QDate(2025, 12, 1), 13,
             { "1:Jan 26", "3:Mar 26", "5:May 26", "7:Jul 26", "9:Sep 26", "11:Nov 26" } },
         { "thirty months: every third", QDate(2024, 7, 1), 30,
-            { "0:Jul 24", "3:Oct 24", "6:Jan 25", "9:Apr 25", "12:Jul 25", "15:Oct 25", "18:Jan 26", "21:Apr 26",
-                "24:Jul 26", "27:Oct 26" } },
+            { "0:Jul 24", "3:Oct 24", "6:Jan 25", "9:Apr 25", "12:Jul 25", "15:Oct 25", "18:Jan 26",
+                "21:Apr 26", "24:Jul 26", "27:Oct 26" } },
         { "six years: every sixth", QDate(2021, 1, 1), 72,
-            { "0:Jan 21", "6:Jul 21", "12:Jan 22", "18:Jul 22", "24:Jan 23", "30:Jul 23", "36:Jan 24", "42:Jul 24",
-                "48:Jan 25", "54:Jul 25", "60:Jan 26", "66:Jul 26" } },
+            { "0:Jan 21", "6:Jul 21", "12:Jan 22", "18:Jul 22", "24:Jan 23", "30:Jul 23", "36:Jan 24",
+                "42:Jul 24", "48:Jan 25", "54:Jul 25", "60:Jan 26", "66:Jul 26" } },
         { "seven years: the years", QDate(2019, 12, 1), 85,
             { "1:2020", "13:2021", "25:2022", "37:2023", "49:2024", "61:2025", "73:2026" } },
         { "thirty years: every third year", QDate(1997, 1, 1), 360,

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // While the sync sheet holds the main window, the menu's shortcuts wait with it: the sheet and its
 // log answer Undo, Redo and Close Window themselves.
-#include "sync/SyncSidesFixture.h"
 #include "support/TestSupport.h"
+#include "sync/SyncSidesFixture.h"
 
 #include "kit/ProgramKeys.h"
 #include "tools/BRWSyncWindowController.h"
@@ -16,11 +16,13 @@
 
 using namespace SyncFixtures;
 
-namespace {
+namespace
+{
 
 using TestSupport::activate;
 
-class SyncSheetKeys : public SyncSides {
+class SyncSheetKeys : public SyncSides
+{
 };
 
 TEST_F(SyncSheetKeys, UndoRedoAndCloseWindowAnswerInTheSheetAndItsLog)
@@ -35,7 +37,7 @@ TEST_F(SyncSheetKeys, UndoRedoAndCloseWindowAnswerInTheSheetAndItsLog)
     sheet->logButton()->click();
     const QPointer<QWidget> log = sheet->logWindow();
     ASSERT_TRUE(log);
-    for (QWidget *window : {static_cast<QWidget *>(sheet.get()), log.data()}) {
+    for (QWidget *window : { static_cast<QWidget *>(sheet.get()), log.data() }) {
         ASSERT_TRUE(activate(window));
         QTest::keySequence(window, QKeySequence::Undo);
         QTest::keySequence(window, QKeySequence::Redo);

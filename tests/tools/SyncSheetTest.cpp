@@ -5,32 +5,34 @@
 #include "sync/ScriptedPeer.h"
 #include "sync/SyncSidesFixture.h"
 
-#include "platform/UserDefaults.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "kit/BRWNotificationNames.h"
+#include "platform/UserDefaults.h"
 #include "store/BRWCoreDataModel.h"
 #include "tools/BRWSyncDetailViewController.h"
 #include "tools/BRWSyncPeerRows.h"
 #include "tools/BRWSyncWindowController.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QKeyEvent>
 #include <QTableWidget>
 #include <QTest>
-#include <QApplication>
 
 using namespace SyncFixtures;
 using TestSupport::waitFor;
 
-namespace {
+namespace
+{
 
-class SyncSheet : public SyncSides {
+class SyncSheet : public SyncSides
+{
 protected:
     void SetUp() override
     {
@@ -59,13 +61,14 @@ protected:
     {
         EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
         QObject::connect(&server, &QTcpServer::newConnection, [&] {
-            listening = std::make_unique<BRWSyncServer>(MTMessageBroker::brokerWithSocket(server.nextPendingConnection()), &pocket);
+            listening = std::make_unique<BRWSyncServer>(
+                MTMessageBroker::brokerWithSocket(server.nextPendingConnection()), &pocket);
             listening->setDelegate(&listeningCoordinator);
         });
-        BRWSyncService service{"Brewer's Pocket", "_Zymora2._tcp.", "local.", server.serverPort(),
-                               {QHostAddress(QHostAddress::LocalHost)},
-                               {{"UUID", "D0000000-0000-4000-8000-00000000000D"}, {"Device", "iPhone"},
-                                {"CFBundleIdentifier", "com.example.pocket"}}};
+        BRWSyncService service { "Brewer's Pocket", "_Zymora2._tcp.", "local.", server.serverPort(),
+            { QHostAddress(QHostAddress::LocalHost) },
+            { { "UUID", "D0000000-0000-4000-8000-00000000000D" }, { "Device", "iPhone" },
+                { "CFBundleIdentifier", "com.example.pocket" } } };
         FakeDiscovery::browser->resolvable[service.key()] = service;
         FakeDiscovery::browser->find(service);
         return service;
@@ -84,17 +87,20 @@ TEST(SyncPeerRows, SubtitleTellsWhenThePeerLastSynced)
         Value record;
         QString expected;
     } cases[] = {
-        {"no record", Value(), "Never Synced"},
-        {"the distant past", Value::dictionary({{"LastSync", BRWSyncServer::distantPast()}}), "Never Successfully Synced"},
-        {"a second before 2000", Value::dictionary({{"LastSync", Value::date(year2000.dateValue() - 1)}}), "Never Successfully Synced"},
-        {"no date in the record", Value::dictionary({{"UUID", "x"}}), "Never Successfully Synced"},
+        { "no record", Value(), "Never Synced" },
+        { "the distant past", Value::dictionary({ { "LastSync", BRWSyncServer::distantPast() } }),
+            "Never Successfully Synced" },
+        { "a second before 2000",
+            Value::dictionary({ { "LastSync", Value::date(year2000.dateValue() - 1) } }),
+            "Never Successfully Synced" },
+        { "no date in the record", Value::dictionary({ { "UUID", "x" } }), "Never Successfully Synced" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(BRWSyncPeerRows::subtitle(c.record), c.expected);
     }
     // Exactly 2000-01-01 00:00 UTC is a real date.
-    const QString at2000 = BRWSyncPeerRows::subtitle(Value::dictionary({{"LastSync", year2000}}));
+    const QString at2000 = BRWSyncPeerRows::subtitle(Value::dictionary({ { "LastSync", year2000 } }));
     EXPECT_TRUE(at2000.startsWith("Last Sync: ")) << at2000.toStdString();
     EXPECT_TRUE(at2000.contains("2000") || at2000.contains("1999")) << at2000.toStdString();
     QLocale::setDefault(QLocale::system());
@@ -125,8 +131,9 @@ TEST_F(SyncSheet, SyncsWithTheChosenPeerAndShowsTheLastSync)
     EXPECT_EQ(rowSubtitle(0), "Never Synced");
     // A peer with a record shows its date.
     const Value synced = Value::fromDateTime(QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC));
-    UserDefaults::standard().set("SyncDevices", Value::dictionary({{"D0000000-0000-4000-8000-00000000000D-com.example.pocket",
-                                                                    Value::dictionary({{"LastSync", synced}})}}));
+    UserDefaults::standard().set("SyncDevices",
+        Value::dictionary({ { "D0000000-0000-4000-8000-00000000000D-com.example.pocket",
+            Value::dictionary({ { "LastSync", synced } }) } }));
     FakeDiscovery::browser->find(FakeDiscovery::browser->resolvable.begin()->second);
     ASSERT_TRUE(waitFor([&] { return rowSubtitle(0).startsWith("Last Sync: "); }));
     EXPECT_TRUE(rowSubtitle(0).contains("2025")) << rowSubtitle(0).toStdString();
@@ -139,17 +146,18 @@ TEST_F(SyncSheet, SyncsWithTheChosenPeerAndShowsTheLastSync)
     QString actionWhileRunning;
     bool stayedOpenWhileRunning = false;
     sheet->show();
-    NotificationCenter::defaultCenter().addObserver(this, BRWSyncMasterDidChangeStatus, nullptr, [&](const Notification &) {
-        cancelWasDisabled = cancelWasDisabled && !sheet->cancelButton()->isEnabled();
-        spinning = spinning && sheet->isSpinning();
-        if (sheet->state() == 1 && !sawRunning) {
-            sawRunning = true;
-            actionWhileRunning = sheet->actionButton()->text();
-            // Closing is refused while the exchange runs.
-            sheet->cancelButton()->click();
-            stayedOpenWhileRunning = sheet->isVisible();
-        }
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, BRWSyncMasterDidChangeStatus, nullptr, [&](const Notification &) {
+            cancelWasDisabled = cancelWasDisabled && !sheet->cancelButton()->isEnabled();
+            spinning = spinning && sheet->isSpinning();
+            if (sheet->state() == 1 && !sawRunning) {
+                sawRunning = true;
+                actionWhileRunning = sheet->actionButton()->text();
+                // Closing is refused while the exchange runs.
+                sheet->cancelButton()->click();
+                stayedOpenWhileRunning = sheet->isVisible();
+            }
+        });
     sheet->tableView()->selectRow(0);
     sheet->actionButton()->click();
     EXPECT_EQ(sheet->statusText()->text(), "Starting");
@@ -170,7 +178,8 @@ TEST_F(SyncSheet, SyncsWithTheChosenPeerAndShowsTheLastSync)
 
     // The partner's record (the peer here is this same program, so it is kept under this
     // installation's identity) holds the end of the exchange.
-    const Value record = UserDefaults::standard().object("SyncDevices")[BRWSyncServer::uuid() + "-com.marrowdale.zymora-mac"];
+    const Value record = UserDefaults::standard().object(
+        "SyncDevices")[BRWSyncServer::uuid() + "-com.marrowdale.zymora-mac"];
     EXPECT_GT(record["LastSync"].dateValue(), daysAgo(0.01).dateValue());
 
     // The peer ends its side when the last message reaches it.
@@ -207,8 +216,9 @@ TEST_F(SyncSheet, PeerStartedExchangeKeepsTheSheetOpenAndAbortLeavesTheStoreAsBe
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagReady));
     peer.send(BRWSyncTagIndexRequest);
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagIndex));
-    peer.send(BRWSyncTagFirstLibraryRequest + 2, Value::dictionary({{uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1))},
-                                                                   {uuidFor(90), libraryItem(90, "Munich", daysAgo(1))}}));
+    peer.send(BRWSyncTagFirstLibraryRequest + 2,
+        Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", daysAgo(1)) },
+            { uuidFor(90), libraryItem(90, "Munich", daysAgo(1)) } }));
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagFirstLibraryRequest + 3));
     ASSERT_TRUE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
 
@@ -229,7 +239,7 @@ TEST_F(SyncSheet, PeerStartedExchangeKeepsTheSheetOpenAndAbortLeavesTheStoreAsBe
     // The question about the new partner, and the close box's question whether to abort (its
     // first answer, which the headless run gives, goes on with the exchange).
     ASSERT_EQ(AlertService::recorded().size(), 2);
-    EXPECT_EQ(AlertService::recorded()[1].buttons, (QStringList{"Continue Sync", "Abort Sync"}));
+    EXPECT_EQ(AlertService::recorded()[1].buttons, (QStringList { "Continue Sync", "Abort Sync" }));
 }
 
 TEST_F(SyncSheet, FailedExchangeShowsSyncErrorAndTheAlert)
@@ -262,8 +272,9 @@ TEST_F(SyncSheet, PeerThatCannotBeReachedReturnsTheSheetToIdle)
 {
     sheet = std::make_unique<BRWSyncWindowController>();
     // A peer found with only an IPv6 address, which the connecting side does not use.
-    BRWSyncService service{"Far Away", "_Zymora2._tcp.", "local.", 9, {QHostAddress("::1")},
-                           {{"UUID", "D0000000-0000-4000-8000-0000000000DD"}, {"CFBundleIdentifier", "com.example.pocket"}}};
+    BRWSyncService service { "Far Away", "_Zymora2._tcp.", "local.", 9, { QHostAddress("::1") },
+        { { "UUID", "D0000000-0000-4000-8000-0000000000DD" },
+            { "CFBundleIdentifier", "com.example.pocket" } } };
     FakeDiscovery::browser->resolvable[service.key()] = service;
     FakeDiscovery::browser->find(service);
     ASSERT_TRUE(waitFor([&] { return sheet->tableView()->rowCount() == 1; }));
@@ -290,7 +301,8 @@ TEST_F(SyncSheet, LogPageFollowsAnExchangeAndLocksTheSourceList)
     EXPECT_TRUE(page->syncing());
     EXPECT_EQ(page->actionButton()->text(), "Abort Sync");
     EXPECT_EQ(log[BRWNotificationNames::BRWSyncDetailViewControllerLockForSyncing], 1);
-    center.post(BRWSyncMasterDidChangeStatus, nullptr, Value::dictionary({{BRWSyncMasterStatus, "Requesting Indexes"}}));
+    center.post(BRWSyncMasterDidChangeStatus, nullptr,
+        Value::dictionary({ { BRWSyncMasterStatus, "Requesting Indexes" } }));
     center.post(BRWSyncMasterDidError, nullptr);
     EXPECT_FALSE(page->syncing());
     EXPECT_EQ(page->statusText()->toPlainText(), "Requesting Indexes\nSync Error\n");
@@ -311,8 +323,9 @@ TEST_F(SyncSheet, LogWindowOpensNextToTheSheetAndWholeOnTheScreen)
     const QRect area = sheet->screen()->availableGeometry();
     // Wherever the sheet stands, the log opens next to it (beside, above or below: the test
     // screen is 800 by 800), never over it or past an edge.
-    const QPoint corners[] = {area.topLeft(), QPoint(area.right() - sheet->width(), area.bottom() - sheet->height()),
-                              QPoint(area.left(), area.bottom() - sheet->height())};
+    const QPoint corners[]
+        = { area.topLeft(), QPoint(area.right() - sheet->width(), area.bottom() - sheet->height()),
+              QPoint(area.left(), area.bottom() - sheet->height()) };
     for (const QPoint &corner : corners) {
         sheet->move(corner);
         sheet->show();
@@ -320,12 +333,14 @@ TEST_F(SyncSheet, LogWindowOpensNextToTheSheetAndWholeOnTheScreen)
         QWidget *log = sheet->logWindow();
         ASSERT_NE(log, nullptr);
         EXPECT_TRUE(area.contains(log->frameGeometry())) << corner.x() << "," << corner.y();
-        EXPECT_FALSE(log->frameGeometry().intersects(sheet->frameGeometry())) << corner.x() << "," << corner.y();
+        EXPECT_FALSE(log->frameGeometry().intersects(sheet->frameGeometry()))
+            << corner.x() << "," << corner.y();
         delete log;
     }
 }
 
-namespace {
+namespace
+{
 
 // Counts what the sheet would show the brewer, by title.
 struct AlertLog {
@@ -381,7 +396,8 @@ TEST_F(SyncSheet, OneFailedExchangeGivesOneAlert)
     // The peer synced with this computer after the desktop's recipe was last changed.
     Value partner = peerInfo().mutableCopy();
     partner.set("LastSync", Value::now());
-    UserDefaults::standard().set("SyncDevices", Value::dictionary({{"B0000000-0000-4000-8000-000000000001-com.example.pocket", partner}}));
+    UserDefaults::standard().set("SyncDevices",
+        Value::dictionary({ { "B0000000-0000-4000-8000-000000000001-com.example.pocket", partner } }));
     sheet = std::make_unique<BRWSyncWindowController>();
     ASSERT_TRUE(waitFor([] { return BRWSyncSlave::sharedInstance().published(); }));
     ScriptedPeer peer;
@@ -389,7 +405,7 @@ TEST_F(SyncSheet, OneFailedExchangeGivesOneAlert)
     ASSERT_TRUE(peer.reachItems(peerInfo()));
     // The peer deletes the desktop's only recipe: the store fails the consistency test at the end.
     peer.send(BRWSyncTagDeleteList,
-              Value::dictionary({{"List", Value::array({BRWSyncServer::listItemWithType(0, uuidFor(10))})}}));
+        Value::dictionary({ { "List", Value::array({ BRWSyncServer::listItemWithType(0, uuidFor(10)) }) } }));
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagDeleteListAck));
     peer.send(BRWSyncTagGroupsRequest);
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagGroups));
@@ -399,7 +415,7 @@ TEST_F(SyncSheet, OneFailedExchangeGivesOneAlert)
     ASSERT_TRUE(waitFor([&] { return sheet->state() == 0 && sheet->statusText()->text() == "Sync Error"; }));
     SyncTest::settle(300);
     EXPECT_EQ(alerts.count("Sync Failed"), 1) << alerts.titles.join(", ").toStdString();
-    EXPECT_EQ(BRWSyncMainStore::sharedInstance().recipeIndex().keys(), QStringList{uuidFor(10)});
+    EXPECT_EQ(BRWSyncMainStore::sharedInstance().recipeIndex().keys(), QStringList { uuidFor(10) });
 }
 
 TEST_F(SyncSheet, ApprovalQuestionClosesWhenThePartnerStopsWaiting)
@@ -439,7 +455,7 @@ TEST_F(SyncSheet, ApprovalQuestionClosesWhenThePartnerStopsWaiting)
     ASSERT_TRUE(waitFor([&] { return sheet->statusText()->text() == "The partner's request timed out"; }));
     EXPECT_NE(shown, 0u);
     EXPECT_EQ(dismissed, shown);
-    EXPECT_EQ(titles, QStringList{"New Sync Partner"});
+    EXPECT_EQ(titles, QStringList { "New Sync Partner" });
     EXPECT_EQ(sheet->state(), 0);
 }
 
@@ -460,8 +476,10 @@ TEST_F(SyncSheet, RefusedDeletionIsNamedInTheAlertAndOnceInTheLog)
     auto *page = sheet->logWindow()->findChild<BRWSyncDetailViewController *>();
     ASSERT_NE(page, nullptr);
     // The handheld as the log's own connecting side finds it on the network.
-    const BRWSyncService pocket{"Brewer's Pocket", "_Zymora2._tcp.", "local.", 9, {QHostAddress(QHostAddress::LocalHost)},
-                                {{"UUID", "B0000000-0000-4000-8000-000000000001"}, {"CFBundleIdentifier", "com.example.pocket"}}};
+    const BRWSyncService pocket {
+        "Brewer's Pocket", "_Zymora2._tcp.", "local.", 9, { QHostAddress(QHostAddress::LocalHost) },
+        { { "UUID", "B0000000-0000-4000-8000-000000000001" }, { "CFBundleIdentifier", "com.example.pocket" } }
+    };
     FakeDiscovery::browser->resolvable[pocket.key()] = pocket;
     FakeDiscovery::browser->find(pocket);
     ASSERT_TRUE(waitFor([&] { return page->syncMaster()->services().size() == 1; }));
@@ -469,18 +487,20 @@ TEST_F(SyncSheet, RefusedDeletionIsNamedInTheAlertAndOnceInTheLog)
     ASSERT_TRUE(connectScriptedPeer(peer));
     ASSERT_TRUE(peer.reachItems(peerInfo()));
     peer.send(BRWSyncTagDeleteList,
-              Value::dictionary({{"List", Value::array({BRWSyncServer::listItemWithType(0, uuidFor(10))})}}));
+        Value::dictionary({ { "List", Value::array({ BRWSyncServer::listItemWithType(0, uuidFor(10)) }) } }));
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
     ASSERT_TRUE(waitFor([&] { return messages.size() == 2; })); // the new partner, the failure
-    const QString refusal = "The other device would delete the recipe 'Desktop Ale', which was changed on this "
-                            "computer since the last sync.";
+    const QString refusal
+        = "The other device would delete the recipe 'Desktop Ale', which was changed on this "
+          "computer since the last sync.";
     EXPECT_TRUE(messages[1].startsWith("Sync Failed: ")) << messages[1].toStdString();
     EXPECT_TRUE(messages[1].contains(refusal)) << messages[1].toStdString();
     EXPECT_EQ(sheet->statusText()->text(), "Sync Error");
-    EXPECT_TRUE(page->statusText()->toPlainText().endsWith("\nSync Error (Brewer's Pocket): " + refusal + "\n"))
+    EXPECT_TRUE(
+        page->statusText()->toPlainText().endsWith("\nSync Error (Brewer's Pocket): " + refusal + "\n"))
         << page->statusText()->toPlainText().toStdString();
     EXPECT_EQ(page->statusText()->toPlainText().count("Sync Error"), 1);
-    EXPECT_EQ(BRWSyncMainStore::sharedInstance().recipeIndex().keys(), QStringList{uuidFor(10)});
+    EXPECT_EQ(BRWSyncMainStore::sharedInstance().recipeIndex().keys(), QStringList { uuidFor(10) });
 }
 
 // Every connecting side in the program reports the end of every exchange; the log writes the end
@@ -489,17 +509,18 @@ TEST_F(SyncSheet, LogWritesEachEndOnceWithThePartnersName)
 {
     const int sheetsSide = 0;
     const int anotherSide = 0;
-    const Value pocket = Value::dictionary({{BRWSyncMasterServiceKey, Value::dictionary({{"Name", "Brewer's Pocket"}})}});
-    const Value failed = Value::dictionary({{BRWSyncFailureReason, "The partner stopped."}});
+    const Value pocket = Value::dictionary(
+        { { BRWSyncMasterServiceKey, Value::dictionary({ { "Name", "Brewer's Pocket" } }) } });
+    const Value failed = Value::dictionary({ { BRWSyncFailureReason, "The partner stopped." } });
     const struct {
         const char *name;
         const QString &end;
         Value info;
         const char *line;
     } cases[] = {
-        {"finished", BRWSyncMasterDidFinish, Value(), "Sync Completed (Brewer's Pocket)\n"},
-        {"aborted", BRWSyncMasterDidAbort, Value(), "Aborted (Brewer's Pocket)\n"},
-        {"failed", BRWSyncMasterDidAbort, failed, "Sync Error (Brewer's Pocket): The partner stopped.\n"},
+        { "finished", BRWSyncMasterDidFinish, Value(), "Sync Completed (Brewer's Pocket)\n" },
+        { "aborted", BRWSyncMasterDidAbort, Value(), "Aborted (Brewer's Pocket)\n" },
+        { "failed", BRWSyncMasterDidAbort, failed, "Sync Error (Brewer's Pocket): The partner stopped.\n" },
     };
     auto &center = NotificationCenter::defaultCenter();
     for (const auto &c : cases) {
@@ -518,7 +539,8 @@ TEST_F(SyncSheet, LogWritesEachEndOnceWithThePartnersName)
     auto *page = window->findChild<BRWSyncDetailViewController *>();
     const int listeningSide = 0;
     center.post(BRWSyncSlaveDidConnect, &listeningSide);
-    center.post(BRWSyncSlaveDidChangeStatus, &listeningSide, Value::dictionary({{BRWSyncSlaveStatus, "Sending Indexes"}}));
+    center.post(BRWSyncSlaveDidChangeStatus, &listeningSide,
+        Value::dictionary({ { BRWSyncSlaveStatus, "Sending Indexes" } }));
     center.post(BRWSyncMasterDidFinish, &anotherSide);
     center.post(BRWSyncSlaveDidFinish, &listeningSide);
     EXPECT_EQ(page->statusText()->toPlainText(), "Sending Indexes\nSync Completed\n");
@@ -552,6 +574,6 @@ TEST_F(SyncSheet, QuitDuringAnExchangeAsksOnceAndQuits)
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
     ASSERT_TRUE(waitFor([&] { return sheet->state() == 0; }));
     QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
-    EXPECT_EQ(questions, (QStringList{"New Sync Partner", "Abort the Sync?"}));
+    EXPECT_EQ(questions, (QStringList { "New Sync Partner", "Abort the Sync?" }));
     EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
 }

@@ -11,8 +11,8 @@
 #include "editor/BRWEditorFieldText.h"
 #include "editor/BRWIngredientAddition.h"
 #include "editor/BRWItemEditorCellController.h"
-#include "kit/BRWPopoverViewControllerDelegate.h"
 #include "editor/BRWQETableViewCellView.h"
+#include "kit/BRWPopoverViewControllerDelegate.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
 #include "recipes/BRWRecipes.h"
 
@@ -61,8 +61,9 @@ void restoreInPlace(Value into, const Value &from)
 
 } // namespace
 
-BRWAbstractQuickEditorViewController::BRWAbstractQuickEditorViewController(BRWWindowController *windowController,
-    const Value &representedObject, bool isBatch, const QString &ingredientKeyName, QWidget *parent)
+BRWAbstractQuickEditorViewController::BRWAbstractQuickEditorViewController(
+    BRWWindowController *windowController, const Value &representedObject, bool isBatch,
+    const QString &ingredientKeyName, QWidget *parent)
     : BRWViewController(windowController, parent)
     , m_recipe(isBatch ? BRWBatchView(representedObject).modifiedRecipe() : representedObject)
     , m_representedObject(representedObject)
@@ -111,9 +112,11 @@ void BRWAbstractQuickEditorViewController::awakeFromNib()
         const QSignalBlocker blocker(m_statSlider);
         m_statSlider->setRange(20, 150);
         m_statSlider->setEnabled(true);
-        m_statSlider->setValue(int(std::lround((BRWRecipeView(m_recipe).expectedOriginalGravity_sg() - 1) * 1000)));
+        m_statSlider->setValue(
+            int(std::lround((BRWRecipeView(m_recipe).expectedOriginalGravity_sg() - 1) * 1000)));
         m_statSlider->setTracking(true);
-        m_statTextField->setText(BRWGravityValueTransformer::convertForDisplay(m_recipe[BRWRecordKeys::ExpectedOriginalGravity]));
+        m_statTextField->setText(
+            BRWGravityValueTransformer::convertForDisplay(m_recipe[BRWRecordKeys::ExpectedOriginalGravity]));
         m_statTitleTextField->setText(Localized_String(QStringLiteral("Original Gravity")));
         connect(m_statSlider, &QSlider::sliderMoved, this, [this] { sliderValueChanged(kStatisticTag); });
         BRWEditorFieldText::onTyped(m_statTextField, this, [this] { textFieldValueChanged(kStatisticTag); });
@@ -136,7 +139,8 @@ void BRWAbstractQuickEditorViewController::reloadRows()
         view->valueTextField()->setProperty("tag", row);
         fillRow(view, row);
         connect(view->slider(), &QSlider::sliderMoved, this, [this, row] { sliderValueChanged(row); });
-        BRWEditorFieldText::onTyped(view->valueTextField(), this, [this, row] { textFieldValueChanged(row); });
+        BRWEditorFieldText::onTyped(
+            view->valueTextField(), this, [this, row] { textFieldValueChanged(row); });
         entry->setSizeHint(QSize(view->sizeHint().width(), rowHeight()));
         m_tableView->setItemWidget(entry, view);
     }
@@ -154,8 +158,8 @@ void BRWAbstractQuickEditorViewController::sortIngredientsArray()
     if (!additions.isArray() || additions.isEmpty())
         return;
     const bool fermentables = m_ingredientKeyName == BRWRecordKeys::FermentableIngredients;
-    BRWRecipes::sortIngredient(additions, fermentables ? BRWIngredientAddition::fermentableTimes()
-                                                       : BRWIngredientAddition::hopTimes());
+    BRWRecipes::sortIngredient(additions,
+        fermentables ? BRWIngredientAddition::fermentableTimes() : BRWIngredientAddition::hopTimes());
 }
 
 void BRWAbstractQuickEditorViewController::hideEvent(QHideEvent *event)
@@ -199,7 +203,8 @@ void BRWAbstractQuickEditorViewController::reportAmount()
 void BRWAbstractQuickEditorViewController::showBitterness()
 {
     m_statTextField->setText(
-        LocalizedNumbers::localizedStringWithDecimalPlaces(BRWRecipeView(m_recipe).expectedIBUText(), 1) + QStringLiteral(" IBU"));
+        LocalizedNumbers::localizedStringWithDecimalPlaces(BRWRecipeView(m_recipe).expectedIBUText(), 1)
+        + QStringLiteral(" IBU"));
 }
 
 bool BRWAbstractQuickEditorViewController::reallocateFromRow(int row, bool presentAdvisories)
@@ -212,7 +217,8 @@ bool BRWAbstractQuickEditorViewController::reallocateFromRow(int row, bool prese
             engine.autoAdjustAllIngredientsInRecipeForcingRefresh(true);
         } else {
             Value additions = m_recipe[m_ingredientKeyName];
-            engine.autoAdjustAllInstancesOfIngredient(additions[row], row, additions, Value::dictionary(), true);
+            engine.autoAdjustAllInstancesOfIngredient(
+                additions[row], row, additions, Value::dictionary(), true);
         }
     };
     BRWAvailabilitiesEngine::Advisories advisories;

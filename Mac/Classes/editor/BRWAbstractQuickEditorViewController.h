@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Value.h"
 #include "kit/BRWViewController.h"
+#include "platform/Value.h"
 
 class BRWPopoverViewControllerDelegate;
 class BRWQETableViewCellView;
@@ -31,8 +31,9 @@ class BRWAbstractQuickEditorViewController : public BRWViewController
 public:
     static constexpr int kStatisticTag = 1000;
 
-    BRWAbstractQuickEditorViewController(BRWWindowController *windowController, const Value &representedObject,
-        bool isBatch, const QString &ingredientKeyName, QWidget *parent = nullptr);
+    BRWAbstractQuickEditorViewController(BRWWindowController *windowController,
+        const Value &representedObject, bool isBatch, const QString &ingredientKeyName,
+        QWidget *parent = nullptr);
     ~BRWAbstractQuickEditorViewController() override;
 
     Value recipe() const { return m_recipe; }

@@ -31,8 +31,9 @@ QString formulaName(const QString &defaultKey, const QStringList &names)
 
 QString usingLabel(const char *format, const QString &formula)
 {
-    const QString text = formula.isEmpty() ? Localized_String(QString::fromUtf8(format)).section(QLatin1String(" ("), 0, 0)
-                                           : Localized_String(QString::fromUtf8(format)).arg(formula);
+    const QString text = formula.isEmpty()
+        ? Localized_String(QString::fromUtf8(format)).section(QLatin1String(" ("), 0, 0)
+        : Localized_String(QString::fromUtf8(format)).arg(formula);
     return NSStringExtensions::stringByAppendingColon(text);
 }
 
@@ -45,19 +46,22 @@ QLabel *plainLabel(QWidget *parent)
 
 } // namespace
 
-BRWActualStatsCellController::BRWActualStatsCellController(BRWWindowController *windowController, QWidget *parent)
+BRWActualStatsCellController::BRWActualStatsCellController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWItemEditorCellController(windowController, parent)
 {
     auto *form = new QFormLayout;
     // Buttons as wide as their titles, beside their labels.
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     contentLayout()->addLayout(form);
-    const char *gravityLabels[] {"Pre-Boil Gravity", "Original Gravity", "Final Gravity"};
+    const char *gravityLabels[] { "Pre-Boil Gravity", "Original Gravity", "Final Gravity" };
     for (int type = 0; type < 3; ++type) {
         auto *button = new QPushButton(this);
-        form->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QString::fromUtf8(gravityLabels[type]))),
+        form->addRow(NSStringExtensions::stringByAppendingColon(
+                         Localized_String(QString::fromUtf8(gravityLabels[type]))),
             button);
-        connect(button, &QPushButton::clicked, this, [this, type, button] { openEntryControllerWithType(type, button); });
+        connect(button, &QPushButton::clicked, this,
+            [this, type, button] { openEntryControllerWithType(type, button); });
         m_gravityButtons[type] = button;
     }
     m_colorLabel = plainLabel(this);
@@ -65,7 +69,8 @@ BRWActualStatsCellController::BRWActualStatsCellController(BRWWindowController *
     form->addRow(m_colorLabel, m_color);
     const auto row = [&](const char *text, QLabel *&field) {
         field = plainLabel(this);
-        form->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QString::fromUtf8(text))), field);
+        form->addRow(
+            NSStringExtensions::stringByAppendingColon(Localized_String(QString::fromUtf8(text))), field);
     };
     row("ABV", m_abv);
     row("ABW", m_abw);
@@ -102,22 +107,26 @@ void BRWActualStatsCellController::updateCell()
     const BRWBatchActualsView view(actuals);
     // A figure is shown once the reading it is worked out from exists; before that the
     // recalculation works at a gravity of 1.000, which no brewer measured.
-    const double readings[] {view.preBoilHydroReading_sg(), view.ogHydroReading_sg(), view.fgHydroReading_sg()};
+    const double readings[] { view.preBoilHydroReading_sg(), view.ogHydroReading_sg(),
+        view.fgHydroReading_sg() };
     const auto measured = [](double reading) { return reading > 1.0; };
     const auto shown = [](bool known, const QString &figure) { return known ? figure : QStringLiteral("-"); };
     // The fields show the stored text as it stands (it may carry a mark).
-    const QString *gravities[] {&Key::PreBoilGrav, &Key::OG, &Key::FG};
+    const QString *gravities[] { &Key::PreBoilGrav, &Key::OG, &Key::FG };
     for (int type = 0; type < 3; ++type)
-        m_gravityButtons[type]->setText(
-            shown(measured(readings[type]), BRWGravityValueTransformer::convertForDisplay(actuals[*gravities[type]])));
-    m_colorLabel->setText(usingLabel("Color (using %1)", formulaName(Key::BeerColorFormulaDefault, {"Morey", "Daniels", "Mosher", "Viggiano"})));
+        m_gravityButtons[type]->setText(shown(measured(readings[type]),
+            BRWGravityValueTransformer::convertForDisplay(actuals[*gravities[type]])));
+    m_colorLabel->setText(usingLabel("Color (using %1)",
+        formulaName(Key::BeerColorFormulaDefault, { "Morey", "Daniels", "Mosher", "Viggiano" })));
     m_color->setText(BRWBeerColorValueTransformer::convertForDisplay(actuals[Key::Color]));
     // Alcohol and attenuation are the drop from the original to the final gravity.
     const bool drop = measured(readings[1]) && measured(readings[2]);
     m_abv->setText(shown(drop, BRWPercentValueTransformer::convertForDisplay(actuals[Key::ABV])));
     m_abw->setText(shown(drop, BRWPercentValueTransformer::convertForDisplay(actuals[Key::ABW])));
-    m_attenuation->setText(shown(drop, BRWPercentValueTransformer::convertForDisplay(actuals[Key::ApparentAttenuation])));
-    m_ibuLabel->setText(usingLabel("IBU (using %1)", formulaName(Key::HopFormulaDefault, {"Tinseth", "Daniels", "Rager", "Garetz"})));
+    m_attenuation->setText(
+        shown(drop, BRWPercentValueTransformer::convertForDisplay(actuals[Key::ApparentAttenuation])));
+    m_ibuLabel->setText(usingLabel(
+        "IBU (using %1)", formulaName(Key::HopFormulaDefault, { "Tinseth", "Daniels", "Rager", "Garetz" })));
     // Bitterness is worked out at the boil's gravity: from the pre-boil reading, else the OG.
     const bool boilGravity = measured(readings[0]) || measured(readings[1]);
     m_ibu->setText(shown(boilGravity,

@@ -39,7 +39,8 @@ bool isRefractometerReading(const QString &typed)
 std::optional<QString> storedTemperature(const QString &typed)
 {
     return BRWEditorFieldText::storedNumber(
-        typed, [](const QString &text) { return BRWTemperatureValueTransformer::convertForStorage(Value(text)); },
+        typed,
+        [](const QString &text) { return BRWTemperatureValueTransformer::convertForStorage(Value(text)); },
         kLowestTemperature, kHighestTemperature);
 }
 
@@ -76,11 +77,11 @@ QStringList BRWActualStatsGravityEntryController::keyNames() const
 {
     switch (m_entryType) {
     case PreBoilGravity:
-        return {Key::PreBoilHydroReading, Key::PreBoilTemp, Key::PreBoilGrav, kCalibration};
+        return { Key::PreBoilHydroReading, Key::PreBoilTemp, Key::PreBoilGrav, kCalibration };
     case OriginalGravity:
-        return {Key::OGHydroReading, Key::OGTemp, Key::OG, kCalibration};
+        return { Key::OGHydroReading, Key::OGTemp, Key::OG, kCalibration };
     case FinalGravity:
-        return {Key::FGHydroReading, Key::FGTemp, Key::FG, kCalibration};
+        return { Key::FGHydroReading, Key::FGTemp, Key::FG, kCalibration };
     default:
         return {};
     }
@@ -92,10 +93,10 @@ void BRWActualStatsGravityEntryController::updateUI()
     if (keys.size() != 4)
         return;
     const std::pair<QLineEdit *, QString> shown[] {
-        {m_reading, BRWGravityValueTransformer::convertForDisplay(m_actuals[keys[0]])},
-        {m_readingTemperature, BRWTemperatureValueTransformer::convertForDisplay(m_actuals[keys[1]])},
-        {m_corrected, BRWGravityValueTransformer::convertForDisplay(m_actuals[keys[2]])},
-        {m_calibration, BRWTemperatureValueTransformer::convertForDisplay(m_actuals[keys[3]])},
+        { m_reading, BRWGravityValueTransformer::convertForDisplay(m_actuals[keys[0]]) },
+        { m_readingTemperature, BRWTemperatureValueTransformer::convertForDisplay(m_actuals[keys[1]]) },
+        { m_corrected, BRWGravityValueTransformer::convertForDisplay(m_actuals[keys[2]]) },
+        { m_calibration, BRWTemperatureValueTransformer::convertForDisplay(m_actuals[keys[3]]) },
     };
     for (const auto &[field, text] : shown) {
         const QSignalBlocker blocker(field);
@@ -138,17 +139,20 @@ void BRWActualStatsGravityEntryController::gravityReadingChanged()
             stored = QString::asprintf("%.4f", NumberText::toDouble(*stored));
     } else {
         stored = BRWEditorFieldText::storedNumber(
-            typed, [](const QString &text) { return BRWGravityValueTransformer::convertForStorage(Value(text)); },
+            typed,
+            [](const QString &text) { return BRWGravityValueTransformer::convertForStorage(Value(text)); },
             kLowestGravity, kHighestGravity);
     }
     m_noteText.clear();
     if (m_entryType == FinalGravity && isRefractometerReading(typed)) {
         if (!stored && !(ogForRefractometer(m_actuals, m_expectedOG, nullptr) > 1.0))
-            m_noteText = Localized_String(QStringLiteral("A refractometer final gravity needs the original gravity: "
-                                                         "enter the OG first."));
+            m_noteText
+                = Localized_String(QStringLiteral("A refractometer final gravity needs the original gravity: "
+                                                  "enter the OG first."));
         else if (stored && againstExpected)
-            m_noteText = Localized_String(QStringLiteral("Converted against the recipe's expected OG of %1, since no OG "
-                                                         "has been measured yet."))
+            m_noteText = Localized_String(
+                QStringLiteral("Converted against the recipe's expected OG of %1, since no OG "
+                               "has been measured yet."))
                              .arg(BRWGravityValueTransformer::convertForDisplay(Value(m_expectedOG)));
     }
     if (!stored) {
@@ -169,7 +173,8 @@ void BRWActualStatsGravityEntryController::readingTemperatureChanged()
     if (keys.size() != 4 || !m_actuals.isDictionary())
         return;
     const std::optional<QString> stored = storedTemperature(m_readingTemperature->text());
-    if (BRWEditorFieldText::apply(m_actuals, keys[1], stored, m_readingTemperature) == BRWEditorFieldText::Outcome::Changed)
+    if (BRWEditorFieldText::apply(m_actuals, keys[1], stored, m_readingTemperature)
+        == BRWEditorFieldText::Outcome::Changed)
         report(keys[1]);
     updateUI();
 }
@@ -179,8 +184,10 @@ void BRWActualStatsGravityEntryController::calibrationTemperatureChanged()
     if (keyNames().size() != 4 || !m_actuals.isDictionary())
         return;
     const std::optional<QString> stored = storedTemperature(m_calibration->text());
-    if (BRWEditorFieldText::apply(m_actuals, kCalibration, stored, m_calibration) == BRWEditorFieldText::Outcome::Changed) {
-        UserDefaults::standard().set(Key::HydrometerCalibrationTempDefault, Value(float(BRWBatchActualsView(m_actuals).hydrometerCalibratedAt_c())));
+    if (BRWEditorFieldText::apply(m_actuals, kCalibration, stored, m_calibration)
+        == BRWEditorFieldText::Outcome::Changed) {
+        UserDefaults::standard().set(Key::HydrometerCalibrationTempDefault,
+            Value(float(BRWBatchActualsView(m_actuals).hydrometerCalibratedAt_c())));
         report(kCalibration);
     }
     updateUI();

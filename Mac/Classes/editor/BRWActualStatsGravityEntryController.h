@@ -3,8 +3,8 @@
 
 #include "kit/BRWDelegatePointer.h"
 #include "kit/BRWPopoverViewControllerDelegate.h"
-#include "platform/Value.h"
 #include "kit/BRWViewController.h"
+#include "platform/Value.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,7 +21,8 @@ class BRWActualStatsGravityEntryController : public BRWViewController
 public:
     enum EntryType { PreBoilGravity = 0, OriginalGravity = 1, FinalGravity = 2 };
 
-    explicit BRWActualStatsGravityEntryController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWActualStatsGravityEntryController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
 
     Value representedObject() const { return m_actuals; }
     void setRepresentedObject(const Value &actuals) { m_actuals = actuals; }

@@ -29,8 +29,9 @@ void BRWActualVolumesCellController::valueChanged(int tag)
         return;
     const QString key = volumeKeys()[tag];
     const std::optional<QString> stored = BRWEditorFieldText::storedNumber(
-        sender->text(), [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); },
-        0, kLargestVolume);
+        sender->text(),
+        [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); }, 0,
+        kLargestVolume);
     const auto outcome = BRWEditorFieldText::apply(actuals, key, stored, sender);
     // The water added is always pitching minus to-fermenter, whatever was typed into its field.
     deriveWaterAdded(actuals);

@@ -49,8 +49,8 @@ std::optional<double> typedNumber(const QString &typed, bool isYeast, bool isHop
 
 } // namespace
 
-bool takeTypedDraw(Value addition, int row, const QString &typed, bool isYeast, bool isHop,
-    const Value &modifiedRecipe)
+bool takeTypedDraw(
+    Value addition, int row, const QString &typed, bool isYeast, bool isHop, const Value &modifiedRecipe)
 {
     const Value *lots = BRWAdditionView(addition).inventoryLots();
     if (!lots || !lots->isArray() || row < 0 || row >= lots->size())
@@ -110,7 +110,8 @@ double bitternessOfHop(const Value &addition, const Value &recipe)
     const QString when = hop.when();
     double minutes = hop.minutes();
     if (when != Key::InFermenter && when != Key::DryHopped)
-        minutes += BRWBeerCalculations::effectiveTimeForAdditionTime(view.steepDuration_min(), view.steepTemperature_c());
+        minutes += BRWBeerCalculations::effectiveTimeForAdditionTime(
+            view.steepDuration_min(), view.steepTemperature_c());
     const UserDefaults &defaults = UserDefaults::standard();
     double ibu = BRWBeerCalculations::calculateIBUForGrammesOfHops(hop.amount_g(), std::uint64_t(formIndex),
         hop.alpha_percent(), minutes, view.gravityForIBU_sg(), view.finalWortVolume_ml(),

@@ -15,8 +15,8 @@ namespace BRWAdditionStock
 // Reads a typed draw for the lot at row: packs for a yeast, else a weight. Refuses (answers false,
 // changes nothing) a text without a number, a negative or a non-finite one; a draw above what the
 // lot holds is cut to "AmountInStock". On success the addition follows the draws.
-bool takeTypedDraw(Value addition, int row, const QString &typed, bool isYeast, bool isHop,
-    const Value &modifiedRecipe);
+bool takeTypedDraw(
+    Value addition, int row, const QString &typed, bool isYeast, bool isHop, const Value &modifiedRecipe);
 // "Amount" = the sum of the draws; a hop's "Alpha" (and its "IBUForAddition"), a fermentable's
 // "Color" and "Extract" the draw-weighted averages.
 void followDraws(Value addition, const Value &modifiedRecipe);

@@ -25,23 +25,24 @@ constexpr double kMostVolumes = 10;
 
 const QStringList &BRWConditioningCellController::methods()
 {
-    static const QStringList names {"Primed With Sugar", "Primed With Honey", "Primed With DME", "Force Carbonated",
-        "Krausened with Wort", "Nothing"};
+    static const QStringList names { "Primed With Sugar", "Primed With Honey", "Primed With DME",
+        "Force Carbonated", "Krausened with Wort", "Nothing" };
     return names;
 }
 
 const QStringList &BRWConditioningCellController::maturations()
 {
-    static const QStringList names {"Lagered for 1 week", "Lagered for 2 weeks", "Lagered for 3 weeks",
+    static const QStringList names { "Lagered for 1 week", "Lagered for 2 weeks", "Lagered for 3 weeks",
         "Lagered for 4 weeks", "Lagered for 6 weeks", "Lagered for 8 weeks", "Lagered for 10 weeks",
         "Lagered for 12 weeks", "Matured for 1 week", "Matured for 2 weeks", "Matured for 3 weeks",
         "Matured for 4 weeks", "Matured for 6 weeks", "Matured for 8 weeks", "Matured for 10 weeks",
         "Matured for 12 weeks", "Matured for 4 months", "Matured for 6 months", "Matured for 8 months",
-        "Matured for 10 months", "Matured for 12 months", "Matured for 24 months"};
+        "Matured for 10 months", "Matured for 12 months", "Matured for 24 months" };
     return names;
 }
 
-BRWConditioningCellController::BRWConditioningCellController(BRWWindowController *windowController, QWidget *parent)
+BRWConditioningCellController::BRWConditioningCellController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWItemEditorCellController(windowController, parent)
 {
     auto *form = new QFormLayout;
@@ -55,7 +56,7 @@ BRWConditioningCellController::BRWConditioningCellController(BRWWindowController
     form->addRow(colon("Volumes of CO2"), m_volumesTextField);
     m_maturationPopUp = new QComboBox(this);
     form->addRow(colon("Maturation"), m_maturationPopUp);
-    for (QComboBox *popUp : {m_methodPopUp, m_maturationPopUp})
+    for (QComboBox *popUp : { m_methodPopUp, m_maturationPopUp })
         connect(popUp, &QComboBox::activated, this, [this, popUp] { selectionChanged(popUp); });
     BRWEditorFieldText::onTyped(m_volumesTextField, this, [this] { changeValue(); });
 }
@@ -77,8 +78,8 @@ void BRWConditioningCellController::updateCell()
     BRWItemEditorCellController::updateCell();
     const QSignalBlocker blocker(m_volumesTextField);
     const Value recipe = representedObject();
-    m_volumesTextField->setText(
-        LocalizedNumbers::localizedStringWithDecimalPlaces(BRWRecipeView(recipe).carbonationVolumesText(), 1));
+    m_volumesTextField->setText(LocalizedNumbers::localizedStringWithDecimalPlaces(
+        BRWRecipeView(recipe).carbonationVolumesText(), 1));
 }
 
 void BRWConditioningCellController::selectionChanged(QComboBox *sender)
@@ -108,7 +109,8 @@ void BRWConditioningCellController::changeValue()
     if (stored)
         stored = NumberText::fixed(NumberText::toDouble(*stored), 1);
     const QString &key = BRWRecordKeys::CarbonationVolumes;
-    if (BRWEditorFieldText::apply(recipe, key, stored, m_volumesTextField) != BRWEditorFieldText::Outcome::Changed) {
+    if (BRWEditorFieldText::apply(recipe, key, stored, m_volumesTextField)
+        != BRWEditorFieldText::Outcome::Changed) {
         updateCell();
         return;
     }

@@ -15,7 +15,7 @@
 const QStringList &BRWDatesCellController::dateKeys()
 {
     namespace Key = BRWRecordKeys;
-    static const QStringList keys {Key::DateBrewed, Key::DateRacked, Key::DatePackaged, Key::DateReady};
+    static const QStringList keys { Key::DateBrewed, Key::DateRacked, Key::DatePackaged, Key::DateReady };
     return keys;
 }
 
@@ -26,10 +26,12 @@ BRWDatesCellController::BRWDatesCellController(BRWWindowController *windowContro
     // Buttons as wide as their titles, beside their labels.
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     contentLayout()->addLayout(form);
-    const char *labels[] {"Brewed On", "Racked On", "Packaged On", "Ready On"};
+    const char *labels[] { "Brewed On", "Racked On", "Packaged On", "Ready On" };
     for (int tag = 0; tag < 4; ++tag) {
         auto *button = new QPushButton(this);
-        form->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QString::fromUtf8(labels[tag]))), button);
+        form->addRow(
+            NSStringExtensions::stringByAppendingColon(Localized_String(QString::fromUtf8(labels[tag]))),
+            button);
         connect(button, &QPushButton::clicked, this, [this, tag] { dateButtonClicked(tag); });
         m_buttons.append(button);
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "kit/BRWDatePicker.h"
 #include "editor/BRWItemEditorCellController.h"
+#include "kit/BRWDatePicker.h"
 
 #include <QPointer>
 

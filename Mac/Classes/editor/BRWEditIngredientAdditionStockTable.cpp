@@ -15,9 +15,9 @@
 #include "editor/BRWAdditionStock.h"
 #include "editor/BRWEditorFieldText.h"
 #include "editor/BRWIngredientAddition.h"
+#include "kit/BRWIngredientTVRowView.h"
 #include "kit/BRWPopoverViewControllerDelegate.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
-#include "kit/BRWIngredientTVRowView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,14 +50,15 @@ QString lotSubtitle(const Value &lot)
     const QString type = view.ingredientType();
     const QString stock = stockText(lot, lot[Key::AmountInStock]);
     if (type == Key::Fermentable)
-        return QStringLiteral("%1 %2, %3 %4").arg(label("Color"),
-            BRWMaltColorValueTransformer::convertForDisplay(lot[Key::Color]), label("Amount"), stock);
+        return QStringLiteral("%1 %2, %3 %4")
+            .arg(label("Color"), BRWMaltColorValueTransformer::convertForDisplay(lot[Key::Color]),
+                label("Amount"), stock);
     if (type == Key::Hop) {
         const QString form = view.formName() == QLatin1String("Pellets") ? QStringLiteral("Pellets")
-                                                                          : QStringLiteral("Whole");
-        return QStringLiteral("%1 %2, %3 %4, %5 %6").arg(label("Alpha"),
-            BRWPercentValueTransformer::convertForDisplay(lot[Key::Alpha]), label("Form"), Localized_String(form),
-            label("Amount"), stock);
+                                                                         : QStringLiteral("Whole");
+        return QStringLiteral("%1 %2, %3 %4, %5 %6")
+            .arg(label("Alpha"), BRWPercentValueTransformer::convertForDisplay(lot[Key::Alpha]),
+                label("Form"), Localized_String(form), label("Amount"), stock);
     }
     return QStringLiteral("%1 %2").arg(label("Amount"), stock);
 }
@@ -78,11 +79,13 @@ void BRWEditIngredientAdditionViewController::reloadStockTable()
     for (int row = 0; row < rows; ++row) {
         const Value lot = (*lots)[row];
         auto *description = new BRWIngredientTVRowView;
-        for (QLabel *text : {description->textField(), description->subtitle(), description->value()})
+        for (QLabel *text : { description->textField(), description->subtitle(), description->value() })
             text->setTextFormat(Qt::PlainText);
         description->value()->clear();
-        description->textField()->setText(QStringLiteral("%1, %2 %3").arg(BRWInventoryLotView(lot).batchName(),
-            label("Purchased"), BRWDateValueTransformer::convertForDisplay(lot[Key::DeliveredOn])));
+        description->textField()->setText(
+            QStringLiteral("%1, %2 %3")
+                .arg(BRWInventoryLotView(lot).batchName(), label("Purchased"),
+                    BRWDateValueTransformer::convertForDisplay(lot[Key::DeliveredOn])));
         description->subtitle()->setText(lotSubtitle(lot));
         m_inventoryTable->setCellWidget(row, 0, description);
         auto *amount = new QLineEdit(stockText(lot, lot[Key::Amount]));

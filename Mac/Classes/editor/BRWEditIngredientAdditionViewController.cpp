@@ -14,8 +14,8 @@
 #include "editor/BRWAdditionStock.h"
 #include "editor/BRWEditorFieldText.h"
 #include "editor/BRWIngredientAddition.h"
-#include "kit/BRWPopoverViewControllerDelegate.h"
 #include "editor/BRWTooltipGenerator.h"
+#include "kit/BRWPopoverViewControllerDelegate.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
 #include "store/BRWOtherIngredients.h"
@@ -73,13 +73,15 @@ BRWEditIngredientAdditionViewController::~BRWEditIngredientAdditionViewControlle
 
 QString BRWEditIngredientAdditionViewController::tooltipFor(const QString &uuid) const
 {
-    return BRWTooltipGenerator::asPlainToolTip(BRWTooltipGenerator::tooltipForListKey(m_ingredientKeyName, uuid));
+    return BRWTooltipGenerator::asPlainToolTip(
+        BRWTooltipGenerator::tooltipForListKey(m_ingredientKeyName, uuid));
 }
 
 void BRWEditIngredientAdditionViewController::buildLayout()
 {
     auto *form = new QFormLayout(this);
-    const auto colon = [](const char *word) { return Localized_String(QString::fromLatin1(word)) + QLatin1Char(':'); };
+    const auto colon
+        = [](const char *word) { return Localized_String(QString::fromLatin1(word)) + QLatin1Char(':'); };
     m_filterField = new QLineEdit(this);
     m_filterField->setPlaceholderText(Localized_String(QStringLiteral("Search")));
     m_filterField->setAccessibleName(Localized_String(QStringLiteral("Search Ingredients")));
@@ -132,8 +134,8 @@ void BRWEditIngredientAdditionViewController::awakeFromNib()
     buildLayout();
     if (m_isBatch) {
         const bool open = !m_ingredient[Key::IngredientDeducted].boolValue();
-        for (QWidget *input : std::initializer_list<QWidget *> {m_ingredientPopUp, m_filterField, m_amountField,
-                 m_whensPopUp, m_inventoryTable, m_hopFormPopUp, m_alphaField, m_usageField})
+        for (QWidget *input : std::initializer_list<QWidget *> { m_ingredientPopUp, m_filterField,
+                 m_amountField, m_whensPopUp, m_inventoryTable, m_hopFormPopUp, m_alphaField, m_usageField })
             if (input)
                 input->setEnabled(open);
     }
@@ -149,7 +151,8 @@ void BRWEditIngredientAdditionViewController::awakeFromNib()
             std::max(0, int(Addition::hopForms().indexOf(BRWAdditionView(m_ingredient).formName()))));
         const Value *lots = BRWAdditionView(m_ingredient).inventoryLots();
         const bool drawn = lots && lots->isArray() && !lots->isEmpty();
-        m_alphaField->setEnabled(!m_isBatch || (!m_ingredient[Key::IngredientDeducted].boolValue() && !drawn));
+        m_alphaField->setEnabled(
+            !m_isBatch || (!m_ingredient[Key::IngredientDeducted].boolValue() && !drawn));
     }
     filterTextChanged();
     update();
@@ -192,7 +195,8 @@ void BRWEditIngredientAdditionViewController::filterTextChanged()
     }
     for (const BRWSummary &summary : m_filteredSummaries) {
         m_ingredientPopUp->addItem(summary.name());
-        m_ingredientPopUp->setItemData(m_ingredientPopUp->count() - 1, tooltipFor(summary.uuid()), Qt::ToolTipRole);
+        m_ingredientPopUp->setItemData(
+            m_ingredientPopUp->count() - 1, tooltipFor(summary.uuid()), Qt::ToolTipRole);
     }
     const int selected = m_ownEntryShown ? 0 : int(found);
     m_ingredientPopUp->setCurrentIndex(selected);
@@ -290,8 +294,10 @@ void BRWEditIngredientAdditionViewController::hopAlphaChanged()
 {
     if (!m_alphaField)
         return;
-    const auto percent = [](const QString &text) { return BRWPercentValueTransformer::convertForStorage(Value(text)); };
-    const std::optional<QString> typed = BRWEditorFieldText::storedNumber(m_alphaField->text(), percent, 0, 100);
+    const auto percent
+        = [](const QString &text) { return BRWPercentValueTransformer::convertForStorage(Value(text)); };
+    const std::optional<QString> typed
+        = BRWEditorFieldText::storedNumber(m_alphaField->text(), percent, 0, 100);
     float alpha = typed ? typed->toFloat() : 0;
     if (!(alpha > 0 && alpha < 100))
         alpha = float(BRWAdditionView(m_ingredient).alpha_percent());
@@ -362,8 +368,9 @@ void BRWEditIngredientAdditionViewController::update()
     QString derived;
     if (isKind(Key::FermentableIngredients)) {
         const Value mcu = m_ingredient[Key::MCUForAddition];
-        derived = QStringLiteral("%1 MCU, %2").arg(mcu.isNull() ? QStringLiteral("0.0") : oneDecimal(mcu),
-            BRWPercentValueTransformer::convertForDisplay(m_ingredient[Key::Percentage]));
+        derived = QStringLiteral("%1 MCU, %2")
+                      .arg(mcu.isNull() ? QStringLiteral("0.0") : oneDecimal(mcu),
+                          BRWPercentValueTransformer::convertForDisplay(m_ingredient[Key::Percentage]));
         const QStringList &times = Addition::fermentableTimes();
         const bool grain = m_ingredient[Key::IsGrain].boolValue();
         BRWAdditionView addition(m_ingredient);
@@ -386,10 +393,11 @@ void BRWEditIngredientAdditionViewController::update()
         const QSignalBlocker blocker(m_amountField);
         m_amountField->setText(Addition::amountText(m_ingredientKeyName, m_ingredient));
     }
-    m_recipeLabel->setText(QStringLiteral("OG %1, %2, %3 IBU")
-                               .arg(BRWGravityValueTransformer::convertForDisplay(m_recipe[Key::ExpectedOriginalGravity]),
-                                   BRWBeerColorValueTransformer::convertForDisplay(m_recipe[Key::ExpectedColor]),
-                                   oneDecimal(m_recipe[Key::ExpectedIBU])));
+    m_recipeLabel->setText(
+        QStringLiteral("OG %1, %2, %3 IBU")
+            .arg(BRWGravityValueTransformer::convertForDisplay(m_recipe[Key::ExpectedOriginalGravity]),
+                BRWBeerColorValueTransformer::convertForDisplay(m_recipe[Key::ExpectedColor]),
+                oneDecimal(m_recipe[Key::ExpectedIBU])));
     if (m_isBatch)
         reloadStockTable();
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "editor/BRWFinishesEditing.h"
-#include "platform/Value.h"
 #include "kit/BRWViewController.h"
+#include "platform/Value.h"
 #include "store/BRWSummary.h"
 
 #include <vector>
@@ -25,7 +25,8 @@ class BRWEditIngredientAdditionViewController : public BRWViewController, public
 {
     Q_OBJECT
 public:
-    explicit BRWEditIngredientAdditionViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWEditIngredientAdditionViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWEditIngredientAdditionViewController() override;
 
     void setDelegate(BRWPopoverViewControllerDelegate *delegate) { m_delegate = delegate; }

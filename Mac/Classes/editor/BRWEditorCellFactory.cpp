@@ -14,14 +14,14 @@
 #include "editor/BRWMashCellController.h"
 #include "editor/BRWMashParametersCellController.h"
 #include "editor/BRWNotesCellController.h"
+#include "editor/BRWProcessesCellController.h"
 #include "editor/BRWProcessesCellControllerBatch.h"
 #include "editor/BRWProfileCellController.h"
-#include "editor/BRWWaterCellController.h"
-#include "editor/BRWProcessesCellController.h"
 #include "editor/BRWStatsCellController.h"
 #include "editor/BRWStyleCellController.h"
 #include "editor/BRWTitleCellController.h"
 #include "editor/BRWVolumesCellController.h"
+#include "editor/BRWWaterCellController.h"
 
 #include <functional>
 #include <map>
@@ -33,8 +33,7 @@ namespace Key = BRWRecordKeys;
 
 using Maker = std::function<BRWItemEditorCellController *(BRWWindowController *)>;
 
-template <class Cell>
-Maker make()
+template <class Cell> Maker make()
 {
     return [](BRWWindowController *windowController) { return new Cell(windowController); };
 }
@@ -43,26 +42,26 @@ Maker make()
 const std::map<QString, Maker> &registry()
 {
     static const std::map<QString, Maker> table {
-        {QStringLiteral("BRWEmptyCellController"), make<BRWEmptyCellController>()},
-        {QStringLiteral("BRWTitleCellController"), make<BRWTitleCellController>()},
-        {QStringLiteral("BRWStyleCellController"), make<BRWStyleCellController>()},
-        {QStringLiteral("BRWVolumesCellController"), make<BRWVolumesCellController>()},
-        {QStringLiteral("BRWStatsCellController"), make<BRWStatsCellController>()},
-        {QStringLiteral("BRWProcessesCellController"), make<BRWProcessesCellController>()},
-        {QStringLiteral("BRWIngredientCellController"), make<BRWIngredientCellController>()},
-        {QStringLiteral("BRWProcessesCellControllerBatch"), make<BRWProcessesCellControllerBatch>()},
-        {QStringLiteral("BRWNotesCellController"), make<BRWNotesCellController>()},
-        {QStringLiteral("BRWInheritedNotesCellController"), make<BRWInheritedNotesCellController>()},
-        {QStringLiteral("BRWDatesCellController"), make<BRWDatesCellController>()},
-        {QStringLiteral("BRWActualVolumesCellController"), make<BRWActualVolumesCellController>()},
-        {QStringLiteral("BRWActualStatsCellController"), make<BRWActualStatsCellController>()},
-        {QStringLiteral("BRWInventoryCellController"), make<BRWInventoryCellController>()},
-        {QStringLiteral("BRWImagesCellController"), make<BRWImagesCellController>()},
-        {QStringLiteral("BRWProfileCellController"), make<BRWProfileCellController>()},
-        {QStringLiteral("BRWWaterCellController"), make<BRWWaterCellController>()},
-        {QStringLiteral("BRWMashCellController"), make<BRWMashCellController>()},
-        {QStringLiteral("BRWMashParametersCellController"), make<BRWMashParametersCellController>()},
-        {QStringLiteral("BRWConditioningCellController"), make<BRWConditioningCellController>()},
+        { QStringLiteral("BRWEmptyCellController"), make<BRWEmptyCellController>() },
+        { QStringLiteral("BRWTitleCellController"), make<BRWTitleCellController>() },
+        { QStringLiteral("BRWStyleCellController"), make<BRWStyleCellController>() },
+        { QStringLiteral("BRWVolumesCellController"), make<BRWVolumesCellController>() },
+        { QStringLiteral("BRWStatsCellController"), make<BRWStatsCellController>() },
+        { QStringLiteral("BRWProcessesCellController"), make<BRWProcessesCellController>() },
+        { QStringLiteral("BRWIngredientCellController"), make<BRWIngredientCellController>() },
+        { QStringLiteral("BRWProcessesCellControllerBatch"), make<BRWProcessesCellControllerBatch>() },
+        { QStringLiteral("BRWNotesCellController"), make<BRWNotesCellController>() },
+        { QStringLiteral("BRWInheritedNotesCellController"), make<BRWInheritedNotesCellController>() },
+        { QStringLiteral("BRWDatesCellController"), make<BRWDatesCellController>() },
+        { QStringLiteral("BRWActualVolumesCellController"), make<BRWActualVolumesCellController>() },
+        { QStringLiteral("BRWActualStatsCellController"), make<BRWActualStatsCellController>() },
+        { QStringLiteral("BRWInventoryCellController"), make<BRWInventoryCellController>() },
+        { QStringLiteral("BRWImagesCellController"), make<BRWImagesCellController>() },
+        { QStringLiteral("BRWProfileCellController"), make<BRWProfileCellController>() },
+        { QStringLiteral("BRWWaterCellController"), make<BRWWaterCellController>() },
+        { QStringLiteral("BRWMashCellController"), make<BRWMashCellController>() },
+        { QStringLiteral("BRWMashParametersCellController"), make<BRWMashParametersCellController>() },
+        { QStringLiteral("BRWConditioningCellController"), make<BRWConditioningCellController>() },
     };
     return table;
 }
@@ -71,18 +70,19 @@ using CellEntry = BRWEditorCellFactory::CellEntry;
 
 CellEntry notes(const char *className, const char *title, const QString &key)
 {
-    return {QString::fromLatin1(className), QStringLiteral("NotesCell"), QString::fromLatin1(title), key};
+    return { QString::fromLatin1(className), QStringLiteral("NotesCell"), QString::fromLatin1(title), key };
 }
 
 CellEntry ingredients(const char *title, const QString &key)
 {
-    return {QStringLiteral("BRWIngredientCellController"), QStringLiteral("IngredientsCell"),
-        QString::fromLatin1(title), key};
+    return { QStringLiteral("BRWIngredientCellController"), QStringLiteral("IngredientsCell"),
+        QString::fromLatin1(title), key };
 }
 
 CellEntry cell(const char *className, const char *layout, const char *title)
 {
-    return {QString::fromLatin1(className), QString::fromLatin1(layout), QString::fromLatin1(title), QString()};
+    return { QString::fromLatin1(className), QString::fromLatin1(layout), QString::fromLatin1(title),
+        QString() };
 }
 
 } // namespace
@@ -147,11 +147,13 @@ bool BRWEditorCellFactory::isRegistered(const QString &className)
     return registry().count(className) > 0;
 }
 
-BRWItemEditorCellController *BRWEditorCellFactory::create(const CellEntry &entry, BRWWindowController *windowController)
+BRWItemEditorCellController *BRWEditorCellFactory::create(
+    const CellEntry &entry, BRWWindowController *windowController)
 {
     const auto found = registry().find(entry.className);
-    BRWItemEditorCellController *cell = found != registry().end() ? found->second(windowController)
-                                                                   : new BRWEmptyCellController(windowController);
+    BRWItemEditorCellController *cell = found != registry().end()
+        ? found->second(windowController)
+        : new BRWEmptyCellController(windowController);
     cell->setObjectName(entry.className);
     cell->setTitle(Localized_String(entry.title));
     if (!entry.key.isEmpty())

@@ -12,7 +12,8 @@ namespace BRWEditorFieldText
 
 void onTyped(QLineEdit *field, QObject *receiver, const std::function<void()> &commit)
 {
-    QObject::connect(field, &QLineEdit::editingFinished, receiver, [field, commit] { commitIfTyped(field, commit); });
+    QObject::connect(
+        field, &QLineEdit::editingFinished, receiver, [field, commit] { commitIfTyped(field, commit); });
 }
 
 bool commitIfTyped(QLineEdit *field, const std::function<void()> &commit)
@@ -25,7 +26,8 @@ bool commitIfTyped(QLineEdit *field, const std::function<void()> &commit)
     return true;
 }
 
-std::optional<QString> storedNumber(const QString &typed, const Conversion &convert, double minimum, double maximum)
+std::optional<QString> storedNumber(
+    const QString &typed, const Conversion &convert, double minimum, double maximum)
 {
     return BRWTypedQuantity::stored(typed, convert, minimum, maximum);
 }

@@ -32,7 +32,8 @@ bool commitIfTyped(QLineEdit *field, const std::function<void()> &commit);
 
 // "%f" text in the C locale of the converted number, or nothing when refused: the program's one
 // entrance for typed quantities (BRWTypedQuantity::stored), under the name the cells call.
-std::optional<QString> storedNumber(const QString &typed, const Conversion &convert, double minimum, double maximum);
+std::optional<QString> storedNumber(
+    const QString &typed, const Conversion &convert, double minimum, double maximum);
 // Whole minutes: the whole part of one number typed in the user's locale, as "%ld" text
 // (BRWTypedQuantity::wholeMinutes).
 std::optional<QString> storedMinutes(const QString &typed, long maximum);

@@ -4,9 +4,9 @@
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
-#include "calculations/BRWTypedQuantity.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWRecipeView.h"
+#include "calculations/BRWTypedQuantity.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "editor/BRWEditorFieldText.h"
@@ -76,7 +76,8 @@ void BRWFermentablesQuickEditorViewController::fillRow(BRWQETableViewCellView *v
 void BRWFermentablesQuickEditorViewController::textFieldValueChanged(int tag)
 {
     if (tag >= kStatisticTag) {
-        const std::optional<QString> gravity = BRWEditorFieldText::storedNumber(statTextField()->text(),
+        const std::optional<QString> gravity = BRWEditorFieldText::storedNumber(
+            statTextField()->text(),
             [](const QString &text) { return BRWGravityValueTransformer::convertForStorage(Value(text)); },
             BRWTypedQuantity::kGravity.minimum, BRWTypedQuantity::kGravity.maximum);
         if (!gravity)
@@ -96,7 +97,8 @@ void BRWFermentablesQuickEditorViewController::sliderValueChanged(int tag)
     Value grist = BRWRecipeView(shown).fermentables();
     if (tag >= kStatisticTag) {
         shown.set(Key::ExpectedOriginalGravity, stored(statSlider()->value() / 1000.0 + 1));
-        statTextField()->setText(BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedOriginalGravity]));
+        statTextField()->setText(
+            BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedOriginalGravity]));
     } else if (BRWQETableViewCellView *view = rowView(tag); view && grist.isArray() && tag < grist.size()) {
         Value addition = grist[tag];
         const Value old = addition[Key::Percentage];

@@ -23,7 +23,7 @@ namespace
 QString ibuText(const Value &addition)
 {
     return LocalizedNumbers::localizedStringWithDecimalPlaces(BRWAdditionView(addition).ibuText(), 1)
-           + QStringLiteral(" IBU");
+        + QStringLiteral(" IBU");
 }
 
 } // namespace
@@ -42,7 +42,8 @@ double BRWHopsQuickEditorViewController::effectiveMinutes(const Value &addition,
     double minutes = hop.minutes();
     const QString when = hop.when();
     if (when != BRWRecordKeys::InFermenter && when != BRWRecordKeys::DryHopped)
-        minutes += BRWBeerCalculations::effectiveTimeForAdditionTime(view.steepDuration_min(), view.steepTemperature_c());
+        minutes += BRWBeerCalculations::effectiveTimeForAdditionTime(
+            view.steepDuration_min(), view.steepTemperature_c());
     return minutes;
 }
 

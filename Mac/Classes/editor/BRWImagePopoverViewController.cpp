@@ -5,7 +5,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-BRWImagePopoverViewController::BRWImagePopoverViewController(BRWWindowController *windowController, QWidget *parent)
+BRWImagePopoverViewController::BRWImagePopoverViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWViewController(windowController, parent)
 {
     auto *layout = new QVBoxLayout(this);

@@ -5,14 +5,14 @@
 #include "calculations/ImageResizing.h"
 #include "calculations/LocalizedString.h"
 #include "editor/BRWImagePopoverViewController.h"
+#include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/WindowAdditions.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QFile>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -42,7 +42,7 @@ BRWImagesCellController::BRWImagesCellController(BRWWindowController *windowCont
     auto *remove = new QPushButton(QStringLiteral("\u2212"), this);
     WindowAdditions::describe(add, Localized_String(QStringLiteral("Add Image")));
     WindowAdditions::describe(remove, Localized_String(QStringLiteral("Remove Image")));
-    for (QPushButton *button : {add, remove}) {
+    for (QPushButton *button : { add, remove }) {
         button->setFixedWidth(32);
         buttons->addWidget(button);
     }
@@ -74,7 +74,8 @@ void BRWImagesCellController::loadItems()
     BRWRecipes &library = BRWRecipes::sharedInstance();
     m_collectionView->clear();
     for (const QString &uuid : library.imageUUIDsForItemWithUUID(item()[BRWRecordKeys::UUID].toString())) {
-        auto *tile = new QListWidgetItem(QIcon(QPixmap::fromImage(library.thumbnailImageWithUUID(uuid))), QString());
+        auto *tile
+            = new QListWidgetItem(QIcon(QPixmap::fromImage(library.thumbnailImageWithUUID(uuid))), QString());
         tile->setData(Qt::UserRole, uuid);
         tile->setSizeHint(QSize(kTileSize + 12, kTileSize + 12));
         m_collectionView->addItem(tile);
@@ -86,7 +87,8 @@ void BRWImagesCellController::didOpenTileAtIndex(int index)
     QListWidgetItem *tile = m_collectionView->item(index);
     if (!tile)
         return;
-    const QImage large = BRWRecipes::sharedInstance().largeImageAtIndex(index, item()[BRWRecordKeys::UUID].toString());
+    const QImage large
+        = BRWRecipes::sharedInstance().largeImageAtIndex(index, item()[BRWRecordKeys::UUID].toString());
     if (large.isNull())
         return;
     auto *popover = new BRWImagePopoverViewController(windowController());
@@ -118,17 +120,21 @@ QString BRWImagesCellController::addImageFromFile(const QString &path)
 {
     const QFileInfo file(path);
     if (!file.isFile())
-        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be found.")).arg(file.fileName());
+        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be found."))
+            .arg(file.fileName());
     if (file.size() > kLargestFile)
-        return Localized_String(QStringLiteral("The file \u201c%1\u201d is too large for a picture (at most 100 MB)."))
+        return Localized_String(
+            QStringLiteral("The file \u201c%1\u201d is too large for a picture (at most 100 MB)."))
             .arg(file.fileName());
     QFile picture(path);
     if (!picture.open(QIODevice::ReadOnly))
-        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be read.")).arg(file.fileName());
+        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be read."))
+            .arg(file.fileName());
     QString problem;
     const QImage image = ImageResizing::readBoundedPictureOffMainThread(picture.readAll(), &problem);
     if (image.isNull())
-        return Localized_String(QStringLiteral("The file \u201c%1\u201d was not added: %2.")).arg(file.fileName(), problem);
+        return Localized_String(QStringLiteral("The file \u201c%1\u201d was not added: %2."))
+            .arg(file.fileName(), problem);
     if (!addPicture(image))
         return Localized_String(QStringLiteral("The picture could not be stored."));
     return QString();
@@ -136,7 +142,8 @@ QString BRWImagesCellController::addImageFromFile(const QString &path)
 
 bool BRWImagesCellController::addPicture(const QImage &image)
 {
-    if (image.isNull() || !BRWRecipes::sharedInstance().addThumbnailImage(BRWRecipes::thumbnailFromImage(image),
+    if (image.isNull()
+        || !BRWRecipes::sharedInstance().addThumbnailImage(BRWRecipes::thumbnailFromImage(image),
             BRWRecipes::sizedLargeImageFromImage(image), item()[BRWRecordKeys::UUID].toString()))
         return false;
     loadItems();

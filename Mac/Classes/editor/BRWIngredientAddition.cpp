@@ -60,36 +60,36 @@ QString fermentableTime(const Value &item)
 
 const QStringList &fermentableTimes()
 {
-    static const QStringList words {"In Mash/Steeped", "Start Of Boil", "End Of Boil"};
+    static const QStringList words { "In Mash/Steeped", "Start Of Boil", "End Of Boil" };
     return words;
 }
 
 const QStringList &otherTimes()
 {
-    static const QStringList words {"In Mash", "In Boil", "In Fermenter", "In Dispense Vessel"};
+    static const QStringList words { "In Mash", "In Boil", "In Fermenter", "In Dispense Vessel" };
     return words;
 }
 
 const QStringList &hopTimes()
 {
-    static const QStringList words {"In Mash", "First Wort Hopped", "All Of Boil", "90 Min From End",
+    static const QStringList words { "In Mash", "First Wort Hopped", "All Of Boil", "90 Min From End",
         "80 Min From End", "70 Min From End", "60 Min From End", "55 Min From End", "50 Min From End",
         "45 Min From End", "40 Min From End", "35 Min From End", "30 Min From End", "25 Min From End",
-        "20 Min From End", "15 Min From End", "10 Min From End", "5 Min From End", "1 Min From End", "At turn off",
-        "In Hop-Back", "In Fermenter", "Dry-Hopped"};
+        "20 Min From End", "15 Min From End", "10 Min From End", "5 Min From End", "1 Min From End",
+        "At turn off", "In Hop-Back", "In Fermenter", "Dry-Hopped" };
     return words;
 }
 
 const QStringList &hopForms()
 {
-    static const QStringList words {"Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops",
-        "Bagged Pellet Hops"};
+    static const QStringList words { "Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops",
+        "Bagged Pellet Hops" };
     return words;
 }
 
 const QStringList &yeastAmountTypes()
 {
-    static const QStringList words {Key::CommercialPack, Key::Slurry};
+    static const QStringList words { Key::CommercialPack, Key::Slurry };
     return words;
 }
 
@@ -115,7 +115,7 @@ QString localizedEntry(const QStringList &words, const QString &value, const QSt
 
 QString minutesForHopTime(int index, const Value &recipe)
 {
-    static const int minutes[] {90, 80, 70, 60, 55, 50, 45, 40, 35, 30, 25, 20, 15, 10, 5, 1};
+    static const int minutes[] { 90, 80, 70, 60, 55, 50, 45, 40, 35, 30, 25, 20, 15, 10, 5, 1 };
     if (index < 3)
         return BRWRecipeView(recipe).boilDurationText();
     if (index - 3 < int(std::size(minutes)))
@@ -194,7 +194,7 @@ void mergeLibraryItem(Value addition, const Value &libraryItem)
     if (!addition.isDictionary() || !libraryItem.isDictionary())
         return;
     // The addition's own quantities and its stock draws are not the library's to replace.
-    static const QStringList kept {Key::Amount, Key::When, Key::Minutes, Key::Form, Key::Batches};
+    static const QStringList kept { Key::Amount, Key::When, Key::Minutes, Key::Form, Key::Batches };
     for (const QString &key : libraryItem.keys()) {
         if (kept.contains(key) && addition.contains(key))
             continue;

@@ -13,17 +13,17 @@
 #include "editor/BRWIngredientAddition.h"
 #include "editor/BRWItemEditorControllerDelegate.h"
 #include "editor/BRWTooltipGenerator.h"
-#include "recipes/BRWAvailabilitiesEngine.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "kit/WindowAdditions.h"
+#include "recipes/BRWAvailabilitiesEngine.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace Addition = BRWIngredientAddition;
@@ -44,7 +44,8 @@ QString oneDecimal(const Value &number)
 
 } // namespace
 
-BRWIngredientCellController::BRWIngredientCellController(BRWWindowController *windowController, QWidget *parent)
+BRWIngredientCellController::BRWIngredientCellController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWItemEditorCellController(windowController, parent)
 {
     m_tableView = new QListWidget(this);
@@ -115,7 +116,7 @@ void BRWIngredientCellController::updateCell()
     m_quickEditButton->setEnabled(rows > 0);
     if (m_selectedRows.isEmpty() && m_tableView->currentRow() >= 0 && m_tableView->currentItem()
         && m_tableView->currentItem()->isSelected())
-        m_selectedRows = {m_tableView->currentRow()};
+        m_selectedRows = { m_tableView->currentRow() };
     const QSignalBlocker blocker(m_tableView);
     // Row views are kept and filled again; only a change in the number of rows makes or drops any.
     while (m_tableView->count() > rows)
@@ -123,7 +124,7 @@ void BRWIngredientCellController::updateCell()
     while (m_tableView->count() < rows) {
         auto *entry = new QListWidgetItem(m_tableView);
         auto *view = new BRWIngredientTVRowView;
-        for (QLabel *label : {view->textField(), view->subtitle(), view->value()})
+        for (QLabel *label : { view->textField(), view->subtitle(), view->value() })
             label->setTextFormat(Qt::PlainText);
         view->setProperty("row", m_tableView->count() - 1);
         view->installEventFilter(this);
@@ -165,7 +166,8 @@ bool BRWIngredientCellController::eventFilter(QObject *watched, QEvent *event)
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, static_cast<QWidget *>(watched));
+            QToolTip::showText(
+                static_cast<QHelpEvent *>(event)->globalPos(), tip, static_cast<QWidget *>(watched));
         return true;
     }
     return BRWItemEditorCellController::eventFilter(watched, event);
@@ -176,7 +178,8 @@ QColor BRWIngredientCellController::valueColourForRow(int row) const
     QColor colour = Qt::black;
     if (!isBatch())
         return colour;
-    if (BRWAvailabilitiesEngine::sharedInstance().availabilityOfIngredientInRecipeAtIndex(unsigned(row), keyName())
+    if (BRWAvailabilitiesEngine::sharedInstance().availabilityOfIngredientInRecipeAtIndex(
+            unsigned(row), keyName())
         == BRWIngredientShort)
         colour = Qt::red;
     if (additions()[row][Key::IngredientDeducted].boolValue())
@@ -206,9 +209,11 @@ QString BRWIngredientCellController::subtitleForAddition(const Value &addition) 
         pieces << Addition::localizedEntry(Addition::fermentableTimes(), view.when(), key)
                << BRWPercentValueTransformer::convertForDisplay(addition[Key::Percentage])
                << oneDecimal(addition[Key::MCUForAddition]) + QLatin1Char(' ')
-                + Localized_String(QStringLiteral("MCU"), QStringLiteral("abbreviation for Malt Color Units"));
+                + Localized_String(
+                    QStringLiteral("MCU"), QStringLiteral("abbreviation for Malt Color Units"));
     } else if (key == Key::HopIngredients) {
-        pieces << withColon("Alpha") + QLatin1Char(' ') + BRWPercentValueTransformer::convertForDisplay(addition[Key::Alpha])
+        pieces << withColon("Alpha") + QLatin1Char(' ')
+                + BRWPercentValueTransformer::convertForDisplay(addition[Key::Alpha])
                << Addition::localizedEntry(Addition::hopForms(), view.formName())
                << Addition::localizedEntry(Addition::hopTimes(), view.when())
                << oneDecimal(addition[Key::IBUForAddition]) + QStringLiteral(" IBU");
@@ -259,7 +264,7 @@ void BRWIngredientCellController::addIngredient()
         recipe.set(keyName(), list);
     }
     list.append(addition);
-    m_selectedRows = {list.size() - 1};
+    m_selectedRows = { list.size() - 1 };
     if (keyName() != Key::YeastIngredients)
         return;
     resetAttenuation();
@@ -301,7 +306,8 @@ void BRWIngredientCellController::quickEditClicked()
 {
     BRWAbstractQuickEditorViewController *editor = nullptr;
     if (keyName() == BRWRecordKeys::FermentableIngredients)
-        editor = new BRWFermentablesQuickEditorViewController(windowController(), item(), isBatch(), keyName());
+        editor
+            = new BRWFermentablesQuickEditorViewController(windowController(), item(), isBatch(), keyName());
     else if (keyName() == BRWRecordKeys::HopIngredients)
         editor = new BRWHopsQuickEditorViewController(windowController(), item(), isBatch(), keyName());
     if (!editor)

@@ -30,7 +30,8 @@ BRWInventoryCellController::BRWInventoryCellController(BRWWindowController *wind
     contentLayout()->addLayout(form);
     m_costLabel = new QLabel(this);
     m_costLabel->setTextFormat(Qt::PlainText);
-    form->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Cost"))), m_costLabel);
+    form->addRow(
+        NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Cost"))), m_costLabel);
     m_adjustButton = new QPushButton(Localized_String(QStringLiteral("Adjust Inventory")), this);
     form->addRow(QString(), m_adjustButton);
     connect(m_adjustButton, &QPushButton::clicked, this, [this] { adjustInventory(); });
@@ -53,7 +54,8 @@ double BRWInventoryCellController::drawnFromStock(const Value &batch)
     double drawn = 0;
     const Value recipeRecord = BRWBatchView(batch).modifiedRecipe();
     const BRWRecipeView recipe(recipeRecord);
-    for (const Value &additions : {recipe.fermentables(), recipe.hops(), recipe.others(), recipe.yeasts()}) {
+    for (const Value &additions :
+        { recipe.fermentables(), recipe.hops(), recipe.others(), recipe.yeasts() }) {
         for (const Value &addition : additions.items()) {
             // By key: an entry that is neither text nor number reads no here, as it always has.
             if (BRWRecipes::flag(addition[Key::IngredientDeducted]))
@@ -80,10 +82,11 @@ void BRWInventoryCellController::adjustInventory()
     if (!item().isDictionary() || item()[BRWRecordKeys::AdjustedInventory].boolValue())
         return;
     const int answer = AlertService::show(Localized_String(QStringLiteral("Adjust Inventory?")),
-        Localized_String(QStringLiteral("You have chosen to adjust the inventory to account for brewing this recipe. "
-                                        "The ingredients are taken out of the inventory; Undo in the Edit menu puts them "
-                                        "back.\n\nDo you want to continue?")),
-        {Localized_String(QStringLiteral("Adjust Inventory")), Localized_String(QStringLiteral("Cancel"))},
+        Localized_String(
+            QStringLiteral("You have chosen to adjust the inventory to account for brewing this recipe. "
+                           "The ingredients are taken out of the inventory; Undo in the Edit menu puts them "
+                           "back.\n\nDo you want to continue?")),
+        { Localized_String(QStringLiteral("Adjust Inventory")), Localized_String(QStringLiteral("Cancel")) },
         AlertService::Style::Warning);
     if (answer == 1)
         return;
@@ -102,7 +105,8 @@ void BRWInventoryCellController::adjustInventory()
     reportChange(BRWRecordKeys::IngredientDeducted);
     if (nothingInStock)
         AlertService::show(Localized_String(QStringLiteral("Nothing Deducted")),
-            Localized_String(QStringLiteral("The inventory holds none of this batch's ingredients, so nothing was "
-                                            "taken out of it. The batch is marked as adjusted all the same.")),
-            {Localized_String(QStringLiteral("OK"))}, AlertService::Style::Informational);
+            Localized_String(
+                QStringLiteral("The inventory holds none of this batch's ingredients, so nothing was "
+                               "taken out of it. The batch is marked as adjusted all the same.")),
+            { Localized_String(QStringLiteral("OK")) }, AlertService::Style::Informational);
 }

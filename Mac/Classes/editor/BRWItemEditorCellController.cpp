@@ -14,7 +14,8 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-BRWItemEditorCellController::BRWItemEditorCellController(BRWWindowController *windowController, QWidget *parent)
+BRWItemEditorCellController::BRWItemEditorCellController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWViewController(windowController, parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -64,9 +65,7 @@ void BRWItemEditorCellController::prepareCell()
         guard(slider);
 }
 
-void BRWItemEditorCellController::updateCell()
-{
-}
+void BRWItemEditorCellController::updateCell() { }
 
 Value BRWItemEditorCellController::contentsOfPropertyListWithName(const QString &name)
 {

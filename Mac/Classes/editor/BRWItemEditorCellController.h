@@ -3,9 +3,9 @@
 
 #include "calculations/BRWBatchView.h"
 #include "kit/BRWPopoverViewControllerDelegate.h"
-#include "platform/Value.h"
 #include "kit/BRWViewController.h"
 #include "kit/PopoverPlacement.h"
+#include "platform/Value.h"
 
 #include <QPointer>
 #include <QRect>
@@ -80,8 +80,8 @@ public:
     BRWViewController *popover() const { return m_popover; }
     // Shows the popover by the anchor (or by anchorRect, in the anchor's coordinates, when given),
     // on its top edge unless another side is asked for.
-    void startPopoverWithViewController(BRWViewController *controller, QWidget *anchor, const QRect &anchorRect = QRect(),
-        PopoverPlacement::Side side = PopoverPlacement::Side::Above);
+    void startPopoverWithViewController(BRWViewController *controller, QWidget *anchor,
+        const QRect &anchorRect = QRect(), PopoverPlacement::Side side = PopoverPlacement::Side::Above);
     // Where the shown popover points, in screen coordinates; empty without a popover.
     QRect popoverAnchorArea() const;
     void removePopover();

@@ -8,16 +8,16 @@
 #include "editor/BRWItemEditorCellController.h"
 #include "editor/BRWLinkView.h"
 #include "editor/BRWRecipeInspectorController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
-#include "recipes/BRWAvailabilitiesEngine.h"
-#include "recipes/BRWRecipes.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/BRWPagePrinter.h"
 #include "kit/ItemPageSource.h"
 #include "kit/ShellStore.h"
 #include "kit/WindowAdditions.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWAvailabilitiesEngine.h"
+#include "recipes/BRWRecipes.h"
 
 #include <QApplication>
 #include <QLineEdit>

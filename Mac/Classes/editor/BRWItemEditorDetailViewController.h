@@ -3,9 +3,9 @@
 
 #include "editor/BRWItemEditorControllerDelegate.h"
 #include "editor/BRWLinkViewDelegate.h"
-#include "platform/Value.h"
 #include "kit/BRWDetailViewController.h"
 #include "kit/BRWPageRoles.h"
+#include "platform/Value.h"
 
 #include <QList>
 #include <memory>
@@ -33,7 +33,8 @@ class BRWItemEditorDetailViewController : public BRWDetailViewController,
 {
     Q_OBJECT
 public:
-    explicit BRWItemEditorDetailViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWItemEditorDetailViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWItemEditorDetailViewController() override;
 
     BRWEditorListView *listView() const { return m_listView; }

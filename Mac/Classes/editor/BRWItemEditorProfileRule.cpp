@@ -20,12 +20,13 @@ Value BRWItemEditorDetailViewController::createNewSpecificProfile()
 void BRWItemEditorDetailViewController::warnProfileChange()
 {
     const QString word = Localized_String(m_isBatch ? QStringLiteral("batch") : QStringLiteral("recipe"));
-    const QString format = Localized_String(
-        QStringLiteral("This %@ used a profile that is either no longer available or has been changed.\n\nThis %@ "
-                       "will now use a profile specific to this %@ and has now been saved."));
+    const QString format = Localized_String(QStringLiteral(
+        "This %@ used a profile that is either no longer available or has been changed.\n\nThis %@ "
+        "will now use a profile specific to this %@ and has now been saved."));
     QString message = format;
-    for (int at = message.indexOf(QLatin1String("%@")); at >= 0; at = message.indexOf(QLatin1String("%@"), at))
+    for (int at = message.indexOf(QLatin1String("%@")); at >= 0;
+         at = message.indexOf(QLatin1String("%@"), at))
         message.replace(at, 2, word);
     AlertService::show(Localized_String(QStringLiteral("Profile Changed")), message,
-        {Localized_String(QStringLiteral("OK"))}, AlertService::Style::Informational);
+        { Localized_String(QStringLiteral("OK")) }, AlertService::Style::Informational);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "kit/BRWDelegatePointer.h"
 #include "editor/BRWLinkViewDelegate.h"
+#include "kit/BRWDelegatePointer.h"
 
 #include <QList>
 #include <QWidget>

@@ -5,10 +5,10 @@
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSArrayExtensions.h"
+#include "kit/BRWIngredientTVRowView.h"
 #include "kit/BRWMashGraphViewController.h"
 #include "platform/NameOrder.h"
 #include "platform/NumberText.h"
-#include "kit/BRWIngredientTVRowView.h"
 #include "store/BRWMashSchedules.h"
 
 #include <QChartView>
@@ -75,7 +75,8 @@ void BRWMashCellController::showStoredSchedule()
             entries.append(m_schedules[i]);
         entries.append(own.mutableCopy());
         // Placed as the library lists it: the placeholder stays first, since its name sorts first.
-        NameOrder::sort(entries.begin(), entries.end(), [](const Value &entry) { return entry[Key::ScheduleName].toString(); });
+        NameOrder::sort(entries.begin(), entries.end(),
+            [](const Value &entry) { return entry[Key::ScheduleName].toString(); });
         m_schedules = Value::array();
         for (const Value &entry : entries)
             m_schedules.append(entry);
@@ -133,10 +134,11 @@ QStringList BRWMashCellController::rowTexts(int row) const
     const QStringList types = BRWMashSchedules::stepTypes();
     const int type = std::max(0, int(types.indexOf(step[Key::StepType].toString())));
     const QString minutes = QString::asprintf("%.0f", NumberText::toDouble(step[Key::Duration].toString()));
-    return {Localized_String(types[type]),
-        Localized_String(QStringLiteral("for %.0f minutes"), QStringLiteral("<temperature> for <mins> minutes"))
+    return { Localized_String(types[type]),
+        Localized_String(
+            QStringLiteral("for %.0f minutes"), QStringLiteral("<temperature> for <mins> minutes"))
             .replace(QStringLiteral("%.0f"), minutes),
-        BRWTemperatureValueTransformer::convertForDisplay(step[Key::Temperature])};
+        BRWTemperatureValueTransformer::convertForDisplay(step[Key::Temperature]) };
 }
 
 void BRWMashCellController::reloadTable()

@@ -33,8 +33,8 @@ QString L(const char *text)
 
 const QStringList &BRWMashParametersCellController::acids()
 {
-    static const QStringList names {"Phosphoric Acid", "Lactic Acid", "Hydrochloric Acid", "Sulfuric Acid",
-        "Hydrochloric/Sulfuric Blend", "Five Star 5.2", "Unadjusted"};
+    static const QStringList names { "Phosphoric Acid", "Lactic Acid", "Hydrochloric Acid", "Sulfuric Acid",
+        "Hydrochloric/Sulfuric Blend", "Five Star 5.2", "Unadjusted" };
     return names;
 }
 
@@ -45,11 +45,12 @@ const QString &BRWMashParametersCellController::noSparge()
 
 const QStringList &BRWMashParametersCellController::spargeMethods()
 {
-    static const QStringList names {"Fly Sparge", "Batch Sparge", noSparge()};
+    static const QStringList names { "Fly Sparge", "Batch Sparge", noSparge() };
     return names;
 }
 
-BRWMashParametersCellController::BRWMashParametersCellController(BRWWindowController *windowController, QWidget *parent)
+BRWMashParametersCellController::BRWMashParametersCellController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWItemEditorCellController(windowController, parent)
 {
     auto *form = new QFormLayout;
@@ -67,14 +68,14 @@ BRWMashParametersCellController::BRWMashParametersCellController(BRWWindowContro
     form->addRow(colon("Water/Grain Ratio"), m_waterGrainRatioTextField);
     form->addRow(colon("Mash Tun Thermal Mass"), m_mashTunThermalMassTextField);
     form->addRow(colon("Room Temperature"), m_roomTemperatureTextField);
-    m_batchRows = {m_spargingMethodPopUp, m_waterGrainRatioTextField, m_mashTunThermalMassTextField,
-        m_roomTemperatureTextField};
+    m_batchRows = { m_spargingMethodPopUp, m_waterGrainRatioTextField, m_mashTunThermalMassTextField,
+        m_roomTemperatureTextField };
     for (QWidget *row : m_batchRows)
         form->setRowVisible(row, false);
-    for (QComboBox *popUp : {m_acidPopUp, m_spargingMethodPopUp})
+    for (QComboBox *popUp : { m_acidPopUp, m_spargingMethodPopUp })
         connect(popUp, &QComboBox::activated, this, [this, popUp] { selectionChanged(popUp); });
-    for (QLineEdit *field : {m_phTextField, m_waterGrainRatioTextField, m_mashTunThermalMassTextField,
-             m_roomTemperatureTextField})
+    for (QLineEdit *field : { m_phTextField, m_waterGrainRatioTextField, m_mashTunThermalMassTextField,
+             m_roomTemperatureTextField })
         BRWEditorFieldText::onTyped(field, this, [this, field] { changeValue(field); });
 }
 
@@ -91,8 +92,9 @@ void BRWMashParametersCellController::prepareCell()
     const Value recipe = representedObject();
     BRWEditorPopUp::fill(m_acidPopUp, acids(), BRWRecipeView(recipe).acid());
     if (isBatch()) {
-        const QStringList titles {"Fly Sparge", "Batch Sparge", "Brew in a Bag"};
-        BRWEditorPopUp::fill(m_spargingMethodPopUp, spargeMethods(), titles, BRWBatchView(batch).spargeMethod());
+        const QStringList titles { "Fly Sparge", "Batch Sparge", "Brew in a Bag" };
+        BRWEditorPopUp::fill(
+            m_spargingMethodPopUp, spargeMethods(), titles, BRWBatchView(batch).spargeMethod());
         m_waterGrainRatioTextField->setEnabled(BRWBatchView(batch).spargeMethod() != noSparge());
     }
 }
@@ -103,7 +105,8 @@ void BRWMashParametersCellController::updateCell()
     {
         const QSignalBlocker blocker(m_phTextField);
         const Value recipe = representedObject();
-        m_phTextField->setText(LocalizedNumbers::localizedStringWithDecimalPlaces(BRWRecipeView(recipe).mashPHText(), 1));
+        m_phTextField->setText(
+            LocalizedNumbers::localizedStringWithDecimalPlaces(BRWRecipeView(recipe).mashPHText(), 1));
     }
     if (isBatch())
         showBatchFields();
@@ -115,10 +118,13 @@ void BRWMashParametersCellController::showBatchFields()
     const QString method = BRWBatchView(batch).spargeMethod();
     m_waterGrainRatioTextField->setEnabled(method != noSparge());
     // Shown from the stored text.
-    const std::pair<QLineEdit *, QString> shown[] {
-        {m_waterGrainRatioTextField, BRWWaterGrainValueTransformer::convertForDisplay(batch[Key::WaterGrainRatio])},
-        {m_mashTunThermalMassTextField, BRWWeightValueTransformer::convertForDisplay(batch[Key::MTThermalMass])},
-        {m_roomTemperatureTextField, BRWTemperatureValueTransformer::convertForDisplay(batch[Key::RoomTemperature])}};
+    const std::pair<QLineEdit *, QString> shown[] { { m_waterGrainRatioTextField,
+                                                        BRWWaterGrainValueTransformer::convertForDisplay(
+                                                            batch[Key::WaterGrainRatio]) },
+        { m_mashTunThermalMassTextField,
+            BRWWeightValueTransformer::convertForDisplay(batch[Key::MTThermalMass]) },
+        { m_roomTemperatureTextField,
+            BRWTemperatureValueTransformer::convertForDisplay(batch[Key::RoomTemperature]) } };
     for (const auto &[field, text] : shown) {
         const QSignalBlocker blocker(field);
         field->setText(text);
@@ -162,15 +168,23 @@ void BRWMashParametersCellController::changeValue(QLineEdit *sender)
         key = Key::WaterGrainRatio;
         // Litres per kilogram: no mash is thinner than 20.
         stored = BRWEditorFieldText::storedNumber(
-            typed, [](const QString &text) { return BRWWaterGrainValueTransformer::convertForStorage(Value(text)); }, 0, 20);
+            typed,
+            [](const QString &text) { return BRWWaterGrainValueTransformer::convertForStorage(Value(text)); },
+            0, 20);
     } else if (sender == m_mashTunThermalMassTextField) {
         key = Key::MTThermalMass;
         stored = BRWEditorFieldText::storedNumber(
-            typed, [](const QString &text) { return BRWWeightValueTransformer::convertForStorage(Value(text)); }, 0, 1e6);
+            typed,
+            [](const QString &text) { return BRWWeightValueTransformer::convertForStorage(Value(text)); }, 0,
+            1e6);
     } else if (sender == m_roomTemperatureTextField) {
         key = Key::RoomTemperature;
         stored = BRWEditorFieldText::storedNumber(
-            typed, [](const QString &text) { return BRWTemperatureValueTransformer::convertForStorage(Value(text)); }, -50, 60);
+            typed,
+            [](const QString &text) {
+                return BRWTemperatureValueTransformer::convertForStorage(Value(text));
+            },
+            -50, 60);
     } else {
         return;
     }

@@ -13,7 +13,8 @@ class BRWMashParametersCellController : public BRWItemEditorCellController
 {
     Q_OBJECT
 public:
-    explicit BRWMashParametersCellController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWMashParametersCellController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
 
     static const QStringList &acids();
     static const QStringList &spargeMethods();

@@ -43,20 +43,21 @@ void fillPopUp(QComboBox *popUp, const QStringList &stored, const QString &chose
 
 const QStringList &BRWProcessesCellController::mashTypes()
 {
-    static const QStringList types {"Full Mash", "Extract", "Extract with Steeped Grains", "Extract with Mini-mash"};
+    static const QStringList types { "Full Mash", "Extract", "Extract with Steeped Grains",
+        "Extract with Mini-mash" };
     return types;
 }
 
 const QStringList &BRWProcessesCellController::fermentabilities()
 {
-    static const QStringList words {"Low", "Medium", "High"};
+    static const QStringList words { "Low", "Medium", "High" };
     return words;
 }
 
 const QStringList &BRWProcessesCellController::fieldKeys()
 {
-    static const QStringList keys {Key::MashEfficiency, Key::BoilDuration, Key::FermentationTemperature,
-        Key::SteepDuration, Key::SteepTemperature};
+    static const QStringList keys { Key::MashEfficiency, Key::BoilDuration, Key::FermentationTemperature,
+        Key::SteepDuration, Key::SteepTemperature };
     return keys;
 }
 
@@ -70,15 +71,15 @@ BRWProcessesCellController::BRWProcessesCellController(BRWWindowController *wind
     m_form->addRow(colon("Mash Type"), m_typePopUp);
     m_wortFermentabilityPopup = new QComboBox(this);
     m_form->addRow(colon("Wort Fermentability"), m_wortFermentabilityPopup);
-    const char *labels[] {"Mash Efficiency", "Boil Duration", "Fermentation Temperature", "Steep Duration",
-        "Steep Temperature"};
+    const char *labels[] { "Mash Efficiency", "Boil Duration", "Fermentation Temperature", "Steep Duration",
+        "Steep Temperature" };
     for (int tag = 0; tag < 5; ++tag) {
         auto *field = new QLineEdit(this);
         m_form->addRow(colon(labels[tag]), field);
         BRWEditorFieldText::onTyped(field, this, [this, tag] { valueChanged(tag); });
         m_fields.append(field);
     }
-    for (QComboBox *popUp : {m_typePopUp, m_wortFermentabilityPopup})
+    for (QComboBox *popUp : { m_typePopUp, m_wortFermentabilityPopup })
         connect(popUp, &QComboBox::activated, this, [this, popUp] { selectionChanged(popUp); });
 }
 
@@ -97,8 +98,8 @@ void BRWProcessesCellController::prepareCell()
 QString BRWProcessesCellController::minutesText(const Value &stored)
 {
     return BRWRecipes::format(QStringLiteral("%@ %@"),
-        {LocalizedNumbers::localizedStringWithDecimalPlaces(stored.toString(), 0),
-            Localized_String(QStringLiteral("mins"), QStringLiteral("meaning minutes"))});
+        { LocalizedNumbers::localizedStringWithDecimalPlaces(stored.toString(), 0),
+            Localized_String(QStringLiteral("mins"), QStringLiteral("meaning minutes")) });
 }
 
 void BRWProcessesCellController::updateCell()
@@ -106,9 +107,11 @@ void BRWProcessesCellController::updateCell()
     BRWItemEditorCellController::updateCell();
     // Shown from the stored text.
     const Value recipe = representedObject();
-    const QString shown[] {BRWPercentValueTransformer::convertForDisplay(recipe[Key::MashEfficiency]),
-        minutesText(recipe[Key::BoilDuration]), BRWTemperatureValueTransformer::convertForDisplay(recipe[Key::FermentationTemperature]),
-        minutesText(recipe[Key::SteepDuration]), BRWTemperatureValueTransformer::convertForDisplay(recipe[Key::SteepTemperature])};
+    const QString shown[] { BRWPercentValueTransformer::convertForDisplay(recipe[Key::MashEfficiency]),
+        minutesText(recipe[Key::BoilDuration]),
+        BRWTemperatureValueTransformer::convertForDisplay(recipe[Key::FermentationTemperature]),
+        minutesText(recipe[Key::SteepDuration]),
+        BRWTemperatureValueTransformer::convertForDisplay(recipe[Key::SteepTemperature]) };
     for (int tag = 0; tag < m_fields.size(); ++tag) {
         const QSignalBlocker blocker(m_fields[tag]);
         m_fields[tag]->setText(shown[tag]);
@@ -142,14 +145,15 @@ void BRWProcessesCellController::valueChanged(int tag)
     if (!delegate() || !recipe.isDictionary() || !sender)
         return;
     const QString typed = sender->text();
-    const auto temperature = [](const QString &text) {
-        return BRWTemperatureValueTransformer::convertForStorage(Value(text));
-    };
+    const auto temperature
+        = [](const QString &text) { return BRWTemperatureValueTransformer::convertForStorage(Value(text)); };
     std::optional<QString> stored;
     switch (tag) {
     case 0:
         stored = BRWEditorFieldText::storedNumber(
-            typed, [](const QString &text) { return BRWPercentValueTransformer::convertForStorage(Value(text)); }, 0, 100);
+            typed,
+            [](const QString &text) { return BRWPercentValueTransformer::convertForStorage(Value(text)); }, 0,
+            100);
         break;
     case 1:
     case 3:

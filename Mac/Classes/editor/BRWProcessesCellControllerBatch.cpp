@@ -22,7 +22,8 @@ constexpr double kHighestTemperature = 100.0;
 
 } // namespace
 
-BRWProcessesCellControllerBatch::BRWProcessesCellControllerBatch(BRWWindowController *windowController, QWidget *parent)
+BRWProcessesCellControllerBatch::BRWProcessesCellControllerBatch(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWProcessesCellController(windowController, parent)
 {
     m_actualMashEfficiency = new QLabel(this);
@@ -67,7 +68,8 @@ void BRWProcessesCellControllerBatch::valueChanged(int tag)
         [](const QString &typed) { return BRWTemperatureValueTransformer::convertForStorage(Value(typed)); },
         kLowestTemperature, kHighestTemperature);
     const QString &key = BRWRecordKeys::FermentationTemperature;
-    if (BRWEditorFieldText::apply(m_actuals, key, stored, m_actualTemperature) == BRWEditorFieldText::Outcome::Changed)
+    if (BRWEditorFieldText::apply(m_actuals, key, stored, m_actualTemperature)
+        == BRWEditorFieldText::Outcome::Changed)
         reportChange(key);
     else
         updateCell();

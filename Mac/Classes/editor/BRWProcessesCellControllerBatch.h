@@ -12,7 +12,8 @@ class BRWProcessesCellControllerBatch : public BRWProcessesCellController
 {
     Q_OBJECT
 public:
-    explicit BRWProcessesCellControllerBatch(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWProcessesCellControllerBatch(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
 
     QLabel *actualMashEfficiencyTextField() const { return m_actualMashEfficiency; }
     QLineEdit *actualTemperatureTextField() const { return m_actualTemperature; }

@@ -48,8 +48,8 @@ double multiplier(double numerator, double denominator, double smallest)
 
 const QStringList &BRWProfileCellController::saltWeightKeys()
 {
-    static const QStringList keys {Key::MgSO4InGrammes, Key::CaCO3InGrammes, Key::CaSO4InGrammes, Key::NaClInGrammes,
-        Key::CaCl2InGrammes, Key::NaHCO3InGrammes};
+    static const QStringList keys { Key::MgSO4InGrammes, Key::CaCO3InGrammes, Key::CaSO4InGrammes,
+        Key::NaClInGrammes, Key::CaCl2InGrammes, Key::NaHCO3InGrammes };
     return keys;
 }
 
@@ -83,8 +83,8 @@ void BRWProfileCellController::preparePopUp()
         m_profilePopUp->addItem(m_profilesList[i][Key::ProfileName].toString());
     // A profile the library no longer has selects the first item; the recipe keeps its copy.
     const Value recipe = representedObject();
-    const long long index
-        = NSArrayExtensions::indexOfObjectWithUUID(m_profilesList, BRWRecipeView(recipe).profile()[Key::UUID].toString());
+    const long long index = NSArrayExtensions::indexOfObjectWithUUID(
+        m_profilesList, BRWRecipeView(recipe).profile()[Key::UUID].toString());
     m_profilePopUp->setCurrentIndex(index == NSArrayExtensions::kNotFound ? 0 : int(index));
 }
 

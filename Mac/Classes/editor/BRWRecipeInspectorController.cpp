@@ -7,9 +7,9 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "editor/BRWTickMark.h"
+#include "kit/WindowAdditions.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
-#include "kit/WindowAdditions.h"
 #include "store/BRWStyles.h"
 
 #include <QEvent>
@@ -34,14 +34,15 @@ struct Statistic {
     const QString *minimumKey;
     const QString *maximumKey;
 };
-const Statistic kStatistics[4] {{QT_TR_NOOP("OG"), &Key::ExpectedOriginalGravity, &Key::MinOG, &Key::MaxOG},
-    {QT_TR_NOOP("FG"), &Key::ExpectedFinalGravity, &Key::MinFG, &Key::MaxFG},
-    {QT_TR_NOOP("Color"), &Key::ExpectedColor, &Key::MinColor, &Key::MaxColor},
-    {QT_TR_NOOP("IBU"), &Key::ExpectedIBU, &Key::MinIBU, &Key::MaxIBU}};
+const Statistic kStatistics[4] { { QT_TR_NOOP("OG"), &Key::ExpectedOriginalGravity, &Key::MinOG,
+                                     &Key::MaxOG },
+    { QT_TR_NOOP("FG"), &Key::ExpectedFinalGravity, &Key::MinFG, &Key::MaxFG },
+    { QT_TR_NOOP("Color"), &Key::ExpectedColor, &Key::MinColor, &Key::MaxColor },
+    { QT_TR_NOOP("IBU"), &Key::ExpectedIBU, &Key::MinIBU, &Key::MaxIBU } };
 
 // The sliders work in whole steps; each statistic's values are scaled so a step is finer than
 // what the labels show.
-constexpr double kSliderScale[4] {10000.0, 10000.0, 10.0, 10.0};
+constexpr double kSliderScale[4] { 10000.0, 10000.0, 10.0, 10.0 };
 
 const QString kFrameKey = QStringLiteral("RecipeInspectorFrame");
 
@@ -87,7 +88,8 @@ void BRWRecipeInspectorController::setRecipe(const Value &recipe)
     refreshUI();
 }
 
-QString BRWRecipeInspectorController::tickImageName(float value, const QString &minimum, const QString &maximum)
+QString BRWRecipeInspectorController::tickImageName(
+    float value, const QString &minimum, const QString &maximum)
 {
     if (minimum == QLatin1String("0") || maximum == QLatin1String("0"))
         return QString();
@@ -124,7 +126,8 @@ void BRWRecipeInspectorController::refreshUI()
         row.high->setText(limitText(statistic, maximum));
         row.slider->setRange(sliderPosition(statistic, NumberText::toFloat(minimum)),
             sliderPosition(statistic,
-                NumberText::toFloat(NSStringExtensions::stringWithTrailingPlusSignRemovedIfPresent(maximum))));
+                NumberText::toFloat(
+                    NSStringExtensions::stringWithTrailingPlusSignRemovedIfPresent(maximum))));
         row.slider->setValue(sliderPosition(statistic, m_recipe[*keys.recipeKey].doubleValue()));
         row.tick->setImageNamed(tickImageName(m_recipe[*keys.recipeKey].floatValue(), minimum, maximum));
     }
@@ -146,7 +149,7 @@ QWidget *BRWRecipeInspectorController::window()
         auto *name = new QLabel(Localized_String(QString::fromLatin1(kStatistics[statistic].name)), m_window);
         row.low = new QLabel(m_window);
         row.high = new QLabel(m_window);
-        for (QLabel *label : {name, row.low, row.high})
+        for (QLabel *label : { name, row.low, row.high })
             label->setTextFormat(Qt::PlainText);
         row.slider = new QSlider(Qt::Horizontal, m_window);
         // An indicator only: it shows where the recipe lies and takes no input.
@@ -212,11 +215,12 @@ void BRWRecipeInspectorController::saveFrame()
     if (m_restoring)
         return;
     const QRect frame = m_window->geometry();
-    UserDefaults::standard().set(kFrameKey, Value(QStringLiteral("%1 %2 %3 %4")
-                                                    .arg(frame.x())
-                                                    .arg(frame.y())
-                                                    .arg(frame.width())
-                                                    .arg(frame.height())));
+    UserDefaults::standard().set(kFrameKey,
+        Value(QStringLiteral("%1 %2 %3 %4")
+                  .arg(frame.x())
+                  .arg(frame.y())
+                  .arg(frame.width())
+                  .arg(frame.height())));
 }
 
 bool BRWRecipeInspectorController::eventFilter(QObject *watched, QEvent *event)

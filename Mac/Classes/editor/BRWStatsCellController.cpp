@@ -10,9 +10,9 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "editor/BRWDoubleSlider.h"
+#include "kit/BRWBeerColorView.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWBeerColorView.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -43,7 +43,8 @@ BRWStatsCellController::BRWStatsCellController(BRWWindowController *windowContro
     auto *grid = new QGridLayout;
     contentLayout()->addLayout(grid);
     const auto colon = [](const char *text) { return NSStringExtensions::stringByAppendingColon(L(text)); };
-    m_preBoilGravSlider = addRow(grid, 0, caption(this, colon("Pre-Boil Gravity")), m_preboilGravityTextField, true);
+    m_preBoilGravSlider
+        = addRow(grid, 0, caption(this, colon("Pre-Boil Gravity")), m_preboilGravityTextField, true);
     m_ogSlider = addRow(grid, 1, caption(this, colon("Original Gravity")), m_ogTextField, true);
     m_fgSlider = addRow(grid, 2, caption(this, colon("Final Gravity")), m_fgTextField, true);
     m_colorLabelTextField = caption(this, QString());
@@ -67,17 +68,21 @@ BRWStatsCellController::BRWStatsCellController(BRWWindowController *windowContro
     for (const auto &[slider, name] : named)
         slider->setAccessibleName(L(name));
 
-    for (BRWDoubleSlider *slider : {m_preBoilGravSlider, m_ogSlider, m_abvSlider, m_abwSlider})
+    for (BRWDoubleSlider *slider : { m_preBoilGravSlider, m_ogSlider, m_abvSlider, m_abwSlider })
         connect(slider, &BRWDoubleSlider::committed, this,
             [this, slider](double value) { moveGravityRelatedSlider(slider, value); });
     connect(m_fgSlider, &BRWDoubleSlider::committed, this, [this] { moveFinalGravitySlider(); });
     connect(m_ibuSlider, &BRWDoubleSlider::committed, this, [this](double value) { moveIBUSlider(value); });
-    connect(m_colorSlider, &BRWDoubleSlider::committed, this, [this](double value) { moveColorSlider(value); });
-    for (BRWDoubleSlider *slider : {m_preBoilGravSlider, m_ogSlider, m_abvSlider, m_abwSlider, m_ibuSlider, m_colorSlider})
-        connect(slider, &BRWDoubleSlider::moving, this, [this, slider](double value) { showMoving(slider, value); });
+    connect(
+        m_colorSlider, &BRWDoubleSlider::committed, this, [this](double value) { moveColorSlider(value); });
+    for (BRWDoubleSlider *slider :
+        { m_preBoilGravSlider, m_ogSlider, m_abvSlider, m_abwSlider, m_ibuSlider, m_colorSlider })
+        connect(slider, &BRWDoubleSlider::moving, this,
+            [this, slider](double value) { showMoving(slider, value); });
 }
 
-BRWDoubleSlider *BRWStatsCellController::addRow(QGridLayout *grid, int row, QLabel *label, QLabel *&field, bool withSlider)
+BRWDoubleSlider *BRWStatsCellController::addRow(
+    QGridLayout *grid, int row, QLabel *label, QLabel *&field, bool withSlider)
 {
     grid->addWidget(label, row, 0);
     field = caption(this, QString());
@@ -114,21 +119,24 @@ void BRWStatsCellController::updateCell()
     const Value shown = representedObject();
     const BRWRecipeView recipe(shown);
     // The fields show the stored text as it stands (it may carry a mark); the sliders its figure.
-    m_preboilGravityTextField->setText(BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedPreBoilGravity]));
-    m_ogTextField->setText(BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedOriginalGravity]));
+    m_preboilGravityTextField->setText(
+        BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedPreBoilGravity]));
+    m_ogTextField->setText(
+        BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedOriginalGravity]));
     m_fgTextField->setText(BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedFinalGravity]));
     const UserDefaults &defaults = UserDefaults::standard();
-    m_colorLabelTextField->setText(NSStringExtensions::stringByAppendingColon(
-        BRWRecipes::format(L("Color (using %@)"), {colorFormulaName(defaults.integer(Key::BeerColorFormulaDefault))})));
+    m_colorLabelTextField->setText(NSStringExtensions::stringByAppendingColon(BRWRecipes::format(
+        L("Color (using %@)"), { colorFormulaName(defaults.integer(Key::BeerColorFormulaDefault)) })));
     m_beerColorSwatch->setBeerColor(recipe.expectedColor_srm());
     m_colorTextField->setText(BRWBeerColorValueTransformer::convertForDisplay(shown[Key::ExpectedColor]));
     m_abvTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ExpectedABV]));
     m_abwTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ExpectedABW]));
-    m_attenuationTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ApparentAttenuation]));
-    m_ibuLabelTextField->setText(NSStringExtensions::stringByAppendingColon(
-        BRWRecipes::format(L("IBU (using %@)"), {hopFormulaName(defaults.integer(Key::HopFormulaDefault))})));
+    m_attenuationTextField->setText(
+        BRWPercentValueTransformer::convertForDisplay(shown[Key::ApparentAttenuation]));
+    m_ibuLabelTextField->setText(NSStringExtensions::stringByAppendingColon(BRWRecipes::format(
+        L("IBU (using %@)"), { hopFormulaName(defaults.integer(Key::HopFormulaDefault)) })));
     m_ibuTextField->setText(BRWRecipes::format(
-        L("%@ IBU"), {LocalizedNumbers::localizedStringWithDecimalPlaces(recipe.expectedIBUText(), 1)}));
+        L("%@ IBU"), { LocalizedNumbers::localizedStringWithDecimalPlaces(recipe.expectedIBUText(), 1) }));
     m_buguTextField->setText(buguText(shown));
 
     m_preBoilGravSlider->setDoubleValue(recipe.expectedPreBoilGravity_sg());
@@ -151,7 +159,7 @@ void BRWStatsCellController::showMoving(BRWDoubleSlider *slider, double value)
             ->setText(BRWPercentValueTransformer::convertForDisplay(Value(value)));
     else if (slider == m_ibuSlider)
         m_ibuTextField->setText(
-            BRWRecipes::format(L("%@ IBU"), {LocalizedNumbers::localizedStringFromFloat(float(value), 1)}));
+            BRWRecipes::format(L("%@ IBU"), { LocalizedNumbers::localizedStringFromFloat(float(value), 1) }));
     else if (slider == m_colorSlider)
         m_colorTextField->setText(BRWBeerColorValueTransformer::convertForDisplay(Value(value)));
 }
@@ -166,10 +174,10 @@ void BRWStatsCellController::recalculate()
 void BRWStatsCellController::moveGravityRelatedSlider(BRWDoubleSlider *slider, double newValue)
 {
     const bool percentage = slider == m_abvSlider || slider == m_abwSlider;
-    const QString key = slider == m_ogSlider             ? Key::ExpectedOriginalGravity
-                        : slider == m_preBoilGravSlider ? Key::ExpectedPreBoilGravity
-                        : slider == m_abvSlider         ? Key::ExpectedABV
-                                                        : Key::ExpectedABW;
+    const QString key = slider == m_ogSlider ? Key::ExpectedOriginalGravity
+        : slider == m_preBoilGravSlider      ? Key::ExpectedPreBoilGravity
+        : slider == m_abvSlider              ? Key::ExpectedABV
+                                             : Key::ExpectedABW;
     if (!representedObject().isDictionary())
         return;
     if (!scaleFermentables(representedObject(), key, newValue, percentage)) {

@@ -51,7 +51,8 @@ public:
 
     // The recipe changes behind the sliders; each answers whether the change is to be reported.
     // Gravities scale the fermentables by (new − 1) / (current − 1); percentages by new / current.
-    static bool scaleFermentables(Value recipe, const QString &statisticKey, double newValue, bool isPercentage);
+    static bool scaleFermentables(
+        Value recipe, const QString &statisticKey, double newValue, bool isPercentage);
     static bool scaleHops(Value recipe, double newIBU);
     static bool solveColor(Value recipe, double target, const std::function<void()> &recalculate);
     // The formula names of the labels; an index outside the list names the first.

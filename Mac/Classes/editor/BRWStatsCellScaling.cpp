@@ -26,7 +26,8 @@ bool isUsableScale(double scale)
 
 } // namespace
 
-bool BRWStatsCellController::scaleFermentables(Value recipe, const QString &statisticKey, double newValue, bool isPercentage)
+bool BRWStatsCellController::scaleFermentables(
+    Value recipe, const QString &statisticKey, double newValue, bool isPercentage)
 {
     const double current = recipe[statisticKey].doubleValue();
     double scale = 0;
@@ -77,7 +78,7 @@ bool BRWStatsCellController::solveColor(Value recipe, double target, const std::
     std::vector<Dark> dark;
     for (const Value &addition : fermentables.items())
         if (BRWAdditionView(addition).color_lovibond() > darkest / 5)
-            dark.push_back({addition, BRWAdditionView(addition).amountText()});
+            dark.push_back({ addition, BRWAdditionView(addition).amountText() });
 
     // The colour of the pale fermentables alone.
     for (Dark &entry : dark)
@@ -106,12 +107,12 @@ bool BRWStatsCellController::solveColor(Value recipe, double target, const std::
 
 QString BRWStatsCellController::colorFormulaName(long long index)
 {
-    static const QStringList names {"Morey", "Daniels", "Mosher", "Viggiano"};
+    static const QStringList names { "Morey", "Daniels", "Mosher", "Viggiano" };
     return names.value(index >= 0 && index < names.size() ? int(index) : 0);
 }
 
 QString BRWStatsCellController::hopFormulaName(long long index)
 {
-    static const QStringList names {"Tinseth", "Daniels", "Rager", "Garetz"};
+    static const QStringList names { "Tinseth", "Daniels", "Rager", "Garetz" };
     return names.value(index >= 0 && index < names.size() ? int(index) : 0);
 }

@@ -55,7 +55,8 @@ BRWStyleCellController::BRWStyleCellController(BRWWindowController *windowContro
     });
 }
 
-void BRWStyleCellController::addRangeRow(QGridLayout *grid, int row, const char *label, QLabel *&text, BRWTickMark *&tick)
+void BRWStyleCellController::addRangeRow(
+    QGridLayout *grid, int row, const char *label, QLabel *&text, BRWTickMark *&tick)
 {
     grid->addWidget(new QLabel(NSStringExtensions::stringByAppendingColon(L(label)), this), row, 0);
     text = new QLabel(this);
@@ -102,7 +103,8 @@ void BRWStyleCellController::prepareCell()
     const int preferred = BRWStyles::userPreferredStyleGuidelines();
     const QString styleUUID = recipe.styleUUID();
     const Value placeholder = BRWStyles::noChosenStyle();
-    addLookup(placeholder[Key::Name].toString(), BRWStyleCellControllerLookupItem::lookupItemWithStyle(placeholder, source));
+    addLookup(placeholder[Key::Name].toString(),
+        BRWStyleCellControllerLookupItem::lookupItemWithStyle(placeholder, source));
     addSeparator();
 
     int selected = 0;
@@ -112,7 +114,8 @@ void BRWStyleCellController::prepareCell()
         if (own.isDictionary()) {
             addLookup(BRWStyles::titleForStyleGuidelines(source), std::nullopt, true);
             selected = m_stylePopUp->count();
-            addLookup(BRWStyles::fullNameForStyle(own), BRWStyleCellControllerLookupItem::lookupItemWithStyle(own, source));
+            addLookup(BRWStyles::fullNameForStyle(own),
+                BRWStyleCellControllerLookupItem::lookupItemWithStyle(own, source));
             BRWStyleMenu::setIndented(m_stylePopUp, selected);
             addSeparator();
         }
@@ -122,7 +125,8 @@ void BRWStyleCellController::prepareCell()
     for (const Value &style : all.items()) {
         if (style[Key::UUID].toString() == styleUUID)
             selected = m_stylePopUp->count();
-        addLookup(BRWStyles::fullNameForStyle(style), BRWStyleCellControllerLookupItem::lookupItemWithStyle(style, preferred));
+        addLookup(BRWStyles::fullNameForStyle(style),
+            BRWStyleCellControllerLookupItem::lookupItemWithStyle(style, preferred));
         BRWStyleMenu::setIndented(m_stylePopUp, m_stylePopUp->count() - 1);
     }
     m_stylePopUp->setCurrentIndex(selected < 0 ? 0 : selected);
@@ -131,10 +135,11 @@ void BRWStyleCellController::prepareCell()
 QString BRWStyleCellController::styleGuidelineString(
     const QString &format, const QString &minimum, const QString &maximum, Display transformer)
 {
-    return BRWRecipes::format(format, {transformer(Value(minimum)), transformer(Value(maximum))});
+    return BRWRecipes::format(format, { transformer(Value(minimum)), transformer(Value(maximum)) });
 }
 
-QString BRWStyleCellController::tickImageName(float value, const QString &minimum, const QString &maximum, float tolerance)
+QString BRWStyleCellController::tickImageName(
+    float value, const QString &minimum, const QString &maximum, float tolerance)
 {
     if (minimum == QLatin1String("0") || maximum == QLatin1String("0"))
         return QString();
@@ -142,7 +147,8 @@ QString BRWStyleCellController::tickImageName(float value, const QString &minimu
         return QStringLiteral("Unticked12");
     if (NSStringExtensions::isLastCharacterPlusSign(maximum))
         return QStringLiteral("Ticked12");
-    return Value(maximum).floatValue() + tolerance >= value ? QStringLiteral("Ticked12") : QStringLiteral("Unticked12");
+    return Value(maximum).floatValue() + tolerance >= value ? QStringLiteral("Ticked12")
+                                                            : QStringLiteral("Unticked12");
 }
 
 void BRWStyleCellController::setStyleTickbox(BRWTickMark *tick, const QString &key, const QString &minimum,
@@ -150,7 +156,8 @@ void BRWStyleCellController::setStyleTickbox(BRWTickMark *tick, const QString &k
 {
     if (!tick || key.isEmpty())
         return;
-    tick->setImageNamed(tickImageName(representedObject()[key].floatValue(), minimum, maximum, roundingTolerance));
+    tick->setImageNamed(
+        tickImageName(representedObject()[key].floatValue(), minimum, maximum, roundingTolerance));
 }
 
 void BRWStyleCellController::updateCell()
@@ -170,14 +177,17 @@ void BRWStyleCellController::updateCell()
     const auto [minIBU, maxIBU] = range(Key::MinIBU, Key::MaxIBU);
     if (!style[Key::UUID].toString().isEmpty()) {
         const QString to = L("%@ to %@");
-        m_ogTextField->setText(styleGuidelineString(to, minOG, maxOG, &BRWGravityValueTransformer::convertForDisplay));
-        m_fgTextField->setText(styleGuidelineString(to, minFG, maxFG, &BRWGravityValueTransformer::convertForDisplay));
+        m_ogTextField->setText(
+            styleGuidelineString(to, minOG, maxOG, &BRWGravityValueTransformer::convertForDisplay));
+        m_fgTextField->setText(
+            styleGuidelineString(to, minFG, maxFG, &BRWGravityValueTransformer::convertForDisplay));
         m_colorTextField->setText(
             styleGuidelineString(to, minColor, maxColor, &BRWBeerColorValueTransformer::convertForDisplay));
-        m_abvField->setText(styleGuidelineString(to, minABV, maxABV, &BRWPercentValueTransformer::convertForDisplay));
-        m_ibuTextField->setText(BRWRecipes::format(L("%@ IBU to %@ IBU"), {minIBU, maxIBU}));
+        m_abvField->setText(
+            styleGuidelineString(to, minABV, maxABV, &BRWPercentValueTransformer::convertForDisplay));
+        m_ibuTextField->setText(BRWRecipes::format(L("%@ IBU to %@ IBU"), { minIBU, maxIBU }));
     } else {
-        for (QLabel *field : {m_ogTextField, m_fgTextField, m_colorTextField, m_abvField, m_ibuTextField})
+        for (QLabel *field : { m_ogTextField, m_fgTextField, m_colorTextField, m_abvField, m_ibuTextField })
             field->setText(L("Undefined for Style"));
     }
     setStyleTickbox(m_ogTickbox, Key::ExpectedOriginalGravity, minOG, maxOG, 0.0005f);
@@ -199,6 +209,7 @@ void BRWStyleCellController::selectionChanged()
     // The style the recipe has already, chosen again, changes nothing.
     if (entry.style[Key::UUID].toString() == BRWRecipeView(recipe).styleUUID())
         return;
-    BRWRecipeView(recipe).setStyle(entry.style[Key::Name], entry.style[Key::UUID], Value(entry.guidelineSource));
+    BRWRecipeView(recipe).setStyle(
+        entry.style[Key::Name], entry.style[Key::UUID], Value(entry.guidelineSource));
     reportChange(Key::StyleUUID);
 }

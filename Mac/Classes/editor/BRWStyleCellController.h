@@ -16,7 +16,7 @@ struct BRWStyleCellControllerLookupItem {
     Value style;
     static BRWStyleCellControllerLookupItem lookupItemWithStyle(const Value &style, int source)
     {
-        return {source, style};
+        return { source, style };
     }
 };
 
@@ -42,7 +42,10 @@ public:
     BRWTickMark *ibuTickbox() const { return m_ibuTickbox; }
     BRWTickMark *colorTickbox() const { return m_colorTickbox; }
     // Parallel to the pop-up's items; none for separators and headings.
-    const std::vector<std::optional<BRWStyleCellControllerLookupItem>> &styleLookup() const { return m_styleLookup; }
+    const std::vector<std::optional<BRWStyleCellControllerLookupItem>> &styleLookup() const
+    {
+        return m_styleLookup;
+    }
 
     void prepareCell() override;
     void updateCell() override;
@@ -51,12 +54,13 @@ public:
 
     // The image a range mark shows for a value: "" when the range is given as "0", "Unticked12"
     // unless min − tolerance < value ≤ max + tolerance (a maximum ending in "+" has no top).
-    static QString tickImageName(float value, const QString &minimum, const QString &maximum, float tolerance);
-    void setStyleTickbox(BRWTickMark *tick, const QString &key, const QString &minimum, const QString &maximum,
-        float roundingTolerance);
+    static QString tickImageName(
+        float value, const QString &minimum, const QString &maximum, float tolerance);
+    void setStyleTickbox(BRWTickMark *tick, const QString &key, const QString &minimum,
+        const QString &maximum, float roundingTolerance);
     using Display = QString (*)(const Value &);
-    static QString styleGuidelineString(const QString &format, const QString &minimum, const QString &maximum,
-        Display transformer);
+    static QString styleGuidelineString(
+        const QString &format, const QString &minimum, const QString &maximum, Display transformer);
 
 private:
     void addRangeRow(class QGridLayout *grid, int row, const char *label, QLabel *&text, BRWTickMark *&tick);

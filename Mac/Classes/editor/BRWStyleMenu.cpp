@@ -51,7 +51,7 @@ protected:
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (isSeparator(index))
-            return {size.width(), 7};
+            return { size.width(), 7 };
         size.rwidth() += index.data(IndentRole).toInt() * option.fontMetrics.height();
         return size;
     }
@@ -96,8 +96,8 @@ int BRWStyleMenu::matchingIndex(const QString &typed) const
     const int count = m_popUp->count();
     // A first key looks past the current item, so that pressing it again steps on; a longer text
     // refines the search and may keep the current item.
-    const int current = m_popUp->view()->isVisible() ? m_popUp->view()->currentIndex().row()
-                                                     : m_popUp->currentIndex();
+    const int current
+        = m_popUp->view()->isVisible() ? m_popUp->view()->currentIndex().row() : m_popUp->currentIndex();
     const int start = typed.size() > 1 ? qMax(current, 0) : current + 1;
     for (int step = 0; step < count; ++step) {
         const int index = (start + step) % count;
@@ -117,7 +117,8 @@ bool BRWStyleMenu::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    if (watched == m_popUp && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_choicePending) {
+    if (watched == m_popUp && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && m_choicePending) {
         finishTyping();
         return true;
     }

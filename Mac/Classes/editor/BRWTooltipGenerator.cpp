@@ -30,11 +30,15 @@ QString compose(BRWCachingModel &library, Kind kind, const QString &uuid)
     if (text.isEmpty()) {
         text = Localized_String(QStringLiteral("No Description"));
     } else if (kind == Kind::Fermentable) {
-        text += QStringLiteral("\n\nColor: %1").arg(BRWMaltColorValueTransformer::convertForDisplay(item[Key::Color]));
-        text += QStringLiteral("\nExtract: %1").arg(BRWPercentValueTransformer::convertForDisplay(item[Key::Extract]));
-        text += QStringLiteral("\nMoisture: %1").arg(BRWPercentValueTransformer::convertForDisplay(item[Key::Moisture]));
+        text += QStringLiteral("\n\nColor: %1")
+                    .arg(BRWMaltColorValueTransformer::convertForDisplay(item[Key::Color]));
+        text += QStringLiteral("\nExtract: %1")
+                    .arg(BRWPercentValueTransformer::convertForDisplay(item[Key::Extract]));
+        text += QStringLiteral("\nMoisture: %1")
+                    .arg(BRWPercentValueTransformer::convertForDisplay(item[Key::Moisture]));
     } else if (kind == Kind::Hop) {
-        text += QStringLiteral("\n\nAlpha: %1").arg(BRWPercentValueTransformer::convertForDisplay(item[Key::Alpha]));
+        text += QStringLiteral("\n\nAlpha: %1")
+                    .arg(BRWPercentValueTransformer::convertForDisplay(item[Key::Alpha]));
     }
     const Value stock = BRWInventory::sharedInstance().itemWithUUID(uuid);
     if (!stock.isDictionary())

@@ -28,8 +28,8 @@ constexpr double kLargestVolume = 1.0e9;
 
 const QStringList &BRWVolumesCellController::volumeKeys()
 {
-    static const QStringList keys {Key::PreBoilWortVolume, Key::FinalWortVolume, Key::VolumeToFermenter,
-        Key::VolumeWaterAdded, Key::VolumeAtPitching, Key::FinalBatchVolume};
+    static const QStringList keys { Key::PreBoilWortVolume, Key::FinalWortVolume, Key::VolumeToFermenter,
+        Key::VolumeWaterAdded, Key::VolumeAtPitching, Key::FinalBatchVolume };
     return keys;
 }
 
@@ -38,11 +38,13 @@ BRWVolumesCellController::BRWVolumesCellController(BRWWindowController *windowCo
 {
     auto *form = new QFormLayout;
     contentLayout()->addLayout(form);
-    const char *labels[] {"Pre-Boil Volume", "Post-Boil Volume", "Volume to Fermenter", "Water Added",
-        "Volume at Pitching", "Finished Batch Volume"};
+    const char *labels[] { "Pre-Boil Volume", "Post-Boil Volume", "Volume to Fermenter", "Water Added",
+        "Volume at Pitching", "Finished Batch Volume" };
     for (int tag = 0; tag < 6; ++tag) {
         auto *field = new QLineEdit(this);
-        form->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QString::fromUtf8(labels[tag]))), field);
+        form->addRow(
+            NSStringExtensions::stringByAppendingColon(Localized_String(QString::fromUtf8(labels[tag]))),
+            field);
         BRWEditorFieldText::onTyped(field, this, [this, tag] { valueChanged(tag); });
         m_fields.append(field);
     }
@@ -71,7 +73,8 @@ void BRWVolumesCellController::updateCell()
     const Value reference(NumberText::fromDouble(largest));
     for (int tag = 0; tag < m_fields.size(); ++tag) {
         const QSignalBlocker blocker(m_fields[tag]);
-        m_fields[tag]->setText(BRWVolumeValueTransformer::convertForDisplay(shown[volumeKeys()[tag]], reference));
+        m_fields[tag]->setText(
+            BRWVolumeValueTransformer::convertForDisplay(shown[volumeKeys()[tag]], reference));
     }
 }
 
@@ -90,8 +93,9 @@ void BRWVolumesCellController::valueChanged(int tag)
         return;
     const QString key = volumeKeys()[tag];
     const std::optional<QString> stored = BRWEditorFieldText::storedNumber(
-        sender->text(), [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); },
-        0, kLargestVolume);
+        sender->text(),
+        [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); }, 0,
+        kLargestVolume);
     if (BRWEditorFieldText::apply(recipe, key, stored, sender) != BRWEditorFieldText::Outcome::Changed) {
         updateCell();
         return;
@@ -106,8 +110,9 @@ void BRWVolumesCellController::valueChanged(int tag)
     }
     BRWProfiles::updateProfile(profile, recipe);
     if (isBatch())
-        for (const auto &[from, to] : {std::pair {&Key::SpargeMethod, &Key::PreferredSpargeMethod},
-                 std::pair {&Key::WaterGrainRatio, &Key::WaterGrainRatio}, std::pair {&Key::MTThermalMass, &Key::MTThermalMass}})
+        for (const auto &[from, to] : { std::pair { &Key::SpargeMethod, &Key::PreferredSpargeMethod },
+                 std::pair { &Key::WaterGrainRatio, &Key::WaterGrainRatio },
+                 std::pair { &Key::MTThermalMass, &Key::MTThermalMass } })
             if (item().contains(*from))
                 profile.set(*to, item()[*from]);
     if (!profile[Key::UUID].toString().isEmpty()) {

@@ -41,12 +41,12 @@ double number(const Value &value)
 const std::map<QString, std::map<QString, double>> &fractions()
 {
     static const std::map<QString, std::map<QString, double>> table {
-        {Key::Sulfate, {{Key::MgSO4, 0.391}, {Key::CaSO4, 0.5576}}},
-        {Key::Calcium, {{Key::CaCO3, 0.4}, {Key::CaCl2, 0.364}, {Key::CaSO4, 0.2327}}},
-        {Key::Magnesium, {{Key::MgSO4, 0.097}}},
-        {Key::Chloride, {{Key::NaCl, 0.603}, {Key::CaCl2, 0.636}}},
-        {Key::Sodium, {{Key::NaCl, 0.397}, {Key::NaHCO3, 0.274}}},
-        {Key::Carbonate, {{Key::CaCO3, 0.6}, {Key::NaHCO3, 0.714}}},
+        { Key::Sulfate, { { Key::MgSO4, 0.391 }, { Key::CaSO4, 0.5576 } } },
+        { Key::Calcium, { { Key::CaCO3, 0.4 }, { Key::CaCl2, 0.364 }, { Key::CaSO4, 0.2327 } } },
+        { Key::Magnesium, { { Key::MgSO4, 0.097 } } },
+        { Key::Chloride, { { Key::NaCl, 0.603 }, { Key::CaCl2, 0.636 } } },
+        { Key::Sodium, { { Key::NaCl, 0.397 }, { Key::NaHCO3, 0.274 } } },
+        { Key::Carbonate, { { Key::CaCO3, 0.6 }, { Key::NaHCO3, 0.714 } } },
     };
     return table;
 }
@@ -58,20 +58,21 @@ constexpr double kHeaviestSalt = 1000;
 
 const QStringList &BRWWaterCellController::saltWeightKeys()
 {
-    static const QStringList keys {Key::CaSO4InGrammes, Key::MgSO4InGrammes, Key::NaHCO3InGrammes, Key::NaClInGrammes,
-        Key::CaCl2InGrammes, Key::CaCO3InGrammes};
+    static const QStringList keys { Key::CaSO4InGrammes, Key::MgSO4InGrammes, Key::NaHCO3InGrammes,
+        Key::NaClInGrammes, Key::CaCl2InGrammes, Key::CaCO3InGrammes };
     return keys;
 }
 
 const QStringList &BRWWaterCellController::saltConcentrationKeys()
 {
-    static const QStringList keys {Key::CaSO4, Key::MgSO4, Key::NaHCO3, Key::NaCl, Key::CaCl2, Key::CaCO3};
+    static const QStringList keys { Key::CaSO4, Key::MgSO4, Key::NaHCO3, Key::NaCl, Key::CaCl2, Key::CaCO3 };
     return keys;
 }
 
 const QStringList &BRWWaterCellController::ionKeys()
 {
-    static const QStringList keys {Key::Calcium, Key::Sulfate, Key::Magnesium, Key::Chloride, Key::Sodium, Key::Carbonate};
+    static const QStringList keys { Key::Calcium, Key::Sulfate, Key::Magnesium, Key::Chloride, Key::Sodium,
+        Key::Carbonate };
     return keys;
 }
 
@@ -85,16 +86,16 @@ BRWWaterCellController::BRWWaterCellController(BRWWindowController *windowContro
     form->addRow(colon("Base Water"), m_baseWaterPopUp);
     m_targetWaterPopUp = new QComboBox(this);
     form->addRow(colon("Target Water"), m_targetWaterPopUp);
-    for (QComboBox *popUp : {m_baseWaterPopUp, m_targetWaterPopUp})
+    for (QComboBox *popUp : { m_baseWaterPopUp, m_targetWaterPopUp })
         connect(popUp, &QComboBox::activated, this, [this, popUp] { selectionChanged(popUp); });
-    const char *salts[] {"Gypsum", "Epsom Salt", "Baking Soda", "Salt", "Calcium Chloride", "Chalk"};
+    const char *salts[] { "Gypsum", "Epsom Salt", "Baking Soda", "Salt", "Calcium Chloride", "Chalk" };
     for (int tag = 0; tag < 6; ++tag) {
         auto *field = new QLineEdit(this);
         form->addRow(colon(salts[tag]), field);
         BRWEditorFieldText::onTyped(field, this, [this, tag] { changeValue(tag); });
         m_saltFields.append(field);
     }
-    const char *ions[] {"Calcium", "Sulfate", "Magnesium", "Chloride", "Sodium", "Bicarbonate"};
+    const char *ions[] { "Calcium", "Sulfate", "Magnesium", "Chloride", "Sodium", "Bicarbonate" };
     for (const char *ion : ions) {
         auto *field = new QLineEdit(this);
         field->setReadOnly(true);
@@ -110,7 +111,8 @@ float BRWWaterCellController::saltFactor(const Value &recipe)
     return std::isfinite(k) ? k : 0.0f;
 }
 
-double BRWWaterCellController::ionConcentration(const Value &recipe, const Value &baseWater, const QString &ion)
+double BRWWaterCellController::ionConcentration(
+    const Value &recipe, const Value &baseWater, const QString &ion)
 {
     const float base = float(number(baseWater[ion]));
     float share = (base * float(number(recipe[Key::PreBoilWortVolume]) / number(recipe[Key::FinalWortVolume]))
@@ -137,7 +139,7 @@ void BRWWaterCellController::prepareCell()
     if (isBatch())
         setRepresentedObject(batchRecipe());
     m_waters = BRWWaters::sharedInstance().allItems();
-    for (QComboBox *popUp : {m_targetWaterPopUp, m_baseWaterPopUp}) {
+    for (QComboBox *popUp : { m_targetWaterPopUp, m_baseWaterPopUp }) {
         const QSignalBlocker blocker(popUp);
         popUp->clear();
         for (int i = 0; i < m_waters.size(); ++i)
@@ -150,8 +152,8 @@ void BRWWaterCellController::selectStoredWaters()
 {
     const Value shown = representedObject();
     const BRWRecipeView recipe(shown);
-    const std::pair<QComboBox *, QString> popUps[] {{m_targetWaterPopUp, recipe.targetWaterUUID()},
-        {m_baseWaterPopUp, recipe.baseWaterUUID()}};
+    const std::pair<QComboBox *, QString> popUps[] { { m_targetWaterPopUp, recipe.targetWaterUUID() },
+        { m_baseWaterPopUp, recipe.baseWaterUUID() } };
     for (const auto &[popUp, uuid] : popUps) {
         const QSignalBlocker blocker(popUp);
         const long long index = NSArrayExtensions::indexOfObjectWithUUID(m_waters, uuid);
@@ -169,12 +171,14 @@ void BRWWaterCellController::updateCell()
     selectStoredWaters();
     for (int tag = 0; tag < m_saltFields.size(); ++tag) {
         const QSignalBlocker blocker(m_saltFields[tag]);
-        m_saltFields[tag]->setText(BRWSaltWeightValueTransformer::convertForDisplay(recipe[saltWeightKeys()[tag]]));
+        m_saltFields[tag]->setText(
+            BRWSaltWeightValueTransformer::convertForDisplay(recipe[saltWeightKeys()[tag]]));
     }
     // Kept for the rest of the program; they reach the store with the next stored change.
     const float k = saltFactor(recipe);
     for (int tag = 0; tag < saltWeightKeys().size(); ++tag)
-        recipe.set(saltConcentrationKeys()[tag], Value(NumberText::fromDouble(number(recipe[saltWeightKeys()[tag]]) * k)));
+        recipe.set(saltConcentrationKeys()[tag],
+            Value(NumberText::fromDouble(number(recipe[saltWeightKeys()[tag]]) * k)));
 
     BRWWaters &waters = BRWWaters::sharedInstance();
     const Value base = waters.itemWithUUID(BRWRecipeView(recipe).baseWaterUUID());
@@ -182,14 +186,15 @@ void BRWWaterCellController::updateCell()
     const QString ppm = Localized_String(QStringLiteral("ppm"), QStringLiteral("Parts per million"));
     for (int i = 0; i < m_ionFields.size(); ++i) {
         const QString ion = ionKeys()[i];
-        const QString shown = LocalizedNumbers::localizedStringFromFloat(float(ionConcentration(recipe, base, ion)), 1);
+        const QString shown
+            = LocalizedNumbers::localizedStringFromFloat(float(ionConcentration(recipe, base, ion)), 1);
         // Without a target water the figure aimed at reads 0.0, never a number read from nothing.
         const QString aimedNumber = target.isDictionary()
             ? LocalizedNumbers::localizedStringWithDecimalPlaces(target[ion].toString(), 1)
             : LocalizedNumbers::localizedStringFromFloat(0.0f, 1);
-        const QString aimed = BRWRecipes::format(QStringLiteral("%@ %@"), {aimedNumber, ppm});
+        const QString aimed = BRWRecipes::format(QStringLiteral("%@ %@"), { aimedNumber, ppm });
         const QSignalBlocker blocker(m_ionFields[i]);
-        m_ionFields[i]->setText(BRWRecipes::format(QStringLiteral("%@ %@ (%@)"), {shown, ppm, aimed}));
+        m_ionFields[i]->setText(BRWRecipes::format(QStringLiteral("%@ %@ (%@)"), { shown, ppm, aimed }));
     }
 }
 
@@ -216,7 +221,8 @@ void BRWWaterCellController::changeValue(int tag)
     QLineEdit *sender = saltField(tag);
     if (!delegate() || !recipe.isDictionary() || !sender)
         return;
-    const auto grams = [](const QString &text) { return BRWSaltWeightValueTransformer::convertForStorage(Value(text)); };
+    const auto grams
+        = [](const QString &text) { return BRWSaltWeightValueTransformer::convertForStorage(Value(text)); };
     const QString key = saltWeightKeys()[tag];
     const auto stored = BRWEditorFieldText::storedNumber(sender->text(), grams, 0, kHeaviestSalt);
     if (BRWEditorFieldText::apply(recipe, key, stored, sender) != BRWEditorFieldText::Outcome::Changed) {

@@ -3,8 +3,8 @@
 
 #include "kit/BRWDelegatePointer.h"
 #include "kit/BRWPopoverViewControllerDelegate.h"
-#include "platform/Value.h"
 #include "kit/BRWViewController.h"
+#include "platform/Value.h"
 
 class QCalendarWidget;
 

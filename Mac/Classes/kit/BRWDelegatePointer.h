@@ -8,8 +8,7 @@
 // independently (a cell is rebuilt on reload while its popover closes later), so a call goes out
 // only while the object behind the interface still exists. Delegates that are not QObjects are held
 // as given and must outlive the caller.
-template <class Interface>
-class BRWDelegatePointer
+template <class Interface> class BRWDelegatePointer
 {
 public:
     BRWDelegatePointer() = default;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/BRWDetailViewController.h"
 
-#include "platform/NotificationCenter.h"
 #include "kit/WindowAdditions.h"
+#include "platform/NotificationCenter.h"
 
 void BRWDetailViewController::removeObservations()
 {

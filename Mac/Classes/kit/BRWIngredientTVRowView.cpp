@@ -39,7 +39,8 @@ bool BRWIngredientTVRowView::eventFilter(QObject *watched, QEvent *event)
 {
     // A row of one line gives its spare height to the title, so the title sits in the middle of
     // a row that the font made taller than the design's.
-    if (watched == m_subtitle && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+    if (watched == m_subtitle
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         static_cast<QGridLayout *>(layout())->setRowStretch(0, event->type() == QEvent::HideToParent ? 1 : 0);
     return QWidget::eventFilter(watched, event);
 }

@@ -49,7 +49,8 @@ bool isDecoction(const Value &step)
 // Whole degrees in the user's unit, as the temperature transformer shows them.
 double displayed(double centigrade)
 {
-    const QString shown = BRWTemperatureValueTransformer::convertForDisplay(Value(NumberText::fromDouble(centigrade)));
+    const QString shown
+        = BRWTemperatureValueTransformer::convertForDisplay(Value(NumberText::fromDouble(centigrade)));
     return LocalizedNumbers::floatValueFromLocalizedString(shown);
 }
 
@@ -93,7 +94,7 @@ int BRWMashGraphViewController::lineCount(const Value &schedule)
 
 QPointF BRWMashGraphViewController::pointWithTime(double minutes, const Value &centigrade)
 {
-    return {minutes, displayed(number(centigrade))};
+    return { minutes, displayed(number(centigrade)) };
 }
 
 QList<QPointF> BRWMashGraphViewController::linePoints(const Value &schedule, int line)
@@ -221,5 +222,6 @@ void BRWMashGraphViewController::refresh()
     }
     time->setRange(0, axisMaximum(m_mashSchedule, TimeAxis));
     time->setTickCount(std::max(2, timeTickCount(m_mashSchedule)));
-    temperature->setRange(axisMinimum(m_mashSchedule, TemperatureAxis), axisMaximum(m_mashSchedule, TemperatureAxis));
+    temperature->setRange(
+        axisMinimum(m_mashSchedule, TemperatureAxis), axisMaximum(m_mashSchedule, TemperatureAxis));
 }

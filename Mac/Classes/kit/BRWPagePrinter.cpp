@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/BRWPagePrinter.h"
 
+#include "kit/BRWWebPages.h"
 #include "platform/BoundedWait.h"
 #include "platform/WebPageContent.h"
-#include "kit/BRWWebPages.h"
 
 #include <QLocale>
 #include <QPageSize>

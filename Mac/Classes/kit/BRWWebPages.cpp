@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/BRWWebPages.h"
 
-#include "platform/WebPageProfile.h"
 #include "kit/Workspace.h"
+#include "platform/WebPageProfile.h"
 
 bool BRWWebPage::isAllowedScheme(const QString &scheme)
 {

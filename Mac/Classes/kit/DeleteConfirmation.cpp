@@ -12,7 +12,8 @@ bool confirm(const QString &title, const QString &message)
     AlertService::Alert alert;
     alert.title = title;
     alert.message = message;
-    alert.buttons = {Localized_String(QStringLiteral("Cancel")), Localized_String(QStringLiteral("Delete"))};
+    alert.buttons
+        = { Localized_String(QStringLiteral("Cancel")), Localized_String(QStringLiteral("Delete")) };
     alert.cancelButton = 0;
     return AlertService::show(alert) == 1;
 }

@@ -56,8 +56,10 @@ bool fits(const QRect &frame, const QRect &area, Side side)
 
 QRect clamped(QRect frame, const QRect &area)
 {
-    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
-    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    frame.moveLeft(
+        std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(
+        std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
     return frame;
 }
 
@@ -68,7 +70,7 @@ QRect placed(QSize size, const QRect &anchor, const QRect &area, Side preferred)
     if (!area.isValid())
         return beside(size, anchor, preferred);
     size = size.boundedTo(area.size());
-    for (Side side : {preferred, opposite(preferred)}) {
+    for (Side side : { preferred, opposite(preferred) }) {
         const QRect frame = beside(size, anchor, side);
         if (fits(frame, area, side))
             return clamped(frame, area);
@@ -85,7 +87,8 @@ class Keeper : public QObject
 {
 public:
     Keeper(QWidget *popover, QWidget *anchor, const QRect &anchorRect, Side preferred)
-        : QObject(popover), m_popover(popover)
+        : QObject(popover)
+        , m_popover(popover)
     {
         aim(anchor, anchorRect, preferred);
         popover->installEventFilter(this);

@@ -21,6 +21,7 @@ QRect placed(QSize size, const QRect &anchor, const QRect &area, Side preferred)
 
 // Shows the popover beside the anchor widget, or beside anchorRect (in the anchor's coordinates)
 // when it is given.
-void showAt(QWidget *popover, QWidget *anchor, Side preferred = Side::Below, const QRect &anchorRect = QRect());
+void showAt(
+    QWidget *popover, QWidget *anchor, Side preferred = Side::Below, const QRect &anchorRect = QRect());
 
 } // namespace PopoverPlacement

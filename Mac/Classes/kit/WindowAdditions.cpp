@@ -104,8 +104,9 @@ void quitProgram()
     QApplication::closeAllWindows();
     const QWidgetList windows = QApplication::topLevelWidgets();
     const bool refused = std::any_of(windows.begin(), windows.end(), [](const QWidget *window) {
-        return window->isVisible() && window->isWindow() && !(window->windowType() == Qt::Popup
-            || window->windowType() == Qt::ToolTip || window->windowType() == Qt::Desktop);
+        return window->isVisible() && window->isWindow()
+            && !(window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip
+                || window->windowType() == Qt::Desktop);
     });
     if (!refused)
         QCoreApplication::quit();
@@ -125,7 +126,7 @@ void bringToFront(QWidget *window)
 QList<QKeySequence> quitKeys()
 {
     const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
-    return keys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : keys;
+    return keys.isEmpty() ? QList<QKeySequence> { QKeySequence(Qt::CTRL | Qt::Key_Q) } : keys;
 }
 
 } // namespace WindowAdditions

@@ -33,7 +33,8 @@ protected:
     {
         auto *window = static_cast<QWidget *>(watched);
         // Only a window on screen has a frame worth keeping (a hide event comes only to one).
-        const bool leaving = event->type() == QEvent::Hide || (event->type() == QEvent::Close && window->isVisible());
+        const bool leaving
+            = event->type() == QEvent::Hide || (event->type() == QEvent::Close && window->isVisible());
         if (leaving && !window->isMinimized()) {
             UserDefaults &defaults = UserDefaults::standard();
             defaults.set(m_key, Value(window->saveGeometry()));
@@ -154,8 +155,10 @@ QRect onScreen(const QRect &inside, const QWidget *window)
     const QRect available = screen->availableGeometry().adjusted(0, TitleBarAllowance, 0, -TitleBarAllowance);
     const QSize least = window ? window->minimumSize() : QSize();
     QRect fitted(inside.topLeft(), inside.size().boundedTo(available.size()).expandedTo(least));
-    fitted.moveLeft(std::max(available.left(), std::min(fitted.left(), available.right() + 1 - fitted.width())));
-    fitted.moveTop(std::max(available.top(), std::min(fitted.top(), available.bottom() + 1 - fitted.height())));
+    fitted.moveLeft(
+        std::max(available.left(), std::min(fitted.left(), available.right() + 1 - fitted.width())));
+    fitted.moveTop(
+        std::max(available.top(), std::min(fitted.top(), available.bottom() + 1 - fitted.height())));
     return fitted;
 }
 

@@ -26,8 +26,9 @@ bool Workspace::openUrl(const QUrl &url)
         const QString address = url.isLocalFile() ? url.toLocalFile() : url.toString();
         qInfo().noquote() << "could not open" << address;
         AlertService::show(ShellStrings::text(QStringLiteral("Nothing Could Open It")),
-            ShellStrings::text(QStringLiteral("No program on this computer opened %1. Open it yourself in a web "
-                                              "browser, or choose a program for it in the desktop's settings."))
+            ShellStrings::text(
+                QStringLiteral("No program on this computer opened %1. Open it yourself in a web "
+                               "browser, or choose a program for it in the desktop's settings."))
                 .arg(address),
             { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
     }

@@ -34,7 +34,7 @@ BRWCostPicker::BRWCostPicker(BRWWindowController *windowController, QWidget *par
     layout->addRow(costLabel, costField);
     layout->addRow(amountLabel, amountField);
     // A price or amount is taken when the user typed it; moving through the fields stores nothing.
-    for (QLineEdit *field : {costField, amountField})
+    for (QLineEdit *field : { costField, amountField })
         connect(field, &QLineEdit::editingFinished, this, [this, field] {
             if (field->isModified())
                 valueChanged();
@@ -67,20 +67,23 @@ QString BRWCostPicker::priceText(double price)
 
 void BRWCostPicker::update()
 {
-    costLabel->setText(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Batch Price"))));
+    costLabel->setText(
+        NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Batch Price"))));
     const QString type = m_representedObject[Key::IngredientType].toString();
     const double cost = NumberText::toDouble(m_representedObject[Key::Cost].toString());
     const Value amount = m_representedObject[amountKey()];
     if (type == QLatin1String("Yeast")) {
-        amountLabel->setText(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Packs"))));
+        amountLabel->setText(
+            NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Packs"))));
         m_amount = double(amount.intValue());
         BRWTypedEntry::show(amountField, QString::number(static_cast<long long>(m_amount)));
     } else {
         amountLabel->setText(
             NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Batch Amount"))));
         m_amount = NumberText::toDouble(amount.toString());
-        BRWTypedEntry::show(amountField, type == QLatin1String("Hop") ? BRWHopWeightValueTransformer::convertForDisplay(amount)
-                                                                      : BRWWeightValueTransformer::convertForDisplay(amount));
+        BRWTypedEntry::show(amountField,
+            type == QLatin1String("Hop") ? BRWHopWeightValueTransformer::convertForDisplay(amount)
+                                         : BRWWeightValueTransformer::convertForDisplay(amount));
     }
     m_price = cost * m_amount / 100;
     BRWTypedEntry::show(costField, priceText(m_price));
@@ -92,7 +95,8 @@ QString BRWCostPicker::costText(const Value &cost, const QString &ingredientType
     double value = unitCost;
     QString unit = Localized_String(QStringLiteral("pack"));
     if (ingredientType != QLatin1String("Yeast")) {
-        const QString unitsKey = ingredientType == QLatin1String("Hop") ? QStringLiteral("HopUnits") : QStringLiteral("Units");
+        const QString unitsKey
+            = ingredientType == QLatin1String("Hop") ? QStringLiteral("HopUnits") : QStringLiteral("Units");
         if (UserDefaults::standard().integer(unitsKey) == 2) {
             value = unitCost * 1000;
             unit = Localized_String(QStringLiteral("kg"));
@@ -102,7 +106,7 @@ QString BRWCostPicker::costText(const Value &cost, const QString &ingredientType
         }
     }
     QString format = Localized_String(QStringLiteral("%@ per %@"));
-    for (const QString &number : {QStringLiteral("%1"), QStringLiteral("%2")})
+    for (const QString &number : { QStringLiteral("%1"), QStringLiteral("%2") })
         format.replace(format.indexOf(QStringLiteral("%@")), 2, number);
     return format.arg(QLocale().toCurrencyString(value / 100), unit);
 }
@@ -138,8 +142,8 @@ void BRWCostPicker::valueChanged()
     double price = m_price;
     double amount = m_amount;
     if (priceTyped) {
-        const std::optional<double> typed
-            = BRWTypedQuantity::value(costField->text(), &BRWCostPicker::priceStorage, BRWTypedQuantity::kCount);
+        const std::optional<double> typed = BRWTypedQuantity::value(
+            costField->text(), &BRWCostPicker::priceStorage, BRWTypedQuantity::kCount);
         if (!typed)
             return refuse();
         price = *typed;
@@ -150,7 +154,8 @@ void BRWCostPicker::valueChanged()
                        : BRWWeightValueTransformer::convertForStorage(Value(text));
         };
         const std::optional<double> typed = yeast
-            ? BRWTypedQuantity::value(amountField->text(), &BRWTypedQuantity::plainNumber, BRWTypedQuantity::kCount)
+            ? BRWTypedQuantity::value(
+                amountField->text(), &BRWTypedQuantity::plainNumber, BRWTypedQuantity::kCount)
             : BRWTypedQuantity::value(amountField->text(), weight, BRWTypedQuantity::kWeight);
         if (!typed || (yeast && *typed != std::trunc(*typed)))
             return refuse();
@@ -164,8 +169,9 @@ void BRWCostPicker::valueChanged()
     if (yeast)
         BRWTypedEntry::show(amountField, QString::number(static_cast<long long>(amount)));
     else
-        BRWTypedEntry::show(amountField, hop ? BRWHopWeightValueTransformer::convertForDisplay(Value(NumberText::fromDouble(amount)))
-                                             : BRWWeightValueTransformer::convertForDisplay(Value(NumberText::fromDouble(amount))));
+        BRWTypedEntry::show(amountField,
+            hop ? BRWHopWeightValueTransformer::convertForDisplay(Value(NumberText::fromDouble(amount)))
+                : BRWWeightValueTransformer::convertForDisplay(Value(NumberText::fromDouble(amount))));
     if (m_delegate)
         m_delegate->valueChangedWithKey(Key::Cost, this);
 }

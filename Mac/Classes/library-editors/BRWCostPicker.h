@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "platform/Value.h"
 #include "kit/BRWViewController.h"
+#include "platform/Value.h"
 
 class BRWPopoverViewControllerDelegate;
 class QLabel;

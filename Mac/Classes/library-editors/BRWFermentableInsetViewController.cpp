@@ -8,8 +8,8 @@
 
 namespace Key = BRWRecordKeys;
 
-BRWFermentableInsetViewController::BRWFermentableInsetViewController(BRWWindowController *windowController,
-                                                                     QWidget *parent)
+BRWFermentableInsetViewController::BRWFermentableInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
     const auto percent = [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); };
@@ -18,10 +18,10 @@ BRWFermentableInsetViewController::BRWFermentableInsetViewController(BRWWindowCo
         Localized_String(QStringLiteral("Color")), Key::Color,
         [](const Value &v) { return BRWMaltColorValueTransformer::convertForDisplay(v); },
         [](const QString &typed) { return BRWMaltColorValueTransformer::convertForStorage(Value(typed)); });
-    extractField = addRangedField(Localized_String(QStringLiteral("Extract")), Key::Extract, percent,
-                                  percentStorage, 0, 100);
-    moistureField = addRangedField(Localized_String(QStringLiteral("Moisture")), Key::Moisture, percent,
-                                   percentStorage, 0, 100);
+    extractField = addRangedField(
+        Localized_String(QStringLiteral("Extract")), Key::Extract, percent, percentStorage, 0, 100);
+    moistureField = addRangedField(
+        Localized_String(QStringLiteral("Moisture")), Key::Moisture, percent, percentStorage, 0, 100);
     isGrainCheckbox = addCheckBox(Localized_String(QStringLiteral("Is Grain")), Key::IsGrain);
     mustBeMashedCheckbox = addCheckBox(Localized_String(QStringLiteral("Must Be Mashed")), Key::MustBeMashed);
 }

@@ -9,7 +9,8 @@ class BRWFermentableInsetViewController : public BRWInsetViewController
 {
     Q_OBJECT
 public:
-    explicit BRWFermentableInsetViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWFermentableInsetViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
 
     QLineEdit *nameField = nullptr;
     QLineEdit *colorField = nullptr;

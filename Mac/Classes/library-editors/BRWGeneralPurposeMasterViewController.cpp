@@ -4,12 +4,12 @@
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
-#include "library-editors/BRWInsetViewController.h"
-#include "library-editors/BRWListSelection.h"
-#include "platform/NotificationCenter.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "kit/DeleteConfirmation.h"
 #include "kit/WindowAdditions.h"
+#include "library-editors/BRWInsetViewController.h"
+#include "library-editors/BRWListSelection.h"
+#include "platform/NotificationCenter.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWMashSchedules.h"
@@ -34,12 +34,13 @@ namespace Key = BRWRecordKeys;
 
 using namespace NSStringExtensions;
 
-namespace {
+namespace
+{
 int g_beeps = 0;
 } // namespace
 
-BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController(BRWWindowController *windowController,
-                                                                             QWidget *parent)
+BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWViewController(windowController, parent)
 {
     m_searchField = new QLineEdit(this);
@@ -119,11 +120,11 @@ void BRWGeneralPurposeMasterViewController::addSaveObserver()
 
 void BRWGeneralPurposeMasterViewController::observeSaves()
 {
-    NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
-                                                    [this](const Notification &note) {
-                                                        m_lastSavedChanges = note.userInfo;
-                                                        undoPerformed();
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &note) {
+            m_lastSavedChanges = note.userInfo;
+            undoPerformed();
+        });
 }
 
 void BRWGeneralPurposeMasterViewController::removeObservations()
@@ -251,7 +252,7 @@ void BRWGeneralPurposeMasterViewController::selectRows(const QList<int> &rows)
 
 void BRWGeneralPurposeMasterViewController::selectRow(int row, bool scroll)
 {
-    selectRows({row});
+    selectRows({ row });
     m_tableView->setCurrentRow(row, QItemSelectionModel::NoUpdate);
     if (scroll)
         m_tableView->scrollToItem(m_tableView->item(row));
@@ -262,8 +263,9 @@ void BRWGeneralPurposeMasterViewController::colourSelectedRows()
     for (int row = 0; row < m_tableView->count(); ++row) {
         auto *view = qobject_cast<BRWIngredientTVRowView *>(m_tableView->itemWidget(m_tableView->item(row)));
         if (view)
-            view->setBackgroundStyle(m_tableView->item(row)->isSelected() ? BRWIngredientTVRowView::BackgroundStyle::Dark
-                                                                          : BRWIngredientTVRowView::BackgroundStyle::Light);
+            view->setBackgroundStyle(m_tableView->item(row)->isSelected()
+                    ? BRWIngredientTVRowView::BackgroundStyle::Dark
+                    : BRWIngredientTVRowView::BackgroundStyle::Light);
     }
 }
 
@@ -302,8 +304,8 @@ void BRWGeneralPurposeMasterViewController::tableViewSelectionDidChange()
     if (rows.size() == 1 && rows[0] < m_displayItems.size()) {
         const Value uuid = m_displayItems[rows[0]][Key::UUID];
         if (uuid.isString())
-            NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this,
-                                                     Value::dictionary({{Key::UUID, uuid.toString()}}));
+            NotificationCenter::defaultCenter().post(
+                QStringLiteral("ItemSelected"), this, Value::dictionary({ { Key::UUID, uuid.toString() } }));
     } else if (rows.isEmpty() && !m_displayItems.isEmpty()) {
         selectRow(0, false); // selection change comes back here and posts row 0
     }
@@ -337,7 +339,7 @@ void BRWGeneralPurposeMasterViewController::undoPerformed()
             changed.append(i);
     if (!changed.isEmpty()) {
         if (m_tableView->selectionMode() == QAbstractItemView::SingleSelection)
-            changed = {changed.first()};
+            changed = { changed.first() };
         selectRows(changed);
         m_tableView->setCurrentRow(changed.first(), QItemSelectionModel::NoUpdate);
         m_tableView->scrollToItem(m_tableView->item(changed.first()));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Value.h"
 #include "kit/BRWViewController.h"
+#include "platform/Value.h"
 
 #include <QStringList>
 
@@ -23,7 +23,8 @@ class BRWGeneralPurposeMasterViewController : public BRWViewController
 {
     Q_OBJECT
 public:
-    explicit BRWGeneralPurposeMasterViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWGeneralPurposeMasterViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWGeneralPurposeMasterViewController() override;
 
     BRWCachingModel *modelClass() const { return m_modelClass; }
@@ -105,6 +106,6 @@ private:
     int m_rowHeight = 40;
     bool m_viewLoaded = false;
     bool m_observing = false;
-    Value m_lastSavedChanges;     // the user info of the last save seen
-    QStringList m_changedByUndo;  // what the undo or redo being followed brought back or changed
+    Value m_lastSavedChanges; // the user info of the last save seen
+    QStringList m_changedByUndo; // what the undo or redo being followed brought back or changed
 };

@@ -14,5 +14,6 @@ BRWHopInsetViewController::BRWHopInsetViewController(BRWWindowController *window
     // Alpha acid above 30 % is a typing error, not a hop.
     alphaField = addRangedField(
         Localized_String(QStringLiteral("Alpha")), Key::Alpha,
-        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, percentStorage, 0, 30);
+        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, percentStorage, 0,
+        30);
 }

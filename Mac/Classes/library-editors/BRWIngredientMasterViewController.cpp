@@ -20,7 +20,8 @@ namespace Key = BRWRecordKeys;
 
 using namespace NSStringExtensions;
 
-namespace {
+namespace
+{
 
 QString L(const char *text)
 {
@@ -42,10 +43,11 @@ void BRWIngredientMasterViewController::awakeFromNib()
     BRWGeneralPurposeMasterViewController::awakeFromNib();
     auto *menu = new QMenu(this);
     const bool water = m_ingredientType.isEmpty();
-    QAction *create = menu->addAction(water ? L("Create Water") : L("Create Ingredient"), this, [this] { createItem(); });
+    QAction *create
+        = menu->addAction(water ? L("Create Water") : L("Create Ingredient"), this, [this] { createItem(); });
     create->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    QAction *duplicate = menu->addAction(water ? L("Duplicate Water") : L("Duplicate Ingredient"), this,
-                                         [this] { duplicateItem(); });
+    QAction *duplicate = menu->addAction(
+        water ? L("Duplicate Water") : L("Duplicate Ingredient"), this, [this] { duplicateItem(); });
     duplicate->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     if (!water) {
         QAction *exporting = menu->addAction(L("Export Selection"), this, [this] { exportSelection(); });
@@ -65,36 +67,39 @@ QString BRWIngredientMasterViewController::deleteConsequences(const Value &items
         uuids.append(item[Key::UUID].toString());
     if (m_ingredientType.isEmpty())
         return countedSentence(BRWRecipes::sharedInstance().recipesUsingWaters(uuids),
-                               "1 recipe uses them and will then show no water profile.",
-                               "%1 recipes use them and will then show no water profile.");
+            "1 recipe uses them and will then show no water profile.",
+            "%1 recipes use them and will then show no water profile.");
     int lines = 0;
     for (const QString &uuid : uuids)
         lines += BRWOrders::sharedInstance().orderItemsForIngredientWithUUID(uuid).size();
     return countedSentence(lines, "The 1 order line for them is removed from its order too.",
-                           "The %1 order lines for them are removed from their orders too.");
+        "The %1 order lines for them are removed from their orders too.");
 }
 
 QString BRWIngredientMasterViewController::yeastSubtitle(const Value &yeast)
 {
     QString format = Localized_String(QStringLiteral("%@ %@ Yeast"));
-    for (const QString &number : {QStringLiteral("%1"), QStringLiteral("%2")})
+    for (const QString &number : { QStringLiteral("%1"), QStringLiteral("%2") })
         format.replace(format.indexOf(QStringLiteral("%@")), 2, number);
-    const QString label = format.arg(wordAtPosition(yeast[Key::YeastType], {QStringLiteral("Liquid"), QStringLiteral("Dry")}),
-                                   wordAtPosition(yeast[Key::BeerType], {QStringLiteral("Ale"), QStringLiteral("Lager")}));
+    const QString label = format.arg(
+        wordAtPosition(yeast[Key::YeastType], { QStringLiteral("Liquid"), QStringLiteral("Dry") }),
+        wordAtPosition(yeast[Key::BeerType], { QStringLiteral("Ale"), QStringLiteral("Lager") }));
     return QStringLiteral("%1, %2 %3 ")
         .arg(label, stringByAppendingColon(L("Attenuation")),
-             BRWPercentValueTransformer::convertForDisplay(yeast[Key::Attenuation]));
+            BRWPercentValueTransformer::convertForDisplay(yeast[Key::Attenuation]));
 }
 
 QString BRWIngredientMasterViewController::subtitleForItem(const Value &item) const
 {
     if (m_ingredientType == QLatin1String("Fermentable"))
         return QStringLiteral("%1 %2, %3 %4")
-            .arg(stringByAppendingColon(L("Color")), BRWMaltColorValueTransformer::convertForDisplay(item[Key::Color]),
-                 stringByAppendingColon(L("Extract")), BRWPercentValueTransformer::convertForDisplay(item[Key::Extract]));
+            .arg(stringByAppendingColon(L("Color")),
+                BRWMaltColorValueTransformer::convertForDisplay(item[Key::Color]),
+                stringByAppendingColon(L("Extract")),
+                BRWPercentValueTransformer::convertForDisplay(item[Key::Extract]));
     if (m_ingredientType == QLatin1String("Hop"))
         return QStringLiteral("%1 %2").arg(stringByAppendingColon(L("Alpha")),
-                                           BRWPercentValueTransformer::convertForDisplay(item[Key::Alpha]));
+            BRWPercentValueTransformer::convertForDisplay(item[Key::Alpha]));
     if (m_ingredientType == QLatin1String("Yeast"))
         return yeastSubtitle(item);
     return QString();

@@ -8,11 +8,11 @@
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "kit/PopUpButtons.h"
+#include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
-#include "kit/PopUpButtons.h"
-#include "kit/WindowAdditions.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCoreDataModel.h"
 
@@ -32,7 +32,8 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
+namespace
+{
 int g_committingOnClose = 0;
 } // namespace
 
@@ -91,7 +92,8 @@ void BRWInsetViewController::setModelClass(BRWCachingModel *model)
 void BRWInsetViewController::setTextViewLabel(const QString &label)
 {
     m_textViewLabel->setText(label);
-    m_descriptionTextView->setAccessibleName(label.isEmpty() ? Localized_String(QStringLiteral("Description")) : label);
+    m_descriptionTextView->setAccessibleName(
+        label.isEmpty() ? Localized_String(QStringLiteral("Description")) : label);
     m_textViewLabel->setVisible(!label.isEmpty());
 }
 
@@ -100,8 +102,9 @@ void BRWInsetViewController::setUpNotifications()
     auto &center = NotificationCenter::defaultCenter();
     center.removeObserver(this);
     center.addObserver(this, QStringLiteral("ItemSelected"), nullptr,
-                       [this](const Notification &note) { viewItem(note.userInfo); });
-    center.addObserver(this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &) { undoRedo(); });
+        [this](const Notification &note) { viewItem(note.userInfo); });
+    center.addObserver(
+        this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &) { undoRedo(); });
 }
 
 void BRWInsetViewController::removeObservations()
@@ -193,7 +196,7 @@ bool BRWInsetViewController::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_descriptionTextView && event->type() == QEvent::FocusOut) {
         textDidEndEditing();
     } else if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
-               && qobject_cast<QComboBox *>(watched)) {
+        && qobject_cast<QComboBox *>(watched)) {
         // A pop-up menu is about to open anywhere: commit what is typed first.
         if (event->type() == QEvent::MouseButtonPress || static_cast<QComboBox *>(watched)->hasFocus())
             popUpWillOpen();
@@ -210,7 +213,7 @@ QLineEdit *BRWInsetViewController::addTextField(const QString &label, const QStr
 {
     auto *field = new QLineEdit(this);
     addRow(label, field);
-    m_fields.push_back({Field::Kind::Text, key, field, {}, {}});
+    m_fields.push_back({ Field::Kind::Text, key, field, {}, {} });
     connect(field, &QLineEdit::editingFinished, this, [this, field] { editMade(field); });
     return field;
 }
@@ -222,18 +225,18 @@ QLineEdit *BRWInsetViewController::addNameField(const QString &label, const QStr
     return field;
 }
 
-QLineEdit *BRWInsetViewController::addNumberField(const QString &label, const QString &key, const Display &display,
-                                                  const Storage &storage)
+QLineEdit *BRWInsetViewController::addNumberField(
+    const QString &label, const QString &key, const Display &display, const Storage &storage)
 {
     auto *field = new QLineEdit(this);
     addRow(label, field);
-    m_fields.push_back({Field::Kind::Number, key, field, display, storage});
+    m_fields.push_back({ Field::Kind::Number, key, field, display, storage });
     connect(field, &QLineEdit::editingFinished, this, [this, field] { editMade(field); });
     return field;
 }
 
-QLineEdit *BRWInsetViewController::addRangedField(const QString &label, const QString &key, const Display &display,
-                                                  const Storage &storage, double minimum, double maximum)
+QLineEdit *BRWInsetViewController::addRangedField(const QString &label, const QString &key,
+    const Display &display, const Storage &storage, double minimum, double maximum)
 {
     QLineEdit *field = addNumberField(label, key, display, storage);
     m_fields.back().minimum = minimum;
@@ -245,12 +248,13 @@ QCheckBox *BRWInsetViewController::addCheckBox(const QString &label, const QStri
 {
     auto *box = new QCheckBox(label, this);
     addRow(QString(), box);
-    m_fields.push_back({Field::Kind::Check, key, box, {}, {}});
+    m_fields.push_back({ Field::Kind::Check, key, box, {}, {} });
     connect(box, &QCheckBox::clicked, this, [this, box] { editMade(box); });
     return box;
 }
 
-QComboBox *BRWInsetViewController::addPopUp(const QString &label, const QString &key, const QStringList &storedWords)
+QComboBox *BRWInsetViewController::addPopUp(
+    const QString &label, const QString &key, const QStringList &storedWords)
 {
     QStringList titles;
     for (const QString &word : storedWords)
@@ -258,20 +262,21 @@ QComboBox *BRWInsetViewController::addPopUp(const QString &label, const QString 
     return addChoicePopUp(label, key, storedWords, titles);
 }
 
-QComboBox *BRWInsetViewController::addChoicePopUp(const QString &label, const QString &key,
-                                                  const QStringList &storedValues, const QStringList &titles)
+QComboBox *BRWInsetViewController::addChoicePopUp(
+    const QString &label, const QString &key, const QStringList &storedValues, const QStringList &titles)
 {
     QComboBox *popUp = PopUpButtons::make(this);
     fillPopUp(popUp, titles);
     addRow(label, popUp);
-    Field field{Field::Kind::PopUp, key, popUp, {}, {}};
+    Field field { Field::Kind::PopUp, key, popUp, {}, {} };
     field.words = storedValues;
     m_fields.push_back(field);
     connect(popUp, &QComboBox::activated, this, [this, popUp] { editMade(popUp); });
     return popUp;
 }
 
-void BRWInsetViewController::setChoices(QComboBox *popUp, const QStringList &storedValues, const QStringList &titles)
+void BRWInsetViewController::setChoices(
+    QComboBox *popUp, const QStringList &storedValues, const QStringList &titles)
 {
     for (Field &field : m_fields) {
         if (field.widget == popUp) {
@@ -282,8 +287,8 @@ void BRWInsetViewController::setChoices(QComboBox *popUp, const QStringList &sto
     }
 }
 
-QHBoxLayout *BRWInsetViewController::addRemoveButtonRow(QToolButton *&addButton, const QString &addDescription,
-    QToolButton *&removeButton, const QString &removeDescription)
+QHBoxLayout *BRWInsetViewController::addRemoveButtonRow(QToolButton *&addButton,
+    const QString &addDescription, QToolButton *&removeButton, const QString &removeDescription)
 {
     addButton = new QToolButton(this);
     addButton->setText(QStringLiteral("+"));
@@ -318,7 +323,8 @@ void BRWInsetViewController::showField(const Field &field)
         BRWTypedEntry::show(static_cast<QLineEdit *>(field.widget), field.display(stored));
         break;
     case Field::Kind::Check:
-        BRWTypedEntry::show(static_cast<QCheckBox *>(field.widget), NSStringExtensions::boolFromString(stored.toString()));
+        BRWTypedEntry::show(
+            static_cast<QCheckBox *>(field.widget), NSStringExtensions::boolFromString(stored.toString()));
         break;
     case Field::Kind::PopUp: {
         const qsizetype index = field.words.lastIndexOf(stored.toString());
@@ -423,9 +429,9 @@ Value BRWInsetViewController::wholeMinutesStorage(const QString &typed)
 void BRWInsetViewController::reportRemovalFailed()
 {
     AlertService::show(Localized_String(QStringLiteral("Not Removed")),
-                       Localized_String(QStringLiteral("The item was changed elsewhere, so nothing was removed. "
-                                                       "It is shown as it is stored now.")),
-                       {Localized_String(QStringLiteral("OK"))});
+        Localized_String(QStringLiteral("The item was changed elsewhere, so nothing was removed. "
+                                        "It is shown as it is stored now.")),
+        { Localized_String(QStringLiteral("OK")) });
 }
 
 Value BRWInsetViewController::nameStorage(const QString &typed)

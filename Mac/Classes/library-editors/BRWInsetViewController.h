@@ -2,9 +2,9 @@
 #pragma once
 
 #include "calculations/BRWRecordKeys.h"
+#include "kit/BRWDetailViewController.h"
 #include "library-editors/BRWTypedEntry.h"
 #include "platform/Value.h"
-#include "kit/BRWDetailViewController.h"
 
 #include <functional>
 #include <vector>
@@ -73,19 +73,19 @@ protected:
     // The item's name: an empty (or blank) name is refused and the previous one shown again.
     QLineEdit *addNameField(const QString &label, const QString &key);
     // A number field for a quantity that cannot be negative.
-    QLineEdit *addNumberField(const QString &label, const QString &key, const Display &display,
-                              const Storage &storage);
+    QLineEdit *addNumberField(
+        const QString &label, const QString &key, const Display &display, const Storage &storage);
     // A number field whose stored number must lie in [minimum, maximum]; typed text with a minus
     // sign is refused unless the minimum is below 0.
     QLineEdit *addRangedField(const QString &label, const QString &key, const Display &display,
-                              const Storage &storage, double minimum, double maximum);
+        const Storage &storage, double minimum, double maximum);
     QCheckBox *addCheckBox(const QString &label, const QString &key);
     // A pop-up showing the localized words, storing the English word at the chosen position.
     QComboBox *addPopUp(const QString &label, const QString &key, const QStringList &storedWords);
     // A pop-up with its own titles: entry n stores storedValues[n] (a word, or an item's "UUID").
     // A stored value not among them shows the first entry.
-    QComboBox *addChoicePopUp(const QString &label, const QString &key, const QStringList &storedValues,
-                              const QStringList &titles);
+    QComboBox *addChoicePopUp(
+        const QString &label, const QString &key, const QStringList &storedValues, const QStringList &titles);
 
     // Gives a choice pop-up new entries (a library's items that may have changed since).
     void setChoices(QComboBox *popUp, const QStringList &storedValues, const QStringList &titles);

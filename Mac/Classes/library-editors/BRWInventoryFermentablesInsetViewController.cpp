@@ -18,8 +18,10 @@ BRWInventoryFermentablesInsetViewController::BRWInventoryFermentablesInsetViewCo
 {
     colorTextField = new QLineEdit(this);
     extractTextField = new QLineEdit(this);
-    lotForm()->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Color"))), colorTextField);
-    lotForm()->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Extract"))), extractTextField);
+    lotForm()->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Color"))),
+        colorTextField);
+    lotForm()->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Extract"))),
+        extractTextField);
     connect(colorTextField, &QLineEdit::editingFinished, this, [this] { editMade(colorTextField); });
     connect(extractTextField, &QLineEdit::editingFinished, this, [this] { editMade(extractTextField); });
 }
@@ -60,9 +62,12 @@ bool BRWInventoryFermentablesInsetViewController::handleEdits(QObject *sender)
             changed = true;
         }
     };
-    write(colorTextField, Key::Color,
-          [](const QString &typed) -> Value { return BRWMaltColorValueTransformer::convertForStorage(Value(typed)); },
-          BRWTypedEntry::kNoLimit);
+    write(
+        colorTextField, Key::Color,
+        [](const QString &typed) -> Value {
+            return BRWMaltColorValueTransformer::convertForStorage(Value(typed));
+        },
+        BRWTypedEntry::kNoLimit);
     write(extractTextField, Key::Extract, percentStorage, 100);
     return changed;
 }

@@ -9,8 +9,8 @@ class BRWInventoryFermentablesInsetViewController : public BRWInventoryInsetView
 {
     Q_OBJECT
 public:
-    explicit BRWInventoryFermentablesInsetViewController(BRWWindowController *windowController,
-                                                         QWidget *parent = nullptr);
+    explicit BRWInventoryFermentablesInsetViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWInventoryFermentablesInsetViewController() override;
     void updateUI() override;
     bool handleEdits(QObject *sender) override;

@@ -12,19 +12,22 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
-const QStringList kForms = {QStringLiteral("Whole"), QStringLiteral("Pellets")};
+namespace
+{
+const QStringList kForms = { QStringLiteral("Whole"), QStringLiteral("Pellets") };
 } // namespace
 
-BRWInventoryHopsInsetViewController::BRWInventoryHopsInsetViewController(BRWWindowController *windowController,
-                                                                         QWidget *parent)
+BRWInventoryHopsInsetViewController::BRWInventoryHopsInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWInventoryInsetViewController(windowController, parent)
 {
     alphaTextField = new QLineEdit(this);
     formPopUp = new QComboBox(this);
-    fillPopUp(formPopUp, {Localized_String(kForms[0]), Localized_String(kForms[1])});
-    lotForm()->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Alpha"))), alphaTextField);
-    lotForm()->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Form"))), formPopUp);
+    fillPopUp(formPopUp, { Localized_String(kForms[0]), Localized_String(kForms[1]) });
+    lotForm()->addRow(NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Alpha"))),
+        alphaTextField);
+    lotForm()->addRow(
+        NSStringExtensions::stringByAppendingColon(Localized_String(QStringLiteral("Form"))), formPopUp);
     connect(alphaTextField, &QLineEdit::editingFinished, this, [this] { editMade(alphaTextField); });
     connect(formPopUp, &QComboBox::activated, this, [this] { editMade(formPopUp); });
 }
@@ -58,7 +61,8 @@ bool BRWInventoryHopsInsetViewController::handleEdits(QObject *sender)
     if (lot.isNull())
         return changed;
     if ((!sender || sender == alphaTextField) && BRWTypedEntry::isEdited(alphaTextField)) {
-        const std::optional<QString> stored = BRWTypedEntry::quantity(alphaTextField->text(), percentStorage, 0, 30);
+        const std::optional<QString> stored
+            = BRWTypedEntry::quantity(alphaTextField->text(), percentStorage, 0, 30);
         if (stored && !(lot[Key::Alpha] == Value(*stored))) {
             lot.set(Key::Alpha, *stored);
             changed = true;

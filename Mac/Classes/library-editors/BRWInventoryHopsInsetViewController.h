@@ -9,7 +9,8 @@ class BRWInventoryHopsInsetViewController : public BRWInventoryInsetViewControll
 {
     Q_OBJECT
 public:
-    explicit BRWInventoryHopsInsetViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWInventoryHopsInsetViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWInventoryHopsInsetViewController() override;
     void updateUI() override;
     bool handleEdits(QObject *sender) override;

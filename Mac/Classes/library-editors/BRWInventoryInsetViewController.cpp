@@ -10,14 +10,14 @@
 #include "calculations/NSArrayExtensions.h"
 #include "calculations/NSStringExtensions.h"
 #include "kit/BRWDatePicker.h"
+#include "kit/BRWIngredientTVRowView.h"
+#include "kit/WindowAdditions.h"
 #include "library-editors/BRWCostPicker.h"
 #include "library-editors/BRWInventoryMasterViewController.h"
 #include "library-editors/BRWListSelection.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
-#include "kit/BRWIngredientTVRowView.h"
-#include "kit/WindowAdditions.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
@@ -42,7 +42,8 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
+namespace
+{
 
 QString L(const QString &text)
 {
@@ -56,8 +57,8 @@ QString colon(const char *text)
 
 } // namespace
 
-BRWInventoryInsetViewController::BRWInventoryInsetViewController(BRWWindowController *windowController,
-                                                                 QWidget *parent)
+BRWInventoryInsetViewController::BRWInventoryInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWPopoverInsetViewController(windowController, parent)
 {
     m_tableView = new QListWidget(this);
@@ -90,7 +91,8 @@ BRWInventoryInsetViewController::BRWInventoryInsetViewController(BRWWindowContro
     connect(m_addButton, &QToolButton::clicked, this, [this] { segmentedControlClicked(0); });
     connect(m_removeButton, &QToolButton::clicked, this, [this] { segmentedControlClicked(1); });
     connect(batchNameTextField, &QLineEdit::editingFinished, this, [this] { editMade(batchNameTextField); });
-    connect(amountInStockTextField, &QLineEdit::editingFinished, this, [this] { editMade(amountInStockTextField); });
+    connect(amountInStockTextField, &QLineEdit::editingFinished, this,
+        [this] { editMade(amountInStockTextField); });
     connect(costButton, &QPushButton::clicked, this, [this] { costButtonClicked(); });
     connect(purchasedButton, &QPushButton::clicked, this, [this] { dateButtonClicked(purchasedButton); });
     connect(expiryButton, &QPushButton::clicked, this, [this] { dateButtonClicked(expiryButton); });
@@ -119,8 +121,8 @@ QString BRWInventoryInsetViewController::ingredientType() const
 
 void BRWInventoryInsetViewController::turnOnObserver()
 {
-    NotificationCenter::defaultCenter().addObserver(this, CoreDataModelReloadNowNotification, nullptr,
-                                                    [this](const Notification &) { undoRedo(); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &) { undoRedo(); });
 }
 
 void BRWInventoryInsetViewController::turnOffObserver()
@@ -153,12 +155,13 @@ QWidget *BRWInventoryInsetViewController::viewForRow(int row) const
     auto *view = new BRWIngredientTVRowView;
     if (lot.contains(Key::BatchName))
         view->textField()->setText(lot[Key::BatchName].toString());
-    view->value()->setText(BRWInventoryMasterViewController::amountText(lot[Key::AmountInStock], ingredientType()));
+    view->value()->setText(
+        BRWInventoryMasterViewController::amountText(lot[Key::AmountInStock], ingredientType()));
     view->subtitle()->setText(QStringLiteral("%1: %2, %3: %4")
                                   .arg(L(QStringLiteral("Purchased")),
-                                       BRWDateValueTransformer::convertForDisplay(lot[Key::DeliveredOn]),
-                                       L(QStringLiteral("Expires")),
-                                       BRWDateValueTransformer::convertForDisplay(lot[Key::ExpiresOn])));
+                                      BRWDateValueTransformer::convertForDisplay(lot[Key::DeliveredOn]),
+                                      L(QStringLiteral("Expires")),
+                                      BRWDateValueTransformer::convertForDisplay(lot[Key::ExpiresOn])));
     return view;
 }
 
@@ -180,9 +183,9 @@ void BRWInventoryInsetViewController::updateUI()
     m_addButton->setEnabled(!item().isNull());
     const Value lot = selectedLot();
     const bool shown = !lot.isNull();
-    for (QWidget *control : {static_cast<QWidget *>(batchNameTextField), static_cast<QWidget *>(amountInStockTextField),
-                             static_cast<QWidget *>(costButton), static_cast<QWidget *>(purchasedButton),
-                             static_cast<QWidget *>(expiryButton)})
+    for (QWidget *control : { static_cast<QWidget *>(batchNameTextField),
+             static_cast<QWidget *>(amountInStockTextField), static_cast<QWidget *>(costButton),
+             static_cast<QWidget *>(purchasedButton), static_cast<QWidget *>(expiryButton) })
         control->setEnabled(shown);
     if (!shown) {
         BRWTypedEntry::show(batchNameTextField, QString());
@@ -194,7 +197,7 @@ void BRWInventoryInsetViewController::updateUI()
     }
     BRWTypedEntry::show(batchNameTextField, lot[Key::BatchName].toString());
     BRWTypedEntry::show(amountInStockTextField,
-                        BRWInventoryMasterViewController::amountText(lot[Key::AmountInStock], ingredientType()));
+        BRWInventoryMasterViewController::amountText(lot[Key::AmountInStock], ingredientType()));
     purchasedButton->setText(BRWDateValueTransformer::convertForDisplay(lot[Key::DeliveredOn]));
     expiryButton->setText(BRWDateValueTransformer::convertForDisplay(lot[Key::ExpiresOn]));
     costButton->setText(BRWCostPicker::costText(lot[Key::Cost], ingredientType()));
@@ -233,8 +236,12 @@ BRWTypedEntry::Storage BRWInventoryInsetViewController::amountStorage(const QStr
     if (ingredientType == QLatin1String("Yeast"))
         return [](const QString &typed) -> Value { return LocalizedNumbers::delocalizeValue(typed); };
     if (ingredientType == QLatin1String("Hop"))
-        return [](const QString &typed) -> Value { return BRWHopWeightValueTransformer::convertForStorage(Value(typed), true); };
-    return [](const QString &typed) -> Value { return BRWWeightValueTransformer::convertForStorage(Value(typed), false); };
+        return [](const QString &typed) -> Value {
+            return BRWHopWeightValueTransformer::convertForStorage(Value(typed), true);
+        };
+    return [](const QString &typed) -> Value {
+        return BRWWeightValueTransformer::convertForStorage(Value(typed), false);
+    };
 }
 
 void BRWInventoryInsetViewController::editMade(QObject *sender)
@@ -269,7 +276,7 @@ void BRWInventoryInsetViewController::viewItem(const Value &userInfo)
     reloadTable();
     updateUI();
     if (!item().isNull() && item()[Key::Batches].size() > 0)
-        selectRows({0});
+        selectRows({ 0 });
 }
 
 void BRWInventoryInsetViewController::undoRedo()
@@ -321,14 +328,15 @@ void BRWInventoryInsetViewController::addLot()
     const Value lot = BRWInventory::sharedInstance().addBatchToItemWithUUID(uuid);
     turnOnObserver();
     setItem(modelClass()->itemWithUUID(uuid));
-    const long long row = NSArrayExtensions::indexOfObjectWithUUID(item()[Key::Batches], lot[Key::UUID].toString());
+    const long long row
+        = NSArrayExtensions::indexOfObjectWithUUID(item()[Key::Batches], lot[Key::UUID].toString());
     if (lot.isNull() || row == NSArrayExtensions::kNotFound) {
         reloadTable();
         updateUI();
         return;
     }
     reloadTable(); // the rows before the new one keep their lots; the new one appears in its place
-    selectRows({int(row)});
+    selectRows({ int(row) });
     m_tableView->scrollToItem(m_tableView->item(int(row)));
 }
 
@@ -346,8 +354,8 @@ void BRWInventoryInsetViewController::removeSelectedLots()
     target.set(Key::Batches, remaining);
     recalculateTotalAmount();
     target.set(Key::DateLastModified, Value::now());
-    const auto matches =
-        EasyFetching::objectsMatchingKey(modelClass()->entityClass(), QStringLiteral("uuid"), target[Key::UUID]);
+    const auto matches = EasyFetching::objectsMatchingKey(
+        modelClass()->entityClass(), QStringLiteral("uuid"), target[Key::UUID]);
     if (matches.size() != 1) {
         // The item is not stored as shown (removed or doubled elsewhere): show what is.
         undoRedo();
@@ -370,7 +378,7 @@ void BRWInventoryInsetViewController::removeSelectedLots()
     const int left = remaining.size();
     if (left > 0) {
         const int first = rows.first();
-        selectRows({first >= left ? left - 1 : first});
+        selectRows({ first >= left ? left - 1 : first });
     } else {
         updateUI();
     }

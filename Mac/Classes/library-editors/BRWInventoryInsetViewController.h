@@ -13,11 +13,13 @@ class QToolButton;
 // inventory editors): the item's stock lots in a table, the selected lot's name, amount, cost and
 // dates below it, and buttons that add and remove lots. The item's total stock is kept equal to
 // the sum of its lots. The cost and date popovers edit the selected lot in place and report here.
-class BRWInventoryInsetViewController : public BRWPopoverInsetViewController, public BRWPopoverViewControllerDelegate
+class BRWInventoryInsetViewController : public BRWPopoverInsetViewController,
+                                        public BRWPopoverViewControllerDelegate
 {
     Q_OBJECT
 public:
-    explicit BRWInventoryInsetViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWInventoryInsetViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWInventoryInsetViewController() override;
 
     void updateUI() override;

@@ -5,12 +5,12 @@
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedString.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NumberText.h"
-#include "rendering/BRWHTML.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "kit/BRWPagePrinter.h"
 #include "kit/PopoverPlacement.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NumberText.h"
+#include "rendering/BRWHTML.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWInventory.h"
 
@@ -22,8 +22,8 @@
 
 namespace Key = BRWRecordKeys;
 
-BRWInventoryMasterViewController::BRWInventoryMasterViewController(BRWWindowController *windowController,
-                                                                   QWidget *parent)
+BRWInventoryMasterViewController::BRWInventoryMasterViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWGeneralPurposeMasterViewController(windowController, parent)
 {
     setModelClass(&BRWInventory::sharedInstance());
@@ -45,7 +45,8 @@ QString BRWInventoryMasterViewController::packText(const Value &amount)
     const double packs = NumberText::toDouble(amount.toString());
     if (packs >= 0.99 && packs <= 1.01)
         return Localized_String(QStringLiteral("1 pack"));
-    return Localized_String(QStringLiteral("%ld packs")).replace(QStringLiteral("%ld"), QString::number(amount.intValue()));
+    return Localized_String(QStringLiteral("%ld packs"))
+        .replace(QStringLiteral("%ld"), QString::number(amount.intValue()));
 }
 
 QString BRWInventoryMasterViewController::amountText(const Value &amount, const QString &type)
@@ -65,8 +66,8 @@ QWidget *BRWInventoryMasterViewController::viewForRow(int row)
     view->textField()->setText(item[Key::Ingredient].toString());
     view->subtitle()->setText(QStringLiteral("%1: %2, %3: %4")
                                   .arg(Localized_String(QStringLiteral("Amount In Stock")),
-                                       amountText(item[Key::AmountInStock], m_ingredientType),
-                                       Localized_String(QStringLiteral("Batches")))
+                                      amountText(item[Key::AmountInStock], m_ingredientType),
+                                      Localized_String(QStringLiteral("Batches")))
                                   .arg(item[Key::Batches].size()));
     return view;
 }
@@ -115,8 +116,8 @@ void BRWInventoryMasterViewController::didCancelInPopover(BRWInventoryPopoverVie
     removePopover();
 }
 
-void BRWInventoryMasterViewController::didSelectIngredient(const BRWSummary &ingredient,
-                                                           BRWInventoryPopoverViewController *)
+void BRWInventoryMasterViewController::didSelectIngredient(
+    const BRWSummary &ingredient, BRWInventoryPopoverViewController *)
 {
     removePopover();
     const QString type = m_ingredientType;
@@ -128,7 +129,8 @@ void BRWInventoryMasterViewController::didSelectIngredient(const BRWSummary &ing
 
 QString BRWInventoryMasterViewController::htmlForIngredientType(const QString &type)
 {
-    return BRWHTML::renderToHTMLInventoryItems(BRWInventory::sharedInstance().allItemsOfIngredientType(type), type);
+    return BRWHTML::renderToHTMLInventoryItems(
+        BRWInventory::sharedInstance().allItemsOfIngredientType(type), type);
 }
 
 void BRWInventoryMasterViewController::printContents(QObject *)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kit/BRWPageRoles.h"
 #include "library-editors/BRWGeneralPurposeMasterViewController.h"
 #include "library-editors/BRWInventoryPopoverViewController.h"
-#include "kit/BRWPageRoles.h"
 
 #include <QPointer>
 
@@ -17,7 +17,8 @@ class BRWInventoryMasterViewController : public BRWGeneralPurposeMasterViewContr
 {
     Q_OBJECT
 public:
-    explicit BRWInventoryMasterViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWInventoryMasterViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWInventoryMasterViewController() override;
 
     QString ingredientType() const { return m_ingredientType; }
@@ -28,7 +29,8 @@ public:
     void leftSegmentedButtonSectionClicked() override;
     void removePopover();
     void didCancelInPopover(BRWInventoryPopoverViewController *popover) override;
-    void didSelectIngredient(const BRWSummary &ingredient, BRWInventoryPopoverViewController *popover) override;
+    void didSelectIngredient(
+        const BRWSummary &ingredient, BRWInventoryPopoverViewController *popover) override;
     void printContents(QObject *sender) override;
     static QString htmlForIngredientType(const QString &type);
     // "1 pack" between 0.99 and 1.01, else "%ld packs" with the whole part of the amount.

@@ -14,17 +14,18 @@
 
 #include <algorithm>
 
-BRWInventoryPopoverViewController::BRWInventoryPopoverViewController(const QString &ingredientType,
-                                                                     BRWWindowController *windowController,
-                                                                     QWidget *parent)
-    : BRWViewController(windowController, parent), m_ingredientType(ingredientType)
+BRWInventoryPopoverViewController::BRWInventoryPopoverViewController(
+    const QString &ingredientType, BRWWindowController *windowController, QWidget *parent)
+    : BRWViewController(windowController, parent)
+    , m_ingredientType(ingredientType)
 {
     m_possibleIngredients = BRWLibrarySummaries::forIngredientType(ingredientType);
     if (!m_possibleIngredients.empty()) {
-        const auto stocked = BRWInventory::sharedInstance().summariesforAllItemsOfIngredientType(ingredientType);
+        const auto stocked
+            = BRWInventory::sharedInstance().summariesforAllItemsOfIngredientType(ingredientType);
         std::erase_if(m_possibleIngredients, [&](const BRWSummary &summary) {
             return std::any_of(stocked.begin(), stocked.end(),
-                               [&](const BRWSummary &item) { return item.uuid() == summary.uuid(); });
+                [&](const BRWSummary &item) { return item.uuid() == summary.uuid(); });
         });
     }
 

@@ -17,7 +17,8 @@ class BRWInventoryPopoverViewControllerDelegate
 public:
     virtual ~BRWInventoryPopoverViewControllerDelegate() = default;
     virtual void didCancelInPopover(BRWInventoryPopoverViewController *popover) = 0;
-    virtual void didSelectIngredient(const BRWSummary &ingredient, BRWInventoryPopoverViewController *popover) = 0;
+    virtual void didSelectIngredient(const BRWSummary &ingredient, BRWInventoryPopoverViewController *popover)
+        = 0;
 };
 
 // The add-to-inventory popover: the library ingredients of one type that have no inventory item
@@ -27,8 +28,8 @@ class BRWInventoryPopoverViewController : public BRWViewController
 {
     Q_OBJECT
 public:
-    BRWInventoryPopoverViewController(const QString &ingredientType, BRWWindowController *windowController,
-                                      QWidget *parent = nullptr);
+    BRWInventoryPopoverViewController(
+        const QString &ingredientType, BRWWindowController *windowController, QWidget *parent = nullptr);
 
     QString ingredientType() const { return m_ingredientType; }
     const std::vector<BRWSummary> &possibleIngredients() const { return m_possibleIngredients; }

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The ingredients an inventory or order line may name, read from the library of an ingredient type.
-namespace BRWLibrarySummaries {
+namespace BRWLibrarySummaries
+{
 
 // Every item of the library for "Fermentable", "Hop", "Other" or "Yeast" (yeasts without the
 // "no yeast chosen" entry); none for any other type.

@@ -28,8 +28,8 @@ void BRWListSelection::selectRows(QListWidget *tableView, const QList<int> &rows
     tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
-void BRWListSelection::reloadRows(QListWidget *tableView, int count,
-                                  const std::function<QWidget *(int)> &viewForRow)
+void BRWListSelection::reloadRows(
+    QListWidget *tableView, int count, const std::function<QWidget *(int)> &viewForRow)
 {
     const QSignalBlocker blocker(tableView);
     tableView->clear();
@@ -41,8 +41,8 @@ void BRWListSelection::reloadRows(QListWidget *tableView, int count,
     }
 }
 
-void BRWListSelection::reloadSelectedRows(QListWidget *tableView,
-                                          const std::function<QWidget *(int)> &viewForRow)
+void BRWListSelection::reloadSelectedRows(
+    QListWidget *tableView, const std::function<QWidget *(int)> &viewForRow)
 {
     for (int row : selectedRows(tableView))
         if (tableView->item(row))

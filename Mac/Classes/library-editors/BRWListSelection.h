@@ -10,7 +10,8 @@ class QWidget;
 
 // Reading and setting the selected rows of the editors' one-column tables, so every editor
 // selects the same way.
-namespace BRWListSelection {
+namespace BRWListSelection
+{
 
 // The selected rows, in ascending order.
 QList<int> selectedRows(const QListWidget *tableView);

@@ -13,7 +13,8 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
+namespace
+{
 // The list's own copies carry their total; it is never stored.
 const QString kTotalDuration = QStringLiteral("totalDuration");
 } // namespace
@@ -57,9 +58,9 @@ QWidget *BRWMashScheduleMasterViewController::viewForRow(int row)
     view->prepareForReuse();
     const Value item = itemAtRow(row);
     view->textField()->setText(item[nameKey()].toString());
-    view->subtitle()->setText(Localized_String(QStringLiteral("Steps: %ld, Total Duration: %.0f mins"))
-                                  .replace(QStringLiteral("%ld"), QString::number(item[Key::Steps].size()))
-                                  .replace(QStringLiteral("%.0f"),
-                                      QString::number(item[kTotalDuration].doubleValue(), 'f', 0)));
+    view->subtitle()->setText(
+        Localized_String(QStringLiteral("Steps: %ld, Total Duration: %.0f mins"))
+            .replace(QStringLiteral("%ld"), QString::number(item[Key::Steps].size()))
+            .replace(QStringLiteral("%.0f"), QString::number(item[kTotalDuration].doubleValue(), 'f', 0)));
     return view;
 }

@@ -7,13 +7,13 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSArrayExtensions.h"
 #include "calculations/NSStringExtensions.h"
+#include "kit/BRWIngredientTVRowView.h"
 #include "kit/BRWMashGraphViewController.h"
+#include "kit/WindowAdditions.h"
 #include "library-editors/BRWListSelection.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
-#include "kit/BRWIngredientTVRowView.h"
-#include "kit/WindowAdditions.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
 #include "store/BRWMashSchedules.h"
@@ -39,13 +39,13 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
+namespace
+{
 
 QString L(const QString &text)
 {
     return Localized_String(text);
 }
-
 
 QString minutesText(const char *format, const Value &duration)
 {
@@ -54,8 +54,8 @@ QString minutesText(const char *format, const Value &duration)
 
 } // namespace
 
-BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(BRWWindowController *windowController,
-                                                                         QWidget *parent)
+BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
     nameTextField = addNameField(L(QStringLiteral("Name")), Key::ScheduleName);
@@ -69,9 +69,12 @@ BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(BRWWind
     durationTextField = new QLineEdit(this);
     temperatureTextField = new QLineEdit(this);
     auto *stepForm = new QFormLayout;
-    stepForm->addRow(NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Step Type"))), stepTypePopUp);
-    stepForm->addRow(NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Duration"))), durationTextField);
-    stepForm->addRow(NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Temperature"))), temperatureTextField);
+    stepForm->addRow(
+        NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Step Type"))), stepTypePopUp);
+    stepForm->addRow(
+        NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Duration"))), durationTextField);
+    stepForm->addRow(
+        NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Temperature"))), temperatureTextField);
 
     auto *steps = new QHBoxLayout;
     auto *left = new QVBoxLayout;
@@ -97,7 +100,8 @@ BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(BRWWind
     connect(m_removeButton, &QToolButton::clicked, this, [this] { segmentedControlClicked(1); });
     connect(stepTypePopUp, &QComboBox::activated, this, [this] { editMade(stepTypePopUp); });
     connect(durationTextField, &QLineEdit::editingFinished, this, [this] { editMade(durationTextField); });
-    connect(temperatureTextField, &QLineEdit::editingFinished, this, [this] { editMade(temperatureTextField); });
+    connect(
+        temperatureTextField, &QLineEdit::editingFinished, this, [this] { editMade(temperatureTextField); });
 
     loadStepPopup();
     reloadTable();
@@ -139,7 +143,8 @@ int BRWMashSchedulesInsetViewController::lastSelectedRow() const
     if (selectedRows().isEmpty())
         return -1;
     const int current = m_tableView->currentRow();
-    return m_tableView->item(current) && m_tableView->item(current)->isSelected() ? current : selectedRows().last();
+    return m_tableView->item(current) && m_tableView->item(current)->isSelected() ? current
+                                                                                  : selectedRows().last();
 }
 
 QWidget *BRWMashSchedulesInsetViewController::viewForRow(int row) const
@@ -150,10 +155,11 @@ QWidget *BRWMashSchedulesInsetViewController::viewForRow(int row) const
     if (!types.contains(type))
         type = types.value(0);
     auto *view = new BRWIngredientTVRowView;
-    view->textField()->setText(
-        L(type) + QLatin1Char(' ') + BRWTemperatureValueTransformer::convertForDisplay(step[Key::Temperature]));
-    view->subtitle()->setText(QStringLiteral("%1 %2").arg(NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Duration"))),
-                                                          minutesText("%ld minutes", step[Key::Duration])));
+    view->textField()->setText(L(type) + QLatin1Char(' ')
+        + BRWTemperatureValueTransformer::convertForDisplay(step[Key::Temperature]));
+    view->subtitle()->setText(
+        QStringLiteral("%1 %2").arg(NSStringExtensions::stringByAppendingColon(L(QStringLiteral("Duration"))),
+            minutesText("%ld minutes", step[Key::Duration])));
     return view;
 }
 
@@ -183,7 +189,7 @@ void BRWMashSchedulesInsetViewController::loadStepPopup()
         return;
     const QStringList types = BRWMashSchedules::stepTypes();
     if (row == 0) {
-        m_canonicalSteps = {types.value(1)};
+        m_canonicalSteps = { types.value(1) };
     } else if (row > 0) {
         m_canonicalSteps = types.mid(1, 5);
     }
@@ -205,7 +211,7 @@ void BRWMashSchedulesInsetViewController::viewItem(const Value &userInfo)
     reloadTable();
     updateUI();
     if (!item().isNull() && steps().size() > 0)
-        selectRows({0});
+        selectRows({ 0 });
 }
 
 void BRWMashSchedulesInsetViewController::undoRedo()
@@ -217,11 +223,12 @@ void BRWMashSchedulesInsetViewController::undoRedo()
     setItem(modelClass()->itemWithUUID(item()[Key::UUID].toString()));
     reloadTable();
     if (!item().isNull() && steps().size() > 0) {
-        long long row = remembered.isEmpty() ? 0 : NSArrayExtensions::indexOfObjectWithUUID(steps(), remembered);
+        long long row
+            = remembered.isEmpty() ? 0 : NSArrayExtensions::indexOfObjectWithUUID(steps(), remembered);
         if (row == NSArrayExtensions::kNotFound)
             row = 0;
         const QSignalBlocker blocker(m_tableView);
-        selectRows({int(row)});
+        selectRows({ int(row) });
     }
     updateUI();
 }
@@ -248,7 +255,8 @@ void BRWMashSchedulesInsetViewController::updateUI()
         const qsizetype position = m_canonicalSteps.indexOf(step[Key::StepType].toString());
         BRWTypedEntry::show(stepTypePopUp, position < 0 ? 0 : int(position));
         BRWTypedEntry::show(durationTextField, minutesText("%ld mins", step[Key::Duration]));
-        BRWTypedEntry::show(temperatureTextField, BRWTemperatureValueTransformer::convertForDisplay(step[Key::Temperature]));
+        BRWTypedEntry::show(
+            temperatureTextField, BRWTemperatureValueTransformer::convertForDisplay(step[Key::Temperature]));
     } else {
         BRWTypedEntry::show(stepTypePopUp, -1);
         BRWTypedEntry::show(durationTextField, QString());
@@ -281,8 +289,8 @@ void BRWMashSchedulesInsetViewController::editMade(QObject *sender)
                 write(Key::StepType, m_canonicalSteps.at(index));
         }
         if ((!sender || sender == durationTextField) && BRWTypedEntry::isEdited(durationTextField)) {
-            if (const auto minutes
-                = BRWTypedEntry::quantity(durationTextField->text(), wholeMinutesStorage, 0, BRWTypedEntry::kNoLimit))
+            if (const auto minutes = BRWTypedEntry::quantity(
+                    durationTextField->text(), wholeMinutesStorage, 0, BRWTypedEntry::kNoLimit))
                 write(Key::Duration, *minutes);
         }
         if ((!sender || sender == temperatureTextField) && BRWTypedEntry::isEdited(temperatureTextField)) {
@@ -290,8 +298,7 @@ void BRWMashSchedulesInsetViewController::editMade(QObject *sender)
                 return BRWTemperatureValueTransformer::convertForStorage(Value(typed));
             };
             if (const auto temperature = BRWTypedEntry::quantity(temperatureTextField->text(), celsius,
-                                                                 BRWTypedEntry::kLowestTemperature,
-                                                                 BRWTypedEntry::kHighestTemperature))
+                    BRWTypedEntry::kLowestTemperature, BRWTypedEntry::kHighestTemperature))
                 write(Key::Temperature, *temperature);
         }
         if (stepChanged)
@@ -339,7 +346,7 @@ void BRWMashSchedulesInsetViewController::addStep()
         m_tableView->insertItem(int(row), entry);
         m_tableView->setItemWidget(entry, view);
     }
-    selectRows({int(row)});
+    selectRows({ int(row) });
     m_tableView->scrollToItem(m_tableView->item(int(row)));
 }
 
@@ -363,8 +370,8 @@ void BRWMashSchedulesInsetViewController::removeSelectedSteps()
     }
     item.set(Key::Steps, remaining);
     item.set(Key::DateLastModified, Value::now());
-    const auto matches =
-        EasyFetching::objectsMatchingKey(modelClass()->entityClass(), QStringLiteral("uuid"), item[Key::UUID]);
+    const auto matches = EasyFetching::objectsMatchingKey(
+        modelClass()->entityClass(), QStringLiteral("uuid"), item[Key::UUID]);
     if (matches.size() != 1) {
         // The schedule is not stored as shown (removed or doubled elsewhere): show what is.
         undoRedo();
@@ -388,7 +395,7 @@ void BRWMashSchedulesInsetViewController::removeSelectedSteps()
     const int left = remaining.size();
     if (left > 0) {
         const int first = rows.first();
-        selectRows({first >= left ? first - 1 : first});
+        selectRows({ first >= left ? first - 1 : first });
     } else {
         updateUI();
     }

@@ -17,7 +17,8 @@ class BRWMashSchedulesInsetViewController : public BRWInsetViewController
 {
     Q_OBJECT
 public:
-    explicit BRWMashSchedulesInsetViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWMashSchedulesInsetViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWMashSchedulesInsetViewController() override;
 
     void viewItem(const Value &userInfo) override;

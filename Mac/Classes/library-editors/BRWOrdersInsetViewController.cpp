@@ -12,6 +12,9 @@
 #include "calculations/NSArrayExtensions.h"
 #include "calculations/NSStringExtensions.h"
 #include "kit/BRWDatePicker.h"
+#include "kit/BRWIngredientTVRowView.h"
+#include "kit/PopUpButtons.h"
+#include "kit/WindowAdditions.h"
 #include "library-editors/BRWCostPicker.h"
 #include "library-editors/BRWInventoryInsetViewController.h"
 #include "library-editors/BRWInventoryMasterViewController.h"
@@ -21,9 +24,6 @@
 #include "platform/NameOrder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
-#include "kit/BRWIngredientTVRowView.h"
-#include "kit/PopUpButtons.h"
-#include "kit/WindowAdditions.h"
 #include "store/BRWInventory.h"
 #include "store/BRWOrders.h"
 #include "store/BRWSuppliers.h"
@@ -45,10 +45,11 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
+namespace
+{
 
 const QString kOrderItems = Key::OrderItems;
-const QStringList kForms = {QStringLiteral("Whole"), QStringLiteral("Pellets")};
+const QStringList kForms = { QStringLiteral("Whole"), QStringLiteral("Pellets") };
 
 QString L(const char *text)
 {
@@ -63,13 +64,15 @@ QString colon(const char *text)
 // The ingredient of an order item in its library, or null.
 Value ingredientOf(const Value &orderItem)
 {
-    BRWCachingModel *library = BRWInventory::libraryForIngredientType(orderItem[Key::IngredientType].toString());
+    BRWCachingModel *library
+        = BRWInventory::libraryForIngredientType(orderItem[Key::IngredientType].toString());
     return library ? library->itemWithUUID(orderItem[Key::IngredientUUID].toString()) : Value();
 }
 
 QString ingredientName(const Value &orderItem, const Value &ingredient)
 {
-    BRWCachingModel *library = BRWInventory::libraryForIngredientType(orderItem[Key::IngredientType].toString());
+    BRWCachingModel *library
+        = BRWInventory::libraryForIngredientType(orderItem[Key::IngredientType].toString());
     return library ? ingredient[library->nameKeyInRecords()].toString() : QString();
 }
 
@@ -83,7 +86,8 @@ QString orderAmountText(const Value &orderItem)
     const QString type = orderItem[Key::IngredientType].toString();
     if (type == QLatin1String("Yeast")) {
         const int packs = orderItem[Key::Amount].intValue();
-        return packs == 1 ? L("1 pack") : L("%ld packs").replace(QStringLiteral("%ld"), QString::number(packs));
+        return packs == 1 ? L("1 pack")
+                          : L("%ld packs").replace(QStringLiteral("%ld"), QString::number(packs));
     }
     if (type == QLatin1String("Hop"))
         return BRWHopWeightValueTransformer::convertForDisplay(orderItem[Key::Amount]);
@@ -92,7 +96,8 @@ QString orderAmountText(const Value &orderItem)
 
 } // namespace
 
-BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *windowController, QWidget *parent)
+BRWOrdersInsetViewController::BRWOrdersInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWPopoverInsetViewController(windowController, parent)
 {
     setTextViewKey(Key::Notes);
@@ -121,7 +126,7 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
     colorOrHopFormTitleTextField = new QLabel(this);
     colorTextField = new QLineEdit(this);
     hopFormPopUp = new QComboBox(this);
-    fillPopUp(hopFormPopUp, {Localized_String(kForms[0]), Localized_String(kForms[1])});
+    fillPopUp(hopFormPopUp, { Localized_String(kForms[0]), Localized_String(kForms[1]) });
     auto *colorOrForm = new QHBoxLayout;
     colorOrForm->setContentsMargins(0, 0, 0, 0);
     colorOrForm->addWidget(colorTextField);
@@ -142,7 +147,8 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
     // The add menu is the button's popup: it opens on the button only, never with the editor's
     // other controls.
     m_addMenu = new QMenu(m_addButton);
-    m_addMenu->addAction(L("Add Fermentable"), this, [this] { addIndividualItemOfType(QStringLiteral("Fermentable")); });
+    m_addMenu->addAction(
+        L("Add Fermentable"), this, [this] { addIndividualItemOfType(QStringLiteral("Fermentable")); });
     m_addMenu->addAction(L("Add Hop"), this, [this] { addIndividualItemOfType(QStringLiteral("Hop")); });
     m_addMenu->addAction(L("Add Other"), this, [this] { addIndividualItemOfType(QStringLiteral("Other")); });
     m_addMenu->addAction(L("Add Yeast"), this, [this] { addIndividualItemOfType(QStringLiteral("Yeast")); });
@@ -151,9 +157,9 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(BRWWindowController *
 
     connect(m_tableView, &QListWidget::itemSelectionChanged, this, [this] { tableViewSelectionDidChange(); });
     connect(m_removeButton, &QToolButton::clicked, this, [this] { deleteItem(); });
-    for (QLineEdit *field : {nameTextField, amountTextField, extractOrAlphaTextField, colorTextField})
+    for (QLineEdit *field : { nameTextField, amountTextField, extractOrAlphaTextField, colorTextField })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { editMade(field); });
-    for (QComboBox *popUp : {supplierPopUp, ingredientPopUp, hopFormPopUp})
+    for (QComboBox *popUp : { supplierPopUp, ingredientPopUp, hopFormPopUp })
         connect(popUp, &QComboBox::activated, this, [this, popUp] { editMade(popUp); });
     connect(costButton, &QPushButton::clicked, this, [this] { costButtonClicked(); });
     connect(orderedButton, &QPushButton::clicked, this, [this] { orderedDateButtonClicked(); });
@@ -231,13 +237,16 @@ QWidget *BRWOrdersInsetViewController::viewForRow(int row) const
     const Value orderItem = item()[kOrderItems][row];
     auto *view = new BRWIngredientTVRowView;
     const Value ingredient = ingredientOf(orderItem);
-    view->textField()->setText(ingredient.isNull() ? L("Unknown Ingredient") : ingredientName(orderItem, ingredient));
-    view->subtitle()->setText(L("Cost: %@").replace(
-        QStringLiteral("%@"), BRWCostPicker::costText(orderItem[Key::Cost], orderItem[Key::IngredientType].toString())));
+    view->textField()->setText(
+        ingredient.isNull() ? L("Unknown Ingredient") : ingredientName(orderItem, ingredient));
+    view->subtitle()->setText(
+        L("Cost: %@")
+            .replace(QStringLiteral("%@"),
+                BRWCostPicker::costText(orderItem[Key::Cost], orderItem[Key::IngredientType].toString())));
     view->value()->setText(orderItem[Key::IngredientType].toString() == QLatin1String("Yeast")
-                               ? BRWInventoryMasterViewController::packText(orderItem[Key::Amount])
-                               : BRWInventoryMasterViewController::amountText(orderItem[Key::Amount],
-                                                                             orderItem[Key::IngredientType].toString()));
+            ? BRWInventoryMasterViewController::packText(orderItem[Key::Amount])
+            : BRWInventoryMasterViewController::amountText(
+                orderItem[Key::Amount], orderItem[Key::IngredientType].toString()));
     return view;
 }
 
@@ -277,8 +286,9 @@ std::vector<BRWSummary> BRWOrdersInsetViewController::ingredientChoices(const Va
     for (const BRWSummary &summary : BRWLibrarySummaries::forIngredientType(type)) {
         if (summary.uuid() == own) {
             choices.push_back(summary);
-            std::stable_sort(choices.begin(), choices.end(),
-                             [](const BRWSummary &a, const BRWSummary &b) { return NameOrder::lessThan(a.name(), b.name()); });
+            std::stable_sort(choices.begin(), choices.end(), [](const BRWSummary &a, const BRWSummary &b) {
+                return NameOrder::lessThan(a.name(), b.name());
+            });
             break;
         }
     }
@@ -300,21 +310,21 @@ void BRWOrdersInsetViewController::rebuildSupplierPopUp()
     // An order of a deleted supplier names it, until another supplier is chosen.
     const QString kept = item()[Key::SupplierName].toString();
     supplierPopUp->setPlaceholderText(index < 0 && !stored.isEmpty() && !kept.isEmpty()
-                                          ? Localized_String(QStringLiteral("%1 (deleted)")).arg(kept)
-                                          : QString());
+            ? Localized_String(QStringLiteral("%1 (deleted)")).arg(kept)
+            : QString());
     BRWTypedEntry::show(supplierPopUp, index);
 }
 
 void BRWOrdersInsetViewController::showNoOrder()
 {
-    for (QLineEdit *field : {nameTextField, amountTextField, extractOrAlphaTextField, colorTextField})
+    for (QLineEdit *field : { nameTextField, amountTextField, extractOrAlphaTextField, colorTextField })
         BRWTypedEntry::show(field, QString());
-    for (QComboBox *popUp : {supplierPopUp, ingredientPopUp})
+    for (QComboBox *popUp : { supplierPopUp, ingredientPopUp })
         popUp->clear();
     supplierPopUp->setPlaceholderText(QString());
-    for (QComboBox *popUp : {supplierPopUp, ingredientPopUp, hopFormPopUp})
+    for (QComboBox *popUp : { supplierPopUp, ingredientPopUp, hopFormPopUp })
         BRWTypedEntry::show(popUp, -1);
-    for (QPushButton *button : {orderedButton, deliveredButton, costButton})
+    for (QPushButton *button : { orderedButton, deliveredButton, costButton })
         button->setText(QString());
     deliveredTitleTextField->hide();
 }
@@ -323,9 +333,9 @@ void BRWOrdersInsetViewController::updateUI()
 {
     BRWInsetViewController::updateUI();
     const bool shown = !item().isNull();
-    for (QWidget *control : {static_cast<QWidget *>(nameTextField), static_cast<QWidget *>(supplierPopUp),
-                             static_cast<QWidget *>(orderedButton), static_cast<QWidget *>(m_tableView),
-                             static_cast<QWidget *>(m_addButton)})
+    for (QWidget *control : { static_cast<QWidget *>(nameTextField), static_cast<QWidget *>(supplierPopUp),
+             static_cast<QWidget *>(orderedButton), static_cast<QWidget *>(m_tableView),
+             static_cast<QWidget *>(m_addButton) })
         control->setEnabled(shown);
     m_removeButton->setEnabled(shown && !selectedRows().isEmpty());
     if (!shown) {
@@ -335,7 +345,7 @@ void BRWOrdersInsetViewController::updateUI()
         return;
     }
     if (selectedRows().isEmpty() && item()[kOrderItems].size() > 0) {
-        selectRows({0}); // its selection change shows the item through updateUI again
+        selectRows({ 0 }); // its selection change shows the item through updateUI again
         return;
     }
     rebuildSupplierPopUp();
@@ -344,19 +354,21 @@ void BRWOrdersInsetViewController::updateUI()
     const bool delivered = !item()[Key::DeliveryDate].isNull();
     deliveredTitleTextField->setVisible(delivered);
     deliveredButton->setEnabled(!delivered);
-    deliveredButton->setText(delivered ? BRWDateValueTransformer::convertForDisplay(item()[Key::DeliveryDate]) : L("Delivered"));
+    deliveredButton->setText(
+        delivered ? BRWDateValueTransformer::convertForDisplay(item()[Key::DeliveryDate]) : L("Delivered"));
     orderedButton->setText(BRWDateValueTransformer::convertForDisplay(item()[Key::OrderDate]));
     showItemFields(selectedOrderItem());
 }
 
 void BRWOrdersInsetViewController::showItemFields(const Value &orderItem)
 {
-    QWidget *typed[] = {extractOrAlphaTitleTextField, extractOrAlphaTextField, colorOrHopFormTitleTextField,
-                        colorTextField, hopFormPopUp};
+    QWidget *typed[] = { extractOrAlphaTitleTextField, extractOrAlphaTextField, colorOrHopFormTitleTextField,
+        colorTextField, hopFormPopUp };
     const bool shown = !orderItem.isNull();
-    for (QWidget *control : {static_cast<QWidget *>(ingredientPopUp), static_cast<QWidget *>(amountTextField),
-                             static_cast<QWidget *>(costButton), static_cast<QWidget *>(extractOrAlphaTextField),
-                             static_cast<QWidget *>(colorTextField), static_cast<QWidget *>(hopFormPopUp)})
+    for (QWidget *control :
+        { static_cast<QWidget *>(ingredientPopUp), static_cast<QWidget *>(amountTextField),
+            static_cast<QWidget *>(costButton), static_cast<QWidget *>(extractOrAlphaTextField),
+            static_cast<QWidget *>(colorTextField), static_cast<QWidget *>(hopFormPopUp) })
         control->setEnabled(shown);
     if (!shown) {
         ingredientPopUp->clear();
@@ -381,14 +393,17 @@ void BRWOrdersInsetViewController::showItemFields(const Value &orderItem)
     BRWTypedEntry::show(amountTextField, orderAmountText(orderItem));
     if (type == QLatin1String("Fermentable")) {
         extractOrAlphaTitleTextField->setText(colon("Extract"));
-        BRWTypedEntry::show(extractOrAlphaTextField, BRWPercentValueTransformer::convertForDisplay(orderItem[Key::Extract]));
+        BRWTypedEntry::show(
+            extractOrAlphaTextField, BRWPercentValueTransformer::convertForDisplay(orderItem[Key::Extract]));
         colorOrHopFormTitleTextField->setText(colon("Color"));
-        BRWTypedEntry::show(colorTextField, BRWMaltColorValueTransformer::convertForDisplay(orderItem[Key::Color]));
+        BRWTypedEntry::show(
+            colorTextField, BRWMaltColorValueTransformer::convertForDisplay(orderItem[Key::Color]));
         for (QWidget *control : typed)
             control->setVisible(control != hopFormPopUp);
     } else if (type == QLatin1String("Hop")) {
         extractOrAlphaTitleTextField->setText(colon("Alpha"));
-        BRWTypedEntry::show(extractOrAlphaTextField, BRWPercentValueTransformer::convertForDisplay(orderItem[Key::Alpha]));
+        BRWTypedEntry::show(
+            extractOrAlphaTextField, BRWPercentValueTransformer::convertForDisplay(orderItem[Key::Alpha]));
         colorOrHopFormTitleTextField->setText(colon("Hop Form"));
         const qsizetype form = kForms.indexOf(orderItem[Key::Form].toString());
         BRWTypedEntry::show(hopFormPopUp, form < 0 ? 0 : int(form));
@@ -432,7 +447,8 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
         if (chosen(ingredientPopUp)) {
             const auto choices = ingredientChoices(orderItem);
             const int index = ingredientPopUp->currentIndex();
-            if (index < int(choices.size()) && choices[index].uuid() != orderItem[Key::IngredientUUID].toString()) {
+            if (index < int(choices.size())
+                && choices[index].uuid() != orderItem[Key::IngredientUUID].toString()) {
                 orderItem.set(Key::IngredientUUID, choices[index].uuid());
                 orderItem.set(Key::Name, choices[index].name());
                 const Value ingredient = ingredientOf(orderItem);
@@ -446,24 +462,26 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
             }
         }
         if (visits(amountTextField)) {
-            if (const auto amount = BRWTypedEntry::quantity(amountTextField->text(), BRWInventoryInsetViewController::amountStorage(type), 0,
-                                                            BRWTypedEntry::kNoLimit))
+            if (const auto amount = BRWTypedEntry::quantity(amountTextField->text(),
+                    BRWInventoryInsetViewController::amountStorage(type), 0, BRWTypedEntry::kNoLimit))
                 write(orderItem, Key::Amount, *amount);
         }
         const bool fermentable = type == QLatin1String("Fermentable");
         if (visits(extractOrAlphaTextField) && (fermentable || type == QLatin1String("Hop"))) {
-            if (const auto percent
-                = BRWTypedEntry::quantity(extractOrAlphaTextField->text(), percentStorage, 0, fermentable ? 100 : 30))
+            if (const auto percent = BRWTypedEntry::quantity(
+                    extractOrAlphaTextField->text(), percentStorage, 0, fermentable ? 100 : 30))
                 write(orderItem, fermentable ? Key::Extract : Key::Alpha, *percent);
         }
         if (visits(colorTextField) && fermentable) {
             const auto lovibond = [](const QString &typed) -> Value {
                 return BRWMaltColorValueTransformer::convertForStorage(Value(typed));
             };
-            if (const auto color = BRWTypedEntry::quantity(colorTextField->text(), lovibond, 0, BRWTypedEntry::kNoLimit))
+            if (const auto color
+                = BRWTypedEntry::quantity(colorTextField->text(), lovibond, 0, BRWTypedEntry::kNoLimit))
                 write(orderItem, Key::Color, *color);
         }
-        if (chosen(hopFormPopUp) && type == QLatin1String("Hop") && hopFormPopUp->currentIndex() < kForms.size())
+        if (chosen(hopFormPopUp) && type == QLatin1String("Hop")
+            && hopFormPopUp->currentIndex() < kForms.size())
             write(orderItem, Key::Form, kForms[hopFormPopUp->currentIndex()]);
         if (changed) {
             orderItem.set(Key::DateLastModified, Value::now());
@@ -504,12 +522,13 @@ void BRWOrdersInsetViewController::undoRedo()
         sortOrderItems();
     reloadTable();
     if (!rows.isEmpty() && !item().isNull() && item()[kOrderItems].size() > 0) {
-        long long row = NSArrayExtensions::indexOfObjectWithUUID(item()[kOrderItems], old[Key::UUID].toString());
+        long long row
+            = NSArrayExtensions::indexOfObjectWithUUID(item()[kOrderItems], old[Key::UUID].toString());
         if (row == NSArrayExtensions::kNotFound)
             row = 0;
         {
             const QSignalBlocker blocker(m_tableView);
-            selectRows({int(row)});
+            selectRows({ int(row) });
         }
         if (auto *cost = qobject_cast<BRWCostPicker *>(popover()))
             cost->setRepresentedObject(item()[kOrderItems][int(row)]);
@@ -534,15 +553,17 @@ void BRWOrdersInsetViewController::addIndividualItemOfType(const QString &type)
         return;
     const QString orderUUID = item()[Key::UUID].toString();
     NotificationCenter::defaultCenter().removeObserver(this);
-    const Value made = BRWOrders::sharedInstance().createOrderItemForOrderWithUUID(orderUUID, options.front().uuid(), type);
+    const Value made = BRWOrders::sharedInstance().createOrderItemForOrderWithUUID(
+        orderUUID, options.front().uuid(), type);
     setUpNotifications();
     Value order = item();
     order.set(kOrderItems, BRWOrders::sharedInstance().orderItemsForOrderWithUUID(orderUUID).mutableCopy());
     sortOrderItems();
     reloadTable();
-    const long long row = NSArrayExtensions::indexOfObjectWithUUID(order[kOrderItems], made[Key::UUID].toString());
+    const long long row
+        = NSArrayExtensions::indexOfObjectWithUUID(order[kOrderItems], made[Key::UUID].toString());
     if (row != NSArrayExtensions::kNotFound) {
-        selectRows({int(row)});
+        selectRows({ int(row) });
         m_tableView->scrollToItem(m_tableView->item(int(row)));
     } else {
         updateUI();
@@ -607,8 +628,9 @@ void BRWOrdersInsetViewController::markDelivered()
     // Esc or the close box cancels: the order stays pending and nothing is stored.
     AlertService::Alert question;
     question.title = L("Delivered");
-    question.message = L("This order has been marked as delivered. Would you like to add the items to the inventory?");
-    question.buttons = {L("Add"), L("Don't Add"), L("Cancel")};
+    question.message
+        = L("This order has been marked as delivered. Would you like to add the items to the inventory?");
+    question.buttons = { L("Add"), L("Don't Add"), L("Cancel") };
     question.style = AlertService::Style::Informational;
     question.cancelButton = 2;
     const int answer = AlertService::show(question);

@@ -15,7 +15,8 @@ class QToolButton;
 // ingredient each, at most once per order) with amount, unit cost and, for fermentables and hops,
 // the analysis of the purchase; adding and removing items; and marking the order delivered, which
 // can take its items into the inventory as new stock lots.
-class BRWOrdersInsetViewController : public BRWPopoverInsetViewController, public BRWPopoverViewControllerDelegate
+class BRWOrdersInsetViewController : public BRWPopoverInsetViewController,
+                                     public BRWPopoverViewControllerDelegate
 {
     Q_OBJECT
 public:

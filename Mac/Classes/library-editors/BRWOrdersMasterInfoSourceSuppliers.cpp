@@ -4,16 +4,16 @@
 #include "calculations/BRWDateValueTransformer.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
-#include "platform/NameOrder.h"
-#include "platform/NotificationCenter.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "kit/DeleteConfirmation.h"
+#include "platform/NameOrder.h"
+#include "platform/NotificationCenter.h"
 #include "store/BRWOrders.h"
 #include "store/BRWSuppliers.h"
 
 #include <QLabel>
-#include <QStringList>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -23,7 +23,8 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
+namespace
+{
 // A supplier group of the list (never stored) holds its orders under this key.
 const QString kOrders = QStringLiteral("Orders");
 } // namespace
@@ -44,16 +45,15 @@ void BRWOrdersMasterInfoSourceSuppliers::prepare()
     for (const BRWSummary &supplier : BRWSuppliers::sharedInstance().summariesForAllSuppliers()) {
         known.append(supplier.uuid());
         const Value shown = shownOf(BRWOrders::sharedInstance().allOrdersForSupplierWithUUID(supplier.uuid()),
-                                    [](const Value &) { return true; });
+            [](const Value &) { return true; });
         if (!shown.isEmpty())
-            m_displayInfo.append(
-                Value::dictionary({{Key::UUID, supplier.uuid()}, {Key::Name, supplier.name()}, {kOrders, shown}}));
+            m_displayInfo.append(Value::dictionary(
+                { { Key::UUID, supplier.uuid() }, { Key::Name, supplier.name() }, { kOrders, shown } }));
     }
     // Orders whose supplier was deleted stay listed, under the name they keep of it, among the
     // suppliers in name order; orders with no supplier at all come last.
-    const Value orphans = shownOf(BRWOrders::sharedInstance().allOrders(), [&known](const Value &order) {
-        return !known.contains(order[Key::SupplierUUID].toString());
-    });
+    const Value orphans = shownOf(BRWOrders::sharedInstance().allOrders(),
+        [&known](const Value &order) { return !known.contains(order[Key::SupplierUUID].toString()); });
     std::vector<Value> removed;
     Value unnamed = Value::array();
     for (const Value &order : orphans.items()) {
@@ -67,8 +67,9 @@ void BRWOrdersMasterInfoSourceSuppliers::prepare()
             return g[Key::SupplierUUID] == order[Key::SupplierUUID] && g[Key::Name].toString() == title;
         });
         if (group == removed.end())
-            group = removed.insert(removed.end(), Value::dictionary({{Key::UUID, Value()}, {Key::SupplierUUID, order[Key::SupplierUUID]},
-                                                                     {Key::Name, title}, {kOrders, Value::array()}}));
+            group = removed.insert(removed.end(),
+                Value::dictionary({ { Key::UUID, Value() }, { Key::SupplierUUID, order[Key::SupplierUUID] },
+                    { Key::Name, title }, { kOrders, Value::array() } }));
         Value orders = (*group)[kOrders];
         orders.append(order);
         group->set(kOrders, orders);
@@ -82,11 +83,11 @@ void BRWOrdersMasterInfoSourceSuppliers::prepare()
             m_displayInfo.append(g);
     }
     if (!unnamed.isEmpty())
-        m_displayInfo.append(Value::dictionary(
-            {{Key::UUID, Value()}, {Key::Name, Localized_String(QStringLiteral("No Supplier"))}, {kOrders, unnamed}}));
+        m_displayInfo.append(Value::dictionary({ { Key::UUID, Value() },
+            { Key::Name, Localized_String(QStringLiteral("No Supplier")) }, { kOrders, unnamed } }));
     if (m_displayInfo.isEmpty())
-        NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this,
-                                                 Value::dictionary({{Key::UUID, Value()}}));
+        NotificationCenter::defaultCenter().post(
+            QStringLiteral("ItemSelected"), this, Value::dictionary({ { Key::UUID, Value() } }));
 }
 
 void BRWOrdersMasterInfoSourceSuppliers::setOutlineView(QTreeWidget *outline)
@@ -95,7 +96,8 @@ void BRWOrdersMasterInfoSourceSuppliers::setOutlineView(QTreeWidget *outline)
         m_outlineView->disconnect(this);
     m_outlineView = outline;
     if (outline)
-        connect(outline, &QTreeWidget::itemSelectionChanged, this, [this] { outlineViewSelectionDidChange(); });
+        connect(
+            outline, &QTreeWidget::itemSelectionChanged, this, [this] { outlineViewSelectionDidChange(); });
 }
 
 long long BRWOrdersMasterInfoSourceSuppliers::rowCount() const
@@ -179,13 +181,15 @@ void BRWOrdersMasterInfoSourceSuppliers::reloadOutline()
             auto *child = new QTreeWidgetItem(header);
             auto *view = new BRWIngredientTVRowView;
             const QString name = order[Key::Name].toString();
-            view->textField()->setText(name.isEmpty() ? Localized_String(QStringLiteral("No name set")) : name);
-            view->textField()->setStyleSheet(name.isEmpty() ? QStringLiteral("color: lightgrey;") : QString());
+            view->textField()->setText(
+                name.isEmpty() ? Localized_String(QStringLiteral("No name set")) : name);
+            view->textField()->setStyleSheet(
+                name.isEmpty() ? QStringLiteral("color: lightgrey;") : QString());
             QString subtitle = QStringLiteral("%1 %2").arg(Localized_String(QStringLiteral("Ordered:")),
-                                                          BRWDateValueTransformer::convertForDisplay(order[Key::OrderDate]));
+                BRWDateValueTransformer::convertForDisplay(order[Key::OrderDate]));
             if (!order[Key::DeliveryDate].isNull())
                 subtitle += QStringLiteral(", %1 %2").arg(Localized_String(QStringLiteral("Delivered:")),
-                                                         BRWDateValueTransformer::convertForDisplay(order[Key::DeliveryDate]));
+                    BRWDateValueTransformer::convertForDisplay(order[Key::DeliveryDate]));
             view->subtitle()->setText(subtitle);
             child->setSizeHint(0, QSize(0, BRWIngredientTVRowView::rowHeight(34, view)));
             m_outlineView->setItemWidget(child, 0, view);
@@ -206,7 +210,8 @@ void BRWOrdersMasterInfoSourceSuppliers::outlineViewSelectionDidChange()
     }
     const Value uuid = itemAtRow(row)[Key::UUID];
     if (uuid.isString())
-        NotificationCenter::defaultCenter().post(QStringLiteral("ItemSelected"), this, Value::dictionary({{Key::UUID, uuid}}));
+        NotificationCenter::defaultCenter().post(
+            QStringLiteral("ItemSelected"), this, Value::dictionary({ { Key::UUID, uuid } }));
 }
 
 QString BRWOrdersMasterInfoSourceSuppliers::uuidForSelectedRow(long long row, long long section) const
@@ -239,7 +244,7 @@ void BRWOrdersMasterInfoSourceSuppliers::deleteSelectedItem()
     if (row < 0)
         return;
     if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")),
-                                     Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"))))
+            Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"))))
         return;
     BRWOrders::sharedInstance().removeOrderWithUUID(itemAtRow(row)[Key::UUID].toString());
     if (m_segmentedControl)

@@ -3,11 +3,11 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
+#include "kit/BRWNotificationNames.h"
+#include "kit/WindowAdditions.h"
 #include "library-editors/BRWInsetViewController.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
-#include "kit/BRWNotificationNames.h"
-#include "kit/WindowAdditions.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWOrders.h"
 #include "store/BRWSuppliers.h"
@@ -23,7 +23,8 @@
 
 namespace Key = BRWRecordKeys;
 
-BRWOrdersMasterViewController::BRWOrdersMasterViewController(BRWWindowController *windowController, QWidget *parent)
+BRWOrdersMasterViewController::BRWOrdersMasterViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWViewController(windowController, parent)
 {
     m_orderTypeTextField = new QLabel(this);
@@ -63,13 +64,13 @@ BRWOrdersMasterViewController::BRWOrdersMasterViewController(BRWWindowController
         if (note.userInfo[ReloadFollowsSavedChangesKey].boolValue()) {
             const QString entity = QStringLiteral("BRWOrderEntity");
             changed = (BRWCoreDataModel::savedUUIDs(m_lastSavedChanges, SavedInsertedKey, entity)
-                       + BRWCoreDataModel::savedUUIDs(m_lastSavedChanges, SavedUpdatedKey, entity))
+                + BRWCoreDataModel::savedUUIDs(m_lastSavedChanges, SavedUpdatedKey, entity))
                           .value(0);
         }
         contentsChangedInAnotherView(changed);
     });
     center.addObserver(this, BRWNotificationNames::BRWOpenOrderNotification, nullptr,
-                       [this](const Notification &note) { openOrder(note.userInfo); });
+        [this](const Notification &note) { openOrder(note.userInfo); });
 }
 
 BRWOrdersMasterViewController::~BRWOrdersMasterViewController()
@@ -81,11 +82,11 @@ BRWOrdersMasterViewController::~BRWOrdersMasterViewController()
 
 void BRWOrdersMasterViewController::observeSaves()
 {
-    NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
-                                                    [this](const Notification &note) {
-                                                        m_lastSavedChanges = note.userInfo;
-                                                        contentsChangedInAnotherView();
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, CoreDataModelDidSaveNotification, nullptr, [this](const Notification &note) {
+            m_lastSavedChanges = note.userInfo;
+            contentsChangedInAnotherView();
+        });
 }
 
 QToolButton *BRWOrdersMasterViewController::segmentButton(int segment) const
@@ -118,9 +119,13 @@ void BRWOrdersMasterViewController::awakeFromNib()
     m_menu = new QMenu(this);
     m_menu->addAction(Localized_String(QStringLiteral("Create Order")), this, [this] { createItem(); })
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    m_menu->addAction(Localized_String(QStringLiteral("Show Pending by Supplier")), this, [this] { showByItem(); })
+    m_menu
+        ->addAction(
+            Localized_String(QStringLiteral("Show Pending by Supplier")), this, [this] { showByItem(); })
         ->setCheckable(true);
-    m_menu->addAction(Localized_String(QStringLiteral("Show Delivered by Supplier")), this, [this] { showDelivered(); })
+    m_menu
+        ->addAction(
+            Localized_String(QStringLiteral("Show Delivered by Supplier")), this, [this] { showDelivered(); })
         ->setCheckable(true);
     m_addButton->setMenu(m_menu);
     installInfoSource(false);
@@ -149,8 +154,8 @@ void BRWOrdersMasterViewController::updateCheckmarks()
         m_menu->actions()[1]->setChecked(!delivered);
         m_menu->actions()[2]->setChecked(delivered);
     }
-    m_orderTypeTextField->setText(Localized_String(delivered ? QStringLiteral("DELIVERED ORDERS")
-                                                             : QStringLiteral("PENDING ORDERS")));
+    m_orderTypeTextField->setText(
+        Localized_String(delivered ? QStringLiteral("DELIVERED ORDERS") : QStringLiteral("PENDING ORDERS")));
 }
 
 void BRWOrdersMasterViewController::showByItem()
@@ -172,12 +177,13 @@ void BRWOrdersMasterViewController::contentsChangedInAnotherView(const QString &
         return;
     }
     const long long oldRow = m_infoSource->selectedRow();
-    const QString remembered = oldRow >= 0 ? m_infoSource->itemAtRow(oldRow)[Key::UUID].toString() : QString();
+    const QString remembered
+        = oldRow >= 0 ? m_infoSource->itemAtRow(oldRow)[Key::UUID].toString() : QString();
     m_infoSource->prepare();
     m_infoSource->reloadOutline();
     const long long rows = m_infoSource->rowCount();
     long long found = -1;
-    for (const QString &wanted : {preferred, remembered})
+    for (const QString &wanted : { preferred, remembered })
         for (long long row = 0; found < 0 && !wanted.isEmpty() && row < rows; ++row)
             if (m_infoSource->itemAtRow(row)[Key::UUID].toString() == wanted)
                 found = row;
@@ -217,12 +223,13 @@ void BRWOrdersMasterViewController::explainMissingSupplier()
     alert.message = Localized_String(QStringLiteral(
         "An order is placed with a supplier, and there is none yet. Add your shop on the Suppliers page, "
         "then create the order."));
-    alert.buttons = { Localized_String(QStringLiteral("Show Suppliers")), Localized_String(QStringLiteral("Cancel")) };
+    alert.buttons
+        = { Localized_String(QStringLiteral("Show Suppliers")), Localized_String(QStringLiteral("Cancel")) };
     alert.style = AlertService::Style::Informational;
     alert.cancelButton = 1;
     if (AlertService::show(alert) == 0)
-        NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWShowSourceListItemNotification, this,
-            Value::dictionary({ { "identifier", Value(QStringLiteral("suppliers")) } }));
+        NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWShowSourceListItemNotification,
+            this, Value::dictionary({ { "identifier", Value(QStringLiteral("suppliers")) } }));
 }
 
 void BRWOrdersMasterViewController::segmentedControlClicked()

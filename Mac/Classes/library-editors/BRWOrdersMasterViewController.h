@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "library-editors/BRWOrdersMasterInfoSourceSuppliers.h"
 #include "kit/BRWViewController.h"
+#include "library-editors/BRWOrdersMasterInfoSourceSuppliers.h"
 
 #include <memory>
 

@@ -6,8 +6,8 @@
 
 namespace Key = BRWRecordKeys;
 
-BRWOtherIngredientInsetViewController::BRWOtherIngredientInsetViewController(BRWWindowController *windowController,
-                                                                             QWidget *parent)
+BRWOtherIngredientInsetViewController::BRWOtherIngredientInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
     nameField = addNameField(Localized_String(QStringLiteral("Name")), Key::Ingredient);

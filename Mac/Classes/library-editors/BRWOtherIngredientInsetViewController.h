@@ -8,7 +8,8 @@ class BRWOtherIngredientInsetViewController : public BRWInsetViewController
 {
     Q_OBJECT
 public:
-    explicit BRWOtherIngredientInsetViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
+    explicit BRWOtherIngredientInsetViewController(
+        BRWWindowController *windowController, QWidget *parent = nullptr);
 
     QLineEdit *nameField = nullptr;
 };

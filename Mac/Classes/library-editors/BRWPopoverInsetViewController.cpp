@@ -2,19 +2,21 @@
 #include "library-editors/BRWPopoverInsetViewController.h"
 
 #include "kit/BRWDatePicker.h"
-#include "library-editors/BRWCostPicker.h"
 #include "kit/PopoverPlacement.h"
+#include "library-editors/BRWCostPicker.h"
 
 #include <QEvent>
 
-BRWPopoverInsetViewController::BRWPopoverInsetViewController(BRWWindowController *windowController, QWidget *parent)
+BRWPopoverInsetViewController::BRWPopoverInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
 }
 
 BRWPopoverInsetViewController::~BRWPopoverInsetViewController() = default;
 
-void BRWPopoverInsetViewController::startPopoverWithViewController(BRWViewController *controller, QWidget *view)
+void BRWPopoverInsetViewController::startPopoverWithViewController(
+    BRWViewController *controller, QWidget *view)
 {
     removePopover();
     m_popover = controller;

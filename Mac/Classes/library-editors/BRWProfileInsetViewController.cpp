@@ -24,13 +24,13 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
+namespace
+{
 
 QString L(const char *text)
 {
     return Localized_String(QString::fromUtf8(text));
 }
-
 
 void splitSummaries(const std::vector<BRWSummary> &summaries, QStringList &uuids, QStringList &names)
 {
@@ -42,7 +42,8 @@ void splitSummaries(const std::vector<BRWSummary> &summaries, QStringList &uuids
 
 } // namespace
 
-BRWProfileInsetViewController::BRWProfileInsetViewController(BRWWindowController *windowController, QWidget *parent)
+BRWProfileInsetViewController::BRWProfileInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
     const auto volume = [this](const char *label, const QString &key) {
@@ -67,24 +68,24 @@ BRWProfileInsetViewController::BRWProfileInsetViewController(BRWWindowController
         [](const QString &typed) { return BRWWaterGrainValueTransformer::convertForStorage(Value(typed)); });
     efficiencyTextField = addRangedField(
         L("Efficiency"), Key::ExtractEfficiency,
-        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, percentStorage, 0, 100);
+        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, percentStorage, 0,
+        100);
     // Whole minutes; a negative entry is refused by the range.
     boilDurationTextField = addRangedField(
         L("Boil Duration"), Key::BoilDuration,
         [](const Value &v) {
-            return QStringLiteral("%1 %2").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(v.toString(), 0),
-                                               L("mins"));
+            return QStringLiteral("%1 %2").arg(
+                LocalizedNumbers::localizedStringWithDecimalPlaces(v.toString(), 0), L("mins"));
         },
-        wholeMinutesStorage,
-        0, std::numeric_limits<double>::infinity());
+        wholeMinutesStorage, 0, std::numeric_limits<double>::infinity());
 
     recipeTypePopUp = addPopUp(L("Recipe Type"), Key::PreferredRecipeType,
-                               {QStringLiteral("Full Mash"), QStringLiteral("Extract"),
-                                QStringLiteral("Extract with Steeped Grains"), QStringLiteral("Extract with Mini-mash")});
-    spargeMethodPopUp = addChoicePopUp(
-        L("Sparge Method"), Key::PreferredSpargeMethod,
-        {QStringLiteral("Fly Sparge"), QStringLiteral("Batch Sparge"), QStringLiteral("Brew in a Bag/No Sparge")},
-        {L("Fly Sparge"), L("Batch Sparge"), L("Brew in a Bag")});
+        { QStringLiteral("Full Mash"), QStringLiteral("Extract"),
+            QStringLiteral("Extract with Steeped Grains"), QStringLiteral("Extract with Mini-mash") });
+    spargeMethodPopUp = addChoicePopUp(L("Sparge Method"), Key::PreferredSpargeMethod,
+        { QStringLiteral("Fly Sparge"), QStringLiteral("Batch Sparge"),
+            QStringLiteral("Brew in a Bag/No Sparge") },
+        { L("Fly Sparge"), L("Batch Sparge"), L("Brew in a Bag") });
 
     mashSchedulePopUp = addChoicePopUp(L("Mash Schedule"), Key::PreferredMashSchedule, {}, {});
     targetWaterPopUp = addChoicePopUp(L("Target Water"), Key::PreferredTargetWaterUUID, {}, {});

@@ -37,8 +37,8 @@ QString BRWProfilesMasterViewController::deleteConsequences(const Value &items)
     for (const Value &item : items.items())
         uuids.append(item[Key::UUID].toString());
     return countedSentence(BRWRecipes::sharedInstance().recipesUsingProfiles(uuids),
-                           "1 recipe uses them and will then keep a profile of its own.",
-                           "%1 recipes use them and will then each keep a profile of their own.");
+        "1 recipe uses them and will then keep a profile of its own.",
+        "%1 recipes use them and will then each keep a profile of their own.");
 }
 
 QWidget *BRWProfilesMasterViewController::viewForRow(int row)
@@ -47,8 +47,7 @@ QWidget *BRWProfilesMasterViewController::viewForRow(int row)
     view->prepareForReuse();
     const Value item = itemAtRow(row);
     view->textField()->setText(item[nameKey()].toString());
-    view->subtitle()->setText(QStringLiteral("%1: %2").arg(
-        Localized_String(QStringLiteral("Batch Size")),
+    view->subtitle()->setText(QStringLiteral("%1: %2").arg(Localized_String(QStringLiteral("Batch Size")),
         BRWVolumeValueTransformer::convertForDisplay(item[Key::FinishedBatchVolume])));
     return view;
 }

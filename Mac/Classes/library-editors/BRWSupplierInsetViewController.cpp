@@ -6,7 +6,8 @@
 
 namespace Key = BRWRecordKeys;
 
-BRWSupplierInsetViewController::BRWSupplierInsetViewController(BRWWindowController *windowController, QWidget *parent)
+BRWSupplierInsetViewController::BRWSupplierInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
     setTextViewKey(Key::Location);

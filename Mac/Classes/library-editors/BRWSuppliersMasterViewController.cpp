@@ -37,7 +37,7 @@ QString BRWSuppliersMasterViewController::deleteConsequences(const Value &items)
     for (const Value &item : items.items())
         orders += BRWOrders::sharedInstance().allOrdersForSupplierWithUUID(item[Key::UUID].toString()).size();
     return countedSentence(orders, "Its 1 order stays listed under the supplier's name.",
-                           "Their %1 orders stay listed under the supplier's name.");
+        "Their %1 orders stay listed under the supplier's name.");
 }
 
 QWidget *BRWSuppliersMasterViewController::viewForRow(int row)

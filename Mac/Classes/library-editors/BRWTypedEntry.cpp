@@ -8,7 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace {
+namespace
+{
 const char *const kShown = "editorShownValue";
 } // namespace
 
@@ -75,7 +76,8 @@ std::optional<QString> accepted(const Value &stored)
 
 std::optional<QString> quantity(const QString &typed, const Storage &storage, double minimum, double maximum)
 {
-    const auto convert = [&storage](const QString &text) { return accepted(storage(text)).value_or(QString()); };
+    const auto convert
+        = [&storage](const QString &text) { return accepted(storage(text)).value_or(QString()); };
     return BRWTypedQuantity::stored(typed, convert, minimum, maximum);
 }
 

@@ -10,15 +10,17 @@
 
 namespace Key = BRWRecordKeys;
 
-BRWWaterInsetViewController::BRWWaterInsetViewController(BRWWindowController *windowController, QWidget *parent)
+BRWWaterInsetViewController::BRWWaterInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
     setTextViewKey(Key::Notes);
     setTextViewLabel(Localized_String(QStringLiteral("Notes")));
     // Ions in parts per million, one decimal, whatever the unit defaults say.
     const auto ppm = [](const Value &v) {
-        return QStringLiteral("%1 %2").arg(LocalizedNumbers::localizedStringWithDecimalPlaces(v.toString(), 1),
-                                           Localized_String(QStringLiteral("ppm")));
+        return QStringLiteral("%1 %2").arg(
+            LocalizedNumbers::localizedStringWithDecimalPlaces(v.toString(), 1),
+            Localized_String(QStringLiteral("ppm")));
     };
     const auto stored = [](const QString &typed) { return Value(BRWTypedQuantity::plainNumber(typed)); };
     const double unlimited = std::numeric_limits<double>::infinity();

@@ -7,16 +7,17 @@
 
 namespace Key = BRWRecordKeys;
 
-BRWYeastInsetViewController::BRWYeastInsetViewController(BRWWindowController *windowController, QWidget *parent)
+BRWYeastInsetViewController::BRWYeastInsetViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWInsetViewController(windowController, parent)
 {
     nameField = addNameField(Localized_String(QStringLiteral("Name")), Key::Name);
     attenuationField = addRangedField(
         Localized_String(QStringLiteral("Attenuation")), Key::Attenuation,
-        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, localizedNumberStorage, 0,
-        100);
+        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); },
+        localizedNumberStorage, 0, 100);
     yeastTypePopUp = addPopUp(Localized_String(QStringLiteral("Yeast Type")), Key::YeastType,
-                              {QStringLiteral("Liquid"), QStringLiteral("Dry")});
+        { QStringLiteral("Liquid"), QStringLiteral("Dry") });
     beerTypePopUp = addPopUp(Localized_String(QStringLiteral("Beer Type")), Key::BeerType,
-                             {QStringLiteral("Ale"), QStringLiteral("Lager")});
+        { QStringLiteral("Ale"), QStringLiteral("Lager") });
 }

@@ -3,14 +3,14 @@
 // whose save reloads the browser before the call returns, so the new row can be selected at once.
 #include "calculations/LocalizedString.h"
 #include "formats/BRWFileImportExportManager.h"
+#include "kit/BRWNotificationNames.h"
+#include "kit/DeleteConfirmation.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWMissingIngredientsOrder.h"
 #include "shell/BRWGroupMasterViewController.h"
-#include "kit/BRWNotificationNames.h"
-#include "kit/DeleteConfirmation.h"
 #include "shell/ImportPanel.h"
 #include "shell/ZymoraAppDelegate.h"
 
@@ -29,8 +29,8 @@ struct ExportChoice {
     qint32 fileType;
     bool batches;
 };
-constexpr ExportChoice exportChoices[] = {{BRWExportFileTypeZM2, false}, {BRWExportFileTypeREC, false},
-    {BRWExportFileTypeBeerXML, false}, {BRWExportFileTypeHTML, true}, {BRWExportFileTypePDF, true}};
+constexpr ExportChoice exportChoices[] = { { BRWExportFileTypeZM2, false }, { BRWExportFileTypeREC, false },
+    { BRWExportFileTypeBeerXML, false }, { BRWExportFileTypeHTML, true }, { BRWExportFileTypePDF, true } };
 
 } // namespace
 
@@ -111,7 +111,8 @@ void BRWGroupMasterViewController::promoteBatch()
         return;
     }
     const QString group = m_list->isAllBatches() ? QString() : groupUUID();
-    const Value recipe = BRWRecipes::sharedInstance().promoteBatchWithUUID(uuidOfRow(selected.first()), group);
+    const Value recipe
+        = BRWRecipes::sharedInstance().promoteBatchWithUUID(uuidOfRow(selected.first()), group);
     selectNewItem(recipe["UUID"].toString());
 }
 
@@ -168,7 +169,8 @@ void BRWGroupMasterViewController::exportItems(int tag)
             skipped = true;
             continue;
         }
-        const Value item = batch ? recipes.batchWithUUID(uuidOfRow(row)) : recipes.recipeForUUID(uuidOfRow(row));
+        const Value item
+            = batch ? recipes.batchWithUUID(uuidOfRow(row)) : recipes.recipeForUUID(uuidOfRow(row));
         if (item.isDictionary())
             items.append(item);
     }
@@ -176,19 +178,22 @@ void BRWGroupMasterViewController::exportItems(int tag)
         const QString ok = Localized_String(QStringLiteral("OK"));
         if (items.isEmpty()) {
             AlertService::show(Localized_String(QStringLiteral("Nothing to Export")),
-                Localized_String(QStringLiteral("None of the selected items can be exported to your chosen format. "
-                                                "Only recipes may be exported to that format.")),
-                {ok});
+                Localized_String(
+                    QStringLiteral("None of the selected items can be exported to your chosen format. "
+                                   "Only recipes may be exported to that format.")),
+                { ok });
             return;
         }
         AlertService::show(Localized_String(QStringLiteral("Ignored Some Items")),
-            Localized_String(QStringLiteral("Some of the selected items cannot be exported to your chosen format. "
-                                            "Only recipes may be exported to that format.")),
-            {ok});
+            Localized_String(
+                QStringLiteral("Some of the selected items cannot be exported to your chosen format. "
+                               "Only recipes may be exported to that format.")),
+            { ok });
     }
     const QString folder = m_folderChooser
         ? m_folderChooser()
-        : QFileDialog::getExistingDirectory(this, Localized_String(QStringLiteral("Select Folder for Exported Items")));
+        : QFileDialog::getExistingDirectory(
+            this, Localized_String(QStringLiteral("Select Folder for Exported Items")));
     if (folder.isEmpty())
         return;
     BRWFileImportExportManager::sharedInstance().exportItems(items, folder, choice.fileType);
@@ -229,18 +234,19 @@ void BRWGroupMasterViewController::createOrderFromMissing()
     Value uuids = Value::array();
     for (const QModelIndex &row : rows)
         uuids.append(Value(uuidOfRow(row)));
-    const BRWMissingIngredientsOrder::Result result = BRWMissingIngredientsOrder::orderFromFirstSupplier(uuids);
+    const BRWMissingIngredientsOrder::Result result
+        = BRWMissingIngredientsOrder::orderFromFirstSupplier(uuids);
     if (result.outcome == BRWMissingIngredientsOrder::Outcome::NoSupplier) {
         AlertService::show(Localized_String(QStringLiteral("No Supplier")),
             Localized_String(QStringLiteral("An order needs a supplier. Add one under Ordering, Suppliers, "
                                             "then order the missing ingredients again.")),
-            {Localized_String(QStringLiteral("OK"))});
+            { Localized_String(QStringLiteral("OK")) });
         return;
     }
     if (result.outcome != BRWMissingIngredientsOrder::Outcome::Ordered)
         return;
     NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWOpenOrderNotification, this,
-        Value::dictionary({{"UUID", Value(result.orderUUID)}}));
+        Value::dictionary({ { "UUID", Value(result.orderUUID) } }));
 }
 
 bool BRWGroupMasterViewController::isRecipeItem(const QModelIndex &item) const

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWGroupMasterViewController.h"
 
+#include "kit/BRWNotificationNames.h"
+#include "kit/ShellStrings.h"
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWNotificationNames.h"
 #include "shell/BRWSegmentedCell.h"
 #include "shell/CoalescedReload.h"
-#include "kit/ShellStrings.h"
 #include "store/BRWCoreDataModel.h"
 
 #include "platform/OperationQueue.h"
@@ -26,7 +26,8 @@
 
 using namespace BRWNotificationNames;
 
-BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *windowController, QWidget *parent)
+BRWGroupMasterViewController::BRWGroupMasterViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWDetailViewController(windowController, parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -37,8 +38,8 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     m_searchField->setAccessibleName(ShellStrings::text(QStringLiteral("Search Recipes")));
     m_searchField->setClearButtonEnabled(true);
     m_list = std::make_unique<BRWRecipeBrowserList>([this] { return m_searchField->text(); },
-        BRWRecipeBrowserList::Presenter {[this](const std::vector<int> *passing) { showRows(passing); },
-            [this](bool fromUser) { finishSearch(fromUser); }});
+        BRWRecipeBrowserList::Presenter { [this](const std::vector<int> *passing) { showRows(passing); },
+            [this](bool fromUser) { finishSearch(fromUser); } });
     // The search runs after a short pause in typing, not at every keystroke.
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
@@ -46,7 +47,8 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     connect(m_searchTimer, &QTimer::timeout, this, [this] { searchTextChanged(true); });
     connect(m_searchField, &QLineEdit::textChanged, m_searchTimer, qOverload<>(&QTimer::start));
     // The texts searched are read from the first keystroke on, while the pause runs.
-    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) { m_list->termEdited(text); });
+    connect(m_searchField, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_list->termEdited(text); });
     layout->addWidget(m_searchField);
 
     m_outlineView = new BRWRecipesOutlineView(this);
@@ -64,20 +66,23 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(BRWWindowController *
     // Segment 0 opens the actions menu, segment 1 removes the selected rows.
     m_actionsMenu = new QMenu(this);
     // The first two items need no selection; every later one does.
-    m_newRecipeAction
-        = m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("New Recipe")), this, [this] { addRecipe(); });
-    m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("Import...")), this, [this] { importFiles(); });
+    m_newRecipeAction = m_actionsMenu->addAction(
+        ShellStrings::text(QStringLiteral("New Recipe")), this, [this] { addRecipe(); });
+    m_actionsMenu->addAction(
+        ShellStrings::text(QStringLiteral("Import...")), this, [this] { importFiles(); });
     m_actionsMenu->addSeparator();
     m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("New Batch")), this, [this] { addBatch(); });
-    m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("Duplicate")), this, [this] { duplicateItem(); });
+    m_actionsMenu->addAction(
+        ShellStrings::text(QStringLiteral("Duplicate")), this, [this] { duplicateItem(); });
     m_actionsMenu->addAction(
         ShellStrings::text(QStringLiteral("Promote Batch to Recipe")), this, [this] { promoteBatch(); });
-    m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("Copy as Text")), this, [this] { copyItemsToClipboard(); });
+    m_actionsMenu->addAction(
+        ShellStrings::text(QStringLiteral("Copy as Text")), this, [this] { copyItemsToClipboard(); });
     m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("Order Missing Ingredients")), this,
         [this] { createOrderFromMissing(); });
     QMenu *exportMenu = m_actionsMenu->addMenu(ShellStrings::text(QStringLiteral("Export")));
-    const QStringList formats {QStringLiteral("zm2"), QStringLiteral("REC"), QStringLiteral("BeerXML"),
-        QStringLiteral("HTML"), QStringLiteral("PDF")};
+    const QStringList formats { QStringLiteral("zm2"), QStringLiteral("REC"), QStringLiteral("BeerXML"),
+        QStringLiteral("HTML"), QStringLiteral("PDF") };
     for (int tag = 0; tag < formats.size(); ++tag)
         exportMenu->addAction(formats[tag], this, [this, tag] { exportItems(tag); });
 
@@ -140,8 +145,9 @@ void BRWGroupMasterViewController::setGroupUUID(const QString &groupUUID)
         m_model->setBatchReader({});
     else
         m_model->setBatchReader([](const QString &recipeUUID) {
-            return BRWRecipes::sharedInstance().batchSummariesForRecipeWithUUID(recipeUUID).value_or(
-                std::vector<BRWSummary>());
+            return BRWRecipes::sharedInstance()
+                .batchSummariesForRecipeWithUUID(recipeUUID)
+                .value_or(std::vector<BRWSummary>());
         });
     updateUI();
     // The first selection is posted once the current pass of the event loop is over, so that the
@@ -149,7 +155,7 @@ void BRWGroupMasterViewController::setGroupUUID(const QString &groupUUID)
     // first row selected.
     QTimer::singleShot(0, this, [this] {
         if (!displayItems().empty() && !m_outlineView->selectionModel()->hasSelection())
-            selectRows({m_model->index(0, 0)});
+            selectRows({ m_model->index(0, 0) });
         else
             outlineViewSelectionDidChangeInternal();
     });
@@ -178,7 +184,8 @@ void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
     // Where the expanded and selected recipes land is noted as the rows are made: a few
     // comparisons a row, not a look-up table of every row.
     const QStringList wanted = expanded + selected;
-    const QSet<QString> manyWanted = wanted.size() > 4 ? QSet<QString>(wanted.cbegin(), wanted.cend()) : QSet<QString>();
+    const QSet<QString> manyWanted
+        = wanted.size() > 4 ? QSet<QString>(wanted.cbegin(), wanted.cend()) : QSet<QString>();
     const auto isWanted = [&wanted, &manyWanted](const QString &uuid) {
         return wanted.size() > 4 ? manyWanted.contains(uuid) : wanted.contains(uuid);
     };
@@ -190,7 +197,7 @@ void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
     const auto add = [&](const Listed &item) {
         if (!wanted.isEmpty() && isWanted(item.uuid))
             rowOfWanted.insert(item.uuid, int(rows.size()));
-        rows.push_back({item.name, item.uuid, std::nullopt, item.hasBatches});
+        rows.push_back({ item.name, item.uuid, std::nullopt, item.hasBatches });
     };
     if (passing)
         for (int i : *passing)
@@ -209,7 +216,8 @@ void BRWGroupMasterViewController::showRows(const std::vector<int> *passing)
     for (const QString &uuid : selected) {
         // A selected batch row is found beneath its recipe, among the batches read.
         const int row = rowOfWanted.value(uuid, -1);
-        if (const QModelIndex index = row >= 0 ? m_model->index(row, 0) : m_model->indexOfUUID(uuid); index.isValid())
+        if (const QModelIndex index = row >= 0 ? m_model->index(row, 0) : m_model->indexOfUUID(uuid);
+            index.isValid())
             again.append(index);
     }
     selectRows(again);
@@ -255,7 +263,8 @@ void BRWGroupMasterViewController::selectRows(const QModelIndexList &rows)
     QItemSelection selection;
     for (const QModelIndex &row : rows)
         selection.select(row, row);
-    m_outlineView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_outlineView->selectionModel()->select(
+        selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (!rows.isEmpty()) {
         m_outlineView->selectionModel()->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
         m_outlineView->scrollTo(rows.first());
@@ -272,7 +281,7 @@ void BRWGroupMasterViewController::settleSelection(const QStringList &before, in
     if (!m_outlineView->selectionModel()->hasSelection() && !displayItems().empty()) {
         const int last = int(displayItems().size()) - 1;
         const int row = firstIndex < 0 ? last : std::min(firstIndex, last);
-        selectRows({m_model->index(row, 0)});
+        selectRows({ m_model->index(row, 0) });
     }
     m_notifying = notifying;
     if (selectedUUIDs() != before || displayItems().empty())
@@ -298,10 +307,11 @@ void BRWGroupMasterViewController::listItem(const Listed &item, const QStringLis
     if (!m_list->passes(item, words))
         return;
     const std::vector<RecipeRow> &shown = displayItems();
-    const auto at = std::upper_bound(shown.begin(), shown.end(), item.name, [](const QString &name, const RecipeRow &row) {
-        return BRWRecipeBrowserList::sortsBefore(name, row.name);
-    });
-    m_model->insertRowAt(int(at - shown.begin()), {item.name, item.uuid, std::nullopt, item.hasBatches});
+    const auto at = std::upper_bound(
+        shown.begin(), shown.end(), item.name, [](const QString &name, const RecipeRow &row) {
+            return BRWRecipeBrowserList::sortsBefore(name, row.name);
+        });
+    m_model->insertRowAt(int(at - shown.begin()), { item.name, item.uuid, std::nullopt, item.hasBatches });
 }
 
 void BRWGroupMasterViewController::unlistItem(const QString &uuid)
@@ -319,10 +329,11 @@ void BRWGroupMasterViewController::listBatch(const QString &uuid, const QStringL
     const std::vector<RecipeRow> &shown = displayItems();
     const auto at = std::partition_point(
         shown.begin(), shown.end(), [&place](const RecipeRow &r) { return place->comesBefore(r.uuid); });
-    m_model->insertRowAt(int(at - shown.begin()), {place->entry.name, uuid, std::nullopt, false});
+    m_model->insertRowAt(int(at - shown.begin()), { place->entry.name, uuid, std::nullopt, false });
 }
 
-void BRWGroupMasterViewController::renameItem(const QString &uuid, const QString &name, const QStringList &words)
+void BRWGroupMasterViewController::renameItem(
+    const QString &uuid, const QString &name, const QStringList &words)
 {
     const int index = m_list->indexOf(uuid);
     if (index < 0)
@@ -347,8 +358,9 @@ void BRWGroupMasterViewController::renameItem(const QString &uuid, const QString
     m_list->insert(item);
     // Its new place among the other shown rows, which are in order on either side of it.
     const std::vector<RecipeRow> &shown = displayItems();
-    const auto byName
-        = [](const QString &n, const RecipeRow &other) { return BRWRecipeBrowserList::sortsBefore(n, other.name); };
+    const auto byName = [](const QString &n, const RecipeRow &other) {
+        return BRWRecipeBrowserList::sortsBefore(n, other.name);
+    };
     int to = int(std::upper_bound(shown.begin(), shown.begin() + row, name, byName) - shown.begin());
     if (to == row)
         to = int(std::upper_bound(shown.begin() + row + 1, shown.end(), name, byName) - shown.begin());
@@ -377,8 +389,8 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
         && (uuids(SavedUpdatedKey, "BRWGroupEntity").contains(group)
             || uuids(SavedDeletedKey, "BRWGroupEntity").contains(group));
 
-    if (insertedRecipes.isEmpty() && updatedRecipes.isEmpty() && deletedRecipes.isEmpty() && changedBatches.isEmpty()
-        && deletedBatches.isEmpty() && !groupChanged)
+    if (insertedRecipes.isEmpty() && updatedRecipes.isEmpty() && deletedRecipes.isEmpty()
+        && changedBatches.isEmpty() && deletedBatches.isEmpty() && !groupChanged)
         return;
     // Every batch of the library, newest brewed first: a written batch is placed again by its
     // date. Otherwise recipes, with their batches beneath.
@@ -387,8 +399,9 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
         return;
     // A save of many items at once (a multiple delete, a sync) is cheaper read again whole.
     constexpr qsizetype ManyItems = 200;
-    const qsizetype written = allBatches ? changedBatches.size() + deletedBatches.size()
-                                         : insertedRecipes.size() + updatedRecipes.size() + deletedRecipes.size();
+    const qsizetype written = allBatches
+        ? changedBatches.size() + deletedBatches.size()
+        : insertedRecipes.size() + updatedRecipes.size() + deletedRecipes.size();
     if (written > ManyItems) {
         contentsChangedInAnotherView();
         return;
@@ -424,7 +437,7 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
         unlistItem(uuid);
     for (const QString &uuid : added)
         if (const auto summary = recipes.summaryForRecipeWithUUID(uuid); summary && m_list->indexOf(uuid) < 0)
-            listItem({summary->name(), uuid}, words);
+            listItem({ summary->name(), uuid }, words);
     for (const QString &uuid : updatedRecipes) {
         if (added.contains(uuid))
             continue;
@@ -453,12 +466,13 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
 void BRWGroupMasterViewController::selectItemWithUUID(const QString &uuid)
 {
     if (const int row = m_model->rowOfUUID(uuid); row >= 0) {
-        selectRows({m_model->index(row, 0)});
+        selectRows({ m_model->index(row, 0) });
         return;
     }
     if (m_list->isAllBatches())
         return;
-    const int recipeRow = m_model->rowOfUUID(BRWRecipes::sharedInstance().parentRecipeUUIDForBatchWithUUID(uuid));
+    const int recipeRow
+        = m_model->rowOfUUID(BRWRecipes::sharedInstance().parentRecipeUUIDForBatchWithUUID(uuid));
     if (recipeRow < 0)
         return;
     const QModelIndex recipe = m_model->index(recipeRow, 0);
@@ -466,7 +480,7 @@ void BRWGroupMasterViewController::selectItemWithUUID(const QString &uuid)
         const QModelIndex batch = m_model->index(b, 0, recipe);
         if (uuidOfRow(batch) == uuid) {
             m_outlineView->setExpanded(recipe, true);
-            selectRows({batch});
+            selectRows({ batch });
             return;
         }
     }
@@ -496,13 +510,13 @@ void BRWGroupMasterViewController::outlineViewSelectionDidChangeInternal()
         return;
     }
     NotificationCenter::defaultCenter().post(BRWRecipeOrBatchSelectedNotification, this,
-        Value::dictionary({{"UUID", Value(uuid)}, {"isBatch", Value(m_isBatch)}}));
+        Value::dictionary({ { "UUID", Value(uuid) }, { "isBatch", Value(m_isBatch) } }));
 }
 
 void BRWGroupMasterViewController::postForNoRecipe()
 {
     NotificationCenter::defaultCenter().post(BRWRecipeOrBatchSelectedNotification, this,
-        Value::dictionary({{"UUID", Value()}, {"isBatch", Value(m_isBatch)}}));
+        Value::dictionary({ { "UUID", Value() }, { "isBatch", Value(m_isBatch) } }));
 }
 
 void BRWGroupMasterViewController::searchTextChanged(bool fromUser)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/Value.h"
 #include "kit/BRWDetailViewController.h"
+#include "platform/Value.h"
 #include "recipes/BRWRecipeBrowserList.h"
 #include "shell/BRWRecipeListModel.h"
 #include "shell/BRWRecipesOutlineView.h"
@@ -36,7 +36,8 @@ class BRWGroupMasterViewController : public BRWDetailViewController, public BRWR
     Q_OBJECT
 public:
     // The groupUUID of the set of every batch.
-    static inline const QString &AllBatchesGroupUUID = BRWRecipeBrowserList::AllBatchesGroupUUID; // "ALLBATCHES"
+    static inline const QString &AllBatchesGroupUUID
+        = BRWRecipeBrowserList::AllBatchesGroupUUID; // "ALLBATCHES"
     // The pause in typing after which the search runs.
     static constexpr int SearchPauseMs = 250;
     // From this many listed items on the search looks through them in the background

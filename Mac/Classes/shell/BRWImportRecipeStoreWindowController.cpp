@@ -3,17 +3,17 @@
 
 #include "calculations/LocalizedString.h"
 #include "calculations/TextBounds.h"
+#include "kit/BRWBusyController.h"
+#include "kit/BRWDefaultsCatalogue.h"
+#include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWBusyController.h"
-#include "kit/BRWDefaultsCatalogue.h"
-#include "kit/WindowAdditions.h"
-#include "store/BRWCachingModelDataStoreImportOperation.h"
 #include "store/BRWCachingModel.h"
+#include "store/BRWCachingModelDataStoreImportOperation.h"
 #include "store/BRWEarlierVersionLists.h"
 
 #include <QDir>
@@ -47,7 +47,8 @@ Value readList(const QString &path, QString *reason, QStringList *cut)
     QString error;
     const Value root = PropertyList::readFile(path, PropertyList::kMaxImportedValues, &error);
     if (!root.isDictionary()) {
-        *reason = error.isEmpty() ? text("it is not a Zymora data file") : text("it is damaged (%1)").arg(error);
+        *reason
+            = error.isEmpty() ? text("it is not a Zymora data file") : text("it is damaged (%1)").arg(error);
         return Value();
     }
     const QString note = TextBounds::report(QFileInfo(path).fileName(), TextBounds::cutLongTexts(root));
@@ -78,9 +79,12 @@ BRWImportRecipeStoreWindowController::BRWImportRecipeStoreWindowController(QWidg
         button->setAutoDefault(false);
         layout->addWidget(button);
     }
-    connect(m_defaultButton, &QPushButton::clicked, this, &BRWImportRecipeStoreWindowController::installFromDefault);
-    connect(m_movedButton, &QPushButton::clicked, this, &BRWImportRecipeStoreWindowController::installFromMoved);
-    connect(m_examplesButton, &QPushButton::clicked, this, &BRWImportRecipeStoreWindowController::installExamples);
+    connect(m_defaultButton, &QPushButton::clicked, this,
+        &BRWImportRecipeStoreWindowController::installFromDefault);
+    connect(
+        m_movedButton, &QPushButton::clicked, this, &BRWImportRecipeStoreWindowController::installFromMoved);
+    connect(m_examplesButton, &QPushButton::clicked, this,
+        &BRWImportRecipeStoreWindowController::installExamples);
     connect(m_nothingButton, &QPushButton::clicked, this, &BRWImportRecipeStoreWindowController::doNothing);
     setFixedWidth(480);
     windowDidLoad();
@@ -109,18 +113,18 @@ QStringList BRWImportRecipeStoreWindowController::storeNames()
 void BRWImportRecipeStoreWindowController::windowDidLoad()
 {
     setWindowTitle(text("Welcome"));
-    m_instructionsText->setText(
-        text("Zymora has installed its default set of ingredients and settings. If you used a previous version "
-             "of Zymora you can now install your old recipes, ingredients, profiles, mash schedules etc. These "
-             "will be moved into new locations and this will prevent access from older versions of "
-             "Zymora."));
+    m_instructionsText->setText(text(
+        "Zymora has installed its default set of ingredients and settings. If you used a previous version "
+        "of Zymora you can now install your old recipes, ingredients, profiles, mash schedules etc. These "
+        "will be moved into new locations and this will prevent access from older versions of "
+        "Zymora."));
     m_defaultButton->setText(text("Import my data - I have not changed the data folder"));
     m_movedButton->setText(text("Import my data - I have changed the data folder"));
     // The button is named, not counted: which buttons show depends on what the brewer has.
-    m_instructionsText2->setText(
-        text("If you chose to have your old data stored somewhere other than the default location (for example "
-             "your dropbox folder), click \"%1\" and navigate to that location.")
-            .arg(m_movedButton->text()));
+    m_instructionsText2->setText(text(
+        "If you chose to have your old data stored somewhere other than the default location (for example "
+        "your dropbox folder), click \"%1\" and navigate to that location.")
+                                     .arg(m_movedButton->text()));
     m_examplesButton->setText(text("Install the example recipes"));
     m_nothingButton->setText(text("Do not install anything"));
     // Without an earlier data folder in its default place, its button goes and the window
@@ -153,13 +157,14 @@ void BRWImportRecipeStoreWindowController::installFromMoved()
 {
     const QString folder = m_folderChooser
         ? m_folderChooser()
-        : QFileDialog::getExistingDirectory(this, text("Select folder containing Zymora data to import"), QString(),
-              QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+        : QFileDialog::getExistingDirectory(this, text("Select folder containing Zymora data to import"),
+            QString(), QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     if (folder.isEmpty())
         return;
     if (!isDataFolder(folder)) {
         AlertService::show(text("No Zymora Data"),
-            text("The folder \"%1\" holds no \"Recipes.plist\", so it is not a Zymora data folder. Nothing was "
+            text("The folder \"%1\" holds no \"Recipes.plist\", so it is not a Zymora data folder. Nothing "
+                 "was "
                  "imported.")
                 .arg(QDir::toNativeSeparators(folder)),
             { text("OK") }, AlertService::Style::Warning);
@@ -281,8 +286,8 @@ void BRWImportRecipeStoreWindowController::importRecipesStep()
             const auto operation = recipes.importOp();
             if (operation && operation->skippedEntries() > 0)
                 self->m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile,
-                    text("%n entries could not be read").replace(QStringLiteral("%n"),
-                        QString::number(operation->skippedEntries()))));
+                    text("%n entries could not be read")
+                        .replace(QStringLiteral("%n"), QString::number(operation->skippedEntries()))));
             if (operation)
                 for (const QString &recipe : operation->leftOutRecipes())
                     self->m_leftOutRecipes.append(QStringLiteral("%1: %2").arg(RecipesFile, recipe));

@@ -2,10 +2,9 @@
 #include "shell/BRWItemViewerDetailViewController.h"
 
 #include "calculations/BRWBeerCalculations.h"
-#include "platform/NotificationCenter.h"
 #include "kit/BRWPagePrinter.h"
 #include "kit/ShellStore.h"
-
+#include "platform/NotificationCenter.h"
 
 BRWItemViewerDetailViewController::BRWItemViewerDetailViewController(
     BRWWindowController *windowController, QWidget *parent)

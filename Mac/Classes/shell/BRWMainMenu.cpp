@@ -48,7 +48,8 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
     menu.quitAction = menu.applicationMenu->addAction(t("Quit Zymora"));
     menu.quitAction->setShortcuts(WindowAdditions::quitKeys());
     menu.quitAction->setMenuRole(QAction::QuitRole);
-    QObject::connect(menu.quitAction, &QAction::triggered, qApp, &WindowAdditions::quitProgram, Qt::QueuedConnection);
+    QObject::connect(
+        menu.quitAction, &QAction::triggered, qApp, &WindowAdditions::quitProgram, Qt::QueuedConnection);
 
     menu.fileMenu = bar->addMenu(t("&File"));
     menu.importAction = addItem(menu.fileMenu, t("Import..."), QKeySequence(Qt::CTRL | Qt::Key_O), delegate,
@@ -72,8 +73,8 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
         = addItem(menu.editMenu, t("Redo"), QKeySequence::Redo, delegate, &ZymoraAppDelegate::redo);
     // Quit, Close Window, Undo and Redo answer their keys in every window of the program, not only
     // in the one that carries the menu bar (a text field still takes its own undo keys first).
-    for (QAction *everywhere : { menu.quitAction.data(), menu.closeWindowAction.data(), menu.undoAction.data(),
-             menu.redoAction.data() })
+    for (QAction *everywhere : { menu.quitAction.data(), menu.closeWindowAction.data(),
+             menu.undoAction.data(), menu.redoAction.data() })
         everywhere->setShortcutContext(Qt::ApplicationShortcut);
     ProgramKeys::setEditActions(menu.undoAction, menu.redoAction);
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "kit/BRWDetailViewController.h"
-#include "shell/BRWMasterViewControllerDelegate.h"
 #include "kit/BRWWindowController.h"
+#include "shell/BRWMasterViewControllerDelegate.h"
 
 #include <QPointer>
 

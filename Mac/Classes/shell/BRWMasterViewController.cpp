@@ -2,27 +2,27 @@
 #include "shell/BRWMasterViewController.h"
 
 #include "calculations/LocalizedString.h"
+#include "kit/BRWNotificationNames.h"
+#include "kit/DeleteConfirmation.h"
+#include "kit/WindowAdditions.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeListing.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/BRWNotificationNames.h"
 #include "shell/CoalescedReload.h"
-#include "kit/DeleteConfirmation.h"
 #include "shell/RecipePasteboard.h"
 #include "shell/ShellIcons.h"
 #include "shell/SourceListView.h"
 #include "shell/TableScrolling.h"
-#include "kit/WindowAdditions.h"
 #include "store/BRWCoreDataModel.h"
 
+#include <QDebug>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QDebug>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -34,7 +34,8 @@ const QString BRWMasterViewController::ExpandedItemsKey = QStringLiteral("BRWDef
 
 using namespace BRWNotificationNames;
 
-namespace {
+namespace
+{
 
 constexpr int IdentifierRole = SourceListView::IdentifierRole;
 const QString GroupPrefix = QStringLiteral("group*");
@@ -43,7 +44,8 @@ QString groupUUIDOf(const QString &identifier)
 {
     const QStringList parts = identifier.split(QLatin1Char('*'));
     if (parts.size() != 2) {
-        qWarning("%s %s", "groupUUIDOf", qPrintable(QStringLiteral("Components=%1").arg(parts.join(QLatin1Char(',')))));
+        qWarning("%s %s", "groupUUIDOf",
+            qPrintable(QStringLiteral("Components=%1").arg(parts.join(QLatin1Char(',')))));
         return parts.value(1);
     }
     return parts[1];
@@ -108,12 +110,13 @@ BRWMasterViewController::BRWMasterViewController(BRWWindowController *windowCont
     m_sourceListReload = new CoalescedReload(this, [this] { updateSourceList(Notification()); });
     observe(CoreDataModelDidSaveNotification, &BRWMasterViewController::requestSourceListUpdate);
     observe(CoreDataModelReloadNowNotification, &BRWMasterViewController::requestSourceListUpdate);
-    observe(BRWSyncDetailViewControllerLockForSyncing, [](BRWMasterViewController *self) { self->lockForSync(); });
+    observe(BRWSyncDetailViewControllerLockForSyncing,
+        [](BRWMasterViewController *self) { self->lockForSync(); });
     observe(BRWSyncDetailViewControllerUnlockForSyncing,
         [](BRWMasterViewController *self) { self->unlockForSync(); });
     observe(BRWOpenOrderNotification, &BRWMasterViewController::openOrder);
-    NotificationCenter::defaultCenter().addObserver(this, BRWShowSourceListItemNotification, nullptr,
-        [this](const Notification &note) {
+    NotificationCenter::defaultCenter().addObserver(
+        this, BRWShowSourceListItemNotification, nullptr, [this](const Notification &note) {
             if (!m_lock)
                 selectIdentifier(note.userInfo["identifier"].toString());
         });
@@ -125,7 +128,8 @@ BRWMasterViewController::~BRWMasterViewController()
     m_sourceList->disconnect(this);
 }
 
-void BRWMasterViewController::observe(const QString &name, void (BRWMasterViewController::*handler)(const Notification &))
+void BRWMasterViewController::observe(
+    const QString &name, void (BRWMasterViewController::*handler)(const Notification &))
 {
     NotificationCenter::defaultCenter().addObserver(
         this, name, nullptr, [this, handler](const Notification &n) { (this->*handler)(n); });
@@ -174,37 +178,44 @@ void BRWMasterViewController::prepareSourceListItems()
     library.append(SourceListItem::itemWithTitle(Localized_String(QStringLiteral("All Batches")),
         QStringLiteral("allBatches"), QString(), m_batchCount));
     for (const BRWSummary &summary : recipes.summariesForAllGroups())
-        library.append(SourceListItem::itemWithTitle(
-            summary.name(), GroupPrefix + summary.uuid(), QStringLiteral("Normal"), summary.numberOfChildren()));
+        library.append(SourceListItem::itemWithTitle(summary.name(), GroupPrefix + summary.uuid(),
+            QStringLiteral("Normal"), summary.numberOfChildren()));
 
     m_sourceListItems.append(group(QStringLiteral("LIBRARY"), QStringLiteral("library"), library));
     m_sourceListItems.append(group(QStringLiteral("INGREDIENTS"), QStringLiteral("ingredients"),
-        { row(QStringLiteral("Fermentables"), QStringLiteral("ingredients*fermentables"), QStringLiteral("Malt")),
+        { row(QStringLiteral("Fermentables"), QStringLiteral("ingredients*fermentables"),
+              QStringLiteral("Malt")),
             row(QStringLiteral("Hops"), QStringLiteral("ingredients*hops"), QStringLiteral("Hops")),
-            row(QStringLiteral("Other Ingredients"), QStringLiteral("ingredients*others"), QStringLiteral("Others")),
+            row(QStringLiteral("Other Ingredients"), QStringLiteral("ingredients*others"),
+                QStringLiteral("Others")),
             row(QStringLiteral("Yeast"), QStringLiteral("ingredients*yeasts"), QStringLiteral("Yeast")),
             row(QStringLiteral("Waters"), QStringLiteral("ingredients*waters"), QStringLiteral("Water")) }));
     m_sourceListItems.append(group(QStringLiteral("INVENTORY"), QStringLiteral("inventory"),
-        { row(QStringLiteral("Fermentables"), QStringLiteral("inventory*fermentables"), QStringLiteral("Malt")),
+        { row(QStringLiteral("Fermentables"), QStringLiteral("inventory*fermentables"),
+              QStringLiteral("Malt")),
             row(QStringLiteral("Hops"), QStringLiteral("inventory*hops"), QStringLiteral("Hops")),
-            row(QStringLiteral("Other Ingredients"), QStringLiteral("inventory*others"), QStringLiteral("Others")),
+            row(QStringLiteral("Other Ingredients"), QStringLiteral("inventory*others"),
+                QStringLiteral("Others")),
             row(QStringLiteral("Yeast"), QStringLiteral("inventory*yeasts"), QStringLiteral("Yeast")) }));
     m_sourceListItems.append(group(QStringLiteral("ORDERING"), QStringLiteral("ordering"),
         { row(QStringLiteral("Suppliers"), QStringLiteral("suppliers"), QStringLiteral("Suppliers")),
             row(QStringLiteral("Orders"), QStringLiteral("orders"), QStringLiteral("Orders")) }));
     m_sourceListItems.append(group(QStringLiteral("PROCESS"), QStringLiteral("process"),
-        { row(QStringLiteral("Mash Schedules"), QStringLiteral("mashSchedules"), QStringLiteral("MashEditor")),
+        { row(QStringLiteral("Mash Schedules"), QStringLiteral("mashSchedules"),
+              QStringLiteral("MashEditor")),
             row(QStringLiteral("Profiles"), QStringLiteral("profiles"), QStringLiteral("Profiles")) }));
     m_sourceListItems.append(group(QStringLiteral("TOOLS"), QStringLiteral("tools"),
         { row(QStringLiteral("History"), QStringLiteral("history"), QStringLiteral("History")),
-            row(QStringLiteral("Suggest-A-Beer"), QStringLiteral("suggest"), QStringLiteral("Suggest-A-Beer")),
+            row(QStringLiteral("Suggest-A-Beer"), QStringLiteral("suggest"),
+                QStringLiteral("Suggest-A-Beer")),
             row(QStringLiteral("Calculators"), QStringLiteral("calculator"), QStringLiteral("Calculator")),
             row(QStringLiteral("Sync"), QStringLiteral("sync"), QStringLiteral("Sync")) }));
 
     if (!m_expandedItemsKnown) {
         m_expandedItemsKnown = true;
-        m_expandedItems = { QStringLiteral("library"), QStringLiteral("ingredients"), QStringLiteral("inventory"),
-            QStringLiteral("ordering"), QStringLiteral("process"), QStringLiteral("tools") };
+        m_expandedItems
+            = { QStringLiteral("library"), QStringLiteral("ingredients"), QStringLiteral("inventory"),
+                  QStringLiteral("ordering"), QStringLiteral("process"), QStringLiteral("tools") };
         storeExpandedItems();
     }
 }
@@ -292,7 +303,8 @@ void BRWMasterViewController::applySavedChanges(const Value &changes)
         return static_cast<long long>(changes[kind][QString::fromLatin1(entity)].size());
     };
     m_recipeCount += count(SavedInsertedKey, "BRWRecipeEntity") - count(SavedDeletedKey, "BRWRecipeEntity");
-    m_batchCount += count(SavedInsertedKey, "BRWRecipeBatchEntity") - count(SavedDeletedKey, "BRWRecipeBatchEntity");
+    m_batchCount
+        += count(SavedInsertedKey, "BRWRecipeBatchEntity") - count(SavedDeletedKey, "BRWRecipeBatchEntity");
     // A group added, renamed, emptied or filled, or a recipe gone from the groups: the rows of the
     // groups are read again (there are few).
     if (count(SavedInsertedKey, "BRWGroupEntity") + count(SavedUpdatedKey, "BRWGroupEntity")
@@ -301,7 +313,8 @@ void BRWMasterViewController::applySavedChanges(const Value &changes)
         updateSourceList(Notification());
         return;
     }
-    const std::pair<const char *, long long> badges[] {{"allRecipes", m_recipeCount}, {"allBatches", m_batchCount}};
+    const std::pair<const char *, long long> badges[] { { "allRecipes", m_recipeCount },
+        { "allBatches", m_batchCount } };
     for (const auto &[identifier, value] : badges) {
         if (!m_sourceListItems.isEmpty())
             for (SourceListItem &row : m_sourceListItems.first().children)
@@ -454,7 +467,8 @@ void BRWMasterViewController::removeGroup()
             above = previous->data(0, IdentifierRole).toString();
     }
     if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Group")),
-            Localized_String(QStringLiteral("Are you sure you want to delete %@?")).replace(QStringLiteral("%@"), title)))
+            Localized_String(QStringLiteral("Are you sure you want to delete %@?"))
+                .replace(QStringLiteral("%@"), title)))
         return;
     m_lastSelectedIdentifier = above.isEmpty() ? QStringLiteral("allBatches") : above;
     BRWRecipes::sharedInstance().deleteGroupWithUUID(groupUUIDOf(identifier));
@@ -491,7 +505,8 @@ bool BRWMasterViewController::acceptDrop(const QString &identifier, const QMimeD
         return false;
     // The data may come from any program: only an array of UUID texts is taken.
     QString error;
-    const std::optional<QStringList> dropped = RecipePasteboard::uuidsFromData(data->data(RecipePasteboard::Type), &error);
+    const std::optional<QStringList> dropped
+        = RecipePasteboard::uuidsFromData(data->data(RecipePasteboard::Type), &error);
     if (!dropped) {
         qWarning().noquote() << "Refused a recipe drop:" << error;
         return false;

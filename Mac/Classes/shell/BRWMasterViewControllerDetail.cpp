@@ -4,6 +4,7 @@
 #include "shell/BRWMasterViewController.h"
 #include "shell/SourceListView.h"
 
+#include "kit/BRWNotificationNames.h"
 #include "library-editors/BRWFermentableInsetViewController.h"
 #include "library-editors/BRWHopInsetViewController.h"
 #include "library-editors/BRWIngredientMasterViewController.h"
@@ -24,9 +25,8 @@
 #include "library-editors/BRWYeastInsetViewController.h"
 #include "platform/NotificationCenter.h"
 #include "shell/BRWDetailContainerViewController.h"
-#include "shell/BRWMasterViewControllerDelegate.h"
 #include "shell/BRWGroupMasterViewController.h"
-#include "kit/BRWNotificationNames.h"
+#include "shell/BRWMasterViewControllerDelegate.h"
 #include "shell/BRWRecipeBatchViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "store/BRWFermentables.h"
@@ -47,7 +47,8 @@
 
 using namespace BRWNotificationNames;
 
-namespace {
+namespace
+{
 
 // A list of one library beside the editor of its items.
 struct LibraryPage {
@@ -55,7 +56,7 @@ struct LibraryPage {
     BRWInsetViewController *editor = nullptr;
 };
 
-template<class List>
+template <class List>
 List *libraryList(BRWWindowController *window, BRWCachingModel *model, const QString &nameKey)
 {
     auto *list = new List(window);
@@ -64,8 +65,7 @@ List *libraryList(BRWWindowController *window, BRWCachingModel *model, const QSt
     return list;
 }
 
-template<class Editor>
-Editor *itemEditor(BRWWindowController *window, BRWCachingModel *model)
+template <class Editor> Editor *itemEditor(BRWWindowController *window, BRWCachingModel *model)
 {
     auto *editor = new Editor(window);
     editor->setModelClass(model);
@@ -80,8 +80,7 @@ BRWIngredientMasterViewController *ingredientList(
     return list;
 }
 
-template<class Editor>
-LibraryPage inventoryPage(BRWWindowController *window, const QString &type)
+template <class Editor> LibraryPage inventoryPage(BRWWindowController *window, const QString &type)
 {
     auto *list = new BRWInventoryMasterViewController(window);
     list->setNameKey(QStringLiteral("Ingredient"));
@@ -105,7 +104,8 @@ LibraryPage makeLibraryPage(BRWWindowController *window, const QString &identifi
     if (identifier == QLatin1String("ingredients*others"))
         return { ingredientList(window, &BRWOtherIngredients::sharedInstance(), QStringLiteral("Ingredient"),
                      QStringLiteral("Other")),
-            itemEditor<BRWOtherIngredientInsetViewController>(window, &BRWOtherIngredients::sharedInstance()) };
+            itemEditor<BRWOtherIngredientInsetViewController>(
+                window, &BRWOtherIngredients::sharedInstance()) };
     if (identifier == QLatin1String("ingredients*yeasts"))
         return { ingredientList(
                      window, &BRWYeasts::sharedInstance(), QStringLiteral("Name"), QStringLiteral("Yeast")),
@@ -114,7 +114,8 @@ LibraryPage makeLibraryPage(BRWWindowController *window, const QString &identifi
         return { ingredientList(window, &BRWWaters::sharedInstance(), QStringLiteral("Name"), QString()),
             itemEditor<BRWWaterInsetViewController>(window, &BRWWaters::sharedInstance()) };
     if (identifier == QLatin1String("inventory*fermentables"))
-        return inventoryPage<BRWInventoryFermentablesInsetViewController>(window, QStringLiteral("Fermentable"));
+        return inventoryPage<BRWInventoryFermentablesInsetViewController>(
+            window, QStringLiteral("Fermentable"));
     if (identifier == QLatin1String("inventory*hops"))
         return inventoryPage<BRWInventoryHopsInsetViewController>(window, QStringLiteral("Hop"));
     if (identifier == QLatin1String("inventory*others"))

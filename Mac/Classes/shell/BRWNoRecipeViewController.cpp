@@ -2,10 +2,10 @@
 #include "shell/BRWNoRecipeViewController.h"
 
 #include "kit/BRWAppSettings.h"
-#include "shell/BRWColoredView.h"
-#include "shell/ButtonTextColor.h"
 #include "kit/ShellStrings.h"
 #include "kit/Workspace.h"
+#include "shell/BRWColoredView.h"
+#include "shell/ButtonTextColor.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -7,15 +7,15 @@
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/BRWTypedQuantity.h"
 #include "calculations/LocalizedString.h"
+#include "kit/BRWDefaultsCatalogue.h"
+#include "kit/WindowAdditions.h"
+#include "kit/WindowFrames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWPrefPanes.h"
 #include "shell/BRWSoftwareUpdater.h"
 #include "shell/ShellIcons.h"
-#include "kit/WindowAdditions.h"
-#include "kit/WindowFrames.h"
 #include "store/BRWStyles.h"
 
 #include <QActionGroup>
@@ -32,7 +32,8 @@
 namespace
 {
 
-const QStringList PaneIdentifiers { QStringLiteral("General"), QStringLiteral("Units"), QStringLiteral("Hops") };
+const QStringList PaneIdentifiers { QStringLiteral("General"), QStringLiteral("Units"),
+    QStringLiteral("Hops") };
 
 QStringList localized(std::initializer_list<const char *> entries)
 {
@@ -55,8 +56,10 @@ BRWPrefController::BRWPrefController(BRWLocation *locationFetcher, QWidget *pare
 {
     m_locationFetcher->setParent(this);
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, BRWLocationDidSucceed, nullptr, [this](const Notification &n) { locationChanged(n); });
-    center.addObserver(this, BRWLocationDidFail, nullptr, [this](const Notification &) { locationChangeFailed(); });
+    center.addObserver(
+        this, BRWLocationDidSucceed, nullptr, [this](const Notification &n) { locationChanged(n); });
+    center.addObserver(
+        this, BRWLocationDidFail, nullptr, [this](const Notification &) { locationChangeFailed(); });
     build();
 }
 
@@ -92,12 +95,14 @@ QStringList BRWPrefController::hopForms()
 
 QStringList BRWPrefController::hopFormulas()
 {
-    return { QStringLiteral("Tinseth"), QStringLiteral("Daniels"), QStringLiteral("Rager"), QStringLiteral("Garetz") };
+    return { QStringLiteral("Tinseth"), QStringLiteral("Daniels"), QStringLiteral("Rager"),
+        QStringLiteral("Garetz") };
 }
 
 QStringList BRWPrefController::colorFormulas()
 {
-    return { QStringLiteral("Morey"), QStringLiteral("Daniels"), QStringLiteral("Mosher"), QStringLiteral("Viggiano") };
+    return { QStringLiteral("Morey"), QStringLiteral("Daniels"), QStringLiteral("Mosher"),
+        QStringLiteral("Viggiano") };
 }
 
 QStringList BRWPrefController::styleGuidelines()
@@ -148,13 +153,13 @@ QWidget *BRWPrefController::makeGeneralPane()
 {
     auto *pane = new QWidget;
     auto *form = new QFormLayout(pane);
-    BRWPrefPanes::choice(form, QStringLiteral("Style guidelines:"), BRWDefaultsCatalogue::PreferredStyleGuidelines,
-        styleGuidelines());
+    BRWPrefPanes::choice(form, QStringLiteral("Style guidelines:"),
+        BRWDefaultsCatalogue::PreferredStyleGuidelines, styleGuidelines());
 
     auto *altitudeRow = new QHBoxLayout;
     m_altitudeTextField = new QLineEdit;
-    m_altitudeTextField->setText(
-        BRWDistanceValueTransformer::convertForDisplay(UserDefaults::standard().object(QStringLiteral("Altitude"))));
+    m_altitudeTextField->setText(BRWDistanceValueTransformer::convertForDisplay(
+        UserDefaults::standard().object(QStringLiteral("Altitude"))));
     m_altitudeTextField->setPlaceholderText(Localized_String(QStringLiteral("Type your altitude")));
     // Only a typed altitude is stored: the shown one is rounded to whole feet.
     connect(m_altitudeTextField, &QLineEdit::editingFinished, this, [this] {
@@ -208,7 +213,8 @@ QString BRWPrefController::currentPane() const
 
 void BRWPrefController::updateBoilingPointDisplay()
 {
-    m_boilingPointTextField->setText(Localized_String(QStringLiteral("Calculated Boiling Point: %1"))
+    m_boilingPointTextField->setText(
+        Localized_String(QStringLiteral("Calculated Boiling Point: %1"))
             .arg(BRWTemperatureValueTransformer::convertForDisplay(
                 UserDefaults::standard().object(QStringLiteral("Boiling Point")))));
 }
@@ -257,8 +263,8 @@ void BRWPrefController::altitudeChanged()
     if (!metres) {
         // Refused: the stored altitude stays, the field shows it again.
         QApplication::beep();
-        m_altitudeTextField->setText(
-            BRWDistanceValueTransformer::convertForDisplay(UserDefaults::standard().object(QStringLiteral("Altitude"))));
+        m_altitudeTextField->setText(BRWDistanceValueTransformer::convertForDisplay(
+            UserDefaults::standard().object(QStringLiteral("Altitude"))));
         return;
     }
     storeAltitude(*metres);

@@ -2,9 +2,9 @@
 #include "shell/BRWPrefPanes.h"
 
 #include "calculations/LocalizedString.h"
+#include "kit/BRWDefaultsCatalogue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "kit/BRWDefaultsCatalogue.h"
 #include "shell/BRWPrefController.h"
 #include "shell/BRWTypedSpinBox.h"
 #include "store/BRWCoreDataModel.h"
@@ -27,7 +27,8 @@ void unitsChanged()
 
 } // namespace
 
-QComboBox *BRWPrefPanes::choice(QFormLayout *form, const QString &label, const QString &key, const QStringList &entries)
+QComboBox *BRWPrefPanes::choice(
+    QFormLayout *form, const QString &label, const QString &key, const QStringList &entries)
 {
     auto *box = new QComboBox;
     box->addItems(entries);
@@ -69,14 +70,16 @@ QWidget *BRWPrefPanes::makeUnitsPane()
 {
     auto *pane = new QWidget;
     auto *form = new QFormLayout(pane);
-    choice(form, QStringLiteral("Volumes and weights:"), QStringLiteral("Units"), BRWPrefController::unitSystem());
-    choice(form, QStringLiteral("Temperature:"), QStringLiteral("TemperatureUnit"), BRWPrefController::temperatures());
+    choice(form, QStringLiteral("Volumes and weights:"), QStringLiteral("Units"),
+        BRWPrefController::unitSystem());
+    choice(form, QStringLiteral("Temperature:"), QStringLiteral("TemperatureUnit"),
+        BRWPrefController::temperatures());
     choice(form, QStringLiteral("Gravity:"), QStringLiteral("GravityUnits"), BRWPrefController::gravitys());
     choice(form, QStringLiteral("Colour:"), QStringLiteral("ColorUnit"), BRWPrefController::colors());
     choice(form, QStringLiteral("Colour formula:"), QStringLiteral("BeerColorFormula"),
         BRWPrefController::colorFormulas());
-    number(form, QStringLiteral("Hydrometer calibration (˚C):"), QStringLiteral("HydrometerCalibrationTemp"), 0,
-        40, 1);
+    number(form, QStringLiteral("Hydrometer calibration (˚C):"), QStringLiteral("HydrometerCalibrationTemp"),
+        0, 40, 1);
     return pane;
 }
 
@@ -85,8 +88,10 @@ QWidget *BRWPrefPanes::makeHopsPane()
     auto *pane = new QWidget;
     auto *form = new QFormLayout(pane);
     choice(form, QStringLiteral("Hop weights:"), QStringLiteral("HopUnits"), BRWPrefController::unitSystem());
-    choice(form, QStringLiteral("Bitterness formula:"), QStringLiteral("HopFormula"), BRWPrefController::hopFormulas());
-    choice(form, QStringLiteral("New hop additions:"), QStringLiteral("HopForm"), BRWPrefController::hopForms());
+    choice(form, QStringLiteral("Bitterness formula:"), QStringLiteral("HopFormula"),
+        BRWPrefController::hopFormulas());
+    choice(
+        form, QStringLiteral("New hop additions:"), QStringLiteral("HopForm"), BRWPrefController::hopForms());
     number(form, QStringLiteral("Bagged whole hops:"), QStringLiteral("BaggedHopAdjustment"), 0, 2, 2);
     number(form, QStringLiteral("Loose pellets:"), QStringLiteral("PelletHopAdjustment"), 0, 2, 2);
     number(form, QStringLiteral("Bagged pellets:"), QStringLiteral("BaggedPelletHopAdjustment"), 0, 2, 2);

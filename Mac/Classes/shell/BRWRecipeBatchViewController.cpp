@@ -2,16 +2,16 @@
 #include "shell/BRWRecipeBatchViewController.h"
 
 #include "editor/BRWItemEditorDetailViewController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
-#include "recipes/BRWRecipes.h"
 #include "kit/BRWDefaultsCatalogue.h"
-#include "shell/BRWInstructionsDetailViewController.h"
-#include "shell/BRWItemViewerDetailViewController.h"
-#include "shell/BRWNoRecipeViewController.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/BRWPageRoles.h"
 #include "kit/ShellStrings.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "recipes/BRWRecipes.h"
+#include "shell/BRWInstructionsDetailViewController.h"
+#include "shell/BRWItemViewerDetailViewController.h"
+#include "shell/BRWNoRecipeViewController.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -33,7 +33,8 @@ QString itemUUIDOf(BRWViewController *page)
 
 } // namespace
 
-BRWRecipeBatchViewController::BRWRecipeBatchViewController(BRWWindowController *windowController, QWidget *parent)
+BRWRecipeBatchViewController::BRWRecipeBatchViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWDetailContainerViewController(windowController, parent)
 {
     // The bar above the page: the three mode segments and, at the right, the inspector toggle.
@@ -48,8 +49,8 @@ BRWRecipeBatchViewController::BRWRecipeBatchViewController(BRWWindowController *
     modeLayout->setSpacing(0);
     m_modeGroup = new QButtonGroup(this);
     m_modeGroup->setExclusive(true);
-    const QStringList titles {ShellStrings::text(QStringLiteral("Viewer")), ShellStrings::text(QStringLiteral("Editor")),
-        ShellStrings::text(QStringLiteral("Instructions"))};
+    const QStringList titles { ShellStrings::text(QStringLiteral("Viewer")),
+        ShellStrings::text(QStringLiteral("Editor")), ShellStrings::text(QStringLiteral("Instructions")) };
     for (int i = 0; i < titles.size(); ++i) {
         auto *segment = new QToolButton(m_modeControl);
         segment->setText(titles[i]);
@@ -67,7 +68,8 @@ BRWRecipeBatchViewController::BRWRecipeBatchViewController(BRWWindowController *
     connect(m_inspectorButton, &QToolButton::clicked, this, [this] { toggleInspector(); });
     barLayout->addWidget(m_inspectorButton);
     // Under the bar, while the search of the list beside hides the item on view.
-    m_filteredOutLine = new QLabel(ShellStrings::text(QStringLiteral("The search hides this item from the list.")), this);
+    m_filteredOutLine
+        = new QLabel(ShellStrings::text(QStringLiteral("The search hides this item from the list.")), this);
     m_filteredOutLine->setTextFormat(Qt::PlainText);
     m_filteredOutLine->setAlignment(Qt::AlignCenter);
     m_filteredOutLine->setContentsMargins(6, 2, 6, 2);
@@ -134,7 +136,8 @@ void BRWRecipeBatchViewController::loadContentViewForMode()
     case EditorMode: {
         auto *editor = new BRWItemEditorDetailViewController(windowController());
         // A recipe or batch that leaves the store under the editor leaves the no-recipe page.
-        connect(editor, &BRWItemEditorDetailViewController::itemVanished, this, [this] { showNoRecipesScreen(); });
+        connect(editor, &BRWItemEditorDetailViewController::itemVanished, this,
+            [this] { showNoRecipesScreen(); });
         page = editor;
         break;
     }
@@ -171,7 +174,8 @@ void BRWRecipeBatchViewController::chooseMode(int mode)
 
 void BRWRecipeBatchViewController::toggleInspector()
 {
-    UserDefaults::standard().set(BRWDefaultsCatalogue::ShowRecipeInspector, Value(m_inspectorButton->isChecked()));
+    UserDefaults::standard().set(
+        BRWDefaultsCatalogue::ShowRecipeInspector, Value(m_inspectorButton->isChecked()));
     NotificationCenter::defaultCenter().post(BRWRecipeInspectorStateChangedNotification, this);
 }
 
@@ -179,7 +183,8 @@ void BRWRecipeBatchViewController::listShows(const Value &uuids)
 {
     const QString shown = m_showingNoRecipesScreen ? QString() : itemUUIDOf(contentViewController());
     // A batch is listed with its recipe, or as a row of its own in the all-batches set.
-    const QString parent = shown.isEmpty() ? QString() : BRWRecipes::sharedInstance().parentRecipeUUIDForBatchWithUUID(shown);
+    const QString parent
+        = shown.isEmpty() ? QString() : BRWRecipes::sharedInstance().parentRecipeUUIDForBatchWithUUID(shown);
     bool listed = shown.isEmpty();
     for (const Value &uuid : uuids.items())
         listed = listed || uuid.toString() == shown || (!parent.isEmpty() && uuid.toString() == parent);

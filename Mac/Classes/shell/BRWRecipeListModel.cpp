@@ -54,7 +54,7 @@ void BRWRecipeListModel::renameRow(int row, const QString &name, int to)
         row = at;
     }
     const QModelIndex changed = index(row, 0);
-    emit dataChanged(changed, changed, {Qt::DisplayRole});
+    emit dataChanged(changed, changed, { Qt::DisplayRole });
 }
 
 void BRWRecipeListModel::reloadBatches(int row)
@@ -75,7 +75,8 @@ void BRWRecipeListModel::reloadBatches(int row)
     // Batches gone, then batches added, then names changed: a batch that stays keeps its row
     // (and its selection).
     for (int i = int(old.size()) - 1; i >= 0; --i) {
-        const bool kept = std::any_of(now.begin(), now.end(), [&](const BRWSummary &s) { return s.uuid() == old[size_t(i)].uuid(); });
+        const bool kept = std::any_of(
+            now.begin(), now.end(), [&](const BRWSummary &s) { return s.uuid() == old[size_t(i)].uuid(); });
         if (kept)
             continue;
         beginRemoveRows(parent, i, i);
@@ -90,7 +91,8 @@ void BRWRecipeListModel::reloadBatches(int row)
             }
             continue;
         }
-        const auto found = std::find_if(old.begin() + i, old.end(), [&](const BRWSummary &s) { return s.uuid() == now[size_t(i)].uuid(); });
+        const auto found = std::find_if(old.begin() + i, old.end(),
+            [&](const BRWSummary &s) { return s.uuid() == now[size_t(i)].uuid(); });
         if (found != old.end()) {
             const int from = int(found - old.begin());
             beginMoveRows(parent, from, from, parent, i);

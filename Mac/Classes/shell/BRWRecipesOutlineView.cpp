@@ -4,8 +4,8 @@
 #include "shell/RecipePasteboard.h"
 
 #include <QDrag>
-#include <QItemSelectionModel>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,9 +44,11 @@ QModelIndexList BRWRecipesOutlineView::selectedRowsInOrder() const
     QModelIndexList rows = selectionModel()->selectedRows();
     // Outline order: a recipe, then its batches, then the next recipe.
     const auto key = [](const QModelIndex &index) {
-        return index.parent().isValid() ? std::pair(index.parent().row(), index.row() + 1) : std::pair(index.row(), 0);
+        return index.parent().isValid() ? std::pair(index.parent().row(), index.row() + 1)
+                                        : std::pair(index.row(), 0);
     };
-    std::sort(rows.begin(), rows.end(), [&](const QModelIndex &a, const QModelIndex &b) { return key(a) < key(b); });
+    std::sort(rows.begin(), rows.end(),
+        [&](const QModelIndex &a, const QModelIndex &b) { return key(a) < key(b); });
     return rows;
 }
 
@@ -116,7 +118,8 @@ QImage BRWRecipesOutlineView::dragImageForCount(int count)
         const QSize size = sizeOfBadgeForNumber(qulonglong(count));
         const QPointF centre(48, ImageSide - 48);
         drawBadgeForNumber(painter, qulonglong(count),
-            QRectF(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height()));
+            QRectF(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(),
+                size.height()));
     }
     return image;
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWSoftwareUpdater.h"
 
-#include "platform/AlertService.h"
-#include "platform/UserDefaults.h"
 #include "kit/BRWAppSettings.h"
 #include "kit/ShellStrings.h"
 #include "kit/Workspace.h"
+#include "platform/AlertService.h"
+#include "platform/UserDefaults.h"
 
 #include <QDebug>
 

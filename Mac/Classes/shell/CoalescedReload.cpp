@@ -21,11 +21,12 @@ void CoalescedReload::request()
     m_pending = true;
     // Connected after the import manager, which saves the run at the same change of the count.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(&queue, &OperationQueue::operationCountChanged, this, [this, connection](int count) {
-        if (count > 0)
-            return;
-        disconnect(*connection);
-        m_pending = false;
-        m_reload();
-    });
+    *connection
+        = connect(&queue, &OperationQueue::operationCountChanged, this, [this, connection](int count) {
+              if (count > 0)
+                  return;
+              disconnect(*connection);
+              m_pending = false;
+              m_reload();
+          });
 }

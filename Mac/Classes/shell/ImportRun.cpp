@@ -80,7 +80,7 @@ ImportRun::RecipeProgress ImportRun::progressWithinFile(const Value &userInfo) c
         return {};
     const int done = userInfo[BRWImportOperationRecipeCountKey].intValue();
     const int total = std::max(1, userInfo[BRWImportOperationRecipesInFileKey].intValue());
-    return {100.0 * (m_filesFinished + double(done) / total) / m_files, m_recipesImported + done};
+    return { 100.0 * (m_filesFinished + double(done) / total) / m_files, m_recipesImported + done };
 }
 
 QString ImportRun::finish()
@@ -91,7 +91,8 @@ QString ImportRun::finish()
     for (const QString &line : std::as_const(m_report))
         report += QStringLiteral("%1\n").arg(line);
     if (!report.isEmpty() && m_recipesImported > 0)
-        report += QStringLiteral("\n") + ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported);
+        report += QStringLiteral("\n")
+            + ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported);
     m_report.clear();
     return report;
 }

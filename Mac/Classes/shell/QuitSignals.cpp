@@ -27,7 +27,8 @@ QuitSignals::QuitSignals(std::function<void()> quit, QObject *parent)
     : QObject(parent)
     , m_quit(std::move(quit))
 {
-    if (g_sockets[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_sockets) != 0)
+    if (g_sockets[0] < 0
+        && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_sockets) != 0)
         return;
     m_notifier = new QSocketNotifier(g_sockets[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::received);
@@ -48,8 +49,7 @@ QuitSignals::~QuitSignals()
 void QuitSignals::received()
 {
     char bytes[16];
-    while (::read(g_sockets[1], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(g_sockets[1], bytes, sizeof bytes) > 0) { }
     if (m_quit)
         m_quit();
 }

@@ -27,8 +27,9 @@ QString SingleInstance::socketPathForDataFolder(const QString &dataFolder)
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const QFileInfo folder(runtime);
     if (runtime.isEmpty() || !folder.isDir()
-        || (folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                       | QFile::WriteOther | QFile::ExeOther))) {
+        || (folder.permissions()
+            & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                | QFile::ExeOther))) {
         qWarning() << "No private runtime folder: every start of Zymora runs on its own";
         return QString();
     }

@@ -6,7 +6,8 @@ SourceListItem SourceListItem::itemWithTitle(const QString &title, const QString
     return itemWithTitle(title, identifier, QString(), -1);
 }
 
-SourceListItem SourceListItem::itemWithTitle(const QString &title, const QString &identifier, const QString &icon)
+SourceListItem SourceListItem::itemWithTitle(
+    const QString &title, const QString &identifier, const QString &icon)
 {
     return itemWithTitle(title, identifier, icon, -1);
 }

@@ -1,32 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ZymoraAppDelegate.h"
 
-#include "platform/AlertService.h"
-#include "platform/Bundle.h"
-#include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "kit/BRWAppSettings.h"
 #include "kit/BRWBusyController.h"
-#include "shell/BRWCrashReporter.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "kit/BRWDetailViewController.h"
-#include "shell/BRWImportRecipeStoreWindowController.h"
-#include "shell/BRWMailer.h"
-#include "shell/BRWMainWindowController.h"
-#include "shell/BRWMasterViewController.h"
-#include "shell/BRWNoRecipeViewController.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/BRWPageRoles.h"
-#include "shell/BRWSoftwareUpdater.h"
-#include "shell/BRWSplitViewDetailView.h"
-#include "shell/ImportHandOver.h"
-#include "shell/ImportPanel.h"
-#include "shell/ImportRun.h"
 #include "kit/ShellStore.h"
 #include "kit/ShellStrings.h"
 #include "kit/WindowAdditions.h"
 #include "kit/WindowFrames.h"
 #include "kit/Workspace.h"
+#include "platform/AlertService.h"
+#include "platform/Bundle.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "shell/BRWCrashReporter.h"
+#include "shell/BRWImportRecipeStoreWindowController.h"
+#include "shell/BRWMailer.h"
+#include "shell/BRWMainWindowController.h"
+#include "shell/BRWMasterViewController.h"
+#include "shell/BRWNoRecipeViewController.h"
+#include "shell/BRWSoftwareUpdater.h"
+#include "shell/BRWSplitViewDetailView.h"
+#include "shell/ImportHandOver.h"
+#include "shell/ImportPanel.h"
+#include "shell/ImportRun.h"
 
 #include <QAction>
 #include <QDebug>
@@ -224,7 +224,8 @@ bool ZymoraAppDelegate::reserveStoreFolder(const QStringList &files)
         QStringList names;
         for (const QString &path : files)
             names << QDir::toNativeSeparators(path);
-        reason += ShellStrings::text(QStringLiteral("\n\nThese files were not imported:\n%1")).arg(names.join(QLatin1Char('\n')));
+        reason += ShellStrings::text(QStringLiteral("\n\nThese files were not imported:\n%1"))
+                      .arg(names.join(QLatin1Char('\n')));
     }
     qCritical().noquote() << reason;
     AlertService::show(inUse ? ShellStrings::text(QStringLiteral("Zymora Is Already Using This Data Folder"))
@@ -302,7 +303,8 @@ void ZymoraAppDelegate::importProgressed(const Notification &notification)
     busy.setProgress(progress.percent);
     if (QProgressBar *bar = busy.progressIndicator())
         bar->repaint();
-    busy.setStatusText(ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(progress.recipesImported));
+    busy.setStatusText(
+        ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(progress.recipesImported));
 }
 
 void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)

@@ -1,24 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ZymoraApplication.h"
 
-#include "platform/Bundle.h"
-#include "platform/OperationQueue.h"
-#include "platform/WebPageContent.h"
-#include "platform/WebEngineSandbox.h"
-#include "shell/ShellIcons.h"
 #include "kit/ShellStore.h"
 #include "kit/ShellStrings.h"
-#include "shell/QuitSignals.h"
-#include "shell/SingleInstance.h"
 #include "kit/WindowAdditions.h"
-#include "shell/ZymoraAppDelegate.h"
-#include "shell/BRWMasterViewController.h"
-#include "shell/BRWMainWindowController.h"
+#include "platform/Bundle.h"
+#include "platform/OperationQueue.h"
+#include "platform/WebEngineSandbox.h"
+#include "platform/WebPageContent.h"
 #include "shell/BRWImportRecipeStoreWindowController.h"
+#include "shell/BRWMainWindowController.h"
+#include "shell/BRWMasterViewController.h"
 #include "shell/BRWPrefController.h"
+#include "shell/QuitSignals.h"
+#include "shell/ShellIcons.h"
+#include "shell/SingleInstance.h"
+#include "shell/ZymoraAppDelegate.h"
 #include "sync/BRWSyncSlave.h"
-#include "tools/BRWSyncWindowController.h"
 #include "tools/BRWNewCalculatorController.h"
+#include "tools/BRWSyncWindowController.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -163,7 +163,8 @@ int ZymoraApplication::presentAlert(const AlertService::Alert &alert)
         : int(buttons.size()) - 1;
     QList<QAbstractButton *> made;
     for (int i = 0; i < buttons.size(); ++i)
-        made.append(box.addButton(buttons.at(i), i == dismissed ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        made.append(
+            box.addButton(buttons.at(i), i == dismissed ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
     box.setEscapeButton(made.at(dismissed));
     box.exec();

@@ -80,7 +80,8 @@ QString BRWCO2PaneController::temperatureText(double celsius)
         if (takesTemperature(fahrenheit ? BRWUnitConverter::convertFahrenheitToCelcius(rounded) : rounded))
             break;
     }
-    return BRWTemperatureValueTransformer::convertForDisplay(Value(NumberText::fromDouble(celsius)), decimals);
+    return BRWTemperatureValueTransformer::convertForDisplay(
+        Value(NumberText::fromDouble(celsius)), decimals);
 }
 
 void BRWCO2PaneController::setTemperature(double celsius)

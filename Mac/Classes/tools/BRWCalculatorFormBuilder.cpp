@@ -3,8 +3,8 @@
 
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
-#include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/BRWQuantityText.h"
+#include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"

@@ -115,10 +115,13 @@ QWidget *unitsPage(BRWUnitsPaneController *pane)
     QWidget *page = B::page(tr("Type a quantity in any field; the others of its group follow."), &column);
     // Each field in its own unit, in the range the editors take for its quantity.
     const auto field = [pane](const char *key, int decimals, BRWTypedQuantity::Range range) {
-        return B::boundField(pane, QString::fromLatin1(key), B::numberReader(range), B::numberWriter(decimals));
+        return B::boundField(
+            pane, QString::fromLatin1(key), B::numberReader(range), B::numberWriter(decimals));
     };
     using Q = BRWTypedQuantity;
-    const auto scaled = [](Q::Range range, double factor) { return Q::Range { range.minimum * factor, range.maximum * factor }; };
+    const auto scaled = [](Q::Range range, double factor) {
+        return Q::Range { range.minimum * factor, range.maximum * factor };
+    };
     QFormLayout *weight = B::box(column, tr("Weight"));
     B::row(weight, "Grams", field("g", 2, Q::kWeight));
     B::row(weight, "Kilograms", field("kg", 5, scaled(Q::kWeight, 1 / 1000.0)));
@@ -133,12 +136,14 @@ QWidget *unitsPage(BRWUnitsPaneController *pane)
     B::row(volume, "Imperial Gallons", field("impGals", 3, scaled(Q::kVolume, 1 / 4546.09)));
     QFormLayout *temperature = B::box(column, tr("Temperature"));
     B::row(temperature, "Celsius", field("c", 1, Q::kTemperature));
-    B::row(temperature, "Fahrenheit", field("f", 1, { Q::kTemperature.minimum * 9 / 5 + 32, Q::kTemperature.maximum * 9 / 5 + 32 }));
+    B::row(temperature, "Fahrenheit",
+        field("f", 1, { Q::kTemperature.minimum * 9 / 5 + 32, Q::kTemperature.maximum * 9 / 5 + 32 }));
     QFormLayout *gravity = B::box(column, tr("Gravity"));
     B::row(gravity, "Specific Gravity",
         B::boundField(pane, QStringLiteral("sg"), B::specificGravityReader(), B::numberWriter(4)));
     // Degrees Plato of the same gravities: 260 - 260 / SG.
-    B::row(gravity, "Plato", field("plato", 2, { 260 - 260 / Q::kGravity.minimum, 260 - 260 / Q::kGravity.maximum }));
+    B::row(gravity, "Plato",
+        field("plato", 2, { 260 - 260 / Q::kGravity.minimum, 260 - 260 / Q::kGravity.maximum }));
     return finish(page, column);
 }
 
@@ -198,7 +203,8 @@ QWidget *colorPage(BRWColorPaneController *pane)
     QWidget *page = B::page(tr("The colour of a beer in SRM, in EBC and as it looks."), &column);
     QFormLayout *form = B::box(column, tr("Beer Color"));
     B::row(form, "SRM",
-        B::boundField(pane, QStringLiteral("colorInSRM"), B::numberReader(BRWTypedQuantity::kColor), B::numberWriter(1)));
+        B::boundField(pane, QStringLiteral("colorInSRM"), B::numberReader(BRWTypedQuantity::kColor),
+            B::numberWriter(1)));
     B::row(form, "EBC", B::result(pane, QStringLiteral("colorInEBC"), B::numberWriter(2)));
     auto *swatch = new BRWBeerColorView;
     swatch->setObjectName(QStringLiteral("beerColor"));
@@ -220,7 +226,8 @@ QWidget *bitternessPage(BRWIBUPaneController *pane)
         pane->weightTextField = B::filledField(pane, QStringLiteral("weight"), B::hopWeightReader()));
     B::row(form, "Form", B::choice(pane, QStringLiteral("hopChoice"), pane->hopAdditions()));
     B::row(form, "Alpha Acid (%)",
-        B::boundField(pane, QStringLiteral("alpha"), B::numberReader(BRWTypedQuantity::kPercent), B::numberWriter(1)));
+        B::boundField(
+            pane, QStringLiteral("alpha"), B::numberReader(BRWTypedQuantity::kPercent), B::numberWriter(1)));
     B::row(form, "Boil Time (min)",
         B::boundField(pane, QStringLiteral("time"), B::numberReader(kBoilMinutes), B::numberWriter(0)));
     B::row(form, "Final Volume",
@@ -241,7 +248,8 @@ QWidget *carbonationPage(BRWCO2PaneController *pane)
     QFormLayout *form = B::box(column, tr("Beer"));
     B::row(form, "Style", B::choice(pane, QStringLiteral("selectedBeerStyle"), pane->beerStyles()));
     B::row(form, "Volumes of CO2",
-        B::boundField(pane, QStringLiteral("volumesOfCO2"), B::numberReader(kVolumesOfCO2), B::numberWriter(2)));
+        B::boundField(
+            pane, QStringLiteral("volumesOfCO2"), B::numberReader(kVolumesOfCO2), B::numberWriter(2)));
     B::row(form, "Temperature",
         pane->temperatureTextField
         = B::filledField(pane, QStringLiteral("temperature"), B::temperatureReader()));

@@ -209,8 +209,8 @@ QString BRWHistoryData::volumeText(const Value &millilitres)
     // 0.0 quarts beside an axis in gallons. One gallon (or litre) shows in that unit.
     const long long units = UserDefaults::standard().integer(QStringLiteral("Units"));
     const double unit = units == 1 ? BRWUnitConverter::convertImperialGallonsToMillilitres(1.0)
-        : units == 2              ? BRWUnitConverter::convertLitresToMillilitres(1.0)
-                                  : BRWUnitConverter::convertUSGallonsToMillilitres(1.0);
+        : units == 2               ? BRWUnitConverter::convertLitresToMillilitres(1.0)
+                                   : BRWUnitConverter::convertUSGallonsToMillilitres(1.0);
     return BRWVolumeValueTransformer::convertForDisplay(millilitres, Value(unit));
 }
 
@@ -281,8 +281,9 @@ Value BRWHistoryData::recordAt(const QList<Usage> &records, qint64 index)
 {
     if (index >= 0 && index < records.size())
         return records.at(index).record;
-    return Value::dictionary({ { Key::Ingredient, Value(QString()) }, { CountKey, Value(QStringLiteral("0")) },
-        { PercentageOfTotalKey, Value(QStringLiteral("0")) }, { Key::Amount, Value(QStringLiteral("0")) } });
+    return Value::dictionary({ { Key::Ingredient, Value(QString()) },
+        { CountKey, Value(QStringLiteral("0")) }, { PercentageOfTotalKey, Value(QStringLiteral("0")) },
+        { Key::Amount, Value(QStringLiteral("0")) } });
 }
 
 QList<QPair<int, QString>> BRWHistoryData::monthAxisLabels(const Value &monthlyData)
@@ -295,15 +296,16 @@ QList<QPair<int, QString>> BRWHistoryData::monthAxisLabels(const Value &monthlyD
         const QDateTime end = monthlyData[i][EndKey].toDateTime();
         return start.addMSecs(start.msecsTo(end) / 2).date();
     };
-    const auto monthLabel = [&dateOf](int i) { return QLocale::c().toString(dateOf(i), QStringLiteral("MMM yy")); };
-    for (const int step : {1, 2, 3, 6}) {
+    const auto monthLabel
+        = [&dateOf](int i) { return QLocale::c().toString(dateOf(i), QStringLiteral("MMM yy")); };
+    for (const int step : { 1, 2, 3, 6 }) {
         if ((months + step - 1) / step > kMaxMonthLabels)
             continue;
         // Calendar months (January, then every step-th), so the labels keep their places as
         // the period moves on; a step of 1 labels every month.
         for (int i = 0; i < months; ++i)
             if ((dateOf(i).month() - 1) % step == 0)
-                labels.append({i, monthLabel(i)});
+                labels.append({ i, monthLabel(i) });
         return labels;
     }
     const int years = (months + 11) / 12 + 1;
@@ -311,7 +313,7 @@ QList<QPair<int, QString>> BRWHistoryData::monthAxisLabels(const Value &monthlyD
     for (int i = 0; i < months; ++i) {
         const QDate date = dateOf(i);
         if (date.month() == 1 && date.year() % everyYears == 0)
-            labels.append({i, QString::number(date.year())});
+            labels.append({ i, QString::number(date.year()) });
     }
     return labels;
 }

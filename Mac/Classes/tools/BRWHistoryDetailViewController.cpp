@@ -9,10 +9,10 @@
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedString.h"
+#include "kit/PopoverPlacement.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
-#include "kit/PopoverPlacement.h"
 #include "store/BRWCoreDataModel.h"
 #include "tools/BRWHistoryPopoverViewController.h"
 
@@ -88,8 +88,9 @@ void BRWHistoryDetailViewController::buildLayout()
     auto *column = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     periodPopUpButton = new QComboBox;
-    periodPopUpButton->addItems({ localized("Last 3 Months"), localized("Last 6 Months"), localized("Last Year"),
-        localized("Last 2 Years"), localized("This Year"), localized("All Batches") });
+    periodPopUpButton->addItems(
+        { localized("Last 3 Months"), localized("Last 6 Months"), localized("Last Year"),
+            localized("Last 2 Years"), localized("This Year"), localized("All Batches") });
     overviewViewByPopUpButton = new QComboBox;
     overviewViewByPopUpButton->addItems({ localized("Volume"), localized("Number of Batches") });
     periodSummaryTextField = field();
@@ -413,7 +414,8 @@ void BRWHistoryDetailViewController::showMonth(int month, double height)
         const QPointF inScene = overviewGraphView->chart()->mapToPosition(QPointF(month, shown));
         const QPoint atColumn = overviewGraphView->mapFromScene(inScene);
         if (isVisible())
-            PopoverPlacement::showAt(popover, overviewGraphView, PopoverPlacement::Side::Above, QRect(atColumn, QSize(1, 1)));
+            PopoverPlacement::showAt(
+                popover, overviewGraphView, PopoverPlacement::Side::Above, QRect(atColumn, QSize(1, 1)));
         return;
     }
     if (isVisible())

@@ -29,11 +29,12 @@ BRWNewCalculatorController::BRWNewCalculatorController(QWidget *parent)
     m_displayController = std::make_unique<BRWSysPrefsStylePaneController>(this);
     m_displayController->setViewManagerDelegate(this);
     const std::pair<const char *, QWidget *> pages[] = { { QT_TR_NOOP("Select a Calculator"), buttonsView },
-        { QT_TR_NOOP("Units"), unitsView }, { QT_TR_NOOP("Mash"), mashCalcsView }, { QT_TR_NOOP("Beer Color"), colorView },
-        { QT_TR_NOOP("Bitterness"), bitternessView }, { QT_TR_NOOP("Carbonation"), carbonationView },
-        { QT_TR_NOOP("Attenuation"), attenuationView }, { QT_TR_NOOP("SG Correction"), SGView },
-        { QT_TR_NOOP("Refractometer"), refractometerView }, { QT_TR_NOOP("Pitching Rates"), pitchingRatesView },
-        { QT_TR_NOOP("Nutrition"), nutritionView }, { QT_TR_NOOP("Evaporation"), evaporationView } };
+        { QT_TR_NOOP("Units"), unitsView }, { QT_TR_NOOP("Mash"), mashCalcsView },
+        { QT_TR_NOOP("Beer Color"), colorView }, { QT_TR_NOOP("Bitterness"), bitternessView },
+        { QT_TR_NOOP("Carbonation"), carbonationView }, { QT_TR_NOOP("Attenuation"), attenuationView },
+        { QT_TR_NOOP("SG Correction"), SGView }, { QT_TR_NOOP("Refractometer"), refractometerView },
+        { QT_TR_NOOP("Pitching Rates"), pitchingRatesView }, { QT_TR_NOOP("Nutrition"), nutritionView },
+        { QT_TR_NOOP("Evaporation"), evaporationView } };
     for (const auto &[title, view] : pages) {
         // Pages not on show wait on the page manager's shelf, which owns them.
         view->setParent(m_displayController->shelf());

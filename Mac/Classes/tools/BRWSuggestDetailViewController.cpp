@@ -2,11 +2,11 @@
 #include "tools/BRWSuggestDetailViewController.h"
 
 #include "calculations/LocalizedString.h"
+#include "kit/BRWBusyController.h"
+#include "kit/BRWPagePrinter.h"
 #include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 #include "rendering/BRWSuggestABeerGenerator.h"
-#include "kit/BRWBusyController.h"
-#include "kit/BRWPagePrinter.h"
 #include "store/BRWCoreDataModel.h"
 
 #include "platform/FreedMemory.h"

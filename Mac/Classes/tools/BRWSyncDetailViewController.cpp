@@ -18,14 +18,16 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QString t(const char *key)
 {
     return Localized_String(QString::fromLatin1(key));
 }
 } // namespace
 
-BRWSyncDetailViewController::BRWSyncDetailViewController(BRWWindowController *windowController, QWidget *parent)
+BRWSyncDetailViewController::BRWSyncDetailViewController(
+    BRWWindowController *windowController, QWidget *parent)
     : BRWDetailViewController(windowController, parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -62,12 +64,11 @@ QWidget *BRWSyncDetailViewController::makeWindow()
     return window;
 }
 
-void BRWSyncDetailViewController::observe(const QString &name,
-                                          void (BRWSyncDetailViewController::*handler)(const Notification &))
+void BRWSyncDetailViewController::observe(
+    const QString &name, void (BRWSyncDetailViewController::*handler)(const Notification &))
 {
-    NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this, handler](const Notification &n) {
-        (this->*handler)(n);
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, name, nullptr, [this, handler](const Notification &n) { (this->*handler)(n); });
 }
 
 void BRWSyncDetailViewController::awakeFromNib()
@@ -132,10 +133,12 @@ void BRWSyncDetailViewController::serviceConnected(const Notification &notificat
     m_syncing = true;
     m_logging = Side::Connecting;
     m_loggedSide = notification.sender;
-    m_partnerName = notification.userInfo[BRWSyncMasterServiceKey]["Name"].toString(); // not a record key: the sync service's own
+    m_partnerName = notification.userInfo[BRWSyncMasterServiceKey]["Name"]
+                        .toString(); // not a record key: the sync service's own
     m_actionButton->setText(t("Abort Sync"));
     m_statusText->clear();
-    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWSyncDetailViewControllerLockForSyncing, this);
+    NotificationCenter::defaultCenter().post(
+        BRWNotificationNames::BRWSyncDetailViewControllerLockForSyncing, this);
 }
 
 void BRWSyncDetailViewController::listeningSideConnected(const Notification &notification)
@@ -144,14 +147,16 @@ void BRWSyncDetailViewController::listeningSideConnected(const Notification &not
     m_logging = Side::Listening;
     m_loggedSide = notification.sender;
     m_partnerName = BRWSyncPeerRows::partnerName(m_syncMaster->services(),
-                                                 notification.userInfo[BRWSyncPartnerInfo]["UUID"].toString()); // not a record key: the sync service's own
+        notification.userInfo[BRWSyncPartnerInfo]["UUID"]
+            .toString()); // not a record key: the sync service's own
     m_statusText->clear();
 }
 
 void BRWSyncDetailViewController::didChangeStatus(const Notification &notification)
 {
-    const Value text = notification.name == BRWSyncMasterDidChangeStatus ? notification.userInfo[BRWSyncMasterStatus]
-                                                                         : notification.userInfo[BRWSyncSlaveStatus];
+    const Value text = notification.name == BRWSyncMasterDidChangeStatus
+        ? notification.userInfo[BRWSyncMasterStatus]
+        : notification.userInfo[BRWSyncSlaveStatus];
     appendOutputText(text.toString() + QLatin1Char('\n'));
 }
 
@@ -159,10 +164,12 @@ void BRWSyncDetailViewController::unlock()
 {
     m_syncing = false;
     m_actionButton->setText(t("Start Sync"));
-    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWSyncDetailViewControllerUnlockForSyncing, this);
+    NotificationCenter::defaultCenter().post(
+        BRWNotificationNames::BRWSyncDetailViewControllerUnlockForSyncing, this);
 }
 
-void BRWSyncDetailViewController::exchangeEnded(const Notification &notification, Side side, const QString &status)
+void BRWSyncDetailViewController::exchangeEnded(
+    const Notification &notification, Side side, const QString &status)
 {
     // Every connecting side reports the end of every exchange: only the side that ran it writes.
     if (m_logging != side || notification.sender != m_loggedSide)
@@ -198,7 +205,7 @@ void BRWSyncDetailViewController::didAbortSync(const Notification &notification)
 {
     // A failed exchange ends as an abort on the wire; the log says it failed, and why.
     exchangeEnded(notification, Side::Connecting,
-                  notification.userInfo[BRWSyncFailureReason].isString() ? t("Sync Error") : t("Aborted"));
+        notification.userInfo[BRWSyncFailureReason].isString() ? t("Sync Error") : t("Aborted"));
     unlock();
 }
 

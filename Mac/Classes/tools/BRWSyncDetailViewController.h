@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/NotificationCenter.h"
 #include "kit/BRWDetailViewController.h"
+#include "platform/NotificationCenter.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 #include "tools/BRWSyncPeerRows.h"
 
 #include "calculations/LocalizedString.h"
-#include "platform/UserDefaults.h"
 #include "kit/BRWIngredientTVRowView.h"
+#include "platform/UserDefaults.h"
 
 #include <QDateTime>
 #include <QHeaderView>
@@ -66,7 +66,8 @@ void reload(QTableWidget *table, const std::vector<BRWSyncService> &services)
 
 int selectedService(const QTableWidget *table, const std::vector<BRWSyncService> &services)
 {
-    const QList<QModelIndex> rows = table->selectionModel() ? table->selectionModel()->selectedRows() : QList<QModelIndex>();
+    const QList<QModelIndex> rows
+        = table->selectionModel() ? table->selectionModel()->selectedRows() : QList<QModelIndex>();
     if (rows.size() != 1)
         return -1;
     const int row = rows.first().row();

@@ -2,11 +2,11 @@
 #include "tools/BRWSyncWindowController.h"
 
 #include "calculations/LocalizedString.h"
-#include "platform/AlertService.h"
 #include "kit/BRWAppSettings.h"
 #include "kit/PopoverPlacement.h"
 #include "kit/ProgramKeys.h"
 #include "kit/WindowAdditions.h"
+#include "platform/AlertService.h"
 #include "sync/BRWSyncMaster.h"
 #include "sync/BRWSyncNotifications.h"
 #include "sync/BRWSyncSlave.h"
@@ -24,7 +24,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
-namespace {
+namespace
+{
 int g_fadeOutDelay = 3000;
 int g_beeps = 0;
 constexpr int kAttemptCheckMs = 500;
@@ -56,7 +57,8 @@ void BRWSyncWindowController::beep()
     QApplication::beep();
 }
 
-BRWSyncWindowController::BRWSyncWindowController(QWidget *parent) : QDialog(parent)
+BRWSyncWindowController::BRWSyncWindowController(QWidget *parent)
+    : QDialog(parent)
 {
     BRWSyncWindowLayout layout(this);
     m_tableView = layout.tableView;
@@ -87,11 +89,11 @@ BRWSyncWindowController::~BRWSyncWindowController()
         m_logWindow->close();
 }
 
-void BRWSyncWindowController::observe(const QString &name, void (BRWSyncWindowController::*handler)(const Notification &))
+void BRWSyncWindowController::observe(
+    const QString &name, void (BRWSyncWindowController::*handler)(const Notification &))
 {
-    NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this, handler](const Notification &n) {
-        (this->*handler)(n);
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, name, nullptr, [this, handler](const Notification &n) { (this->*handler)(n); });
 }
 
 void BRWSyncWindowController::windowDidLoad()
@@ -173,7 +175,8 @@ void BRWSyncWindowController::actionButtonClicked()
         startTextFadeOut();
         BRWSyncSlave::sharedInstance().abortSync();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -203,9 +206,9 @@ void BRWSyncWindowController::cancelButtonClicked()
 
 bool BRWSyncWindowController::askToAbort()
 {
-    AlertService::Alert question{t("Abort the Sync?"),
-                                 t("The exchange with the other device stops and nothing of it is kept."),
-                                 {t("Continue Sync"), t("Abort Sync")}, AlertService::Style::Warning, 0};
+    AlertService::Alert question { t("Abort the Sync?"),
+        t("The exchange with the other device stops and nothing of it is kept."),
+        { t("Continue Sync"), t("Abort Sync") }, AlertService::Style::Warning, 0 };
     if (AlertService::show(question) != 1 || !exchangeRuns())
         return false;
     actionButtonClicked(); // in an exchange this is "Abort Sync"
@@ -267,7 +270,7 @@ void BRWSyncWindowController::placeNewLogWindow()
     const QRect area = screen()->availableGeometry();
     // Beside the sheet, else above or below it, else inside the screen over part of it.
     QRect place;
-    for (const auto side : {PopoverPlacement::Side::Right, PopoverPlacement::Side::Below}) {
+    for (const auto side : { PopoverPlacement::Side::Right, PopoverPlacement::Side::Below }) {
         place = PopoverPlacement::placed(frame, frameGeometry(), area, side);
         if (!place.intersects(frameGeometry()))
             break;
@@ -309,15 +312,17 @@ void BRWSyncWindowController::showSyncErrorAlert(const QString &reason)
 {
     // With why it failed, when a side said so (a deletion refused, the partner out of turn, a
     // save that failed).
-    QString message = t("Whilst syncing it was detected that an unexpected state would occur. The sync system "
-                        "has been reset and no changes have been made.");
+    QString message
+        = t("Whilst syncing it was detected that an unexpected state would occur. The sync system "
+            "has been reset and no changes have been made.");
     if (!reason.isEmpty())
         message += QStringLiteral("\n\n") + reason;
-    message += QStringLiteral("\n\n") + t("If this problem persists please contact ") + BRWAppSettings::supportContact();
+    message += QStringLiteral("\n\n") + t("If this problem persists please contact ")
+        + BRWAppSettings::supportContact();
     // Shown from the event loop itself, not from under the sync side that reported the failure,
     // whose exchange is being torn down.
     QTimer::singleShot(0, this, [message] {
-        AlertService::show(t("Sync Failed"), message, {t("OK")}, AlertService::Style::Warning);
+        AlertService::show(t("Sync Failed"), message, { t("OK") }, AlertService::Style::Warning);
     });
 }
 
@@ -432,8 +437,10 @@ void BRWSyncWindowController::syncClientDidAbort(const Notification &notificatio
     const Value reason = notification.userInfo[BRWSyncFailureReason];
     const bool failed = reason.isString();
     const Value status = notification.userInfo[BRWSyncSlaveStatus]; // the approval timed out
-    listeningSideEnded(failed ? t("Sync Error") : status.isString() ? status.toString() : t("Aborted"), failed,
-                       reason.toString());
+    listeningSideEnded(failed   ? t("Sync Error")
+            : status.isString() ? status.toString()
+                                : t("Aborted"),
+        failed, reason.toString());
 }
 
 void BRWSyncWindowController::syncClientDidError(const Notification &notification)

@@ -13,7 +13,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QString t(const char *key)
 {
     return Localized_String(QString::fromLatin1(key));
@@ -26,8 +27,9 @@ BRWSyncWindowLayout::BRWSyncWindowLayout(QDialog *owner)
     owner->setObjectName(QStringLiteral("BRWSyncWindow"));
     owner->resize(460, 360);
     auto *column = new QVBoxLayout(owner);
-    auto *intro = new QLabel(t("Choose a device to sync with and click Start Sync, or start the sync on the other "
-                               "device while this window is open."));
+    auto *intro
+        = new QLabel(t("Choose a device to sync with and click Start Sync, or start the sync on the other "
+                       "device while this window is open."));
     intro->setWordWrap(true);
     column->addWidget(intro);
 
@@ -68,9 +70,11 @@ BRWSyncWindowLayout::BRWSyncWindowLayout(QDialog *owner)
     auto *help = new QLabel(
         t("Sync brings this computer's libraries, recipes, batches, pictures and groups together with Zymora "
           "Pocket or another copy of Zymora on the same network.\n\n"
-          "Open this window on both devices, choose the other device in the list and click Start Sync. A device "
+          "Open this window on both devices, choose the other device in the list and click Start Sync. A "
+          "device "
           "that syncs with this computer for the first time has to be allowed here.\n\n"
-          "Sync is meant for a trusted home network: devices are told apart by the names they give themselves."));
+          "Sync is meant for a trusted home network: devices are told apart by the names they give "
+          "themselves."));
     help->setWordWrap(true);
     help->setFixedWidth(320);
     popoverColumn->addWidget(help);

@@ -158,14 +158,15 @@ void BRWBeerCalculations::recalculateBatch(Value batchValue)
 
     // Brew in a bag mashes in all its water, so its ratio follows the volumes.
     if (batch.spargeMethodIs(Key::BrewInABag))
-        batch.setWaterGrainRatio_l_per_kg(noSpargeWaterGrainRatio(BRWBatchView<const Value>(batchValue), recipe, sums.grainWeight));
+        batch.setWaterGrainRatio_l_per_kg(
+            noSpargeWaterGrainRatio(BRWBatchView<const Value>(batchValue), recipe, sums.grainWeight));
 
     // The extract actually reached, from the pre-boil reading when there is one, else from the OG.
     actuals.clearActualMashEfficiency();
     double ibuGravity = 1.0;
     if (actuals.preBoilHydroReading_sg() > 1.0) {
-        const double measured
-            = (actuals.preBoilGravity_sg() - 1.0) * 1000.0 * preBoilVolume / kGravityPointsPerGramPerMillilitre;
+        const double measured = (actuals.preBoilGravity_sg() - 1.0) * 1000.0 * preBoilVolume
+            / kGravityPointsPerGramPerMillilitre;
         if (sums.grainExtract > 0.0 && measured > 0.0) {
             actuals.setActualMashEfficiency_percent(mashEfficiency * measured / sums.grainExtract);
             sums.viggiano *= measured / sums.grainExtract;

@@ -7,13 +7,15 @@
 
 #include "calculations/BRWRecordView.h"
 
-template <typename Record>
-class BRWBatchView : public BRWRecordView<Record>
+template <typename Record> class BRWBatchView : public BRWRecordView<Record>
 {
     using Base = BRWRecordView<Record>;
 
 public:
-    explicit BRWBatchView(Record &batch) : Base(batch) {}
+    explicit BRWBatchView(Record &batch)
+        : Base(batch)
+    {
+    }
 
     QString title() const { return this->text(BRWRecordKeys::BatchTitle); }
     // Nested records (shared handles), or null. Read them through their own views.
@@ -26,27 +28,28 @@ public:
     QString modifiedRecipeExpectedOGText() const
     {
         const Value *recipe = findModifiedRecipe();
-        return recipe ? BRWCalculationSupport::text(*recipe, BRWRecordKeys::ExpectedOriginalGravity) : QString();
+        return recipe ? BRWCalculationSupport::text(*recipe, BRWRecordKeys::ExpectedOriginalGravity)
+                      : QString();
     }
 
-    bool spargeMethodIs(const QString &method) const { return this->textIs(BRWRecordKeys::SpargeMethod, method); }
+    bool spargeMethodIs(const QString &method) const
+    {
+        return this->textIs(BRWRecordKeys::SpargeMethod, method);
+    }
     QString spargeMethod() const { return this->text(BRWRecordKeys::SpargeMethod); }
-    void setSpargeMethod(const QString &method)
-        requires Base::kWritable
+    void setSpargeMethod(const QString &method) requires Base::kWritable
     {
         this->setText(BRWRecordKeys::SpargeMethod, method);
     }
     double mashTunThermalMass_g() const { return this->number(BRWRecordKeys::MTThermalMass); }
     double waterGrainRatio_l_per_kg() const { return this->number(BRWRecordKeys::WaterGrainRatio); }
-    void setWaterGrainRatio_l_per_kg(double ratio)
-        requires Base::kWritable
+    void setWaterGrainRatio_l_per_kg(double ratio) requires Base::kWritable
     {
         this->write(BRWRecordKeys::WaterGrainRatio, ratio);
     }
     // A chosen equipment profile brings its sparge method, water-to-grain ratio and mash tun
     // thermal mass to the batch (its entries as they stand, an absent one as null).
-    void takeMashSettingsOfProfile(const Value &profile)
-        requires Base::kWritable
+    void takeMashSettingsOfProfile(const Value &profile) requires Base::kWritable
     {
         this->setEntry(BRWRecordKeys::SpargeMethod, profile[BRWRecordKeys::PreferredSpargeMethod]);
         this->setEntry(BRWRecordKeys::WaterGrainRatio, profile[BRWRecordKeys::WaterGrainRatio]);
@@ -54,20 +57,14 @@ public:
     }
     bool isInventoryAdjusted() const { return this->flag(BRWRecordKeys::AdjustedInventory); }
     // "1": the batch's ingredients are taken out of the inventory.
-    void markInventoryAdjusted()
-        requires Base::kWritable
+    void markInventoryAdjusted() requires Base::kWritable
     {
         this->setText(BRWRecordKeys::AdjustedInventory, QStringLiteral("1"));
     }
 
     // What the batch's ingredients cost, in hundredths of the currency unit.
     double cost_hundredths() const { return this->number(BRWRecordKeys::Cost); }
-    void setCost_hundredths(double cost)
-        requires Base::kWritable
-    {
-        this->write(BRWRecordKeys::Cost, cost);
-    }
+    void setCost_hundredths(double cost) requires Base::kWritable { this->write(BRWRecordKeys::Cost, cost); }
 };
 
-template <typename Record>
-BRWBatchView(Record &) -> BRWBatchView<Record>;
+template <typename Record> BRWBatchView(Record &) -> BRWBatchView<Record>;

@@ -180,8 +180,8 @@ double BRWBeerCalculations::calculateIBUForGrammesOfHops(double grams, std::uint
     double alphaPercent, double minutes, double gravity, double temperature, double finalVolume,
     std::uint64_t formula)
 {
-    return ibuForGrammesOfHopsWithAdjustment(grams, hopFormAdjustment(form), alphaPercent, minutes, gravity,
-        temperature, finalVolume, formula);
+    return ibuForGrammesOfHopsWithAdjustment(
+        grams, hopFormAdjustment(form), alphaPercent, minutes, gravity, temperature, finalVolume, formula);
 }
 
 double BRWBeerCalculations::ibuForGrammesOfHopsWithAdjustment(double grams, double formAdjustment,

@@ -26,7 +26,8 @@ QString BRWBeerColorValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
     QString refusal;
-    const std::optional<BRWQuantityText::Single> typed = BRWQuantityText::amount(text, { "l", "srm", "ebc", "\u02DAl", "\u00B0l", "lov" }, refusal);
+    const std::optional<BRWQuantityText::Single> typed
+        = BRWQuantityText::amount(text, { "l", "srm", "ebc", "\u02DAl", "\u00B0l", "lov" }, refusal);
     if (!typed)
         return refusal;
     const double v = typed->number.magnitude;

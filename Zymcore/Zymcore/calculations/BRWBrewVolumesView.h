@@ -7,13 +7,15 @@
 
 #include "calculations/BRWRecordView.h"
 
-template <typename Record>
-class BRWBrewVolumesView : public BRWRecordView<Record>
+template <typename Record> class BRWBrewVolumesView : public BRWRecordView<Record>
 {
     using Base = BRWRecordView<Record>;
 
 public:
-    explicit BRWBrewVolumesView(Record &record) : Base(record) {}
+    explicit BRWBrewVolumesView(Record &record)
+        : Base(record)
+    {
+    }
 
     double preBoilWortVolume_ml() const { return this->number(BRWRecordKeys::PreBoilWortVolume); }
     double finalWortVolume_ml() const { return this->number(BRWRecordKeys::FinalWortVolume); }
@@ -21,8 +23,7 @@ public:
     double volumeAtPitching_ml() const { return this->number(BRWRecordKeys::VolumeAtPitching); }
     double volumeWaterAdded_ml() const { return this->number(BRWRecordKeys::VolumeWaterAdded); }
     double finalBatchVolume_ml() const { return this->number(BRWRecordKeys::FinalBatchVolume); }
-    void setVolumeWaterAdded_ml(double volume)
-        requires Base::kWritable
+    void setVolumeWaterAdded_ml(double volume) requires Base::kWritable
     {
         this->write(BRWRecordKeys::VolumeWaterAdded, volume);
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculations/BRWHopBitterness.h"
 
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWAdditionView.h"
+#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "platform/UserDefaults.h"
@@ -66,8 +66,8 @@ double BRWHopBitterness::ibuForAddition(
     if (!dryHop)
         minutes += m_steepMinutes;
     double ibu = BRWBeerCalculations::ibuForGrammesOfHopsWithAdjustment(hop.amount_g(),
-        formAdjustment(formIndex(hopValue)), hop.alpha_percent(), minutes, gravity, m_boilingPoint, finalVolume,
-        m_formula);
+        formAdjustment(formIndex(hopValue)), hop.alpha_percent(), minutes, gravity, m_boilingPoint,
+        finalVolume, m_formula);
     if (when == Key::FirstWortHopped)
         ibu *= m_firstWortAdjustment;
     else if (when == Key::InMash)

@@ -7,13 +7,15 @@
 
 #include "calculations/BRWRecordView.h"
 
-template <typename Record>
-class BRWLibraryItemView : public BRWRecordView<Record>
+template <typename Record> class BRWLibraryItemView : public BRWRecordView<Record>
 {
     using Base = BRWRecordView<Record>;
 
 public:
-    explicit BRWLibraryItemView(Record &item) : Base(item) {}
+    explicit BRWLibraryItemView(Record &item)
+        : Base(item)
+    {
+    }
 
     QString description() const { return this->text(BRWRecordKeys::Description); }
 
@@ -34,5 +36,4 @@ public:
     float attenuation_percent() const { return this->floatNumber(BRWRecordKeys::Attenuation); }
 };
 
-template <typename Record>
-BRWLibraryItemView(Record &) -> BRWLibraryItemView<Record>;
+template <typename Record> BRWLibraryItemView(Record &) -> BRWLibraryItemView<Record>;

@@ -26,7 +26,8 @@ QString BRWMaltColorValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
     QString refusal;
-    const std::optional<BRWQuantityText::Single> typed = BRWQuantityText::amount(text, { "l", "lov", "ebc", "\u02DAl", "\u00B0l" }, refusal);
+    const std::optional<BRWQuantityText::Single> typed
+        = BRWQuantityText::amount(text, { "l", "lov", "ebc", "\u02DAl", "\u00B0l" }, refusal);
     if (!typed)
         return refusal;
     const double v = typed->number.magnitude;

@@ -78,7 +78,8 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
     // Every later step divides by these volumes.
     const double preBoilVolume = recipe.preBoilWortVolume_ml();
     const double finalWortVolume = recipe.finalWortVolume_ml();
-    if (preBoilVolume < 0.01 || finalWortVolume < 0.01 || atPitching < 0.01 || recipe.finalBatchVolume_ml() < 0.01)
+    if (preBoilVolume < 0.01 || finalWortVolume < 0.01 || atPitching < 0.01
+        || recipe.finalBatchVolume_ml() < 0.01)
         return;
 
     // Top-up water dilutes everything measured in the fermenter.
@@ -91,7 +92,8 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
     for (const Value &yeast : yeasts.items())
         attenuation = std::max(attenuation, double(BRWAdditionView(yeast).attenuation_percent()));
     if (!yeasts.items().empty())
-        attenuation = std::clamp(attenuation + fermentabilityAdjustment(recipe.wortFermentability()), 0.0, 100.0);
+        attenuation
+            = std::clamp(attenuation + fermentabilityAdjustment(recipe.wortFermentability()), 0.0, 100.0);
     const double storedAttenuation = recipe.storeAttenuation_percent(attenuation);
 
     // Extract and malt colour of each fermentable.
@@ -143,7 +145,8 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
         sums.totalExtract += extractGrams;
 
         amountsAndMCUs.append({ amount, fermentable.storeMCU(mcu) });
-        fermentable.setGravityPoints(extractGrams * kGravityPointsPerGramPerMillilitre / finalWortVolume * dilution);
+        fermentable.setGravityPoints(
+            extractGrams * kGravityPointsPerGramPerMillilitre / finalWortVolume * dilution);
     }
 
     // Beer colour.
@@ -170,11 +173,11 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
 
     // Gravities. Before the boil only the mash's extract is in the kettle.
     const double mashExtract = sums.totalExtract - sums.lateExtract;
-    recipe.setExpectedPreBoilGravity_sg(1.0 + mashExtract * kGravityPointsPerGramPerMillilitre / preBoilVolume / 1000.0);
-    const double ibuGravity = recipe.storeGravityForIBU_sg(
-        1.0
-            + (sums.boilStartExtract + mashExtract) * kGravityPointsPerGramPerMillilitre / preBoilVolume
-                / 1000.0);
+    recipe.setExpectedPreBoilGravity_sg(
+        1.0 + mashExtract * kGravityPointsPerGramPerMillilitre / preBoilVolume / 1000.0);
+    const double ibuGravity = recipe.storeGravityForIBU_sg(1.0
+        + (sums.boilStartExtract + mashExtract) * kGravityPointsPerGramPerMillilitre / preBoilVolume
+            / 1000.0);
     const double og
         = 1.0 + sums.totalExtract * kGravityPointsPerGramPerMillilitre / finalWortVolume / 1000.0 * dilution;
     recipe.setExpectedOriginalGravity_sg(og);

@@ -6,13 +6,15 @@
 
 #include "calculations/BRWBrewVolumesView.h"
 
-template <typename Record>
-class BRWRecipeView : public BRWBrewVolumesView<Record>
+template <typename Record> class BRWRecipeView : public BRWBrewVolumesView<Record>
 {
     using Base = BRWBrewVolumesView<Record>;
 
 public:
-    explicit BRWRecipeView(Record &recipe) : Base(recipe) {}
+    explicit BRWRecipeView(Record &recipe)
+        : Base(recipe)
+    {
+    }
 
     QString title() const { return this->text(BRWRecordKeys::RecipeTitle); }
     QString styleUUID() const { return this->text(BRWRecordKeys::StyleUUID); }
@@ -23,8 +25,8 @@ public:
         return source ? source->longLongValue() : 0;
     }
     // A chosen style: its name (under the older key too), its "UUID" and its guideline set.
-    void setStyle(const Value &name, const Value &uuid, const Value &guidelinesSource)
-        requires Base::kWritable
+    void setStyle(
+        const Value &name, const Value &uuid, const Value &guidelinesSource) requires Base::kWritable
     {
         this->setEntry(BRWRecordKeys::Style, name);
         this->setEntry(BRWRecordKeys::StyleUUID, uuid);
@@ -32,8 +34,7 @@ public:
     }
     // The recipe's copy of its equipment profile.
     Value profile() const { return this->entry(BRWRecordKeys::Profile); }
-    void setProfile(const Value &profile)
-        requires Base::kWritable
+    void setProfile(const Value &profile) requires Base::kWritable
     {
         this->setEntry(BRWRecordKeys::Profile, profile);
     }
@@ -42,13 +43,11 @@ public:
     QString baseWaterUUID() const { return this->text(BRWRecordKeys::BaseWaterProfileUsedUUID); }
     QString targetWaterUUID() const { return this->text(BRWRecordKeys::TargetWaterProfileUsedUUID); }
     // The water's "UUID" and "Name" entries as they stand.
-    void setBaseWater(const Value &uuid)
-        requires Base::kWritable
+    void setBaseWater(const Value &uuid) requires Base::kWritable
     {
         this->setEntry(BRWRecordKeys::BaseWaterProfileUsedUUID, uuid);
     }
-    void setTargetWater(const Value &uuid, const Value &name)
-        requires Base::kWritable
+    void setTargetWater(const Value &uuid, const Value &name) requires Base::kWritable
     {
         this->setEntry(BRWRecordKeys::TargetWaterProfileUsedUUID, uuid);
         this->setEntry(BRWRecordKeys::WaterProfileUsed, name);
@@ -68,28 +67,21 @@ public:
     double steepTemperature_c() const { return this->number(BRWRecordKeys::SteepTemperature); }
     double fermentationTemperature_c() const { return this->number(BRWRecordKeys::FermentationTemperature); }
     QString mashType() const { return this->text(BRWRecordKeys::MashType); }
-    void setMashType(const QString &type)
-        requires Base::kWritable
+    void setMashType(const QString &type) requires Base::kWritable
     {
         this->setText(BRWRecordKeys::MashType, type);
     }
-    void setWortFermentability(const QString &fermentability)
-        requires Base::kWritable
+    void setWortFermentability(const QString &fermentability) requires Base::kWritable
     {
         this->setText(BRWRecordKeys::WortFermentability, fermentability);
     }
     // The acid the mash is adjusted with, and the mash pH as stored (one decimal).
     QString acid() const { return this->text(BRWRecordKeys::Acid); }
-    void setAcid(const QString &acid)
-        requires Base::kWritable
-    {
-        this->setText(BRWRecordKeys::Acid, acid);
-    }
+    void setAcid(const QString &acid) requires Base::kWritable { this->setText(BRWRecordKeys::Acid, acid); }
     QString mashPHText() const { return this->text(BRWRecordKeys::MashpH); }
     // The recipe's copy of its mash schedule, or null.
     Value mashSchedule() const { return this->entry(BRWRecordKeys::MashSchedule); }
-    void setMashSchedule(const Value &schedule)
-        requires Base::kWritable
+    void setMashSchedule(const Value &schedule) requires Base::kWritable
     {
         this->setEntry(BRWRecordKeys::MashSchedule, schedule);
     }
@@ -101,13 +93,11 @@ public:
     QString conditioning() const { return this->text(BRWRecordKeys::Conditioning); }
     QString carbonation() const { return this->text(BRWRecordKeys::Carbonation); }
     QString carbonationVolumesText() const { return this->text(BRWRecordKeys::CarbonationVolumes); }
-    void setConditioning(const QString &conditioning)
-        requires Base::kWritable
+    void setConditioning(const QString &conditioning) requires Base::kWritable
     {
         this->setText(BRWRecordKeys::Conditioning, conditioning);
     }
-    void setCarbonation(const QString &carbonation)
-        requires Base::kWritable
+    void setCarbonation(const QString &carbonation) requires Base::kWritable
     {
         this->setText(BRWRecordKeys::Carbonation, carbonation);
     }
@@ -133,58 +123,44 @@ public:
     QString expectedIBUText() const { return this->text(BRWRecordKeys::ExpectedIBU); }
 
     // Gives the attenuation as it reads back from the stored text.
-    double storeAttenuation_percent(double attenuation)
-        requires Base::kWritable
+    double storeAttenuation_percent(double attenuation) requires Base::kWritable
     {
         return this->writeAndReread(BRWRecordKeys::Attenuation, attenuation);
     }
-    void setExpectedColor_srm(double color)
-        requires Base::kWritable
+    void setExpectedColor_srm(double color) requires Base::kWritable
     {
         this->write(BRWRecordKeys::ExpectedColor, color);
     }
-    void setExpectedPreBoilGravity_sg(double gravity)
-        requires Base::kWritable
+    void setExpectedPreBoilGravity_sg(double gravity) requires Base::kWritable
     {
         this->write(BRWRecordKeys::ExpectedPreBoilGravity, gravity);
     }
     // Gives the gravity as it reads back from the stored text.
-    double storeGravityForIBU_sg(double gravity)
-        requires Base::kWritable
+    double storeGravityForIBU_sg(double gravity) requires Base::kWritable
     {
         return this->writeAndReread(BRWRecordKeys::GravityForIBUCalcs, gravity);
     }
-    void setExpectedOriginalGravity_sg(double gravity)
-        requires Base::kWritable
+    void setExpectedOriginalGravity_sg(double gravity) requires Base::kWritable
     {
         this->write(BRWRecordKeys::ExpectedOriginalGravity, gravity);
     }
-    void setExpectedFinalGravity_sg(double gravity)
-        requires Base::kWritable
+    void setExpectedFinalGravity_sg(double gravity) requires Base::kWritable
     {
         this->write(BRWRecordKeys::ExpectedFinalGravity, gravity);
     }
-    void setExpectedABV_percent(double abv)
-        requires Base::kWritable
+    void setExpectedABV_percent(double abv) requires Base::kWritable
     {
         this->write(BRWRecordKeys::ExpectedABV, abv);
     }
-    void setExpectedABW_percent(double abw)
-        requires Base::kWritable
+    void setExpectedABW_percent(double abw) requires Base::kWritable
     {
         this->write(BRWRecordKeys::ExpectedABW, abw);
     }
-    void setApparentAttenuation_percent(double attenuation)
-        requires Base::kWritable
+    void setApparentAttenuation_percent(double attenuation) requires Base::kWritable
     {
         this->write(BRWRecordKeys::ApparentAttenuation, attenuation);
     }
-    void setExpectedIBU(double ibu)
-        requires Base::kWritable
-    {
-        this->write(BRWRecordKeys::ExpectedIBU, ibu);
-    }
+    void setExpectedIBU(double ibu) requires Base::kWritable { this->write(BRWRecordKeys::ExpectedIBU, ibu); }
 };
 
-template <typename Record>
-BRWRecipeView(Record &) -> BRWRecipeView<Record>;
+template <typename Record> BRWRecipeView(Record &) -> BRWRecipeView<Record>;

@@ -34,13 +34,15 @@
 
 #include <type_traits>
 
-template <typename Record>
-class BRWRecordView
+template <typename Record> class BRWRecordView
 {
     static_assert(std::is_same_v<std::remove_const_t<Record>, Value>, "a view is over a Value");
 
 public:
-    explicit BRWRecordView(Record &record) : m_record(&record) {}
+    explicit BRWRecordView(Record &record)
+        : m_record(&record)
+    {
+    }
 
     // The record itself, for what has no accessor yet.
     Record &value() const { return *m_record; }
@@ -62,39 +64,27 @@ protected:
     // A nested array or dictionary (a shared handle), or null.
     Value entry(const QString &key) const { return (*m_record)[key]; }
 
-    void write(const QString &key, double value)
-        requires kWritable
+    void write(const QString &key, double value) requires kWritable
     {
         BRWCalculationSupport::write(*m_record, key, value);
     }
     // Writes and gives the figure as it now reads back from its stored text.
-    double writeAndReread(const QString &key, double value)
-        requires kWritable
+    double writeAndReread(const QString &key, double value) requires kWritable
     {
         return BRWCalculationSupport::writeAndReread(*m_record, key, value);
     }
-    void setEntry(const QString &key, const Value &value)
-        requires kWritable
-    {
-        m_record->set(key, value);
-    }
-    void setText(const QString &key, const QString &text)
-        requires kWritable
+    void setEntry(const QString &key, const Value &value) requires kWritable { m_record->set(key, value); }
+    void setText(const QString &key, const QString &text) requires kWritable
     {
         m_record->set(key, Value(text));
     }
     // Stores "%f" text of the full double, not first rounded to single precision (0 when not
     // finite): how the editor stores a scaled amount.
-    void writeDouble(const QString &key, double value)
-        requires kWritable
+    void writeDouble(const QString &key, double value) requires kWritable
     {
         m_record->set(key, Value(NumberText::fromDouble(value)));
     }
-    void removeEntry(const QString &key)
-        requires kWritable
-    {
-        m_record->remove(key);
-    }
+    void removeEntry(const QString &key) requires kWritable { m_record->remove(key); }
 
 private:
     Record *m_record;

@@ -137,7 +137,8 @@ std::optional<QList<BRWTypedNumber::Part>> BRWTypedNumber::parts(const QString &
 std::optional<double> BRWTypedNumber::oneNumber(const QString &text)
 {
     const std::optional<QList<Part>> all = readAll(text);
-    if (!all || all->size() != 1 || all->first().number.ambiguous || all->first().word.contains(QLatin1Char(' ')))
+    if (!all || all->size() != 1 || all->first().number.ambiguous
+        || all->first().word.contains(QLatin1Char(' ')))
         return std::nullopt;
     return all->first().number.value();
 }

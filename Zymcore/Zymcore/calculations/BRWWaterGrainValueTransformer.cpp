@@ -37,7 +37,8 @@ QString BRWWaterGrainValueTransformer::convertForStorage(const Value &value)
 {
     const QString text = BRWQuantityText::textForStorage(value);
     QString refusal;
-    const std::optional<BRWQuantityText::Single> typed = BRWQuantityText::amount(text, { "l/kg", "pts/lb", "qts/lb" }, refusal);
+    const std::optional<BRWQuantityText::Single> typed
+        = BRWQuantityText::amount(text, { "l/kg", "pts/lb", "qts/lb" }, refusal);
     if (!typed)
         return refusal;
     const double v = typed->number.magnitude;

@@ -93,7 +93,8 @@ Value BRWWeightValueTransformer::reverseTransformedValue(const Value &value) con
 {
     if (!value.isString())
         return Value();
-    return BRWQuantityText::storedValue(storageInUnits(value, instancePrefersSmallUnits(), unitsOfInstance()));
+    return BRWQuantityText::storedValue(
+        storageInUnits(value, instancePrefersSmallUnits(), unitsOfInstance()));
 }
 
 int BRWWeightValueTransformer::weightUnits()
@@ -158,7 +159,8 @@ QString BRWWeightValueTransformer::storageInUnits(const Value &value, bool prefe
             return QString();
     }
     const auto stored = [](double grams) {
-        return std::isfinite(grams) && grams <= kMaximumGrams ? NumberText::fromFloat(float(grams)) : QString();
+        return std::isfinite(grams) && grams <= kMaximumGrams ? NumberText::fromFloat(float(grams))
+                                                              : QString();
     };
     if (parts->size() > 1) {
         const std::optional<double> grams = gramsOfParts(*parts, units);

@@ -62,7 +62,8 @@ std::optional<bool> BRWWirelessState::wirelessConnected()
     argument >> paths;
     const QString activeInterface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
     for (const QDBusObjectPath &path : paths) {
-        const auto type = property(path.path(), activeInterface, QStringLiteral("Type")); // not a record key: a D-Bus property
+        const auto type = property(
+            path.path(), activeInterface, QStringLiteral("Type")); // not a record key: a D-Bus property
         const auto state = property(path.path(), activeInterface, QStringLiteral("State"));
         // State 2 is "activated".
         if (type && state && type->toString() == QLatin1String("802-11-wireless") && state->toUInt() == 2)

@@ -29,7 +29,8 @@ namespace
 
 QString tooLarge(const PictureHeader &header)
 {
-    return Localized_String(QStringLiteral("it is %1 x %2 pixels, more than the %3 million a picture may have"))
+    return Localized_String(
+        QStringLiteral("it is %1 x %2 pixels, more than the %3 million a picture may have"))
         .arg(header.width())
         .arg(header.height())
         .arg(ImageResizing::kMaximumPicturePixels / 1'000'000);
@@ -43,11 +44,13 @@ QString headerProblem(const PictureHeader &header)
     if (header.pixels() > ImageResizing::kMaximumPicturePixels)
         return tooLarge(header);
     if (header.scans() > ImageResizing::kMaximumJpegScans)
-        return Localized_String(QStringLiteral("it is a JPEG of %1 scans, more than the %2 a picture may have"))
+        return Localized_String(
+            QStringLiteral("it is a JPEG of %1 scans, more than the %2 a picture may have"))
             .arg(header.scans())
             .arg(ImageResizing::kMaximumJpegScans);
     if (header.decodingBytes() > ImageResizing::kMaximumDecodingBytes)
-        return Localized_String(QStringLiteral("decoding it would take %1 MB, more than the %2 MB a picture may take"))
+        return Localized_String(
+            QStringLiteral("decoding it would take %1 MB, more than the %2 MB a picture may take"))
             .arg((header.decodingBytes() + 1024 * 1024 - 1) / (1024 * 1024))
             .arg(ImageResizing::kMaximumDecodingBytes / (1024 * 1024));
     return QString();
@@ -93,7 +96,8 @@ QImage ImageResizing::readBoundedPicture(const QByteArray &bytes, QString *probl
     const qint64 pixels = header.pixels();
     if (pixelBudget && pixels > *pixelBudget) {
         if (problem)
-            *problem = Localized_String(QStringLiteral("the file's pictures have more than the %1 million pixels a file may bring"))
+            *problem = Localized_String(
+                QStringLiteral("the file's pictures have more than the %1 million pixels a file may bring"))
                            .arg(kMaximumPicturePixelsPerFile / 1'000'000);
         return QImage();
     }
@@ -109,7 +113,8 @@ QImage ImageResizing::readBoundedPicture(const QByteArray &bytes, QString *probl
     return image;
 }
 
-QImage ImageResizing::readBoundedPictureOffMainThread(const QByteArray &bytes, QString *problem, qint64 *pixelBudget)
+QImage ImageResizing::readBoundedPictureOffMainThread(
+    const QByteArray &bytes, QString *problem, qint64 *pixelBudget)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
@@ -117,9 +122,8 @@ QImage ImageResizing::readBoundedPictureOffMainThread(const QByteArray &bytes, Q
     QImage image;
     QString reason;
     qint64 budget = pixelBudget ? *pixelBudget : 0;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        image = readBoundedPicture(bytes, &reason, pixelBudget ? &budget : nullptr);
-    }));
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { image = readBoundedPicture(bytes, &reason, pixelBudget ? &budget : nullptr); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();

@@ -44,7 +44,8 @@ constexpr qint64 kMaximumDecodingBytes = 200LL * 1024 * 1024;
 QImage readBoundedPicture(const QByteArray &bytes, QString *problem, qint64 *pixelBudget = nullptr);
 // The same, decoded on a thread of its own while the calling main thread keeps painting its
 // windows (user input waits until the picture is read).
-QImage readBoundedPictureOffMainThread(const QByteArray &bytes, QString *problem, qint64 *pixelBudget = nullptr);
+QImage readBoundedPictureOffMainThread(
+    const QByteArray &bytes, QString *problem, qint64 *pixelBudget = nullptr);
 // A stored copy of a picture (PNG, or JPEG as a peer may have sent it), decoded whole: the copies
 // are small. Any other content gives a null image.
 QImage storedPicture(const QByteArray &bytes);

@@ -36,9 +36,12 @@ PictureHeader::PictureHeader(const QByteArray &bytes)
 QByteArray PictureHeader::formatName() const
 {
     switch (m_format) {
-    case Format::Png: return QByteArrayLiteral("png");
-    case Format::Jpeg: return QByteArrayLiteral("jpeg");
-    case Format::None: break;
+    case Format::Png:
+        return QByteArrayLiteral("png");
+    case Format::Jpeg:
+        return QByteArrayLiteral("jpeg");
+    case Format::None:
+        break;
     }
     return QByteArray();
 }
@@ -91,7 +94,8 @@ void PictureHeader::readJpeg(const QByteArray &bytes)
         const qsizetype length = qsizetype(bigEndian(bytes, at, 2));
         if (length < 2 || at + length > size)
             break;
-        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        const bool frame
+            = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (frame) {
             // One frame per picture: a second one is not a picture decoders agree on.
             if (frameSeen || length < 8)
@@ -105,7 +109,7 @@ void PictureHeader::readJpeg(const QByteArray &bytes)
                 return;
             for (int i = 0; i < count; ++i) {
                 const int sampling = quint8(bytes.at(at + 8 + 3 * i + 1));
-                components.push_back({std::max(1, sampling >> 4), std::max(1, sampling & 15)});
+                components.push_back({ std::max(1, sampling >> 4), std::max(1, sampling & 15) });
             }
         }
         at += length;

@@ -60,12 +60,13 @@ bool isNameKey(const QString &key)
 {
     // The program's own keys ("RecipeTitle", "Name", "Variety") and the parsed BeerXML and REC
     // ones ("NAME", "YEAST NAME", "BREWER").
-    static const QStringList names{BRWRecordKeys::Variety, BRWRecordKeys::Ingredient, BRWRecordKeys::Brewer,
-                                   BRWRecordKeys::Laboratory, BRWRecordKeys::Origin, BRWRecordKeys::Supplier};
+    static const QStringList names { BRWRecordKeys::Variety, BRWRecordKeys::Ingredient, BRWRecordKeys::Brewer,
+        BRWRecordKeys::Laboratory, BRWRecordKeys::Origin, BRWRecordKeys::Supplier };
     for (const QString &name : names)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return true;
-    return key.endsWith(QLatin1String("Title"), Qt::CaseInsensitive) || key.endsWith(BRWRecordKeys::Name, Qt::CaseInsensitive);
+    return key.endsWith(QLatin1String("Title"), Qt::CaseInsensitive)
+        || key.endsWith(BRWRecordKeys::Name, Qt::CaseInsensitive);
 }
 
 QStringList cutLongTexts(Value tree)
@@ -80,7 +81,8 @@ QString report(const QString &owner, const QStringList &cutKeys)
 {
     if (cutKeys.isEmpty())
         return QString();
-    return Localized_String(QStringLiteral("%1: texts too long were cut (names to %2 characters, other texts to %3 K): %4"))
+    return Localized_String(
+        QStringLiteral("%1: texts too long were cut (names to %2 characters, other texts to %3 K): %4"))
         .arg(owner)
         .arg(kMaximumNameLength)
         .arg(kMaximumTextLength / 1024)

@@ -5,7 +5,8 @@
 #include "calculations/NSStringExtensions.h"
 #include "formats/import/BRWIngredientNameIndex.h"
 
-namespace {
+namespace
+{
 
 bool hasAnyWord(const QStringList &words, std::initializer_list<const char *> wanted)
 {
@@ -21,11 +22,13 @@ BRWFermentableType::Kind BRWFermentableType::kindOf(const Value &addition)
 {
     const QStringList words = BRWIngredientNameIndex::words(BRWAdditionView(addition).ingredientName());
     if (NSStringExtensions::boolFromString(addition[BRWRecordKeys::IsGrain].toString()))
-        return hasAnyWord(words, {"FLAKED", "TORRIFIED", "TORREFIED", "ROLLED", "UNMALTED"}) ? Kind::Adjunct : Kind::Grain;
-    if (hasAnyWord(words, {"SUGAR", "SUGARS", "HONEY", "SYRUP", "MOLASSES", "TREACLE", "CANDI", "CANDY", "DEXTROSE",
-                           "SUCROSE", "LACTOSE", "MALTODEXTRIN", "INVERT", "AGAVE", "JAGGERY", "PILONCILLO", "MAPLE"}))
+        return hasAnyWord(words, { "FLAKED", "TORRIFIED", "TORREFIED", "ROLLED", "UNMALTED" }) ? Kind::Adjunct
+                                                                                               : Kind::Grain;
+    if (hasAnyWord(words,
+            { "SUGAR", "SUGARS", "HONEY", "SYRUP", "MOLASSES", "TREACLE", "CANDI", "CANDY", "DEXTROSE",
+                "SUCROSE", "LACTOSE", "MALTODEXTRIN", "INVERT", "AGAVE", "JAGGERY", "PILONCILLO", "MAPLE" }))
         return Kind::Sugar;
-    if (hasAnyWord(words, {"DME", "DRY", "DRIED", "SPRAY", "SPRAYMALT", "POWDER"}))
+    if (hasAnyWord(words, { "DME", "DRY", "DRIED", "SPRAY", "SPRAYMALT", "POWDER" }))
         return Kind::DryExtract;
     return Kind::Extract;
 }

@@ -13,7 +13,8 @@
 // when it names dried malt extract, and otherwise an Extract (at full yield, as the addition counts
 // it). Where the addition goes in ("When") is written beside the kind: an addition at the end of the
 // boil is marked as added after the boil.
-namespace BRWFermentableType {
+namespace BRWFermentableType
+{
 
 enum class Kind { Grain, Extract, DryExtract, Sugar, Adjunct };
 

@@ -12,10 +12,13 @@
 #include <QMetaObject>
 #include <QPointer>
 
-const QString BRWImportQueueStatusChangedNotification = QStringLiteral("BRWImportQueueStatusChangedNotification");
+const QString BRWImportQueueStatusChangedNotification
+    = QStringLiteral("BRWImportQueueStatusChangedNotification");
 const QString BRWImportOperationFailedNotification = QStringLiteral("BRWImportOperationFailedNotification");
-const QString BRWImportOperationSucceededNotification = QStringLiteral("BRWImportOperationSucceededNotification");
-const QString BRWImportOperationProgressNotification = QStringLiteral("BRWImportOperationProgressNotification");
+const QString BRWImportOperationSucceededNotification
+    = QStringLiteral("BRWImportOperationSucceededNotification");
+const QString BRWImportOperationProgressNotification
+    = QStringLiteral("BRWImportOperationProgressNotification");
 const QString BRWImportOperationURLKey = QStringLiteral("BRWImportOperationURLKey");
 const QString BRWImportOperationReasonKey = QStringLiteral("BRWImportOperationReasonKey");
 const QString BRWImportOperationRecipeCountKey = QStringLiteral("BRWImportOperationRecipeCountKey");
@@ -35,12 +38,13 @@ BRWFileImportExportManager::BRWFileImportExportManager()
     m_importQueue = &main;
     m_exportQueue = &main;
     // The two queues are one, so the count is observed once and each change gives one callback.
-    connect(&main, &OperationQueue::operationCountChanged, this,
-            [this, queue = &main](int) {
-                saveWhenImportRunEnded(queue);
-                sendQueueNotificationForQueue(queue);
-            },
-            Qt::DirectConnection);
+    connect(
+        &main, &OperationQueue::operationCountChanged, this,
+        [this, queue = &main](int) {
+            saveWhenImportRunEnded(queue);
+            sendQueueNotificationForQueue(queue);
+        },
+        Qt::DirectConnection);
 }
 
 void BRWFileImportExportManager::saveWhenImportRunEnded(OperationQueue *queue)
@@ -101,9 +105,8 @@ void BRWFileImportExportManager::sendQueueNotificationForQueue(OperationQueue *q
         [this, target] {
             if (!target)
                 return;
-            NotificationCenter::defaultCenter().post(
-                BRWImportQueueStatusChangedNotification, this,
-                Value::dictionary({{QStringLiteral("count"), Value(target->operationCount())}}));
+            NotificationCenter::defaultCenter().post(BRWImportQueueStatusChangedNotification, this,
+                Value::dictionary({ { QStringLiteral("count"), Value(target->operationCount()) } }));
         },
         Qt::QueuedConnection);
 }

@@ -49,7 +49,8 @@ enum BRWExportFileType : qint32 {
 // its last import has finished: each save costs a write of the store file and makes every list
 // that shows the store reload, so a save per file made a run slower the larger the store. Each
 // file is still stored whole or not at all, and is its own undo step.
-class BRWFileImportExportManager : public QObject {
+class BRWFileImportExportManager : public QObject
+{
     Q_OBJECT
 public:
     static BRWFileImportExportManager &sharedInstance();

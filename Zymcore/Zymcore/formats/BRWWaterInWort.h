@@ -10,7 +10,8 @@
 // The ions of the water a recipe ends with, as the BeerXML and REC writers report them: the base
 // water diluted through the recipe's volumes (single precision), plus what the recipe's brewing
 // salts add. Divisions by a zero volume give 0.
-namespace BRWWaterInWort {
+namespace BRWWaterInWort
+{
 
 struct Salt {
     const QString *key; // the recipe's entry for the salt
@@ -23,16 +24,21 @@ struct Ion {
     std::array<Salt, 3> salts;
 };
 
-inline constexpr std::array<Ion, 6> kIons{{
-    {"SULFATE", &BRWRecordKeys::Sulfate, {{{&BRWRecordKeys::CaSO4, 0.5576}, {&BRWRecordKeys::MgSO4, 0.391}, {nullptr, 0}}}},
-    {"CALCIUM",
-     &BRWRecordKeys::Calcium,
-     {{{&BRWRecordKeys::CaSO4, 0.2327}, {&BRWRecordKeys::CaCl2, 0.364}, {&BRWRecordKeys::CaCO3, 0.4}}}},
-    {"MAGNESIUM", &BRWRecordKeys::Magnesium, {{{&BRWRecordKeys::MgSO4, 0.097}, {nullptr, 0}, {nullptr, 0}}}},
-    {"CHLORIDE", &BRWRecordKeys::Chloride, {{{&BRWRecordKeys::CaCl2, 0.636}, {&BRWRecordKeys::NaCl, 0.603}, {nullptr, 0}}}},
-    {"SODIUM", &BRWRecordKeys::Sodium, {{{&BRWRecordKeys::NaHCO3, 0.274}, {&BRWRecordKeys::NaCl, 0.397}, {nullptr, 0}}}},
-    {"BICARBONATE", &BRWRecordKeys::Carbonate, {{{&BRWRecordKeys::NaHCO3, 0.714}, {&BRWRecordKeys::CaCO3, 0.6}, {nullptr, 0}}}},
-}};
+inline constexpr std::array<Ion, 6> kIons { {
+    { "SULFATE", &BRWRecordKeys::Sulfate,
+        { { { &BRWRecordKeys::CaSO4, 0.5576 }, { &BRWRecordKeys::MgSO4, 0.391 }, { nullptr, 0 } } } },
+    { "CALCIUM", &BRWRecordKeys::Calcium,
+        { { { &BRWRecordKeys::CaSO4, 0.2327 }, { &BRWRecordKeys::CaCl2, 0.364 },
+            { &BRWRecordKeys::CaCO3, 0.4 } } } },
+    { "MAGNESIUM", &BRWRecordKeys::Magnesium,
+        { { { &BRWRecordKeys::MgSO4, 0.097 }, { nullptr, 0 }, { nullptr, 0 } } } },
+    { "CHLORIDE", &BRWRecordKeys::Chloride,
+        { { { &BRWRecordKeys::CaCl2, 0.636 }, { &BRWRecordKeys::NaCl, 0.603 }, { nullptr, 0 } } } },
+    { "SODIUM", &BRWRecordKeys::Sodium,
+        { { { &BRWRecordKeys::NaHCO3, 0.274 }, { &BRWRecordKeys::NaCl, 0.397 }, { nullptr, 0 } } } },
+    { "BICARBONATE", &BRWRecordKeys::Carbonate,
+        { { { &BRWRecordKeys::NaHCO3, 0.714 }, { &BRWRecordKeys::CaCO3, 0.6 }, { nullptr, 0 } } } },
+} };
 
 inline float baseInWort(float base, const Value &recipe)
 {

@@ -4,7 +4,8 @@
 #include <QDebug>
 #include <QMutex>
 
-namespace {
+namespace
+{
 
 struct State {
     QMutex mutex;
@@ -61,10 +62,9 @@ int AlertService::show(const Alert &alert)
     return presenter(alert);
 }
 
-int AlertService::show(const QString &title, const QString &message, const QStringList &buttons,
-                       Style style)
+int AlertService::show(const QString &title, const QString &message, const QStringList &buttons, Style style)
 {
-    return show(Alert{title, message, buttons, style});
+    return show(Alert { title, message, buttons, style });
 }
 
 QList<AlertService::Alert> AlertService::recorded()

@@ -12,7 +12,8 @@
 // save, availability advisories, location failures) go through here. The application installs a
 // presenter that shows a modal message box; without one (tests, tools) each alert is recorded and
 // answered with its first button, so nothing ever blocks a headless run.
-class AlertService {
+class AlertService
+{
 public:
     enum class Style { Informational, Warning, Critical };
 
@@ -40,8 +41,8 @@ public:
     // Closes a showing alert: its show() returns the alert's cancel button. Nothing happens when
     // it is no longer showing.
     static void dismiss(quint64 id);
-    static int show(const QString &title, const QString &message,
-                    const QStringList &buttons = {}, Style style = Style::Warning);
+    static int show(const QString &title, const QString &message, const QStringList &buttons = {},
+        Style style = Style::Warning);
 
     // Alerts shown while no presenter was installed, oldest first.
     static QList<Alert> recorded();

@@ -6,7 +6,8 @@
 #include <bit>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr quint64 kTrailerSize = 32;
 
@@ -32,8 +33,8 @@ QString malformed(const char *what)
 
 } // namespace
 
-bool BinaryPropertyListReader::open(const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error,
-                                    Checks checks)
+bool BinaryPropertyListReader::open(
+    const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error, Checks checks)
 {
     m_bytes = bytes;
     m_objects.clear();
@@ -56,7 +57,8 @@ bool BinaryPropertyListReader::open(const QByteArray &bytes, int maxDepth, qint6
         return fail(error, malformed("invalid integer sizes"));
     if (count == 0 || m_top >= count)
         return fail(error, malformed("invalid object count"));
-    if (m_tableOffset < 8 || m_tableOffset > tableEnd || count > (tableEnd - m_tableOffset) / quint64(offsetSize))
+    if (m_tableOffset < 8 || m_tableOffset > tableEnd
+        || count > (tableEnd - m_tableOffset) / quint64(offsetSize))
         return fail(error, malformed("offset table outside the data"));
     if (count > quint64(maxValues) || count > m_tableOffset - 8)
         return fail(error, QStringLiteral("The property list holds too many values."));
@@ -64,7 +66,7 @@ bool BinaryPropertyListReader::open(const QByteArray &bytes, int maxDepth, qint6
     m_strings.resize(count);
     m_stringDone.assign(count, 0);
     if (checks == Checks::WhenReached) {
-        m_objects.assign(count, Object{Kind::Null, 0, false, 0, 0});
+        m_objects.assign(count, Object { Kind::Null, 0, false, 0, 0 });
         return true;
     }
     m_objects.resize(count);
@@ -77,7 +79,8 @@ bool BinaryPropertyListReader::open(const QByteArray &bytes, int maxDepth, qint6
 
 bool BinaryPropertyListReader::parseObjectAt(quint64 index, Object &object, QString *error) const
 {
-    const quint64 offset = readBigEndian(m_data + m_tableOffset + index * quint64(m_offsetSize), m_offsetSize);
+    const quint64 offset
+        = readBigEndian(m_data + m_tableOffset + index * quint64(m_offsetSize), m_offsetSize);
     if (offset < 8 || offset >= m_tableOffset)
         return fail(error, malformed("object outside the data"));
     return parseObject(offset, object, error);
@@ -90,7 +93,7 @@ const BinaryPropertyListReader::Object &BinaryPropertyListReader::check(quint64 
     Object &object = m_objects[index];
     QString message;
     if (!parseObjectAt(index, object, &message)) {
-        object = Object{Kind::Null, 0, true, 0, 0};
+        object = Object { Kind::Null, 0, true, 0, 0 };
         if (m_malformation.isEmpty())
             m_malformation = message;
     }
@@ -120,7 +123,7 @@ bool BinaryPropertyListReader::parseObject(quint64 offset, Object &object, QStri
         pos += quint64(width);
         return true;
     };
-    object = Object{Kind::Null, 0, true, pos, 0};
+    object = Object { Kind::Null, 0, true, pos, 0 };
     quint64 n = 0;
     switch (marker >> 4) {
     case 0x0:
@@ -217,7 +220,7 @@ bool BinaryPropertyListReader::checkGraph(int maxDepth, qint64 maxValues, QStrin
     auto child = [&](quint64 object, quint64 index) {
         return reference(m_objects[object].start + index * quint64(m_refSize));
     };
-    std::vector<Frame> stack{{m_top, refsOf(m_top), 0}};
+    std::vector<Frame> stack { { m_top, refsOf(m_top), 0 } };
     state[m_top] = Active;
     while (!stack.empty()) {
         Frame &frame = stack.back();
@@ -229,7 +232,7 @@ bool BinaryPropertyListReader::checkGraph(int maxDepth, qint64 maxValues, QStrin
                 if (int(stack.size()) > maxDepth)
                     return fail(error, QStringLiteral("The property list is nested too deeply."));
                 state[next] = Active;
-                stack.push_back({next, refsOf(next), 0});
+                stack.push_back({ next, refsOf(next), 0 });
             }
             continue;
         }
@@ -422,7 +425,8 @@ bool BinaryPropertyListReader::toValue(quint64 object, int depth, Value &out, QS
         for (quint64 i = 0; i < count(object); ++i) {
             const quint64 k = key(object, i);
             if (at(k).kind != Kind::String)
-                return fail(error, QStringLiteral("The property list holds a dictionary key that is not text."));
+                return fail(
+                    error, QStringLiteral("The property list holds a dictionary key that is not text."));
             // Keys usually come sorted (this writer and the platform's sort them): the end is the
             // hint. The value is read in place; a repeated key keeps the last value.
             auto entry = map.try_emplace(map.end(), string(k));

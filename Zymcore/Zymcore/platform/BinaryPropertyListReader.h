@@ -21,12 +21,14 @@
 // then checks the trailer and the offset table only, and an object found malformed on the way
 // reads as a null and is named by malformation(). Such a reader must not walk containers
 // recursively through toValue(), as cycles and nesting are not checked; it bounds its own walk.
-class BinaryPropertyListReader {
+class BinaryPropertyListReader
+{
 public:
     enum class Kind : unsigned char { Null, Bool, Integer, Real, Date, Data, String, Uid, Array, Dictionary };
     enum class Checks : unsigned char { Whole, WhenReached };
 
-    bool open(const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error, Checks checks = Checks::Whole);
+    bool open(const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error,
+        Checks checks = Checks::Whole);
     // What made an object reached after a WhenReached open() unreadable; empty while none was.
     QString malformation() const { return m_malformation; }
 
@@ -60,9 +62,9 @@ private:
     struct Object {
         Kind kind;
         unsigned char width; // bytes of a scalar, or bytes per character of text (0 for UTF-8)
-        bool checked;        // false until a WhenReached reader first reaches it
-        quint64 start;       // payload offset
-        quint64 count;       // bytes of data, characters of text, elements or entries
+        bool checked; // false until a WhenReached reader first reaches it
+        quint64 start; // payload offset
+        quint64 count; // bytes of data, characters of text, elements or entries
     };
 
     const Object &at(quint64 object) const

@@ -7,7 +7,8 @@
 #include <bit>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // The fewest of 1, 2, 4 or 8 bytes that hold the value.
 int widthFor(quint64 value)
@@ -28,9 +29,14 @@ int log2Width(int width)
 
 // Writes into a buffer sized beforehand for the worst case; appending byte by byte to a
 // QByteArray costs more than the whole encoding.
-class Output {
+class Output
+{
 public:
-    explicit Output(qsizetype capacity) { m_bytes.resize(capacity); m_at = m_bytes.data(); }
+    explicit Output(qsizetype capacity)
+    {
+        m_bytes.resize(capacity);
+        m_at = m_bytes.data();
+    }
 
     void byte(unsigned char value) { *m_at++ = char(value); }
     void bytes(const char *data, qsizetype count)
@@ -80,7 +86,8 @@ void BinaryPropertyListWriter::reserve(qsizetype objects)
     m_strings.reserve(objects);
 }
 
-namespace {
+namespace
+{
 
 void countInto(const Value &value, int depthLeft, qsizetype limit, qsizetype &n)
 {
@@ -108,7 +115,7 @@ qsizetype BinaryPropertyListWriter::countValues(const Value &value, int maxDepth
 
 int BinaryPropertyListWriter::add(Kind kind, quint64 bits, qsizetype start, qsizetype count)
 {
-    m_objects.push_back(Object{kind, bits, start, count});
+    m_objects.push_back(Object { kind, bits, start, count });
     return int(m_objects.size() - 1);
 }
 
@@ -296,7 +303,8 @@ QByteArray BinaryPropertyListWriter::finish(int top) const
 {
     const int refSize = widthFor(m_objects.empty() ? 0 : m_objects.size() - 1);
     // Per object at most a marker, a 9-byte count or scalar and an 8-byte offset.
-    Output out(qsizetype(8 + m_objects.size() * 26 + size_t(m_payload.size()) + m_refs.size() * size_t(refSize) + 32));
+    Output out(qsizetype(
+        8 + m_objects.size() * 26 + size_t(m_payload.size()) + m_refs.size() * size_t(refSize) + 32));
     out.bytes("bplist00", 8);
     std::vector<quint64> offsets;
     offsets.reserve(m_objects.size());
@@ -329,7 +337,9 @@ QByteArray BinaryPropertyListWriter::finish(int top) const
         case Kind::Ascii:
         case Kind::Utf16:
         case Kind::Data: {
-            const unsigned char kind = object.kind == Kind::Ascii ? 0x5 : object.kind == Kind::Utf16 ? 0x6 : 0x4;
+            const unsigned char kind = object.kind == Kind::Ascii ? 0x5
+                : object.kind == Kind::Utf16                      ? 0x6
+                                                                  : 0x4;
             out.marker(kind, quint64(object.kind == Kind::Utf16 ? object.count / 2 : object.count));
             out.bytes(m_payload.constData() + object.start, object.count);
             break;

@@ -19,7 +19,8 @@
 // Layout as the platform writes it: integers in 1, 2 or 4 unsigned bytes when they fit, else
 // 8 signed; reals and dates as 8-byte doubles (dates in seconds since 2001); text as ASCII
 // when it is, else UTF-16 big-endian; UIDs in 1, 2 or 4 bytes.
-class BinaryPropertyListWriter {
+class BinaryPropertyListWriter
+{
 public:
     int addBool(bool value);
     int addInteger(qint64 value);
@@ -50,9 +51,9 @@ private:
     enum class Kind : unsigned char { Bool, Integer, Real, Date, Ascii, Utf16, Data, Uid, Array, Dictionary };
     struct Object {
         Kind kind;
-        quint64 bits;      // the value of scalars
-        qsizetype start;   // payload bytes in m_payload, or first ref in m_refs
-        qsizetype count;   // payload length in bytes, or number of refs
+        quint64 bits; // the value of scalars
+        qsizetype start; // payload bytes in m_payload, or first ref in m_refs
+        qsizetype count; // payload length in bytes, or number of refs
     };
 
     int add(Kind kind, quint64 bits, qsizetype start = 0, qsizetype count = 0);
@@ -68,5 +69,5 @@ private:
     QHash<quint64, int> m_largeUids;
     QHash<QString, int> m_strings;
     QHash<QByteArray, int> m_data;
-    int m_bools[2] = {-1, -1};
+    int m_bools[2] = { -1, -1 };
 };

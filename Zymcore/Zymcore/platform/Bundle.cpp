@@ -12,8 +12,8 @@ QString Bundle::resourcesDirectory()
     if (!fromEnvironment.isEmpty())
         return QDir::cleanPath(fromEnvironment);
     if (QCoreApplication::instance()) {
-        const QString installed =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" ZYMORA_INSTALLED_RESOURCES_FROM_PROGRAM));
+        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
+            + QStringLiteral("/" ZYMORA_INSTALLED_RESOURCES_FROM_PROGRAM));
         if (QFileInfo(installed).isDir())
             return installed;
     }
@@ -34,7 +34,7 @@ QString Bundle::pathForResource(const QString &name, const QString &type)
         return QString();
 
     // Breadth first: the folder itself, then each level of subfolders in name order.
-    QStringList level{resourcesDirectory()};
+    QStringList level { resourcesDirectory() };
     while (!level.isEmpty()) {
         QStringList next;
         for (const QString &folder : level) {
@@ -42,7 +42,8 @@ QString Bundle::pathForResource(const QString &name, const QString &type)
             if (QFileInfo(candidate).isFile())
                 return candidate;
             const QDir dir(folder);
-            for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
+            for (const QString &sub :
+                dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
                 next.append(dir.filePath(sub));
         }
         level = next;

@@ -7,7 +7,8 @@
 // style lists, the example recipes, strings and images. Callers name a resource and its type
 // (the file extension) and never build resource paths themselves, so an installed copy and a
 // build tree find the same files.
-class Bundle {
+class Bundle
+{
 public:
     // The resources folder: the environment variable ZYMORA_RESOURCES_DIR when set (tests and
     // tools point it elsewhere), else <folder of the executable>/../share/zymora/Resources when

@@ -11,7 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // A holder that lets go removes the file; one that locked it in between holds a file no longer at
 // the path, and takes the new one instead. Two rounds of that at once are already absurd.
@@ -19,10 +20,12 @@ constexpr int kAttempts = 5;
 
 bool stillAtPath(int fd, const QByteArray &path)
 {
-    struct stat held {};
-    struct stat named {};
+    struct stat held {
+    };
+    struct stat named {
+    };
     return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
-           && held.st_ino == named.st_ino;
+        && held.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -44,8 +47,7 @@ FolderLock::Result FolderLock::lock(const QString &path, QString *error)
             return Result::NotWritable;
         }
         int locked;
-        while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
+        while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) { }
         if (locked != 0) {
             const bool inUse = errno == EWOULDBLOCK;
             if (error)

@@ -7,7 +7,8 @@
 // of the same file asks in vain, whether in another program (on this machine or, over a shared
 // home folder, another one) or in this one. The kernel lets go when the holder's process ends,
 // however it ends, so a crash never leaves a stale lock behind; the file itself stays, empty.
-class FolderLock {
+class FolderLock
+{
 public:
     enum class Result { Held, InUse, NotWritable };
 

@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <bit>
 
-namespace {
+namespace
+{
 
 const QString kClass = QStringLiteral("$class");
 const QString kNSObject = QStringLiteral("NSObject");
@@ -25,7 +26,8 @@ void setError(QString *error, const QString &message)
 
 // Builds the "$objects" table straight into a binary property list. Every encode answers the
 // index of the object in the table (0 is "$null"), or -1 after setting error.
-class Encoder {
+class Encoder
+{
 public:
     // `values`: about how many values the tree holds, to size the tables once.
     explicit Encoder(qsizetype values = 0)
@@ -44,21 +46,24 @@ public:
     qint64 encode(const Value &value, int depth)
     {
         if (depth > KeyedUnarchiver::Limits().maxDepth)
-            return failWith(QStringLiteral("The value tree is nested too deeply to archive (or contains itself)."));
+            return failWith(
+                QStringLiteral("The value tree is nested too deeply to archive (or contains itself)."));
         switch (value.type()) {
         case Value::Type::Null:
             if (depth == 0)
                 return 0;
             if (m_null < 0)
-                m_null = appendEntry(m_writer.addDictionary({key(kClass)}, {classRef(QStringLiteral("NSNull"))}));
+                m_null = appendEntry(
+                    m_writer.addDictionary({ key(kClass) }, { classRef(QStringLiteral("NSNull")) }));
             return m_null;
         case Value::Type::Bool:
             return unique(m_bools, value.boolValue(), [&] { return m_writer.addBool(value.boolValue()); });
         case Value::Type::Integer:
-            return unique(m_integers, value.longLongValue(), [&] { return m_writer.addInteger(value.longLongValue()); });
+            return unique(m_integers, value.longLongValue(),
+                [&] { return m_writer.addInteger(value.longLongValue()); });
         case Value::Type::Real:
             return unique(m_reals, std::bit_cast<quint64>(value.doubleValue()),
-                          [&] { return m_writer.addReal(value.doubleValue()); });
+                [&] { return m_writer.addReal(value.doubleValue()); });
         case Value::Type::String:
             return unique(m_strings, value.toString(), [&] { return m_writer.addString(value.toString()); });
         case Value::Type::Data:
@@ -66,8 +71,8 @@ public:
         case Value::Type::Date:
             return unique(m_dates, std::bit_cast<quint64>(value.dateValue()), [&] {
                 static const QString kTime = QStringLiteral("NS.time");
-                return m_writer.addDictionary({key(kTime), key(kClass)},
-                                              {m_writer.addReal(value.dateValue()), classRef(QStringLiteral("NSDate"))});
+                return m_writer.addDictionary({ key(kTime), key(kClass) },
+                    { m_writer.addReal(value.dateValue()), classRef(QStringLiteral("NSDate")) });
             });
         case Value::Type::Array:
             return encodeContainer(value, &value.items(), depth);
@@ -102,7 +107,8 @@ public:
                 values.push_back(m_writer.addUid(quint32(ref)));
             }
         }
-        const QStringList chain = object.classes.isEmpty() ? QStringList{object.className, kNSObject} : object.classes;
+        const QStringList chain
+            = object.classes.isEmpty() ? QStringList { object.className, kNSObject } : object.classes;
         keys.push_back(key(kClass));
         values.push_back(classRef(object.className, chain));
         m_entries[size_t(index)] = m_writer.addDictionary(keys, values);
@@ -112,12 +118,13 @@ public:
     QByteArray finish(qint64 root)
     {
         const int objects = m_writer.addArray(m_entries);
-        const int top = m_writer.addDictionary({key(QStringLiteral("root"))}, {m_writer.addUid(quint32(root))});
-        const int archive = m_writer.addDictionary(
-            {key(QStringLiteral("$archiver")), key(QStringLiteral("$version")), key(QStringLiteral("$top")),
-             key(QStringLiteral("$objects"))},
-            {m_writer.addString(QStringLiteral("NSKeyedArchiver")), m_writer.addInteger(KeyedArchiver::kVersion), top,
-             objects});
+        const int top
+            = m_writer.addDictionary({ key(QStringLiteral("root")) }, { m_writer.addUid(quint32(root)) });
+        const int archive
+            = m_writer.addDictionary({ key(QStringLiteral("$archiver")), key(QStringLiteral("$version")),
+                                         key(QStringLiteral("$top")), key(QStringLiteral("$objects")) },
+                { m_writer.addString(QStringLiteral("NSKeyedArchiver")),
+                    m_writer.addInteger(KeyedArchiver::kVersion), top, objects });
         return m_writer.finish(archive);
     }
 
@@ -148,7 +155,7 @@ private:
     }
 
     // Equal scalars share one entry of the table.
-    template<typename Key, typename Make>
+    template <typename Key, typename Make>
     qint64 unique(QHash<Key, qint64> &seen, const Key &value, Make make)
     {
         auto it = seen.constFind(value);
@@ -167,7 +174,7 @@ private:
             return m_writer.addUid(quint32(it.value()));
         QStringList classes = chain;
         if (classes.isEmpty()) {
-            classes = QStringList{name};
+            classes = QStringList { name };
             if (name == QLatin1String("NSMutableDictionary"))
                 classes << QStringLiteral("NSDictionary");
             else if (name == QLatin1String("NSMutableArray"))
@@ -177,8 +184,9 @@ private:
         std::vector<int> names;
         for (const QString &c : classes)
             names.push_back(m_writer.addString(c));
-        const qint64 index = appendEntry(m_writer.addDictionary({key(QStringLiteral("$classname")), key(QStringLiteral("$classes"))},
-                                                               {m_writer.addString(name), m_writer.addArray(names)}));
+        const qint64 index = appendEntry(
+            m_writer.addDictionary({ key(QStringLiteral("$classname")), key(QStringLiteral("$classes")) },
+                { m_writer.addString(name), m_writer.addArray(names) }));
         m_classes.insert(name, index);
         return m_writer.addUid(quint32(index));
     }
@@ -203,8 +211,11 @@ private:
                     return -1;
                 refs.push_back(m_writer.addUid(quint32(ref)));
             }
-            const int cls = classRef(value.isMutable() ? QStringLiteral("NSMutableArray") : QStringLiteral("NSArray"));
-            entry = m_writer.addDictionary({cachedKey(m_objectsKey, kObjects), cachedKey(m_classKey, kClass)}, {m_writer.addArray(refs), cls});
+            const int cls
+                = classRef(value.isMutable() ? QStringLiteral("NSMutableArray") : QStringLiteral("NSArray"));
+            entry
+                = m_writer.addDictionary({ cachedKey(m_objectsKey, kObjects), cachedKey(m_classKey, kClass) },
+                    { m_writer.addArray(refs), cls });
         } else {
             std::vector<int> keys;
             keys.reserve(size_t(value.size()));
@@ -216,10 +227,11 @@ private:
                 keys.push_back(m_writer.addUid(quint32(keyRef)));
                 refs.push_back(m_writer.addUid(quint32(ref)));
             }
-            const int cls = classRef(value.isMutable() ? QStringLiteral("NSMutableDictionary")
-                                                       : QStringLiteral("NSDictionary"));
-            entry = m_writer.addDictionary({cachedKey(m_keysKey, kKeys), cachedKey(m_objectsKey, kObjects), cachedKey(m_classKey, kClass)},
-                                           {m_writer.addArray(keys), m_writer.addArray(refs), cls});
+            const int cls = classRef(
+                value.isMutable() ? QStringLiteral("NSMutableDictionary") : QStringLiteral("NSDictionary"));
+            entry = m_writer.addDictionary({ cachedKey(m_keysKey, kKeys), cachedKey(m_objectsKey, kObjects),
+                                               cachedKey(m_classKey, kClass) },
+                { m_writer.addArray(keys), m_writer.addArray(refs), cls });
         }
         m_entries[size_t(index)] = entry;
         m_active.remove(identity);
@@ -265,7 +277,8 @@ QByteArray finish(Encoder &encoder, qint64 root, PropertyList::Format format, QS
 // The values the reader counts in the tree (a container held in several places counts at each of
 // them, its keys included), stopping once past the cap. A container inside itself counts once
 // here; the encoder refuses it.
-qint64 expandedValues(const Value &value, QHash<const void *, qint64> &counted, QSet<const void *> &active, qint64 cap)
+qint64 expandedValues(
+    const Value &value, QHash<const void *, qint64> &counted, QSet<const void *> &active, qint64 cap)
 {
     if (!value.isContainer())
         return 1;

@@ -27,7 +27,8 @@
 // a dictionary of fields coded as the platform's keyed coder does: integers, reals and booleans
 // inline under their key (the 32-bit and 64-bit integer codings look alike), anything else as a
 // reference to an archived object, and a null field as the "$null" reference.
-class KeyedArchiver {
+class KeyedArchiver
+{
 public:
     struct Object {
         QString className;
@@ -41,8 +42,8 @@ public:
 
     // An empty result and a message on failure (a tree that contains itself, or nested deeper
     // than KeyedUnarchiver accepts).
-    static QByteArray archivedData(const Value &root, PropertyList::Format format = PropertyList::Format::Binary,
-                                   QString *error = nullptr);
-    static QByteArray archivedData(const Object &root, PropertyList::Format format = PropertyList::Format::Binary,
-                                   QString *error = nullptr);
+    static QByteArray archivedData(const Value &root,
+        PropertyList::Format format = PropertyList::Format::Binary, QString *error = nullptr);
+    static QByteArray archivedData(const Object &root,
+        PropertyList::Format format = PropertyList::Format::Binary, QString *error = nullptr);
 };

@@ -10,7 +10,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Kind = BinaryPropertyListReader::Kind;
 
@@ -25,43 +26,46 @@ enum class ClassKind { Dictionary, MutableDictionary, Array, MutableArray, Date,
 
 ClassKind classKind(const QString &name)
 {
-    static const QHash<QString, ClassKind> kinds{
-        {QStringLiteral("NSDictionary"), ClassKind::Dictionary},
-        {QStringLiteral("NSMutableDictionary"), ClassKind::MutableDictionary},
-        {QStringLiteral("NSArray"), ClassKind::Array},
-        {QStringLiteral("NSMutableArray"), ClassKind::MutableArray},
-        {QStringLiteral("NSDate"), ClassKind::Date},
-        {QStringLiteral("NSString"), ClassKind::String},
-        {QStringLiteral("NSMutableString"), ClassKind::String},
-        {QStringLiteral("NSData"), ClassKind::Data},
-        {QStringLiteral("NSMutableData"), ClassKind::Data},
-        {QStringLiteral("NSNull"), ClassKind::Null},
+    static const QHash<QString, ClassKind> kinds {
+        { QStringLiteral("NSDictionary"), ClassKind::Dictionary },
+        { QStringLiteral("NSMutableDictionary"), ClassKind::MutableDictionary },
+        { QStringLiteral("NSArray"), ClassKind::Array },
+        { QStringLiteral("NSMutableArray"), ClassKind::MutableArray },
+        { QStringLiteral("NSDate"), ClassKind::Date },
+        { QStringLiteral("NSString"), ClassKind::String },
+        { QStringLiteral("NSMutableString"), ClassKind::String },
+        { QStringLiteral("NSData"), ClassKind::Data },
+        { QStringLiteral("NSMutableData"), ClassKind::Data },
+        { QStringLiteral("NSNull"), ClassKind::Null },
     };
     return kinds.value(name, ClassKind::Other);
 }
 
 // The archive's frame in a checked binary property list: the "$objects" array and the root's
 // index in it. XML archives are turned into binary first (the reader walks binary only).
-class Archive {
+class Archive
+{
 public:
     // With Checks::WhenReached only the objects the reading reaches are checked (see
     // BinaryPropertyListReader); the decoder bounds its own walk, following references only
     // through "$objects" with its own checks of depth, cycles and size.
     bool open(const QByteArray &bytes, const KeyedUnarchiver::Limits &limits, QString *error,
-              BinaryPropertyListReader::Checks checks = BinaryPropertyListReader::Checks::Whole)
+        BinaryPropertyListReader::Checks checks = BinaryPropertyListReader::Checks::Whole)
     {
         QByteArray binary = bytes;
         if (!bytes.startsWith("bplist")) {
             QString message;
             const Value tree = PropertyList::read(bytes, &message);
-            binary = tree.isNull() ? QByteArray() : PropertyList::write(tree, PropertyList::Format::Binary, &message);
+            binary = tree.isNull() ? QByteArray()
+                                   : PropertyList::write(tree, PropertyList::Format::Binary, &message);
             if (binary.isEmpty()) {
                 setError(error, QStringLiteral("The archive is not a property list: ") + message);
                 return false;
             }
         }
         QString message;
-        if (!reader.open(binary, PropertyList::kMaxDepth, PropertyList::kMaxExpandedValues, &message, checks)) {
+        if (!reader.open(
+                binary, PropertyList::kMaxDepth, PropertyList::kMaxExpandedValues, &message, checks)) {
             setError(error, QStringLiteral("The archive is not a property list: ") + message);
             return false;
         }
@@ -77,8 +81,8 @@ public:
         const quint64 version = field(top, "$version", Kind::Integer);
         const quint64 topEntries = field(top, "$top", Kind::Dictionary);
         objects = field(top, "$objects", Kind::Array);
-        if (archiver == none || !reader.stringEquals(archiver, QLatin1String("NSKeyedArchiver")) || version == none
-            || topEntries == none || objects == none || reader.count(objects) == 0
+        if (archiver == none || !reader.stringEquals(archiver, QLatin1String("NSKeyedArchiver"))
+            || version == none || topEntries == none || objects == none || reader.count(objects) == 0
             || !reader.stringEquals(reader.element(objects, 0), QLatin1String("$null"))) {
             if (!malformed(error))
                 setError(error, QStringLiteral("The data is not a keyed archive."));
@@ -113,17 +117,25 @@ public:
 
 // Resolves "$objects" entries into values, each entry once: a shared entry gives the same value
 // at every reference, a reference back to an entry still being decoded is a cycle.
-class Decoder {
+class Decoder
+{
 public:
     // With a selection, only the selected entries are decoded.
     Decoder(const Archive &archive, const QStringList &allowed, const KeyedUnarchiver::Limits &limits,
-            const KeyedUnarchiveSelection *selection = nullptr)
-        : m_reader(archive.reader), m_objects(archive.objects), m_count(m_reader.count(m_objects)),
-          m_allowed(allowed.begin(), allowed.end()), m_limits(limits), m_selection(selection),
-          m_rootKeys(selection ? latin1(selection->rootKeys) : std::vector<QByteArray>()),
-          m_nestedKeys(selection ? latin1(selection->nestedKeys) : std::vector<QByteArray>()),
-          m_asciiKeys(ascii(selection)), m_state(m_count, Unseen),
-          m_decoded(m_count), m_values(m_count, 0), m_classKinds(m_count, -1)
+        const KeyedUnarchiveSelection *selection = nullptr)
+        : m_reader(archive.reader)
+        , m_objects(archive.objects)
+        , m_count(m_reader.count(m_objects))
+        , m_allowed(allowed.begin(), allowed.end())
+        , m_limits(limits)
+        , m_selection(selection)
+        , m_rootKeys(selection ? latin1(selection->rootKeys) : std::vector<QByteArray>())
+        , m_nestedKeys(selection ? latin1(selection->nestedKeys) : std::vector<QByteArray>())
+        , m_asciiKeys(ascii(selection))
+        , m_state(m_count, Unseen)
+        , m_decoded(m_count)
+        , m_values(m_count, 0)
+        , m_classKinds(m_count, -1)
     {
     }
 
@@ -199,7 +211,8 @@ public:
         const quint64 chain = m_reader.kind(descriptor) == Kind::Dictionary
             ? m_reader.lookup(descriptor, QLatin1String("$classes"))
             : none;
-        if (name == none || m_reader.kind(name) != Kind::String || (chain != none && m_reader.kind(chain) != Kind::Array)) {
+        if (name == none || m_reader.kind(name) != Kind::String
+            || (chain != none && m_reader.kind(chain) != Kind::Array)) {
             fail(QStringLiteral("The archive holds an invalid class description."));
             return -1;
         }
@@ -295,9 +308,9 @@ private:
     bool leftOut(int depth, quint64 keyNode) const
     {
         const std::vector<QByteArray> *chosen = !m_selection || !m_asciiKeys ? nullptr
-            : depth == 0                                     ? &m_rootKeys
-            : depth == 2 && !m_nestedKeys.empty()            ? &m_nestedKeys
-                                                             : nullptr;
+            : depth == 0                                                     ? &m_rootKeys
+            : depth == 2 && !m_nestedKeys.empty()                            ? &m_nestedKeys
+                                                                             : nullptr;
         if (!chosen || m_reader.kind(keyNode) != Kind::Uid)
             return false;
         const quint64 index = m_reader.uid(keyNode);
@@ -323,7 +336,7 @@ private:
     {
         if (!selection)
             return false;
-        for (const QStringList *keys : {&selection->rootKeys, &selection->nestedKeys})
+        for (const QStringList *keys : { &selection->rootKeys, &selection->nestedKeys })
             for (const QString &key : *keys)
                 for (QChar c : key)
                     if (c.unicode() > 0x7f)
@@ -335,7 +348,8 @@ private:
     quint64 field(quint64 node, const char *key, Kind kind) const
     {
         const quint64 found = m_reader.lookup(node, QLatin1String(key));
-        return found != m_reader.objectCount() && m_reader.kind(found) == kind ? found : m_reader.objectCount();
+        return found != m_reader.objectCount() && m_reader.kind(found) == kind ? found
+                                                                               : m_reader.objectCount();
     }
 
     bool decodeEntry(quint64 node, int depth, Value &out, qint64 *total)
@@ -365,7 +379,8 @@ private:
             const quint64 refs = field(node, "NS.objects", Kind::Array);
             if (keys == none || refs == none || m_reader.count(keys) != m_reader.count(refs))
                 return wrong(QStringLiteral("a dictionary whose keys and objects do not pair up"));
-            out = Value::dictionary(ClassKind(m_classKinds[size_t(classIndex)]) == ClassKind::MutableDictionary);
+            out = Value::dictionary(
+                ClassKind(m_classKinds[size_t(classIndex)]) == ClassKind::MutableDictionary);
             Value::Map &map = out.map();
             for (quint64 k = 0; k < m_reader.count(keys); ++k) {
                 if (leftOut(depth, m_reader.element(keys, k)))
@@ -454,21 +469,23 @@ bool isValueClass(const QString &name)
 
 QStringList KeyedUnarchiver::valueClasses()
 {
-    return {QStringLiteral("NSArray"),      QStringLiteral("NSMutableArray"), QStringLiteral("NSDictionary"),
-            QStringLiteral("NSMutableDictionary"), QStringLiteral("NSString"), QStringLiteral("NSMutableString"),
-            QStringLiteral("NSNumber"),     QStringLiteral("NSDate"),         QStringLiteral("NSData"),
-            QStringLiteral("NSMutableData"), QStringLiteral("NSNull")};
+    return { QStringLiteral("NSArray"), QStringLiteral("NSMutableArray"), QStringLiteral("NSDictionary"),
+        QStringLiteral("NSMutableDictionary"), QStringLiteral("NSString"), QStringLiteral("NSMutableString"),
+        QStringLiteral("NSNumber"), QStringLiteral("NSDate"), QStringLiteral("NSData"),
+        QStringLiteral("NSMutableData"), QStringLiteral("NSNull") };
 }
 
-namespace {
+namespace
+{
 
 bool decodeRoot(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
-                const KeyedUnarchiver::Limits &limits, const KeyedUnarchiveSelection *selection, Value &result)
+    const KeyedUnarchiver::Limits &limits, const KeyedUnarchiveSelection *selection, Value &result)
 {
     // A selection reads a few parts of the archive: only what it reaches is checked.
     Archive archive;
     if (!archive.open(bytes, limits, error,
-                      selection ? BinaryPropertyListReader::Checks::WhenReached : BinaryPropertyListReader::Checks::Whole))
+            selection ? BinaryPropertyListReader::Checks::WhenReached
+                      : BinaryPropertyListReader::Checks::Whole))
         return false;
     Decoder decoder(archive, allowedClasses, limits, selection);
     qint64 values = 0;
@@ -484,8 +501,8 @@ bool decodeRoot(const QByteArray &bytes, const QStringList &allowedClasses, QStr
 
 } // namespace
 
-Value KeyedUnarchiver::unarchivedValue(const QByteArray &bytes, const QStringList &allowedClasses, QString *error,
-                                       const Limits &limits)
+Value KeyedUnarchiver::unarchivedValue(
+    const QByteArray &bytes, const QStringList &allowedClasses, QString *error, const Limits &limits)
 {
     Value result;
     decodeRoot(bytes, allowedClasses, error, limits, nullptr, result);
@@ -493,7 +510,7 @@ Value KeyedUnarchiver::unarchivedValue(const QByteArray &bytes, const QStringLis
 }
 
 Value KeyedUnarchiver::unarchivedEntries(const QByteArray &bytes, const KeyedUnarchiveSelection &selection,
-                                         const QStringList &allowedClasses, QString *error, const Limits &limits)
+    const QStringList &allowedClasses, QString *error, const Limits &limits)
 {
     Value root;
     if (!decodeRoot(bytes, allowedClasses, error, limits, &selection, root))
@@ -505,9 +522,8 @@ Value KeyedUnarchiver::unarchivedEntries(const QByteArray &bytes, const KeyedUna
     return root;
 }
 
-std::optional<KeyedArchiver::Object> KeyedUnarchiver::unarchivedObject(const QByteArray &bytes,
-                                                                       const QStringList &allowedClasses,
-                                                                       QString *error, const Limits &limits)
+std::optional<KeyedArchiver::Object> KeyedUnarchiver::unarchivedObject(
+    const QByteArray &bytes, const QStringList &allowedClasses, QString *error, const Limits &limits)
 {
     Archive archive;
     if (!archive.open(bytes, limits, error))
@@ -567,7 +583,8 @@ std::optional<KeyedArchiver::Object> KeyedUnarchiver::unarchivedObject(const QBy
             value = reader.toValue(valueNode, nullptr);
             break;
         default:
-            setError(error, QStringLiteral("The archived object's field \"%1\" holds an invalid value.").arg(key));
+            setError(
+                error, QStringLiteral("The archived object's field \"%1\" holds an invalid value.").arg(key));
             return std::nullopt;
         }
         if (!value.isNull())

@@ -38,7 +38,8 @@ struct KeyedUnarchiveSelection {
     QStringList nestedKeys;
 };
 
-class KeyedUnarchiver {
+class KeyedUnarchiver
+{
 public:
     using Limits = KeyedUnarchiveLimits;
 
@@ -49,20 +50,18 @@ public:
     // The root as a value tree; every class met must be in allowedClasses. Null and a message on
     // failure (a null root archived as "$null" also reads as null, with no message).
     static Value unarchivedValue(const QByteArray &bytes, const QStringList &allowedClasses = valueClasses(),
-                                 QString *error = nullptr, const Limits &limits = Limits());
+        QString *error = nullptr, const Limits &limits = Limits());
 
     // The root dictionary with only the selected entries: the archive's other entries are neither
     // decoded nor checked, so a reader that needs a few parts of a large archive pays for those
     // alone. Null and a message on failure, or when the root is no dictionary.
     static Value unarchivedEntries(const QByteArray &bytes, const KeyedUnarchiveSelection &selection,
-                                   const QStringList &allowedClasses = valueClasses(), QString *error = nullptr,
-                                   const Limits &limits = Limits());
+        const QStringList &allowedClasses = valueClasses(), QString *error = nullptr,
+        const Limits &limits = Limits());
 
     // A root object of an allowed class (not one of the value classes), with its fields decoded:
     // inline numbers as they stand, references as values. A field archived as "$null" is left out,
     // as a missing one is. Nothing and a message on failure.
     static std::optional<KeyedArchiver::Object> unarchivedObject(const QByteArray &bytes,
-                                                                 const QStringList &allowedClasses,
-                                                                 QString *error = nullptr,
-                                                                 const Limits &limits = Limits());
+        const QStringList &allowedClasses, QString *error = nullptr, const Limits &limits = Limits());
 };

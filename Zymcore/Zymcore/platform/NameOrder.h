@@ -17,7 +17,10 @@ namespace NameOrder
 
 // Negative, zero or positive, as a comes before, equals or comes after b.
 int compare(const QString &a, const QString &b);
-inline bool lessThan(const QString &a, const QString &b) { return compare(a, b) < 0; }
+inline bool lessThan(const QString &a, const QString &b)
+{
+    return compare(a, b) < 0;
+}
 
 // A key whose comparison is the collation's: for sorting many names at once, each name is
 // collated once instead of at every comparison.
@@ -26,8 +29,7 @@ QCollatorSortKey sortKey(const QString &name);
 int compare(const QCollatorSortKey &keyA, const QString &a, const QCollatorSortKey &keyB, const QString &b);
 
 // Sorts the elements by the name each gives (stable: equal names keep their order).
-template <typename It, typename NameOf>
-void sort(It first, It last, NameOf nameOf)
+template <typename It, typename NameOf> void sort(It first, It last, NameOf nameOf)
 {
     struct Keyed {
         QCollatorSortKey key;
@@ -38,10 +40,10 @@ void sort(It first, It last, NameOf nameOf)
     keyed.reserve(size_t(last - first));
     for (It it = first; it != last; ++it) {
         const QString name = nameOf(*it);
-        keyed.push_back({sortKey(name), name, keyed.size()});
+        keyed.push_back({ sortKey(name), name, keyed.size() });
     }
     std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed &a, const Keyed &b) { return compare(a.key, a.name, b.key, b.name) < 0; });
+        [](const Keyed &a, const Keyed &b) { return compare(a.key, a.name, b.key, b.name) < 0; });
     using Element = typename std::iterator_traits<It>::value_type;
     std::vector<Element> sorted;
     sorted.reserve(keyed.size());

@@ -17,12 +17,12 @@ NotificationCenter &NotificationCenter::defaultCenter()
     return *center;
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(const void *owner, const QString &name,
-                                                          const void *sender, Handler handler)
+NotificationCenter::Token NotificationCenter::addObserver(
+    const void *owner, const QString &name, const void *sender, Handler handler)
 {
     QMutexLocker lock(&m_mutex);
     const Token token = m_nextToken++;
-    m_observers.push_back(Observer{token, owner, name, sender, std::move(handler)});
+    m_observers.push_back(Observer { token, owner, name, sender, std::move(handler) });
     return token;
 }
 
@@ -41,19 +41,17 @@ void NotificationCenter::removeObserver(const void *owner)
 void NotificationCenter::removeObserver(const void *owner, const QString &name)
 {
     QMutexLocker lock(&m_mutex);
-    std::erase_if(m_observers,
-                  [&](const Observer &o) { return o.owner == owner && o.name == name; });
+    std::erase_if(m_observers, [&](const Observer &o) { return o.owner == owner && o.name == name; });
 }
 
 void NotificationCenter::post(const QString &name, const void *sender, const Value &userInfo)
 {
-    post(Notification{name, sender, userInfo});
+    post(Notification { name, sender, userInfo });
 }
 
 void NotificationCenter::post(const Notification &notification)
 {
-    QThread *mainThread = QCoreApplication::instance() ? QCoreApplication::instance()->thread()
-                                                       : thread();
+    QThread *mainThread = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : thread();
     if (QThread::currentThread() == mainThread) {
         deliver(notification);
         return;
@@ -79,7 +77,7 @@ void NotificationCenter::deliver(const Notification &notification)
         {
             QMutexLocker lock(&m_mutex);
             stillObserving = std::any_of(m_observers.begin(), m_observers.end(),
-                                         [t = token](const Observer &o) { return o.token == t; });
+                [t = token](const Observer &o) { return o.token == t; });
         }
         if (stillObserving)
             handler(notification);

@@ -20,7 +20,8 @@ struct Notification {
 // main thread in the order they were added; a post from another thread waits until they have run.
 // An observer may name a sender to hear only that sender's posts, and an owner so that everything
 // one object observes can be removed in one call when it goes away.
-class NotificationCenter : public QObject {
+class NotificationCenter : public QObject
+{
     Q_OBJECT
 public:
     using Handler = std::function<void(const Notification &)>;

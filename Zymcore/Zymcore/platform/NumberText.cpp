@@ -7,15 +7,16 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 QString formatFixed(double value, int decimals)
 {
     if (!std::isfinite(value))
         value = 0;
-    std::array<char, 400> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                std::chars_format::fixed, decimals);
+    std::array<char, 400> buffer {};
+    auto result = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
     return QString::fromLatin1(buffer.data(), int(result.ptr - buffer.data()));
 }
 
@@ -87,8 +88,8 @@ int formatFloat(float value, char *out)
 // Gives false for anything else (white space, an exponent, more digits).
 bool readPlainDecimal(const QString &text, double &value)
 {
-    static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
-        1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
     constexpr std::uint64_t kExactLimit = std::uint64_t(1) << 53;
     const char16_t *c = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const end = c + text.size();
@@ -223,7 +224,7 @@ QString NumberText::shortest(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
-    std::array<char, 64> buffer{};
+    std::array<char, 64> buffer {};
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return QString::fromLatin1(buffer.data(), int(result.ptr - buffer.data()));
 }

@@ -8,7 +8,8 @@
 // read back by their leading number. Qt hands the user's locale to the C library, so printf and
 // strtod cannot be trusted with this; everything that writes or reads stored number text goes
 // through here.
-class NumberText {
+class NumberText
+{
 public:
     // "%f" of the value as a 32-bit float, the precision every stored quantity keeps.
     static QString fromFloat(float value);

@@ -8,7 +8,8 @@
 // One unit of work for the main operation queue (imports, exports, recipe-store imports): the
 // queue runs it once, on the main thread, unless it was cancelled before its turn, in which case
 // it leaves the queue without running. Subclasses put the work in main().
-class Operation {
+class Operation
+{
 public:
     Operation() = default;
     virtual ~Operation() = default;
@@ -34,8 +35,8 @@ private:
     void start();
 
     QString m_name;
-    std::atomic<bool> m_cancelled{false};
-    std::atomic<bool> m_executing{false};
-    std::atomic<bool> m_finished{false};
-    std::atomic<bool> m_enqueued{false};
+    std::atomic<bool> m_cancelled { false };
+    std::atomic<bool> m_executing { false };
+    std::atomic<bool> m_finished { false };
+    std::atomic<bool> m_enqueued { false };
 };

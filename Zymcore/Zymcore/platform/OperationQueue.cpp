@@ -7,11 +7,16 @@
 #include <QThread>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
-class ClosureOperation : public Operation {
+class ClosureOperation : public Operation
+{
 public:
-    explicit ClosureOperation(std::function<void()> work) : m_work(std::move(work)) {}
+    explicit ClosureOperation(std::function<void()> work)
+        : m_work(std::move(work))
+    {
+    }
 
 protected:
     void main() override

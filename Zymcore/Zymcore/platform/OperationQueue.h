@@ -20,7 +20,8 @@
 // anything else holds the main thread in a loop deeper than the outermost one (level 0, as in
 // tests and tools, or 1, the application's own loop). A start put off that way is tried again
 // shortly after.
-class OperationQueue : public QObject {
+class OperationQueue : public QObject
+{
     Q_OBJECT
 
 public:

@@ -19,16 +19,18 @@
 // a few portions ahead of the work (the reader does a portion itself when they pile up, and all
 // of them when the pool has no thread free), so what is read and not yet worked on stays small.
 // Progress counts the items done, reported on the reading thread, 1, 2, ... in order.
-template <class Item>
-class PortionedWork {
+template <class Item> class PortionedWork
+{
 public:
     static constexpr size_t PortionSize = 64;
 
     PortionedWork(size_t expected, std::function<void(Item &)> work, std::function<void(size_t)> progress)
-        : m_work(std::move(work)), m_progress(std::move(progress))
+        : m_work(std::move(work))
+        , m_progress(std::move(progress))
     {
         QThreadPool *pool = QThreadPool::globalInstance();
-        const size_t helpers = std::min(expected / PortionSize, size_t(std::max(0, pool->maxThreadCount() - 1)));
+        const size_t helpers
+            = std::min(expected / PortionSize, size_t(std::max(0, pool->maxThreadCount() - 1)));
         for (size_t i = 0; i < helpers && pool->tryStart([this] { help(); }); ++i)
             ++m_helpers;
         m_backlog = 2 * (m_helpers + 1);
@@ -59,8 +61,7 @@ public:
     }
 
     // Every item in the order added, once finish() has returned.
-    template <class Visit>
-    void forEach(const Visit &visit)
+    template <class Visit> void forEach(const Visit &visit)
     {
         for (const auto &portion : m_portions)
             for (Item &item : *portion)
@@ -143,7 +144,7 @@ private:
     size_t m_helpers = 0;
     size_t m_backlog = 2;
     size_t m_reported = 0;
-    std::atomic<size_t> m_done{0};
+    std::atomic<size_t> m_done { 0 };
     QMutex m_mutex;
     QWaitCondition m_ready;
     std::deque<std::vector<Item> *> m_queue;

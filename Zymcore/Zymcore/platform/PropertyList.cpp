@@ -17,13 +17,15 @@
 #include <locale.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 const QString kUidKey = QStringLiteral("CF$UID");
 
 // libplist reads XML reals with atof, which follows the C library's locale; Qt sets that to the
 // user's. Inside this guard the calling thread works in the C locale.
-class CLocaleScope {
+class CLocaleScope
+{
 public:
     CLocaleScope()
     {
@@ -49,9 +51,14 @@ void setError(QString *error, const QString &message)
         *error = message;
 }
 
-class ToValue {
+class ToValue
+{
 public:
-    ToValue(const PropertyListDates &dates, qint64 maxValues) : m_dates(dates), m_valuesLeft(maxValues) {}
+    ToValue(const PropertyListDates &dates, qint64 maxValues)
+        : m_dates(dates)
+        , m_valuesLeft(maxValues)
+    {
+    }
 
     bool convert(plist_t node, int depth, Value &out)
     {
@@ -158,9 +165,13 @@ private:
     qint64 m_valuesLeft;
 };
 
-class ToPlist {
+class ToPlist
+{
 public:
-    explicit ToPlist(PropertyListDates &dates) : m_dates(dates) {}
+    explicit ToPlist(PropertyListDates &dates)
+        : m_dates(dates)
+    {
+    }
 
     plist_t convert(const Value &value, int depth)
     {
@@ -317,7 +328,8 @@ Value PropertyList::readFile(const QString &path, qint64 maxExpandedValues, QStr
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("The file \"%1\" could not be opened: %2").arg(path, file.errorString()));
+        setError(
+            error, QStringLiteral("The file \"%1\" could not be opened: %2").arg(path, file.errorString()));
         return Value();
     }
     return read(file.readAll(), maxExpandedValues, error);
@@ -330,7 +342,8 @@ bool PropertyList::writeFile(const QString &path, const Value &root, Format form
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setError(error, QStringLiteral("The file \"%1\" could not be written: %2").arg(path, file.errorString()));
+        setError(
+            error, QStringLiteral("The file \"%1\" could not be written: %2").arg(path, file.errorString()));
         return false;
     }
     return true;

@@ -29,7 +29,8 @@
 // reads as null anyway); a null array element or a null root makes write() fail.
 // XML dates carry whole seconds (the format has no fraction; other readers reject one): the
 // fraction is dropped on writing XML. Binary dates keep every bit.
-class PropertyList {
+class PropertyList
+{
 public:
     enum class Format { XML, Binary };
 

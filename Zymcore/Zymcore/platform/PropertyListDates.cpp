@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 bool fail(QString *error, const QString &message)
 {
@@ -19,7 +20,10 @@ bool fail(QString *error, const QString &message)
 
 } // namespace
 
-PropertyListDates::PropertyListDates(int maxDepth) : m_maxDepth(maxDepth) {}
+PropertyListDates::PropertyListDates(int maxDepth)
+    : m_maxDepth(maxDepth)
+{
+}
 
 int PropertyListDates::placeholderFor(double secondsSince2001)
 {
@@ -130,8 +134,9 @@ bool PropertyListDates::scanXml(const QByteArray &in, QByteArray &out, bool read
         const QByteArray text = QByteArray(s.data() + pos, qsizetype(end - pos)).trimmed();
         double seconds = 0;
         if (!parseXmlDate(text, &seconds))
-            return fail(error, QStringLiteral("The property list holds an invalid date \"%1\".")
-                                   .arg(QString::fromUtf8(text.left(40))));
+            return fail(error,
+                QStringLiteral("The property list holds an invalid date \"%1\".")
+                    .arg(QString::fromUtf8(text.left(40))));
         double replacement = 0;
         if (reading) {
             replacement = placeholderFor(seconds);
@@ -198,7 +203,8 @@ QByteArray PropertyListDates::formatXmlDate(double secondsSince2001)
     const qint64 last = QDate(9999, 12, 31).toJulianDay();
     const qint64 reference = QDate(2001, 1, 1).toJulianDay();
     double whole = std::isfinite(secondsSince2001) ? std::floor(secondsSince2001) : 0;
-    whole = std::clamp(whole, double(first - reference) * 86400.0, double(last - reference + 1) * 86400.0 - 1);
+    whole
+        = std::clamp(whole, double(first - reference) * 86400.0, double(last - reference + 1) * 86400.0 - 1);
     const qint64 total = qint64(whole);
     qint64 days = total / 86400;
     qint64 rest = total % 86400;
@@ -209,6 +215,6 @@ QByteArray PropertyListDates::formatXmlDate(double secondsSince2001)
     const QDate date = QDate::fromJulianDay(reference + days);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(), date.day(),
-                  int(rest / 3600), int(rest / 60 % 60), int(rest % 60));
+        int(rest / 3600), int(rest / 60 % 60), int(rest % 60));
     return QByteArray(text);
 }

@@ -14,7 +14,8 @@
 // exact date back when the tree is converted; on writing, dates go in as placeholders and the
 // finished text gets the real dates back. The same walk over the tags refuses absurd nesting
 // before libplist sees it.
-class PropertyListDates {
+class PropertyListDates
+{
 public:
     explicit PropertyListDates(int maxDepth);
 

@@ -9,13 +9,14 @@
 #include <algorithm>
 #include <unordered_set>
 
-StoreContext::StoreContext(std::shared_ptr<const StoreSchema> schema) : m_schema(std::move(schema))
+StoreContext::StoreContext(std::shared_ptr<const StoreSchema> schema)
+    : m_schema(std::move(schema))
 {
     for (size_t i = 0; i < m_schema->entities.size(); ++i) {
         auto t = std::make_unique<Table>();
         t->entity = &m_schema->entities[i];
         t->index = int(i);
-        QStringList columns{QStringLiteral("\"_id\"")};
+        QStringList columns { QStringLiteral("\"_id\"") };
         QStringList fetched = columns;
         const auto &attributes = t->entity->attributes;
         for (size_t a = 0; a < attributes.size(); ++a) {
@@ -25,9 +26,9 @@ StoreContext::StoreContext(std::shared_ptr<const StoreSchema> schema) : m_schema
             else if (a < 64)
                 t->onDemand |= StoreObject::attributeBit(int(a));
             else
-                throw InternalInconsistencyException(
-                    QStringLiteral("The attribute %1 of %2 lies past the first 64 and cannot be loaded on demand")
-                        .arg(attributes[a].name, t->entity->name));
+                throw InternalInconsistencyException(QStringLiteral(
+                    "The attribute %1 of %2 lies past the first 64 and cannot be loaded on demand")
+                                                         .arg(attributes[a].name, t->entity->name));
         }
         QStringList links;
         for (size_t r = 0; r < t->entity->relationships.size(); ++r)
@@ -96,7 +97,8 @@ StoreObject *StoreContext::adoptRow(Table &t, StoreDatabase::Statement &row)
             readRow(t, *found->second, row);
         return found->second.get();
     }
-    std::shared_ptr<StoreObject> object = t.entity->factory ? t.entity->factory() : std::make_shared<StoreObject>();
+    std::shared_ptr<StoreObject> object
+        = t.entity->factory ? t.entity->factory() : std::make_shared<StoreObject>();
     object->m_entity = t.entity;
     object->m_context = this;
     object->m_id = id;
@@ -125,9 +127,8 @@ void StoreContext::readRow(Table &t, StoreObject &object, StoreDatabase::Stateme
     object.awakeFromFetch();
 }
 
-std::vector<StoreObject *> StoreContext::selectRows(Table &t, const QString &where,
-                                                    const std::function<void(StoreDatabase::Statement &)> &bind,
-                                                    bool *failed)
+std::vector<StoreObject *> StoreContext::selectRows(
+    Table &t, const QString &where, const std::function<void(StoreDatabase::Statement &)> &bind, bool *failed)
 {
     std::vector<StoreObject *> rows;
     StoreDatabase::Statement *s
@@ -147,14 +148,14 @@ std::vector<StoreObject *> StoreContext::selectRows(Table &t, const QString &whe
     return rows;
 }
 
-std::vector<StoreObject *> StoreContext::matchingRows(Table &t, const QString &where,
-                                                      const std::function<void(StoreDatabase::Statement &)> &bind,
-                                                      bool *failed)
+std::vector<StoreObject *> StoreContext::matchingRows(
+    Table &t, const QString &where, const std::function<void(StoreDatabase::Statement &)> &bind, bool *failed)
 {
     if (isReadOnly() || !t.complete)
         return selectRows(t, where, bind, failed);
     std::vector<qint64> ids;
-    StoreDatabase::Statement *s = m_db.statement(QStringLiteral("SELECT \"_id\" FROM %1 %2").arg(t.quotedName, where));
+    StoreDatabase::Statement *s
+        = m_db.statement(QStringLiteral("SELECT \"_id\" FROM %1 %2").arg(t.quotedName, where));
     if (!s) {
         *failed = true;
         return {};
@@ -176,8 +177,9 @@ std::vector<StoreObject *> StoreContext::matchingRows(Table &t, const QString &w
 Value StoreContext::storedValue(const StoreObject *object, int attribute, bool *failed)
 {
     const StoreAttribute &a = object->m_entity->attributes[size_t(attribute)];
-    StoreDatabase::Statement *s = m_db.statement(QStringLiteral("SELECT %1 FROM %2 WHERE \"_id\" = ?")
-                                                     .arg(StoreSchema::quoted(a.name), table(*object->m_entity).quotedName));
+    StoreDatabase::Statement *s
+        = m_db.statement(QStringLiteral("SELECT %1 FROM %2 WHERE \"_id\" = ?")
+                             .arg(StoreSchema::quoted(a.name), table(*object->m_entity).quotedName));
     Value value;
     bool found = false;
     if (s) {
@@ -232,7 +234,8 @@ StoreObject *StoreContext::objectAt(int entityIndex, qint64 id)
     auto found = t.objects.find(id);
     if (found != t.objects.end())
         return found->second.get();
-    const auto rows = selectRows(t, QStringLiteral("WHERE \"_id\" = ?"), [id](StoreDatabase::Statement &s) { s.bind(1, id); });
+    const auto rows = selectRows(
+        t, QStringLiteral("WHERE \"_id\" = ?"), [id](StoreDatabase::Statement &s) { s.bind(1, id); });
     return rows.empty() ? nullptr : rows.front();
 }
 
@@ -245,7 +248,8 @@ StoreObject *StoreContext::objectWithID(const QString &entityName, qint64 id)
 StoreObject *StoreContext::insertObject(const QString &entityName)
 {
     Table &t = table(entityNamed(*m_schema, entityName));
-    std::shared_ptr<StoreObject> object = t.entity->factory ? t.entity->factory() : std::make_shared<StoreObject>();
+    std::shared_ptr<StoreObject> object
+        = t.entity->factory ? t.entity->factory() : std::make_shared<StoreObject>();
     object->m_entity = t.entity;
     object->m_context = this;
     object->m_id = nextID(t);
@@ -266,8 +270,8 @@ StoreObject *StoreContext::insertObject(const QString &entityName)
     return raw;
 }
 
-std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &entityName, const StorePredicate *predicate,
-                                                              const StoreSort *sort, QString *error)
+std::optional<std::vector<StoreObject *>> StoreContext::fetch(
+    const QString &entityName, const StorePredicate *predicate, const StoreSort *sort, QString *error)
 {
     const StoreEntity &entity = entityNamed(*m_schema, entityName);
     Table &t = table(entity);
@@ -275,8 +279,8 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &ent
     if (predicate) {
         key = entity.attributeIndex(predicate->key);
         if (key < 0 || entity.attributes[size_t(key)].loadedOnDemand)
-            throw InternalInconsistencyException(
-                QStringLiteral("The entity %1 has no attribute %2 to match").arg(entity.name, predicate->key));
+            throw InternalInconsistencyException(QStringLiteral("The entity %1 has no attribute %2 to match")
+                                                     .arg(entity.name, predicate->key));
     }
     int sortKey = -1;
     if (sort) {
@@ -329,7 +333,7 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &ent
         std::unordered_set<qint64> seen;
         for (StoreObject *o : rows)
             seen.insert(o->m_id);
-        for (const auto *changes : {&t.inserted, &t.updated})
+        for (const auto *changes : { &t.inserted, &t.updated })
             for (const auto &[id, o] : *changes)
                 if (!seen.count(id) && matches(o)) {
                     seen.insert(id);
@@ -337,14 +341,16 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &ent
                 }
     }
     // Identity order first, so equal sort values keep one stable order whatever the source.
-    std::sort(result.begin(), result.end(), [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
+    std::sort(result.begin(), result.end(),
+        [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
     if (sortKey >= 0 && entity.attributes[size_t(sortKey)].type == StoreAttributeType::String) {
         // Text is sorted as names are read (an unset value first); descending is the reverse.
         std::vector<StoreObject *> unset;
         std::vector<StoreObject *> set;
         for (StoreObject *o : result)
             (o->m_values[size_t(sortKey)].isNull() ? unset : set).push_back(o);
-        NameOrder::sort(set.begin(), set.end(), [&](const StoreObject *o) { return o->m_values[size_t(sortKey)].toString(); });
+        NameOrder::sort(set.begin(), set.end(),
+            [&](const StoreObject *o) { return o->m_values[size_t(sortKey)].toString(); });
         result = std::move(unset);
         result.insert(result.end(), set.begin(), set.end());
         if (!sort->ascending)
@@ -352,21 +358,23 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(const QString &ent
     } else if (sortKey >= 0) {
         const bool ascending = sort->ascending;
         std::stable_sort(result.begin(), result.end(), [&](const StoreObject *a, const StoreObject *b) {
-            const int order = StorePredicate::compare(a->m_values[size_t(sortKey)], b->m_values[size_t(sortKey)]);
+            const int order
+                = StorePredicate::compare(a->m_values[size_t(sortKey)], b->m_values[size_t(sortKey)]);
             return ascending ? order < 0 : order > 0;
         });
     }
     return result;
 }
 
-bool StoreContext::readStoredRows(const QString &entityName, const QStringList &attributes, const StoredRow &row,
-                                  QString *error)
+bool StoreContext::readStoredRows(
+    const QString &entityName, const QStringList &attributes, const StoredRow &row, QString *error)
 {
     if (!isReadOnly())
         throw InternalInconsistencyException(
-            QStringLiteral("Stored rows of %1 are read past the objects of a writing context").arg(entityName));
+            QStringLiteral("Stored rows of %1 are read past the objects of a writing context")
+                .arg(entityName));
     const StoreEntity &entity = entityNamed(*m_schema, entityName);
-    QStringList columns{QStringLiteral("\"_id\"")};
+    QStringList columns { QStringLiteral("\"_id\"") };
     std::vector<StoreAttributeType> types;
     for (const QString &name : attributes) {
         const int index = entity.attributeIndex(name);
@@ -376,8 +384,9 @@ bool StoreContext::readStoredRows(const QString &entityName, const QStringList &
         columns << StoreSchema::quoted(entity.attributes[size_t(index)].name);
         types.push_back(entity.attributes[size_t(index)].type);
     }
-    StoreDatabase::Statement *s = m_db.statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"_id\"")
-                                                     .arg(columns.join(QStringLiteral(", ")), table(entity).quotedName));
+    StoreDatabase::Statement *s
+        = m_db.statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"_id\"")
+                             .arg(columns.join(QStringLiteral(", ")), table(entity).quotedName));
     if (!s) {
         if (error)
             *error = m_db.lastError();
@@ -401,9 +410,10 @@ qint64 StoreContext::storedRowCount(const QString &entityName)
 {
     if (!isReadOnly())
         throw InternalInconsistencyException(
-            QStringLiteral("Stored rows of %1 are counted past the objects of a writing context").arg(entityName));
-    StoreDatabase::Statement *s
-        = m_db.statement(QStringLiteral("SELECT count(*) FROM %1").arg(table(entityNamed(*m_schema, entityName)).quotedName));
+            QStringLiteral("Stored rows of %1 are counted past the objects of a writing context")
+                .arg(entityName));
+    StoreDatabase::Statement *s = m_db.statement(
+        QStringLiteral("SELECT count(*) FROM %1").arg(table(entityNamed(*m_schema, entityName)).quotedName));
     if (!s)
         return -1;
     const qint64 count = s->next() ? s->integer(0) : -1;
@@ -427,8 +437,8 @@ std::vector<qint64> &StoreContext::manyToManyIDs(StoreObject *object, int relati
             const bool owner = StoreSchema::ownsJoin(*object->m_entity, r);
             const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
                                     .arg(owner ? QStringLiteral("\"target\"") : QStringLiteral("\"owner\""),
-                                         StoreSchema::quoted(StoreSchema::joinTable(*object->m_entity, r)),
-                                         owner ? QStringLiteral("\"owner\"") : QStringLiteral("\"target\""));
+                                        StoreSchema::quoted(StoreSchema::joinTable(*object->m_entity, r)),
+                                        owner ? QStringLiteral("\"owner\"") : QStringLiteral("\"target\""));
             if (StoreDatabase::Statement *s = m_db.statement(sql)) {
                 s->bind(1, object->m_id);
                 while (s->next())
@@ -461,7 +471,8 @@ std::vector<StoreObject *> StoreContext::related(const StoreObject *constObject,
     auto &known = object->m_manyToMany[size_t(relationship)];
     if (!isReadOnly() && known) {
         for (qint64 childID : *known)
-            if (StoreObject *o = objectAt(targetIndex, childID); o && !o->m_deleted && o->m_links[size_t(inverse)] == id)
+            if (StoreObject *o = objectAt(targetIndex, childID);
+                o && !o->m_deleted && o->m_links[size_t(inverse)] == id)
                 result.push_back(o);
         return result;
     }
@@ -473,13 +484,14 @@ std::vector<StoreObject *> StoreContext::related(const StoreObject *constObject,
     for (StoreObject *o : rows)
         if (seen.insert(o->m_id).second && !o->m_deleted && o->m_links[size_t(inverse)] == id)
             result.push_back(o);
-    for (const auto *changes : {&t.inserted, &t.updated})
+    for (const auto *changes : { &t.inserted, &t.updated })
         for (const auto &[childID, o] : *changes)
             if (!seen.count(childID) && !o->m_deleted && o->m_links[size_t(inverse)] == id) {
                 seen.insert(childID);
                 result.push_back(o);
             }
-    std::sort(result.begin(), result.end(), [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
+    std::sort(result.begin(), result.end(),
+        [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
     if (!isReadOnly() && !failed) {
         known = std::vector<qint64>();
         for (const StoreObject *o : result)
@@ -530,7 +542,8 @@ void StoreContext::markUpdated(StoreObject *object)
 void StoreContext::changeValue(StoreObject *object, int attribute, const Value &value)
 {
     const quint64 bit = StoreObject::attributeBit(attribute);
-    Value old = object->m_unloaded & bit ? storedValue(object, attribute) : object->m_values[size_t(attribute)];
+    Value old
+        = object->m_unloaded & bit ? storedValue(object, attribute) : object->m_values[size_t(attribute)];
     if (old.type() == value.type() && old == value)
         return;
     snapshot(object);
@@ -576,7 +589,9 @@ void StoreContext::changeManyToMany(StoreObject *object, int relationship, Store
     StoreObject *owner = StoreSchema::ownsJoin(*object->m_entity, r) ? object : target;
     m_manyToManyChanged.insert(owner);
     markUpdated(owner);
-    registerUndo([this, object, relationship, target, link] { changeManyToMany(object, relationship, target, !link); });
+    registerUndo([this, object, relationship, target, link] {
+        changeManyToMany(object, relationship, target, !link);
+    });
 }
 
 void StoreContext::markInserted(StoreObject *object)
@@ -627,7 +642,8 @@ void StoreContext::deleteObject(StoreObject *object)
     if (!object || object->m_deleted)
         return;
     if (object->m_context != this)
-        throw InternalInconsistencyException(QStringLiteral("An object can only be deleted by its own context"));
+        throw InternalInconsistencyException(
+            QStringLiteral("An object can only be deleted by its own context"));
     const auto &relationships = object->m_entity->relationships;
     for (size_t i = 0; i < relationships.size(); ++i) {
         const StoreRelationship &r = relationships[i];

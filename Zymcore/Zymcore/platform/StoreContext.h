@@ -54,22 +54,23 @@ struct StoreError {
 // writer, so once it has read a table it answers from its own objects. It holds the store's lock
 // (lockPath) from before the file opens until it goes, so a second writer, in this program or in
 // another, is refused before it reads a byte; identities of new rows still come from the file, so
-// a row written underneath (by a program that knows no lock) never makes a save fail. A read-only context (its
-// own connection, no undo manager) serves background reading while the writing context works; it
-// sees each save once it fetches.
-class StoreContext {
+// a row written underneath (by a program that knows no lock) never makes a save fail. A read-only context
+// (its own connection, no undo manager) serves background reading while the writing context works; it sees
+// each save once it fetches.
+class StoreContext
+{
 public:
     explicit StoreContext(std::shared_ptr<const StoreSchema> schema);
     ~StoreContext();
     StoreContext(const StoreContext &) = delete;
     StoreContext &operator=(const StoreContext &) = delete;
 
-    // Opens the file: checks it (StoreDatabase::open, as `check` says), refuses a store written by a newer schema
-    // version or a database that is not a store of this schema, creates the tables of a new file
-    // and migrates an older one (read-write only), all before any object is read.
-    // A read-write open takes the store's lock first, unless lock() already has.
+    // Opens the file: checks it (StoreDatabase::open, as `check` says), refuses a store written by a newer
+    // schema version or a database that is not a store of this schema, creates the tables of a new file and
+    // migrates an older one (read-write only), all before any object is read. A read-write open takes the
+    // store's lock first, unless lock() already has.
     bool open(const QString &path, StoreDatabase::Mode mode, StoreError *error,
-              StoreDatabase::Check check = StoreDatabase::Check::Quick);
+        StoreDatabase::Check check = StoreDatabase::Check::Quick);
     // Takes the lock of the store file at path without opening it, so a program can claim its
     // store before it is ready to read it. The error holds the system's reason.
     FolderLock::Result lock(const QString &path, QString *error);
@@ -82,14 +83,17 @@ public:
     UndoManager *undoManager() const { return m_undo.get(); }
 
     StoreObject *insertObject(const QString &entityName);
-    template <class T> T *insert(const QString &entityName) { return dynamic_cast<T *>(insertObject(entityName)); }
+    template <class T> T *insert(const QString &entityName)
+    {
+        return dynamic_cast<T *>(insertObject(entityName));
+    }
     // Deletes the object, cascading to and nullifying its relationships as the schema says.
     void deleteObject(StoreObject *object);
 
     // The objects of the entity that match the predicate (all without one), in the sort's order
     // (ascending identity without one). nullopt when the store cannot be read (error set).
-    std::optional<std::vector<StoreObject *>> fetch(const QString &entityName, const StorePredicate *predicate = nullptr,
-                                                    const StoreSort *sort = nullptr, QString *error = nullptr);
+    std::optional<std::vector<StoreObject *>> fetch(const QString &entityName,
+        const StorePredicate *predicate = nullptr, const StoreSort *sort = nullptr, QString *error = nullptr);
     // The count of the same fetch.
     int count(const QString &entityName, const StorePredicate *predicate = nullptr);
     // One pass over every stored row of the entity, in ascending identity, handing `row` the
@@ -100,7 +104,7 @@ public:
     // (error set).
     using StoredRow = std::function<bool(qint64 id, std::vector<Value> &values)>;
     bool readStoredRows(const QString &entityName, const QStringList &attributes, const StoredRow &row,
-                        QString *error = nullptr);
+        QString *error = nullptr);
     // How many rows of the entity the file holds (read-only context, as above); -1 when it
     // cannot be read.
     qint64 storedRowCount(const QString &entityName);
@@ -130,11 +134,11 @@ private:
     bool loadOnDemand(StoreObject *object);
     // Lets go of the saved values of attributes loaded on demand.
     void unload(StoreObject *object);
-    std::vector<StoreObject *> selectRows(Table &table, const QString &where, const std::function<void(StoreDatabase::Statement &)> &bind,
-                                          bool *failed = nullptr);
+    std::vector<StoreObject *> selectRows(Table &table, const QString &where,
+        const std::function<void(StoreDatabase::Statement &)> &bind, bool *failed = nullptr);
     // selectRows, or for a complete table only the matching identities, mapped to its objects.
     std::vector<StoreObject *> matchingRows(Table &table, const QString &where,
-                                            const std::function<void(StoreDatabase::Statement &)> &bind, bool *failed);
+        const std::function<void(StoreDatabase::Statement &)> &bind, bool *failed);
     qint64 nextID(Table &table);
     void registerUndo(std::function<void()> action);
 

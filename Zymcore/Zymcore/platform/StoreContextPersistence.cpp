@@ -11,7 +11,8 @@ FolderLock::Result StoreContext::lock(const QString &path, QString *error)
     return m_lock.lock(lockPath(path), error);
 }
 
-bool StoreContext::open(const QString &path, StoreDatabase::Mode mode, StoreError *error, StoreDatabase::Check check)
+bool StoreContext::open(
+    const QString &path, StoreDatabase::Mode mode, StoreError *error, StoreDatabase::Check check)
 {
     QString message;
     if (mode == StoreDatabase::Mode::ReadWrite && !m_lock.isHeld()) {
@@ -21,11 +22,13 @@ bool StoreContext::open(const QString &path, StoreDatabase::Mode mode, StoreErro
             break;
         case FolderLock::Result::InUse:
             if (error)
-                *error = StoreError{QStringLiteral("Another program is using this data store."), {}};
+                *error = StoreError { QStringLiteral("Another program is using this data store."), {} };
             return false;
         case FolderLock::Result::NotWritable:
             if (error)
-                *error = StoreError{QStringLiteral("The folder that holds it cannot be written (%1).").arg(reason), {}};
+                *error = StoreError {
+                    QStringLiteral("The folder that holds it cannot be written (%1).").arg(reason), {}
+                };
             return false;
         }
     }
@@ -33,7 +36,8 @@ bool StoreContext::open(const QString &path, StoreDatabase::Mode mode, StoreErro
     if (ok && mode == StoreDatabase::Mode::ReadWrite) {
         // Everything that would refuse the file is read before the first write.
         message = StoreMigrator::refusal(m_db, *m_schema);
-        ok = message.isEmpty() && m_db.useWriteAheadLog(&message) && StoreMigrator::prepare(m_db, *m_schema, &message);
+        ok = message.isEmpty() && m_db.useWriteAheadLog(&message)
+            && StoreMigrator::prepare(m_db, *m_schema, &message);
     } else if (ok) {
         ok = StoreMigrator::check(m_db, *m_schema, &message);
     }
@@ -41,7 +45,7 @@ bool StoreContext::open(const QString &path, StoreDatabase::Mode mode, StoreErro
         m_db.close();
         m_lock.unlock();
         if (error)
-            *error = StoreError{message, {}};
+            *error = StoreError { message, {} };
         return false;
     }
     if (mode == StoreDatabase::Mode::ReadWrite)
@@ -135,7 +139,8 @@ bool StoreContext::writeChanges(QStringList &details)
             if (!owner->m_manyToMany[r] || !m_schema->isManyToMany(relationships[r])
                 || !StoreSchema::ownsJoin(*owner->m_entity, relationships[r]))
                 continue;
-            const QString join = StoreSchema::quoted(StoreSchema::joinTable(*owner->m_entity, relationships[r]));
+            const QString join
+                = StoreSchema::quoted(StoreSchema::joinTable(*owner->m_entity, relationships[r]));
             StoreDatabase::Statement *clear
                 = m_db.statement(QStringLiteral("DELETE FROM %1 WHERE \"owner\" = ?").arg(join));
             if (!clear)
@@ -175,7 +180,7 @@ bool StoreContext::save(StoreError *error)
         return true;
     auto fail = [&](const QString &description, const QStringList &details) {
         if (error)
-            *error = StoreError{description, details};
+            *error = StoreError { description, details };
         return false;
     };
     if (isReadOnly() || !m_db.isOpen())
@@ -183,7 +188,7 @@ bool StoreContext::save(StoreError *error)
 
     QStringList invalid;
     for (auto &t : m_tables)
-        for (const auto *changes : {&t->inserted, &t->updated})
+        for (const auto *changes : { &t->inserted, &t->updated })
             for (const auto &[id, o] : *changes)
                 if (const QString reason = o->validateForSave(); !reason.isEmpty())
                     invalid << QStringLiteral("%1: %2").arg(describe(o), reason);
@@ -192,7 +197,7 @@ bool StoreContext::save(StoreError *error)
 
     QString message;
     if (!m_db.begin(&message))
-        return fail(QStringLiteral("The data store cannot be written."), {message});
+        return fail(QStringLiteral("The data store cannot be written."), { message });
     QStringList details;
     if (!writeChanges(details) || !m_db.commit(&message)) {
         if (details.isEmpty())

@@ -13,9 +13,9 @@ struct StoreContext::Table {
     const StoreEntity *entity = nullptr;
     int index = 0;
     QString quotedName;
-    QString columns;        // "_id", the attributes, the to-one links
+    QString columns; // "_id", the attributes, the to-one links
     QString fetchedColumns; // the same without the attributes loaded on demand
-    quint64 onDemand = 0;   // bit i: attribute i is loaded on demand
+    quint64 onDemand = 0; // bit i: attribute i is loaded on demand
     std::vector<int> links; // relationship indexes of the to-one links, in column order
     std::unordered_map<qint64, std::shared_ptr<StoreObject>> objects;
     std::map<qint64, StoreObject *> inserted;

@@ -72,8 +72,7 @@ bool StoreDatabase::Statement::next()
 
 bool StoreDatabase::Statement::run()
 {
-    while (next()) {
-    }
+    while (next()) { }
     return !m_failed;
 }
 
@@ -159,8 +158,8 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check c
             *error = QStringLiteral("The file does not exist.");
         return false;
     }
-    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
-                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int flags
+        = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         if (error)
@@ -189,7 +188,8 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check c
     // answers from its own objects, while a mapped file stays resident page by page (the kernel
     // maps the pages around each one read), which with thousands of recipes is tens of megabytes
     // for nothing.
-    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA cache_size = -8192; PRAGMA mmap_size = 0"), &pragmaError)) {
+    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA cache_size = -8192; PRAGMA mmap_size = 0"),
+            &pragmaError)) {
         if (error)
             *error = QStringLiteral("SQLite cannot prepare the file: %1").arg(pragmaError);
         close();
@@ -243,8 +243,8 @@ StoreDatabase::Statement *StoreDatabase::statement(const QString &sql)
     }
     sqlite3_stmt *prepared = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
-                           nullptr)
+    if (sqlite3_prepare_v3(
+            m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &prepared, nullptr)
         != SQLITE_OK) {
         sqlite3_finalize(prepared);
         return nullptr;

@@ -18,7 +18,8 @@ struct sqlite3_stmt;
 // written), keeps the write-ahead log with full synchronous commits and enforced foreign keys, and
 // runs statements whose outside values are always bound parameters. Prepared statements are kept
 // by their text, so a repeated look-up costs one bind and one step.
-class StoreDatabase {
+class StoreDatabase
+{
 public:
     enum class Mode { ReadWrite, ReadOnly };
     // Whether open() reads the whole file through first. A connection opened beside one that
@@ -27,9 +28,13 @@ public:
     enum class Check { Quick, None };
 
     // A prepared statement handed out by statement(); reset and cleared on each hand-out.
-    class Statement {
+    class Statement
+    {
     public:
-        explicit Statement(sqlite3_stmt *statement) : m_statement(statement) {}
+        explicit Statement(sqlite3_stmt *statement)
+            : m_statement(statement)
+        {
+        }
         ~Statement();
         Statement(const Statement &) = delete;
         Statement &operator=(const Statement &) = delete;

@@ -24,8 +24,9 @@ bool StoreMigrator::check(StoreDatabase &db, const StoreSchema &schema, QString 
         return false;
     }
     if (version < schema.version) {
-        *error = version == 0 ? foreignMessage()
-                              : QStringLiteral("The data store must first be opened for writing to be upgraded.");
+        *error = version == 0
+            ? foreignMessage()
+            : QStringLiteral("The data store must first be opened for writing to be upgraded.");
         return false;
     }
     return true;
@@ -41,15 +42,16 @@ bool StoreMigrator::addMissing(StoreDatabase &db, const StoreSchema &schema, QSt
             if (!present.contains(attribute.name)
                 && !db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                                 .arg(StoreSchema::quoted(entity.name), StoreSchema::quoted(attribute.name)),
-                            error))
+                    error))
                 return false;
         for (const StoreRelationship &r : entity.relationships)
             if (!r.toMany && !present.contains(r.name)
-                && !db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER REFERENCES %3(\"_id\") ON DELETE "
-                                           "SET NULL DEFERRABLE INITIALLY DEFERRED")
-                                .arg(StoreSchema::quoted(entity.name), StoreSchema::quoted(r.name),
-                                     StoreSchema::quoted(r.target)),
-                            error))
+                && !db.exec(
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER REFERENCES %3(\"_id\") ON DELETE "
+                                   "SET NULL DEFERRABLE INITIALLY DEFERRED")
+                        .arg(StoreSchema::quoted(entity.name), StoreSchema::quoted(r.name),
+                            StoreSchema::quoted(r.target)),
+                    error))
                 return false;
     }
     for (const QString &statement : schema.creationStatements())

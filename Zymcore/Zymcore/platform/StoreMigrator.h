@@ -11,7 +11,8 @@
 // migration steps in order, then gains any table, column or index the description adds (the
 // changes that need no code); all in one transaction, so a failed migration leaves the file as it
 // was. A file of a newer version, or an SQLite database that is not a store, is refused.
-class StoreMigrator {
+class StoreMigrator
+{
 public:
     // Why the opened file must not be changed (a newer version, not a store of this schema), or
     // an empty text. Reads only.

@@ -6,7 +6,8 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
 Value coerced(const Value &value, StoreAttributeType type)
 {
@@ -56,14 +57,14 @@ static int relationshipOf(const StoreEntity &entity, const QString &name, bool t
 {
     const int index = entity.relationshipIndex(name);
     if (index < 0 || entity.relationships[size_t(index)].toMany != toMany)
-        throw InternalInconsistencyException(QStringLiteral("The entity %1 has no %2 relationship %3")
-                                                 .arg(entity.name, toMany ? QStringLiteral("to-many")
-                                                                          : QStringLiteral("to-one"),
-                                                      name));
+        throw InternalInconsistencyException(
+            QStringLiteral("The entity %1 has no %2 relationship %3")
+                .arg(entity.name, toMany ? QStringLiteral("to-many") : QStringLiteral("to-one"), name));
     return index;
 }
 
-static void checkTarget(const StoreRelationship &relationship, const StoreObject *self, const StoreObject *object)
+static void checkTarget(
+    const StoreRelationship &relationship, const StoreObject *self, const StoreObject *object)
 {
     if (object && (object->entityName() != relationship.target || object->context() != self->context()))
         throw InternalInconsistencyException(
@@ -77,7 +78,8 @@ StoreObject *StoreObject::relatedObject(const QString &relationship) const
     const qint64 id = m_links[size_t(index)];
     if (id == 0)
         return nullptr;
-    return m_context->objectAt(m_context->schema().entityIndex(m_entity->relationships[size_t(index)].target), id);
+    return m_context->objectAt(
+        m_context->schema().entityIndex(m_entity->relationships[size_t(index)].target), id);
 }
 
 void StoreObject::setRelatedObject(const QString &relationship, StoreObject *object)
@@ -120,7 +122,7 @@ void StoreObject::removeRelatedObject(const QString &relationship, StoreObject *
 
 void StoreObject::stamp()
 {
-    static std::atomic<quint64> last{0};
+    static std::atomic<quint64> last { 0 };
     m_stamp = ++last;
 }
 

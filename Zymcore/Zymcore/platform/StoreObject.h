@@ -18,7 +18,8 @@ class StoreContext;
 // an undo can bring it back); callers hold plain pointers.
 //
 // Entity classes derive from it (through the store layer's BRWEntity) and add typed accessors.
-class StoreObject {
+class StoreObject
+{
 public:
     StoreObject() = default;
     virtual ~StoreObject() = default;
@@ -65,7 +66,7 @@ public:
 protected:
     // Called after the context has loaded or reset the object's values; entity classes may
     // refresh anything they derive from them.
-    virtual void awakeFromFetch() {}
+    virtual void awakeFromFetch() { }
 
 private:
     friend class StoreContext;

@@ -16,10 +16,13 @@ struct StorePredicate {
     Value value;
     bool caseInsensitive = false; // for Contains and BeginsWith
 
-    static StorePredicate equal(const QString &key, const Value &value) { return {key, Operator::Equal, value}; }
+    static StorePredicate equal(const QString &key, const Value &value)
+    {
+        return { key, Operator::Equal, value };
+    }
     static StorePredicate contains(const QString &key, const QString &text, bool caseInsensitive = false)
     {
-        return {key, Operator::Contains, Value(text), caseInsensitive};
+        return { key, Operator::Contains, Value(text), caseInsensitive };
     }
 
     bool matches(const Value &attributeValue) const;

@@ -91,7 +91,7 @@ QStringList StoreSchema::creationStatements() const
 {
     QStringList statements;
     for (const StoreEntity &e : entities) {
-        QStringList columns{QStringLiteral("\"_id\" INTEGER PRIMARY KEY")};
+        QStringList columns { QStringLiteral("\"_id\" INTEGER PRIMARY KEY") };
         for (const StoreAttribute &a : e.attributes)
             columns << quoted(a.name) + QLatin1Char(' ') + columnType(a.type);
         for (const StoreRelationship &r : e.relationships) {
@@ -117,7 +117,7 @@ QStringList StoreSchema::creationStatements() const
             if (isForeignKey(r, *this))
                 statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                                   .arg(quoted(e.name + QLatin1Char('_') + r.name), quoted(e.name),
-                                       quoted(r.name));
+                                      quoted(r.name));
             else if (isManyToMany(r) && ownsJoin(e, r))
                 statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"owner\" INTEGER NOT NULL "
                                              "REFERENCES %2(\"_id\") ON DELETE CASCADE DEFERRABLE INITIALLY "
@@ -127,7 +127,7 @@ QStringList StoreSchema::creationStatements() const
                                   .arg(quoted(joinTable(e, r)), quoted(e.name), quoted(r.target))
                            << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"target\")")
                                   .arg(quoted(joinTable(e, r) + QStringLiteral("_target")),
-                                       quoted(joinTable(e, r)));
+                                      quoted(joinTable(e, r)));
         }
     }
     return statements;
@@ -150,7 +150,8 @@ QString StoreSchema::validate() const
             if (back.inverse != r.name || back.target != e.name)
                 return QStringLiteral("%1.%2 and its inverse disagree").arg(e.name, r.name);
             if (!r.toMany && !back.toMany)
-                return QStringLiteral("%1.%2 is one-to-one, which the store does not keep").arg(e.name, r.name);
+                return QStringLiteral("%1.%2 is one-to-one, which the store does not keep")
+                    .arg(e.name, r.name);
         }
     }
     return {};

@@ -34,7 +34,7 @@ enum class StoreDeleteRule {
 
 struct StoreRelationship {
     QString name;
-    QString target;  // entity name
+    QString target; // entity name
     QString inverse; // relationship name on the target
     bool toMany = false;
     StoreDeleteRule deleteRule = StoreDeleteRule::Nullify;
@@ -53,7 +53,8 @@ struct StoreEntity {
     int relationshipIndex(const QString &relationship) const;
 };
 
-class StoreSchema {
+class StoreSchema
+{
 public:
     // One step from version - 1 to version, run inside the opening transaction on an older store.
     // Each step is a small function that is never edited once released.

@@ -5,7 +5,8 @@
 
 const QString UndoManager::didUndoNotification = QStringLiteral("NSUndoManagerDidUndoChangeNotification");
 const QString UndoManager::didRedoNotification = QStringLiteral("NSUndoManagerDidRedoChangeNotification");
-const QString UndoManager::didCloseGroupNotification = QStringLiteral("NSUndoManagerDidCloseUndoGroupNotification");
+const QString UndoManager::didCloseGroupNotification
+    = QStringLiteral("NSUndoManagerDidCloseUndoGroupNotification");
 
 UndoManager::~UndoManager()
 {
@@ -32,7 +33,7 @@ void UndoManager::discardStack(std::vector<Group> &stack)
 
 void UndoManager::beginUndoGrouping()
 {
-    m_open.push_back(Group{});
+    m_open.push_back(Group {});
 }
 
 void UndoManager::endUndoGrouping()
@@ -69,7 +70,7 @@ void UndoManager::registerUndo(Action undo, Action discard)
     const bool implicit = m_open.empty();
     if (implicit)
         beginUndoGrouping();
-    m_open.back().entries.push_back(Entry{std::move(undo), std::move(discard)});
+    m_open.back().entries.push_back(Entry { std::move(undo), std::move(discard) });
     if (implicit)
         endUndoGrouping();
 }
@@ -108,7 +109,7 @@ void UndoManager::run(std::vector<Group> &from, std::vector<Group> &to, State st
     from.pop_back();
     m_state = state;
     // The inverse actions registered while performing land in one group on the other stack.
-    m_open.push_back(Group{group.name, {}});
+    m_open.push_back(Group { group.name, {} });
     for (auto it = group.entries.rbegin(); it != group.entries.rend(); ++it)
         if (it->perform)
             it->perform();

@@ -15,7 +15,8 @@
 // An action may carry a discard callback: it runs when the action leaves the history without being
 // performed (removeAllActions, a new change clearing the redo stack, the manager's destruction), so
 // that resources kept alive for an undo can be released then and not before.
-class UndoManager {
+class UndoManager
+{
 public:
     using Action = std::function<void()>;
 
@@ -45,7 +46,11 @@ public:
     bool isRedoing() const { return m_state == State::Redoing; }
 
     void disableUndoRegistration() { ++m_disabled; }
-    void enableUndoRegistration() { if (m_disabled > 0) --m_disabled; }
+    void enableUndoRegistration()
+    {
+        if (m_disabled > 0)
+            --m_disabled;
+    }
     bool isUndoRegistrationEnabled() const { return m_disabled == 0; }
 
     void removeAllActions();

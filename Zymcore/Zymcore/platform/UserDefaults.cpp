@@ -4,7 +4,8 @@
 #include <QSettings>
 #include <QVariant>
 
-namespace {
+namespace
+{
 
 // QSettings keeps QVariants; dates travel as a tagged map so their sub-second part survives.
 const QString kDateTag = QStringLiteral("$date");
@@ -93,8 +94,8 @@ UserDefaults &UserDefaults::standard()
 }
 
 UserDefaults::UserDefaults()
-    : m_settings(new QSettings(QSettings::IniFormat, QSettings::UserScope,
-                               QStringLiteral("marrowdale.com"), QStringLiteral("Zymora")))
+    : m_settings(new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("marrowdale.com"),
+        QStringLiteral("Zymora")))
 {
 }
 

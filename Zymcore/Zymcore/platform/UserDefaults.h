@@ -12,7 +12,8 @@ class QSettings;
 // "marrowdale.com", application "Zymora") over the registered defaults, which the application
 // registers at every launch. Everything is read at every use, so a change applies at once.
 // Safe to use from any thread.
-class UserDefaults {
+class UserDefaults
+{
 public:
     static UserDefaults &standard();
 

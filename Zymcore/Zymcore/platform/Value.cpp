@@ -8,7 +8,8 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace
+{
 
 const Value::Array &emptyArray()
 {
@@ -27,18 +28,66 @@ constexpr double kReferenceDateOffset = 978307200.0;
 
 } // namespace
 
-Value::Value(bool b) : m_type(Type::Bool), m_bool(b) {}
-Value::Value(int i) : m_type(Type::Integer), m_int(i) {}
-Value::Value(unsigned int i) : m_type(Type::Integer), m_int(i) {}
-Value::Value(long i) : m_type(Type::Integer), m_int(i) {}
-Value::Value(long long i) : m_type(Type::Integer), m_int(i) {}
-Value::Value(unsigned long i) : m_type(Type::Integer), m_int(static_cast<long long>(i)) {}
-Value::Value(unsigned long long i) : m_type(Type::Integer), m_int(static_cast<long long>(i)) {}
-Value::Value(double d) : m_type(Type::Real), m_real(d) {}
-Value::Value(float f) : m_type(Type::Real), m_real(f) {}
-Value::Value(const QString &s) : m_type(Type::String), m_string(s) {}
-Value::Value(const char *s) : m_type(Type::String), m_string(QString::fromUtf8(s)) {}
-Value::Value(const QByteArray &data) : m_type(Type::Data), m_data(data) {}
+Value::Value(bool b)
+    : m_type(Type::Bool)
+    , m_bool(b)
+{
+}
+Value::Value(int i)
+    : m_type(Type::Integer)
+    , m_int(i)
+{
+}
+Value::Value(unsigned int i)
+    : m_type(Type::Integer)
+    , m_int(i)
+{
+}
+Value::Value(long i)
+    : m_type(Type::Integer)
+    , m_int(i)
+{
+}
+Value::Value(long long i)
+    : m_type(Type::Integer)
+    , m_int(i)
+{
+}
+Value::Value(unsigned long i)
+    : m_type(Type::Integer)
+    , m_int(static_cast<long long>(i))
+{
+}
+Value::Value(unsigned long long i)
+    : m_type(Type::Integer)
+    , m_int(static_cast<long long>(i))
+{
+}
+Value::Value(double d)
+    : m_type(Type::Real)
+    , m_real(d)
+{
+}
+Value::Value(float f)
+    : m_type(Type::Real)
+    , m_real(f)
+{
+}
+Value::Value(const QString &s)
+    : m_type(Type::String)
+    , m_string(s)
+{
+}
+Value::Value(const char *s)
+    : m_type(Type::String)
+    , m_string(QString::fromUtf8(s))
+{
+}
+Value::Value(const QByteArray &data)
+    : m_type(Type::Data)
+    , m_data(data)
+{
+}
 
 Value Value::date(double secondsSinceReferenceDate)
 {
@@ -218,8 +267,8 @@ QDateTime Value::toDateTime() const
 {
     if (m_type != Type::Date)
         return QDateTime();
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround((m_real + kReferenceDateOffset) * 1000.0)),
-                                          Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(
+        qint64(std::llround((m_real + kReferenceDateOffset) * 1000.0)), Qt::UTC);
 }
 
 Value Value::operator[](const QString &key) const

@@ -22,7 +22,8 @@
 // Reading never inserts: value["Missing"] is a null Value. Writing is explicit: set(), append().
 // Because containers are handles, recipe["HopIngredients"][2].set("Amount", ...) changes the
 // recipe itself.
-class Value {
+class Value
+{
 public:
     enum class Type { Null, Bool, Integer, Real, String, Date, Data, Array, Dictionary };
 
@@ -60,7 +61,7 @@ public:
     using Map = std::map<QString, Value, KeyOrder>;
 
     Value() = default;
-    Value(std::nullptr_t) {}
+    Value(std::nullptr_t) { }
     Value(bool b);
     Value(int i);
     Value(unsigned int i);

@@ -62,7 +62,8 @@ QString prepare()
 {
     const unsigned user = unsigned(geteuid());
     // Root needs no probe, and a run that has the sandbox off already needs none either.
-    const bool namespaces = user == 0 || qEnvironmentVariableIsSet(SandboxVariable) || userNamespacesAvailable();
+    const bool namespaces
+        = user == 0 || qEnvironmentVariableIsSet(SandboxVariable) || userNamespacesAvailable();
     const QString reason = prepareFor(user, namespaces);
     if (!reason.isEmpty())
         std::fprintf(stderr, "%s\n", reason.toLocal8Bit().constData());

@@ -14,7 +14,8 @@ class QWebEnginePage;
 //
 // The scheme is registered with the web engine by registerScheme() before the application object
 // is made; without it a large page is given as a data: address all the same (and shows nothing).
-class WebPageContent {
+class WebPageContent
+{
 public:
     static constexpr const char *Scheme = "zymora-page";
     // The largest page given as a data: address: its UTF-8 text in base 64 (4 characters for

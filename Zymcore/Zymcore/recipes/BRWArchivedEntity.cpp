@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-Value BRWArchivedEntity::unarchivedDictionary(const QByteArray &data, const QString &entityName, const QString &uuid,
-                                              const KeyedUnarchiveSelection *selection)
+Value BRWArchivedEntity::unarchivedDictionary(const QByteArray &data, const QString &entityName,
+    const QString &uuid, const KeyedUnarchiveSelection *selection)
 {
     if (data.isEmpty())
         return Value();
@@ -51,8 +51,9 @@ void BRWArchivedEntity::updateWithDictionaryRepresentation(const Value &dictiona
         setUuid(dictionary[BRWRecordKeys::UUID].toString());
     if (dictionary.contains(titleKey()))
         setName(dictionary[titleKey()].toString());
-    setDateLastModified(
-        dictionary[BRWRecordKeys::DateLastModified].isDate() ? dictionary[BRWRecordKeys::DateLastModified] : Value::now());
+    setDateLastModified(dictionary[BRWRecordKeys::DateLastModified].isDate()
+            ? dictionary[BRWRecordKeys::DateLastModified]
+            : Value::now());
     if (mirrorsDateBrewed() && dictionary[BRWRecordKeys::DateBrewed].isDate())
         setValue(BRWRecordKeys::DateBrewedAttribute, dictionary[BRWRecordKeys::DateBrewed]);
     QString error;

@@ -24,7 +24,7 @@ public:
     // cannot be read, which is logged). It touches no store, so data read on its context's thread
     // may be decoded on any other.
     static Value unarchivedDictionary(const QByteArray &data, const QString &entityName, const QString &uuid,
-                                      const KeyedUnarchiveSelection *selection = nullptr);
+        const KeyedUnarchiveSelection *selection = nullptr);
     // Repairs the caller's dictionary in place, mirrors its identity, title and dates, and
     // archives it whole. No relationship is touched.
     void updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context) override;

@@ -15,8 +15,8 @@
 namespace
 {
 
-const QStringList kPassOrder
-    = { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients };
+const QStringList kPassOrder = { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
+    BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients };
 
 bool deducted(const Value &addition)
 {
@@ -42,7 +42,8 @@ void drawLots(Value item, const Value &entries)
     for (int j = 0; j < n; ++j) {
         Value lot = lots[j];
         const Value entry = entries[j];
-        const double left = BRWInventoryLotView(lot).amountInStock_gOrPacks() - BRWInventoryLotView(entry).amount_gOrPacks();
+        const double left = BRWInventoryLotView(lot).amountInStock_gOrPacks()
+            - BRWInventoryLotView(entry).amount_gOrPacks();
         lot.set(BRWRecordKeys::AmountInStock, NumberText::fromFloat(float(std::max(0.0, left))));
     }
 }
@@ -166,7 +167,8 @@ void BRWAvailabilitiesEngine::setAvailabilitiesForRecipeIngredientKey(
             flags.append(true);
             continue;
         }
-        if (arrayKey == BRWRecordKeys::YeastIngredients && BRWAdditionView(addition).yeastAmountType() != BRWRecordKeys::CommercialPack) {
+        if (arrayKey == BRWRecordKeys::YeastIngredients
+            && BRWAdditionView(addition).yeastAmountType() != BRWRecordKeys::CommercialPack) {
             flags.append(true);
             continue;
         }
@@ -250,7 +252,8 @@ void BRWAvailabilitiesEngine::createNewBatchesKeyForIngredient(Value addition, c
     double amount = 0;
     if (!usableAmount(addition, &amount))
         return;
-    const bool drawsByWeight = type == BRWRecordKeys::Fermentable || type == BRWRecordKeys::Other || type == BRWRecordKeys::Yeast;
+    const bool drawsByWeight
+        = type == BRWRecordKeys::Fermentable || type == BRWRecordKeys::Other || type == BRWRecordKeys::Yeast;
     if (drawsByWeight && amount > BRWInventoryLotView(inventoryItem).amountInStock_gOrPacks() + 0.5)
         return;
 
@@ -265,7 +268,8 @@ void BRWAvailabilitiesEngine::createNewBatchesKeyForIngredient(Value addition, c
 
     if (drawsByWeight) {
         double toDraw = amount;
-        if (type == BRWRecordKeys::Yeast && BRWAdditionView(addition).yeastAmountType() == BRWRecordKeys::Slurry)
+        if (type == BRWRecordKeys::Yeast
+            && BRWAdditionView(addition).yeastAmountType() == BRWRecordKeys::Slurry)
             toDraw = 0;
         double drawn = 0, extract = 0, color = 0;
         for (int j = entries.size() - 1; j >= 0; --j) {
@@ -283,8 +287,10 @@ void BRWAvailabilitiesEngine::createNewBatchesKeyForIngredient(Value addition, c
         }
         if (type == BRWRecordKeys::Fermentable) {
             const double total = toDraw + drawn;
-            addition.set(BRWRecordKeys::Extract, NumberText::fromFloat(total > 0 ? float(extract / total) : 0.0f));
-            addition.set(BRWRecordKeys::Color, NumberText::fromFloat(total > 0 ? float(color / total) : 0.0f));
+            addition.set(
+                BRWRecordKeys::Extract, NumberText::fromFloat(total > 0 ? float(extract / total) : 0.0f));
+            addition.set(
+                BRWRecordKeys::Color, NumberText::fromFloat(total > 0 ? float(color / total) : 0.0f));
         }
     } else if (type == BRWRecordKeys::Hop) {
         allocateHop(addition, inventoryItem, entries);
@@ -340,7 +346,8 @@ bool BRWAvailabilitiesEngine::autoAdjustAllInstancesOfIngredient(
         Value addition = additions[i];
         if (!addition.isDictionary())
             continue;
-        if (ingredient.isDictionary() && BRWAdditionView(ingredient).uuid() != BRWAdditionView(addition).uuid())
+        if (ingredient.isDictionary()
+            && BRWAdditionView(ingredient).uuid() != BRWAdditionView(addition).uuid())
             continue;
         if (deducted(addition))
             continue;
@@ -357,14 +364,16 @@ bool BRWAvailabilitiesEngine::autoAdjustAllInstancesOfIngredient(
                 Value entries = addition[BRWRecordKeys::Batches];
                 const int n = std::min(entries.size(), before[BRWRecordKeys::Batches].size());
                 for (int j = 0; j < n; ++j)
-                    entries[j].set(BRWRecordKeys::Amount, before[BRWRecordKeys::Batches][j][BRWRecordKeys::Amount]);
+                    entries[j].set(
+                        BRWRecordKeys::Amount, before[BRWRecordKeys::Batches][j][BRWRecordKeys::Amount]);
             }
             adjusted = false;
         }
         if (hasLotList(addition) && item.isDictionary()) {
             double amount = 0;
             usableAmount(addition, &amount);
-            item.set(BRWRecordKeys::AmountInStock, NumberText::fromFloat(float(BRWInventoryLotView(item).amountInStock_gOrPacks() - amount)));
+            item.set(BRWRecordKeys::AmountInStock,
+                NumberText::fromFloat(float(BRWInventoryLotView(item).amountInStock_gOrPacks() - amount)));
             Value lots = item[BRWRecordKeys::Batches];
             const Value entries = addition[BRWRecordKeys::Batches];
             const int n = std::min(lots.size(), entries.size());
@@ -372,8 +381,8 @@ bool BRWAvailabilitiesEngine::autoAdjustAllInstancesOfIngredient(
                 Value lot = lots[j];
                 const Value entry = entries[j];
                 lot.set(BRWRecordKeys::AmountInStock,
-                    NumberText::fromFloat(float(
-                        BRWInventoryLotView(lot).amountInStock_gOrPacks() - BRWInventoryLotView(entry).amount_gOrPacks())));
+                    NumberText::fromFloat(float(BRWInventoryLotView(lot).amountInStock_gOrPacks()
+                        - BRWInventoryLotView(entry).amount_gOrPacks())));
             }
         }
         if (adjusted && i >= startIndex)
@@ -390,6 +399,7 @@ bool BRWAvailabilitiesEngine::autoAdjustAllIngredientsInArray(Value additions, V
 void BRWAvailabilitiesEngine::autoAdjustAllIngredientsInRecipeForcingRefresh(bool force)
 {
     Value inventory = Value::dictionary();
-    for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients })
+    for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
+             BRWRecordKeys::OtherIngredients })
         autoAdjustAllIngredientsInArray(modifiedRecipe()[key], inventory, force);
 }

@@ -44,8 +44,8 @@ void BRWAvailabilitiesEngine::presentAdvisories(const Advisories &advisories)
 
 void BRWAvailabilitiesEngine::markAllIngredientsAsDeducted()
 {
-    for (const QString &key :
-        { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients })
+    for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
+             BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients })
         for (Value addition : modifiedRecipe()[key].items())
             if (addition.isDictionary())
                 addition.set(BRWRecordKeys::IngredientDeducted, "1");

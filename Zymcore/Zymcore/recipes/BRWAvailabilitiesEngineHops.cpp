@@ -32,8 +32,8 @@ double adjustment(const QString &key, double registered)
 
 QString hopFormText(bool bagged, bool pellet)
 {
-    static const QStringList forms
-        = { BRWRecordKeys::LooseWholeHops, BRWRecordKeys::BaggedWholeHops, BRWRecordKeys::LoosePelletHops, BRWRecordKeys::BaggedPelletHops };
+    static const QStringList forms = { BRWRecordKeys::LooseWholeHops, BRWRecordKeys::BaggedWholeHops,
+        BRWRecordKeys::LoosePelletHops, BRWRecordKeys::BaggedPelletHops };
     return forms[(bagged ? 1 : 0) + (pellet ? 2 : 0)];
 }
 
@@ -69,8 +69,9 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
     const bool significant = BRWAdditionView(addition).ibu() > BRWRecipeView(recipe).expectedIBU() / 5.0;
     QString chosen;
     double pelletDrawn = 0, wholeDrawn = 0;
-    auto matches
-        = [&](const Value &lot) { return chosen == "Either" || contains(BRWInventoryLotView(lot).formName(), chosen); };
+    auto matches = [&](const Value &lot) {
+        return chosen == "Either" || contains(BRWInventoryLotView(lot).formName(), chosen);
+    };
     auto record = [&](int j, double draw) {
         entries[j].set(BRWRecordKeys::Amount, NumberText::fromFloat(float(draw)));
         const Value lot = lots[j];
@@ -116,7 +117,8 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
             drawnTotal += draw;
         }
         addition.set(BRWRecordKeys::Amount, NumberText::fromFloat(float(drawnTotal)));
-        addition.set(BRWRecordKeys::Alpha, NumberText::fromFloat(drawnTotal > 0 ? float(wanted / drawnTotal) : 0.0f));
+        addition.set(
+            BRWRecordKeys::Alpha, NumberText::fromFloat(drawnTotal > 0 ? float(wanted / drawnTotal) : 0.0f));
     } else {
         if (amount > eitherStock) {
             addition.remove(BRWRecordKeys::Batches);
@@ -128,7 +130,8 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
             const Value lot = lots[j];
             if (!matches(lot))
                 continue;
-            const double draw = std::min(remaining, std::max(0.0, BRWInventoryLotView(lot).amountInStock_gOrPacks()));
+            const double draw
+                = std::min(remaining, std::max(0.0, BRWInventoryLotView(lot).amountInStock_gOrPacks()));
             record(j, draw);
             remaining -= draw;
             alphaSum += BRWInventoryLotView(lot).alpha_percent() * draw;
@@ -148,8 +151,9 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
             : BRWRecipeServices::localized("The form of %@ hops has changed to %@ as there was "
                                            "insufficient of the preferred form in stock.");
         addAdvisory(BRWRecipeServices::localized("Hop Form Changed"),
-            BRWRecipes::format(
-                message, { BRWLibraryItemView(inventoryItem).ingredientName(), BRWRecipeServices::localized(newForm) }));
+            BRWRecipes::format(message,
+                { BRWLibraryItemView(inventoryItem).ingredientName(),
+                    BRWRecipeServices::localized(newForm) }));
     }
     if (significant || amount > 0.01)
         recipeServices().recalculateBeerRecipe(modifiedRecipe());

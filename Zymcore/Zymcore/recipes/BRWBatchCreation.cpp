@@ -49,26 +49,33 @@ Value BRWBatchCreation::emptyBatchFromStoredRecipe(
     batch.set(BRWRecordKeys::UUID, services.uuid());
     batch.set(BRWRecordKeys::ModifiedRecipe, storedRecipe.duplicate());
     batch.set(BRWRecordKeys::OriginalRecipe, storedRecipe.duplicate());
-    for (const QString &key : { BRWRecordKeys::DateBrewed, BRWRecordKeys::DateRacked, BRWRecordKeys::DatePackaged, BRWRecordKeys::DateReady })
+    for (const QString &key : { BRWRecordKeys::DateBrewed, BRWRecordKeys::DateRacked,
+             BRWRecordKeys::DatePackaged, BRWRecordKeys::DateReady })
         batch.set(key, Value::now());
 
     Value actuals = Value::dictionary();
-    for (const QString &key : { BRWRecordKeys::PreBoilWortVolume, BRWRecordKeys::FinalWortVolume, BRWRecordKeys::VolumeToFermenter, BRWRecordKeys::VolumeWaterAdded,
-             BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FermentationTemperature })
+    for (const QString &key :
+        { BRWRecordKeys::PreBoilWortVolume, BRWRecordKeys::FinalWortVolume, BRWRecordKeys::VolumeToFermenter,
+            BRWRecordKeys::VolumeWaterAdded, BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::FinalBatchVolume,
+            BRWRecordKeys::FermentationTemperature })
         setIfPresent(actuals, key, forActuals[key]);
     for (const QString &key :
-        { BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading, BRWRecordKeys::FGHydroReading, BRWRecordKeys::PreBoilGrav, BRWRecordKeys::OG, BRWRecordKeys::FG })
+        { BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading, BRWRecordKeys::FGHydroReading,
+            BRWRecordKeys::PreBoilGrav, BRWRecordKeys::OG, BRWRecordKeys::FG })
         actuals.set(key, "1.000");
-    for (const QString &key :
-        { BRWRecordKeys::ApparentAttenuation, BRWRecordKeys::RealAttenuation, BRWRecordKeys::ActualMashEfficiency, BRWRecordKeys::ABV, BRWRecordKeys::ABW, BRWRecordKeys::Color, BRWRecordKeys::IBU })
+    for (const QString &key : { BRWRecordKeys::ApparentAttenuation, BRWRecordKeys::RealAttenuation,
+             BRWRecordKeys::ActualMashEfficiency, BRWRecordKeys::ABV, BRWRecordKeys::ABW,
+             BRWRecordKeys::Color, BRWRecordKeys::IBU })
         actuals.set(key, "0.0");
-    for (const QString &key : { BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp, BRWRecordKeys::FGTemp, BRWRecordKeys::HydrometerCalibratedAt })
-        actuals.set(
-            key, NumberText::fromFloat(UserDefaults::standard().floatValue(BRWRecordKeys::HydrometerCalibrationTempDefault)));
+    for (const QString &key : { BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp, BRWRecordKeys::FGTemp,
+             BRWRecordKeys::HydrometerCalibratedAt })
+        actuals.set(key,
+            NumberText::fromFloat(
+                UserDefaults::standard().floatValue(BRWRecordKeys::HydrometerCalibrationTempDefault)));
     batch.set(BRWRecordKeys::Actuals, actuals);
 
-    for (const QString &key :
-        { BRWRecordKeys::BatchNotes, BRWRecordKeys::BoilNotes, BRWRecordKeys::FermentationNotes, BRWRecordKeys::PackagingNotes, BRWRecordKeys::TastingNotes })
+    for (const QString &key : { BRWRecordKeys::BatchNotes, BRWRecordKeys::BoilNotes,
+             BRWRecordKeys::FermentationNotes, BRWRecordKeys::PackagingNotes, BRWRecordKeys::TastingNotes })
         batch.set(key, "");
     // The batch is brewed on the recipe's equipment: a Brew-in-a-Bag recipe makes a Brew-in-a-Bag
     // batch. The default profile stands in only for what the recipe's profile does not say.

@@ -33,9 +33,13 @@ void BRWGroupEntity::updateWithDictionaryRepresentation(const Value &record, Sto
     if (!record.isDictionary())
         return;
     recipeServices().correctForSerialization(record);
-    setValue("type", record[BRWRecordKeys::Type].isNull() ? Value() : Value(record[BRWRecordKeys::Type].toString()));
-    setValue("uuid", record[BRWRecordKeys::UUID].isNull() ? Value() : Value(record[BRWRecordKeys::UUID].toString()));
-    setDateLastModified(record[BRWRecordKeys::DateLastModified].isDate() ? record[BRWRecordKeys::DateLastModified] : Value::now());
+    setValue("type",
+        record[BRWRecordKeys::Type].isNull() ? Value() : Value(record[BRWRecordKeys::Type].toString()));
+    setValue("uuid",
+        record[BRWRecordKeys::UUID].isNull() ? Value() : Value(record[BRWRecordKeys::UUID].toString()));
+    setDateLastModified(record[BRWRecordKeys::DateLastModified].isDate()
+            ? record[BRWRecordKeys::DateLastModified]
+            : Value::now());
     setName(record[BRWRecordKeys::GroupName].toString());
 
     std::vector<BRWRecipeEntity *> found;

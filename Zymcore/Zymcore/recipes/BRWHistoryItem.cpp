@@ -5,7 +5,8 @@
 
 #include <QDateTime>
 
-namespace {
+namespace
+{
 
 // The keys of an entry of "History.plist", a file of its own beside the store: its words are not
 // the records' (a BeerXML element is also "NAME").

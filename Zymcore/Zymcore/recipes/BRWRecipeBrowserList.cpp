@@ -26,7 +26,7 @@ BRWRecipeBrowserList::Entries entriesOf(const std::vector<BRWSummary> &summaries
     BRWRecipeBrowserList::Entries entries;
     entries.reserve(summaries.size());
     for (const BRWSummary &summary : summaries)
-        entries.push_back({summary.name(), summary.uuid()});
+        entries.push_back({ summary.name(), summary.uuid() });
     return entries;
 }
 
@@ -43,7 +43,8 @@ void BRWRecipeBrowserList::setBackgroundSearchFrom(int items)
 }
 
 BRWRecipeBrowserList::BRWRecipeBrowserList(std::function<QString()> termSource, Presenter presenter)
-    : m_termSource(std::move(termSource)), m_presenter(std::move(presenter))
+    : m_termSource(std::move(termSource))
+    , m_presenter(std::move(presenter))
 {
     // A search made while the search index was being read is made again, whole, once it is in.
     NotificationCenter::defaultCenter().addObserver(
@@ -173,7 +174,8 @@ void BRWRecipeBrowserList::searchInBackground(const QStringList &words, bool fro
     m_searchFromUser = m_searchFromUser || fromUser;
     const std::shared_ptr<const Entries> entries = m_entries;
     const quint64 version = m_version;
-    const BRWRecipeSearchIndex::Snapshot index = BRWRecipeSearchIndex::sharedInstance().snapshot(isAllBatches());
+    const BRWRecipeSearchIndex::Snapshot index
+        = BRWRecipeSearchIndex::sharedInstance().snapshot(isAllBatches());
     const std::weak_ptr<char> alive = m_alive;
     QThreadPool::globalInstance()->start([this, alive, run, version, entries, index, words] {
         std::vector<int> passing = index.matchingPlaces(*entries, words);
@@ -235,8 +237,9 @@ bool BRWRecipeBrowserList::sortsBefore(const QString &name, const QString &other
 void BRWRecipeBrowserList::insert(const Entry &entry)
 {
     Entries &entries = change();
-    entries.insert(std::upper_bound(entries.begin(), entries.end(), entry.name,
-                       [](const QString &name, const Entry &listed) { return sortsBefore(name, listed.name); }),
+    entries.insert(
+        std::upper_bound(entries.begin(), entries.end(), entry.name,
+            [](const QString &name, const Entry &listed) { return sortsBefore(name, listed.name); }),
         entry);
 }
 
@@ -268,11 +271,12 @@ std::optional<BRWRecipeBrowserList::BatchPlace> BRWRecipeBrowserList::insertBatc
         const std::optional<double> date = brewedOf(entity);
         return date && (*date > when || (*date == when && entity->objectID() < batch->objectID()));
     };
-    const Entry entry {batch->name(), uuid};
+    const Entry entry { batch->name(), uuid };
     Entries &entries = change();
-    entries.insert(
-        std::partition_point(entries.begin(), entries.end(), [&](const Entry &e) { return comesBefore(e.uuid); }), entry);
-    return BatchPlace {entry, comesBefore};
+    entries.insert(std::partition_point(
+                       entries.begin(), entries.end(), [&](const Entry &e) { return comesBefore(e.uuid); }),
+        entry);
+    return BatchPlace { entry, comesBefore };
 }
 
 void BRWRecipeBrowserList::groupMembershipChanges(QStringList &gone, QStringList &added) const

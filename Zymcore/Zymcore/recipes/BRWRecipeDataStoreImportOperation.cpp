@@ -108,7 +108,8 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
 {
     BRWRecipes &library = BRWRecipes::sharedInstance();
     const QString title = BRWRecipeView(recipe).title();
-    const Value batches = recipe[BRWRecordKeys::Batches].isArray() ? recipe[BRWRecordKeys::Batches] : Value::array();
+    const Value batches
+        = recipe[BRWRecordKeys::Batches].isArray() ? recipe[BRWRecordKeys::Batches] : Value::array();
     if (recipe.contains(BRWRecordKeys::Batches) && !recipe[BRWRecordKeys::Batches].isArray())
         ++m_skipped;
     recipe.remove(BRWRecordKeys::Batches);
@@ -116,7 +117,8 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
 
     // A stored recipe of the same identity takes the store's dictionary but keeps its entity, so
     // the batches brewed from it, its pictures and its groups stay with it.
-    auto *entity = dynamic_cast<BRWRecipeEntity *>(firstWithUUID("BRWRecipeEntity", recipe[BRWRecordKeys::UUID].toString()));
+    auto *entity = dynamic_cast<BRWRecipeEntity *>(
+        firstWithUUID("BRWRecipeEntity", recipe[BRWRecordKeys::UUID].toString()));
     const bool isNew = !entity;
     if (!entity)
         entity = context()->insert<BRWRecipeEntity>("BRWRecipeEntity");

@@ -28,13 +28,15 @@ BRWRecipeHistory::BRWRecipeHistory(StoredItemTest isStored)
 void BRWRecipeHistory::addRecipeToHistory(const Value &recipe)
 {
     const BRWRecipeView view(recipe);
-    addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(view.uuid(), view.title(), Value::now(), false));
+    addHistoryItemToHistory(
+        BRWHistoryItem::historyItemWithUUID(view.uuid(), view.title(), Value::now(), false));
 }
 
 void BRWRecipeHistory::addBatchToHistory(const Value &batch)
 {
     const BRWBatchView view(batch);
-    addHistoryItemToHistory(BRWHistoryItem::historyItemWithUUID(view.uuid(), view.title(), Value::now(), true));
+    addHistoryItemToHistory(
+        BRWHistoryItem::historyItemWithUUID(view.uuid(), view.title(), Value::now(), true));
 }
 
 void BRWRecipeHistory::addHistoryItemToHistory(const BRWHistoryItem &item)

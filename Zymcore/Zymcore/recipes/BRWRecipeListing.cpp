@@ -32,7 +32,8 @@ BRWRecipeListing &BRWRecipeListing::sharedInstance()
 
 BRWRecipeListing::BRWRecipeListing()
 {
-    BRWStoreFollowing::follow(this, [this](const Value &changes) { noteSavedChanges(changes); }, [this] { invalidate(); });
+    BRWStoreFollowing::follow(
+        this, [this](const Value &changes) { noteSavedChanges(changes); }, [this] { invalidate(); });
 }
 
 BRWRecipeListing::~BRWRecipeListing()
@@ -94,7 +95,7 @@ bool BRWRecipeListing::loadFromFile(StoreContext &context)
     if (!rows)
         return false;
     while (rows->next())
-        m_entries.push_back({rows->text(1), rows->text(2), rows->integer(0), false});
+        m_entries.push_back({ rows->text(1), rows->text(2), rows->integer(0), false });
     if (rows->failed()) {
         m_entries.clear();
         return false;
@@ -145,7 +146,7 @@ void BRWRecipeListing::loadFromObjects(StoreContext &context)
 {
     for (StoreObject *object : context.fetch(RecipeEntity).value_or(std::vector<StoreObject *>())) {
         const auto *recipe = static_cast<BRWRecipeEntity *>(object);
-        m_entries.push_back({recipe->name(), recipe->uuid(), recipe->objectID(), false});
+        m_entries.push_back({ recipe->name(), recipe->uuid(), recipe->objectID(), false });
     }
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
     sortByName();
@@ -172,7 +173,8 @@ int BRWRecipeListing::indexOf(const QString &uuid) const
 
 void BRWRecipeListing::place(Entry entry)
 {
-    m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), entry, sortsBefore), std::move(entry));
+    m_entries.insert(
+        std::upper_bound(m_entries.begin(), m_entries.end(), entry, sortsBefore), std::move(entry));
 }
 
 void BRWRecipeListing::noteSavedChanges(const Value &changes)
@@ -186,7 +188,8 @@ void BRWRecipeListing::noteSavedChanges(const Value &changes)
     const QStringList deleted = uuids(SavedDeletedKey, RecipeEntity);
     QStringList written = uuids(SavedInsertedKey, RecipeEntity);
     written += uuids(SavedUpdatedKey, RecipeEntity);
-    if (!context || changes[SavedChangesIncompleteKey].boolValue() || deleted.size() + written.size() > ManyRecipes) {
+    if (!context || changes[SavedChangesIncompleteKey].boolValue()
+        || deleted.size() + written.size() > ManyRecipes) {
         invalidate();
         return;
     }
@@ -201,7 +204,7 @@ void BRWRecipeListing::noteSavedChanges(const Value &changes)
         if (at >= 0)
             m_entries.erase(m_entries.begin() + at);
         if (recipe)
-            place({recipe->name(), uuid, recipe->objectID(), m_batchCounts.contains(recipe->objectID())});
+            place({ recipe->name(), uuid, recipe->objectID(), m_batchCounts.contains(recipe->objectID()) });
     }
     // A batch gives its recipe batches, and a batch deleted or moved to another recipe may leave
     // its recipe without any (a deleted one is known by its identity alone).
@@ -211,7 +214,7 @@ void BRWRecipeListing::noteSavedChanges(const Value &changes)
         recipes.insert(recipe);
         linkBatch(batch, recipe);
     };
-    for (const QString &kind : {SavedInsertedKey, SavedUpdatedKey})
+    for (const QString &kind : { SavedInsertedKey, SavedUpdatedKey })
         for (const QString &uuid : uuids(kind, BatchEntity))
             if (const BRWRecipeBatchEntity *batch = BRWRecipes::batchEntityWithUUID(uuid, context))
                 relink(batch->objectID(), batch->recipe() ? batch->recipe()->objectID() : 0);

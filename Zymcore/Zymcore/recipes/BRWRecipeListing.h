@@ -58,6 +58,6 @@ private:
 
     std::vector<Entry> m_entries;
     QHash<qint64, qint64> m_recipeOfBatch; // batch identity to its recipe's
-    QHash<qint64, int> m_batchCounts;      // recipe identity to its number of batches
+    QHash<qint64, int> m_batchCounts; // recipe identity to its number of batches
     quint64 m_generation = 0; // of the store read; 0 while nothing is held
 };

@@ -41,9 +41,10 @@ Value BRWRecipeProfileRule::createNewSpecificProfileForRecipeOrBatch(Value dicti
     profile.set(BRWRecordKeys::ProfileName, Value(QStringLiteral("Specific to this recipe")));
     services.updateProfileWithRecipe(profile, recipe);
     if (isBatch) {
-        for (const auto &[profileKey, batchKey] : { std::pair { BRWRecordKeys::PreferredSpargeMethod, BRWRecordKeys::SpargeMethod },
-                 std::pair { BRWRecordKeys::WaterGrainRatio, BRWRecordKeys::WaterGrainRatio },
-                 std::pair { BRWRecordKeys::MTThermalMass, BRWRecordKeys::MTThermalMass } }) {
+        for (const auto &[profileKey, batchKey] :
+            { std::pair { BRWRecordKeys::PreferredSpargeMethod, BRWRecordKeys::SpargeMethod },
+                std::pair { BRWRecordKeys::WaterGrainRatio, BRWRecordKeys::WaterGrainRatio },
+                std::pair { BRWRecordKeys::MTThermalMass, BRWRecordKeys::MTThermalMass } }) {
             if (dictionary.contains(batchKey))
                 profile.set(profileKey, dictionary[batchKey]);
             else

@@ -24,7 +24,8 @@
 #include <atomic>
 #include <utility>
 
-const QString BRWRecipeSearchIndex::CompletedNotification = QStringLiteral("BRWRecipeSearchIndexCompletedNotification");
+const QString BRWRecipeSearchIndex::CompletedNotification
+    = QStringLiteral("BRWRecipeSearchIndexCompletedNotification");
 
 BRWRecipeSearchIndex &BRWRecipeSearchIndex::sharedInstance()
 {
@@ -34,7 +35,8 @@ BRWRecipeSearchIndex &BRWRecipeSearchIndex::sharedInstance()
 
 BRWRecipeSearchIndex::BRWRecipeSearchIndex()
 {
-    BRWStoreFollowing::follow(this, [this](const Value &changes) { noteSavedChanges(changes); }, [this] { invalidate(); });
+    BRWStoreFollowing::follow(
+        this, [this](const Value &changes) { noteSavedChanges(changes); }, [this] { invalidate(); });
 }
 
 BRWRecipeSearchIndex::~BRWRecipeSearchIndex()
@@ -47,8 +49,7 @@ namespace
 {
 
 // The searched texts of a recipe dictionary, its style's name told by styleName(uuid, guidelines).
-template <class StyleName>
-QStringList searchableTextsOf(const Value &recipe, const StyleName &styleName)
+template <class StyleName> QStringList searchableTextsOf(const Value &recipe, const StyleName &styleName)
 {
     QStringList texts;
     if (!recipe.isDictionary())
@@ -58,13 +59,17 @@ QStringList searchableTextsOf(const Value &recipe, const StyleName &styleName)
             texts.append(value.toString());
     };
     add(recipe[BRWRecordKeys::RecipeTitle]);
-    add(styleName(recipe[BRWRecordKeys::StyleUUID].toString(), recipe[BRWRecordKeys::StyleGuidelinesSource].intValue()));
+    add(styleName(recipe[BRWRecordKeys::StyleUUID].toString(),
+        recipe[BRWRecordKeys::StyleGuidelinesSource].intValue()));
     add(recipe[BRWRecordKeys::MashType]);
     add(recipe[BRWRecordKeys::Acid]);
     add(recipe[BRWRecordKeys::Notes]);
     add(recipe[BRWRecordKeys::MashSchedule][BRWRecordKeys::ScheduleName]);
-    const std::pair<QString, QString> lists[] = { { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::Ingredient },
-        { BRWRecordKeys::HopIngredients, BRWRecordKeys::Variety }, { BRWRecordKeys::OtherIngredients, BRWRecordKeys::Ingredient }, { BRWRecordKeys::YeastIngredients, BRWRecordKeys::Name } };
+    const std::pair<QString, QString> lists[]
+        = { { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::Ingredient },
+              { BRWRecordKeys::HopIngredients, BRWRecordKeys::Variety },
+              { BRWRecordKeys::OtherIngredients, BRWRecordKeys::Ingredient },
+              { BRWRecordKeys::YeastIngredients, BRWRecordKeys::Name } };
     for (const auto &[list, key] : lists) {
         const Value additions = recipe[list];
         for (int i = 0; i < additions.size(); ++i)
@@ -149,19 +154,20 @@ QByteArray encodedTexts(const Value &recipe, const StyleNames &styleNames)
 const KeyedUnarchiveSelection &recipeParts()
 {
     static const KeyedUnarchiveSelection parts {
-        {BRWRecordKeys::StyleUUID, BRWRecordKeys::StyleGuidelinesSource, BRWRecordKeys::MashType,
+        { BRWRecordKeys::StyleUUID, BRWRecordKeys::StyleGuidelinesSource, BRWRecordKeys::MashType,
             BRWRecordKeys::Acid, BRWRecordKeys::Notes, BRWRecordKeys::MashSchedule,
             BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
-            BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients},
-        {BRWRecordKeys::Ingredient, BRWRecordKeys::Variety, BRWRecordKeys::Name,
-            BRWRecordKeys::ScheduleName}};
+            BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients },
+        { BRWRecordKeys::Ingredient, BRWRecordKeys::Variety, BRWRecordKeys::Name,
+            BRWRecordKeys::ScheduleName }
+    };
     return parts;
 }
 
 // Of a stored batch, the recipe as it was brewed.
 const KeyedUnarchiveSelection &batchParts()
 {
-    static const KeyedUnarchiveSelection parts {{BRWRecordKeys::ModifiedRecipe}, {}};
+    static const KeyedUnarchiveSelection parts { { BRWRecordKeys::ModifiedRecipe }, {} };
     return parts;
 }
 
@@ -183,7 +189,8 @@ struct ReadItem {
 
 // The texts of every stored recipe (or batch) of the store file: one pass over the stored rows on
 // this thread, each item decoded on the pool's threads. Null when cancelled meanwhile.
-std::shared_ptr<const BRWSearchTexts> readTexts(StoreContext &context, bool batch, const std::atomic<bool> &cancelled)
+std::shared_ptr<const BRWSearchTexts> readTexts(
+    StoreContext &context, bool batch, const std::atomic<bool> &cancelled)
 {
     const QString &entity = batch ? BatchEntity : RecipeEntity;
     const qint64 stored = context.storedRowCount(entity);
@@ -195,7 +202,8 @@ std::shared_ptr<const BRWSearchTexts> readTexts(StoreContext &context, bool batc
             if (cancelled)
                 return;
             if (batch) {
-                const Value stored = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &batchParts());
+                const Value stored
+                    = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &batchParts());
                 item.texts = encodedTexts(stored[BRWRecordKeys::ModifiedRecipe], styleNames);
                 return;
             }
@@ -205,14 +213,14 @@ std::shared_ptr<const BRWSearchTexts> readTexts(StoreContext &context, bool batc
             item.texts = encodedTexts(recipe, styleNames);
         },
         [](size_t) {});
-    QStringList attributes {QStringLiteral("uuid"), QStringLiteral("data")};
+    QStringList attributes { QStringLiteral("uuid"), QStringLiteral("data") };
     if (!batch)
         attributes.append(QStringLiteral("name"));
     // A file that cannot be read leaves the index to what the saves tell it.
     context.readStoredRows(entity, attributes, [&](qint64, std::vector<Value> &values) {
         if (cancelled)
             return false;
-        work.add({values[0].toString(), batch ? QString() : values[2].toString(), values[1].toData(), {}});
+        work.add({ values[0].toString(), batch ? QString() : values[2].toString(), values[1].toData(), {} });
         return true;
     });
     work.finish();
@@ -237,7 +245,7 @@ std::shared_ptr<const BRWSearchTexts> readTexts(StoreContext &context, bool batc
 } // namespace
 
 struct BRWRecipeSearchIndex::Build {
-    std::atomic<bool> cancelled {false};
+    std::atomic<bool> cancelled { false };
 };
 
 void BRWRecipeSearchIndex::startBuilding(bool batch)
@@ -270,13 +278,14 @@ void BRWRecipeSearchIndex::startBuilding(bool batch)
             if (!texts || build->cancelled || !receiver)
                 return;
             QMetaObject::invokeMethod(
-                receiver, [this, build, batch, texts] { takeBuilt(batch, build, texts); }, Qt::QueuedConnection);
+                receiver, [this, build, batch, texts] { takeBuilt(batch, build, texts); },
+                Qt::QueuedConnection);
         },
         QThread::HighPriority);
 }
 
-void BRWRecipeSearchIndex::takeBuilt(bool batch, const std::shared_ptr<Build> &build,
-    std::shared_ptr<const BRWSearchTexts> texts)
+void BRWRecipeSearchIndex::takeBuilt(
+    bool batch, const std::shared_ptr<Build> &build, std::shared_ptr<const BRWSearchTexts> texts)
 {
     Kind &of = kind(batch);
     if (build != of.build)
@@ -316,13 +325,16 @@ void BRWRecipeSearchIndex::noteSavedChanges(const Value &changes)
         invalidate();
         return;
     }
-    const std::pair<const char *, bool> entities[] {{"BRWRecipeEntity", false}, {"BRWRecipeBatchEntity", true}};
+    const std::pair<const char *, bool> entities[] { { "BRWRecipeEntity", false },
+        { "BRWRecipeBatchEntity", true } };
     for (const auto &[entity, batch] : entities) {
         Kind &of = kind(batch);
-        for (const QString &kindOfChange : {SavedInsertedKey, SavedUpdatedKey})
-            for (const QString &uuid : BRWCoreDataModel::savedUUIDs(changes, kindOfChange, QString::fromLatin1(entity)))
+        for (const QString &kindOfChange : { SavedInsertedKey, SavedUpdatedKey })
+            for (const QString &uuid :
+                BRWCoreDataModel::savedUUIDs(changes, kindOfChange, QString::fromLatin1(entity)))
                 of.changed.insert(uuid);
-        for (const QString &uuid : BRWCoreDataModel::savedUUIDs(changes, SavedDeletedKey, QString::fromLatin1(entity))) {
+        for (const QString &uuid :
+            BRWCoreDataModel::savedUUIDs(changes, SavedDeletedKey, QString::fromLatin1(entity))) {
             of.changed.remove(uuid);
             of.written.texts.remove(uuid);
             of.written.deleted.insert(uuid);
@@ -340,7 +352,8 @@ void BRWRecipeSearchIndex::refresh(const QString &uuid, bool batch)
                        : static_cast<BRWArchivedEntity *>(BRWRecipes::recipeEntityWithUUID(uuid, context));
     if (entity) {
         const Value dictionary = entity->dictionaryRepresentation();
-        written.texts.insert(uuid, encodedTexts(batch ? dictionary[BRWRecordKeys::ModifiedRecipe] : dictionary));
+        written.texts.insert(
+            uuid, encodedTexts(batch ? dictionary[BRWRecordKeys::ModifiedRecipe] : dictionary));
         written.deleted.remove(uuid);
     } else {
         written.texts.remove(uuid);
@@ -348,13 +361,14 @@ void BRWRecipeSearchIndex::refresh(const QString &uuid, bool batch)
     }
 }
 
-bool BRWRecipeSearchIndex::matches(const QString &uuid, const QString &name, const QStringList &words, bool batch)
+bool BRWRecipeSearchIndex::matches(
+    const QString &uuid, const QString &name, const QStringList &words, bool batch)
 {
     startBuilding(batch);
     Kind &of = kind(batch);
     if (of.changed.remove(uuid))
         refresh(uuid, batch);
-    return Snapshot {of.built, of.written, of.complete}.matches(uuid, name, words);
+    return Snapshot { of.built, of.written, of.complete }.matches(uuid, name, words);
 }
 
 BRWRecipeSearchIndex::Snapshot BRWRecipeSearchIndex::snapshot(bool batch)
@@ -364,10 +378,11 @@ BRWRecipeSearchIndex::Snapshot BRWRecipeSearchIndex::snapshot(bool batch)
     for (const QString &uuid : std::as_const(of.changed))
         refresh(uuid, batch);
     of.changed.clear();
-    return Snapshot {of.built, of.written, of.complete};
+    return Snapshot { of.built, of.written, of.complete };
 }
 
-bool BRWRecipeSearchIndex::Snapshot::matches(const QString &uuid, const QString &name, const QStringList &words) const
+bool BRWRecipeSearchIndex::Snapshot::matches(
+    const QString &uuid, const QString &name, const QStringList &words) const
 {
     return matchesEncoded(uuid, name, words, BRWSearchTexts::encodedWords(words));
 }
@@ -384,8 +399,8 @@ bool BRWRecipeSearchIndex::Snapshot::matchesEncoded(const QString &uuid, const Q
     return !complete && !name.isEmpty() && containsFoldedWords(name.toCaseFolded(), words);
 }
 
-std::vector<int> BRWRecipeSearchIndex::Snapshot::matchingPlaces(const std::vector<BRWRecipeListing::Entry> &items,
-    const QStringList &words) const
+std::vector<int> BRWRecipeSearchIndex::Snapshot::matchingPlaces(
+    const std::vector<BRWRecipeListing::Entry> &items, const QStringList &words) const
 {
     const BRWSearchTexts::Words encoded = BRWSearchTexts::encodedWords(words);
     std::vector<int> places;

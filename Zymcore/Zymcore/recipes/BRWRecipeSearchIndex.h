@@ -64,8 +64,8 @@ public:
         // As matches(), on any thread.
         bool matches(const QString &uuid, const QString &name, const QStringList &words) const;
         // The places of the items that every word is found in.
-        std::vector<int> matchingPlaces(const std::vector<BRWRecipeListing::Entry> &items,
-            const QStringList &words) const;
+        std::vector<int> matchingPlaces(
+            const std::vector<BRWRecipeListing::Entry> &items, const QStringList &words) const;
 
     private:
         bool matchesEncoded(const QString &uuid, const QString &name, const QStringList &words,
@@ -98,7 +98,8 @@ private:
     };
     Kind &kind(bool batch) { return m_kinds[batch ? 1 : 0]; }
     const Kind &kind(bool batch) const { return m_kinds[batch ? 1 : 0]; }
-    void takeBuilt(bool batch, const std::shared_ptr<Build> &build, std::shared_ptr<const BRWSearchTexts> texts);
+    void takeBuilt(
+        bool batch, const std::shared_ptr<Build> &build, std::shared_ptr<const BRWSearchTexts> texts);
     // Takes again the texts of an item a save wrote since they were read.
     void refresh(const QString &uuid, bool batch);
 

@@ -23,12 +23,14 @@
 namespace
 {
 
-const QStringList kAdditionArrays
-    = { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients };
+const QStringList kAdditionArrays = { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
+    BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients };
 // Each salt's concentration key and its weight key.
 const std::pair<QString, QString> kSalts[] = { { BRWRecordKeys::MgSO4, BRWRecordKeys::MgSO4InGrammes },
-    { BRWRecordKeys::CaCO3, BRWRecordKeys::CaCO3InGrammes }, { BRWRecordKeys::CaSO4, BRWRecordKeys::CaSO4InGrammes },
-    { BRWRecordKeys::NaCl, BRWRecordKeys::NaClInGrammes }, { BRWRecordKeys::CaCl2, BRWRecordKeys::CaCl2InGrammes },
+    { BRWRecordKeys::CaCO3, BRWRecordKeys::CaCO3InGrammes },
+    { BRWRecordKeys::CaSO4, BRWRecordKeys::CaSO4InGrammes },
+    { BRWRecordKeys::NaCl, BRWRecordKeys::NaClInGrammes },
+    { BRWRecordKeys::CaCl2, BRWRecordKeys::CaCl2InGrammes },
     { BRWRecordKeys::NaHCO3, BRWRecordKeys::NaHCO3InGrammes } };
 
 void setIfPresent(Value dict, const QString &key, const Value &v)
@@ -164,10 +166,12 @@ Value BRWRecipes::emptyRecipe()
     setIfPresent(recipe, BRWRecordKeys::VolumeWaterAdded, profile[BRWRecordKeys::VolumeWaterAdded]);
     setIfPresent(recipe, BRWRecordKeys::VolumeAtPitching, profile[BRWRecordKeys::VolumeAtPitching]);
     setIfPresent(recipe, BRWRecordKeys::FinalBatchVolume, profile[BRWRecordKeys::FinishedBatchVolume]);
-    for (const QString &key : { BRWRecordKeys::ExpectedPreBoilGravity, BRWRecordKeys::ExpectedOriginalGravity, BRWRecordKeys::ExpectedFinalGravity })
+    for (const QString &key : { BRWRecordKeys::ExpectedPreBoilGravity, BRWRecordKeys::ExpectedOriginalGravity,
+             BRWRecordKeys::ExpectedFinalGravity })
         recipe.set(key, "1.000");
-    for (const QString &key : { BRWRecordKeys::ExpectedABV, BRWRecordKeys::ExpectedABW, BRWRecordKeys::ExpectedColor, BRWRecordKeys::ExpectedIBU, BRWRecordKeys::Attenuation,
-             BRWRecordKeys::ApparentAttenuation })
+    for (const QString &key :
+        { BRWRecordKeys::ExpectedABV, BRWRecordKeys::ExpectedABW, BRWRecordKeys::ExpectedColor,
+            BRWRecordKeys::ExpectedIBU, BRWRecordKeys::Attenuation, BRWRecordKeys::ApparentAttenuation })
         recipe.set(key, "0.0");
     for (const QString &key : kAdditionArrays)
         recipe.set(key, Value::array());
@@ -189,7 +193,8 @@ Value BRWRecipes::emptyRecipe()
 
     Value schedule = services.mashScheduleWithUUID(profile[BRWRecordKeys::PreferredMashSchedule].toString());
     if (!schedule.isDictionary())
-        schedule = Value::dictionary({ { BRWRecordKeys::ScheduleName, "" }, { BRWRecordKeys::UUID, "" }, { BRWRecordKeys::Steps, Value::array() } });
+        schedule = Value::dictionary({ { BRWRecordKeys::ScheduleName, "" }, { BRWRecordKeys::UUID, "" },
+            { BRWRecordKeys::Steps, Value::array() } });
     recipe.set(BRWRecordKeys::MashSchedule, schedule);
     setIfPresent(recipe, BRWRecordKeys::MashType, profile[BRWRecordKeys::PreferredRecipeType]);
     setIfPresent(recipe, BRWRecordKeys::MashEfficiency, profile[BRWRecordKeys::ExtractEfficiency]);
@@ -234,8 +239,8 @@ bool BRWRecipes::ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted)
     if (!recipe.contains(BRWRecordKeys::StyleGuidelinesSource))
         write(recipe, BRWRecordKeys::StyleGuidelinesSource, 0);
     if (!recipe.contains(BRWRecordKeys::StyleUUID)) {
-        Value style
-            = services.styleWithName(recipe[BRWRecordKeys::Style].toString(), recipe[BRWRecordKeys::StyleGuidelinesSource].intValue());
+        Value style = services.styleWithName(
+            recipe[BRWRecordKeys::Style].toString(), recipe[BRWRecordKeys::StyleGuidelinesSource].intValue());
         if (!style.isDictionary())
             style = services.noChosenStyle();
         write(recipe, BRWRecordKeys::StyleUUID, style[BRWRecordKeys::UUID].toString());
@@ -266,12 +271,15 @@ bool BRWRecipes::ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted)
         Value yeasts = Value::array();
         const Value yeast = services.yeastForName(recipe[BRWRecordKeys::Yeast].toString());
         const Value none = services.noChosenYeast();
-        if (yeast.isDictionary() && yeast[BRWRecordKeys::UUID].toString() != none[BRWRecordKeys::UUID].toString()) {
+        if (yeast.isDictionary()
+            && yeast[BRWRecordKeys::UUID].toString() != none[BRWRecordKeys::UUID].toString()) {
             const Value amount = recipe[BRWRecordKeys::YeastAmount];
-            yeasts.append(
-                Value::dictionary({ { BRWRecordKeys::Name, yeast[BRWRecordKeys::Name] }, { BRWRecordKeys::Attenuation, yeast[BRWRecordKeys::Attenuation] },
-                    { BRWRecordKeys::UUID, yeast[BRWRecordKeys::UUID] }, { BRWRecordKeys::Amount, amount.isNull() ? Value("0.0") : amount },
-                    { BRWRecordKeys::YeastAmountType, BRWRecordKeys::CommercialPack }, { BRWRecordKeys::UsageNote, "" } }));
+            yeasts.append(Value::dictionary({ { BRWRecordKeys::Name, yeast[BRWRecordKeys::Name] },
+                { BRWRecordKeys::Attenuation, yeast[BRWRecordKeys::Attenuation] },
+                { BRWRecordKeys::UUID, yeast[BRWRecordKeys::UUID] },
+                { BRWRecordKeys::Amount, amount.isNull() ? Value("0.0") : amount },
+                { BRWRecordKeys::YeastAmountType, BRWRecordKeys::CommercialPack },
+                { BRWRecordKeys::UsageNote, "" } }));
         }
         write(recipe, BRWRecordKeys::YeastIngredients, yeasts);
     }
@@ -298,7 +306,8 @@ bool BRWRecipes::ensureBatchLatestVersion(Value batch)
         unchanged = false;
     }
     if (batch[BRWRecordKeys::ModifiedRecipe].isDictionary()
-        && !ensureRecipeLatestVersion(batch[BRWRecordKeys::ModifiedRecipe], flag(batch[BRWRecordKeys::AdjustedInventory])))
+        && !ensureRecipeLatestVersion(
+            batch[BRWRecordKeys::ModifiedRecipe], flag(batch[BRWRecordKeys::AdjustedInventory])))
         unchanged = false;
     return unchanged;
 }
@@ -307,7 +316,8 @@ void BRWRecipes::checkSaltWeightsExistInRecipe(Value recipe)
 {
     if (!recipe.isDictionary() || recipe.contains(BRWRecordKeys::MgSO4InGrammes))
         return;
-    const float q = recipe[BRWRecordKeys::VolumeToFermenter].floatValue() / recipe[BRWRecordKeys::FinalWortVolume].floatValue();
+    const float q = recipe[BRWRecordKeys::VolumeToFermenter].floatValue()
+        / recipe[BRWRecordKeys::FinalWortVolume].floatValue();
     const float f = q / recipe[BRWRecordKeys::VolumeAtPitching].floatValue();
     // A recipe without volumes would divide by zero; its weights are then taken as none.
     const bool usable = std::isfinite(f) && f != 0.0f;
@@ -407,7 +417,8 @@ bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe, const QString &ke
 bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe)
 {
     bool removed = false;
-    for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients })
+    for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
+             BRWRecordKeys::OtherIngredients })
         removed = removeZeroedIngredientsInRecipe(recipe, key) || removed;
     return removed;
 }

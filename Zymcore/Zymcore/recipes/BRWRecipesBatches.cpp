@@ -106,7 +106,9 @@ std::optional<std::vector<BRWSummary>> BRWRecipes::batchSummariesForRecipeWithUU
         return std::nullopt;
     std::vector<BRWRecipeBatchEntity *> batches = recipe->batches();
     std::stable_sort(batches.begin(), batches.end(), [](BRWRecipeBatchEntity *a, BRWRecipeBatchEntity *b) {
-        return StorePredicate::compare(a->value(BRWRecordKeys::DateBrewedAttribute), b->value(BRWRecordKeys::DateBrewedAttribute)) < 0;
+        return StorePredicate::compare(
+                   a->value(BRWRecordKeys::DateBrewedAttribute), b->value(BRWRecordKeys::DateBrewedAttribute))
+            < 0;
     });
     std::vector<BRWSummary> rows;
     for (BRWRecipeBatchEntity *batch : batches)
@@ -122,12 +124,14 @@ Value BRWRecipes::batchWithUUID(const QString &batchUUID)
     Value batch = entity->dictionaryRepresentation();
     if (!batch.isDictionary() || !batch.contains(BRWRecordKeys::Actuals))
         return Value();
-    for (const QString &key : { BRWRecordKeys::OriginalRecipe, BRWRecordKeys::ModifiedRecipe, BRWRecordKeys::RecipeAtCreation }) {
+    for (const QString &key :
+        { BRWRecordKeys::OriginalRecipe, BRWRecordKeys::ModifiedRecipe, BRWRecordKeys::RecipeAtCreation }) {
         Value recipe = batch[key];
         if (!recipe.isDictionary())
             continue;
         checkSaltWeightsExistInRecipe(recipe);
-        for (const QString &additions : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients })
+        for (const QString &additions : { BRWRecordKeys::FermentableIngredients,
+                 BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients })
             removeDescriptionsIn(recipe[additions]);
     }
     recipeServices().correctForSerialization(batch);

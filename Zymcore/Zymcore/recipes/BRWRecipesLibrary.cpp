@@ -45,7 +45,8 @@ std::optional<std::vector<BRWSummary>> BRWRecipes::summariesForAllRecipesInGroup
     if (!group)
         return std::nullopt;
     std::vector<BRWRecipeEntity *> recipes = group->recipes();
-    NameOrder::sort(recipes.begin(), recipes.end(), [](const BRWRecipeEntity *recipe) { return recipe->name(); });
+    NameOrder::sort(
+        recipes.begin(), recipes.end(), [](const BRWRecipeEntity *recipe) { return recipe->name(); });
     return recipeSummaries(recipes);
 }
 
@@ -65,7 +66,8 @@ Value BRWRecipes::recipeForUUID(const QString &recipeUUID)
     Value recipe = entity->dictionaryRepresentation();
     if (!recipe.isDictionary())
         return Value();
-    for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients })
+    for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
+             BRWRecordKeys::OtherIngredients })
         removeDescriptionsIn(recipe[key]);
     checkSaltWeightsExistInRecipe(recipe);
     recipeServices().correctForSerialization(recipe);
@@ -137,8 +139,8 @@ Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &grou
         BRWRecipeChange change("Duplicate Item");
         copy.set(BRWRecordKeys::UUID, recipeServices().uuid());
         copy.set(BRWRecordKeys::DateLastModified, Value::now());
-        copy.set(
-            BRWRecordKeys::BatchTitle, format(BRWRecipeServices::localized("%@-copy"), { BRWBatchView(copy).title() }));
+        copy.set(BRWRecordKeys::BatchTitle,
+            format(BRWRecipeServices::localized("%@-copy"), { BRWBatchView(copy).title() }));
         // The copy owes nothing to the inventory.
         copy.remove(BRWRecordKeys::AdjustedInventory);
         removeInventoryInfoInRecipe(copy[BRWRecordKeys::ModifiedRecipe]);
@@ -171,8 +173,7 @@ Value BRWRecipes::promoteBatchWithUUID(const QString &batchUUID, const QString &
     recipe.set(BRWRecordKeys::UUID, recipeServices().uuid());
     recipe.set(BRWRecordKeys::DateLastModified, Value::now());
     recipe.set(BRWRecordKeys::RecipeTitle,
-        format(
-            BRWRecipeServices::localized("Promoted from %@"), { BRWBatchView(batchDictionary).title() }));
+        format(BRWRecipeServices::localized("Promoted from %@"), { BRWBatchView(batchDictionary).title() }));
     auto *entity = BRWRecipeChange::mainContext()->insert<BRWRecipeEntity>("BRWRecipeEntity");
     entity->updateWithDictionaryRepresentation(recipe);
     if (BRWRecipeEntity *former = batch->recipe())

@@ -29,11 +29,14 @@ int BRWRecipes::recipesUsingProfiles(const QStringList &profileUUIDs)
 {
     QSet<QString> recipes;
     for (const QString &profile : profileUUIDs)
-        recipes += recipesUsing(profile, [&profile](const Value &recipe) { return recipe[BRWRecordKeys::Profile][BRWRecordKeys::UUID].toString() == profile; });
+        recipes += recipesUsing(profile, [&profile](const Value &recipe) {
+            return recipe[BRWRecordKeys::Profile][BRWRecordKeys::UUID].toString() == profile;
+        });
     return int(recipes.size());
 }
 
-QSet<QString> BRWRecipes::recipesUsing(const QString &uuid, const std::function<bool(const Value &recipe)> &uses)
+QSet<QString> BRWRecipes::recipesUsing(
+    const QString &uuid, const std::function<bool(const Value &recipe)> &uses)
 {
     QSet<QString> found;
     StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
@@ -51,8 +54,8 @@ QSet<QString> BRWRecipes::recipesUsing(const QString &uuid, const std::function<
     };
     // The file holds what has been saved; unsaved changes are seen only through the objects.
     if (!context->hasChanges() && !context->isReadOnly()) {
-        StoreDatabase::Statement *rows = context->database().statement(
-            QStringLiteral("SELECT \"uuid\", \"data\" FROM \"BRWRecipeEntity\" WHERE instr(\"data\", ?) > 0"));
+        StoreDatabase::Statement *rows = context->database().statement(QStringLiteral(
+            "SELECT \"uuid\", \"data\" FROM \"BRWRecipeEntity\" WHERE instr(\"data\", ?) > 0"));
         if (rows) {
             rows->bind(1, Value(needle), StoreAttributeType::Data);
             while (rows->next())

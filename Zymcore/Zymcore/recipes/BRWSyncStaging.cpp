@@ -113,7 +113,8 @@ Value BRWSyncStaging::recipeIndexUsingContext(StoreContext *context)
 void BRWSyncStaging::rebuildObjectGraphWithRecipeIndex(const Value &index, StoreContext *context)
 {
     for (const auto &[key, entry] : index.map()) {
-        BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(entry[BRWRecordKeys::UUID].toString(), context);
+        BRWRecipeEntity *recipe
+            = BRWRecipeEntities::recipeWithUUID(entry[BRWRecordKeys::UUID].toString(), context);
         if (!recipe)
             continue;
         std::vector<BRWRecipeBatchEntity *> batches;
@@ -170,7 +171,8 @@ void BRWSyncStaging::addRecipe(const Value &recipe, StoreContext *context)
     if (!recipe.isDictionary())
         return;
     recipeServices().correctForSerialization(recipe);
-    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipe[BRWRecordKeys::UUID].toString(), context);
+    BRWRecipeEntity *entity
+        = BRWRecipeEntities::recipeWithUUID(recipe[BRWRecordKeys::UUID].toString(), context);
     if (!entity)
         entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
     entity->updateWithDictionaryRepresentation(recipe, context);
@@ -181,7 +183,8 @@ void BRWSyncStaging::addBatch(const Value &batch, StoreContext *context)
     if (!batch.isDictionary())
         return;
     recipeServices().correctForSerialization(batch);
-    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batch[BRWRecordKeys::UUID].toString(), context);
+    BRWRecipeBatchEntity *entity
+        = BRWRecipeEntities::batchWithUUID(batch[BRWRecordKeys::UUID].toString(), context);
     if (!entity)
         entity = context->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
     entity->updateWithDictionaryRepresentation(batch, context);

@@ -12,7 +12,8 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
+namespace
+{
 
 bool mashesGrain(const QString &mashType)
 {
@@ -26,8 +27,8 @@ bool BRWBrewDayCalculations::containsWord(const QString &text, const QString &wo
     return !word.isEmpty() && text.contains(word, Qt::CaseInsensitive);
 }
 
-BRWBrewDayCalculations::Inputs BRWBrewDayCalculations::inputsFrom(const Value &recipeRecord,
-                                                                   const Value &batchRecord)
+BRWBrewDayCalculations::Inputs BRWBrewDayCalculations::inputsFrom(
+    const Value &recipeRecord, const Value &batchRecord)
 {
     const BRWRecipeView recipe(recipeRecord);
     const BRWBatchView batch(batchRecord);
@@ -49,9 +50,8 @@ BRWBrewDayCalculations::Inputs BRWBrewDayCalculations::inputsFrom(const Value &r
     const Value steps = recipe.mashSteps();
     if (steps.isArray()) {
         for (const Value &step : steps.items())
-            in.steps.push_back({step[Key::StepType].toString(),
-                                BRWPageText::number(step[Key::Temperature]),
-                                BRWPageText::number(step[Key::Duration])});
+            in.steps.push_back({ step[Key::StepType].toString(), BRWPageText::number(step[Key::Temperature]),
+                BRWPageText::number(step[Key::Duration]) });
     }
     in.mashType = recipe.mashType();
     in.spargeMethod = batch.spargeMethod();
@@ -142,8 +142,8 @@ BRWBrewDayCalculations::Mash BRWBrewDayCalculations::mash(const Inputs &in)
     return m;
 }
 
-BRWBrewDayCalculations::Carbonation BRWBrewDayCalculations::carbonation(const QString &method, double volumes,
-                                                                         double fermentationTemperature)
+BRWBrewDayCalculations::Carbonation BRWBrewDayCalculations::carbonation(
+    const QString &method, double volumes, double fermentationTemperature)
 {
     Carbonation c;
     if (method == u"Nothing" || !(volumes > 0.01))

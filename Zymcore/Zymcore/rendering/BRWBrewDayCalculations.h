@@ -12,24 +12,25 @@
 // sparge, the total water and the carbonation. Pure arithmetic on grams, millilitres, °C and
 // minutes; BRWHTML turns the results into sentences. A quantity that has no finite value (no
 // grain to heat, a step at the boiling point) stays NaN or infinite here and shows as "–".
-class BRWBrewDayCalculations {
+class BRWBrewDayCalculations
+{
 public:
     BRWBrewDayCalculations() = delete;
 
     struct MashStep {
         QString type;
         double temperature = 0; // °C
-        double duration = 0;    // minutes
+        double duration = 0; // minutes
     };
 
     struct Inputs {
-        double grain = 0;        // g of fermentables "In Mash/Steeped"
+        double grain = 0; // g of fermentables "In Mash/Steeped"
         double waterGrainRatio = 0; // l/kg
         double roomTemperature = 0; // °C
-        double thermalMass = 0;  // g of water equivalent
+        double thermalMass = 0; // g of water equivalent
         double boilingPoint = 100; // °C
-        double preBoilVolume = 0;  // ml
-        double waterAdded = 0;     // ml
+        double preBoilVolume = 0; // ml
+        double waterAdded = 0; // ml
         std::vector<MashStep> steps;
         QString mashType;
         QString spargeMethod;
@@ -43,8 +44,8 @@ public:
     struct StepInstruction {
         StepKind kind = StepKind::Other;
         double temperature = 0; // the step's temperature, °C
-        double duration = 0;    // minutes
-        double volume = 0;      // infusion water or decoction, ml
+        double duration = 0; // minutes
+        double volume = 0; // infusion water or decoction, ml
     };
 
     enum class SpargeKind { None, Batch, BrewInABag, Fly };
@@ -66,10 +67,10 @@ public:
         double strikeTemperature = 0;
         double firstRestTemperature = 0;
         double firstRestTime = 0; // whole minutes
-        bool mashes = false;      // a mash type that mashes grain
+        bool mashes = false; // a mash type that mashes grain
         std::vector<StepInstruction> furtherSteps;
         Sparge sparge;
-        double mashWater = 0;     // water in the mash after the steps and the sparge
+        double mashWater = 0; // water in the mash after the steps and the sparge
         double totalWater = 0;
     };
 
@@ -80,8 +81,8 @@ public:
         CarbonationKind kind = CarbonationKind::None;
         double psi = 0;
         double kPa = 0;
-        double sugar = 0;         // g/l of priming sugar
-        double dissolvedCO2 = 0;  // volumes already in the beer at the fermentation temperature
+        double sugar = 0; // g/l of priming sugar
+        double dissolvedCO2 = 0; // volumes already in the beer at the fermentation temperature
     };
 
     // `method` is the recipe's "Carbonation" text, `volumes` its "CarbonationVolumes",

@@ -13,7 +13,8 @@ namespace Key = BRWRecordKeys;
 using Calc = BRWBrewDayCalculations;
 using Text = BRWPageText;
 
-namespace {
+namespace
+{
 
 // "%.0f" / "%.f" of a number: whole, rounded as printf rounds; "–" when not finite.
 QString whole(double value)
@@ -57,27 +58,28 @@ QString BRWBrewDayText::furtherSteps(const std::vector<Calc::StepInstruction> &s
         switch (step.kind) {
         case Calc::StepKind::Rest:
             text += u' '
-                + Text::format("and then rest at %@ for %@ minutes.", {temperature, wholeSingle(step.duration)})
+                + Text::format(
+                    "and then rest at %@ for %@ minutes.", { temperature, wholeSingle(step.duration) })
                 + QStringLiteral("</p>");
             break;
         case Calc::StepKind::Infusion:
             text += QStringLiteral("<p>")
                 + Text::format("Raise the temperature to %@ by adding %@ of boiling water",
-                               {temperature, esc(Text::volume(step.volume))});
+                    { temperature, esc(Text::volume(step.volume)) });
             break;
         case Calc::StepKind::Decoction:
             text += QStringLiteral("<p>")
                 + Text::format("Pull a decoction of %@, raise to boil, and boil for a total of %@ minutes. "
                                "Add back to mash to raise the temperature to %@",
-                               {esc(Text::volume(step.volume)), whole(step.duration), temperature});
+                    { esc(Text::volume(step.volume)), whole(step.duration), temperature });
             break;
         case Calc::StepKind::DirectHeating:
-            text += QStringLiteral("<p>") + Text::format("Raise the temperature to %@", {temperature}) + u' '
-                + Text::format("by direct heating over %@ minutes,", {wholeSingle(step.duration)});
+            text += QStringLiteral("<p>") + Text::format("Raise the temperature to %@", { temperature })
+                + u' ' + Text::format("by direct heating over %@ minutes,", { wholeSingle(step.duration) });
             break;
         case Calc::StepKind::MashOut:
-            text += QStringLiteral("<p>") + Text::format("Raise the temperature to %@", {temperature}) + u' '
-                + Text::format("over %@ minutes and mash out.", {wholeSingle(step.duration)})
+            text += QStringLiteral("<p>") + Text::format("Raise the temperature to %@", { temperature })
+                + u' ' + Text::format("over %@ minutes and mash out.", { wholeSingle(step.duration) })
                 + QStringLiteral("</p>");
             break;
         case Calc::StepKind::DoughIn:
@@ -103,20 +105,20 @@ void BRWBrewDayText::fillMashAndSparge(const Calc::Mash &mash, const Value &reci
             text = paragraph(Text::localized("Run off the hot wort and collect.")) + u'\n';
         else
             text = paragraph(Text::format("Add %@ of water at %@, mix and run off.",
-                                          {values.escape(Text::volume(sparge.firstAddition)), temperature}))
+                       { values.escape(Text::volume(sparge.firstAddition)), temperature }))
                 + u'\n';
         if (sparge.furtherAddition > 0)
             text += paragraph(Text::format("Add a further %@ of water at %@ and mix.",
-                                           {values.escape(Text::volume(sparge.furtherAddition)), temperature}))
+                        { values.escape(Text::volume(sparge.furtherAddition)), temperature }))
                 + u'\n';
         values.setMarkup(QStringLiteral("BatchSpargeSteps"), text);
         values.setMarkup(QStringLiteral("BatchSpargeMashFinalLine"),
-                         paragraph(Text::format("Run off to collect a total of %@ of wort.", {preBoil})));
+            paragraph(Text::format("Run off to collect a total of %@ of wort.", { preBoil })));
         break;
     }
     case Calc::SpargeKind::BrewInABag:
         values.setMarkup(QStringLiteral("BatchSpargeMashFinalLine"),
-                         paragraph(Text::format("Remove grains to leave %@ of wort.", {preBoil})));
+            paragraph(Text::format("Remove grains to leave %@ of wort.", { preBoil })));
         break;
     case Calc::SpargeKind::Fly:
         values.setText(QStringLiteral("SpargeVolume"), Text::volume(sparge.flyVolume));
@@ -131,8 +133,9 @@ void BRWBrewDayText::fillMashAndSparge(const Calc::Mash &mash, const Value &reci
         values.setMarkup(QStringLiteral("AdditionalWaterText"), QString::fromLatin1(""));
     else
         values.setMarkup(QStringLiteral("AdditionalWaterText"),
-                         u' ' + Text::format("Expect to dilute with %@ of water to obtain this.",
-                                             {values.escape(Text::volume(recipe[Key::VolumeWaterAdded]))}));
+            u' '
+                + Text::format("Expect to dilute with %@ of water to obtain this.",
+                    { values.escape(Text::volume(recipe[Key::VolumeWaterAdded])) }));
 }
 
 void BRWBrewDayText::fillCarbonation(const Value &recipe, BRWTemplateValues &values)
@@ -140,11 +143,11 @@ void BRWBrewDayText::fillCarbonation(const Value &recipe, BRWTemplateValues &val
     const BRWRecipeView view(recipe);
     const QString method = view.carbonation();
     const Value volumes = recipe[Key::CarbonationVolumes];
-    const Calc::Carbonation c =
-        Calc::carbonation(method, BRWPageText::number(volumes), view.fermentationTemperature_c());
+    const Calc::Carbonation c
+        = Calc::carbonation(method, BRWPageText::number(volumes), view.fermentationTemperature_c());
     QString text;
-    const QString opening = Text::format("Carbonate to %@ volumes using",
-                                         {values.escape(Text::localizedValue(volumes, 1))})
+    const QString opening
+        = Text::format("Carbonate to %@ volumes using", { values.escape(Text::localizedValue(volumes, 1)) })
         + u' ';
     switch (c.kind) {
     case Calc::CarbonationKind::None:
@@ -152,7 +155,7 @@ void BRWBrewDayText::fillCarbonation(const Value &recipe, BRWTemplateValues &val
     case Calc::CarbonationKind::Force:
         text = opening
             + Text::format(QStringLiteral("%@ psi/%@ kPa %@."),
-                           {whole(c.psi), whole(c.kPa), Text::localized("at 10˚C/50˚F")});
+                { whole(c.psi), whole(c.kPa), Text::localized("at 10˚C/50˚F") });
         break;
     case Calc::CarbonationKind::BelowPriming:
         text = Text::localized("The desired carbonation level is below that possible from priming");
@@ -161,9 +164,9 @@ void BRWBrewDayText::fillCarbonation(const Value &recipe, BRWTemplateValues &val
         text = opening;
         auto amount = [&](double gramsPerLitre, const char *what) {
             return Text::format(QStringLiteral("%@ g/l (%@ oz/gal) %@"),
-                                {values.escape(Text::localizedFloat(float(gramsPerLitre), 1)),
-                                 values.escape(Text::localizedFloat(float(0.125 * gramsPerLitre), 1)),
-                                 Text::localized(what)});
+                { values.escape(Text::localizedFloat(float(gramsPerLitre), 1)),
+                    values.escape(Text::localizedFloat(float(0.125 * gramsPerLitre), 1)),
+                    Text::localized(what) });
         };
         if (Calc::containsWord(method, QStringLiteral("Sugar")))
             text += amount(c.sugar, "of sugar.");

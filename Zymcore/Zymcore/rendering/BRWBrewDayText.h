@@ -9,7 +9,8 @@ class BRWTemplateValues;
 // The sentences of the brew-day instructions that carry the water and carbonation figures of
 // BRWBrewDayCalculations: strike water, first rest, further mash steps, sparge, total water and
 // dilution, carbonation. Each is page markup made from localized formats and display texts.
-class BRWBrewDayText {
+class BRWBrewDayText
+{
 public:
     BRWBrewDayText() = delete;
 
@@ -19,8 +20,8 @@ public:
     static void fillFirstRest(const BRWBrewDayCalculations::Mash &mash, BRWTemplateValues &values);
     // "SubsequentMashSteps", "BatchSpargeSteps", "BatchSpargeMashFinalLine", "SpargeVolume",
     // "TotalWaterRequired", "AdditionalWaterText".
-    static void fillMashAndSparge(const BRWBrewDayCalculations::Mash &mash, const Value &recipe,
-                                  BRWTemplateValues &values);
+    static void fillMashAndSparge(
+        const BRWBrewDayCalculations::Mash &mash, const Value &recipe, BRWTemplateValues &values);
     // "CarbonationText".
     static void fillCarbonation(const Value &recipe, BRWTemplateValues &values);
 

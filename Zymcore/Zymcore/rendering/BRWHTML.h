@@ -22,7 +22,8 @@ class BRWTemplateValues;
 // it is put on a page, and markers are expanded only in the templates themselves, never inside an
 // inserted value. A quantity that cannot be computed (no grain, zero volumes) shows "–", never
 // "nan" or "inf".
-class BRWHTML {
+class BRWHTML
+{
 public:
     BRWHTML() = delete;
 
@@ -69,10 +70,9 @@ public:
     // names no template. The batch is never changed.
     static QString renderToHTMLBatchInstructions(const Value &batch);
     static void processAdditionFromRecipe(const Value &recipe, const QString &when, const QString &arrayKey,
-                                          const QString &intoKey, BRWTemplateValues &values,
-                                          const QString &title);
+        const QString &intoKey, BRWTemplateValues &values, const QString &title);
     static void processHopAdditionFromRecipe(const Value &recipe, const QString &when, const QString &intoKey,
-                                             BRWTemplateValues &values, const QString &title);
+        BRWTemplateValues &values, const QString &title);
 
     // --- Suggest-a-beer and inventory pages ---
 
@@ -98,6 +98,6 @@ public:
     using ItemRenderer = std::function<QString(const Value &)>;
     // The stock list: each item's text and each of its lots' texts. The renderers return
     // page-ready (escaped) text.
-    static QString inventoryItems(const Value &items, const ItemRenderer &itemRenderer,
-                                  const ItemRenderer &batchRenderer);
+    static QString inventoryItems(
+        const Value &items, const ItemRenderer &itemRenderer, const ItemRenderer &batchRenderer);
 };

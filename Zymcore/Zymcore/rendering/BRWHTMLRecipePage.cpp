@@ -23,56 +23,135 @@ namespace Key = BRWRecordKeys;
 
 using Text = BRWPageText;
 
-namespace {
+namespace
+{
 
 // Captions whose English text is not simply the key without "Text", split before capitals.
 const std::pair<const char *, const char *> kCaptionExceptions[] = {
-    {"SelectedStyleAndTargetSpecs", "Selected Style and Target Specs"},
-    {"ExpectedPreBoilGravityText", "Expected Pre-Boil Gravity"},
-    {"TargetPreBoilGravityText", "Target Pre-Boil Gravity"},
-    {"ActualPreBoilGravityText", "Actual Pre-Boil Gravity"},
-    {"UsingText", "using"},
-    {"BUGURatioText", "BU:GU ratio"},
-    {"TargetFermentationTemperatureText", "Target Fermentation Temp"},
-    {"ActualFermentationTemperatureText", "Actual Fermentation Temp"},
-    {"YeastUsageText", "Used"},
-    {"MashPhText", "Mash pH"},
-    {"PhAdjustedWithText", "pH Adjusted with"},
-    {"TotalCalciumText", "Total Calcium (ppm)"},
-    {"TotalMagnesiumText", "Total Magnesium (ppm)"},
-    {"TotalSodiumText", "Total Sodium (ppm)"},
-    {"TotalSulfateText", "Total Sulfate (ppm)"},
-    {"TotalChlorideText", "Total Chloride (ppm)"},
-    {"TotalBicarbonateText", "Total Bicarbonate (ppm)"},
-    {"ForText", "for"},
-    {"MinutesText", "minutes"},
+    { "SelectedStyleAndTargetSpecs", "Selected Style and Target Specs" },
+    { "ExpectedPreBoilGravityText", "Expected Pre-Boil Gravity" },
+    { "TargetPreBoilGravityText", "Target Pre-Boil Gravity" },
+    { "ActualPreBoilGravityText", "Actual Pre-Boil Gravity" },
+    { "UsingText", "using" },
+    { "BUGURatioText", "BU:GU ratio" },
+    { "TargetFermentationTemperatureText", "Target Fermentation Temp" },
+    { "ActualFermentationTemperatureText", "Actual Fermentation Temp" },
+    { "YeastUsageText", "Used" },
+    { "MashPhText", "Mash pH" },
+    { "PhAdjustedWithText", "pH Adjusted with" },
+    { "TotalCalciumText", "Total Calcium (ppm)" },
+    { "TotalMagnesiumText", "Total Magnesium (ppm)" },
+    { "TotalSodiumText", "Total Sodium (ppm)" },
+    { "TotalSulfateText", "Total Sulfate (ppm)" },
+    { "TotalChlorideText", "Total Chloride (ppm)" },
+    { "TotalBicarbonateText", "Total Bicarbonate (ppm)" },
+    { "ForText", "for" },
+    { "MinutesText", "minutes" },
 };
 
 const char *const kColonCaptions[] = {
-    "MinimumOGText", "MaximumOGText", "MinimumFGText", "MaximumFGText", "MinimumIBUText", "MaximumIBUText",
-    "MinimumColorText", "MaximumColorText", "WortVolumeBeforeBoilText", "TargetWortVolumeBeforeBoilText",
-    "ActualWortVolumeBeforeBoilText", "WortVolumeAfterBoilText", "TargetWortVolumeAfterBoilText",
-    "ActualWortVolumeAfterBoilText", "VolumeTransferredText", "TargetVolumeTransferredText",
-    "ActualVolumeTransferredText", "WaterAddedToFermenterText", "VolumeAtPitchingText", "TargetVolumeAtPitchingText",
-    "ActualVolumeAtPitchingText", "VolumeOfFinishedBeerText", "TargetVolumeOfFinishedBeerText",
-    "ActualVolumeOfFinishedBeerText", "ExpectedPreBoilGravityText", "TargetPreBoilGravityText",
-    "ActualPreBoilGravityText", "ExpectedOGText", "TargetOGText", "ActualOGText", "ExpectedFGText", "TargetFGText",
-    "ActualFGText", "ApparentAttenuationText", "TargetApparentAttenuationText", "ActualApparentAttenuationText",
-    "ExpectedABVText", "TargetABVText", "ActualABVText", "ExpectedABWText", "TargetABWText", "ActualABWText",
-    "ExpectedIBUText", "TargetIBUText", "ActualIBUText", "ExpectedColorText", "TargetColorText", "ActualColorText",
-    "BUGURatioText", "ApproxColorText", "MashEfficiencyText", "TargetMashEfficiencyText", "ActualMashEfficiencyText",
-    "BoilDurationText", "FermentationTemperatureText", "TargetFermentationTemperatureText",
-    "ActualFermentationTemperatureText", "TargetProfileText", "MashPhText", "PhAdjustedWithText", "TotalCalciumText",
-    "TotalMagnesiumText", "TotalSodiumText", "TotalSulfateText", "TotalChlorideText", "TotalBicarbonateText",
-    "MashTypeText", "ScheduleNameText", "StepText",
+    "MinimumOGText",
+    "MaximumOGText",
+    "MinimumFGText",
+    "MaximumFGText",
+    "MinimumIBUText",
+    "MaximumIBUText",
+    "MinimumColorText",
+    "MaximumColorText",
+    "WortVolumeBeforeBoilText",
+    "TargetWortVolumeBeforeBoilText",
+    "ActualWortVolumeBeforeBoilText",
+    "WortVolumeAfterBoilText",
+    "TargetWortVolumeAfterBoilText",
+    "ActualWortVolumeAfterBoilText",
+    "VolumeTransferredText",
+    "TargetVolumeTransferredText",
+    "ActualVolumeTransferredText",
+    "WaterAddedToFermenterText",
+    "VolumeAtPitchingText",
+    "TargetVolumeAtPitchingText",
+    "ActualVolumeAtPitchingText",
+    "VolumeOfFinishedBeerText",
+    "TargetVolumeOfFinishedBeerText",
+    "ActualVolumeOfFinishedBeerText",
+    "ExpectedPreBoilGravityText",
+    "TargetPreBoilGravityText",
+    "ActualPreBoilGravityText",
+    "ExpectedOGText",
+    "TargetOGText",
+    "ActualOGText",
+    "ExpectedFGText",
+    "TargetFGText",
+    "ActualFGText",
+    "ApparentAttenuationText",
+    "TargetApparentAttenuationText",
+    "ActualApparentAttenuationText",
+    "ExpectedABVText",
+    "TargetABVText",
+    "ActualABVText",
+    "ExpectedABWText",
+    "TargetABWText",
+    "ActualABWText",
+    "ExpectedIBUText",
+    "TargetIBUText",
+    "ActualIBUText",
+    "ExpectedColorText",
+    "TargetColorText",
+    "ActualColorText",
+    "BUGURatioText",
+    "ApproxColorText",
+    "MashEfficiencyText",
+    "TargetMashEfficiencyText",
+    "ActualMashEfficiencyText",
+    "BoilDurationText",
+    "FermentationTemperatureText",
+    "TargetFermentationTemperatureText",
+    "ActualFermentationTemperatureText",
+    "TargetProfileText",
+    "MashPhText",
+    "PhAdjustedWithText",
+    "TotalCalciumText",
+    "TotalMagnesiumText",
+    "TotalSodiumText",
+    "TotalSulfateText",
+    "TotalChlorideText",
+    "TotalBicarbonateText",
+    "MashTypeText",
+    "ScheduleNameText",
+    "StepText",
 };
 
 const char *const kPlainCaptions[] = {
-    "SelectedStyleAndTargetSpecs", "RecipeOverviewText", "UsingText", "FermentablesText", "IngredientText",
-    "AmountText", "WhenText", "HopsText", "VarietyText", "AlphaText", "FormText", "OtherIngredientsText",
-    "YeastsText", "YeastStrainText", "YeastUsageText", "WaterProfileText", "MashScheduleText", "StepTypeText",
-    "TemperatureText", "DurationText", "ForText", "MinutesText", "RecipeNotesText", "GeneralNotesText",
-    "MashNotesText", "BoilNotesText", "FermentationNotesText", "PackagingNotesText", "TastingNotesText", "DatesText",
+    "SelectedStyleAndTargetSpecs",
+    "RecipeOverviewText",
+    "UsingText",
+    "FermentablesText",
+    "IngredientText",
+    "AmountText",
+    "WhenText",
+    "HopsText",
+    "VarietyText",
+    "AlphaText",
+    "FormText",
+    "OtherIngredientsText",
+    "YeastsText",
+    "YeastStrainText",
+    "YeastUsageText",
+    "WaterProfileText",
+    "MashScheduleText",
+    "StepTypeText",
+    "TemperatureText",
+    "DurationText",
+    "ForText",
+    "MinutesText",
+    "RecipeNotesText",
+    "GeneralNotesText",
+    "MashNotesText",
+    "BoilNotesText",
+    "FermentationNotesText",
+    "PackagingNotesText",
+    "TastingNotesText",
+    "DatesText",
 };
 
 QString englishCaption(const QString &key)
@@ -111,9 +190,10 @@ void fillCaptions(BRWTemplateValues &values)
 
 void fillDates(const Value &batch, BRWTemplateValues &values)
 {
-    for (const QString &key : {Key::DateBrewed, Key::DateRacked, Key::DatePackaged, Key::DateReady}) {
+    for (const QString &key : { Key::DateBrewed, Key::DateRacked, Key::DatePackaged, Key::DateReady }) {
         values.setText(key, Text::date(batch[key]));
-        values.setText(key + QStringLiteral("Text"), NSStringExtensions::stringByAppendingColon(caption(key)));
+        values.setText(
+            key + QStringLiteral("Text"), NSStringExtensions::stringByAppendingColon(caption(key)));
     }
     if (batch.contains(Key::BatchTitle))
         values.setText(Key::BatchTitle, BRWBatchView(batch).title());
@@ -124,18 +204,18 @@ void fillStyle(const Value &recipe, BRWTemplateValues &values)
     const BRWRecipeView view(recipe);
     const Value style = BRWPageNeighbours::styleWithUUID(view.styleUUID(), int(view.styleGuidelinesSource()));
     // The style's ranges show under their own keys.
-    for (const QString &key : {Key::MinIBU, Key::MaxIBU})
+    for (const QString &key : { Key::MinIBU, Key::MaxIBU })
         values.setText(key, style[key].toString());
-    for (const QString &key : {Key::MinOG, Key::MaxOG, Key::MinFG, Key::MaxFG})
+    for (const QString &key : { Key::MinOG, Key::MaxOG, Key::MinFG, Key::MaxFG })
         values.setText(key, Text::gravity(style[key]));
-    for (const QString &key : {Key::MinColor, Key::MaxColor})
+    for (const QString &key : { Key::MinColor, Key::MaxColor })
         values.setText(key, Text::beerColor(style[key]));
     values.setText(Key::Category, style[Key::Category].toString());
     // The style's name beside its number ("10A American Pale Ale").
     values.setText(QStringLiteral("StyleName"), style[Key::Name].toString());
     // Without a chosen style there are no ranges to aim at: the page leaves them out.
     values.setMarkup(QStringLiteral("StyleRangesHidden"),
-                     style[Key::UUID].toString().isEmpty() ? QStringLiteral(" hidden") : QString());
+        style[Key::UUID].toString().isEmpty() ? QStringLiteral(" hidden") : QString());
 }
 
 QString nameByDefault(const QString &defaultKey, std::initializer_list<const char *> names, bool localize)
@@ -150,19 +230,21 @@ QString nameByDefault(const QString &defaultKey, std::initializer_list<const cha
 void fillStatistics(const Value &recipe, BRWTemplateValues &values)
 {
     // The recipe's figures show under their own keys, from their stored texts.
-    for (const QString &key : {Key::ExpectedPreBoilGravity, Key::ExpectedOriginalGravity, Key::ExpectedFinalGravity})
+    for (const QString &key :
+        { Key::ExpectedPreBoilGravity, Key::ExpectedOriginalGravity, Key::ExpectedFinalGravity })
         values.setText(key, Text::gravity(recipe[key]));
-    for (const QString &key : {Key::PreBoilWortVolume, Key::FinalWortVolume, Key::VolumeToFermenter,
-                               Key::VolumeAtPitching, Key::FinalBatchVolume})
+    for (const QString &key : { Key::PreBoilWortVolume, Key::FinalWortVolume, Key::VolumeToFermenter,
+             Key::VolumeAtPitching, Key::FinalBatchVolume })
         values.setText(key, Text::volume(recipe[key]));
     // The water added is listed among the batch volumes and reads in their unit ("0.50 US gals",
     // not "2.0 qts" under "5.00 US gals").
     values.setText(Key::VolumeWaterAdded,
-                   BRWVolumeValueTransformer::convertForDisplay(recipe[Key::VolumeWaterAdded],
-                                                                recipe[Key::VolumeAtPitching]));
+        BRWVolumeValueTransformer::convertForDisplay(
+            recipe[Key::VolumeWaterAdded], recipe[Key::VolumeAtPitching]));
     values.setText(Key::ExpectedColor, Text::beerColor(recipe[Key::ExpectedColor]));
     values.setText(Key::FermentationTemperature, Text::temperature(recipe[Key::FermentationTemperature]));
-    for (const QString &key : {Key::ApparentAttenuation, Key::ExpectedABV, Key::ExpectedABW, Key::MashEfficiency})
+    for (const QString &key :
+        { Key::ApparentAttenuation, Key::ExpectedABV, Key::ExpectedABW, Key::MashEfficiency })
         values.setText(key, BRWHTML::trimToOneDecimalPlaceAppendingPercent(recipe[key]));
     values.setText(Key::ExpectedIBU, BRWHTML::trimToOneDecimalPlace(recipe[Key::ExpectedIBU]));
 
@@ -176,9 +258,9 @@ void fillStatistics(const Value &recipe, BRWTemplateValues &values)
         ratio = Text::localizedFloat(ibu / ((og - 1.0f) * 1000.0f), 2);
     values.setText(QStringLiteral("BUGURatio"), ratio);
     values.setText(QStringLiteral("Formula"),
-                   nameByDefault(Key::HopFormulaDefault, {"Tinseth", "Daniels", "Rager", "Garetz"}, false));
-    values.setText(QStringLiteral("ColorFormula"), nameByDefault(Key::BeerColorFormulaDefault,
-                                                                 {"Morey", "Daniels", "Mosher", "Viggiano"}, false));
+        nameByDefault(Key::HopFormulaDefault, { "Tinseth", "Daniels", "Rager", "Garetz" }, false));
+    values.setText(QStringLiteral("ColorFormula"),
+        nameByDefault(Key::BeerColorFormulaDefault, { "Morey", "Daniels", "Mosher", "Viggiano" }, false));
     const QString boil = BRWHTML::trimToOneDecimalPlace(recipe[Key::BoilDuration]);
     values.setText(Key::BoilDuration, boil + QStringLiteral(" mins"));
 }
@@ -195,29 +277,30 @@ void fillMeasured(const Value &actuals, BRWTemplateValues &values)
     const struct {
         double reading;
         Shown shown;
-    } gravities[] = {{measured.preBoilGravity_sg(), {Key::PreBoilGrav, QStringLiteral("ActualPreBoilGravity")}},
-                     {measured.og_sg(), {Key::OG, QStringLiteral("ActualOriginalGravity")}},
-                     {measured.fg_sg(), {Key::FG, QStringLiteral("ActualFinalGravity")}}};
+    } gravities[]
+        = { { measured.preBoilGravity_sg(), { Key::PreBoilGrav, QStringLiteral("ActualPreBoilGravity") } },
+              { measured.og_sg(), { Key::OG, QStringLiteral("ActualOriginalGravity") } },
+              { measured.fg_sg(), { Key::FG, QStringLiteral("ActualFinalGravity") } } };
     for (const auto &[reading, shown] : gravities)
-        values.setText(shown.to, reading >= 1.001 ? Text::gravity(actuals[shown.from]) : Text::localized("-No Record-"));
-    const Shown volumes[] = {{Key::PreBoilWortVolume, QStringLiteral("ActualPreBoilWortVolume")},
-                             {Key::FinalWortVolume, QStringLiteral("ActualFinalWortVolume")},
-                             {Key::VolumeToFermenter, QStringLiteral("ActualVolumeToFermenter")},
-                             {Key::VolumeAtPitching, QStringLiteral("ActualVolumeAtPitching")},
-                             {Key::FinalBatchVolume, QStringLiteral("ActualFinalBatchVolume")}};
+        values.setText(
+            shown.to, reading >= 1.001 ? Text::gravity(actuals[shown.from]) : Text::localized("-No Record-"));
+    const Shown volumes[] = { { Key::PreBoilWortVolume, QStringLiteral("ActualPreBoilWortVolume") },
+        { Key::FinalWortVolume, QStringLiteral("ActualFinalWortVolume") },
+        { Key::VolumeToFermenter, QStringLiteral("ActualVolumeToFermenter") },
+        { Key::VolumeAtPitching, QStringLiteral("ActualVolumeAtPitching") },
+        { Key::FinalBatchVolume, QStringLiteral("ActualFinalBatchVolume") } };
     for (const auto &[from, to] : volumes)
         values.setText(to, Text::volume(actuals[from]));
     values.setText(QStringLiteral("ActualColor"), Text::beerColor(actuals[Key::Color]));
     // The measured efficiency has a key of its own, under which the page shows it too.
-    const Shown percents[] = {{Key::ApparentAttenuation, QStringLiteral("ActualApparentAttenuation")},
-                              {Key::ABV, QStringLiteral("ActualABV")},
-                              {Key::ABW, QStringLiteral("ActualABW")},
-                              {Key::ActualMashEfficiency, Key::ActualMashEfficiency}};
+    const Shown percents[] = { { Key::ApparentAttenuation, QStringLiteral("ActualApparentAttenuation") },
+        { Key::ABV, QStringLiteral("ActualABV") }, { Key::ABW, QStringLiteral("ActualABW") },
+        { Key::ActualMashEfficiency, Key::ActualMashEfficiency } };
     for (const auto &[from, to] : percents)
         values.setText(to, BRWHTML::trimToOneDecimalPlaceAppendingPercent(actuals[from]));
     values.setText(QStringLiteral("ActualIBU"), BRWHTML::trimToOneDecimalPlace(actuals[Key::IBU]));
     values.setText(QStringLiteral("ActualFermentationTemperature"),
-                   Text::temperature(actuals[Key::FermentationTemperature]));
+        Text::temperature(actuals[Key::FermentationTemperature]));
 }
 
 void fillWater(const Value &recipe, BRWTemplateValues &values)
@@ -237,12 +320,12 @@ void fillWater(const Value &recipe, BRWTemplateValues &values)
         const QString &ion;
         double fromSalts;
     } salts[] = {
-        {Key::Sulfate, salt(Key::CaSO4) * 0.5576 + salt(Key::MgSO4) * 0.391},
-        {Key::Calcium, salt(Key::CaSO4) * 0.2327 + salt(Key::CaCl2) * 0.364 + salt(Key::CaCO3) * 0.4},
-        {Key::Magnesium, salt(Key::MgSO4) * 0.097},
-        {Key::Chloride, salt(Key::CaCl2) * 0.636 + salt(Key::NaCl) * 0.603},
-        {Key::Sodium, salt(Key::NaHCO3) * 0.274 + salt(Key::NaCl) * 0.397},
-        {Key::Carbonate, salt(Key::NaHCO3) * 0.714 + salt(Key::CaCO3) * 0.6},
+        { Key::Sulfate, salt(Key::CaSO4) * 0.5576 + salt(Key::MgSO4) * 0.391 },
+        { Key::Calcium, salt(Key::CaSO4) * 0.2327 + salt(Key::CaCl2) * 0.364 + salt(Key::CaCO3) * 0.4 },
+        { Key::Magnesium, salt(Key::MgSO4) * 0.097 },
+        { Key::Chloride, salt(Key::CaCl2) * 0.636 + salt(Key::NaCl) * 0.603 },
+        { Key::Sodium, salt(Key::NaHCO3) * 0.274 + salt(Key::NaCl) * 0.397 },
+        { Key::Carbonate, salt(Key::NaHCO3) * 0.714 + salt(Key::CaCO3) * 0.6 },
     };
     for (const auto &[ion, fromSalts] : salts) {
         const float w = float(BRWPageText::number(base[ion]));
@@ -257,7 +340,7 @@ void fillWater(const Value &recipe, BRWTemplateValues &values)
     // The stored pH carries six decimals; the page shows the two a pH meter gives.
     values.setText(Key::MashpH, Text::localizedValue(recipe[Key::MashpH], 2));
     values.setText(Key::WaterProfileUsed,
-                   target.isDictionary() ? target[Key::Name].toString() : Text::localized("Unknown Target Water"));
+        target.isDictionary() ? target[Key::Name].toString() : Text::localized("Unknown Target Water"));
 }
 
 void fillNotes(const Value &item, bool batch, BRWTemplateValues &values)
@@ -274,7 +357,8 @@ void fillNotes(const Value &item, bool batch, BRWTemplateValues &values)
     if (recipeNotes.isString() && batch)
         note(Key::Notes, recipeNotes);
     if (batch) {
-        for (const QString &key : {Key::BatchNotes, Key::BoilNotes, Key::FermentationNotes, Key::PackagingNotes}) {
+        for (const QString &key :
+            { Key::BatchNotes, Key::BoilNotes, Key::FermentationNotes, Key::PackagingNotes }) {
             if (item.contains(key))
                 note(key, item[key]);
         }
@@ -313,18 +397,20 @@ QString BRWHTML::renderItemToHTML(const Value &item, int type)
     if (isBatch)
         fillDates(item, values);
     const BRWRecipeView view(std::as_const(recipe));
-    values.setMarkup(QStringLiteral("BeerColorInHex"), BRWPageNeighbours::beerColourHex(view.expectedColor_srm()));
+    values.setMarkup(
+        QStringLiteral("BeerColorInHex"), BRWPageNeighbours::beerColourHex(view.expectedColor_srm()));
     fillStyle(recipe, values);
     values.setText(QStringLiteral("Gravity Unit"),
-                   UserDefaults::standard().integer(QStringLiteral("GravityUnits")) == 1 ? Text::localized("Plato")
-                                                                                        : Text::localized("SG"));
+        UserDefaults::standard().integer(QStringLiteral("GravityUnits")) == 1 ? Text::localized("Plato")
+                                                                              : Text::localized("SG"));
     values.setText(QStringLiteral("Color Unit"),
-                   UserDefaults::standard().integer(QStringLiteral("ColorUnit")) == 1 ? Text::localized("EBC")
-                                                                                      : Text::localized("SRM"));
+        UserDefaults::standard().integer(QStringLiteral("ColorUnit")) == 1 ? Text::localized("EBC")
+                                                                           : Text::localized("SRM"));
     fillStatistics(recipe, values);
     if (isBatch)
         fillMeasured(actuals, values);
-    BRWRecipeRows::fillRowLists(recipe, !web, NSStringExtensions::stringByAppendingColon(caption("StepText")), values);
+    BRWRecipeRows::fillRowLists(
+        recipe, !web, NSStringExtensions::stringByAppendingColon(caption("StepText")), values);
     fillWater(recipe, values);
     const Value schedule = view.mashSchedule();
     if (schedule.contains(Key::ScheduleName))
@@ -333,8 +419,8 @@ QString BRWHTML::renderItemToHTML(const Value &item, int type)
     if (web)
         insertPageStyle(values);
 
-    static const char *const pageTemplates[] = {"HTMLTemplate-Recipe", "HTMLTemplate-Batch",
-                                                "HTMLTemplate-Recipe-Clipboard", "HTMLTemplate-Batch-Clipboard"};
+    static const char *const pageTemplates[] = { "HTMLTemplate-Recipe", "HTMLTemplate-Batch",
+        "HTMLTemplate-Recipe-Clipboard", "HTMLTemplate-Batch-Clipboard" };
     if (type < 0 || type > 3)
         return QString::fromLatin1("");
     const QString page = loadTemplate(QString::fromLatin1(pageTemplates[type]));

@@ -16,9 +16,10 @@ namespace Key = BRWRecordKeys;
 
 using Text = BRWPageText;
 
-namespace {
+namespace
+{
 
-const char *const kBuckets[] = {"brewToday", "needOne", "needTwo", "needThree"};
+const char *const kBuckets[] = { "brewToday", "needOne", "needTwo", "needThree" };
 
 QString render(const QString &templateName, const BRWTemplateValues &values)
 {
@@ -60,14 +61,15 @@ QString today()
 Value BRWHTML::suggestABeerLocalization()
 {
     return Value::dictionary({
-        {"readyToGo", Text::localized("Ready to Go")},
-        {"haveAll", Text::localized("You have all the ingredients you need to brew these beers.")},
-        {"oneNeeded", Text::localized("One Ingredient Needed")},
-        {"shortOfOne", Text::localized("You're short of one ingredient each of these beers requires.")},
-        {"twoNeeded", Text::localized("Two Ingredients Needed")},
-        {"shortOfTwo", Text::localized("You're short of two ingredients each of these beers requires.")},
-        {"threeNeeded", Text::localized("Three Ingredients Needed")},
-        {"shortOfThree", Text::localized("You're short of three ingredients each of these beers requires.")},
+        { "readyToGo", Text::localized("Ready to Go") },
+        { "haveAll", Text::localized("You have all the ingredients you need to brew these beers.") },
+        { "oneNeeded", Text::localized("One Ingredient Needed") },
+        { "shortOfOne", Text::localized("You're short of one ingredient each of these beers requires.") },
+        { "twoNeeded", Text::localized("Two Ingredients Needed") },
+        { "shortOfTwo", Text::localized("You're short of two ingredients each of these beers requires.") },
+        { "threeNeeded", Text::localized("Three Ingredients Needed") },
+        { "shortOfThree",
+            Text::localized("You're short of three ingredients each of these beers requires.") },
     });
 }
 
@@ -139,7 +141,7 @@ QString BRWHTML::suggestABeerItem(const Value &entry)
         for (const Value &ingredient : missing.items()) {
             text += QStringLiteral("<li>")
                 + Text::format("You require %@ of %@",
-                               {escape(missingAmount(ingredient)), escape(ingredient[Key::Ingredient].toString())})
+                    { escape(missingAmount(ingredient)), escape(ingredient[Key::Ingredient].toString()) })
                 + QStringLiteral("</li>\n");
         }
         text += QStringLiteral("</ul>\n");
@@ -163,7 +165,8 @@ QString BRWHTML::renderToHTMLInventoryItems(const Value &items, const QString &i
     return render(QStringLiteral("Inventory Template"), values);
 }
 
-namespace {
+namespace
+{
 
 // The name of an inventory item: what is in stock of one ingredient, its lots under "Batches".
 QString itemName(const Value &item)
@@ -174,22 +177,22 @@ QString itemName(const Value &item)
 // Item and lot texts of the weighed kinds (fermentables and other ingredients).
 QString weighedItem(const Value &item)
 {
-    return Text::format("%@ of %@", {BRWHTML::escape(Text::weight(item[Key::AmountInStock])),
-                                     BRWHTML::escape(itemName(item))});
+    return Text::format("%@ of %@",
+        { BRWHTML::escape(Text::weight(item[Key::AmountInStock])), BRWHTML::escape(itemName(item)) });
 }
 
 QString weighedLot(const Value &lot)
 {
     return Text::format("%@ of \"%@\" added %@",
-                        {BRWHTML::escape(Text::weight(lot[Key::AmountInStock])),
-                         BRWHTML::escape(BRWInventoryLotView(lot).batchName()),
-                         BRWHTML::escape(Text::date(lot[Key::DeliveredOn]))});
+        { BRWHTML::escape(Text::weight(lot[Key::AmountInStock])),
+            BRWHTML::escape(BRWInventoryLotView(lot).batchName()),
+            BRWHTML::escape(Text::date(lot[Key::DeliveredOn])) });
 }
 
 void fillStock(const Value &items, BRWTemplateValues &values, const char *heading,
-               const BRWHTML::ItemRenderer &item, const BRWHTML::ItemRenderer &lot)
+    const BRWHTML::ItemRenderer &item, const BRWHTML::ItemRenderer &lot)
 {
-    values.setText(QStringLiteral("InventoryHeading"), Text::format(heading, {today()}));
+    values.setText(QStringLiteral("InventoryHeading"), Text::format(heading, { today() }));
     values.setMarkup(QStringLiteral("Stock"), BRWHTML::inventoryItems(items, item, lot));
 }
 
@@ -208,15 +211,16 @@ void BRWHTML::processOtherIngredientInventoryItems(const Value &items, BRWTempla
 void BRWHTML::processHopInventoryItems(const Value &items, BRWTemplateValues &values)
 {
     auto item = [](const Value &hop) {
-        return Text::format("%@ of %@", {escape(Text::hopWeight(hop[Key::AmountInStock])), escape(itemName(hop))});
+        return Text::format(
+            "%@ of %@", { escape(Text::hopWeight(hop[Key::AmountInStock])), escape(itemName(hop)) });
     };
     auto lot = [](const Value &lot) {
         const BRWInventoryLotView view(lot);
-        const QString form = view.formName() == u"Pellets" ? Text::localized("Pellets") : Text::localized("Whole");
+        const QString form
+            = view.formName() == u"Pellets" ? Text::localized("Pellets") : Text::localized("Whole");
         return Text::format("%@ of \"%@\" (%@, %@) added %@",
-                            {escape(Text::hopWeight(lot[Key::AmountInStock])), escape(view.batchName()),
-                             escape(form), escape(Text::percent(lot[Key::Alpha])),
-                             escape(Text::date(lot[Key::DeliveredOn]))});
+            { escape(Text::hopWeight(lot[Key::AmountInStock])), escape(view.batchName()), escape(form),
+                escape(Text::percent(lot[Key::Alpha])), escape(Text::date(lot[Key::DeliveredOn])) });
     };
     fillStock(items, values, "Inventory - Hops as of %@", item, lot);
 }
@@ -224,17 +228,19 @@ void BRWHTML::processHopInventoryItems(const Value &items, BRWTemplateValues &va
 void BRWHTML::processYeastInventoryItems(const Value &items, BRWTemplateValues &values)
 {
     auto item = [](const Value &yeast) {
-        return Text::format("%@ of %@", {escape(Text::packs(yeast[Key::AmountInStock])), escape(itemName(yeast))});
+        return Text::format(
+            "%@ of %@", { escape(Text::packs(yeast[Key::AmountInStock])), escape(itemName(yeast)) });
     };
     auto lot = [](const Value &lot) {
         return Text::format("%@ of \"%@\" added %@",
-                            {escape(Text::packs(lot[Key::AmountInStock])), escape(BRWInventoryLotView(lot).batchName()),
-                             escape(Text::date(lot[Key::DeliveredOn]))});
+            { escape(Text::packs(lot[Key::AmountInStock])), escape(BRWInventoryLotView(lot).batchName()),
+                escape(Text::date(lot[Key::DeliveredOn])) });
     };
     fillStock(items, values, "Inventory - Yeasts as of %@", item, lot);
 }
 
-QString BRWHTML::inventoryItems(const Value &items, const ItemRenderer &itemRenderer, const ItemRenderer &batchRenderer)
+QString BRWHTML::inventoryItems(
+    const Value &items, const ItemRenderer &itemRenderer, const ItemRenderer &batchRenderer)
 {
     QString text = QStringLiteral("<ul>\n");
     for (const Value &item : items.items()) {

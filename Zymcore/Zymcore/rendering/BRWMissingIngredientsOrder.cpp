@@ -55,10 +55,10 @@ BRWMissingIngredientsOrder::Result BRWMissingIngredientsOrder::orderFromFirstSup
 {
     const std::vector<BRWSummary> suppliers = BRWSuppliers::sharedInstance().summariesForAllSuppliers();
     if (suppliers.empty())
-        return {Outcome::NoSupplier, {}};
-    const Value order
-        = BRWOrders::sharedInstance().createOrderForSupplierWithUUID(suppliers.front().uuid(), mergedShortfall(uuids));
+        return { Outcome::NoSupplier, {} };
+    const Value order = BRWOrders::sharedInstance().createOrderForSupplierWithUUID(
+        suppliers.front().uuid(), mergedShortfall(uuids));
     if (!order.isDictionary())
-        return {Outcome::NotMade, {}};
-    return {Outcome::Ordered, order[BRWRecordKeys::UUID].toString()};
+        return { Outcome::NotMade, {} };
+    return { Outcome::Ordered, order[BRWRecordKeys::UUID].toString() };
 }

@@ -49,5 +49,6 @@ double BRWPageNeighbours::finalBrix(double fg, double og)
 
 QString BRWPageNeighbours::beerColourHex(double srm)
 {
-    return ColorExtensions::hexRepresentation(BRWBeerCalculations::colourForBeerWithSRM(std::isfinite(srm) ? srm : 0.0));
+    return ColorExtensions::hexRepresentation(
+        BRWBeerCalculations::colourForBeerWithSRM(std::isfinite(srm) ? srm : 0.0));
 }

@@ -8,7 +8,8 @@
 // What the recipe, batch and instructions pages ask of the rest of the framework: the
 // recalculation of a recipe or batch, the addition sort, style and water look-ups and the beer
 // colour swatch. One place, so the pages read as pages.
-class BRWPageNeighbours {
+class BRWPageNeighbours
+{
 public:
     BRWPageNeighbours() = delete;
 

@@ -19,7 +19,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // A value a number transformer can show: null (shown as 0), text, or a finite number. Anything
 // else on a page (a date where a number belongs, a number that could not be computed) shows "–"
@@ -31,8 +32,7 @@ bool showable(const Value &value)
     return value.isNumber() && std::isfinite(value.doubleValue());
 }
 
-template <typename Transformer>
-QString shown(const Value &value)
+template <typename Transformer> QString shown(const Value &value)
 {
     return showable(value) ? Transformer::convertForDisplay(value) : BRWPageText::dash();
 }
@@ -126,7 +126,7 @@ QString BRWPageText::packs(const Value &amount)
     const long long n = std::isfinite(packs) ? static_cast<long long>(packs) : 0;
     if (n == 1)
         return localized("1 pack");
-    return format(localized("%ld packs"), {QString::number(n)});
+    return format(localized("%ld packs"), { QString::number(n) });
 }
 
 QString BRWPageText::format(const QString &format, const QStringList &arguments)

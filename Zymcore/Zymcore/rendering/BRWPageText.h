@@ -11,7 +11,8 @@
 // formats of the string table. Stored values come in as their record value (number text or a
 // number); computed quantities as doubles, and a computed quantity that is not finite shows "–".
 // Texts are plain: callers escape them for HTML.
-class BRWPageText {
+class BRWPageText
+{
 public:
     BRWPageText() = delete;
 
@@ -26,8 +27,14 @@ public:
     static QString date(const Value &date);
 
     static QString weight(double grams) { return finite(grams) ? weight(Value(grams)) : dash(); }
-    static QString volume(double millilitres) { return finite(millilitres) ? volume(Value(millilitres)) : dash(); }
-    static QString temperature(double celsius) { return finite(celsius) ? temperature(Value(celsius)) : dash(); }
+    static QString volume(double millilitres)
+    {
+        return finite(millilitres) ? volume(Value(millilitres)) : dash();
+    }
+    static QString temperature(double celsius)
+    {
+        return finite(celsius) ? temperature(Value(celsius)) : dash();
+    }
 
     // Localized_String of the English text.
     static QString localized(const char *english);

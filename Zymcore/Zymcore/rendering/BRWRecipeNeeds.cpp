@@ -8,7 +8,8 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
+namespace
+{
 
 float floatOf(const Value &value)
 {
@@ -20,10 +21,10 @@ float floatOf(const Value &value)
 const std::pair<QString, QString> &kind(size_t n)
 {
     static const std::pair<QString, QString> kinds[] = {
-        {Key::Fermentable, Key::FermentableIngredients},
-        {Key::Hop, Key::HopIngredients},
-        {Key::Other, Key::OtherIngredients},
-        {Key::Yeast, Key::YeastIngredients},
+        { Key::Fermentable, Key::FermentableIngredients },
+        { Key::Hop, Key::HopIngredients },
+        { Key::Other, Key::OtherIngredients },
+        { Key::Yeast, Key::YeastIngredients },
     };
     return kinds[n];
 }
@@ -38,7 +39,7 @@ const KeyedUnarchiveSelection &BRWRecipeNeeds::recipeParts()
         KeyedUnarchiveSelection selection;
         for (size_t n = 0; n < kKinds; ++n)
             selection.rootKeys.append(kind(n).second);
-        selection.nestedKeys = {Key::UUID, Key::Amount, Key::Ingredient, Key::Variety, Key::Name};
+        selection.nestedKeys = { Key::UUID, Key::Amount, Key::Ingredient, Key::Variety, Key::Name };
         return selection;
     }();
     return parts;
@@ -69,7 +70,7 @@ BRWRecipeNeeds::BRWRecipeNeeds(const Value &recipe)
                     continue;
                 }
             }
-            m_needs.push_back(Need{identity, type, addition, addition[Key::Amount]});
+            m_needs.push_back(Need { identity, type, addition, addition[Key::Amount] });
         }
     }
 }
@@ -101,7 +102,7 @@ std::vector<BRWRecipeNeeds::Lack> BRWRecipeNeeds::lacking(const StockLookup &sto
     for (size_t n = 0; n < m_needs.size(); ++n) {
         Value amount;
         if (!covers(stockFor(m_needs[n].uuid), m_needs[n].amount, &amount))
-            lacks.push_back(Lack{n, amount});
+            lacks.push_back(Lack { n, amount });
     }
     return lacks;
 }
@@ -113,7 +114,7 @@ Value BRWRecipeNeeds::entry(const Need &need, const Value &amount) const
     entry.map() = need.addition.map();
     entry.set(Key::IngredientType, need.type);
     // A hop is named by its variety, a yeast by its name.
-    for (const QString &name : {Key::Variety, Key::Name}) {
+    for (const QString &name : { Key::Variety, Key::Name }) {
         if (entry.contains(name))
             entry.set(Key::Ingredient, entry[name]);
     }

@@ -14,7 +14,8 @@
 // total amount. Matching the needs against the inventory then looks at no recipe dictionary again
 // and makes an entry dictionary only for what the caller keeps. A value of its own once made, so
 // needs worked out on one thread can be matched on another.
-class BRWRecipeNeeds {
+class BRWRecipeNeeds
+{
 public:
     // What the inventory holds of one ingredient: the number of items with its identity (only
     // exactly one counts as held) and that item's amount in stock.

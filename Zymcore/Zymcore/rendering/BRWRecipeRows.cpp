@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWRecipeRows.h"
 
-#include "platform/NumberText.h"
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWAdditionWhens.h"
 #include "calculations/BRWRecipeView.h"
+#include "platform/NumberText.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
 #include "rendering/BRWTemplateValues.h"
@@ -16,7 +16,8 @@ namespace Key = BRWRecordKeys;
 
 using Text = BRWPageText;
 
-namespace {
+namespace
+{
 
 BRWTemplateValues::Form formOf(bool clipboard)
 {
@@ -31,13 +32,13 @@ QString localizedWord(const QString &word, BRWRecipeRows::WordList list)
     return Text::localized(word.toUtf8().constData());
 }
 
-
 QString rowList(const Value &entries, const QString &templateName, bool clipboard,
-                const std::function<Value(const Value &)> &makeRow)
+    const std::function<Value(const Value &)> &makeRow)
 {
     if (!entries.isArray() || entries.isEmpty())
         return QString::fromLatin1("");
-    const QString row = BRWHTML::loadTemplate(clipboard ? templateName + QStringLiteral("-Clipboard") : templateName);
+    const QString row
+        = BRWHTML::loadTemplate(clipboard ? templateName + QStringLiteral("-Clipboard") : templateName);
     if (row.isNull())
         return QString::fromLatin1("");
     QString text;
@@ -50,23 +51,27 @@ QString rowList(const Value &entries, const QString &templateName, bool clipboar
 
 const QStringList &BRWRecipeRows::words(WordList list)
 {
-    static const QStringList hopForms = {QStringLiteral("Loose Whole Hops"), QStringLiteral("Bagged Whole Hops"),
-                                         Key::LoosePelletHops, QStringLiteral("Bagged Pellet Hops")};
-    static const QStringList mashTypes = {QStringLiteral("Full Mash"), QStringLiteral("Extract"),
-                                          QStringLiteral("Extract with Steeped Grains"),
-                                          QStringLiteral("Extract with Mini-mash")};
-    static const QStringList stepTypes = {QStringLiteral("Heat to strike and dough in"), QStringLiteral("Rest at"),
-                                          Key::RaiseByInfusion,
-                                          QStringLiteral("Pull decoction, boil, add back raising mash to"),
-                                          QStringLiteral("Raise by direct heating to"),
-                                          QStringLiteral("Raise to and Mash out at")};
+    static const QStringList hopForms = { QStringLiteral("Loose Whole Hops"),
+        QStringLiteral("Bagged Whole Hops"), Key::LoosePelletHops, QStringLiteral("Bagged Pellet Hops") };
+    static const QStringList mashTypes = { QStringLiteral("Full Mash"), QStringLiteral("Extract"),
+        QStringLiteral("Extract with Steeped Grains"), QStringLiteral("Extract with Mini-mash") };
+    static const QStringList stepTypes
+        = { QStringLiteral("Heat to strike and dough in"), QStringLiteral("Rest at"), Key::RaiseByInfusion,
+              QStringLiteral("Pull decoction, boil, add back raising mash to"),
+              QStringLiteral("Raise by direct heating to"), QStringLiteral("Raise to and Mash out at") };
     switch (list) {
-    case WordList::FermentableWhen: return BRWFermentableWhens();
-    case WordList::HopWhen: return BRWHopWhens();
-    case WordList::OtherWhen: return BRWOtherWhens();
-    case WordList::HopForm: return hopForms;
-    case WordList::MashType: return mashTypes;
-    case WordList::StepType: return stepTypes;
+    case WordList::FermentableWhen:
+        return BRWFermentableWhens();
+    case WordList::HopWhen:
+        return BRWHopWhens();
+    case WordList::OtherWhen:
+        return BRWOtherWhens();
+    case WordList::HopForm:
+        return hopForms;
+    case WordList::MashType:
+        return mashTypes;
+    case WordList::StepType:
+        return stepTypes;
     }
     return mashTypes;
 }
@@ -130,25 +135,25 @@ Value BRWRecipeRows::stepRow(const Value &step, const QString &stepCaption, bool
     return row.dictionary();
 }
 
-void BRWRecipeRows::fillRowLists(const Value &recipe, bool clipboard, const QString &stepCaption,
-                                 BRWTemplateValues &values)
+void BRWRecipeRows::fillRowLists(
+    const Value &recipe, bool clipboard, const QString &stepCaption, BRWTemplateValues &values)
 {
     const BRWRecipeView view(recipe);
     values.setMarkup(QStringLiteral("FermentableItems"),
-                     rowList(view.fermentables(), QStringLiteral("FermentableItem"), clipboard,
-                             [clipboard](const Value &a) { return fermentableRow(a, clipboard); }));
+        rowList(view.fermentables(), QStringLiteral("FermentableItem"), clipboard,
+            [clipboard](const Value &a) { return fermentableRow(a, clipboard); }));
     values.setMarkup(QStringLiteral("HopItems"),
-                     rowList(view.hops(), QStringLiteral("HopItem"), clipboard,
-                             [clipboard](const Value &a) { return hopRow(a, clipboard); }));
+        rowList(view.hops(), QStringLiteral("HopItem"), clipboard,
+            [clipboard](const Value &a) { return hopRow(a, clipboard); }));
     values.setMarkup(QStringLiteral("OtherItems"),
-                     rowList(view.others(), QStringLiteral("OtherItem"), clipboard,
-                             [clipboard](const Value &a) { return otherRow(a, clipboard); }));
+        rowList(view.others(), QStringLiteral("OtherItem"), clipboard,
+            [clipboard](const Value &a) { return otherRow(a, clipboard); }));
     values.setMarkup(QStringLiteral("YeastItems"),
-                     rowList(view.yeasts(), QStringLiteral("YeastItem"), clipboard,
-                             [clipboard](const Value &a) { return yeastRow(a, clipboard); }));
+        rowList(view.yeasts(), QStringLiteral("YeastItem"), clipboard,
+            [clipboard](const Value &a) { return yeastRow(a, clipboard); }));
     values.setMarkup(QStringLiteral("ScheduleSteps"),
-                     rowList(view.mashSteps(), QStringLiteral("ScheduleStep"), clipboard,
-                             [&stepCaption, clipboard](const Value &s) { return stepRow(s, stepCaption, clipboard); }));
+        rowList(view.mashSteps(), QStringLiteral("ScheduleStep"), clipboard,
+            [&stepCaption, clipboard](const Value &s) { return stepRow(s, stepCaption, clipboard); }));
     values.setText(Key::MashType, translate(view.mashType(), WordList::MashType));
     // A table without rows shows no header either: the page hides it.
     for (const char *key : { "FermentableItems", "HopItems", "OtherItems", "YeastItems", "ScheduleSteps" }) {

@@ -12,7 +12,8 @@ class BRWTemplateValues;
 // ("FermentableItem", "HopItem", "OtherItem", "YeastItem", "ScheduleStep", with "-Clipboard" for
 // the plain-text forms), one row per entry, and the stored words (addition times, hop forms, mash
 // and step types) shown through fixed translated lists.
-class BRWRecipeRows {
+class BRWRecipeRows
+{
 public:
     BRWRecipeRows() = delete;
 
@@ -25,8 +26,8 @@ public:
 
     // Fills "FermentableItems", "HopItems", "OtherItems", "YeastItems", "ScheduleSteps" and the
     // translated "MashType" from the (recalculated, sorted) recipe. The recipe is not changed.
-    static void fillRowLists(const Value &recipe, bool clipboard, const QString &stepCaption,
-                             BRWTemplateValues &values);
+    static void fillRowLists(
+        const Value &recipe, bool clipboard, const QString &stepCaption, BRWTemplateValues &values);
 
     // The row dictionaries of one kind, converted for display (exposed for tests).
     static Value fermentableRow(const Value &addition, bool clipboard);

@@ -33,7 +33,8 @@
 
 namespace Key = BRWRecordKeys;
 
-namespace {
+namespace
+{
 
 float floatOf(const Value &value)
 {
@@ -50,8 +51,8 @@ template <class T>
 std::vector<T *> entitiesWithUUID(StoreContext *context, const char *entityClass, const QString &uuid)
 {
     std::vector<T *> found;
-    for (BRWEntity *entity : EasyFetching::objectsInContext(context, QString::fromLatin1(entityClass),
-                                                            QStringLiteral("uuid"), Value(uuid)))
+    for (BRWEntity *entity : EasyFetching::objectsInContext(
+             context, QString::fromLatin1(entityClass), QStringLiteral("uuid"), Value(uuid)))
         if (auto *typed = dynamic_cast<T *>(entity))
             found.push_back(typed);
     return found;
@@ -77,7 +78,8 @@ StoreContext *mainContext()
 
 } // namespace
 
-namespace {
+namespace
+{
 
 float amountInStock(const BRWInventoryEntity *item)
 {
@@ -90,7 +92,8 @@ using StockIndex = std::unordered_map<QString, BRWRecipeNeeds::Stock>;
 StockIndex indexInventory(StoreContext *context)
 {
     StockIndex index;
-    const auto all = EasyFetching::findAllObjectsInContext(context, QStringLiteral("BRWInventoryEntity"), nullptr, nullptr);
+    const auto all = EasyFetching::findAllObjectsInContext(
+        context, QStringLiteral("BRWInventoryEntity"), nullptr, nullptr);
     for (BRWEntity *entity : all.value_or(EasyFetching::Entities())) {
         if (auto *item = dynamic_cast<BRWInventoryEntity *>(entity)) {
             BRWRecipeNeeds::Stock &stock = index[item->uuid()];
@@ -159,8 +162,8 @@ void BRWSuggestABeerGenerator::setHtml(const QString &html)
     m_html = html;
 }
 
-void BRWSuggestABeerGenerator::generateWithProgressHandler(const ProgressHandler &progress,
-                                                           const CompletionHandler &completion)
+void BRWSuggestABeerGenerator::generateWithProgressHandler(
+    const ProgressHandler &progress, const CompletionHandler &completion)
 {
     setProgressHandler(progress);
     setCompletionHandler(completion);
@@ -172,7 +175,8 @@ void BRWSuggestABeerGenerator::generateWithProgressHandler(const ProgressHandler
         [weak, context] {
             if (weak.expired())
                 return; // released before the run started
-            const QString html = renderReport(context.get(), [weak](float fraction) { deliverProgress(weak, fraction); });
+            const QString html
+                = renderReport(context.get(), [weak](float fraction) { deliverProgress(weak, fraction); });
             deliverCompletion(weak, html);
         },
         QThread::HighPriority);
@@ -184,7 +188,8 @@ void BRWSuggestABeerGenerator::generateHTMLUpdatingProgressView()
     setHtml(renderReport(context.get(), [this](float fraction) { updateProgress(fraction); }));
 }
 
-QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std::function<void(float)> &progress)
+QString BRWSuggestABeerGenerator::renderReport(
+    StoreContext *context, const std::function<void(float)> &progress)
 {
     progress(0);
 
@@ -213,15 +218,16 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
     PortionedWork<Recipe> work(
         expected,
         [&](Recipe &recipe) {
-            const BRWRecipeNeeds needs(BRWArchivedEntity::unarchivedDictionary(
-                std::exchange(recipe.data, QByteArray()), recipeEntity, recipe.uuid, &BRWRecipeNeeds::recipeParts()));
+            const BRWRecipeNeeds needs(
+                BRWArchivedEntity::unarchivedDictionary(std::exchange(recipe.data, QByteArray()),
+                    recipeEntity, recipe.uuid, &BRWRecipeNeeds::recipeParts()));
             const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
             if (lacks.size() > 3)
                 return;
             recipe.lacking = int(lacks.size());
             recipe.key = NameOrder::sortKey(recipe.title); // collated here, on the pool, not when sorting
-            recipe.item = BRWHTML::suggestABeerItem(
-                Value::dictionary({{Key::RecipeTitle, recipe.title}, {Key::Ingredient, needs.entries(lacks)}}));
+            recipe.item = BRWHTML::suggestABeerItem(Value::dictionary(
+                { { Key::RecipeTitle, recipe.title }, { Key::Ingredient, needs.entries(lacks) } }));
         },
         [&](size_t done) {
             // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
@@ -235,14 +241,15 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
     std::vector<Value> titles;
     std::unordered_map<QString, int> recipesWithUUID;
     if (context) {
-        context->readStoredRows(recipeEntity, {QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data")},
-                                [&](qint64, std::vector<Value> &values) {
-                                    titles.push_back(values[0]);
-                                    Recipe recipe{values[0].toString(), values[1].toString(), values[2].toData(), -1, {}, {}};
-                                    ++recipesWithUUID[recipe.uuid];
-                                    work.add(std::move(recipe));
-                                    return true;
-                                });
+        context->readStoredRows(recipeEntity,
+            { QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data") },
+            [&](qint64, std::vector<Value> &values) {
+                titles.push_back(values[0]);
+                Recipe recipe { values[0].toString(), values[1].toString(), values[2].toData(), -1, {}, {} };
+                ++recipesWithUUID[recipe.uuid];
+                work.add(std::move(recipe));
+                return true;
+            });
     }
     work.finish();
 
@@ -259,7 +266,8 @@ QString BRWSuggestABeerGenerator::renderReport(StoreContext *context, const std:
     work.forEach([&](Recipe &recipe) {
         if (recipesWithUUID.at(recipe.uuid) > 1) {
             lacking.push_back(0);
-            items.push_back(BRWHTML::suggestABeerItem(Value::dictionary({{Key::RecipeTitle, recipe.title}})));
+            items.push_back(
+                BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, recipe.title } })));
         } else {
             lacking.push_back(recipe.lacking);
             items.push_back(std::move(recipe.item));
@@ -336,8 +344,8 @@ Value BRWSuggestABeerGenerator::insertRecipeType(const QString &type, const Valu
     return copy;
 }
 
-Value BRWSuggestABeerGenerator::ingredientsRequiredForRecipeWithUUID(const QString &uuid, StoreContext *context,
-                                                                      bool allowBatches)
+Value BRWSuggestABeerGenerator::ingredientsRequiredForRecipeWithUUID(
+    const QString &uuid, StoreContext *context, bool allowBatches)
 {
     Value recipe;
     const auto recipes = entitiesWithUUID<BRWRecipeEntity>(context, "BRWRecipeEntity", uuid);
@@ -353,8 +361,8 @@ Value BRWSuggestABeerGenerator::ingredientsRequiredForRecipeWithUUID(const QStri
     return BRWRecipeNeeds(recipe).entries();
 }
 
-Value BRWSuggestABeerGenerator::dictionaryRepresentationForInventoryEntity(const BRWInventoryEntity *entity,
-                                                                           StoreContext *context)
+Value BRWSuggestABeerGenerator::dictionaryRepresentationForInventoryEntity(
+    const BRWInventoryEntity *entity, StoreContext *context)
 {
     Value dictionary = Value::dictionary();
     if (!entity)
@@ -363,10 +371,8 @@ Value BRWSuggestABeerGenerator::dictionaryRepresentationForInventoryEntity(const
     const struct {
         const char *attribute;
         const QString &key;
-    } attributes[] = {{"uuid", Key::UUID},
-                      {"dateLastModified", Key::DateLastModified},
-                      {"amountInStock", Key::AmountInStock},
-                      {"ingredientType", Key::IngredientType}};
+    } attributes[] = { { "uuid", Key::UUID }, { "dateLastModified", Key::DateLastModified },
+        { "amountInStock", Key::AmountInStock }, { "ingredientType", Key::IngredientType } };
     for (const auto &[attribute, key] : attributes) {
         const Value v = entity->value(QString::fromLatin1(attribute));
         if (!v.isNull())
@@ -386,15 +392,15 @@ Value BRWSuggestABeerGenerator::missingIngredients(const Value &list, StoreConte
 {
     return shortfall(list, [context](const QString &uuid) {
         const auto items = entitiesWithUUID<BRWInventoryEntity>(context, "BRWInventoryEntity", uuid);
-        BRWRecipeNeeds::Stock stock{int(items.size()), 0};
+        BRWRecipeNeeds::Stock stock { int(items.size()), 0 };
         if (stock.items == 1)
             stock.inStock = amountInStock(items.front());
         return stock;
     });
 }
 
-Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeWithUUID(const QString &uuid, StoreContext *context,
-                                                                          bool allowBatches)
+Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeWithUUID(
+    const QString &uuid, StoreContext *context, bool allowBatches)
 {
     return missingIngredients(ingredientsRequiredForRecipeWithUUID(uuid, context, allowBatches), context);
 }

@@ -21,7 +21,8 @@ class StoreContext;
 //
 // The same class answers what a set of recipes or batches lacks as one order list (main thread,
 // main context), merged by BRWMissingIngredientsOrder, from which the recipe browser makes an order.
-class BRWSuggestABeerGenerator : public std::enable_shared_from_this<BRWSuggestABeerGenerator> {
+class BRWSuggestABeerGenerator : public std::enable_shared_from_this<BRWSuggestABeerGenerator>
+{
 public:
     using ProgressHandler = std::function<void(float)>;
     using CompletionHandler = std::function<void(const QString &)>;
@@ -44,18 +45,19 @@ public:
     static Value ingredientsNotAvailableForRecipesWithUUIDs(const Value &uuids);
     // The shortfall list of one recipe or of one batch's "ModifiedRecipe", main context.
     static Value ingredientsNotAvailableForRecipeOrBatchWithUUID(const QString &uuid);
-    static Value ingredientsNotAvailableForRecipeWithUUID(const QString &uuid, StoreContext *context,
-                                                          bool allowBatches = false);
+    static Value ingredientsNotAvailableForRecipeWithUUID(
+        const QString &uuid, StoreContext *context, bool allowBatches = false);
     // The additions of one recipe (or, when allowed, of a batch's recipe) merged by ingredient,
     // each with "IngredientType", "Ingredient" and the total "Amount".
-    static Value ingredientsRequiredForRecipeWithUUID(const QString &uuid, StoreContext *context,
-                                                      bool allowBatches = false);
+    static Value ingredientsRequiredForRecipeWithUUID(
+        const QString &uuid, StoreContext *context, bool allowBatches = false);
     // The entries of the list the inventory cannot supply, their "Amount" reduced to the
     // shortfall (the same dictionaries, changed in place).
     static Value missingIngredients(const Value &list, StoreContext *context);
     // A deep copy of the additions with "IngredientType" set on each.
     static Value insertRecipeType(const QString &type, const Value &additions);
-    static Value dictionaryRepresentationForInventoryEntity(const BRWInventoryEntity *entity, StoreContext *context);
+    static Value dictionaryRepresentationForInventoryEntity(
+        const BRWInventoryEntity *entity, StoreContext *context);
     // The entries of one results bucket: the recipes of the run short of exactly n ingredients.
     // `shortfalls` is the run's array of {"RecipeTitle", "Ingredient"} in recipe order.
     static Value missingIngredientsArray(const Value &shortfalls, int n);

@@ -11,7 +11,8 @@
 // and setMarkup() for a fragment the renderer wrote itself from escaped parts (row lists,
 // paragraphs). So a recipe title such as "Tom & Jerry's <Best>" shows as written and can never
 // open a tag or a marker on the page.
-class BRWTemplateValues {
+class BRWTemplateValues
+{
 public:
     enum class Form { HTML, PlainText };
 

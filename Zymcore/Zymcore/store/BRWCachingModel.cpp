@@ -12,14 +12,17 @@
 #include "store/BRWStoreSeams.h"
 #include "store/EasyFetching.h"
 
-namespace {
+namespace
+{
 
 // One named undo group around a change made for the user. Without a name it stands for the
 // grouping by event of a desktop undo manager: it folds into the caller's open group, or makes the
 // call's changes one undo step of their own.
-class UndoGroup {
+class UndoGroup
+{
 public:
-    explicit UndoGroup(UndoManager *undo) : m_undo(undo)
+    explicit UndoGroup(UndoManager *undo)
+        : m_undo(undo)
     {
         if (m_undo)
             m_undo->beginUndoGrouping();
@@ -88,7 +91,8 @@ BRWEntity *BRWCachingModel::entityWithUUID(const QString &uuid, StoreContext *co
 {
     if (uuid.isNull())
         return nullptr;
-    const auto found = EasyFetching::objectsInContext(context, entityClass(), QStringLiteral("uuid"), Value(uuid));
+    const auto found
+        = EasyFetching::objectsInContext(context, entityClass(), QStringLiteral("uuid"), Value(uuid));
     return found.size() == 1 ? found.front() : nullptr;
 }
 
@@ -165,15 +169,17 @@ void BRWCachingModel::updateItem(const Value &item)
 void BRWCachingModel::removeEntity(BRWEntity *entity, SupplierOrders orders)
 {
     const QString entityName = entity->entityName();
-    static const QStringList ingredients{QStringLiteral("BRWFermentableEntity"), QStringLiteral("BRWHopEntity"),
-                                         QStringLiteral("BRWOtherIngredientEntity"), QStringLiteral("BRWYeastEntity")};
+    static const QStringList ingredients { QStringLiteral("BRWFermentableEntity"),
+        QStringLiteral("BRWHopEntity"), QStringLiteral("BRWOtherIngredientEntity"),
+        QStringLiteral("BRWYeastEntity") };
     if (ingredients.contains(entityName)) {
         BRWOrders::sharedInstance().removeOrderItemsForIngredientWithUUID(entity->uuid());
     } else if (entityName == QLatin1String("BRWSupplierEntity")) {
         if (orders == SupplierOrders::Remove)
             BRWOrders::sharedInstance().removeOrdersForSupplierUUID(entity->uuid());
         else
-            BRWOrders::sharedInstance().keepOrdersOfRemovedSupplier(entity->uuid(), entity->name(), entity->context());
+            BRWOrders::sharedInstance().keepOrdersOfRemovedSupplier(
+                entity->uuid(), entity->name(), entity->context());
     }
     entity->context()->deleteObject(entity);
 }
@@ -262,7 +268,8 @@ Value BRWCachingModel::firstIngredient()
     return first;
 }
 
-long long BRWCachingModel::indexOfMostSimilarObjectToString(const QString &text, const Value &array, const QString &key)
+long long BRWCachingModel::indexOfMostSimilarObjectToString(
+    const QString &text, const Value &array, const QString &key)
 {
     if (!array.isArray())
         return NotFound;
@@ -325,11 +332,13 @@ void BRWCachingModel::addItemsFromArray(const Value &items)
             const Value uuid = element[QStringLiteral("UUID")];
             if (!element.isDictionary() || uuid.isNull())
                 continue;
-            const auto matches = EasyFetching::objectsInContext(context, entityClass(), QStringLiteral("uuid"), uuid);
+            const auto matches
+                = EasyFetching::objectsInContext(context, entityClass(), QStringLiteral("uuid"), uuid);
             if (matches.size() > 1)
                 continue;
-            BRWEntity *entity = matches.empty() ? dynamic_cast<BRWEntity *>(context->insertObject(entityClass()))
-                                                : matches.front();
+            BRWEntity *entity = matches.empty()
+                ? dynamic_cast<BRWEntity *>(context->insertObject(entityClass()))
+                : matches.front();
             Value copy = element.mutableCopy();
             copy.set(QStringLiteral("DateLastModified"), Value::now());
             entity->updateWithDictionaryRepresentation(copy, context);
@@ -340,7 +349,8 @@ void BRWCachingModel::addItemsFromArray(const Value &items)
         saveStore();
 }
 
-std::shared_ptr<BRWCachingModelDataStoreImportOperation> BRWCachingModel::importOperationForDictionary(const Value &library)
+std::shared_ptr<BRWCachingModelDataStoreImportOperation> BRWCachingModel::importOperationForDictionary(
+    const Value &library)
 {
     return std::make_shared<BRWCachingModelDataStoreImportOperation>(library.mutableCopy(), entityClass());
 }

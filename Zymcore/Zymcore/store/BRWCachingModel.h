@@ -24,7 +24,8 @@ class UndoManager;
 // A library declares entityClass() (the entity class name), prepareNewItem() (its new-item
 // defaults) and sets its name key in its constructor; everything else is inherited.
 // An identity ("UUID") that matches no entity, or several, counts as not found everywhere.
-class BRWCachingModel {
+class BRWCachingModel
+{
 public:
     static constexpr long long NotFound = 0x7fffffffffffffffLL;
 
@@ -57,11 +58,13 @@ public:
     Value ingredientWithNameMostSimilarToString(const QString &text, const Value &keysAndValues = Value());
     // Letter-pair scoring (an exact equal text scores 1.1; the first of equal scores wins);
     // -1 for an empty array, NotFound for a null one.
-    static long long indexOfMostSimilarObjectToString(const QString &text, const Value &array, const QString &key);
+    static long long indexOfMostSimilarObjectToString(
+        const QString &text, const Value &array, const QString &key);
 
     void addItemsFromDictionary(const Value &library);
     void addItemsFromArray(const Value &items);
-    std::shared_ptr<BRWCachingModelDataStoreImportOperation> importOperationForDictionary(const Value &library);
+    std::shared_ptr<BRWCachingModelDataStoreImportOperation> importOperationForDictionary(
+        const Value &library);
 
     QString nameKeyInRecords() const;
     void setNameKeyInRecords(const QString &key);

@@ -11,9 +11,10 @@
 #include <QCoreApplication>
 #include <QThread>
 
-BRWCachingModelDataStoreImportOperation::BRWCachingModelDataStoreImportOperation(const Value &dictionary,
-                                                                                 const QString &entityClass)
-    : m_storeToImport(dictionary), m_entityClass(entityClass)
+BRWCachingModelDataStoreImportOperation::BRWCachingModelDataStoreImportOperation(
+    const Value &dictionary, const QString &entityClass)
+    : m_storeToImport(dictionary)
+    , m_entityClass(entityClass)
 {
 }
 
@@ -21,7 +22,8 @@ void BRWCachingModelDataStoreImportOperation::main()
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
-        QMetaObject::invokeMethod(app, [this] { run(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [this] { run(); }, Qt::BlockingQueuedConnection);
     else
         run();
 }
@@ -46,7 +48,8 @@ void BRWCachingModelDataStoreImportOperation::run()
                 // Items without identity would all land on one entity; each gets its own.
                 copy.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
             } else {
-                const auto found = EasyFetching::objectsInContext(context, m_entityClass, QStringLiteral("uuid"), uuid);
+                const auto found
+                    = EasyFetching::objectsInContext(context, m_entityClass, QStringLiteral("uuid"), uuid);
                 if (!found.empty())
                     entity = found.front();
             }

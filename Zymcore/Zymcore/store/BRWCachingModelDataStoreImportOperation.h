@@ -15,7 +15,8 @@
 // elsewhere, it waits for the main thread), saves once, then empties the undo history, since an
 // import cannot be undone. The finished state changes once, after the save; observers added with
 // addFinishedObserver() are told then. Add it to OperationQueue::mainQueue(), or call start().
-class BRWCachingModelDataStoreImportOperation : public Operation {
+class BRWCachingModelDataStoreImportOperation : public Operation
+{
 public:
     BRWCachingModelDataStoreImportOperation(const Value &dictionary, const QString &entityClass);
 
@@ -36,7 +37,10 @@ public:
     QString entityClass() const { return m_entityClass; }
     void setEntityClass(const QString &entityClass) { m_entityClass = entityClass; }
 
-    void addFinishedObserver(std::function<void()> observer) { m_finishedObservers.push_back(std::move(observer)); }
+    void addFinishedObserver(std::function<void()> observer)
+    {
+        m_finishedObservers.push_back(std::move(observer));
+    }
 
 private:
     void run();

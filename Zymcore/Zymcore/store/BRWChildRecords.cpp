@@ -9,8 +9,8 @@
 #include <QHash>
 #include <QSet>
 
-void BRWChildRecords::merge(BRWEntity *parent, const Relation &relation, const Value &childDictionaries,
-                            StoreContext *context)
+void BRWChildRecords::merge(
+    BRWEntity *parent, const Relation &relation, const Value &childDictionaries, StoreContext *context)
 {
     if (!context)
         context = parent->context();
@@ -36,10 +36,10 @@ void BRWChildRecords::merge(BRWEntity *parent, const Relation &relation, const V
         }
         if (!child) {
             // A new child keeps its identity only when no other child anywhere holds it.
-            const bool taken = uuid.isEmpty() || own.contains(uuid) ||
-                               !EasyFetching::objectsInContext(context, relation.childEntity, QStringLiteral("uuid"),
-                                                               Value(uuid))
-                                    .empty();
+            const bool taken = uuid.isEmpty() || own.contains(uuid)
+                || !EasyFetching::objectsInContext(
+                    context, relation.childEntity, QStringLiteral("uuid"), Value(uuid))
+                        .empty();
             if (taken) {
                 uuid = BRWStoreSeams::newUUID();
                 if (!dictionary.isMutable())

@@ -15,15 +15,16 @@ class StoreContext;
 // identity of another parent's child (copied from it, say) never takes that child away: it
 // becomes a new child with a new identity, as does a child without "UUID" or one listed twice.
 // New identities are written into the child dictionaries themselves where they can be changed.
-class BRWChildRecords {
+class BRWChildRecords
+{
 public:
     struct Relation {
-        QString children;    // the parent's to-many relationship ("steps")
+        QString children; // the parent's to-many relationship ("steps")
         QString childEntity; // its entity ("BRWMashStepEntity")
-        QString parent;      // the child's to-one inverse ("schedule")
-        bool indexed;        // children keep their list position in "index"
+        QString parent; // the child's to-one inverse ("schedule")
+        bool indexed; // children keep their list position in "index"
     };
 
-    static void merge(BRWEntity *parent, const Relation &relation, const Value &childDictionaries,
-                      StoreContext *context);
+    static void merge(
+        BRWEntity *parent, const Relation &relation, const Value &childDictionaries, StoreContext *context);
 };

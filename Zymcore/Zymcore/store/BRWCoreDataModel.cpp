@@ -22,7 +22,8 @@
 #include <unistd.h>
 
 const QString CoreDataModelDidSaveNotification = QStringLiteral("CoreDataModelDidSaveNotification");
-const QString CoreDataModelDidSaveFailedNotification = QStringLiteral("CoreDataModelDidSaveFailedNotification");
+const QString CoreDataModelDidSaveFailedNotification
+    = QStringLiteral("CoreDataModelDidSaveFailedNotification");
 const QString CoreDataModelFirstRunNotification = QStringLiteral("CoreDataModelFirstRunNotification");
 const QString CoreDataModelReloadNowNotification = QStringLiteral("CoreDataModelReloadNowNotification");
 const QString SavedInsertedKey = QStringLiteral("Inserted");
@@ -34,7 +35,8 @@ const QString kDataManagerModelName = QStringLiteral("Zymora");
 const QString kDataManagerSQLiteName = QStringLiteral("Zymora.sqlite");
 const QString kDataManagerBundleName;
 
-namespace {
+namespace
+{
 
 BRWCoreDataModel::OpenFailureHandler &openFailureHandler()
 {
@@ -74,18 +76,19 @@ BRWCoreDataModel::BRWCoreDataModel()
 {
     // Undo and redo anywhere in the process may have changed what any view shows. An undo or redo
     // of the store is saved at once, like every edit, so that it outlives a crash.
-    for (const QString &name : {UndoManager::didUndoNotification, UndoManager::didRedoNotification})
-        NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const Notification &note) {
-            // The save of an undone change tells what it changed; the reload that follows says
-            // so, and a view that follows saves by their changes need not read everything again.
-            bool saved = false;
-            if (m_context && note.sender == m_context->undoManager()) {
-                const bool changes = m_context->hasChanges();
-                saved = saveNow() && changes;
-            }
-            NotificationCenter::defaultCenter().post(CoreDataModelReloadNowNotification, this,
-                saved ? Value::dictionary({{ReloadFollowsSavedChangesKey, Value(true)}}) : Value());
-        });
+    for (const QString &name : { UndoManager::didUndoNotification, UndoManager::didRedoNotification })
+        NotificationCenter::defaultCenter().addObserver(
+            this, name, nullptr, [this](const Notification &note) {
+                // The save of an undone change tells what it changed; the reload that follows says
+                // so, and a view that follows saves by their changes need not read everything again.
+                bool saved = false;
+                if (m_context && note.sender == m_context->undoManager()) {
+                    const bool changes = m_context->hasChanges();
+                    saved = saveNow() && changes;
+                }
+                NotificationCenter::defaultCenter().post(CoreDataModelReloadNowNotification, this,
+                    saved ? Value::dictionary({ { ReloadFollowsSavedChangesKey, Value(true) } }) : Value());
+            });
 }
 
 BRWCoreDataModel::~BRWCoreDataModel()
@@ -114,14 +117,16 @@ QString BRWCoreDataModel::oldV2Path() const
 
 QString BRWCoreDataModel::pathForContainer() const
 {
-    return QDir::homePath() + QStringLiteral("/Library") + QStringLiteral("/Containers/com.marrowdale.zymora-mac/Data/Documents");
+    return QDir::homePath() + QStringLiteral("/Library")
+        + QStringLiteral("/Containers/com.marrowdale.zymora-mac/Data/Documents");
 }
 
 QString BRWCoreDataModel::newV2Path() const
 {
     switch (m_dataStorage) {
     case BRWDataStorageApplicationSupport:
-        return created(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zymora2"));
+        return created(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/Zymora2"));
     case BRWDataStorageContainer:
         return pathForContainer();
     default:
@@ -193,9 +198,10 @@ bool BRWCoreDataModel::reserveStoreFolder(QString *reason, bool *inUse)
         m_reserved = std::move(context);
         return true;
     case FolderLock::Result::InUse:
-        *reason = QStringLiteral("Another Zymora is using this data folder (%1), perhaps on another display or on "
-                                 "another computer that shares this home folder. Quit that one, then start Zymora "
-                                 "again. Nothing in the folder has been changed.")
+        *reason = QStringLiteral(
+            "Another Zymora is using this data folder (%1), perhaps on another display or on "
+            "another computer that shares this home folder. Quit that one, then start Zymora "
+            "again. Nothing in the folder has been changed.")
                       .arg(QDir::toNativeSeparators(folder));
         if (inUse)
             *inUse = true;
@@ -209,8 +215,9 @@ bool BRWCoreDataModel::reserveStoreFolder(QString *reason, bool *inUse)
 
 QString BRWCoreDataModel::folderNotWritable(const QString &folder, const QString &why)
 {
-    return QStringLiteral("The folder %1 cannot be written (%2), and Zymora keeps its data there. Nothing in it has "
-                          "been changed. Make the folder writable, then start Zymora again.")
+    return QStringLiteral(
+        "The folder %1 cannot be written (%2), and Zymora keeps its data there. Nothing in it has "
+        "been changed. Make the folder writable, then start Zymora again.")
         .arg(QDir::toNativeSeparators(folder), why);
 }
 
@@ -220,7 +227,7 @@ bool BRWCoreDataModel::openStore(StoreError *error)
     const QString path = folder + QLatin1Char('/') + kDataManagerSQLiteName;
     QString reason;
     if (!reserveStoreFolder(&reason)) {
-        *error = StoreError{reason, {}};
+        *error = StoreError { reason, {} };
         return false;
     }
     // The context holding the lock lets go of it (and removes its file) on every way out that
@@ -229,18 +236,21 @@ bool BRWCoreDataModel::openStore(StoreError *error)
     // SQLite opens a store in a folder it cannot write and fails only at its first write, with a
     // message that blames the file; the folder is named instead, and the file left as it is.
     if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
-        *error = StoreError{folderNotWritable(folder, QString::fromLocal8Bit(std::strerror(errno))), {}};
+        *error = StoreError { folderNotWritable(folder, QString::fromLocal8Bit(std::strerror(errno))), {} };
         return false;
     }
     if (!QFileInfo::exists(path)) {
         const QString earlier = oldV2Path();
-        if (QDir(earlier) != QDir(folder) && QFileInfo::exists(earlier + QLatin1Char('/') + kDataManagerSQLiteName)) {
+        if (QDir(earlier) != QDir(folder)
+            && QFileInfo::exists(earlier + QLatin1Char('/') + kDataManagerSQLiteName)) {
             QString reason;
             if (!copyEarlierFolder(earlier, folder, &reason)) {
-                *error = StoreError{QStringLiteral("The data in the earlier folder %1 could not be taken over into %2: "
-                                                   "%3 Both folders have been left as they were.")
-                                        .arg(QDir::toNativeSeparators(earlier), QDir::toNativeSeparators(folder), reason),
-                                    {}};
+                *error = StoreError {
+                    QStringLiteral("The data in the earlier folder %1 could not be taken over into %2: "
+                                   "%3 Both folders have been left as they were.")
+                        .arg(QDir::toNativeSeparators(earlier), QDir::toNativeSeparators(folder), reason),
+                    {}
+                };
                 return false;
             }
         } else {
@@ -254,17 +264,17 @@ bool BRWCoreDataModel::openStore(StoreError *error)
     if (file.exists() && file.size() == 0) {
         // A write-ahead log beside it (what a kill can leave) does not make it a store: SQLite
         // would read the empty file as a new store and overwrite the log.
-        *error = StoreError{QStringLiteral("The data store %1 cannot be opened. The file is empty: it was "
-                                           "cut short before anything was written to it.")
-                                .arg(QDir::toNativeSeparators(path)),
-                            {}};
+        *error = StoreError { QStringLiteral("The data store %1 cannot be opened. The file is empty: it was "
+                                             "cut short before anything was written to it.")
+                                  .arg(QDir::toNativeSeparators(path)),
+            {} };
         return false;
     }
     StoreError failure;
     if (!context->open(path, StoreDatabase::Mode::ReadWrite, &failure)) {
-        *error = StoreError{QStringLiteral("The data store %1 cannot be opened. %2")
-                                .arg(QDir::toNativeSeparators(path), failure.description),
-                            failure.details};
+        *error = StoreError { QStringLiteral("The data store %1 cannot be opened. %2")
+                                  .arg(QDir::toNativeSeparators(path), failure.description),
+            failure.details };
         return false;
     }
     m_context = std::move(context);
@@ -276,7 +286,7 @@ void BRWCoreDataModel::reportOpenFailure(const StoreError &error)
 {
     qCritical().noquote() << "Failed to open the data store:" << error.description;
     AlertService::show(BRWStoreSeams::localizedString(QStringLiteral("The Data Store Cannot Be Opened")),
-                       error.description, {}, AlertService::Style::Critical);
+        error.description, {}, AlertService::Style::Critical);
     openFailureHandler()(error);
 }
 
@@ -328,8 +338,10 @@ Value BRWCoreDataModel::changesInfo(const StoreChangeSet &changes)
 {
     Value info = Value::dictionary();
     const std::pair<const QString &, std::vector<StoreObject *> StoreChangeSet::Objects::*> kinds[] {
-        {SavedInsertedKey, &StoreChangeSet::Objects::inserted}, {SavedUpdatedKey, &StoreChangeSet::Objects::updated},
-        {SavedDeletedKey, &StoreChangeSet::Objects::deleted}};
+        { SavedInsertedKey, &StoreChangeSet::Objects::inserted },
+        { SavedUpdatedKey, &StoreChangeSet::Objects::updated },
+        { SavedDeletedKey, &StoreChangeSet::Objects::deleted }
+    };
     for (const auto &[key, member] : kinds) {
         Value byEntity = Value::dictionary();
         for (const auto &[entity, objects] : changes.entities) {
@@ -338,7 +350,8 @@ Value BRWCoreDataModel::changesInfo(const StoreChangeSet &changes)
                 const Value uuid = object->value(QStringLiteral("uuid"));
                 if (uuid.isString())
                     uuids.append(uuid);
-                else if (member == &StoreChangeSet::Objects::deleted && !object->value(QStringLiteral("uuid")).isString()
+                else if (member == &StoreChangeSet::Objects::deleted
+                    && !object->value(QStringLiteral("uuid")).isString()
                     && object->entity().attributeIndex(QStringLiteral("uuid")) >= 0)
                     // An undone insert has had its values undone as well: which item went is no
                     // longer known, so the save cannot be followed by its changes alone.

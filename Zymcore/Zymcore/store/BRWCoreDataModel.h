@@ -17,22 +17,26 @@ class UndoManager;
 // reload notification after an undo or redo whose changes were saved (and so already told by the
 // save notification) has ReloadFollowsSavedChangesKey true; every other one has no user info.
 extern const QString CoreDataModelDidSaveNotification;
-extern const QString SavedInsertedKey;             // "Inserted"
-extern const QString SavedUpdatedKey;              // "Updated"
-extern const QString SavedDeletedKey;              // "Deleted"
+extern const QString SavedInsertedKey; // "Inserted"
+extern const QString SavedUpdatedKey; // "Updated"
+extern const QString SavedDeletedKey; // "Deleted"
 extern const QString ReloadFollowsSavedChangesKey; // "FollowsSavedChanges"
 // True in a save's user info when its changes cannot be followed one by one: read everything again.
 extern const QString SavedChangesIncompleteKey; // "Incomplete"
 extern const QString CoreDataModelDidSaveFailedNotification;
 extern const QString CoreDataModelFirstRunNotification;
 extern const QString CoreDataModelReloadNowNotification;
-extern const QString kDataManagerModelName;  // "Zymora"
+extern const QString kDataManagerModelName; // "Zymora"
 extern const QString kDataManagerSQLiteName; // "Zymora.sqlite"
 extern const QString kDataManagerBundleName; // no value
 
 // Where the store lives: 0 the Documents folder; 1 (the application's) "Zymora2" in the data
 // folder (XDG data home), copied once from "Zymora-Data" in Documents; 2 a container folder.
-enum BRWDataStorageMode : quint64 { BRWDataStorageDocuments = 0, BRWDataStorageApplicationSupport = 1, BRWDataStorageContainer = 2 };
+enum BRWDataStorageMode : quint64 {
+    BRWDataStorageDocuments = 0,
+    BRWDataStorageApplicationSupport = 1,
+    BRWDataStorageContainer = 2
+};
 
 // The one persistent store of the process: it chooses the store folder from the storage mode,
 // opens "Zymora.sqlite" there (copying an earlier folder once, safely), owns the main context
@@ -43,7 +47,8 @@ enum BRWDataStorageMode : quint64 { BRWDataStorageDocuments = 0, BRWDataStorageA
 // A store file that cannot be opened (not SQLite, damaged, of a newer version) is reported to the
 // user with its path, left untouched, and the open-failure handler runs: by default it ends the
 // program, so nothing goes on with a silently empty store. mainObjectContext() is null after that.
-class BRWCoreDataModel {
+class BRWCoreDataModel
+{
 public:
     static BRWCoreDataModel &sharedInstance();
     ~BRWCoreDataModel();
@@ -104,7 +109,10 @@ public:
     // (SavedInsertedKey, ...) of one entity read back from it.
     static Value changesInfo(const StoreChangeSet &changes);
     static QStringList savedUUIDs(const Value &info, const QString &kind, const QString &entityName);
-    void postReloadNotification() { postNotificationOnMainThreadWithName(CoreDataModelReloadNowNotification); }
+    void postReloadNotification()
+    {
+        postNotificationOnMainThreadWithName(CoreDataModelReloadNowNotification);
+    }
 
     // What happens when the store cannot be opened, after the user has been told; the default
     // ends the process with a failure status.

@@ -14,19 +14,22 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 bool copyTree(const QString &from, const QString &to, QString *error)
 {
     const QDir source(from);
-    const QFileInfoList entries = source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QFileInfoList entries
+        = source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isDir() && !entry.isSymLink()) {
             if (!QDir().mkpath(target) || !copyTree(entry.filePath(), target, error))
                 return false;
         } else if (!QFile::copy(entry.filePath(), target)) {
-            *error = QStringLiteral("%1 could not be copied.").arg(QDir::toNativeSeparators(entry.filePath()));
+            *error
+                = QStringLiteral("%1 could not be copied.").arg(QDir::toNativeSeparators(entry.filePath()));
             return false;
         }
     }
@@ -38,9 +41,11 @@ bool copyTree(const QString &from, const QString &to, QString *error)
 bool BRWCoreDataModel::copyEarlierFolder(const QString &from, const QString &to, QString *error)
 {
     const QFileInfo target(to);
-    QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-copy-XXXXXX"));
+    QTemporaryDir staging(
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-copy-XXXXXX"));
     if (!staging.isValid()) {
-        *error = QStringLiteral("No temporary folder could be made beside %1.").arg(QDir::toNativeSeparators(to));
+        *error = QStringLiteral("No temporary folder could be made beside %1.")
+                     .arg(QDir::toNativeSeparators(to));
         return false;
     }
     if (!copyTree(from, staging.path(), error))
@@ -48,19 +53,22 @@ bool BRWCoreDataModel::copyEarlierFolder(const QString &from, const QString &to,
 
     StoreDatabase check;
     QString reason;
-    if (!check.open(staging.path() + QLatin1Char('/') + kDataManagerSQLiteName, StoreDatabase::Mode::ReadWrite, &reason)) {
+    if (!check.open(staging.path() + QLatin1Char('/') + kDataManagerSQLiteName,
+            StoreDatabase::Mode::ReadWrite, &reason)) {
         *error = QStringLiteral("The earlier store cannot be used: %1").arg(reason);
         return false;
     }
     check.close();
 
     const QDir staged(staging.path());
-    QStringList names = staged.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QStringList names
+        = staged.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     // The lock belongs to the program that holds the folder now, never to the copy.
     names.removeAll(StoreContext::lockPath(kDataManagerSQLiteName));
     for (const QString &name : names)
         if (QFileInfo::exists(to + QLatin1Char('/') + name)) {
-            *error = QStringLiteral("%1 already exists.").arg(QDir::toNativeSeparators(to + QLatin1Char('/') + name));
+            *error = QStringLiteral("%1 already exists.")
+                         .arg(QDir::toNativeSeparators(to + QLatin1Char('/') + name));
             return false;
         }
     // The store file marks a finished take-over, so it moves last.

@@ -12,14 +12,16 @@
 const std::vector<BRWEarlierVersionLists::List> &BRWEarlierVersionLists::all()
 {
     static const std::vector<List> lists {
-        { QStringLiteral("Fermentables"), [] () -> BRWCachingModel & { return BRWFermentables::sharedInstance(); } },
-        { QStringLiteral("Hops"), [] () -> BRWCachingModel & { return BRWHops::sharedInstance(); } },
+        { QStringLiteral("Fermentables"),
+            []() -> BRWCachingModel & { return BRWFermentables::sharedInstance(); } },
+        { QStringLiteral("Hops"), []() -> BRWCachingModel & { return BRWHops::sharedInstance(); } },
         { QStringLiteral("OtherIngredients"),
-            [] () -> BRWCachingModel & { return BRWOtherIngredients::sharedInstance(); } },
-        { QStringLiteral("Yeasts"), [] () -> BRWCachingModel & { return BRWYeasts::sharedInstance(); } },
-        { QStringLiteral("Mash Schedules"), [] () -> BRWCachingModel & { return BRWMashSchedules::sharedInstance(); } },
-        { QStringLiteral("Profiles"), [] () -> BRWCachingModel & { return BRWProfiles::sharedInstance(); } },
-        { QStringLiteral("Inventory"), [] () -> BRWCachingModel & { return BRWInventory::sharedInstance(); } },
+            []() -> BRWCachingModel & { return BRWOtherIngredients::sharedInstance(); } },
+        { QStringLiteral("Yeasts"), []() -> BRWCachingModel & { return BRWYeasts::sharedInstance(); } },
+        { QStringLiteral("Mash Schedules"),
+            []() -> BRWCachingModel & { return BRWMashSchedules::sharedInstance(); } },
+        { QStringLiteral("Profiles"), []() -> BRWCachingModel & { return BRWProfiles::sharedInstance(); } },
+        { QStringLiteral("Inventory"), []() -> BRWCachingModel & { return BRWInventory::sharedInstance(); } },
     };
     return lists;
 }

@@ -28,7 +28,8 @@ class StoreContext;
 // Attributes are read and written by name: value("alpha"), setValue("alpha", text); the store
 // converts a written value to the attribute's type. Relationships: parent("schedule"),
 // children<BRWEntity>("steps"), addRelatedObject/removeRelatedObject/setRelatedObject.
-class BRWEntity : public StoreObject {
+class BRWEntity : public StoreObject
+{
 public:
     // BRWEntityDictionarySupport. The image entity answers false and has no dictionary form.
     virtual bool supportsDictionaryRepresentation() const { return true; }

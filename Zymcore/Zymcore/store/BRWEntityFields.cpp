@@ -4,7 +4,8 @@
 #include "platform/NumberText.h"
 #include "store/BRWStoreSeams.h"
 
-namespace BRWEntityFields {
+namespace BRWEntityFields
+{
 
 QString text(const Value &value, const QString &fallback)
 {

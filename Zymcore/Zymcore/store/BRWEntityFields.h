@@ -8,7 +8,8 @@
 // How the library entities read the values of an item dictionary. Item dictionaries come from
 // editors, shipped lists, ingredient packs, imports and other devices, so any value may be
 // missing or of the wrong kind: each reader answers the field's default then, never fails.
-namespace BRWEntityFields {
+namespace BRWEntityFields
+{
 
 // The text, or the fallback when the value is not text (missing, a number, a container).
 QString text(const Value &value, const QString &fallback = QString());

@@ -8,48 +8,50 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 using Type = StoreAttributeType;
 
 StoreAttribute text(const char *name, const char *key = "")
 {
-    return {QString::fromLatin1(name), Type::String, QString::fromLatin1(key)};
+    return { QString::fromLatin1(name), Type::String, QString::fromLatin1(key) };
 }
 
 StoreAttribute date(const char *name, const char *key = "")
 {
-    return {QString::fromLatin1(name), Type::Date, QString::fromLatin1(key)};
+    return { QString::fromLatin1(name), Type::Date, QString::fromLatin1(key) };
 }
 
 StoreAttribute integer(const char *name, const char *key = "")
 {
-    return {QString::fromLatin1(name), Type::Integer, QString::fromLatin1(key)};
+    return { QString::fromLatin1(name), Type::Integer, QString::fromLatin1(key) };
 }
 
 // The archived recipes and batches: read from the file when asked for, so a library of thousands
 // of recipes keeps only their listed columns in memory.
 StoreAttribute data(const char *name)
 {
-    return {QString::fromLatin1(name), Type::Data, QString(), true};
+    return { QString::fromLatin1(name), Type::Data, QString(), true };
 }
 
 StoreRelationship toMany(const char *name, const char *target, const char *inverse,
-                         StoreDeleteRule rule = StoreDeleteRule::Nullify)
+    StoreDeleteRule rule = StoreDeleteRule::Nullify)
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(target), QString::fromLatin1(inverse), true, rule};
+    return { QString::fromLatin1(name), QString::fromLatin1(target), QString::fromLatin1(inverse), true,
+        rule };
 }
 
 StoreRelationship toOne(const char *name, const char *target, const char *inverse)
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(target), QString::fromLatin1(inverse), false,
-            StoreDeleteRule::Nullify};
+    return { QString::fromLatin1(name), QString::fromLatin1(target), QString::fromLatin1(inverse), false,
+        StoreDeleteRule::Nullify };
 }
 
 // Every library item has an identity and a date of last change.
 std::vector<StoreAttribute> item(std::initializer_list<StoreAttribute> attributes)
 {
-    std::vector<StoreAttribute> all{text("uuid", "UUID"), date("dateLastModified", "DateLastModified")};
+    std::vector<StoreAttribute> all { text("uuid", "UUID"), date("dateLastModified", "DateLastModified") };
     all.insert(all.end(), attributes);
     return all;
 }
@@ -59,83 +61,94 @@ const auto Cascade = StoreDeleteRule::Cascade;
 std::vector<StoreEntity> entities()
 {
     return {
-        {"BRWFermentableEntity",
-         item({text("name", "Ingredient"), text("extract", "Extract"), text("moisture", "Moisture"),
-               text("color", "Color"), text("isGrain", "IsGrain"), text("mustBeMashed", "MustBeMashed"),
-               text("ingredientDescription", "Description")}),
-         {}, {}},
-        {"BRWHopEntity",
-         item({text("name", "Variety"), text("alpha", "Alpha"), text("ingredientDescription", "Description")}), {}, {}},
-        {"BRWYeastEntity",
-         item({text("name", "Name"), text("beerType", "BeerType"), text("yeastType", "YeastType"),
-               text("attenuation", "Attenuation"), text("ingredientDescription", "Description")}),
-         {}, {}},
-        {"BRWOtherIngredientEntity", item({text("name", "Ingredient"), text("ingredientDescription", "Description")}),
-         {}, {}},
-        {"BRWWaterEntity",
-         item({text("name", "Name"), text("notes", "Notes"), text("calcium", "Calcium"),
-               text("bicarbonate", "Carbonate"), text("chloride", "Chloride"), text("magnesium", "Magnesium"),
-               text("sodium", "Sodium"), text("sulfate", "Sulfate")}),
-         {}, {}},
-        {"BRWStyleEntity", item({text("name", "Name")}),
-         {toMany("categories", "BRWStyleCategoryEntity", "style", Cascade)}, {}},
-        {"BRWStyleCategoryEntity",
-         item({text("name", "Name"), text("category", "Category"), text("type", "Type"),
-               text("carbonationVolumes", "CarbonationVolumes"), text("minOG", "MinOG"), text("maxOG", "MaxOG"),
-               text("minFG", "MinFG"), text("maxFG", "MaxFG"), text("minIBU", "MinIBU"), text("maxIBU", "MaxIBU"),
-               text("minColor", "MinColor"), text("maxColor", "MaxColor"), text("minABV", "MinABV"),
-               text("maxABV", "MaxABV")}),
-         {toOne("style", "BRWStyleEntity", "categories")}, {}},
-        {"BRWProfileEntity",
-         item({text("name", "ProfileName"), text("preBoilVolume", "PreBoilVolume"),
-               text("postBoilVolume", "PostBoilVolume"), text("volumeTransferred", "VolumeToFermenter"),
-               text("waterAdded", "VolumeWaterAdded"), text("volumeAtPitching", "VolumeAtPitching"),
-               text("finishedVolume", "FinishedBatchVolume"), text("recipeType", "PreferredRecipeType"),
-               text("mashScheduleUuid", "PreferredMashSchedule"), text("spargeMethod", "PreferredSpargeMethod"),
-               text("mtThermalMass", "MTThermalMass"), text("waterGrainRatio", "WaterGrainRatio"),
-               text("extractEfficiency", "ExtractEfficiency"), text("boilDuration", "BoilDuration"),
-               text("baseWaterUuid", "PreferredBaseWaterUUID"), text("targetWaterUuid", "PreferredTargetWaterUUID")}),
-         {}, {}},
-        {"BRWMashScheduleEntity", item({text("name", "ScheduleName")}),
-         {toMany("steps", "BRWMashStepEntity", "schedule", Cascade)}, {}},
-        {"BRWMashStepEntity",
-         {text("uuid", "UUID"), text("name", "StepType"), text("temperature", "Temperature"),
-          text("duration", "Duration"), integer("index")},
-         {toOne("schedule", "BRWMashScheduleEntity", "steps")}, {}},
-        {"BRWInventoryEntity",
-         item({text("name", "Ingredient"), text("ingredientType", "IngredientType"),
-               text("amountInStock", "AmountInStock"), text("amountOnOrder")}),
-         {toMany("batches", "BRWInventoryBatchEntity", "item", Cascade)}, {}},
-        {"BRWInventoryBatchEntity",
-         {text("uuid", "UUID"), text("name", "BatchName"), text("ingredientType", "IngredientType"),
-          text("amountInStock", "AmountInStock"), text("cost", "Cost"), date("deliveredOn", "DeliveredOn"),
-          date("expiresOn", "ExpiresOn"), text("extract", "Extract"), text("color", "Color"), text("alpha", "Alpha"),
-          text("hopForm", "Form"), integer("index")},
-         {toOne("item", "BRWInventoryEntity", "batches")}, {}},
-        {"BRWSupplierEntity",
-         item({text("name", "Name"), text("homepage", "Homepage"), text("email", "Email"),
-               text("location", "Location"), text("phone", "Phone")}),
-         {}, {}},
-        {"BRWOrderEntity",
-         item({text("name", "Name"), date("orderDate", "OrderDate"), date("deliveryDate", "DeliveryDate"),
-               text("notes", "Notes"), text("supplierUuid", "SupplierUUID"), text("supplierName", "SupplierName")}),
-         {toMany("items", "BRWOrderItemEntity", "order", Cascade)}, {}},
-        {"BRWOrderItemEntity",
-         item({text("ingredientUuid", "IngredientUUID"), text("ingredientType", "IngredientType"),
-               text("amount", "Amount"), text("status", "Status"), text("cost", "Cost"), text("extract", "Extract"),
-               text("color", "Color"), text("alpha", "Alpha"), text("hopForm", "Form")}),
-         {toOne("order", "BRWOrderEntity", "items")}, {}},
-        {"BRWRecipeEntity", item({text("name", "RecipeTitle"), data("data")}),
-         {toMany("batches", "BRWRecipeBatchEntity", "recipe"), toMany("groups", "BRWGroupEntity", "recipes"),
-          toMany("images", "BRWImageEntity", "recipe")},
-         {}},
-        {"BRWRecipeBatchEntity",
-         item({text("name", "BatchTitle"), date("dateBrewed", "DateBrewed"), data("data"), integer("index")}),
-         {toOne("recipe", "BRWRecipeEntity", "batches"), toMany("images", "BRWImageEntity", "recipeBatch")}, {}},
-        {"BRWGroupEntity", item({text("name", "GroupName"), text("type", "Type")}),
-         {toMany("recipes", "BRWRecipeEntity", "groups")}, {}},
-        {"BRWImageEntity", item({integer("index")}),
-         {toOne("recipe", "BRWRecipeEntity", "images"), toOne("recipeBatch", "BRWRecipeBatchEntity", "images")}, {}},
+        { "BRWFermentableEntity",
+            item({ text("name", "Ingredient"), text("extract", "Extract"), text("moisture", "Moisture"),
+                text("color", "Color"), text("isGrain", "IsGrain"), text("mustBeMashed", "MustBeMashed"),
+                text("ingredientDescription", "Description") }),
+            {}, {} },
+        { "BRWHopEntity",
+            item({ text("name", "Variety"), text("alpha", "Alpha"),
+                text("ingredientDescription", "Description") }),
+            {}, {} },
+        { "BRWYeastEntity",
+            item({ text("name", "Name"), text("beerType", "BeerType"), text("yeastType", "YeastType"),
+                text("attenuation", "Attenuation"), text("ingredientDescription", "Description") }),
+            {}, {} },
+        { "BRWOtherIngredientEntity",
+            item({ text("name", "Ingredient"), text("ingredientDescription", "Description") }), {}, {} },
+        { "BRWWaterEntity",
+            item({ text("name", "Name"), text("notes", "Notes"), text("calcium", "Calcium"),
+                text("bicarbonate", "Carbonate"), text("chloride", "Chloride"),
+                text("magnesium", "Magnesium"), text("sodium", "Sodium"), text("sulfate", "Sulfate") }),
+            {}, {} },
+        { "BRWStyleEntity", item({ text("name", "Name") }),
+            { toMany("categories", "BRWStyleCategoryEntity", "style", Cascade) }, {} },
+        { "BRWStyleCategoryEntity",
+            item({ text("name", "Name"), text("category", "Category"), text("type", "Type"),
+                text("carbonationVolumes", "CarbonationVolumes"), text("minOG", "MinOG"),
+                text("maxOG", "MaxOG"), text("minFG", "MinFG"), text("maxFG", "MaxFG"),
+                text("minIBU", "MinIBU"), text("maxIBU", "MaxIBU"), text("minColor", "MinColor"),
+                text("maxColor", "MaxColor"), text("minABV", "MinABV"), text("maxABV", "MaxABV") }),
+            { toOne("style", "BRWStyleEntity", "categories") }, {} },
+        { "BRWProfileEntity",
+            item({ text("name", "ProfileName"), text("preBoilVolume", "PreBoilVolume"),
+                text("postBoilVolume", "PostBoilVolume"), text("volumeTransferred", "VolumeToFermenter"),
+                text("waterAdded", "VolumeWaterAdded"), text("volumeAtPitching", "VolumeAtPitching"),
+                text("finishedVolume", "FinishedBatchVolume"), text("recipeType", "PreferredRecipeType"),
+                text("mashScheduleUuid", "PreferredMashSchedule"),
+                text("spargeMethod", "PreferredSpargeMethod"), text("mtThermalMass", "MTThermalMass"),
+                text("waterGrainRatio", "WaterGrainRatio"), text("extractEfficiency", "ExtractEfficiency"),
+                text("boilDuration", "BoilDuration"), text("baseWaterUuid", "PreferredBaseWaterUUID"),
+                text("targetWaterUuid", "PreferredTargetWaterUUID") }),
+            {}, {} },
+        { "BRWMashScheduleEntity", item({ text("name", "ScheduleName") }),
+            { toMany("steps", "BRWMashStepEntity", "schedule", Cascade) }, {} },
+        { "BRWMashStepEntity",
+            { text("uuid", "UUID"), text("name", "StepType"), text("temperature", "Temperature"),
+                text("duration", "Duration"), integer("index") },
+            { toOne("schedule", "BRWMashScheduleEntity", "steps") }, {} },
+        { "BRWInventoryEntity",
+            item({ text("name", "Ingredient"), text("ingredientType", "IngredientType"),
+                text("amountInStock", "AmountInStock"), text("amountOnOrder") }),
+            { toMany("batches", "BRWInventoryBatchEntity", "item", Cascade) }, {} },
+        { "BRWInventoryBatchEntity",
+            { text("uuid", "UUID"), text("name", "BatchName"), text("ingredientType", "IngredientType"),
+                text("amountInStock", "AmountInStock"), text("cost", "Cost"),
+                date("deliveredOn", "DeliveredOn"), date("expiresOn", "ExpiresOn"),
+                text("extract", "Extract"), text("color", "Color"), text("alpha", "Alpha"),
+                text("hopForm", "Form"), integer("index") },
+            { toOne("item", "BRWInventoryEntity", "batches") }, {} },
+        { "BRWSupplierEntity",
+            item({ text("name", "Name"), text("homepage", "Homepage"), text("email", "Email"),
+                text("location", "Location"), text("phone", "Phone") }),
+            {}, {} },
+        { "BRWOrderEntity",
+            item({ text("name", "Name"), date("orderDate", "OrderDate"), date("deliveryDate", "DeliveryDate"),
+                text("notes", "Notes"), text("supplierUuid", "SupplierUUID"),
+                text("supplierName", "SupplierName") }),
+            { toMany("items", "BRWOrderItemEntity", "order", Cascade) }, {} },
+        { "BRWOrderItemEntity",
+            item({ text("ingredientUuid", "IngredientUUID"), text("ingredientType", "IngredientType"),
+                text("amount", "Amount"), text("status", "Status"), text("cost", "Cost"),
+                text("extract", "Extract"), text("color", "Color"), text("alpha", "Alpha"),
+                text("hopForm", "Form") }),
+            { toOne("order", "BRWOrderEntity", "items") }, {} },
+        { "BRWRecipeEntity", item({ text("name", "RecipeTitle"), data("data") }),
+            { toMany("batches", "BRWRecipeBatchEntity", "recipe"),
+                toMany("groups", "BRWGroupEntity", "recipes"), toMany("images", "BRWImageEntity", "recipe") },
+            {} },
+        { "BRWRecipeBatchEntity",
+            item({ text("name", "BatchTitle"), date("dateBrewed", "DateBrewed"), data("data"),
+                integer("index") }),
+            { toOne("recipe", "BRWRecipeEntity", "batches"),
+                toMany("images", "BRWImageEntity", "recipeBatch") },
+            {} },
+        { "BRWGroupEntity", item({ text("name", "GroupName"), text("type", "Type") }),
+            { toMany("recipes", "BRWRecipeEntity", "groups") }, {} },
+        { "BRWImageEntity", item({ integer("index") }),
+            { toOne("recipe", "BRWRecipeEntity", "images"),
+                toOne("recipeBatch", "BRWRecipeBatchEntity", "images") },
+            {} },
     };
 }
 

@@ -17,7 +17,8 @@ class BRWEntity;
 // Entity classes register themselves by name (BRW_REGISTER_ENTITY_CLASS in their .cpp), so the
 // store makes objects of the right class; an entity without a registered class gets a plain
 // BRWEntity, whose dictionary form follows the attribute keys declared here.
-class BRWEntityModel {
+class BRWEntityModel
+{
 public:
     // The schema version this program writes (PRAGMA user_version of the store file).
     static constexpr int currentVersion = 2;
@@ -29,6 +30,6 @@ public:
     static std::shared_ptr<BRWEntity> makeEntity(const QString &entityName);
 };
 
-#define BRW_REGISTER_ENTITY_CLASS(Class)                                                                               \
-    static const bool Class##IsRegistered                                                                              \
-        = BRWEntityModel::registerEntityClass(QStringLiteral(#Class), [] { return std::make_shared<Class>(); });
+#define BRW_REGISTER_ENTITY_CLASS(Class)                                                                     \
+    static const bool Class##IsRegistered = BRWEntityModel::registerEntityClass(                             \
+        QStringLiteral(#Class), [] { return std::make_shared<Class>(); });

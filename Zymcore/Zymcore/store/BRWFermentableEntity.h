@@ -5,7 +5,8 @@
 
 // One fermentable of the fermentable library (BRWFermentableItem): extract, moisture and colour
 // as "%f" text, the grain and mash flags as "1"/"0".
-class BRWFermentableEntity : public BRWEntity {
+class BRWFermentableEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
     void updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context) override;

@@ -5,7 +5,8 @@
 
 // The fermentable library: malts, extracts, sugars and adjuncts (BRWFermentableItem, name key
 // "Ingredient").
-class BRWFermentables : public BRWCachingModel {
+class BRWFermentables : public BRWCachingModel
+{
 public:
     static BRWFermentables &sharedInstance();
     BRWFermentables();

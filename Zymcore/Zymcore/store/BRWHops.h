@@ -4,7 +4,8 @@
 #include "store/BRWCachingModel.h"
 
 // The hop library: hop varieties with their alpha acid (BRWHopItem, name key "Variety").
-class BRWHops : public BRWCachingModel {
+class BRWHops : public BRWCachingModel
+{
 public:
     static BRWHops &sharedInstance();
     BRWHops();

@@ -19,7 +19,8 @@
 #include <QHash>
 #include <QSet>
 
-namespace {
+namespace
+{
 
 // A lot keeps a year from its delivery.
 constexpr double lotLifetime = 31536000.0;
@@ -39,12 +40,14 @@ BRWInventory::BRWInventory()
 
 void BRWInventory::prepareNewItem(Value &)
 {
-    throw InternalInconsistencyException(QStringLiteral("DO NOT USE createItem for BRWInventory use createItemForIngredient: instead!"));
+    throw InternalInconsistencyException(
+        QStringLiteral("DO NOT USE createItem for BRWInventory use createItemForIngredient: instead!"));
 }
 
 Value BRWInventory::createItem()
 {
-    throw InternalInconsistencyException(QStringLiteral("DO NOT USE createItem for BRWInventory use createItemForIngredient: instead!"));
+    throw InternalInconsistencyException(
+        QStringLiteral("DO NOT USE createItem for BRWInventory use createItemForIngredient: instead!"));
 }
 
 Value BRWInventory::duplicateItemWithUUID(const QString &)
@@ -75,7 +78,8 @@ QString libraryOf(const BRWInventoryEntity *item)
 
 std::vector<BRWEntity *> allEntities(const QString &entityClass)
 {
-    return EasyFetching::findAllObjectsInContext(nullptr, entityClass, nullptr, nullptr).value_or(EasyFetching::Entities());
+    return EasyFetching::findAllObjectsInContext(nullptr, entityClass, nullptr, nullptr)
+        .value_or(EasyFetching::Entities());
 }
 
 } // namespace
@@ -182,7 +186,8 @@ void BRWInventory::insertLotFirst(BRWEntity *item, const Value &lot)
     entity->updateWithDictionaryRepresentation(lot, context);
     entity->setValue(QStringLiteral("index"), Value(0));
     for (BRWEntity *older : former)
-        older->setValue(QStringLiteral("index"), Value(older->value(QStringLiteral("index")).longLongValue() + 1));
+        older->setValue(
+            QStringLiteral("index"), Value(older->value(QStringLiteral("index")).longLongValue() + 1));
     entity->setRelatedObject(QStringLiteral("item"), item);
 }
 
@@ -202,8 +207,9 @@ Value BRWInventory::addBatchToItemWithUUID(const QString &uuid)
     lot.set(QStringLiteral("ExpiresOn"), Value::date(now.dateValue() + lotLifetime));
     if (type == QLatin1String("Fermentable")) {
         const Value fermentable = BRWFermentables::sharedInstance().itemWithUUID(item->uuid());
-        for (const char *key : {"Extract", "Color"})
-            lot.set(QString::fromLatin1(key), fermentable.isNull() ? Value(QStringLiteral("0.0")) : fermentable[key]);
+        for (const char *key : { "Extract", "Color" })
+            lot.set(QString::fromLatin1(key),
+                fermentable.isNull() ? Value(QStringLiteral("0.0")) : fermentable[key]);
     } else if (type == QLatin1String("Hop")) {
         const Value hop = BRWHops::sharedInstance().itemWithUUID(item->uuid());
         lot.set(QStringLiteral("Alpha"), hop.isNull() ? Value(QStringLiteral("0.0")) : hop["Alpha"]);
@@ -224,8 +230,8 @@ Value BRWInventory::allBatchesForItemWithUUID(const QString &uuid)
     BRWEntity *item = firstItemWithUUID(uuid);
     if (!item)
         return {};
-    return EasyFetching::dictionaryRepresentationsSortedOnEntityKey(QStringLiteral("expiresOn"), false,
-                                                                    item->children(QStringLiteral("batches")));
+    return EasyFetching::dictionaryRepresentationsSortedOnEntityKey(
+        QStringLiteral("expiresOn"), false, item->children(QStringLiteral("batches")));
 }
 
 void BRWInventory::updateBatches(Value &batches, const QString &uuid)
@@ -255,10 +261,10 @@ void BRWInventory::updateBatches(Value &batches, const QString &uuid)
 std::vector<BRWSummary> BRWInventory::summariesforAllItemsOfIngredientType(const QString &type)
 {
     std::vector<BRWSummary> summaries;
-    for (BRWEntity *item : EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("ingredientType"), Value(type),
-                                                            QStringLiteral("name")))
+    for (BRWEntity *item : EasyFetching::objectsMatchingKey(
+             entityClass(), QStringLiteral("ingredientType"), Value(type), QStringLiteral("name")))
         summaries.emplace_back(item->name(), item->uuid(),
-                               static_cast<long long>(item->children(QStringLiteral("batches")).size()));
+            static_cast<long long>(item->children(QStringLiteral("batches")).size()));
     return summaries;
 }
 
@@ -288,8 +294,8 @@ void BRWInventory::removeItemsWithNoBatches()
         for (BRWEntity *lot : lots)
             total += NumberText::toDouble(lot->stringValue(QStringLiteral("amountInStock")));
         item->setValue(QStringLiteral("amountInStock"), Value(NumberText::fixed(total, 2)));
-        if (lots.empty() && total < 0.01 &&
-            NumberText::toDouble(item->stringValue(QStringLiteral("amountOnOrder"))) < 0.01) {
+        if (lots.empty() && total < 0.01
+            && NumberText::toDouble(item->stringValue(QStringLiteral("amountOnOrder"))) < 0.01) {
             context->deleteObject(item);
             deleted = true;
         }
@@ -306,15 +312,16 @@ Value BRWInventory::addOrderItem(const Value &orderItem, const QString &orderNam
     const QString type = orderItem[QStringLiteral("IngredientType")].toString();
     const Value now = Value::now();
     Value lot = Value::dictionary();
-    lot.set(QStringLiteral("BatchName"), Value(localized("New Batch: %@").replace(QStringLiteral("%@"), orderName)));
+    lot.set(QStringLiteral("BatchName"),
+        Value(localized("New Batch: %@").replace(QStringLiteral("%@"), orderName)));
     lot.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
     lot.set(QStringLiteral("AmountInStock"), orderItem[QStringLiteral("Amount")]);
     lot.set(QStringLiteral("Cost"), orderItem[QStringLiteral("Cost")]);
     lot.set(QStringLiteral("IngredientType"), orderItem[QStringLiteral("IngredientType")]);
     lot.set(QStringLiteral("DeliveredOn"), now);
     lot.set(QStringLiteral("ExpiresOn"), Value::date(now.dateValue() + lotLifetime));
-    const char *const fermentableKeys[] = {"Extract", "Color"};
-    const char *const hopKeys[] = {"Alpha", "Form"};
+    const char *const fermentableKeys[] = { "Extract", "Color" };
+    const char *const hopKeys[] = { "Alpha", "Form" };
     if (type == QLatin1String("Fermentable"))
         for (const char *key : fermentableKeys)
             lot.set(QString::fromLatin1(key), orderItem[key]);
@@ -326,8 +333,9 @@ Value BRWInventory::addOrderItem(const Value &orderItem, const QString &orderNam
         if (lot[key].isNull())
             lot.remove(key);
     insertLotFirst(item, lot);
-    const double amount = static_cast<double>(NumberText::toFloat(item->stringValue(QStringLiteral("amountInStock")))) +
-                          static_cast<double>(BRWEntityFields::floatOf(lot[QStringLiteral("AmountInStock")]));
+    const double amount
+        = static_cast<double>(NumberText::toFloat(item->stringValue(QStringLiteral("amountInStock"))))
+        + static_cast<double>(BRWEntityFields::floatOf(lot[QStringLiteral("AmountInStock")]));
     item->setValue(QStringLiteral("amountInStock"), Value(NumberText::fromDouble(amount)));
     item->setDateLastModified(Value::now());
     return lot.duplicate();

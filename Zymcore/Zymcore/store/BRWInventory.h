@@ -7,7 +7,8 @@
 // stock, under that ingredient's own "UUID", holding its lots ("Batches"). Items are made for an
 // ingredient with createItemForIngredient(), never with createItem(); delivered orders come in as
 // new lots.
-class BRWInventory : public BRWCachingModel {
+class BRWInventory : public BRWCachingModel
+{
 public:
     static BRWInventory &sharedInstance();
     BRWInventory();
@@ -21,7 +22,10 @@ public:
     // The inventory item of a library ingredient (name and uuid as in its summary), stored in
     // one undo group "Add Item".
     Value createItemForIngredient(const BRWSummary &ingredient, const QString &type);
-    Value createItemForIngredient(const BRWSummary &ingredient) { return createItemForIngredient(ingredient, QStringLiteral("Fermentable")); }
+    Value createItemForIngredient(const BRWSummary &ingredient)
+    {
+        return createItemForIngredient(ingredient, QStringLiteral("Fermentable"));
+    }
     // A new lot, first in the item's list; a deep copy of it, or null for an unknown item.
     Value addBatchToItemWithUUID(const QString &uuid);
     Value allBatchesForItemWithUUID(const QString &uuid);

@@ -9,11 +9,16 @@ using namespace BRWEntityFields;
 
 BRW_REGISTER_ENTITY_CLASS(BRWInventoryBatchEntity)
 
-namespace {
+namespace
+{
 
 const char *const textAttributes[][2] = {
-    {"IngredientType", "ingredientType"}, {"AmountInStock", "amountInStock"}, {"Extract", "extract"},
-    {"Color", "color"}, {"Alpha", "alpha"}, {"Form", "hopForm"},
+    { "IngredientType", "ingredientType" },
+    { "AmountInStock", "amountInStock" },
+    { "Extract", "extract" },
+    { "Color", "color" },
+    { "Alpha", "alpha" },
+    { "Form", "hopForm" },
 };
 
 } // namespace
@@ -29,7 +34,8 @@ void BRWInventoryBatchEntity::updateWithDictionaryRepresentation(const Value &di
 {
     BRWStoreSeams::correctForSerialization(dictionary);
     const Value cost = dictionary["Cost"];
-    setValue(QStringLiteral("cost"), Value(cost.isNumber() ? numberText(cost) : text(cost, QStringLiteral("0.0"))));
+    setValue(QStringLiteral("cost"),
+        Value(cost.isNumber() ? numberText(cost) : text(cost, QStringLiteral("0.0"))));
     setName(text(dictionary["BatchName"]));
     if (dictionary["UUID"].isString())
         setUuid(dictionary["UUID"].toString());

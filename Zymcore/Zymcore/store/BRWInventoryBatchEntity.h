@@ -5,7 +5,8 @@
 
 // One lot of an inventory item (BRWInventoryBatchRecord): a delivery with its amount, unit cost,
 // dates and analysis values. Its position and item are set by the item.
-class BRWInventoryBatchEntity : public BRWEntity {
+class BRWInventoryBatchEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
     Value dictionaryRepresentation() const override;

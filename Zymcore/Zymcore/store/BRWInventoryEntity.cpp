@@ -40,7 +40,8 @@ QString BRWInventoryEntity::ingredientName() const
     QString ingredient = name();
     const QString library = libraryEntityForType(stringValue(QStringLiteral("ingredientType")));
     if (!library.isEmpty() && hasValue(QStringLiteral("uuid"))) {
-        const auto found = EasyFetching::objectsInContext(context(), library, QStringLiteral("uuid"), Value(uuid()));
+        const auto found
+            = EasyFetching::objectsInContext(context(), library, QStringLiteral("uuid"), Value(uuid()));
         if (found.size() == 1)
             ingredient = found.front()->name();
     }
@@ -55,14 +56,14 @@ Value BRWInventoryEntity::dictionaryRepresentationNamed(const QString &ingredien
     if (hasValue(QStringLiteral("dateLastModified")))
         dictionary.set(QStringLiteral("DateLastModified"), dateLastModified());
     dictionary.set(QStringLiteral("Ingredient"), Value(ingredient));
-    for (const char *attribute : {"amountInStock", "ingredientType"}) {
+    for (const char *attribute : { "amountInStock", "ingredientType" }) {
         const Value v = value(QString::fromLatin1(attribute));
         if (!v.isNull())
             dictionary.set(dictionaryKeyOf(QString::fromLatin1(attribute)), v);
     }
     dictionary.set(QStringLiteral("Batches"),
-                   EasyFetching::dictionaryRepresentationsSortedOnEntityKey(
-                       QStringLiteral("expiresOn"), false, children(QStringLiteral("batches"))));
+        EasyFetching::dictionaryRepresentationsSortedOnEntityKey(
+            QStringLiteral("expiresOn"), false, children(QStringLiteral("batches"))));
     return dictionary;
 }
 
@@ -93,6 +94,7 @@ void BRWInventoryEntity::updateWithDictionaryRepresentation(const Value &diction
     setValue(QStringLiteral("ingredientType"), Value(type));
 
     BRWChildRecords::merge(this,
-                           {QStringLiteral("batches"), QStringLiteral("BRWInventoryBatchEntity"), QStringLiteral("item"), true},
-                           lots, context);
+        { QStringLiteral("batches"), QStringLiteral("BRWInventoryBatchEntity"), QStringLiteral("item"),
+            true },
+        lots, context);
 }

@@ -5,7 +5,8 @@
 
 // One inventory item (BRWInventoryItem): the stock of one library ingredient, under that
 // ingredient's own "UUID", held as lots. Its amount in stock is always the total of its lots.
-class BRWInventoryEntity : public BRWEntity {
+class BRWInventoryEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
     // "Ingredient" is the library ingredient's current name ("" when it is gone); "Batches" the

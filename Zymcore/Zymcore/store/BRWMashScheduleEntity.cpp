@@ -15,7 +15,7 @@ Value BRWMashScheduleEntity::dictionaryRepresentation() const
 {
     Value dictionary = BRWEntity::dictionaryRepresentation();
     dictionary.set(QStringLiteral("Steps"),
-                   EasyFetching::dictionaryRepresentationsSortedOnIndexKeyFromSet(children(QStringLiteral("steps"))));
+        EasyFetching::dictionaryRepresentationsSortedOnIndexKeyFromSet(children(QStringLiteral("steps"))));
     return dictionary;
 }
 
@@ -26,6 +26,6 @@ void BRWMashScheduleEntity::updateWithDictionaryRepresentation(const Value &dict
     setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
     setName(text(dictionary["ScheduleName"]));
     BRWChildRecords::merge(this,
-                           {QStringLiteral("steps"), QStringLiteral("BRWMashStepEntity"), QStringLiteral("schedule"), true},
-                           dictionary["Steps"], context);
+        { QStringLiteral("steps"), QStringLiteral("BRWMashStepEntity"), QStringLiteral("schedule"), true },
+        dictionary["Steps"], context);
 }

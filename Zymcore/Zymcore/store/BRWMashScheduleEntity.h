@@ -5,7 +5,8 @@
 
 // One mash schedule (BRWMashScheduleItem): a name and its ordered steps, which are merged by
 // identity whenever the schedule's dictionary is stored.
-class BRWMashScheduleEntity : public BRWEntity {
+class BRWMashScheduleEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
     // "Steps" always: the steps' dictionaries in step order.

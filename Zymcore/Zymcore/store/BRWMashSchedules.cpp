@@ -8,10 +8,11 @@
 #include "store/BRWUndoGroup.h"
 #include "store/EasyFetching.h"
 
-namespace {
+namespace
+{
 
-const char *const shortNames[] = {"Strike and dough in", "Rest at", "Raise by infusion to",
-                                  "Decoct raise mash to", "Raise by heating to", "Raise and mash out at"};
+const char *const shortNames[] = { "Strike and dough in", "Rest at", "Raise by infusion to",
+    "Decoct raise mash to", "Raise by heating to", "Raise and mash out at" };
 
 QStringList localizedShortNames()
 {
@@ -43,9 +44,10 @@ void BRWMashSchedules::prepareNewItem(Value &item)
 
 QStringList BRWMashSchedules::stepTypes()
 {
-    return {QStringLiteral("Heat to strike and dough in"), QStringLiteral("Rest at"), QStringLiteral("Raise by infusion to"),
-            QStringLiteral("Pull decoction, boil, add back raising mash to"), QStringLiteral("Raise by direct heating to"),
-            QStringLiteral("Raise to and Mash out at")};
+    return { QStringLiteral("Heat to strike and dough in"), QStringLiteral("Rest at"),
+        QStringLiteral("Raise by infusion to"),
+        QStringLiteral("Pull decoction, boil, add back raising mash to"),
+        QStringLiteral("Raise by direct heating to"), QStringLiteral("Raise to and Mash out at") };
 }
 
 QString BRWMashSchedules::abbreviateStepType(const QString &stepType)
@@ -90,7 +92,8 @@ Value BRWMashSchedules::duplicateItemWithUUID(const QString &uuid)
 
 Value BRWMashSchedules::addNewStepToMashScheduleWithUUID(const QString &uuid)
 {
-    const auto schedules = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("uuid"), Value(uuid));
+    const auto schedules
+        = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("uuid"), Value(uuid));
     if (schedules.empty())
         return {};
     BRWEntity *schedule = schedules.front();
@@ -121,7 +124,8 @@ Value BRWMashSchedules::addNewStepToSchedule(const Value &schedule)
 
 Value BRWMashSchedules::allStepsForMashScheduleWithUUID(const QString &uuid)
 {
-    const auto schedules = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("uuid"), Value(uuid));
+    const auto schedules
+        = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("uuid"), Value(uuid));
     if (schedules.empty())
         return {};
     return EasyFetching::dictionaryRepresentationsSortedOnIndexKeyFromSet(
@@ -132,7 +136,8 @@ void BRWMashSchedules::updateSteps(const Value &steps, const QString &uuid)
 {
     if (!steps.isArray())
         return;
-    const auto schedules = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("uuid"), Value(uuid));
+    const auto schedules
+        = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("uuid"), Value(uuid));
     if (schedules.empty())
         return;
     BRWEntity *schedule = schedules.front();

@@ -8,7 +8,8 @@
 // The mash schedule library (BRWMashScheduleItem, name key "ScheduleName"): named, ordered lists of
 // mash steps. Its first schedule in name order is the placeholder that stands for no schedule
 // chosen; the lists offered for choice leave it out.
-class BRWMashSchedules : public BRWCachingModel {
+class BRWMashSchedules : public BRWCachingModel
+{
 public:
     static BRWMashSchedules &sharedInstance();
     BRWMashSchedules();

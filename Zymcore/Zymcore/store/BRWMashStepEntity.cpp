@@ -16,7 +16,7 @@ Value BRWMashStepEntity::dictionaryRepresentation() const
     Value dictionary = Value::dictionary();
     dictionary.set(QStringLiteral("StepType"), Value(name()));
     dictionary.set(QStringLiteral("UUID"), Value(uuid()));
-    for (const char *attribute : {"duration", "temperature"}) {
+    for (const char *attribute : { "duration", "temperature" }) {
         const Value v = value(QString::fromLatin1(attribute));
         if (!v.isNull())
             dictionary.set(dictionaryKeyOf(QString::fromLatin1(attribute)), v);
@@ -30,7 +30,7 @@ void BRWMashStepEntity::updateWithDictionaryRepresentation(const Value &dictiona
     setName(text(dictionary["StepType"]));
     setUuid(uuidOrNew(dictionary["UUID"]));
     // Both are kept as the text given, only when present (a number as its "%f" text).
-    for (const char *key : {"Duration", "Temperature"}) {
+    for (const char *key : { "Duration", "Temperature" }) {
         const Value v = dictionary[key];
         if (v.isString())
             setValue(QString::fromLatin1(key).toLower(), v);

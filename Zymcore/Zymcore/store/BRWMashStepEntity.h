@@ -5,7 +5,8 @@
 
 // One step of a mash schedule (BRWMashStepRecord): its type, temperature (°C) and duration
 // (minutes). Its position and schedule are set by the schedule.
-class BRWMashStepEntity : public BRWEntity {
+class BRWMashStepEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
     // A step without identity is given one first.

@@ -16,7 +16,7 @@ Value BRWOrderEntity::dictionaryRepresentation() const
     Value dictionary = BRWEntity::dictionaryRepresentation();
     dictionary.set(QStringLiteral("Notes"), Value(stringValue(QStringLiteral("notes"))));
     dictionary.set(QStringLiteral("OrderItems"),
-                   EasyFetching::dictionaryRepresentationOfEntityArray(children(QStringLiteral("items"))));
+        EasyFetching::dictionaryRepresentationOfEntityArray(children(QStringLiteral("items"))));
     return dictionary;
 }
 
@@ -26,18 +26,20 @@ void BRWOrderEntity::updateWithDictionaryRepresentation(const Value &dictionary,
     setUuid(uuidOrNew(dictionary["UUID"]));
     setName(text(dictionary["Name"]));
     setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
-    for (const char *key : {"OrderDate", "DeliveryDate"}) {
+    for (const char *key : { "OrderDate", "DeliveryDate" }) {
         const Value v = dictionary[key];
         QString attribute = QString::fromLatin1(key);
         attribute[0] = attribute[0].toLower();
         setValue(attribute, v.isDate() ? v : Value());
     }
-    setValue(QStringLiteral("supplierUuid"), dictionary["SupplierUUID"].isString() ? dictionary["SupplierUUID"] : Value());
+    setValue(QStringLiteral("supplierUuid"),
+        dictionary["SupplierUUID"].isString() ? dictionary["SupplierUUID"] : Value());
     // Kept when a dictionary does not carry it (a peer that does not know the key).
     if (dictionary.contains(QStringLiteral("SupplierName")))
         setValue(QStringLiteral("supplierName"),
-                 dictionary["SupplierName"].isString() ? dictionary["SupplierName"] : Value());
+            dictionary["SupplierName"].isString() ? dictionary["SupplierName"] : Value());
     setValue(QStringLiteral("notes"), Value(text(dictionary["Notes"])));
-    BRWChildRecords::merge(this, {QStringLiteral("items"), QStringLiteral("BRWOrderItemEntity"), QStringLiteral("order"), false},
-                           dictionary["OrderItems"], context);
+    BRWChildRecords::merge(this,
+        { QStringLiteral("items"), QStringLiteral("BRWOrderItemEntity"), QStringLiteral("order"), false },
+        dictionary["OrderItems"], context);
 }

@@ -5,7 +5,8 @@
 
 // One order placed with a supplier (BRWOrderRecord), with its order items, which are merged by
 // identity whenever the order's dictionary is stored.
-class BRWOrderEntity : public BRWEntity {
+class BRWOrderEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
     // "Notes" and "OrderItems" always.

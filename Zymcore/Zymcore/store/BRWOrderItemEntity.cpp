@@ -9,12 +9,16 @@ using namespace BRWEntityFields;
 
 BRW_REGISTER_ENTITY_CLASS(BRWOrderItemEntity)
 
-namespace {
+namespace
+{
 
 // Taken only when present.
 const char *const optionalKeys[][2] = {
-    {"IngredientType", "ingredientType"}, {"Extract", "extract"}, {"Color", "color"},
-    {"Alpha", "alpha"}, {"Form", "hopForm"},
+    { "IngredientType", "ingredientType" },
+    { "Extract", "extract" },
+    { "Color", "color" },
+    { "Alpha", "alpha" },
+    { "Form", "hopForm" },
 };
 
 } // namespace
@@ -32,14 +36,16 @@ void BRWOrderItemEntity::updateWithDictionaryRepresentation(const Value &diction
     BRWStoreSeams::correctForSerialization(dictionary);
     setUuid(uuidOrNew(dictionary["UUID"]));
     setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
-    for (const char *key : {"IngredientUUID", "Status"}) {
+    for (const char *key : { "IngredientUUID", "Status" }) {
         const Value v = dictionary[key];
-        QString attribute = key == QLatin1String("Status") ? QStringLiteral("status") : QStringLiteral("ingredientUuid");
+        QString attribute
+            = key == QLatin1String("Status") ? QStringLiteral("status") : QStringLiteral("ingredientUuid");
         setValue(attribute, v.isString() ? v : Value());
     }
     setValue(QStringLiteral("amount"), Value(numberText(dictionary["Amount"])));
     const Value cost = dictionary["Cost"];
-    setValue(QStringLiteral("cost"), Value(cost.isNumber() ? numberText(cost) : text(cost, QStringLiteral("0.0"))));
+    setValue(QStringLiteral("cost"),
+        Value(cost.isNumber() ? numberText(cost) : text(cost, QStringLiteral("0.0"))));
     for (const auto &key : optionalKeys) {
         const Value v = dictionary[key[0]];
         if (v.isString())

@@ -5,7 +5,8 @@
 
 // One line of an order (BRWOrderItemRecord): a library ingredient, the amount ordered (grams, packs
 // for yeast), its unit cost, the analysis values expected and whether it is still on order.
-class BRWOrderItemEntity : public BRWEntity {
+class BRWOrderItemEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
     // Also "OrderUUID", the owning order's identity.

@@ -30,8 +30,8 @@ void BRWOrders::prepareNewItem(Value &item)
 
 void BRWOrders::removeOrderItemsForIngredientWithUUID(const QString &uuid)
 {
-    const auto orderItems = EasyFetching::objectsMatchingKey(QStringLiteral("BRWOrderItemEntity"),
-                                                             QStringLiteral("ingredientUuid"), Value(uuid));
+    const auto orderItems = EasyFetching::objectsMatchingKey(
+        QStringLiteral("BRWOrderItemEntity"), QStringLiteral("ingredientUuid"), Value(uuid));
     for (BRWEntity *orderItem : orderItems) {
         if (BRWEntity *order = orderItem->parent(QStringLiteral("order"))) {
             order->removeRelatedObject(QStringLiteral("items"), orderItem);
@@ -43,7 +43,8 @@ void BRWOrders::removeOrderItemsForIngredientWithUUID(const QString &uuid)
 
 void BRWOrders::keepOrdersOfRemovedSupplier(const QString &uuid, const QString &name, StoreContext *context)
 {
-    for (BRWEntity *order : EasyFetching::objectsInContext(context, entityClass(), QStringLiteral("supplierUuid"), Value(uuid))) {
+    for (BRWEntity *order :
+        EasyFetching::objectsInContext(context, entityClass(), QStringLiteral("supplierUuid"), Value(uuid))) {
         order->setValue(QStringLiteral("supplierName"), Value(name));
         order->setDateLastModified(Value::now());
     }
@@ -51,7 +52,8 @@ void BRWOrders::keepOrdersOfRemovedSupplier(const QString &uuid, const QString &
 
 void BRWOrders::removeOrdersForSupplierUUID(const QString &uuid)
 {
-    const auto orders = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("supplierUuid"), Value(uuid));
+    const auto orders
+        = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("supplierUuid"), Value(uuid));
     for (BRWEntity *order : orders)
         order->context()->deleteObject(order);
 }

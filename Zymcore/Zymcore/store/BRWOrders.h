@@ -7,7 +7,8 @@
 // BRWOrderItemEntity objects. This much serves the clean-ups that go with removing a library
 // ingredient or a supplier; they open no undo group and do not save, so they land in the caller's
 // group and save.
-class BRWOrders : public BRWCachingModel {
+class BRWOrders : public BRWCachingModel
+{
 public:
     static BRWOrders &sharedInstance();
     BRWOrders();
@@ -36,9 +37,9 @@ public:
     bool isOrderPending(const QString &uuid);
     // Receives a pending order: each order item becomes "Delivered", the order and its items are
     // stamped with now, and, when asked, the items come into the inventory as new lots. All of it
-    // is one undo step "Deliver Order" (the stock saved first, then the order), so undoing it takes back the stock with the
-    // delivered state and a second delivery after the undo gives the stock once. What is stored
-    // decides: an order that is not pending changes nothing and answers false.
+    // is one undo step "Deliver Order" (the stock saved first, then the order), so undoing it takes back the
+    // stock with the delivered state and a second delivery after the undo gives the stock once. What is
+    // stored decides: an order that is not pending changes nothing and answers false.
     bool markOrderDelivered(const QString &uuid, bool addToInventory);
     // The orders placed with the supplier, or null when there is none.
     Value allOrdersForSupplierWithUUID(const QString &uuid);
@@ -46,8 +47,8 @@ public:
     Value createOrderForSupplierWithUUID(const QString &uuid);
 
     // Order items (BRWOrdersOrderItems.cpp).
-    Value createOrderItemForOrderWithUUID(const QString &orderUUID, const QString &ingredientUUID,
-                                          const QString &ingredientType);
+    Value createOrderItemForOrderWithUUID(
+        const QString &orderUUID, const QString &ingredientUUID, const QString &ingredientType);
     // An order of the missing ingredients (BRWRequiredIngredient: "UUID", "IngredientType",
     // "Amount"), or null for an unknown supplier.
     Value createOrderForSupplierWithUUID(const QString &uuid, const Value &ingredients);
@@ -65,6 +66,7 @@ public:
 
 private:
     // The dictionary of a new order item, with the library's analysis values.
-    static Value newOrderItem(const QString &ingredientUUID, const QString &ingredientType, const Value &amount);
+    static Value newOrderItem(
+        const QString &ingredientUUID, const QString &ingredientType, const Value &amount);
     void attachOrderItem(BRWEntity *order, const Value &orderItem);
 };

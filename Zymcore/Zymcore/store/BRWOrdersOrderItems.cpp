@@ -13,7 +13,8 @@
 #include "store/BRWUndoGroup.h"
 #include "store/EasyFetching.h"
 
-namespace {
+namespace
+{
 
 const QString orderItemEntity = QStringLiteral("BRWOrderItemEntity");
 
@@ -26,12 +27,10 @@ BRWEntity *firstMatch(const QString &entityClass, const QString &key, const QStr
 Value newOrderDictionary(const QString &supplierUUID, const QString &name)
 {
     const Value now = Value::now();
-    return Value::dictionary({{QStringLiteral("Name"), name},
-                              {QStringLiteral("UUID"), BRWStoreSeams::newUUID()},
-                              {QStringLiteral("DateLastModified"), now},
-                              {QStringLiteral("OrderDate"), now},
-                              {QStringLiteral("Notes"), QString("")},
-                              {QStringLiteral("SupplierUUID"), supplierUUID}});
+    return Value::dictionary(
+        { { QStringLiteral("Name"), name }, { QStringLiteral("UUID"), BRWStoreSeams::newUUID() },
+            { QStringLiteral("DateLastModified"), now }, { QStringLiteral("OrderDate"), now },
+            { QStringLiteral("Notes"), QString("") }, { QStringLiteral("SupplierUUID"), supplierUUID } });
 }
 
 } // namespace
@@ -49,14 +48,15 @@ std::vector<BRWSummary> BRWOrders::summariesforAllItems()
                 undo->enableUndoRegistration();
         }
         summaries.emplace_back(order->name(), order->uuid(),
-                               static_cast<long long>(order->children(QStringLiteral("items")).size()));
+            static_cast<long long>(order->children(QStringLiteral("items")).size()));
     }
     return summaries;
 }
 
 Value BRWOrders::allOrdersForSupplierWithUUID(const QString &uuid)
 {
-    const auto orders = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("supplierUuid"), Value(uuid));
+    const auto orders
+        = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("supplierUuid"), Value(uuid));
     if (orders.empty())
         return {};
     return EasyFetching::dictionaryRepresentationOfEntityArray(orders);
@@ -78,7 +78,8 @@ Value BRWOrders::createOrderForSupplierWithUUID(const QString &uuid)
     return order.duplicate();
 }
 
-Value BRWOrders::newOrderItem(const QString &ingredientUUID, const QString &ingredientType, const Value &amount)
+Value BRWOrders::newOrderItem(
+    const QString &ingredientUUID, const QString &ingredientType, const Value &amount)
 {
     Value item = Value::dictionary();
     item.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
@@ -86,7 +87,7 @@ Value BRWOrders::newOrderItem(const QString &ingredientUUID, const QString &ingr
     item.set(QStringLiteral("Status"), Value(QStringLiteral("OnOrder")));
     if (ingredientType == QLatin1String("Fermentable")) {
         const Value fermentable = BRWFermentables::sharedInstance().itemWithUUID(ingredientUUID);
-        for (const char *key : {"Color", "Extract"}) {
+        for (const char *key : { "Color", "Extract" }) {
             const Value v = fermentable[key];
             item.set(QString::fromLatin1(key), v.isNull() ? Value(QStringLiteral("0")) : v);
         }
@@ -119,15 +120,17 @@ Value BRWOrders::createOrderForSupplierWithUUID(const QString &uuid, const Value
     {
         BRWUndoGroup group(context->undoManager());
         order = context->insert<BRWEntity>(entityClass());
-        order->updateWithDictionaryRepresentation(newOrderDictionary(supplier->uuid(), localized("New Order")), context);
+        order->updateWithDictionaryRepresentation(
+            newOrderDictionary(supplier->uuid(), localized("New Order")), context);
         for (const Value &entry : ingredients.isArray() ? ingredients.items() : Value::Array()) {
             if (!entry.isDictionary())
                 continue;
             Value amount = entry[QStringLiteral("Amount")];
             if (!amount.isString() && !amount.isNumber())
                 amount = Value(QStringLiteral("0"));
-            attachOrderItem(order, newOrderItem(entry[QStringLiteral("UUID")].toString(),
-                                                entry[QStringLiteral("IngredientType")].toString(), amount));
+            attachOrderItem(order,
+                newOrderItem(entry[QStringLiteral("UUID")].toString(),
+                    entry[QStringLiteral("IngredientType")].toString(), amount));
         }
         order->setDateLastModified(Value::now());
         group.setActionName(localized("Create Order"));
@@ -136,8 +139,8 @@ Value BRWOrders::createOrderForSupplierWithUUID(const QString &uuid, const Value
     return order->dictionaryRepresentation();
 }
 
-Value BRWOrders::createOrderItemForOrderWithUUID(const QString &orderUUID, const QString &ingredientUUID,
-                                                 const QString &ingredientType)
+Value BRWOrders::createOrderItemForOrderWithUUID(
+    const QString &orderUUID, const QString &ingredientUUID, const QString &ingredientType)
 {
     BRWEntity *order = firstMatch(entityClass(), QStringLiteral("uuid"), orderUUID);
     if (!order)
@@ -158,13 +161,14 @@ Value BRWOrders::orderItemsForOrderWithUUID(const QString &uuid)
     BRWEntity *order = firstMatch(entityClass(), QStringLiteral("uuid"), uuid);
     if (!order)
         return {};
-    return EasyFetching::dictionaryRepresentationsSortedOnEntityKey(QStringLiteral("status"), false,
-                                                                    order->children(QStringLiteral("items")));
+    return EasyFetching::dictionaryRepresentationsSortedOnEntityKey(
+        QStringLiteral("status"), false, order->children(QStringLiteral("items")));
 }
 
 Value BRWOrders::orderItemsForIngredientWithUUID(const QString &uuid)
 {
-    const auto items = EasyFetching::objectsMatchingKey(orderItemEntity, QStringLiteral("ingredientUuid"), Value(uuid));
+    const auto items
+        = EasyFetching::objectsMatchingKey(orderItemEntity, QStringLiteral("ingredientUuid"), Value(uuid));
     if (items.empty())
         return {};
     return EasyFetching::dictionaryRepresentationOfEntityArray(items);
@@ -172,7 +176,8 @@ Value BRWOrders::orderItemsForIngredientWithUUID(const QString &uuid)
 
 QString BRWOrders::amountOnOrderForIngredientWithUUID(const QString &uuid)
 {
-    const auto items = EasyFetching::objectsMatchingKey(orderItemEntity, QStringLiteral("ingredientUuid"), Value(uuid));
+    const auto items
+        = EasyFetching::objectsMatchingKey(orderItemEntity, QStringLiteral("ingredientUuid"), Value(uuid));
     if (items.empty())
         return QStringLiteral("0");
     double total = 0;
@@ -202,7 +207,8 @@ bool BRWOrders::removeOrderItemWithUUID(const QString &uuid)
 
 void BRWOrders::updateOrderItem(const Value &orderItem)
 {
-    BRWEntity *item = firstMatch(orderItemEntity, QStringLiteral("uuid"), orderItem[QStringLiteral("UUID")].toString());
+    BRWEntity *item
+        = firstMatch(orderItemEntity, QStringLiteral("uuid"), orderItem[QStringLiteral("UUID")].toString());
     if (!item)
         return;
     {
@@ -223,8 +229,8 @@ void BRWOrders::markOrderItemsAsDelivered(const Value &orderItems)
     {
         BRWUndoGroup group(context->undoManager());
         for (const Value &orderItem : orderItems.isArray() ? orderItems.items() : Value::Array()) {
-            const auto found = EasyFetching::objectsMatchingKey(orderItemEntity, QStringLiteral("uuid"),
-                                                                orderItem[QStringLiteral("UUID")]);
+            const auto found = EasyFetching::objectsMatchingKey(
+                orderItemEntity, QStringLiteral("uuid"), orderItem[QStringLiteral("UUID")]);
             if (found.size() != 1)
                 continue;
             const Value now = Value::now();

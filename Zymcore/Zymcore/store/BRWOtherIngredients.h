@@ -5,7 +5,8 @@
 
 // The library of other ingredients: spices, finings, salts and the like (BRWOtherIngredientItem,
 // name key "Ingredient").
-class BRWOtherIngredients : public BRWCachingModel {
+class BRWOtherIngredients : public BRWCachingModel
+{
 public:
     static BRWOtherIngredients &sharedInstance();
     BRWOtherIngredients();

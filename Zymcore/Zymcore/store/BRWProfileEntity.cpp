@@ -10,27 +10,34 @@ using namespace BRWEntityFields;
 
 BRW_REGISTER_ENTITY_CLASS(BRWProfileEntity)
 
-namespace {
+namespace
+{
 
 const char *const numberKeys[][2] = {
-    {"PreBoilVolume", "preBoilVolume"},   {"PostBoilVolume", "postBoilVolume"},
-    {"VolumeToFermenter", "volumeTransferred"}, {"VolumeWaterAdded", "waterAdded"},
-    {"VolumeAtPitching", "volumeAtPitching"}, {"FinishedBatchVolume", "finishedVolume"},
-    {"MTThermalMass", "mtThermalMass"},   {"WaterGrainRatio", "waterGrainRatio"},
-    {"ExtractEfficiency", "extractEfficiency"},
+    { "PreBoilVolume", "preBoilVolume" },
+    { "PostBoilVolume", "postBoilVolume" },
+    { "VolumeToFermenter", "volumeTransferred" },
+    { "VolumeWaterAdded", "waterAdded" },
+    { "VolumeAtPitching", "volumeAtPitching" },
+    { "FinishedBatchVolume", "finishedVolume" },
+    { "MTThermalMass", "mtThermalMass" },
+    { "WaterGrainRatio", "waterGrainRatio" },
+    { "ExtractEfficiency", "extractEfficiency" },
 };
 
 const char *const textKeys[][2] = {
-    {"PreferredRecipeType", "recipeType"},   {"PreferredMashSchedule", "mashScheduleUuid"},
-    {"PreferredBaseWaterUUID", "baseWaterUuid"}, {"PreferredTargetWaterUUID", "targetWaterUuid"},
-    {"PreferredSpargeMethod", "spargeMethod"},
+    { "PreferredRecipeType", "recipeType" },
+    { "PreferredMashSchedule", "mashScheduleUuid" },
+    { "PreferredBaseWaterUUID", "baseWaterUuid" },
+    { "PreferredTargetWaterUUID", "targetWaterUuid" },
+    { "PreferredSpargeMethod", "spargeMethod" },
 };
 
 QString firstWaterUUID(StoreContext *context)
 {
     if (!context)
         return QString();
-    const StoreSort byName{QStringLiteral("name"), true};
+    const StoreSort byName { QStringLiteral("name"), true };
     const auto waters = context->fetch(QStringLiteral("BRWWaterEntity"), nullptr, &byName);
     if (!waters || waters->empty())
         return QString();
@@ -42,7 +49,7 @@ QString firstWaterUUID(StoreContext *context)
 Value BRWProfileEntity::dictionaryRepresentation() const
 {
     Value dictionary = BRWEntity::dictionaryRepresentation();
-    for (const char *key : {"PreferredBaseWaterUUID", "PreferredTargetWaterUUID"}) {
+    for (const char *key : { "PreferredBaseWaterUUID", "PreferredTargetWaterUUID" }) {
         if (!dictionary.contains(QString::fromLatin1(key)))
             dictionary.set(QString::fromLatin1(key), Value(firstWaterUUID(context())));
     }

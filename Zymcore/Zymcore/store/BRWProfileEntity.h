@@ -5,7 +5,8 @@
 
 // One equipment profile (BRWProfileItem): the brewer's kit, its volumes (millilitres, "%f" text),
 // preferred recipe type, mash schedule, sparge method and waters, efficiency and boil time.
-class BRWProfileEntity : public BRWEntity {
+class BRWProfileEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
     // An unset base or target water reads as the first water in name order ("" without waters).

@@ -9,12 +9,13 @@
 #include "store/BRWWaters.h"
 #include "store/EasyFetching.h"
 
-namespace {
+namespace
+{
 
 const QString defaultProfileKey = QStringLiteral("UUIDForDefaultProfile");
 
-const char *const volumeKeys[] = {"PreBoilVolume",    "PostBoilVolume",   "VolumeToFermenter",
-                                  "VolumeWaterAdded", "VolumeAtPitching", "FinishedBatchVolume"};
+const char *const volumeKeys[] = { "PreBoilVolume", "PostBoilVolume", "VolumeToFermenter", "VolumeWaterAdded",
+    "VolumeAtPitching", "FinishedBatchVolume" };
 
 // Sets or removes the key, as a fresh copy of the value.
 void copyValue(Value &to, const QString &toKey, const Value &from, const QString &fromKey)
@@ -54,20 +55,30 @@ BRWProfiles::BRWProfiles()
 
 void BRWProfiles::writeNewProfileValues(Value &item)
 {
-    item.set(QStringLiteral("ProfileName"), Value(BRWStoreSeams::localizedString(QStringLiteral("New Profile"))));
+    item.set(
+        QStringLiteral("ProfileName"), Value(BRWStoreSeams::localizedString(QStringLiteral("New Profile"))));
     const std::pair<const char *, const char *> values[] = {
-        {"PreBoilVolume", "24000"},     {"PostBoilVolume", "22000"},     {"VolumeToFermenter", "20000"},
-        {"VolumeWaterAdded", "0"},      {"VolumeAtPitching", "20000"},   {"FinishedBatchVolume", "19000"},
-        {"PreferredRecipeType", "Full Mash"}, {"PreferredSpargeMethod", "Fly Sparge"},
-        {"MTThermalMass", "1000"},      {"WaterGrainRatio", "2"},        {"ExtractEfficiency", "75"},
-        {"BoilDuration", "90"},         {"Version", "2"},
+        { "PreBoilVolume", "24000" },
+        { "PostBoilVolume", "22000" },
+        { "VolumeToFermenter", "20000" },
+        { "VolumeWaterAdded", "0" },
+        { "VolumeAtPitching", "20000" },
+        { "FinishedBatchVolume", "19000" },
+        { "PreferredRecipeType", "Full Mash" },
+        { "PreferredSpargeMethod", "Fly Sparge" },
+        { "MTThermalMass", "1000" },
+        { "WaterGrainRatio", "2" },
+        { "ExtractEfficiency", "75" },
+        { "BoilDuration", "90" },
+        { "Version", "2" },
     };
     for (const auto &[key, value] : values)
         item.set(QString::fromLatin1(key), Value(QString::fromLatin1(value)));
     const QString water = firstUUID(BRWWaters::sharedInstance().allItems());
     item.set(QStringLiteral("PreferredBaseWaterUUID"), Value(water));
     item.set(QStringLiteral("PreferredTargetWaterUUID"), Value(water));
-    item.set(QStringLiteral("PreferredMashSchedule"), Value(firstUUID(BRWMashSchedules::sharedInstance().allItems())));
+    item.set(QStringLiteral("PreferredMashSchedule"),
+        Value(firstUUID(BRWMashSchedules::sharedInstance().allItems())));
 }
 
 void BRWProfiles::prepareNewItem(Value &item)
@@ -91,12 +102,13 @@ Value BRWProfiles::itemWithUUID(const QString &uuid)
         return item;
     bool changed = false;
     if (!item[QStringLiteral("BoilDuration")].isString()) {
-        item.set(QStringLiteral("BoilDuration"), Value(BRWEntityFields::integerText(item[QStringLiteral("BoilDuration")])));
+        item.set(QStringLiteral("BoilDuration"),
+            Value(BRWEntityFields::integerText(item[QStringLiteral("BoilDuration")])));
         changed = true;
     }
     if (!item[QStringLiteral("ExtractEfficiency")].isString()) {
         item.set(QStringLiteral("ExtractEfficiency"),
-                 Value(BRWEntityFields::numberText(item[QStringLiteral("ExtractEfficiency")])));
+            Value(BRWEntityFields::numberText(item[QStringLiteral("ExtractEfficiency")])));
         changed = true;
     }
     if (changed)
@@ -126,10 +138,13 @@ void BRWProfiles::updateRecipe(Value &recipe, const Value &profile)
 {
     recipe.set(QStringLiteral("Profile"), profile.duplicate().mutableCopy());
     const char *const pairs[][2] = {
-        {"PreBoilWortVolume", "PreBoilVolume"},   {"FinalWortVolume", "PostBoilVolume"},
-        {"VolumeToFermenter", "VolumeToFermenter"}, {"VolumeWaterAdded", "VolumeWaterAdded"},
-        {"VolumeAtPitching", "VolumeAtPitching"},   {"FinalBatchVolume", "FinishedBatchVolume"},
-        {"MashType", "PreferredRecipeType"},
+        { "PreBoilWortVolume", "PreBoilVolume" },
+        { "FinalWortVolume", "PostBoilVolume" },
+        { "VolumeToFermenter", "VolumeToFermenter" },
+        { "VolumeWaterAdded", "VolumeWaterAdded" },
+        { "VolumeAtPitching", "VolumeAtPitching" },
+        { "FinalBatchVolume", "FinishedBatchVolume" },
+        { "MashType", "PreferredRecipeType" },
     };
     for (const auto &pair : pairs)
         copyValue(recipe, QString::fromLatin1(pair[0]), profile, QString::fromLatin1(pair[1]));
@@ -146,8 +161,8 @@ void BRWProfiles::updateRecipe(Value &recipe, const Value &profile)
     // A water that is gone falls back to the first one (the placeholder); with no waters at all
     // the profile's identities are kept as they are.
     const Value waters = BRWWaters::sharedInstance().allItems();
-    const char *const waterPairs[][2] = {{"TargetWaterProfileUsedUUID", "PreferredTargetWaterUUID"},
-                                         {"BaseWaterProfileUsedUUID", "PreferredBaseWaterUUID"}};
+    const char *const waterPairs[][2] = { { "TargetWaterProfileUsedUUID", "PreferredTargetWaterUUID" },
+        { "BaseWaterProfileUsedUUID", "PreferredBaseWaterUUID" } };
     for (const auto &pair : waterPairs) {
         QString uuid = profile[pair[1]].toString();
         if (!waters.isEmpty() && !containsUUID(waters, uuid))
@@ -163,18 +178,24 @@ void BRWProfiles::updateProfile(Value &profile, const Value &recipe)
 {
     const Value copy = recipe.duplicate();
     const char *const pairs[][2] = {
-        {"PreBoilVolume", "PreBoilWortVolume"},   {"PostBoilVolume", "FinalWortVolume"},
-        {"VolumeToFermenter", "VolumeToFermenter"}, {"VolumeWaterAdded", "VolumeWaterAdded"},
-        {"VolumeAtPitching", "VolumeAtPitching"},   {"FinishedBatchVolume", "FinalBatchVolume"},
-        {"PreferredRecipeType", "MashType"},
+        { "PreBoilVolume", "PreBoilWortVolume" },
+        { "PostBoilVolume", "FinalWortVolume" },
+        { "VolumeToFermenter", "VolumeToFermenter" },
+        { "VolumeWaterAdded", "VolumeWaterAdded" },
+        { "VolumeAtPitching", "VolumeAtPitching" },
+        { "FinishedBatchVolume", "FinalBatchVolume" },
+        { "PreferredRecipeType", "MashType" },
     };
     for (const auto &pair : pairs)
         copyValue(profile, QString::fromLatin1(pair[0]), copy, QString::fromLatin1(pair[1]));
     if (copy.contains(QStringLiteral("BaseWaterProfileUsedUUID")))
-        copyValue(profile, QStringLiteral("PreferredBaseWaterUUID"), copy, QStringLiteral("BaseWaterProfileUsedUUID"));
+        copyValue(profile, QStringLiteral("PreferredBaseWaterUUID"), copy,
+            QStringLiteral("BaseWaterProfileUsedUUID"));
     if (copy.contains(QStringLiteral("TargetWaterProfileUsedUUID")))
-        copyValue(profile, QStringLiteral("PreferredTargetWaterUUID"), copy, QStringLiteral("TargetWaterProfileUsedUUID"));
-    copyValue(profile, QStringLiteral("PreferredMashSchedule"), copy[QStringLiteral("MashSchedule")], QStringLiteral("UUID"));
+        copyValue(profile, QStringLiteral("PreferredTargetWaterUUID"), copy,
+            QStringLiteral("TargetWaterProfileUsedUUID"));
+    copyValue(profile, QStringLiteral("PreferredMashSchedule"), copy[QStringLiteral("MashSchedule")],
+        QStringLiteral("UUID"));
     copyValue(profile, QStringLiteral("BoilDuration"), copy, QStringLiteral("BoilDuration"));
     copyValue(profile, QStringLiteral("ExtractEfficiency"), copy, QStringLiteral("MashEfficiency"));
 }

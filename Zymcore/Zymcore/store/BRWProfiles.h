@@ -7,7 +7,8 @@
 // of one profile under "Profile" and takes its volumes, mash schedule, waters, efficiency and boil
 // time from it; this library moves those values between profiles and recipes, tells whether a
 // recipe's copy still matches the stored profile, and keeps the user's default profile.
-class BRWProfiles : public BRWCachingModel {
+class BRWProfiles : public BRWCachingModel
+{
 public:
     static BRWProfiles &sharedInstance();
     BRWProfiles();

@@ -18,7 +18,8 @@
 
 const QString BRWShippedLibraries::installRecordsKey = QStringLiteral("ShippedLibraryRecords");
 
-namespace {
+namespace
+{
 
 struct ShippedList {
     const char *resource;
@@ -28,14 +29,17 @@ struct ShippedList {
 
 // In the order both operations handle them.
 const ShippedList lists[] = {
-    {"Fermentables", "FermentablesVersion", [] () -> BRWCachingModel & { return BRWFermentables::sharedInstance(); }},
-    {"Hops", "HopsVersion", [] () -> BRWCachingModel & { return BRWHops::sharedInstance(); }},
-    {"OtherIngredients", "OtherIngredientsVersion", [] () -> BRWCachingModel & { return BRWOtherIngredients::sharedInstance(); }},
-    {"Yeasts", "YeastsVersion", [] () -> BRWCachingModel & { return BRWYeasts::sharedInstance(); }},
-    {"Mash Schedules", "MashSchedulesVersion", [] () -> BRWCachingModel & { return BRWMashSchedules::sharedInstance(); }},
-    {"Profiles", "ProfilesVersion", [] () -> BRWCachingModel & { return BRWProfiles::sharedInstance(); }},
-    {"Waters", "WatersVersion", [] () -> BRWCachingModel & { return BRWWaters::sharedInstance(); }},
-    {"Retailers", "RetailersVersion", [] () -> BRWCachingModel & { return BRWSuppliers::sharedInstance(); }},
+    { "Fermentables", "FermentablesVersion",
+        []() -> BRWCachingModel & { return BRWFermentables::sharedInstance(); } },
+    { "Hops", "HopsVersion", []() -> BRWCachingModel & { return BRWHops::sharedInstance(); } },
+    { "OtherIngredients", "OtherIngredientsVersion",
+        []() -> BRWCachingModel & { return BRWOtherIngredients::sharedInstance(); } },
+    { "Yeasts", "YeastsVersion", []() -> BRWCachingModel & { return BRWYeasts::sharedInstance(); } },
+    { "Mash Schedules", "MashSchedulesVersion",
+        []() -> BRWCachingModel & { return BRWMashSchedules::sharedInstance(); } },
+    { "Profiles", "ProfilesVersion", []() -> BRWCachingModel & { return BRWProfiles::sharedInstance(); } },
+    { "Waters", "WatersVersion", []() -> BRWCachingModel & { return BRWWaters::sharedInstance(); } },
+    { "Retailers", "RetailersVersion", []() -> BRWCachingModel & { return BRWSuppliers::sharedInstance(); } },
 };
 
 } // namespace
@@ -84,7 +88,8 @@ void BRWShippedLibraries::installInitialState()
     for (int i = 0; i < int(std::size(lists)); ++i)
         installList(i, true);
     UserDefaults::standard().synchronize();
-    BRWCoreDataModel::sharedInstance().postNotificationOnMainThreadWithName(CoreDataModelReloadNowNotification);
+    BRWCoreDataModel::sharedInstance().postNotificationOnMainThreadWithName(
+        CoreDataModelReloadNowNotification);
 }
 
 void BRWShippedLibraries::checkVersionsAndUpdateIfNecessary()
@@ -94,5 +99,6 @@ void BRWShippedLibraries::checkVersionsAndUpdateIfNecessary()
         changed = installList(i, false) || changed;
     UserDefaults::standard().synchronize();
     if (changed)
-        BRWCoreDataModel::sharedInstance().postNotificationOnMainThreadWithName(CoreDataModelReloadNowNotification);
+        BRWCoreDataModel::sharedInstance().postNotificationOnMainThreadWithName(
+            CoreDataModelReloadNowNotification);
 }

@@ -15,7 +15,8 @@
 // These are the store's first-run and launch operations (BRWCoreDataModel installInitialState
 // and checkVersionsAndUpdateIfNecessary); both run on the main thread and post
 // CoreDataModelReloadNowNotification when something was installed.
-class BRWShippedLibraries {
+class BRWShippedLibraries
+{
 public:
     static void installInitialState();
     static void checkVersionsAndUpdateIfNecessary();

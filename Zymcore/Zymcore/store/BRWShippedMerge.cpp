@@ -3,7 +3,8 @@
 
 #include <QSet>
 
-namespace {
+namespace
+{
 
 QSet<QString> textSet(const Value &array)
 {
@@ -67,8 +68,8 @@ Value BRWShippedMerge::itemsToStore(const Value &shippedItems, const Value &stor
             continue;
         // Without a record of the install nothing tells an untouched item from an edited one:
         // the stored item is kept.
-        const bool untouched = installedOn.isDate() && stored->isDate() &&
-                               stored->dateValue() <= installedOn.dateValue();
+        const bool untouched
+            = installedOn.isDate() && stored->isDate() && stored->dateValue() <= installedOn.dateValue();
         if (untouched)
             result.append(item);
         else

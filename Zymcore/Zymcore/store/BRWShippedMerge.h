@@ -15,7 +15,8 @@
 //   "InstalledOn"  date of the last install or merge (after its items were stamped);
 //   "UUIDs"        every identity the list has placed in the store;
 //   "UserOwned"    identities of shipped items found changed by the brewer.
-class BRWShippedMerge {
+class BRWShippedMerge
+{
 public:
     // The shipped items (array of item dictionaries) that should be stored, given the library's
     // stored items (array of item dictionaries) and the list's record. Items without "UUID" and

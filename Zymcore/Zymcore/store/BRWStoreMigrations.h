@@ -9,6 +9,7 @@
 // an attribute or a relationship column needs no step (the store adds what the entity model
 // declares); a step is written only for a change that moves or reshapes stored data, once per
 // version, and is never edited afterwards.
-namespace BRWStoreMigrations {
+namespace BRWStoreMigrations
+{
 std::vector<StoreSchema::Migration> steps();
 }

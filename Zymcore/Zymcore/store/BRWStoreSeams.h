@@ -7,7 +7,8 @@
 
 // The common helpers the store layer uses (localized text, identities, the letter-pair
 // similarity, the stored-dictionary repair), reached through one place.
-namespace BRWStoreSeams {
+namespace BRWStoreSeams
+{
 QString localizedString(const QString &key);
 // A new identity: 36 characters, upper-case.
 QString newUUID();

@@ -17,8 +17,8 @@ void BRWStyleCategoryEntity::updateWithDictionaryRepresentation(const Value &dic
     setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
     // Every other record key is stored as it is given (text; anything else leaves it unset).
     for (const StoreAttribute &attribute : entity().attributes) {
-        if (attribute.dictionaryKey.isEmpty() || attribute.name == QLatin1String("uuid") ||
-            attribute.name == QLatin1String("name") || attribute.name == QLatin1String("dateLastModified"))
+        if (attribute.dictionaryKey.isEmpty() || attribute.name == QLatin1String("uuid")
+            || attribute.name == QLatin1String("name") || attribute.name == QLatin1String("dateLastModified"))
             continue;
         const Value v = dictionary[attribute.dictionaryKey];
         setValue(attribute.name, v.isString() ? v : Value());

@@ -10,7 +10,8 @@
 
 const QString BRWPreferredStyleGuidelinesKey = QStringLiteral("PreferredStyleGuidelines");
 
-namespace {
+namespace
+{
 
 // Every index but 0 is the second set.
 int normalized(int guidelines)
@@ -20,7 +21,8 @@ int normalized(int guidelines)
 
 QString resourceFor(int guidelines)
 {
-    return normalized(guidelines) == 0 ? QStringLiteral("BJCPStyles-2008") : QStringLiteral("BJCPStyles-2015");
+    return normalized(guidelines) == 0 ? QStringLiteral("BJCPStyles-2008")
+                                       : QStringLiteral("BJCPStyles-2015");
 }
 
 QString dataKey(int guidelines)
@@ -71,7 +73,7 @@ QString BRWStyles::titleForStyleGuidelines(int guidelines)
 
 Value BRWStyles::allTitlesForStyleGuidelines()
 {
-    return Value::array({titleForStyleGuidelines(0), titleForStyleGuidelines(1)});
+    return Value::array({ titleForStyleGuidelines(0), titleForStyleGuidelines(1) });
 }
 
 QString BRWStyles::fullNameForStyle(const Value &style)
@@ -86,20 +88,20 @@ QString BRWStyles::fullNameForStyle(const Value &style)
 Value BRWStyles::noChosenStyle()
 {
     Value style = Value::dictionary({
-        {QStringLiteral("UUID"), QString()},
-        {QStringLiteral("Name"), BRWStoreSeams::localizedString(QStringLiteral("No Style Chosen"))},
-        {QStringLiteral("Category"), QString()},
-        {QStringLiteral("Type"), QStringLiteral(" None")},
+        { QStringLiteral("UUID"), QString() },
+        { QStringLiteral("Name"), BRWStoreSeams::localizedString(QStringLiteral("No Style Chosen")) },
+        { QStringLiteral("Category"), QString() },
+        { QStringLiteral("Type"), QStringLiteral(" None") },
     });
-    for (const char *key : {"CarbonationVolumes", "MinOG", "MaxOG", "MinFG", "MaxFG", "MinIBU", "MaxIBU",
-                            "MinColor", "MaxColor", "MinABV", "MaxABV"})
+    for (const char *key : { "CarbonationVolumes", "MinOG", "MaxOG", "MinFG", "MaxFG", "MinIBU", "MaxIBU",
+             "MinColor", "MaxColor", "MinABV", "MaxABV" })
         style.set(QString::fromLatin1(key), QStringLiteral("0"));
     style.setMutable(false);
     return style;
 }
 
-long long BRWStyles::indexOfMostSimilarObjectToString(const QString &text, const Value &array,
-                                                      const QString &key)
+long long BRWStyles::indexOfMostSimilarObjectToString(
+    const QString &text, const Value &array, const QString &key)
 {
     if (!array.isArray())
         return NotFound;
@@ -184,7 +186,7 @@ Value BRWStyles::allStylesInGuidelines(int guidelines)
     std::vector<Entry> entries;
     entries.reserve(styles.size());
     for (const Value &style : styles.items())
-        entries.push_back({categoryKey(style), style});
+        entries.push_back({ categoryKey(style), style });
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         if (a.key.number != b.key.number)
             return a.key.number < b.key.number;

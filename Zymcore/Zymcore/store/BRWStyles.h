@@ -14,7 +14,8 @@ extern const QString BRWPreferredStyleGuidelinesKey;
 // first time each is needed, then kept for the process. Style records are dictionaries of text
 // ("UUID", "Name", "Category", "Type", the ranges); the ones handed out are the loaded records
 // themselves. Safe to call from any thread.
-class BRWStyles {
+class BRWStyles
+{
 public:
     // The answer of a closest-name search over a null array.
     static constexpr long long NotFound = 0x7fffffffffffffffLL;
@@ -31,8 +32,8 @@ public:
     // Letter-pair scoring of each element's value under the key (the element itself without a
     // key); an exact equal name beats every near one, the first of equals wins. -1 for an empty
     // array, NotFound for a null one.
-    static long long indexOfMostSimilarObjectToString(const QString &text, const Value &array,
-                                                      const QString &key);
+    static long long indexOfMostSimilarObjectToString(
+        const QString &text, const Value &array, const QString &key);
 
     BRWStyles() = default;
 

@@ -16,13 +16,15 @@ BRWSummary BRWSummary::decode(const Value &archive)
 {
     const Value name = archive[QStringLiteral("Name")];
     const Value uuid = archive[QStringLiteral("UUID")];
-    return BRWSummary(name.isString() ? name.toString() : QString(), uuid.isString() ? uuid.toString() : QString(),
-                      archive[QStringLiteral("Children")].longLongValue());
+    return BRWSummary(name.isString() ? name.toString() : QString(),
+        uuid.isString() ? uuid.toString() : QString(), archive[QStringLiteral("Children")].longLongValue());
 }
 
 QString BRWSummary::description() const
 {
-    return QStringLiteral("name: %1 uuid: %2 numberOfChildren: %3").arg(m_name, m_uuid).arg(m_numberOfChildren);
+    return QStringLiteral("name: %1 uuid: %2 numberOfChildren: %3")
+        .arg(m_name, m_uuid)
+        .arg(m_numberOfChildren);
 }
 
 long long BRWSummary::indexOfSummaryWithUUID(const QString &uuid, const std::vector<BRWSummary> &summaries)

@@ -11,13 +11,18 @@
 // ("UUID" of its dictionary) and the number of child rows (lots of an inventory item, items of an
 // order, batches of a recipe, recipes of a group; 0 for plain library items). A value: copies are
 // independent, so a summary can be handed between threads.
-class BRWSummary {
+class BRWSummary
+{
 public:
     static constexpr long long NotFound = 0x7fffffffffffffffLL;
 
     BRWSummary() = default;
     BRWSummary(const QString &name, const QString &uuid, long long numberOfChildren)
-        : m_name(name), m_uuid(uuid), m_numberOfChildren(numberOfChildren) {}
+        : m_name(name)
+        , m_uuid(uuid)
+        , m_numberOfChildren(numberOfChildren)
+    {
+    }
     static BRWSummary summaryWithName(const QString &name, const QString &uuid, long long numberOfChildren)
     {
         return BRWSummary(name, uuid, numberOfChildren);

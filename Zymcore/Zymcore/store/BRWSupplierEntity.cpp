@@ -15,7 +15,7 @@ void BRWSupplierEntity::updateWithDictionaryRepresentation(const Value &dictiona
     setUuid(uuidOrNew(dictionary["UUID"]));
     setName(text(dictionary["Name"]));
     setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
-    for (const char *key : {"Homepage", "Email", "Location", "Phone"}) {
+    for (const char *key : { "Homepage", "Email", "Location", "Phone" }) {
         const QString attribute = QString::fromLatin1(key).toLower();
         const Value v = dictionary[key];
         setValue(attribute, v.isString() ? v : Value());

@@ -4,7 +4,8 @@
 #include "store/BRWEntity.h"
 
 // One supplier the brewer orders from (BRWSupplierItem).
-class BRWSupplierEntity : public BRWEntity {
+class BRWSupplierEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
     void updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context) override;

@@ -17,6 +17,6 @@ BRWSuppliers::BRWSuppliers()
 void BRWSuppliers::prepareNewItem(Value &item)
 {
     item.set(QStringLiteral("Name"), Value(localized("New Supplier")));
-    for (const char *key : {"Homepage", "Email", "Location", "Phone"})
+    for (const char *key : { "Homepage", "Email", "Location", "Phone" })
         item.set(QString::fromLatin1(key), Value(QString("")));
 }

@@ -5,7 +5,8 @@
 
 // The suppliers the brewer orders from (BRWSupplierItem, name key "Name"). Removing one with
 // removeSupplierWithUUID() takes its orders with it; the list's delete (removeItems) leaves them.
-class BRWSuppliers : public BRWCachingModel {
+class BRWSuppliers : public BRWCachingModel
+{
 public:
     static BRWSuppliers &sharedInstance();
     BRWSuppliers();

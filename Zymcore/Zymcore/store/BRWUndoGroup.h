@@ -7,9 +7,11 @@
 
 // One named undo group around a change made for the user, closed when it goes out of scope (also
 // when the change throws). Without an undo manager it does nothing.
-class BRWUndoGroup {
+class BRWUndoGroup
+{
 public:
-    explicit BRWUndoGroup(UndoManager *undo) : m_undo(undo)
+    explicit BRWUndoGroup(UndoManager *undo)
+        : m_undo(undo)
     {
         if (m_undo)
             m_undo->beginUndoGrouping();

@@ -9,13 +9,14 @@ using namespace BRWEntityFields;
 
 BRW_REGISTER_ENTITY_CLASS(BRWWaterEntity)
 
-namespace {
+namespace
+{
 
 const struct {
     const char *key;
     const char *attribute;
-} ions[] = {{"Calcium", "calcium"}, {"Carbonate", "bicarbonate"}, {"Chloride", "chloride"},
-            {"Magnesium", "magnesium"}, {"Sodium", "sodium"}, {"Sulfate", "sulfate"}};
+} ions[] = { { "Calcium", "calcium" }, { "Carbonate", "bicarbonate" }, { "Chloride", "chloride" },
+    { "Magnesium", "magnesium" }, { "Sodium", "sodium" }, { "Sulfate", "sulfate" } };
 
 } // namespace
 

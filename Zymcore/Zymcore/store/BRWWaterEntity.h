@@ -5,7 +5,8 @@
 
 // One water profile (BRWWaterItem): ion concentrations in ppm as "%f" text; "Carbonate"
 // holds the bicarbonate. Older items named the water under "Town".
-class BRWWaterEntity : public BRWEntity {
+class BRWWaterEntity : public BRWEntity
+{
 public:
     using BRWEntity::updateWithDictionaryRepresentation;
     Value dictionaryRepresentation() const override;

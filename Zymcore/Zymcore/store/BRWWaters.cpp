@@ -19,7 +19,7 @@ BRWWaters::BRWWaters()
 void BRWWaters::prepareNewItem(Value &item)
 {
     item.set(QStringLiteral("Name"), Value(localized("New Water")));
-    for (const char *ion : {"Calcium", "Carbonate", "Chloride", "Magnesium", "Sodium", "Sulfate"})
+    for (const char *ion : { "Calcium", "Carbonate", "Chloride", "Magnesium", "Sodium", "Sulfate" })
         item.set(QString::fromLatin1(ion), Value(NumberText::fromFloat(0)));
 }
 

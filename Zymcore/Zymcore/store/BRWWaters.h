@@ -5,7 +5,8 @@
 
 // The water profile library (BRWWaterItem, name key "Name"). Its first profile in name order
 // is the placeholder that stands for no water chosen; the lists offered for choice leave it out.
-class BRWWaters : public BRWCachingModel {
+class BRWWaters : public BRWCachingModel
+{
 public:
     static BRWWaters &sharedInstance();
     BRWWaters();

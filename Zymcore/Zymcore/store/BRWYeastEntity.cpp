@@ -15,7 +15,8 @@ void BRWYeastEntity::updateWithDictionaryRepresentation(const Value &dictionary,
     setValue(QStringLiteral("attenuation"), numberText(dictionary["Attenuation"]));
     // Wheat, kveik, brett and the like all brew as ales.
     const QString beerType = text(dictionary["BeerType"]);
-    setValue(QStringLiteral("beerType"), beerType == QLatin1String("Lager") ? beerType : QStringLiteral("Ale"));
+    setValue(
+        QStringLiteral("beerType"), beerType == QLatin1String("Lager") ? beerType : QStringLiteral("Ale"));
     setValue(QStringLiteral("yeastType"), text(dictionary["YeastType"], QStringLiteral("Liquid")));
     setValue(QStringLiteral("uuid"), dictionary["UUID"].isString() ? dictionary["UUID"] : Value());
     setDateLastModified(dateOrNow(dictionary["DateLastModified"]));

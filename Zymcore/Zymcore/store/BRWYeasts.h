@@ -5,7 +5,8 @@
 
 // The yeast library (BRWYeastItem, name key "Name"). Its first yeast in name order is the
 // placeholder that stands for no yeast chosen; the lists offered for choice leave it out.
-class BRWYeasts : public BRWCachingModel {
+class BRWYeasts : public BRWCachingModel
+{
 public:
     static BRWYeasts &sharedInstance();
     BRWYeasts();

@@ -24,29 +24,27 @@ EasyFetching::Entities EasyFetching::findAllObjects(const QString &entityClass)
 
 EasyFetching::Entities EasyFetching::findAllObjectsSortedOnKey(const QString &entityClass, const QString &key)
 {
-    const StoreSort sort{key, true};
+    const StoreSort sort { key, true };
     return findAllObjectsInContext(nullptr, entityClass, nullptr, &sort).value_or(Entities());
 }
 
-EasyFetching::Entities EasyFetching::objectsMatchingKey(const QString &entityClass, const QString &key,
-                                                        const Value &value, const QString &sortKey)
+EasyFetching::Entities EasyFetching::objectsMatchingKey(
+    const QString &entityClass, const QString &key, const Value &value, const QString &sortKey)
 {
     return objectsInContext(nullptr, entityClass, key, value, sortKey);
 }
 
 EasyFetching::Entities EasyFetching::objectsInContext(StoreContext *context, const QString &entityClass,
-                                                      const QString &key, const Value &value, const QString &sortKey)
+    const QString &key, const Value &value, const QString &sortKey)
 {
     const StorePredicate predicate = StorePredicate::equal(key, value);
-    const StoreSort sort{sortKey, true};
+    const StoreSort sort { sortKey, true };
     return findAllObjectsInContext(context, entityClass, &predicate, sortKey.isEmpty() ? nullptr : &sort)
         .value_or(Entities());
 }
 
-std::optional<EasyFetching::Entities> EasyFetching::findAllObjectsInContext(StoreContext *context,
-                                                                            const QString &entityClass,
-                                                                            const StorePredicate *predicate,
-                                                                            const StoreSort *sort)
+std::optional<EasyFetching::Entities> EasyFetching::findAllObjectsInContext(
+    StoreContext *context, const QString &entityClass, const StorePredicate *predicate, const StoreSort *sort)
 {
     BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
     if (!context)
@@ -67,7 +65,8 @@ std::optional<EasyFetching::Entities> EasyFetching::findAllObjectsInContext(Stor
     QCoreApplication *app = QCoreApplication::instance();
     if (app && context == model.existingMainObjectContext() && QThread::currentThread() != app->thread()) {
         std::optional<Entities> result;
-        QMetaObject::invokeMethod(app, [&] { result = run(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [&] { result = run(); }, Qt::BlockingQueuedConnection);
         return result;
     }
     return run();
@@ -84,7 +83,8 @@ Value EasyFetching::dictionaryRepresentationOfEntityArray(const std::vector<Stor
 
 Value EasyFetching::dictionaryRepresentationOfEntityArray(const Entities &entities)
 {
-    return dictionaryRepresentationOfEntityArray(std::vector<StoreObject *>(entities.begin(), entities.end()));
+    return dictionaryRepresentationOfEntityArray(
+        std::vector<StoreObject *>(entities.begin(), entities.end()));
 }
 
 Value EasyFetching::dictionaryRepresentationsSortedOnIndexKeyFromSet(const Entities &entities)
@@ -92,7 +92,8 @@ Value EasyFetching::dictionaryRepresentationsSortedOnIndexKeyFromSet(const Entit
     return dictionaryRepresentationsSortedOnEntityKey(QStringLiteral("index"), true, entities);
 }
 
-Value EasyFetching::dictionaryRepresentationsSortedOnEntityKey(const QString &key, bool ascending, Entities entities)
+Value EasyFetching::dictionaryRepresentationsSortedOnEntityKey(
+    const QString &key, bool ascending, Entities entities)
 {
     std::stable_sort(entities.begin(), entities.end(), [&](const BRWEntity *a, const BRWEntity *b) {
         const int order = StorePredicate::compare(a->value(key), b->value(key));

@@ -17,7 +17,8 @@ struct StoreEntity;
 // Fetching the entities of one entity class, by the class's name (which is its entity name), in
 // the main context or a given one, and turning entities into item dictionaries. A fetch on the
 // main context from another thread is run on the main thread while the caller waits.
-class EasyFetching {
+class EasyFetching
+{
 public:
     using Entities = std::vector<BRWEntity *>;
 
@@ -26,13 +27,13 @@ public:
     static Entities findAllObjectsSortedOnKey(const QString &entityClass, const QString &key);
     // Entities whose attribute equals the value exactly, ascending on the sort key when one is given.
     static Entities objectsMatchingKey(const QString &entityClass, const QString &key, const Value &value,
-                                       const QString &sortKey = QString());
+        const QString &sortKey = QString());
     // The same in a context (null: the main context).
     static Entities objectsInContext(StoreContext *context, const QString &entityClass, const QString &key,
-                                     const Value &value, const QString &sortKey = QString());
+        const Value &value, const QString &sortKey = QString());
     // nullopt when the fetch fails (or no store is open); callers count that as empty.
     static std::optional<Entities> findAllObjectsInContext(StoreContext *context, const QString &entityClass,
-                                                           const StorePredicate *predicate, const StoreSort *sort);
+        const StorePredicate *predicate, const StoreSort *sort);
 
     // The dictionary form of each element that offers one, in order; others (null, objects
     // without a dictionary form) are skipped.
@@ -40,5 +41,6 @@ public:
     static Value dictionaryRepresentationOfEntityArray(const Entities &entities);
     // The entities sorted on "index" (or a given attribute) first.
     static Value dictionaryRepresentationsSortedOnIndexKeyFromSet(const Entities &entities);
-    static Value dictionaryRepresentationsSortedOnEntityKey(const QString &key, bool ascending, Entities entities);
+    static Value dictionaryRepresentationsSortedOnEntityKey(
+        const QString &key, bool ascending, Entities entities);
 };

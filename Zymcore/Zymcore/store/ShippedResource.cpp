@@ -8,7 +8,8 @@
 #include <QMutex>
 #include <QtDebug>
 
-namespace {
+namespace
+{
 
 QMutex searchMutex;
 QString testFolder;

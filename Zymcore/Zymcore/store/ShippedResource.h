@@ -8,7 +8,8 @@
 // The property-list resources that ship with the program: the library lists and the style
 // guideline sets. A list that is missing or cannot be read is logged once per attempt and answered
 // as null, so the caller can skip it and try again at the next launch.
-class ShippedResource {
+class ShippedResource
+{
 public:
     // The root dictionary of the resource "<name>.plist"; null when it is missing, unreadable or
     // not a dictionary.

@@ -20,7 +20,8 @@
 #include <map>
 #include <set>
 
-namespace {
+namespace
+{
 
 QByteArray avahiName(const QString &text)
 {
@@ -31,8 +32,7 @@ QByteArray avahiName(const QString &text)
 }
 
 // Runs fn on the main thread unless `target` has gone by then.
-template <typename Fn>
-void onMain(QObject *target, Fn fn)
+template <typename Fn> void onMain(QObject *target, Fn fn)
 {
     QMetaObject::invokeMethod(target, std::move(fn), Qt::QueuedConnection);
 }
@@ -50,7 +50,8 @@ struct AvahiConnection {
             return false;
         }
         int code = 0;
-        client = avahi_client_new(avahi_threaded_poll_get(poll), AvahiClientFlags(0), callback, userdata, &code);
+        client
+            = avahi_client_new(avahi_threaded_poll_get(poll), AvahiClientFlags(0), callback, userdata, &code);
         if (!client) {
             *error = QString::fromUtf8(avahi_strerror(code));
             close();
@@ -72,7 +73,8 @@ struct AvahiConnection {
     }
 };
 
-class AvahiPublisher : public BRWServicePublisher {
+class AvahiPublisher : public BRWServicePublisher
+{
 public:
     ~AvahiPublisher() override { stop(); }
 
@@ -117,7 +119,8 @@ private:
             avahi_entry_group_reset(group);
             self->addService(avahi_entry_group_get_client(group));
         } else if (state == AVAHI_ENTRY_GROUP_FAILURE) {
-            self->fail(QString::fromUtf8(avahi_strerror(avahi_client_errno(avahi_entry_group_get_client(group)))));
+            self->fail(
+                QString::fromUtf8(avahi_strerror(avahi_client_errno(avahi_entry_group_get_client(group)))));
         }
     }
 
@@ -131,18 +134,17 @@ private:
         }
         // An empty name means the computer's own name, as DNS-SD does elsewhere.
         if (m_name.isEmpty())
-            m_name = m_service.name.isEmpty() ? QByteArray(avahi_client_get_host_name(client)) : m_service.name.toUtf8();
+            m_name = m_service.name.isEmpty() ? QByteArray(avahi_client_get_host_name(client))
+                                              : m_service.name.toUtf8();
         AvahiStringList *txt = nullptr;
         for (auto it = m_service.txt.cbegin(); it != m_service.txt.cend(); ++it)
             txt = avahi_string_list_add_pair_arbitrary(txt, it.key().toUtf8().constData(),
-                                                       reinterpret_cast<const uint8_t *>(it.value().constData()),
-                                                       size_t(it.value().size()));
+                reinterpret_cast<const uint8_t *>(it.value().constData()), size_t(it.value().size()));
         const QByteArray type = avahiName(m_service.type);
         const QByteArray domain = avahiName(m_service.domain);
-        int code = avahi_entry_group_add_service_strlst(m_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, AvahiPublishFlags(0),
-                                                        m_name.constData(), type.constData(),
-                                                        domain.isEmpty() ? nullptr : domain.constData(), nullptr,
-                                                        m_service.port, txt);
+        int code = avahi_entry_group_add_service_strlst(m_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
+            AvahiPublishFlags(0), m_name.constData(), type.constData(),
+            domain.isEmpty() ? nullptr : domain.constData(), nullptr, m_service.port, txt);
         avahi_string_list_free(txt);
         if (code >= 0)
             code = avahi_entry_group_commit(m_group);
@@ -161,7 +163,8 @@ private:
     QByteArray m_name;
 };
 
-class AvahiBrowser : public BRWServiceBrowser {
+class AvahiBrowser : public BRWServiceBrowser
+{
 public:
     ~AvahiBrowser() override { stop(); }
 
@@ -176,9 +179,8 @@ public:
         const QByteArray avahiType = avahiName(type);
         const QByteArray avahiDomain = avahiName(domain);
         m_browser = avahi_service_browser_new(m_connection.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                              avahiType.constData(),
-                                              avahiDomain.isEmpty() ? nullptr : avahiDomain.constData(),
-                                              AvahiLookupFlags(0), &AvahiBrowser::browsed, this);
+            avahiType.constData(), avahiDomain.isEmpty() ? nullptr : avahiDomain.constData(),
+            AvahiLookupFlags(0), &AvahiBrowser::browsed, this);
         if (!m_browser || !m_connection.start()) {
             const QString reason = QString::fromUtf8(avahi_strerror(avahi_client_errno(m_connection.client)));
             m_connection.close();
@@ -203,15 +205,15 @@ public:
         }
         const QString key = service.key();
         m_pending.insert(key);
-        auto *request = new ResolveRequest{this, service};
+        auto *request = new ResolveRequest { this, service };
         avahi_threaded_poll_lock(m_connection.poll);
         const QByteArray name = service.name.toUtf8();
         const QByteArray type = avahiName(service.type);
         const QByteArray domain = avahiName(service.domain);
-        AvahiServiceResolver *resolver = avahi_service_resolver_new(
-            m_connection.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, name.constData(), type.constData(),
-            domain.isEmpty() ? nullptr : domain.constData(), AVAHI_PROTO_INET, AvahiLookupFlags(0),
-            &AvahiBrowser::resolved, request);
+        AvahiServiceResolver *resolver
+            = avahi_service_resolver_new(m_connection.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
+                name.constData(), type.constData(), domain.isEmpty() ? nullptr : domain.constData(),
+                AVAHI_PROTO_INET, AvahiLookupFlags(0), &AvahiBrowser::resolved, request);
         avahi_threaded_poll_unlock(m_connection.poll);
         if (!resolver) {
             delete request;
@@ -246,8 +248,9 @@ private:
         onMain(self, [self, reason] { emit self->didFail(reason); });
     }
 
-    static void browsed(AvahiServiceBrowser *, AvahiIfIndex interface, AvahiProtocol protocol, AvahiBrowserEvent event,
-                        const char *name, const char *type, const char *domain, AvahiLookupResultFlags, void *userdata)
+    static void browsed(AvahiServiceBrowser *, AvahiIfIndex interface, AvahiProtocol protocol,
+        AvahiBrowserEvent event, const char *name, const char *type, const char *domain,
+        AvahiLookupResultFlags, void *userdata)
     {
         auto *self = static_cast<AvahiBrowser *>(userdata);
         if (event == AVAHI_BROWSER_FAILURE) {
@@ -260,7 +263,8 @@ private:
         service.name = QString::fromUtf8(name);
         service.type = QString::fromUtf8(type) + QLatin1Char('.');
         service.domain = QString::fromUtf8(domain) + QLatin1Char('.');
-        const QString instance = service.key() + QString::number(interface) + QLatin1Char('/') + QString::number(protocol);
+        const QString instance
+            = service.key() + QString::number(interface) + QLatin1Char('/') + QString::number(protocol);
         const bool added = event == AVAHI_BROWSER_NEW;
         onMain(self, [self, service, instance, added] {
             // A service shows up once per interface and protocol; the sides see it once.
@@ -277,9 +281,10 @@ private:
         });
     }
 
-    static void resolved(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
-                         const char *, const char *, const char *, const char *, const AvahiAddress *address,
-                         uint16_t port, AvahiStringList *txt, AvahiLookupResultFlags, void *userdata)
+    static void resolved(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol,
+        AvahiResolverEvent event, const char *, const char *, const char *, const char *,
+        const AvahiAddress *address, uint16_t port, AvahiStringList *txt, AvahiLookupResultFlags,
+        void *userdata)
     {
         auto *request = static_cast<ResolveRequest *>(userdata);
         BRWSyncService service = request->service;
@@ -287,14 +292,15 @@ private:
         if (found) {
             char text[AVAHI_ADDRESS_STR_MAX];
             avahi_address_snprint(text, sizeof text, address);
-            service.addresses = {QHostAddress(QString::fromLatin1(text))};
+            service.addresses = { QHostAddress(QString::fromLatin1(text)) };
             service.port = port;
             for (AvahiStringList *entry = txt; entry; entry = avahi_string_list_get_next(entry)) {
                 char *key = nullptr;
                 char *value = nullptr;
                 size_t size = 0;
                 if (avahi_string_list_get_pair(entry, &key, &value, &size) == 0) {
-                    service.txt.insert(QString::fromUtf8(key), value ? QByteArray(value, qsizetype(size)) : QByteArray());
+                    service.txt.insert(
+                        QString::fromUtf8(key), value ? QByteArray(value, qsizetype(size)) : QByteArray());
                     avahi_free(key);
                     avahi_free(value);
                 }
@@ -345,10 +351,14 @@ int BRWSyncService::deviceType() const
 QByteArray BRWSyncService::deviceTypeText(int type)
 {
     switch (type) {
-    case 0: return QByteArrayLiteral("Mac");
-    case 1: return QByteArrayLiteral("iPhone");
-    case 2: return QByteArrayLiteral("iPad");
-    default: return QByteArray();
+    case 0:
+        return QByteArrayLiteral("Mac");
+    case 1:
+        return QByteArrayLiteral("iPhone");
+    case 2:
+        return QByteArrayLiteral("iPad");
+    default:
+        return QByteArray();
     }
 }
 

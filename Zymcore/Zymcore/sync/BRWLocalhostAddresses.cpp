@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
-namespace {
+namespace
+{
 QMutex gMutex;
 std::optional<BRWLocalhostAddresses::Addresses> gTestAddresses;
 } // namespace
@@ -37,13 +38,14 @@ BRWLocalhostAddresses::Addresses BRWLocalhostAddresses::currentAddresses()
     return addresses;
 }
 
-void BRWLocalhostAddresses::getLocalhostAddressWithCompletion(QObject *context,
-                                                              std::function<void(const Addresses &)> completion)
+void BRWLocalhostAddresses::getLocalhostAddressWithCompletion(
+    QObject *context, std::function<void(const Addresses &)> completion)
 {
     QPointer<QObject> target(context);
     QThreadPool::globalInstance()->start([target, completion = std::move(completion)] {
         const Addresses addresses = currentAddresses();
         if (target)
-            QMetaObject::invokeMethod(target, [completion, addresses] { completion(addresses); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                target, [completion, addresses] { completion(addresses); }, Qt::QueuedConnection);
     });
 }

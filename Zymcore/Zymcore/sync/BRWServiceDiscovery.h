@@ -23,7 +23,10 @@ struct BRWSyncService {
     QString key() const { return name + QLatin1Char('\x1f') + type + QLatin1Char('\x1f') + domain; }
     // The TXT fields the sync service publishes.
     QString uuid() const { return QString::fromUtf8(txt.value(QStringLiteral("UUID"))); }
-    QString bundleIdentifier() const { return QString::fromUtf8(txt.value(QStringLiteral("CFBundleIdentifier"))); }
+    QString bundleIdentifier() const
+    {
+        return QString::fromUtf8(txt.value(QStringLiteral("CFBundleIdentifier")));
+    }
     // "Device" as a number: "Mac" 0, "iPhone" 1, "iPad" 2, anything else 3.
     int deviceType() const;
     static QByteArray deviceTypeText(int type);
@@ -31,7 +34,8 @@ struct BRWSyncService {
 };
 
 // Publishes one service. The sync listening side uses it; tests replace it with a fake.
-class BRWServicePublisher : public QObject {
+class BRWServicePublisher : public QObject
+{
     Q_OBJECT
 public:
     ~BRWServicePublisher() override = default;
@@ -45,7 +49,8 @@ signals:
 };
 
 // Browses for services of one type and resolves them.
-class BRWServiceBrowser : public QObject {
+class BRWServiceBrowser : public QObject
+{
     Q_OBJECT
 public:
     ~BRWServiceBrowser() override = default;

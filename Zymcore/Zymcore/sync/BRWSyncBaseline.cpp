@@ -12,7 +12,8 @@ const QString BRWSyncBaseline::Recipes = QStringLiteral("Recipes");
 const QString BRWSyncBaseline::Batches = QStringLiteral("Batches");
 const QString BRWSyncBaseline::Pictures = QStringLiteral("Pictures");
 
-namespace {
+namespace
+{
 
 // Dates travel as "%f" text (microseconds) and are stored as such: a date read back may differ
 // from the one written in its last digits, while two stamps of one item lie far further apart.
@@ -21,7 +22,8 @@ constexpr double kSameDateTolerance = 0.001;
 void recordEntry(Value &kind, const QString &uuid, const Value &date)
 {
     if (!uuid.isEmpty())
-        kind.set(uuid, BRWSyncPayloads::dateLastModified(Value::dictionary({{"DateLastModified", date}})));
+        kind.set(
+            uuid, BRWSyncPayloads::dateLastModified(Value::dictionary({ { "DateLastModified", date } })));
 }
 
 void recordPictures(Value &pictures, const Value &owner)
@@ -39,7 +41,8 @@ BRWSyncBaseline::BRWSyncBaseline(const Value &lastSync)
 {
 }
 
-BRWSyncBaseline::BRWSyncBaseline(const Value &record, const Value &lastSync) : BRWSyncBaseline(lastSync)
+BRWSyncBaseline::BRWSyncBaseline(const Value &record, const Value &lastSync)
+    : BRWSyncBaseline(lastSync)
 {
     if (record.isDictionary())
         m_record = record;
@@ -85,7 +88,8 @@ bool BRWSyncBaseline::changedSince(const QString &kind, const QString &uuid, con
     const Value recorded = m_record[kind][uuid];
     if (!recorded.isDate())
         return true; // made since the last exchange
-    const Value current = BRWSyncPayloads::dateLastModified(Value::dictionary({{"DateLastModified", date}}));
+    const Value current
+        = BRWSyncPayloads::dateLastModified(Value::dictionary({ { "DateLastModified", date } }));
     return std::fabs(current.dateValue() - recorded.dateValue()) > kSameDateTolerance;
 }
 

@@ -16,12 +16,13 @@ class BRWSyncDataStore;
 // The record is kept with the partner's record in "SyncDevices" under "ItemsAtLastSync". Without
 // one (a first exchange, or the first after an update from a version that kept none) an item
 // counts as changed when its date is later than the last exchange's end, as it always did.
-class BRWSyncBaseline {
+class BRWSyncBaseline
+{
 public:
     // The kinds of items besides the libraries, which go by their index keys.
-    static const QString Groups;   // "Groups"
-    static const QString Recipes;  // "Recipes"
-    static const QString Batches;  // "Batches"
+    static const QString Groups; // "Groups"
+    static const QString Recipes; // "Recipes"
+    static const QString Batches; // "Batches"
     static const QString Pictures; // "Pictures": a picture's identity, dated by its recipe or batch
 
     // No record: dates are compared with lastSync (the distant past for a first exchange).

@@ -12,7 +12,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
-namespace {
+namespace
+{
 
 QString formatted(const QString &key, const QString &argument)
 {
@@ -38,7 +39,8 @@ void BRWSyncConnectingRole::bothReadyForSync()
 
 void BRWSyncConnectingRole::indexesReceived(const MTMessage &message)
 {
-    m_partnerIndexes = BRWSyncPayloads::libraryIndex(BRWSyncServer::dictionaryFromData(message.dataContent()));
+    m_partnerIndexes
+        = BRWSyncPayloads::libraryIndex(BRWSyncServer::dictionaryFromData(message.dataContent()));
     checkIfRequestFile(BRWSyncTagFirstLibraryRequest);
 }
 
@@ -52,7 +54,8 @@ void BRWSyncConnectingRole::checkIfRequestFile(int tag)
                     << partnerDate.toDateTime();
     if (partnerDate.isDate() && BRWSyncPayloads::isLater(partnerDate, lastSync)) {
         if (m_host.delegate())
-            m_host.delegate()->serverStatusMessage(formatted(QStringLiteral("Requesting \"%@\" From Device"), name), 0, 1);
+            m_host.delegate()->serverStatusMessage(
+                formatted(QStringLiteral("Requesting \"%@\" From Device"), name), 0, 1);
         m_host.sendSyncMessageWithTag(tag);
         return;
     }
@@ -76,7 +79,8 @@ void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &receive
     }
     if (!hasReceived) {
         if (m_host.delegate())
-            m_host.delegate()->serverStatusMessage(formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
+            m_host.delegate()->serverStatusMessage(
+                formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
         m_host.sendSyncMessageWithTag(tag + 1, local);
         return;
     }
@@ -85,10 +89,12 @@ void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &receive
         goOnAfterLibrary(tag);
         return;
     }
-    const Value merged = mergeDataFile(received, local, m_host.baseline(), false, BRWSyncServer::libraryIndexKey(k));
+    const Value merged
+        = mergeDataFile(received, local, m_host.baseline(), false, BRWSyncServer::libraryIndexKey(k));
     store->replaceLibrary(k, merged);
     if (m_host.delegate())
-        m_host.delegate()->serverStatusMessage(formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
+        m_host.delegate()->serverStatusMessage(
+            formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
     m_host.sendSyncMessageWithTag(tag + 1, merged);
 }
 
@@ -109,8 +115,8 @@ void BRWSyncConnectingRole::goOnAfterLibrary(int tag)
         checkIfRequestFile(tag + 3);
 }
 
-Value BRWSyncConnectingRole::mergeDataFile(const Value &received, const Value &local, const BRWSyncBaseline &since,
-                                           bool isRecipeIndex, const QString &kind)
+Value BRWSyncConnectingRole::mergeDataFile(const Value &received, const Value &local,
+    const BRWSyncBaseline &since, bool isRecipeIndex, const QString &kind)
 {
     const BRWSyncMerge::Result result = BRWSyncMerge::merge(received, local, since, isRecipeIndex, kind);
     for (const Value &item : result.filesToPush.items())
@@ -133,7 +139,8 @@ void BRWSyncConnectingRole::processRecipeIndex(const MTMessage &message)
 {
     // Read as an empty index, a missing one would delete every recipe not changed since the last
     // exchange on both sides: the exchange ends instead.
-    const auto received = BRWSyncPayloads::recipeIndex(BRWSyncServer::dictionaryFromData(message.dataContent()));
+    const auto received
+        = BRWSyncPayloads::recipeIndex(BRWSyncServer::dictionaryFromData(message.dataContent()));
     if (!received) {
         m_host.protocolViolation(QStringLiteral("the partner's recipe index is missing or malformed"));
         return;
@@ -153,7 +160,8 @@ void BRWSyncConnectingRole::pushRecipeToiPhone()
         return;
     }
     while (!m_filesToPush.isEmpty()) {
-        m_host.sendStatusMessage(QStringLiteral("Sending Recipes, Batches and Images"), 0, m_filesToPush.size());
+        m_host.sendStatusMessage(
+            QStringLiteral("Sending Recipes, Batches and Images"), 0, m_filesToPush.size());
         const Value payload = m_host.payloadForItem(m_filesToPush[0]);
         m_filesToPush.removeAt(0);
         if (payload.isDictionary()) {
@@ -207,7 +215,7 @@ void BRWSyncConnectingRole::sendDeleteList()
     }
     m_host.processDeleteList(m_filesToDelete);
     m_host.sendStatusMessage(QStringLiteral("Removing Unwanted Recipes"));
-    m_host.sendSyncMessageWithTag(BRWSyncTagDeleteList, Value::dictionary({{"List", m_filesToDelete}}));
+    m_host.sendSyncMessageWithTag(BRWSyncTagDeleteList, Value::dictionary({ { "List", m_filesToDelete } }));
 }
 
 void BRWSyncConnectingRole::requestGroupsListFromIphone()
@@ -223,7 +231,8 @@ void BRWSyncConnectingRole::requestGroupsListFromIphone()
 void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
 {
     // A missing list would read as "the partner has no groups" and delete them here.
-    const auto received = BRWSyncPayloads::groupsList(BRWSyncServer::dictionaryFromData(message.dataContent()));
+    const auto received
+        = BRWSyncPayloads::groupsList(BRWSyncServer::dictionaryFromData(message.dataContent()));
     if (!received) {
         m_host.protocolViolation(QStringLiteral("the partner's groups are missing or malformed"));
         return;
@@ -231,8 +240,8 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
     BRWSyncDataStore *store = &m_host.store();
     const Value local = store->groups();
     const Value merged = mergeDataFile(BRWSyncServer::convertGroupsFileToMergingFormat(*received),
-                                       BRWSyncServer::convertGroupsFileToMergingFormat(local), m_host.baseline(),
-                                       false, BRWSyncBaseline::Groups);
+        BRWSyncServer::convertGroupsFileToMergingFormat(local), m_host.baseline(), false,
+        BRWSyncBaseline::Groups);
     std::set<QString> deletedRecipes;
     for (const Value &item : m_filesToDelete.items())
         if (item["Type"].intValue() == 0)
@@ -247,7 +256,7 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
         kept.set("KeysOfContents", contents);
         groups.append(kept);
     }
-    const Value list = Value::dictionary({{"Groups", groups}});
+    const Value list = Value::dictionary({ { "Groups", groups } });
     store->updateGroups(list);
     m_host.sendSyncMessageWithTag(BRWSyncTagMergedGroups, list);
 }
@@ -263,7 +272,8 @@ void BRWSyncConnectingRole::finalizeSyncOnMac()
     const BRWSyncRoleHost::Settlement settlement = m_host.settleExchange(m_recipeIndex);
     m_didError = settlement == BRWSyncRoleHost::Settlement::RolledBack;
     switch (settlement) {
-    case BRWSyncRoleHost::Settlement::SaveFailed: return;
+    case BRWSyncRoleHost::Settlement::SaveFailed:
+        return;
     case BRWSyncRoleHost::Settlement::Saved:
         m_host.sendSyncMessageWithTag(BRWSyncTagEnd);
         if (m_host.delegate())

@@ -12,9 +12,13 @@ class MTMessage;
 // sends and fetches the items one by one, sends the delete list, merges the groups, and ends the
 // exchange. It keeps what its merges found and whether it is still syncing; the engine
 // (BRWSyncServer) dispatches each tag to its step and carries the messages.
-class BRWSyncConnectingRole {
+class BRWSyncConnectingRole
+{
 public:
-    explicit BRWSyncConnectingRole(BRWSyncRoleHost &host) : m_host(host) {}
+    explicit BRWSyncConnectingRole(BRWSyncRoleHost &host)
+        : m_host(host)
+    {
+    }
     BRWSyncConnectingRole(const BRWSyncConnectingRole &) = delete;
     BRWSyncConnectingRole &operator=(const BRWSyncConnectingRole &) = delete;
 
@@ -42,8 +46,8 @@ public:
     void finalizeSyncOnMac();
 
     // kind names the library or the groups (BRWSyncMerge::merge).
-    Value mergeDataFile(const Value &received, const Value &local, const BRWSyncBaseline &since, bool isRecipeIndex,
-                        const QString &kind = QString());
+    Value mergeDataFile(const Value &received, const Value &local, const BRWSyncBaseline &since,
+        bool isRecipeIndex, const QString &kind = QString());
 
     // This side started an exchange that has not ended yet.
     bool syncing() const { return m_syncing; }

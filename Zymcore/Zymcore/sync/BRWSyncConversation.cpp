@@ -4,7 +4,8 @@
 #include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncServer.h"
 
-namespace {
+namespace
+{
 constexpr int kLibraryTags = 4 * BRWSyncDataStore::kLibraryCount;
 
 bool isLibraryTag(int tag)
@@ -33,18 +34,30 @@ bool BRWSyncConversation::accepts(int tag) const
     if (tag == BRWSyncTagAbort)
         return true;
     switch (m_step) {
-    case Step::Opening: return m_role == Role::Undecided && (tag == BRWSyncTagOpen || tag == BRWSyncTagInfoRequest);
-    case Step::AwaitingReply: return m_expected != 0 && tag == m_expected;
-    case Step::DeviceInfo: return tag == BRWSyncTagConnectingInfo;
-    case Step::Prepared: return tag == BRWSyncTagPrepared;
-    case Step::IndexRequest: return tag == BRWSyncTagIndexRequest;
-    case Step::Libraries: return acceptsLibraryStep(tag);
-    case Step::MergedIndex: return tag == BRWSyncTagMergedRecipeIndex;
-    case Step::Items: return acceptsItemStep(tag);
-    case Step::GroupsRequest: return tag == BRWSyncTagGroupsRequest;
-    case Step::MergedGroups: return tag == BRWSyncTagMergedGroups;
-    case Step::End: return tag == BRWSyncTagEnd;
-    case Step::Done: return false;
+    case Step::Opening:
+        return m_role == Role::Undecided && (tag == BRWSyncTagOpen || tag == BRWSyncTagInfoRequest);
+    case Step::AwaitingReply:
+        return m_expected != 0 && tag == m_expected;
+    case Step::DeviceInfo:
+        return tag == BRWSyncTagConnectingInfo;
+    case Step::Prepared:
+        return tag == BRWSyncTagPrepared;
+    case Step::IndexRequest:
+        return tag == BRWSyncTagIndexRequest;
+    case Step::Libraries:
+        return acceptsLibraryStep(tag);
+    case Step::MergedIndex:
+        return tag == BRWSyncTagMergedRecipeIndex;
+    case Step::Items:
+        return acceptsItemStep(tag);
+    case Step::GroupsRequest:
+        return tag == BRWSyncTagGroupsRequest;
+    case Step::MergedGroups:
+        return tag == BRWSyncTagMergedGroups;
+    case Step::End:
+        return tag == BRWSyncTagEnd;
+    case Step::Done:
+        return false;
     }
     return false;
 }
@@ -59,20 +72,28 @@ bool BRWSyncConversation::acceptsLibraryStep(int tag) const
     switch (stepOf(tag)) {
     // A request for a later library skips the ones between (the merging side took them over
     // without answering); the library being settled can only get its result.
-    case 0: return m_libraryRequested ? k > m_nextLibrary : k >= m_nextLibrary;
-    case 2: return k >= m_nextLibrary;
-    default: return false; // the library and its acknowledgement are this side's own messages
+    case 0:
+        return m_libraryRequested ? k > m_nextLibrary : k >= m_nextLibrary;
+    case 2:
+        return k >= m_nextLibrary;
+    default:
+        return false; // the library and its acknowledgement are this side's own messages
     }
 }
 
 bool BRWSyncConversation::acceptsItemStep(int tag) const
 {
     switch (tag) {
-    case BRWSyncTagPushedItem: return m_itemPhase == 0;
-    case BRWSyncTagPullRequest: return m_itemPhase <= 1;
-    case BRWSyncTagDeleteList: return m_itemPhase <= 1;
-    case BRWSyncTagGroupsRequest: return true;
-    default: return false;
+    case BRWSyncTagPushedItem:
+        return m_itemPhase == 0;
+    case BRWSyncTagPullRequest:
+        return m_itemPhase <= 1;
+    case BRWSyncTagDeleteList:
+        return m_itemPhase <= 1;
+    case BRWSyncTagGroupsRequest:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -96,25 +117,43 @@ void BRWSyncConversation::received(int tag)
         m_role = Role::Answering;
         m_step = Step::Done;
         return;
-    case BRWSyncTagConnectingInfo: m_step = Step::Prepared; return; // 1004 follows approval
-    case BRWSyncTagPrepared: m_step = Step::IndexRequest; return;
+    case BRWSyncTagConnectingInfo:
+        m_step = Step::Prepared;
+        return; // 1004 follows approval
+    case BRWSyncTagPrepared:
+        m_step = Step::IndexRequest;
+        return;
     case BRWSyncTagIndexRequest:
         m_step = Step::Libraries;
         m_nextLibrary = 0;
         m_libraryRequested = false;
         return;
-    case BRWSyncTagRecipeIndexRequest: m_step = Step::MergedIndex; return;
+    case BRWSyncTagRecipeIndexRequest:
+        m_step = Step::MergedIndex;
+        return;
     case BRWSyncTagMergedRecipeIndex:
         m_step = Step::Items;
         m_itemPhase = 0;
         return;
-    case BRWSyncTagPushedItem: return;
-    case BRWSyncTagPullRequest: m_itemPhase = 1; return;
-    case BRWSyncTagDeleteList: m_itemPhase = 2; return;
-    case BRWSyncTagGroupsRequest: m_step = Step::MergedGroups; return;
-    case BRWSyncTagMergedGroups: m_step = Step::End; return;
-    case BRWSyncTagEnd: m_step = Step::Done; return;
-    default: break;
+    case BRWSyncTagPushedItem:
+        return;
+    case BRWSyncTagPullRequest:
+        m_itemPhase = 1;
+        return;
+    case BRWSyncTagDeleteList:
+        m_itemPhase = 2;
+        return;
+    case BRWSyncTagGroupsRequest:
+        m_step = Step::MergedGroups;
+        return;
+    case BRWSyncTagMergedGroups:
+        m_step = Step::End;
+        return;
+    case BRWSyncTagEnd:
+        m_step = Step::Done;
+        return;
+    default:
+        break;
     }
     if (isLibraryTag(tag)) {
         const int k = libraryOf(tag);

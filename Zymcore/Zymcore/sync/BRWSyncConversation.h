@@ -6,7 +6,8 @@
 // anything it sent is used. The merging side waits for the answer to each of its own messages;
 // the answering side follows the merging side's choices (request a library or send it, push
 // items, pull items, delete, groups) in their order. An abort (2000) is always accepted.
-class BRWSyncConversation {
+class BRWSyncConversation
+{
 public:
     enum class Role { Undecided, Merging, Answering };
 
@@ -25,17 +26,17 @@ public:
 
 private:
     enum class Step {
-        Opening,        // answering: 1000 (or 1002)
-        AwaitingReply,  // merging: only the answer to the last message sent
-        DeviceInfo,     // answering: 1003
-        Prepared,       // answering: 1005
-        IndexRequest,   // answering: 1007
-        Libraries,      // answering: a library request or result, or the recipe index request
-        MergedIndex,    // answering: 1051
-        Items,          // answering: pushes, pulls, the delete list or the groups request
-        GroupsRequest,  // answering: 1053
-        MergedGroups,   // answering: 1055
-        End,            // answering: 1063
+        Opening, // answering: 1000 (or 1002)
+        AwaitingReply, // merging: only the answer to the last message sent
+        DeviceInfo, // answering: 1003
+        Prepared, // answering: 1005
+        IndexRequest, // answering: 1007
+        Libraries, // answering: a library request or result, or the recipe index request
+        MergedIndex, // answering: 1051
+        Items, // answering: pushes, pulls, the delete list or the groups request
+        GroupsRequest, // answering: 1053
+        MergedGroups, // answering: 1055
+        End, // answering: 1063
         Done,
     };
     bool acceptsLibraryStep(int tag) const;
@@ -43,8 +44,8 @@ private:
 
     Role m_role = Role::Undecided;
     Step m_step = Step::Opening;
-    int m_expected = 0;          // merging: the one tag that answers the last message
-    int m_nextLibrary = 0;       // answering: the lowest library still open
+    int m_expected = 0; // merging: the one tag that answers the last message
+    int m_nextLibrary = 0; // answering: the lowest library still open
     bool m_libraryRequested = false; // answering: m_nextLibrary was requested and is being settled
-    int m_itemPhase = 0;         // answering: 0 pushes, 1 pulls, 2 after the delete list
+    int m_itemPhase = 0; // answering: 0 pushes, 1 pulls, 2 after the delete list
 };

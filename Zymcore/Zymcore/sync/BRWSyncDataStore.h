@@ -9,7 +9,8 @@
 // the recipes with their batches, pictures and groups, and the end of the exchange (save or roll
 // back). The engine works only through this, so the program's store (BRWSyncMainStore) and a
 // second, in-memory side in tests run the same exchange. No operation saves except save().
-class BRWSyncDataStore {
+class BRWSyncDataStore
+{
 public:
     static constexpr int kLibraryCount = 10;
 

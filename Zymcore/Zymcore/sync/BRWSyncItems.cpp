@@ -5,7 +5,6 @@
 #include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncPayloads.h"
 
-
 Value BRWSyncItems::payloadForItem(const Value &item) const
 {
     const auto clean = BRWSyncPayloads::listItem(item);

@@ -44,9 +44,11 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
 {
     // A result without a usable library would empty this side's library: it ends the exchange
     // instead, and nothing of it is kept.
-    const auto library = BRWSyncPayloads::libraryDictionary(BRWSyncServer::dictionaryFromData(message.dataContent()));
+    const auto library
+        = BRWSyncPayloads::libraryDictionary(BRWSyncServer::dictionaryFromData(message.dataContent()));
     if (!library) {
-        m_host.protocolViolation(QStringLiteral("library result %1 is missing or malformed").arg(message.tag()));
+        m_host.protocolViolation(
+            QStringLiteral("library result %1 is missing or malformed").arg(message.tag()));
         return;
     }
     // A library the merging side did not ask for comes back as its own copy: nothing of it was
@@ -60,13 +62,13 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
         // Nor may a copy the merging side made without seeing this side's overwrite an item
         // changed here since the last exchange (which only the record of that exchange tells
         // apart from the partner's own copy of it).
-        const QString replaced
-            = BRWSyncMerge::forbiddenReplacement(local, *library, m_host.baseline(), BRWSyncServer::libraryIndexKey(k));
+        const QString replaced = BRWSyncMerge::forbiddenReplacement(
+            local, *library, m_host.baseline(), BRWSyncServer::libraryIndexKey(k));
         if (!replaced.isEmpty()) {
-            m_host.protocolViolation(
-                Localized_String(QStringLiteral("The other device would replace %1, which was changed on this "
-                                                "computer since the last sync, with its own copy."))
-                    .arg(BRWSyncServer::libraryItemDescription(k, local[replaced])));
+            m_host.protocolViolation(Localized_String(
+                QStringLiteral("The other device would replace %1, which was changed on this "
+                               "computer since the last sync, with its own copy."))
+                                         .arg(BRWSyncServer::libraryItemDescription(k, local[replaced])));
             return;
         }
     }
@@ -74,8 +76,8 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
     m_host.sendSyncMessageWithTag(message.tag() + 1);
 }
 
-bool BRWSyncListeningRole::removalsAllowed(const Value &local, const Value &result, const std::set<QString> *offered,
-                                           int k)
+bool BRWSyncListeningRole::removalsAllowed(
+    const Value &local, const Value &result, const std::set<QString> *offered, int k)
 {
     // The merging side removes what it found deleted on its own side since the last finished
     // exchange; a removal of anything this side changed since then, or never showed, would lose
@@ -88,17 +90,19 @@ bool BRWSyncListeningRole::removalsAllowed(const Value &local, const Value &resu
     const Value item = local[refused.uuid];
     refuseDeletion(k < 0 ? BRWSyncServer::itemDescription(QStringLiteral("group"), item)
                          : BRWSyncServer::libraryItemDescription(k, item),
-                   refused.why == BRWSyncMerge::Refusal::ChangedHere);
+        refused.why == BRWSyncMerge::Refusal::ChangedHere);
     return false;
 }
 
 void BRWSyncListeningRole::refuseDeletion(const QString &described, bool changedHere)
 {
     const QString cause = changedHere
-        ? Localized_String(QStringLiteral("The other device would delete %1, which was changed on this computer "
-                                          "since the last sync."))
-        : Localized_String(QStringLiteral("The other device would delete %1, which this computer did not offer "
-                                          "in this sync."));
+        ? Localized_String(
+            QStringLiteral("The other device would delete %1, which was changed on this computer "
+                           "since the last sync."))
+        : Localized_String(
+            QStringLiteral("The other device would delete %1, which this computer did not offer "
+                           "in this sync."));
     m_host.protocolViolation(cause.arg(described));
 }
 
@@ -113,18 +117,17 @@ void BRWSyncListeningRole::sendRecipeIndex()
     // exchange.
     const auto listPictures = [this](const Value &owner, const QString &ownerDescribed) {
         for (const Value &image : owner["Images"].items())
-            m_listedRecipeItems[image.toString()]
-                = {BRWSyncBaseline::Pictures, owner["DateLastModified"],
-                   Localized_String(QStringLiteral("a picture of %1")).arg(ownerDescribed)};
+            m_listedRecipeItems[image.toString()] = { BRWSyncBaseline::Pictures, owner["DateLastModified"],
+                Localized_String(QStringLiteral("a picture of %1")).arg(ownerDescribed) };
     };
     for (const auto &[uuid, recipe] : index.map()) {
         const QString recipeDescribed = BRWSyncServer::itemDescription(QStringLiteral("recipe"), recipe);
-        m_listedRecipeItems[uuid] = {BRWSyncBaseline::Recipes, recipe["DateLastModified"], recipeDescribed};
+        m_listedRecipeItems[uuid] = { BRWSyncBaseline::Recipes, recipe["DateLastModified"], recipeDescribed };
         listPictures(recipe, recipeDescribed);
         for (const Value &batch : recipe["Batches"].items()) {
             const QString batchDescribed = BRWSyncServer::itemDescription(QStringLiteral("batch"), batch);
-            m_listedRecipeItems[batch["UUID"].toString()] = {BRWSyncBaseline::Batches, batch["DateLastModified"],
-                                                             batchDescribed};
+            m_listedRecipeItems[batch["UUID"].toString()]
+                = { BRWSyncBaseline::Batches, batch["DateLastModified"], batchDescribed };
             listPictures(batch, batchDescribed);
         }
     }
@@ -135,7 +138,7 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Received Merged Recipe Index"));
     m_recipeIndex = BRWSyncPayloads::recipeIndex(BRWSyncServer::dictionaryFromData(message.dataContent()))
-                                 .value_or(Value::dictionary());
+                        .value_or(Value::dictionary());
     m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndexAck);
 }
 
@@ -192,16 +195,17 @@ bool BRWSyncListeningRole::deletionAllowed(const QString &uuid)
     if (listed == m_listedRecipeItems.end()) {
         if (!m_host.refusedAsAnotherKind(3, uuid))
             return true;
-        m_host.protocolViolation(
-            Localized_String(QStringLiteral("The other device would delete %1, which this computer did not offer in "
-                                            "this sync."))
-                .arg(uuid));
+        m_host.protocolViolation(Localized_String(
+            QStringLiteral("The other device would delete %1, which this computer did not offer in "
+                           "this sync."))
+                                     .arg(uuid));
         return false;
     }
     const Listed &item = listed->second;
     const BRWSyncBaseline &since = m_host.baseline();
-    const bool changed = item.kind == BRWSyncBaseline::Pictures ? since.pictureChangedSince(uuid, item.date)
-                                                                : since.changedSince(item.kind, uuid, item.date);
+    const bool changed = item.kind == BRWSyncBaseline::Pictures
+        ? since.pictureChangedSince(uuid, item.date)
+        : since.changedSince(item.kind, uuid, item.date);
     if (!changed)
         return true;
     refuseDeletion(item.described, true);
@@ -220,13 +224,14 @@ void BRWSyncListeningRole::sendGroups()
 
 void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
 {
-    const auto received = BRWSyncPayloads::groupsList(BRWSyncServer::dictionaryFromData(message.dataContent()));
+    const auto received
+        = BRWSyncPayloads::groupsList(BRWSyncServer::dictionaryFromData(message.dataContent()));
     if (!received) {
         m_host.protocolViolation(QStringLiteral("the merged groups are missing or malformed"));
         return;
     }
     if (!removalsAllowed(BRWSyncServer::convertGroupsFileToMergingFormat(m_host.store().groups()),
-                         BRWSyncServer::convertGroupsFileToMergingFormat(*received), &m_offeredGroups, -1))
+            BRWSyncServer::convertGroupsFileToMergingFormat(*received), &m_offeredGroups, -1))
         return;
     m_host.store().updateGroups(*received);
     m_host.sendSyncMessageWithTag(BRWSyncTagMergedGroupsAck);
@@ -240,7 +245,8 @@ void BRWSyncListeningRole::finalizeSyncOnIphone()
     BRWSyncRoleHost &host = m_host;
     QPointer<QObject> alive(host.engineObject());
     switch (host.settleExchange(m_recipeIndex)) {
-    case BRWSyncRoleHost::Settlement::SaveFailed: return;
+    case BRWSyncRoleHost::Settlement::SaveFailed:
+        return;
     case BRWSyncRoleHost::Settlement::Saved:
         if (host.delegate())
             host.delegate()->finalizeSyncWithPartner(host.partnerInfo());

@@ -16,9 +16,13 @@ class MTMessage;
 // ends when told. It remembers what it offered, so that no result deletes anything else, and
 // keeps the recipe index and delete list it was sent; the engine (BRWSyncServer) dispatches each
 // tag to its step and carries the messages.
-class BRWSyncListeningRole {
+class BRWSyncListeningRole
+{
 public:
-    explicit BRWSyncListeningRole(BRWSyncRoleHost &host) : m_host(host) {}
+    explicit BRWSyncListeningRole(BRWSyncRoleHost &host)
+        : m_host(host)
+    {
+    }
     BRWSyncListeningRole(const BRWSyncListeningRole &) = delete;
     BRWSyncListeningRole &operator=(const BRWSyncListeningRole &) = delete;
 
@@ -55,8 +59,8 @@ public:
 private:
     // A recipe, batch or picture as this side listed it in its recipe index.
     struct Listed {
-        QString kind;     // BRWSyncBaseline::Recipes, Batches or Pictures
-        Value date;       // its date; a picture's is its recipe's or batch's
+        QString kind; // BRWSyncBaseline::Recipes, Batches or Pictures
+        Value date; // its date; a picture's is its recipe's or batch's
         QString described; // as the brewer knows it
     };
 

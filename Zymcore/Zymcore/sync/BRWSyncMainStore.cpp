@@ -17,7 +17,8 @@
 #include "store/BRWWaters.h"
 #include "store/BRWYeasts.h"
 
-namespace {
+namespace
+{
 StoreContext *context()
 {
     return BRWCoreDataModel::sharedInstance().mainObjectContext();
@@ -33,17 +34,28 @@ BRWSyncMainStore &BRWSyncMainStore::sharedInstance()
 BRWCachingModel *BRWSyncMainStore::libraryAt(int k)
 {
     switch (k) {
-    case 0: return &BRWFermentables::sharedInstance();
-    case 1: return &BRWHops::sharedInstance();
-    case 2: return &BRWOtherIngredients::sharedInstance();
-    case 3: return &BRWYeasts::sharedInstance();
-    case 4: return &BRWProfiles::sharedInstance();
-    case 5: return &BRWInventory::sharedInstance();
-    case 6: return &BRWMashSchedules::sharedInstance();
-    case 7: return &BRWWaters::sharedInstance();
-    case 8: return &BRWSuppliers::sharedInstance();
-    case 9: return &BRWOrders::sharedInstance();
-    default: return nullptr;
+    case 0:
+        return &BRWFermentables::sharedInstance();
+    case 1:
+        return &BRWHops::sharedInstance();
+    case 2:
+        return &BRWOtherIngredients::sharedInstance();
+    case 3:
+        return &BRWYeasts::sharedInstance();
+    case 4:
+        return &BRWProfiles::sharedInstance();
+    case 5:
+        return &BRWInventory::sharedInstance();
+    case 6:
+        return &BRWMashSchedules::sharedInstance();
+    case 7:
+        return &BRWWaters::sharedInstance();
+    case 8:
+        return &BRWSuppliers::sharedInstance();
+    case 9:
+        return &BRWOrders::sharedInstance();
+    default:
+        return nullptr;
     }
 }
 

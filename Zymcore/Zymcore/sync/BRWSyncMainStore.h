@@ -6,7 +6,8 @@ class BRWCachingModel;
 
 // The sync exchange's view of the program's one store: the library singletons, BRWRecipes and
 // the main object context of BRWCoreDataModel.
-class BRWSyncMainStore : public BRWSyncDataStore {
+class BRWSyncMainStore : public BRWSyncDataStore
+{
 public:
     static BRWSyncMainStore &sharedInstance();
     // The library singleton of position k, null outside 0...9.

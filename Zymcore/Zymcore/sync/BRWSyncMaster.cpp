@@ -13,15 +13,16 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
-namespace {
+namespace
+{
 
 const QString kServiceType = QStringLiteral("_Zymora2._tcp.");
 const QString kServiceDomain = QStringLiteral("local.");
 
 bool removeService(std::vector<BRWSyncService> &list, const BRWSyncService &service)
 {
-    const auto it = std::remove_if(list.begin(), list.end(),
-                                   [&](const BRWSyncService &s) { return s.key() == service.key(); });
+    const auto it = std::remove_if(
+        list.begin(), list.end(), [&](const BRWSyncService &s) { return s.key() == service.key(); });
     const bool held = it != list.end();
     list.erase(it, list.end());
     return held;
@@ -34,16 +35,18 @@ BRWSyncMaster::BRWSyncMaster()
     auto &center = NotificationCenter::defaultCenter();
     // Every engine's end resets an idle connecting side; one in the middle of its own exchange
     // ignores the ends of other engines.
-    const std::pair<QString, QString> ends[] = {{BRWSyncServer::SyncAbortedNotification, BRWSyncMasterDidAbort},
-                                                {BRWSyncServer::SyncCompletedNotification, BRWSyncMasterDidFinish},
-                                                {BRWSyncServer::SyncErroredNotification, BRWSyncMasterDidError}};
+    const std::pair<QString, QString> ends[]
+        = { { BRWSyncServer::SyncAbortedNotification, BRWSyncMasterDidAbort },
+              { BRWSyncServer::SyncCompletedNotification, BRWSyncMasterDidFinish },
+              { BRWSyncServer::SyncErroredNotification, BRWSyncMasterDidError } };
     for (const auto &[internal, exported] : ends)
         center.addObserver(this, internal, nullptr, [this, exported = exported](const Notification &n) {
             if (m_syncServer && n.sender != m_syncServer.data())
                 return;
             // Why its own exchange failed goes on to the application.
             const Value reason = m_syncServer ? n.userInfo[BRWSyncServer::FailureReasonKey] : Value();
-            syncEnded(exported, reason.isString() ? Value::dictionary({{BRWSyncFailureReason, reason}}) : Value());
+            syncEnded(exported,
+                reason.isString() ? Value::dictionary({ { BRWSyncFailureReason, reason } }) : Value());
         });
 }
 
@@ -63,13 +66,10 @@ BRWSyncMaster::~BRWSyncMaster()
 
 Value BRWSyncMaster::serviceDescription(const BRWSyncService &service)
 {
-    return Value::dictionary({{"Name", service.name},
-                              {"Type", service.type},
-                              {"Domain", service.domain},
-                              {"UUID", service.uuid()},
-                              {"CFBundleIdentifier", service.bundleIdentifier()},
-                              {"Device", service.deviceType()},
-                              {"PartnerID", service.partnerID()}});
+    return Value::dictionary(
+        { { "Name", service.name }, { "Type", service.type }, { "Domain", service.domain },
+            { "UUID", service.uuid() }, { "CFBundleIdentifier", service.bundleIdentifier() },
+            { "Device", service.deviceType() }, { "PartnerID", service.partnerID() } });
 }
 
 void BRWSyncMaster::startBrowsing()
@@ -84,10 +84,10 @@ void BRWSyncMaster::startBrowsing()
         connect(m_browser.get(), &BRWServiceBrowser::didNotResolve, this, &BRWSyncMaster::serviceNotResolved);
         connect(m_browser.get(), &BRWServiceBrowser::didFail, this, [this](const QString &reason) {
             qCWarning(lcSync) << "cannot look for sync partners:" << reason;
-            NotificationCenter::defaultCenter().post(
-                BRWSyncMasterDidError, this,
-                Value::dictionary({{BRWSyncMasterStatus, Localized_String(QStringLiteral("Sync is not available: %@"))
-                                                             .replace(QStringLiteral("%@"), reason)}}));
+            NotificationCenter::defaultCenter().post(BRWSyncMasterDidError, this,
+                Value::dictionary({ { BRWSyncMasterStatus,
+                    Localized_String(QStringLiteral("Sync is not available: %@"))
+                        .replace(QStringLiteral("%@"), reason) } }));
         });
     }
     m_browser->browse(kServiceType, kServiceDomain);
@@ -109,7 +109,7 @@ void BRWSyncMaster::serviceResolved(const BRWSyncService &service)
     removeService(m_services, service);
     m_services.push_back(service);
     NotificationCenter::defaultCenter().post(BRWSyncMasterDidAddService, this,
-                                             Value::dictionary({{BRWSyncMasterServiceKey, serviceDescription(service)}}));
+        Value::dictionary({ { BRWSyncMasterServiceKey, serviceDescription(service) } }));
 }
 
 void BRWSyncMaster::serviceNotResolved(const BRWSyncService &service)
@@ -130,7 +130,7 @@ void BRWSyncMaster::serviceRemoved(const BRWSyncService &service)
 bool BRWSyncMaster::connectToService(const BRWSyncService &service)
 {
     const auto listed = std::find_if(m_services.begin(), m_services.end(),
-                                     [&](const BRWSyncService &s) { return s.key() == service.key(); });
+        [&](const BRWSyncService &s) { return s.key() == service.key(); });
     if (listed == m_services.end() || m_syncServer)
         return false;
     dropSocket();
@@ -187,9 +187,8 @@ void BRWSyncMaster::socketConnected()
     server->setDelegate(this);
     m_syncServer = server;
     server->startConversation();
-    NotificationCenter::defaultCenter().post(
-        BRWSyncMasterDidConnectToService, this,
-        Value::dictionary({{BRWSyncMasterServiceKey, serviceDescription(*m_connectedService)}}));
+    NotificationCenter::defaultCenter().post(BRWSyncMasterDidConnectToService, this,
+        Value::dictionary({ { BRWSyncMasterServiceKey, serviceDescription(*m_connectedService) } }));
 }
 
 void BRWSyncMaster::abort()
@@ -236,9 +235,8 @@ void BRWSyncMaster::syncEnded(const QString &notification, const Value &userInfo
 
 void BRWSyncMaster::serverStatusMessage(const QString &text, int, int ofTasks)
 {
-    NotificationCenter::defaultCenter().post(
-        BRWSyncMasterDidChangeStatus, this,
-        Value::dictionary({{BRWSyncMasterStatus, BRWSyncPartners::connectingStatusText(text, ofTasks)}}));
+    NotificationCenter::defaultCenter().post(BRWSyncMasterDidChangeStatus, this,
+        Value::dictionary({ { BRWSyncMasterStatus, BRWSyncPartners::connectingStatusText(text, ofTasks) } }));
 }
 
 void BRWSyncMaster::allowNewSyncPartner(const Value &info, std::function<void(bool)> response)

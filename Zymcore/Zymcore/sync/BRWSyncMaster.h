@@ -15,7 +15,8 @@
 // (10 s at most), lists them except this device's own service, connects to the one the user
 // chooses over IPv4 and runs the exchange in the merging role. It allows every partner it
 // connects to (the user chose it) and reports through its exported notifications.
-class BRWSyncMaster : public QObject, public BRWSyncServerDelegate {
+class BRWSyncMaster : public QObject, public BRWSyncServerDelegate
+{
     Q_OBJECT
 public:
     static constexpr int kResolveTimeoutMs = 10000;

@@ -9,11 +9,12 @@
 using BRWSyncPayloads::dateLastModified;
 using BRWSyncPayloads::isLater;
 
-namespace {
+namespace
+{
 
 Value listItem(int type, const QString &uuid)
 {
-    return Value::dictionary({{"Type", type}, {"UUID", uuid}});
+    return Value::dictionary({ { "Type", type }, { "UUID", uuid } });
 }
 
 bool listHolds(const Value &list, const Value &uuid)
@@ -34,13 +35,13 @@ Value batchWithUUID(const Value &batches, const Value &uuid)
 
 } // namespace
 
-BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &local, const BRWSyncBaseline &since,
-                                         bool isRecipeIndex, const QString &kind)
+BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &local,
+    const BRWSyncBaseline &since, bool isRecipeIndex, const QString &kind)
 {
     const QString entryKind = isRecipeIndex ? BRWSyncBaseline::Recipes : kind;
     Result result;
     std::set<QString> uuids;
-    for (const Value *file : {&received, &local})
+    for (const Value *file : { &received, &local })
         if (file->isDictionary())
             for (const auto &[uuid, entry] : file->map())
                 uuids.insert(uuid);
@@ -94,8 +95,7 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
 }
 
 BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const Value &result,
-                                                        const BRWSyncBaseline &since, const QString &kind,
-                                                        const std::set<QString> *offered)
+    const BRWSyncBaseline &since, const QString &kind, const std::set<QString> *offered)
 {
     if (!local.isDictionary())
         return {};
@@ -103,15 +103,15 @@ BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const
         if (result.isDictionary() && result.contains(uuid))
             continue;
         if (offered && !offered->count(uuid))
-            return {uuid, Refusal::NotOffered};
+            return { uuid, Refusal::NotOffered };
         if (since.changedSince(kind, uuid, dateLastModified(entry)))
-            return {uuid, Refusal::ChangedHere};
+            return { uuid, Refusal::ChangedHere };
     }
     return {};
 }
 
-QString BRWSyncMerge::forbiddenReplacement(const Value &local, const Value &result, const BRWSyncBaseline &since,
-                                           const QString &kind)
+QString BRWSyncMerge::forbiddenReplacement(
+    const Value &local, const Value &result, const BRWSyncBaseline &since, const QString &kind)
 {
     if (!local.isDictionary() || !result.isDictionary())
         return QString();
@@ -146,8 +146,8 @@ void BRWSyncMerge::addNeededImages(Result &result, Value list, const Value &newI
             list.append(listItem(2, image.toString()));
 }
 
-void BRWSyncMerge::mergeBatches(Result &result, const Value &partner, const Value &local, Value into,
-                                const BRWSyncBaseline &since)
+void BRWSyncMerge::mergeBatches(
+    Result &result, const Value &partner, const Value &local, Value into, const BRWSyncBaseline &since)
 {
     const Value p = partner.isArray() ? partner : Value::array();
     const Value m = local.isArray() ? local : Value::array();
@@ -191,9 +191,8 @@ void BRWSyncMerge::mergeBatches(Result &result, const Value &partner, const Valu
             deleteBatch(mb);
         }
     }
-    std::stable_sort(added.begin(), added.end(), [](const Value &a, const Value &b) {
-        return isLater(dateLastModified(b), dateLastModified(a));
-    });
+    std::stable_sort(added.begin(), added.end(),
+        [](const Value &a, const Value &b) { return isLater(dateLastModified(b), dateLastModified(a)); });
     for (const Value &batch : added)
         batches.append(batch);
     into.set("Batches", batches);

@@ -19,7 +19,8 @@
 // side changed it since; a new item is copied; an item changed on both sides takes the later
 // change. The rule treats both files alike except for equal dates, so swapping them changes no
 // choice but that one.
-class BRWSyncMerge {
+class BRWSyncMerge
+{
 public:
     struct Result {
         Value merged = Value::dictionary(); // UUID -> the chosen entry
@@ -34,8 +35,8 @@ public:
     // batches of a recipe held by both sides are merged one by one. Otherwise (libraries, groups)
     // every dropped entry is still named in the delete list, which is what makes it travel.
     // kind names the library (its index key) or Groups; the recipe index knows its own kinds.
-    static Result merge(const Value &received, const Value &local, const BRWSyncBaseline &since, bool isRecipeIndex,
-                        const QString &kind = QString());
+    static Result merge(const Value &received, const Value &local, const BRWSyncBaseline &since,
+        bool isRecipeIndex, const QString &kind = QString());
 
     // Why an entry of local that result leaves out may not go.
     enum class Refusal { None, NotOffered, ChangedHere };
@@ -49,17 +50,17 @@ public:
     // lose an edit) and, when offered is given, only when it was offered to the partner in this
     // exchange.
     static Forbidden forbiddenRemoval(const Value &local, const Value &result, const BRWSyncBaseline &since,
-                                      const QString &kind, const std::set<QString> *offered);
+        const QString &kind, const std::set<QString> *offered);
 
     // The first entry of local, changed here since the last finished exchange, that result holds
     // in another version although the partner never saw this side's (it did not ask for the
     // library): adopting it would lose the edit. Empty when there is none.
-    static QString forbiddenReplacement(const Value &local, const Value &result, const BRWSyncBaseline &since,
-                                        const QString &kind);
+    static QString forbiddenReplacement(
+        const Value &local, const Value &result, const BRWSyncBaseline &since, const QString &kind);
 
 private:
-    static void mergeBatches(Result &result, const Value &partner, const Value &local, Value into,
-                             const BRWSyncBaseline &since);
+    static void mergeBatches(
+        Result &result, const Value &partner, const Value &local, Value into, const BRWSyncBaseline &since);
     static void addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem);
     static void dropEntry(Result &result, const QString &uuid, const Value &entry);
 };

@@ -7,7 +7,8 @@
 namespace BRWSyncPartners
 {
 
-namespace {
+namespace
+{
 const QString kSyncDevices = QStringLiteral("SyncDevices");
 const QString kItemsAtLastSync = QStringLiteral("ItemsAtLastSync");
 }
@@ -35,7 +36,8 @@ bool addRecord(Value records, const Value &info)
     const Value existing = records[id];
     Value record = info.mutableCopy();
     const bool existed = existing.isDictionary();
-    record.set("LastSync", existed && existing["LastSync"].isDate() ? existing["LastSync"] : BRWSyncServer::distantPast());
+    record.set("LastSync",
+        existed && existing["LastSync"].isDate() ? existing["LastSync"] : BRWSyncServer::distantPast());
     if (existed && existing[kItemsAtLastSync].isDictionary())
         record.set(kItemsAtLastSync, existing[kItemsAtLastSync]);
     records.set(id, record);

@@ -7,7 +7,8 @@
 namespace BRWSyncPayloads
 {
 
-namespace {
+namespace
+{
 
 bool isNonEmptyText(const Value &value)
 {
@@ -87,10 +88,11 @@ bool isLater(const Value &date, const Value &than)
 
 std::optional<Value> deviceInfo(const Value &payload)
 {
-    if (!payload.isDictionary() || !isNonEmptyText(payload["UUID"]) || !isNonEmptyText(payload["CFBundleIdentifier"]))
+    if (!payload.isDictionary() || !isNonEmptyText(payload["UUID"])
+        || !isNonEmptyText(payload["CFBundleIdentifier"]))
         return std::nullopt;
     Value info = Value::dictionary();
-    for (const char *key : {"UUID", "CFBundleIdentifier", "CFBundleVersion", "RepositoryIdentity"})
+    for (const char *key : { "UUID", "CFBundleIdentifier", "CFBundleVersion", "RepositoryIdentity" })
         if (payload[key].isString())
             info.set(key, payload[key]);
     return info;
@@ -148,10 +150,11 @@ std::optional<Value> groupsList(const Value &payload)
                     contents.append(key);
         clean.set("KeysOfContents", contents);
         if (!clean["GroupName"].isString())
-            clean.set("GroupName", clean["GroupName"].isNull() ? Value("") : Value(clean["GroupName"].toString()));
+            clean.set(
+                "GroupName", clean["GroupName"].isNull() ? Value("") : Value(clean["GroupName"].toString()));
         groups.append(clean);
     }
-    return Value::dictionary({{"Groups", groups}});
+    return Value::dictionary({ { "Groups", groups } });
 }
 
 std::optional<Value> listItem(const Value &payload)

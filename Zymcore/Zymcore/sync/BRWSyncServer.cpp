@@ -26,11 +26,12 @@ const QString BRWSyncServer::SyncErroredNotification = QStringLiteral("SyncError
 const QString BRWSyncServer::SyncAbortedNotification = QStringLiteral("SyncAborted");
 const QString BRWSyncServer::FailureReasonKey = QStringLiteral("Reason");
 
-namespace {
-std::atomic<int> gIdleTimeout{120000};
-std::atomic<int> gAbortTimeout{5000};
-std::atomic<int> gApprovalTimeout{60000};
-std::atomic<int> gOpeningTimeout{5000};
+namespace
+{
+std::atomic<int> gIdleTimeout { 120000 };
+std::atomic<int> gAbortTimeout { 5000 };
+std::atomic<int> gApprovalTimeout { 60000 };
+std::atomic<int> gOpeningTimeout { 5000 };
 
 // Until the partner is approved only the opening travels: bare tags and the device information
 // (two identities, a bundle name and a version), a few hundred bytes as a keyed archive. A larger
@@ -58,21 +59,21 @@ struct LibraryNames {
 };
 
 constexpr LibraryNames kLibraries[BRWSyncDataStore::kLibraryCount] = {
-    {"Fermentables", "Fermentables", "Sending Fermentables", "fermentable"},
-    {"Hops", "Hops", "Sending Hops", "hop"},
-    {"OtherIngredients", "Other Ingredients", "Sending Other Ingredients", "other ingredient"},
-    {"Yeasts", "Yeasts", "Sending Yeasts", "yeast"},
-    {"Profiles", "Profiles", "Sending Profiles", "equipment profile"},
-    {"Inventory", "Inventory", "Sending Inventory", "inventory item"},
-    {"MashSchedules", "Mash Schedules", "Sending Mash Schedules", "mash schedule"},
-    {"Waters", "Waters", "Sending Waters", "water"},
-    {"Suppliers", "Suppliers", "Sending Suppliers", "supplier"},
-    {"Orders", "Orders", "Sending Orders", "order"},
+    { "Fermentables", "Fermentables", "Sending Fermentables", "fermentable" },
+    { "Hops", "Hops", "Sending Hops", "hop" },
+    { "OtherIngredients", "Other Ingredients", "Sending Other Ingredients", "other ingredient" },
+    { "Yeasts", "Yeasts", "Sending Yeasts", "yeast" },
+    { "Profiles", "Profiles", "Sending Profiles", "equipment profile" },
+    { "Inventory", "Inventory", "Sending Inventory", "inventory item" },
+    { "MashSchedules", "Mash Schedules", "Sending Mash Schedules", "mash schedule" },
+    { "Waters", "Waters", "Sending Waters", "water" },
+    { "Suppliers", "Suppliers", "Sending Suppliers", "supplier" },
+    { "Orders", "Orders", "Sending Orders", "order" },
 };
 
 // The keys under which the records of the exchange keep the name the brewer gave them.
-constexpr const char *kNameKeys[] = {"Name", "Ingredient", "Variety", "ProfileName", "ScheduleName", "GroupName",
-                                     "RecipeTitle", "BatchTitle"};
+constexpr const char *kNameKeys[] = { "Name", "Ingredient", "Variety", "ProfileName", "ScheduleName",
+    "GroupName", "RecipeTitle", "BatchTitle" };
 } // namespace
 
 Value BRWSyncServerDelegate::dateLastSyncWithPartner(const Value &)
@@ -129,7 +130,9 @@ void BRWSyncServer::abortRunningExchanges()
 }
 
 BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDataStore *store)
-    : m_broker(std::move(broker)), m_store(store ? store : &BRWSyncMainStore::sharedInstance()), m_items(*m_store)
+    : m_broker(std::move(broker))
+    , m_store(store ? store : &BRWSyncMainStore::sharedInstance())
+    , m_items(*m_store)
 {
     if (m_broker) {
         m_broker->setDelegate(this);
@@ -193,18 +196,20 @@ Value BRWSyncServer::distantPast()
 
 Value BRWSyncServer::listItemWithType(int type, const QString &uuid)
 {
-    return Value::dictionary({{"Type", type}, {"UUID", uuid}});
+    return Value::dictionary({ { "Type", type }, { "UUID", uuid } });
 }
 
 QString BRWSyncServer::libraryIndexKey(int k)
 {
-    return k >= 0 && k < BRWSyncDataStore::kLibraryCount ? QString::fromLatin1(kLibraries[k].indexKey) : QString();
+    return k >= 0 && k < BRWSyncDataStore::kLibraryCount ? QString::fromLatin1(kLibraries[k].indexKey)
+                                                         : QString();
 }
 
 QString BRWSyncServer::libraryName(int k)
 {
-    return k >= 0 && k < BRWSyncDataStore::kLibraryCount ? Localized_String(QString::fromLatin1(kLibraries[k].name))
-                                                        : QString();
+    return k >= 0 && k < BRWSyncDataStore::kLibraryCount
+        ? Localized_String(QString::fromLatin1(kLibraries[k].name))
+        : QString();
 }
 
 QString BRWSyncServer::itemDescription(const QString &noun, const Value &item)
@@ -212,7 +217,8 @@ QString BRWSyncServer::itemDescription(const QString &noun, const Value &item)
     for (const char *key : kNameKeys) {
         const Value name = item[QString::fromLatin1(key)];
         if (name.isString() && !name.toString().trimmed().isEmpty())
-            return Localized_String(QStringLiteral("the %1 '%2'")).arg(Localized_String(noun), name.toString());
+            return Localized_String(QStringLiteral("the %1 '%2'"))
+                .arg(Localized_String(noun), name.toString());
     }
     return Localized_String(QStringLiteral("the %1 %2")).arg(Localized_String(noun), item["UUID"].toString());
 }
@@ -232,13 +238,13 @@ QString BRWSyncServer::librarySendingStatus(int k)
 const Value &BRWSyncServer::recipeIndex() const
 {
     return m_conversation.role() == BRWSyncConversation::Role::Answering ? m_listening.recipeIndex()
-                                                                        : m_connecting.recipeIndex();
+                                                                         : m_connecting.recipeIndex();
 }
 
 const Value &BRWSyncServer::filesToDelete() const
 {
     return m_conversation.role() == BRWSyncConversation::Role::Answering ? m_listening.filesToDelete()
-                                                                        : m_connecting.filesToDelete();
+                                                                         : m_connecting.filesToDelete();
 }
 
 void BRWSyncServer::restartIdleTimer()
@@ -303,7 +309,8 @@ Value BRWSyncServer::dateLastSync()
 const BRWSyncBaseline &BRWSyncServer::baseline()
 {
     if (!m_baseline)
-        m_baseline.emplace(m_delegate ? m_delegate->itemsAtLastSyncWithPartner(m_partnerInfo) : Value(), dateLastSync());
+        m_baseline.emplace(
+            m_delegate ? m_delegate->itemsAtLastSyncWithPartner(m_partnerInfo) : Value(), dateLastSync());
     return *m_baseline;
 }
 
@@ -327,7 +334,8 @@ void BRWSyncServer::protocolViolation(const QString &reason)
     qCWarning(lcSync) << "ending the sync exchange:" << reason;
     // The brewer hears of it once the exchange had begun (or this side started it); a stranger
     // that is turned away during the opening is not worth an alert.
-    if (m_failureReason.isEmpty() && (m_prepared || m_conversation.role() == BRWSyncConversation::Role::Merging))
+    if (m_failureReason.isEmpty()
+        && (m_prepared || m_conversation.role() == BRWSyncConversation::Role::Merging))
         m_failureReason = reason;
     abortSync();
 }
@@ -336,7 +344,7 @@ void BRWSyncServer::postAborted()
 {
     Value info;
     if (!m_failureReason.isEmpty())
-        info = Value::dictionary({{FailureReasonKey, m_failureReason}});
+        info = Value::dictionary({ { FailureReasonKey, m_failureReason } });
     NotificationCenter::defaultCenter().post(SyncAbortedNotification, this, info);
 }
 
@@ -363,14 +371,21 @@ void BRWSyncServer::dispatch(const MTMessage &message)
     }
     if (tag >= BRWSyncTagFirstLibraryRequest && tag <= BRWSyncTagLastLibraryAck) {
         switch ((tag - BRWSyncTagFirstLibraryRequest) % 4) {
-        case 0: m_listening.sendLibrary(tag); break;
+        case 0:
+            m_listening.sendLibrary(tag);
+            break;
         case 1: {
-            const auto library = BRWSyncPayloads::libraryDictionary(dictionaryFromData(message.dataContent()));
+            const auto library
+                = BRWSyncPayloads::libraryDictionary(dictionaryFromData(message.dataContent()));
             m_connecting.receivedFileForMerging(tag, library && !library->isEmpty() ? *library : Value());
             break;
         }
-        case 2: m_listening.receivedFileForReplacement(message); break;
-        default: m_connecting.fileReplacementAckReceived(tag); break;
+        case 2:
+            m_listening.receivedFileForReplacement(message);
+            break;
+        default:
+            m_connecting.fileReplacementAckReceived(tag);
+            break;
         }
         return;
     }
@@ -380,7 +395,9 @@ void BRWSyncServer::dispatch(const MTMessage &message)
         sendDeviceInfo(tag == BRWSyncTagOpen ? BRWSyncTagListeningInfo : BRWSyncTagConnectingInfo);
         break;
     case BRWSyncTagListeningInfo:
-    case BRWSyncTagConnectingInfo: receivedDeviceInfo(message); break;
+    case BRWSyncTagConnectingInfo:
+        receivedDeviceInfo(message);
+        break;
     case BRWSyncTagPrepare:
         if (!m_allowed) {
             protocolViolation(QStringLiteral("asked to prepare before the partner was approved"));
@@ -392,31 +409,66 @@ void BRWSyncServer::dispatch(const MTMessage &message)
             abortSyncReceived();
         }
         break;
-    case BRWSyncTagPrepared: m_listening.readyForSync(); break;
-    case BRWSyncTagReady: m_connecting.bothReadyForSync(); break;
-    case BRWSyncTagIndexRequest: m_listening.sendIndexes(); break;
-    case BRWSyncTagIndex: m_connecting.indexesReceived(message); break;
-    case BRWSyncTagRecipeIndexRequest: m_listening.sendRecipeIndex(); break;
-    case BRWSyncTagRecipeIndex: m_connecting.processRecipeIndex(message); break;
-    case BRWSyncTagMergedRecipeIndex: m_listening.receivedMergedRecipeIndex(message); break;
+    case BRWSyncTagPrepared:
+        m_listening.readyForSync();
+        break;
+    case BRWSyncTagReady:
+        m_connecting.bothReadyForSync();
+        break;
+    case BRWSyncTagIndexRequest:
+        m_listening.sendIndexes();
+        break;
+    case BRWSyncTagIndex:
+        m_connecting.indexesReceived(message);
+        break;
+    case BRWSyncTagRecipeIndexRequest:
+        m_listening.sendRecipeIndex();
+        break;
+    case BRWSyncTagRecipeIndex:
+        m_connecting.processRecipeIndex(message);
+        break;
+    case BRWSyncTagMergedRecipeIndex:
+        m_listening.receivedMergedRecipeIndex(message);
+        break;
     case BRWSyncTagMergedRecipeIndexAck:
-    case BRWSyncTagPushedItemAck: m_connecting.pushRecipeToiPhone(); break;
-    case BRWSyncTagGroupsRequest: m_listening.sendGroups(); break;
-    case BRWSyncTagGroups: m_connecting.processGroupsList(message); break;
-    case BRWSyncTagMergedGroups: m_listening.receivedGroupsFromMac(message); break;
-    case BRWSyncTagMergedGroupsAck: m_connecting.finalizeSyncOnMac(); break;
-    case BRWSyncTagPushedItem: m_listening.receivedRecipeFromMac(message); break;
-    case BRWSyncTagPullRequest: m_listening.receivedRecipeRequestFromMac(message); break;
-    case BRWSyncTagPulledItem: m_connecting.receivedRecipeFromiPhone(message); break;
-    case BRWSyncTagDeleteList: m_listening.receivedDeleteList(message); break;
-    case BRWSyncTagDeleteListAck: m_connecting.requestGroupsListFromIphone(); break;
+    case BRWSyncTagPushedItemAck:
+        m_connecting.pushRecipeToiPhone();
+        break;
+    case BRWSyncTagGroupsRequest:
+        m_listening.sendGroups();
+        break;
+    case BRWSyncTagGroups:
+        m_connecting.processGroupsList(message);
+        break;
+    case BRWSyncTagMergedGroups:
+        m_listening.receivedGroupsFromMac(message);
+        break;
+    case BRWSyncTagMergedGroupsAck:
+        m_connecting.finalizeSyncOnMac();
+        break;
+    case BRWSyncTagPushedItem:
+        m_listening.receivedRecipeFromMac(message);
+        break;
+    case BRWSyncTagPullRequest:
+        m_listening.receivedRecipeRequestFromMac(message);
+        break;
+    case BRWSyncTagPulledItem:
+        m_connecting.receivedRecipeFromiPhone(message);
+        break;
+    case BRWSyncTagDeleteList:
+        m_listening.receivedDeleteList(message);
+        break;
+    case BRWSyncTagDeleteListAck:
+        m_connecting.requestGroupsListFromIphone();
+        break;
     case BRWSyncTagEnd:
         if (m_connecting.syncing())
             protocolViolation(QStringLiteral("told to end an exchange from the wrong side"));
         else
             m_listening.finalizeSyncOnIphone();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -654,7 +706,8 @@ void BRWSyncServer::messageBrokerDidSendMessage(MTMessageBroker *, const MTMessa
         postAborted();
     } else if (message.tag() == BRWSyncTagEnd && m_connecting.syncing()) {
         const bool failed = m_connecting.endWritten();
-        NotificationCenter::defaultCenter().post(failed ? SyncErroredNotification : SyncCompletedNotification, this);
+        NotificationCenter::defaultCenter().post(
+            failed ? SyncErroredNotification : SyncCompletedNotification, this);
     }
 }
 

@@ -50,16 +50,17 @@ enum BRWSyncMessageTag : qint32 {
 };
 
 // The coordinator of one side (listening or connecting) as the engine reports to it.
-class BRWSyncServerDelegate {
+class BRWSyncServerDelegate
+{
 public:
     virtual ~BRWSyncServerDelegate() = default;
     // A progress text; finished is always 0, ofTasks is 1 except while items are pushed.
-    virtual void serverStatusMessage(const QString &, int /*finished*/, int /*ofTasks*/) {}
+    virtual void serverStatusMessage(const QString &, int /*finished*/, int /*ofTasks*/) { }
     // Decides about the partner, now or later, and calls response exactly once.
     virtual void allowNewSyncPartner(const Value &, std::function<void(bool)> response) { response(true); }
     // The approval's deadline passed while the decision was still pending: the exchange ends
     // now, and a later answer is ignored.
-    virtual void approvalTimedOut() {}
+    virtual void approvalTimedOut() { }
     virtual bool prepareForSync() { return true; }
     // The end of the last finished exchange with the partner, or the distant past.
     virtual Value dateLastSyncWithPartner(const Value &partnerInfo);
@@ -67,7 +68,7 @@ public:
     // (BRWSyncBaseline::recordOf), or null when none is kept.
     virtual Value itemsAtLastSyncWithPartner(const Value &) { return Value(); }
     // The exchange has been saved: the record of what each item now is, for the next exchange.
-    virtual void keepItemsAtLastSync(const Value & /*partnerInfo*/, const Value & /*record*/) {}
+    virtual void keepItemsAtLastSync(const Value & /*partnerInfo*/, const Value & /*record*/) { }
     virtual void finalizeSyncWithPartner(const Value &partnerInfo) = 0;
     virtual void resetSyncDueToSyncErrorWithPartner(const Value &partnerInfo) = 0;
 };
@@ -83,15 +84,16 @@ public:
 // back otherwise; an abort rolls it back.
 //
 // The peer is not trusted: nothing but the opening, in small frames, is handled before this side
-// has approved the partner (a larger frame closes the connection unread), and the approval must come within approvalTimeout() however busy the peer is; a tag
-// that is not the one the exchange's step allows (BRWSyncConversation), a required payload that
-// is missing or of the wrong shape, an item whose identity belongs to another kind of record, a
-// result that would delete what this side never offered or changed since the last finished
-// exchange (BRWSyncMerge::forbiddenRemoval), and a peer that stays silent for idleTimeout() abort
-// the exchange and roll it back.
-// Identities that name files or records must be canonical UUID text. Such a failure, and a final
-// save that fails, end the exchange with an abort whose notification carries failureReason().
-class BRWSyncServer : public QObject, public MTMessageBrokerDelegate, private BRWSyncRoleHost {
+// has approved the partner (a larger frame closes the connection unread), and the approval must come within
+// approvalTimeout() however busy the peer is; a tag that is not the one the exchange's step allows
+// (BRWSyncConversation), a required payload that is missing or of the wrong shape, an item whose identity
+// belongs to another kind of record, a result that would delete what this side never offered or changed since
+// the last finished exchange (BRWSyncMerge::forbiddenRemoval), and a peer that stays silent for idleTimeout()
+// abort the exchange and roll it back. Identities that name files or records must be canonical UUID text.
+// Such a failure, and a final save that fails, end the exchange with an abort whose notification carries
+// failureReason().
+class BRWSyncServer : public QObject, public MTMessageBrokerDelegate, private BRWSyncRoleHost
+{
     Q_OBJECT
 public:
     // The broker becomes the engine's; store null means the program's store.
@@ -105,8 +107,8 @@ public:
     // Internal notifications of an ended exchange, posted with the engine as sender; a
     // coordinator in the middle of its own exchange ignores those of other engines.
     static const QString SyncCompletedNotification; // "SyncCompleted"
-    static const QString SyncErroredNotification;   // "SyncErrored"
-    static const QString SyncAbortedNotification;   // "SyncAborted"
+    static const QString SyncErroredNotification; // "SyncErrored"
+    static const QString SyncAbortedNotification; // "SyncAborted"
     // User information of "SyncAborted" when the exchange failed rather than being stopped: the
     // reason as text. The sides pass it on under BRWSyncFailureReason.
     static const QString FailureReasonKey;
@@ -143,7 +145,8 @@ public:
 
     // The merge rule by date, shared by the libraries, the recipe index and the groups; what it
     // finds to push, pull or delete joins the connecting side's lists.
-    Value mergeDataFile(const Value &received, const Value &local, const Value &lastSyncDate, bool isRecipeIndex)
+    Value mergeDataFile(
+        const Value &received, const Value &local, const Value &lastSyncDate, bool isRecipeIndex)
     {
         return m_connecting.mergeDataFile(received, local, lastSyncDate, isRecipeIndex);
     }
@@ -222,11 +225,11 @@ private:
     BRWSyncDataStore *m_store;
     BRWSyncItems m_items;
     BRWSyncServerDelegate *m_delegate = nullptr;
-    bool m_allowed = false;     // this side approved the partner
-    bool m_prepared = false;    // this side is ready for the exchange's steps
-    bool m_asking = false;      // the approval is being decided
-    bool m_identified = false;  // the partner's device information arrived
-    bool m_ended = false;       // finished or aborted: nothing more is handled
+    bool m_allowed = false; // this side approved the partner
+    bool m_prepared = false; // this side is ready for the exchange's steps
+    bool m_asking = false; // the approval is being decided
+    bool m_identified = false; // the partner's device information arrived
+    bool m_ended = false; // finished or aborted: nothing more is handled
     QString m_failureReason;
     std::optional<BRWSyncBaseline> m_baseline;
     BRWSyncConversation m_conversation;
@@ -235,6 +238,6 @@ private:
     QTimer m_approvalTimer;
     QTimer m_openingTimer;
     Value m_partnerInfo = Value::dictionary();
-    BRWSyncConnectingRole m_connecting{*this};
-    BRWSyncListeningRole m_listening{*this};
+    BRWSyncConnectingRole m_connecting { *this };
+    BRWSyncListeningRole m_listening { *this };
 };

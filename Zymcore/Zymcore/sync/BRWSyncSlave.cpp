@@ -13,7 +13,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
-namespace {
+namespace
+{
 QHostAddress gListenAddress = QHostAddress(QHostAddress::AnyIPv4);
 BRWSyncDataStore *gStore = nullptr; // the program's store
 const QString kServiceType = QStringLiteral("_Zymora2._tcp.");
@@ -49,31 +50,35 @@ BRWSyncSlave::BRWSyncSlave()
     // idle listening side, but never tears down an exchange of its own that is still running.
     // An engine that stop() aborted has been reported already.
     auto foreign = [this](const Notification &n) {
-        return (m_syncServer && n.sender != m_syncServer.data()) || (m_stoppedEngine && n.sender == m_stoppedEngine.data());
+        return (m_syncServer && n.sender != m_syncServer.data())
+            || (m_stoppedEngine && n.sender == m_stoppedEngine.data());
     };
-    center.addObserver(this, BRWSyncServer::SyncCompletedNotification, nullptr, [this, foreign](const Notification &n) {
-        if (!foreign(n))
+    center.addObserver(
+        this, BRWSyncServer::SyncCompletedNotification, nullptr, [this, foreign](const Notification &n) {
+            if (!foreign(n))
+                resetAfterSync();
+        });
+    center.addObserver(
+        this, BRWSyncServer::SyncErroredNotification, nullptr, [this, foreign](const Notification &n) {
+            if (!foreign(n))
+                resetAfterSync();
+        });
+    center.addObserver(
+        this, BRWSyncServer::SyncAbortedNotification, nullptr, [this, foreign](const Notification &n) {
+            if (foreign(n))
+                return;
+            const bool own = m_syncServer != nullptr;
+            const bool timedOut = own && m_approvalTimedOut;
             resetAfterSync();
-    });
-    center.addObserver(this, BRWSyncServer::SyncErroredNotification, nullptr, [this, foreign](const Notification &n) {
-        if (!foreign(n))
-            resetAfterSync();
-    });
-    center.addObserver(this, BRWSyncServer::SyncAbortedNotification, nullptr, [this, foreign](const Notification &n) {
-        if (foreign(n))
-            return;
-        const bool own = m_syncServer != nullptr;
-        const bool timedOut = own && m_approvalTimedOut;
-        resetAfterSync();
-        const Value reason = own ? n.userInfo[BRWSyncServer::FailureReasonKey] : Value();
-        Value info;
-        if (reason.isString())
-            info = Value::dictionary({{BRWSyncFailureReason, reason}});
-        else if (timedOut)
-            info = Value::dictionary(
-                {{BRWSyncSlaveStatus, Localized_String(QStringLiteral("The partner's request timed out"))}});
-        NotificationCenter::defaultCenter().post(BRWSyncSlaveDidAbort, this, info);
-    });
+            const Value reason = own ? n.userInfo[BRWSyncServer::FailureReasonKey] : Value();
+            Value info;
+            if (reason.isString())
+                info = Value::dictionary({ { BRWSyncFailureReason, reason } });
+            else if (timedOut)
+                info = Value::dictionary({ { BRWSyncSlaveStatus,
+                    Localized_String(QStringLiteral("The partner's request timed out")) } });
+            NotificationCenter::defaultCenter().post(BRWSyncSlaveDidAbort, this, info);
+        });
 }
 
 BRWSyncSlave::~BRWSyncSlave()
@@ -90,11 +95,12 @@ void BRWSyncSlave::start()
 void BRWSyncSlave::checkForWirelessAndStart()
 {
     const int generation = m_generation;
-    BRWLocalhostAddresses::getLocalhostAddressWithCompletion(this, [this, generation](const BRWLocalhostAddresses::Addresses &addresses) {
-        // Only a computer on a network can be found by a peer; a stop meanwhile wins.
-        if (!addresses.isEmpty() && generation == m_generation)
-            startService();
-    });
+    BRWLocalhostAddresses::getLocalhostAddressWithCompletion(
+        this, [this, generation](const BRWLocalhostAddresses::Addresses &addresses) {
+            // Only a computer on a network can be found by a peer; a stop meanwhile wins.
+            if (!addresses.isEmpty() && generation == m_generation)
+                startService();
+        });
 }
 
 void BRWSyncSlave::startService()
@@ -132,10 +138,10 @@ void BRWSyncSlave::publicationFailed(const QString &reason)
     // Without the published service no peer can find this computer: stop, and say why.
     qCWarning(lcSync) << "the sync service could not be published:" << reason;
     stopService();
-    NotificationCenter::defaultCenter().post(
-        BRWSyncSlaveDidError, this,
-        Value::dictionary({{BRWSyncSlaveStatus, Localized_String(QStringLiteral("Sync is not available: %@"))
-                                                    .replace(QStringLiteral("%@"), reason)}}));
+    NotificationCenter::defaultCenter().post(BRWSyncSlaveDidError, this,
+        Value::dictionary({ { BRWSyncSlaveStatus,
+            Localized_String(QStringLiteral("Sync is not available: %@"))
+                .replace(QStringLiteral("%@"), reason) } }));
 }
 
 void BRWSyncSlave::stop()
@@ -262,9 +268,8 @@ void BRWSyncSlave::resetAfterSync()
 
 void BRWSyncSlave::serverStatusMessage(const QString &text, int, int ofTasks)
 {
-    NotificationCenter::defaultCenter().post(
-        BRWSyncSlaveDidChangeStatus, this,
-        Value::dictionary({{BRWSyncSlaveStatus, BRWSyncPartners::listeningStatusText(text, ofTasks)}}));
+    NotificationCenter::defaultCenter().post(BRWSyncSlaveDidChangeStatus, this,
+        Value::dictionary({ { BRWSyncSlaveStatus, BRWSyncPartners::listeningStatusText(text, ofTasks) } }));
 }
 
 void BRWSyncSlave::allowNewSyncPartner(const Value &info, std::function<void(bool)> response)
@@ -274,11 +279,11 @@ void BRWSyncSlave::allowNewSyncPartner(const Value &info, std::function<void(boo
         response(true);
         return;
     }
-    AlertService::Alert question{
-        Localized_String(QStringLiteral("New Sync Partner")),
-        Localized_String(QStringLiteral("Another device wants to sync with this device. Do you want to allow that?")),
-        {Localized_String(QStringLiteral("Sync")), Localized_String(QStringLiteral("Cancel"))},
-        AlertService::Style::Informational, 1};
+    AlertService::Alert question { Localized_String(QStringLiteral("New Sync Partner")),
+        Localized_String(
+            QStringLiteral("Another device wants to sync with this device. Do you want to allow that?")),
+        { Localized_String(QStringLiteral("Sync")), Localized_String(QStringLiteral("Cancel")) },
+        AlertService::Style::Informational, 1 };
     question.id = AlertService::makeId();
     m_approvalAlert = question.id;
     m_asking = true;
@@ -308,7 +313,7 @@ bool BRWSyncSlave::prepareForSync()
 {
     Value info;
     if (m_syncServer)
-        info = Value::dictionary({{BRWSyncPartnerInfo, m_syncServer->partnerInfo()}});
+        info = Value::dictionary({ { BRWSyncPartnerInfo, m_syncServer->partnerInfo() } });
     NotificationCenter::defaultCenter().post(BRWSyncSlaveDidConnect, this, info);
     BRWSyncPartners::storeRecords(m_syncPartnersDict);
     return true;

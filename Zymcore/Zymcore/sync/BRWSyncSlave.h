@@ -18,7 +18,8 @@
 // at a time, runs the exchange in the answering role, asks the user before syncing with a
 // partner it has no record of, keeps the partner records and reports through its exported
 // notifications (BRWSyncNotifications.h).
-class BRWSyncSlave : public QObject, public BRWSyncServerDelegate {
+class BRWSyncSlave : public QObject, public BRWSyncServerDelegate
+{
     Q_OBJECT
 public:
     static BRWSyncSlave &sharedInstance();
@@ -72,7 +73,7 @@ private:
     bool m_published = false;
     int m_generation = 0; // a stop makes pending interface look-ups void
     quint64 m_approvalAlert = 0; // the question about a new partner, while it is showing
-    bool m_asking = false;        // that question's loop runs under the engine's own stack
+    bool m_asking = false; // that question's loop runs under the engine's own stack
     QPointer<BRWSyncServer> m_retiredEngine; // ended while asking: it goes once the question returns
     bool m_approvalTimedOut = false;
     // Connections that came while the current one had not yet said who it is: they wait, since a

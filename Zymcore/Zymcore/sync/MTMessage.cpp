@@ -5,7 +5,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 const QString kClassName = QStringLiteral("MTMessage");
 
@@ -25,7 +26,7 @@ KeyedArchiver::Object MTMessage::encodeWithCoder() const
 {
     KeyedArchiver::Object object;
     object.className = kClassName;
-    object.classes = {kClassName, QStringLiteral("NSObject")};
+    object.classes = { kClassName, QStringLiteral("NSObject") };
     object.fields.set(QStringLiteral("tag"), Value(int(m_tag)));
     object.fields.set(QStringLiteral("dataContent"), m_dataContent ? Value(*m_dataContent) : Value());
     return object;
@@ -62,7 +63,8 @@ QByteArray MTMessage::archivedData() const
 std::optional<MTMessage> MTMessage::fromArchivedData(const QByteArray &bytes, QString *error)
 {
     QString reason;
-    const auto object = KeyedUnarchiver::unarchivedObject(bytes, {kClassName, QStringLiteral("NSData"), QStringLiteral("NSMutableData")}, &reason, messageLimits());
+    const auto object = KeyedUnarchiver::unarchivedObject(bytes,
+        { kClassName, QStringLiteral("NSData"), QStringLiteral("NSMutableData") }, &reason, messageLimits());
     if (!object) {
         if (error)
             *error = reason;

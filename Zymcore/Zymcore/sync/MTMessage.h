@@ -9,11 +9,13 @@
 // One tagged message of a sync conversation. On the wire it is a keyed archive whose root object
 // is of class "MTMessage" with the 32-bit "tag" and the payload "dataContent" (the compact JSON
 // text of one dictionary, or absent), exactly as the handheld's platform archiver writes it.
-class MTMessage {
+class MTMessage
+{
 public:
     MTMessage() = default;
     explicit MTMessage(qint32 tag, std::optional<QByteArray> dataContent = std::nullopt)
-        : m_tag(tag), m_dataContent(std::move(dataContent))
+        : m_tag(tag)
+        , m_dataContent(std::move(dataContent))
     {
     }
 

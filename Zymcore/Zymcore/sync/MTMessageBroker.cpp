@@ -11,8 +11,9 @@
 
 Q_LOGGING_CATEGORY(lcBroker, "zymora.sync.broker")
 
-namespace {
-std::atomic<quint64> gMaximumFrameLength{MTMessageBroker::kDefaultMaximumFrameLength};
+namespace
+{
+std::atomic<quint64> gMaximumFrameLength { MTMessageBroker::kDefaultMaximumFrameLength };
 constexpr qint64 kReadChunk = 1 << 20;
 } // namespace
 
@@ -46,16 +47,16 @@ std::unique_ptr<MTMessageBroker> MTMessageBroker::brokerWithSocket(QTcpSocket *s
     return std::unique_ptr<MTMessageBroker>(new MTMessageBroker(socket));
 }
 
-MTMessageBroker::MTMessageBroker(QTcpSocket *socket) : m_socket(socket)
+MTMessageBroker::MTMessageBroker(QTcpSocket *socket)
+    : m_socket(socket)
 {
     socket->disconnect(); // any earlier owner's connections end here
     socket->setParent(this);
     connect(socket, &QTcpSocket::readyRead, this, &MTMessageBroker::readFrames);
     connect(socket, &QTcpSocket::bytesWritten, this, &MTMessageBroker::bytesWritten);
     connect(socket, &QTcpSocket::disconnected, this, &MTMessageBroker::socketDisconnected);
-    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        m_connectionLostUnexpectedly = true;
-    });
+    connect(socket, &QTcpSocket::errorOccurred, this,
+        [this](QAbstractSocket::SocketError) { m_connectionLostUnexpectedly = true; });
     // Bytes that came before the broker took over are read now.
     QMetaObject::invokeMethod(this, &MTMessageBroker::readFrames, Qt::QueuedConnection);
 }

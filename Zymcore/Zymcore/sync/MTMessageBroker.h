@@ -13,15 +13,16 @@ class MTMessageBroker;
 #include <QTcpSocket>
 
 // What a broker reports. Every operation is optional: the defaults do nothing.
-class MTMessageBrokerDelegate {
+class MTMessageBrokerDelegate
+{
 public:
     virtual ~MTMessageBrokerDelegate() = default;
     // The whole frame of the message has been handed to the network.
-    virtual void messageBrokerDidSendMessage(MTMessageBroker *, const MTMessage &) {}
+    virtual void messageBrokerDidSendMessage(MTMessageBroker *, const MTMessage &) { }
     // One complete message has arrived.
-    virtual void messageBrokerDidReceiveMessage(MTMessageBroker *, const MTMessage &) {}
+    virtual void messageBrokerDidReceiveMessage(MTMessageBroker *, const MTMessage &) { }
     // The connection ended without this side asking for it (or a frame was refused).
-    virtual void messageBrokerDidDisconnectUnexpectedly(MTMessageBroker *) {}
+    virtual void messageBrokerDidDisconnectUnexpectedly(MTMessageBroker *) { }
 };
 
 // Frames sync messages over one connected TCP socket: each message goes out as an 8-byte
@@ -32,7 +33,8 @@ public:
 // The bytes come from a peer on the network, so a header announcing more than
 // frameLengthLimit() bytes closes the connection at once (nothing is allocated for it), and
 // a body that does not decode as an "MTMessage" is dropped.
-class MTMessageBroker : public QObject {
+class MTMessageBroker : public QObject
+{
     Q_OBJECT
 public:
     static constexpr quint64 kDefaultMaximumFrameLength = 64ull * 1024 * 1024;

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
-class PortFilePublisher : public BRWServicePublisher {
+class PortFilePublisher : public BRWServicePublisher
+{
 public:
     void publish(const BRWSyncService &service) override
     {
@@ -26,13 +28,14 @@ public:
                 emit didNotPublish(QStringLiteral("ZYMORA_LOOPBACK_PORT_FILE cannot be written"));
         });
     }
-    void stop() override {}
+    void stop() override { }
 };
 
-class QuietBrowser : public BRWServiceBrowser {
+class QuietBrowser : public BRWServiceBrowser
+{
 public:
-    void browse(const QString &, const QString &) override {}
-    void stop() override {}
+    void browse(const QString &, const QString &) override { }
+    void stop() override { }
     void resolve(const BRWSyncService &service, int) override
     {
         QTimer::singleShot(0, this, [this, service] { emit didNotResolve(service); });
@@ -44,7 +47,7 @@ public:
 int main(int argc, char *argv[])
 {
     BRWServiceDiscovery::setFactories([] { return std::make_unique<PortFilePublisher>(); },
-                                      [] { return std::make_unique<QuietBrowser>(); });
+        [] { return std::make_unique<QuietBrowser>(); });
     BRWSyncSlave::setListenAddressForTesting(QHostAddress(QHostAddress::LocalHost));
     return ZymoraApplication::run(argc, argv);
 }

@@ -11,7 +11,8 @@
 // and millilitres; words are left for the import's mapping); writing builds one RECIPE from a recipe
 // dictionary, mapping the program's words onto BeerXML's. The parser never fetches anything: no
 // network, no external entities, no DTD loading.
-class BRWBeerXML {
+class BRWBeerXML
+{
 public:
     BRWBeerXML() = delete;
 
@@ -29,8 +30,8 @@ public:
 
     struct Reading {
         Value recipes = Value::array(); // parsed-recipe records, in file order
-        QStringList problems;           // why the file, or a recipe of it, could not be read
-        QStringList notices;            // what was left out of recipes that were read
+        QStringList problems; // why the file, or a recipe of it, could not be read
+        QStringList notices; // what was left out of recipes that were read
     };
     static Reading readFileData(const QByteArray &bytes);
     // The first readable recipe's record, or null when the bytes hold none.

@@ -8,7 +8,8 @@
 
 #include <climits>
 
-namespace {
+namespace
+{
 
 void appendText(xmlNodePtr node, QByteArray &text)
 {
@@ -30,7 +31,7 @@ BRWBeerXMLDocument::BRWBeerXMLDocument(const QByteArray &bytes)
     // No XML_PARSE_NOENT (entities stay references), no DTDLOAD/DTDATTR, no XINCLUDE, NONET for
     // anything that might still try; RECOVER repairs what it can; errors are not printed.
     const int options = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR
-                        | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+        | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
     const BRWBeerXMLSource::Prepared prepared = BRWBeerXMLSource::prepare(bytes);
     m_problem = prepared.problem;
     m_endsEarly = prepared.endsEarly;
@@ -89,7 +90,8 @@ bool BRWBeerXMLDocument::hasChildren(Node node)
     if (!node)
         return false;
     for (Node child = node->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE || child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+        if (child->type == XML_ELEMENT_NODE || child->type == XML_TEXT_NODE
+            || child->type == XML_CDATA_SECTION_NODE)
             return true;
     return false;
 }

@@ -16,7 +16,8 @@ struct _xmlNode;
 // can neither reach outside nor blow up in memory. The bytes are first made
 // ready as BRWBeerXMLSource says, so the root element is its wrapper and the file's own top-level
 // elements are the root's children.
-class BRWBeerXMLDocument {
+class BRWBeerXMLDocument
+{
 public:
     using Node = _xmlNode *;
 

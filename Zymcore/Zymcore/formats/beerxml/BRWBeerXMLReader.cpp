@@ -14,7 +14,8 @@
 using Doc = BRWBeerXMLDocument;
 using Node = BRWBeerXMLDocument::Node;
 
-namespace {
+namespace
+{
 
 // A record kind: the children it takes and those it must hold to be kept.
 struct RecordKind {
@@ -24,20 +25,17 @@ struct RecordKind {
     bool hasAmount;
 };
 
-const RecordKind kFermentables{"FERMENTABLES",
-                               {"NAME", "TYPE", "AMOUNT", "YIELD", "COLOR", "ORIGIN", "MOISTURE", "ADD_AFTER_BOIL"},
-                               {"NAME", "TYPE", "AMOUNT", "YIELD", "COLOR"},
-                               true};
-const RecordKind kHops{"HOPS",
-                       {"NAME", "ORIGIN", "ALPHA", "AMOUNT", "USE", "TIME", "FORM", "TEMPERATURE"},
-                       {"NAME", "ALPHA", "AMOUNT", "USE", "TIME"},
-                       true};
+const RecordKind kFermentables { "FERMENTABLES",
+    { "NAME", "TYPE", "AMOUNT", "YIELD", "COLOR", "ORIGIN", "MOISTURE", "ADD_AFTER_BOIL" },
+    { "NAME", "TYPE", "AMOUNT", "YIELD", "COLOR" }, true };
+const RecordKind kHops { "HOPS",
+    { "NAME", "ORIGIN", "ALPHA", "AMOUNT", "USE", "TIME", "FORM", "TEMPERATURE" },
+    { "NAME", "ALPHA", "AMOUNT", "USE", "TIME" }, true };
 // A misc without TYPE is still an ingredient of the recipe: TYPE is taken when given, never required.
-const RecordKind kMiscs{"MISCS", {"NAME", "TYPE", "USE", "TIME", "AMOUNT"}, {"NAME", "AMOUNT", "USE", "TIME"}, true};
-const RecordKind kMashSteps{"MASH_STEPS",
-                            {"NAME", "TYPE", "STEP_TEMP", "STEP_TIME"},
-                            {"NAME", "TYPE", "STEP_TEMP", "STEP_TIME"},
-                            false};
+const RecordKind kMiscs { "MISCS", { "NAME", "TYPE", "USE", "TIME", "AMOUNT" },
+    { "NAME", "AMOUNT", "USE", "TIME" }, true };
+const RecordKind kMashSteps { "MASH_STEPS", { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" },
+    { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" }, false };
 
 // Kilograms to grams, litres to millilitres.
 QString converted(Node node)
@@ -81,7 +79,7 @@ const char *missingIon(Node recipe)
     Node water = Doc::child(Doc::child(recipe, "WATERS"), "WATER");
     if (!water || !Doc::hasChildren(water))
         return nullptr;
-    for (const char *ion : {"CALCIUM", "SULFATE", "CHLORIDE", "MAGNESIUM", "SODIUM"})
+    for (const char *ion : { "CALCIUM", "SULFATE", "CHLORIDE", "MAGNESIUM", "SODIUM" })
         if (!Doc::child(water, ion))
             return ion;
     return nullptr;
@@ -101,8 +99,8 @@ int countElements(Node list)
 int recordOpenings(const QByteArray &bytes)
 {
     int count = 0;
-    for (const QByteArray &tag : {QByteArrayLiteral("<FERMENTABLE"), QByteArrayLiteral("<HOP"), QByteArrayLiteral("<MISC"),
-                                  QByteArrayLiteral("<YEAST"), QByteArrayLiteral("<MASH_STEP")}) {
+    for (const QByteArray &tag : { QByteArrayLiteral("<FERMENTABLE"), QByteArrayLiteral("<HOP"),
+             QByteArrayLiteral("<MISC"), QByteArrayLiteral("<YEAST"), QByteArrayLiteral("<MASH_STEP") }) {
         for (qsizetype at = bytes.indexOf(tag); at >= 0; at = bytes.indexOf(tag, at + tag.size())) {
             const qsizetype next = at + tag.size();
             const char c = next < bytes.size() ? bytes.at(next) : '>';
@@ -115,7 +113,8 @@ int recordOpenings(const QByteArray &bytes)
 
 QString tooManyRecords(int count)
 {
-    return Localized_String(QStringLiteral("it holds %1 ingredient and mash-step records, more than the %2 a file may hold"))
+    return Localized_String(
+        QStringLiteral("it holds %1 ingredient and mash-step records, more than the %2 a file may hold"))
         .arg(count)
         .arg(BRWBeerXML::kMaximumRecordsPerFile);
 }
@@ -123,13 +122,14 @@ QString tooManyRecords(int count)
 int recordCount(Node recipe)
 {
     return countElements(Doc::child(recipe, "FERMENTABLES")) + countElements(Doc::child(recipe, "HOPS"))
-           + countElements(Doc::child(recipe, "MISCS")) + countElements(Doc::child(recipe, "YEASTS"))
-           + countElements(Doc::child(Doc::child(recipe, "MASH"), "MASH_STEPS"));
+        + countElements(Doc::child(recipe, "MISCS")) + countElements(Doc::child(recipe, "YEASTS"))
+        + countElements(Doc::child(Doc::child(recipe, "MASH"), "MASH_STEPS"));
 }
 
 QString recipeLabel(Node recipe, int number)
 {
-    const QString name = Doc::textContent(Doc::child(recipe, "NAME")).trimmed().left(TextBounds::kMaximumNameLength);
+    const QString name
+        = Doc::textContent(Doc::child(recipe, "NAME")).trimmed().left(TextBounds::kMaximumNameLength);
     return name.isEmpty() ? Localized_String(QStringLiteral("recipe %1")).arg(number)
                           : QStringLiteral("\"%1\"").arg(name);
 }
@@ -163,9 +163,9 @@ Value readRecipe(Node recipe, QString &problem)
     Node boilSize = Doc::child(recipe, "BOIL_SIZE");
     Node yeasts = Doc::child(recipe, "YEASTS");
     Node fermentables = Doc::child(recipe, "FERMENTABLES");
-    const std::pair<Node, const char *> required[] = {{name, "NAME"},          {type, "TYPE"},
-                                                      {batchSize, "BATCH_SIZE"}, {boilSize, "BOIL_SIZE"},
-                                                      {yeasts, "YEASTS"},      {fermentables, "FERMENTABLES"}};
+    const std::pair<Node, const char *> required[]
+        = { { name, "NAME" }, { type, "TYPE" }, { batchSize, "BATCH_SIZE" }, { boilSize, "BOIL_SIZE" },
+              { yeasts, "YEASTS" }, { fermentables, "FERMENTABLES" } };
     for (const auto &[node, element] : required) {
         if (!node) {
             problem = Localized_String(QStringLiteral("it has no %1 element")).arg(QLatin1String(element));
@@ -189,8 +189,8 @@ Value readRecipe(Node recipe, QString &problem)
     copyChild(record, recipe, "IBU", "IBU");
     copyChild(record, recipe, "FORCED_CARBONATION", "FORCED_CARBONATION");
     const QString volume = converted(batchSize);
-    for (const QString &key : {BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FinalWortVolume,
-                               BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::VolumeToFermenter})
+    for (const QString &key : { BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FinalWortVolume,
+             BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::VolumeToFermenter })
         record.set(key, volume);
     record.set(BRWRecordKeys::VolumeWaterAdded, QStringLiteral("0.0"));
     record.set(BRWRecordKeys::PreBoilWortVolume, converted(boilSize));
@@ -213,7 +213,8 @@ Value readRecipe(Node recipe, QString &problem)
         if (Node attenuation = Doc::child(yeast, "ATTENUATION")) {
             const QString text = Doc::textContent(attenuation);
             if (!record.contains(BRWRecordKeys::Attenuation)
-                || NumberText::toDouble(record[BRWRecordKeys::Attenuation].toString()) > NumberText::toDouble(text))
+                || NumberText::toDouble(record[BRWRecordKeys::Attenuation].toString())
+                    > NumberText::toDouble(text))
                 record.set(BRWRecordKeys::Attenuation, text);
         }
     }
@@ -234,7 +235,8 @@ Value readRecipe(Node recipe, QString &problem)
     record.set(QStringLiteral("HOPS"), readRecords(Doc::child(recipe, "HOPS"), kHops, boil));
     record.set(QStringLiteral("MISCS"), readRecords(Doc::child(recipe, "MISCS"), kMiscs, boil));
     if (Node mash = Doc::child(recipe, "MASH"))
-        record.set(BRWParsedRecipeKeys::MashSteps, readRecords(Doc::child(mash, "MASH_STEPS"), kMashSteps, boil));
+        record.set(
+            BRWParsedRecipeKeys::MashSteps, readRecords(Doc::child(mash, "MASH_STEPS"), kMashSteps, boil));
     return record;
 }
 
@@ -255,7 +257,8 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
 {
     Reading reading;
     if (bytes.size() > kMaximumFileSize) {
-        reading.problems << Localized_String(QStringLiteral("the file is larger than %1 MB")).arg(kMaximumFileSize / (1024 * 1024));
+        reading.problems << Localized_String(QStringLiteral("the file is larger than %1 MB"))
+                                .arg(kMaximumFileSize / (1024 * 1024));
         return reading;
     }
     if (const int openings = recordOpenings(bytes); openings > kMaximumRecordsPerFile) {
@@ -268,11 +271,13 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
         return reading;
     }
     if (document.refersToExternalEntities())
-        reading.notices << Localized_String(QStringLiteral("the file refers to external entities, which are not read"));
+        reading.notices << Localized_String(
+            QStringLiteral("the file refers to external entities, which are not read"));
     Node root = document.rootElement();
     if (!document.isValid() || !root || !Doc::firstChildElement(root)) {
-        reading.problems << Localized_String(document.endsEarly() ? QStringLiteral("the file ends early")
-                                                                  : QStringLiteral("it is not an XML document"));
+        reading.problems << Localized_String(document.endsEarly()
+                ? QStringLiteral("the file ends early")
+                : QStringLiteral("it is not an XML document"));
         return reading;
     }
     // The file's own top-level elements are the wrapper's children; a program's export may put
@@ -282,22 +287,26 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
     for (Node top = Doc::siblingWithName(Doc::firstChildElement(root), "RECIPES"); top;
          top = Doc::siblingWithName(Doc::nextElement(top), "RECIPES")) {
         anyRecipes = true;
-        for (Node recipe = Doc::child(top, "RECIPE"); recipe; recipe = Doc::siblingWithName(Doc::nextElement(recipe), "RECIPE"))
+        for (Node recipe = Doc::child(top, "RECIPE"); recipe;
+             recipe = Doc::siblingWithName(Doc::nextElement(recipe), "RECIPE"))
             recipes.push_back(recipe);
     }
     if (!anyRecipes) {
-        reading.problems << Localized_String(isBeerXML2(root) ? QStringLiteral("it is a BeerXML 2 file, which is not read (only BeerXML 1 is)")
-                                             : document.endsEarly() ? QStringLiteral("the file ends early")
-                                                                    : QStringLiteral("it holds no RECIPES element"));
+        reading.problems << Localized_String(isBeerXML2(root)
+                ? QStringLiteral("it is a BeerXML 2 file, which is not read (only BeerXML 1 is)")
+                : document.endsEarly() ? QStringLiteral("the file ends early")
+                                       : QStringLiteral("it holds no RECIPES element"));
         return reading;
     }
     if (recipes.empty()) {
-        reading.problems << Localized_String(document.endsEarly() ? QStringLiteral("the file ends early")
-                                                                  : QStringLiteral("its RECIPES element holds no RECIPE"));
+        reading.problems << Localized_String(document.endsEarly()
+                ? QStringLiteral("the file ends early")
+                : QStringLiteral("its RECIPES element holds no RECIPE"));
         return reading;
     }
     if (recipes.size() > size_t(kMaximumRecipesPerFile)) {
-        reading.problems << Localized_String(QStringLiteral("it holds %1 recipes, more than the %2 a file may hold"))
+        reading.problems << Localized_String(
+            QStringLiteral("it holds %1 recipes, more than the %2 a file may hold"))
                                 .arg(recipes.size())
                                 .arg(kMaximumRecipesPerFile);
         return reading;
@@ -316,7 +325,9 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
         QString problem;
         Value record;
         if (records > kMaximumRecordsPerRecipe)
-            problem = Localized_String(QStringLiteral("it holds %1 ingredient and mash-step records, more than the %2 a recipe may hold"))
+            problem = Localized_String(
+                QStringLiteral(
+                    "it holds %1 ingredient and mash-step records, more than the %2 a recipe may hold"))
                           .arg(records)
                           .arg(kMaximumRecordsPerRecipe);
         else
@@ -327,7 +338,8 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
         if (record.isDictionary())
             reading.recipes.append(record);
         else
-            reading.problems << Localized_String(QStringLiteral("Recipe %1: %2")).arg(recipeLabel(recipe, number), problem);
+            reading.problems << Localized_String(QStringLiteral("Recipe %1: %2"))
+                                    .arg(recipeLabel(recipe, number), problem);
     }
     return reading;
 }

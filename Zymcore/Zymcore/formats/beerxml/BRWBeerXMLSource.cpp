@@ -5,13 +5,13 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-namespace {
+namespace
+{
 
 // Windows-1252 at 0x80 to 0x9F; the five holes keep their C1 code points, as ISO-8859-1 has them.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kWindows1252High[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D,
+    0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
 
 QString fromWindows1252(const QByteArray &bytes)
 {
@@ -44,8 +44,8 @@ QString declaredEncoding(const QByteArray &bytes)
 
 bool isLatinFamily(const QString &name)
 {
-    static const QStringList names{"iso-8859-1", "iso8859-1", "latin1", "latin-1", "l1", "iso_8859-1",
-                                   "windows-1252", "cp1252", "us-ascii", "ascii", "iso-8859-15", "latin-9"};
+    static const QStringList names { "iso-8859-1", "iso8859-1", "latin1", "latin-1", "l1", "iso_8859-1",
+        "windows-1252", "cp1252", "us-ascii", "ascii", "iso-8859-15", "latin-9" };
     return names.contains(name);
 }
 
@@ -103,7 +103,9 @@ qsizetype referenceLength(const QByteArray &text, qsizetype i)
         if (hex)
             ++j;
         const qsizetype digits = j;
-        while (j < n && (hex ? std::isxdigit(static_cast<unsigned char>(text[j])) : std::isdigit(static_cast<unsigned char>(text[j]))))
+        while (j < n
+            && (hex ? std::isxdigit(static_cast<unsigned char>(text[j]))
+                    : std::isdigit(static_cast<unsigned char>(text[j]))))
             ++j;
         return j > digits && j < n && text[j] == ';' ? j - i + 1 : 0;
     }
@@ -136,7 +138,8 @@ QString BRWBeerXMLSource::decode(const QByteArray &bytes)
     return fromStrictUtf8(bytes).value_or(fromWindows1252(bytes));
 }
 
-namespace {
+namespace
+{
 
 // The general entities the prolog declares with their text (parameter and external entities are
 // not taken: the parser leaves their references without text, as it always did).
@@ -145,14 +148,15 @@ QHash<QByteArray, QByteArray> declaredEntities(const QString &prolog)
     QHash<QByteArray, QByteArray> entities;
     if (!prolog.contains(QLatin1String("<!ENTITY")))
         return entities;
-    static const QRegularExpression declaration(
-        QStringLiteral(R"re(<!ENTITY\s+([\p{L}_:][-\p{L}\p{N}\p{M}._:\x{B7}]*)\s+(?:"([^"]*)"|'([^']*)')\s*>)re"));
+    static const QRegularExpression declaration(QStringLiteral(
+        R"re(<!ENTITY\s+([\p{L}_:][-\p{L}\p{N}\p{M}._:\x{B7}]*)\s+(?:"([^"]*)"|'([^']*)')\s*>)re"));
     for (auto it = declaration.globalMatch(prolog); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const QByteArray name = match.captured(1).toUtf8();
         // The first declaration of a name holds.
         if (!entities.contains(name))
-            entities.insert(name, (match.capturedLength(2) > 0 ? match.captured(2) : match.captured(3)).toUtf8());
+            entities.insert(
+                name, (match.capturedLength(2) > 0 ? match.captured(2) : match.captured(3)).toUtf8());
     }
     return entities;
 }
@@ -208,8 +212,8 @@ void escapeInto(QByteArray &out, const QByteArray &text, Expansion *expansion, i
             // The predefined entities as character references: the parser drops an entity
             // reference met after any earlier fault of the file, but never a character reference.
             const QByteArray reference = text.mid(i, length);
-            static const std::pair<const char *, const char *> predefined[] = {
-                {"&amp;", "&#38;"}, {"&lt;", "&#60;"}, {"&gt;", "&#62;"}, {"&apos;", "&#39;"}, {"&quot;", "&#34;"}};
+            static const std::pair<const char *, const char *> predefined[] = { { "&amp;", "&#38;" },
+                { "&lt;", "&#60;" }, { "&gt;", "&#62;" }, { "&apos;", "&#39;" }, { "&quot;", "&#34;" } };
             bool replaced = false;
             for (const auto &[name, character] : predefined) {
                 if (reference == name) {
@@ -245,7 +249,8 @@ bool endsInsideRecipes(const QString &body)
     while (end > 0 && body[end - 1].isSpace())
         --end;
     const QStringView text = QStringView(body).left(end);
-    const qsizetype opened = std::max(text.lastIndexOf(QLatin1String("<RECIPES>")), text.lastIndexOf(QLatin1String("<RECIPES ")));
+    const qsizetype opened = std::max(
+        text.lastIndexOf(QLatin1String("<RECIPES>")), text.lastIndexOf(QLatin1String("<RECIPES ")));
     if (opened < 0)
         return false;
     return text.back() != QLatin1Char('>') || text.lastIndexOf(QLatin1String("</RECIPES")) < opened;
@@ -279,7 +284,8 @@ BRWBeerXMLSource::Prepared BRWBeerXMLSource::prepare(const QByteArray &bytes)
     prepared.refersToExternalEntities = refersToExternalEntities(prolog);
     Expansion expansion;
     expansion.entities = &entities;
-    QByteArray out = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + escapeBareAmpersands(prolog.toUtf8());
+    QByteArray out = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+        + escapeBareAmpersands(prolog.toUtf8());
     out += '<';
     out += kWrapper;
     out += '>';

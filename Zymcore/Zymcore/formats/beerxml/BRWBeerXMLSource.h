@@ -19,7 +19,8 @@
 // entity. Expansion is bounded (kMaximumEntityText, kMaximumEntityDepth): a file whose entities grow
 // beyond that is refused, so a few lines of nested entities cannot take the program's memory.
 // Entity names may hold any letters, as XML allows, not only ASCII ones.
-namespace BRWBeerXMLSource {
+namespace BRWBeerXMLSource
+{
 
 inline constexpr const char *kWrapper = "ZYMORA_IMPORTED_DOCUMENT";
 
@@ -30,8 +31,8 @@ inline constexpr qsizetype kMaximumEntityText = 1024 * 1024;
 inline constexpr int kMaximumEntityDepth = 8;
 
 struct Prepared {
-    QByteArray bytes;       // ready for the parser; empty when the file is refused
-    QString problem;        // why it is refused
+    QByteArray bytes; // ready for the parser; empty when the file is refused
+    QString problem; // why it is refused
     bool endsEarly = false; // the text stops inside its last RECIPES element
     // The document type names an outside file or address for an entity or for its declarations;
     // it is never read (its references have no text), but the brewer is told.

@@ -12,7 +12,8 @@
 
 // The text side of the BeerXML writer: one element per line, a tab per nesting depth, escaped
 // values, and the finished document as UTF-8 bytes.
-namespace BRWBeerXMLText {
+namespace BRWBeerXMLText
+{
 
 inline double finiteOrZero(double value)
 {
@@ -69,12 +70,10 @@ inline QByteArray toDocumentBytes(const QString &text)
     return out.toUtf8();
 }
 
-class Writer {
+class Writer
+{
 public:
-    Writer()
-    {
-        m_text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RECIPES>");
-    }
+    Writer() { m_text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RECIPES>"); }
     void open(const char *element, int depth)
     {
         NSStringExtensions::indentXMLBy(m_text, depth);
@@ -89,7 +88,10 @@ public:
     {
         NSStringExtensions::xmlAppendKey(m_text, QString::fromLatin1(element), value, depth);
     }
-    void leaf(const char *element, const char *value, int depth) { leaf(element, QString::fromLatin1(value), depth); }
+    void leaf(const char *element, const char *value, int depth)
+    {
+        leaf(element, QString::fromLatin1(value), depth);
+    }
     QByteArray finish()
     {
         m_text += QStringLiteral("\n</RECIPES>\n");

@@ -26,13 +26,19 @@
 using NSStringExtensions::containsSubstring;
 using namespace BRWBeerXMLText;
 
-namespace {
+namespace
+{
 
 // An addition's own value under the key; the linked library item's only when the addition carries
 // none (the recipe says what went in, the library only fills gaps).
-class OwnOrLibrary {
+class OwnOrLibrary
+{
 public:
-    OwnOrLibrary(const Value &addition, BRWCachingModel &library) : m_addition(addition), m_library(library) {}
+    OwnOrLibrary(const Value &addition, BRWCachingModel &library)
+        : m_addition(addition)
+        , m_library(library)
+    {
+    }
     Value operator[](const QString &key)
     {
         const Value own = m_addition[key];
@@ -91,7 +97,8 @@ void writeHops(Writer &out, const Value &recipe, long mashMinutes)
         else if (use == QLatin1String("Mash"))
             time = QString::number(mashMinutes);
         const QString form = hop[BRWRecordKeys::Form].toString();
-        const bool pellet = form == QLatin1String("Loose Pellet Hops") || form == QLatin1String("Bagged Pellet Hops");
+        const bool pellet
+            = form == QLatin1String("Loose Pellet Hops") || form == QLatin1String("Bagged Pellet Hops");
         out.leaf("NAME", hop[BRWRecordKeys::Variety].toString(), 4);
         out.leaf("VERSION", "1", 4);
         out.leaf("ALPHA", number(hop[BRWRecordKeys::Alpha]), 4);
@@ -146,8 +153,10 @@ void writeYeasts(Writer &out, const Value &recipe)
             out.leaf("NAME", name, 4);
             out.leaf("VERSION", "1", 4);
             out.leaf("ATTENUATION", number(own[BRWRecordKeys::Attenuation]), 4);
-            out.leaf("FORM", item.isDictionary() ? item[BRWRecordKeys::YeastType].toString() : QStringLiteral("Dry"), 4);
-            out.leaf("TYPE", item.isDictionary() ? item[BRWRecordKeys::BeerType].toString() : QStringLiteral("Ale"), 4);
+            out.leaf("FORM",
+                item.isDictionary() ? item[BRWRecordKeys::YeastType].toString() : QStringLiteral("Dry"), 4);
+            out.leaf("TYPE",
+                item.isDictionary() ? item[BRWRecordKeys::BeerType].toString() : QStringLiteral("Ale"), 4);
         } else {
             out.leaf("TYPE", "Ale", 4);
             out.leaf("FORM", "Dry", 4);
@@ -169,7 +178,8 @@ void writeYeasts(Writer &out, const Value &recipe)
         const bool slurry = addition.yeastAmountType() == QLatin1String("Slurry");
         if (slurry)
             weight = false;
-        out.leaf("AMOUNT", slurry ? thousandths(yeast[BRWRecordKeys::Amount]) : NumberText::fromDouble(amount), 4);
+        out.leaf(
+            "AMOUNT", slurry ? thousandths(yeast[BRWRecordKeys::Amount]) : NumberText::fromDouble(amount), 4);
         out.leaf("AMOUNT_IS_WEIGHT", weight ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), 4);
         out.close("YEAST", 3);
     }
@@ -181,7 +191,9 @@ void writeMiscs(Writer &out, const Value &recipe, long mashMinutes)
     out.open("MISCS", 2);
     for (const Value &other : BRWRecipeView(recipe).others().items()) {
         const QString when = BRWAdditionView(other).when();
-        const QString name = OwnOrLibrary(other, BRWOtherIngredients::sharedInstance())[BRWRecordKeys::Ingredient].toString();
+        const QString name
+            = OwnOrLibrary(other, BRWOtherIngredients::sharedInstance())[BRWRecordKeys::Ingredient]
+                  .toString();
         QString use = QStringLiteral("Boil");
         QString time = integer(recipe[BRWRecordKeys::BoilDuration]);
         if (when == QLatin1String("In Mash")) {
@@ -193,8 +205,9 @@ void writeMiscs(Writer &out, const Value &recipe, long mashMinutes)
         } else if (when == QLatin1String("In Dispense Vessel")) {
             use = QStringLiteral("Bottling");
             time = QStringLiteral("0");
-        } else if (containsSubstring(name, QStringLiteral("WHIRLFLOC")) || containsSubstring(name, QStringLiteral("IRISH MOSS"))
-                   || containsSubstring(name, QStringLiteral("YEAST NUTRIENT"))) {
+        } else if (containsSubstring(name, QStringLiteral("WHIRLFLOC"))
+            || containsSubstring(name, QStringLiteral("IRISH MOSS"))
+            || containsSubstring(name, QStringLiteral("YEAST NUTRIENT"))) {
             time = QStringLiteral("15");
         }
         out.open("MISC", 3);
@@ -245,10 +258,12 @@ double writeMash(Writer &out, const Value &recipe, const Value &profile, double 
             water += added;
         } else if (type == QLatin1String("Pull decoction, boil, add back raising mash to")) {
             stepType = QStringLiteral("Decoction");
-            const double decoction = i == 0 ? 0 : finiteOrZero((water + heat) * (t - previous) / (100 - previous));
+            const double decoction
+                = i == 0 ? 0 : finiteOrZero((water + heat) * (t - previous) / (100 - previous));
             infusion = NumberText::fromDouble(decoction / 1000);
             water += decoction;
-        } else if (type == QLatin1String("Raise by direct heating to") || type == QLatin1String("Raise to and Mash out at")) {
+        } else if (type == QLatin1String("Raise by direct heating to")
+            || type == QLatin1String("Raise to and Mash out at")) {
             stepType = QStringLiteral("Temperature");
         }
         if (!stepType.isEmpty()) {
@@ -268,8 +283,8 @@ double writeMash(Writer &out, const Value &recipe, const Value &profile, double 
 void writeStyle(Writer &out, const Value &recipe)
 {
     const int guidelines = recipe.contains(BRWRecordKeys::StyleGuidelinesSource)
-                               ? (recipe[BRWRecordKeys::StyleGuidelinesSource].doubleValue() >= 1 ? 1 : 0)
-                               : BRWStyles::userPreferredStyleGuidelines();
+        ? (recipe[BRWRecordKeys::StyleGuidelinesSource].doubleValue() >= 1 ? 1 : 0)
+        : BRWStyles::userPreferredStyleGuidelines();
     Value style = BRWStyles::sharedInstance().styleWithUUID(BRWRecipeView(recipe).styleUUID(), guidelines);
     if (!style.isDictionary())
         style = BRWStyles::noChosenStyle();
@@ -308,8 +323,8 @@ void writeWater(Writer &out, const Value &recipe, double grain)
     const double topUp = batch > wort ? batch - wort : 0;
     const double amount = volumes.preBoilWortVolume_ml() + grain + topUp;
     const Value water = recipe.contains(BRWRecordKeys::BaseWaterProfileUsedUUID)
-                            ? BRWWaters::sharedInstance().itemWithUUID(volumes.baseWaterUUID())
-                            : Value();
+        ? BRWWaters::sharedInstance().itemWithUUID(volumes.baseWaterUUID())
+        : Value();
     out.open("WATERS", 2);
     out.open("WATER", 3);
     out.leaf("NAME", "The Water Used", 4);
@@ -317,7 +332,7 @@ void writeWater(Writer &out, const Value &recipe, double grain)
     out.leaf("AMOUNT", NumberText::fromDouble(amount / 1000), 4);
     for (const BRWWaterInWort::Ion &row : BRWWaterInWort::kIons) {
         const double ppm = BRWWaterInWort::baseInWort(water[*row.waterKey].floatValue(), recipe)
-                           + BRWWaterInWort::fromSalts(row, recipe);
+            + BRWWaterInWort::fromSalts(row, recipe);
         out.leaf(row.element, NumberText::fromDouble(finiteOrZero(ppm)), 4);
     }
     out.close("WATER", 3);
@@ -331,14 +346,16 @@ constexpr const char *kMaturingTemperature = "18.0";
 
 void writeConditioningAndCarbonation(Writer &out, const Value &recipe)
 {
-    static const QRegularExpression words(QStringLiteral(R"(^(Lagered|Matured) for (\d+) (week|weeks|month|months)$)"));
+    static const QRegularExpression words(
+        QStringLiteral(R"(^(Lagered|Matured) for (\d+) (week|weeks|month|months)$)"));
     const QRegularExpressionMatch match = words.match(BRWRecipeView(recipe).conditioning());
     if (match.hasMatch()) {
         long weeks = match.captured(2).toLong();
         if (match.captured(3).startsWith(QLatin1String("month")))
             weeks = std::lround(double(weeks) * 4.1);
         out.leaf("AGE", QString::number(weeks * 7), 2);
-        out.leaf("AGE_TEMP", match.captured(1) == QLatin1String("Lagered") ? kLageringTemperature : kMaturingTemperature, 2);
+        out.leaf("AGE_TEMP",
+            match.captured(1) == QLatin1String("Lagered") ? kLageringTemperature : kMaturingTemperature, 2);
     }
     const QString carbonation = BRWRecipeView(recipe).carbonation();
     const bool forced = carbonation == QLatin1String("Force Carbonated");
@@ -378,9 +395,11 @@ QByteArray BRWBeerXML::dataForRecipe(const Value &original)
     out.open("RECIPE", 1);
     out.leaf("NAME", view.title(), 2);
     out.leaf("VERSION", "1", 2);
-    out.leaf("TYPE", mashType == QLatin1String("Full Mash") ? QStringLiteral("All Grain")
-                     : mashType == QLatin1String("Extract") ? QStringLiteral("Extract")
-                                                            : QStringLiteral("Partial Mash"), 2);
+    out.leaf("TYPE",
+        mashType == QLatin1String("Full Mash")     ? QStringLiteral("All Grain")
+            : mashType == QLatin1String("Extract") ? QStringLiteral("Extract")
+                                                   : QStringLiteral("Partial Mash"),
+        2);
     out.leaf("BREWER", "A Zymora Pocket User", 2);
     out.leaf("BATCH_SIZE", thousandths(recipe[BRWRecordKeys::FinalBatchVolume]), 2);
     out.leaf("BOIL_SIZE", thousandths(recipe[BRWRecordKeys::PreBoilWortVolume]), 2);

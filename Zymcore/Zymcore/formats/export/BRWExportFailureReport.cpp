@@ -9,7 +9,8 @@
 #include <QDir>
 #include <QMetaObject>
 
-namespace {
+namespace
+{
 
 QStringList &lines()
 {
@@ -32,10 +33,10 @@ void BRWExportFailureReport::add(const QString &path, const QString &reason)
     if (!connected) {
         connected = true;
         QObject::connect(&OperationQueue::mainQueue(), &OperationQueue::operationCountChanged,
-                         &OperationQueue::mainQueue(), [](int count) {
-                             if (count == 0)
-                                 flush();
-                         });
+            &OperationQueue::mainQueue(), [](int count) {
+                if (count == 0)
+                    flush();
+            });
     }
     // An export run outside the queue has no count to wait for.
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -49,9 +50,9 @@ void BRWExportFailureReport::flush()
     const QStringList failed = lines();
     lines().clear();
     AlertService::show(Localized_String(QStringLiteral("Export Failed")),
-                       Localized_String(QStringLiteral("These files could not be written:\n\n%1"))
-                           .arg(failed.join(QLatin1Char('\n'))),
-                       {Localized_String(QStringLiteral("OK"))}, AlertService::Style::Warning);
+        Localized_String(QStringLiteral("These files could not be written:\n\n%1"))
+            .arg(failed.join(QLatin1Char('\n'))),
+        { Localized_String(QStringLiteral("OK")) }, AlertService::Style::Warning);
 }
 
 QStringList BRWExportFailureReport::pending()

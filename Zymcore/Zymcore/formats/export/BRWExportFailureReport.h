@@ -7,7 +7,8 @@
 // The files an export run could not write, each with the reason, told to the user in one alert when
 // the main operation queue has run empty (an export of 29 recipes into a folder that cannot be written
 // gives one alert, not 29).
-class BRWExportFailureReport {
+class BRWExportFailureReport
+{
 public:
     // Notes one file (or folder) and why; the alert follows when the queue is empty.
     static void add(const QString &path, const QString &reason);

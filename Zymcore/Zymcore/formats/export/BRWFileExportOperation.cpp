@@ -24,7 +24,8 @@
 #include <QSaveFile>
 #include <QThread>
 
-namespace {
+namespace
+{
 
 // What each type needs and the messages it logs.
 struct ExportKind {
@@ -35,14 +36,21 @@ struct ExportKind {
 };
 
 const ExportKind kKinds[] = {
-    {"zmr", false, "Item is required to be an NSDcitionary for ZMR export", "path is required to be a directory for ZMR export"},
-    {"zm2", false, "Item is required to be an NSDcitionary for ZMR export", "path is required to be a directory for ZMR export"},
-    {nullptr, false, nullptr, nullptr},
-    {nullptr, true, "Item is required to be an NSArray for ING export", "path is required not to be a directory for ING export"},
-    {"rec", false, "Item is required to be an NSDcitionary for REC export", "path is required to be a directory for REC export"},
-    {"xml", false, "Item is required to be an NSDcitionary for BeerXML export", "path is required to be a directory for BeerXML export"},
-    {"htm", false, "Item is required to be an NSDcitionary for HTM export", "path is required to be a directory for HTM export"},
-    {"pdf", false, "Item is required to be an NSDcitionary for PDF export", "path is required to be a directory for PDF export"},
+    { "zmr", false, "Item is required to be an NSDcitionary for ZMR export",
+        "path is required to be a directory for ZMR export" },
+    { "zm2", false, "Item is required to be an NSDcitionary for ZMR export",
+        "path is required to be a directory for ZMR export" },
+    { nullptr, false, nullptr, nullptr },
+    { nullptr, true, "Item is required to be an NSArray for ING export",
+        "path is required not to be a directory for ING export" },
+    { "rec", false, "Item is required to be an NSDcitionary for REC export",
+        "path is required to be a directory for REC export" },
+    { "xml", false, "Item is required to be an NSDcitionary for BeerXML export",
+        "path is required to be a directory for BeerXML export" },
+    { "htm", false, "Item is required to be an NSDcitionary for HTM export",
+        "path is required to be a directory for HTM export" },
+    { "pdf", false, "Item is required to be an NSDcitionary for PDF export",
+        "path is required to be a directory for PDF export" },
 };
 
 // Writes the whole file or nothing: the bytes go to a temporary file beside the target that replaces
@@ -80,7 +88,9 @@ bool isBatch(const Value &item)
 } // namespace
 
 BRWFileExportOperation::BRWFileExportOperation(const Value &item, const QString &path, qint32 fileType)
-    : m_item(item), m_path(path), m_fileType(fileType)
+    : m_item(item)
+    , m_path(path)
+    , m_fileType(fileType)
 {
     setName(QStringLiteral("BRWFileExportOperation"));
 }
@@ -113,8 +123,9 @@ QString BRWFileExportOperation::baseNameForItem(const Value &item)
     name.remove(QLatin1Char('/'));
     name.remove(QLatin1Char('.'));
     // Control characters (a NUL among them) make no usable file name either.
-    name.erase(std::remove_if(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }),
-               name.end());
+    name.erase(std::remove_if(name.begin(), name.end(),
+                   [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }),
+        name.end());
     if (name.trimmed().isEmpty())
         name = QStringLiteral("Untitled");
     return name;
@@ -126,7 +137,8 @@ void BRWFileExportOperation::main()
         return;
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [this] { main(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [this] { main(); }, Qt::BlockingQueuedConnection);
         return;
     }
     if (m_fileType < 0 || m_fileType > BRWExportFileTypePDF)
@@ -166,17 +178,19 @@ QString BRWFileExportOperation::targetInFolder(const QString &extension, const Q
     const QFileInfo folder(m_path);
     if (m_path.isEmpty() || !folder.isDir()) {
         log(folderMessage);
-        BRWExportFailureReport::add(m_path, Localized_String(QStringLiteral("it is not a folder that exists")));
+        BRWExportFailureReport::add(
+            m_path, Localized_String(QStringLiteral("it is not a folder that exists")));
         return QString();
     }
-    const QString target = QDir(folder.absoluteFilePath()).filePath(baseNameForItem(m_item) + QLatin1Char('.') + extension);
+    const QString target
+        = QDir(folder.absoluteFilePath()).filePath(baseNameForItem(m_item) + QLatin1Char('.') + extension);
     return uniquePathForPath(target);
 }
 
 void BRWFileExportOperation::exportRecipeFile(bool zm2)
 {
     const QString target = targetInFolder(QString::fromLatin1(kKinds[m_fileType].extension),
-                                          QString::fromLatin1(kKinds[m_fileType].folderMessage));
+        QString::fromLatin1(kKinds[m_fileType].folderMessage));
     if (target.isEmpty())
         return;
     if (!zm2) {
@@ -185,7 +199,8 @@ void BRWFileExportOperation::exportRecipeFile(bool zm2)
     }
     Value copy = m_item.mutableCopy();
     Value images = Value::array();
-    for (const QByteArray &data : BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(BRWRecipeView(m_item).uuid()))
+    for (const QByteArray &data :
+        BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(BRWRecipeView(m_item).uuid()))
         images.append(Value(data));
     copy.set(BRWRecordKeys::Images, images);
     writeFile(target, Safety::safeDataWithJSONObject(copy, true));
@@ -215,12 +230,14 @@ void BRWFileExportOperation::exportWithWriter(const QString &extension, const QS
 void BRWFileExportOperation::exportPage(bool pdf)
 {
     const ExportKind &kind = kKinds[m_fileType];
-    const QString target = targetInFolder(QString::fromLatin1(kind.extension), QString::fromLatin1(kind.folderMessage));
+    const QString target
+        = targetInFolder(QString::fromLatin1(kind.extension), QString::fromLatin1(kind.folderMessage));
     if (target.isEmpty())
         return;
     // The renderer recalculates and sorts what it is given; the caller's item stays as it was.
     const Value item = m_item.mutableCopy();
-    const QString html = isBatch(item) ? BRWHTML::renderBatchToHTMLForWeb(item) : BRWHTML::renderRecipeToHTMLForWeb(item);
+    const QString html
+        = isBatch(item) ? BRWHTML::renderBatchToHTMLForWeb(item) : BRWHTML::renderRecipeToHTMLForWeb(item);
     if (!pdf) {
         writeFile(target, html.toUtf8());
         return;
@@ -229,6 +246,7 @@ void BRWFileExportOperation::exportPage(bool pdf)
         log(QStringLiteral("the page could not be laid out and printed in time"));
         // Nothing was there before (the target is a free name): what the printer left is a part.
         QFile::remove(target);
-        BRWExportFailureReport::add(target, Localized_String(QStringLiteral("the page could not be laid out and printed")));
+        BRWExportFailureReport::add(
+            target, Localized_String(QStringLiteral("the page could not be laid out and printed")));
     }
 }

@@ -13,7 +13,8 @@
 // Problems are logged as "-[BRWFileExportOperation main] <message>"; a file that cannot be written
 // (or a folder that is gone) is also told to the user, once per run (BRWExportFailureReport), and
 // leaves no partial file.
-class BRWFileExportOperation : public Operation {
+class BRWFileExportOperation : public Operation
+{
 public:
     BRWFileExportOperation(const Value &item, const QString &path, qint32 fileType);
 

@@ -16,7 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // The width, in CSS pixels, at which the recipe page is laid out before it is printed.
 constexpr int kLayoutWidth = 600;
@@ -57,21 +58,24 @@ bool BRWPDFExporter::printToPdf(const QString &html, const QString &path, int lo
         WebPageContent content;
         {
             BoundedWait load(loadLimitMs);
-            QObject::connect(&page, &QWebEnginePage::loadFinished, &page, [&load](bool ok) { load.done(ok); });
+            QObject::connect(
+                &page, &QWebEnginePage::loadFinished, &page, [&load](bool ok) { load.done(ok); });
             content.load(&page, html);
             if (!load.run())
                 return false;
         }
         // Laid out as the recipe page is shown, 600 pixels wide (a page without a view has no
         // width of its own to lay out in), or as wide as its content needs beyond that.
-        const double width = evaluate(page, QStringLiteral("(function() {"
-                                                           "  var root = document.documentElement;"
-                                                           "  root.style.width = '%1px';"
-                                                           "  var width = Math.max(%1, Math.ceil(root.scrollWidth));"
-                                                           "  root.style.width = width + 'px';"
-                                                           "  return width;"
-                                                           "})()").arg(kLayoutWidth),
-                                      kLayoutWidth);
+        const double width = evaluate(page,
+            QStringLiteral("(function() {"
+                           "  var root = document.documentElement;"
+                           "  root.style.width = '%1px';"
+                           "  var width = Math.max(%1, Math.ceil(root.scrollWidth));"
+                           "  root.style.width = width + 'px';"
+                           "  return width;"
+                           "})()")
+                .arg(kLayoutWidth),
+            kLayoutWidth);
         // The PDF page's printable width is the laid-out page's (a CSS pixel is three quarters of
         // a point), inside a narrow margin; the page is as tall as a letter page of its width, and a
         // longer recipe goes on over more pages. Content wider than four layout widths is shrunk to
@@ -79,12 +83,11 @@ bool BRWPDFExporter::printToPdf(const QString &html, const QString &path, int lo
         const double bodyWidth = std::clamp(width, double(kLayoutWidth), 4.0 * kLayoutWidth) * 0.75;
         const double pageWidth = bodyWidth + 2 * kMarginPoints;
         const QPageLayout layout(QPageSize(QSizeF(pageWidth, pageWidth * 11.0 / 8.5), QPageSize::Point),
-                                 QPageLayout::Portrait,
-                                 QMarginsF(kMarginPoints, kMarginPoints, kMarginPoints, kMarginPoints),
-                                 QPageLayout::Point);
+            QPageLayout::Portrait, QMarginsF(kMarginPoints, kMarginPoints, kMarginPoints, kMarginPoints),
+            QPageLayout::Point);
         BoundedWait print(printLimitMs);
         QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &page,
-                         [&print](const QString &, bool ok) { print.done(ok); });
+            [&print](const QString &, bool ok) { print.done(ok); });
         page.printToPdf(path, layout);
         written = print.run();
     }

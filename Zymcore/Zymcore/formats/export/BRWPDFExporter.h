@@ -7,12 +7,13 @@
 // reports) and prints it to a PDF file, fitted to the page width, backgrounds included. Loading
 // and printing each have a time limit, so a page that never finishes cannot hold the queue; the
 // page may load nothing from the network.
-class BRWPDFExporter {
+class BRWPDFExporter
+{
 public:
     static constexpr int kLoadTimeLimitMs = 30000;
     static constexpr int kPrintTimeLimitMs = 60000;
 
     // True when the file was written.
     static bool printToPdf(const QString &html, const QString &path, int loadLimitMs = kLoadTimeLimitMs,
-                           int printLimitMs = kPrintTimeLimitMs);
+        int printLimitMs = kPrintTimeLimitMs);
 };

@@ -36,7 +36,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 bool onMainThread()
 {
@@ -63,7 +64,8 @@ void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBu
             return;
         }
         QString problem;
-        const QImage image = ImageResizing::readBoundedPictureOffMainThread(images[i].toData(), &problem, &pixelBudget);
+        const QImage image
+            = ImageResizing::readBoundedPictureOffMainThread(images[i].toData(), &problem, &pixelBudget);
         if (image.isNull()) {
             problems << Localized_String(QStringLiteral("%1: picture %2 was left out: %3"))
                             .arg(pictures.owner)
@@ -71,8 +73,8 @@ void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBu
                             .arg(problem);
             continue;
         }
-        recipes.addThumbnailImage(BRWRecipes::thumbnailFromImage(image), BRWRecipes::sizedLargeImageFromImage(image),
-                                  pictures.uuid);
+        recipes.addThumbnailImage(BRWRecipes::thumbnailFromImage(image),
+            BRWRecipes::sizedLargeImageFromImage(image), pictures.uuid);
     }
 }
 
@@ -83,21 +85,23 @@ void boundTexts(const Value &record, QStringList &problems)
     const QStringList cut = TextBounds::cutLongTexts(record);
     if (cut.isEmpty())
         return;
-    const QString title = record.contains(BRWRecordKeys::RecipeTitle) ? record[BRWRecordKeys::RecipeTitle].toString()
-                                                                          : record["NAME"].toString();
+    const QString title = record.contains(BRWRecordKeys::RecipeTitle)
+        ? record[BRWRecordKeys::RecipeTitle].toString()
+        : record["NAME"].toString();
     problems << TextBounds::report(Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title), cut);
 }
 
 // The recipe keys that tell a recipe file from any other property list or JSON object.
 bool looksLikeRecipe(const Value &root)
 {
-    return root.isDictionary() && root.contains(BRWRecordKeys::Attenuation) && root.contains(BRWRecordKeys::Notes)
-           && root.contains(BRWRecordKeys::CaCl2);
+    return root.isDictionary() && root.contains(BRWRecordKeys::Attenuation)
+        && root.contains(BRWRecordKeys::Notes) && root.contains(BRWRecordKeys::CaCl2);
 }
 
 } // namespace
 
-BRWFileImportOperation::BRWFileImportOperation(const QUrl &url) : m_url(url)
+BRWFileImportOperation::BRWFileImportOperation(const QUrl &url)
+    : m_url(url)
 {
     setName(QStringLiteral("BRWFileImportOperation"));
 }
@@ -107,20 +111,23 @@ void BRWFileImportOperation::main()
     if (isCancelled())
         return;
     if (!onMainThread()) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { main(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { main(); }, Qt::BlockingQueuedConnection);
         return;
     }
 
     const QString path = m_url.toLocalFile();
     const QString extension = QFileInfo(path).suffix();
-    static const QStringList known{"xml", "rec", "ing", "zmr", "zm2"};
+    static const QStringList known { "xml", "rec", "ing", "zmr", "zm2" };
     if (!m_url.isLocalFile() || !known.contains(extension)) {
-        postFailedNotification(Localized_String(QStringLiteral("it is not a kind of file that can be imported (xml, rec, zmr, zm2 or ing)")));
+        postFailedNotification(Localized_String(
+            QStringLiteral("it is not a kind of file that can be imported (xml, rec, zmr, zm2 or ing)")));
         return;
     }
     QFile file(path);
     if (QFileInfo(path).isFile() && file.size() > kMaximumFileSize) {
-        postFailedNotification(Localized_String(QStringLiteral("it is larger than %1 MB")).arg(kMaximumFileSize / (1024 * 1024)));
+        postFailedNotification(Localized_String(QStringLiteral("it is larger than %1 MB"))
+                                   .arg(kMaximumFileSize / (1024 * 1024)));
         return;
     }
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
@@ -136,10 +143,10 @@ void BRWFileImportOperation::main()
             postFailedNotification(Localized_String(QStringLiteral("it is not an ingredient pack")));
             return;
         }
-        const QString cut = TextBounds::report(Localized_String(QStringLiteral("The ingredient pack")),
-                                               TextBounds::cutLongTexts(pack));
+        const QString cut = TextBounds::report(
+            Localized_String(QStringLiteral("The ingredient pack")), TextBounds::cutLongTexts(pack));
         BRWIngFile::installIngredients(pack);
-        postSucceededNotification(0, 0, cut.isEmpty() ? QStringList() : QStringList{cut});
+        postSucceededNotification(0, 0, cut.isEmpty() ? QStringList() : QStringList { cut });
         return;
     }
 
@@ -165,7 +172,7 @@ void BRWFileImportOperation::refuseAbsurdWeights(Contents &contents)
 {
     const auto absurd = [](const Value &recipe) {
         const BRWRecipeView view(recipe);
-        for (const Value &additions : {view.fermentables(), view.hops()}) {
+        for (const Value &additions : { view.fermentables(), view.hops() }) {
             for (const Value &addition : additions.items()) {
                 const double grams = BRWAdditionView(addition).amount_g();
                 if (!std::isfinite(grams) || grams > BRWWeightValueTransformer::kMaximumGrams)
@@ -177,7 +184,8 @@ void BRWFileImportOperation::refuseAbsurdWeights(Contents &contents)
     std::vector<Value> kept;
     for (const Value &recipe : contents.recipes) {
         if (absurd(recipe))
-            contents.problems << Localized_String(QStringLiteral("Recipe \"%1\": an ingredient weighs more than 1,000 t"))
+            contents.problems << Localized_String(
+                QStringLiteral("Recipe \"%1\": an ingredient weighs more than 1,000 t"))
                                      .arg(BRWRecipeView(recipe).title());
         else
             kept.push_back(recipe);
@@ -185,7 +193,8 @@ void BRWFileImportOperation::refuseAbsurdWeights(Contents &contents)
     contents.recipes = std::move(kept);
 }
 
-BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(const QString &extension, const QByteArray &bytes)
+BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
+    const QString &extension, const QByteArray &bytes)
 {
     Contents contents;
     if (extension == QLatin1String("xml")) {
@@ -209,8 +218,7 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(const QStri
         if (parsed.isDictionary()) {
             boundTexts(parsed, contents.problems);
             contents.recipes.push_back(processParsedRecipe(parsed));
-        }
-        else
+        } else
             contents.problems << Localized_String(QStringLiteral("it is not a REC recipe record"));
         return contents;
     }
@@ -223,12 +231,14 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(const QStri
         contents.problems << problem;
     else
         contents.problems << (extension == QLatin1String("zmr")
-                                  ? Localized_String(QStringLiteral("it is not a ZMR recipe, or it is damaged"))
-                                  : Localized_String(QStringLiteral("it is not a zm2 recipe, or its recipe, batches or pictures are damaged")));
+                ? Localized_String(QStringLiteral("it is not a ZMR recipe, or it is damaged"))
+                : Localized_String(QStringLiteral(
+                    "it is not a zm2 recipe, or its recipe, batches or pictures are damaged")));
     return contents;
 }
 
-Value BRWFileImportOperation::readRecipeFile(const QString &extension, const QByteArray &bytes, QString *problem)
+Value BRWFileImportOperation::readRecipeFile(
+    const QString &extension, const QByteArray &bytes, QString *problem)
 {
     Value recipe;
     if (extension == QLatin1String("zmr")) {
@@ -291,7 +301,8 @@ void BRWFileImportOperation::storeRecipe(Value file, std::vector<Pictures> &pict
 {
     StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
     file.remove(BRWRecordKeys::UUID);
-    const Value batches = file[BRWRecordKeys::Batches].isArray() ? file[BRWRecordKeys::Batches] : Value::array();
+    const Value batches
+        = file[BRWRecordKeys::Batches].isArray() ? file[BRWRecordKeys::Batches] : Value::array();
     const Value recipeImages = file[BRWRecordKeys::Images];
     file.remove(BRWRecordKeys::Batches);
     file.remove(BRWRecordKeys::Images);
@@ -306,16 +317,16 @@ void BRWFileImportOperation::storeRecipe(Value file, std::vector<Pictures> &pict
     auto *recipeEntity = context->insert<BRWRecipeEntity>(QStringLiteral("BRWRecipeEntity"));
     recipeEntity->updateWithDictionaryRepresentation(recipe);
     const QString title = BRWRecipeView(recipe).title();
-    pictures.push_back({BRWRecipeView(recipe).uuid(), Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title),
-                        recipeImages});
+    pictures.push_back({ BRWRecipeView(recipe).uuid(),
+        Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title), recipeImages });
 
     for (Value batch : batches.items()) {
         auto *batchEntity = context->insert<BRWRecipeBatchEntity>(QStringLiteral("BRWRecipeBatchEntity"));
         batch.set(BRWRecordKeys::UUID, NSStringExtensions::uuid());
-        pictures.push_back({BRWBatchView(batch).uuid(),
-                            Localized_String(QStringLiteral("Batch \"%1\" of \"%2\""))
-                                .arg(BRWBatchView(batch).title(), title),
-                            batch[BRWRecordKeys::Images]});
+        pictures.push_back({ BRWBatchView(batch).uuid(),
+            Localized_String(QStringLiteral("Batch \"%1\" of \"%2\""))
+                .arg(BRWBatchView(batch).title(), title),
+            batch[BRWRecordKeys::Images] });
         batch.remove(BRWRecordKeys::Images);
         checkProfileForRecipeOrBatch(batch, true);
         batchEntity->updateWithDictionaryRepresentation(batch);
@@ -328,7 +339,8 @@ void BRWFileImportOperation::saveOrLeaveToRun()
     BRWFileImportExportManager &manager = BRWFileImportExportManager::sharedInstance();
     OperationQueue *queue = manager.importQueue();
     const auto queued = queue ? queue->operations() : QList<std::shared_ptr<Operation>>();
-    const bool inRun = std::any_of(queued.begin(), queued.end(), [this](const auto &op) { return op.get() == this; });
+    const bool inRun
+        = std::any_of(queued.begin(), queued.end(), [this](const auto &op) { return op.get() == this; });
     if (inRun)
         manager.importStoredWithoutSaving(); // the manager saves when the run ends
     else
@@ -343,11 +355,12 @@ void BRWFileImportOperation::postFailedNotification()
 void BRWFileImportOperation::postFailedNotification(const QString &reason)
 {
     if (!onMainThread()) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this, reason] { postFailedNotification(reason); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, reason] { postFailedNotification(reason); },
+            Qt::BlockingQueuedConnection);
         return;
     }
-    Value info = Value::dictionary({{BRWImportOperationURLKey, Value(m_url.toString())}});
+    Value info = Value::dictionary({ { BRWImportOperationURLKey, Value(m_url.toString()) } });
     if (!reason.isEmpty())
         info.set(BRWImportOperationReasonKey, reason);
     NotificationCenter::defaultCenter().post(BRWImportOperationFailedNotification, this, info);
@@ -356,18 +369,18 @@ void BRWFileImportOperation::postFailedNotification(const QString &reason)
 void BRWFileImportOperation::postSucceededNotification(int imported, int inFile, const QStringList &problems)
 {
     NotificationCenter::defaultCenter().post(BRWImportOperationSucceededNotification, this,
-                                             Value::dictionary({{BRWImportOperationURLKey, Value(m_url.toString())},
-                                                                {BRWImportOperationRecipeCountKey, Value(imported)},
-                                                                {BRWImportOperationRecipesInFileKey, Value(inFile)},
-                                                                {BRWImportOperationProblemsKey, Value::arrayFrom(problems)}}));
+        Value::dictionary({ { BRWImportOperationURLKey, Value(m_url.toString()) },
+            { BRWImportOperationRecipeCountKey, Value(imported) },
+            { BRWImportOperationRecipesInFileKey, Value(inFile) },
+            { BRWImportOperationProblemsKey, Value::arrayFrom(problems) } }));
 }
 
 void BRWFileImportOperation::postProgress(int done, int total)
 {
     NotificationCenter::defaultCenter().post(BRWImportOperationProgressNotification, this,
-                                             Value::dictionary({{BRWImportOperationURLKey, Value(m_url.toString())},
-                                                                {BRWImportOperationRecipeCountKey, Value(done)},
-                                                                {BRWImportOperationRecipesInFileKey, Value(total)}}));
+        Value::dictionary({ { BRWImportOperationURLKey, Value(m_url.toString()) },
+            { BRWImportOperationRecipeCountKey, Value(done) },
+            { BRWImportOperationRecipesInFileKey, Value(total) } }));
 }
 
 void BRWFileImportOperation::checkProfileForRecipeOrBatch(Value dictionary, bool isBatch)

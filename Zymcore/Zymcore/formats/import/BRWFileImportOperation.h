@@ -21,7 +21,8 @@ class BRWImportLibraries;
 // leaves the store as it was. Each run that is not cancelled posts exactly one of
 // BRWImportOperationSucceededNotification (with the recipes imported and what could not be) and
 // BRWImportOperationFailedNotification (with the reason), and one progress notification per recipe.
-class BRWFileImportOperation : public Operation {
+class BRWFileImportOperation : public Operation
+{
 public:
     explicit BRWFileImportOperation(const QUrl &url = QUrl());
 
@@ -40,7 +41,8 @@ public:
     static Value processParsedRecipe(const Value &parsed, const BRWImportLibraries &libraries);
     // Closest-name rule over texts (no key) or dictionaries (their value under the key); -1 for a
     // missing or empty array.
-    static long long indexOfMostSimilarObjectToString(const QString &text, const Value &array, const QString &key = QString());
+    static long long indexOfMostSimilarObjectToString(
+        const QString &text, const Value &array, const QString &key = QString());
 
     // Larger files are refused before they are read: no recipe or pack comes near this.
     static constexpr qint64 kMaximumFileSize = 256LL * 1024 * 1024;

@@ -12,8 +12,8 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "formats/import/BRWImportLibraries.h"
-#include "formats/import/BRWImportedStyle.h"
 #include "formats/import/BRWImportVocabulary.h"
+#include "formats/import/BRWImportedStyle.h"
 #include "formats/import/BRWParsedRecipeKeys.h"
 #include "platform/NumberText.h"
 #include "recipes/BRWRecipes.h"
@@ -27,7 +27,8 @@
 
 using NSStringExtensions::containsSubstring;
 
-namespace {
+namespace
+{
 
 // A parsed record's entry: under the file's own name, or under the recipe key the reader stored.
 QString text(const Value &record, const QString &key)
@@ -43,7 +44,8 @@ bool has(const Value &record, const QString &key)
 // The closest entry of a fixed list.
 QString closest(const QString &word, const QStringList &list)
 {
-    const long long index = BRWFileImportOperation::indexOfMostSimilarObjectToString(word, Value::arrayFrom(list));
+    const long long index
+        = BRWFileImportOperation::indexOfMostSimilarObjectToString(word, Value::arrayFrom(list));
     return index >= 0 && index < list.size() ? list[int(index)] : list.first();
 }
 
@@ -53,9 +55,9 @@ QString originPrefix(const Value &entry)
         return QString();
     const QString origin = text(entry, "ORIGIN");
     QString prefix = origin + QLatin1Char(' ');
-    for (const auto &[word, replacement] : {std::pair{"America", "US "}, std::pair{"U.S.", "US "},
-                                            std::pair{"Britain", "UK "}, std::pair{"England", "UK "},
-                                            std::pair{"British", "UK "}}) {
+    for (const auto &[word, replacement] :
+        { std::pair { "America", "US " }, std::pair { "U.S.", "US " }, std::pair { "Britain", "UK " },
+            std::pair { "England", "UK " }, std::pair { "British", "UK " } }) {
         if (containsSubstring(origin, QString::fromLatin1(word)))
             prefix = QString::fromLatin1(replacement);
     }
@@ -67,7 +69,7 @@ QString originPrefix(const Value &entry)
 // an identity of its own. That identity comes from the kind and the name's words, so the same
 // unknown ingredient shares one identity across recipes and imports.
 Value startingAddition(const BRWIngredientNameIndex &library, const QStringList &names, const char *kind,
-                       const std::function<bool(const Value &)> &preferred = {}, bool *found = nullptr)
+    const std::function<bool(const Value &)> &preferred = {}, bool *found = nullptr)
 {
     if (found)
         *found = false;
@@ -81,9 +83,10 @@ Value startingAddition(const BRWIngredientNameIndex &library, const QStringList 
     }
     static const QUuid space(QStringLiteral("{8C0F9E43-5C1B-4E5B-9D0E-2B7C6A1E9F21}"));
     const QString key = QString::fromLatin1(kind) + QLatin1Char(':')
-                        + BRWIngredientNameIndex::words(names.value(0)).join(QLatin1Char(' '));
+        + BRWIngredientNameIndex::words(names.value(0)).join(QLatin1Char(' '));
     Value addition = Value::dictionary();
-    addition.set(BRWRecordKeys::UUID, QUuid::createUuidV5(space, key).toString(QUuid::WithoutBraces).toUpper());
+    addition.set(
+        BRWRecordKeys::UUID, QUuid::createUuidV5(space, key).toString(QUuid::WithoutBraces).toUpper());
     return addition;
 }
 
@@ -103,7 +106,7 @@ bool statesNoStyle(const Value &record)
         name.remove(0, 1);
     name = name.trimmed();
     return name.isEmpty() || name == QLatin1String("No Style Chosen")
-           || name == BRWStyles::noChosenStyle()[BRWRecordKeys::Name].toString().trimmed();
+        || name == BRWStyles::noChosenStyle()[BRWRecordKeys::Name].toString().trimmed();
 }
 
 QString conditioning(const Value &record)
@@ -128,10 +131,12 @@ QString fermentableLookupName(const Value &entry)
     QString name = text(entry, "NAME");
     const QString origin = text(entry, "ORIGIN");
     if (has(entry, "NAME")) {
-        if (containsSubstring(origin, QStringLiteral("America")) && containsSubstring(name, QStringLiteral("crystal")))
+        if (containsSubstring(origin, QStringLiteral("America"))
+            && containsSubstring(name, QStringLiteral("crystal")))
             name.replace(QStringLiteral("crystal"), QStringLiteral("Caramel"), Qt::CaseInsensitive);
         else if (containsSubstring(name, QStringLiteral("corn sugar")))
-            name.replace(QStringLiteral("corn sugar"), QStringLiteral("Corn Sugar/Dextrose"), Qt::CaseInsensitive);
+            name.replace(
+                QStringLiteral("corn sugar"), QStringLiteral("Corn Sugar/Dextrose"), Qt::CaseInsensitive);
         else if (containsSubstring(name, QStringLiteral("maris otter")))
             name.replace(QStringLiteral("maris otter"), QStringLiteral("Pale Malt"), Qt::CaseInsensitive);
     }
@@ -147,22 +152,24 @@ QString fermentableLookupName(const Value &entry)
 Value fermentableAddition(const Value &entry, const BRWImportLibraries &libraries)
 {
     const QString type = text(entry, "TYPE");
-    const bool typedGrain = containsSubstring(type, QStringLiteral("Grain")) || containsSubstring(type, QStringLiteral("Adjunct"));
+    const bool typedGrain = containsSubstring(type, QStringLiteral("Grain"))
+        || containsSubstring(type, QStringLiteral("Adjunct"));
     // A stated type links only to a library item of the same kind (grain or not).
     const auto sameKind = [typedGrain](const Value &item) {
         return NSStringExtensions::boolFromString(item[BRWRecordKeys::IsGrain].toString()) == typedGrain;
     };
     bool found = false;
-    Value addition = startingAddition(libraries.fermentables(), {text(entry, "NAME"), fermentableLookupName(entry)},
-                                      "Fermentable", has(entry, "TYPE") ? std::function<bool(const Value &)>(sameKind) : nullptr,
-                                      &found);
+    Value addition = startingAddition(libraries.fermentables(),
+        { text(entry, "NAME"), fermentableLookupName(entry) }, "Fermentable",
+        has(entry, "TYPE") ? std::function<bool(const Value &)>(sameKind) : nullptr, &found);
     if (found && has(entry, "TYPE") && !sameKind(addition)) {
         found = false;
-        addition = startingAddition(BRWIngredientNameIndex(), {text(entry, "NAME")}, "Fermentable");
+        addition = startingAddition(BRWIngredientNameIndex(), { text(entry, "NAME") }, "Fermentable");
     }
     setStated(addition, BRWRecordKeys::Ingredient, entry, "NAME");
-    const bool grain =
-        has(entry, "TYPE") ? typedGrain : found && NSStringExtensions::boolFromString(addition[BRWRecordKeys::IsGrain].toString());
+    const bool grain = has(entry, "TYPE")
+        ? typedGrain
+        : found && NSStringExtensions::boolFromString(addition[BRWRecordKeys::IsGrain].toString());
     addition.set(BRWRecordKeys::IsGrain, grain ? "1" : "0");
     addition.set(BRWRecordKeys::MustBeMashed, grain ? "1" : "0");
     QString when = grain ? QStringLiteral("In Mash/Steeped") : QStringLiteral("Start Of Boil");
@@ -173,7 +180,8 @@ Value fermentableAddition(const Value &entry, const BRWImportLibraries &librarie
     setStated(addition, BRWRecordKeys::Extract, entry, "YIELD");
     setStated(addition, BRWRecordKeys::Color, entry, "COLOR");
     // A file that states no moisture gets the usual malt's, not the library item's.
-    addition.set(BRWRecordKeys::Moisture, has(entry, "MOISTURE") ? text(entry, "MOISTURE") : QStringLiteral("4.0"));
+    addition.set(
+        BRWRecordKeys::Moisture, has(entry, "MOISTURE") ? text(entry, "MOISTURE") : QStringLiteral("4.0"));
     return addition;
 }
 
@@ -202,7 +210,7 @@ bool isTimedAroma(const Value &entry)
 {
     const QString use = text(entry, "USE");
     return containsSubstring(use, QStringLiteral("Aroma")) && !containsSubstring(use, QStringLiteral("Boil"))
-           && !statesTemperature(entry) && NumberText::toDouble(text(entry, "TIME")) >= 1;
+        && !statesTemperature(entry) && NumberText::toDouble(text(entry, "TIME")) >= 1;
 }
 
 // The row nearest to boil minutes; among rows equally near, the shorter time.
@@ -252,12 +260,15 @@ HopTiming hopTiming(const Value &entry, int boil, AromaReading reading)
         QStringList whens;
         for (const auto &row : kHopTimes)
             whens << QString::fromLatin1(row.when);
-        timing.row = int(std::max(0LL, BRWFileImportOperation::indexOfMostSimilarObjectToString(word, Value::arrayFrom(whens))));
+        timing.row = int(std::max(
+            0LL, BRWFileImportOperation::indexOfMostSimilarObjectToString(word, Value::arrayFrom(whens))));
         return timing;
     }
     const bool aroma = !word.isEmpty();
     const bool stated = statesTemperature(entry);
-    if (aroma && (stated ? NumberText::toDouble(text(entry, "TEMPERATURE")) >= kBoilingDegrees : reading == AromaReading::Boil)) {
+    if (aroma
+        && (stated ? NumberText::toDouble(text(entry, "TEMPERATURE")) >= kBoilingDegrees
+                   : reading == AromaReading::Boil)) {
         timing.row = boilRow(t, boil);
         return timing;
     }
@@ -267,15 +278,18 @@ HopTiming hopTiming(const Value &entry, int boil, AromaReading reading)
     return timing;
 }
 
-Value hopAddition(const Value &entry, const QString &boil, const HopTiming &timing, const BRWImportLibraries &libraries)
+Value hopAddition(
+    const Value &entry, const QString &boil, const HopTiming &timing, const BRWImportLibraries &libraries)
 {
-    Value addition = startingAddition(libraries.hops(), {text(entry, "NAME"), originPrefix(entry) + text(entry, "NAME")}, "Hop");
+    Value addition = startingAddition(
+        libraries.hops(), { text(entry, "NAME"), originPrefix(entry) + text(entry, "NAME") }, "Hop");
     setStated(addition, BRWRecordKeys::Variety, entry, "NAME");
-    static const QStringList forms{"Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops", "Bagged Pellet Hops"};
+    static const QStringList forms { "Loose Whole Hops", "Bagged Whole Hops", "Loose Pellet Hops",
+        "Bagged Pellet Hops" };
     if (has(entry, "FORM") || !forms.contains(addition[BRWRecordKeys::Form].toString()))
         BRWAdditionView(addition).setForm(containsSubstring(text(entry, "FORM"), QStringLiteral("Pellet"))
-                                              ? QStringLiteral("Loose Pellet Hops")
-                                              : QStringLiteral("Loose Whole Hops"));
+                ? QStringLiteral("Loose Pellet Hops")
+                : QStringLiteral("Loose Whole Hops"));
     const auto &row = BRWImportVocabulary::kHopTimes[size_t(timing.row)];
     BRWAdditionView hop(addition);
     hop.setWhen(QString::fromLatin1(row.when));
@@ -327,14 +341,16 @@ void mapHopsAsTheFileMeansThem(Value recipe, const Value &parsed, const BRWImpor
 {
     const Value entries = parsed["HOPS"];
     const double stated = NumberText::toDouble(text(parsed, "IBU"));
-    const bool choose = stated > 0 && std::any_of(entries.items().begin(), entries.items().end(), isTimedAroma);
+    const bool choose
+        = stated > 0 && std::any_of(entries.items().begin(), entries.items().end(), isTimedAroma);
     Value boiled = choose ? recipe.mutableCopy() : Value();
     mapHops(recipe, parsed, libraries, AromaReading::Steep);
     if (!choose)
         return;
     mapHops(boiled, parsed, libraries, AromaReading::Boil);
     if (std::fabs(expectedIBU(boiled) - stated) < std::fabs(expectedIBU(recipe) - stated)) {
-        for (const QString &key : {BRWRecordKeys::HopIngredients, BRWRecordKeys::SteepDuration, BRWRecordKeys::SteepTemperature})
+        for (const QString &key :
+            { BRWRecordKeys::HopIngredients, BRWRecordKeys::SteepDuration, BRWRecordKeys::SteepTemperature })
             recipe.set(key, boiled[key]);
     }
 }
@@ -349,12 +365,13 @@ void setBoilDuration(Value recipe, const Value &parsed)
     double longest = 0;
     for (const Value &entry : parsed["HOPS"].items()) {
         const QString use = text(entry, "USE");
-        if (containsSubstring(use, QStringLiteral("Boil")) || containsSubstring(use, QStringLiteral("First Wort")))
+        if (containsSubstring(use, QStringLiteral("Boil"))
+            || containsSubstring(use, QStringLiteral("First Wort")))
             longest = std::max(longest, NumberText::toDouble(text(entry, "TIME")));
     }
     const double equipment = NumberText::toDouble(text(parsed, BRWParsedRecipeKeys::EquipmentBoilTime));
-    double boil = equipment > 0  ? equipment
-                  : longest > 0 ? longest
+    double boil = equipment > 0 ? equipment
+        : longest > 0           ? longest
                                 : NumberText::toDouble(BRWRecipeView(recipe).boilDurationText());
     if (boil <= 0)
         boil = 60;
@@ -363,13 +380,14 @@ void setBoilDuration(Value recipe, const Value &parsed)
 
 Value otherAddition(const Value &entry, const BRWImportLibraries &libraries)
 {
-    Value addition = startingAddition(libraries.others(), {text(entry, "NAME")}, "Other");
+    Value addition = startingAddition(libraries.others(), { text(entry, "NAME") }, "Other");
     setStated(addition, BRWRecordKeys::Ingredient, entry, "NAME");
     const QString use = text(entry, "USE");
     QString when = QStringLiteral("In Boil");
     if (containsSubstring(use, QStringLiteral("Mash")))
         when = QStringLiteral("In Mash");
-    if (containsSubstring(use, QStringLiteral("Primary")) || containsSubstring(use, QStringLiteral("Secondary")))
+    if (containsSubstring(use, QStringLiteral("Primary"))
+        || containsSubstring(use, QStringLiteral("Secondary")))
         when = QStringLiteral("In Fermenter");
     if (containsSubstring(use, QStringLiteral("Bottling")))
         when = QStringLiteral("In Dispense Vessel");
@@ -386,40 +404,48 @@ constexpr const char *kUnknownYeastAttenuation = "75.0";
 Value yeastAddition(const Value &entry, const BRWImportLibraries &libraries)
 {
     const QString name = text(entry, BRWParsedRecipeKeys::YeastName);
-    const QString maker = (text(entry, BRWParsedRecipeKeys::YeastLaboratory) + QLatin1Char(' ') + text(entry, BRWParsedRecipeKeys::YeastProductID)).trimmed();
+    const QString maker = (text(entry, BRWParsedRecipeKeys::YeastLaboratory) + QLatin1Char(' ')
+        + text(entry, BRWParsedRecipeKeys::YeastProductID))
+                              .trimmed();
     QStringList names;
     if (!maker.isEmpty())
         names << maker + QLatin1Char(' ') + name;
     names << name;
     // Among equally close yeasts, the one of the stated form and type.
     const auto stated = [&entry](const Value &item) {
-        return (!has(entry, BRWParsedRecipeKeys::YeastForm) || item[BRWRecordKeys::YeastType].toString() == text(entry, BRWParsedRecipeKeys::YeastForm))
-               && (!has(entry, BRWParsedRecipeKeys::YeastType) || item[BRWRecordKeys::BeerType].toString() == text(entry, BRWParsedRecipeKeys::YeastType));
+        return (!has(entry, BRWParsedRecipeKeys::YeastForm)
+                   || item[BRWRecordKeys::YeastType].toString()
+                       == text(entry, BRWParsedRecipeKeys::YeastForm))
+            && (!has(entry, BRWParsedRecipeKeys::YeastType)
+                || item[BRWRecordKeys::BeerType].toString() == text(entry, BRWParsedRecipeKeys::YeastType));
     };
     bool found = false;
     const Value item = startingAddition(libraries.yeasts(), names, "Yeast", stated, &found);
     if (!found && name.trimmed().isEmpty())
         return Value();
-    QString attenuation = found ? item[BRWRecordKeys::Attenuation].toString() : QString::fromLatin1(kUnknownYeastAttenuation);
+    QString attenuation
+        = found ? item[BRWRecordKeys::Attenuation].toString() : QString::fromLatin1(kUnknownYeastAttenuation);
     if (has(entry, BRWParsedRecipeKeys::YeastAttenuation))
         attenuation = text(entry, BRWParsedRecipeKeys::YeastAttenuation);
-    return Value::dictionary({{BRWRecordKeys::Name, name.isEmpty() ? item[BRWRecordKeys::Name] : Value(name)},
-                              {BRWRecordKeys::Attenuation, attenuation},
-                              {BRWRecordKeys::UUID, item[BRWRecordKeys::UUID]},
-                              {BRWRecordKeys::Amount, "1"},
-                              {BRWRecordKeys::YeastAmountType, "Commercial Pack"},
-                              {BRWRecordKeys::UsageNote, ""}});
+    return Value::dictionary(
+        { { BRWRecordKeys::Name, name.isEmpty() ? item[BRWRecordKeys::Name] : Value(name) },
+            { BRWRecordKeys::Attenuation, attenuation }, { BRWRecordKeys::UUID, item[BRWRecordKeys::UUID] },
+            { BRWRecordKeys::Amount, "1" }, { BRWRecordKeys::YeastAmountType, "Commercial Pack" },
+            { BRWRecordKeys::UsageNote, "" } });
 }
 
 QString mashStepNotes(const Value &steps)
 {
-    QString notes = QStringLiteral("\n\n%1:\n\n").arg(Localized_String(QStringLiteral("Mash Schedule in imported recipe")));
+    QString notes = QStringLiteral("\n\n%1:\n\n")
+                        .arg(Localized_String(QStringLiteral("Mash Schedule in imported recipe")));
     for (const Value &step : steps.items()) {
-        notes += QStringLiteral("%1: %2\t").arg(Localized_String(QStringLiteral("Title")), text(step, "NAME"));
+        notes
+            += QStringLiteral("%1: %2\t").arg(Localized_String(QStringLiteral("Title")), text(step, "NAME"));
         notes += QStringLiteral("%1: %2\t").arg(Localized_String(QStringLiteral("Type")), text(step, "TYPE"));
-        notes += QStringLiteral("%1: %2\t")
-                     .arg(Localized_String(QStringLiteral("Temp")),
-                          BRWTemperatureValueTransformer::convertForDisplay(step[QStringLiteral("STEP_TEMP")]));
+        notes
+            += QStringLiteral("%1: %2\t")
+                   .arg(Localized_String(QStringLiteral("Temp")),
+                       BRWTemperatureValueTransformer::convertForDisplay(step[QStringLiteral("STEP_TEMP")]));
         notes += QStringLiteral("%1: %2 %3\n")
                      .arg(Localized_String(QStringLiteral("Duration")))
                      .arg(long(NumberText::toDouble(text(step, "STEP_TIME"))))
@@ -428,7 +454,8 @@ QString mashStepNotes(const Value &steps)
     return notes;
 }
 
-void appendEach(Value recipe, const QString &listKey, const Value &entries, const std::function<Value(const Value &)> &map)
+void appendEach(Value recipe, const QString &listKey, const Value &entries,
+    const std::function<Value(const Value &)> &map)
 {
     Value list = recipe[listKey];
     if (!list.isArray()) {
@@ -446,7 +473,8 @@ void appendEach(Value recipe, const QString &listKey, const Value &entries, cons
 
 } // namespace
 
-long long BRWFileImportOperation::indexOfMostSimilarObjectToString(const QString &text, const Value &array, const QString &key)
+long long BRWFileImportOperation::indexOfMostSimilarObjectToString(
+    const QString &text, const Value &array, const QString &key)
 {
     if (!array.isArray() || array.isEmpty())
         return -1;
@@ -500,13 +528,15 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
     const auto with = [&libraries](Value (*map)(const Value &, const BRWImportLibraries &)) {
         return [map, &libraries](const Value &entry) { return map(entry, libraries); };
     };
-    appendEach(recipe, BRWRecordKeys::FermentableIngredients, parsed["FERMENTABLES"], with(fermentableAddition));
+    appendEach(
+        recipe, BRWRecordKeys::FermentableIngredients, parsed["FERMENTABLES"], with(fermentableAddition));
     setBoilDuration(recipe, parsed);
     mapHopsAsTheFileMeansThem(recipe, parsed, libraries);
     appendEach(recipe, BRWRecordKeys::OtherIngredients, parsed["MISCS"], with(otherAddition));
     if (has(parsed, BRWRecordKeys::YeastIngredients)) {
         recipe.set(BRWRecordKeys::YeastIngredients, Value::array());
-        appendEach(recipe, BRWRecordKeys::YeastIngredients, parsed[BRWRecordKeys::YeastIngredients], with(yeastAddition));
+        appendEach(recipe, BRWRecordKeys::YeastIngredients, parsed[BRWRecordKeys::YeastIngredients],
+            with(yeastAddition));
     }
 
     const Value schedule = libraries.firstSchedule();
@@ -515,7 +545,8 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
     else
         recipe.remove(BRWRecordKeys::MashSchedule);
     // A recipe without mash steps (an extract brew) gets no empty block in its notes.
-    if (parsed[BRWParsedRecipeKeys::MashSteps].isArray() && !parsed[BRWParsedRecipeKeys::MashSteps].isEmpty()) {
+    if (parsed[BRWParsedRecipeKeys::MashSteps].isArray()
+        && !parsed[BRWParsedRecipeKeys::MashSteps].isEmpty()) {
         // A recipe that went out and came back carries the block already: it is not added twice.
         const QString notes = recipe[BRWRecordKeys::Notes].toString();
         const QString block = mashStepNotes(parsed[BRWParsedRecipeKeys::MashSteps]);

@@ -7,7 +7,8 @@
 #include "store/BRWOtherIngredients.h"
 #include "store/BRWYeasts.h"
 
-namespace {
+namespace
+{
 
 BRWIngredientNameIndex indexOf(BRWCachingModel &library)
 {
@@ -17,8 +18,10 @@ BRWIngredientNameIndex indexOf(BRWCachingModel &library)
 } // namespace
 
 BRWImportLibraries::BRWImportLibraries()
-    : m_fermentables(indexOf(BRWFermentables::sharedInstance())), m_hops(indexOf(BRWHops::sharedInstance())),
-      m_others(indexOf(BRWOtherIngredients::sharedInstance())), m_yeasts(indexOf(BRWYeasts::sharedInstance())),
-      m_schedule(BRWMashSchedules::sharedInstance().noChosenSchedule())
+    : m_fermentables(indexOf(BRWFermentables::sharedInstance()))
+    , m_hops(indexOf(BRWHops::sharedInstance()))
+    , m_others(indexOf(BRWOtherIngredients::sharedInstance()))
+    , m_yeasts(indexOf(BRWYeasts::sharedInstance()))
+    , m_schedule(BRWMashSchedules::sharedInstance().noChosenSchedule())
 {
 }

@@ -7,7 +7,8 @@
 // What the mapping of parsed recipes reads from the libraries, read once per imported file: the four
 // ingredient libraries indexed by name, and the mash schedule an imported recipe starts with. A file
 // of many recipes with many ingredients then costs one read of each library, not one per ingredient.
-class BRWImportLibraries {
+class BRWImportLibraries
+{
 public:
     // Reads the libraries of the open store now.
     BRWImportLibraries();

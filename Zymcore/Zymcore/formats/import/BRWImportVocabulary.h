@@ -7,30 +7,31 @@
 
 // The program's fixed words that a parsed BeerXML or REC recipe is brought to by closest-name
 // matching. The order of each list decides ties and must not change.
-namespace BRWImportVocabulary {
+namespace BRWImportVocabulary
+{
 
 inline const QStringList &mashTypes()
 {
-    static const QStringList list{"Full Mash", "Extract", "Extract with Steeped Grains", "Extract with Mini-mash"};
+    static const QStringList list { "Full Mash", "Extract", "Extract with Steeped Grains",
+        "Extract with Mini-mash" };
     return list;
 }
 
 inline const QStringList &carbonations()
 {
-    static const QStringList list{"Primed With Sugar", "Primed With Honey", "Primed With DME", "Force Carbonated",
-                                  "Krausened with Wort", "Nothing"};
+    static const QStringList list { "Primed With Sugar", "Primed With Honey", "Primed With DME",
+        "Force Carbonated", "Krausened with Wort", "Nothing" };
     return list;
 }
 
 inline const QStringList &conditionings()
 {
-    static const QStringList list{
-        "Lagered for 1 week",    "Lagered for 2 weeks",   "Lagered for 3 weeks",   "Lagered for 4 weeks",
-        "Lagered for 6 weeks",   "Lagered for 8 weeks",   "Lagered for 10 weeks",  "Lagered for 12 weeks",
-        "Matured for 1 week",    "Matured for 2 weeks",   "Matured for 3 weeks",   "Matured for 4 weeks",
-        "Matured for 6 weeks",   "Matured for 8 weeks",   "Matured for 10 weeks",  "Matured for 12 weeks",
-        "Matured for 4 months",  "Matured for 6 months",  "Matured for 8 months",  "Matured for 10 months",
-        "Matured for 12 months", "Matured for 24 months"};
+    static const QStringList list { "Lagered for 1 week", "Lagered for 2 weeks", "Lagered for 3 weeks",
+        "Lagered for 4 weeks", "Lagered for 6 weeks", "Lagered for 8 weeks", "Lagered for 10 weeks",
+        "Lagered for 12 weeks", "Matured for 1 week", "Matured for 2 weeks", "Matured for 3 weeks",
+        "Matured for 4 weeks", "Matured for 6 weeks", "Matured for 8 weeks", "Matured for 10 weeks",
+        "Matured for 12 weeks", "Matured for 4 months", "Matured for 6 months", "Matured for 8 months",
+        "Matured for 10 months", "Matured for 12 months", "Matured for 24 months" };
     return list;
 }
 
@@ -40,16 +41,17 @@ struct HopTime {
     const char *minutes; // nullptr: the boil duration
 };
 
-inline constexpr std::array<HopTime, 23> kHopTimes{{
-    {"In Mash", nullptr},          {"First Wort Hopped", nullptr}, {"All Of Boil", nullptr}, // not a record key: stored hop times
-    {"90 Min From End", "90"},     {"80 Min From End", "80"},      {"70 Min From End", "70"},
-    {"60 Min From End", "60"},     {"55 Min From End", "55"},      {"50 Min From End", "50"},
-    {"45 Min From End", "45"},     {"40 Min From End", "40"},      {"35 Min From End", "35"},
-    {"30 Min From End", "30"},     {"25 Min From End", "25"},      {"20 Min From End", "20"},
-    {"15 Min From End", "15"},     {"10 Min From End", "10"},      {"5 Min From End", "5"},
-    {"1 Min From End", "1"},       {"At turn off", "0"},           {"In Hop-Back", "0"},
-    {"In Fermenter", "0"},         {"Dry-Hopped", "0"}, // not a record key: stored hop times
-}};
+inline constexpr std::array<HopTime, 23> kHopTimes { {
+    { "In Mash", nullptr }, { "First Wort Hopped", nullptr },
+    { "All Of Boil", nullptr }, // not a record key: stored hop times
+    { "90 Min From End", "90" }, { "80 Min From End", "80" }, { "70 Min From End", "70" },
+    { "60 Min From End", "60" }, { "55 Min From End", "55" }, { "50 Min From End", "50" },
+    { "45 Min From End", "45" }, { "40 Min From End", "40" }, { "35 Min From End", "35" },
+    { "30 Min From End", "30" }, { "25 Min From End", "25" }, { "20 Min From End", "20" },
+    { "15 Min From End", "15" }, { "10 Min From End", "10" }, { "5 Min From End", "5" },
+    { "1 Min From End", "1" }, { "At turn off", "0" }, { "In Hop-Back", "0" }, { "In Fermenter", "0" },
+    { "Dry-Hopped", "0" }, // not a record key: stored hop times
+} };
 
 // The row a boil hop of no time gets: it went in as the heat was turned off.
 inline constexpr int kTurnOffRow = 19;

@@ -9,10 +9,10 @@
 
 int BRWImportedStyle::guidelinesNamed(const QString &guide, int fallback)
 {
-    for (const char *edition : {"1999", "2004", "2008"})
+    for (const char *edition : { "1999", "2004", "2008" })
         if (guide.contains(QLatin1String(edition)))
             return 0;
-    for (const char *edition : {"2015", "2021"})
+    for (const char *edition : { "2015", "2021" })
         if (guide.contains(QLatin1String(edition)))
             return 1;
     return fallback;
@@ -21,7 +21,8 @@ int BRWImportedStyle::guidelinesNamed(const QString &guide, int fallback)
 BRWImportedStyle::Found BRWImportedStyle::find(const Value &parsed)
 {
     Found found;
-    found.guidelines = guidelinesNamed(parsed[BRWParsedRecipeKeys::StyleGuide].toString(), BRWStyles::userPreferredStyleGuidelines());
+    found.guidelines = guidelinesNamed(
+        parsed[BRWParsedRecipeKeys::StyleGuide].toString(), BRWStyles::userPreferredStyleGuidelines());
     BRWStyles &guidelines = BRWStyles::sharedInstance();
     const Value styles = guidelines.allStylesInGuidelines(found.guidelines);
     if (styles.isEmpty())
@@ -36,7 +37,8 @@ BRWImportedStyle::Found BRWImportedStyle::find(const Value &parsed)
     int nearest = -1;
     double best = 0;
     for (int i = 0; i < styles.size(); ++i) {
-        const double score = NSStringExtensions::similarityWithString(name, styles[i][BRWRecordKeys::Name].toString());
+        const double score
+            = NSStringExtensions::similarityWithString(name, styles[i][BRWRecordKeys::Name].toString());
         if (score > best) {
             best = score;
             nearest = i;
@@ -47,7 +49,7 @@ BRWImportedStyle::Found BRWImportedStyle::find(const Value &parsed)
         return found;
     }
     const QString category = parsed[BRWParsedRecipeKeys::StyleCategory].toString().trimmed();
-    found.style = guidelines.styleWithNameMostSimilarToString(category.isEmpty() ? name : category + QLatin1Char('-') + name,
-                                                              found.guidelines);
+    found.style = guidelines.styleWithNameMostSimilarToString(
+        category.isEmpty() ? name : category + QLatin1Char('-') + name, found.guidelines);
     return found;
 }

@@ -13,7 +13,8 @@
 // is near enough; only a name that finds nothing is matched with its category words, as the
 // closest-name rule does. The search runs in the guidelines the file names (STYLE_GUIDE) when they
 // can be told, else in the user's preferred ones.
-class BRWImportedStyle {
+class BRWImportedStyle
+{
 public:
     BRWImportedStyle() = delete;
 

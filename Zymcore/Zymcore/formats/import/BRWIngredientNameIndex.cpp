@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <tuple>
 
-namespace {
+namespace
+{
 
 QStringList distinctWords(const QString &name)
 {
@@ -41,7 +42,8 @@ bool BRWIngredientNameIndex::isCloseMatch(const QString &name, const QString &ot
         return false;
     const QStringList &shorter = a.size() <= b.size() ? a : b;
     const QStringList &longer = a.size() <= b.size() ? b : a;
-    return std::all_of(shorter.begin(), shorter.end(), [&longer](const QString &w) { return longer.contains(w); });
+    return std::all_of(
+        shorter.begin(), shorter.end(), [&longer](const QString &w) { return longer.contains(w); });
 }
 
 BRWIngredientNameIndex::BRWIngredientNameIndex(const Value &items, const QString &nameKey)
@@ -59,7 +61,8 @@ BRWIngredientNameIndex::BRWIngredientNameIndex(const Value &items, const QString
     m_shared.assign(m_wordCounts.size(), 0);
 }
 
-int BRWIngredientNameIndex::bestMatch(const QString &name, const std::function<bool(const Value &)> &preferred) const
+int BRWIngredientNameIndex::bestMatch(
+    const QString &name, const std::function<bool(const Value &)> &preferred) const
 {
     const QStringList query = distinctWords(name);
     if (query.isEmpty() || m_wordCounts.empty())
@@ -85,7 +88,7 @@ int BRWIngredientNameIndex::bestMatch(const QString &name, const std::function<b
             continue;
         const int unshared = queryWords + itemWords - 2 * shared;
         const bool liked = !preferred || preferred(m_items[index]);
-        const std::tuple<int, int, int, int> rank{unshared == 0 ? 0 : 1, liked ? 0 : 1, unshared, index};
+        const std::tuple<int, int, int, int> rank { unshared == 0 ? 0 : 1, liked ? 0 : 1, unshared, index };
         if (best < 0 || rank < bestRank) {
             best = index;
             bestRank = rank;

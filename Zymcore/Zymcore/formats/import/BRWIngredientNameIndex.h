@@ -21,7 +21,8 @@
 // words that are not shared; the first in library order. "Simpsons - Maris Otter" is thus no match
 // for "Simpsons - Black Malt", nor "Coffee, Dark Roast" for "Cardamom, Green"; "Cascade" matches
 // "Cascade" and "US Cascade".
-class BRWIngredientNameIndex {
+class BRWIngredientNameIndex
+{
 public:
     BRWIngredientNameIndex() = default;
     // items: the library's item dictionaries in library order; nameKey: the key holding the name.
@@ -38,7 +39,7 @@ public:
 
 private:
     Value m_items = Value::array();
-    std::vector<int> m_wordCounts;               // distinct words of each item's name
+    std::vector<int> m_wordCounts; // distinct words of each item's name
     QHash<QString, std::vector<int>> m_postings; // word -> items whose names hold it
-    mutable std::vector<int> m_shared;           // scratch: shared words per item
+    mutable std::vector<int> m_shared; // scratch: shared words per item
 };

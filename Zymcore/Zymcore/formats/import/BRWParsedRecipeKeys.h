@@ -7,7 +7,8 @@
 // it keeps (NAME, TYPE, AMOUNT, ...) and the recipe keys it fills itself (BRWRecordKeys): what
 // the file says of the style, the yeasts and the mash, read by the import mapping
 // (BRWFileImportOperation) and never stored.
-namespace BRWParsedRecipeKeys {
+namespace BRWParsedRecipeKeys
+{
 
 // The style's name as the file gives it, the words of its category, and its guide's title.
 inline const QString StyleName = QStringLiteral("STYLENAME");

@@ -10,7 +10,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 // The pack's own name for its items.
 const QString kItemsKey = QStringLiteral("Ingredients");
@@ -22,12 +23,14 @@ struct PackKind {
 };
 
 // Tested in order: the first whose marker the first item holds gives the pack's type.
-const std::array<PackKind, 4> kKinds{{
-    {&BRWRecordKeys::IsGrain, "Fermentable", [] () -> BRWCachingModel & { return BRWFermentables::sharedInstance(); }},
-    {&BRWRecordKeys::Alpha, "Hop", [] () -> BRWCachingModel & { return BRWHops::sharedInstance(); }},
-    {&BRWRecordKeys::Attenuation, "Yeast", [] () -> BRWCachingModel & { return BRWYeasts::sharedInstance(); }},
-    {nullptr, "Other", [] () -> BRWCachingModel & { return BRWOtherIngredients::sharedInstance(); }},
-}};
+const std::array<PackKind, 4> kKinds { {
+    { &BRWRecordKeys::IsGrain, "Fermentable",
+        []() -> BRWCachingModel & { return BRWFermentables::sharedInstance(); } },
+    { &BRWRecordKeys::Alpha, "Hop", []() -> BRWCachingModel & { return BRWHops::sharedInstance(); } },
+    { &BRWRecordKeys::Attenuation, "Yeast",
+        []() -> BRWCachingModel & { return BRWYeasts::sharedInstance(); } },
+    { nullptr, "Other", []() -> BRWCachingModel & { return BRWOtherIngredients::sharedInstance(); } },
+} };
 
 } // namespace
 
@@ -43,7 +46,7 @@ Value BRWIngFile::packageIngredients(const Value &items)
             break;
         }
     }
-    return Value::dictionary({{BRWRecordKeys::IngredientType, type}, {kItemsKey, items}});
+    return Value::dictionary({ { BRWRecordKeys::IngredientType, type }, { kItemsKey, items } });
 }
 
 QByteArray BRWIngFile::dataForItem(const Value &pack)

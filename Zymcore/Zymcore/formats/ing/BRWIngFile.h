@@ -9,7 +9,8 @@
 // pretty-printed JSON {"IngredientType": "Fermentable" | "Hop" | "Yeast" | "Other",
 // "Ingredients": [item dictionaries]}. Items keep their "UUID", so installing a pack replaces the
 // items it already knows and adds the rest.
-class BRWIngFile {
+class BRWIngFile
+{
 public:
     BRWIngFile() = delete;
 

@@ -9,7 +9,8 @@
 // header, counted hop, fermentable and other-ingredient records and a tail with the yeast, water,
 // mash, notes and mash-step block. The layout is declared once, in BRWRecLayout.h; reading and
 // writing both go by it.
-class BRWRecFile {
+class BRWRecFile
+{
 public:
     BRWRecFile() = delete;
 

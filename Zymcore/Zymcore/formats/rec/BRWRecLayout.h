@@ -6,7 +6,8 @@
 // The REC record's byte layout, declared once: every field that the reader reads or the writer
 // fills, by name, with its offset inside its part, its width and its type. Bytes that no field
 // names are zero. Reader and writer reach fields only through these tables (BRWRecRecord).
-namespace BRWRecLayout {
+namespace BRWRecLayout
+{
 
 enum class Type { U8, S8, S16, U32, S32, F32, Text };
 
@@ -16,13 +17,34 @@ struct Field {
     Type type;
 };
 
-constexpr Field text(int offset, int width) { return {offset, width, Type::Text}; }
-constexpr Field u8(int offset) { return {offset, 1, Type::U8}; }
-constexpr Field s8(int offset) { return {offset, 1, Type::S8}; }
-constexpr Field s16(int offset) { return {offset, 2, Type::S16}; }
-constexpr Field u32(int offset) { return {offset, 4, Type::U32}; }
-constexpr Field s32(int offset) { return {offset, 4, Type::S32}; }
-constexpr Field f32(int offset) { return {offset, 4, Type::F32}; }
+constexpr Field text(int offset, int width)
+{
+    return { offset, width, Type::Text };
+}
+constexpr Field u8(int offset)
+{
+    return { offset, 1, Type::U8 };
+}
+constexpr Field s8(int offset)
+{
+    return { offset, 1, Type::S8 };
+}
+constexpr Field s16(int offset)
+{
+    return { offset, 2, Type::S16 };
+}
+constexpr Field u32(int offset)
+{
+    return { offset, 4, Type::U32 };
+}
+constexpr Field s32(int offset)
+{
+    return { offset, 4, Type::S32 };
+}
+constexpr Field f32(int offset)
+{
+    return { offset, 4, Type::F32 };
+}
 
 // Part sizes.
 constexpr int64_t kHeaderSize = 1157;
@@ -36,7 +58,8 @@ constexpr int64_t kStepBlockSize = 14600;
 constexpr int64_t kMaxSteps = kStepBlockSize / kStepSize; // 50
 
 // Header, from the start of the record.
-namespace Header {
+namespace Header
+{
 constexpr Field title = text(0, 85);
 constexpr Field hopCount = u32(85);
 constexpr Field fermentableCount = u32(89);
@@ -65,7 +88,8 @@ constexpr Field trailingOne = u8(1156);
 } // namespace Header
 
 // Hop record.
-namespace Hop {
+namespace Hop
+{
 constexpr Field variety = text(0, 55);
 constexpr Field alpha = f32(55);
 constexpr Field alphaClass = u8(80); // 1: 9 or more, 3: 5 to 8, 2: below 5
@@ -78,7 +102,8 @@ constexpr Field bitterness = f32(631);
 } // namespace Hop
 
 // Fermentable record.
-namespace Fermentable {
+namespace Fermentable
+{
 constexpr Field name = text(0, 55);
 constexpr Field origin = text(110, 55);
 constexpr Field type = s8(165); // 1 grain, 2 extract, 3 sugar, 4 adjunct
@@ -92,7 +117,8 @@ constexpr Field pounds = f32(521);
 } // namespace Fermentable
 
 // Other-ingredient record.
-namespace Other {
+namespace Other
+{
 constexpr Field name = text(0, 55);
 constexpr Field three = u8(55);
 constexpr Field time = s32(56);
@@ -103,7 +129,8 @@ constexpr Field amount = f32(577);
 } // namespace Other
 
 // Tail, from T.
-namespace Tail {
+namespace Tail
+{
 constexpr Field yeastName = text(0, 55);
 constexpr Field laboratory = text(55, 55);
 constexpr Field productCode = text(110, 25);
@@ -134,7 +161,8 @@ constexpr Field scheduleName = text(23680, 255);
 } // namespace Tail
 
 // Mash-step record, from T + kStepBlockOffset + kStepSize × k.
-namespace Step {
+namespace Step
+{
 constexpr Field name = text(0, 255);
 constexpr Field type = s8(255); // 0 infusion (rests, mash-out), 1 direct heat, 2 decoction
 constexpr Field targetF = u32(256);

@@ -10,7 +10,8 @@
 
 namespace L = BRWRecLayout;
 
-namespace {
+namespace
+{
 
 double whole(double value)
 {
@@ -80,7 +81,8 @@ bool simpleSchedule(const Value &steps, double values[4])
     return false;
 }
 
-qint64 writeSteps(QByteArray *bytes, qint64 tailOffset, const Value &steps, const Value &profile, double grain)
+qint64 writeSteps(
+    QByteArray *bytes, qint64 tailOffset, const Value &steps, const Value &profile, double grain)
 {
     const double thermal = profile[BRWRecordKeys::MTThermalMass].doubleValue();
     // The default is registered at launch; without it water boils at sea level.
@@ -110,19 +112,20 @@ qint64 writeSteps(QByteArray *bytes, qint64 tailOffset, const Value &steps, cons
         };
         bool takesNext = false;
         if (type == QLatin1String("Rest at")) {
-            record = {QStringLiteral("Rest"), 0, targetF, targetF, minutesOf(step), 0, 0, 0};
+            record = { QStringLiteral("Rest"), 0, targetF, targetF, minutesOf(step), 0, 0, 0 };
         } else if (type == QLatin1String("Raise by infusion to")) {
-            record = {QStringLiteral("Infusion"), 0, targetF, 212, 0, minutesOf(step), thickness, infusion()};
+            record
+                = { QStringLiteral("Infusion"), 0, targetF, 212, 0, minutesOf(step), thickness, infusion() };
             takesNext = true;
         } else if (type == QLatin1String("Pull decoction, boil, add back raising mash to")) {
-            record = {QStringLiteral("Decoction"), 2, targetF, 212, 0, minutesOf(step), 0, 0};
+            record = { QStringLiteral("Decoction"), 2, targetF, 212, 0, minutesOf(step), 0, 0 };
             takesNext = true;
         } else if (type == QLatin1String("Raise by direct heating to")) {
-            record = {QStringLiteral("Direct Heating"), 1, targetF, 0, 0, minutesOf(step), 0, 0};
+            record = { QStringLiteral("Direct Heating"), 1, targetF, 0, 0, minutesOf(step), 0, 0 };
             takesNext = true;
         } else if (type == QLatin1String("Raise to and Mash out at")) {
-            record = {QStringLiteral("Raise and Mash Out"), 0, targetF, 212, 0, minutesOf(step),
-                      thickness, infusion()};
+            record = { QStringLiteral("Raise and Mash Out"), 0, targetF, 212, 0, minutesOf(step), thickness,
+                infusion() };
         }
         int advance = 1;
         if (takesNext) {
@@ -142,11 +145,13 @@ qint64 writeSteps(QByteArray *bytes, qint64 tailOffset, const Value &steps, cons
 
 } // namespace
 
-void BRWRecMash::write(QByteArray *bytes, qint64 tailOffset, const Value &recipe, const Value &profile, double grain)
+void BRWRecMash::write(
+    QByteArray *bytes, qint64 tailOffset, const Value &recipe, const Value &profile, double grain)
 {
     BRWRecRecord tail(bytes, tailOffset);
     const Value schedule = BRWRecipeView(recipe).mashSchedule();
-    const Value steps = schedule[BRWRecordKeys::Steps].isArray() ? schedule[BRWRecordKeys::Steps] : Value::array();
+    const Value steps
+        = schedule[BRWRecordKeys::Steps].isArray() ? schedule[BRWRecordKeys::Steps] : Value::array();
     const double strike = grain * profile[BRWRecordKeys::WaterGrainRatio].doubleValue();
     tail.setNumber(L::Tail::strikeQuarts, BRWUnitConverter::convertMillilitresToUSQuarts(strike));
     double simple[4];

@@ -5,8 +5,8 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWUnitConverter.h"
-#include "formats/rec/BRWRecRecord.h"
 #include "formats/import/BRWParsedRecipeKeys.h"
+#include "formats/rec/BRWRecRecord.h"
 #include "formats/rec/BRWRecYeastName.h"
 #include "platform/NumberText.h"
 
@@ -14,12 +14,17 @@
 
 namespace L = BRWRecLayout;
 
-namespace {
+namespace
+{
 
 // One read: fails as a whole when a field lies outside the data or a text has no end.
-class Reader {
+class Reader
+{
 public:
-    explicit Reader(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit Reader(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     BRWRecRecord part(qint64 base) { return BRWRecRecord(&m_bytes, base); }
     bool failed() const { return m_failed; }
@@ -71,8 +76,10 @@ qint64 wholeCelsius(double fahrenheit)
 
 void readVolumes(Reader &reader, BRWRecRecord header, Value record)
 {
-    const float a = float(BRWUnitConverter::convertUSGallonsToMillilitres(reader.number(header, L::Header::volumeA)));
-    const float b = float(BRWUnitConverter::convertUSGallonsToMillilitres(reader.number(header, L::Header::volumeB)));
+    const float a
+        = float(BRWUnitConverter::convertUSGallonsToMillilitres(reader.number(header, L::Header::volumeA)));
+    const float b
+        = float(BRWUnitConverter::convertUSGallonsToMillilitres(reader.number(header, L::Header::volumeB)));
     record.set(BRWRecordKeys::FinalBatchVolume, f(b));
     record.set(BRWRecordKeys::VolumeAtPitching, f(b));
     const float wort = a > b ? b : a;
@@ -89,22 +96,24 @@ void readYeast(Reader &reader, BRWRecRecord tail, Value record)
     const auto laboratory = reader.text(tail, L::Tail::laboratory);
     const auto code = reader.text(tail, L::Tail::productCode);
     if (name && laboratory && code)
-        yeast.set(BRWParsedRecipeKeys::YeastName, BRWRecYeastName::join({*name, *laboratory, *code}));
+        yeast.set(BRWParsedRecipeKeys::YeastName, BRWRecYeastName::join({ *name, *laboratory, *code }));
     const double type = reader.number(tail, L::Tail::yeastIsLager);
     yeast.set(BRWParsedRecipeKeys::YeastType, type == 0 ? "Ale" : type == 1 ? "Lager" : "Other");
-    yeast.set(BRWParsedRecipeKeys::YeastForm, reader.number(tail, L::Tail::yeastIsLiquid) == 0 ? "Dry" : "Liquid");
-    const quint32 sum = quint32(reader.number(tail, L::Tail::minAttenuation)) + quint32(reader.number(tail, L::Tail::maxAttenuation));
+    yeast.set(
+        BRWParsedRecipeKeys::YeastForm, reader.number(tail, L::Tail::yeastIsLiquid) == 0 ? "Dry" : "Liquid");
+    const quint32 sum = quint32(reader.number(tail, L::Tail::minAttenuation))
+        + quint32(reader.number(tail, L::Tail::maxAttenuation));
     // The record's attenuation is its yeast's, as the writer takes it from the recipe.
     yeast.set(BRWParsedRecipeKeys::YeastAttenuation, f(double(sum) * 0.5));
-    record.set(BRWRecordKeys::YeastIngredients, Value::array({yeast}));
+    record.set(BRWRecordKeys::YeastIngredients, Value::array({ yeast }));
     record.set(BRWRecordKeys::Attenuation, f(double(sum) * 0.5));
     record.set(BRWRecordKeys::FermentationTemperature,
-               f(BRWUnitConverter::convertFahrenheitToCelcius(reader.number(tail, L::Tail::fermentationF))));
+        f(BRWUnitConverter::convertFahrenheitToCelcius(reader.number(tail, L::Tail::fermentationF))));
 }
 
 Value readFermentables(Reader &reader, qint64 start, qint64 count)
 {
-    static const char *const types[] = {nullptr, "Grain", "Extract", "Sugar", "Adjunct"};
+    static const char *const types[] = { nullptr, "Grain", "Extract", "Sugar", "Adjunct" };
     Value entries = Value::array();
     for (qint64 k = 0; k < count && !reader.failed(); ++k) {
         const BRWRecRecord part = reader.part(start + L::kFermentableSize * k);
@@ -114,10 +123,12 @@ Value readFermentables(Reader &reader, qint64 start, qint64 count)
         const auto name = reader.text(part, L::Fermentable::name);
         const auto origin = reader.text(part, L::Fermentable::origin);
         if (name || origin)
-            entry.set(QStringLiteral("NAME"), (origin.value_or(QString()) + QLatin1Char(' ') + name.value_or(QString())).trimmed());
+            entry.set(QStringLiteral("NAME"),
+                (origin.value_or(QString()) + QLatin1Char(' ') + name.value_or(QString())).trimmed());
         if (origin)
             entry.set(QStringLiteral("ORIGIN"), *origin);
-        entry.set(QStringLiteral("AMOUNT"), f(BRWUnitConverter::convertPoundsToGrammes(reader.number(part, L::Fermentable::pounds))));
+        entry.set(QStringLiteral("AMOUNT"),
+            f(BRWUnitConverter::convertPoundsToGrammes(reader.number(part, L::Fermentable::pounds))));
         entry.set(QStringLiteral("YIELD"), f((reader.number(part, L::Fermentable::potential) - 1) / 0.00046));
         entry.set(QStringLiteral("COLOR"), f(reader.number(part, L::Fermentable::color)));
         const double moisture = reader.number(part, L::Fermentable::moisture);
@@ -138,7 +149,8 @@ Value readHops(Reader &reader, qint64 start, qint64 count, qint32 boil)
         Value entry = Value::dictionary();
         reader.text(entry, "NAME", part, L::Hop::variety);
         entry.set(QStringLiteral("ALPHA"), f(reader.number(part, L::Hop::alphaAgain)));
-        entry.set(QStringLiteral("AMOUNT"), f(BRWUnitConverter::convertOuncesToGrammes(reader.number(part, L::Hop::ounces))));
+        entry.set(QStringLiteral("AMOUNT"),
+            f(BRWUnitConverter::convertOuncesToGrammes(reader.number(part, L::Hop::ounces))));
         const qint32 code = qint32(reader.number(part, L::Hop::timeCode));
         entry.set(QStringLiteral("TIME"), f(code));
         const int form = int(reader.number(part, L::Hop::form));
@@ -163,7 +175,7 @@ Value readHops(Reader &reader, qint64 start, qint64 count, qint32 boil)
 
 Value readOthers(Reader &reader, qint64 start, qint64 count)
 {
-    static const char *const uses[] = {"Boil", "Primary", "Mash"};
+    static const char *const uses[] = { "Boil", "Primary", "Mash" };
     Value entries = Value::array();
     for (qint64 k = 0; k < count && !reader.failed(); ++k) {
         const BRWRecRecord part = reader.part(start + L::kOtherSize * k);
@@ -171,11 +183,20 @@ Value readOthers(Reader &reader, qint64 start, qint64 count)
         reader.text(entry, "NAME", part, L::Other::name);
         double amount = reader.number(part, L::Other::amount);
         switch (int(reader.number(part, L::Other::unit))) {
-        case 0: amount = BRWUnitConverter::convertOuncesToGrammes(amount); break;
-        case 2: amount = BRWUnitConverter::convertPoundsToGrammes(amount); break;
-        case 3: amount *= 5.0; break;
-        case 4: amount *= 20.0; break;
-        default: break;
+        case 0:
+            amount = BRWUnitConverter::convertOuncesToGrammes(amount);
+            break;
+        case 2:
+            amount = BRWUnitConverter::convertPoundsToGrammes(amount);
+            break;
+        case 3:
+            amount *= 5.0;
+            break;
+        case 4:
+            amount *= 20.0;
+            break;
+        default:
+            break;
         }
         entry.set(QStringLiteral("AMOUNT"), f(amount));
         const double use = reader.number(part, L::Other::use);
@@ -191,7 +212,7 @@ Value readOthers(Reader &reader, qint64 start, qint64 count)
 
 Value readMashSteps(Reader &reader, BRWRecRecord tail, qint64 tailOffset, qint64 count)
 {
-    static const char *const types[] = {"Infusion", "Direct Heat", "Decoction"};
+    static const char *const types[] = { "Infusion", "Direct Heat", "Decoction" };
     Value steps = Value::array();
     if (count == 0) {
         // A record of a recipe without a mash holds no rest at all: it has no steps.
@@ -199,22 +220,24 @@ Value readMashSteps(Reader &reader, BRWRecRecord tail, qint64 tailOffset, qint64
             && reader.number(tail, L::Tail::mashOutMinutes) == 0)
             return steps;
         const qint64 rest = wholeCelsius(reader.number(tail, L::Tail::restF));
-        steps.append(Value::dictionary({{"NAME", "Saccharification Rest"}, {"TYPE", "Rest"}, {"STEP_TEMP", whole(rest)},
-                                        {"STEP_TIME", whole(qint64(reader.number(tail, L::Tail::restMinutes)))}}));
+        steps.append(Value::dictionary(
+            { { "NAME", "Saccharification Rest" }, { "TYPE", "Rest" }, { "STEP_TEMP", whole(rest) },
+                { "STEP_TIME", whole(qint64(reader.number(tail, L::Tail::restMinutes))) } }));
         const qint64 mashOut = wholeCelsius(reader.number(tail, L::Tail::mashOutF));
         if (mashOut >= rest)
-            steps.append(Value::dictionary({{"NAME", "Mash Out"}, {"TYPE", "Rest"}, {"STEP_TEMP", whole(mashOut)},
-                                            {"STEP_TIME", whole(qint64(reader.number(tail, L::Tail::mashOutMinutes)))}}));
+            steps.append(Value::dictionary(
+                { { "NAME", "Mash Out" }, { "TYPE", "Rest" }, { "STEP_TEMP", whole(mashOut) },
+                    { "STEP_TIME", whole(qint64(reader.number(tail, L::Tail::mashOutMinutes))) } }));
         return steps;
     }
     for (qint64 k = 0; k < count && !reader.failed(); ++k) {
         const BRWRecRecord part = reader.part(tailOffset + L::kStepBlockOffset + L::kStepSize * k);
         const auto name = reader.text(part, L::Step::name);
         const QString temperature = whole(wholeCelsius(reader.number(part, L::Step::targetF)));
-        Value first = Value::dictionary({{"STEP_TEMP", temperature},
-                                         {"STEP_TIME", whole(qint64(reader.number(part, L::Step::stepMinutes)))}});
-        Value second = Value::dictionary({{"TYPE", "Rest"}, {"STEP_TEMP", temperature},
-                                          {"STEP_TIME", whole(qint64(reader.number(part, L::Step::restMinutes)))}});
+        Value first = Value::dictionary({ { "STEP_TEMP", temperature },
+            { "STEP_TIME", whole(qint64(reader.number(part, L::Step::stepMinutes))) } });
+        Value second = Value::dictionary({ { "TYPE", "Rest" }, { "STEP_TEMP", temperature },
+            { "STEP_TIME", whole(qint64(reader.number(part, L::Step::restMinutes))) } });
         if (name) {
             first.set(QStringLiteral("NAME"), *name);
             second.set(QStringLiteral("NAME"), *name);
@@ -240,7 +263,8 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
     const qint64 fermentables = qint64(reader.number(header, L::Header::fermentableCount));
     const qint64 others = qint64(reader.number(header, L::Header::otherCount));
     // Counts are at most 2^32 - 1 each, so this cannot overflow 64 bits.
-    const qint64 tailOffset = L::kHeaderSize + L::kHopSize * hops + L::kFermentableSize * fermentables + L::kOtherSize * others;
+    const qint64 tailOffset
+        = L::kHeaderSize + L::kHopSize * hops + L::kFermentableSize * fermentables + L::kOtherSize * others;
     if (bytes.size() < tailOffset + L::Tail::sixtyEight.offset)
         return Value();
     const BRWRecRecord tail = reader.part(tailOffset);
@@ -252,7 +276,10 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
     reader.text(record, BRWRecordKeys::RecipeTitle, header, L::Header::title);
     const double mashType = reader.number(header, L::Header::mashType);
     if (mashType >= 0 && mashType <= 2)
-        record.set(QStringLiteral("TYPE"), mashType == 0 ? "Full Mash" : mashType == 1 ? "Partial Mash" : "Extract");
+        record.set(QStringLiteral("TYPE"),
+            mashType == 0       ? "Full Mash"
+                : mashType == 1 ? "Partial Mash"
+                                : "Extract");
     record.set(BRWRecordKeys::MashEfficiency, f(reader.number(header, L::Header::efficiency) * 100));
     readVolumes(reader, header, record);
     reader.text(record, BRWRecordKeys::Notes, tail, L::Tail::notes);
@@ -260,7 +287,8 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
     // The writer splits a style's name at its first "-" into two fields: both, joined again.
     if (const auto first = reader.text(header, L::Header::styleName)) {
         const auto second = reader.text(header, L::Header::styleSecondName);
-        record.set(BRWParsedRecipeKeys::StyleName, second && !second->isEmpty() ? *first + QLatin1Char('-') + *second : *first);
+        record.set(BRWParsedRecipeKeys::StyleName,
+            second && !second->isEmpty() ? *first + QLatin1Char('-') + *second : *first);
     }
     const qint32 boil = qint32(reader.number(header, L::Header::boilTime));
     record.set(BRWRecordKeys::BoilDuration, whole(boil));

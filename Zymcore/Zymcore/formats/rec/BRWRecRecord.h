@@ -11,11 +11,16 @@
 // Reads and writes the fields of one part of a REC record (header, an ingredient record, the tail
 // or a mash step), at a base offset inside the whole record. Every access is checked against the
 // bytes held: a read outside them gives nothing, a write outside them does nothing.
-class BRWRecRecord {
+class BRWRecRecord
+{
 public:
     using Field = BRWRecLayout::Field;
 
-    BRWRecRecord(QByteArray *bytes, qint64 base) : m_bytes(bytes), m_base(base) {}
+    BRWRecRecord(QByteArray *bytes, qint64 base)
+        : m_bytes(bytes)
+        , m_base(base)
+    {
+    }
 
     bool contains(const Field &field) const;
     // The field lies inside the bytes and, for a text, holds its terminating zero byte.

@@ -12,11 +12,11 @@
 #include "formats/BRWWaterInWort.h"
 #include "formats/rec/BRWRecMash.h"
 #include "formats/rec/BRWRecRecord.h"
+#include "formats/rec/BRWRecYeastName.h"
 #include "platform/UserDefaults.h"
 #include "store/BRWProfiles.h"
 #include "store/BRWStyles.h"
 #include "store/BRWWaters.h"
-#include "formats/rec/BRWRecYeastName.h"
 #include "store/BRWYeasts.h"
 
 #include <cmath>
@@ -24,7 +24,8 @@
 namespace L = BRWRecLayout;
 using NSStringExtensions::containsSubstring;
 
-namespace {
+namespace
+{
 
 double n(const Value &dictionary, const QString &key)
 {
@@ -50,24 +51,27 @@ void writeHeader(BRWRecRecord header, const Value &recipe, const Value &style)
     header.setNumber(L::Header::hopCount, view.hops().size());
     header.setNumber(L::Header::fermentableCount, view.fermentables().size());
     header.setNumber(L::Header::otherCount, view.others().size());
-    header.setNumber(L::Header::volumeA, BRWUnitConverter::convertMillilitresToUSGallons(view.finalBatchVolume_ml()));
-    header.setNumber(L::Header::volumeB, BRWUnitConverter::convertMillilitresToUSGallons(view.finalWortVolume_ml()));
+    header.setNumber(
+        L::Header::volumeA, BRWUnitConverter::convertMillilitresToUSGallons(view.finalBatchVolume_ml()));
+    header.setNumber(
+        L::Header::volumeB, BRWUnitConverter::convertMillilitresToUSGallons(view.finalWortVolume_ml()));
     header.setNumber(L::Header::originalGravityPoints, (view.expectedOriginalGravity_sg() - 1) * 1000);
     header.setNumber(L::Header::bitterness, view.expectedIBU());
     header.setNumber(L::Header::efficiency, view.mashEfficiency_percent() / 100);
     header.setNumber(L::Header::boilTime, whole(recipe[BRWRecordKeys::BoilDuration]));
     const QString mashType = view.mashType();
-    header.setNumber(L::Header::mashType, mashType == QLatin1String("Extract with Mini-mash") ? 1
-                                          : mashType == QLatin1String("Extract")
-                                                  || mashType == QLatin1String("Extract with Steeped Grains")
-                                              ? 2
-                                              : 0);
+    header.setNumber(L::Header::mashType,
+        mashType == QLatin1String("Extract with Mini-mash") ? 1
+            : mashType == QLatin1String("Extract") || mashType == QLatin1String("Extract with Steeped Grains")
+            ? 2
+            : 0);
     // Split at the first "-" only, so the reader's join gives back the whole name.
     const QString name = style[BRWRecordKeys::Name].toString();
     const qsizetype dash = name.indexOf(QLatin1Char('-'));
     header.setText(L::Header::styleName, dash < 0 ? name : name.left(dash));
     header.setText(L::Header::styleSecondName, dash < 0 ? QString() : name.mid(dash + 1));
-    header.setNumber(L::Header::styleIsLager, style[BRWRecordKeys::Type].toString() == QLatin1String("Lager") ? 1 : 0);
+    header.setNumber(
+        L::Header::styleIsLager, style[BRWRecordKeys::Type].toString() == QLatin1String("Lager") ? 1 : 0);
     const double minOG = (n(style, BRWRecordKeys::MinOG) - 1) * 1000;
     const double maxOG = (n(style, BRWRecordKeys::MaxOG) - 1) * 1000;
     header.setNumber(L::Header::styleMinOG, minOG);
@@ -98,7 +102,7 @@ void writeHop(BRWRecRecord part, const Value &hop, const Value &recipe)
     part.setNumber(L::Hop::alphaClass, alphaWhole >= 9 ? 1 : alphaWhole >= 5 ? 3 : 2);
     const QString form = addition.formName();
     part.setNumber(L::Hop::form,
-                   form == QLatin1String("Loose Pellet Hops") || form == QLatin1String("Bagged Pellet Hops") ? 35 : 3);
+        form == QLatin1String("Loose Pellet Hops") || form == QLatin1String("Bagged Pellet Hops") ? 35 : 3);
     part.setNumber(L::Hop::half, 0.5);
     part.setNumber(L::Hop::alphaAgain, alpha);
     part.setNumber(L::Hop::ounces, BRWUnitConverter::convertGrammesToOunces(addition.amount_g()));
@@ -122,14 +126,16 @@ void writeFermentable(BRWRecRecord part, const Value &malt, double &grain)
     if (isGrain && addition.when() == QLatin1String("In Mash/Steeped"))
         grain += addition.amount_g();
     const QString ingredient = addition.ingredientName();
-    QStringList words = malt.contains(BRWRecordKeys::Ingredient) ? ingredient.split(QLatin1Char(' ')) : QStringList{"", ""};
+    QStringList words = malt.contains(BRWRecordKeys::Ingredient) ? ingredient.split(QLatin1Char(' '))
+                                                                 : QStringList { "", "" };
     if (words.size() == 1)
         words << QString();
     QString origin = words[0];
     int first = 1;
     // A name that starts with its kind ("Extract - Light DME", "Sugar, Table") has no origin; it is
     // written whole, so a reader that joins origin and name gets it back.
-    if (containsSubstring(words[0], QStringLiteral("Sugar")) || containsSubstring(words[0], QStringLiteral("Extract"))) {
+    if (containsSubstring(words[0], QStringLiteral("Sugar"))
+        || containsSubstring(words[0], QStringLiteral("Extract"))) {
         origin.clear();
         first = 0;
     }
@@ -140,7 +146,8 @@ void writeFermentable(BRWRecRecord part, const Value &malt, double &grain)
     part.setText(L::Fermentable::origin, origin);
     part.setNumber(L::Fermentable::type, BRWFermentableType::recCode(BRWFermentableType::kindOf(malt)));
     part.setNumber(L::Fermentable::mustMash,
-                   malt.contains(BRWRecordKeys::MustBeMashed) ? whole(malt[BRWRecordKeys::MustBeMashed]) : (isGrain ? 1 : 0));
+        malt.contains(BRWRecordKeys::MustBeMashed) ? whole(malt[BRWRecordKeys::MustBeMashed])
+                                                   : (isGrain ? 1 : 0));
     part.setNumber(L::Fermentable::potential, addition.extract_percent() * 0.00046 + 1);
     part.setNumber(L::Fermentable::color, addition.color_lovibond());
     part.setNumber(L::Fermentable::moisture, n(malt, BRWRecordKeys::Moisture));
@@ -172,7 +179,7 @@ void writeOther(BRWRecRecord part, const Value &other, const Value &recipe, int 
     const bool grams = !(units == 0 || units == 1);
     part.setNumber(L::Other::unit, grams ? 1 : 0);
     part.setNumber(L::Other::amount,
-                   grams ? addition.amount_g() : BRWUnitConverter::convertGrammesToOunces(addition.amount_g()));
+        grams ? addition.amount_g() : BRWUnitConverter::convertGrammesToOunces(addition.amount_g()));
 }
 
 void writeYeast(BRWRecRecord tail, const Value &recipe)
@@ -186,17 +193,22 @@ void writeYeast(BRWRecRecord tail, const Value &recipe)
     tail.setText(L::Tail::productCode, fields.code);
     tail.setNumber(L::Tail::yeastIsLager, containsSubstring(name, QStringLiteral("LAGER")) ? 1 : 0);
     tail.setNumber(L::Tail::yeastIsLiquid,
-                   containsSubstring(name, QStringLiteral("WYEAST")) || containsSubstring(name, QStringLiteral("WHITE")) ? 1 : 0);
+        containsSubstring(name, QStringLiteral("WYEAST")) || containsSubstring(name, QStringLiteral("WHITE"))
+            ? 1
+            : 0);
     tail.setNumber(L::Tail::minAttenuation, whole(recipe[BRWRecordKeys::Attenuation]));
     tail.setNumber(L::Tail::maxAttenuation, whole(recipe[BRWRecordKeys::Attenuation]));
-    tail.setNumber(L::Tail::fermentationF, BRWUnitConverter::convertCelciusToFahrenheit(view.fermentationTemperature_c()));
+    tail.setNumber(L::Tail::fermentationF,
+        BRWUnitConverter::convertCelciusToFahrenheit(view.fermentationTemperature_c()));
     int flocculation = 1;
     const Value item = yeast.isDictionary() ? BRWYeasts::sharedInstance().yeastForName(name) : Value();
     const QString description = item[BRWRecordKeys::Description].toString();
     if (item.isDictionary() && item.contains(BRWRecordKeys::Description)) {
-        if (description.contains(QLatin1String("lation: High")) || description.contains(QLatin1String("lation:High")))
+        if (description.contains(QLatin1String("lation: High"))
+            || description.contains(QLatin1String("lation:High")))
             flocculation = 0;
-        if (description.contains(QLatin1String("lation: Low")) || description.contains(QLatin1String("lation:Low")))
+        if (description.contains(QLatin1String("lation: Low"))
+            || description.contains(QLatin1String("lation:Low")))
             flocculation = 2;
     }
     tail.setNumber(L::Tail::flocculation, flocculation);
@@ -206,15 +218,16 @@ void writeWater(BRWRecRecord tail, const Value &recipe)
 {
     tail.setText(L::Tail::waterName, QStringLiteral("The Brewer's Chosen Water"));
     const Value water = recipe.contains(BRWRecordKeys::BaseWaterProfileUsedUUID)
-                            ? BRWWaters::sharedInstance().itemWithUUID(BRWRecipeView(recipe).baseWaterUUID())
-                            : Value();
+        ? BRWWaters::sharedInstance().itemWithUUID(BRWRecipeView(recipe).baseWaterUUID())
+        : Value();
     // kIons order: sulfate, calcium, magnesium, chloride, sodium, carbonate.
-    const L::Field fields[] = {L::Tail::sulfate, L::Tail::calcium, L::Tail::magnesium,
-                               L::Tail::chloride, L::Tail::sodium, L::Tail::carbonate};
+    const L::Field fields[] = { L::Tail::sulfate, L::Tail::calcium, L::Tail::magnesium, L::Tail::chloride,
+        L::Tail::sodium, L::Tail::carbonate };
     for (size_t i = 0; i < BRWWaterInWort::kIons.size(); ++i) {
         const auto &ion = BRWWaterInWort::kIons[i];
-        tail.setNumber(fields[i], BRWWaterInWort::baseInWort(water[*ion.waterKey].floatValue(), recipe)
-                                      + BRWWaterInWort::fromSalts(ion, recipe));
+        tail.setNumber(fields[i],
+            BRWWaterInWort::baseInWort(water[*ion.waterKey].floatValue(), recipe)
+                + BRWWaterInWort::fromSalts(ion, recipe));
     }
     tail.setNumber(L::Tail::mashPH, n(recipe, BRWRecordKeys::MashpH));
     tail.setText(L::Tail::waterNote, QStringLiteral("Known for"));
@@ -229,14 +242,16 @@ QByteArray BRWRecFile::dataForRecipe(const Value &original)
     const Value own = view.profile();
     const Value profile = own.isDictionary() ? own : BRWProfiles::sharedInstance().defaultProfile();
     BRWBeerCalculations::recalculateBeerRecipe(recipe);
-    Value style = BRWStyles::sharedInstance().styleWithUUID(view.styleUUID(), view.styleGuidelinesSource() >= 1 ? 1 : 0);
+    Value style = BRWStyles::sharedInstance().styleWithUUID(
+        view.styleUUID(), view.styleGuidelinesSource() >= 1 ? 1 : 0);
     if (!style.isDictionary())
         style = BRWStyles::noChosenStyle();
 
     const qint64 hops = view.hops().size();
     const qint64 fermentables = view.fermentables().size();
     const qint64 others = view.others().size();
-    const qint64 tailOffset = L::kHeaderSize + L::kHopSize * hops + L::kFermentableSize * fermentables + L::kOtherSize * others;
+    const qint64 tailOffset
+        = L::kHeaderSize + L::kHopSize * hops + L::kFermentableSize * fermentables + L::kOtherSize * others;
     QByteArray bytes(tailOffset + L::kTailSize, '\0');
 
     writeHeader(BRWRecRecord(&bytes, 0), recipe, style);
@@ -246,11 +261,12 @@ QByteArray BRWRecFile::dataForRecipe(const Value &original)
     const qint64 fermentableStart = L::kHeaderSize + L::kHopSize * hops;
     for (qint64 k = 0; k < fermentables; ++k)
         writeFermentable(BRWRecRecord(&bytes, fermentableStart + L::kFermentableSize * k),
-                         view.fermentables()[int(k)], grain);
+            view.fermentables()[int(k)], grain);
     const qint64 otherStart = fermentableStart + L::kFermentableSize * fermentables;
     const int units = UserDefaults::standard().integer(BRWRecordKeys::UnitsDefault);
     for (qint64 k = 0; k < others; ++k)
-        writeOther(BRWRecRecord(&bytes, otherStart + L::kOtherSize * k), view.others()[int(k)], recipe, units);
+        writeOther(
+            BRWRecRecord(&bytes, otherStart + L::kOtherSize * k), view.others()[int(k)], recipe, units);
 
     BRWRecRecord tail(&bytes, tailOffset);
     writeYeast(tail, recipe);

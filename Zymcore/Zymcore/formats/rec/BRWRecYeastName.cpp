@@ -11,13 +11,14 @@ QString BRWRecYeastName::join(const Fields &fields)
 
 BRWRecYeastName::Fields BRWRecYeastName::split(const QString &name)
 {
-    Fields fields{name, QString(), QString()};
+    Fields fields { name, QString(), QString() };
     const QStringList parts = name.split(QLatin1Char('-'));
     if (parts.size() < 2)
         return fields;
     Fields split;
     split.name = parts.last();
-    const QStringList words = QStringList(parts.mid(0, parts.size() - 1)).join(QLatin1Char('-')).split(QLatin1Char(' '));
+    const QStringList words
+        = QStringList(parts.mid(0, parts.size() - 1)).join(QLatin1Char('-')).split(QLatin1Char(' '));
     if (words.size() == 1) {
         split.laboratory = words[0];
     } else {

@@ -8,7 +8,8 @@
 // last "-" only when that join gives back exactly the same text, so every name comes back as it was
 // written. "WLP001 - California Ale Yeast" would come back "WLP001-California Ale Yeast": it goes
 // into the name field whole, with an empty laboratory and code.
-class BRWRecYeastName {
+class BRWRecYeastName
+{
 public:
     BRWRecYeastName() = delete;
 

@@ -4,9 +4,9 @@
 #include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
+#include "calculations/LocalizedString.h"
 #include "calculations/NSDictionaryExtensions.h"
 #include "calculations/NSStringExtensions.h"
-#include "calculations/LocalizedString.h"
 #include "platform/BinaryPropertyListWriter.h"
 #include "platform/NumberText.h"
 #include "platform/PropertyList.h"
@@ -17,7 +17,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 void setIfAbsent(Value dictionary, const QString &key, const Value &value)
 {
@@ -38,8 +39,8 @@ void migrateStyle(Value root)
     int guidelines = BRWStyles::userPreferredStyleGuidelines();
     if (root.contains(BRWRecordKeys::StyleGuidelinesSource))
         guidelines = std::clamp(root[BRWRecordKeys::StyleGuidelinesSource].intValue(), 0, 1);
-    const Value style =
-        BRWStyles::sharedInstance().styleWithNameMostSimilarToString(root[BRWRecordKeys::Style].toString(), guidelines);
+    const Value style = BRWStyles::sharedInstance().styleWithNameMostSimilarToString(
+        root[BRWRecordKeys::Style].toString(), guidelines);
     if (!style.isDictionary())
         return;
     root.set(BRWRecordKeys::StyleUUID, style[BRWRecordKeys::UUID]);
@@ -50,18 +51,17 @@ void migrateStyle(Value root)
 // A batch's dates, in the order of the brew.
 const QStringList &batchDates()
 {
-    static const QStringList keys{BRWRecordKeys::DateBrewed, BRWRecordKeys::DateRacked, BRWRecordKeys::DatePackaged,
-                                  BRWRecordKeys::DateReady};
+    static const QStringList keys { BRWRecordKeys::DateBrewed, BRWRecordKeys::DateRacked,
+        BRWRecordKeys::DatePackaged, BRWRecordKeys::DateReady };
     return keys;
 }
 
 // The recipe's figures a batch's actuals start from.
 const QStringList &recipeFiguresOfActuals()
 {
-    static const QStringList keys{BRWRecordKeys::PreBoilWortVolume, BRWRecordKeys::FinalWortVolume,
-                                  BRWRecordKeys::VolumeToFermenter, BRWRecordKeys::VolumeWaterAdded,
-                                  BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::FinalBatchVolume,
-                                  BRWRecordKeys::FermentationTemperature};
+    static const QStringList keys { BRWRecordKeys::PreBoilWortVolume, BRWRecordKeys::FinalWortVolume,
+        BRWRecordKeys::VolumeToFermenter, BRWRecordKeys::VolumeWaterAdded, BRWRecordKeys::VolumeAtPitching,
+        BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FermentationTemperature };
     return keys;
 }
 
@@ -69,16 +69,15 @@ const QStringList &recipeFiguresOfActuals()
 // are taken at ("15.0").
 const QStringList &unmeasuredGravities()
 {
-    static const QStringList keys{BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading,
-                                  BRWRecordKeys::FGHydroReading, BRWRecordKeys::PreBoilGrav, BRWRecordKeys::OG,
-                                  BRWRecordKeys::FG};
+    static const QStringList keys { BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading,
+        BRWRecordKeys::FGHydroReading, BRWRecordKeys::PreBoilGrav, BRWRecordKeys::OG, BRWRecordKeys::FG };
     return keys;
 }
 
 const QStringList &unmeasuredTemperatures()
 {
-    static const QStringList keys{BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp, BRWRecordKeys::FGTemp,
-                                  BRWRecordKeys::HydrometerCalibratedAt};
+    static const QStringList keys { BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp, BRWRecordKeys::FGTemp,
+        BRWRecordKeys::HydrometerCalibratedAt };
     return keys;
 }
 
@@ -111,7 +110,8 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
     Value root = PropertyList::read(bytes, PropertyList::kMaxImportedValues, &error);
     // A list refused for its nesting says so; other damage keeps the general words.
     if (error.contains(QLatin1String("nested too deeply")))
-        return refuse(Localized_String(QStringLiteral("it is not a ZMR recipe, or it is damaged: it is nested too deeply")));
+        return refuse(Localized_String(
+            QStringLiteral("it is not a ZMR recipe, or it is damaged: it is nested too deeply")));
     if (!error.isEmpty() || !root.isDictionary())
         return Value();
     if (const QString tooMany = batchCountProblem(root[BRWRecordKeys::Batches].size()); !tooMany.isEmpty())
@@ -141,7 +141,8 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
         return root;
     // Every batch grows by two recipes: the values are counted as they grow, and the file is
     // refused once they pass what any recipe file is read with.
-    qsizetype values = BinaryPropertyListWriter::countValues(parent, PropertyList::kMaxDepth, PropertyList::kMaxImportedValues + 1);
+    qsizetype values = BinaryPropertyListWriter::countValues(
+        parent, PropertyList::kMaxDepth, PropertyList::kMaxImportedValues + 1);
     for (int i = 0; i < batches.size(); ++i) {
         Value batch = batches[i];
         if (!batch.isDictionary())
@@ -158,7 +159,7 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
             setIfAbsent(atCreation, BRWRecordKeys::CarbonationVolumes, carbonation);
         if (!batch.contains(BRWRecordKeys::BatchTitle))
             batch.set(BRWRecordKeys::BatchTitle,
-                      QStringLiteral("Batch %1 of %2").arg(i + 1).arg(BRWRecipeView(parent).title()));
+                QStringLiteral("Batch %1 of %2").arg(i + 1).arg(BRWRecipeView(parent).title()));
         const Value modified = atCreation.duplicate();
         batch.remove(BRWRecordKeys::RecipeAtCreation);
         setIfAbsent(batch, BRWRecordKeys::ModifiedRecipe, modified);
@@ -171,7 +172,8 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
             BRWBeerCalculations::recalculateBeerRecipe(batch[BRWRecordKeys::OriginalRecipe]);
         BRWBeerCalculations::recalculateBatch(batch);
         batch.set(BRWRecordKeys::DateLastModified, Value::now());
-        values += BinaryPropertyListWriter::countValues(batch, PropertyList::kMaxDepth, PropertyList::kMaxImportedValues + 1);
+        values += BinaryPropertyListWriter::countValues(
+            batch, PropertyList::kMaxDepth, PropertyList::kMaxImportedValues + 1);
         if (values > PropertyList::kMaxImportedValues)
             return refuse(Localized_String(QStringLiteral("its batches hold more than %1 values"))
                               .arg(PropertyList::kMaxImportedValues));
@@ -198,7 +200,8 @@ void BRWZymoraZMRFile::updateSchedule(Value schedule)
 {
     if (!schedule.isDictionary())
         return;
-    const int version = schedule.contains(BRWRecordKeys::Version) ? schedule[BRWRecordKeys::Version].intValue() : 1;
+    const int version
+        = schedule.contains(BRWRecordKeys::Version) ? schedule[BRWRecordKeys::Version].intValue() : 1;
     if (version < 3) {
         NSDictionaryExtensions::removeSpacesInKeysOfObject(schedule);
         setIfAbsent(schedule, BRWRecordKeys::DateLastModified, Value::now());
@@ -214,12 +217,14 @@ void BRWZymoraZMRFile::checkVolumesForRecipe(Value recipe)
     if (!recipe.isDictionary())
         return;
     setIfAbsent(recipe, BRWRecordKeys::VolumeAtPitching, recipe[BRWRecordKeys::FinalBatchVolume]);
-    const bool wortLarger = number(recipe, BRWRecordKeys::FinalWortVolume) > number(recipe, BRWRecordKeys::FinalBatchVolume);
+    const bool wortLarger
+        = number(recipe, BRWRecordKeys::FinalWortVolume) > number(recipe, BRWRecordKeys::FinalBatchVolume);
     setIfAbsent(recipe, BRWRecordKeys::VolumeToFermenter,
-                wortLarger ? recipe[BRWRecordKeys::FinalBatchVolume] : recipe[BRWRecordKeys::FinalWortVolume]);
+        wortLarger ? recipe[BRWRecordKeys::FinalBatchVolume] : recipe[BRWRecordKeys::FinalWortVolume]);
     setIfAbsent(recipe, BRWRecordKeys::VolumeWaterAdded,
-                NumberText::fromDouble(std::max(0.0, number(recipe, BRWRecordKeys::VolumeAtPitching)
-                                                         - number(recipe, BRWRecordKeys::VolumeToFermenter))));
+        NumberText::fromDouble(std::max(0.0,
+            number(recipe, BRWRecordKeys::VolumeAtPitching)
+                - number(recipe, BRWRecordKeys::VolumeToFermenter))));
 }
 
 void BRWZymoraZMRFile::createActualsBlockForExistingBatch(Value batch)
@@ -236,9 +241,9 @@ void BRWZymoraZMRFile::createActualsBlockForExistingBatch(Value batch)
             actuals.set(to, batch[from]);
     };
     if (batch.contains(BRWRecordKeys::PreBoilHydroReading)) {
-        for (const QString &key : {BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading,
-                                   BRWRecordKeys::FGHydroReading, BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp,
-                                   BRWRecordKeys::FGTemp, BRWRecordKeys::HydrometerCalibratedAt})
+        for (const QString &key : { BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading,
+                 BRWRecordKeys::FGHydroReading, BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp,
+                 BRWRecordKeys::FGTemp, BRWRecordKeys::HydrometerCalibratedAt })
             copy(key, key);
         copy(BRWRecordKeys::MeasuredOG, BRWRecordKeys::OG);
         copy(BRWRecordKeys::MeasuredFG, BRWRecordKeys::FG);
@@ -248,7 +253,7 @@ void BRWZymoraZMRFile::createActualsBlockForExistingBatch(Value batch)
         for (const QString &key : unmeasuredTemperatures())
             actuals.set(key, QStringLiteral("15.0"));
     }
-    for (const QString &key : {BRWRecordKeys::ApparentAttenuation, BRWRecordKeys::RealAttenuation})
+    for (const QString &key : { BRWRecordKeys::ApparentAttenuation, BRWRecordKeys::RealAttenuation })
         actuals.set(key, batch.contains(key) ? batch[key] : Value(QStringLiteral("0.0")));
     actuals.set(BRWRecordKeys::ActualMashEfficiency, QStringLiteral("0.0"));
     const bool abv = batch.contains(BRWRecordKeys::ABV);
@@ -256,11 +261,11 @@ void BRWZymoraZMRFile::createActualsBlockForExistingBatch(Value batch)
     actuals.set(BRWRecordKeys::ABW, abv ? batch[BRWRecordKeys::ABW] : Value(QStringLiteral("0.0")));
     actuals.set(BRWRecordKeys::Color, recipe[BRWRecordKeys::ExpectedColor]);
     actuals.set(BRWRecordKeys::IBU, recipe[BRWRecordKeys::ExpectedIBU]);
-    for (const QString &key :
-         {BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading, BRWRecordKeys::FGHydroReading,
-          BRWRecordKeys::MeasuredOG, BRWRecordKeys::MeasuredFG, BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp,
-          BRWRecordKeys::FGTemp, BRWRecordKeys::HydrometerCalibratedAt, BRWRecordKeys::ApparentAttenuation,
-          BRWRecordKeys::RealAttenuation, BRWRecordKeys::ExpectedColor, BRWRecordKeys::ExpectedIBU})
+    for (const QString &key : { BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::OGHydroReading,
+             BRWRecordKeys::FGHydroReading, BRWRecordKeys::MeasuredOG, BRWRecordKeys::MeasuredFG,
+             BRWRecordKeys::PreBoilTemp, BRWRecordKeys::OGTemp, BRWRecordKeys::FGTemp,
+             BRWRecordKeys::HydrometerCalibratedAt, BRWRecordKeys::ApparentAttenuation,
+             BRWRecordKeys::RealAttenuation, BRWRecordKeys::ExpectedColor, BRWRecordKeys::ExpectedIBU })
         batch.remove(key);
     batch.set(BRWRecordKeys::Actuals, actuals);
 }
@@ -268,7 +273,8 @@ void BRWZymoraZMRFile::createActualsBlockForExistingBatch(Value batch)
 Value BRWZymoraZMRFile::checkAllKeysExistInBatch(Value batch, const Value &parent)
 {
     setIfAbsent(batch, BRWRecordKeys::UUID, NSStringExtensions::uuid());
-    setIfAbsent(batch, BRWRecordKeys::SpargeMethod, UserDefaults::standard().object(BRWRecordKeys::PreferredSpargeMethod));
+    setIfAbsent(batch, BRWRecordKeys::SpargeMethod,
+        UserDefaults::standard().object(BRWRecordKeys::PreferredSpargeMethod));
     for (const QString &key : batchDates())
         setIfAbsent(batch, key, Value::now());
     orderBatchDates(batch);
@@ -283,14 +289,14 @@ Value BRWZymoraZMRFile::checkAllKeysExistInBatch(Value batch, const Value &paren
             setIfAbsent(actuals, key, parent[key]);
     for (const QString &key : unmeasuredGravities())
         setIfAbsent(actuals, key, QStringLiteral("1.000"));
-    for (const QString &key : {BRWRecordKeys::ApparentAttenuation, BRWRecordKeys::RealAttenuation,
-                               BRWRecordKeys::ActualMashEfficiency, BRWRecordKeys::ABV, BRWRecordKeys::ABW,
-                               BRWRecordKeys::Color, BRWRecordKeys::IBU})
+    for (const QString &key : { BRWRecordKeys::ApparentAttenuation, BRWRecordKeys::RealAttenuation,
+             BRWRecordKeys::ActualMashEfficiency, BRWRecordKeys::ABV, BRWRecordKeys::ABW,
+             BRWRecordKeys::Color, BRWRecordKeys::IBU })
         setIfAbsent(actuals, key, QStringLiteral("0.0"));
     for (const QString &key : unmeasuredTemperatures())
         setIfAbsent(actuals, key, QStringLiteral("15.0"));
-    for (const QString &key : {BRWRecordKeys::BatchNotes, BRWRecordKeys::BoilNotes, BRWRecordKeys::FermentationNotes,
-                               BRWRecordKeys::PackagingNotes})
+    for (const QString &key : { BRWRecordKeys::BatchNotes, BRWRecordKeys::BoilNotes,
+             BRWRecordKeys::FermentationNotes, BRWRecordKeys::PackagingNotes })
         setIfAbsent(batch, key, QString());
     const Value profile = BRWProfiles::sharedInstance().defaultProfile();
     setIfAbsent(batch, BRWRecordKeys::WaterGrainRatio, profile[BRWRecordKeys::WaterGrainRatio]);

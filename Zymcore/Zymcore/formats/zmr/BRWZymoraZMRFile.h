@@ -11,7 +11,8 @@
 // batches keeping their measurements as flat keys); the reader brings recipe and batches to the
 // current layout before anything is stored. Writing is the export operation's (a plain property
 // list of the recipe).
-class BRWZymoraZMRFile {
+class BRWZymoraZMRFile
+{
 public:
     BRWZymoraZMRFile() = delete;
 
