@@ -5,7 +5,8 @@
 # the catalogue holds and fails, naming the file and the line, when one of them stands as a string
 # literal in a key's place (a look-up or store of a value tree, a key of a dictionary) in the folders given (relative to the top of the tree). Words a user reads
 # (inside tr(), QT_TR_NOOP() and the like) and comments are not keys and pass, as does a text that
-# only looks like a key on a line whose comment says so ("// not a record key: ...", with why).
+# only looks like a key on a line whose comment says so ("// not a record key: ...", with why; a
+# comment of its own covers the statement below it).
 #
 #   record_keys.sh FOLDER...
 set -euo pipefail
@@ -145,7 +146,18 @@ for folder in folders:
                 continue
             with open(path, encoding="utf-8") as source:
                 code = source.read()
-            exempt = {number for number, line in enumerate(code.split("\n"), 1) if re.search(r"//.*\bnot a record key\b", line)}
+            exempt = set()
+            lines = code.split("\n")
+            for number, line in enumerate(lines, 1):
+                if not re.search(r"//.*\bnot a record key\b", line):
+                    continue
+                exempt.add(number)
+                # A comment of its own covers the statement below it, to its ";".
+                if line.lstrip().startswith("//"):
+                    for below in range(number + 1, len(lines) + 1):
+                        exempt.add(below)
+                        if lines[below - 1].rstrip().endswith(";"):
+                            break
             for number, text, words, begin, end in literals(code):
                 if text in texts and not words and number not in exempt and key_position(code, begin, end):
                     print(f"{os.path.relpath(path, top)}:{number}: \"{text}\" is BRWRecordKeys::{texts[text]}")

@@ -133,8 +133,8 @@ void BRWSyncDetailViewController::serviceConnected(const Notification &notificat
     m_syncing = true;
     m_logging = Side::Connecting;
     m_loggedSide = notification.sender;
-    m_partnerName = notification.userInfo[BRWSyncMasterServiceKey]["Name"]
-                        .toString(); // not a record key: the sync service's own
+    // not a record key: the sync service's own.
+    m_partnerName = notification.userInfo[BRWSyncMasterServiceKey]["Name"].toString();
     m_actionButton->setText(t("Abort Sync"));
     m_statusText->clear();
     NotificationCenter::defaultCenter().post(
@@ -146,9 +146,9 @@ void BRWSyncDetailViewController::listeningSideConnected(const Notification &not
     // A peer started the exchange with this computer: the log follows it as well.
     m_logging = Side::Listening;
     m_loggedSide = notification.sender;
-    m_partnerName = BRWSyncPeerRows::partnerName(m_syncMaster->services(),
-        notification.userInfo[BRWSyncPartnerInfo]["UUID"]
-            .toString()); // not a record key: the sync service's own
+    // not a record key: the sync service's own.
+    m_partnerName = BRWSyncPeerRows::partnerName(
+        m_syncMaster->services(), notification.userInfo[BRWSyncPartnerInfo]["UUID"].toString());
     m_statusText->clear();
 }
 

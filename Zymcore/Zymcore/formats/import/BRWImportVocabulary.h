@@ -41,16 +41,31 @@ struct HopTime {
     const char *minutes; // nullptr: the boil duration
 };
 
+// not a record key: the hop times as stored, each with its minutes.
 inline constexpr std::array<HopTime, 23> kHopTimes { {
-    { "In Mash", nullptr }, { "First Wort Hopped", nullptr },
-    { "All Of Boil", nullptr }, // not a record key: stored hop times
-    { "90 Min From End", "90" }, { "80 Min From End", "80" }, { "70 Min From End", "70" },
-    { "60 Min From End", "60" }, { "55 Min From End", "55" }, { "50 Min From End", "50" },
-    { "45 Min From End", "45" }, { "40 Min From End", "40" }, { "35 Min From End", "35" },
-    { "30 Min From End", "30" }, { "25 Min From End", "25" }, { "20 Min From End", "20" },
-    { "15 Min From End", "15" }, { "10 Min From End", "10" }, { "5 Min From End", "5" },
-    { "1 Min From End", "1" }, { "At turn off", "0" }, { "In Hop-Back", "0" }, { "In Fermenter", "0" },
-    { "Dry-Hopped", "0" }, // not a record key: stored hop times
+    { "In Mash", nullptr },
+    { "First Wort Hopped", nullptr },
+    { "All Of Boil", nullptr },
+    { "90 Min From End", "90" },
+    { "80 Min From End", "80" },
+    { "70 Min From End", "70" },
+    { "60 Min From End", "60" },
+    { "55 Min From End", "55" },
+    { "50 Min From End", "50" },
+    { "45 Min From End", "45" },
+    { "40 Min From End", "40" },
+    { "35 Min From End", "35" },
+    { "30 Min From End", "30" },
+    { "25 Min From End", "25" },
+    { "20 Min From End", "20" },
+    { "15 Min From End", "15" },
+    { "10 Min From End", "10" },
+    { "5 Min From End", "5" },
+    { "1 Min From End", "1" },
+    { "At turn off", "0" },
+    { "In Hop-Back", "0" },
+    { "In Fermenter", "0" },
+    { "Dry-Hopped", "0" },
 } };
 
 // The row a boil hop of no time gets: it went in as the heat was turned off.
