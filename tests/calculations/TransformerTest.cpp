@@ -8,6 +8,7 @@
 #include "calculations/BRWHopWeightValueTransformer.h"
 #include "calculations/BRWMaltColorValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
+#include "calculations/BRWQuantityText.h"
 #include "calculations/BRWSaltWeightValueTransformer.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/BRWVolumeValueTransformer.h"
@@ -458,22 +459,39 @@ TEST_F(Transformers, GermanLocaleShowsAndReadsCommas)
         QDate(2013, 12, 13));
 }
 
-TEST_F(Transformers, WrongKindsOfValueAreProgrammingErrors)
+TEST_F(Transformers, StoredFiguresOfAnotherKindShowADash)
 {
-    try {
-        BRWWeightValueTransformer::convertForDisplay(Value::now());
-        ADD_FAILURE() << "expected an exception";
-    } catch (const InternalInconsistencyException &e) {
-        EXPECT_EQ(e.reason(), QStringLiteral("Value (Date) does not respond to -floatValue."));
+    // A damaged file or a peer may leave any value where a figure belongs; showing it must not
+    // stop the program. The volume's second value only chooses the unit.
+    const Value kinds[] = { Value::date(7.0e8), Value(QByteArray("\x01", 1)), Value::array({ Value("5.0") }),
+        Value::dictionary({ { "Amount", "5.0" } }) };
+    using Show = QString (*)(const Value &);
+    const Show shows[] = { &BRWWeightValueTransformer::convertForDisplay,
+        &BRWHopWeightValueTransformer::convertForDisplay, &BRWSaltWeightValueTransformer::convertForDisplay,
+        [](const Value &v) { return BRWVolumeValueTransformer::convertForDisplay(v); },
+        [](const Value &v) { return BRWVolumeValueTransformer::convertForDisplay(v, Value("20000.0")); },
+        [](const Value &v) { return BRWTemperatureValueTransformer::convertForDisplay(v); },
+        &BRWGravityValueTransformer::convertForDisplay, &BRWBeerColorValueTransformer::convertForDisplay,
+        &BRWMaltColorValueTransformer::convertForDisplay, &BRWDistanceValueTransformer::convertForDisplay,
+        &BRWWaterGrainValueTransformer::convertForDisplay };
+    for (const Value &kind : kinds) {
+        for (size_t i = 0; i < std::size(shows); ++i)
+            EXPECT_EQ(shows[i](kind), QStringLiteral("–"))
+                << "display " << i << " of a " << BRWQuantityText::kindName(kind).toStdString();
     }
+    // A reference that cannot be read leaves the volume its own unit (5 US gallons).
+    EXPECT_EQ(BRWVolumeValueTransformer::convertForDisplay(Value("18927.05"), Value::now()),
+        QStringLiteral("5.00 US gals"));
+}
+
+TEST_F(Transformers, TypedTextOfAnotherKindIsAProgrammingError)
+{
     try {
         BRWVolumeValueTransformer::convertForStorage(Value(5));
         ADD_FAILURE() << "expected an exception";
     } catch (const InternalInconsistencyException &e) {
         EXPECT_EQ(e.reason(), QStringLiteral("Value (Number) is not an NSString as Expected."));
     }
-    EXPECT_THROW(
-        BRWGravityValueTransformer::convertForDisplay(Value::array()), InternalInconsistencyException);
     EXPECT_THROW(
         BRWTemperatureValueTransformer::convertForStorage(Value(1.5)), InternalInconsistencyException);
     EXPECT_THROW(BRWPercentValueTransformer::convertForStorage(Value(1.5)), InternalInconsistencyException);

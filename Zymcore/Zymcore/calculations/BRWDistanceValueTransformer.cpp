@@ -19,7 +19,10 @@ Value BRWDistanceValueTransformer::reverseTransformedValue(const Value &value) c
 
 QString BRWDistanceValueTransformer::convertForDisplay(const Value &value)
 {
-    const double metres = BRWQuantityText::numberForDisplay(value);
+    const std::optional<double> read = BRWQuantityText::numberForDisplay(value);
+    if (!read)
+        return BRWQuantityText::unreadable();
+    const double metres = *read;
     if (BRWQuantityText::unitDefault("Units", 3) == 2)
         return BRWQuantityText::withUnit(LocalizedNumbers::localizedStringFromFloat(float(metres), 1), " m");
     // Whole feet, written the same way in every locale.

@@ -52,7 +52,10 @@ Value BRWGravityValueTransformer::reverseTransformedValue(const Value &value) co
 
 QString BRWGravityValueTransformer::convertForDisplay(const Value &value)
 {
-    const BRWPlusMark number = BRWPlusMark::read(value);
+    const std::optional<BRWPlusMark> read = BRWPlusMark::read(value);
+    if (!read)
+        return BRWQuantityText::unreadable();
+    const BRWPlusMark &number = *read;
     using LocalizedNumbers::localizedStringFromFloat;
     if (BRWQuantityText::unitDefault("GravityUnits", 2) == 1) {
         // A gravity of 0 or less (an empty or damaged record) has no Plato figure.

@@ -14,7 +14,10 @@ Value BRWMaltColorValueTransformer::reverseTransformedValue(const Value &value) 
 
 QString BRWMaltColorValueTransformer::convertForDisplay(const Value &value)
 {
-    const BRWPlusMark number = BRWPlusMark::read(value);
+    const std::optional<BRWPlusMark> read = BRWPlusMark::read(value);
+    if (!read)
+        return BRWQuantityText::unreadable();
+    const BRWPlusMark &number = *read;
     using LocalizedNumbers::localizedStringFromFloat;
     if (BRWQuantityText::unitDefault("ColorUnit", 2) == 1)
         return localizedStringFromFloat(float(BRWBeerCalculations::convertLovibondtoEBC(number.value)), 1)

@@ -4,7 +4,7 @@
 #include "calculations/BRWQuantityText.h"
 #include "calculations/NSStringExtensions.h"
 
-BRWPlusMark BRWPlusMark::read(const Value &value)
+std::optional<BRWPlusMark> BRWPlusMark::read(const Value &value)
 {
     BRWPlusMark result;
     if (value.isString() && NSStringExtensions::isLastCharacterPlusSign(value.toString())) {
@@ -13,7 +13,10 @@ BRWPlusMark BRWPlusMark::read(const Value &value)
         result.mark = QStringLiteral("+");
         return result;
     }
-    result.value = BRWQuantityText::numberForDisplay(value);
+    const std::optional<double> number = BRWQuantityText::numberForDisplay(value);
+    if (!number)
+        return std::nullopt;
+    result.value = *number;
     result.mark = QString(QLatin1String(""));
     return result;
 }

@@ -28,14 +28,13 @@ QString BRWQuantityText::kindName(const Value &value)
     return QStringLiteral("Value");
 }
 
-double BRWQuantityText::numberForDisplay(const Value &value)
+std::optional<double> BRWQuantityText::numberForDisplay(const Value &value)
 {
     if (value.isNull())
         return 0.0;
     if (value.isString() || value.isNumber())
         return value.doubleValue();
-    throw InternalInconsistencyException(
-        QStringLiteral("Value (%1) does not respond to -floatValue.").arg(kindName(value)));
+    return std::nullopt;
 }
 
 QString BRWQuantityText::textForStorage(const Value &value)

@@ -23,9 +23,13 @@ class BRWQuantityText
 public:
     BRWQuantityText() = delete;
 
-    // The stored value as a number: null reads as 0; text and numbers give their value; anything
-    // else raises InternalInconsistencyException "Value (<kind>) does not respond to -floatValue.".
-    static double numberForDisplay(const Value &value);
+    // The stored value as a number: null reads as 0; text and numbers give their value. Anything
+    // else (a date, data, a list or a dictionary that a damaged file or a peer left where a figure
+    // belongs) has no figure: none, and the transformer shows unreadable() in its place, so that
+    // looking at such a record never stops the program.
+    static std::optional<double> numberForDisplay(const Value &value);
+    // What a figure that cannot be read shows: "–".
+    static QString unreadable() { return QStringLiteral("\u2013"); }
     // The typed value as text: null reads as "0.0"; anything but text raises
     // InternalInconsistencyException "Value (<kind>) is not an NSString as Expected.".
     static QString textForStorage(const Value &value);

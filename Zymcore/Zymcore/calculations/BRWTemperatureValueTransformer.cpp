@@ -19,7 +19,10 @@ QString BRWTemperatureValueTransformer::convertForDisplay(const Value &value)
 
 QString BRWTemperatureValueTransformer::convertForDisplay(const Value &value, int decimals)
 {
-    const double celsius = BRWQuantityText::numberForDisplay(value);
+    const std::optional<double> read = BRWQuantityText::numberForDisplay(value);
+    if (!read)
+        return BRWQuantityText::unreadable();
+    const double celsius = *read;
     if (BRWQuantityText::unitDefault("TemperatureUnit", 2) == 1) {
         const double fahrenheit = BRWUnitConverter::convertCelciusToFahrenheit(celsius);
         return BRWQuantityText::withUnit(

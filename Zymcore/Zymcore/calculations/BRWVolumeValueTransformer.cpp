@@ -82,8 +82,12 @@ QString BRWVolumeValueTransformer::convertForDisplay(const Value &value)
 
 QString BRWVolumeValueTransformer::convertForDisplay(const Value &value, const Value &reference)
 {
-    const double ml = BRWQuantityText::numberForDisplay(value);
-    const double size = BRWQuantityText::numberForDisplay(reference);
+    const std::optional<double> read = BRWQuantityText::numberForDisplay(value);
+    if (!read)
+        return BRWQuantityText::unreadable();
+    const double ml = *read;
+    // A reference that cannot be read leaves the volume to choose its own unit.
+    const double size = BRWQuantityText::numberForDisplay(reference).value_or(ml);
     switch (BRWQuantityText::unitDefault("Units", 3)) {
     case 1:
         if (size >= 1636592.4)

@@ -19,7 +19,10 @@ Value BRWWaterGrainValueTransformer::reverseTransformedValue(const Value &value)
 
 QString BRWWaterGrainValueTransformer::convertForDisplay(const Value &value)
 {
-    const double litresPerKg = BRWQuantityText::numberForDisplay(value);
+    const std::optional<double> read = BRWQuantityText::numberForDisplay(value);
+    if (!read)
+        return BRWQuantityText::unreadable();
+    const double litresPerKg = *read;
     using LocalizedNumbers::localizedStringFromFloat;
     switch (BRWQuantityText::unitDefault("Units", 3)) {
     case 1:

@@ -119,7 +119,10 @@ QString BRWWeightValueTransformer::convertForStorage(const Value &value, bool pr
 
 QString BRWWeightValueTransformer::displayInUnits(const Value &value, int units)
 {
-    const double grams = BRWQuantityText::numberForDisplay(value);
+    const std::optional<double> read = BRWQuantityText::numberForDisplay(value);
+    if (!read)
+        return BRWQuantityText::unreadable();
+    const double grams = *read;
     if (!std::isfinite(grams) || std::fabs(grams) > kMaximumGrams)
         return QStringLiteral("\u2013");
     if (units == kMetric) {

@@ -98,6 +98,8 @@ QString BRWHTML::trimToOneDecimalPlace(const Value &value)
         number = NumberText::toDouble(value.toString());
     else if (value.isNumber())
         number = value.doubleValue();
+    else if (!value.isNull())
+        return QStringLiteral("–"); // a date, data or a container where a figure belongs
     // Tenths rounded half to even (the default rounding mode), then written with one decimal.
     double tenths = std::nearbyint(number * 10.0);
     if (!std::isfinite(tenths))

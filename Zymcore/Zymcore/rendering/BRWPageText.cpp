@@ -88,9 +88,7 @@ QString BRWPageText::beerColor(const Value &srm)
 
 QString BRWPageText::percent(const Value &percentage)
 {
-    if (percentage.isNumber() && !std::isfinite(percentage.doubleValue()))
-        return dash();
-    return BRWPercentValueTransformer::convertForDisplay(percentage);
+    return shown<BRWPercentValueTransformer>(percentage);
 }
 
 QString BRWPageText::date(const Value &date)
@@ -110,7 +108,7 @@ QString BRWPageText::localizedFloat(double value, int decimals)
 
 QString BRWPageText::localizedValue(const Value &value, int decimals)
 {
-    if (value.isNumber() && !finite(value.doubleValue()))
+    if (!showable(value))
         return dash();
     return DecimalPlaces::localizedStringWithValue(value, decimals);
 }

@@ -9,7 +9,9 @@
 // The display texts the pages are made of, by kind of quantity: each names the value transformer
 // that shows it in the user's units, plus localized text, locale number text and the "%@"
 // formats of the string table. Stored values come in as their record value (number text or a
-// number); computed quantities as doubles, and a computed quantity that is not finite shows "–".
+// number); computed quantities as doubles, and a computed quantity that is not finite shows "–",
+// as does a stored value that holds no figure (a date, data, a list or a dictionary from a damaged
+// file or a peer).
 // Texts are plain: callers escape them for HTML.
 class BRWPageText
 {
