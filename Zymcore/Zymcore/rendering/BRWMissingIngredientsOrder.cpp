@@ -3,22 +3,13 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
+#include "rendering/BRWRecipeNeeds.h"
 #include "rendering/BRWSuggestABeerGenerator.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWOrders.h"
 #include "store/BRWSuppliers.h"
 
 #include <unordered_map>
-
-namespace
-{
-
-float floatOf(const Value &value)
-{
-    return value.isString() ? NumberText::toFloat(value.toString()) : value.floatValue();
-}
-
-} // namespace
 
 Value BRWMissingIngredientsOrder::mergedShortfall(const Value &uuids)
 {
@@ -32,12 +23,13 @@ Value BRWMissingIngredientsOrder::mergedShortfall(const Value &uuids)
         for (const Value &entry : required.items()) {
             const bool countsOnePack = entry[Key::IngredientType].toString() == Key::Yeast
                 && entry[Key::YeastAmountType].toString() != Key::CommercialPack;
-            const float packs = countsOnePack ? 1.0f : floatOf(entry[Key::Amount]);
+            const float packs = countsOnePack ? 1.0f : BRWRecipeNeeds::amountOf(entry[Key::Amount]);
             const QString identity = entry[Key::UUID].toString();
             const auto found = indexByUUID.find(identity);
             if (found != indexByUUID.end()) {
                 Value existing = merged[found->second];
-                existing.set(Key::Amount, NumberText::fromFloat(floatOf(existing[Key::Amount]) + packs));
+                existing.set(Key::Amount,
+                    NumberText::fromFloat(BRWRecipeNeeds::amountOf(existing[Key::Amount]) + packs));
                 continue;
             }
             indexByUUID.emplace(identity, merged.size());

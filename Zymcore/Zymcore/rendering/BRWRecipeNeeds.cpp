@@ -11,11 +11,6 @@ namespace Key = BRWRecordKeys;
 namespace
 {
 
-float floatOf(const Value &value)
-{
-    return value.isString() ? NumberText::toFloat(value.toString()) : value.floatValue();
-}
-
 // Each kind of addition: its "IngredientType" and the recipe entry that lists them, in the order
 // the needs are worked out.
 const std::pair<QString, QString> &kind(size_t n)
@@ -66,7 +61,7 @@ BRWRecipeNeeds::BRWRecipeNeeds(const Value &recipe)
                 if (!isNew) {
                     // Summed as the stored text would be, one addition at a time.
                     Value &total = m_needs[found->second].amount;
-                    total = Value(NumberText::fromFloat(floatOf(total) + floatOf(addition[Key::Amount])));
+                    total = Value(NumberText::fromFloat(amountOf(total) + amountOf(addition[Key::Amount])));
                     continue;
                 }
             }
@@ -88,7 +83,7 @@ bool BRWRecipeNeeds::covers(const Stock &stock, const Value &amount, Value *lack
         *lacking = amount; // not held: missing whatever the amount
         return false;
     }
-    const float required = floatOf(amount);
+    const float required = amountOf(amount);
     if (required > stock.inStock) {
         *lacking = Value(NumberText::fromFloat(required - stock.inStock));
         return false;
@@ -138,4 +133,9 @@ Value BRWRecipeNeeds::entries(const std::vector<Lack> &lacks) const
     for (const Lack &lack : lacks)
         list.append(entry(m_needs[lack.need], lack.amount));
     return list;
+}
+
+float BRWRecipeNeeds::amountOf(const Value &value)
+{
+    return value.isString() ? NumberText::toFloat(value.toString()) : value.floatValue();
 }

@@ -44,6 +44,9 @@ public:
     // Whether the stock covers the amount; when it does not, `lacking` is what is missing: the
     // whole amount as it stands for an ingredient not held, else the difference as "%f" text.
     static bool covers(const Stock &stock, const Value &amount, Value *lacking);
+    // A stored amount as the stock comparisons read it: text as "%f" number text, a number by its
+    // value, anything else 0.
+    static float amountOf(const Value &value);
     // Sets the entry's "Amount" (changed in place).
     static void setAmount(Value &entry, const Value &amount);
 

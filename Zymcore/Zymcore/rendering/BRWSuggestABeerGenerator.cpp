@@ -36,11 +36,6 @@ namespace Key = BRWRecordKeys;
 namespace
 {
 
-float floatOf(const Value &value)
-{
-    return value.isString() ? NumberText::toFloat(value.toString()) : value.floatValue();
-}
-
 // Runs the function on the main thread after everything posted there before it.
 void onMainThread(std::function<void()> work)
 {
@@ -83,7 +78,7 @@ namespace
 
 float amountInStock(const BRWInventoryEntity *item)
 {
-    return floatOf(item->value(QStringLiteral("amountInStock")));
+    return BRWRecipeNeeds::amountOf(item->value(QStringLiteral("amountInStock")));
 }
 
 // What the inventory of a context holds of each ingredient, read once for a whole run.
