@@ -87,6 +87,13 @@ QString StoreDatabase::Statement::text(int column) const
     return chars ? QString::fromUtf8(chars, sqlite3_column_bytes(m_statement, column)) : QString();
 }
 
+QByteArrayView StoreDatabase::Statement::bytes(int column) const
+{
+    const void *blob = sqlite3_column_blob(m_statement, column);
+    return blob ? QByteArrayView(static_cast<const char *>(blob), sqlite3_column_bytes(m_statement, column))
+                : QByteArrayView();
+}
+
 bool StoreDatabase::Statement::isNull(int column) const
 {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;

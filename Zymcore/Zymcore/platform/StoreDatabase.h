@@ -4,6 +4,7 @@
 #include "platform/StoreSchema.h"
 #include "platform/Value.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,8 @@ public:
         bool run();
         qint64 integer(int column) const;
         QString text(int column) const;
+        // A column's bytes as stored, valid until the statement moves on.
+        QByteArrayView bytes(int column) const;
         bool isNull(int column) const;
         Value value(int column, StoreAttributeType type) const;
         void reset();

@@ -5,8 +5,8 @@
 #include "platform/FreedMemory.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
-#include "platform/PortionedWork.h"
 #include "platform/StoreContext.h"
+#include "platform/StoredRowScan.h"
 #include "recipes/BRWArchivedEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
@@ -182,62 +182,57 @@ bool containsFoldedWords(const QString &folded, const QStringList &words)
 // One stored item on its way into the index.
 struct ReadItem {
     QString uuid;
-    QString name;
-    QByteArray data; // as stored; given up once decoded
     QByteArray texts;
 };
 
-// The texts of every stored recipe (or batch) of the store file: one pass over the stored rows on
-// this thread, each item decoded on the pool's threads. Null when cancelled meanwhile.
+// The texts of every stored recipe (or batch) of the store file, read and decoded on the pool's
+// threads (StoredRowScan). Null when cancelled meanwhile.
 std::shared_ptr<const BRWSearchTexts> readTexts(
     StoreContext &context, bool batch, const std::atomic<bool> &cancelled)
 {
     const QString &entity = batch ? BatchEntity : RecipeEntity;
-    const qint64 stored = context.storedRowCount(entity);
     const StyleNames styleNames;
-    PortionedWork<ReadItem> work(
-        size_t(std::max<qint64>(stored, 0)),
-        [&](ReadItem &item) {
-            const QByteArray data = std::exchange(item.data, QByteArray());
-            if (cancelled)
-                return;
+    QStringList attributes { QStringLiteral("uuid"), QStringLiteral("data") };
+    if (!batch)
+        attributes.append(QStringLiteral("name"));
+    StoredRowScan scan(context, entity, attributes);
+    std::vector<std::vector<ReadItem>> portions(size_t(scan.portionCount()));
+    // A file that cannot be read leaves the index to what the saves tell it.
+    scan.run(
+        [&](int portion, const StoredRowScan::Row &row) {
+            ReadItem item { row.text(0), {} };
+            // Decoded where it lies: the bytes stay the statement's for this call.
+            const QByteArrayView bytes = row.bytes(1);
+            const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
             if (batch) {
                 const Value stored
                     = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &batchParts());
                 item.texts = encodedTexts(stored[BRWRecordKeys::ModifiedRecipe], styleNames);
-                return;
+            } else {
+                Value recipe = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &recipeParts());
+                if (recipe.isDictionary())
+                    recipe.set(BRWRecordKeys::RecipeTitle, Value(row.text(2)));
+                item.texts = encodedTexts(recipe, styleNames);
             }
-            Value recipe = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &recipeParts());
-            if (recipe.isDictionary())
-                recipe.set(BRWRecordKeys::RecipeTitle, Value(item.name));
-            item.texts = encodedTexts(recipe, styleNames);
+            portions[size_t(portion)].push_back(std::move(item));
         },
-        [](size_t) {});
-    QStringList attributes { QStringLiteral("uuid"), QStringLiteral("data") };
-    if (!batch)
-        attributes.append(QStringLiteral("name"));
-    // A file that cannot be read leaves the index to what the saves tell it.
-    context.readStoredRows(entity, attributes, [&](qint64, std::vector<Value> &values) {
-        if (cancelled)
-            return false;
-        work.add({ values[0].toString(), batch ? QString() : values[2].toString(), values[1].toData(), {} });
-        return true;
-    });
-    work.finish();
+        {}, &cancelled);
     if (cancelled)
         return nullptr;
     qsizetype items = 0;
     qsizetype bytes = 0;
-    work.forEach([&](ReadItem &item) {
-        ++items;
-        bytes += item.texts.size();
-    });
+    for (const std::vector<ReadItem> &portion : portions)
+        for (const ReadItem &item : portion) {
+            ++items;
+            bytes += item.texts.size();
+        }
     auto texts = std::make_shared<BRWSearchTexts>();
     texts->reserve(items, bytes);
-    work.forEach([&](ReadItem &item) {
-        texts->append(item.uuid, item.texts);
-        item = ReadItem();
-    });
+    for (std::vector<ReadItem> &portion : portions) {
+        for (const ReadItem &item : portion)
+            texts->append(item.uuid, item.texts);
+        portion = std::vector<ReadItem>();
+    }
     texts->squeeze();
     return texts;
 }
@@ -293,9 +288,9 @@ void BRWRecipeSearchIndex::takeBuilt(
     of.built = std::move(texts);
     of.build.reset();
     of.complete = true;
+    NotificationCenter::defaultCenter().post(CompletedNotification, this);
     // What the build's threads decoded is freed by now.
     FreedMemory::giveBack();
-    NotificationCenter::defaultCenter().post(CompletedNotification, this);
 }
 
 void BRWRecipeSearchIndex::buildNow()

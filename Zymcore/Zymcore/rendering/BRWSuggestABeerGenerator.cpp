@@ -6,8 +6,8 @@
 #include "calculations/BRWRecordKeys.h"
 #include "platform/NameOrder.h"
 #include "platform/NumberText.h"
-#include "platform/PortionedWork.h"
 #include "platform/StoreContext.h"
+#include "platform/StoredRowScan.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "rendering/BRWHTML.h"
@@ -194,84 +194,83 @@ QString BRWSuggestABeerGenerator::renderReport(
         const auto found = inventory.find(uuid);
         return found == inventory.end() ? BRWRecipeNeeds::Stock() : found->second;
     };
-    const qint64 stored = context ? context->storedRowCount(recipeEntity) : 0;
 
-    // One pass over the stored recipes on this thread (the context's) reads each recipe's name,
-    // identity and data once; the pool's threads decode the parts the needs come from, work out
-    // the needs, match them against the inventory and make the report's item of each recipe that
-    // lacks at most three ingredients (one lacking more is on no list).
+    // The stored recipes are read and worked on by the pool's threads (StoredRowScan): each
+    // decodes the parts the needs come from, works out the needs, matches them against the
+    // inventory and makes the report's item of each recipe that lacks at most three ingredients
+    // (one lacking more is on no list).
     struct Recipe {
-        QString title;
+        Value title;
         QString uuid;
-        QByteArray data;
         int lacking = -1; // the list the recipe is on; -1: none
         QString item;
         std::optional<QCollatorSortKey> key; // of a listed recipe's name, for the lists' order
     };
-    const size_t expected = size_t(std::max<qint64>(stored, 0));
-    int shownPercent = 0; // 0 is shown above
-    PortionedWork<Recipe> work(
-        expected,
-        [&](Recipe &recipe) {
-            const BRWRecipeNeeds needs(
-                BRWArchivedEntity::unarchivedDictionary(std::exchange(recipe.data, QByteArray()),
-                    recipeEntity, recipe.uuid, &BRWRecipeNeeds::recipeParts()));
-            const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
-            if (lacks.size() > 3)
-                return;
-            recipe.lacking = int(lacks.size());
-            recipe.key = NameOrder::sortKey(recipe.title); // collated here, on the pool, not when sorting
-            recipe.item = BRWHTML::suggestABeerItem(Value::dictionary(
-                { { Key::RecipeTitle, recipe.title }, { Key::Ingredient, needs.entries(lacks) } }));
-        },
-        [&](size_t done) {
-            // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
-            const size_t total = std::max(expected, done);
-            const int percent = int(done * 100 / total);
-            if (percent != shownPercent) {
-                shownPercent = percent;
-                progress(float(done) / float(total));
-            }
-        });
-    std::vector<Value> titles;
-    std::unordered_map<QString, int> recipesWithUUID;
+    std::vector<std::vector<Recipe>> portions;
     if (context) {
-        context->readStoredRows(recipeEntity,
-            { QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data") },
-            [&](qint64, std::vector<Value> &values) {
-                titles.push_back(values[0]);
-                Recipe recipe { values[0].toString(), values[1].toString(), values[2].toData(), -1, {}, {} };
-                ++recipesWithUUID[recipe.uuid];
-                work.add(std::move(recipe));
-                return true;
+        StoredRowScan scan(*context, recipeEntity,
+            { QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data") });
+        portions.resize(size_t(scan.portionCount()));
+        const qint64 expected = scan.rowCount();
+        int shownPercent = 0; // 0 is shown above
+        scan.run(
+            [&](int portion, const StoredRowScan::Row &row) {
+                Recipe recipe { row.value(0, StoreAttributeType::String), row.text(1), -1, {}, {} };
+                // Decoded where it lies: the bytes stay the statement's for this call.
+                const QByteArrayView bytes = row.bytes(2);
+                const BRWRecipeNeeds needs(BRWArchivedEntity::unarchivedDictionary(
+                    QByteArray::fromRawData(bytes.data(), bytes.size()), recipeEntity, recipe.uuid,
+                    &BRWRecipeNeeds::recipeParts()));
+                const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
+                if (lacks.size() <= 3) {
+                    const QString title = recipe.title.toString();
+                    recipe.lacking = int(lacks.size());
+                    recipe.key = NameOrder::sortKey(title); // collated here, on the pool, not when sorting
+                    recipe.item = BRWHTML::suggestABeerItem(Value::dictionary(
+                        { { Key::RecipeTitle, title }, { Key::Ingredient, needs.entries(lacks) } }));
+                }
+                portions[size_t(portion)].push_back(std::move(recipe));
+            },
+            [&](qint64 done) {
+                // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
+                const qint64 total = std::max(expected, done);
+                const int percent = total > 0 ? int(done * 100 / total) : 100;
+                if (percent != shownPercent) {
+                    shownPercent = percent;
+                    progress(float(done) / float(total));
+                }
             });
     }
-    work.finish();
+    std::unordered_map<QString, int> recipesWithUUID;
+    for (const std::vector<Recipe> &portion : portions)
+        for (const Recipe &recipe : portion)
+            ++recipesWithUUID[recipe.uuid];
 
     // A recipe identity shared by several recipes finds no recipe, as a look-up by identity
     // would: nothing is needed of it, and it is ready to brew.
+    std::vector<Value> titles;
     std::vector<int> lacking;
     std::vector<QString> items;
     std::vector<QString> titleTexts;
     std::vector<std::optional<QCollatorSortKey>> keys;
-    lacking.reserve(titles.size());
-    items.reserve(titles.size());
-    titleTexts.reserve(titles.size());
-    keys.reserve(titles.size());
-    work.forEach([&](Recipe &recipe) {
-        if (recipesWithUUID.at(recipe.uuid) > 1) {
-            lacking.push_back(0);
-            items.push_back(
-                BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, recipe.title } })));
-        } else {
-            lacking.push_back(recipe.lacking);
-            items.push_back(std::move(recipe.item));
+    for (std::vector<Recipe> &portion : portions) {
+        for (Recipe &recipe : portion) {
+            const QString title = recipe.title.toString();
+            if (recipesWithUUID.at(recipe.uuid) > 1) {
+                lacking.push_back(0);
+                items.push_back(BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, title } })));
+            } else {
+                lacking.push_back(recipe.lacking);
+                items.push_back(std::move(recipe.item));
+            }
+            if (lacking.back() >= 0 && !recipe.key)
+                recipe.key = NameOrder::sortKey(title);
+            keys.push_back(std::move(recipe.key));
+            titleTexts.push_back(title);
+            titles.push_back(std::move(recipe.title));
         }
-        if (lacking.back() >= 0 && !recipe.key)
-            recipe.key = NameOrder::sortKey(recipe.title);
-        keys.push_back(std::move(recipe.key));
-        titleTexts.push_back(std::move(recipe.title));
-    });
+        portion = std::vector<Recipe>();
+    }
 
     // The lists show the recipes by name as every list sorts them (recipes of the same name in the
     // order they were stored). Only the listed recipes are sorted, in that same order.

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/StoredRowScan.h"
+
+#include "platform/InternalInconsistencyException.h"
+#include "platform/StoreContext.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace
+{
+
+// Rows per portion: enough that a portion's statement costs little beside its rows, few enough
+// that the threads share out the last ones evenly and progress moves often.
+constexpr qint64 RowsPerPortion = 256;
+
+// The page cache of each reader's connection. A scan reads each page once, so a cache beyond a
+// few pages only holds memory while it lasts (the store's own connections keep 8 MiB each).
+const QString ReaderSettings = QStringLiteral("PRAGMA cache_size = -512");
+
+} // namespace
+
+struct StoredRowScan::Shared {
+    Shared(const StoredRowScan &scan, const Work &work, const std::atomic<bool> *cancelled,
+        const std::function<void(qint64)> &progress)
+        : scan(scan)
+        , work(work)
+        , cancelled(cancelled)
+        , progress(progress)
+    {
+    }
+
+    const StoredRowScan &scan;
+    const Work &work;
+    const std::atomic<bool> *cancelled;
+    const std::function<void(qint64)> &progress;
+    std::atomic<int> next { 0 };
+    std::atomic<qint64> done { 0 };
+    QMutex errorMutex;
+    QString error;
+    QSemaphore finished;
+
+    bool isCancelled() const { return cancelled && cancelled->load(); }
+    void fail(const QString &message)
+    {
+        QMutexLocker lock(&errorMutex);
+        if (error.isEmpty())
+            error = message;
+    }
+};
+
+StoredRowScan::StoredRowScan(StoreContext &context, const QString &entityName, const QStringList &attributes)
+    : m_context(context)
+{
+    if (!context.isReadOnly())
+        throw InternalInconsistencyException(
+            QStringLiteral("Stored rows of %1 are scanned past the objects of a writing context").arg(entityName));
+    const StoreEntity *entity = context.schema().entity(entityName);
+    if (!entity)
+        throw InternalInconsistencyException(QStringLiteral("The store has no entity %1").arg(entityName));
+    QStringList columns { QStringLiteral("\"_id\"") };
+    for (const QString &name : attributes) {
+        if (entity->attributeIndex(name) < 0)
+            throw InternalInconsistencyException(
+                QStringLiteral("The entity %1 has no attribute %2 to read").arg(entityName, name));
+        columns << StoreSchema::quoted(name);
+    }
+    const QString table = StoreSchema::quoted(entity->name);
+    m_select = QStringLiteral("SELECT %1 FROM %2 WHERE \"_id\" BETWEEN ?1 AND ?2 ORDER BY \"_id\"")
+                   .arg(columns.join(QStringLiteral(", ")), table);
+
+    // The first and last identities come from the table's tree alone; the portions divide the
+    // identities between them, so gaps left by deletions only make some portions smaller.
+    StoreDatabase::Statement *range = context.database().statement(
+        QStringLiteral("SELECT min(\"_id\"), max(\"_id\"), count(*) FROM %1").arg(table));
+    if (!range || !range->next()) {
+        m_error = context.database().lastError();
+        if (range)
+            range->reset();
+        return;
+    }
+    const qint64 first = range->integer(0);
+    const qint64 last = range->integer(1);
+    m_rows = range->integer(2);
+    range->reset();
+    if (m_rows <= 0)
+        return;
+    const qint64 span = last - first + 1;
+    const qint64 portions = std::max<qint64>(1, (m_rows + RowsPerPortion - 1) / RowsPerPortion);
+    const qint64 step = (span + portions - 1) / portions;
+    for (qint64 from = first; from <= last; from += step)
+        m_portions.push_back({ from, std::min(last, from + step - 1) });
+}
+
+bool StoredRowScan::run(const Work &work, const std::function<void(qint64)> &progress,
+    const std::atomic<bool> *cancelled, QString *error)
+{
+    if (!m_error.isEmpty()) {
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    Shared shared(*this, work, cancelled, progress);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const QString path = m_context.database().path();
+    int helpers = 0;
+    const int wanted = std::min(int(m_portions.size()) - 1, pool->maxThreadCount() - 1);
+    for (int i = 0; i < wanted; ++i) {
+        const bool started = pool->tryStart([&shared, path] {
+            StoreDatabase db;
+            // The file was checked when the store opened it; a reader that cannot open it
+            // leaves its share to the others.
+            if (db.open(path, StoreDatabase::Mode::ReadOnly, nullptr, StoreDatabase::Check::None)
+                && db.exec(ReaderSettings))
+                readPortions(db, shared, false);
+            shared.finished.release();
+        });
+        if (!started)
+            break;
+        ++helpers;
+    }
+    readPortions(m_context.database(), shared, true);
+    shared.finished.acquire(helpers);
+    if (progress)
+        progress(shared.done.load());
+    if (error)
+        *error = shared.error;
+    return shared.error.isEmpty();
+}
+
+bool StoredRowScan::readPortions(StoreDatabase &db, Shared &shared, bool reportsProgress)
+{
+    StoreDatabase::Statement *select = db.statement(shared.scan.m_select);
+    if (!select) {
+        shared.fail(db.lastError());
+        return false;
+    }
+    const auto &portions = shared.scan.m_portions;
+    for (int portion = shared.next++; portion < int(portions.size()); portion = shared.next++) {
+        select->bind(1, portions[size_t(portion)].first);
+        select->bind(2, portions[size_t(portion)].last);
+        qint64 rows = 0;
+        while (!shared.isCancelled() && select->next()) {
+            shared.work(portion, Row(*select));
+            ++rows;
+        }
+        const bool failed = select->failed();
+        if (failed)
+            shared.fail(db.lastError());
+        select->reset();
+        shared.done += rows;
+        if (failed)
+            return false;
+        if (shared.isCancelled())
+            return true;
+        if (reportsProgress && shared.progress)
+            shared.progress(shared.done.load());
+    }
+    return true;
+}

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/StoreDatabase.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class StoreContext;
+
+// A pass over every stored row of one entity of a store file, read on several threads at once,
+// each on a read-only connection of its own, and each row worked on by the thread that read it,
+// its stored bytes unread into a copy. A pass over tens of thousands of stored recipes (hundreds
+// of megabytes) is then bound by the work on them, shared by the pool's threads, and not by one
+// thread reading and copying every row for the others.
+//
+// The rows are read in portions of consecutive row identities, each portion by one thread, in the
+// order of identities; what the work keeps by portion therefore comes out in the order a plain
+// read of the table gives. Each connection sees the file as it is when it first reads; a save made
+// meanwhile may be seen by some portions and not by others, each row whole as one or the other.
+class StoredRowScan
+{
+public:
+    // One row as read, for the length of the call it is handed to.
+    class Row
+    {
+    public:
+        explicit Row(const StoreDatabase::Statement &statement)
+            : m_statement(statement)
+        {
+        }
+        qint64 id() const { return m_statement.integer(0); }
+        // The attributes in the order the scan was given them.
+        QString text(int attribute) const { return m_statement.text(attribute + 1); }
+        Value value(int attribute, StoreAttributeType type) const
+        {
+            return m_statement.value(attribute + 1, type);
+        }
+        // The stored bytes themselves, valid only during the call.
+        QByteArrayView bytes(int attribute) const { return m_statement.bytes(attribute + 1); }
+        bool isNull(int attribute) const { return m_statement.isNull(attribute + 1); }
+
+    private:
+        const StoreDatabase::Statement &m_statement;
+    };
+    // Called on any of the scan's threads, for each row of the portion; never twice at once for
+    // one portion.
+    using Work = std::function<void(int portion, const Row &row)>;
+
+    // Works out the portions on the context's own connection (a read-only context of the calling
+    // thread).
+    StoredRowScan(StoreContext &context, const QString &entityName, const QStringList &attributes);
+
+    int portionCount() const { return int(m_portions.size()); }
+    qint64 rowCount() const { return m_rows; }
+
+    // Runs the work on every row, the calling thread among the readers, and returns when all is
+    // done. Progress (rows done so far) is told on the calling thread. A cancel stops every reader
+    // at its next row. False when the file could not be read whole (the error says why); the rows
+    // read before are worked on all the same.
+    bool run(const Work &work, const std::function<void(qint64 rowsDone)> &progress = {},
+        const std::atomic<bool> *cancelled = nullptr, QString *error = nullptr);
+
+private:
+    struct Portion {
+        qint64 first;
+        qint64 last;
+    };
+    struct Shared;
+    // Reads portions until none are left; false on a read that failed.
+    static bool readPortions(StoreDatabase &db, Shared &shared, bool reportsProgress);
+
+    StoreContext &m_context;
+    QString m_select;
+    std::vector<Portion> m_portions;
+    qint64 m_rows = 0;
+    QString m_error;
+};
