@@ -179,12 +179,6 @@ bool containsFoldedWords(const QString &folded, const QStringList &words)
     return true;
 }
 
-// One stored item on its way into the index.
-struct ReadItem {
-    QString uuid;
-    QByteArray texts;
-};
-
 // The texts of every stored recipe (or batch) of the store file, read and decoded on the pool's
 // threads (StoredRowScan). Null when cancelled meanwhile.
 std::shared_ptr<const BRWSearchTexts> readTexts(
@@ -196,43 +190,40 @@ std::shared_ptr<const BRWSearchTexts> readTexts(
     if (!batch)
         attributes.append(QStringLiteral("name"));
     StoredRowScan scan(context, entity, attributes);
-    std::vector<std::vector<ReadItem>> portions(size_t(scan.portionCount()));
+    // Each portion's texts are packed by the thread that read it, and the portions joined after.
+    std::vector<BRWSearchTexts> portions(size_t(scan.portionCount()));
     // A file that cannot be read leaves the index to what the saves tell it.
     scan.run(
         [&](int portion, const StoredRowScan::Row &row) {
-            ReadItem item { row.text(0), {} };
+            const QString uuid = row.text(0);
             // Decoded where it lies: the bytes stay the statement's for this call.
             const QByteArrayView bytes = row.bytes(1);
             const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+            QByteArray texts;
             if (batch) {
-                const Value stored
-                    = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &batchParts());
-                item.texts = encodedTexts(stored[BRWRecordKeys::ModifiedRecipe], styleNames);
+                const Value stored = BRWArchivedEntity::unarchivedDictionary(data, entity, uuid, &batchParts());
+                texts = encodedTexts(stored[BRWRecordKeys::ModifiedRecipe], styleNames);
             } else {
-                Value recipe = BRWArchivedEntity::unarchivedDictionary(data, entity, item.uuid, &recipeParts());
+                Value recipe = BRWArchivedEntity::unarchivedDictionary(data, entity, uuid, &recipeParts());
                 if (recipe.isDictionary())
                     recipe.set(BRWRecordKeys::RecipeTitle, Value(row.text(2)));
-                item.texts = encodedTexts(recipe, styleNames);
+                texts = encodedTexts(recipe, styleNames);
             }
-            portions[size_t(portion)].push_back(std::move(item));
+            portions[size_t(portion)].append(uuid, texts);
         },
         {}, &cancelled);
     if (cancelled)
         return nullptr;
     qsizetype items = 0;
     qsizetype bytes = 0;
-    for (const std::vector<ReadItem> &portion : portions)
-        for (const ReadItem &item : portion) {
-            ++items;
-            bytes += item.texts.size();
-        }
+    for (const BRWSearchTexts &portion : portions) {
+        items += portion.size();
+        bytes += portion.byteSize();
+    }
     auto texts = std::make_shared<BRWSearchTexts>();
     texts->reserve(items, bytes);
-    for (std::vector<ReadItem> &portion : portions) {
-        for (const ReadItem &item : portion)
-            texts->append(item.uuid, item.texts);
-        portion = std::vector<ReadItem>();
-    }
+    for (BRWSearchTexts &portion : portions)
+        texts->append(std::exchange(portion, BRWSearchTexts()));
     texts->squeeze();
     return texts;
 }

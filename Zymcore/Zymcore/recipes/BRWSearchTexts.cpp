@@ -60,6 +60,21 @@ void BRWSearchTexts::append(const QString &uuid, QByteArrayView encoded)
         m_itemOfOtherIdentity.insert(uuid, item);
 }
 
+void BRWSearchTexts::append(const BRWSearchTexts &other)
+{
+    if (m_texts.size() + other.m_texts.size() > MaxBytes)
+        return; // as items that do not fit, left out
+    const auto offset = quint32(m_texts.size());
+    const auto firstItem = quint32(m_ends.size());
+    m_texts.append(other.m_texts);
+    for (const quint32 end : other.m_ends)
+        m_ends.push_back(offset + end);
+    for (auto i = other.m_itemOfUUID.cbegin(); i != other.m_itemOfUUID.cend(); ++i)
+        m_itemOfUUID.insert(i.key(), firstItem + i.value());
+    for (auto i = other.m_itemOfOtherIdentity.cbegin(); i != other.m_itemOfOtherIdentity.cend(); ++i)
+        m_itemOfOtherIdentity.insert(i.key(), firstItem + i.value());
+}
+
 void BRWSearchTexts::reserve(qsizetype items, qsizetype bytes)
 {
     m_ends.reserve(size_t(items));

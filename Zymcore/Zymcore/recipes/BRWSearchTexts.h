@@ -32,6 +32,10 @@ public:
 
     // Adds an item; an identity added twice finds its last texts.
     void append(const QString &uuid, QByteArrayView encoded);
+    // Adds every item of another after those held, as if one by one (the items of a pass made in
+    // portions on several threads come together without being made again); all are left out
+    // when they do not fit together.
+    void append(const BRWSearchTexts &other);
     void reserve(qsizetype items, qsizetype bytes);
     // Gives back what reserve() set aside beyond what was added.
     void squeeze();
@@ -39,6 +43,8 @@ public:
     // The texts of the item with that identity; none when it has none here.
     std::optional<QByteArrayView> textsOf(const QString &uuid) const;
     qsizetype size() const { return qsizetype(m_ends.size()); }
+    // The bytes of the texts held.
+    qsizetype byteSize() const { return m_texts.size(); }
 
 private:
     // The identity as 16 bytes when it is written as an upper-case UUID (which reads back as the

@@ -201,7 +201,9 @@ QString BRWSuggestABeerGenerator::renderReport(
     // (one lacking more is on no list).
     struct Recipe {
         Value title;
+        QString titleText;
         QString uuid;
+        size_t uuidHash = 0;
         int lacking = -1; // the list the recipe is on; -1: none
         QString item;
         std::optional<QCollatorSortKey> key; // of a listed recipe's name, for the lists' order
@@ -215,7 +217,11 @@ QString BRWSuggestABeerGenerator::renderReport(
         int shownPercent = 0; // 0 is shown above
         scan.run(
             [&](int portion, const StoredRowScan::Row &row) {
-                Recipe recipe { row.value(0, StoreAttributeType::String), row.text(1), -1, {}, {} };
+                Recipe recipe;
+                recipe.title = row.value(0, StoreAttributeType::String);
+                recipe.titleText = recipe.title.toString();
+                recipe.uuid = row.text(1);
+                recipe.uuidHash = qHash(recipe.uuid);
                 // Decoded where it lies: the bytes stay the statement's for this call.
                 const QByteArrayView bytes = row.bytes(2);
                 const BRWRecipeNeeds needs(BRWArchivedEntity::unarchivedDictionary(
@@ -223,11 +229,10 @@ QString BRWSuggestABeerGenerator::renderReport(
                     &BRWRecipeNeeds::recipeParts()));
                 const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
                 if (lacks.size() <= 3) {
-                    const QString title = recipe.title.toString();
                     recipe.lacking = int(lacks.size());
-                    recipe.key = NameOrder::sortKey(title); // collated here, on the pool, not when sorting
                     recipe.item = BRWHTML::suggestABeerItem(Value::dictionary(
-                        { { Key::RecipeTitle, title }, { Key::Ingredient, needs.entries(lacks) } }));
+                        { { Key::RecipeTitle, recipe.titleText }, { Key::Ingredient, needs.entries(lacks) } }));
+                    recipe.key = NameOrder::sortKey(recipe.titleText); // collated here, on the pool, not when sorting
                 }
                 portions[size_t(portion)].push_back(std::move(recipe));
             },
@@ -241,51 +246,45 @@ QString BRWSuggestABeerGenerator::renderReport(
                 }
             });
     }
-    std::unordered_map<QString, int> recipesWithUUID;
-    for (const std::vector<Recipe> &portion : portions)
-        for (const Recipe &recipe : portion)
-            ++recipesWithUUID[recipe.uuid];
+    std::vector<Recipe *> recipes; // in the order stored
+    for (std::vector<Recipe> &portion : portions)
+        for (Recipe &recipe : portion)
+            recipes.push_back(&recipe);
 
     // A recipe identity shared by several recipes finds no recipe, as a look-up by identity
-    // would: nothing is needed of it, and it is ready to brew.
-    std::vector<Value> titles;
-    std::vector<int> lacking;
-    std::vector<QString> items;
-    std::vector<QString> titleTexts;
-    std::vector<std::optional<QCollatorSortKey>> keys;
-    for (std::vector<Recipe> &portion : portions) {
-        for (Recipe &recipe : portion) {
-            const QString title = recipe.title.toString();
-            if (recipesWithUUID.at(recipe.uuid) > 1) {
-                lacking.push_back(0);
-                items.push_back(BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, title } })));
-            } else {
-                lacking.push_back(recipe.lacking);
-                items.push_back(std::move(recipe.item));
-            }
-            if (lacking.back() >= 0 && !recipe.key)
-                recipe.key = NameOrder::sortKey(title);
-            keys.push_back(std::move(recipe.key));
-            titleTexts.push_back(title);
-            titles.push_back(std::move(recipe.title));
+    // would: nothing is needed of it, and it is ready to brew. The identities are sorted by their
+    // hashes (computed on the pool), and only where hashes meet by their text.
+    std::vector<Recipe *> byIdentity = recipes;
+    std::sort(byIdentity.begin(), byIdentity.end(), [](const Recipe *a, const Recipe *b) {
+        return a->uuidHash != b->uuidHash ? a->uuidHash < b->uuidHash : a->uuid < b->uuid;
+    });
+    for (size_t n = 0; n < byIdentity.size(); ++n) {
+        Recipe &recipe = *byIdentity[n];
+        const auto sameAs = [&recipe](const Recipe *other) {
+            return other->uuidHash == recipe.uuidHash && other->uuid == recipe.uuid;
+        };
+        if ((n > 0 && sameAs(byIdentity[n - 1])) || (n + 1 < byIdentity.size() && sameAs(byIdentity[n + 1]))) {
+            recipe.lacking = 0;
+            recipe.item = BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, recipe.titleText } }));
+            if (!recipe.key)
+                recipe.key = NameOrder::sortKey(recipe.titleText);
         }
-        portion = std::vector<Recipe>();
     }
 
     // The lists show the recipes by name as every list sorts them (recipes of the same name in the
     // order they were stored). Only the listed recipes are sorted, in that same order.
-    std::vector<size_t> byName;
-    for (size_t n = 0; n < lacking.size(); ++n)
-        if (lacking[n] >= 0)
-            byName.push_back(n);
-    std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) {
-        if (titles[a].isString() && titles[b].isString()) // as every list orders names
-            return NameOrder::compare(*keys[a], titleTexts[a], *keys[b], titleTexts[b]) < 0;
-        return StorePredicate::compare(titles[a], titles[b]) < 0;
+    std::vector<Recipe *> byName;
+    for (Recipe *recipe : recipes)
+        if (recipe->lacking >= 0)
+            byName.push_back(recipe);
+    std::stable_sort(byName.begin(), byName.end(), [](const Recipe *a, const Recipe *b) {
+        if (a->title.isString() && b->title.isString()) // as every list orders names
+            return NameOrder::compare(*a->key, a->titleText, *b->key, b->titleText) < 0;
+        return StorePredicate::compare(a->title, b->title) < 0;
     });
     QStringList listed[4];
-    for (size_t n : byName)
-        listed[lacking[n]].append(std::move(items[n]));
+    for (Recipe *recipe : byName)
+        listed[recipe->lacking].append(std::move(recipe->item));
     QString lists[4];
     for (size_t list = 0; list < 4; ++list)
         lists[list] = BRWHTML::suggestABeerList(std::exchange(listed[list], QStringList()));
