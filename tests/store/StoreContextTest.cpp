@@ -6,9 +6,13 @@
 
 #include "platform/InternalInconsistencyException.h"
 #include "platform/StoreContext.h"
+#include "platform/StoredRowScan.h"
 #include "platform/UndoManager.h"
 
 #include <QFile>
+
+#include <atomic>
+#include <numeric>
 
 namespace
 {
@@ -181,38 +185,69 @@ TEST_F(StoreContextTest, ValuesLoadedOnDemandAreNeverLostByWritingTheirRow)
 
 // A reader can go through a whole table once without making objects: each stored row in identity
 // order, with a value loaded on demand as well, as the file holds it (not a writer's unsaved change).
-TEST_F(StoreContextTest, StoredRowsAreReadInOnePassInIdentityOrder)
+// The pass over stored rows that the search index and Suggest-A-Beer make: several threads, each
+// on its own connection, every saved row once, and the portions joined in identity order.
+TEST_F(StoreContextTest, StoredRowsAreScannedOnceEachInIdentityOrder)
 {
     auto context = open();
-    StoreObject *first = insertParent(*context, "P", "zulu");
-    first->setValue(QStringLiteral("payload"), QByteArray("P") + QByteArray(9000, 'x'));
-    StoreObject *gone = insertParent(*context, "Q", "alpha");
-    insertParent(*context, "R", "bravo");
+    std::vector<StoreObject *> objects;
+    for (int n = 0; n < 1000; ++n) {
+        StoreObject *row = insertParent(*context, QString::number(n), QString::asprintf("row-%04d", n));
+        // Every seventh payload is larger than a page, so it is read from overflow pages.
+        row->setValue(QStringLiteral("payload"), QByteArray(n % 7 == 0 ? 9000 : 100, char('a' + n % 26)));
+        objects.push_back(row);
+    }
     ASSERT_TRUE(context->save());
-    context->deleteObject(gone);
+    for (int n = 0; n < 1000; n += 10)
+        context->deleteObject(objects[size_t(n)]);
     ASSERT_TRUE(context->save());
-    first->setValue(QStringLiteral("name"), QStringLiteral("unsaved"));
+    objects[1]->setValue(QStringLiteral("name"), QStringLiteral("unsaved"));
 
     auto reader = open(StoreDatabase::Mode::ReadOnly);
+    StoredRowScan scan(*reader, QStringLiteral("Parent"), { QStringLiteral("name"), QStringLiteral("payload") });
+    EXPECT_EQ(scan.rowCount(), 900);
+    ASSERT_GE(scan.portionCount(), 2);
+    std::vector<QStringList> portions(size_t(scan.portionCount()));
+    std::vector<qint64> lastIdentity(size_t(scan.portionCount()), 0);
+    std::vector<qint64> progress;
+    EXPECT_TRUE(scan.run(
+        [&](int portion, const StoredRowScan::Row &row) {
+            EXPECT_GT(row.id(), lastIdentity[size_t(portion)]);
+            lastIdentity[size_t(portion)] = row.id();
+            const QByteArrayView payload = row.bytes(1);
+            portions[size_t(portion)] << row.text(0) + QLatin1Char('=') + payload.first(1).toByteArray()
+                    + QString::number(payload.size());
+        },
+        [&](qint64 done) { progress.push_back(done); }));
     QStringList rows;
-    qint64 last = 0;
-    EXPECT_TRUE(reader->readStoredRows(QStringLiteral("Parent"),
-        { QStringLiteral("name"), QStringLiteral("payload") }, [&](qint64 id, std::vector<Value> &values) {
-            EXPECT_GT(id, last);
-            last = id;
-            rows << values[0].toString() + QLatin1Char('=') + QString::fromLatin1(values[1].toData().left(2));
-            return true;
-        }));
-    EXPECT_EQ(rows, QStringList({ "zulu=Px", "bravo=" }));
-    EXPECT_EQ(reader->storedRowCount(QStringLiteral("Parent")), 2);
-    int seen = 0;
-    EXPECT_TRUE(reader->readStoredRows(
-        QStringLiteral("Parent"), {}, [&](qint64, std::vector<Value> &) { return ++seen < 1; }));
-    EXPECT_EQ(seen, 1) << "the pass stops when told";
-    EXPECT_THROW(context->readStoredRows(
-                     QStringLiteral("Parent"), {}, [](qint64, std::vector<Value> &) { return true; }),
-        InternalInconsistencyException)
+    for (const QStringList &portion : portions)
+        rows += portion;
+    QStringList expected;
+    for (int n = 0; n < 1000; ++n)
+        if (n % 10 != 0)
+            expected << QString::asprintf("row-%04d=%c%d", n, 'a' + n % 26, n % 7 == 0 ? 9000 : 100);
+    EXPECT_EQ(rows, expected);
+    std::vector<qint64> counted(900);
+    std::iota(counted.begin(), counted.end(), 1);
+    EXPECT_EQ(progress, counted);
+
+    std::atomic<bool> cancelled { false };
+    std::atomic<int> seen { 0 };
+    EXPECT_TRUE(scan.run(
+        [&](int, const StoredRowScan::Row &) {
+            ++seen;
+            cancelled = true;
+        },
+        {}, &cancelled));
+    EXPECT_LT(seen.load(), 900) << "each reader stops at its next row";
+
+    StoredRowScan none(*open(StoreDatabase::Mode::ReadOnly), QStringLiteral("Child"), {});
+    EXPECT_EQ(none.portionCount(), 0);
+    EXPECT_THROW(StoredRowScan(*context, QStringLiteral("Parent"), {}), InternalInconsistencyException)
         << "a writer would miss its own unsaved changes";
+    EXPECT_THROW(StoredRowScan(*open(StoreDatabase::Mode::ReadOnly), QStringLiteral("Parent"),
+                     { QStringLiteral("colour") }),
+        InternalInconsistencyException);
 }
 
 TEST_F(StoreContextTest, ChangeStampsMoveWithEveryChangeAndOnlyThen)

@@ -366,61 +366,6 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(
     return result;
 }
 
-bool StoreContext::readStoredRows(
-    const QString &entityName, const QStringList &attributes, const StoredRow &row, QString *error)
-{
-    if (!isReadOnly())
-        throw InternalInconsistencyException(
-            QStringLiteral("Stored rows of %1 are read past the objects of a writing context")
-                .arg(entityName));
-    const StoreEntity &entity = entityNamed(*m_schema, entityName);
-    QStringList columns { QStringLiteral("\"_id\"") };
-    std::vector<StoreAttributeType> types;
-    for (const QString &name : attributes) {
-        const int index = entity.attributeIndex(name);
-        if (index < 0)
-            throw InternalInconsistencyException(
-                QStringLiteral("The entity %1 has no attribute %2 to read").arg(entity.name, name));
-        columns << StoreSchema::quoted(entity.attributes[size_t(index)].name);
-        types.push_back(entity.attributes[size_t(index)].type);
-    }
-    StoreDatabase::Statement *s
-        = m_db.statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"_id\"")
-                             .arg(columns.join(QStringLiteral(", ")), table(entity).quotedName));
-    if (!s) {
-        if (error)
-            *error = m_db.lastError();
-        return false;
-    }
-    std::vector<Value> values(types.size());
-    while (s->next()) {
-        for (size_t i = 0; i < types.size(); ++i)
-            values[i] = s->value(int(i) + 1, types[i]);
-        if (!row(s->integer(0), values))
-            break;
-    }
-    const bool failed = s->failed();
-    if (failed && error)
-        *error = m_db.lastError();
-    s->reset();
-    return !failed;
-}
-
-qint64 StoreContext::storedRowCount(const QString &entityName)
-{
-    if (!isReadOnly())
-        throw InternalInconsistencyException(
-            QStringLiteral("Stored rows of %1 are counted past the objects of a writing context")
-                .arg(entityName));
-    StoreDatabase::Statement *s = m_db.statement(
-        QStringLiteral("SELECT count(*) FROM %1").arg(table(entityNamed(*m_schema, entityName)).quotedName));
-    if (!s)
-        return -1;
-    const qint64 count = s->next() ? s->integer(0) : -1;
-    s->reset();
-    return count;
-}
-
 int StoreContext::count(const QString &entityName, const StorePredicate *predicate)
 {
     const auto found = fetch(entityName, predicate);

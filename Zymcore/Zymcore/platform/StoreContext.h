@@ -96,18 +96,7 @@ public:
         const StorePredicate *predicate = nullptr, const StoreSort *sort = nullptr, QString *error = nullptr);
     // The count of the same fetch.
     int count(const QString &entityName, const StorePredicate *predicate = nullptr);
-    // One pass over every stored row of the entity, in ascending identity, handing `row` the
-    // identity and the named attributes' values (loaded on demand or not) in the order asked,
-    // without making objects, so a whole table can be read once at the cost of its bytes. The
-    // values are what the file holds: only a read-only context may ask (a writing one would miss
-    // its unsaved changes). `row` returns false to stop early. False when the file cannot be read
-    // (error set).
-    using StoredRow = std::function<bool(qint64 id, std::vector<Value> &values)>;
-    bool readStoredRows(const QString &entityName, const QStringList &attributes, const StoredRow &row,
-        QString *error = nullptr);
-    // How many rows of the entity the file holds (read-only context, as above); -1 when it
-    // cannot be read.
-    qint64 storedRowCount(const QString &entityName);
+    // (A pass over every stored row of an entity, without making objects: StoredRowScan.)
     StoreObject *objectWithID(const QString &entityName, qint64 id);
 
     bool hasChanges() const;

@@ -39,11 +39,20 @@ struct StoredRowScan::Shared {
     const std::function<void(qint64)> &progress;
     std::atomic<int> next { 0 };
     std::atomic<qint64> done { 0 };
+    qint64 reported = 0;
     QMutex errorMutex;
     QString error;
     QSemaphore finished;
 
     bool isCancelled() const { return cancelled && cancelled->load(); }
+    // Counts up to the rows done so far, one by one (calling thread only).
+    void reportProgress()
+    {
+        if (!progress)
+            return;
+        for (const qint64 now = done.load(); reported < now;)
+            progress(++reported);
+    }
     void fail(const QString &message)
     {
         QMutexLocker lock(&errorMutex);
@@ -124,8 +133,7 @@ bool StoredRowScan::run(const Work &work, const std::function<void(qint64)> &pro
     }
     readPortions(m_context.database(), shared, true);
     shared.finished.acquire(helpers);
-    if (progress)
-        progress(shared.done.load());
+    shared.reportProgress();
     if (error)
         *error = shared.error;
     return shared.error.isEmpty();
@@ -156,8 +164,8 @@ bool StoredRowScan::readPortions(StoreDatabase &db, Shared &shared, bool reports
             return false;
         if (shared.isCancelled())
             return true;
-        if (reportsProgress && shared.progress)
-            shared.progress(shared.done.load());
+        if (reportsProgress)
+            shared.reportProgress();
     }
     return true;
 }

@@ -60,7 +60,8 @@ public:
     qint64 rowCount() const { return m_rows; }
 
     // Runs the work on every row, the calling thread among the readers, and returns when all is
-    // done. Progress (rows done so far) is told on the calling thread. A cancel stops every reader
+    // done. Progress is told on the calling thread as it reads, counting the rows done 1, 2, 3 ...
+    // each number once and in order, as a one-thread pass would. A cancel stops every reader
     // at its next row. False when the file could not be read whole (the error says why); the rows
     // read before are worked on all the same.
     bool run(const Work &work, const std::function<void(qint64 rowsDone)> &progress = {},
