@@ -204,7 +204,8 @@ TEST_F(StoreContextTest, StoredRowsAreScannedOnceEachInIdentityOrder)
     objects[1]->setValue(QStringLiteral("name"), QStringLiteral("unsaved"));
 
     auto reader = open(StoreDatabase::Mode::ReadOnly);
-    StoredRowScan scan(*reader, QStringLiteral("Parent"), { QStringLiteral("name"), QStringLiteral("payload") });
+    StoredRowScan scan(
+        *reader, QStringLiteral("Parent"), { QStringLiteral("name"), QStringLiteral("payload") });
     EXPECT_EQ(scan.rowCount(), 900);
     ASSERT_GE(scan.portionCount(), 2);
     std::vector<QStringList> portions(size_t(scan.portionCount()));

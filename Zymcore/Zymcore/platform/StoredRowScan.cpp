@@ -66,7 +66,8 @@ StoredRowScan::StoredRowScan(StoreContext &context, const QString &entityName, c
 {
     if (!context.isReadOnly())
         throw InternalInconsistencyException(
-            QStringLiteral("Stored rows of %1 are scanned past the objects of a writing context").arg(entityName));
+            QStringLiteral("Stored rows of %1 are scanned past the objects of a writing context")
+                .arg(entityName));
     const StoreEntity *entity = context.schema().entity(entityName);
     if (!entity)
         throw InternalInconsistencyException(QStringLiteral("The store has no entity %1").arg(entityName));

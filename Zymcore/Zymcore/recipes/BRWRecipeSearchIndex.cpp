@@ -201,7 +201,8 @@ std::shared_ptr<const BRWSearchTexts> readTexts(
             const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
             QByteArray texts;
             if (batch) {
-                const Value stored = BRWArchivedEntity::unarchivedDictionary(data, entity, uuid, &batchParts());
+                const Value stored
+                    = BRWArchivedEntity::unarchivedDictionary(data, entity, uuid, &batchParts());
                 texts = encodedTexts(stored[BRWRecordKeys::ModifiedRecipe], styleNames);
             } else {
                 Value recipe = BRWArchivedEntity::unarchivedDictionary(data, entity, uuid, &recipeParts());

@@ -230,9 +230,11 @@ QString BRWSuggestABeerGenerator::renderReport(
                 const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
                 if (lacks.size() <= 3) {
                     recipe.lacking = int(lacks.size());
-                    recipe.item = BRWHTML::suggestABeerItem(Value::dictionary(
-                        { { Key::RecipeTitle, recipe.titleText }, { Key::Ingredient, needs.entries(lacks) } }));
-                    recipe.key = NameOrder::sortKey(recipe.titleText); // collated here, on the pool, not when sorting
+                    recipe.item = BRWHTML::suggestABeerItem(
+                        Value::dictionary({ { Key::RecipeTitle, recipe.titleText },
+                            { Key::Ingredient, needs.entries(lacks) } }));
+                    recipe.key = NameOrder::sortKey(
+                        recipe.titleText); // collated here, on the pool, not when sorting
                 }
                 portions[size_t(portion)].push_back(std::move(recipe));
             },
@@ -263,9 +265,11 @@ QString BRWSuggestABeerGenerator::renderReport(
         const auto sameAs = [&recipe](const Recipe *other) {
             return other->uuidHash == recipe.uuidHash && other->uuid == recipe.uuid;
         };
-        if ((n > 0 && sameAs(byIdentity[n - 1])) || (n + 1 < byIdentity.size() && sameAs(byIdentity[n + 1]))) {
+        if ((n > 0 && sameAs(byIdentity[n - 1]))
+            || (n + 1 < byIdentity.size() && sameAs(byIdentity[n + 1]))) {
             recipe.lacking = 0;
-            recipe.item = BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, recipe.titleText } }));
+            recipe.item
+                = BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, recipe.titleText } }));
             if (!recipe.key)
                 recipe.key = NameOrder::sortKey(recipe.titleText);
         }
