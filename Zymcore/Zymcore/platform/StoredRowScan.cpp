@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -20,6 +21,20 @@ constexpr qint64 RowsPerPortion = 256;
 // The page cache of each reader's connection. A scan reads each page once, so a cache beyond a
 // few pages only holds memory while it lasts (the store's own connections keep 8 MiB each).
 const QString ReaderSettings = QStringLiteral("PRAGMA cache_size = -512");
+
+// The readers beside the calling thread run on a pool of their own. Qt's painting hands parts of
+// its work to the global pool and waits for them, so a scan that filled the global pool would stop
+// the window painting until the scan ended (half a second at 50,000 recipes).
+QThreadPool &readerPool()
+{
+    // Never deleted: its idle threads end on their own, and the program may end during a scan.
+    static QThreadPool *pool = [] {
+        auto *readers = new QThreadPool;
+        readers->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return readers;
+    }();
+    return *pool;
+}
 
 } // namespace
 
@@ -114,10 +129,10 @@ bool StoredRowScan::run(const Work &work, const std::function<void(qint64)> &pro
         return false;
     }
     Shared shared(*this, work, cancelled, progress);
-    QThreadPool *pool = QThreadPool::globalInstance();
+    QThreadPool *pool = &readerPool();
     const QString path = m_context.database().path();
     int helpers = 0;
-    const int wanted = std::min(int(m_portions.size()) - 1, pool->maxThreadCount() - 1);
+    const int wanted = std::min(int(m_portions.size()) - 1, pool->maxThreadCount());
     for (int i = 0; i < wanted; ++i) {
         const bool started = pool->tryStart([&shared, path] {
             StoreDatabase db;
