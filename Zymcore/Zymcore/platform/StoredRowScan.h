@@ -15,8 +15,8 @@ class StoreContext;
 
 // A pass over every stored row of one entity of a store file, read on several threads at once,
 // each on a read-only connection of its own, and each row worked on by the thread that read it,
-// its stored bytes unread into a copy. A pass over tens of thousands of stored recipes (hundreds
-// of megabytes) is then bound by the work on them, shared by the pool's threads, and not by one
+// its stored bytes used where they lie, never copied. A pass over tens of thousands of stored recipes
+// (hundreds of megabytes) is then bound by the work on them, shared by the pool's threads, and not by one
 // thread reading and copying every row for the others.
 //
 // The rows are read in portions of consecutive row identities, each portion by one thread, in the
