@@ -9,8 +9,6 @@
 #include "rendering/BRWSuggestABeerGenerator.h"
 #include "store/BRWCoreDataModel.h"
 
-#include "platform/FreedMemory.h"
-
 #include <QPointer>
 
 BRWSuggestDetailViewController::BRWSuggestDetailViewController(

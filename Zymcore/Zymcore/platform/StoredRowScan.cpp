@@ -155,12 +155,12 @@ bool StoredRowScan::run(const Work &work, const std::function<void(qint64)> &pro
     return shared.error.isEmpty();
 }
 
-bool StoredRowScan::readPortions(StoreDatabase &db, Shared &shared, bool reportsProgress)
+void StoredRowScan::readPortions(StoreDatabase &db, Shared &shared, bool reportsProgress)
 {
     StoreDatabase::Statement *select = db.statement(shared.scan.m_select);
     if (!select) {
         shared.fail(db.lastError());
-        return false;
+        return;
     }
     const auto &portions = shared.scan.m_portions;
     for (int portion = shared.next++; portion < int(portions.size()); portion = shared.next++) {
@@ -176,12 +176,9 @@ bool StoredRowScan::readPortions(StoreDatabase &db, Shared &shared, bool reports
             shared.fail(db.lastError());
         select->reset();
         shared.done += rows;
-        if (failed)
-            return false;
-        if (shared.isCancelled())
-            return true;
+        if (failed || shared.isCancelled())
+            return;
         if (reportsProgress)
             shared.reportProgress();
     }
-    return true;
 }

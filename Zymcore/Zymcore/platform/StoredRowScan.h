@@ -43,7 +43,6 @@ public:
         }
         // The stored bytes themselves, valid only during the call.
         QByteArrayView bytes(int attribute) const { return m_statement.bytes(attribute + 1); }
-        bool isNull(int attribute) const { return m_statement.isNull(attribute + 1); }
 
     private:
         const StoreDatabase::Statement &m_statement;
@@ -73,8 +72,8 @@ private:
         qint64 last;
     };
     struct Shared;
-    // Reads portions until none are left; false on a read that failed.
-    static bool readPortions(StoreDatabase &db, Shared &shared, bool reportsProgress);
+    // Reads portions until none are left or a read fails (the failure noted in shared).
+    static void readPortions(StoreDatabase &db, Shared &shared, bool reportsProgress);
 
     StoreContext &m_context;
     QString m_select;
