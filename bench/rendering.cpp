@@ -7,12 +7,15 @@
 #include "platform/StoreContext.h"
 #include "platform/UserDefaults.h"
 #include "rendering/BRWHTML.h"
+#include "rendering/BRWRecipeNeedsCache.h"
 #include "rendering/BRWSuggestABeerGenerator.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 namespace
@@ -222,7 +225,9 @@ void BM_SuggestABeerReport(benchmark::State &state)
 BENCHMARK(BM_SuggestABeerReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The whole run over a store of imported recipes: read, worked out, rendered (wall time: the run
-// uses the pool's threads).
+// uses the pool's threads). The second argument 1: every run works out every recipe's needs, as
+// the first run over a store does (the needs file beside the store is removed before each); 0:
+// the needs are found in that file, as at every later run.
 void BM_SuggestABeerImportedRecipes(benchmark::State &state)
 {
     registerDefaults();
@@ -231,7 +236,17 @@ void BM_SuggestABeerImportedRecipes(benchmark::State &state)
         return;
     }
     BenchStore::stockEverySecondIngredient();
+    const QString needs = BRWRecipeNeedsCache::pathBeside(BRWCoreDataModel::sharedInstance().storePath());
+    if (state.range(1) == 0 && !QFileInfo::exists(needs)) {
+        auto generator = BRWSuggestABeerGenerator::create();
+        generator->generateHTMLUpdatingProgressView();
+    }
     for (auto _ : state) {
+        if (state.range(1) != 0) {
+            state.PauseTiming();
+            QFile::remove(needs);
+            state.ResumeTiming();
+        }
         auto generator = BRWSuggestABeerGenerator::create();
         generator->generateHTMLUpdatingProgressView();
         benchmark::DoNotOptimize(generator->html());
@@ -239,8 +254,7 @@ void BM_SuggestABeerImportedRecipes(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SuggestABeerImportedRecipes)
-    ->Arg(5000)
-    ->Arg(50000)
+    ->ArgsProduct({ { 5000, 50000 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

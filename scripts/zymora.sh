@@ -21,6 +21,9 @@ packages=(
     # what a BeerXML file is; the desktop entry is checked with desktop-file-validate.
     shared-mime-info libglib2.0-bin desktop-file-utils
     clang-format  # the suite checks that every source keeps the layout of .clang-format
+    # XXH3: the recipe needs beside the store are found by a hash of each stored recipe, the same
+    # in every run and fast enough to hash every recipe at each report.
+    libxxhash-dev
 )
 
 as_root() {

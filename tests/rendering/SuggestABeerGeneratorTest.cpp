@@ -6,6 +6,8 @@
 #include "recipes/BRWRecipeEntity.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
+#include "rendering/BRWRecipeNeedsCache.h"
+#include "rendering/BRWRecipeNeedsCacheWriter.h"
 #include "rendering/BRWSuggestABeerGenerator.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
@@ -14,10 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -376,4 +381,165 @@ TEST_F(SuggestABeer, AReleasedGeneratorReportsNothing)
     ASSERT_TRUE(TestSupport::waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
+}
+
+namespace
+{
+
+// A report run on this thread, as the page's run makes it; the needs file is written before it
+// returns.
+QString report()
+{
+    auto generator = BRWSuggestABeerGenerator::create();
+    generator->generateHTMLUpdatingProgressView();
+    return generator->html();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Where a part of the needs file begins, from the counts in its header.
+qsizetype needsAt(const QByteArray &file)
+{
+    BRWRecipeNeedsCacheLayout::Header h;
+    std::memcpy(&h, file.constData(), sizeof h);
+    return qsizetype(sizeof h) + (h.identities + 1) * 4 + h.identityBytes + (h.texts + 1) * 4 + h.textBytes
+        + h.numbers * 8 + h.recipes * 32;
+}
+
+qsizetype detailsAt(const QByteArray &file)
+{
+    BRWRecipeNeedsCacheLayout::Header h;
+    std::memcpy(&h, file.constData(), sizeof h);
+    return needsAt(file) + h.needs * 8;
+}
+
+} // namespace
+
+// The needs kept beside the store stand for the stored recipes they were worked out from, and only
+// for those: they are found by the stored bytes, a recipe stored anew is read afresh, and the
+// report from kept needs is the report the recipes give.
+TEST_F(SuggestABeer, KeptNeedsStandForTheStoredRecipeTheyCameFrom)
+{
+    const QString malt = newUUID();
+    const QString hop = newUUID();
+    // Names by "Ingredient", "Variety" and "Name"; amounts as text, as a real number and as a
+    // whole number; two additions of one hop; an addition without an identity.
+    const Value hops = Value::array({ addition("Variety", "Saaz", hop, "30.000000"),
+        Value::dictionary({ { "Variety", "Saaz" }, { "UUID", hop }, { "Amount", 20.5 } }) });
+    const Value yeast = Value::array({ Value::dictionary({ { "Name", "US-05" }, { "UUID", newUUID() },
+        { "Amount", "2.000000" }, { "YeastAmountType", "Commercial Pack" } }) });
+    const Value salt = Value::array({ Value::dictionary({ { "Ingredient", "Gypsum" }, { "Amount", 5 } }) });
+    Value pale = Value::dictionary({ { "RecipeTitle", "Pale" }, { "UUID", newUUID() },
+        { "FermentableIngredients",
+            Value::array({ addition("Ingredient", "Pale Malt", malt, "5000.000000") }) },
+        { "HopIngredients", hops }, { "YeastIngredients", yeast }, { "OtherIngredients", salt } });
+    auto *entity = dynamic_cast<BRWEntity *>(context()->insertObject(QStringLiteral("BRWRecipeEntity")));
+    entity->updateWithDictionaryRepresentation(pale, context());
+    ASSERT_TRUE(context()->save());
+    Value lacking = Value::array();
+    for (int i = 0; i < 5; ++i)
+        lacking.append(addition("Ingredient", QStringLiteral("Malt %1").arg(i), newUUID(), "100.000000"));
+    addRecipe(QStringLiteral("Five Short"), lacking);
+    addStock(malt, "Fermentable", "5000.000000");
+    addStock(hop, "Hop", "40.000000");
+
+    const QString path = BRWRecipeNeedsCache::pathBeside(BRWCoreDataModel::sharedInstance().storePath());
+    ASSERT_FALSE(path.isEmpty());
+    QFile::remove(path);
+    // 30 g and 20.5 g of Saaz against 40 g held: 10.5 g short; the gypsum (no identity) and the
+    // yeast are not held; the malt is.
+    const QString paleItem = QStringLiteral("<li>Pale\n<ul>\n"
+                                            "<li>You require %1 of Saaz</li>\n"
+                                            "<li>You require %2 of Gypsum</li>\n"
+                                            "<li>You require 2 packs of US-05</li>\n"
+                                            "</ul>\n</li>\n")
+                                 .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("10.500000"))),
+                                     BRWHTML::escape(BRWPageText::weight(Value(5))));
+    const QString fresh = report();
+    EXPECT_TRUE(fresh.contains(paleItem)) << fresh.toStdString();
+    BRWRecipeNeedsCache kept;
+    ASSERT_TRUE(kept.read(path));
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(report(), fresh);
+
+    // A file that says Pale needs 100 g of Saaz is believed while Pale's stored bytes are those
+    // it was written for ...
+    const qint64 paleAt = kept.needs(0)->size() == 4 ? 0 : 1;
+    std::vector<BRWRecipeNeeds::Kept> needs = *kept.needs(paleAt);
+    ASSERT_EQ(needs[1].name.toString(), QStringLiteral("Saaz"));
+    needs[1].amount = Value("100.000000");
+    BRWRecipeNeedsCacheWriter writer;
+    writer.add(kept.key(paleAt), needs);
+    ASSERT_TRUE(writer.write(path));
+    const QString hundred = BRWHTML::escape(BRWPageText::hopWeight(Value("60.000000")));
+    EXPECT_TRUE(report().contains(QStringLiteral("You require %1 of Saaz").arg(hundred)));
+    // ... and no longer once Pale is stored anew: 30 g and 15 g against 40 g.
+    Value hops2 = hops.mutableCopy();
+    hops2.items()[1].set("Amount", 15.0);
+    pale.set("HopIngredients", hops2);
+    entity->updateWithDictionaryRepresentation(pale, context());
+    ASSERT_TRUE(context()->save());
+    const QString changed = report();
+    EXPECT_TRUE(changed.contains(QStringLiteral("You require %1 of Saaz")
+                                     .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("5.000000"))))))
+        << changed.toStdString();
+    QFile::remove(path);
+    EXPECT_EQ(report(), changed); // the same, every recipe read afresh
+}
+
+// A needs file that is not whole or not sound is not trusted: the report is the one the recipes
+// give, and the file is made anew.
+TEST_F(SuggestABeer, ADamagedNeedsFileIsMadeAnew)
+{
+    const QString hop = newUUID();
+    addRecipe(QStringLiteral("Pale"),
+        Value::array({ addition("Ingredient", "Malt", newUUID(), "4000.000000") }),
+        Value::array({ addition("Variety", "Saaz", hop, "30.000000") }));
+    addRecipe(QStringLiteral("Amber"),
+        Value::array({ addition("Ingredient", "Crystal", newUUID(), "300.000000") }),
+        Value::array({ addition("Variety", "Fuggle", newUUID(), "25.000000") }));
+    addStock(hop, "Hop", "10.000000");
+    const QString path = BRWRecipeNeedsCache::pathBeside(BRWCoreDataModel::sharedInstance().storePath());
+    QFile::remove(path);
+    const QString expected = report();
+    const QByteArray good = fileBytes(path);
+    ASSERT_FALSE(good.isEmpty());
+
+    const auto patched = [&good](qsizetype at, quint32 value) {
+        QByteArray bytes = good;
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+        return bytes;
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        { "empty", QByteArray() },
+        { "cut short", good.left(good.size() - 3) },
+        { "longer than its parts", good + QByteArray(8, '\0') },
+        { "not a needs file", QByteArray(good).replace(0, 8, "ZYMNEEDX") },
+        { "another version", patched(8, 99) },
+        { "counts beyond the file", patched(36, 0xffffffffu) },
+        { "an identity not in its table", patched(needsAt(good), 4096) },
+        { "a kind of value that does not exist", patched(detailsAt(good) + 12, 9) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, c.bytes);
+        EXPECT_EQ(report(), expected);
+        BRWRecipeNeedsCache kept;
+        EXPECT_TRUE(kept.read(path));
+        EXPECT_EQ(kept.size(), 2);
+    }
 }

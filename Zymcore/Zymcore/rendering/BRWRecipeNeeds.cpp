@@ -65,9 +65,37 @@ BRWRecipeNeeds::BRWRecipeNeeds(const Value &recipe)
                     continue;
                 }
             }
-            m_needs.push_back(Need { identity, type, addition, addition[Key::Amount] });
+            // The name its entry shows (below).
+            Value name = addition[Key::Ingredient];
+            for (const QString &key : { Key::Variety, Key::Name })
+                if (addition.contains(key))
+                    name = addition[key];
+            m_needs.push_back(Need { { identity, type, name, addition[Key::Amount] }, addition });
         }
     }
+}
+
+BRWRecipeNeeds::BRWRecipeNeeds(std::vector<Kept> kept)
+{
+    m_needs.reserve(kept.size());
+    for (Kept &need : kept)
+        m_needs.push_back(Need { std::move(need), Value() });
+}
+
+std::optional<std::vector<BRWRecipeNeeds::Kept>> BRWRecipeNeeds::kept() const
+{
+    const auto keepable = [](const Value &value) {
+        return value.isNull() || value.isString() || value.type() == Value::Type::Integer
+            || value.type() == Value::Type::Real;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(m_needs.size());
+    for (const Need &need : m_needs) {
+        if (!keepable(need.name) || !keepable(need.amount))
+            return std::nullopt;
+        kept.push_back(need);
+    }
+    return kept;
 }
 
 void BRWRecipeNeeds::setAmount(Value &entry, const Value &amount)
@@ -106,12 +134,18 @@ Value BRWRecipeNeeds::entry(const Need &need, const Value &amount) const
 {
     // The addition's own entries are copied; what they hold is shared, as nothing here changes it.
     Value entry = Value::dictionary();
-    entry.map() = need.addition.map();
-    entry.set(Key::IngredientType, need.type);
-    // A hop is named by its variety, a yeast by its name.
-    for (const QString &name : { Key::Variety, Key::Name }) {
-        if (entry.contains(name))
-            entry.set(Key::Ingredient, entry[name]);
+    if (need.addition.isDictionary()) {
+        entry.map() = need.addition.map();
+        entry.set(Key::IngredientType, need.type);
+        // A hop is named by its variety, a yeast by its name.
+        for (const QString &name : { Key::Variety, Key::Name }) {
+            if (entry.contains(name))
+                entry.set(Key::Ingredient, entry[name]);
+        }
+    } else {
+        entry.set(Key::IngredientType, need.type);
+        if (!need.name.isNull())
+            entry.set(Key::Ingredient, need.name);
     }
     setAmount(entry, amount);
     return entry;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // What one recipe needs, worked out once from its dictionary: its additions merged by ingredient
@@ -31,15 +32,31 @@ public:
         Value amount;
     };
 
+    // One need as a report reads it and a cache keeps it: the ingredient's identity and kind, the
+    // name an entry shows ("Ingredient", or the addition's "Variety" or "Name" where it has one)
+    // and the total amount; the name and the amount are absent (null) where the addition had none.
+    struct Kept {
+        QString uuid;
+        QString type;
+        Value name;
+        Value amount;
+    };
+
     BRWRecipeNeeds() = default;
     // Nothing is needed of anything but a recipe dictionary.
     explicit BRWRecipeNeeds(const Value &recipe);
+    // Needs kept from an earlier reading: their entries hold only what a report reads of them
+    // ("IngredientType", "Ingredient", "Amount").
+    explicit BRWRecipeNeeds(std::vector<Kept> kept);
 
     // The parts of a stored recipe its needs, and the entries a report shows, are made from: the
     // four addition lists and, of each addition, its identity, amount and names.
     static const KeyedUnarchiveSelection &recipeParts();
 
     size_t size() const { return m_needs.size(); }
+    // The needs as a cache keeps them; none when a name or an amount is of a kind other than text
+    // or a number (a cache keeps only those), so that such a recipe is always read afresh.
+    std::optional<std::vector<Kept>> kept() const;
 
     // Whether the stock covers the amount; when it does not, `lacking` is what is missing: the
     // whole amount as it stands for an ingredient not held, else the difference as "%f" text.
@@ -61,11 +78,8 @@ public:
     Value entries(const std::vector<Lack> &lacks) const;
 
 private:
-    struct Need {
-        QString uuid;
-        QString type;
-        Value addition; // shared with the recipe it came from, never changed
-        Value amount;
+    struct Need : Kept {
+        Value addition; // shared with the recipe it came from, never changed; null when kept
     };
 
     Value entry(const Need &need, const Value &amount) const;

@@ -13,6 +13,8 @@
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWMissingIngredientsOrder.h"
 #include "rendering/BRWRecipeNeeds.h"
+#include "rendering/BRWRecipeNeedsCache.h"
+#include "rendering/BRWRecipeNeedsCacheWriter.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace Key = BRWRecordKeys;
@@ -170,9 +173,12 @@ void BRWSuggestABeerGenerator::generateWithProgressHandler(
         [weak, context] {
             if (weak.expired())
                 return; // released before the run started
-            const QString html
-                = renderReport(context.get(), [weak](float fraction) { deliverProgress(weak, fraction); });
+            std::function<void()> afterwards;
+            const QString html = renderReport(
+                context.get(), [weak](float fraction) { deliverProgress(weak, fraction); }, &afterwards);
             deliverCompletion(weak, html);
+            if (afterwards)
+                afterwards();
         },
         QThread::HighPriority);
 }
@@ -184,7 +190,7 @@ void BRWSuggestABeerGenerator::generateHTMLUpdatingProgressView()
 }
 
 QString BRWSuggestABeerGenerator::renderReport(
-    StoreContext *context, const std::function<void(float)> &progress)
+    StoreContext *context, const std::function<void(float)> &progress, std::function<void()> *afterwards)
 {
     progress(0);
 
@@ -194,39 +200,75 @@ QString BRWSuggestABeerGenerator::renderReport(
         const auto found = inventory.find(uuid);
         return found == inventory.end() ? BRWRecipeNeeds::Stock() : found->second;
     };
+    // The needs found at the last report, by the stored bytes they were worked out from.
+    const QString needsPath
+        = context ? BRWRecipeNeedsCache::pathBeside(context->database().path()) : QString();
+    auto kept = std::make_shared<BRWRecipeNeedsCache>();
+    if (kept->read(needsPath))
+        kept->matchStock([&stockFor](QByteArrayView uuid) { return stockFor(QString::fromUtf8(uuid)); });
 
     // The stored recipes are read and worked on by the pool's threads (StoredRowScan): each
-    // decodes the parts the needs come from, works out the needs, matches them against the
-    // inventory and makes the report's item of each recipe that lacks at most three ingredients
-    // (one lacking more is on no list).
+    // takes the needs kept for the recipe's stored bytes or else decodes the parts the needs come
+    // from and works them out, matches them against the inventory and makes the report's item of
+    // each recipe that lacks at most three ingredients (one lacking more is on no list).
     struct Recipe {
-        Value title;
         QString titleText;
+        bool titled = false; // the name is stored (as text); else it is null
         QString uuid;
         size_t uuidHash = 0;
+        BRWRecipeNeedsCache::Key storedBytes;
+        bool needsKept = false; // found among the kept needs
         int lacking = -1; // the list the recipe is on; -1: none
         QString item;
         std::optional<QCollatorSortKey> key; // of a listed recipe's name, for the lists' order
     };
     std::vector<std::vector<Recipe>> portions;
+    // The needs worked out afresh that the file can keep, by portion.
+    auto fresh = std::make_shared<std::vector<BRWRecipeNeedsCacheWriter>>();
     if (context) {
         StoredRowScan scan(*context, recipeEntity,
             { QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data") });
         portions.resize(size_t(scan.portionCount()));
+        fresh->resize(portions.size());
+        // Room for a portion's rows from the start: growing the lists of tens of thousands of
+        // recipes step by step costs more than the look-ups.
+        for (std::vector<Recipe> &portion : portions)
+            portion.reserve(size_t(scan.rowCount() / std::max(1, scan.portionCount())) + 8);
         const qint64 expected = scan.rowCount();
         int shownPercent = 0; // 0 is shown above
         scan.run(
             [&](int portion, const StoredRowScan::Row &row) {
                 Recipe recipe;
-                recipe.title = row.value(0, StoreAttributeType::String);
-                recipe.titleText = recipe.title.toString();
+                const Value title = row.value(0, StoreAttributeType::String);
+                recipe.titled = title.isString();
+                recipe.titleText = title.toString();
                 recipe.uuid = row.text(1);
                 recipe.uuidHash = qHash(recipe.uuid);
-                // Decoded where it lies: the bytes stay the statement's for this call.
                 const QByteArrayView bytes = row.bytes(2);
-                const BRWRecipeNeeds needs(BRWArchivedEntity::unarchivedDictionary(
-                    QByteArray::fromRawData(bytes.data(), bytes.size()), recipeEntity, recipe.uuid,
-                    &BRWRecipeNeeds::recipeParts()));
+                recipe.storedBytes = BRWRecipeNeedsCache::keyOf(bytes);
+                std::optional<BRWRecipeNeeds> found;
+                if (const qint64 index = kept->find(recipe.storedBytes); index >= 0) {
+                    // Most recipes lack more than three ingredients: those are told apart by the
+                    // kept identities and amounts alone, their needs never made.
+                    const int lacking = kept->lacking(index, 3);
+                    recipe.needsKept = lacking >= 0;
+                    if (lacking > 3) {
+                        portions[size_t(portion)].push_back(std::move(recipe));
+                        return;
+                    }
+                    if (auto needs = lacking >= 0 ? kept->needs(index) : std::nullopt)
+                        found.emplace(std::move(*needs));
+                    recipe.needsKept = found.has_value();
+                }
+                if (!found) {
+                    // Decoded where it lies: the bytes stay the statement's for this call.
+                    found.emplace(BRWArchivedEntity::unarchivedDictionary(
+                        QByteArray::fromRawData(bytes.data(), bytes.size()), recipeEntity, recipe.uuid,
+                        &BRWRecipeNeeds::recipeParts()));
+                    if (const auto keepable = found->kept())
+                        (*fresh)[size_t(portion)].add(recipe.storedBytes, *keepable);
+                }
+                const BRWRecipeNeeds &needs = *found;
                 const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
                 if (lacks.size() <= 3) {
                     recipe.lacking = int(lacks.size());
@@ -282,9 +324,10 @@ QString BRWSuggestABeerGenerator::renderReport(
         if (recipe->lacking >= 0)
             byName.push_back(recipe);
     std::stable_sort(byName.begin(), byName.end(), [](const Recipe *a, const Recipe *b) {
-        if (a->title.isString() && b->title.isString()) // as every list orders names
+        if (a->titled && b->titled) // as every list orders names
             return NameOrder::compare(*a->key, a->titleText, *b->key, b->titleText) < 0;
-        return StorePredicate::compare(a->title, b->title) < 0;
+        const auto title = [](const Recipe *r) { return r->titled ? Value(r->titleText) : Value(); };
+        return StorePredicate::compare(title(a), title(b)) < 0;
     });
     QStringList listed[4];
     for (Recipe *recipe : byName)
@@ -293,7 +336,41 @@ QString BRWSuggestABeerGenerator::renderReport(
     for (size_t list = 0; list < 4; ++list)
         lists[list] = BRWHTML::suggestABeerList(std::exchange(listed[list], QStringList()));
     // Nothing was changed in the run's context and nothing is saved; it goes with the run.
-    return BRWHTML::renderToHTMLSuggestABeerLists(lists);
+    const QString html = BRWHTML::renderToHTMLSuggestABeerLists(lists);
+
+    // Left for after the report is delivered: the needs file is written again when a recipe's
+    // needs were worked out afresh or a kept recipe is gone, with the needs of the recipes stored
+    // now (each stored form once; most copied from the file as it was), and the run's lists of
+    // tens of thousands of recipes are let go of.
+    auto run = std::make_shared<decltype(portions)>(std::move(portions));
+    std::function<void()> rest = [needsPath, kept, fresh, run] {
+        std::unordered_set<BRWRecipeNeedsCache::Key, BRWRecipeNeedsCache::KeyHash> stored;
+        std::vector<qint64> copied;
+        for (const std::vector<Recipe> &portion : *run)
+            for (const Recipe &recipe : portion)
+                if (recipe.needsKept && stored.insert(recipe.storedBytes).second)
+                    copied.push_back(kept->find(recipe.storedBytes));
+        const bool worked = std::any_of(fresh->begin(), fresh->end(),
+            [](const BRWRecipeNeedsCacheWriter &portion) { return portion.size() > 0; });
+        run->clear();
+        if (needsPath.isEmpty() || (!worked && qint64(copied.size()) == kept->size()))
+            return;
+        BRWRecipeNeedsCacheWriter writer;
+        for (const qint64 index : copied)
+            if (const auto needs = kept->needs(index))
+                writer.add(kept->key(index), *needs);
+        for (const BRWRecipeNeedsCacheWriter &portion : *fresh)
+            writer.add(portion);
+        QString why;
+        if (!writer.write(needsPath, &why))
+            qWarning("The needs of the recipes could not be kept in %s: %s", qPrintable(needsPath),
+                qPrintable(why));
+    };
+    if (afterwards)
+        *afterwards = std::move(rest);
+    else
+        rest();
+    return html;
 }
 
 void BRWSuggestABeerGenerator::finishedCalculation()

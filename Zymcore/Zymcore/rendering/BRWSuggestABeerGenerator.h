@@ -72,8 +72,12 @@ private:
     BRWSuggestABeerGenerator() = default;
     // The report over a read-only context opened for it (null: no store, so no recipes). It
     // holds no generator: a background run must not keep alive one its owner let go of, or the
-    // deliveries would still reach the owner's handlers.
-    static QString renderReport(StoreContext *context, const std::function<void(float)> &progress);
+    // deliveries would still reach the owner's handlers. What is left once the report is made
+    // (keeping the recipes' needs beside the store, letting go of the run's lists) is done before
+    // the report is returned or, where `afterwards` is given, by the function left there for the
+    // caller to run once the report is delivered.
+    static QString renderReport(StoreContext *context, const std::function<void(float)> &progress,
+        std::function<void()> *afterwards = nullptr);
     // Deliveries to the main thread, dropped once the generator is gone.
     static void deliverProgress(const Weak &weak, float fraction);
     static void deliverCompletion(const Weak &weak, const QString &html);

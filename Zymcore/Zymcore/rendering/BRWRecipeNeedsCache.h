@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "rendering/BRWRecipeNeeds.h"
+#include "rendering/BRWRecipeNeedsCacheLayout.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The needs of the stored recipes, kept in a file beside the store so that a suggest-a-beer report
+// decodes only the recipes that changed since the one before: decoding every stored archive is
+// most of a report's time (a third of a second on eight cores at 50,000 recipes), matching the
+// kept needs against the stock a small part of it.
+//
+// The file is derived and may go at any time. A recipe's needs are found by its stored archive's
+// own bytes (their length and a 128-bit hash of them), so a recipe changed, added or synced since
+// is not found and is read afresh, and nothing needs to tell the file of a change. A file of
+// another version, or one whose parts do not fit together, is not used; a recipe whose kept
+// needs do not read whole is not found. BRWRecipeNeedsCacheWriter writes the file.
+//
+// Read on one thread; then any number of threads may look up and match at once.
+class BRWRecipeNeedsCache
+{
+public:
+    // What finds a recipe's needs: its archive's length and the hash of its bytes.
+    struct Key {
+        quint64 low = 0;
+        quint64 high = 0;
+        quint64 length = 0;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key &key) const { return size_t(key.low); }
+    };
+    static Key keyOf(QByteArrayView archive);
+
+    // The file kept beside the store at this path; empty for a store without a file.
+    static QString pathBeside(const QString &storePath);
+
+    BRWRecipeNeedsCache() = default;
+    BRWRecipeNeedsCache(const BRWRecipeNeedsCache &) = delete;
+    BRWRecipeNeedsCache &operator=(const BRWRecipeNeedsCache &) = delete;
+
+    // Reads the file, replacing what was kept; false (nothing kept) when it is missing, too large,
+    // of another version, or its parts do not fit together.
+    bool read(const QString &path);
+    qint64 size() const { return m_recipes.size(); }
+
+    // The kept recipe with this key; -1 when there is none.
+    qint64 find(const Key &key) const;
+    Key key(qint64 recipe) const;
+
+    // Looks up what the stock holds of each kept identity, for lacking() (before any match).
+    void matchStock(const std::function<BRWRecipeNeeds::Stock(QByteArrayView uuid)> &stockFor);
+    // How many of the recipe's needs the stock does not cover, counting no further than one past
+    // `atMost`; -1 when its needs do not read whole.
+    int lacking(qint64 recipe, int atMost) const;
+    // The recipe's needs; none when they do not read whole.
+    std::optional<std::vector<BRWRecipeNeeds::Kept>> needs(qint64 recipe) const;
+
+private:
+    // One table of texts: where each begins and ends in its bytes.
+    struct Texts {
+        std::vector<quint32> offsets;
+        QByteArray bytes;
+        qsizetype size() const { return qsizetype(offsets.size()) - 1; }
+        QByteArrayView at(quint32 n) const
+        {
+            return QByteArrayView(bytes).sliced(offsets[n], offsets[n + 1] - offsets[n]);
+        }
+    };
+    Value value(quint8 tag, quint32 n) const;
+
+    Texts m_identities;
+    Texts m_texts;
+    std::vector<QString> m_identityStrings;
+    std::vector<QString> m_textStrings;
+    std::vector<quint64> m_numbers;
+    std::vector<BRWRecipeNeedsCacheLayout::Recipe> m_recipes;
+    std::vector<BRWRecipeNeedsCacheLayout::Need> m_needs;
+    std::vector<BRWRecipeNeedsCacheLayout::Detail> m_details;
+    std::vector<BRWRecipeNeeds::Stock> m_stock; // by identity
+    // The recipes by key: open addressing, at most half full, -1 for a free slot.
+    std::vector<qint64> m_slots;
+};
