@@ -42,6 +42,18 @@ Value addition(const char *nameKey, const QString &name, const QString &uuid, co
     return Value::dictionary({ { nameKey, name }, { "UUID", uuid }, { "Amount", amount } });
 }
 
+// The report's item of "Pale", short of Saaz and gypsum by these amounts and of two packs of US-05.
+QString paleItem(const Value &saazShort, const Value &gypsumShort)
+{
+    return QStringLiteral("<li>Pale\n<ul>\n"
+                          "<li>You require %1 of Saaz</li>\n"
+                          "<li>You require %2 of Gypsum</li>\n"
+                          "<li>You require 2 packs of US-05</li>\n"
+                          "</ul>\n</li>\n")
+        .arg(BRWHTML::escape(BRWPageText::hopWeight(saazShort)),
+            BRWHTML::escape(BRWPageText::weight(gypsumShort)));
+}
+
 class SuggestABeer : public testing::Test
 {
 protected:
@@ -240,13 +252,7 @@ TEST_F(SuggestABeer, ReportSaysHowMuchEachRecipeLacks)
     auto generator = BRWSuggestABeerGenerator::create();
     generator->generateWithProgressHandler(nullptr, [&](const QString &page) { pages << page; });
     ASSERT_TRUE(TestSupport::waitFor([&] { return !pages.isEmpty(); }, 30000));
-    const QString expected = QStringLiteral("<li>Pale\n<ul>\n"
-                                            "<li>You require %1 of Saaz</li>\n"
-                                            "<li>You require %2 of Gypsum</li>\n"
-                                            "<li>You require 2 packs of US-05</li>\n"
-                                            "</ul>\n</li>\n")
-                                 .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("10.000000"))),
-                                     BRWHTML::escape(BRWPageText::weight(Value("5.000000"))));
+    const QString expected = paleItem(Value("10.000000"), Value("5.000000"));
     const QString &page = pages.front();
     EXPECT_TRUE(page.contains(expected)) << page.toStdString();
     EXPECT_GT(page.indexOf(expected), page.indexOf(QStringLiteral("Three Ingredients Needed")));
@@ -459,15 +465,8 @@ TEST_F(SuggestABeer, KeptNeedsStandForTheStoredRecipeTheyCameFrom)
     QFile::remove(path);
     // 30 g and 20.5 g of Saaz against 40 g held: 10.5 g short; the gypsum (no identity) and the
     // yeast are not held; the malt is.
-    const QString paleItem = QStringLiteral("<li>Pale\n<ul>\n"
-                                            "<li>You require %1 of Saaz</li>\n"
-                                            "<li>You require %2 of Gypsum</li>\n"
-                                            "<li>You require 2 packs of US-05</li>\n"
-                                            "</ul>\n</li>\n")
-                                 .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("10.500000"))),
-                                     BRWHTML::escape(BRWPageText::weight(Value(5))));
     const QString fresh = report();
-    EXPECT_TRUE(fresh.contains(paleItem)) << fresh.toStdString();
+    EXPECT_TRUE(fresh.contains(paleItem(Value("10.500000"), Value(5)))) << fresh.toStdString();
     BRWRecipeNeedsCache kept;
     ASSERT_TRUE(kept.read(path));
     ASSERT_EQ(kept.size(), 2);
