@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -37,12 +38,14 @@ QString BRWHTML::replaceKeysInString(const QString &templateText, const Value &v
     if (!values.isDictionary() || values.size() == 0)
         return templateText;
 
-    // One pass from the start: text between markers is copied, each marker is replaced by its
+    // One pass from the start: text between markers is kept, each marker is replaced by its
     // value, and the search goes on after the marker in the template, so nothing inserted is ever
-    // read as a marker. This also makes every substitution end, whatever the values hold.
+    // read as a marker. This also makes every substitution end, whatever the values hold. The
+    // page is then made at its whole size at once: a value may be megabytes of list.
     const QStringView text(templateText);
-    QString result;
-    result.reserve(templateText.size() + templateText.size() / 2);
+    std::vector<QStringView> between;
+    std::vector<QString> inserted;
+    qsizetype size = 0;
     qsizetype position = 0;
     for (;;) {
         const qsizetype start = text.indexOf(kMarker, position);
@@ -52,11 +55,19 @@ QString BRWHTML::replaceKeysInString(const QString &templateText, const Value &v
         const qsizetype end = text.indexOf(u'>', keyStart);
         if (end < 0)
             break; // an unclosed marker: it and the rest stay as they are
-        result += text.mid(position, start - position);
-        result += textOf(values[text.mid(keyStart, end - keyStart).toString()]);
+        between.push_back(text.mid(position, start - position));
+        inserted.push_back(textOf(values[text.mid(keyStart, end - keyStart).toString()]));
+        size += between.back().size() + inserted.back().size();
         position = end + 1;
     }
-    result += text.mid(position);
+    const QStringView rest = text.mid(position);
+    QString result;
+    result.reserve(size + rest.size());
+    for (size_t n = 0; n < inserted.size(); ++n) {
+        result += between[n];
+        result += inserted[n];
+    }
+    result += rest;
     return result;
 }
 

@@ -80,16 +80,17 @@ public:
     static QString renderToHTMLSuggestABeer(const Value &results);
     static QString parseSuggestABeerEntry(const Value &entries);
     // The report's parts made one by one, so a run can make them where it works out the
-    // recipes: one recipe's item ({"RecipeTitle", "Ingredient": what it lacks}), one list of
-    // items made so (none: no recipes), and the page of the four lists (ready to brew, then
-    // short of one, two and three ingredients). A list of more than SuggestABeerPartItems items
-    // is written as parts of that many, which the web engine lays out only as they come into
-    // view (each with an estimate of its height until then): a library of tens of thousands of
+    // recipes: one recipe's item ({"RecipeTitle", "Ingredient": what it lacks}), the items of
+    // entries, one list of items (none: no recipes), and the page of the four lists' items
+    // (ready to brew, then short of one, two and three ingredients). A list of more than
+    // SuggestABeerPartItems items is written as parts of that many, which the web engine lays out only as
+    // they come into view (each with an estimate of its height until then): a library of tens of thousands of
     // recipes lists as many, and laying them all out keeps the page from settling for seconds.
     static constexpr qsizetype SuggestABeerPartItems = 50;
     static QString suggestABeerItem(const Value &entry);
+    static QStringList suggestABeerItems(const Value &entries);
     static QString suggestABeerList(const QStringList &items);
-    static QString renderToHTMLSuggestABeerLists(const QString (&lists)[4]);
+    static QString renderToHTMLSuggestABeerItems(const QStringList (&items)[4]);
     static QString renderToHTMLInventoryItems(const Value &items, const QString &ingredientType);
     static void processFermentableInventoryItems(const Value &items, BRWTemplateValues &values);
     static void processHopInventoryItems(const Value &items, BRWTemplateValues &values);
@@ -100,4 +101,9 @@ public:
     // page-ready (escaped) text.
     static QString inventoryItems(
         const Value &items, const ItemRenderer &itemRenderer, const ItemRenderer &batchRenderer);
+
+private:
+    // A list's length at most, and the list written at the end of a text.
+    static qsizetype suggestABeerListSize(const QStringList &items);
+    static void appendSuggestABeerList(QString &list, const QStringList &items);
 };

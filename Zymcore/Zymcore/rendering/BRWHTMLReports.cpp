@@ -21,6 +21,9 @@ namespace
 
 const char *const kBuckets[] = { "brewToday", "needOne", "needTwo", "needThree" };
 
+// Where a list goes in the page's frame: a noncharacter and the list's number.
+constexpr QChar ListMark(0xFFFF);
+
 QString render(const QString &templateName, const BRWTemplateValues &values)
 {
     const QString page = BRWHTML::loadTemplate(templateName);
@@ -75,43 +78,82 @@ Value BRWHTML::suggestABeerLocalization()
 
 QString BRWHTML::renderToHTMLSuggestABeer(const Value &results)
 {
-    QString lists[4];
+    QStringList items[4];
     for (size_t n = 0; n < 4; ++n)
-        lists[n] = parseSuggestABeerEntry(results[kBuckets[n]]);
-    return renderToHTMLSuggestABeerLists(lists);
+        items[n] = suggestABeerItems(results[kBuckets[n]]);
+    return renderToHTMLSuggestABeerItems(items);
 }
 
-QString BRWHTML::renderToHTMLSuggestABeerLists(const QString (&lists)[4])
+QString BRWHTML::renderToHTMLSuggestABeerItems(const QStringList (&items)[4])
 {
+    // The page around the lists is made with a mark where each list goes, and the lists are then
+    // written into it in their places: the lists of a large library are megabytes, written once,
+    // into the page, and not first on their own. A mark is a noncharacter, which no text holds.
     BRWTemplateValues values = reportValues();
     for (size_t n = 0; n < 4; ++n)
-        values.setMarkup(QString::fromLatin1(kBuckets[n]), lists[n]);
-    return render(QStringLiteral("SuggestABeer Template"), values);
+        values.setMarkup(QString::fromLatin1(kBuckets[n]), QString(ListMark) + QChar(u'0' + int(n)));
+    const QString frame = render(QStringLiteral("SuggestABeer Template"), values);
+    qsizetype size = frame.size();
+    for (qsizetype at = frame.indexOf(ListMark); at >= 0; at = frame.indexOf(ListMark, at + 1))
+        if (at + 1 < frame.size() && frame[at + 1] >= u'0' && frame[at + 1] <= u'3')
+            size += suggestABeerListSize(items[frame[at + 1].unicode() - u'0']);
+    QString page;
+    page.reserve(size);
+    qsizetype from = 0;
+    for (qsizetype at = frame.indexOf(ListMark); at >= 0; at = frame.indexOf(ListMark, at + 1)) {
+        if (at + 1 >= frame.size() || frame[at + 1] < u'0' || frame[at + 1] > u'3')
+            continue;
+        page += QStringView(frame).mid(from, at - from);
+        appendSuggestABeerList(page, items[frame[at + 1].unicode() - u'0']);
+        from = at + 2;
+    }
+    page += QStringView(frame).mid(from);
+    return page;
 }
 
 QString BRWHTML::parseSuggestABeerEntry(const Value &entries)
+{
+    return suggestABeerList(suggestABeerItems(entries));
+}
+
+QStringList BRWHTML::suggestABeerItems(const Value &entries)
 {
     QStringList items;
     if (entries.isArray())
         for (const Value &entry : entries.items())
             items.append(suggestABeerItem(entry));
-    return suggestABeerList(items);
+    return items;
 }
 
 QString BRWHTML::suggestABeerList(const QStringList &items)
 {
-    if (items.isEmpty())
-        return QStringLiteral("<ul><li>%1</li></ul>\n").arg(escape(Text::localized("No Recipes")));
-    qsizetype size = 0;
+    QString list;
+    list.reserve(suggestABeerListSize(items));
+    appendSuggestABeerList(list, items);
+    return list;
+}
+
+qsizetype BRWHTML::suggestABeerListSize(const QStringList &items)
+{
+    qsizetype size = 64 + Text::localized("No Recipes").size() * 6; // an empty list, escaped
     for (const QString &item : items)
         size += item.size();
-    QString list;
-    list.reserve(size + items.size() / SuggestABeerPartItems * 64 + 16);
+    // Each part's opening and closing (at most 80 characters).
+    return size + (items.size() / SuggestABeerPartItems + 1) * 80;
+}
+
+void BRWHTML::appendSuggestABeerList(QString &list, const QStringList &items)
+{
+    if (items.isEmpty()) {
+        list += QStringLiteral("<ul><li>%1</li></ul>\n").arg(escape(Text::localized("No Recipes")));
+        return;
+    }
     if (items.size() <= SuggestABeerPartItems) {
         list += QStringLiteral("<ul>\n");
         for (const QString &item : items)
             list += item;
-        return list + QStringLiteral("</ul>\n");
+        list += QStringLiteral("</ul>\n");
+        return;
     }
     const QString line = QStringLiteral("<li>");
     for (qsizetype first = 0; first < items.size(); first += SuggestABeerPartItems) {
@@ -129,7 +171,6 @@ QString BRWHTML::suggestABeerList(const QStringList &items)
             list += items[n];
         list += QStringLiteral("</ul>\n");
     }
-    return list;
 }
 
 QString BRWHTML::suggestABeerItem(const Value &entry)

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -21,30 +22,31 @@ namespace
 {
 
 // Reads exactly `size` bytes at `at`; false when the file ends first or cannot be read.
-bool readAt(int file, qint64 at, void *into, qint64 size)
+bool readAt(int file, qint64 at, char *into, qint64 size)
 {
-    auto *out = static_cast<char *>(into);
     while (size > 0) {
-        const ssize_t got = ::pread(file, out, size_t(size), off_t(at));
+        const ssize_t got = ::pread(file, into, size_t(size), off_t(at));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return false;
-        out += got;
+        into += got;
         at += got;
         size -= got;
     }
     return true;
 }
 
-template <class T> bool readArray(int file, qint64 &at, std::vector<T> &into, quint64 count)
+// Memory for the whole file with its pages made at once: filling megabytes page by page costs
+// more here than reading them.
+std::shared_ptr<char[]> pagesFor(qint64 size)
 {
-    into.resize(size_t(count));
-    const qint64 size = qint64(count * sizeof(T));
-    if (!readAt(file, at, into.data(), size))
-        return false;
-    at += size;
-    return true;
+    void *memory = ::mmap(
+        nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    return std::shared_ptr<char[]>(
+        static_cast<char *>(memory), [size](char *p) { ::munmap(p, size_t(size)); });
 }
 
 } // namespace
@@ -66,8 +68,7 @@ QString BRWRecipeNeedsCache::pathBeside(const QString &storePath)
 
 bool BRWRecipeNeedsCache::read(const QString &path)
 {
-    m_recipes.clear();
-    m_needs.clear();
+    m_file.reset();
     m_slots.clear();
     if (path.isEmpty())
         return false;
@@ -75,53 +76,74 @@ bool BRWRecipeNeedsCache::read(const QString &path)
     if (file < 0)
         return false;
     struct stat status;
-    Layout::Header header;
-    if (::fstat(file, &status) != 0 || status.st_size > Layout::MaxFileBytes
-        || !readAt(file, 0, &header, sizeof header)
-        || std::memcmp(header.magic, Layout::Magic, sizeof header.magic) != 0
-        || header.version != Layout::Version) {
-        ::close(file);
-        return false;
-    }
-    // The parts must make up the file exactly; in 64 bits, so that no count can wrap.
-    const auto textsSize = [](quint64 count, quint64 bytes) { return (count + 1) * 4 + bytes; };
-    const quint64 whole = sizeof header + textsSize(header.identities, header.identityBytes)
-        + textsSize(header.texts, header.textBytes) + quint64(header.numbers) * 8
-        + quint64(header.recipes) * sizeof(Layout::Recipe)
-        + quint64(header.needs) * (sizeof(Layout::Need) + sizeof(Layout::Detail));
-    qint64 at = sizeof header;
-    const auto readTexts = [&](Texts &texts, quint32 count, quint32 bytes) {
-        if (!readArray(file, at, texts.offsets, quint64(count) + 1) || texts.offsets.front() != 0
-            || texts.offsets.back() != bytes)
-            return false;
-        for (size_t n = 1; n < texts.offsets.size(); ++n)
-            if (texts.offsets[n] < texts.offsets[n - 1])
-                return false;
-        texts.bytes.resize(bytes);
-        if (!readAt(file, at, texts.bytes.data(), bytes))
-            return false;
-        at += bytes;
-        return true;
-    };
-    bool ok = whole == quint64(status.st_size)
-        && readTexts(m_identities, header.identities, header.identityBytes)
-        && readTexts(m_texts, header.texts, header.textBytes)
-        && readArray(file, at, m_numbers, header.numbers) && readArray(file, at, m_recipes, header.recipes)
-        && readArray(file, at, m_needs, header.needs) && readArray(file, at, m_details, header.needs);
-    for (const Layout::Recipe &recipe : m_recipes)
-        ok = ok && quint64(recipe.firstNeed) + recipe.needCount <= header.needs;
+    std::shared_ptr<char[]> bytes;
+    const bool read = ::fstat(file, &status) == 0 && status.st_size >= qint64(sizeof(Layout::Header))
+        && status.st_size <= Layout::MaxFileBytes && (bytes = pagesFor(status.st_size))
+        && readAt(file, 0, bytes.get(), status.st_size);
     ::close(file);
+    if (!read)
+        return false;
+    Layout::Header header;
+    std::memcpy(&header, bytes.get(), sizeof header);
+    if (std::memcmp(header.magic, Layout::Magic, sizeof header.magic) != 0
+        || header.version != Layout::Version)
+        return false;
+    // The parts must make up the file exactly; in 64 bits, so that no count can wrap.
+    quint64 at = sizeof header;
+    const auto part = [&at](quint64 size) {
+        const quint64 begins = at;
+        at += size;
+        return qsizetype(begins);
+    };
+    const auto texts = [&](quint32 count, quint32 size) {
+        Texts table;
+        table.count = count;
+        table.offsets = bytes.get() + part((quint64(count) + 1) * 4);
+        table.bytes = bytes.get() + part(size);
+        return table;
+    };
+    const Texts identities = texts(header.identities, header.identityBytes);
+    const Texts textTable = texts(header.texts, header.textBytes);
+    const qsizetype numbersAt = part(quint64(header.numbers) * 8);
+    const qsizetype recipesAt = part(quint64(header.recipes) * sizeof(Layout::Recipe));
+    const qsizetype needsAt = part(quint64(header.needs) * sizeof(Layout::Need));
+    const qsizetype detailsAt = part(quint64(header.needs) * sizeof(Layout::Detail));
+    if (at != quint64(status.st_size))
+        return false;
+    m_file = std::move(bytes);
+    m_header = header;
+    m_identities = identities;
+    m_texts = textTable;
+    m_numbersAt = numbersAt;
+    m_recipesAt = recipesAt;
+    m_needsAt = needsAt;
+    m_detailsAt = detailsAt;
+
+    // Each table's offsets rise from 0 to its size; each recipe's needs lie within the needs.
+    bool ok = true;
+    for (const auto &[table, size] :
+        { std::pair(m_identities, header.identityBytes), std::pair(m_texts, header.textBytes) }) {
+        quint32 previous = 0;
+        for (quint32 n = 0; n <= table.count && ok; ++n) {
+            quint32 offset;
+            std::memcpy(&offset, table.offsets + 4 * qsizetype(n), sizeof offset);
+            ok = (n > 0 || offset == 0) && offset >= previous && (n < table.count || offset == size);
+            previous = offset;
+        }
+    }
+    for (quint32 n = 0; n < header.recipes && ok; ++n) {
+        const Layout::Recipe recipe = recipeAt(n);
+        ok = quint64(recipe.firstNeed) + recipe.needCount <= header.needs;
+    }
     if (!ok) {
-        m_recipes.clear();
-        m_needs.clear();
-        m_details.clear();
+        m_file.reset();
         return false;
     }
     // Each text made once, for every recipe that names it.
     const auto made = [](const Texts &texts) {
-        std::vector<QString> strings(size_t(texts.size()));
-        for (qsizetype n = 0; n < texts.size(); ++n)
-            strings[size_t(n)] = QString::fromUtf8(texts.at(quint32(n)));
+        std::vector<QString> strings(texts.count);
+        for (quint32 n = 0; n < texts.count; ++n)
+            strings[n] = QString::fromUtf8(texts.at(n));
         return strings;
     };
     m_identityStrings = made(m_identities);
@@ -129,10 +151,10 @@ bool BRWRecipeNeedsCache::read(const QString &path)
 
     // Twice as many slots as recipes, a power of two; of two recipes with one key the first is found.
     size_t capacity = 16;
-    while (capacity < 2 * m_recipes.size())
+    while (capacity < 2 * size_t(header.recipes))
         capacity *= 2;
     m_slots.assign(capacity, -1);
-    for (qint64 n = 0; n < qint64(m_recipes.size()); ++n) {
+    for (qint64 n = 0; n < qint64(header.recipes); ++n) {
         const Key k = key(n);
         for (size_t slot = KeyHash()(k) & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
             if (m_slots[slot] < 0) {
@@ -143,13 +165,37 @@ bool BRWRecipeNeedsCache::read(const QString &path)
                 break;
         }
     }
-    m_stock.assign(size_t(m_identities.size()), BRWRecipeNeeds::Stock());
+    m_stock.assign(m_identities.count, BRWRecipeNeeds::Stock());
     return true;
+}
+
+QByteArrayView BRWRecipeNeedsCache::Texts::at(quint32 n) const
+{
+    quint32 range[2];
+    std::memcpy(range, offsets + 4 * qsizetype(n), sizeof range);
+    return QByteArrayView(bytes + range[0], range[1] - range[0]);
+}
+
+template <class T> T BRWRecipeNeedsCache::element(qsizetype at, quint32 n) const
+{
+    T element;
+    std::memcpy(&element, m_file.get() + at + qsizetype(n) * qsizetype(sizeof(T)), sizeof(T));
+    return element;
+}
+
+Layout::Recipe BRWRecipeNeedsCache::recipeAt(qint64 n) const
+{
+    return element<Layout::Recipe>(m_recipesAt, quint32(n));
+}
+
+Layout::Need BRWRecipeNeedsCache::needAt(quint32 n) const
+{
+    return element<Layout::Need>(m_needsAt, n);
 }
 
 BRWRecipeNeedsCache::Key BRWRecipeNeedsCache::key(qint64 recipe) const
 {
-    const Layout::Recipe &r = m_recipes[size_t(recipe)];
+    const Layout::Recipe r = recipeAt(recipe);
     return Key { r.hashLow, r.hashHigh, r.length };
 }
 
@@ -167,24 +213,29 @@ qint64 BRWRecipeNeedsCache::find(const Key &k) const
 void BRWRecipeNeedsCache::matchStock(
     const std::function<BRWRecipeNeeds::Stock(QByteArrayView uuid)> &stockFor)
 {
-    for (qsizetype n = 0; n < m_identities.size(); ++n)
-        m_stock[size_t(n)] = stockFor(m_identities.at(quint32(n)));
+    for (quint32 n = 0; n < m_identities.count; ++n)
+        m_stock[n] = stockFor(m_identities.at(n));
 }
 
 int BRWRecipeNeedsCache::lacking(qint64 recipe, int atMost) const
 {
-    const Layout::Recipe &r = m_recipes[size_t(recipe)];
+    const Layout::Recipe r = recipeAt(recipe);
     int lacking = 0;
     for (quint32 n = r.firstNeed; n < r.firstNeed + r.needCount && lacking <= atMost; ++n) {
-        const Layout::Need &need = m_needs[n];
+        const Layout::Need need = needAt(n);
         if (need.identity >= m_stock.size())
             return -1;
-        // As BRWRecipeNeeds::covers compares them.
-        const BRWRecipeNeeds::Stock &stock = m_stock[need.identity];
-        if (stock.items != 1 || need.required > stock.inStock)
+        if (!covered(need))
             ++lacking;
     }
     return lacking;
+}
+
+bool BRWRecipeNeedsCache::covered(const Layout::Need &need) const
+{
+    // As BRWRecipeNeeds::covers compares them.
+    const BRWRecipeNeeds::Stock &stock = m_stock[need.identity];
+    return stock.items == 1 && !(need.required > stock.inStock);
 }
 
 Value BRWRecipeNeedsCache::value(quint8 tag, quint32 n) const
@@ -193,29 +244,27 @@ Value BRWRecipeNeedsCache::value(quint8 tag, quint32 n) const
     case Layout::Text:
         return Value(m_textStrings[n]);
     case Layout::Whole:
-        return Value(static_cast<long long>(m_numbers[n]));
-    case Layout::Number: {
-        double real;
-        std::memcpy(&real, &m_numbers[n], sizeof real);
-        return Value(real);
-    }
+        return Value(static_cast<long long>(element<qint64>(m_numbersAt, n)));
+    case Layout::Number:
+        return Value(element<double>(m_numbersAt, n));
     default:
         return Value();
     }
 }
 
-std::optional<std::vector<BRWRecipeNeeds::Kept>> BRWRecipeNeedsCache::needs(qint64 recipe) const
+std::optional<std::vector<BRWRecipeNeeds::Kept>> BRWRecipeNeedsCache::needs(
+    qint64 recipe, bool lackingOnly) const
 {
-    const Layout::Recipe &r = m_recipes[size_t(recipe)];
+    const Layout::Recipe r = recipeAt(recipe);
     const auto fits = [this](quint8 tag, quint32 n) {
         switch (tag) {
         case Layout::None:
             return true;
         case Layout::Text:
-            return n < m_texts.size();
+            return n < m_texts.count;
         case Layout::Whole:
         case Layout::Number:
-            return n < m_numbers.size();
+            return n < m_header.numbers;
         default:
             return false;
         }
@@ -223,11 +272,13 @@ std::optional<std::vector<BRWRecipeNeeds::Kept>> BRWRecipeNeedsCache::needs(qint
     std::vector<BRWRecipeNeeds::Kept> needs;
     needs.reserve(r.needCount);
     for (quint32 n = 0; n < r.needCount; ++n) {
-        const Layout::Need &need = m_needs[r.firstNeed + n];
-        const Layout::Detail &detail = m_details[r.firstNeed + n];
-        if (need.identity >= m_identities.size() || detail.type >= m_texts.size()
+        const Layout::Need need = needAt(r.firstNeed + n);
+        const auto detail = element<Layout::Detail>(m_detailsAt, r.firstNeed + n);
+        if (need.identity >= m_identities.count || detail.type >= m_texts.count
             || !fits(detail.nameTag, detail.name) || !fits(detail.amountTag, detail.amount))
             return std::nullopt;
+        if (lackingOnly && covered(need))
+            continue;
         needs.push_back(BRWRecipeNeeds::Kept { m_identityStrings[need.identity], m_textStrings[detail.type],
             value(detail.nameTag, detail.name), value(detail.amountTag, detail.amount) });
     }

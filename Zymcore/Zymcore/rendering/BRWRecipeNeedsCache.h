@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
     // Reads the file, replacing what was kept; false (nothing kept) when it is missing, too large,
     // of another version, or its parts do not fit together.
     bool read(const QString &path);
-    qint64 size() const { return m_recipes.size(); }
+    qint64 size() const { return m_file ? qint64(m_header.recipes) : 0; }
 
     // The kept recipe with this key; -1 when there is none.
     qint64 find(const Key &key) const;
@@ -60,30 +61,35 @@ public:
     // How many of the recipe's needs the stock does not cover, counting no further than one past
     // `atMost`; -1 when its needs do not read whole.
     int lacking(qint64 recipe, int atMost) const;
-    // The recipe's needs; none when they do not read whole.
-    std::optional<std::vector<BRWRecipeNeeds::Kept>> needs(qint64 recipe) const;
+    // The recipe's needs, or only those the stock does not cover (matched as for lacking());
+    // none when they do not read whole.
+    std::optional<std::vector<BRWRecipeNeeds::Kept>> needs(qint64 recipe, bool lackingOnly = false) const;
 
 private:
-    // One table of texts: where each begins and ends in its bytes.
+    // One table of texts in the file: where each begins and ends in its bytes.
     struct Texts {
-        std::vector<quint32> offsets;
-        QByteArray bytes;
-        qsizetype size() const { return qsizetype(offsets.size()) - 1; }
-        QByteArrayView at(quint32 n) const
-        {
-            return QByteArrayView(bytes).sliced(offsets[n], offsets[n + 1] - offsets[n]);
-        }
+        const char *offsets = nullptr; // u32 [count + 1]
+        const char *bytes = nullptr;
+        quint32 count = 0;
+        QByteArrayView at(quint32 n) const;
     };
+    template <class T> T element(qsizetype at, quint32 n) const;
+    BRWRecipeNeedsCacheLayout::Recipe recipeAt(qint64 n) const;
+    BRWRecipeNeedsCacheLayout::Need needAt(quint32 n) const;
+    bool covered(const BRWRecipeNeedsCacheLayout::Need &need) const;
     Value value(quint8 tag, quint32 n) const;
 
+    // The file as read, and where its parts begin in it.
+    std::shared_ptr<const char[]> m_file;
+    BRWRecipeNeedsCacheLayout::Header m_header {};
     Texts m_identities;
     Texts m_texts;
+    qsizetype m_numbersAt = 0;
+    qsizetype m_recipesAt = 0;
+    qsizetype m_needsAt = 0;
+    qsizetype m_detailsAt = 0;
     std::vector<QString> m_identityStrings;
     std::vector<QString> m_textStrings;
-    std::vector<quint64> m_numbers;
-    std::vector<BRWRecipeNeedsCacheLayout::Recipe> m_recipes;
-    std::vector<BRWRecipeNeedsCacheLayout::Need> m_needs;
-    std::vector<BRWRecipeNeedsCacheLayout::Detail> m_details;
     std::vector<BRWRecipeNeeds::Stock> m_stock; // by identity
     // The recipes by key: open addressing, at most half full, -1 for a free slot.
     std::vector<qint64> m_slots;

@@ -256,7 +256,8 @@ QString BRWSuggestABeerGenerator::renderReport(
                         portions[size_t(portion)].push_back(std::move(recipe));
                         return;
                     }
-                    if (auto needs = lacking >= 0 ? kept->needs(index) : std::nullopt)
+                    // Only what is lacking is made: the report shows nothing else of it.
+                    if (auto needs = lacking >= 0 ? kept->needs(index, true) : std::nullopt)
                         found.emplace(std::move(*needs));
                     recipe.needsKept = found.has_value();
                 }
@@ -332,11 +333,8 @@ QString BRWSuggestABeerGenerator::renderReport(
     QStringList listed[4];
     for (Recipe *recipe : byName)
         listed[recipe->lacking].append(std::move(recipe->item));
-    QString lists[4];
-    for (size_t list = 0; list < 4; ++list)
-        lists[list] = BRWHTML::suggestABeerList(std::exchange(listed[list], QStringList()));
     // Nothing was changed in the run's context and nothing is saved; it goes with the run.
-    const QString html = BRWHTML::renderToHTMLSuggestABeerLists(lists);
+    const QString html = BRWHTML::renderToHTMLSuggestABeerItems(listed);
 
     // Left for after the report is delivered: the needs file is written again when a recipe's
     // needs were worked out afresh or a kept recipe is gone, with the needs of the recipes stored
