@@ -68,8 +68,7 @@ QString BRWRecipeNeedsCache::pathBeside(const QString &storePath)
 
 bool BRWRecipeNeedsCache::read(const QString &path)
 {
-    m_file.reset();
-    m_slots.clear();
+    clear();
     if (path.isEmpty())
         return false;
     const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -98,8 +97,8 @@ bool BRWRecipeNeedsCache::read(const QString &path)
     const auto texts = [&](quint32 count, quint32 size) {
         Texts table;
         table.count = count;
-        table.offsets = bytes.get() + part((quint64(count) + 1) * 4);
-        table.bytes = bytes.get() + part(size);
+        table.offsetsAt = part((quint64(count) + 1) * 4);
+        table.bytesAt = part(size);
         return table;
     };
     const Texts identities = texts(header.identities, header.identityBytes);
@@ -126,7 +125,7 @@ bool BRWRecipeNeedsCache::read(const QString &path)
         quint32 previous = 0;
         for (quint32 n = 0; n <= table.count && ok; ++n) {
             quint32 offset;
-            std::memcpy(&offset, table.offsets + 4 * qsizetype(n), sizeof offset);
+            std::memcpy(&offset, m_file.get() + table.offsetsAt + 4 * qsizetype(n), sizeof offset);
             ok = (n > 0 || offset == 0) && offset >= previous && (n < table.count || offset == size);
             previous = offset;
         }
@@ -136,14 +135,14 @@ bool BRWRecipeNeedsCache::read(const QString &path)
         ok = quint64(recipe.firstNeed) + recipe.needCount <= header.needs;
     }
     if (!ok) {
-        m_file.reset();
+        clear();
         return false;
     }
     // Each text made once, for every recipe that names it.
-    const auto made = [](const Texts &texts) {
+    const auto made = [this](const Texts &texts) {
         std::vector<QString> strings(texts.count);
         for (quint32 n = 0; n < texts.count; ++n)
-            strings[n] = QString::fromUtf8(texts.at(n));
+            strings[n] = QString::fromUtf8(text(texts, n));
         return strings;
     };
     m_identityStrings = made(m_identities);
@@ -169,11 +168,23 @@ bool BRWRecipeNeedsCache::read(const QString &path)
     return true;
 }
 
-QByteArrayView BRWRecipeNeedsCache::Texts::at(quint32 n) const
+void BRWRecipeNeedsCache::clear()
+{
+    m_file.reset();
+    m_header = {};
+    m_identities = {};
+    m_texts = {};
+    m_identityStrings.clear();
+    m_textStrings.clear();
+    m_stock.clear();
+    m_slots.clear();
+}
+
+QByteArrayView BRWRecipeNeedsCache::text(const Texts &texts, quint32 n) const
 {
     quint32 range[2];
-    std::memcpy(range, offsets + 4 * qsizetype(n), sizeof range);
-    return QByteArrayView(bytes + range[0], range[1] - range[0]);
+    std::memcpy(range, m_file.get() + texts.offsetsAt + 4 * qsizetype(n), sizeof range);
+    return QByteArrayView(m_file.get() + texts.bytesAt + range[0], range[1] - range[0]);
 }
 
 template <class T> T BRWRecipeNeedsCache::element(qsizetype at, quint32 n) const
@@ -214,7 +225,7 @@ void BRWRecipeNeedsCache::matchStock(
     const std::function<BRWRecipeNeeds::Stock(QByteArrayView uuid)> &stockFor)
 {
     for (quint32 n = 0; n < m_identities.count; ++n)
-        m_stock[n] = stockFor(m_identities.at(n));
+        m_stock[n] = stockFor(text(m_identities, n));
 }
 
 int BRWRecipeNeedsCache::lacking(qint64 recipe, int atMost) const

@@ -66,13 +66,14 @@ public:
     std::optional<std::vector<BRWRecipeNeeds::Kept>> needs(qint64 recipe, bool lackingOnly = false) const;
 
 private:
-    // One table of texts in the file: where each begins and ends in its bytes.
+    // One table of texts in the file: where its offsets (u32 [count + 1]) and its bytes begin.
     struct Texts {
-        const char *offsets = nullptr; // u32 [count + 1]
-        const char *bytes = nullptr;
+        qsizetype offsetsAt = 0;
+        qsizetype bytesAt = 0;
         quint32 count = 0;
-        QByteArrayView at(quint32 n) const;
     };
+    QByteArrayView text(const Texts &texts, quint32 n) const;
+    void clear();
     template <class T> T element(qsizetype at, quint32 n) const;
     BRWRecipeNeedsCacheLayout::Recipe recipeAt(qint64 n) const;
     BRWRecipeNeedsCacheLayout::Need needAt(quint32 n) const;
