@@ -88,11 +88,13 @@ TEST_F(StoredValueKinds, FiguresOfAnotherKindShowAsDashesOnEveryPage)
             EXPECT_NO_THROW(shown = page.render(record));
             EXPECT_FALSE(shown.isEmpty());
             EXPECT_TRUE(shown.contains(QStringLiteral("–")));
-            if (page.fillsEveryMarker)
+            if (page.fillsEveryMarker) {
                 EXPECT_EQ(leftoverMarkers(shown), QStringList());
+            }
             EXPECT_FALSE(showsNotANumber(shown));
-            if (page.leavesRecordAlone)
+            if (page.leavesRecordAlone) {
                 EXPECT_EQ(record, before);
+            }
         }
     }
 }
