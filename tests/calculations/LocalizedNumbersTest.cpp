@@ -83,6 +83,29 @@ TEST_F(GermanLocale, ShowsCommaNoGroupingAndRoundsHalfUp)
     EXPECT_EQ(NumberText::fromFloat(1.5f), QStringLiteral("1.500000"));
 }
 
+// Each locale's own separator, minus sign and digits, as its users write them.
+TEST_F(GermanLocale, ShowsEachLocalesSeparatorSignAndDigits)
+{
+    const struct {
+        const char *locale;
+        double value;
+        int decimals;
+        const char16_t *shown;
+    } cases[] = {
+        { "en_US", -1234.5, 1, u"-1234.5" }, { "de_CH", 2.25, 1, u"2.3" }, { "fr_FR", 0.125, 2, u"0,13" },
+        { "sv_SE", -2.5, 1, u"\u22122,5" }, // Swedish writes the minus sign, not a hyphen
+        { "sv_SE", -0.04, 1, u"0,0" },
+        { "ar_EG", 12.5, 1, u"\u0661\u0662\u066B\u0665" }, // Arabic-Indic digits and separator
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        DecimalPlaces::createFormatter();
+        EXPECT_EQ(
+            DecimalPlaces::localizedStringWithValue(Value(c.value), c.decimals), QString::fromUtf16(c.shown))
+            << c.locale << " " << c.value;
+    }
+}
+
 TEST_F(GermanLocale, ReadsTypedNumbersWithTheLocaleSeparator)
 {
     EXPECT_EQ(delocalizeValue(QStringLiteral("1,5")), QStringLiteral("1.500000"));

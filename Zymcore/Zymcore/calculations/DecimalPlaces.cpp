@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -20,7 +21,10 @@ namespace
 struct Formatter {
     QLocale locale;
     QString separator;
-    int decimals = 0;
+    QString negative;
+    // The locale writes the digits 0 to 9 (most do); its text is then the C locale's with its
+    // own separator and sign, made without asking the system's locale for each number.
+    bool asciiDigits = true;
 };
 
 QMutex &formatterMutex()
@@ -29,38 +33,72 @@ QMutex &formatterMutex()
     return mutex;
 }
 
-// Guarded by formatterMutex().
-std::unique_ptr<Formatter> &formatterSlot()
+// Guarded by formatterMutex(). A formatter once made is never changed, only replaced: report work
+// formats on every core at once, each thread with the formatter it took last, until it is replaced.
+std::shared_ptr<const Formatter> &formatterSlot()
 {
-    static std::unique_ptr<Formatter> formatter;
+    static std::shared_ptr<const Formatter> formatter;
     return formatter;
+}
+
+std::atomic<int> &formatterGeneration()
+{
+    static std::atomic<int> generation { 0 };
+    return generation;
 }
 
 void makeFormatterLocked()
 {
-    auto formatter = std::make_unique<Formatter>();
+    auto formatter = std::make_shared<Formatter>();
     formatter->locale = QLocale();
     formatter->locale.setNumberOptions(QLocale::OmitGroupSeparator);
     formatter->separator = formatter->locale.decimalPoint();
+    formatter->negative = formatter->locale.negativeSign();
+    formatter->asciiDigits = formatter->locale.zeroDigit() == QLatin1String("0");
     formatterSlot() = std::move(formatter);
+    formatterGeneration().fetch_add(1, std::memory_order_release);
 }
 
-Formatter &formatterLocked()
+const Formatter &currentFormatter()
 {
-    if (!formatterSlot())
-        makeFormatterLocked();
-    return *formatterSlot();
+    thread_local std::shared_ptr<const Formatter> taken;
+    thread_local int takenGeneration = -1;
+    if (!taken || takenGeneration != formatterGeneration().load(std::memory_order_acquire)) {
+        QMutexLocker lock(&formatterMutex());
+        if (!formatterSlot())
+            makeFormatterLocked();
+        taken = formatterSlot();
+        takenGeneration = formatterGeneration().load(std::memory_order_relaxed);
+    }
+    return *taken;
 }
 
-QString formatLocked(double value, int decimals)
+QString format(const Formatter &f, double value, int decimals)
 {
-    Formatter &f = formatterLocked();
-    f.decimals = qMax(0, decimals);
-    QString text = f.locale.toString(value, 'f', f.decimals);
+    decimals = qMax(0, decimals);
     // A value that rounds to zero shows without a sign ("-0.0" helps nobody).
-    const QString negative = f.locale.negativeSign();
-    if (text.startsWith(negative) && std::fabs(value) * std::pow(10.0, f.decimals) < 0.5)
-        text.remove(0, negative.size());
+    const bool roundsToZero = std::fabs(value) * std::pow(10.0, decimals) < 0.5;
+    if (!f.asciiDigits) {
+        QString text = f.locale.toString(value, 'f', decimals);
+        if (roundsToZero && text.startsWith(f.negative))
+            text.remove(0, f.negative.size());
+        return text;
+    }
+    static const QLocale c = [] {
+        QLocale locale = QLocale::c();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale;
+    }();
+    QString text = c.toString(value, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-'))) {
+        if (roundsToZero)
+            text.remove(0, 1);
+        else if (f.negative != QLatin1String("-"))
+            text.replace(0, 1, f.negative);
+    }
+    if (f.separator != QLatin1String("."))
+        if (const qsizetype point = text.indexOf(QLatin1Char('.')); point >= 0)
+            text.replace(point, 1, f.separator);
     return text;
 }
 
@@ -89,14 +127,12 @@ QString DecimalPlaces::localizedStringWithValue(const Value &value, int decimalP
     // A figure too large for a number (a damaged record, "1e2233") is shown as a dash, never "inf".
     if (!std::isfinite(number))
         return QStringLiteral("\u2013");
-    QMutexLocker lock(&formatterMutex());
-    return formatLocked(number, decimalPlaces);
+    return format(currentFormatter(), number, decimalPlaces);
 }
 
 QString DecimalPlaces::decimalSeparator()
 {
-    QMutexLocker lock(&formatterMutex());
-    return formatterLocked().separator;
+    return currentFormatter().separator;
 }
 
 QString DecimalPlaces::numberCharacterSet()

@@ -9,7 +9,7 @@
 // types. Shown numbers use the user's locale (taken when the formatter is made), the decimal style,
 // rounding half up (ties away from zero), never a grouping separator, and exactly the requested
 // decimals. The formatter is shared by the whole process and used from the main thread and from
-// background report work, so setting the decimals and formatting happen under one lock.
+// background report work; a formatter made anew replaces the old one whole.
 //
 // The first number of a text is found by skipping everything up to the first digit or decimal
 // separator (a minus sign included, so the number found is never negative) and then reading it

@@ -154,9 +154,26 @@ bool StoreDatabase::hasSQLiteHeader(const QString &path, QString *error)
     return true;
 }
 
+namespace
+{
+
+// SQLite counts the memory it holds under one lock of the whole process, taken at every
+// allocation of every connection; readers on several threads (a scan of the store) then wait on
+// each other at each row. Nothing here reads the count, so it is turned off, once, before SQLite
+// starts. If something else in the process started SQLite first, the call is refused and the
+// count stays: slower, never wrong.
+void stopCountingMemory()
+{
+    static const bool stopped = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(stopped);
+}
+
+} // namespace
+
 bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check check)
 {
     close();
+    stopCountingMemory();
     const bool exists = QFileInfo::exists(path);
     if (exists && !hasSQLiteHeader(path, error))
         return false;

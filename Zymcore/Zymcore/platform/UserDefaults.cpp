@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/UserDefaults.h"
 
+#include <QReadLocker>
 #include <QSettings>
 #include <QVariant>
+#include <QWriteLocker>
 
 namespace
 {
@@ -106,23 +108,36 @@ UserDefaults::~UserDefaults()
 
 void UserDefaults::registerDefaults(const Value &dictionary)
 {
-    QMutexLocker lock(&m_mutex);
+    QWriteLocker lock(&m_lock);
+    m_read.clear();
     for (const auto &[key, value] : dictionary.map())
         m_registered.set(key, value.duplicate());
 }
 
 Value UserDefaults::registeredDefaults() const
 {
-    QMutexLocker lock(&m_mutex);
+    QReadLocker lock(&m_lock);
     return m_registered.duplicate();
+}
+
+Value UserDefaults::readLocked(const QString &key) const
+{
+    if (m_settings->contains(key))
+        return fromVariant(m_settings->value(key));
+    return m_registered[key].duplicate();
 }
 
 Value UserDefaults::object(const QString &key) const
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_settings->contains(key))
-        return fromVariant(m_settings->value(key));
-    return m_registered[key].duplicate();
+    {
+        QReadLocker lock(&m_lock);
+        if (const auto found = m_read.constFind(key); found != m_read.constEnd())
+            return found->duplicate();
+    }
+    QWriteLocker lock(&m_lock);
+    const Value value = readLocked(key);
+    m_read.insert(key, value.duplicate());
+    return value;
 }
 
 QString UserDefaults::string(const QString &key) const
@@ -152,13 +167,14 @@ bool UserDefaults::boolValue(const QString &key) const
 
 bool UserDefaults::hasStoredValue(const QString &key) const
 {
-    QMutexLocker lock(&m_mutex);
+    QWriteLocker lock(&m_lock);
     return m_settings->contains(key);
 }
 
 void UserDefaults::set(const QString &key, const Value &value)
 {
-    QMutexLocker lock(&m_mutex);
+    QWriteLocker lock(&m_lock);
+    m_read.clear();
     if (value.isNull())
         m_settings->remove(key);
     else
@@ -167,19 +183,22 @@ void UserDefaults::set(const QString &key, const Value &value)
 
 void UserDefaults::remove(const QString &key)
 {
-    QMutexLocker lock(&m_mutex);
+    QWriteLocker lock(&m_lock);
+    m_read.clear();
     m_settings->remove(key);
 }
 
 void UserDefaults::synchronize()
 {
-    QMutexLocker lock(&m_mutex);
+    QWriteLocker lock(&m_lock);
+    m_read.clear();
     m_settings->sync();
 }
 
 void UserDefaults::resetForTesting()
 {
-    QMutexLocker lock(&m_mutex);
+    QWriteLocker lock(&m_lock);
+    m_read.clear();
     m_settings->clear();
     m_settings->sync();
     m_registered = Value::dictionary();

@@ -3,15 +3,18 @@
 
 #include "platform/Value.h"
 
-#include <QMutex>
+#include <QHash>
+#include <QReadWriteLock>
 #include <QString>
 
 class QSettings;
 
 // The user's preferences: a persistent domain (QSettings in the XDG config folder, organisation
 // "marrowdale.com", application "Zymora") over the registered defaults, which the application
-// registers at every launch. Everything is read at every use, so a change applies at once.
-// Safe to use from any thread.
+// registers at every launch. A change applies at once: what a key reads is kept until a value is
+// set, removed or registered, or the domain is synchronized. Safe to use from any thread; reads
+// on several threads at once (report work formatting amounts in the user's units) do not wait
+// on each other.
 class UserDefaults
 {
 public:
@@ -42,7 +45,12 @@ private:
     UserDefaults();
     ~UserDefaults();
 
-    mutable QMutex m_mutex;
+    // Reads a key through to the settings; under the write lock (QSettings is one object).
+    Value readLocked(const QString &key) const;
+
+    mutable QReadWriteLock m_lock;
     QSettings *m_settings = nullptr;
     Value m_registered = Value::dictionary();
+    // What each key read since the last change; never handed out, only copies of it.
+    mutable QHash<QString, Value> m_read;
 };
