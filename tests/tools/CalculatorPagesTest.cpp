@@ -310,8 +310,9 @@ TEST_F(CalculatorPagesTest, ARefusedEntryKeepsTheValueInEveryLocale)
         const QString shown = page->findChild<QLineEdit *>(key)->text();
         enter(page, key, QString::fromUtf8(c.then));
         EXPECT_NEAR(paneFor(title)->value(key), c.value, 1e-5);
-        if (std::fabs(c.value - NumberText::toDouble(QString::fromLatin1(c.first))) < 1e-9)
+        if (std::fabs(c.value - NumberText::toDouble(QString::fromLatin1(c.first))) < 1e-9) {
             EXPECT_EQ(page->findChild<QLineEdit *>(key)->text(), shown) << "the kept value is shown";
+        }
     }
 }
 

@@ -29,6 +29,9 @@ BRWSuggestDetailViewController::~BRWSuggestDetailViewController()
 
 void BRWSuggestDetailViewController::awakeFromNib()
 {
+    // The page always shows its report: the web view is made now, while the report is worked out,
+    // not after it, when the brewer waits for it.
+    webView();
     NotificationCenter::defaultCenter().addObserver(
         this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &) { reload(); });
     reload();

@@ -37,6 +37,7 @@ public:
         qint64 id() const { return m_statement.integer(0); }
         // The attributes in the order the scan was given them.
         QString text(int attribute) const { return m_statement.text(attribute + 1); }
+        bool isNull(int attribute) const { return m_statement.isNull(attribute + 1); }
         Value value(int attribute, StoreAttributeType type) const
         {
             return m_statement.value(attribute + 1, type);

@@ -175,15 +175,19 @@ void BRWHTML::appendSuggestABeerList(QString &list, const QStringList &items)
 
 QString BRWHTML::suggestABeerItem(const Value &entry)
 {
-    QString text = QStringLiteral("<li>") + escape(entry[Key::RecipeTitle].toString());
     const Value missing = entry[Key::Ingredient];
+    // Made at about its size at once: items are made by the thousand on every core, and a text
+    // grown step by step waits on the heap each time.
+    QString text;
+    text.reserve(64 + (missing.isArray() ? missing.size() : 0) * 128);
+    text += QStringLiteral("<li>") + escape(entry[Key::RecipeTitle].toString());
     if (missing.isArray() && !missing.isEmpty()) {
         text += QStringLiteral("\n<ul>\n");
         for (const Value &ingredient : missing.items()) {
-            text += QStringLiteral("<li>")
-                + Text::format("You require %@ of %@",
-                    { escape(missingAmount(ingredient)), escape(ingredient[Key::Ingredient].toString()) })
-                + QStringLiteral("</li>\n");
+            text += QStringLiteral("<li>");
+            text += Text::format("You require %@ of %@",
+                { escape(missingAmount(ingredient)), escape(ingredient[Key::Ingredient].toString()) });
+            text += QStringLiteral("</li>\n");
         }
         text += QStringLiteral("</ul>\n");
     }

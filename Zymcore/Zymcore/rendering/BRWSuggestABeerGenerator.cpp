@@ -211,39 +211,59 @@ QString BRWSuggestABeerGenerator::renderReport(
     // takes the needs kept for the recipe's stored bytes or else decodes the parts the needs come
     // from and works them out, matches them against the inventory and makes the report's item of
     // each recipe that lacks at most three ingredients (one lacking more is on no list).
+    // A recipe's identity and name are kept as stored (UTF-8) in its portion's texts, one buffer
+    // for the portion: tens of thousands of small texts, each made on its own, keep the scan's
+    // threads waiting on fresh memory. Only a listed recipe's name is made a text.
     struct Recipe {
-        QString titleText;
+        const QByteArray *texts = nullptr; // the portion's
+        qsizetype uuidAt = 0;
+        qsizetype uuidSize = 0;
+        qsizetype titleAt = 0;
+        qsizetype titleSize = 0;
         bool titled = false; // the name is stored (as text); else it is null
-        QString uuid;
+        QString titleText; // of a listed recipe
         size_t uuidHash = 0;
         BRWRecipeNeedsCache::Key storedBytes;
+        QByteArrayView uuid() const { return QByteArrayView(*texts).sliced(uuidAt, uuidSize); }
+        QString title() const { return QString::fromUtf8(QByteArrayView(*texts).sliced(titleAt, titleSize)); }
         bool needsKept = false; // found among the kept needs
         int lacking = -1; // the list the recipe is on; -1: none
         QString item;
         std::optional<QCollatorSortKey> key; // of a listed recipe's name, for the lists' order
     };
     std::vector<std::vector<Recipe>> portions;
+    std::vector<QByteArray> portionTexts;
     // The needs worked out afresh that the file can keep, by portion.
     auto fresh = std::make_shared<std::vector<BRWRecipeNeedsCacheWriter>>();
     if (context) {
         StoredRowScan scan(*context, recipeEntity,
             { QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data") });
         portions.resize(size_t(scan.portionCount()));
+        portionTexts.resize(portions.size());
         fresh->resize(portions.size());
         // Room for a portion's rows from the start: growing the lists of tens of thousands of
         // recipes step by step costs more than the look-ups.
+        const size_t perPortion = size_t(scan.rowCount() / std::max(1, scan.portionCount())) + 8;
         for (std::vector<Recipe> &portion : portions)
-            portion.reserve(size_t(scan.rowCount() / std::max(1, scan.portionCount())) + 8);
+            portion.reserve(perPortion);
+        for (QByteArray &texts : portionTexts)
+            texts.reserve(qsizetype(perPortion) * 64); // an identity (36) and a name
         const qint64 expected = scan.rowCount();
         int shownPercent = 0; // 0 is shown above
         scan.run(
             [&](int portion, const StoredRowScan::Row &row) {
                 Recipe recipe;
-                const Value title = row.value(0, StoreAttributeType::String);
-                recipe.titled = title.isString();
-                recipe.titleText = title.toString();
-                recipe.uuid = row.text(1);
-                recipe.uuidHash = qHash(recipe.uuid);
+                QByteArray &texts = portionTexts[size_t(portion)];
+                const auto keep = [&texts](QByteArrayView text, qsizetype *at, qsizetype *size) {
+                    *at = texts.size();
+                    *size = text.size();
+                    texts.append(text);
+                };
+                recipe.texts = &texts;
+                recipe.titled = !row.isNull(0);
+                keep(row.bytes(0), &recipe.titleAt, &recipe.titleSize);
+                keep(row.bytes(1), &recipe.uuidAt, &recipe.uuidSize);
+                recipe.uuidHash = qHash(recipe.uuid());
                 const QByteArrayView bytes = row.bytes(2);
                 recipe.storedBytes = BRWRecipeNeedsCache::keyOf(bytes);
                 std::optional<BRWRecipeNeeds> found;
@@ -264,8 +284,8 @@ QString BRWSuggestABeerGenerator::renderReport(
                 if (!found) {
                     // Decoded where it lies: the bytes stay the statement's for this call.
                     found.emplace(BRWArchivedEntity::unarchivedDictionary(
-                        QByteArray::fromRawData(bytes.data(), bytes.size()), recipeEntity, recipe.uuid,
-                        &BRWRecipeNeeds::recipeParts()));
+                        QByteArray::fromRawData(bytes.data(), bytes.size()), recipeEntity,
+                        QString::fromUtf8(recipe.uuid()), &BRWRecipeNeeds::recipeParts()));
                     if (const auto keepable = found->kept())
                         (*fresh)[size_t(portion)].add(recipe.storedBytes, *keepable);
                 }
@@ -273,6 +293,7 @@ QString BRWSuggestABeerGenerator::renderReport(
                 const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
                 if (lacks.size() <= 3) {
                     recipe.lacking = int(lacks.size());
+                    recipe.titleText = recipe.title();
                     recipe.item = BRWHTML::suggestABeerItem(
                         Value::dictionary({ { Key::RecipeTitle, recipe.titleText },
                             { Key::Ingredient, needs.entries(lacks) } }));
@@ -301,16 +322,18 @@ QString BRWSuggestABeerGenerator::renderReport(
     // hashes (computed on the pool), and only where hashes meet by their text.
     std::vector<Recipe *> byIdentity = recipes;
     std::sort(byIdentity.begin(), byIdentity.end(), [](const Recipe *a, const Recipe *b) {
-        return a->uuidHash != b->uuidHash ? a->uuidHash < b->uuidHash : a->uuid < b->uuid;
+        return a->uuidHash != b->uuidHash ? a->uuidHash < b->uuidHash : a->uuid() < b->uuid();
     });
     for (size_t n = 0; n < byIdentity.size(); ++n) {
         Recipe &recipe = *byIdentity[n];
         const auto sameAs = [&recipe](const Recipe *other) {
-            return other->uuidHash == recipe.uuidHash && other->uuid == recipe.uuid;
+            return other->uuidHash == recipe.uuidHash && other->uuid() == recipe.uuid();
         };
         if ((n > 0 && sameAs(byIdentity[n - 1]))
             || (n + 1 < byIdentity.size() && sameAs(byIdentity[n + 1]))) {
             recipe.lacking = 0;
+            if (!recipe.key)
+                recipe.titleText = recipe.title();
             recipe.item
                 = BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, recipe.titleText } }));
             if (!recipe.key)
@@ -341,7 +364,8 @@ QString BRWSuggestABeerGenerator::renderReport(
     // now (each stored form once; most copied from the file as it was), and the run's lists of
     // tens of thousands of recipes are let go of.
     auto run = std::make_shared<decltype(portions)>(std::move(portions));
-    std::function<void()> rest = [needsPath, kept, fresh, run] {
+    auto runTexts = std::make_shared<decltype(portionTexts)>(std::move(portionTexts));
+    std::function<void()> rest = [needsPath, kept, fresh, run, runTexts] {
         std::unordered_set<BRWRecipeNeedsCache::Key, BRWRecipeNeedsCache::KeyHash> stored;
         std::vector<qint64> copied;
         for (const std::vector<Recipe> &portion : *run)
@@ -351,6 +375,7 @@ QString BRWSuggestABeerGenerator::renderReport(
         const bool worked = std::any_of(fresh->begin(), fresh->end(),
             [](const BRWRecipeNeedsCacheWriter &portion) { return portion.size() > 0; });
         run->clear();
+        runTexts->clear();
         if (needsPath.isEmpty() || (!worked && qint64(copied.size()) == kept->size()))
             return;
         BRWRecipeNeedsCacheWriter writer;
