@@ -80,13 +80,14 @@ std::optional<double> storedNumber(const QString &stored)
 
 void expectReading(const char *what, const TypedCase &c, std::optional<double> read, double expected)
 {
-    if (std::isnan(expected))
+    if (std::isnan(expected)) {
         EXPECT_FALSE(read.has_value()) << what << " of \"" << c.text << "\" in " << c.locale;
-    else if (!read)
+    } else if (!read) {
         ADD_FAILURE() << what << " of \"" << c.text << "\" in " << c.locale << " refused";
-    else // stored quantities pass through single precision
+    } else { // stored quantities pass through single precision
         EXPECT_NEAR(*read, expected, std::max(1e-4, std::fabs(expected) * 1e-6))
             << what << " of \"" << c.text << "\" in " << c.locale;
+    }
 }
 
 } // namespace

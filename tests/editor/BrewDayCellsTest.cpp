@@ -228,10 +228,11 @@ TEST(DatesOrder, LaterDatesMoveForwardAndMissingOnesStayMissing)
         for (int day : c.after) {
             const Value date = batch[BRWDatesCellController::dateKeys()[index++]];
             SCOPED_TRACE(index);
-            if (day == 0)
+            if (day == 0) {
                 EXPECT_FALSE(date.isDate());
-            else
+            } else {
                 EXPECT_EQ(date.toDateTime().date(), QDate(2026, 1, day));
+            }
         }
     }
 }

@@ -65,8 +65,9 @@ TEST(RecipeInspector, TheFrameIsRememberedAndAnUnusableOneIgnored)
     {
         BRWRecipeInspectorController inspector;
         EXPECT_EQ(inspector.window()->size(), QSize(300, 320));
-        if (BRWRecipeInspectorController::canPlaceWindows())
+        if (BRWRecipeInspectorController::canPlaceWindows()) {
             EXPECT_EQ(inspector.window()->pos(), QPoint(40, 50));
+        }
     }
     UserDefaults::standard().set(
         QStringLiteral("RecipeInspectorFrame"), Value(QStringLiteral("1 2 nan 99999")));
@@ -89,8 +90,9 @@ TEST(RecipeInspector, ThreeLaunchesRestoreExactlyTheSavedAreaOnScreen)
         BRWRecipeInspectorController inspector;
         inspector.showWindow(nullptr);
         EXPECT_EQ(inspector.window()->size(), placed.size());
-        if (BRWRecipeInspectorController::canPlaceWindows())
+        if (BRWRecipeInspectorController::canPlaceWindows()) {
             EXPECT_EQ(inspector.window()->geometry(), placed);
+        }
         inspector.close();
     }
 }

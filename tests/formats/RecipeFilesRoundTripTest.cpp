@@ -193,8 +193,9 @@ void expectRecipe(const Value &recipe, const Fixture &f, const std::string &wher
     for (int i = 0; i < malts.size(); ++i) {
         EXPECT_EQ(malts[i]["Ingredient"].toString(), QString::fromUtf8(f.fermentables[i].name)) << where;
         EXPECT_NEAR(malts[i]["Amount"].doubleValue(), f.fermentables[i].grams, tolerance) << where;
-        if (f.fermentables[i].moisture >= 0)
+        if (f.fermentables[i].moisture >= 0) {
             EXPECT_NEAR(malts[i]["Moisture"].doubleValue(), f.fermentables[i].moisture, 1e-6) << where;
+        }
     }
     const Value hops = recipe["HopIngredients"];
     ASSERT_EQ(hops.size(), int(f.hops.size())) << where;
@@ -218,8 +219,9 @@ void expectRecipe(const Value &recipe, const Fixture &f, const std::string &wher
             recipe["StyleUUID"].toString(), recipe["StyleGuidelinesSource"].intValue());
         EXPECT_EQ(style["Category"].toString(), f.style) << where;
     }
-    if (f.boil)
+    if (f.boil) {
         EXPECT_EQ(recipe["BoilDuration"].toString(), f.boil) << where;
+    }
 }
 
 // The recipe's hop stand as "minutes/degrees".
@@ -260,13 +262,15 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
             return;
         // The file's notes come as they stand: line ends made line feeds by XML, and no mash block
         // for a file without mash steps.
-        if (f.stand)
+        if (f.stand) {
             EXPECT_EQ(stand(first), f.stand) << f.title;
+        }
         const QString styleUUID = first["StyleUUID"].toString();
-        if (title.startsWith(QStringLiteral("Kölsch")))
+        if (title.startsWith(QStringLiteral("Kölsch"))) {
             EXPECT_EQ(first["Notes"].toString(), QStringLiteral("Maischen bei 67 °C.\nKalt lagern."));
-        else
+        } else {
             EXPECT_FALSE(first["Notes"].toString().contains(QStringLiteral("Mash Schedule")));
+        }
         first.set("Notes", notes);
 
         for (const char *format : { "xml", "rec" }) {
@@ -282,8 +286,9 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
             EXPECT_EQ(back["Notes"].toString(), notes) << again.toStdString();
             EXPECT_EQ(back["StyleUUID"].toString(), styleUUID) << again.toStdString();
             // REC has no place for a hop stand; BeerXML keeps it on the hops added at turn off.
-            if (f.stand && QLatin1String(format) == QLatin1String("xml"))
+            if (f.stand && QLatin1String(format) == QLatin1String("xml")) {
                 EXPECT_EQ(stand(back), f.stand) << again.toStdString();
+            }
         }
     }
     // A file without a style gives a recipe without one.
@@ -347,8 +352,9 @@ TEST_F(FormatsTest, EveryBeerXMLHopUseKeepsItsTime)
         EXPECT_EQ(stored[i]["When"].toString(), c.when) << c.use << "/" << c.time << "/" << c.temperature;
         EXPECT_EQ(stored[i]["Minutes"].toString(), c.minutes)
             << c.use << "/" << c.time << "/" << c.temperature;
-        if (c.bitters)
+        if (c.bitters) {
             EXPECT_EQ(stored[i]["IBUForAddition"].doubleValue() > 0, *c.bitters) << c.use << "/" << c.time;
+        }
     }
     // The longest stand is the recipe's: 60 minutes, at the recipe's own temperature as that hop
     // states none.

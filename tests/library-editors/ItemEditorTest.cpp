@@ -74,11 +74,12 @@ TEST_F(ItemEditorTest, PercentFieldsStoreInRangeAndRefuseOutside)
         const Value stored = library.itemWithUUID(malt["UUID"].toString());
         EXPECT_EQ(stored["Extract"].toString(), QString::fromUtf8(c.expected)) << c.typed;
         EXPECT_EQ(saves - savesBefore, c.stored ? 1 : 0) << c.typed;
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Item"));
-        else
+        } else {
             EXPECT_EQ(editor->extractField->text().toStdString(), std::string("75.0 %"))
                 << "refused text shown again";
+        }
     }
 }
 

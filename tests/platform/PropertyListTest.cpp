@@ -83,10 +83,11 @@ TEST_P(PropertyListFormats, UidsReadBackAsUids)
     ASSERT_EQ(back, tree);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(PropertyList::isUid(back[i]));
-    if (GetParam() == Format::Binary)
+    if (GetParam() == Format::Binary) {
         EXPECT_TRUE(bytes.contains(QByteArray("\x80\x05", 2))); // a real UID object, not a dictionary
-    else
+    } else {
         EXPECT_TRUE(bytes.contains("<key>CF$UID</key>"));
+    }
 }
 
 TEST_P(PropertyListFormats, NullIsLeftOutOfDictionariesAndRefusedElsewhere)

@@ -39,8 +39,9 @@ TEST(WebEngineSandbox, TurnedOffForRootAndWithoutUserNamespacesOnly)
         const QString reason = WebEngineSandbox::prepareFor(c.user, c.namespaces);
         EXPECT_EQ(!reason.isEmpty(), c.says) << label;
         EXPECT_EQ(qEnvironmentVariableIsSet(Variable), c.after != nullptr) << label;
-        if (c.after)
+        if (c.after) {
             EXPECT_EQ(qgetenv(Variable), QByteArray(c.after)) << label;
+        }
     }
     if (wasSet)
         qputenv(Variable, was);

@@ -183,8 +183,9 @@ TEST_F(FirstRunImport, ListsBeyondTheImportBoundAreSkippedAndNamed)
         EXPECT_TRUE(skipped[0].contains("values")) << skipped[0].toStdString();
         ASSERT_EQ(AlertService::recorded().size(), 1);
         EXPECT_TRUE(AlertService::recorded().first().message.contains(skipped[0]));
-        if (QByteArray(c.list) == "Hops")
+        if (QByteArray(c.list) == "Hops") {
             EXPECT_EQ(int(BRWHops::sharedInstance().allItems().size()), hopsBefore);
+        }
     }
 }
 

@@ -156,7 +156,8 @@ TEST(SmallViews, ListRowsFollowTheFontsMetrics)
         EXPECT_GE(height, row.sizeHint().height()) << pixels;
         // The whole line (ascent and descent) and the row's 2-pixel margins above and below.
         EXPECT_GE(height, metrics.height() + 4) << pixels;
-        if (pixels == 11)
+        if (pixels == 11) {
             EXPECT_EQ(height, 22) << "a font no taller than the design's keeps the design's row";
+        }
     }
 }

@@ -526,8 +526,9 @@ TEST_F(StoreContextTest, InsertsAfterDeletingTheNewestRowsTakeFreshIdentities)
         context->deleteObject((*parents)[1]);
         context->deleteObject((*parents)[2]);
         undo->endUndoGrouping();
-        if (saveDeletes)
+        if (saveDeletes) {
             ASSERT_TRUE(context->save());
+        }
 
         undo->beginUndoGrouping();
         StoreObject *parent = insertParent(*context, "4", "4");

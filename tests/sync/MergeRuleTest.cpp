@@ -82,10 +82,11 @@ TEST(SyncMergeRule, ChoosesKeepsAndDropsByDate)
         if (local.size())
             local.map().begin()->second.set("Name", "local");
         const Value merged = merger.server.mergeDataFile(received, local, c.lastSync, false);
-        if (c.expected.isNull())
+        if (c.expected.isNull()) {
             EXPECT_TRUE(merged.isEmpty());
-        else
+        } else {
             EXPECT_EQ(merged[uuidFor(1)]["Name"], c.expected);
+        }
         EXPECT_EQ(listed(merger.server.filesToDelete()), c.deleted);
         EXPECT_TRUE(merger.server.filesToPush().isEmpty());
         EXPECT_TRUE(merger.server.filesToPull().isEmpty());
