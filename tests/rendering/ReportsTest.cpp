@@ -59,6 +59,27 @@ TEST(SuggestABeerPage, ListsWhatEachRecipeLacks)
     EXPECT_EQ(text, expected);
 }
 
+// A long list goes in parts of fifty, each opening with its height in lines: 1.42 a line of text,
+// 0.4 an item, 0.9 more for an item with its own list. Its items are long enough that the list is
+// written in several shares at once.
+TEST(SuggestABeerPage, LongListsGoInPartsWithTheirHeights)
+{
+    QStringList items;
+    items << QStringLiteral("<li>Lacks two\n<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n</li>\n");
+    for (int n = 1; n < 120; ++n)
+        items << QStringLiteral("<li>%1 %2</li>\n").arg(n).arg(QString(5000, QLatin1Char('x')));
+    const auto part = [&](const char *height, int first, int end) {
+        QString text = QStringLiteral("<ul class=\"part\" style=\"contain-intrinsic-size: auto %1em\">\n")
+                           .arg(QLatin1String(height));
+        for (int n = first; n < end; ++n)
+            text += items[n];
+        return text + QStringLiteral("</ul>\n");
+    };
+    // 3 lines: 1.42 x 3 + 0.4 + 0.9 = 5.56, and 49 of 1.82: 94.74; then 50 x 1.82 and 20 x 1.82.
+    const QString expected = part("94.7", 0, 50) + part("91.0", 50, 100) + part("36.4", 100, 120);
+    EXPECT_EQ(BRWHTML::suggestABeerList(items), expected);
+}
+
 TEST(InventoryPage, StockListsEveryItemAndLot)
 {
     const Value delivered = Value::date(0);

@@ -206,7 +206,7 @@ TEST_F(StoreContextTest, StoredRowsAreScannedOnceEachInIdentityOrder)
     auto reader = open(StoreDatabase::Mode::ReadOnly);
     StoredRowScan scan(
         *reader, QStringLiteral("Parent"), { QStringLiteral("name"), QStringLiteral("payload") });
-    EXPECT_EQ(scan.rowCount(), 900);
+    EXPECT_EQ(scan.rowsAtMost(), 999) << "identities 2 to 1000 (the first row is gone)";
     ASSERT_GE(scan.portionCount(), 2);
     std::vector<QStringList> portions(size_t(scan.portionCount()));
     std::vector<qint64> lastIdentity(size_t(scan.portionCount()), 0);

@@ -3,10 +3,10 @@
 
 #include "platform/InternalInconsistencyException.h"
 #include "platform/StoreContext.h"
+#include "platform/WorkerThreads.h"
 
 #include <QMutex>
 #include <QSemaphore>
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -20,21 +20,7 @@ constexpr qint64 RowsPerPortion = 256;
 
 // The page cache of each reader's connection. A scan reads each page once, so a cache beyond a
 // few pages only holds memory while it lasts (the store's own connections keep 8 MiB each).
-const QString ReaderSettings = QStringLiteral("PRAGMA cache_size = -512");
-
-// The readers beside the calling thread run on a pool of their own. Qt's painting hands parts of
-// its work to the global pool and waits for them, so a scan that filled the global pool would stop
-// the window painting until the scan ended (half a second at 50,000 recipes).
-QThreadPool &readerPool()
-{
-    // Never deleted: its idle threads end on their own, and the program may end during a scan.
-    static QThreadPool *pool = [] {
-        auto *readers = new QThreadPool;
-        readers->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        return readers;
-    }();
-    return *pool;
-}
+const QString ReaderSettings = QStringLiteral("PRAGMA cache_size = -64");
 
 } // namespace
 
@@ -97,23 +83,26 @@ StoredRowScan::StoredRowScan(StoreContext &context, const QString &entityName, c
     m_select = QStringLiteral("SELECT %1 FROM %2 WHERE \"_id\" BETWEEN ?1 AND ?2 ORDER BY \"_id\"")
                    .arg(columns.join(QStringLiteral(", ")), table);
 
-    // The first and last identities come from the table's tree alone; the portions divide the
-    // identities between them, so gaps left by deletions only make some portions smaller.
+    // The first and last identities come from the table's tree alone, each by a query of its own
+    // (SQLite finds a lone min() or max() at an end of the tree, but reads every row for both at
+    // once, or for a count). The portions divide the identities between them, so gaps left by
+    // deletions only make some portions smaller.
     StoreDatabase::Statement *range = context.database().statement(
-        QStringLiteral("SELECT min(\"_id\"), max(\"_id\"), count(*) FROM %1").arg(table));
+        QStringLiteral("SELECT (SELECT min(\"_id\") FROM %1), (SELECT max(\"_id\") FROM %1)").arg(table));
     if (!range || !range->next()) {
         m_error = context.database().lastError();
         if (range)
             range->reset();
         return;
     }
+    const bool empty = range->isNull(0);
     const qint64 first = range->integer(0);
     const qint64 last = range->integer(1);
-    m_rows = range->integer(2);
     range->reset();
-    if (m_rows <= 0)
+    if (empty || last < first)
         return;
     const qint64 span = last - first + 1;
+    m_rows = span;
     const qint64 portions = std::max<qint64>(1, (m_rows + RowsPerPortion - 1) / RowsPerPortion);
     const qint64 step = (span + portions - 1) / portions;
     for (qint64 from = first; from <= last; from += step)
@@ -129,7 +118,7 @@ bool StoredRowScan::run(const Work &work, const std::function<void(qint64)> &pro
         return false;
     }
     Shared shared(*this, work, cancelled, progress);
-    QThreadPool *pool = &readerPool();
+    QThreadPool *pool = &WorkerThreads::pool();
     const QString path = m_context.database().path();
     int helpers = 0;
     const int wanted = std::min(int(m_portions.size()) - 1, pool->maxThreadCount());

@@ -57,7 +57,9 @@ public:
     StoredRowScan(StoreContext &context, const QString &entityName, const QStringList &attributes);
 
     int portionCount() const { return int(m_portions.size()); }
-    qint64 rowCount() const { return m_rows; }
+    // The rows the table's identities leave room for: its rows, but for any deleted between its
+    // first and last.
+    qint64 rowsAtMost() const { return m_rows; }
 
     // Runs the work on every row, the calling thread among the readers, and returns when all is
     // done. Progress is told on the calling thread as it reads, counting the rows done 1, 2, 3 ...

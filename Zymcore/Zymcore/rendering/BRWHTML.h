@@ -90,7 +90,8 @@ public:
     static QString suggestABeerItem(const Value &entry);
     static QStringList suggestABeerItems(const Value &entries);
     static QString suggestABeerList(const QStringList &items);
-    static QString renderToHTMLSuggestABeerItems(const QStringList (&items)[4]);
+    // The lists' items are read where they lie (a run keeps them in a few large texts).
+    static QString renderToHTMLSuggestABeerItems(const QList<QStringView> (&items)[4]);
     static QString renderToHTMLInventoryItems(const Value &items, const QString &ingredientType);
     static void processFermentableInventoryItems(const Value &items, BRWTemplateValues &values);
     static void processHopInventoryItems(const Value &items, BRWTemplateValues &values);
@@ -101,9 +102,4 @@ public:
     // page-ready (escaped) text.
     static QString inventoryItems(
         const Value &items, const ItemRenderer &itemRenderer, const ItemRenderer &batchRenderer);
-
-private:
-    // A list's length at most, and the list written at the end of a text.
-    static qsizetype suggestABeerListSize(const QStringList &items);
-    static void appendSuggestABeerList(QString &list, const QStringList &items);
 };

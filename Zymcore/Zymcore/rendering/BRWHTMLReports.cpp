@@ -5,12 +5,15 @@
 
 #include "calculations/BRWInventoryLotView.h"
 #include "calculations/BRWRecordKeys.h"
+#include "platform/WorkerThreads.h"
 #include "rendering/BRWPageText.h"
 #include "rendering/BRWTemplateValues.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 namespace Key = BRWRecordKeys;
 
@@ -79,36 +82,115 @@ Value BRWHTML::suggestABeerLocalization()
 QString BRWHTML::renderToHTMLSuggestABeer(const Value &results)
 {
     QStringList items[4];
-    for (size_t n = 0; n < 4; ++n)
+    QList<QStringView> views[4];
+    for (size_t n = 0; n < 4; ++n) {
         items[n] = suggestABeerItems(results[kBuckets[n]]);
-    return renderToHTMLSuggestABeerItems(items);
+        views[n] = QList<QStringView>(items[n].begin(), items[n].end());
+    }
+    return renderToHTMLSuggestABeerItems(views);
 }
 
-QString BRWHTML::renderToHTMLSuggestABeerItems(const QStringList (&items)[4])
+namespace
 {
-    // The page around the lists is made with a mark where each list goes, and the lists are then
-    // written into it in their places: the lists of a large library are megabytes, written once,
-    // into the page, and not first on their own. A mark is a noncharacter, which no text holds.
+
+// The pieces of a list, in order: its openings and closings, made here and kept in `made`, and
+// its items where they lie. A list of more than SuggestABeerPartItems items is written as parts
+// of that many, each opening with an estimate of its height in lines of text (the recipe's and
+// one for each ingredient it lacks) with the spacing of its items and their lists.
+void appendListPieces(
+    const QList<QStringView> &items, std::deque<QString> &made, std::vector<QStringView> &pieces)
+{
+    const auto own = [&](QString text) {
+        made.push_back(std::move(text));
+        pieces.push_back(made.back());
+    };
+    if (items.isEmpty()) {
+        own(QStringLiteral("<ul><li>%1</li></ul>\n").arg(BRWHTML::escape(Text::localized("No Recipes"))));
+        return;
+    }
+    if (items.size() <= BRWHTML::SuggestABeerPartItems) {
+        pieces.push_back(u"<ul>\n");
+        pieces.insert(pieces.end(), items.begin(), items.end());
+        pieces.push_back(u"</ul>\n");
+        return;
+    }
+    const qsizetype parts
+        = (items.size() + BRWHTML::SuggestABeerPartItems - 1) / BRWHTML::SuggestABeerPartItems;
+    std::vector<QString> openings(static_cast<size_t>(parts));
+    WorkerThreads::forEachPart(int(parts), [&](int part) {
+        const qsizetype first = part * BRWHTML::SuggestABeerPartItems;
+        const qsizetype end = std::min(items.size(), first + BRWHTML::SuggestABeerPartItems);
+        double height = 0;
+        for (qsizetype n = first; n < end; ++n) {
+            const qsizetype lines = items[n].count(u"<li>");
+            height += 1.42 * double(lines) + 0.4 + (lines > 1 ? 0.9 : 0.0);
+        }
+        openings[size_t(part)]
+            = QStringLiteral("<ul class=\"part\" style=\"contain-intrinsic-size: auto %1em\">\n")
+                  .arg(QString::number(height, 'f', 1));
+    });
+    for (qsizetype part = 0; part < parts; ++part) {
+        const qsizetype first = part * BRWHTML::SuggestABeerPartItems;
+        own(std::move(openings[size_t(part)]));
+        pieces.insert(pieces.end(), items.begin() + first,
+            items.begin() + std::min(items.size(), first + BRWHTML::SuggestABeerPartItems));
+        pieces.push_back(u"</ul>\n");
+    }
+}
+
+// Characters a thread copies at a time when pieces are joined.
+constexpr qsizetype JoinedShare = 256 * 1024;
+
+// The pieces one after the other, made at once at their size and filled on the worker threads: a
+// report page is megabytes of fresh memory, which several threads make sooner than one.
+QString joined(const std::vector<QStringView> &pieces)
+{
+    std::vector<size_t> starts { 0 }; // the first piece of each share
+    std::vector<qsizetype> at { 0 }; // where each share begins in the text
+    qsizetype size = 0;
+    for (size_t n = 0; n < pieces.size(); ++n) {
+        if (size - at.back() >= JoinedShare) {
+            starts.push_back(n);
+            at.push_back(size);
+        }
+        size += pieces[n].size();
+    }
+    starts.push_back(pieces.size());
+    QString text(size, Qt::Uninitialized);
+    QChar *const into = text.data();
+    WorkerThreads::forEachPart(int(at.size()), [&](int share) {
+        QChar *out = into + at[size_t(share)];
+        for (size_t n = starts[size_t(share)]; n < starts[size_t(share) + 1]; ++n) {
+            std::copy(pieces[n].begin(), pieces[n].end(), out);
+            out += pieces[n].size();
+        }
+    });
+    return text;
+}
+
+} // namespace
+
+QString BRWHTML::renderToHTMLSuggestABeerItems(const QList<QStringView> (&items)[4])
+{
+    // The page around the lists is made with a mark where each list goes, and the page is then
+    // written once, at its size, of the frame's pieces and the lists' pieces in their places: the
+    // lists of a large library are megabytes. A mark is a noncharacter, which no text holds.
     BRWTemplateValues values = reportValues();
     for (size_t n = 0; n < 4; ++n)
         values.setMarkup(QString::fromLatin1(kBuckets[n]), QString(ListMark) + QChar(u'0' + int(n)));
     const QString frame = render(QStringLiteral("SuggestABeer Template"), values);
-    qsizetype size = frame.size();
-    for (qsizetype at = frame.indexOf(ListMark); at >= 0; at = frame.indexOf(ListMark, at + 1))
-        if (at + 1 < frame.size() && frame[at + 1] >= u'0' && frame[at + 1] <= u'3')
-            size += suggestABeerListSize(items[frame[at + 1].unicode() - u'0']);
-    QString page;
-    page.reserve(size);
+    std::deque<QString> made;
+    std::vector<QStringView> pieces;
     qsizetype from = 0;
     for (qsizetype at = frame.indexOf(ListMark); at >= 0; at = frame.indexOf(ListMark, at + 1)) {
         if (at + 1 >= frame.size() || frame[at + 1] < u'0' || frame[at + 1] > u'3')
             continue;
-        page += QStringView(frame).mid(from, at - from);
-        appendSuggestABeerList(page, items[frame[at + 1].unicode() - u'0']);
+        pieces.push_back(QStringView(frame).mid(from, at - from));
+        appendListPieces(items[frame[at + 1].unicode() - u'0'], made, pieces);
         from = at + 2;
     }
-    page += QStringView(frame).mid(from);
-    return page;
+    pieces.push_back(QStringView(frame).mid(from));
+    return joined(pieces);
 }
 
 QString BRWHTML::parseSuggestABeerEntry(const Value &entries)
@@ -127,50 +209,10 @@ QStringList BRWHTML::suggestABeerItems(const Value &entries)
 
 QString BRWHTML::suggestABeerList(const QStringList &items)
 {
-    QString list;
-    list.reserve(suggestABeerListSize(items));
-    appendSuggestABeerList(list, items);
-    return list;
-}
-
-qsizetype BRWHTML::suggestABeerListSize(const QStringList &items)
-{
-    qsizetype size = 64 + Text::localized("No Recipes").size() * 6; // an empty list, escaped
-    for (const QString &item : items)
-        size += item.size();
-    // Each part's opening and closing (at most 80 characters).
-    return size + (items.size() / SuggestABeerPartItems + 1) * 80;
-}
-
-void BRWHTML::appendSuggestABeerList(QString &list, const QStringList &items)
-{
-    if (items.isEmpty()) {
-        list += QStringLiteral("<ul><li>%1</li></ul>\n").arg(escape(Text::localized("No Recipes")));
-        return;
-    }
-    if (items.size() <= SuggestABeerPartItems) {
-        list += QStringLiteral("<ul>\n");
-        for (const QString &item : items)
-            list += item;
-        list += QStringLiteral("</ul>\n");
-        return;
-    }
-    const QString line = QStringLiteral("<li>");
-    for (qsizetype first = 0; first < items.size(); first += SuggestABeerPartItems) {
-        const qsizetype end = std::min(items.size(), first + SuggestABeerPartItems);
-        // The part's height in lines of text (the recipe's and one for each ingredient it lacks),
-        // with the spacing of its items and their lists.
-        double height = 0;
-        for (qsizetype n = first; n < end; ++n) {
-            const qsizetype lines = items[n].count(line);
-            height += 1.42 * double(lines) + 0.4 + (lines > 1 ? 0.9 : 0.0);
-        }
-        list += QStringLiteral("<ul class=\"part\" style=\"contain-intrinsic-size: auto %1em\">\n")
-                    .arg(QString::number(height, 'f', 1));
-        for (qsizetype n = first; n < end; ++n)
-            list += items[n];
-        list += QStringLiteral("</ul>\n");
-    }
+    std::deque<QString> made;
+    std::vector<QStringView> pieces;
+    appendListPieces(QList<QStringView>(items.begin(), items.end()), made, pieces);
+    return joined(pieces);
 }
 
 QString BRWHTML::suggestABeerItem(const Value &entry)

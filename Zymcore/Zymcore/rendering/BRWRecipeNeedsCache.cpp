@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWRecipeNeedsCache.h"
 
+#include "platform/WorkerThreads.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 #include <unistd.h>
 #include <xxhash.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -21,9 +25,23 @@ static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the needs file is read as it lie
 namespace
 {
 
-// Reads exactly `size` bytes at `at`; false when the file ends first or cannot be read.
+// The file is read in slices of this size on the worker threads at once: making megabytes of
+// fresh memory costs more than reading them, and on several threads the pages are made together.
+constexpr qint64 SliceBytes = 1 << 20;
+
+// Reads exactly `size` bytes at `at` (a larger read in slices at once); false when the file ends
+// first or cannot be read.
 bool readAt(int file, qint64 at, char *into, qint64 size)
 {
+    if (size > SliceBytes) {
+        std::atomic<bool> whole { true };
+        WorkerThreads::forEachPart(int((size + SliceBytes - 1) / SliceBytes), [&](int part) {
+            const qint64 from = qint64(part) * SliceBytes;
+            if (!readAt(file, at + from, into + from, std::min(SliceBytes, size - from)))
+                whole = false;
+        });
+        return whole;
+    }
     while (size > 0) {
         const ssize_t got = ::pread(file, into, size_t(size), off_t(at));
         if (got < 0 && errno == EINTR)
@@ -37,12 +55,10 @@ bool readAt(int file, qint64 at, char *into, qint64 size)
     return true;
 }
 
-// Memory for the whole file with its pages made at once: filling megabytes page by page costs
-// more here than reading them.
+// Memory for the whole file, a mapping of its own (never part of the heap, and given back whole).
 std::shared_ptr<char[]> pagesFor(qint64 size)
 {
-    void *memory = ::mmap(
-        nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void *memory = ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return nullptr;
     return std::shared_ptr<char[]>(

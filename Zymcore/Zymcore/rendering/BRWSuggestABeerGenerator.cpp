@@ -211,9 +211,10 @@ QString BRWSuggestABeerGenerator::renderReport(
     // takes the needs kept for the recipe's stored bytes or else decodes the parts the needs come
     // from and works them out, matches them against the inventory and makes the report's item of
     // each recipe that lacks at most three ingredients (one lacking more is on no list).
-    // A recipe's identity and name are kept as stored (UTF-8) in its portion's texts, one buffer
-    // for the portion: tens of thousands of small texts, each made on its own, keep the scan's
-    // threads waiting on fresh memory. Only a listed recipe's name is made a text.
+    // A recipe's identity and name are kept as stored (UTF-8) in its portion's texts, and a
+    // listed recipe's name and item in its portion's items, a few large buffers in all: tens of
+    // thousands of small texts, each made on its own, keep the scan's threads waiting on fresh
+    // memory, and left among the run's passing texts they keep it from being used again.
     struct Recipe {
         const QByteArray *texts = nullptr; // the portion's
         qsizetype uuidAt = 0;
@@ -221,18 +222,37 @@ QString BRWSuggestABeerGenerator::renderReport(
         qsizetype titleAt = 0;
         qsizetype titleSize = 0;
         bool titled = false; // the name is stored (as text); else it is null
-        QString titleText; // of a listed recipe
         size_t uuidHash = 0;
         BRWRecipeNeedsCache::Key storedBytes;
-        QByteArrayView uuid() const { return QByteArrayView(*texts).sliced(uuidAt, uuidSize); }
-        QString title() const { return QString::fromUtf8(QByteArrayView(*texts).sliced(titleAt, titleSize)); }
         bool needsKept = false; // found among the kept needs
         int lacking = -1; // the list the recipe is on; -1: none
-        QString item;
+        const QString *items = nullptr; // where a listed recipe's name and item are
+        qsizetype nameAt = 0;
+        qsizetype nameSize = 0;
+        qsizetype itemAt = 0;
+        qsizetype itemSize = 0;
         std::optional<QCollatorSortKey> key; // of a listed recipe's name, for the lists' order
+
+        QByteArrayView uuid() const { return QByteArrayView(*texts).sliced(uuidAt, uuidSize); }
+        QString title() const { return QString::fromUtf8(QByteArrayView(*texts).sliced(titleAt, titleSize)); }
+        // A listed recipe's name and item, read where they lie.
+        QString name() const { return QString::fromRawData(items->constData() + nameAt, nameSize); }
+        QStringView item() const { return QStringView(*items).sliced(itemAt, itemSize); }
+        void list(int lists, QString &into, const QString &title, const QString &text)
+        {
+            lacking = lists;
+            items = &into;
+            nameAt = into.size();
+            nameSize = title.size();
+            into += title;
+            itemAt = into.size();
+            itemSize = text.size();
+            into += text;
+        }
     };
     std::vector<std::vector<Recipe>> portions;
     std::vector<QByteArray> portionTexts;
+    std::vector<QString> portionItems;
     // The needs worked out afresh that the file can keep, by portion.
     auto fresh = std::make_shared<std::vector<BRWRecipeNeedsCacheWriter>>();
     if (context) {
@@ -240,18 +260,25 @@ QString BRWSuggestABeerGenerator::renderReport(
             { QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data") });
         portions.resize(size_t(scan.portionCount()));
         portionTexts.resize(portions.size());
+        portionItems.resize(portions.size());
         fresh->resize(portions.size());
-        // Room for a portion's rows from the start: growing the lists of tens of thousands of
-        // recipes step by step costs more than the look-ups.
-        const size_t perPortion = size_t(scan.rowCount() / std::max(1, scan.portionCount())) + 8;
-        for (std::vector<Recipe> &portion : portions)
-            portion.reserve(perPortion);
-        for (QByteArray &texts : portionTexts)
-            texts.reserve(qsizetype(perPortion) * 64); // an identity (36) and a name
-        const qint64 expected = scan.rowCount();
+        // Room for a portion's rows from the start, made by the thread that reads the portion
+        // (its memory then comes from that thread's heap, not all from the calling thread's):
+        // growing the lists of tens of thousands of recipes step by step costs more than the
+        // look-ups.
+        const size_t perPortion = size_t(scan.rowsAtMost() / std::max(1, scan.portionCount())) + 8;
+        const auto makeRoom = [&](int portion) {
+            portions[size_t(portion)].reserve(perPortion);
+            portionTexts[size_t(portion)].reserve(qsizetype(perPortion) * 64); // an identity (36) and a name
+            // A quarter listed, each with a name and an item of 300 characters or more.
+            portionItems[size_t(portion)].reserve(qsizetype(perPortion) * 128);
+        };
+        const qint64 expected = scan.rowsAtMost();
         int shownPercent = 0; // 0 is shown above
         scan.run(
             [&](int portion, const StoredRowScan::Row &row) {
+                if (portions[size_t(portion)].capacity() == 0)
+                    makeRoom(portion);
                 Recipe recipe;
                 QByteArray &texts = portionTexts[size_t(portion)];
                 const auto keep = [&texts](QByteArrayView text, qsizetype *at, qsizetype *size) {
@@ -292,13 +319,11 @@ QString BRWSuggestABeerGenerator::renderReport(
                 const BRWRecipeNeeds &needs = *found;
                 const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
                 if (lacks.size() <= 3) {
-                    recipe.lacking = int(lacks.size());
-                    recipe.titleText = recipe.title();
-                    recipe.item = BRWHTML::suggestABeerItem(
-                        Value::dictionary({ { Key::RecipeTitle, recipe.titleText },
-                            { Key::Ingredient, needs.entries(lacks) } }));
-                    recipe.key = NameOrder::sortKey(
-                        recipe.titleText); // collated here, on the pool, not when sorting
+                    const QString title = recipe.title();
+                    recipe.key = NameOrder::sortKey(title); // collated here, on the pool, not when sorting
+                    recipe.list(int(lacks.size()), portionItems[size_t(portion)], title,
+                        BRWHTML::suggestABeerItem(Value::dictionary(
+                            { { Key::RecipeTitle, title }, { Key::Ingredient, needs.entries(lacks) } })));
                 }
                 portions[size_t(portion)].push_back(std::move(recipe));
             },
@@ -311,6 +336,9 @@ QString BRWSuggestABeerGenerator::renderReport(
                     progress(float(done) / float(total));
                 }
             });
+        // Counted against the identities' room, a table with deleted rows ends short of the whole.
+        if (shownPercent != 100)
+            progress(1);
     }
     std::vector<Recipe *> recipes; // in the order stored
     for (std::vector<Recipe> &portion : portions)
@@ -321,6 +349,7 @@ QString BRWSuggestABeerGenerator::renderReport(
     // would: nothing is needed of it, and it is ready to brew. The identities are sorted by their
     // hashes (computed on the pool), and only where hashes meet by their text.
     std::vector<Recipe *> byIdentity = recipes;
+    QString sharedItems;
     std::sort(byIdentity.begin(), byIdentity.end(), [](const Recipe *a, const Recipe *b) {
         return a->uuidHash != b->uuidHash ? a->uuidHash < b->uuidHash : a->uuid() < b->uuid();
     });
@@ -331,13 +360,11 @@ QString BRWSuggestABeerGenerator::renderReport(
         };
         if ((n > 0 && sameAs(byIdentity[n - 1]))
             || (n + 1 < byIdentity.size() && sameAs(byIdentity[n + 1]))) {
-            recipe.lacking = 0;
+            const QString title = recipe.title();
+            recipe.list(0, sharedItems, title,
+                BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, title } })));
             if (!recipe.key)
-                recipe.titleText = recipe.title();
-            recipe.item
-                = BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, recipe.titleText } }));
-            if (!recipe.key)
-                recipe.key = NameOrder::sortKey(recipe.titleText);
+                recipe.key = NameOrder::sortKey(title);
         }
     }
 
@@ -349,13 +376,13 @@ QString BRWSuggestABeerGenerator::renderReport(
             byName.push_back(recipe);
     std::stable_sort(byName.begin(), byName.end(), [](const Recipe *a, const Recipe *b) {
         if (a->titled && b->titled) // as every list orders names
-            return NameOrder::compare(*a->key, a->titleText, *b->key, b->titleText) < 0;
-        const auto title = [](const Recipe *r) { return r->titled ? Value(r->titleText) : Value(); };
+            return NameOrder::compare(*a->key, a->name(), *b->key, b->name()) < 0;
+        const auto title = [](const Recipe *r) { return r->titled ? Value(r->name()) : Value(); };
         return StorePredicate::compare(title(a), title(b)) < 0;
     });
-    QStringList listed[4];
+    QList<QStringView> listed[4];
     for (Recipe *recipe : byName)
-        listed[recipe->lacking].append(std::move(recipe->item));
+        listed[recipe->lacking].append(recipe->item());
     // Nothing was changed in the run's context and nothing is saved; it goes with the run.
     const QString html = BRWHTML::renderToHTMLSuggestABeerItems(listed);
 
@@ -364,7 +391,8 @@ QString BRWSuggestABeerGenerator::renderReport(
     // now (each stored form once; most copied from the file as it was), and the run's lists of
     // tens of thousands of recipes are let go of.
     auto run = std::make_shared<decltype(portions)>(std::move(portions));
-    auto runTexts = std::make_shared<decltype(portionTexts)>(std::move(portionTexts));
+    auto runTexts = std::make_shared<std::pair<decltype(portionTexts), decltype(portionItems)>>(
+        std::move(portionTexts), std::move(portionItems));
     std::function<void()> rest = [needsPath, kept, fresh, run, runTexts] {
         std::unordered_set<BRWRecipeNeedsCache::Key, BRWRecipeNeedsCache::KeyHash> stored;
         std::vector<qint64> copied;
@@ -375,7 +403,7 @@ QString BRWSuggestABeerGenerator::renderReport(
         const bool worked = std::any_of(fresh->begin(), fresh->end(),
             [](const BRWRecipeNeedsCacheWriter &portion) { return portion.size() > 0; });
         run->clear();
-        runTexts->clear();
+        *runTexts = {};
         if (needsPath.isEmpty() || (!worked && qint64(copied.size()) == kept->size()))
             return;
         BRWRecipeNeedsCacheWriter writer;

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/WorkerThreads.h"
+
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+
+QThreadPool &WorkerThreads::pool()
+{
+    // Never deleted: its idle threads end on their own, and the program may end during a scan.
+    static QThreadPool *pool = [] {
+        auto *workers = new QThreadPool;
+        workers->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return workers;
+    }();
+    return *pool;
+}
+
+void WorkerThreads::forEachPart(int parts, const std::function<void(int part)> &work)
+{
+    std::atomic<int> next { 0 };
+    const auto takeParts = [&] {
+        for (int part = next++; part < parts; part = next++)
+            work(part);
+    };
+    QSemaphore finished;
+    int helpers = 0;
+    for (const int wanted = std::min(parts - 1, pool().maxThreadCount()); helpers < wanted; ++helpers)
+        if (!pool().tryStart([&] {
+                takeParts();
+                finished.release();
+            }))
+            break;
+    takeParts();
+    finished.acquire(helpers);
+}
