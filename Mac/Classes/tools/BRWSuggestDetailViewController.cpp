@@ -29,12 +29,12 @@ BRWSuggestDetailViewController::~BRWSuggestDetailViewController()
 
 void BRWSuggestDetailViewController::awakeFromNib()
 {
-    // The page always shows its report: the web view is made now, while the report is worked out,
-    // not after it, when the brewer waits for it.
-    webView();
     NotificationCenter::defaultCenter().addObserver(
         this, CoreDataModelReloadNowNotification, nullptr, [this](const Notification &) { reload(); });
     reload();
+    // The page always shows its report: its web view is made while the report is worked out on
+    // the pool, not after, when the brewer waits for it.
+    webView();
 }
 
 void BRWSuggestDetailViewController::reload()
