@@ -37,6 +37,9 @@ public:
 
     // The bytes served at an address (empty when none are held there). Main thread.
     static QByteArray servedBytes(const QUrl &address);
+    // The text as the engine is given it: UTF-8, as QString::toUtf8() makes it; a page of
+    // megabytes is encoded in slices on the worker threads at once.
+    static QByteArray utf8Of(const QString &html);
 
 private:
     void release();
