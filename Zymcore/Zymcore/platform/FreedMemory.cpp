@@ -38,3 +38,9 @@ void FreedMemory::giveBack()
     });
 #endif
 }
+
+void FreedMemory::letGoOf(std::shared_ptr<const void> held)
+{
+    if (held)
+        QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}

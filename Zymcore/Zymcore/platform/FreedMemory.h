@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
+
 // Large passing work (an import of many recipes, a report over every recipe or the search index's
 // build on the pool's threads) leaves the C library's heap holding what it freed, each pool thread
 // keeping its own share for later use: with tens of thousands of recipes that is a hundred
@@ -8,9 +10,14 @@
 // program's size after it is what it keeps, not what it once needed. It returns at once: the
 // trim walks every arena of the heap, which after such work takes a tenth of a second, and runs
 // on the pool so that the window, and a page being loaded, never wait for it.
+//
+// letGoOf() lets go of one large structure (a list of tens of thousands of recipes a page held) on
+// the pool: freeing its many small parts takes a thread a tenth of a second, which the window
+// would otherwise stand still for as the brewer leaves the page.
 namespace FreedMemory
 {
 
 void giveBack();
+void letGoOf(std::shared_ptr<const void> held);
 
 } // namespace FreedMemory

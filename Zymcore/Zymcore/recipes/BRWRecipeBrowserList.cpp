@@ -2,6 +2,7 @@
 #include "recipes/BRWRecipeBrowserList.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "platform/FreedMemory.h"
 #include "platform/NameOrder.h"
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipeBatchEntity.h"
@@ -13,6 +14,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 
 const QString BRWRecipeBrowserList::AllBatchesGroupUUID = QStringLiteral("ALLBATCHES");
 
@@ -57,6 +59,15 @@ BRWRecipeBrowserList::BRWRecipeBrowserList(std::function<QString()> termSource, 
 BRWRecipeBrowserList::~BRWRecipeBrowserList()
 {
     stopObserving();
+    letGoOf(std::move(m_entries));
+}
+
+void BRWRecipeBrowserList::letGoOf(std::shared_ptr<Entries> entries)
+{
+    // A whole library's list is let go of on the pool: the window would stand still while its
+    // tens of thousands of names are freed.
+    if (entries && entries->size() >= LetGoOnThePoolFrom)
+        FreedMemory::letGoOf(std::move(entries));
 }
 
 void BRWRecipeBrowserList::stopObserving()
@@ -82,7 +93,7 @@ std::optional<bool> BRWRecipeBrowserList::reload()
         for (Entry &entry : entries)
             entry.hasBatches = withBatches.contains(entry.uuid);
     }
-    m_entries = std::make_shared<Entries>(std::move(entries));
+    letGoOf(std::exchange(m_entries, std::make_shared<Entries>(std::move(entries))));
     ++m_version;
     const bool searchWaiting = m_searchPending;
     const bool searchFromUser = m_searchFromUser;

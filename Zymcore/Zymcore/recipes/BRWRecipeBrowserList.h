@@ -101,6 +101,10 @@ private:
     std::function<QString()> m_termSource;
     Presenter m_presenter;
     QString m_groupUUID;
+    // From this many entries on, a list let go of is freed on the pool.
+    static constexpr size_t LetGoOnThePoolFrom = 5000;
+    static void letGoOf(std::shared_ptr<Entries> entries);
+
     std::shared_ptr<Entries> m_entries = std::make_shared<Entries>();
     quint64 m_version = 0; // counts the changes of the set
     quint64 m_searchRun = 0; // the latest search; the results of an earlier one are not shown
