@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <limits>
 #include <numeric>
 
 namespace
@@ -249,6 +250,35 @@ TEST_F(StoreContextTest, StoredRowsAreScannedOnceEachInIdentityOrder)
     EXPECT_THROW(StoredRowScan(*open(StoreDatabase::Mode::ReadOnly), QStringLiteral("Parent"),
                      { QStringLiteral("colour") }),
         InternalInconsistencyException);
+}
+
+// A damaged or hostile file's identities may lie anywhere in 64 bits, as far apart as can be: the
+// scan still reads each row once, in order, in a bounded number of portions.
+TEST_F(StoreContextTest, StoredRowsFarApartAreScannedOnceEach)
+{
+    auto context = open();
+    ASSERT_TRUE(context->save());
+    const qint64 ids[] = { std::numeric_limits<qint64>::min(), -1, 0, 7, std::numeric_limits<qint64>::max() };
+    for (const qint64 id : ids)
+        ASSERT_TRUE(context->database().exec(
+            QStringLiteral("INSERT INTO \"Parent\" (\"_id\", \"name\") VALUES (%1, 'row %1')").arg(id)));
+
+    auto reader = open(StoreDatabase::Mode::ReadOnly);
+    StoredRowScan scan(*reader, QStringLiteral("Parent"), { QStringLiteral("name") });
+    EXPECT_LE(scan.portionCount(), 1 << 16);
+    std::vector<QStringList> portions(size_t(scan.portionCount()));
+    QString error;
+    EXPECT_TRUE(scan.run(
+        [&](int portion, const StoredRowScan::Row &row) { portions[size_t(portion)] << row.text(0); }, {},
+        nullptr, &error))
+        << error.toStdString();
+    QStringList rows;
+    for (const QStringList &portion : portions)
+        rows += portion;
+    QStringList expected;
+    for (const qint64 id : ids)
+        expected << QStringLiteral("row %1").arg(id);
+    EXPECT_EQ(rows, expected);
 }
 
 TEST_F(StoreContextTest, ChangeStampsMoveWithEveryChangeAndOnlyThen)

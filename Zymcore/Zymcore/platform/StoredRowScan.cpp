@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -17,6 +18,9 @@ namespace
 // Rows per portion: enough that a portion's statement costs little beside its rows, few enough
 // that the threads share out the last ones evenly and progress moves often.
 constexpr qint64 RowsPerPortion = 256;
+// At most this many portions (16 million rows at RowsPerPortion), however far apart the first and
+// last identities lie; beyond it a portion holds more identities.
+constexpr quint64 MaxPortions = 1 << 16;
 
 // The page cache of each reader's connection. A scan reads each page once, so a cache beyond a
 // few pages only holds memory while it lasts (the store's own connections keep 8 MiB each).
@@ -101,12 +105,19 @@ StoredRowScan::StoredRowScan(StoreContext &context, const QString &entityName, c
     range->reset();
     if (empty || last < first)
         return;
-    const qint64 span = last - first + 1;
-    m_rows = span;
-    const qint64 portions = std::max<qint64>(1, (m_rows + RowsPerPortion - 1) / RowsPerPortion);
-    const qint64 step = (span + portions - 1) / portions;
-    for (qint64 from = first; from <= last; from += step)
-        m_portions.push_back({ from, std::min(last, from + step - 1) });
+    // In unsigned arithmetic, which wraps where signed overflows: a damaged or hostile file's
+    // identities may lie anywhere from the least to the greatest 64-bit number.
+    const quint64 gap = quint64(last) - quint64(first);
+    m_rows = gap < quint64(std::numeric_limits<qint64>::max()) ? qint64(gap) + 1
+                                                               : std::numeric_limits<qint64>::max();
+    const quint64 portions = std::min<quint64>(gap / RowsPerPortion + 1, MaxPortions);
+    const quint64 step = gap / portions + 1; // portions * step > gap: the portions cover every identity
+    for (quint64 begin = 0;; begin += step) {
+        const quint64 end = gap - begin < step ? gap : begin + step - 1;
+        m_portions.push_back({ qint64(quint64(first) + begin), qint64(quint64(first) + end) });
+        if (end == gap)
+            break;
+    }
 }
 
 bool StoredRowScan::run(const Work &work, const std::function<void(qint64)> &progress,

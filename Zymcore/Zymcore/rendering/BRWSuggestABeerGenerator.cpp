@@ -266,7 +266,9 @@ QString BRWSuggestABeerGenerator::renderReport(
         // (its memory then comes from that thread's heap, not all from the calling thread's):
         // growing the lists of tens of thousands of recipes step by step costs more than the
         // look-ups.
-        const size_t perPortion = size_t(scan.rowsAtMost() / std::max(1, scan.portionCount())) + 8;
+        // (At most a thousand rows: a damaged file's identities may leave room for far more.)
+        const size_t perPortion
+            = size_t(std::min<qint64>(scan.rowsAtMost() / std::max(1, scan.portionCount()), 1000)) + 8;
         const auto makeRoom = [&](int portion) {
             portions[size_t(portion)].reserve(perPortion);
             portionTexts[size_t(portion)].reserve(qsizetype(perPortion) * 64); // an identity (36) and a name
