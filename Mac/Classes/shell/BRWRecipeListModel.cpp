@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWRecipeListModel.h"
 
+#include "platform/FreedMemory.h"
+#include "recipes/BRWRecipeBrowserList.h"
+
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 // A top-level index carries 0 as its internal id, a batch row its recipe's row plus one.
 
@@ -10,12 +15,25 @@ BRWRecipeListModel::BRWRecipeListModel(QObject *parent)
 {
 }
 
+BRWRecipeListModel::~BRWRecipeListModel()
+{
+    letGoOf(std::move(m_rows), std::move(m_rowOfUUID));
+}
+
 void BRWRecipeListModel::resetRows(std::vector<Row> rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    letGoOf(std::exchange(m_rows, std::move(rows)), std::exchange(m_rowOfUUID, {}));
     m_rowOfUUIDStale = true;
     endResetModel();
+}
+
+void BRWRecipeListModel::letGoOf(std::vector<Row> rows, QHash<QString, int> rowOfUUID)
+{
+    if (rows.size() < BRWRecipeBrowserList::LetGoOnThePoolFrom)
+        return;
+    FreedMemory::letGoOf(std::make_shared<const std::pair<std::vector<Row>, QHash<QString, int>>>(
+        std::move(rows), std::move(rowOfUUID)));
 }
 
 void BRWRecipeListModel::insertRowAt(int row, Row value)

@@ -36,6 +36,7 @@ public:
     using BatchReader = std::function<std::vector<BRWSummary>(const QString &recipeUUID)>;
 
     explicit BRWRecipeListModel(QObject *parent = nullptr);
+    ~BRWRecipeListModel() override;
 
     // Without a reader the rows have no children (the all-batches set).
     void setBatchReader(BatchReader reader) { m_batchReader = std::move(reader); }
@@ -67,6 +68,9 @@ public:
 
 private:
     const std::vector<BRWSummary> &batchesOf(const Row &row) const;
+    // Lets go of rows that are no longer shown, a whole library's on the pool: the window would
+    // stand still while its tens of thousands of names are freed.
+    void letGoOf(std::vector<Row> rows, QHash<QString, int> rowOfUUID);
 
     std::vector<Row> m_rows;
     BatchReader m_batchReader;

@@ -43,6 +43,9 @@ public:
     BRWRecipeBrowserList(const BRWRecipeBrowserList &) = delete;
     BRWRecipeBrowserList &operator=(const BRWRecipeBrowserList &) = delete;
 
+    // From this many entries on, a list let go of (its rows' too) is freed on the pool.
+    static constexpr size_t LetGoOnThePoolFrom = 5000;
+
     // Which set: the empty text for all recipes, AllBatchesGroupUUID, or a recipe group's UUID.
     void setGroupUUID(const QString &groupUUID) { m_groupUUID = groupUUID; }
     const QString &groupUUID() const { return m_groupUUID; }
@@ -101,8 +104,6 @@ private:
     std::function<QString()> m_termSource;
     Presenter m_presenter;
     QString m_groupUUID;
-    // From this many entries on, a list let go of is freed on the pool.
-    static constexpr size_t LetGoOnThePoolFrom = 5000;
     static void letGoOf(std::shared_ptr<Entries> entries);
 
     std::shared_ptr<Entries> m_entries = std::make_shared<Entries>();
