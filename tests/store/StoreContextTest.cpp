@@ -243,6 +243,35 @@ TEST_F(StoreContextTest, StoredRowsAreScannedOnceEachInIdentityOrder)
         {}, &cancelled));
     EXPECT_LT(seen.load(), 900) << "each reader stops at its next row";
 
+    // Rows n = 0 to 999 have identities 1 to 1000; those of n = 0, 10, 20 ... are gone.
+    const struct {
+        qint64 first, last;
+        int fromRow, toRow; // n
+        qint64 room;
+    } ranges[] = {
+        { 500, 700, 499, 699, 201 },
+        { std::numeric_limits<qint64>::min(), 3, 0, 2, 2 }, // identities 2 and 3
+        { 995, std::numeric_limits<qint64>::max(), 994, 999, 6 },
+        { 11, 11, 1, 0, 0 }, // a gone row alone
+        { 2000, 3000, 1, 0, 0 },
+    };
+    for (const auto &range : ranges) {
+        SCOPED_TRACE(QStringLiteral("%1 to %2").arg(range.first).arg(range.last).toStdString());
+        StoredRowScan part(
+            *reader, QStringLiteral("Parent"), { QStringLiteral("name") }, range.first, range.last);
+        EXPECT_EQ(part.rowsAtMost(), range.room);
+        std::vector<QStringList> parts(size_t(part.portionCount()));
+        EXPECT_TRUE(part.run(
+            [&](int portion, const StoredRowScan::Row &row) { parts[size_t(portion)] << row.text(0); }));
+        QStringList read, wanted;
+        for (const QStringList &portion : parts)
+            read += portion;
+        for (int n = range.fromRow; n <= range.toRow; ++n)
+            if (n % 10 != 0)
+                wanted << QString::asprintf("row-%04d", n);
+        EXPECT_EQ(read, wanted);
+    }
+
     StoredRowScan none(*open(StoreDatabase::Mode::ReadOnly), QStringLiteral("Child"), {});
     EXPECT_EQ(none.portionCount(), 0);
     EXPECT_THROW(StoredRowScan(*context, QStringLiteral("Parent"), {}), InternalInconsistencyException)

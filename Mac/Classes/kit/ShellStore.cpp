@@ -2,6 +2,7 @@
 #include "kit/ShellStore.h"
 
 #include "recipes/BRWRecipes.h"
+#include "rendering/BRWRecipeNeedsUpdate.h"
 #include "store/BRWCoreDataModel.h"
 
 const QString ShellStore::DidSaveNotification = CoreDataModelDidSaveNotification;
@@ -28,14 +29,22 @@ public:
         const StoreError error = BRWCoreDataModel::sharedInstance().lastSaveError();
         return error.details.isEmpty() ? error.description : error.details.join(QLatin1Char('\n'));
     }
-    void openStore() override { BRWCoreDataModel::sharedInstance().mainObjectContext(); }
+    void openStore() override
+    {
+        if (BRWCoreDataModel::sharedInstance().mainObjectContext())
+            BRWRecipeNeedsUpdate::followSaves();
+    }
     void checkVersionsAndUpdateIfNecessary() override
     {
         BRWCoreDataModel::sharedInstance().checkVersionsAndUpdateIfNecessary();
     }
     void installInitialState() override { BRWCoreDataModel::sharedInstance().installInitialState(); }
     void save() override { BRWCoreDataModel::sharedInstance().save(); }
-    void saveAndClose() override { BRWCoreDataModel::sharedInstance().saveAndClose(); }
+    void saveAndClose() override
+    {
+        BRWRecipeNeedsUpdate::stopFollowing();
+        BRWCoreDataModel::sharedInstance().saveAndClose();
+    }
     void removeUnreferencedPictureFiles() override
     {
         if (BRWCoreDataModel::sharedInstance().existingMainObjectContext())

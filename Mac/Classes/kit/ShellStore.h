@@ -28,7 +28,8 @@ public:
     virtual bool reserveStoreFolder(QString *reason, bool *inUse) { return true; }
     // Why the last save failed, as the system told it; empty when it did not.
     virtual QString lastSaveFailure() { return QString(); }
-    // Asks for the main object context, which opens the store at its first use.
+    // Asks for the main object context, which opens the store at its first use, and from then on
+    // works out ahead the needs of recipes saved in number, for the suggest-a-beer report.
     virtual void openStore() = 0;
     virtual void checkVersionsAndUpdateIfNecessary() = 0;
     virtual void installInitialState() = 0;

@@ -66,7 +66,8 @@ struct StoredRowScan::Shared {
     }
 };
 
-StoredRowScan::StoredRowScan(StoreContext &context, const QString &entityName, const QStringList &attributes)
+StoredRowScan::StoredRowScan(
+    StoreContext &context, const QString &entityName, const QStringList &attributes, qint64 from, qint64 to)
     : m_context(context)
 {
     if (!context.isReadOnly())
@@ -88,11 +89,17 @@ StoredRowScan::StoredRowScan(StoreContext &context, const QString &entityName, c
                    .arg(columns.join(QStringLiteral(", ")), table);
 
     // The first and last identities come from the table's tree alone, each by a query of its own
-    // (SQLite finds a lone min() or max() at an end of the tree, but reads every row for both at
-    // once, or for a count). The portions divide the identities between them, so gaps left by
-    // deletions only make some portions smaller.
+    // (SQLite finds a lone min() or max() at an end of the tree or of a range of it, but reads
+    // every row for both at once, or for a count). The portions divide the identities between
+    // them, so gaps left by deletions only make some portions smaller.
     StoreDatabase::Statement *range = context.database().statement(
-        QStringLiteral("SELECT (SELECT min(\"_id\") FROM %1), (SELECT max(\"_id\") FROM %1)").arg(table));
+        QStringLiteral("SELECT (SELECT min(\"_id\") FROM %1 WHERE \"_id\" >= ?1), "
+                       "(SELECT max(\"_id\") FROM %1 WHERE \"_id\" <= ?2)")
+            .arg(table));
+    if (range) {
+        range->bind(1, from);
+        range->bind(2, to);
+    }
     if (!range || !range->next()) {
         m_error = context.database().lastError();
         if (range)

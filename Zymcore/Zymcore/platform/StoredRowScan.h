@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class StoreContext;
@@ -53,11 +54,12 @@ public:
     using Work = std::function<void(int portion, const Row &row)>;
 
     // Works out the portions on the context's own connection (a read-only context of the calling
-    // thread).
-    StoredRowScan(StoreContext &context, const QString &entityName, const QStringList &attributes);
+    // thread). Only the rows with identities from `first` to `last` are read, by default all.
+    StoredRowScan(StoreContext &context, const QString &entityName, const QStringList &attributes,
+        qint64 first = std::numeric_limits<qint64>::min(), qint64 last = std::numeric_limits<qint64>::max());
 
     int portionCount() const { return int(m_portions.size()); }
-    // The rows the table's identities leave room for: its rows, but for any deleted between its
+    // The rows the identities read leave room for: the rows read, but for any deleted between the
     // first and last.
     qint64 rowsAtMost() const { return m_rows; }
 

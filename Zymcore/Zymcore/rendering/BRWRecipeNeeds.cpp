@@ -3,6 +3,7 @@
 
 #include "calculations/BRWAdditionView.h"
 #include "platform/NumberText.h"
+#include "recipes/BRWArchivedEntity.h"
 
 #include <unordered_map>
 
@@ -38,6 +39,13 @@ const KeyedUnarchiveSelection &BRWRecipeNeeds::recipeParts()
         return selection;
     }();
     return parts;
+}
+
+BRWRecipeNeeds BRWRecipeNeeds::ofStoredRecipe(QByteArrayView data, const QString &uuid)
+{
+    return BRWRecipeNeeds(
+        BRWArchivedEntity::unarchivedDictionary(QByteArray::fromRawData(data.data(), data.size()),
+            QStringLiteral("BRWRecipeEntity"), uuid, &recipeParts()));
 }
 
 BRWRecipeNeeds::BRWRecipeNeeds(const Value &recipe)

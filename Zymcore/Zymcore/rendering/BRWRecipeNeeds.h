@@ -52,6 +52,9 @@ public:
     // The parts of a stored recipe its needs, and the entries a report shows, are made from: the
     // four addition lists and, of each addition, its identity, amount and names.
     static const KeyedUnarchiveSelection &recipeParts();
+    // The needs of a stored recipe, decoded from the stored bytes of its entity (only those parts,
+    // the bytes read where they lie); none when they do not read as a recipe.
+    static BRWRecipeNeeds ofStoredRecipe(QByteArrayView data, const QString &uuid);
 
     size_t size() const { return m_needs.size(); }
     // The needs as a cache keeps them; none when a name or an amount is of a kind other than text

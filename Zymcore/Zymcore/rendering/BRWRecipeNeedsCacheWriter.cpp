@@ -95,6 +95,18 @@ void BRWRecipeNeedsCacheWriter::add(const BRWRecipeNeedsCacheWriter &other)
     }
 }
 
+bool BRWRecipeNeedsCacheWriter::rewrite(const QString &path, const BRWRecipeNeedsCache &kept,
+    const std::vector<qint64> &keptRecipes, const std::vector<BRWRecipeNeedsCacheWriter> &fresh, QString *why)
+{
+    BRWRecipeNeedsCacheWriter writer;
+    for (const qint64 index : keptRecipes)
+        if (const auto needs = kept.needs(index))
+            writer.add(kept.key(index), *needs);
+    for (const BRWRecipeNeedsCacheWriter &portion : fresh)
+        writer.add(portion);
+    return writer.write(path, why);
+}
+
 bool BRWRecipeNeedsCacheWriter::write(const QString &path, QString *why) const
 {
     Layout::Header header {};

@@ -22,6 +22,11 @@ public:
     // or would be larger than a reader takes (the file is then removed: an older one would be read
     // and mostly missed).
     bool write(const QString &path, QString *why = nullptr) const;
+    // Writes the file afresh, as write(), with the needs of the recipes at these places in a file
+    // read before (each copied from it) and of those gathered afresh by portion.
+    static bool rewrite(const QString &path, const BRWRecipeNeedsCache &kept,
+        const std::vector<qint64> &keptRecipes, const std::vector<BRWRecipeNeedsCacheWriter> &fresh,
+        QString *why = nullptr);
 
 private:
     struct Texts {

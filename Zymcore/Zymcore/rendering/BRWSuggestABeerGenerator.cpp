@@ -15,6 +15,7 @@
 #include "rendering/BRWRecipeNeeds.h"
 #include "rendering/BRWRecipeNeedsCache.h"
 #include "rendering/BRWRecipeNeedsCacheWriter.h"
+#include "rendering/BRWRecipeNeedsUpdate.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -204,6 +205,8 @@ QString BRWSuggestABeerGenerator::renderReport(
     const QString needsPath
         = context ? BRWRecipeNeedsCache::pathBeside(context->database().path()) : QString();
     auto kept = std::make_shared<BRWRecipeNeedsCache>();
+    if (context)
+        BRWRecipeNeedsUpdate::finish(); // what a save worked out ahead is in the file first
     if (kept->read(needsPath))
         kept->matchStock([&stockFor](QByteArrayView uuid) { return stockFor(QString::fromUtf8(uuid)); });
 
@@ -311,10 +314,7 @@ QString BRWSuggestABeerGenerator::renderReport(
                     recipe.needsKept = found.has_value();
                 }
                 if (!found) {
-                    // Decoded where it lies: the bytes stay the statement's for this call.
-                    found.emplace(BRWArchivedEntity::unarchivedDictionary(
-                        QByteArray::fromRawData(bytes.data(), bytes.size()), recipeEntity,
-                        QString::fromUtf8(recipe.uuid()), &BRWRecipeNeeds::recipeParts()));
+                    found.emplace(BRWRecipeNeeds::ofStoredRecipe(bytes, QString::fromUtf8(recipe.uuid())));
                     if (const auto keepable = found->kept())
                         (*fresh)[size_t(portion)].add(recipe.storedBytes, *keepable);
                 }
@@ -408,14 +408,8 @@ QString BRWSuggestABeerGenerator::renderReport(
         *runTexts = {};
         if (needsPath.isEmpty() || (!worked && qint64(copied.size()) == kept->size()))
             return;
-        BRWRecipeNeedsCacheWriter writer;
-        for (const qint64 index : copied)
-            if (const auto needs = kept->needs(index))
-                writer.add(kept->key(index), *needs);
-        for (const BRWRecipeNeedsCacheWriter &portion : *fresh)
-            writer.add(portion);
         QString why;
-        if (!writer.write(needsPath, &why))
+        if (!BRWRecipeNeedsCacheWriter::rewrite(needsPath, *kept, copied, *fresh, &why))
             qWarning("The needs of the recipes could not be kept in %s: %s", qPrintable(needsPath),
                 qPrintable(why));
     };
