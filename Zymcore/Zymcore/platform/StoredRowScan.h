@@ -54,9 +54,9 @@ public:
     using Work = std::function<void(int portion, const Row &row)>;
 
     // Works out the portions on the context's own connection (a read-only context of the calling
-    // thread). Only the rows with identities from `first` to `last` are read, by default all.
+    // thread). Only the rows with identities from `from` to `to` are read, by default all.
     StoredRowScan(StoreContext &context, const QString &entityName, const QStringList &attributes,
-        qint64 first = std::numeric_limits<qint64>::min(), qint64 last = std::numeric_limits<qint64>::max());
+        qint64 from = std::numeric_limits<qint64>::min(), qint64 to = std::numeric_limits<qint64>::max());
 
     int portionCount() const { return int(m_portions.size()); }
     // The rows the identities read leave room for: the rows read, but for any deleted between the
