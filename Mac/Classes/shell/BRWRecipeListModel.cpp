@@ -30,7 +30,7 @@ void BRWRecipeListModel::resetRows(std::vector<Row> rows)
 
 void BRWRecipeListModel::letGoOf(std::vector<Row> rows, QHash<QString, int> rowOfUUID)
 {
-    if (rows.size() < BRWRecipeBrowserList::LetGoOnThePoolFrom)
+    if (rows.size() < BRWRecipeBrowserList::LetGoElsewhereFrom)
         return;
     FreedMemory::letGoOf(std::make_shared<const std::pair<std::vector<Row>, QHash<QString, int>>>(
         std::move(rows), std::move(rowOfUUID)));

@@ -68,7 +68,7 @@ public:
 
 private:
     const std::vector<BRWSummary> &batchesOf(const Row &row) const;
-    // Lets go of rows that are no longer shown, a whole library's on the pool: the window would
+    // Lets go of rows that are no longer shown, a whole library's on another thread: the window would
     // stand still while its tens of thousands of names are freed.
     void letGoOf(std::vector<Row> rows, QHash<QString, int> rowOfUUID);
 

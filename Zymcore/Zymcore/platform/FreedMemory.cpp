@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FreedMemory.h"
 
-#include <QMutex>
-#include <QThreadPool>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 // Any C library header says which C library this is (it defines __GLIBC__ for glibc).
 #include <cstdlib>
@@ -11,36 +14,89 @@
 #include <malloc.h>
 #endif
 
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// The one thread that frees what was let go of and hands the heap back, one thing at a time. It
+// is never stopped: at exit what still waits is left to the system, which takes it back at once,
+// where freeing it part by part would hold up the quit.
+class Keeper
+{
+public:
+    static Keeper &shared()
+    {
+        static Keeper *const keeper = new Keeper;
+        return *keeper;
+    }
+
+    void letGoOf(std::shared_ptr<const void> held)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_held.push_back({ Clock::now() + FreedMemory::LetGoAfter, std::move(held) });
+        }
+        m_wake.notify_one();
+    }
+
+    void trim()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_trimWanted = true;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    Keeper()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (!m_held.empty() && Clock::now() >= m_held.front().first) {
+                std::shared_ptr<const void> held = std::move(m_held.front().second);
+                m_held.pop_front();
+                lock.unlock();
+                held.reset();
+                lock.lock();
+                m_trimWanted = true; // once all that is due is freed
+            } else if (m_trimWanted) {
+                // A trim asked for meanwhile is met by this one.
+                m_trimWanted = false;
+                lock.unlock();
+#ifdef __GLIBC__
+                malloc_trim(0);
+#endif
+                lock.lock();
+            } else if (m_held.empty()) {
+                m_wake.wait(lock);
+            } else {
+                m_wake.wait_until(lock, m_held.front().first);
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::pair<Clock::time_point, std::shared_ptr<const void>>> m_held; // in order due
+    bool m_trimWanted = false;
+};
+
+} // namespace
+
 void FreedMemory::giveBack()
 {
-#ifdef __GLIBC__
-    // One trim at a time: a request made while one runs is met by one more trim after it.
-    static QMutex mutex;
-    static bool running = false;
-    static bool wanted = false;
-    QMutexLocker lock(&mutex);
-    if (running) {
-        wanted = true;
-        return;
-    }
-    running = true;
-    lock.unlock();
-    QThreadPool::globalInstance()->start([] {
-        for (;;) {
-            malloc_trim(0);
-            QMutexLocker lock(&mutex);
-            if (!wanted) {
-                running = false;
-                return;
-            }
-            wanted = false;
-        }
-    });
-#endif
+    Keeper::shared().trim();
 }
 
 void FreedMemory::letGoOf(std::shared_ptr<const void> held)
 {
     if (held)
-        QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+        Keeper::shared().letGoOf(std::move(held));
 }

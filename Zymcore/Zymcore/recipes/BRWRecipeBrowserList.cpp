@@ -64,9 +64,9 @@ BRWRecipeBrowserList::~BRWRecipeBrowserList()
 
 void BRWRecipeBrowserList::letGoOf(std::shared_ptr<Entries> entries)
 {
-    // A whole library's list is let go of on the pool: the window would stand still while its
+    // A whole library's list is freed on another thread: the window would stand still while its
     // tens of thousands of names are freed.
-    if (entries && entries->size() >= LetGoOnThePoolFrom)
+    if (entries && entries->size() >= LetGoElsewhereFrom)
         FreedMemory::letGoOf(std::move(entries));
 }
 

@@ -43,8 +43,8 @@ public:
     BRWRecipeBrowserList(const BRWRecipeBrowserList &) = delete;
     BRWRecipeBrowserList &operator=(const BRWRecipeBrowserList &) = delete;
 
-    // From this many entries on, a list let go of (its rows' too) is freed on the pool.
-    static constexpr size_t LetGoOnThePoolFrom = 5000;
+    // From this many entries on, a list let go of (its rows' too) is freed on another thread, later.
+    static constexpr size_t LetGoElsewhereFrom = 5000;
 
     // Which set: the empty text for all recipes, AllBatchesGroupUUID, or a recipe group's UUID.
     void setGroupUUID(const QString &groupUUID) { m_groupUUID = groupUUID; }
