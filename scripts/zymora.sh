@@ -30,15 +30,84 @@ as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-install_missing() {
-    local missing=()
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+# How long the set-up waits for another package run (an upgrade, unattended-upgrades on a freshly
+# started machine) to finish before it gives up.
+lock_wait_seconds=1800
+deadline=$((SECONDS + lock_wait_seconds))
+
+# What dpkg says of a package: "i" installed, "n"/"c"/"" not (or only its configuration left),
+# "U", "F", "H", "W", "t" in the middle of an install or upgrade.
+package_state() {
+    local state
+    state=$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null) || true
+    echo "${state:1:1}"
+}
+
+# Whether a package run is under way: dpkg or an apt front end is running.
+package_run_active() {
+    local comm
+    for comm in /proc/[0-9]*/comm; do
+        case "$(cat "$comm" 2>/dev/null)" in
+        dpkg | apt | apt-get | aptitude | unattended-upgr | synaptic) return 0 ;;
+        esac
     done
+    return 1
+}
+
+# Runs apt-get as root. apt-get waits for dpkg's lock itself (DPkg::Lock::Timeout, saying so on
+# its output) but not for the package lists' or the download folder's: while another package run
+# holds one of those, this says so once and tries again every few seconds.
+apt_get_waiting() {
+    local err holder said=""
+    err=$(mktemp)
+    while :; do
+        if as_root env DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout="$lock_wait_seconds" "$@" 2>"$err"; then
+            cat "$err" >&2
+            rm -f "$err"
+            return 0
+        fi
+        if ! grep -q 'Could not get lock' "$err" || [ "$SECONDS" -ge "$deadline" ]; then
+            cat "$err" >&2
+            rm -f "$err"
+            return 1
+        fi
+        if [ -z "$said" ]; then
+            holder=$(grep -o -m1 'process [0-9]* ([^)]*)' "$err" || true)
+            echo "Waiting for another package run to finish: ${holder:-another process} holds the package lock."
+            said=1
+        fi
+        sleep 3
+    done
+}
+
+install_missing() {
+    local missing changing said="" p
+    # A package counts as present when dpkg has it installed. One that another package run is
+    # upgrading at this moment is neither present nor missing yet: wait for that run to end.
+    while :; do
+        missing=()
+        changing=()
+        for p in "${packages[@]}"; do
+            case "$(package_state "$p")" in
+            i) ;;
+            U | F | H | W | t) changing+=("$p") ;;
+            *) missing+=("$p") ;;
+            esac
+        done
+        [ ${#changing[@]} -gt 0 ] && package_run_active && [ "$SECONDS" -lt "$deadline" ] || break
+        if [ -z "$said" ]; then
+            echo "Waiting for the package run under way to finish (it is installing ${changing[*]})..."
+            said=1
+        fi
+        sleep 3
+    done
+    # Left half-installed by a run that ended: apt-get finishes them, or says what to do.
+    missing+=("${changing[@]}")
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing: ${missing[*]}"
-        as_root apt-get update
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+        apt_get_waiting update
+        apt_get_waiting install -y --no-install-recommends "${missing[@]}"
     fi
     # The tests check number text under a German locale.
     if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
