@@ -12,7 +12,8 @@ cmake --install "$1" --prefix "$prefix" >"$work/install.log"
 program="$prefix/bin/Zymora"
 test -x "$program"
 for installed in share/applications/Zymora.desktop share/mime/packages/zymora.xml \
-    share/icons/hicolor/scalable/apps/zymora.svg share/zymora/Resources/lists/Hops.plist \
+    share/icons/hicolor/scalable/apps/zymora.svg share/icons/hicolor/16x16/apps/zymora.png \
+    share/icons/hicolor/256x256/apps/zymora.png share/zymora/Resources/lists/Hops.plist \
     share/zymora/Resources/templates; do
     test -e "$prefix/$installed" || { echo "not installed: $installed" >&2; exit 1; }
 done

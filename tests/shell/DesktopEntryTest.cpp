@@ -31,7 +31,7 @@ TEST(DesktopEntry, EveryFileKindTheProgramReadsIsOfferedToTheDesktop)
     QMap<QString, QString> types;
     QString current, beerXmlRoot;
     int beerXmlPriority = -1;
-    QFile definitions(sourceFile(QStringLiteral("Mac/zymora-mime.xml")));
+    QFile definitions(sourceFile(QStringLiteral("Mac/zymora-mime.xml.in")));
     ASSERT_TRUE(definitions.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&definitions);
     while (!xml.atEnd()) {
