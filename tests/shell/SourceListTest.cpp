@@ -412,6 +412,15 @@ TEST_F(SourceListTest, RowsCarryTheirIconsAndTheContextMenuNamesTheRow)
              QStringLiteral("sync"), QStringLiteral("calculator") })
         EXPECT_FALSE(list->rowForIdentifier(identifier)->icon(0).isNull()) << identifier.toStdString();
     EXPECT_TRUE(list->rowForIdentifier(QStringLiteral("allRecipes"))->icon(0).isNull());
+    // A screen reader reads the title; the picture's resource name is no description of a row.
+    for (int i = 0; i < list->sourceList()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *top = header(i);
+        for (int j = -1; j < top->childCount(); ++j) {
+            QTreeWidgetItem *row = j < 0 ? top : top->child(j);
+            EXPECT_EQ(row->data(0, Qt::AccessibleDescriptionRole).toString(), QString())
+                << row->text(0).toStdString();
+        }
+    }
     for (const QString &name : ShellIcons::names())
         EXPECT_FALSE(ShellIcons::icon(name).pixmap(16, 16).toImage().isNull()) << name.toStdString();
 

@@ -235,7 +235,6 @@ void BRWMasterViewController::reloadMaintainingScrollPosition()
         for (const SourceListItem &child : top.children) {
             auto *item = new QTreeWidgetItem(header, { child.title });
             item->setData(0, IdentifierRole, child.identifier);
-            item->setData(0, Qt::AccessibleDescriptionRole, child.icon);
             if (child.hasIcon())
                 item->setIcon(0, ShellIcons::icon(child.icon));
             if (child.hasBadge())
