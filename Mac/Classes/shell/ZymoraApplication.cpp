@@ -5,6 +5,7 @@
 #include "kit/ShellStrings.h"
 #include "kit/WindowAdditions.h"
 #include "platform/Bundle.h"
+#include "platform/ExpectedMessages.h"
 #include "platform/OperationQueue.h"
 #include "platform/WebEngineSandbox.h"
 #include "platform/WebPageContent.h"
@@ -184,13 +185,21 @@ int ZymoraApplication::run(int argc, char *argv[])
     // software renderer with a compiler of its own): most of the program's memory, and much of
     // its start. The program's pages are static text and tables, so they are composited in
     // software, and no GPU stack is loaded at all. A variable set in the environment wins.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+    // Qt and the engine each note that choice on standard error; so does the engine when the
+    // sandbox is off, which the program has said itself. Those notes are left out.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+        ExpectedMessages::expect(QStringLiteral(
+            "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled"));
+        ExpectedMessages::expect(QStringLiteral("No suitable graphics backend found"));
+    }
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     WebPageContent::registerScheme();
-    WebEngineSandbox::prepare();
+    if (!WebEngineSandbox::prepare().isEmpty())
+        ExpectedMessages::expect(QStringLiteral("Sandboxing disabled by user."));
+    ExpectedMessages::install();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
     QApplication::setWindowIcon(ShellIcons::applicationIcon());
