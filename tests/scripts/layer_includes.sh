@@ -4,8 +4,11 @@
 # store, recipes, then rendering, formats and sync on top); the application's areas (editor,
 # library editors, tools) stand on the kit and the framework and meet only in the shell. The build
 # already refuses an area's include of another area through its include root; this check also
-# catches the spellings that reach past it ("../shell/…", <shell/…>, a path through Mac/Classes),
-# naming the file and the line.
+# catches the spellings that reach past it (<shell/…>, a path through Mac/Classes), naming the file
+# and the line. No include of ours says ".." at all: the include roots are links, so the compiler
+# resolves "kit/../shell/…" through the link to a floor the folder may not use. And the framework
+# names no widget module (<QtWidgets/…> and its kin find their headers through Qt's own root, and
+# the framework, which never links them, would leave their symbols for the program to supply).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 exec python3 - "$top" <<'PY'
@@ -31,6 +34,8 @@ allowed = {
 }
 folders = {root: {f for (r, f) in allowed if r == root} for root, _ in allowed}
 include = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+widget_modules = {"QtWidgets", "QtPrintSupport", "QtWebEngineWidgets", "QtCharts", "QtOpenGLWidgets",
+                  "QtSvgWidgets", "QtQuickWidgets", "QtMultimediaWidgets", "QtDesigner", "QtUiTools"}
 
 
 def reached(directory, named):
@@ -61,15 +66,27 @@ for (root, folder), may in sorted(allowed.items()):
             with open(path, encoding="utf-8") as source:
                 for number, line in enumerate(source, 1):
                     match = include.match(line)
-                    target = reached(directory, match.group(1)) if match else None
+                    if not match:
+                        continue
+                    named = match.group(1)
+                    where = f"{os.path.relpath(path, top)}:{number}"
+                    if ".." in re.split(r"[/\\]", named):
+                        print(f"{where}: {folder} includes through \"..\": {line.strip()}")
+                        status = 1
+                        continue
+                    if root == framework and re.split(r"[/\\]", named)[0] in widget_modules:
+                        print(f"{where}: {folder} includes a widget module: {line.strip()}")
+                        status = 1
+                        continue
+                    target = reached(directory, named)
                     if target is None:
                         continue
                     tree, other = target
                     # The application may use every floor of the framework; never the reverse.
                     fine = other in may if tree == root else (root == classes and tree == framework)
                     if not fine:
-                        where = other if tree == root else f"the application's {other}"
-                        print(f"{os.path.relpath(path, top)}:{number}: {folder} includes {where}: {line.strip()}")
+                        what = other if tree == root else f"the application's {other}"
+                        print(f"{where}: {folder} includes {what}: {line.strip()}")
                         status = 1
 if status:
     print("an include above leaves its floor", file=sys.stderr)

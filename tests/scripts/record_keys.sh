@@ -2,13 +2,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A record key is spelt in one place: BRWRecordKeys.h. Code reads a figure through a typed view or
 # names its key from the catalogue, so a misspelt key does not compile. This check reads the texts
-# the catalogue holds and fails, naming the file and the line, when one of them stands as a string
-# literal in a key's place (a look-up or store of a value tree, a key of a dictionary) in the folders given (relative to the top of the tree). Words a user reads
-# (inside tr(), QT_TR_NOOP() and the like) and comments are not keys and pass, as does a text that
-# only looks like a key on a line whose comment says so ("// not a record key: ...", with why; a
-# comment of its own covers the statement below it).
+# the catalogue holds and fails, naming the file and the line, on a string literal in a key's place
+# anywhere in the framework and the application (or in the folders given, relative to the top of
+# the tree):
+#   - a text of the catalogue spelt where a key stands (a look-up or store of a value tree, a key
+#     of a dictionary, the first of a pair) or held for one (a constant, a `const char *`);
+#   - a text the catalogue lacks that is a catalogue key misspelt (a letter off, or two swapped)
+#     where a key stands: a typo that would read nothing.
+# Words a user reads (inside tr(), QT_TR_NOOP() and the like) and comments are not keys and pass,
+# as does a text that only looks like a key on a line whose comment says so ("// not a record key:
+# ...", with why; a comment of its own covers the statement below it).
 #
-#   record_keys.sh FOLDER...
+#   record_keys.sh [FOLDER...]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 exec python3 - "$top" "$@" <<'PY'
@@ -16,9 +21,8 @@ import os, re, sys
 
 top, folders = sys.argv[1], sys.argv[2:]
 catalogue = os.path.join(top, "Zymcore", "Zymcore", "calculations", "BRWRecordKeys.h")
-if not folders:
-    print("usage: record_keys.sh FOLDER...", file=sys.stderr)
-    sys.exit(2)
+# Both trees, whole, unless folders are named.
+folders = folders or ["Zymcore/Zymcore", "Mac/Classes"]
 
 # One name for each text: two names for one key would let code read a figure two ways again.
 texts, status = {}, 0
@@ -109,12 +113,21 @@ def literals(code):
 key_calls = {"value", "set", "contains", "remove", "take", "insert", "find", "setValue", "setEntry", "setText",
              "text", "number", "flag", "textIs", "removeEntry", "valueForKey", "setValueForKey", "objectForKey",
              "setObject", "removeObjectForKey", "entry", "writeDouble", "storedNumber", "storedText", "dictionaryValue",
-             "arrayValue", "stringValue", "boolValue", "doubleValue", "floatValue", "intValue"}
+             "arrayValue", "stringValue", "boolValue", "doubleValue", "floatValue", "intValue", "object", "string",
+             "integer", "hasStoredValue"}
 wrappers = re.compile(r"(?:QStringLiteral|QLatin1String|QString|QStringView|QByteArrayLiteral)\s*\(\s*$")
 
 
+# Where a literal is held for a key: a constant of its own (const QString name = QStringLiteral("X"),
+# const char *name = "X", QLatin1String name("X")) or an entry of a std::pair.
+holders = re.compile(r"(?:\b(?:const|constexpr|static)\b[^;{}()]*\b\w+\s*(?:\[\s*\])?\s*=|"
+                     r"\b(?:QString|QLatin1String|QLatin1StringView|QStringView|QByteArray)\s+\w+\s*[({]|"
+                     r"\bmake_pair\s*\(|\bpair\s*(?:<[^;]*>)?\s*[({])$")
+
+
 def key_position(code, begin, end):
-    before = code[max(0, begin - 80):begin]
+    """Whether the literal stands where a key does ("key"), is held for one ("held"), or neither."""
+    before = code[max(0, begin - 120):begin]
     # Inside QStringLiteral("X") and the like: look outside the wrapper, and past its ")" after.
     wrapped = wrappers.search(before)
     if wrapped:
@@ -125,12 +138,52 @@ def key_position(code, begin, end):
     before = before.rstrip()
     after = code[end:end + 20].lstrip()
     if before.endswith("["):
-        return True
+        return "key"
     # The first of a pair inside a list of pairs: {{"X", value}, ...} or ..., {"X", value}.
     if before.endswith("{") and after.startswith(",") and before[:-1].rstrip().endswith(("{", ",")):
-        return True
+        return "key"
     call = re.search(r"(\w+)\s*\($", before)
-    return bool(call and call.group(1) in key_calls)
+    if call and call.group(1) in key_calls:
+        return "key"
+    if holders.search(before) and after.startswith((";", ",", ")", "}")):
+        return "held"
+    return None
+
+
+def one_edit(a, b):
+    """Whether b is a with one letter changed, added, dropped, or two neighbours swapped."""
+    if a == b or abs(len(a) - len(b)) > 1:
+        return False
+    if len(a) == len(b):
+        differ = [i for i in range(len(a)) if a[i] != b[i]]
+        return len(differ) == 1 or (len(differ) == 2 and differ[1] == differ[0] + 1
+                                    and a[differ[0]] == b[differ[1]] and a[differ[1]] == b[differ[0]])
+    short, long = (a, b) if len(a) < len(b) else (b, a)
+    return any(long[:i] + long[i + 1:] == short for i in range(len(long)))
+
+
+# Keys by their first letter's case folded, so a store attribute ("amountInStock", the object
+# store's own vocabulary) is not taken for a misspelt record key ("AmountInStock").
+folded = {}
+for text in texts:
+    folded.setdefault(text[:1].lower() + text[1:], []).append(text)
+
+
+def misspelt(text):
+    """The catalogue key that text misspells, if any: one letter off (or two swapped). Texts under
+    four letters are units, marks and words, not typos; a plural is a list's name ("Hops"), and the
+    same letters in other cases another vocabulary's word ("mtThermalMass")."""
+    if len(text) < 4 or not re.fullmatch(r"[A-Za-z][A-Za-z0-9 -]*", text):
+        return None
+    probe = text[:1].lower() + text[1:]
+    if probe in folded:
+        return None
+    for key, names in folded.items():
+        if len(key) < 4 or probe.lower() == key.lower() or probe == key + "s" or key == probe + "s":
+            continue
+        if one_edit(probe, key):
+            return names[0]
+    return None
 
 
 for folder in folders:
@@ -159,12 +212,21 @@ for folder in folders:
                         if lines[below - 1].rstrip().endswith(";"):
                             break
             for number, text, words, begin, end in literals(code):
-                if text in texts and not words and number not in exempt and key_position(code, begin, end):
-                    print(f"{os.path.relpath(path, top)}:{number}: \"{text}\" is BRWRecordKeys::{texts[text]}")
+                if words or number in exempt:
+                    continue
+                place = key_position(code, begin, end)
+                if place is None:
+                    continue
+                where = f"{os.path.relpath(path, top)}:{number}"
+                if text in texts:
+                    print(f"{where}: \"{text}\" is BRWRecordKeys::{texts[text]}")
+                    status = 1
+                elif place == "key" and (meant := misspelt(text)):
+                    print(f"{where}: \"{text}\" is no key of the catalogue; BRWRecordKeys::{texts[meant]} is \"{meant}\"")
                     status = 1
 if status:
-    print("a key above is spelt outside BRWRecordKeys.h, or named twice in it", file=sys.stderr)
+    print("a key above is spelt outside BRWRecordKeys.h or misspelt, or named twice in it", file=sys.stderr)
 else:
-    print(f"no key of the catalogue is spelt in {' '.join(folders)}")
+    print(f"no key of the catalogue is spelt, nor misspelt, in {' '.join(folders)}")
 sys.exit(status)
 PY

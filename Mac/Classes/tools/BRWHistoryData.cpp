@@ -207,7 +207,7 @@ QString BRWHistoryData::volumeText(const Value &millilitres)
 {
     // One unit on the whole page, the axis's: a period without batches reads 0.00 gallons, not
     // 0.0 quarts beside an axis in gallons. One gallon (or litre) shows in that unit.
-    const long long units = UserDefaults::standard().integer(QStringLiteral("Units"));
+    const long long units = UserDefaults::standard().integer(BRWRecordKeys::UnitsDefault);
     const double unit = units == 1 ? BRWUnitConverter::convertImperialGallonsToMillilitres(1.0)
         : units == 2               ? BRWUnitConverter::convertLitresToMillilitres(1.0)
                                    : BRWUnitConverter::convertUSGallonsToMillilitres(1.0);

@@ -329,7 +329,7 @@ void BRWHistoryDetailViewController::viewByChanged()
 void BRWHistoryDetailViewController::resetOverViewGraphView()
 {
     const bool byVolume = viewingVolume();
-    m_axis = m_data.axisScale(byVolume, UserDefaults::standard().integer(QStringLiteral("Units")));
+    m_axis = m_data.axisScale(byVolume, UserDefaults::standard().integer(BRWRecordKeys::UnitsDefault));
     if (!overviewGraphView)
         return;
     QChart *chart = new QChart;
@@ -337,7 +337,7 @@ void BRWHistoryDetailViewController::resetOverViewGraphView()
     auto *series = new QBarSeries;
     auto *columns = new QBarSet(QString());
     columns->setColor(Qt::blue);
-    const long long units = UserDefaults::standard().integer(QStringLiteral("Units"));
+    const long long units = UserDefaults::standard().integer(BRWRecordKeys::UnitsDefault);
     // Columns are drawn in the axis's unit; the axis's ticks step by 10 units (or one batch).
     const auto inUnit = [byVolume, units](double millilitres) {
         if (!byVolume)

@@ -3,13 +3,9 @@
 
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "platform/UserDefaults.h"
-
-namespace
-{
-const QString CalibrationKey = QStringLiteral("HydrometerCalibrationTemp");
-}
 
 BRWSGPaneController::BRWSGPaneController(QObject *parent)
     : BRWObservingPane(parent)
@@ -30,7 +26,8 @@ void BRWSGPaneController::reset()
 {
     setSgReading(1.0);
     setTemperature(15.0);
-    setCorrectionTemperature(UserDefaults::standard().floatValue(CalibrationKey));
+    setCorrectionTemperature(
+        UserDefaults::standard().floatValue(BRWRecordKeys::HydrometerCalibrationTempDefault));
 }
 
 void BRWSGPaneController::observeValueForKeyPath(const QString &)
@@ -39,7 +36,8 @@ void BRWSGPaneController::observeValueForKeyPath(const QString &)
     show<BRWTemperatureValueTransformer>(temperatureTextField, m_temperature);
     show<BRWTemperatureValueTransformer>(correctionTemperatureTextField, m_correctionTemperature);
     UserDefaults &defaults = UserDefaults::standard();
-    defaults.set(CalibrationKey, Value(static_cast<float>(m_correctionTemperature)));
+    defaults.set(
+        BRWRecordKeys::HydrometerCalibrationTempDefault, Value(static_cast<float>(m_correctionTemperature)));
     defaults.synchronize();
     recalc();
 }

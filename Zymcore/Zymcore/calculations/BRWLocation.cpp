@@ -13,7 +13,7 @@
 
 const QString BRWLocationDidSucceed = QStringLiteral("BRWLocationDidSucceed");
 const QString BRWLocationDidFail = QStringLiteral("BRWLocationDidFail");
-const QString BRWFoundLocationKey = QStringLiteral("Location");
+const QString BRWFoundLocationKey = QStringLiteral("Location"); // not a record key: the fix notice's entry
 
 namespace
 {
