@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/BRWDefaultsCatalogue.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QUuid>
@@ -21,28 +22,28 @@ QString newUUID()
 std::vector<std::pair<QString, Value>> registrationTable()
 {
     return {
-        { QStringLiteral("Units"), Value(0u) },
+        { BRWRecordKeys::UnitsDefault, Value(0u) },
         { QStringLiteral("HopUnits"), Value(0u) },
         { QStringLiteral("GravityUnits"), Value(0u) },
         { QStringLiteral("TemperatureUnit"), Value(1u) },
         { QStringLiteral("ColorUnit"), Value(0u) },
-        { QStringLiteral("HopFormula"), Value(0u) },
+        { BRWRecordKeys::HopFormulaDefault, Value(0u) },
         { QStringLiteral("HopForm"), Value(0u) },
-        { QStringLiteral("BaggedHopAdjustment"), Value(0.9f) },
-        { QStringLiteral("PelletHopAdjustment"), Value(1.1f) },
-        { QStringLiteral("BaggedPelletHopAdjustment"), Value(1.0f) },
+        { BRWRecordKeys::BaggedHopAdjustmentDefault, Value(0.9f) },
+        { BRWRecordKeys::PelletHopAdjustmentDefault, Value(1.1f) },
+        { BRWRecordKeys::BaggedPelletHopAdjustmentDefault, Value(1.0f) },
         { QStringLiteral("MashTunThermalMass"), Value(1000.0f) },
         { QStringLiteral("GrainRatio"), Value(2.5f) },
-        { QStringLiteral("HydrometerCalibrationTemp"), Value(20.0f) },
+        { BRWRecordKeys::HydrometerCalibrationTempDefault, Value(20.0f) },
         { QStringLiteral("NutritionCountry"), Value(0) },
         { QStringLiteral("NutritionServingSize"), Value(0) },
         { QStringLiteral("StarterMethod"), Value(0) },
         { QStringLiteral("Altitude"), Value(0.0f) },
-        { QStringLiteral("Boiling Point"), Value(100.0f) },
-        { QStringLiteral("MashHopAdjustment"), Value(0.7f) },
-        { QStringLiteral("FirstWortHopAdjustment"), Value(1.0f) },
-        { QStringLiteral("BeerColorFormula"), Value(0) },
-        { QStringLiteral("PreferredSpargeMethod"), Value(QStringLiteral("Fly Sparge")) },
+        { BRWRecordKeys::BoilingPointDefault, Value(100.0f) },
+        { BRWRecordKeys::MashHopAdjustmentDefault, Value(0.7f) },
+        { BRWRecordKeys::FirstWortHopAdjustmentDefault, Value(1.0f) },
+        { BRWRecordKeys::BeerColorFormulaDefault, Value(0) },
+        { BRWRecordKeys::PreferredSpargeMethod, Value(QStringLiteral("Fly Sparge")) },
         { QStringLiteral("RepositoryIdentity"), Value(newUUID()) },
     };
 }
@@ -55,6 +56,7 @@ const QString BRWDefaultsCatalogue::ExpandedItems = QStringLiteral("BRWDefaultsE
 const QString BRWDefaultsCatalogue::RecipeViewerMode = QStringLiteral("BRWDefaultsRecipeViewerModeKey");
 const QString BRWDefaultsCatalogue::ShowRecipeInspector = QStringLiteral("ShowRecipeInspector");
 const QString BRWDefaultsCatalogue::SyncDevices = QStringLiteral("SyncDevices");
+// not a record key: the defaults' entry for this copy's identity among sync partners
 const QString BRWDefaultsCatalogue::SyncIdentity = QStringLiteral("UUID");
 const QString BRWDefaultsCatalogue::FirstRunOfferPending = QStringLiteral("FirstRunOfferPending");
 const QString BRWDefaultsCatalogue::LayoutDebuggingKey

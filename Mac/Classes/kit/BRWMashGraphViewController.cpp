@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/BRWMashGraphViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
@@ -23,7 +24,7 @@ constexpr double kHeatingRate = 3.0;
 
 Value steps(const Value &schedule)
 {
-    return schedule.isDictionary() ? schedule["Steps"] : Value();
+    return schedule.isDictionary() ? schedule[BRWRecordKeys::Steps] : Value();
 }
 
 double number(const Value &value)
@@ -33,17 +34,17 @@ double number(const Value &value)
 
 double duration(const Value &step)
 {
-    return number(step["Duration"]);
+    return number(step[BRWRecordKeys::Duration]);
 }
 
 double celsius(const Value &step)
 {
-    return number(step["Temperature"]);
+    return number(step[BRWRecordKeys::Temperature]);
 }
 
 bool isDecoction(const Value &step)
 {
-    return step["StepType"].toString() == BRWMashGraphViewController::decoctionStepType();
+    return step[BRWRecordKeys::StepType].toString() == BRWMashGraphViewController::decoctionStepType();
 }
 
 // Whole degrees in the user's unit, as the temperature transformer shows them.
@@ -105,12 +106,13 @@ QList<QPointF> BRWMashGraphViewController::linePoints(const Value &schedule, int
         return points;
     double t = duration(all[0]);
     if (line == 0) {
-        points << pointWithTime(0, all[0]["Temperature"]) << pointWithTime(t, all[0]["Temperature"]);
+        points << pointWithTime(0, all[0][BRWRecordKeys::Temperature])
+               << pointWithTime(t, all[0][BRWRecordKeys::Temperature]);
         for (int i = 1; i < all.size(); ++i) {
             t += duration(all[i]);
             if (isDecoction(all[i]))
-                points << pointWithTime(t, all[i - 1]["Temperature"]);
-            points << pointWithTime(t, all[i]["Temperature"]);
+                points << pointWithTime(t, all[i - 1][BRWRecordKeys::Temperature]);
+            points << pointWithTime(t, all[i][BRWRecordKeys::Temperature]);
         }
         return points;
     }
@@ -124,14 +126,14 @@ QList<QPointF> BRWMashGraphViewController::linePoints(const Value &schedule, int
     for (int i = 1; i <= k; ++i)
         t += duration(all[i]);
     // A boiling point that is no number counts as 0.
-    const double boiling = number(UserDefaults::standard().object(QStringLiteral("Boiling Point")));
+    const double boiling = number(UserDefaults::standard().object(BRWRecordKeys::BoilingPointDefault));
     const double boil = std::isfinite(boiling) ? boiling : 0;
     const double start = t - duration(all[k]);
     // A mash already at or above the boil needs no heating (time never runs backwards).
     const double heating = std::max(0.0, (boil - celsius(all[k - 1])) / kHeatingRate);
-    points << pointWithTime(start, all[k - 1]["Temperature"])
+    points << pointWithTime(start, all[k - 1][BRWRecordKeys::Temperature])
            << pointWithTime(start + std::min(duration(all[k]), heating), Value(boil))
-           << pointWithTime(t, Value(boil)) << pointWithTime(t, all[k]["Temperature"]);
+           << pointWithTime(t, Value(boil)) << pointWithTime(t, all[k][BRWRecordKeys::Temperature]);
     return points;
 }
 
