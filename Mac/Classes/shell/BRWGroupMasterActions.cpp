@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recipe browser's actions on the listed items. Every change goes through the recipe library,
 // whose save reloads the browser before the call returns, so the new row can be selected at once.
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "kit/BRWNotificationNames.h"
@@ -48,11 +49,11 @@ void BRWGroupMasterViewController::beep()
 void BRWGroupMasterViewController::addRecipe()
 {
     const Value recipe = BRWRecipes::sharedInstance().createRecipeAndAddToGroupWithUUID(groupUUID());
-    revealItem(recipe["UUID"].toString());
+    revealItem(recipe[BRWRecordKeys::UUID].toString());
     if (displayItems().size() == 1)
         outlineViewSelectionDidChangeInternal();
     else
-        selectItemWithUUID(recipe["UUID"].toString());
+        selectItemWithUUID(recipe[BRWRecordKeys::UUID].toString());
 }
 
 void BRWGroupMasterViewController::revealItem(const QString &uuid)
@@ -87,7 +88,7 @@ void BRWGroupMasterViewController::addBatch()
     if (isBatchRow(row))
         row = row.parent();
     const Value batch = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(uuidOfRow(row));
-    selectNewItem(batch["UUID"].toString());
+    selectNewItem(batch[BRWRecordKeys::UUID].toString());
 }
 
 void BRWGroupMasterViewController::duplicateItem()
@@ -99,7 +100,7 @@ void BRWGroupMasterViewController::duplicateItem()
     }
     const QString group = m_list->isAllBatches() ? QString() : groupUUID();
     const Value copy = BRWRecipes::sharedInstance().duplicateItemWithUUID(uuidOfRow(selected.first()), group);
-    selectNewItem(copy["UUID"].toString());
+    selectNewItem(copy[BRWRecordKeys::UUID].toString());
 }
 
 void BRWGroupMasterViewController::promoteBatch()
@@ -113,7 +114,7 @@ void BRWGroupMasterViewController::promoteBatch()
     const QString group = m_list->isAllBatches() ? QString() : groupUUID();
     const Value recipe
         = BRWRecipes::sharedInstance().promoteBatchWithUUID(uuidOfRow(selected.first()), group);
-    selectNewItem(recipe["UUID"].toString());
+    selectNewItem(recipe[BRWRecordKeys::UUID].toString());
 }
 
 void BRWGroupMasterViewController::deleteItems()
@@ -206,7 +207,7 @@ void BRWGroupMasterViewController::copyItemsToClipboard()
     QString text;
     for (int i = 0; i < rows.size(); ++i) {
         const bool batch = isBatchRow(rows[i]) || m_list->isAllBatches();
-        const Value recipe = batch ? recipes.batchWithUUID(uuidOfRow(rows[i]))["ModifiedRecipe"]
+        const Value recipe = batch ? recipes.batchWithUUID(uuidOfRow(rows[i]))[BRWRecordKeys::ModifiedRecipe]
                                    : recipes.recipeForUUID(uuidOfRow(rows[i]));
         if (!recipe.isDictionary())
             continue;
@@ -246,7 +247,7 @@ void BRWGroupMasterViewController::createOrderFromMissing()
     if (result.outcome != BRWMissingIngredientsOrder::Outcome::Ordered)
         return;
     NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWOpenOrderNotification, this,
-        Value::dictionary({ { "UUID", Value(result.orderUUID) } }));
+        Value::dictionary({ { BRWRecordKeys::UUID, Value(result.orderUUID) } }));
 }
 
 bool BRWGroupMasterViewController::isRecipeItem(const QModelIndex &item) const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWGroupMasterViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/ShellStrings.h"
 #include "platform/NotificationCenter.h"
@@ -510,13 +511,13 @@ void BRWGroupMasterViewController::outlineViewSelectionDidChangeInternal()
         return;
     }
     NotificationCenter::defaultCenter().post(BRWRecipeOrBatchSelectedNotification, this,
-        Value::dictionary({ { "UUID", Value(uuid) }, { "isBatch", Value(m_isBatch) } }));
+        Value::dictionary({ { BRWRecordKeys::UUID, Value(uuid) }, { "isBatch", Value(m_isBatch) } }));
 }
 
 void BRWGroupMasterViewController::postForNoRecipe()
 {
     NotificationCenter::defaultCenter().post(BRWRecipeOrBatchSelectedNotification, this,
-        Value::dictionary({ { "UUID", Value() }, { "isBatch", Value(m_isBatch) } }));
+        Value::dictionary({ { BRWRecordKeys::UUID, Value() }, { "isBatch", Value(m_isBatch) } }));
 }
 
 void BRWGroupMasterViewController::searchTextChanged(bool fromUser)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWMasterViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/DeleteConfirmation.h"
@@ -394,14 +395,14 @@ void BRWMasterViewController::itemRenamed(QTreeWidgetItem *item, int column)
         return;
     // The row itself is rebuilt by the rename, so the rename runs once the edit has finished.
     const Value info = Value::dictionary(
-        { { QStringLiteral("UUID"), groupUUIDOf(identifier) }, { QStringLiteral("Name"), item->text(0) } });
+        { { BRWRecordKeys::UUID, groupUUIDOf(identifier) }, { BRWRecordKeys::Name, item->text(0) } });
     QTimer::singleShot(0, this, [this, info] { changeGroupName(info); });
 }
 
 void BRWMasterViewController::changeGroupName(const Value &info)
 {
-    const QString uuid = info["UUID"].toString();
-    if (info["Name"].toString().trimmed().isEmpty()) {
+    const QString uuid = info[BRWRecordKeys::UUID].toString();
+    if (info[BRWRecordKeys::Name].toString().trimmed().isEmpty()) {
         // A group keeps its name when the typed one is blank.
         const QSignalBlocker blocker(m_sourceList);
         reloadMaintainingScrollPosition();
@@ -409,7 +410,8 @@ void BRWMasterViewController::changeGroupName(const Value &info)
         return;
     }
     const Value group = BRWRecipes::sharedInstance().groupForUUID(uuid);
-    const BRWSummary summary(info["Name"].toString(), uuid, group["KeysOfContents"].size());
+    const BRWSummary summary(
+        info[BRWRecordKeys::Name].toString(), uuid, group[BRWRecordKeys::KeysOfContents].size());
     removeObserver();
     BRWRecipes::sharedInstance().updateGroup(summary);
     setupObserver();

@@ -4,6 +4,7 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWDistanceValueTransformer.h"
 #include "calculations/BRWLocation.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/BRWTypedQuantity.h"
 #include "calculations/LocalizedString.h"
@@ -216,7 +217,7 @@ void BRWPrefController::updateBoilingPointDisplay()
     m_boilingPointTextField->setText(
         Localized_String(QStringLiteral("Calculated Boiling Point: %1"))
             .arg(BRWTemperatureValueTransformer::convertForDisplay(
-                UserDefaults::standard().object(QStringLiteral("Boiling Point")))));
+                UserDefaults::standard().object(BRWRecordKeys::BoilingPointDefault))));
 }
 
 void BRWPrefController::findLocation()
@@ -231,7 +232,7 @@ void BRWPrefController::storeAltitude(const QString &metres)
     const double boilingPoint = BRWBeerCalculations::boilingPointAtAltitude(NumberText::toDouble(metres));
     UserDefaults &defaults = UserDefaults::standard();
     defaults.set(QStringLiteral("Altitude"), Value(metres));
-    defaults.set(QStringLiteral("Boiling Point"), Value(NumberText::fromDouble(boilingPoint)));
+    defaults.set(BRWRecordKeys::BoilingPointDefault, Value(NumberText::fromDouble(boilingPoint)));
     defaults.synchronize();
     m_altitudeTextField->setText(BRWDistanceValueTransformer::convertForDisplay(Value(metres)));
     updateBoilingPointDisplay();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWRecipeBatchViewController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "editor/BRWItemEditorDetailViewController.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "kit/BRWNotificationNames.h"
@@ -195,7 +196,7 @@ void BRWRecipeBatchViewController::viewItem(const Value &userInfo)
 {
     // Chosen in the list, so listed.
     m_filteredOutLine->setVisible(false);
-    const Value uuidValue = userInfo["UUID"];
+    const Value uuidValue = userInfo[BRWRecordKeys::UUID];
     if (uuidValue.isNull() || uuidValue.toString().isEmpty()) {
         showNoRecipesScreen();
         return;

@@ -209,6 +209,7 @@ void ruler(QPainter &p)
 
 const QHash<QString, Drawer> &drawers()
 {
+    // not a record key: the table is keyed by the images' names, some of which read like keys
     static const QHash<QString, Drawer> table {
         { QStringLiteral("Normal"), folder },
         { QStringLiteral("Malt"), grain },
