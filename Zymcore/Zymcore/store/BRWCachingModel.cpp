@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWCachingModel.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/InternalInconsistencyException.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
@@ -110,8 +111,8 @@ Value BRWCachingModel::itemWithUUID(const QString &uuid, StoreContext *context)
 Value BRWCachingModel::createItem()
 {
     Value item = Value::dictionary();
-    item.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
-    item.set(QStringLiteral("DateLastModified"), Value::now());
+    item.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
+    item.set(BRWRecordKeys::DateLastModified, Value::now());
     prepareNewItem(item);
     StoreContext *context = mainContext();
     if (!context)
@@ -137,9 +138,9 @@ Value BRWCachingModel::duplicateItemWithUUID(const QString &uuid)
         UndoGroup group(context->undoManager());
         copy = original->dictionaryRepresentation().mutableCopy();
         const QString nameKey = nameKeyInRecords();
-        copy.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
+        copy.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
         copy.set(nameKey, Value(QStringLiteral("%1-%2").arg(copy[nameKey].toString(), localized("copy"))));
-        copy.set(QStringLiteral("DateLastModified"), Value::now());
+        copy.set(BRWRecordKeys::DateLastModified, Value::now());
         auto *entity = dynamic_cast<BRWEntity *>(context->insertObject(entityClass()));
         entity->updateWithDictionaryRepresentation(copy);
         group.setActionName(localized("Duplicate Item"));
@@ -150,7 +151,7 @@ Value BRWCachingModel::duplicateItemWithUUID(const QString &uuid)
 
 void BRWCachingModel::updateItem(const Value &item)
 {
-    const Value uuid = item[QStringLiteral("UUID")];
+    const Value uuid = item[BRWRecordKeys::UUID];
     if (uuid.isNull())
         return;
     BRWEntity *entity = entityWithUUID(uuid.toString());
@@ -159,7 +160,7 @@ void BRWCachingModel::updateItem(const Value &item)
     {
         UndoGroup group(entity->context()->undoManager());
         Value stamped = item; // the caller's own dictionary gets the date
-        stamped.set(QStringLiteral("DateLastModified"), Value::now());
+        stamped.set(BRWRecordKeys::DateLastModified, Value::now());
         entity->updateWithDictionaryRepresentation(stamped);
         group.setActionName(localized("Edit Item"));
     }
@@ -203,7 +204,7 @@ void BRWCachingModel::removeItems(const Value &items)
 {
     QStringList uuids;
     for (const Value &element : items.items()) {
-        const Value uuid = element.isDictionary() ? element[QStringLiteral("UUID")] : element;
+        const Value uuid = element.isDictionary() ? element[BRWRecordKeys::UUID] : element;
         if (uuid.isString())
             uuids << uuid.toString();
     }
@@ -329,7 +330,7 @@ void BRWCachingModel::addItemsFromArray(const Value &items)
     {
         UndoGroup event(context->undoManager());
         for (const Value &element : items.items()) {
-            const Value uuid = element[QStringLiteral("UUID")];
+            const Value uuid = element[BRWRecordKeys::UUID];
             if (!element.isDictionary() || uuid.isNull())
                 continue;
             const auto matches
@@ -340,7 +341,7 @@ void BRWCachingModel::addItemsFromArray(const Value &items)
                 ? dynamic_cast<BRWEntity *>(context->insertObject(entityClass()))
                 : matches.front();
             Value copy = element.mutableCopy();
-            copy.set(QStringLiteral("DateLastModified"), Value::now());
+            copy.set(BRWRecordKeys::DateLastModified, Value::now());
             entity->updateWithDictionaryRepresentation(copy, context);
             ++stored;
         }
@@ -366,7 +367,7 @@ Value BRWCachingModel::dictionaryRepresentationUsingContext(StoreContext *contex
     const auto entities = EasyFetching::findAllObjectsInContext(context, entityClass(), nullptr, nullptr);
     for (BRWEntity *entity : entities.value_or(EasyFetching::Entities())) {
         const Value item = entity->dictionaryRepresentation();
-        library.set(item[QStringLiteral("UUID")].toString(), item);
+        library.set(item[BRWRecordKeys::UUID].toString(), item);
     }
     return library;
 }

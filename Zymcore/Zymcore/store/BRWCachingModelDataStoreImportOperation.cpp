@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWCachingModelDataStoreImportOperation.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
 #include "store/BRWCoreDataModel.h"
@@ -42,11 +43,11 @@ void BRWCachingModelDataStoreImportOperation::run()
             if (!value.isDictionary())
                 continue;
             Value copy = value.mutableCopy();
-            const Value uuid = copy[QStringLiteral("UUID")];
+            const Value uuid = copy[BRWRecordKeys::UUID];
             BRWEntity *entity = nullptr;
             if (uuid.isNull()) {
                 // Items without identity would all land on one entity; each gets its own.
-                copy.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
+                copy.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
             } else {
                 const auto found
                     = EasyFetching::objectsInContext(context, m_entityClass, QStringLiteral("uuid"), uuid);
@@ -55,7 +56,7 @@ void BRWCachingModelDataStoreImportOperation::run()
             }
             if (!entity)
                 entity = dynamic_cast<BRWEntity *>(context->insertObject(m_entityClass));
-            copy.set(QStringLiteral("DateLastModified"), Value::now());
+            copy.set(BRWRecordKeys::DateLastModified, Value::now());
             entity->updateWithDictionaryRepresentation(copy, context);
         }
         model.save();

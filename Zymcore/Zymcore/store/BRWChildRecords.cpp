@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWChildRecords.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/StoreContext.h"
 #include "store/BRWEntity.h"
 #include "store/BRWStoreSeams.h"
@@ -26,7 +27,7 @@ void BRWChildRecords::merge(
     for (Value dictionary : list) {
         if (!dictionary.isDictionary())
             continue;
-        const Value identity = dictionary["UUID"];
+        const Value identity = dictionary[BRWRecordKeys::UUID];
         QString uuid = identity.isString() ? identity.toString() : QString();
         BRWEntity *child = nullptr;
         if (!uuid.isEmpty()) {
@@ -44,7 +45,7 @@ void BRWChildRecords::merge(
                 uuid = BRWStoreSeams::newUUID();
                 if (!dictionary.isMutable())
                     dictionary = dictionary.mutableCopy();
-                dictionary.set(QStringLiteral("UUID"), Value(uuid));
+                dictionary.set(BRWRecordKeys::UUID, Value(uuid));
             }
             child = context->insert<BRWEntity>(relation.childEntity);
             if (!child)

@@ -11,6 +11,7 @@
 
 const std::vector<BRWEarlierVersionLists::List> &BRWEarlierVersionLists::all()
 {
+    // not a record key: the lists are named as their files are ("OtherIngredients.plist")
     static const std::vector<List> lists {
         { QStringLiteral("Fermentables"),
             []() -> BRWCachingModel & { return BRWFermentables::sharedInstance(); } },

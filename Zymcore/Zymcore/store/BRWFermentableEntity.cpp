@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWFermentableEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntityFields.h"
 #include "store/BRWEntityModel.h"
 #include "store/BRWStoreSeams.h"
@@ -17,18 +18,19 @@ Value BRWFermentableEntity::objectToBoolString(const Value &value)
 void BRWFermentableEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    setValue(QStringLiteral("extract"), numberText(dictionary["Extract"]));
-    setValue(QStringLiteral("moisture"), numberText(dictionary["Moisture"]));
-    setValue(QStringLiteral("color"), numberText(dictionary["Color"]));
+    setValue(QStringLiteral("extract"), numberText(dictionary[BRWRecordKeys::Extract]));
+    setValue(QStringLiteral("moisture"), numberText(dictionary[BRWRecordKeys::Moisture]));
+    setValue(QStringLiteral("color"), numberText(dictionary[BRWRecordKeys::Color]));
     // A missing or unreadable flag leaves the stored one as it was.
-    const Value isGrain = objectToBoolString(dictionary["IsGrain"]);
+    const Value isGrain = objectToBoolString(dictionary[BRWRecordKeys::IsGrain]);
     if (!isGrain.isNull())
         setValue(QStringLiteral("isGrain"), isGrain);
-    const Value mustBeMashed = objectToBoolString(dictionary["MustBeMashed"]);
+    const Value mustBeMashed = objectToBoolString(dictionary[BRWRecordKeys::MustBeMashed]);
     if (!mustBeMashed.isNull())
         setValue(QStringLiteral("mustBeMashed"), mustBeMashed);
-    setValue(QStringLiteral("uuid"), dictionary["UUID"].isString() ? dictionary["UUID"] : Value());
-    setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
-    setValue(QStringLiteral("ingredientDescription"), text(dictionary["Description"]));
-    setName(text(dictionary["Ingredient"]));
+    setValue(QStringLiteral("uuid"),
+        dictionary[BRWRecordKeys::UUID].isString() ? dictionary[BRWRecordKeys::UUID] : Value());
+    setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
+    setValue(QStringLiteral("ingredientDescription"), text(dictionary[BRWRecordKeys::Description]));
+    setName(text(dictionary[BRWRecordKeys::Ingredient]));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWFermentables.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 
 BRWFermentables &BRWFermentables::sharedInstance()
@@ -16,11 +17,11 @@ BRWFermentables::BRWFermentables()
 
 void BRWFermentables::prepareNewItem(Value &item)
 {
-    item.set(QStringLiteral("Ingredient"), Value(localized("New Ingredient")));
-    item.set(QStringLiteral("Extract"), Value(NumberText::fromFloat(75)));
-    item.set(QStringLiteral("Moisture"), Value(NumberText::fromFloat(0)));
-    item.set(QStringLiteral("Color"), Value(NumberText::fromFloat(0)));
-    item.set(QStringLiteral("IsGrain"), Value(QStringLiteral("1")));
-    item.set(QStringLiteral("MustBeMashed"), Value(QStringLiteral("1")));
-    item.set(QStringLiteral("Description"), Value(QString("")));
+    item.set(BRWRecordKeys::Ingredient, Value(localized("New Ingredient")));
+    item.set(BRWRecordKeys::Extract, Value(NumberText::fromFloat(75)));
+    item.set(BRWRecordKeys::Moisture, Value(NumberText::fromFloat(0)));
+    item.set(BRWRecordKeys::Color, Value(NumberText::fromFloat(0)));
+    item.set(BRWRecordKeys::IsGrain, Value(QStringLiteral("1")));
+    item.set(BRWRecordKeys::MustBeMashed, Value(QStringLiteral("1")));
+    item.set(BRWRecordKeys::Description, Value(QString("")));
 }

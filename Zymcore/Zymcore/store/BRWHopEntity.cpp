@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWHopEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntityFields.h"
 #include "store/BRWEntityModel.h"
 #include "store/BRWStoreSeams.h"
@@ -12,9 +13,10 @@ BRW_REGISTER_ENTITY_CLASS(BRWHopEntity)
 void BRWHopEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    setValue(QStringLiteral("alpha"), numberText(dictionary["Alpha"]));
-    setValue(QStringLiteral("uuid"), dictionary["UUID"].isString() ? dictionary["UUID"] : Value());
-    setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
-    setValue(QStringLiteral("ingredientDescription"), text(dictionary["Description"]));
-    setName(text(dictionary["Variety"]));
+    setValue(QStringLiteral("alpha"), numberText(dictionary[BRWRecordKeys::Alpha]));
+    setValue(QStringLiteral("uuid"),
+        dictionary[BRWRecordKeys::UUID].isString() ? dictionary[BRWRecordKeys::UUID] : Value());
+    setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
+    setValue(QStringLiteral("ingredientDescription"), text(dictionary[BRWRecordKeys::Description]));
+    setName(text(dictionary[BRWRecordKeys::Variety]));
 }

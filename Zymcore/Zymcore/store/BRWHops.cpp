@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWHops.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 
 BRWHops &BRWHops::sharedInstance()
@@ -16,7 +17,7 @@ BRWHops::BRWHops()
 
 void BRWHops::prepareNewItem(Value &item)
 {
-    item.set(QStringLiteral("Variety"), Value(localized("New Hop")));
-    item.set(QStringLiteral("Alpha"), Value(NumberText::fromFloat(0)));
-    item.set(QStringLiteral("Description"), Value(QString("")));
+    item.set(BRWRecordKeys::Variety, Value(localized("New Hop")));
+    item.set(BRWRecordKeys::Alpha, Value(NumberText::fromFloat(0)));
+    item.set(BRWRecordKeys::Description, Value(QString("")));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWInventory.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/InternalInconsistencyException.h"
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
@@ -137,21 +138,21 @@ BRWEntity *BRWInventory::firstItemWithUUID(const QString &uuid)
 Value BRWInventory::itemForIngredient(const BRWSummary &ingredient, const QString &type)
 {
     Value item = Value::dictionary();
-    item.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
-    item.set(QStringLiteral("DateLastModified"), Value::now());
+    item.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
+    item.set(BRWRecordKeys::DateLastModified, Value::now());
     QString name = ingredient.name().isNull() ? QString("") : ingredient.name();
     if (BRWCachingModel *library = libraryForIngredientType(type)) {
         const Value libraryItem = library->itemWithUUID(ingredient.uuid());
         if (!libraryItem.isNull())
             name = libraryItem[library->nameKeyInRecords()].toString();
     }
-    item.set(QStringLiteral("Ingredient"), Value(name));
-    item.set(QStringLiteral("AmountInStock"), Value(QStringLiteral("0.0")));
-    item.set(QStringLiteral("IngredientType"), Value(type));
-    item.set(QStringLiteral("Batches"), Value::array());
+    item.set(BRWRecordKeys::Ingredient, Value(name));
+    item.set(BRWRecordKeys::AmountInStock, Value(QStringLiteral("0.0")));
+    item.set(BRWRecordKeys::IngredientType, Value(type));
+    item.set(BRWRecordKeys::Batches, Value::array());
     if (!ingredient.uuid().isEmpty())
-        item.set(QStringLiteral("UUID"), Value(ingredient.uuid()));
-    item.set(QStringLiteral("Version"), Value(QStringLiteral("5")));
+        item.set(BRWRecordKeys::UUID, Value(ingredient.uuid()));
+    item.set(BRWRecordKeys::Version, Value(QStringLiteral("5")));
     return item;
 }
 
@@ -199,12 +200,12 @@ Value BRWInventory::addBatchToItemWithUUID(const QString &uuid)
     const QString type = item->stringValue(QStringLiteral("ingredientType"));
     const Value now = Value::now();
     Value lot = Value::dictionary();
-    lot.set(QStringLiteral("BatchName"), Value(localized("New Batch")));
-    lot.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
-    lot.set(QStringLiteral("AmountInStock"), Value(QStringLiteral("0.0")));
-    lot.set(QStringLiteral("IngredientType"), Value(type));
-    lot.set(QStringLiteral("DeliveredOn"), now);
-    lot.set(QStringLiteral("ExpiresOn"), Value::date(now.dateValue() + lotLifetime));
+    lot.set(BRWRecordKeys::BatchName, Value(localized("New Batch")));
+    lot.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
+    lot.set(BRWRecordKeys::AmountInStock, Value(QStringLiteral("0.0")));
+    lot.set(BRWRecordKeys::IngredientType, Value(type));
+    lot.set(BRWRecordKeys::DeliveredOn, now);
+    lot.set(BRWRecordKeys::ExpiresOn, Value::date(now.dateValue() + lotLifetime));
     if (type == QLatin1String("Fermentable")) {
         const Value fermentable = BRWFermentables::sharedInstance().itemWithUUID(item->uuid());
         for (const char *key : { "Extract", "Color" })
@@ -212,8 +213,9 @@ Value BRWInventory::addBatchToItemWithUUID(const QString &uuid)
                 fermentable.isNull() ? Value(QStringLiteral("0.0")) : fermentable[key]);
     } else if (type == QLatin1String("Hop")) {
         const Value hop = BRWHops::sharedInstance().itemWithUUID(item->uuid());
-        lot.set(QStringLiteral("Alpha"), hop.isNull() ? Value(QStringLiteral("0.0")) : hop["Alpha"]);
-        lot.set(QStringLiteral("Form"), Value(QStringLiteral("Whole")));
+        lot.set(
+            BRWRecordKeys::Alpha, hop.isNull() ? Value(QStringLiteral("0.0")) : hop[BRWRecordKeys::Alpha]);
+        lot.set(BRWRecordKeys::Form, Value(QStringLiteral("Whole")));
     }
     {
         BRWUndoGroup group(item->context()->undoManager());
@@ -241,14 +243,14 @@ void BRWInventory::updateBatches(Value &batches, const QString &uuid)
         return;
     Value dictionary = item->dictionaryRepresentation().mutableCopy();
     const auto latestFirst = [](const Value &a, const Value &b) {
-        return a[QStringLiteral("ExpiresOn")].dateValue() > b[QStringLiteral("ExpiresOn")].dateValue();
+        return a[BRWRecordKeys::ExpiresOn].dateValue() > b[BRWRecordKeys::ExpiresOn].dateValue();
     };
-    Value stored = dictionary[QStringLiteral("Batches")];
+    Value stored = dictionary[BRWRecordKeys::Batches];
     std::stable_sort(stored.items().begin(), stored.items().end(), latestFirst);
     std::stable_sort(batches.items().begin(), batches.items().end(), latestFirst);
     if (stored == batches)
         return;
-    dictionary.set(QStringLiteral("Batches"), batches.duplicate().mutableCopy());
+    dictionary.set(BRWRecordKeys::Batches, batches.duplicate().mutableCopy());
     {
         BRWUndoGroup group(item->context()->undoManager());
         item->updateWithDictionaryRepresentation(dictionary, item->context());
@@ -309,17 +311,17 @@ Value BRWInventory::addOrderItem(const Value &orderItem, const QString &orderNam
     BRWEntity *item = firstItemWithUUID(uuid);
     if (!item)
         return {};
-    const QString type = orderItem[QStringLiteral("IngredientType")].toString();
+    const QString type = orderItem[BRWRecordKeys::IngredientType].toString();
     const Value now = Value::now();
     Value lot = Value::dictionary();
-    lot.set(QStringLiteral("BatchName"),
-        Value(localized("New Batch: %@").replace(QStringLiteral("%@"), orderName)));
-    lot.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
-    lot.set(QStringLiteral("AmountInStock"), orderItem[QStringLiteral("Amount")]);
-    lot.set(QStringLiteral("Cost"), orderItem[QStringLiteral("Cost")]);
-    lot.set(QStringLiteral("IngredientType"), orderItem[QStringLiteral("IngredientType")]);
-    lot.set(QStringLiteral("DeliveredOn"), now);
-    lot.set(QStringLiteral("ExpiresOn"), Value::date(now.dateValue() + lotLifetime));
+    lot.set(
+        BRWRecordKeys::BatchName, Value(localized("New Batch: %@").replace(QStringLiteral("%@"), orderName)));
+    lot.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
+    lot.set(BRWRecordKeys::AmountInStock, orderItem[BRWRecordKeys::Amount]);
+    lot.set(BRWRecordKeys::Cost, orderItem[BRWRecordKeys::Cost]);
+    lot.set(BRWRecordKeys::IngredientType, orderItem[BRWRecordKeys::IngredientType]);
+    lot.set(BRWRecordKeys::DeliveredOn, now);
+    lot.set(BRWRecordKeys::ExpiresOn, Value::date(now.dateValue() + lotLifetime));
     const char *const fermentableKeys[] = { "Extract", "Color" };
     const char *const hopKeys[] = { "Alpha", "Form" };
     if (type == QLatin1String("Fermentable"))
@@ -335,7 +337,7 @@ Value BRWInventory::addOrderItem(const Value &orderItem, const QString &orderNam
     insertLotFirst(item, lot);
     const double amount
         = static_cast<double>(NumberText::toFloat(item->stringValue(QStringLiteral("amountInStock"))))
-        + static_cast<double>(BRWEntityFields::floatOf(lot[QStringLiteral("AmountInStock")]));
+        + static_cast<double>(BRWEntityFields::floatOf(lot[BRWRecordKeys::AmountInStock]));
     item->setValue(QStringLiteral("amountInStock"), Value(NumberText::fromDouble(amount)));
     item->setDateLastModified(Value::now());
     return lot.duplicate();
@@ -344,12 +346,12 @@ Value BRWInventory::addOrderItem(const Value &orderItem, const QString &orderNam
 bool BRWInventory::addOrderToInventory(const Value &order)
 {
     // An order's stock comes in once: a delivered order (as given or as stored) adds nothing.
-    const QString orderUUID = order[QStringLiteral("UUID")].toString();
+    const QString orderUUID = order[BRWRecordKeys::UUID].toString();
     const Value stored = orderUUID.isEmpty() ? Value() : BRWOrders::sharedInstance().itemWithUUID(orderUUID);
-    if (!order[QStringLiteral("DeliveryDate")].isNull() || !stored[QStringLiteral("DeliveryDate")].isNull())
+    if (!order[BRWRecordKeys::DeliveryDate].isNull() || !stored[BRWRecordKeys::DeliveryDate].isNull())
         return false;
-    const QString orderName = order[QStringLiteral("Name")].toString();
-    const Value orderItems = order[QStringLiteral("OrderItems")];
+    const QString orderName = order[BRWRecordKeys::Name].toString();
+    const Value orderItems = order[BRWRecordKeys::OrderItems];
     {
         // One step: undoing it takes every lot (and every item made for one) away again.
         BRWUndoGroup group(mainContext() ? mainContext()->undoManager() : nullptr);
@@ -357,11 +359,11 @@ bool BRWInventory::addOrderToInventory(const Value &order)
         for (const Value &orderItem : orderItems.isArray() ? orderItems.items() : Value::Array()) {
             if (!orderItem.isDictionary())
                 continue;
-            const QString ingredient = orderItem[QStringLiteral("IngredientUUID")].toString();
+            const QString ingredient = orderItem[BRWRecordKeys::IngredientUUID].toString();
             if (itemWithUUID(ingredient).isNull())
                 createItemForIngredientWithoutUndo(
-                    BRWSummary(orderItem[QStringLiteral("Name")].toString(), ingredient, 0),
-                    orderItem[QStringLiteral("IngredientType")].toString());
+                    BRWSummary(orderItem[BRWRecordKeys::Name].toString(), ingredient, 0),
+                    orderItem[BRWRecordKeys::IngredientType].toString());
             addOrderItem(orderItem, orderName, ingredient);
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWInventoryBatchEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntityFields.h"
 #include "store/BRWEntityModel.h"
 #include "store/BRWStoreSeams.h"
@@ -12,13 +13,19 @@ BRW_REGISTER_ENTITY_CLASS(BRWInventoryBatchEntity)
 namespace
 {
 
-const char *const textAttributes[][2] = {
-    { "IngredientType", "ingredientType" },
-    { "AmountInStock", "amountInStock" },
-    { "Extract", "extract" },
-    { "Color", "color" },
-    { "Alpha", "alpha" },
-    { "Form", "hopForm" },
+// A record key and the stored attribute that keeps it.
+struct KeyAndAttribute {
+    const QString &key;
+    const char *attribute;
+};
+
+const KeyAndAttribute textAttributes[] = {
+    { BRWRecordKeys::IngredientType, "ingredientType" },
+    { BRWRecordKeys::AmountInStock, "amountInStock" },
+    { BRWRecordKeys::Extract, "extract" },
+    { BRWRecordKeys::Color, "color" },
+    { BRWRecordKeys::Alpha, "alpha" },
+    { BRWRecordKeys::Form, "hopForm" },
 };
 
 } // namespace
@@ -26,28 +33,28 @@ const char *const textAttributes[][2] = {
 Value BRWInventoryBatchEntity::dictionaryRepresentation() const
 {
     Value dictionary = BRWEntity::dictionaryRepresentation();
-    dictionary.set(QStringLiteral("BatchName"), Value(name()));
+    dictionary.set(BRWRecordKeys::BatchName, Value(name()));
     return dictionary;
 }
 
 void BRWInventoryBatchEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    const Value cost = dictionary["Cost"];
+    const Value cost = dictionary[BRWRecordKeys::Cost];
     setValue(QStringLiteral("cost"),
         Value(cost.isNumber() ? numberText(cost) : text(cost, QStringLiteral("0.0"))));
-    setName(text(dictionary["BatchName"]));
-    if (dictionary["UUID"].isString())
-        setUuid(dictionary["UUID"].toString());
+    setName(text(dictionary[BRWRecordKeys::BatchName]));
+    if (dictionary[BRWRecordKeys::UUID].isString())
+        setUuid(dictionary[BRWRecordKeys::UUID].toString());
     for (const auto &key : textAttributes) {
-        const Value v = dictionary[key[0]];
+        const Value v = dictionary[key.key];
         if (v.isString())
-            setValue(QString::fromLatin1(key[1]), v);
+            setValue(QString::fromLatin1(key.attribute), v);
         else if (v.isNumber())
-            setValue(QString::fromLatin1(key[1]), numberText(v));
+            setValue(QString::fromLatin1(key.attribute), numberText(v));
     }
-    if (dictionary["DeliveredOn"].isDate())
-        setValue(QStringLiteral("deliveredOn"), dictionary["DeliveredOn"]);
-    if (dictionary["ExpiresOn"].isDate())
-        setValue(QStringLiteral("expiresOn"), dictionary["ExpiresOn"]);
+    if (dictionary[BRWRecordKeys::DeliveredOn].isDate())
+        setValue(QStringLiteral("deliveredOn"), dictionary[BRWRecordKeys::DeliveredOn]);
+    if (dictionary[BRWRecordKeys::ExpiresOn].isDate())
+        setValue(QStringLiteral("expiresOn"), dictionary[BRWRecordKeys::ExpiresOn]);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWInventoryEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
 #include "store/BRWChildRecords.h"
@@ -52,16 +53,16 @@ Value BRWInventoryEntity::dictionaryRepresentationNamed(const QString &ingredien
 {
     Value dictionary = Value::dictionary();
     if (hasValue(QStringLiteral("uuid")))
-        dictionary.set(QStringLiteral("UUID"), Value(uuid()));
+        dictionary.set(BRWRecordKeys::UUID, Value(uuid()));
     if (hasValue(QStringLiteral("dateLastModified")))
-        dictionary.set(QStringLiteral("DateLastModified"), dateLastModified());
-    dictionary.set(QStringLiteral("Ingredient"), Value(ingredient));
+        dictionary.set(BRWRecordKeys::DateLastModified, dateLastModified());
+    dictionary.set(BRWRecordKeys::Ingredient, Value(ingredient));
     for (const char *attribute : { "amountInStock", "ingredientType" }) {
         const Value v = value(QString::fromLatin1(attribute));
         if (!v.isNull())
             dictionary.set(dictionaryKeyOf(QString::fromLatin1(attribute)), v);
     }
-    dictionary.set(QStringLiteral("Batches"),
+    dictionary.set(BRWRecordKeys::Batches,
         EasyFetching::dictionaryRepresentationsSortedOnEntityKey(
             QStringLiteral("expiresOn"), false, children(QStringLiteral("batches"))));
     return dictionary;
@@ -70,24 +71,24 @@ Value BRWInventoryEntity::dictionaryRepresentationNamed(const QString &ingredien
 void BRWInventoryEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    if (dictionary["UUID"].isString())
-        setUuid(dictionary["UUID"].toString());
-    setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
-    setName(text(dictionary["Ingredient"]));
+    if (dictionary[BRWRecordKeys::UUID].isString())
+        setUuid(dictionary[BRWRecordKeys::UUID].toString());
+    setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
+    setName(text(dictionary[BRWRecordKeys::Ingredient]));
 
-    const QString type = text(dictionary["IngredientType"], QStringLiteral("Fermentable"));
-    const Value lots = dictionary["Batches"];
+    const QString type = text(dictionary[BRWRecordKeys::IngredientType], QStringLiteral("Fermentable"));
+    const Value lots = dictionary[BRWRecordKeys::Batches];
     double total = 0;
     for (const Value &lot : lots.isArray() ? lots.items() : Value::Array())
         if (lot.isDictionary())
-            total += static_cast<double>(floatOf(lot["AmountInStock"]));
+            total += static_cast<double>(floatOf(lot[BRWRecordKeys::AmountInStock]));
     // Yeast is kept in whole packs.
     if (type == QLatin1String("Yeast"))
         total = std::round(total);
     const QString amount = NumberText::fromDouble(total);
     if (dictionary.isDictionary() && dictionary.isMutable()) {
         Value writable = dictionary;
-        writable.set(QStringLiteral("AmountInStock"), Value(amount));
+        writable.set(BRWRecordKeys::AmountInStock, Value(amount));
     }
     setValue(QStringLiteral("amountInStock"), Value(amount));
     setValue(QStringLiteral("amountOnOrder"), Value(QStringLiteral("0.0")));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWMashScheduleEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "store/BRWChildRecords.h"
 #include "store/BRWEntityFields.h"
 #include "store/BRWEntityModel.h"
@@ -14,7 +15,7 @@ BRW_REGISTER_ENTITY_CLASS(BRWMashScheduleEntity)
 Value BRWMashScheduleEntity::dictionaryRepresentation() const
 {
     Value dictionary = BRWEntity::dictionaryRepresentation();
-    dictionary.set(QStringLiteral("Steps"),
+    dictionary.set(BRWRecordKeys::Steps,
         EasyFetching::dictionaryRepresentationsSortedOnIndexKeyFromSet(children(QStringLiteral("steps"))));
     return dictionary;
 }
@@ -22,10 +23,10 @@ Value BRWMashScheduleEntity::dictionaryRepresentation() const
 void BRWMashScheduleEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    setUuid(uuidOrNew(dictionary["UUID"]));
-    setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
-    setName(text(dictionary["ScheduleName"]));
+    setUuid(uuidOrNew(dictionary[BRWRecordKeys::UUID]));
+    setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
+    setName(text(dictionary[BRWRecordKeys::ScheduleName]));
     BRWChildRecords::merge(this,
         { QStringLiteral("steps"), QStringLiteral("BRWMashStepEntity"), QStringLiteral("schedule"), true },
-        dictionary["Steps"], context);
+        dictionary[BRWRecordKeys::Steps], context);
 }

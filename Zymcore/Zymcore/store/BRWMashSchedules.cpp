@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWMashSchedules.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
 #include "store/BRWEntity.h"
@@ -37,9 +38,9 @@ BRWMashSchedules::BRWMashSchedules()
 
 void BRWMashSchedules::prepareNewItem(Value &item)
 {
-    item.set(QStringLiteral("ScheduleName"), Value(localized("New Schedule")));
-    item.set(QStringLiteral("Steps"), Value::array());
-    item.set(QStringLiteral("Version"), Value(QStringLiteral("3")));
+    item.set(BRWRecordKeys::ScheduleName, Value(localized("New Schedule")));
+    item.set(BRWRecordKeys::Steps, Value::array());
+    item.set(BRWRecordKeys::Version, Value(QStringLiteral("3")));
 }
 
 QStringList BRWMashSchedules::stepTypes()
@@ -72,16 +73,16 @@ Value BRWMashSchedules::duplicateItemWithUUID(const QString &uuid)
     {
         BRWUndoGroup group(context->undoManager());
         copy = original->dictionaryRepresentation().duplicate().mutableCopy();
-        copy.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
-        Value steps = copy[QStringLiteral("Steps")];
+        copy.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
+        Value steps = copy[BRWRecordKeys::Steps];
         for (int i = 0; i < steps.size(); ++i) {
             Value step = steps[i];
             if (step.isDictionary())
-                step.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
+                step.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
         }
         const QString nameKey = nameKeyInRecords();
         copy.set(nameKey, Value(copy[nameKey].toString() + u'-' + localized("copy")));
-        copy.set(QStringLiteral("DateLastModified"), Value::now());
+        copy.set(BRWRecordKeys::DateLastModified, Value::now());
         auto *entity = context->insert<BRWEntity>(entityClass());
         entity->updateWithDictionaryRepresentation(copy, context);
         group.setActionName(localized("Duplicate Item"));
@@ -103,10 +104,10 @@ Value BRWMashSchedules::addNewStepToMashScheduleWithUUID(const QString &uuid)
         BRWUndoGroup group(context->undoManager());
         const long long index = static_cast<long long>(schedule->children(QStringLiteral("steps")).size());
         auto *entity = context->insert<BRWEntity>(QStringLiteral("BRWMashStepEntity"));
-        step.set(QStringLiteral("StepType"), Value(stepTypes().at(1)));
-        step.set(QStringLiteral("Duration"), Value(NumberText::fromFloat(0)));
-        step.set(QStringLiteral("Temperature"), Value(NumberText::fromFloat(60)));
-        step.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
+        step.set(BRWRecordKeys::StepType, Value(stepTypes().at(1)));
+        step.set(BRWRecordKeys::Duration, Value(NumberText::fromFloat(0)));
+        step.set(BRWRecordKeys::Temperature, Value(NumberText::fromFloat(60)));
+        step.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
         entity->updateWithDictionaryRepresentation(step, context);
         entity->setValue(QStringLiteral("index"), Value(index));
         entity->setRelatedObject(QStringLiteral("schedule"), schedule);
@@ -119,7 +120,7 @@ Value BRWMashSchedules::addNewStepToMashScheduleWithUUID(const QString &uuid)
 
 Value BRWMashSchedules::addNewStepToSchedule(const Value &schedule)
 {
-    return addNewStepToMashScheduleWithUUID(schedule[QStringLiteral("UUID")].toString());
+    return addNewStepToMashScheduleWithUUID(schedule[BRWRecordKeys::UUID].toString());
 }
 
 Value BRWMashSchedules::allStepsForMashScheduleWithUUID(const QString &uuid)
@@ -142,7 +143,7 @@ void BRWMashSchedules::updateSteps(const Value &steps, const QString &uuid)
         return;
     BRWEntity *schedule = schedules.front();
     Value dictionary = schedule->dictionaryRepresentation().mutableCopy();
-    dictionary.set(QStringLiteral("Steps"), steps.duplicate().mutableCopy());
+    dictionary.set(BRWRecordKeys::Steps, steps.duplicate().mutableCopy());
     {
         BRWUndoGroup group(schedule->context()->undoManager());
         schedule->updateWithDictionaryRepresentation(dictionary, schedule->context());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWMashStepEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntityFields.h"
 #include "store/BRWEntityModel.h"
 #include "store/BRWStoreSeams.h"
@@ -14,8 +15,8 @@ Value BRWMashStepEntity::dictionaryRepresentation() const
     if (uuid().isEmpty())
         const_cast<BRWMashStepEntity *>(this)->setUuid(BRWStoreSeams::newUUID());
     Value dictionary = Value::dictionary();
-    dictionary.set(QStringLiteral("StepType"), Value(name()));
-    dictionary.set(QStringLiteral("UUID"), Value(uuid()));
+    dictionary.set(BRWRecordKeys::StepType, Value(name()));
+    dictionary.set(BRWRecordKeys::UUID, Value(uuid()));
     for (const char *attribute : { "duration", "temperature" }) {
         const Value v = value(QString::fromLatin1(attribute));
         if (!v.isNull())
@@ -27,8 +28,8 @@ Value BRWMashStepEntity::dictionaryRepresentation() const
 void BRWMashStepEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    setName(text(dictionary["StepType"]));
-    setUuid(uuidOrNew(dictionary["UUID"]));
+    setName(text(dictionary[BRWRecordKeys::StepType]));
+    setUuid(uuidOrNew(dictionary[BRWRecordKeys::UUID]));
     // Both are kept as the text given, only when present (a number as its "%f" text).
     for (const char *key : { "Duration", "Temperature" }) {
         const Value v = dictionary[key];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWOrderEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "store/BRWChildRecords.h"
 #include "store/BRWEntityFields.h"
 #include "store/BRWEntityModel.h"
@@ -14,8 +15,8 @@ BRW_REGISTER_ENTITY_CLASS(BRWOrderEntity)
 Value BRWOrderEntity::dictionaryRepresentation() const
 {
     Value dictionary = BRWEntity::dictionaryRepresentation();
-    dictionary.set(QStringLiteral("Notes"), Value(stringValue(QStringLiteral("notes"))));
-    dictionary.set(QStringLiteral("OrderItems"),
+    dictionary.set(BRWRecordKeys::Notes, Value(stringValue(QStringLiteral("notes"))));
+    dictionary.set(BRWRecordKeys::OrderItems,
         EasyFetching::dictionaryRepresentationOfEntityArray(children(QStringLiteral("items"))));
     return dictionary;
 }
@@ -23,9 +24,9 @@ Value BRWOrderEntity::dictionaryRepresentation() const
 void BRWOrderEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    setUuid(uuidOrNew(dictionary["UUID"]));
-    setName(text(dictionary["Name"]));
-    setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
+    setUuid(uuidOrNew(dictionary[BRWRecordKeys::UUID]));
+    setName(text(dictionary[BRWRecordKeys::Name]));
+    setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
     for (const char *key : { "OrderDate", "DeliveryDate" }) {
         const Value v = dictionary[key];
         QString attribute = QString::fromLatin1(key);
@@ -33,13 +34,15 @@ void BRWOrderEntity::updateWithDictionaryRepresentation(const Value &dictionary,
         setValue(attribute, v.isDate() ? v : Value());
     }
     setValue(QStringLiteral("supplierUuid"),
-        dictionary["SupplierUUID"].isString() ? dictionary["SupplierUUID"] : Value());
+        dictionary[BRWRecordKeys::SupplierUUID].isString() ? dictionary[BRWRecordKeys::SupplierUUID]
+                                                           : Value());
     // Kept when a dictionary does not carry it (a peer that does not know the key).
-    if (dictionary.contains(QStringLiteral("SupplierName")))
+    if (dictionary.contains(BRWRecordKeys::SupplierName))
         setValue(QStringLiteral("supplierName"),
-            dictionary["SupplierName"].isString() ? dictionary["SupplierName"] : Value());
-    setValue(QStringLiteral("notes"), Value(text(dictionary["Notes"])));
+            dictionary[BRWRecordKeys::SupplierName].isString() ? dictionary[BRWRecordKeys::SupplierName]
+                                                               : Value());
+    setValue(QStringLiteral("notes"), Value(text(dictionary[BRWRecordKeys::Notes])));
     BRWChildRecords::merge(this,
         { QStringLiteral("items"), QStringLiteral("BRWOrderItemEntity"), QStringLiteral("order"), false },
-        dictionary["OrderItems"], context);
+        dictionary[BRWRecordKeys::OrderItems], context);
 }

@@ -21,11 +21,11 @@ BRWOrders::BRWOrders()
 
 void BRWOrders::prepareNewItem(Value &item)
 {
-    item.set(QStringLiteral("Name"), Value(localized("New Order")));
-    item.set(QStringLiteral("OrderDate"), Value::now());
-    item.set(QStringLiteral("Notes"), Value(QString("")));
-    item.set(QStringLiteral("SupplierUUID"), Value(QString("")));
-    item.set(QStringLiteral("OrderItems"), Value::array());
+    item.set(BRWRecordKeys::Name, Value(localized("New Order")));
+    item.set(BRWRecordKeys::OrderDate, Value::now());
+    item.set(BRWRecordKeys::Notes, Value(QString("")));
+    item.set(BRWRecordKeys::SupplierUUID, Value(QString("")));
+    item.set(BRWRecordKeys::OrderItems, Value::array());
 }
 
 void BRWOrders::removeOrderItemsForIngredientWithUUID(const QString &uuid)

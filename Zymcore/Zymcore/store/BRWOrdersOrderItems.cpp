@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The orders library's summaries, order creation and order items.
+#include "calculations/BRWRecordKeys.h"
 #include "store/BRWOrders.h"
 
 #include "platform/NumberText.h"
@@ -28,9 +29,9 @@ Value newOrderDictionary(const QString &supplierUUID, const QString &name)
 {
     const Value now = Value::now();
     return Value::dictionary(
-        { { QStringLiteral("Name"), name }, { QStringLiteral("UUID"), BRWStoreSeams::newUUID() },
-            { QStringLiteral("DateLastModified"), now }, { QStringLiteral("OrderDate"), now },
-            { QStringLiteral("Notes"), QString("") }, { QStringLiteral("SupplierUUID"), supplierUUID } });
+        { { BRWRecordKeys::Name, name }, { BRWRecordKeys::UUID, BRWStoreSeams::newUUID() },
+            { BRWRecordKeys::DateLastModified, now }, { BRWRecordKeys::OrderDate, now },
+            { BRWRecordKeys::Notes, QString("") }, { BRWRecordKeys::SupplierUUID, supplierUUID } });
 }
 
 } // namespace
@@ -82,9 +83,9 @@ Value BRWOrders::newOrderItem(
     const QString &ingredientUUID, const QString &ingredientType, const Value &amount)
 {
     Value item = Value::dictionary();
-    item.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
-    item.set(QStringLiteral("DateLastModified"), Value::now());
-    item.set(QStringLiteral("Status"), Value(QStringLiteral("OnOrder")));
+    item.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
+    item.set(BRWRecordKeys::DateLastModified, Value::now());
+    item.set(BRWRecordKeys::Status, Value(QStringLiteral("OnOrder")));
     if (ingredientType == QLatin1String("Fermentable")) {
         const Value fermentable = BRWFermentables::sharedInstance().itemWithUUID(ingredientUUID);
         for (const char *key : { "Color", "Extract" }) {
@@ -92,13 +93,13 @@ Value BRWOrders::newOrderItem(
             item.set(QString::fromLatin1(key), v.isNull() ? Value(QStringLiteral("0")) : v);
         }
     } else if (ingredientType == QLatin1String("Hop")) {
-        const Value alpha = BRWHops::sharedInstance().itemWithUUID(ingredientUUID)[QStringLiteral("Alpha")];
-        item.set(QStringLiteral("Alpha"), alpha.isNull() ? Value(QStringLiteral("0")) : alpha);
-        item.set(QStringLiteral("Form"), Value(QStringLiteral("Whole")));
+        const Value alpha = BRWHops::sharedInstance().itemWithUUID(ingredientUUID)[BRWRecordKeys::Alpha];
+        item.set(BRWRecordKeys::Alpha, alpha.isNull() ? Value(QStringLiteral("0")) : alpha);
+        item.set(BRWRecordKeys::Form, Value(QStringLiteral("Whole")));
     }
-    item.set(QStringLiteral("IngredientUUID"), Value(ingredientUUID));
-    item.set(QStringLiteral("IngredientType"), Value(ingredientType));
-    item.set(QStringLiteral("Amount"), amount);
+    item.set(BRWRecordKeys::IngredientUUID, Value(ingredientUUID));
+    item.set(BRWRecordKeys::IngredientType, Value(ingredientType));
+    item.set(BRWRecordKeys::Amount, amount);
     return item;
 }
 
@@ -125,12 +126,12 @@ Value BRWOrders::createOrderForSupplierWithUUID(const QString &uuid, const Value
         for (const Value &entry : ingredients.isArray() ? ingredients.items() : Value::Array()) {
             if (!entry.isDictionary())
                 continue;
-            Value amount = entry[QStringLiteral("Amount")];
+            Value amount = entry[BRWRecordKeys::Amount];
             if (!amount.isString() && !amount.isNumber())
                 amount = Value(QStringLiteral("0"));
             attachOrderItem(order,
-                newOrderItem(entry[QStringLiteral("UUID")].toString(),
-                    entry[QStringLiteral("IngredientType")].toString(), amount));
+                newOrderItem(entry[BRWRecordKeys::UUID].toString(),
+                    entry[BRWRecordKeys::IngredientType].toString(), amount));
         }
         order->setDateLastModified(Value::now());
         group.setActionName(localized("Create Order"));
@@ -208,7 +209,7 @@ bool BRWOrders::removeOrderItemWithUUID(const QString &uuid)
 void BRWOrders::updateOrderItem(const Value &orderItem)
 {
     BRWEntity *item
-        = firstMatch(orderItemEntity, QStringLiteral("uuid"), orderItem[QStringLiteral("UUID")].toString());
+        = firstMatch(orderItemEntity, QStringLiteral("uuid"), orderItem[BRWRecordKeys::UUID].toString());
     if (!item)
         return;
     {
@@ -230,7 +231,7 @@ void BRWOrders::markOrderItemsAsDelivered(const Value &orderItems)
         BRWUndoGroup group(context->undoManager());
         for (const Value &orderItem : orderItems.isArray() ? orderItems.items() : Value::Array()) {
             const auto found = EasyFetching::objectsMatchingKey(
-                orderItemEntity, QStringLiteral("uuid"), orderItem[QStringLiteral("UUID")]);
+                orderItemEntity, QStringLiteral("uuid"), orderItem[BRWRecordKeys::UUID]);
             if (found.size() != 1)
                 continue;
             const Value now = Value::now();

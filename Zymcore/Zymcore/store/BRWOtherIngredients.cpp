@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWOtherIngredients.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 
 BRWOtherIngredients &BRWOtherIngredients::sharedInstance()
@@ -16,6 +17,6 @@ BRWOtherIngredients::BRWOtherIngredients()
 
 void BRWOtherIngredients::prepareNewItem(Value &item)
 {
-    item.set(QStringLiteral("Ingredient"), Value(localized("New Ingredient")));
-    item.set(QStringLiteral("Description"), Value(QString("")));
+    item.set(BRWRecordKeys::Ingredient, Value(localized("New Ingredient")));
+    item.set(BRWRecordKeys::Description, Value(QString("")));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWProfileEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/StoreContext.h"
 #include "store/BRWEntityFields.h"
 #include "store/BRWEntityModel.h"
@@ -13,24 +14,30 @@ BRW_REGISTER_ENTITY_CLASS(BRWProfileEntity)
 namespace
 {
 
-const char *const numberKeys[][2] = {
-    { "PreBoilVolume", "preBoilVolume" },
-    { "PostBoilVolume", "postBoilVolume" },
-    { "VolumeToFermenter", "volumeTransferred" },
-    { "VolumeWaterAdded", "waterAdded" },
-    { "VolumeAtPitching", "volumeAtPitching" },
-    { "FinishedBatchVolume", "finishedVolume" },
-    { "MTThermalMass", "mtThermalMass" },
-    { "WaterGrainRatio", "waterGrainRatio" },
-    { "ExtractEfficiency", "extractEfficiency" },
+// A record key and the stored attribute that keeps it.
+struct KeyAndAttribute {
+    const QString &key;
+    const char *attribute;
 };
 
-const char *const textKeys[][2] = {
-    { "PreferredRecipeType", "recipeType" },
-    { "PreferredMashSchedule", "mashScheduleUuid" },
-    { "PreferredBaseWaterUUID", "baseWaterUuid" },
-    { "PreferredTargetWaterUUID", "targetWaterUuid" },
-    { "PreferredSpargeMethod", "spargeMethod" },
+const KeyAndAttribute numberKeys[] = {
+    { BRWRecordKeys::PreBoilVolume, "preBoilVolume" },
+    { BRWRecordKeys::PostBoilVolume, "postBoilVolume" },
+    { BRWRecordKeys::VolumeToFermenter, "volumeTransferred" },
+    { BRWRecordKeys::VolumeWaterAdded, "waterAdded" },
+    { BRWRecordKeys::VolumeAtPitching, "volumeAtPitching" },
+    { BRWRecordKeys::FinishedBatchVolume, "finishedVolume" },
+    { BRWRecordKeys::MTThermalMass, "mtThermalMass" },
+    { BRWRecordKeys::WaterGrainRatio, "waterGrainRatio" },
+    { BRWRecordKeys::ExtractEfficiency, "extractEfficiency" },
+};
+
+const KeyAndAttribute textKeys[] = {
+    { BRWRecordKeys::PreferredRecipeType, "recipeType" },
+    { BRWRecordKeys::PreferredMashSchedule, "mashScheduleUuid" },
+    { BRWRecordKeys::PreferredBaseWaterUUID, "baseWaterUuid" },
+    { BRWRecordKeys::PreferredTargetWaterUUID, "targetWaterUuid" },
+    { BRWRecordKeys::PreferredSpargeMethod, "spargeMethod" },
 };
 
 QString firstWaterUUID(StoreContext *context)
@@ -59,14 +66,15 @@ Value BRWProfileEntity::dictionaryRepresentation() const
 void BRWProfileEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    setValue(QStringLiteral("uuid"), dictionary["UUID"].isString() ? dictionary["UUID"] : Value());
-    setName(text(dictionary["ProfileName"]));
-    setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
+    setValue(QStringLiteral("uuid"),
+        dictionary[BRWRecordKeys::UUID].isString() ? dictionary[BRWRecordKeys::UUID] : Value());
+    setName(text(dictionary[BRWRecordKeys::ProfileName]));
+    setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
     for (const auto &key : numberKeys)
-        setValue(QString::fromLatin1(key[1]), numberText(dictionary[key[0]]));
-    setValue(QStringLiteral("boilDuration"), integerText(dictionary["BoilDuration"]));
+        setValue(QString::fromLatin1(key.attribute), numberText(dictionary[key.key]));
+    setValue(QStringLiteral("boilDuration"), integerText(dictionary[BRWRecordKeys::BoilDuration]));
     for (const auto &key : textKeys) {
-        const Value v = dictionary[key[0]];
-        setValue(QString::fromLatin1(key[1]), v.isString() ? v : Value());
+        const Value v = dictionary[key.key];
+        setValue(QString::fromLatin1(key.attribute), v.isString() ? v : Value());
     }
 }

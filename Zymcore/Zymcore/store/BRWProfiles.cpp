@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWProfiles.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/UserDefaults.h"
 #include "store/BRWEntity.h"
 #include "store/BRWEntityFields.h"
@@ -11,6 +12,12 @@
 
 namespace
 {
+
+// A key of one record and the key of another that holds the same figure.
+struct KeyPair {
+    const QString &first;
+    const QString &second;
+};
 
 const QString defaultProfileKey = QStringLiteral("UUIDForDefaultProfile");
 
@@ -29,13 +36,13 @@ void copyValue(Value &to, const QString &toKey, const Value &from, const QString
 
 QString firstUUID(const Value &items)
 {
-    return items.isEmpty() ? QString("") : items[0][QStringLiteral("UUID")].toString();
+    return items.isEmpty() ? QString("") : items[0][BRWRecordKeys::UUID].toString();
 }
 
 bool containsUUID(const Value &items, const QString &uuid)
 {
     for (const Value &item : items.items())
-        if (item[QStringLiteral("UUID")].isString() && item[QStringLiteral("UUID")].toString() == uuid)
+        if (item[BRWRecordKeys::UUID].isString() && item[BRWRecordKeys::UUID].toString() == uuid)
             return true;
     return false;
 }
@@ -56,28 +63,28 @@ BRWProfiles::BRWProfiles()
 void BRWProfiles::writeNewProfileValues(Value &item)
 {
     item.set(
-        QStringLiteral("ProfileName"), Value(BRWStoreSeams::localizedString(QStringLiteral("New Profile"))));
-    const std::pair<const char *, const char *> values[] = {
-        { "PreBoilVolume", "24000" },
-        { "PostBoilVolume", "22000" },
-        { "VolumeToFermenter", "20000" },
-        { "VolumeWaterAdded", "0" },
-        { "VolumeAtPitching", "20000" },
-        { "FinishedBatchVolume", "19000" },
-        { "PreferredRecipeType", "Full Mash" },
-        { "PreferredSpargeMethod", "Fly Sparge" },
-        { "MTThermalMass", "1000" },
-        { "WaterGrainRatio", "2" },
-        { "ExtractEfficiency", "75" },
-        { "BoilDuration", "90" },
-        { "Version", "2" },
+        BRWRecordKeys::ProfileName, Value(BRWStoreSeams::localizedString(QStringLiteral("New Profile"))));
+    const std::pair<const QString &, const char *> values[] = {
+        { BRWRecordKeys::PreBoilVolume, "24000" },
+        { BRWRecordKeys::PostBoilVolume, "22000" },
+        { BRWRecordKeys::VolumeToFermenter, "20000" },
+        { BRWRecordKeys::VolumeWaterAdded, "0" },
+        { BRWRecordKeys::VolumeAtPitching, "20000" },
+        { BRWRecordKeys::FinishedBatchVolume, "19000" },
+        { BRWRecordKeys::PreferredRecipeType, "Full Mash" },
+        { BRWRecordKeys::PreferredSpargeMethod, "Fly Sparge" },
+        { BRWRecordKeys::MTThermalMass, "1000" },
+        { BRWRecordKeys::WaterGrainRatio, "2" },
+        { BRWRecordKeys::ExtractEfficiency, "75" },
+        { BRWRecordKeys::BoilDuration, "90" },
+        { BRWRecordKeys::Version, "2" },
     };
     for (const auto &[key, value] : values)
-        item.set(QString::fromLatin1(key), Value(QString::fromLatin1(value)));
+        item.set(key, Value(QString::fromLatin1(value)));
     const QString water = firstUUID(BRWWaters::sharedInstance().allItems());
-    item.set(QStringLiteral("PreferredBaseWaterUUID"), Value(water));
-    item.set(QStringLiteral("PreferredTargetWaterUUID"), Value(water));
-    item.set(QStringLiteral("PreferredMashSchedule"),
+    item.set(BRWRecordKeys::PreferredBaseWaterUUID, Value(water));
+    item.set(BRWRecordKeys::PreferredTargetWaterUUID, Value(water));
+    item.set(BRWRecordKeys::PreferredMashSchedule,
         Value(firstUUID(BRWMashSchedules::sharedInstance().allItems())));
 }
 
@@ -89,8 +96,8 @@ void BRWProfiles::prepareNewItem(Value &item)
 Value BRWProfiles::tempProfile()
 {
     Value profile = Value::dictionary();
-    profile.set(QStringLiteral("UUID"), Value(BRWStoreSeams::newUUID()));
-    profile.set(QStringLiteral("DateLastModified"), Value::now());
+    profile.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
+    profile.set(BRWRecordKeys::DateLastModified, Value::now());
     writeNewProfileValues(profile);
     return profile;
 }
@@ -101,14 +108,14 @@ Value BRWProfiles::itemWithUUID(const QString &uuid)
     if (item.isNull())
         return item;
     bool changed = false;
-    if (!item[QStringLiteral("BoilDuration")].isString()) {
-        item.set(QStringLiteral("BoilDuration"),
-            Value(BRWEntityFields::integerText(item[QStringLiteral("BoilDuration")])));
+    if (!item[BRWRecordKeys::BoilDuration].isString()) {
+        item.set(BRWRecordKeys::BoilDuration,
+            Value(BRWEntityFields::integerText(item[BRWRecordKeys::BoilDuration])));
         changed = true;
     }
-    if (!item[QStringLiteral("ExtractEfficiency")].isString()) {
-        item.set(QStringLiteral("ExtractEfficiency"),
-            Value(BRWEntityFields::numberText(item[QStringLiteral("ExtractEfficiency")])));
+    if (!item[BRWRecordKeys::ExtractEfficiency].isString()) {
+        item.set(BRWRecordKeys::ExtractEfficiency,
+            Value(BRWEntityFields::numberText(item[BRWRecordKeys::ExtractEfficiency])));
         changed = true;
     }
     if (changed)
@@ -127,7 +134,7 @@ Value BRWProfiles::defaultProfile()
     const auto all = EasyFetching::findAllObjectsSortedOnKey(entityClass(), QStringLiteral("name"));
     if (all.empty()) {
         const Value created = createItem();
-        UserDefaults::standard().set(defaultProfileKey, created[QStringLiteral("UUID")]);
+        UserDefaults::standard().set(defaultProfileKey, created[BRWRecordKeys::UUID]);
         return created;
     }
     UserDefaults::standard().set(defaultProfileKey, Value(all.front()->uuid()));
@@ -136,38 +143,39 @@ Value BRWProfiles::defaultProfile()
 
 void BRWProfiles::updateRecipe(Value &recipe, const Value &profile)
 {
-    recipe.set(QStringLiteral("Profile"), profile.duplicate().mutableCopy());
-    const char *const pairs[][2] = {
-        { "PreBoilWortVolume", "PreBoilVolume" },
-        { "FinalWortVolume", "PostBoilVolume" },
-        { "VolumeToFermenter", "VolumeToFermenter" },
-        { "VolumeWaterAdded", "VolumeWaterAdded" },
-        { "VolumeAtPitching", "VolumeAtPitching" },
-        { "FinalBatchVolume", "FinishedBatchVolume" },
-        { "MashType", "PreferredRecipeType" },
+    recipe.set(BRWRecordKeys::Profile, profile.duplicate().mutableCopy());
+    const KeyPair pairs[] = {
+        { BRWRecordKeys::PreBoilWortVolume, BRWRecordKeys::PreBoilVolume },
+        { BRWRecordKeys::FinalWortVolume, BRWRecordKeys::PostBoilVolume },
+        { BRWRecordKeys::VolumeToFermenter, BRWRecordKeys::VolumeToFermenter },
+        { BRWRecordKeys::VolumeWaterAdded, BRWRecordKeys::VolumeWaterAdded },
+        { BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::VolumeAtPitching },
+        { BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FinishedBatchVolume },
+        { BRWRecordKeys::MashType, BRWRecordKeys::PreferredRecipeType },
     };
     for (const auto &pair : pairs)
-        copyValue(recipe, QString::fromLatin1(pair[0]), profile, QString::fromLatin1(pair[1]));
+        copyValue(recipe, pair.first, profile, pair.second);
 
     BRWMashSchedules &schedules = BRWMashSchedules::sharedInstance();
-    Value schedule = schedules.itemWithUUID(profile[QStringLiteral("PreferredMashSchedule")].toString());
+    Value schedule = schedules.itemWithUUID(profile[BRWRecordKeys::PreferredMashSchedule].toString());
     if (schedule.isNull())
         schedule = schedules.noChosenSchedule();
     if (schedule.isNull())
-        recipe.remove(QStringLiteral("MashSchedule"));
+        recipe.remove(BRWRecordKeys::MashSchedule);
     else
-        recipe.set(QStringLiteral("MashSchedule"), schedule.mutableCopy());
+        recipe.set(BRWRecordKeys::MashSchedule, schedule.mutableCopy());
 
     // A water that is gone falls back to the first one (the placeholder); with no waters at all
     // the profile's identities are kept as they are.
     const Value waters = BRWWaters::sharedInstance().allItems();
-    const char *const waterPairs[][2] = { { "TargetWaterProfileUsedUUID", "PreferredTargetWaterUUID" },
-        { "BaseWaterProfileUsedUUID", "PreferredBaseWaterUUID" } };
+    const KeyPair waterPairs[]
+        = { { BRWRecordKeys::TargetWaterProfileUsedUUID, BRWRecordKeys::PreferredTargetWaterUUID },
+              { BRWRecordKeys::BaseWaterProfileUsedUUID, BRWRecordKeys::PreferredBaseWaterUUID } };
     for (const auto &pair : waterPairs) {
-        QString uuid = profile[pair[1]].toString();
+        QString uuid = profile[pair.second].toString();
         if (!waters.isEmpty() && !containsUUID(waters, uuid))
             uuid = firstUUID(waters);
-        recipe.set(QString::fromLatin1(pair[0]), Value(uuid));
+        recipe.set(pair.first, Value(uuid));
     }
 
     copyValue(recipe, QStringLiteral("MashEfficiency"), profile, QStringLiteral("ExtractEfficiency"));
@@ -177,24 +185,24 @@ void BRWProfiles::updateRecipe(Value &recipe, const Value &profile)
 void BRWProfiles::updateProfile(Value &profile, const Value &recipe)
 {
     const Value copy = recipe.duplicate();
-    const char *const pairs[][2] = {
-        { "PreBoilVolume", "PreBoilWortVolume" },
-        { "PostBoilVolume", "FinalWortVolume" },
-        { "VolumeToFermenter", "VolumeToFermenter" },
-        { "VolumeWaterAdded", "VolumeWaterAdded" },
-        { "VolumeAtPitching", "VolumeAtPitching" },
-        { "FinishedBatchVolume", "FinalBatchVolume" },
-        { "PreferredRecipeType", "MashType" },
+    const KeyPair pairs[] = {
+        { BRWRecordKeys::PreBoilVolume, BRWRecordKeys::PreBoilWortVolume },
+        { BRWRecordKeys::PostBoilVolume, BRWRecordKeys::FinalWortVolume },
+        { BRWRecordKeys::VolumeToFermenter, BRWRecordKeys::VolumeToFermenter },
+        { BRWRecordKeys::VolumeWaterAdded, BRWRecordKeys::VolumeWaterAdded },
+        { BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::VolumeAtPitching },
+        { BRWRecordKeys::FinishedBatchVolume, BRWRecordKeys::FinalBatchVolume },
+        { BRWRecordKeys::PreferredRecipeType, BRWRecordKeys::MashType },
     };
     for (const auto &pair : pairs)
-        copyValue(profile, QString::fromLatin1(pair[0]), copy, QString::fromLatin1(pair[1]));
-    if (copy.contains(QStringLiteral("BaseWaterProfileUsedUUID")))
+        copyValue(profile, pair.first, copy, pair.second);
+    if (copy.contains(BRWRecordKeys::BaseWaterProfileUsedUUID))
         copyValue(profile, QStringLiteral("PreferredBaseWaterUUID"), copy,
             QStringLiteral("BaseWaterProfileUsedUUID"));
-    if (copy.contains(QStringLiteral("TargetWaterProfileUsedUUID")))
+    if (copy.contains(BRWRecordKeys::TargetWaterProfileUsedUUID))
         copyValue(profile, QStringLiteral("PreferredTargetWaterUUID"), copy,
             QStringLiteral("TargetWaterProfileUsedUUID"));
-    copyValue(profile, QStringLiteral("PreferredMashSchedule"), copy[QStringLiteral("MashSchedule")],
+    copyValue(profile, QStringLiteral("PreferredMashSchedule"), copy[BRWRecordKeys::MashSchedule],
         QStringLiteral("UUID"));
     copyValue(profile, QStringLiteral("BoilDuration"), copy, QStringLiteral("BoilDuration"));
     copyValue(profile, QStringLiteral("ExtractEfficiency"), copy, QStringLiteral("MashEfficiency"));
@@ -209,8 +217,8 @@ bool BRWProfiles::volumeSimilarForKey(const QString &key, const Value &profile, 
 
 bool BRWProfiles::isProfile(const Value &profile, const Value &other)
 {
-    const Value a = profile[QStringLiteral("UUID")];
-    const Value b = other[QStringLiteral("UUID")];
+    const Value a = profile[BRWRecordKeys::UUID];
+    const Value b = other[BRWRecordKeys::UUID];
     if (!a.isString() || !b.isString() || a.toString() != b.toString())
         return false;
     for (const char *key : volumeKeys)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWShippedLibraries.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/UserDefaults.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
@@ -28,6 +29,7 @@ struct ShippedList {
 };
 
 // In the order both operations handle them.
+// not a record key: each list is named as its resource file is
 const ShippedList lists[] = {
     { "Fermentables", "FermentablesVersion",
         []() -> BRWCachingModel & { return BRWFermentables::sharedInstance(); } },
@@ -54,7 +56,7 @@ bool BRWShippedLibraries::installList(int index, bool firstRun)
     const Value plist = ShippedResource::readDictionary(resource);
     const Value items = BRWShippedMerge::itemsOfList(plist[resource]);
     // A version written as a number is read as its text.
-    const Value versionValue = plist["Version"];
+    const Value versionValue = plist[BRWRecordKeys::Version];
     if (plist.isNull() || items.isNull() || !(versionValue.isString() || versionValue.isNumber())) {
         if (!plist.isNull())
             qWarning().noquote() << "Shipped list" << resource << "has no items or no version; skipped";

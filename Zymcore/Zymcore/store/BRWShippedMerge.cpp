@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWShippedMerge.h"
+#include "calculations/BRWRecordKeys.h"
 
 #include <QSet>
 
@@ -49,14 +50,15 @@ Value BRWShippedMerge::itemsToStore(const Value &shippedItems, const Value &stor
     // insertion, which skips it.
     QHash<QString, Value> storedDates;
     for (const Value &item : storedItems.isArray() ? storedItems.items() : Value::Array())
-        if (item.isDictionary() && item["UUID"].isString())
-            storedDates.insert(item["UUID"].toString(), item["DateLastModified"]);
+        if (item.isDictionary() && item[BRWRecordKeys::UUID].isString())
+            storedDates.insert(item[BRWRecordKeys::UUID].toString(), item[BRWRecordKeys::DateLastModified]);
 
     Value result = Value::array();
     for (const Value &item : shippedItems.isArray() ? shippedItems.items() : Value::Array()) {
-        if (!item.isDictionary() || !item["UUID"].isString() || item["UUID"].toString().isEmpty())
+        if (!item.isDictionary() || !item[BRWRecordKeys::UUID].isString()
+            || item[BRWRecordKeys::UUID].toString().isEmpty())
             continue;
-        const QString uuid = item["UUID"].toString();
+        const QString uuid = item[BRWRecordKeys::UUID].toString();
         const auto stored = storedDates.constFind(uuid);
         if (stored == storedDates.constEnd()) {
             // Placed before and gone now: the brewer deleted it.
@@ -85,8 +87,8 @@ void BRWShippedMerge::finishRecord(Value &record, const Value &storedItems, cons
         record = record.isDictionary() ? record.mutableCopy() : Value::dictionary();
     QSet<QString> installed = textSet(record["UUIDs"]);
     for (const Value &item : storedItems.isArray() ? storedItems.items() : Value::Array())
-        if (item.isDictionary() && item["UUID"].isString())
-            installed.insert(item["UUID"].toString());
+        if (item.isDictionary() && item[BRWRecordKeys::UUID].isString())
+            installed.insert(item[BRWRecordKeys::UUID].toString());
     record.set("UUIDs", textArray(installed));
     record.set("InstalledOn", installedOn);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWStyles.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NameOrder.h"
 #include "platform/UserDefaults.h"
 #include "store/BRWStoreSeams.h"
@@ -37,7 +38,7 @@ struct CategoryKey {
 
 CategoryKey categoryKey(const Value &style)
 {
-    const QString category = style["Category"].toString();
+    const QString category = style[BRWRecordKeys::Category].toString();
     CategoryKey key;
     qsizetype i = 0;
     while (i < category.size() && category[i] >= u'0' && category[i] <= u'9') {
@@ -78,8 +79,8 @@ Value BRWStyles::allTitlesForStyleGuidelines()
 
 QString BRWStyles::fullNameForStyle(const Value &style)
 {
-    const QString category = style["Category"].toString();
-    const QString name = style["Name"].toString();
+    const QString category = style[BRWRecordKeys::Category].toString();
+    const QString name = style[BRWRecordKeys::Name].toString();
     if (category.isEmpty())
         return name;
     return category + QStringLiteral(" - ") + name;
@@ -88,10 +89,10 @@ QString BRWStyles::fullNameForStyle(const Value &style)
 Value BRWStyles::noChosenStyle()
 {
     Value style = Value::dictionary({
-        { QStringLiteral("UUID"), QString() },
-        { QStringLiteral("Name"), BRWStoreSeams::localizedString(QStringLiteral("No Style Chosen")) },
-        { QStringLiteral("Category"), QString() },
-        { QStringLiteral("Type"), QStringLiteral(" None") },
+        { BRWRecordKeys::UUID, QString() },
+        { BRWRecordKeys::Name, BRWStoreSeams::localizedString(QStringLiteral("No Style Chosen")) },
+        { BRWRecordKeys::Category, QString() },
+        { BRWRecordKeys::Type, QStringLiteral(" None") },
     });
     for (const char *key : { "CarbonationVolumes", "MinOG", "MaxOG", "MinFG", "MaxFG", "MinIBU", "MaxIBU",
              "MinColor", "MaxColor", "MinABV", "MaxABV" })
@@ -150,7 +151,7 @@ Value BRWStyles::styleWithName(const QString &name, int guidelines)
 {
     const Value styles = stylesOf(guidelines);
     for (const Value &style : styles.isArray() ? styles.items() : Value::Array())
-        if (style["Name"].isString() && style["Name"].toString() == name)
+        if (style[BRWRecordKeys::Name].isString() && style[BRWRecordKeys::Name].toString() == name)
             return style;
     return {};
 }
@@ -159,7 +160,7 @@ Value BRWStyles::styleWithUUID(const QString &uuid, int guidelines)
 {
     const Value styles = stylesOf(guidelines);
     for (const Value &style : styles.isArray() ? styles.items() : Value::Array())
-        if (style["UUID"].isString() && style["UUID"].toString() == uuid)
+        if (style[BRWRecordKeys::UUID].isString() && style[BRWRecordKeys::UUID].toString() == uuid)
             return style;
     return {};
 }
@@ -169,7 +170,8 @@ QHash<QString, Value> BRWStyles::stylesByUUID(int guidelines)
     QHash<QString, Value> styles;
     const Value all = stylesOf(guidelines);
     for (const Value &style : all.isArray() ? all.items() : Value::Array())
-        if (const Value uuid = style["UUID"]; uuid.isString() && !styles.contains(uuid.toString()))
+        if (const Value uuid = style[BRWRecordKeys::UUID];
+            uuid.isString() && !styles.contains(uuid.toString()))
             styles.insert(uuid.toString(), style);
     return styles;
 }
@@ -192,7 +194,8 @@ Value BRWStyles::allStylesInGuidelines(int guidelines)
             return a.key.number < b.key.number;
         if (const int c = a.key.rest.compare(b.key.rest))
             return c < 0;
-        return NameOrder::lessThan(a.style["Name"].toString(), b.style["Name"].toString());
+        return NameOrder::lessThan(
+            a.style[BRWRecordKeys::Name].toString(), b.style[BRWRecordKeys::Name].toString());
     });
     Value sorted = Value::array();
     sorted.items().reserve(entries.size());

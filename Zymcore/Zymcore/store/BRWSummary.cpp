@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWSummary.h"
+#include "calculations/BRWRecordKeys.h"
 
 Value BRWSummary::encode() const
 {
     Value archive = Value::dictionary();
     if (!m_name.isNull())
-        archive.set(QStringLiteral("Name"), Value(m_name));
+        archive.set(BRWRecordKeys::Name, Value(m_name));
     if (!m_uuid.isNull())
-        archive.set(QStringLiteral("UUID"), Value(m_uuid));
+        archive.set(BRWRecordKeys::UUID, Value(m_uuid));
     archive.set(QStringLiteral("Children"), Value(m_numberOfChildren));
     return archive;
 }
 
 BRWSummary BRWSummary::decode(const Value &archive)
 {
-    const Value name = archive[QStringLiteral("Name")];
-    const Value uuid = archive[QStringLiteral("UUID")];
+    const Value name = archive[BRWRecordKeys::Name];
+    const Value uuid = archive[BRWRecordKeys::UUID];
     return BRWSummary(name.isString() ? name.toString() : QString(),
         uuid.isString() ? uuid.toString() : QString(), archive[QStringLiteral("Children")].longLongValue());
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWSuppliers.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 
 BRWSuppliers &BRWSuppliers::sharedInstance()
@@ -16,7 +17,7 @@ BRWSuppliers::BRWSuppliers()
 
 void BRWSuppliers::prepareNewItem(Value &item)
 {
-    item.set(QStringLiteral("Name"), Value(localized("New Supplier")));
+    item.set(BRWRecordKeys::Name, Value(localized("New Supplier")));
     for (const char *key : { "Homepage", "Email", "Location", "Phone" })
         item.set(QString::fromLatin1(key), Value(QString("")));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWWaterEntity.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntityFields.h"
 #include "store/BRWEntityModel.h"
 #include "store/BRWStoreSeams.h"
@@ -13,29 +14,31 @@ namespace
 {
 
 const struct {
-    const char *key;
+    const QString &key;
     const char *attribute;
-} ions[] = { { "Calcium", "calcium" }, { "Carbonate", "bicarbonate" }, { "Chloride", "chloride" },
-    { "Magnesium", "magnesium" }, { "Sodium", "sodium" }, { "Sulfate", "sulfate" } };
+} ions[] = { { BRWRecordKeys::Calcium, "calcium" }, { BRWRecordKeys::Carbonate, "bicarbonate" },
+    { BRWRecordKeys::Chloride, "chloride" }, { BRWRecordKeys::Magnesium, "magnesium" },
+    { BRWRecordKeys::Sodium, "sodium" }, { BRWRecordKeys::Sulfate, "sulfate" } };
 
 } // namespace
 
 Value BRWWaterEntity::dictionaryRepresentation() const
 {
     Value dictionary = BRWEntity::dictionaryRepresentation();
-    dictionary.set(QStringLiteral("Notes"), Value(stringValue(QStringLiteral("notes"))));
+    dictionary.set(BRWRecordKeys::Notes, Value(stringValue(QStringLiteral("notes"))));
     return dictionary;
 }
 
 void BRWWaterEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    setUuid(uuidOrNew(dictionary["UUID"]));
+    setUuid(uuidOrNew(dictionary[BRWRecordKeys::UUID]));
     // Older items named the water after its town.
-    const Value name = dictionary.contains(QStringLiteral("Name")) ? dictionary["Name"] : dictionary["Town"];
+    const Value name
+        = dictionary.contains(BRWRecordKeys::Name) ? dictionary[BRWRecordKeys::Name] : dictionary["Town"];
     setName(text(name));
-    setValue(QStringLiteral("notes"), text(dictionary["Notes"]));
-    setDateLastModified(dateOrNow(dictionary["DateLastModified"]));
+    setValue(QStringLiteral("notes"), text(dictionary[BRWRecordKeys::Notes]));
+    setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
     for (const auto &ion : ions)
         setValue(QString::fromLatin1(ion.attribute), numberText(dictionary[ion.key]));
 }

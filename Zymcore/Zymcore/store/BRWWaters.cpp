@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWWaters.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 #include "store/BRWEntity.h"
 #include "store/EasyFetching.h"
@@ -18,7 +19,7 @@ BRWWaters::BRWWaters()
 
 void BRWWaters::prepareNewItem(Value &item)
 {
-    item.set(QStringLiteral("Name"), Value(localized("New Water")));
+    item.set(BRWRecordKeys::Name, Value(localized("New Water")));
     for (const char *ion : { "Calcium", "Carbonate", "Chloride", "Magnesium", "Sodium", "Sulfate" })
         item.set(QString::fromLatin1(ion), Value(NumberText::fromFloat(0)));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWYeasts.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 #include "store/BRWEntity.h"
 #include "store/EasyFetching.h"
@@ -18,11 +19,11 @@ BRWYeasts::BRWYeasts()
 
 void BRWYeasts::prepareNewItem(Value &item)
 {
-    item.set(QStringLiteral("Name"), Value(localized("New Yeast")));
-    item.set(QStringLiteral("BeerType"), Value(QStringLiteral("Ale")));
-    item.set(QStringLiteral("YeastType"), Value(QStringLiteral("Liquid")));
-    item.set(QStringLiteral("Attenuation"), Value(NumberText::fromFloat(75)));
-    item.set(QStringLiteral("Description"), Value(QString("")));
+    item.set(BRWRecordKeys::Name, Value(localized("New Yeast")));
+    item.set(BRWRecordKeys::BeerType, Value(QStringLiteral("Ale")));
+    item.set(BRWRecordKeys::YeastType, Value(QStringLiteral("Liquid")));
+    item.set(BRWRecordKeys::Attenuation, Value(NumberText::fromFloat(75)));
+    item.set(BRWRecordKeys::Description, Value(QString("")));
 }
 
 Value BRWYeasts::noChosenYeast()
