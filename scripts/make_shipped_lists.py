@@ -28,7 +28,7 @@ import sys
 import uuid
 
 VERSIONS = {
-    "Fermentables": "1",
+    "Fermentables": "2",
     "Hops": "1",
     "OtherIngredients": "1",
     "Yeasts": "1",

@@ -3,6 +3,7 @@
 // keeps the brewer's edits and deletions of shipped items) and lists that are missing or damaged.
 #include "LibraryTestSupport.h"
 
+#include "platform/PropertyList.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
 #include "store/BRWMashSchedules.h"
@@ -105,7 +106,9 @@ TEST_F(ShippedListsTest, FirstRunInstallsEveryList)
         }
     }
     for (const char *key : versionKeys)
-        EXPECT_EQ(UserDefaults::standard().object(key), Value("1")) << key;
+        EXPECT_EQ(UserDefaults::standard().object(key),
+            Value(QLatin1String(key) == QLatin1String("FermentablesVersion") ? "2" : "1"))
+            << key;
 
     // Stored as shipped.
     const Value acid = BRWFermentables::sharedInstance().allItems()[0];
@@ -180,6 +183,47 @@ TEST_F(ShippedListsTest, VersionUpdateKeepsTheBrewersWork)
     EXPECT_EQ(BRWHops::sharedInstance().allItems().size(), 4);
     // Only the hops were merged.
     EXPECT_EQ(BRWFermentables::sharedInstance().allItems().size(), 248);
+}
+
+// The first fermentable list gave four malts ten times their colour; the list of today mends them
+// in a store installed from the first, unless the brewer changed the malt meanwhile.
+TEST_F(ShippedListsTest, MendedShippedColoursReachAnInstalledStore)
+{
+    const struct {
+        const char *uuid;
+        const char *name;
+        const char *shipped; // in the first list
+        const char *now;
+    } malts[] = {
+        { "71A64AD2-6E96-5921-BF0D-D5F2B3096FA1", "Rahr - 6 Row Malt", "25.000000", "2.500000" },
+        { "FD1BC9ED-18EE-598A-B503-E99F455933E0", "Rahr - Pale Ale Malt", "40.000000", "4.000000" },
+        { "99EC5B48-7DD9-555D-8F68-D112AC581FC5", "Rahr - Red Wheat Malt", "45.000000", "4.500000" },
+        { "67CA1B7C-A1C8-5A7D-B002-57BD23D1A73E", "Rahr - White Wheat Malt", "45.000000", "4.500000" },
+    };
+    QTemporaryDir folder;
+    copyShippedLists(folder.path());
+    const QString path = folder.path() + "/Fermentables.plist";
+    Value first = PropertyList::readFile(path).mutableCopy();
+    first.set("Version", "1");
+    for (const auto &malt : malts) {
+        ASSERT_EQ(first["Fermentables"][malt.uuid]["Ingredient"].toString(), malt.name);
+        first["Fermentables"][malt.uuid].set("Color", malt.shipped);
+    }
+    ASSERT_TRUE(PropertyList::writeFile(path, first, PropertyList::Format::XML));
+    ShippedResource::setSearchFolderForTesting(folder.path());
+    BRWShippedLibraries::installInitialState();
+    BRWFermentables &library = BRWFermentables::sharedInstance();
+    Value edited = library.itemWithUUID(malts[3].uuid);
+    ASSERT_EQ(edited["Color"], Value("45.000000"));
+    edited.set("Color", "5.000000");
+    library.updateItem(edited);
+
+    ShippedResource::setSearchFolderForTesting({});
+    BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+    EXPECT_EQ(UserDefaults::standard().object("FermentablesVersion"), Value("2"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(library.itemWithUUID(malts[i].uuid)["Color"], Value(malts[i].now)) << malts[i].name;
+    EXPECT_EQ(library.itemWithUUID(malts[3].uuid)["Color"], Value("5.000000"));
 }
 
 TEST_F(ShippedListsTest, MissingOrDamagedListsAreSkippedAndRetried)
