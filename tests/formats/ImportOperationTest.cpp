@@ -9,6 +9,7 @@
 #include "formats/ing/BRWIngFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
+#include "platform/PropertyList.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipes.h"
@@ -179,6 +180,69 @@ TEST_F(FormatsTest, Zm2ImportsAsNewRecipeWithBatchesPicturesAndOneUndo)
     EXPECT_EQ(undo->undoActionName(), "Import Recipe");
     undo->undo();
     EXPECT_EQ(storedRecipeCount(), 0);
+}
+
+// A zm2 file's batch holding only its brew date and three gravities is completed as the same batch
+// in a ZMR file is: its other dates supplied (and said so), its actuals filled from the recipe, its
+// recipe as brewed whole, its figures worked out.
+TEST_F(FormatsTest, Zm2BatchIsCompletedAsAZmrBatchIs)
+{
+    Value file = Safety::safeJSONObjectWithData(readFile(fixture("garden-pale-ale.zm2")));
+    ASSERT_TRUE(file.isDictionary());
+    file.remove("Images");
+    file["Batches"][0].remove("Images");
+    file.set("RecipeTitle", "Garden Pale Ale ZMR");
+    importFiles({ fixture("garden-pale-ale.zm2"),
+        writeScratch("garden.zmr", PropertyList::write(file, PropertyList::Format::XML)) });
+    ASSERT_EQ(succeeded.size(), 2);
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    const auto batchOf = [&](const char *title) {
+        const auto batches
+            = recipes.batchSummariesForRecipeWithUUID(storedRecipeTitled(title)["UUID"].toString());
+        return batches && batches->size() == 1 ? recipes.batchWithUUID(batches->front().uuid()) : Value();
+    };
+    const Value zm2 = batchOf("Garden Pale Ale");
+    const Value zmr = batchOf("Garden Pale Ale ZMR");
+    ASSERT_TRUE(zm2.isDictionary());
+    ASSERT_TRUE(zmr.isDictionary());
+
+    const QDateTime brewed = QDateTime::fromSecsSinceEpoch(1780000000);
+    for (const Value &batch : { zm2, zmr }) {
+        EXPECT_EQ(batch["DateBrewed"].toDateTime(), brewed);
+        for (const char *date : { "DateRacked", "DatePackaged", "DateReady" }) {
+            ASSERT_TRUE(batch[date].isDate()) << date;
+            EXPECT_GT(batch[date].toDateTime(), brewed) << date;
+        }
+        const Value actuals = batch["Actuals"];
+        // The file's gravities stay; the volumes are the recipe's 23 L; the rest is worked out.
+        EXPECT_NEAR(actuals["OG"].doubleValue(), 1.050, 1e-6);
+        EXPECT_NEAR(actuals["FG"].doubleValue(), 1.010, 1e-6);
+        EXPECT_EQ(actuals["FinalBatchVolume"].doubleValue(), 23000);
+        EXPECT_EQ(actuals["HydrometerCalibratedAt"].toString(), "15.0");
+        // About (1.050 - 1.010) x 131.25 = 5.25 % by volume (Balling's formula, the program's, gives
+        // a few hundredths more).
+        EXPECT_NEAR(actuals["ABV"].doubleValue(), 5.25, 0.1);
+        EXPECT_EQ(batch["ModifiedRecipe"]["FinalBatchVolume"].doubleValue(), 23000);
+        EXPECT_EQ(batch["ModifiedRecipe"]["HopIngredients"][0]["Variety"].toString(), "Cascade");
+        EXPECT_EQ(batch["OriginalRecipe"]["FinalBatchVolume"].doubleValue(), 23000);
+    }
+    QStringList zm2Keys = zm2.keys();
+    QStringList zmrKeys = zmr.keys();
+    zm2Keys.sort();
+    zmrKeys.sort();
+    EXPECT_EQ(zm2Keys, zmrKeys);
+    QStringList zm2Actuals = zm2["Actuals"].keys();
+    QStringList zmrActuals = zmr["Actuals"].keys();
+    zm2Actuals.sort();
+    zmrActuals.sort();
+    EXPECT_EQ(zm2Actuals, zmrActuals);
+    for (const QString &title : { QStringLiteral("Garden Pale Ale"), QStringLiteral("Garden Pale Ale ZMR") })
+        EXPECT_TRUE(
+            reports.join('\n').contains(QStringLiteral("Batch \"First brew\" of \"%1\": the file gives "
+                                                       "no racked date, packaged date, ready date: "
+                                                       "today's date was supplied")
+                                            .arg(title)))
+            << reports.join('\n').toStdString();
 }
 
 TEST_F(FormatsTest, SameFileTwiceGivesTwoRecipes)

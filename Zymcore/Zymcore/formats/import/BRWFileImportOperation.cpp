@@ -223,9 +223,11 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
         return contents;
     }
     QString problem;
-    const Value recipe = readRecipeFile(extension, bytes, &problem);
+    QStringList notices;
+    const Value recipe = readRecipeFile(extension, bytes, &problem, &notices);
     if (recipe.isDictionary()) {
         boundTexts(recipe, contents.problems);
+        contents.problems << notices;
         contents.recipes.push_back(recipe);
     } else if (!problem.isEmpty())
         contents.problems << problem;
@@ -238,11 +240,11 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
 }
 
 Value BRWFileImportOperation::readRecipeFile(
-    const QString &extension, const QByteArray &bytes, QString *problem)
+    const QString &extension, const QByteArray &bytes, QString *problem, QStringList *notices)
 {
     Value recipe;
     if (extension == QLatin1String("zmr")) {
-        recipe = BRWZymoraZMRFile::parseFileData(bytes, problem);
+        recipe = BRWZymoraZMRFile::parseFileData(bytes, problem, notices);
     } else {
         recipe = Safety::safeJSONObjectWithData(bytes);
         // A JSON object that is no recipe would otherwise import as a blank one.
@@ -267,7 +269,33 @@ Value BRWFileImportOperation::readRecipeFile(
     }
     if (!recipe[BRWRecordKeys::Images].isNull() && !recipe[BRWRecordKeys::Images].isArray())
         return Value();
+    if (extension == QLatin1String("zm2")) {
+        // The volumes the file leaves out follow from those it gives, as in a ZMR file, rather than
+        // from a new recipe's equipment.
+        if (recipe.contains(BRWRecordKeys::FinalBatchVolume)
+            && recipe.contains(BRWRecordKeys::FinalWortVolume))
+            BRWZymoraZMRFile::checkVolumesForRecipe(recipe);
+        else if (recipe.contains(BRWRecordKeys::FinalBatchVolume)
+            && !recipe.contains(BRWRecordKeys::VolumeAtPitching))
+            recipe.set(BRWRecordKeys::VolumeAtPitching, recipe[BRWRecordKeys::FinalBatchVolume]);
+        completeZm2Batches(recipe, notices);
+    }
     return recipe;
+}
+
+void BRWFileImportOperation::completeZm2Batches(Value recipe, QStringList *notices)
+{
+    const Value batches = recipe[BRWRecordKeys::Batches];
+    if (!batches.isArray() || batches.isEmpty())
+        return;
+    const Value parent = BRWZymoraZMRFile::recipeAsStored(recipe);
+    for (int i = 0; i < batches.size(); ++i) {
+        Value batch = batches[i];
+        const QStringList said
+            = BRWZymoraZMRFile::completeBatch(batch, i, parent, parent[BRWRecordKeys::CarbonationVolumes]);
+        if (notices)
+            *notices << said;
+    }
 }
 
 bool BRWFileImportOperation::storeRecipes(const std::vector<Value> &recipes, QStringList &problems)

@@ -73,9 +73,14 @@ private:
     Contents readRecipes(const QString &extension, const QByteArray &bytes);
     // Leaves out, with a reason, any recipe naming a weight beyond any brewery.
     static void refuseAbsurdWeights(Contents &contents);
-    // The recipe dictionary of a ZMR or zm2 file, or null (nothing changed yet) with the problem
-    // when the file is refused for its size.
-    static Value readRecipeFile(const QString &extension, const QByteArray &bytes, QString *problem);
+    // The recipe dictionary of a ZMR or zm2 file with its batches completed, or null (nothing
+    // changed yet) with the problem when the file is refused for its size; what the reader supplied
+    // in the batches is added to notices.
+    static Value readRecipeFile(
+        const QString &extension, const QByteArray &bytes, QString *problem, QStringList *notices);
+    // A zm2 file's batches completed as a ZMR file's are (BRWZymoraZMRFile::completeBatch), against
+    // the recipe as it will be stored; what was supplied is added to notices.
+    static void completeZm2Batches(Value recipe, QStringList *notices);
     // Stores every recipe in one undo group, adding to problems each picture left out; false
     // (nothing stored) when the store is not open.
     bool storeRecipes(const std::vector<Value> &recipes, QStringList &problems);

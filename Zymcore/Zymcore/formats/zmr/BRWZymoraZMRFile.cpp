@@ -15,6 +15,8 @@
 #include "store/BRWProfiles.h"
 #include "store/BRWStyles.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace
@@ -81,15 +83,31 @@ const QStringList &unmeasuredTemperatures()
     return keys;
 }
 
-void orderBatchDates(Value batch)
+// Makes the dates non-decreasing; the keys of those moved are added to moved.
+void orderBatchDates(Value batch, QStringList *moved)
 {
     const QStringList &order = batchDates();
     for (int i = 1; i < order.size(); ++i) {
         const Value before = batch[order[i - 1]];
         const Value date = batch[order[i]];
-        if (before.isDate() && date.isDate() && date.dateValue() < before.dateValue())
+        if (before.isDate() && date.isDate() && date.dateValue() < before.dateValue()) {
             batch.set(order[i], before);
+            if (moved)
+                *moved << order[i];
+        }
     }
+}
+
+// The dates of a batch as the report names them.
+QString dateNames(const QStringList &keys)
+{
+    static const QHash<QString, const char *> names { { BRWRecordKeys::DateBrewed, "brew date" },
+        { BRWRecordKeys::DateRacked, "racked date" }, { BRWRecordKeys::DatePackaged, "packaged date" },
+        { BRWRecordKeys::DateReady, "ready date" } };
+    QStringList words;
+    for (const QString &key : keys)
+        words << Localized_String(QString::fromLatin1(names.value(key)));
+    return words.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -100,6 +118,11 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes)
 }
 
 Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
+{
+    return parseFileData(bytes, problem, nullptr);
+}
+
+Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem, QStringList *notices)
 {
     const auto refuse = [problem](const QString &why) {
         if (problem)
@@ -134,7 +157,9 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
     // The parent recipe is copied without the batches, which it never needs.
     const Value batches = root[BRWRecordKeys::Batches];
     root.remove(BRWRecordKeys::Batches);
-    Value parent = root.duplicate();
+    // The batches are completed against the recipe as it will be stored: a key the file lacks is
+    // a new recipe's.
+    const Value parent = recipeAsStored(root);
     if (!batches.isNull())
         root.set(BRWRecordKeys::Batches, batches);
     if (!batches.isArray())
@@ -147,31 +172,9 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
         Value batch = batches[i];
         if (!batch.isDictionary())
             continue; // the import refuses the file for it
-        Value atCreation = batch[BRWRecordKeys::RecipeAtCreation];
-        if (atCreation.isDictionary()) {
-            updateSchedule(atCreation[BRWRecordKeys::MashSchedule]);
-        } else {
-            atCreation = parent.duplicate();
-            batch.set(BRWRecordKeys::RecipeAtCreation, atCreation);
-        }
-        setIfAbsent(atCreation, BRWRecordKeys::YeastAmount, QStringLiteral("1"));
-        if (!carbonation.isNull())
-            setIfAbsent(atCreation, BRWRecordKeys::CarbonationVolumes, carbonation);
-        if (!batch.contains(BRWRecordKeys::BatchTitle))
-            batch.set(BRWRecordKeys::BatchTitle,
-                QStringLiteral("Batch %1 of %2").arg(i + 1).arg(BRWRecipeView(parent).title()));
-        const Value modified = atCreation.duplicate();
-        batch.remove(BRWRecordKeys::RecipeAtCreation);
-        setIfAbsent(batch, BRWRecordKeys::ModifiedRecipe, modified);
-        setIfAbsent(batch, BRWRecordKeys::OriginalRecipe, parent.duplicate());
-        checkVolumesForRecipe(batch[BRWRecordKeys::ModifiedRecipe]);
-        checkVolumesForRecipe(batch[BRWRecordKeys::OriginalRecipe]);
-        createActualsBlockForExistingBatch(batch);
-        checkAllKeysExistInBatch(batch, parent);
-        if (batch[BRWRecordKeys::OriginalRecipe].isDictionary())
-            BRWBeerCalculations::recalculateBeerRecipe(batch[BRWRecordKeys::OriginalRecipe]);
-        BRWBeerCalculations::recalculateBatch(batch);
-        batch.set(BRWRecordKeys::DateLastModified, Value::now());
+        const QStringList said = completeBatch(batch, i, parent, carbonation);
+        if (notices)
+            *notices << said;
         values += BinaryPropertyListWriter::countValues(
             batch, PropertyList::kMaxDepth, PropertyList::kMaxImportedValues + 1);
         if (values > PropertyList::kMaxImportedValues)
@@ -179,6 +182,73 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem)
                               .arg(PropertyList::kMaxImportedValues));
     }
     return root;
+}
+
+QStringList BRWZymoraZMRFile::completeBatch(
+    Value batch, int index, const Value &parent, const Value &carbonation)
+{
+    Value atCreation = batch[BRWRecordKeys::RecipeAtCreation];
+    if (atCreation.isDictionary()) {
+        updateSchedule(atCreation[BRWRecordKeys::MashSchedule]);
+    } else {
+        atCreation = parent.duplicate();
+        batch.set(BRWRecordKeys::RecipeAtCreation, atCreation);
+    }
+    setIfAbsent(atCreation, BRWRecordKeys::YeastAmount, QStringLiteral("1"));
+    if (!carbonation.isNull())
+        setIfAbsent(atCreation, BRWRecordKeys::CarbonationVolumes, carbonation);
+    if (!batch.contains(BRWRecordKeys::BatchTitle))
+        batch.set(BRWRecordKeys::BatchTitle,
+            QStringLiteral("Batch %1 of %2").arg(index + 1).arg(BRWRecipeView(parent).title()));
+    const Value modified = atCreation.duplicate();
+    batch.remove(BRWRecordKeys::RecipeAtCreation);
+    // A recipe as brewed that the file gives in part is the recipe's for the rest; its equipment
+    // profile is the batch's own (the import's profile rule).
+    const Value brewed = batch[BRWRecordKeys::ModifiedRecipe];
+    if (brewed.isDictionary()) {
+        Value whole = parent.duplicate();
+        whole.remove(BRWRecordKeys::Profile);
+        for (const auto &[key, value] : brewed.map())
+            whole.set(key, value.isContainer() ? value.duplicate() : value);
+        batch.set(BRWRecordKeys::ModifiedRecipe, whole);
+    }
+    setIfAbsent(batch, BRWRecordKeys::ModifiedRecipe, modified);
+    setIfAbsent(batch, BRWRecordKeys::OriginalRecipe, parent.duplicate());
+    checkVolumesForRecipe(batch[BRWRecordKeys::ModifiedRecipe]);
+    checkVolumesForRecipe(batch[BRWRecordKeys::OriginalRecipe]);
+    createActualsBlockForExistingBatch(batch);
+    QStringList supplied;
+    for (const QString &key : batchDates())
+        if (!batch[key].isDate())
+            supplied << key;
+    QStringList moved;
+    checkAllKeysExistInBatch(batch, parent, &moved);
+    if (batch[BRWRecordKeys::OriginalRecipe].isDictionary())
+        BRWBeerCalculations::recalculateBeerRecipe(batch[BRWRecordKeys::OriginalRecipe]);
+    BRWBeerCalculations::recalculateBatch(batch);
+    batch.set(BRWRecordKeys::DateLastModified, Value::now());
+
+    QStringList said;
+    const QString title = Localized_String(QStringLiteral("Batch \"%1\" of \"%2\""))
+                              .arg(BRWBatchView(batch).title(), BRWRecipeView(parent).title());
+    if (!supplied.isEmpty())
+        said << Localized_String(QStringLiteral("%1: the file gives no %2: today's date was supplied"))
+                    .arg(title, dateNames(supplied));
+    if (!moved.isEmpty())
+        said << Localized_String(
+            QStringLiteral("%1: the %2 came before the date ahead of it and was moved to it"))
+                    .arg(title, dateNames(moved));
+    return said;
+}
+
+Value BRWZymoraZMRFile::recipeAsStored(const Value &file)
+{
+    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    for (const auto &[key, value] : file.map())
+        if (key != BRWRecordKeys::Batches && key != BRWRecordKeys::Images)
+            recipe.set(key, value.isContainer() ? value.duplicate() : value);
+    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    return recipe;
 }
 
 QString BRWZymoraZMRFile::batchCountProblem(qsizetype batches)
@@ -270,14 +340,16 @@ void BRWZymoraZMRFile::createActualsBlockForExistingBatch(Value batch)
     batch.set(BRWRecordKeys::Actuals, actuals);
 }
 
-Value BRWZymoraZMRFile::checkAllKeysExistInBatch(Value batch, const Value &parent)
+Value BRWZymoraZMRFile::checkAllKeysExistInBatch(Value batch, const Value &parent, QStringList *movedDates)
 {
     setIfAbsent(batch, BRWRecordKeys::UUID, NSStringExtensions::uuid());
     setIfAbsent(batch, BRWRecordKeys::SpargeMethod,
         UserDefaults::standard().object(BRWRecordKeys::PreferredSpargeMethod));
+    // A date that is no date (an empty text) is as good as none.
     for (const QString &key : batchDates())
-        setIfAbsent(batch, key, Value::now());
-    orderBatchDates(batch);
+        if (!batch[key].isDate())
+            batch.set(key, Value::now());
+    orderBatchDates(batch, movedDates);
 
     Value actuals = batch[BRWRecordKeys::Actuals];
     if (!actuals.isDictionary()) {
@@ -287,6 +359,14 @@ Value BRWZymoraZMRFile::checkAllKeysExistInBatch(Value batch, const Value &paren
     for (const QString &key : recipeFiguresOfActuals())
         if (parent.contains(key))
             setIfAbsent(actuals, key, parent[key]);
+    // A gravity the file gives without the reading it comes from is that reading (taken at the
+    // hydrometer's own temperature), so the batch's recalculation keeps it.
+    for (const auto &[reading, gravity] :
+        { std::pair { BRWRecordKeys::PreBoilHydroReading, BRWRecordKeys::PreBoilGrav },
+            std::pair { BRWRecordKeys::OGHydroReading, BRWRecordKeys::OG },
+            std::pair { BRWRecordKeys::FGHydroReading, BRWRecordKeys::FG } })
+        if (actuals[gravity].isString() && !actuals.contains(reading))
+            actuals.set(reading, actuals[gravity]);
     for (const QString &key : unmeasuredGravities())
         setIfAbsent(actuals, key, QStringLiteral("1.000"));
     for (const QString &key : { BRWRecordKeys::ApparentAttenuation, BRWRecordKeys::RealAttenuation,
