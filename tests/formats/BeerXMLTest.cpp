@@ -83,8 +83,13 @@ TEST_F(FormatsTest, BeerXMLReaderEdgeCases)
         { "root RECIPE", "<RECIPE><NAME>x</NAME></RECIPE>", false },
         { "no RECIPE", "<RECIPES></RECIPES>", false },
         { "empty RECIPE", "<RECIPES><RECIPE/></RECIPES>", false },
+        // The import works the pre-boil volume out.
         { "no BOIL_SIZE",
             "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BATCH_SIZE>1</BATCH_SIZE><YEASTS/><FERMENTABLES/"
+            "></RECIPE></RECIPES>",
+            true },
+        { "no BATCH_SIZE",
+            "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BOIL_SIZE>1</BOIL_SIZE><YEASTS/><FERMENTABLES/"
             "></RECIPE></RECIPES>",
             false },
         { "no FERMENTABLES",

@@ -219,3 +219,33 @@ TEST_F(ExportTest, FilesThatCannotBeWrittenAreToldOnceAndLeaveNothing)
         AlertService::recorded().first().message.endsWith("no-such-folder: it is not a folder that exists"));
     EXPECT_TRUE(logged("path is required to be a directory for REC export"));
 }
+
+// A REC file is written whole, and the report names what of the recipe the format has no place for.
+TEST_F(ExportTest, RecExportSaysWhatTheFormatDoesNotCarry)
+{
+    AlertService::clearRecorded();
+    Value plain = recipe("Plain");
+    plain["MashSchedule"].set("Steps", Value::array());
+    Value full = recipe("Full");
+    full.set("SteepDuration", "20");
+    full.set("CaSO4", "0.000100");
+    full.set("YeastIngredients",
+        Value::array({ Value::dictionary({ { "Name", "Safale US-05" } }),
+            Value::dictionary({ { "Name", "Safale S-04" } }) }));
+    full.set("HopIngredients",
+        Value::array({ Value::dictionary({ { "Variety", "Cascade" }, { "Form", "Bagged Pellet Hops" } }) }));
+    full["MashSchedule"].set("Steps",
+        Value::array({ Value::dictionary(
+            { { "StepType", "Rest at" }, { "Temperature", "67" }, { "Duration", "60" } }) }));
+    exportItems(Value::array({ plain, full }), scratch(), BRWExportFileTypeREC);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files(scratch()), QStringList({ "Full.rec", "Plain.rec" }));
+    ASSERT_EQ(AlertService::recorded().size(), 1);
+    const AlertService::Alert alert = AlertService::recorded().first();
+    EXPECT_EQ(alert.title, "Export Finished");
+    EXPECT_EQ(alert.message,
+        "These files were written without what their format has no place for:\n\n"
+            + QDir::toNativeSeparators(scratch() + "/Full.rec")
+            + ": REC has no place for the hop stand, the yeasts after the first, the bagged hop forms, the "
+              "water salts, the mash schedule (it comes back as text in the notes)");
+}

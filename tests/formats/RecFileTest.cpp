@@ -3,6 +3,7 @@
 // written and read back, and short, inconsistent and hostile records.
 #include "FormatsFixture.h"
 
+#include "formats/import/BRWFileImportOperation.h"
 #include "formats/rec/BRWRecFile.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
@@ -264,6 +265,45 @@ TEST_F(FormatsTest, RecRoundTripWithinTolerance)
     ASSERT_TRUE(stored.isDictionary());
     EXPECT_EQ(stored["HopIngredients"].size(), 2);
     EXPECT_EQ(stored["FermentableIngredients"].size(), 3);
+}
+
+// The record has no field for the carbonation, the conditioning or the pre-boil volume: they travel
+// in the text it leaves empty after the notes, and every one of the program's words comes back.
+TEST_F(FormatsTest, RecKeepsCarbonationConditioningAndPreBoilVolume)
+{
+    const struct {
+        const char *carbonation;
+        const char *conditioning;
+    } cases[] = {
+        { "Primed With Sugar", "Matured for 4 weeks" },
+        { "Primed With Honey", "Lagered for 1 week" },
+        { "Primed With DME", "Lagered for 12 weeks" },
+        { "Force Carbonated", "Matured for 4 months" },
+        { "Krausened with Wort", "Matured for 6 months" },
+        { "Nothing", "Matured for 24 months" },
+    };
+    for (const auto &c : cases) {
+        Value recipe = bitter();
+        recipe.set("Carbonation", c.carbonation);
+        recipe.set("Conditioning", c.conditioning);
+        const QByteArray bytes = BRWRecFile::dataForRecipe(recipe);
+        EXPECT_EQ(bytes.size(), 4603 + 23936);
+        const Value back = BRWFileImportOperation::processParsedRecipe(BRWRecFile::parseFileData(bytes));
+        EXPECT_EQ(back["Carbonation"].toString(), c.carbonation) << c.conditioning;
+        EXPECT_EQ(back["Conditioning"].toString(), c.conditioning) << c.carbonation;
+        EXPECT_EQ(back["PreBoilWortVolume"].toString(), "26000.000000") << c.carbonation;
+    }
+
+    // Lines of another program's, or values not of their kind, are passed over.
+    QByteArray other = BRWRecFile::dataForRecipe(bitter());
+    const QByteArray lines = "Brewer=Sam\nAGE=soon\nPreBoilWortVolume=-3\nFORCED_CARBONATION=maybe";
+    other.replace(4603 + 4785, lines.size() + 1, lines + '\0');
+    const Value record = BRWRecFile::parseFileData(other);
+    ASSERT_TRUE(record.isDictionary());
+    for (const char *key : { "Brewer", "AGE", "FORCED_CARBONATION" })
+        EXPECT_FALSE(record.contains(key)) << key;
+    // The first volume field, as the format has it.
+    EXPECT_NEAR(record["PreBoilWortVolume"].doubleValue(), 20000, 0.5);
 }
 
 TEST_F(FormatsTest, RecSampleFileReads)

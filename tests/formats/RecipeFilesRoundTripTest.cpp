@@ -27,6 +27,7 @@ struct Ingredient {
     const char *name;
     double grams;
     double moisture = -1; // fermentables: the percent expected, when the row asks
+    double lovibond = -1; // fermentables: the colour expected, when the row asks
 };
 
 struct Hop {
@@ -47,21 +48,34 @@ struct Fixture {
     const char *style = nullptr; // the code of the style found, in the set it was found in
     const char *boil = nullptr; // the recipe's boil, when the row asks
     const char *stand = nullptr; // "minutes/degrees" of the recipe's hop stand, when the row asks
+    double preBoil = 0; // millilitres of the recipe's pre-boil volume, when the row asks
+    double colour = 0; // SRM the recipe's colour must come within 10 % of, when the row asks
 };
 
-QByteArray recipeDocument(const QByteArray &inside)
+QByteArray recipeDocument(const QByteArray &inside, const char *encoding = "UTF-8")
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<RECIPES>\r\n<RECIPE>" + inside
-        + "</RECIPE>\r\n</RECIPES>\r\n";
+    return QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\r\n<RECIPES>\r\n<RECIPE>"
+        + inside + "</RECIPE>\r\n</RECIPES>\r\n";
 }
 
+// A hop element; a use of nullptr writes no USE element at all.
 QByteArray hop(
     const char *name, const char *use, const char *time, const char *kilograms, const QByteArray &more = {})
 {
     return QByteArray("<HOP><NAME>") + name
-        + "</NAME><VERSION>1</VERSION><ORIGIN>US</ORIGIN><ALPHA>5.5</ALPHA><AMOUNT>" + kilograms
-        + "</AMOUNT><USE>" + use + "</USE><TIME>" + time + "</TIME><FORM>Pellet</FORM>" + more + "</HOP>";
+        + "</NAME><VERSION>1</VERSION><ORIGIN>US</ORIGIN><ALPHA>5.5</ALPHA><AMOUNT>" + kilograms + "</AMOUNT>"
+        + (use ? QByteArray("<USE>") + use + "</USE>" : QByteArray()) + "<TIME>" + time
+        + "</TIME><FORM>Pellet</FORM>" + more + "</HOP>";
 }
+
+QByteArray fermentable(const char *name, const char *kilograms, const char *yield, const char *colour)
+{
+    return QByteArray("<FERMENTABLE><NAME>") + name + "</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE><AMOUNT>"
+        + kilograms + "</AMOUNT><YIELD>" + yield + "</YIELD><COLOR>" + colour + "</COLOR></FERMENTABLE>";
+}
+
+const QByteArray kAleYeast = "<YEASTS><YEAST><NAME>Safale US-05</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE>"
+                             "<FORM>Dry</FORM><ATTENUATION>77</ATTENUATION></YEAST></YEASTS>";
 
 const std::vector<Fixture> &fixtures()
 {
@@ -179,6 +193,59 @@ const std::vector<Fixture> &fixtures()
             { { "East Kent Goldings", 30, "60 Min From End", "60" },
                 { "Cascade", 15, "15 Min From End", "15" } },
             {}, "Danstar - Belle Saison", 85, "25B", "60" },
+        // A program that leaves out every hop's use: each boils for its TIME.
+        { "No Use Bitter",
+            recipeDocument(
+                "<NAME>No Use Bitter</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><HOPS>"
+                + hop("East Kent Goldings", nullptr, "60", "0.030") + hop("Cascade", nullptr, "15", "0.015")
+                + "</HOPS><FERMENTABLES>" + fermentable("Pale Ale Malt", "4.0", "80", "3") + "</FERMENTABLES>"
+                + kAleYeast),
+            { { "Pale Ale Malt", 4000 } },
+            { { "East Kent Goldings", 30, "60 Min From End", "60" },
+                { "Cascade", 15, "15 Min From End", "15" } },
+            {}, "Safale US-05", 77 },
+        // An empty boil size: worked out from the 10 L batch, the 60-minute boil and the default
+        // profile's evaporation (24 L boiled to 22 L in its 60 minutes): 10 L x 24 / 22 = 10.909091 L.
+        { "Empty Boil Size",
+            recipeDocument("<NAME>Empty Boil Size</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                           "<BATCH_SIZE>10</BATCH_SIZE><BOIL_SIZE /><BOIL_TIME>60</BOIL_TIME><HOPS>"
+                + hop("Cascade", "Boil", "60", "0.020") + "</HOPS><FERMENTABLES>"
+                + fermentable("Pale Ale Malt", "2.3", "80", "3") + "</FERMENTABLES>" + kAleYeast),
+            { { "Pale Ale Malt", 2300 } }, { { "Cascade", 20, "60 Min From End", "60" } }, {}, "Safale US-05",
+            77, nullptr, "60", nullptr, 10909.090909 },
+        // Declared ISO-8859-1, written in UTF-8.
+        { "Guaraná Ale",
+            recipeDocument(
+                QStringLiteral(
+                    "<NAME>Guaraná Ale</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                    "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
+                    "<FERMENTABLES><FERMENTABLE><NAME>Malte "
+                    "Pilsen</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
+                    "<AMOUNT>4.0</AMOUNT><YIELD>80</YIELD><COLOR>2</COLOR></FERMENTABLE></FERMENTABLES>"
+                    "<MISCS><MISC><NAME>Guaraná em pó</NAME><VERSION>1</VERSION><TYPE>Flavor</TYPE>"
+                    "<USE>Boil</USE><TIME>5</TIME><AMOUNT>0.010</AMOUNT></MISC></MISCS>"
+                    "<YEASTS><YEAST><NAME>Safale US-05</NAME><VERSION>1</VERSION><TYPE>Ale</TYPE>"
+                    "<FORM>Dry</FORM><ATTENUATION>77</ATTENUATION></YEAST></YEASTS>")
+                    .toUtf8(),
+                "ISO-8859-1"),
+            { { "Malte Pilsen", 4000 } }, {}, { { "Guaraná em pó", 10 } }, "Safale US-05", 77 },
+        // A program set to EBC writes every COLOR in EBC and says so in its estimated colour. Read
+        // as Lovibond (divided by 1.97): 4, 20, 60 and 300. 8.818537, 1.102317, 0.661390 and
+        // 0.110232 lb in 5.283441 US gallons give 130.0735 / 5.283441 = 24.6191 colour units, and
+        // Morey's 1.4922 x 24.6191^0.6859 = 13.43 SRM; the file states 26.5 EBC, 13.45 SRM. (Read as
+        // Lovibond they would give 48.53 units and 21.39 SRM.)
+        { "EBC Brown",
+            recipeDocument("<NAME>EBC Brown</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                           "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
+                           "<EST_COLOR>26.5 EBC</EST_COLOR><FERMENTABLES>"
+                + fermentable("Pale Ale Malt", "4.0", "80", "7.88")
+                + fermentable("Munich 20 L", "0.5", "78", "39.4")
+                + fermentable("Caramel/Crystal Malt - 60L", "0.3", "74", "118.2")
+                + fermentable("Roasted Barley", "0.05", "55", "591") + "</FERMENTABLES>" + kAleYeast),
+            { { "Pale Ale Malt", 4000, -1, 4 }, { "Munich 20 L", 500, -1, 20 },
+                { "Caramel/Crystal Malt - 60L", 300, -1, 60 }, { "Roasted Barley", 50, -1, 300 } },
+            {}, {}, "Safale US-05", 77, nullptr, nullptr, nullptr, 0, 13.45 },
     };
     return list;
 }
@@ -195,6 +262,9 @@ void expectRecipe(const Value &recipe, const Fixture &f, const std::string &wher
         EXPECT_NEAR(malts[i]["Amount"].doubleValue(), f.fermentables[i].grams, tolerance) << where;
         if (f.fermentables[i].moisture >= 0) {
             EXPECT_NEAR(malts[i]["Moisture"].doubleValue(), f.fermentables[i].moisture, 1e-6) << where;
+        }
+        if (f.fermentables[i].lovibond >= 0) {
+            EXPECT_NEAR(malts[i]["Color"].doubleValue(), f.fermentables[i].lovibond, 1e-4) << where;
         }
     }
     const Value hops = recipe["HopIngredients"];
@@ -221,6 +291,12 @@ void expectRecipe(const Value &recipe, const Fixture &f, const std::string &wher
     }
     if (f.boil) {
         EXPECT_EQ(recipe["BoilDuration"].toString(), f.boil) << where;
+    }
+    if (f.preBoil > 0) {
+        EXPECT_NEAR(recipe["PreBoilWortVolume"].doubleValue(), f.preBoil, 0.01) << where;
+    }
+    if (f.colour > 0) {
+        EXPECT_NEAR(recipe["ExpectedColor"].doubleValue(), f.colour, f.colour * 0.1) << where;
     }
 }
 
@@ -272,6 +348,9 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
             EXPECT_FALSE(first["Notes"].toString().contains(QStringLiteral("Mash Schedule")));
         }
         first.set("Notes", notes);
+        // What REC has no field of its own for comes back too.
+        first.set("Carbonation", "Primed With Honey");
+        first.set("Conditioning", "Lagered for 6 weeks");
 
         for (const char *format : { "xml", "rec" }) {
             const QString again = title + " " + format;
@@ -284,6 +363,11 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
             expectRecipe(
                 back, f, again.toStdString(), QLatin1String(format) == QLatin1String("xml") ? 1e-6 : 0.01);
             EXPECT_EQ(back["Notes"].toString(), notes) << again.toStdString();
+            EXPECT_EQ(back["Carbonation"].toString(), "Primed With Honey") << again.toStdString();
+            EXPECT_EQ(back["Conditioning"].toString(), "Lagered for 6 weeks") << again.toStdString();
+            EXPECT_NEAR(
+                back["PreBoilWortVolume"].doubleValue(), first["PreBoilWortVolume"].doubleValue(), 0.01)
+                << again.toStdString();
             EXPECT_EQ(back["StyleUUID"].toString(), styleUUID) << again.toStdString();
             // REC has no place for a hop stand; BeerXML keeps it on the hops added at turn off.
             if (f.stand && QLatin1String(format) == QLatin1String("xml")) {

@@ -10,10 +10,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWOtherIngredients.h"
+#include "store/BRWStyles.h"
 
 #include <QDir>
 
@@ -182,8 +184,8 @@ TEST_F(OtherProgramsTest, BareAmpersandsAndLatinTextArriveWhole)
 TEST_F(OtherProgramsTest, FailedFilesAndRecipesSayWhy)
 {
     const QByteArray partly = "<RECIPES>" + recipe("Good One")
-        + "<RECIPE><NAME>No Boil</NAME><TYPE>All "
-          "Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><YEASTS/><FERMENTABLES/></RECIPE>"
+        + "<RECIPE><NAME>No Batch</NAME><TYPE>All "
+          "Grain</TYPE><BOIL_SIZE>25</BOIL_SIZE><YEASTS/><FERMENTABLES/></RECIPE>"
           "</RECIPES>";
     const struct {
         const char *file;
@@ -194,10 +196,10 @@ TEST_F(OtherProgramsTest, FailedFilesAndRecipesSayWhy)
         { "none.xml", "<RECIPE><NAME>x</NAME></RECIPE>", "it holds no RECIPES element" },
         { "empty.xml", "<RECIPES/>", "its RECIPES element holds no RECIPE" },
         { "binary.xml", QByteArray("\x00\x01\x02", 3), "it is not an XML document" },
-        { "noboil.xml",
-            "<RECIPES><RECIPE><NAME>Lone</NAME><TYPE>x</TYPE><BATCH_SIZE>1</BATCH_SIZE><YEASTS/"
+        { "nobatch.xml",
+            "<RECIPES><RECIPE><NAME>Lone</NAME><TYPE>x</TYPE><BOIL_SIZE>1</BOIL_SIZE><YEASTS/"
             "><FERMENTABLES/></RECIPE></RECIPES>",
-            "Recipe \"Lone\": it has no BOIL_SIZE element" },
+            "Recipe \"Lone\": it has no BATCH_SIZE element" },
         { "notes.txt", "text", "it is not a kind of file that can be imported (xml, rec, zmr, zm2 or ing)" },
         { "bad.zm2", "[1, 2]", "it is not a zm2 recipe, or its recipe, batches or pictures are damaged" },
     };
@@ -215,7 +217,29 @@ TEST_F(OtherProgramsTest, FailedFilesAndRecipesSayWhy)
     EXPECT_EQ(results[0][BRWImportOperationRecipeCountKey].intValue(), 1);
     EXPECT_EQ(results[0][BRWImportOperationRecipesInFileKey].intValue(), 2);
     EXPECT_EQ(results[0][BRWImportOperationProblemsKey][0].toString(),
-        "Recipe \"No Boil\": it has no BOIL_SIZE element");
+        "Recipe \"No Batch\": it has no BATCH_SIZE element");
+}
+
+// What a file leaves out of a recipe it imports is named: records without an element their kind
+// needs, and a boil size the recipe gets worked out.
+TEST_F(OtherProgramsTest, WhatIsLeftOutOrWorkedOutIsNamed)
+{
+    importFiles({ writeScratch("gaps.xml",
+        "<RECIPES><RECIPE><NAME>Gaps</NAME><TYPE>All Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><YEASTS/>"
+        "<HOPS><HOP><NAME>Cascade</NAME><AMOUNT>0.02</AMOUNT><TIME>60</TIME></HOP>"
+        "<HOP><NAME>Saaz</NAME><ALPHA>3.5</ALPHA><AMOUNT>0.02</AMOUNT><TIME>10</TIME></HOP></HOPS>"
+        "<FERMENTABLES><FERMENTABLE><AMOUNT>1</AMOUNT></FERMENTABLE></FERMENTABLES></RECIPE>"
+        "</RECIPES>") });
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0][BRWImportOperationProblemsKey],
+        Value::arrayFrom(
+            { "Recipe \"Gaps\": it has no BOIL_SIZE: the pre-boil volume was worked out from the "
+              "batch size, the boil time and the evaporation of the default equipment profile",
+                "Recipe \"Gaps\": fermentable 1 was left out: it has no NAME, TYPE, YIELD, COLOR",
+                "Recipe \"Gaps\": hop \"Cascade\" was left out: it has no ALPHA" }));
+    const Value gaps = storedRecipeTitled("Gaps");
+    ASSERT_EQ(gaps["HopIngredients"].size(), 1);
+    EXPECT_EQ(gaps["HopIngredients"][0]["When"].toString(), "10 Min From End");
 }
 
 TEST_F(OtherProgramsTest, FilesBeyondTheLimitsAreRefused)
@@ -292,4 +316,61 @@ TEST_F(OtherProgramsTest, ExtractRecipeGoesOutAndComesBackTheSame)
             Value::array({ again }), folder, BRWExportFileTypeBeerXML);
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     }
+}
+
+// A style is found by its name; a name of another guideline or language that nothing in the
+// guidelines comes close to gives no style, and the notes keep the file's name and ranges.
+TEST_F(OtherProgramsTest, StylesNothingComesCloseToAreNotChosen)
+{
+    UserDefaults::standard().set(QStringLiteral("PreferredStyleGuidelines"), Value(1));
+    const struct {
+        const char *style; // inside STYLE
+        const char *category; // "": no style chosen
+        const char *notes;
+    } cases[] = {
+        { "<NAME>Australian-Style Pale Ale</NAME><CATEGORY>Pale Ales</CATEGORY>"
+          "<STYLE_GUIDE>Brewers Association 2019</STYLE_GUIDE><OG_MIN>1.040</OG_MIN><OG_MAX>1.050</OG_MAX>"
+          "<IBU_MIN>15</IBU_MIN><IBU_MAX>40</IBU_MAX>",
+            "",
+            "\n\nStyle in imported recipe: Australian-Style Pale Ale (Brewers Association 2019)\n"
+            "OG 1.040 - 1.050, IBU 15 - 40\n" },
+        { "<NAME>Blanche</NAME><CATEGORY>Belgian and French Ale</CATEGORY>", "",
+            "\n\nStyle in imported recipe: Blanche\n" },
+        { "<NAME>Weisbier</NAME>", "10A", "" }, // misspelt
+        { "<NAME>Witbier (Blanche)</NAME>", "24A", "" },
+        { "<NAME>American IPA</NAME><CATEGORY>India Pale Ale</CATEGORY>", "21A", "" },
+    };
+    for (const auto &c : cases) {
+        const Value parsed = BRWBeerXML::parseFileData("<RECIPES>"
+            + recipe("Styled", QByteArray("<STYLE>") + c.style + "</STYLE><YEASTS/><FERMENTABLES/>")
+            + "</RECIPES>");
+        const Value mapped = BRWFileImportOperation::processParsedRecipe(parsed);
+        const Value style = BRWStyles::sharedInstance().styleWithUUID(
+            mapped["StyleUUID"].toString(), mapped["StyleGuidelinesSource"].intValue());
+        EXPECT_EQ(style["Category"].toString(), c.category) << c.style;
+        EXPECT_EQ(mapped["Notes"].toString(), c.notes) << c.style;
+    }
+}
+
+// Numbers written in exponent form are stored as the program stores numbers.
+TEST_F(OtherProgramsTest, NumbersInExponentFormAreStoredAsFixedText)
+{
+    const Value mapped = BRWFileImportOperation::processParsedRecipe(BRWBeerXML::parseFileData("<RECIPES>"
+        + recipe("Exponents",
+            "<EFFICIENCY>7.2E1</EFFICIENCY><BOIL_TIME>6.0E1</BOIL_TIME><PRIMARY_TEMP>1.8e+01</PRIMARY_TEMP>"
+            "<YEASTS><YEAST><NAME>Safale US-05</NAME><ATTENUATION>7.7E1</ATTENUATION></YEAST></YEASTS>"
+            "<FERMENTABLES><FERMENTABLE><NAME>Pale Malt</NAME><TYPE>Grain</TYPE><AMOUNT>4</AMOUNT>"
+            "<YIELD>8.0E1</YIELD><COLOR>3.5E0</COLOR></FERMENTABLE></FERMENTABLES>"
+            "<HOPS><HOP><NAME>Cascade</NAME><ALPHA>5.5e0</ALPHA><AMOUNT>0.02</AMOUNT><USE>Boil</USE>"
+            "<TIME>6.0E1</TIME></HOP></HOPS>")
+        + "</RECIPES>"));
+    EXPECT_EQ(mapped["MashEfficiency"].toString(), "72.000000");
+    EXPECT_EQ(mapped["BoilDuration"].toString(), "60");
+    EXPECT_EQ(mapped["FermentationTemperature"].toString(), "18.000000");
+    EXPECT_EQ(mapped["Attenuation"].toString(), "77.000000");
+    EXPECT_EQ(mapped["YeastIngredients"][0]["Attenuation"].toString(), "77.000000");
+    EXPECT_EQ(mapped["FermentableIngredients"][0]["Extract"].toString(), "80.000000");
+    EXPECT_EQ(mapped["FermentableIngredients"][0]["Color"].toString(), "3.500000");
+    EXPECT_EQ(mapped["HopIngredients"][0]["Alpha"].toString(), "5.500000");
+    EXPECT_EQ(mapped["HopIngredients"][0]["When"].toString(), "60 Min From End");
 }

@@ -2,6 +2,7 @@
 // Reading: every RECIPE of every top-level RECIPES element into a parsed-recipe record each.
 #include "formats/beerxml/BRWBeerXML.h"
 
+#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/TextBounds.h"
@@ -17,25 +18,29 @@ using Node = BRWBeerXMLDocument::Node;
 namespace
 {
 
-// A record kind: the children it takes and those it must hold to be kept.
+// A record kind: the children it takes and those it must hold to be kept, and how the import report
+// names one of its records.
 struct RecordKind {
     const char *list;
     QStringList accepted;
     QStringList required;
     bool hasAmount;
+    const char *noun;
 };
 
 const RecordKind kFermentables { "FERMENTABLES",
     { "NAME", "TYPE", "AMOUNT", "YIELD", "COLOR", "ORIGIN", "MOISTURE", "ADD_AFTER_BOIL" },
-    { "NAME", "TYPE", "AMOUNT", "YIELD", "COLOR" }, true };
+    { "NAME", "TYPE", "AMOUNT", "YIELD", "COLOR" }, true, "fermentable" };
+// A hop without USE is still a hop of the recipe: programs that leave the use out mean a boil hop
+// for its TIME (the mapping reads it so).
 const RecordKind kHops { "HOPS",
     { "NAME", "ORIGIN", "ALPHA", "AMOUNT", "USE", "TIME", "FORM", "TEMPERATURE" },
-    { "NAME", "ALPHA", "AMOUNT", "USE", "TIME" }, true };
+    { "NAME", "ALPHA", "AMOUNT", "TIME" }, true, "hop" };
 // A misc without TYPE is still an ingredient of the recipe: TYPE is taken when given, never required.
 const RecordKind kMiscs { "MISCS", { "NAME", "TYPE", "USE", "TIME", "AMOUNT" },
-    { "NAME", "AMOUNT", "USE", "TIME" }, true };
+    { "NAME", "AMOUNT", "USE", "TIME" }, true, "misc" };
 const RecordKind kMashSteps { "MASH_STEPS", { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" },
-    { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" }, false };
+    { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" }, false, "mash step" };
 
 // Kilograms to grams, litres to millilitres.
 QString converted(Node node)
@@ -49,10 +54,13 @@ void copyChild(Value record, Node parent, const char *element, const QString &ke
         record.set(key, Doc::textContent(node));
 }
 
-Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration)
+// The records of one list; each record dropped for an element it lacks is named in leftOut.
+Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration, QStringList &leftOut)
 {
     Value records = Value::array();
+    int number = 0;
     for (Node element = Doc::firstChildElement(list); element; element = Doc::nextElement(element)) {
+        ++number;
         Value record = Value::dictionary();
         if (kind.hasAmount)
             record.set(QStringLiteral("AMOUNT"), QStringLiteral("0.0"));
@@ -64,11 +72,20 @@ Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration
         }
         if (&kind == &kHops && record["USE"].toString() == QLatin1String("Mash"))
             record.set(QStringLiteral("TIME"), boilDuration);
-        bool complete = true;
+        QStringList missing;
         for (const QString &key : kind.required)
-            complete = complete && record.contains(key);
-        if (complete)
+            if (!record.contains(key))
+                missing << key;
+        if (missing.isEmpty()) {
             records.append(record);
+            continue;
+        }
+        const QString name = record["NAME"].toString().trimmed().left(TextBounds::kMaximumNameLength);
+        const QString noun = Localized_String(QString::fromLatin1(kind.noun));
+        const QString which = name.isEmpty() ? QStringLiteral("%1 %2").arg(noun).arg(number)
+                                             : QStringLiteral("%1 \"%2\"").arg(noun, name);
+        leftOut << Localized_String(QStringLiteral("%1 was left out: it has no %2"))
+                       .arg(which, missing.join(QStringLiteral(", ")));
     }
     return records;
 }
@@ -134,6 +151,23 @@ QString recipeLabel(Node recipe, int number)
                           : QStringLiteral("\"%1\"").arg(name);
 }
 
+// The percent of the wort its equipment boils off in an hour (EVAP_RATE), or 0 when it states none.
+double evaporationRate(Node recipe)
+{
+    return NumberText::toDouble(Doc::textContent(Doc::child(Doc::child(recipe, "EQUIPMENT"), "EVAP_RATE")));
+}
+
+// BeerXML gives a fermentable's COLOR in degrees Lovibond, but programs set to EBC write EBC there
+// and say so in the recipe's own colour ("17.7 EBC"). Their EBC is SRM times 1.97, with a malt's
+// Lovibond taken as its SRM, so dividing by 1.97 gives the Lovibond back (118.2 EBC, 60 L).
+bool statesColourInEBC(Node recipe)
+{
+    for (const char *element : { "EST_COLOR", "DISPLAY_COLOR", "DISPLAY_EST_COLOR" })
+        if (Doc::textContent(Doc::child(recipe, element)).contains(QLatin1String("EBC"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // The style as the file names it: its own NAME, and apart from it the CATEGORY and STYLE_GUIDE
 // words that help to find it in the right guidelines.
 void readStyle(Node recipe, Value record)
@@ -147,10 +181,14 @@ void readStyle(Node recipe, Value record)
     record.set(BRWParsedRecipeKeys::StyleName, Doc::textContent(name));
     copyChild(record, style, "CATEGORY", BRWParsedRecipeKeys::StyleCategory);
     copyChild(record, style, "STYLE_GUIDE", BRWParsedRecipeKeys::StyleGuide);
+    for (const auto &range : BRWParsedRecipeKeys::kStyleRanges)
+        for (const char *element : range)
+            copyChild(record, style, element, BRWParsedRecipeKeys::styleRangeKey(element));
 }
 
-// One recipe's record, or null with the reason in problem.
-Value readRecipe(Node recipe, QString &problem)
+// One recipe's record, or null with the reason in problem; what the record leaves out of the
+// recipe is named in leftOut.
+Value readRecipe(Node recipe, QString &problem, QStringList &leftOut)
 {
     if (!Doc::firstChildElement(recipe)) {
         problem = Localized_String(QStringLiteral("it is empty"));
@@ -163,9 +201,10 @@ Value readRecipe(Node recipe, QString &problem)
     Node boilSize = Doc::child(recipe, "BOIL_SIZE");
     Node yeasts = Doc::child(recipe, "YEASTS");
     Node fermentables = Doc::child(recipe, "FERMENTABLES");
-    const std::pair<Node, const char *> required[]
-        = { { name, "NAME" }, { type, "TYPE" }, { batchSize, "BATCH_SIZE" }, { boilSize, "BOIL_SIZE" },
-              { yeasts, "YEASTS" }, { fermentables, "FERMENTABLES" } };
+    // BOIL_SIZE is not required: a recipe without one (or with an empty one) gets a pre-boil volume
+    // worked out by the mapping, and the report says so.
+    const std::pair<Node, const char *> required[] = { { name, "NAME" }, { type, "TYPE" },
+        { batchSize, "BATCH_SIZE" }, { yeasts, "YEASTS" }, { fermentables, "FERMENTABLES" } };
     for (const auto &[node, element] : required) {
         if (!node) {
             problem = Localized_String(QStringLiteral("it has no %1 element")).arg(QLatin1String(element));
@@ -193,7 +232,17 @@ Value readRecipe(Node recipe, QString &problem)
              BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::VolumeToFermenter })
         record.set(key, volume);
     record.set(BRWRecordKeys::VolumeWaterAdded, QStringLiteral("0.0"));
-    record.set(BRWRecordKeys::PreBoilWortVolume, converted(boilSize));
+    if (NumberText::toDouble(Doc::textContent(boilSize)) > 0)
+        record.set(BRWRecordKeys::PreBoilWortVolume, converted(boilSize));
+    else
+        leftOut << Localized_String(boilSize
+                ? QStringLiteral("its BOIL_SIZE is empty: the pre-boil volume was worked out from the "
+                                 "batch size, the boil time and the evaporation of %1")
+                : QStringLiteral("it has no BOIL_SIZE: the pre-boil volume was worked out from the batch "
+                                 "size, the boil time and the evaporation of %1"))
+                       .arg(evaporationRate(recipe) > 0
+                               ? Localized_String(QStringLiteral("the file's equipment"))
+                               : Localized_String(QStringLiteral("the default equipment profile")));
     copyChild(record, recipe, "PRIMING_SUGAR_NAME", "PRIMING_SUGAR_NAME");
     QString notes = Doc::textContent(Doc::child(recipe, "NOTES"));
     if (Node taste = Doc::child(recipe, "TASTE_NOTES"))
@@ -227,16 +276,25 @@ Value readRecipe(Node recipe, QString &problem)
     if (boilTime)
         record.set(BRWRecordKeys::BoilDuration, boil);
     copyChild(record, Doc::child(recipe, "EQUIPMENT"), "BOIL_TIME", BRWParsedRecipeKeys::EquipmentBoilTime);
+    if (const double evaporation = evaporationRate(recipe); evaporation > 0)
+        record.set(BRWParsedRecipeKeys::EquipmentEvaporation, NumberText::fromDouble(evaporation));
 
     for (const auto &[element, key] : BRWBeerXMLSalts::kElements)
         copyChild(record, recipe, element, *key);
 
-    record.set(QStringLiteral("FERMENTABLES"), readRecords(fermentables, kFermentables, boil));
-    record.set(QStringLiteral("HOPS"), readRecords(Doc::child(recipe, "HOPS"), kHops, boil));
-    record.set(QStringLiteral("MISCS"), readRecords(Doc::child(recipe, "MISCS"), kMiscs, boil));
+    Value grist = readRecords(fermentables, kFermentables, boil, leftOut);
+    if (statesColourInEBC(recipe)) {
+        for (Value malt : grist.items())
+            malt.set(QStringLiteral("COLOR"),
+                NumberText::fromDouble(
+                    BRWBeerCalculations::convertEBCtoSRM(NumberText::toDouble(malt["COLOR"].toString()))));
+    }
+    record.set(QStringLiteral("FERMENTABLES"), grist);
+    record.set(QStringLiteral("HOPS"), readRecords(Doc::child(recipe, "HOPS"), kHops, boil, leftOut));
+    record.set(QStringLiteral("MISCS"), readRecords(Doc::child(recipe, "MISCS"), kMiscs, boil, leftOut));
     if (Node mash = Doc::child(recipe, "MASH"))
-        record.set(
-            BRWParsedRecipeKeys::MashSteps, readRecords(Doc::child(mash, "MASH_STEPS"), kMashSteps, boil));
+        record.set(BRWParsedRecipeKeys::MashSteps,
+            readRecords(Doc::child(mash, "MASH_STEPS"), kMashSteps, boil, leftOut));
     return record;
 }
 
@@ -323,6 +381,7 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
         ++number;
         const int records = recordCount(recipe);
         QString problem;
+        QStringList leftOut;
         Value record;
         if (records > kMaximumRecordsPerRecipe)
             problem = Localized_String(
@@ -331,13 +390,16 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
                           .arg(records)
                           .arg(kMaximumRecordsPerRecipe);
         else
-            record = readRecipe(recipe, problem);
+            record = readRecipe(recipe, problem, leftOut);
         // The recipe the file stops in is missing whatever came after the cut, not one element.
         if (!record.isDictionary() && document.endsEarly() && recipe == recipes.back())
             problem = Localized_String(QStringLiteral("the file ends early"));
-        if (record.isDictionary())
+        if (record.isDictionary()) {
             reading.recipes.append(record);
-        else
+            for (const QString &each : leftOut)
+                reading.notices << Localized_String(QStringLiteral("Recipe %1: %2"))
+                                       .arg(recipeLabel(recipe, number), each);
+        } else
             reading.problems << Localized_String(QStringLiteral("Recipe %1: %2"))
                                     .arg(recipeLabel(recipe, number), problem);
     }

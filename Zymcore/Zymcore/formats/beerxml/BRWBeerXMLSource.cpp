@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -47,6 +49,24 @@ bool isLatinFamily(const QString &name)
     static const QStringList names { "iso-8859-1", "iso8859-1", "latin1", "latin-1", "l1", "iso_8859-1",
         "windows-1252", "cp1252", "us-ascii", "ascii", "iso-8859-15", "latin-9" };
     return names.contains(name);
+}
+
+// A declared encoding of one byte a character: anything but UTF-8 and the UTF-16 and UTF-32 forms
+// (whose ASCII letters come with zero bytes, which are valid UTF-8 too).
+bool isSingleByte(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const char *wide : { "utf", "ucs" })
+        if (name.startsWith(QLatin1String(wide)))
+            return false;
+    return true;
+}
+
+bool hasMultiByteSequence(const QByteArray &bytes)
+{
+    return std::any_of(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // Position of the first element's "<" after the declaration, comments, processing instructions and
@@ -127,6 +147,13 @@ QString BRWBeerXMLSource::decode(const QByteArray &bytes)
         return decoder.decode(bytes);
     }
     const QString declared = declaredEncoding(bytes);
+    // Programs that declare a single-byte encoding often write UTF-8 all the same. Text in a
+    // single-byte encoding is almost never valid UTF-8 once it holds a letter beyond ASCII, so
+    // bytes that are valid UTF-8 with such letters are read as UTF-8, whatever the declaration.
+    if (isSingleByte(declared) && hasMultiByteSequence(bytes)) {
+        if (auto text = fromStrictUtf8(bytes))
+            return *text;
+    }
     if (isLatinFamily(declared))
         return fromWindows1252(bytes);
     if (!declared.isEmpty() && declared != QLatin1String("utf-8") && declared != QLatin1String("utf8")) {

@@ -6,13 +6,14 @@
 
 // The bytes of a BeerXML file made ready for the XML parser. Files from other programs are often not
 // quite XML: a bare "&" in a name, no encoding declaration on Latin-1 text, several top-level elements
-// side by side (a program's export of its libraries and recipes). The text is decoded (BOM, then the
-// declared encoding, then UTF-8 when the bytes are valid UTF-8, else Windows-1252, which holds every
-// ISO-8859-1 letter), every "&" that starts no character or entity reference is escaped outside
-// comments, CDATA and processing instructions (the five predefined entities become character
-// references, which the parser keeps even after a fault earlier in the file), and all top-level
-// elements are wrapped in one element
-// named kWrapper, so each of them is read. The result is UTF-8 with a matching declaration.
+// side by side (a program's export of its libraries and recipes). The text is decoded (BOM; then
+// UTF-8 when a single-byte encoding is declared but the bytes are valid UTF-8 holding letters beyond
+// ASCII, as some programs write; then the declared encoding; then UTF-8 when the bytes are valid
+// UTF-8, else Windows-1252, which holds every ISO-8859-1 letter), every "&" that starts no character or
+// entity reference is escaped outside comments, CDATA and processing instructions (the five predefined
+// entities become character references, which the parser keeps even after a fault earlier in the file), and
+// all top-level elements are wrapped in one element named kWrapper, so each of them is read. The result is
+// UTF-8 with a matching declaration.
 //
 // The entities the file declares in its own document type (<!ENTITY brewer "Anna">) are expanded
 // here, in the elements' text, so no name or note loses them; the parser itself never expands an

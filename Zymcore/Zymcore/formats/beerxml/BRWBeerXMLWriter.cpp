@@ -6,6 +6,7 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/NSStringExtensions.h"
+#include "formats/BRWAgeAndPriming.h"
 #include "formats/BRWFermentableType.h"
 #include "formats/BRWWaterInWort.h"
 #include "formats/beerxml/BRWBeerXMLSalts.h"
@@ -339,29 +340,18 @@ void writeWater(Writer &out, const Value &recipe, double grain)
     out.close("WATERS", 2);
 }
 
-// Conditioning as BeerXML's age and its temperature, in the days and degrees the reader brings
-// back to the same words: "Lagered" below 8 degrees, "Matured" at 8 or more.
-constexpr const char *kLageringTemperature = "2.0";
-constexpr const char *kMaturingTemperature = "18.0";
-
+// Conditioning as BeerXML's age and its temperature, and the carbonation as its priming, in the
+// words the reader brings back to the same conditioning and carbonation.
 void writeConditioningAndCarbonation(Writer &out, const Value &recipe)
 {
-    static const QRegularExpression words(
-        QStringLiteral(R"(^(Lagered|Matured) for (\d+) (week|weeks|month|months)$)"));
-    const QRegularExpressionMatch match = words.match(BRWRecipeView(recipe).conditioning());
-    if (match.hasMatch()) {
-        long weeks = match.captured(2).toLong();
-        if (match.captured(3).startsWith(QLatin1String("month")))
-            weeks = std::lround(double(weeks) * 4.1);
-        out.leaf("AGE", QString::number(weeks * 7), 2);
-        out.leaf("AGE_TEMP",
-            match.captured(1) == QLatin1String("Lagered") ? kLageringTemperature : kMaturingTemperature, 2);
+    const BRWAgeAndPriming::Words words = BRWAgeAndPriming::of(recipe);
+    if (!words.age.isEmpty()) {
+        out.leaf("AGE", words.age, 2);
+        out.leaf("AGE_TEMP", words.ageTemperature, 2);
     }
-    const QString carbonation = BRWRecipeView(recipe).carbonation();
-    const bool forced = carbonation == QLatin1String("Force Carbonated");
-    out.leaf("FORCED_CARBONATION", forced ? "TRUE" : "FALSE", 2);
-    if (!forced && !carbonation.isEmpty() && carbonation != QLatin1String("Nothing"))
-        out.leaf("PRIMING_SUGAR_NAME", carbonation, 2);
+    out.leaf("FORCED_CARBONATION", words.forced ? "TRUE" : "FALSE", 2);
+    if (!words.primingSugar.isEmpty())
+        out.leaf("PRIMING_SUGAR_NAME", words.primingSugar, 2);
     if (recipe.contains(BRWRecordKeys::CarbonationVolumes))
         out.leaf("CARBONATION", BRWRecipeView(recipe).carbonationVolumesText(), 2);
 }

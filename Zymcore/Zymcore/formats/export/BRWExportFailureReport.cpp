@@ -18,6 +18,12 @@ QStringList &lines()
     return list;
 }
 
+QStringList &notes()
+{
+    static QStringList list;
+    return list;
+}
+
 void flushWhenQueueIsEmpty()
 {
     if (OperationQueue::mainQueue().operationCount() == 0)
@@ -29,6 +35,17 @@ void flushWhenQueueIsEmpty()
 void BRWExportFailureReport::add(const QString &path, const QString &reason)
 {
     lines() << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+    flushWhenDone();
+}
+
+void BRWExportFailureReport::addNote(const QString &path, const QString &note)
+{
+    notes() << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), note);
+    flushWhenDone();
+}
+
+void BRWExportFailureReport::flushWhenDone()
+{
     static bool connected = false;
     if (!connected) {
         connected = true;
@@ -45,17 +62,27 @@ void BRWExportFailureReport::add(const QString &path, const QString &reason)
 
 void BRWExportFailureReport::flush()
 {
-    if (lines().isEmpty())
+    if (lines().isEmpty() && notes().isEmpty())
         return;
     const QStringList failed = lines();
+    const QStringList noted = notes();
     lines().clear();
-    AlertService::show(Localized_String(QStringLiteral("Export Failed")),
-        Localized_String(QStringLiteral("These files could not be written:\n\n%1"))
-            .arg(failed.join(QLatin1Char('\n'))),
-        { Localized_String(QStringLiteral("OK")) }, AlertService::Style::Warning);
+    notes().clear();
+    QStringList parts;
+    if (!failed.isEmpty())
+        parts << Localized_String(QStringLiteral("These files could not be written:\n\n%1"))
+                     .arg(failed.join(QLatin1Char('\n')));
+    if (!noted.isEmpty())
+        parts << Localized_String(QStringLiteral("These files were written without what their format has no "
+                                                 "place for:\n\n%1"))
+                     .arg(noted.join(QLatin1Char('\n')));
+    AlertService::show(Localized_String(failed.isEmpty() ? QStringLiteral("Export Finished")
+                                                         : QStringLiteral("Export Failed")),
+        parts.join(QStringLiteral("\n\n")), { Localized_String(QStringLiteral("OK")) },
+        failed.isEmpty() ? AlertService::Style::Informational : AlertService::Style::Warning);
 }
 
 QStringList BRWExportFailureReport::pending()
 {
-    return lines();
+    return lines() + notes();
 }

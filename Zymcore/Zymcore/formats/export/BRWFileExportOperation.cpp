@@ -224,7 +224,12 @@ void BRWFileExportOperation::exportWithWriter(const QString &extension, const QS
         return;
     const QByteArray bytes = m_fileType == BRWExportFileTypeREC ? BRWRecFile::dataForItem(m_item)
                                                                 : BRWBeerXML::dataForItem(m_item);
-    writeFile(target, bytes);
+    if (!writeFile(target, bytes) || m_fileType != BRWExportFileTypeREC)
+        return;
+    const QStringList left = BRWRecFile::partsNotCarried(m_item);
+    if (!left.isEmpty())
+        BRWExportFailureReport::addNote(target,
+            Localized_String(QStringLiteral("REC has no place for %1")).arg(left.join(QStringLiteral(", "))));
 }
 
 void BRWFileExportOperation::exportPage(bool pdf)

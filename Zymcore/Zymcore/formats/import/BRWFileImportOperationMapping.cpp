@@ -20,6 +20,7 @@
 #include "store/BRWCachingModel.h"
 #include "store/BRWStyles.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cmath>
@@ -90,11 +91,25 @@ Value startingAddition(const BRWIngredientNameIndex &library, const QStringList 
     return addition;
 }
 
+// A number the file writes in exponent form ("6.0E1") stored as the program stores numbers, "%f"
+// text; any other text stays as the file wrote it.
+bool inExponentForm(const Value &value)
+{
+    static const QRegularExpression exponent(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)[eE][-+]?\d+\s*$)"));
+    return value.isString() && exponent.match(value.toString()).hasMatch();
+}
+
+Value storedNumber(const Value &value)
+{
+    return inExponentForm(value) ? Value(NumberText::fromDouble(NumberText::toDouble(value.toString())))
+                                 : value;
+}
+
 // The file's value when it states one; otherwise the library's stays (none without a match).
 void setStated(Value addition, const QString &key, const Value &entry, const char *entryKey)
 {
     if (has(entry, entryKey))
-        addition.set(key, text(entry, entryKey));
+        addition.set(key, storedNumber(entry[QString::fromLatin1(entryKey)]));
 }
 
 bool statesNoStyle(const Value &record)
@@ -117,6 +132,8 @@ QString conditioning(const Value &record)
     QString period;
     if (weeks > 14)
         period = QStringLiteral("%1 months").arg(std::lround(double(weeks) / 4.1));
+    else if (weeks == 1)
+        period = QStringLiteral("1 week"); // "1 weeks" would be closest to "2 weeks"
     else
         period = QStringLiteral("%1 weeks").arg(weeks);
     if (has(record, "AGE_TEMP") && NumberText::toDouble(text(record, "AGE_TEMP")) < 8.0)
@@ -232,6 +249,14 @@ int boilRow(long t, int boil)
     return best;
 }
 
+// A hop whose file states no use (or an empty one) is boiled for its minutes, as the programs that
+// leave the use out mean it.
+bool isBoilHop(const Value &entry)
+{
+    const QString use = text(entry, "USE");
+    return use.trimmed().isEmpty() || containsSubstring(use, QStringLiteral("Boil"));
+}
+
 // A dry hop, a mash hop and a first-wort hop have their fixed rows; a boil hop goes by its minutes.
 // An aroma hop with a temperature below boiling stands after the boil for its minutes (a hop
 // stand, never a boil of that length); one at boiling goes by its boil minutes; one without a
@@ -243,7 +268,7 @@ HopTiming hopTiming(const Value &entry, int boil, AromaReading reading)
     const QString use = text(entry, "USE");
     const long t = long(NumberText::toDouble(text(entry, "TIME")));
     HopTiming timing;
-    if (containsSubstring(use, QStringLiteral("Boil"))) {
+    if (isBoilHop(entry)) {
         timing.row = boilRow(t, boil);
         return timing;
     }
@@ -364,9 +389,7 @@ void setBoilDuration(Value recipe, const Value &parsed)
         return;
     double longest = 0;
     for (const Value &entry : parsed["HOPS"].items()) {
-        const QString use = text(entry, "USE");
-        if (containsSubstring(use, QStringLiteral("Boil"))
-            || containsSubstring(use, QStringLiteral("First Wort")))
+        if (isBoilHop(entry) || containsSubstring(text(entry, "USE"), QStringLiteral("First Wort")))
             longest = std::max(longest, NumberText::toDouble(text(entry, "TIME")));
     }
     const double equipment = NumberText::toDouble(text(parsed, BRWParsedRecipeKeys::EquipmentBoilTime));
@@ -376,6 +399,32 @@ void setBoilDuration(Value recipe, const Value &parsed)
     if (boil <= 0)
         boil = 60;
     recipe.set(BRWRecordKeys::BoilDuration, QString::number(std::lround(std::max(boil, longest))));
+}
+
+// The share of its post-boil volume a wort loses in an hour's boil when neither the file nor the
+// default equipment profile tells: a common kettle's.
+constexpr double kUsualEvaporationPerHour = 0.10;
+
+// The pre-boil volume of a recipe whose file gives none (or an empty one), as the program's
+// equipment gives its own recipes theirs: the post-boil volume and what the boil takes of it, at
+// the file's equipment's evaporation (BeerXML's percent an hour), else at the default equipment
+// profile's (its pre-boil less its post-boil volume over its boil), else at a common kettle's.
+void setPreBoilVolume(Value recipe, const Value &parsed, const Value &profile)
+{
+    if (NumberText::toDouble(text(parsed, BRWRecordKeys::PreBoilWortVolume)) > 0)
+        return;
+    double perHour = NumberText::toDouble(text(parsed, BRWParsedRecipeKeys::EquipmentEvaporation)) / 100.0;
+    if (perHour <= 0) {
+        const double before = profile[BRWRecordKeys::PreBoilVolume].doubleValue();
+        const double after = profile[BRWRecordKeys::PostBoilVolume].doubleValue();
+        const double minutes = profile[BRWRecordKeys::BoilDuration].doubleValue();
+        perHour = before > after && after > 0 && minutes > 0 ? (before - after) / after * 60.0 / minutes
+                                                             : kUsualEvaporationPerHour;
+    }
+    const BRWRecipeView view(recipe);
+    const double boil = std::max(0.0, view.boilDuration_min());
+    recipe.set(BRWRecordKeys::PreBoilWortVolume,
+        NumberText::fromDouble(view.finalWortVolume_ml() * (1.0 + perHour * boil / 60.0)));
 }
 
 Value otherAddition(const Value &entry, const BRWImportLibraries &libraries)
@@ -393,7 +442,7 @@ Value otherAddition(const Value &entry, const BRWImportLibraries &libraries)
         when = QStringLiteral("In Dispense Vessel");
     BRWAdditionView other(addition);
     other.setWhen(when);
-    other.setAmountText(text(entry, "AMOUNT"));
+    other.setAmountText(storedNumber(entry["AMOUNT"]).toString());
     return addition;
 }
 
@@ -426,12 +475,36 @@ Value yeastAddition(const Value &entry, const BRWImportLibraries &libraries)
     QString attenuation
         = found ? item[BRWRecordKeys::Attenuation].toString() : QString::fromLatin1(kUnknownYeastAttenuation);
     if (has(entry, BRWParsedRecipeKeys::YeastAttenuation))
-        attenuation = text(entry, BRWParsedRecipeKeys::YeastAttenuation);
+        attenuation = storedNumber(entry[BRWParsedRecipeKeys::YeastAttenuation]).toString();
     return Value::dictionary(
         { { BRWRecordKeys::Name, name.isEmpty() ? item[BRWRecordKeys::Name] : Value(name) },
             { BRWRecordKeys::Attenuation, attenuation }, { BRWRecordKeys::UUID, item[BRWRecordKeys::UUID] },
             { BRWRecordKeys::Amount, "1" }, { BRWRecordKeys::YeastAmountType, "Commercial Pack" },
             { BRWRecordKeys::UsageNote, "" } });
+}
+
+// The style a file names but the guidelines hold nothing close to, as text for the recipe's notes:
+// its name, its guide and the ranges the file gives.
+QString unmatchedStyleNotes(const Value &parsed)
+{
+    QString notes = QStringLiteral("\n\n%1: %2")
+                        .arg(Localized_String(QStringLiteral("Style in imported recipe")),
+                            text(parsed, BRWParsedRecipeKeys::StyleName).trimmed());
+    const QString guide = text(parsed, BRWParsedRecipeKeys::StyleGuide).trimmed();
+    if (!guide.isEmpty())
+        notes += QStringLiteral(" (%1)").arg(guide);
+    static const char *const labels[] = { "OG", "FG", "IBU", "Color (SRM)", "ABV (%)" };
+    QStringList ranges;
+    for (size_t i = 0; i < std::size(BRWParsedRecipeKeys::kStyleRanges); ++i) {
+        const auto &[low, high] = BRWParsedRecipeKeys::kStyleRanges[i];
+        const QString from = text(parsed, BRWParsedRecipeKeys::styleRangeKey(low)).trimmed();
+        const QString to = text(parsed, BRWParsedRecipeKeys::styleRangeKey(high)).trimmed();
+        if (!from.isEmpty() || !to.isEmpty())
+            ranges << QStringLiteral("%1 %2 - %3").arg(Localized_String(QLatin1String(labels[i])), from, to);
+    }
+    if (!ranges.isEmpty())
+        notes += QStringLiteral("\n") + ranges.join(QStringLiteral(", "));
+    return notes + QLatin1Char('\n');
 }
 
 QString mashStepNotes(const Value &steps)
@@ -490,15 +563,23 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed)
 Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRWImportLibraries &libraries)
 {
     Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    const Value profile = recipe[BRWRecordKeys::Profile];
     recipe.remove(BRWRecordKeys::Profile);
     // Group A: recipe values the record already holds in stored form.
     for (const QString &key : recipe.keys()) {
         if (parsed.contains(key) && !parsed[key].isNull())
-            recipe.set(key, parsed[key].isContainer() ? parsed[key].mutableCopy() : parsed[key]);
+            recipe.set(
+                key, parsed[key].isContainer() ? parsed[key].mutableCopy() : storedNumber(parsed[key]));
     }
+    // Whole minutes, however the file writes them.
+    if (inExponentForm(parsed[BRWRecordKeys::BoilDuration]))
+        recipe.set(BRWRecordKeys::BoilDuration,
+            QString::number(std::lround(NumberText::toDouble(text(parsed, BRWRecordKeys::BoilDuration)))));
 
     // A file without a style gives a recipe without one (the new recipe's "no style chosen"), not
-    // whichever style the empty name happens to be closest to.
+    // whichever style the empty name happens to be closest to; so does a style the guidelines hold
+    // nothing close to, whose name and ranges the notes keep.
+    QString styleNotes;
     if (!statesNoStyle(parsed)) {
         const BRWImportedStyle::Found found = BRWImportedStyle::find(parsed);
         if (found.style.isDictionary()) {
@@ -506,6 +587,8 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
             recipe.set(BRWRecordKeys::StyleGuidelinesSource, found.guidelines);
         } else {
             recipe.remove(BRWRecordKeys::StyleUUID);
+            if (found.unmatched)
+                styleNotes = unmatchedStyleNotes(parsed);
         }
     }
 
@@ -531,6 +614,7 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
     appendEach(
         recipe, BRWRecordKeys::FermentableIngredients, parsed["FERMENTABLES"], with(fermentableAddition));
     setBoilDuration(recipe, parsed);
+    setPreBoilVolume(recipe, parsed, profile);
     mapHopsAsTheFileMeansThem(recipe, parsed, libraries);
     appendEach(recipe, BRWRecordKeys::OtherIngredients, parsed["MISCS"], with(otherAddition));
     if (has(parsed, BRWRecordKeys::YeastIngredients)) {
@@ -539,6 +623,9 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRW
             with(yeastAddition));
     }
 
+    // A recipe that went out and came back carries its blocks already: they are not added twice.
+    if (!styleNotes.isEmpty() && !text(recipe, BRWRecordKeys::Notes).contains(styleNotes))
+        recipe.set(BRWRecordKeys::Notes, text(recipe, BRWRecordKeys::Notes) + styleNotes);
     const Value schedule = libraries.firstSchedule();
     if (schedule.isDictionary())
         view.setMashSchedule(schedule);

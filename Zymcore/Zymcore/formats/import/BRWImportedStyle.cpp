@@ -44,12 +44,9 @@ BRWImportedStyle::Found BRWImportedStyle::find(const Value &parsed)
             nearest = i;
         }
     }
-    if (nearest >= 0 && best >= kNearEnough) {
+    if (nearest >= 0 && best >= kNearEnough)
         found.style = styles[nearest];
-        return found;
-    }
-    const QString category = parsed[BRWParsedRecipeKeys::StyleCategory].toString().trimmed();
-    found.style = guidelines.styleWithNameMostSimilarToString(
-        category.isEmpty() ? name : category + QLatin1Char('-') + name, found.guidelines);
+    else
+        found.unmatched = true;
     return found;
 }

@@ -14,6 +14,14 @@ namespace BRWParsedRecipeKeys
 inline const QString StyleName = QStringLiteral("STYLENAME");
 inline const QString StyleCategory = QStringLiteral("STYLECATEGORY");
 inline const QString StyleGuide = QStringLiteral("STYLEGUIDE");
+// The ranges the file's style allows, each under "STYLE_" and its BeerXML element's name
+// ("STYLE_OG_MIN"), in the order a recipe's notes give them.
+inline constexpr const char *kStyleRanges[][2] = { { "OG_MIN", "OG_MAX" }, { "FG_MIN", "FG_MAX" },
+    { "IBU_MIN", "IBU_MAX" }, { "COLOR_MIN", "COLOR_MAX" }, { "ABV_MIN", "ABV_MAX" } };
+inline QString styleRangeKey(const char *element)
+{
+    return QStringLiteral("STYLE_") + QLatin1String(element);
+}
 
 // Each entry of the recipe's "YeastIngredients" as the file states it.
 inline const QString YeastName = QStringLiteral("YEAST NAME");
@@ -25,6 +33,9 @@ inline const QString YeastAttenuation = QStringLiteral("YEAST ATTENUATION");
 
 // The boil of the recipe's equipment, for a recipe that states none of its own.
 inline const QString EquipmentBoilTime = QStringLiteral("EQUIPMENT_BOIL_TIME");
+// The percent of the wort the recipe's equipment boils off in an hour, for a recipe that states no
+// pre-boil volume.
+inline const QString EquipmentEvaporation = QStringLiteral("EQUIPMENT_EVAP_RATE");
 // The mash steps, as records of BeerXML's MASH_STEP elements.
 inline const QString MashSteps = QStringLiteral("MASHSTEPS");
 

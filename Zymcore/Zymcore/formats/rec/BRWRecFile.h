@@ -4,6 +4,7 @@
 #include "platform/Value.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 // The REC recipe record (extension "rec"): little-endian fixed-width fields in imperial units, a
 // header, counted hop, fermentable and other-ingredient records and a tail with the yeast, water,
@@ -19,4 +20,8 @@ public:
     // The record of a recipe; never fails.
     static QByteArray dataForRecipe(const Value &recipe);
     static QByteArray dataForItem(const Value &recipe) { return dataForRecipe(recipe); }
+    // What the recipe holds that a record of it does not carry back, in words for the export's
+    // report (empty when it holds nothing of the kind): the hop stand, yeasts after the first,
+    // bagged hop forms, the water salts, the mash schedule (read back as text in the notes).
+    static QStringList partsNotCarried(const Value &recipe);
 };

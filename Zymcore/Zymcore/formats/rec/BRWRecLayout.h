@@ -155,6 +155,8 @@ constexpr Field mashOutF = u32(736);
 constexpr Field mashOutMinutes = s32(740);
 constexpr Field strikeQuarts = f32(752);
 constexpr Field notes = text(757, 4028);
+// Left empty by the format; holds what the program keeps beyond the format's fields (BRWRecOwnFields).
+constexpr Field ownFields = text(4785, 4283);
 constexpr Field stepCount = u32(9068);
 constexpr Field sixtyEight = s32(9072);
 constexpr Field scheduleName = text(23680, 255);

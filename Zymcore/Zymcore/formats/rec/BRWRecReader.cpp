@@ -6,6 +6,7 @@
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWUnitConverter.h"
 #include "formats/import/BRWParsedRecipeKeys.h"
+#include "formats/rec/BRWRecOwnFields.h"
 #include "formats/rec/BRWRecRecord.h"
 #include "formats/rec/BRWRecYeastName.h"
 #include "platform/NumberText.h"
@@ -283,6 +284,9 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
     record.set(BRWRecordKeys::MashEfficiency, f(reader.number(header, L::Header::efficiency) * 100));
     readVolumes(reader, header, record);
     reader.text(record, BRWRecordKeys::Notes, tail, L::Tail::notes);
+    // A text of another program's that runs past its field is no reason to refuse the recipe.
+    if (const auto own = tail.text(L::Tail::ownFields))
+        BRWRecOwnFields::read(*own, record);
     readYeast(reader, tail, record);
     // The writer splits a style's name at its first "-" into two fields: both, joined again.
     if (const auto first = reader.text(header, L::Header::styleName)) {

@@ -7,10 +7,12 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWUnitConverter.h"
+#include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "formats/BRWFermentableType.h"
 #include "formats/BRWWaterInWort.h"
 #include "formats/rec/BRWRecMash.h"
+#include "formats/rec/BRWRecOwnFields.h"
 #include "formats/rec/BRWRecRecord.h"
 #include "formats/rec/BRWRecYeastName.h"
 #include "platform/UserDefaults.h"
@@ -273,5 +275,29 @@ QByteArray BRWRecFile::dataForRecipe(const Value &original)
     writeWater(tail, recipe);
     BRWRecMash::write(&bytes, tailOffset, recipe, profile, grain);
     tail.setText(L::Tail::notes, recipe[BRWRecordKeys::Notes].toString());
+    tail.setText(L::Tail::ownFields, BRWRecOwnFields::text(recipe));
     return bytes;
+}
+
+QStringList BRWRecFile::partsNotCarried(const Value &recipe)
+{
+    const BRWRecipeView view(recipe);
+    QStringList parts;
+    if (view.steepDuration_min() > 0)
+        parts << Localized_String(QStringLiteral("the hop stand"));
+    if (view.yeasts().size() > 1)
+        parts << Localized_String(QStringLiteral("the yeasts after the first"));
+    for (const Value &hop : view.hops().items()) {
+        if (BRWAdditionView(hop).formName().startsWith(QLatin1String("Bagged"))) {
+            parts << Localized_String(QStringLiteral("the bagged hop forms"));
+            break;
+        }
+    }
+    const bool salted = std::any_of(BRWWaterInWort::kIons.begin(), BRWWaterInWort::kIons.end(),
+        [&](const BRWWaterInWort::Ion &ion) { return BRWWaterInWort::fromSalts(ion, recipe) > 0; });
+    if (salted)
+        parts << Localized_String(QStringLiteral("the water salts"));
+    if (!view.mashSteps().isEmpty())
+        parts << Localized_String(QStringLiteral("the mash schedule (it comes back as text in the notes)"));
+    return parts;
 }
