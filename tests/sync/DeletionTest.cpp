@@ -2,8 +2,9 @@
 // Deletions made on the merging side (a handheld) travel to the listening side (the desktop)
 // after a finished exchange: the last item of a library, the last group, one of two items, a
 // recipe, a batch, a picture, also when the handheld's clock runs ahead of the desktop's. A
-// deletion of an item the desktop changed since that exchange would lose the edit: the exchange
-// is refused, says what and why, and both sides stay as they were.
+// deletion of an item the desktop changed since that exchange would lose the edit: the desktop
+// keeps the item, says what and why, and the exchange completes. With the two clocks apart
+// (behind or ahead), no change made on either side since the last exchange is lost or undone.
 #include "SyncStoreFixture.h"
 
 #include "../support/TestSupport.h"
@@ -33,6 +34,14 @@ int itemOf(int k)
 
 enum class Target { Library, Group, Recipe, Batch, Picture };
 
+// What happens between the exchanges, with the two clocks apart.
+enum class Scenario {
+    HandheldDeletes, // the handheld deletes the target; the handheld starts the exchange
+    HandheldEdits, // the desktop changes a hop, then the handheld renames it; the desktop starts
+    DesktopDeletes, // the desktop changes a supplier and a recipe, syncs, then deletes both
+    DesktopAdds, // the desktop adds a supplier just after an exchange
+};
+
 struct DeletionCase {
     const char *name;
     Target target;
@@ -40,7 +49,8 @@ struct DeletionCase {
     int item; // the item it deletes
     bool changedOnDesktop; // the desktop changed that item after the last exchange
     int handheldAhead; // seconds the handheld's clock runs ahead of the desktop's
-    const char *refusal; // what the refusal names, when the exchange is refused
+    const char *refusal; // what the log names as kept, when the handheld's result would delete it
+    Scenario scenario = Scenario::HandheldDeletes;
 };
 
 void PrintTo(const DeletionCase &c, std::ostream *os)
@@ -123,26 +133,52 @@ protected:
     }
     // The time of day on the handheld's clock.
     Value handheldNow() const { return Value::date(Value::now().dateValue() + GetParam().handheldAhead); }
-    // One exchange more between the handheld (merging) and the desktop's store (listening); each
-    // side that finishes it notes the end on its own clock, as the sync sides do.
-    void exchange(int endsSoFar)
+    // One exchange more between the handheld and the desktop's store, started by the handheld
+    // (which then merges) or by the desktop; each side that finishes it notes the end on its own
+    // clock, as the sync sides do.
+    void exchange(int endsSoFar, bool desktopStarts = false)
     {
         connecting.reset();
         listening.reset();
         sockets = std::make_unique<SyncTest::LoopbackPair>();
-        ASSERT_TRUE(connectEngines(&handheld, nullptr));
-        const int finishedBefore = connectingCoordinator.finalized;
+        if (desktopStarts) {
+            ASSERT_TRUE(connectEngines(nullptr, &handheld));
+            connecting->setDelegate(&desktopSide);
+            listening->setDelegate(&handheldSide);
+        } else {
+            ASSERT_TRUE(connectEngines(&handheld, nullptr));
+        }
+        const int finishedBefore = handheldSide.finalized;
         connecting->startConversation();
         ASSERT_TRUE(waitForEnds(endsSoFar + 2));
-        if (connectingCoordinator.finalized > finishedBefore) {
-            connectingCoordinator.lastSync = handheldNow();
-            listeningCoordinator.lastSync = Value::now();
+        if (handheldSide.finalized > finishedBefore) {
+            handheldSide.lastSync = handheldNow();
+            desktopSide.lastSync = Value::now();
         }
         QThread::msleep(5);
     }
+    // Items 1 to 3 of the clocks apart: what either side changed since the last exchange
+    // survives every later exchange.
+    void runClockScenario(const DeletionCase &c);
     MemorySyncStore handheld;
     QString refusal;
+    TestCoordinator &desktopSide = listeningCoordinator;
+    TestCoordinator &handheldSide = connectingCoordinator;
 };
+
+QString keptLine(const QString &described)
+{
+    return QStringLiteral(
+        "The other device would delete %1, which was changed on this computer since the last "
+        "sync. It is kept on this computer.")
+        .arg(described);
+}
+
+// A hop's name, as the hops keep it.
+QString hopName(const Value &hops, int n)
+{
+    return hops[uuidFor(n)]["Variety"].toString();
+}
 
 TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
 {
@@ -174,6 +210,10 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
     BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
     ASSERT_EQ(shapeOf(desktop), shapeOf(handheld));
     ASSERT_EQ(shapeOf(desktop).pictures, QStringList { uuidFor(kPicture) });
+    if (c.scenario != Scenario::HandheldDeletes) {
+        runClockScenario(c);
+        return;
+    }
 
     if (c.changedOnDesktop) {
         const QString uuid = uuidFor(c.item);
@@ -258,16 +298,27 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
 
     exchange(2);
     if (c.changedOnDesktop) {
-        EXPECT_EQ(completed, 2);
+        // The desktop keeps what it changed, says so, and the exchange completes; so does the next.
+        EXPECT_EQ(completed, 4) << refusal.toStdString();
         EXPECT_EQ(shapeOf(desktop), desktopBefore);
         EXPECT_EQ(shapeOf(handheld), handheldBefore);
-        EXPECT_EQ(desktop.recipe(uuidFor(kRecipe)), desktopRecipeBefore);
+        EXPECT_TRUE(desktopSide.statuses.contains(keptLine(QString::fromUtf8(c.refusal))))
+            << desktopSide.statuses.join('\n').toStdString();
+        if (c.target == Target::Picture) {
+            // Both sides changed the recipe: the later change, the handheld's, is kept, and the log
+            // says so.
+            EXPECT_EQ(desktop.recipe(uuidFor(kRecipe)), handheld.recipe(uuidFor(kRecipe)));
+            EXPECT_TRUE(desktopSide.statuses.contains(
+                "Both devices changed the recipe 'Pocket Pils' since the last sync: the change made on the "
+                "other device was kept."))
+                << desktopSide.statuses.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(desktop.recipe(uuidFor(kRecipe)), desktopRecipeBefore);
+        }
         EXPECT_FALSE(desktop.hasChanges());
-        EXPECT_EQ(refusal.toStdString(),
-            QStringLiteral("The other device would delete %1, which was changed on this computer since the "
-                           "last sync.")
-                .arg(QString::fromUtf8(c.refusal))
-                .toStdString());
+        exchange(4);
+        EXPECT_EQ(completed, 6) << refusal.toStdString();
+        EXPECT_EQ(shapeOf(desktop), desktopBefore);
         return;
     }
     EXPECT_EQ(completed, 4) << refusal.toStdString();
@@ -278,6 +329,97 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
     exchange(4);
     EXPECT_EQ(completed, 6) << refusal.toStdString();
     EXPECT_EQ(shapeOf(desktop), shapeOf(handheld));
+}
+
+void SyncDeletion::runClockScenario(const DeletionCase &c)
+{
+    BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
+    const QString supplier = uuidFor(itemOf(8));
+    const QString hop = uuidFor(itemOf(1));
+    switch (c.scenario) {
+    case Scenario::HandheldEdits: {
+        // The desktop changes the hop and syncs; then the handheld renames it, stamped by its
+        // own clock, which may lie before the desktop's change.
+        Value hops = desktop.library(1);
+        Value edited = hops[hop].mutableCopy();
+        edited.set("Variety", "Saaz");
+        edited.set("DateLastModified", Value::now());
+        hops.set(hop, edited);
+        desktop.replaceLibrary(1, hops);
+        ASSERT_TRUE(desktop.save(nullptr));
+        exchange(2, true);
+        ASSERT_EQ(completed, 4);
+        ASSERT_EQ(hopName(handheld.library(1), itemOf(1)), "Saaz");
+        Value renamed = handheld.working.libraries[1][hop].mutableCopy();
+        renamed.set("Variety", "Saaz Late");
+        renamed.set("DateLastModified", handheldNow());
+        handheld.working.libraries[1].set(hop, renamed);
+        handheld.commitSetUp();
+        for (int ends = 4; ends <= 8; ends += 2) {
+            SCOPED_TRACE(ends);
+            exchange(ends, true);
+            EXPECT_EQ(completed, ends + 2);
+            EXPECT_EQ(hopName(desktop.library(1), itemOf(1)), "Saaz Late");
+            EXPECT_EQ(hopName(handheld.library(1), itemOf(1)), "Saaz Late");
+        }
+        break;
+    }
+    case Scenario::DesktopDeletes: {
+        // The desktop changes a supplier and a recipe, syncs, and deletes both a moment later.
+        Value suppliers = desktop.library(8);
+        Value edited = suppliers[supplier].mutableCopy();
+        edited.set("DateLastModified", Value::now());
+        suppliers.set(supplier, edited);
+        desktop.replaceLibrary(8, suppliers);
+        Value porter = desktop.recipe(uuidFor(kKeptRecipe)).mutableCopy();
+        porter.set("DateLastModified", Value::now());
+        desktop.addRecipe(porter);
+        ASSERT_TRUE(desktop.save(nullptr));
+        exchange(2);
+        ASSERT_EQ(completed, 4);
+        suppliers = desktop.library(8);
+        suppliers.remove(supplier);
+        desktop.replaceLibrary(8, suppliers);
+        desktop.removeRecipe(uuidFor(kKeptRecipe));
+        ASSERT_TRUE(desktop.save(nullptr));
+        for (int ends = 4; ends <= 8; ends += 2) {
+            SCOPED_TRACE(ends);
+            exchange(ends);
+            EXPECT_EQ(completed, ends + 2) << refusal.toStdString();
+            EXPECT_FALSE(desktop.library(8).contains(supplier));
+            EXPECT_FALSE(desktop.recipe(uuidFor(kKeptRecipe)).isDictionary());
+            EXPECT_TRUE(desktop.recipe(uuidFor(kRecipe)).isDictionary());
+        }
+        break;
+    }
+    case Scenario::DesktopAdds: {
+        // A supplier added on the desktop just after the exchange: the handheld's exchanges may
+        // leave it out, but complete and keep it here, until an exchange brings it over.
+        const QString added = uuidFor(700);
+        Value suppliers = desktop.library(8);
+        suppliers.set(added, libraryItem(700, "Desk New Supplier", Value::now()));
+        desktop.replaceLibrary(8, suppliers);
+        ASSERT_TRUE(desktop.save(nullptr));
+        for (int ends = 2; ends <= 4; ends += 2) {
+            SCOPED_TRACE(ends);
+            exchange(ends);
+            EXPECT_EQ(completed, ends + 2) << refusal.toStdString();
+            EXPECT_TRUE(desktop.library(8).contains(added));
+        }
+        if (c.handheldAhead > 0) {
+            EXPECT_TRUE(desktopSide.statuses.contains(keptLine("the supplier 'Desk New Supplier'")))
+                << desktopSide.statuses.join('\n').toStdString();
+        }
+        exchange(6, true);
+        EXPECT_EQ(completed, 8);
+        EXPECT_TRUE(desktop.library(8).contains(added));
+        EXPECT_TRUE(handheld.library(8).contains(added));
+        break;
+    }
+    case Scenario::HandheldDeletes:
+        break;
+    }
+    EXPECT_FALSE(desktop.hasChanges());
 }
 
 // The fermentables are left out of the "last item" cases: a store without fermentables fails the
@@ -312,6 +454,24 @@ const DeletionCase kCases[] = {
         "the supplier 'Peer Supplier'" },
     { "RecipeChangedOnTheDesktopWithTheHandheld120sAhead", Target::Recipe, -1, kRecipe, true, 120,
         "the recipe 'Pocket Pils'" },
+    // The two clocks apart: no change made on either side since the last exchange is lost or
+    // undone, and every exchange completes.
+    { "HandheldEditWithTheHandheldOnTime", Target::Library, 1, itemOf(1), false, 0, "",
+        Scenario::HandheldEdits },
+    { "HandheldEditWithTheHandheld30sBehind", Target::Library, 1, itemOf(1), false, -30, "",
+        Scenario::HandheldEdits },
+    { "HandheldEditWithTheHandheldAnHourBehind", Target::Library, 1, itemOf(1), false, -3600, "",
+        Scenario::HandheldEdits },
+    { "DesktopDeletionsWithTheHandheld30sBehind", Target::Library, 8, itemOf(8), false, -30, "",
+        Scenario::DesktopDeletes },
+    { "DesktopDeletionsWithTheHandheldAnHourBehind", Target::Library, 8, itemOf(8), false, -3600, "",
+        Scenario::DesktopDeletes },
+    { "DesktopAdditionWithTheHandheldAnHourBehind", Target::Library, 8, 700, false, -3600, "",
+        Scenario::DesktopAdds },
+    { "DesktopAdditionWithTheHandheld30sAhead", Target::Library, 8, 700, false, 30, "",
+        Scenario::DesktopAdds },
+    { "DesktopAdditionWithTheHandheld120sAhead", Target::Library, 8, 700, false, 120, "",
+        Scenario::DesktopAdds },
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SyncDeletion, testing::ValuesIn(kCases),

@@ -63,7 +63,9 @@ protected:
     {
         fillStore();
         BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
-        store.replaceLibrary(1, Value::dictionary({ { uuidFor(3), libraryItem(3, "Saaz", daysAgo(2)) } }));
+        Value saaz = libraryItem(3, "Saaz", daysAgo(2));
+        saaz.set("Variety", "Saaz"); // the name as the hops keep it
+        store.replaceLibrary(1, Value::dictionary({ { uuidFor(3), saaz } }));
         store.addImage(png(Qt::red), png(Qt::red), uuidFor(12));
         store.updateGroups(Value::dictionary(
             { { "Groups", Value::array({ group(40, "Lagers", daysAgo(2), { uuidFor(10) }) }) } }));
@@ -136,8 +138,9 @@ TEST_F(ListeningSide, HandheldPeerSyncsATwentyThousandItemLibraryInOneFrame)
         daysAgo(0.01).dateValue());
 }
 
-// A handheld's empty hops result would wipe the hops: refused, rolled back, and the brewer told.
-TEST_F(ListeningSide, EmptyLibraryResultFromTheHandheldIsRefused)
+// A handheld's empty hops result would wipe the hops, which the desktop has not synced with it
+// yet: they stay, the brewer is told, and the exchange goes on.
+TEST_F(ListeningSide, EmptyLibraryResultFromTheHandheldKeepsTheDesktopsItems)
 {
     fillWithHopsAndPicture();
     const Snapshot before = snapshot();
@@ -147,13 +150,17 @@ TEST_F(ListeningSide, EmptyLibraryResultFromTheHandheldIsRefused)
     ASSERT_TRUE(runPythonPeer(python, port, { "empty-hops" }));
     ASSERT_TRUE(waitForExit(python, 60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    // The stand-in gives up after the hops, so nothing of the exchange is kept.
     ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidAbort] == 1; }));
-    EXPECT_FALSE(log.lastUserInfo(BRWSyncSlaveDidAbort)[BRWSyncFailureReason].toString().isEmpty());
+    EXPECT_TRUE(
+        log.slaveStatuses.contains("The other device would delete the hop 'Saaz', which was changed on "
+                                   "this computer since the last sync. It is kept on this computer."))
+        << log.slaveStatuses.join('\n').toStdString();
     EXPECT_TRUE(snapshot() == before);
     EXPECT_FALSE(storeHasChanges());
 }
 
-TEST_F(ListeningSide, ResultsThatDeleteWhatWasNeverOfferedAreRefused)
+TEST_F(ListeningSide, ResultsThatWouldDeleteWhatWasNeverOfferedKeepIt)
 {
     const auto groupsOf = [](const Value &list) { return Value::dictionary({ { "Groups", list } }); };
     const struct {
@@ -161,17 +168,19 @@ TEST_F(ListeningSide, ResultsThatDeleteWhatWasNeverOfferedAreRefused)
         std::vector<std::pair<int, int>> steps; // message to send, answer to wait for
         int tag;
         Value payload;
+        const char *kept; // as the log names it
     } cases[] = {
         { "hops result without the desktop's hop (never asked for)", {}, BRWSyncTagFirstLibraryRequest + 6,
-            Value::dictionary({ { uuidFor(91), libraryItem(91, "Cascade", daysAgo(1)) } }) },
+            Value::dictionary({ { uuidFor(91), libraryItem(91, "Cascade", daysAgo(1)) } }),
+            "the hop 'Saaz'" },
         { "empty hops result after the hops were offered",
             { { BRWSyncTagFirstLibraryRequest + 4, BRWSyncTagFirstLibraryRequest + 5 } },
-            BRWSyncTagFirstLibraryRequest + 6, Value::dictionary() },
+            BRWSyncTagFirstLibraryRequest + 6, Value::dictionary(), "the hop 'Saaz'" },
         { "no groups at all",
             { { BRWSyncTagRecipeIndexRequest, BRWSyncTagRecipeIndex },
                 { BRWSyncTagMergedRecipeIndex, BRWSyncTagMergedRecipeIndexAck },
                 { BRWSyncTagGroupsRequest, BRWSyncTagGroups } },
-            BRWSyncTagMergedGroups, groupsOf(Value::array()) },
+            BRWSyncTagMergedGroups, groupsOf(Value::array()), "the group 'Lagers'" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,10 +195,18 @@ TEST_F(ListeningSide, ResultsThatDeleteWhatWasNeverOfferedAreRefused)
             const Value payload = tag == BRWSyncTagMergedRecipeIndex ? peer.lastPayload() : Value();
             ASSERT_TRUE(step(tag, payload, answer)) << tag;
         }
-        peer.send(c.tag, c.payload);
-        ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
+        ASSERT_TRUE(step(c.tag, c.payload, c.tag + 1));
+        const Snapshot during = snapshot();
+        EXPECT_EQ(during.hops[uuidFor(3)], before.hops[uuidFor(3)]);
+        EXPECT_EQ(during.groups, before.groups);
+        EXPECT_TRUE(log.slaveStatuses.contains(QStringLiteral("The other device would delete %1, which was "
+                                                              "changed on this computer since the last sync. "
+                                                              "It is kept on this computer.")
+                                                   .arg(QString::fromUtf8(c.kept))))
+            << log.slaveStatuses.join('\n').toStdString();
+        // The peer gives up: nothing of the exchange is kept.
+        peer.send(BRWSyncTagAbort, Value());
         ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidAbort] == 1; }));
-        EXPECT_FALSE(log.lastUserInfo(BRWSyncSlaveDidAbort)[BRWSyncFailureReason].toString().isEmpty());
         EXPECT_TRUE(snapshot() == before);
         EXPECT_FALSE(storeHasChanges());
     }

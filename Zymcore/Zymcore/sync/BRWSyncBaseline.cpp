@@ -93,9 +93,55 @@ bool BRWSyncBaseline::changedSince(const QString &kind, const QString &uuid, con
     return std::fabs(current.dateValue() - recorded.dateValue()) > kSameDateTolerance;
 }
 
+bool BRWSyncBaseline::isRecordedCopy(const QString &kind, const QString &uuid, const Value &date) const
+{
+    if (!hasRecord() || !m_record[kind][uuid].isDate())
+        return false;
+    return kind == Pictures || !changedSince(kind, uuid, date);
+}
+
 bool BRWSyncBaseline::pictureChangedSince(const QString &uuid, const Value &ownerDate) const
 {
     if (!hasRecord())
         return BRWSyncPayloads::isLater(ownerDate, m_lastSync);
     return !m_record[Pictures][uuid].isDate();
+}
+
+void BRWSyncBaseline::Amendments::partnerHolds(const QString &kind, const QString &uuid, const Value &date)
+{
+    Value items = m_items[kind].isDictionary() ? m_items[kind] : Value::dictionary();
+    items.set(uuid, BRWSyncPayloads::dateLastModified(Value::dictionary({ { "DateLastModified", date } })));
+    m_items.set(kind, items);
+}
+
+void BRWSyncBaseline::Amendments::partnerLacks(const QString &kind, const QString &uuid)
+{
+    Value items = m_items[kind].isDictionary() ? m_items[kind] : Value::dictionary();
+    items.set(uuid, false);
+    m_items.set(kind, items);
+}
+
+void BRWSyncBaseline::Amendments::partnerUnseen(const QString &kind)
+{
+    if (!m_unseen.contains(kind))
+        m_unseen << kind;
+}
+
+Value BRWSyncBaseline::Amendments::applyTo(Value record, const BRWSyncBaseline &last) const
+{
+    for (const QString &kind : m_unseen) {
+        const Value recorded = last.m_record[kind];
+        record.set(kind, recorded.isDictionary() ? recorded.mutableCopy() : Value::dictionary());
+    }
+    for (const auto &[kind, items] : m_items.map()) {
+        Value kindRecord = record[kind].isDictionary() ? record[kind].mutableCopy() : Value::dictionary();
+        for (const auto &[uuid, date] : items.map()) {
+            if (date.isDate())
+                kindRecord.set(uuid, date);
+            else
+                kindRecord.remove(uuid);
+        }
+        record.set(kind, kindRecord);
+    }
+    return record;
 }

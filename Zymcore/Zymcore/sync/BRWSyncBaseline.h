@@ -3,6 +3,7 @@
 #include "platform/Value.h"
 
 #include <QString>
+#include <QStringList>
 
 class BRWSyncDataStore;
 
@@ -34,6 +35,7 @@ public:
 
     bool hasRecord() const { return m_record.isDictionary(); }
     const Value &lastSync() const { return m_lastSync; }
+    const Value &record() const { return m_record; }
 
     // Whether the item of that kind, now dated `date`, was changed (or made) since the last
     // finished exchange.
@@ -41,6 +43,30 @@ public:
     // Whether the picture came since the last finished exchange; a picture is never changed in
     // place. Without a record: whether its recipe or batch (dated ownerDate) changed since.
     bool pictureChangedSince(const QString &uuid, const Value &ownerDate) const;
+    // The item, dated `date`, is the very copy the record holds: a side that no longer has it
+    // deleted it since the last exchange, and this copy of the other side is no later edit.
+    // False without a record.
+    bool isRecordedCopy(const QString &kind, const QString &uuid, const Value &date) const;
+
+    // Where the partner ends an exchange holding something else than this side (an item this
+    // side kept against the partner's result, or would not take back), the next record says
+    // what the partner holds, so that the next exchange tells each side's changes apart.
+    class Amendments
+    {
+    public:
+        // The partner holds the item dated `date` (for a picture, any date).
+        void partnerHolds(const QString &kind, const QString &uuid, const Value &date);
+        // The partner does not hold the item.
+        void partnerLacks(const QString &kind, const QString &uuid);
+        // Nothing of that kind travelled: the partner holds what the last record says.
+        void partnerUnseen(const QString &kind);
+        // The record of this side's store (recordOf) as the partner's data makes it.
+        Value applyTo(Value record, const BRWSyncBaseline &last) const;
+
+    private:
+        Value m_items = Value::dictionary(); // kind -> uuid -> date, or null for "lacks"
+        QStringList m_unseen;
+    };
 
 private:
     Value m_record;

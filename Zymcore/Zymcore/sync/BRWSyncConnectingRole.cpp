@@ -52,7 +52,12 @@ void BRWSyncConnectingRole::checkIfRequestFile(int tag)
     const Value partnerDate = m_partnerIndexes[BRWSyncServer::libraryIndexKey(k)];
     qCDebug(lcSync) << "Date of Last Sync:" << lastSync.toDateTime() << "Date of" << name << "on iPhone"
                     << partnerDate.toDateTime();
-    if (partnerDate.isDate() && BRWSyncPayloads::isLater(partnerDate, lastSync)) {
+    // The partner's date is on the partner's clock and says nothing against this side's end of
+    // the last exchange: with a record of that exchange every library it lists is asked for, and
+    // the record tells what changed. Only without one (a first exchange, where the last-sync date
+    // is the distant past) does the date decide.
+    if (partnerDate.isDate()
+        && (m_host.baseline().hasRecord() || BRWSyncPayloads::isLater(partnerDate, lastSync))) {
         if (m_host.delegate())
             m_host.delegate()->serverStatusMessage(
                 formatted(QStringLiteral("Requesting \"%@\" From Device"), name), 0, 1);
@@ -68,10 +73,15 @@ void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &receive
     const int k = BRWSyncServer::libraryOfTag(tag);
     const QString name = BRWSyncServer::libraryName(k);
     const Value lastSync = m_host.dateLastSync();
+    const bool recorded = m_host.baseline().hasRecord();
+    // With a record this side's library always takes part, so the result always travels and
+    // both sides end with the same library, which the next record describes.
     Value local;
-    if (BRWSyncPayloads::isLater(store->libraryDate(k), lastSync))
+    if (recorded || BRWSyncPayloads::isLater(store->libraryDate(k), lastSync))
         local = store->library(k);
-    const bool hasReceived = received.isDictionary() && !received.isEmpty();
+    // An empty library the partner was asked for is its answer (it deleted every item); with a
+    // record, that is told apart from a library that was not asked for.
+    const bool hasReceived = received.isDictionary() && (!received.isEmpty() || recorded);
     const bool hasLocal = local.isDictionary();
     if (!hasReceived && !hasLocal) {
         goOnAfterLibrary(tag);
@@ -119,6 +129,7 @@ Value BRWSyncConnectingRole::mergeDataFile(const Value &received, const Value &l
     const BRWSyncBaseline &since, bool isRecipeIndex, const QString &kind)
 {
     const BRWSyncMerge::Result result = BRWSyncMerge::merge(received, local, since, isRecipeIndex, kind);
+    reportConflicts(result.conflicts);
     for (const Value &item : result.filesToPush.items())
         m_filesToPush.append(item);
     for (const Value &item : result.filesToPull.items())
@@ -126,6 +137,17 @@ Value BRWSyncConnectingRole::mergeDataFile(const Value &received, const Value &l
     for (const Value &item : result.filesToDelete.items())
         m_filesToDelete.append(item);
     return result.merged;
+}
+
+void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
+{
+    for (const Value &conflict : conflicts.items()) {
+        const QString text = BRWSyncServer::conflictReport(
+            conflict["Kind"].toString(), conflict["Item"], conflict["KeptReceived"].boolValue());
+        qCInfo(lcSync).noquote() << text;
+        if (m_host.delegate())
+            m_host.delegate()->serverStatusMessage(text, 0, 1);
+    }
 }
 
 // ---- Recipe index -------------------------------------------------------------------------

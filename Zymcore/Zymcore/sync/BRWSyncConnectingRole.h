@@ -79,6 +79,8 @@ private:
     void startProcessingRecipeData();
     void pullRecipeFromiPhone();
     void sendDeleteList();
+    // Names each item both sides changed since the last exchange, and whose change was kept.
+    void reportConflicts(const Value &conflicts);
 
     BRWSyncRoleHost &m_host;
     bool m_syncing = false;

@@ -7,7 +7,13 @@
 #include "sync/BRWSyncPayloads.h"
 #include "sync/BRWSyncServer.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
+
+#include <algorithm>
+#include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
 void BRWSyncListeningRole::readyForSync()
 {
@@ -34,6 +40,7 @@ void BRWSyncListeningRole::sendLibrary(int tag)
     const int k = BRWSyncServer::libraryOfTag(tag);
     m_host.sendStatusMessage(BRWSyncServer::librarySendingStatus(k));
     const Value library = m_host.store().library(k);
+    m_libraryTravelled[k] = true;
     m_offeredLibrary[k].emplace();
     for (const auto &[uuid, item] : library.map())
         m_offeredLibrary[k]->insert(uuid);
@@ -54,56 +61,103 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
     // A library the merging side did not ask for comes back as its own copy: nothing of it was
     // offered, and only what this side left unchanged since the last exchange may go.
     const int k = BRWSyncServer::libraryOfTag(message.tag());
+    m_libraryTravelled[k] = true;
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
-    const Value local = m_host.store().library(k);
-    if (!removalsAllowed(local, *library, offered, k))
-        return;
-    if (!offered && m_host.baseline().hasRecord()) {
-        // Nor may a copy the merging side made without seeing this side's overwrite an item
-        // changed here since the last exchange (which only the record of that exchange tells
-        // apart from the partner's own copy of it).
-        const QString replaced = BRWSyncMerge::forbiddenReplacement(
-            local, *library, m_host.baseline(), BRWSyncServer::libraryIndexKey(k));
-        if (!replaced.isEmpty()) {
-            m_host.protocolViolation(Localized_String(
-                QStringLiteral("The other device would replace %1, which was changed on this "
-                               "computer since the last sync, with its own copy."))
-                                         .arg(BRWSyncServer::libraryItemDescription(k, local[replaced])));
-            return;
-        }
-    }
-    m_host.store().replaceLibrary(k, *library);
+    const Value adopted
+        = adoptResult(m_host.store().library(k), *library, BRWSyncServer::libraryIndexKey(k), offered);
+    m_host.store().replaceLibrary(k, adopted);
     m_host.sendSyncMessageWithTag(message.tag() + 1);
 }
 
-bool BRWSyncListeningRole::removalsAllowed(
-    const Value &local, const Value &result, const std::set<QString> *offered, int k)
+Value BRWSyncListeningRole::adoptResult(
+    const Value &local, const Value &result, const QString &kind, const std::set<QString> *offered)
 {
+    Value adopted = Value::dictionary();
+    for (const auto &[uuid, theirs] : result.map()) {
+        const Value mine = local[uuid];
+        if (!keepOwn(kind, uuid, mine, theirs))
+            adopted.set(uuid, theirs);
+        else if (mine.isDictionary())
+            adopted.set(uuid, mine);
+    }
     // The merging side removes what it found deleted on its own side since the last finished
     // exchange; a removal of anything this side changed since then, or never showed, would lose
-    // an edit. So an empty result is adopted exactly when every item qualifies.
-    const QString kind = k < 0 ? BRWSyncBaseline::Groups : BRWSyncServer::libraryIndexKey(k);
-    const BRWSyncMerge::Forbidden refused
-        = BRWSyncMerge::forbiddenRemoval(local, result, m_host.baseline(), kind, offered);
-    if (refused.uuid.isEmpty())
-        return true;
-    const Value item = local[refused.uuid];
-    refuseDeletion(k < 0 ? BRWSyncServer::itemDescription(QStringLiteral("group"), item)
-                         : BRWSyncServer::libraryItemDescription(k, item),
-        refused.why == BRWSyncMerge::Refusal::ChangedHere);
-    return false;
+    // an edit: such an item stays here, and the exchange goes on.
+    Value checked = adopted.mutableCopy();
+    for (;;) {
+        const BRWSyncMerge::Forbidden refused
+            = BRWSyncMerge::forbiddenRemoval(local, checked, m_host.baseline(), kind, offered);
+        if (refused.uuid.isEmpty())
+            break;
+        const Value mine = local[refused.uuid];
+        checked.set(refused.uuid, mine);
+        adopted.set(refused.uuid, mine);
+        keepAgainstRemoval(kind, refused.uuid, BRWSyncServer::kindItemDescription(kind, mine),
+            refused.why == BRWSyncMerge::Refusal::ChangedHere ? KeptBecause::ChangedHere
+                                                              : KeptBecause::NotOffered);
+    }
+    return adopted;
 }
 
-void BRWSyncListeningRole::refuseDeletion(const QString &described, bool changedHere)
+bool BRWSyncListeningRole::keepOwn(
+    const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
 {
-    const QString cause = changedHere
-        ? Localized_String(
-            QStringLiteral("The other device would delete %1, which was changed on this computer "
-                           "since the last sync."))
-        : Localized_String(
-            QStringLiteral("The other device would delete %1, which this computer did not offer "
-                           "in this sync."));
-    m_host.protocolViolation(cause.arg(described));
+    const BRWSyncBaseline &since = m_host.baseline();
+    const Value theirDate = BRWSyncPayloads::dateLastModified(theirs);
+    if (!mine.isDictionary()) {
+        // Deleted here since the last exchange, and sent back as the very copy this side had:
+        // the deletion stands (the partner's later edit would bring it back).
+        if (!since.isRecordedCopy(kind, uuid, theirDate))
+            return false;
+        m_host.amendments().partnerHolds(kind, uuid, theirDate);
+        return true;
+    }
+    if (mine == theirs || !since.hasRecord())
+        return false;
+    const Value myDate = BRWSyncPayloads::dateLastModified(mine);
+    if (!since.changedSince(kind, uuid, myDate))
+        return false; // the partner's change, or the same copy
+    bool keep = true; // changed here; the partner's copy is the one of the last exchange
+    if (since.changedSince(kind, uuid, theirDate)) {
+        // Changed on both sides: the later change is kept, and the log says whose it was.
+        if (!BRWSyncPayloads::isLater(myDate, theirDate) && !BRWSyncPayloads::isLater(theirDate, myDate))
+            return false;
+        keep = BRWSyncPayloads::isLater(myDate, theirDate);
+        report(BRWSyncServer::conflictReport(kind, mine, !keep));
+    }
+    if (keep)
+        m_host.amendments().partnerHolds(kind, uuid, theirDate);
+    return keep;
+}
+
+void BRWSyncListeningRole::keepAgainstRemoval(
+    const QString &kind, const QString &uuid, const QString &described, KeptBecause why)
+{
+    m_host.amendments().partnerLacks(kind, uuid);
+    QString cause;
+    switch (why) {
+    case KeptBecause::ChangedHere:
+        cause
+            = QStringLiteral("The other device would delete %1, which was changed on this computer since the "
+                             "last sync. It is kept on this computer.");
+        break;
+    case KeptBecause::NotOffered:
+        cause = QStringLiteral("The other device would delete %1, which this computer did not offer in this "
+                               "sync. It is kept on this computer.");
+        break;
+    case KeptBecause::OwnerKept:
+        cause = QStringLiteral("The other device would delete %1, whose recipe or batch is kept on this "
+                               "computer. It is kept too.");
+        break;
+    }
+    report(Localized_String(cause).arg(described));
+}
+
+void BRWSyncListeningRole::report(const QString &text)
+{
+    qCInfo(lcSync).noquote() << text;
+    if (m_host.delegate())
+        m_host.delegate()->serverStatusMessage(text, 0, 1);
 }
 
 // ---- Recipe index -------------------------------------------------------------------------
@@ -115,20 +169,23 @@ void BRWSyncListeningRole::sendRecipeIndex()
     // What the partner's delete list may name: the recipes, batches and pictures listed here,
     // each with its date as listed, which tells whether this side changed it since the last
     // exchange.
-    const auto listPictures = [this](const Value &owner, const QString &ownerDescribed) {
+    const auto listPictures = [this](
+                                  const Value &owner, const QString &ownerDescribed, const QString &recipe) {
         for (const Value &image : owner["Images"].items())
             m_listedRecipeItems[image.toString()] = { BRWSyncBaseline::Pictures, owner["DateLastModified"],
-                Localized_String(QStringLiteral("a picture of %1")).arg(ownerDescribed) };
+                Localized_String(QStringLiteral("a picture of %1")).arg(ownerDescribed), Value(),
+                owner["UUID"].toString(), recipe };
     };
     for (const auto &[uuid, recipe] : index.map()) {
         const QString recipeDescribed = BRWSyncServer::itemDescription(QStringLiteral("recipe"), recipe);
-        m_listedRecipeItems[uuid] = { BRWSyncBaseline::Recipes, recipe["DateLastModified"], recipeDescribed };
-        listPictures(recipe, recipeDescribed);
+        m_listedRecipeItems[uuid] = { BRWSyncBaseline::Recipes, recipe["DateLastModified"], recipeDescribed,
+            Value(), QString(), QString() };
+        listPictures(recipe, recipeDescribed, uuid);
         for (const Value &batch : recipe["Batches"].items()) {
             const QString batchDescribed = BRWSyncServer::itemDescription(QStringLiteral("batch"), batch);
             m_listedRecipeItems[batch["UUID"].toString()]
-                = { BRWSyncBaseline::Batches, batch["DateLastModified"], batchDescribed };
-            listPictures(batch, batchDescribed);
+                = { BRWSyncBaseline::Batches, batch["DateLastModified"], batchDescribed, batch, uuid, uuid };
+            listPictures(batch, batchDescribed, uuid);
         }
     }
     m_host.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, index);
@@ -139,6 +196,33 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
     m_host.sendStatusMessage(QStringLiteral("Received Merged Recipe Index"));
     m_recipeIndex = BRWSyncPayloads::recipeIndex(BRWSyncServer::dictionaryFromData(message.dataContent()))
                         .value_or(Value::dictionary());
+    // A batch or picture this side added since the last exchange stays with its recipe even
+    // where the partner's merge, not having seen it, lists the recipe without it.
+    std::set<QString> merged;
+    for (const auto &[uuid, recipe] : m_recipeIndex.map()) {
+        merged.insert(uuid);
+        for (const Value &image : recipe["Images"].items())
+            merged.insert(image.toString());
+        for (const Value &batch : recipe["Batches"].items()) {
+            merged.insert(batch["UUID"].toString());
+            for (const Value &image : batch["Images"].items())
+                merged.insert(image.toString());
+        }
+    }
+    const BRWSyncBaseline &since = m_host.baseline();
+    for (const bool pictures : { false, true }) {
+        for (const auto &[uuid, item] : m_listedRecipeItems) {
+            if (merged.count(uuid) || item.kind == BRWSyncBaseline::Recipes
+                || (item.kind == BRWSyncBaseline::Pictures) != pictures)
+                continue;
+            const bool changed = pictures ? since.pictureChangedSince(uuid, item.date)
+                                          : since.changedSince(item.kind, uuid, item.date);
+            if (changed && m_recipeIndex.contains(item.ownerRecipe)) {
+                m_host.amendments().partnerLacks(item.kind, uuid);
+                relinkKept(uuid, item);
+            }
+        }
+    }
     m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndexAck);
 }
 
@@ -147,14 +231,55 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
 void BRWSyncListeningRole::receivedRecipeFromMac(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Receiving Recipes, Batches and Images"));
-    if (m_host.storeItem(BRWSyncServer::dictionaryFromData(message.dataContent())))
+    const Value payload = BRWSyncServer::dictionaryFromData(message.dataContent());
+    if (keepOwnAgainstPushed(payload) || m_host.storeItem(payload))
         m_host.sendSyncMessageWithTag(BRWSyncTagPushedItemAck);
+}
+
+bool BRWSyncListeningRole::keepOwnAgainstPushed(const Value &payload)
+{
+    const Value uuid = payload["UUID"];
+    if (!payload["Type"].isInteger() || !BRWSyncPayloads::isCanonicalUUID(uuid))
+        return false; // storing refuses it
+    BRWSyncDataStore &store = m_host.store();
+    const QString id = uuid.toString();
+    switch (payload["Type"].intValue()) {
+    case 0:
+    case 1: {
+        if (!payload["DateLastModified"].isDate())
+            return false;
+        const bool recipe = payload["Type"].intValue() == 0;
+        Value theirs = payload.mutableCopy();
+        theirs.remove("Type");
+        return keepOwn(recipe ? BRWSyncBaseline::Recipes : BRWSyncBaseline::Batches, id,
+            recipe ? store.recipe(id) : store.batch(id), theirs);
+    }
+    case 2:
+        // A picture never changes in place: one deleted here since the last exchange stays so.
+        if (!store.thumbnailData(id).isEmpty()
+            || !m_host.baseline().isRecordedCopy(BRWSyncBaseline::Pictures, id, Value()))
+            return false;
+        m_host.amendments().partnerHolds(BRWSyncBaseline::Pictures, id, BRWSyncServer::distantPast());
+        return true;
+    default:
+        return false;
+    }
 }
 
 void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Sending Recipes, Batches and Images to Mac"));
-    const Value payload = m_host.payloadForItem(BRWSyncServer::dictionaryFromData(message.dataContent()));
+    const Value request = BRWSyncServer::dictionaryFromData(message.dataContent());
+    // The partner held this side's copy of an item unchanged here since the last exchange: when
+    // its merge asks for it, the partner has since changed or deleted its own, and this copy,
+    // dated on another clock, must undo neither. It is answered as an item this side lacks.
+    const auto listed = m_listedRecipeItems.find(request["UUID"].toString());
+    if (listed != m_listedRecipeItems.end()
+        && m_host.baseline().isRecordedCopy(listed->second.kind, listed->first, listed->second.date)) {
+        m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem);
+        return;
+    }
+    const Value payload = m_host.payloadForItem(request);
     if (payload.isDictionary())
         m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem, payload);
     else
@@ -171,16 +296,41 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
         m_host.protocolViolation(QStringLiteral("the delete list is missing or malformed"));
         return;
     }
-    m_filesToDelete = Value::array();
+    std::vector<Value> items;
     for (const Value &item : payload["List"].items()) {
         const auto clean = BRWSyncPayloads::listItem(item);
         if (!clean) {
             m_host.protocolViolation(QStringLiteral("the delete list names something that is no item"));
             return;
         }
-        if (!deletionAllowed((*clean)["UUID"].toString()))
-            return;
-        m_filesToDelete.append(*clean);
+        items.push_back(*clean);
+    }
+    // Recipes and batches first: a picture of one that stays, stays too.
+    std::set<QString> kept;
+    for (const bool pictures : { false, true }) {
+        for (const Value &item : items) {
+            if ((item["Type"].intValue() == 2) != pictures)
+                continue;
+            const QString uuid = item["UUID"].toString();
+            const auto listed = m_listedRecipeItems.find(uuid);
+            const bool ownerKept = listed != m_listedRecipeItems.end()
+                && (kept.count(listed->second.owner) || kept.count(listed->second.ownerRecipe));
+            if (!ownerKept && deletionAllowed(uuid)) {
+                m_filesToDelete.append(item);
+                continue;
+            }
+            kept.insert(uuid);
+            if (listed == m_listedRecipeItems.end()) {
+                keepAgainstRemoval(BRWSyncBaseline::Recipes, uuid, uuid, KeptBecause::NotOffered);
+                continue;
+            }
+            keepAgainstRemoval(listed->second.kind, uuid, listed->second.described,
+                ownerKept ? KeptBecause::OwnerKept : KeptBecause::ChangedHere);
+            if (listed->second.kind == BRWSyncBaseline::Recipes)
+                m_keptRecipes.insert(uuid);
+            else
+                relinkKept(uuid, listed->second);
+        }
     }
     m_host.processDeleteList(m_filesToDelete);
     m_host.sendSyncMessageWithTag(BRWSyncTagDeleteListAck);
@@ -192,24 +342,44 @@ bool BRWSyncListeningRole::deletionAllowed(const QString &uuid)
     // last finished exchange; entries that name nothing here (the libraries' and groups'
     // deletions) change nothing.
     const auto listed = m_listedRecipeItems.find(uuid);
-    if (listed == m_listedRecipeItems.end()) {
-        if (!m_host.refusedAsAnotherKind(3, uuid))
-            return true;
-        m_host.protocolViolation(Localized_String(
-            QStringLiteral("The other device would delete %1, which this computer did not offer in "
-                           "this sync."))
-                                     .arg(uuid));
-        return false;
-    }
+    if (listed == m_listedRecipeItems.end())
+        return !m_host.refusedAsAnotherKind(3, uuid);
     const Listed &item = listed->second;
     const BRWSyncBaseline &since = m_host.baseline();
-    const bool changed = item.kind == BRWSyncBaseline::Pictures
-        ? since.pictureChangedSince(uuid, item.date)
-        : since.changedSince(item.kind, uuid, item.date);
-    if (!changed)
-        return true;
-    refuseDeletion(item.described, true);
-    return false;
+    return item.kind == BRWSyncBaseline::Pictures ? !since.pictureChangedSince(uuid, item.date)
+                                                  : !since.changedSince(item.kind, uuid, item.date);
+}
+
+void BRWSyncListeningRole::relinkKept(const QString &uuid, const Listed &item)
+{
+    Value recipe = m_recipeIndex[item.kind == BRWSyncBaseline::Batches ? item.owner : item.ownerRecipe];
+    if (!recipe.isDictionary())
+        return; // the owner is not relinked at all: it keeps what it has
+    recipe = recipe.mutableCopy();
+    const auto appendOnce = [](Value &owner, const QString &key, const Value &value, const Value &id) {
+        Value list = owner[key].isArray() ? owner[key].mutableCopy() : Value::array();
+        for (const Value &present : list.items())
+            if ((present.isDictionary() ? present["UUID"] : present) == id)
+                return;
+        list.append(value);
+        owner.set(key, list);
+    };
+    if (item.kind == BRWSyncBaseline::Batches) {
+        appendOnce(recipe, QStringLiteral("Batches"), item.entry, uuid);
+    } else if (item.owner == item.ownerRecipe) {
+        appendOnce(recipe, QStringLiteral("Images"), uuid, uuid);
+    } else {
+        Value batches = recipe["Batches"].isArray() ? recipe["Batches"].mutableCopy() : Value::array();
+        for (int i = 0; i < batches.size(); ++i) {
+            if (batches[i]["UUID"].toString() != item.owner)
+                continue;
+            Value batch = batches[i].mutableCopy();
+            appendOnce(batch, QStringLiteral("Images"), uuid, uuid);
+            batches.set(i, batch);
+        }
+        recipe.set("Batches", batches);
+    }
+    m_recipeIndex.set(recipe["UUID"].toString(), recipe);
 }
 
 void BRWSyncListeningRole::sendGroups()
@@ -230,10 +400,25 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
         m_host.protocolViolation(QStringLiteral("the merged groups are missing or malformed"));
         return;
     }
-    if (!removalsAllowed(BRWSyncServer::convertGroupsFileToMergingFormat(m_host.store().groups()),
-            BRWSyncServer::convertGroupsFileToMergingFormat(*received), &m_offeredGroups, -1))
-        return;
-    m_host.store().updateGroups(*received);
+    const Value local = BRWSyncServer::convertGroupsFileToMergingFormat(m_host.store().groups());
+    const Value adopted = adoptResult(local, BRWSyncServer::convertGroupsFileToMergingFormat(*received),
+        BRWSyncBaseline::Groups, &m_offeredGroups);
+    Value groups = Value::array();
+    for (const auto &[uuid, adoptedGroup] : adopted.map()) {
+        // A recipe kept against the delete list stays in the groups that listed it here.
+        Value group = adoptedGroup.mutableCopy();
+        Value contents
+            = group["KeysOfContents"].isArray() ? group["KeysOfContents"].mutableCopy() : Value::array();
+        for (const Value &recipe : local[uuid]["KeysOfContents"].items()) {
+            const auto listed = contents.items();
+            if (m_keptRecipes.count(recipe.toString())
+                && std::find(listed.begin(), listed.end(), recipe) == listed.end())
+                contents.append(recipe);
+        }
+        group.set("KeysOfContents", contents);
+        groups.append(group);
+    }
+    m_host.store().updateGroups(Value::dictionary({ { "Groups", groups } }));
     m_host.sendSyncMessageWithTag(BRWSyncTagMergedGroupsAck);
 }
 
@@ -244,6 +429,11 @@ void BRWSyncListeningRole::finalizeSyncOnIphone()
     // The coordinator may drop the engine, and with it this role, when it hears of the end.
     BRWSyncRoleHost &host = m_host;
     QPointer<QObject> alive(host.engineObject());
+    // A library that travelled in neither direction is, on the partner's side, what the last
+    // record says, whatever this side changed since.
+    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
+        if (!m_libraryTravelled[k])
+            host.amendments().partnerUnseen(BRWSyncServer::libraryIndexKey(k));
     switch (host.settleExchange(m_recipeIndex)) {
     case BRWSyncRoleHost::Settlement::SaveFailed:
         return;

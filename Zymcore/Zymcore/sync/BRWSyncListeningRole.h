@@ -62,12 +62,31 @@ private:
         QString kind; // BRWSyncBaseline::Recipes, Batches or Pictures
         Value date; // its date; a picture's is its recipe's or batch's
         QString described; // as the brewer knows it
+        Value entry; // a batch's index entry
+        QString owner; // a batch's recipe; a picture's recipe or batch
+        QString ownerRecipe; // a picture's recipe (its owner's, for a batch's picture)
     };
 
-    // k is the library, or -1 for the groups.
-    bool removalsAllowed(const Value &local, const Value &result, const std::set<QString> *offered, int k);
+    // What this side takes of the partner's result for one kind of item (a library, the groups),
+    // both files keyed by identity: nothing this side changed since the last exchange is lost to
+    // it, and nothing this side deleted since comes back unchanged. The rest is adopted as sent.
+    Value adoptResult(
+        const Value &local, const Value &result, const QString &kind, const std::set<QString> *offered);
+    // Whether this side's copy (or its absence) stands against the partner's copy of one item,
+    // `mine` null when this side does not hold it; notes what the partner then holds.
+    bool keepOwn(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
+    // Whether a pushed item is left out: this side's copy stands (keepOwn).
+    bool keepOwnAgainstPushed(const Value &payload);
     bool deletionAllowed(const QString &uuid);
-    void refuseDeletion(const QString &described, bool changedHere);
+    // Why this side keeps an item the partner's result or delete list removes.
+    enum class KeptBecause { ChangedHere, NotOffered, OwnerKept };
+    // Notes that this side keeps an item the partner removed, and says so in the log.
+    void keepAgainstRemoval(
+        const QString &kind, const QString &uuid, const QString &described, KeptBecause why);
+    void report(const QString &text);
+    // Puts a kept batch or picture back under its owner in the merged recipe index, so that the
+    // end's relinking leaves it where it was.
+    void relinkKept(const QString &uuid, const Listed &item);
 
     BRWSyncRoleHost &m_host;
     Value m_recipeIndex = Value::dictionary();
@@ -75,6 +94,10 @@ private:
     // What this side sent of its own data, so that the partner's results delete nothing else.
     // A library the merging side never asked for holds no offered set.
     std::optional<std::set<QString>> m_offeredLibrary[BRWSyncDataStore::kLibraryCount];
+    // Whether library k travelled in either direction in this exchange.
+    bool m_libraryTravelled[BRWSyncDataStore::kLibraryCount] = {};
     std::set<QString> m_offeredGroups;
     std::map<QString, Listed> m_listedRecipeItems;
+    // Recipes this side kept against the partner's delete list, for the groups that list them.
+    std::set<QString> m_keptRecipes;
 };

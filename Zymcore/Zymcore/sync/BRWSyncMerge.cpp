@@ -17,6 +17,18 @@ Value listItem(int type, const QString &uuid)
     return Value::dictionary({ { "Type", type }, { "UUID", uuid } });
 }
 
+// Both sides hold the copy they held at the last exchange, or (without a record) two copies of
+// one date: nothing need travel.
+bool sameCopy(
+    const BRWSyncBaseline &since, const QString &kind, const QString &uuid, const Value &r, const Value &l)
+{
+    if (since.hasRecord())
+        return !since.changedSince(kind, uuid, dateLastModified(r))
+            && !since.changedSince(kind, uuid, dateLastModified(l));
+    return !isLater(dateLastModified(r), dateLastModified(l))
+        && !isLater(dateLastModified(l), dateLastModified(r));
+}
+
 bool listHolds(const Value &list, const Value &uuid)
 {
     for (const Value &item : list.items())
@@ -51,7 +63,7 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
         const bool hasR = r.isDictionary();
         const bool hasL = l.isDictionary();
         if (hasR && hasL) {
-            if (isLater(dateLastModified(r), dateLastModified(l))) {
+            if (receivedWins(since, entryKind, uuid, r, l, &result.conflicts)) {
                 Value chosen = r.mutableCopy();
                 if (isRecipeIndex) {
                     addNeededImages(result, result.filesToPull, r, l);
@@ -62,7 +74,7 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
             } else {
                 Value chosen = l.mutableCopy();
                 if (isRecipeIndex) {
-                    if (isLater(dateLastModified(l), dateLastModified(r))) {
+                    if (!sameCopy(since, entryKind, uuid, r, l)) {
                         addNeededImages(result, result.filesToPush, l, r);
                         result.filesToPush.append(listItem(0, uuid));
                     }
@@ -94,6 +106,27 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
     return result;
 }
 
+bool BRWSyncMerge::receivedWins(const BRWSyncBaseline &since, const QString &kind, const QString &uuid,
+    const Value &r, const Value &l, Value *conflicts)
+{
+    const Value rDate = dateLastModified(r);
+    const Value lDate = dateLastModified(l);
+    if (since.hasRecord()) {
+        const bool rChanged = since.changedSince(kind, uuid, rDate);
+        const bool lChanged = since.changedSince(kind, uuid, lDate);
+        if (rChanged != lChanged)
+            return rChanged;
+        if (!rChanged)
+            return false; // the same copy on both sides
+    }
+    const bool received = isLater(rDate, lDate);
+    if (since.hasRecord() && conflicts && (received || isLater(lDate, rDate))) {
+        conflicts->append(Value::dictionary(
+            { { "Kind", kind }, { "UUID", uuid }, { "Item", r }, { "KeptReceived", received } }));
+    }
+    return received;
+}
+
 BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const Value &result,
     const BRWSyncBaseline &since, const QString &kind, const std::set<QString> *offered)
 {
@@ -108,20 +141,6 @@ BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const
             return { uuid, Refusal::ChangedHere };
     }
     return {};
-}
-
-QString BRWSyncMerge::forbiddenReplacement(
-    const Value &local, const Value &result, const BRWSyncBaseline &since, const QString &kind)
-{
-    if (!local.isDictionary() || !result.isDictionary())
-        return QString();
-    for (const auto &[uuid, entry] : local.map()) {
-        const Value replacement = result[uuid];
-        if (replacement.isDictionary() && replacement != entry
-            && since.changedSince(kind, uuid, dateLastModified(entry)))
-            return uuid;
-    }
-    return QString();
 }
 
 void BRWSyncMerge::dropEntry(Result &result, const QString &uuid, const Value &entry)
@@ -161,13 +180,13 @@ void BRWSyncMerge::mergeBatches(
         const Value mb = batchWithUUID(m, pb["UUID"]);
         const QString uuid = pb["UUID"].toString();
         if (mb.isDictionary()) {
-            if (isLater(dateLastModified(pb), dateLastModified(mb))) {
+            if (receivedWins(since, BRWSyncBaseline::Batches, uuid, pb, mb, &result.conflicts)) {
                 batches.append(pb);
                 result.filesToPull.append(listItem(1, uuid));
                 addNeededImages(result, result.filesToPull, pb, mb);
             } else {
                 batches.append(mb);
-                if (isLater(dateLastModified(mb), dateLastModified(pb))) {
+                if (!sameCopy(since, BRWSyncBaseline::Batches, uuid, pb, mb)) {
                     result.filesToPush.append(listItem(1, uuid));
                     addNeededImages(result, result.filesToPush, mb, pb);
                 }

@@ -11,14 +11,15 @@
 // recipe index and the groups share it. Later always means strictly later; a missing date counts
 // as the distant past.
 //
-// For every identity that either file holds: held by both, the received entry wins only when it
-// is later, so equal dates keep the local one; held by one side, the entry stays when it was
-// changed since the last finished exchange and is dropped otherwise (the other side deleted it).
-// "Changed since" is the baseline's (BRWSyncBaseline): what the item was when that exchange ended.
-// So an item deleted on one side since the last exchange goes from both sides, unless the other
-// side changed it since; a new item is copied; an item changed on both sides takes the later
-// change. The rule treats both files alike except for equal dates, so swapping them changes no
-// choice but that one.
+// For every identity that either file holds: held by both, the copy changed since the last
+// finished exchange wins over the one that was not, whatever the two dates say (they come from
+// two clocks); where both changed (or no record of the last exchange is kept) the received entry
+// wins only when it is later, so equal dates keep the local one; held by one side, the entry stays when it
+// was changed since the last finished exchange and is dropped otherwise (the other side deleted it). "Changed
+// since" is the baseline's (BRWSyncBaseline): what the item was when that exchange ended. So an item deleted
+// on one side since the last exchange goes from both sides, unless the other side changed it since; a new
+// item is copied; an item changed on both sides takes the later change. The rule treats both files alike
+// except for equal dates, so swapping them changes no choice but that one.
 class BRWSyncMerge
 {
 public:
@@ -28,7 +29,15 @@ public:
         Value filesToPush = Value::array();
         Value filesToPull = Value::array();
         Value filesToDelete = Value::array();
+        // Items changed on both sides since the last finished exchange, in two different
+        // versions: {"Kind", "UUID", "Item" (the received entry), "KeptReceived": whether it won}.
+        Value conflicts = Value::array();
     };
+
+    // Whether the received copy r of an item held by both sides wins over the local copy l; a
+    // change on both sides (given a record) is added to conflicts.
+    static bool receivedWins(const BRWSyncBaseline &since, const QString &kind, const QString &uuid,
+        const Value &r, const Value &l, Value *conflicts = nullptr);
 
     // received and local map UUID -> entry. With isRecipeIndex the entries are recipes: the
     // recipes, batches and pictures that must travel fill the push and pull lists, and the
@@ -51,12 +60,6 @@ public:
     // exchange.
     static Forbidden forbiddenRemoval(const Value &local, const Value &result, const BRWSyncBaseline &since,
         const QString &kind, const std::set<QString> *offered);
-
-    // The first entry of local, changed here since the last finished exchange, that result holds
-    // in another version although the partner never saw this side's (it did not ask for the
-    // library): adopting it would lose the edit. Empty when there is none.
-    static QString forbiddenReplacement(
-        const Value &local, const Value &result, const BRWSyncBaseline &since, const QString &kind);
 
 private:
     static void mergeBatches(

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "platform/Value.h"
+#include "sync/BRWSyncBaseline.h"
 
-class BRWSyncBaseline;
 class BRWSyncDataStore;
 class BRWSyncServerDelegate;
 class QObject;
@@ -33,6 +33,8 @@ public:
     virtual Value dateLastSync() = 0;
     // What "changed since the last exchange" is measured against, read once per exchange.
     virtual const BRWSyncBaseline &baseline() = 0;
+    // Where the partner ends this exchange holding something else than this side.
+    virtual BRWSyncBaseline::Amendments &amendments() = 0;
 
     // An item of the push or pull lists as it travels, or null when this side does not have it.
     virtual Value payloadForItem(const Value &item) = 0;

@@ -230,6 +230,32 @@ QString BRWSyncServer::libraryItemDescription(int k, const Value &item)
     return itemDescription(QString::fromLatin1(kLibraries[k].itemNoun), item);
 }
 
+QString BRWSyncServer::kindItemDescription(const QString &kind, const Value &item)
+{
+    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
+        if (kind == QLatin1String(kLibraries[k].indexKey))
+            return libraryItemDescription(k, item);
+    if (kind == BRWSyncBaseline::Groups)
+        return itemDescription(QStringLiteral("group"), item);
+    if (kind == BRWSyncBaseline::Recipes)
+        return itemDescription(QStringLiteral("recipe"), item);
+    if (kind == BRWSyncBaseline::Batches)
+        return itemDescription(QStringLiteral("batch"), item);
+    if (kind == BRWSyncBaseline::Pictures)
+        return Localized_String(QStringLiteral("the picture %1")).arg(item["UUID"].toString());
+    return itemDescription(QStringLiteral("item"), item);
+}
+
+QString BRWSyncServer::conflictReport(const QString &kind, const Value &item, bool partnersChangeKept)
+{
+    const QString text = partnersChangeKept
+        ? Localized_String(QStringLiteral("Both devices changed %1 since the last sync: the change made on "
+                                          "the other device was kept."))
+        : Localized_String(QStringLiteral("Both devices changed %1 since the last sync: the change made on "
+                                          "this computer was kept."));
+    return text.arg(kindItemDescription(kind, item));
+}
+
 QString BRWSyncServer::librarySendingStatus(int k)
 {
     return QString::fromLatin1(kLibraries[k].sendingStatus);
@@ -377,7 +403,7 @@ void BRWSyncServer::dispatch(const MTMessage &message)
         case 1: {
             const auto library
                 = BRWSyncPayloads::libraryDictionary(dictionaryFromData(message.dataContent()));
-            m_connecting.receivedFileForMerging(tag, library && !library->isEmpty() ? *library : Value());
+            m_connecting.receivedFileForMerging(tag, library ? *library : Value());
             break;
         }
         case 2:
@@ -635,7 +661,8 @@ BRWSyncServer::Settlement BRWSyncServer::settleExchange(const Value &recipeIndex
     // Both sides now hold the same items: what each is, is what the next exchange measures
     // "changed since" against.
     if (m_delegate)
-        m_delegate->keepItemsAtLastSync(m_partnerInfo, BRWSyncBaseline::recordOf(*m_store));
+        m_delegate->keepItemsAtLastSync(
+            m_partnerInfo, m_amendments.applyTo(BRWSyncBaseline::recordOf(*m_store), baseline()));
     return Settlement::Saved;
 }
 

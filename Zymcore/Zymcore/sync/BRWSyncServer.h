@@ -87,11 +87,12 @@ public:
 // has approved the partner (a larger frame closes the connection unread), and the approval must come within
 // approvalTimeout() however busy the peer is; a tag that is not the one the exchange's step allows
 // (BRWSyncConversation), a required payload that is missing or of the wrong shape, an item whose identity
-// belongs to another kind of record, a result that would delete what this side never offered or changed since
-// the last finished exchange (BRWSyncMerge::forbiddenRemoval), and a peer that stays silent for idleTimeout()
-// abort the exchange and roll it back. Identities that name files or records must be canonical UUID text.
-// Such a failure, and a final save that fails, end the exchange with an abort whose notification carries
-// failureReason().
+// belongs to another kind of record, and a peer that stays silent for idleTimeout() abort the exchange and
+// roll it back. What the partner's results would delete or overwrite of what this side changed since the last
+// finished exchange, or bring back of what it deleted since, is kept as it is here, said in the log, and
+// noted in the record of the exchange (BRWSyncBaseline::Amendments); the exchange goes on. Identities that
+// name files or records must be canonical UUID text. Such a failure, and a final save that fails, end the
+// exchange with an abort whose notification carries failureReason().
 class BRWSyncServer : public QObject, public MTMessageBrokerDelegate, private BRWSyncRoleHost
 {
     Q_OBJECT
@@ -179,6 +180,11 @@ public:
     static QString libraryItemDescription(int k, const Value &item);
     // A recipe, batch or group record, or any record with a name: "the recipe 'Pale Ale'".
     static QString itemDescription(const QString &noun, const Value &item);
+    // An item of any kind of the exchange (a library's index key, or one of BRWSyncBaseline's
+    // kinds) as the brewer knows it.
+    static QString kindItemDescription(const QString &kind, const Value &item);
+    // The log line of an item both sides changed since the last exchange.
+    static QString conflictReport(const QString &kind, const Value &item, bool partnersChangeKept);
     static QString librarySendingStatus(int k);
     // The library a message 1009...1048 is about.
     static int libraryOfTag(int tag) { return (tag - BRWSyncTagFirstLibraryRequest) / 4; }
@@ -200,6 +206,7 @@ private:
     BRWSyncDataStore &store() override { return *m_store; }
     Value dateLastSync() override;
     const BRWSyncBaseline &baseline() override;
+    BRWSyncBaseline::Amendments &amendments() override { return m_amendments; }
     Value payloadForItem(const Value &item) override;
     bool storeItem(const Value &payload) override;
     bool refusedAsAnotherKind(int type, const QString &uuid) override;
@@ -232,6 +239,7 @@ private:
     bool m_ended = false; // finished or aborted: nothing more is handled
     QString m_failureReason;
     std::optional<BRWSyncBaseline> m_baseline;
+    BRWSyncBaseline::Amendments m_amendments;
     BRWSyncConversation m_conversation;
     QPointer<QTimer> m_abortTimeout;
     QTimer m_idleTimer;

@@ -14,7 +14,8 @@ usage: pocket_peer.py PORT MODE [COUNT] [--ahead SECONDS]
   MODE "add-supplier": a whole exchange (COUNT defaults to 3) that also adds the handheld's supplier.
   MODE "delete-supplier": a whole exchange in which the handheld has deleted that supplier since the
     last exchange: the suppliers result is the desktop's without it.
-  MODE "empty-hops": asks for the hops and answers with an empty library; expects the abort.
+  MODE "empty-hops": asks for the hops and answers with an empty library; expects the desktop to
+    go on, then aborts.
   MODE "hold": the opening, then COUNT seconds of silence (the desktop's exchange runs and waits),
     then the rest of a whole exchange with 3 fermentables.
   --ahead SECONDS: the handheld's clock runs that far ahead: its supplier is dated one second
@@ -181,7 +182,10 @@ def empty_hops(conn):
     conn.send(1013)
     conn.expect(1014)
     conn.send(1015, {})
-    conn.expect(ABORT)
+    # The desktop keeps the hops it has not synced with this handheld and goes on; the handheld
+    # gives up here.
+    conn.expect(1016)
+    conn.send(ABORT)
     return True
 
 
