@@ -474,6 +474,135 @@ const DeletionCase kCases[] = {
         Scenario::DesktopAdds },
 };
 
+// One identity names one kind of record: a handheld that uses one for two kinds (or for another
+// kind than the desktop's record of it) is refused, whichever side starts, and the desktop's
+// store stays as it was.
+class SyncIdentity : public SyncStoreTest
+{
+};
+
+TEST_F(SyncIdentity, OneIdentityForTwoKindsIsRefusedAndRolledBack)
+{
+    constexpr int kShared = 800;
+    const QString shared = uuidFor(kShared);
+    enum Pair {
+        HopAndRecipe,
+        SupplierAndGroup,
+        RecipeAndItsPicture,
+        FermentableAndHop,
+        RecipeAndBatch,
+        DesktopRecipeHandheldHop,
+        FermentableAndItsInventoryItem
+    };
+    const struct {
+        const char *name;
+        Pair pair;
+        const char *named; // both records, as the refusal names them
+    } cases[] = {
+        { "hop and recipe", HopAndRecipe, "the recipe 'Twin Ale' and for the hop 'Twin'" },
+        { "supplier and group", SupplierAndGroup, "the group 'Twins' and for the supplier 'Twin Shop'" },
+        { "recipe and its own picture", RecipeAndItsPicture, "the picture %1 and for the recipe 'Twin Ale'" },
+        { "fermentable and hop", FermentableAndHop, "the hop 'Twin' and for the fermentable 'Twin Malt'" },
+        { "recipe and batch", RecipeAndBatch, "the recipe 'Twin Ale' and for the batch 'Twin Brew'" },
+        { "the desktop's recipe, the handheld's hop", DesktopRecipeHandheldHop,
+            "the hop 'Twin' and for the recipe 'Twin Ale'" },
+        // An inventory item takes its ingredient's identity: one ingredient, which syncs.
+        { "a fermentable and its inventory item", FermentableAndItsInventoryItem, nullptr },
+    };
+    for (const auto &c : cases) {
+        for (const bool desktopStarts : { false, true }) {
+            SCOPED_TRACE(
+                std::string(c.name) + (desktopStarts ? ", the desktop starts" : ", the handheld starts"));
+            TearDown();
+            SetUp();
+            completed = errored = aborted = 0;
+            BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
+            // The store of the case before (kept in the same home) is emptied first.
+            for (int k = 0; k < kLibraries; ++k)
+                desktop.replaceLibrary(k, Value::dictionary());
+            for (const QString &uuid : desktop.recipeIndex().keys())
+                desktop.removeRecipe(uuid);
+            desktop.replaceLibrary(
+                0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", daysAgo(2)) } }));
+            desktop.addRecipe(recipe(10, "Desktop Ale", daysAgo(2)));
+            if (c.pair == DesktopRecipeHandheldHop)
+                desktop.addRecipe(recipe(kShared, "Twin Ale", daysAgo(2)));
+            ASSERT_TRUE(desktop.save(nullptr));
+            MemorySyncStore handheld;
+            handheld.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", daysAgo(1)));
+            handheld.addRecipe(recipe(20, "Pocket Lager", daysAgo(1)));
+            Value hop = libraryItem(kShared, "Twin", daysAgo(1));
+            hop.set("Variety", "Twin");
+            switch (c.pair) {
+            case HopAndRecipe:
+                handheld.working.libraries[1].set(shared, hop);
+                handheld.addRecipe(recipe(kShared, "Twin Ale", daysAgo(1)));
+                break;
+            case SupplierAndGroup:
+                handheld.working.libraries[8].set(shared, libraryItem(kShared, "Twin Shop", daysAgo(1)));
+                handheld.working.groups.append(group(kShared, "Twins", daysAgo(1), { uuidFor(20) }));
+                break;
+            case RecipeAndItsPicture:
+                handheld.addRecipe(recipe(kShared, "Twin Ale", daysAgo(1)));
+                handheld.addImage(png(Qt::red), png(Qt::red), shared);
+                handheld.working.recipeLinks.set(shared,
+                    Value::dictionary(
+                        { { "Batches", Value::array() }, { "Images", Value::array({ shared }) } }));
+                break;
+            case FermentableAndHop: {
+                Value malt = libraryItem(kShared, "Twin Malt", daysAgo(1));
+                malt.set("Ingredient", "Twin Malt");
+                handheld.working.libraries[0].set(shared, malt);
+                handheld.working.libraries[1].set(shared, hop);
+                break;
+            }
+            case RecipeAndBatch:
+                handheld.addRecipe(recipe(kShared, "Twin Ale", daysAgo(1)));
+                handheld.addBatch(batch(kShared, "Twin Brew", daysAgo(1)));
+                handheld.working.recipeLinks.set(uuidFor(20),
+                    Value::dictionary(
+                        { { "Batches", Value::array({ shared }) }, { "Images", Value::array() } }));
+                break;
+            case DesktopRecipeHandheldHop:
+                handheld.working.libraries[1].set(shared, hop);
+                break;
+            case FermentableAndItsInventoryItem:
+                handheld.working.libraries[0].set(shared, libraryItem(kShared, "Twin Malt", daysAgo(1)));
+                handheld.working.libraries[5].set(shared, libraryItem(kShared, "Twin Malt", daysAgo(1)));
+                break;
+            }
+            handheld.commitSetUp();
+            const Shape before = shapeOf(desktop);
+            QString refusal;
+            NotificationCenter::defaultCenter().addObserver(
+                &refusal, BRWSyncServer::SyncAbortedNotification, nullptr, [&](const Notification &n) {
+                    const bool fromDesktop
+                        = desktopStarts ? n.sender == connecting.get() : n.sender == listening.get();
+                    if (fromDesktop)
+                        refusal = n.userInfo[BRWSyncServer::FailureReasonKey].toString();
+                });
+            ASSERT_TRUE(
+                desktopStarts ? connectEngines(nullptr, &handheld) : connectEngines(&handheld, nullptr));
+            connecting->startConversation();
+            ASSERT_TRUE(waitForEnds(2));
+            NotificationCenter::defaultCenter().removeObserver(&refusal);
+            if (!c.named) {
+                EXPECT_EQ(completed, 2) << refusal.toStdString();
+                EXPECT_TRUE(desktop.library(0).contains(shared));
+                EXPECT_TRUE(desktop.library(5).contains(shared));
+                continue;
+            }
+            EXPECT_EQ(completed, 0);
+            EXPECT_EQ(shapeOf(desktop), before);
+            EXPECT_FALSE(desktop.hasChanges());
+            EXPECT_EQ(refusal.toStdString(),
+                QStringLiteral("The other device uses one identity for %1.")
+                    .arg(QString::fromUtf8(c.named).arg(shared))
+                    .toStdString());
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, SyncDeletion, testing::ValuesIn(kCases),
     [](const testing::TestParamInfo<DeletionCase> &info) { return std::string(info.param.name); });
 

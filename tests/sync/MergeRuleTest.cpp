@@ -231,3 +231,43 @@ TEST(SyncMergeRule, WithARecordChangedSinceIsToldByTheRecordNotTheClock)
     const BRWSyncMerge::Result merged = BRWSyncMerge::merge(Value::dictionary(), local, since, false, "Hops");
     EXPECT_EQ(merged.merged.keys(), (QStringList { uuidFor(1), uuidFor(3) }));
 }
+
+// An item both sides hold: with a record of the last exchange, the side that changed it since
+// wins whatever the two clocks say; where both changed it, the later change wins and the merge
+// names the item as a conflict.
+TEST(SyncMergeRule, TheRecordDecidesBetweenTwoCopiesAndNamesRealConflicts)
+{
+    const Value atLastSync = daysAgo(5);
+    const Value record = Value::dictionary({ { "Hops", Value::dictionary({ { uuidFor(1), atLastSync } }) } });
+    const BRWSyncBaseline since(record, daysAgo(4));
+    const BRWSyncBaseline noRecord(daysAgo(4));
+    // A partner's clock an hour behind: its change is dated before this side's copy.
+    const Value partnerChangeBehind = daysAgo(5.0 - 1.0 / 48);
+    const struct {
+        const char *name;
+        const BRWSyncBaseline *since;
+        Value received, local;
+        bool receivedWins;
+        int conflicts;
+    } cases[] = {
+        { "changed on the partner only, dated before this side's copy", &since, partnerChangeBehind,
+            atLastSync, true, 0 },
+        { "changed here only, dated before the partner's copy", &since, atLastSync, daysAgo(5.5), false, 0 },
+        { "unchanged on both sides", &since, atLastSync, atLastSync, false, 0 },
+        { "changed on both sides, the partner's later", &since, daysAgo(1), daysAgo(2), true, 1 },
+        { "changed on both sides, this side's later", &since, daysAgo(2), daysAgo(1), false, 1 },
+        { "no record: the later date", &noRecord, daysAgo(1), daysAgo(2), true, 0 },
+        { "no record: equal dates keep the local copy", &noRecord, atLastSync, atLastSync, false, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Value conflicts = Value::array();
+        EXPECT_EQ(BRWSyncMerge::receivedWins(
+                      *c.since, "Hops", uuidFor(1), entry(1, c.received), entry(1, c.local), &conflicts),
+            c.receivedWins);
+        ASSERT_EQ(conflicts.size(), c.conflicts);
+        if (c.conflicts) {
+            EXPECT_EQ(conflicts[0]["KeptReceived"].boolValue(), c.receivedWins);
+        }
+    }
+}

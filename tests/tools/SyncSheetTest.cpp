@@ -459,9 +459,9 @@ TEST_F(SyncSheet, ApprovalQuestionClosesWhenThePartnerStopsWaiting)
     EXPECT_EQ(sheet->state(), 0);
 }
 
-// A deletion refused because the desktop changed the recipe since the last sync: the alert and
-// the log say which recipe and why, and the log names the partner, once.
-TEST_F(SyncSheet, RefusedDeletionIsNamedInTheAlertAndOnceInTheLog)
+// A deletion the desktop does not make because it changed the recipe since the last sync: the
+// recipe stays, the exchange goes on, and the log says which recipe and why, once.
+TEST_F(SyncSheet, KeptRecipeIsNamedOnceInTheLog)
 {
     fillStore();
     QStringList messages;
@@ -488,18 +488,12 @@ TEST_F(SyncSheet, RefusedDeletionIsNamedInTheAlertAndOnceInTheLog)
     ASSERT_TRUE(peer.reachItems(peerInfo()));
     peer.send(BRWSyncTagDeleteList,
         Value::dictionary({ { "List", Value::array({ BRWSyncServer::listItemWithType(0, uuidFor(10)) }) } }));
-    ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
-    ASSERT_TRUE(waitFor([&] { return messages.size() == 2; })); // the new partner, the failure
-    const QString refusal
-        = "The other device would delete the recipe 'Desktop Ale', which was changed on this "
-          "computer since the last sync.";
-    EXPECT_TRUE(messages[1].startsWith("Sync Failed: ")) << messages[1].toStdString();
-    EXPECT_TRUE(messages[1].contains(refusal)) << messages[1].toStdString();
-    EXPECT_EQ(sheet->statusText()->text(), "Sync Error");
-    EXPECT_TRUE(
-        page->statusText()->toPlainText().endsWith("\nSync Error (Brewer's Pocket): " + refusal + "\n"))
+    ASSERT_TRUE(peer.awaitTag(BRWSyncTagDeleteListAck));
+    const QString kept = "The other device would delete the recipe 'Desktop Ale', which was changed on this "
+                         "computer since the last sync. It is kept on this computer.";
+    EXPECT_EQ(page->statusText()->toPlainText().count(kept), 1)
         << page->statusText()->toPlainText().toStdString();
-    EXPECT_EQ(page->statusText()->toPlainText().count("Sync Error"), 1);
+    EXPECT_EQ(messages.size(), 1) << messages.join(" / ").toStdString(); // the new partner's question alone
     EXPECT_EQ(BRWSyncMainStore::sharedInstance().recipeIndex().keys(), QStringList { uuidFor(10) });
 }
 

@@ -71,6 +71,9 @@ void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &receive
 {
     BRWSyncDataStore *store = &m_host.store();
     const int k = BRWSyncServer::libraryOfTag(tag);
+    if (received.isDictionary()
+        && !m_host.admitted(m_host.identities().admit(BRWSyncServer::libraryIndexKey(k), received)))
+        return;
     const QString name = BRWSyncServer::libraryName(k);
     const Value lastSync = m_host.dateLastSync();
     const bool recorded = m_host.baseline().hasRecord();
@@ -167,6 +170,8 @@ void BRWSyncConnectingRole::processRecipeIndex(const MTMessage &message)
         m_host.protocolViolation(QStringLiteral("the partner's recipe index is missing or malformed"));
         return;
     }
+    if (!m_host.admitted(m_host.identities().admitRecipeIndex(*received)))
+        return;
     BRWSyncDataStore *store = &m_host.store();
     const Value local = BRWSyncPayloads::recipeIndex(store->recipeIndex()).value_or(store->recipeIndex());
     m_recipeIndex = mergeDataFile(*received, local, m_host.baseline(), true);
@@ -259,6 +264,9 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
         m_host.protocolViolation(QStringLiteral("the partner's groups are missing or malformed"));
         return;
     }
+    if (!m_host.admitted(m_host.identities().admit(
+            BRWSyncBaseline::Groups, BRWSyncServer::convertGroupsFileToMergingFormat(*received))))
+        return;
     BRWSyncDataStore *store = &m_host.store();
     const Value local = store->groups();
     const Value merged = mergeDataFile(BRWSyncServer::convertGroupsFileToMergingFormat(*received),

@@ -61,6 +61,8 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
     // A library the merging side did not ask for comes back as its own copy: nothing of it was
     // offered, and only what this side left unchanged since the last exchange may go.
     const int k = BRWSyncServer::libraryOfTag(message.tag());
+    if (!m_host.admitted(m_host.identities().admit(BRWSyncServer::libraryIndexKey(k), *library)))
+        return;
     m_libraryTravelled[k] = true;
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
     const Value adopted
@@ -196,6 +198,8 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
     m_host.sendStatusMessage(QStringLiteral("Received Merged Recipe Index"));
     m_recipeIndex = BRWSyncPayloads::recipeIndex(BRWSyncServer::dictionaryFromData(message.dataContent()))
                         .value_or(Value::dictionary());
+    if (!m_host.admitted(m_host.identities().admitRecipeIndex(m_recipeIndex)))
+        return;
     // A batch or picture this side added since the last exchange stays with its recipe even
     // where the partner's merge, not having seen it, lists the recipe without it.
     std::set<QString> merged;
@@ -400,6 +404,9 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
         m_host.protocolViolation(QStringLiteral("the merged groups are missing or malformed"));
         return;
     }
+    if (!m_host.admitted(m_host.identities().admit(
+            BRWSyncBaseline::Groups, BRWSyncServer::convertGroupsFileToMergingFormat(*received))))
+        return;
     const Value local = BRWSyncServer::convertGroupsFileToMergingFormat(m_host.store().groups());
     const Value adopted = adoptResult(local, BRWSyncServer::convertGroupsFileToMergingFormat(*received),
         BRWSyncBaseline::Groups, &m_offeredGroups);

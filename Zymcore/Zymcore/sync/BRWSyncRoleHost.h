@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/Value.h"
 #include "sync/BRWSyncBaseline.h"
+#include "sync/BRWSyncIdentities.h"
 
 class BRWSyncDataStore;
 class BRWSyncServerDelegate;
@@ -35,6 +36,16 @@ public:
     virtual const BRWSyncBaseline &baseline() = 0;
     // Where the partner ends this exchange holding something else than this side.
     virtual BRWSyncBaseline::Amendments &amendments() = 0;
+    // The kinds the exchange's identities name, so that one names one kind.
+    virtual BRWSyncIdentities &identities() = 0;
+    // Ends the exchange when refusal is not empty; whether it goes on.
+    bool admitted(const QString &refusal)
+    {
+        if (refusal.isEmpty())
+            return true;
+        protocolViolation(refusal);
+        return false;
+    }
 
     // An item of the push or pull lists as it travels, or null when this side does not have it.
     virtual Value payloadForItem(const Value &item) = 0;

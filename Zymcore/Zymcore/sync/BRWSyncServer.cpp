@@ -133,6 +133,7 @@ BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDat
     : m_broker(std::move(broker))
     , m_store(store ? store : &BRWSyncMainStore::sharedInstance())
     , m_items(*m_store)
+    , m_identities(*m_store)
 {
     if (m_broker) {
         m_broker->setDelegate(this);
@@ -309,15 +310,47 @@ Value BRWSyncServer::dictionaryFromData(const std::optional<QByteArray> &data)
 void BRWSyncServer::sendSyncMessageWithTag(int tag)
 {
     m_conversation.sent(tag);
+    m_lastSentTag = tag;
     if (m_broker)
         m_broker->sendMessage(MTMessage(tag));
 }
 
 void BRWSyncServer::sendSyncMessageWithTag(int tag, const Value &dictionary)
 {
+    const std::optional<QByteArray> data = dataFromDictionary(dictionary);
+    // The partner closes the connection on a frame over the bound (as this side does): the
+    // exchange ends here instead, saying what is too large.
+    constexpr quint64 kArchiveRoom = 4096;
+    if (data && quint64(data->size()) + kArchiveRoom > MTMessageBroker::maximumFrameLength()) {
+        m_failureReason = tooLargeReason(tag, quint64(data->size()), false);
+        qCWarning(lcSync).noquote() << m_failureReason;
+        abortSync();
+        return;
+    }
     m_conversation.sent(tag);
+    m_lastSentTag = tag;
     if (m_broker)
-        m_broker->sendMessage(MTMessage(tag, dataFromDictionary(dictionary)));
+        m_broker->sendMessage(MTMessage(tag, data));
+}
+
+QString BRWSyncServer::tooLargeReason(int tag, quint64 bytes, bool partners) const
+{
+    const QString size = QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
+    const QString bound = QString::number(MTMessageBroker::maximumFrameLength() / (1024 * 1024));
+    const bool library = tag >= BRWSyncTagFirstLibraryRequest && tag <= BRWSyncTagLastLibraryAck;
+    if (library)
+        return Localized_String(partners
+                ? QStringLiteral("The other device's %1 library is too large to sync: "
+                                 "%2 MB, and at most %3 MB travel in one message.")
+                : QStringLiteral("The %1 library is too large to sync: %2 MB, and at "
+                                 "most %3 MB travel in one message."))
+            .arg(libraryName(libraryOfTag(tag)), size, bound);
+    return Localized_String(partners
+            ? QStringLiteral("The other device sent %1 MB in one message, and at most %2 "
+                             "MB travel in one.")
+            : QStringLiteral("This computer would send %1 MB in one message, and at most "
+                             "%2 MB travel in one."))
+        .arg(size, bound);
 }
 
 void BRWSyncServer::sendStatusMessage(const QString &key, int finished, int ofTasks)
@@ -612,6 +645,12 @@ bool BRWSyncServer::refusedAsAnotherKind(int type, const QString &uuid)
 
 bool BRWSyncServer::storeItem(const Value &payload)
 {
+    static const QString kKinds[]
+        = { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures };
+    const long long type = payload["Type"].isInteger() ? payload["Type"].longLongValue() : -1;
+    if (type >= 0 && type <= 2 && payload["UUID"].isString()
+        && !admitted(m_identities.admitItem(kKinds[type], payload["UUID"].toString(), payload)))
+        return false;
     const QString refused = m_items.storeItem(payload);
     if (refused.isEmpty())
         return true;
@@ -747,5 +786,10 @@ void BRWSyncServer::messageBrokerDidDisconnectUnexpectedly(MTMessageBroker *)
     }
     if (m_ended && !m_connecting.syncing())
         return; // the exchange had already ended
+    if (m_broker && m_broker->rejectedFrameLength() && m_prepared && m_failureReason.isEmpty()) {
+        // What the partner sent in answer to this side's last message was over the bound.
+        m_failureReason = tooLargeReason(m_lastSentTag, m_broker->rejectedFrameLength(), true);
+        qCWarning(lcSync).noquote() << m_failureReason;
+    }
     abortSyncReceived();
 }

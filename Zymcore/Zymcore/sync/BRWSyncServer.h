@@ -207,6 +207,7 @@ private:
     Value dateLastSync() override;
     const BRWSyncBaseline &baseline() override;
     BRWSyncBaseline::Amendments &amendments() override { return m_amendments; }
+    BRWSyncIdentities &identities() override { return m_identities; }
     Value payloadForItem(const Value &item) override;
     bool storeItem(const Value &payload) override;
     bool refusedAsAnotherKind(int type, const QString &uuid) override;
@@ -227,16 +228,20 @@ private:
     void failedSave();
     void endExchange();
     void restartIdleTimer();
+    // The brewer's words for a message over the frame bound: which library, how large.
+    QString tooLargeReason(int tag, quint64 bytes, bool partners) const;
 
     std::unique_ptr<MTMessageBroker> m_broker;
     BRWSyncDataStore *m_store;
     BRWSyncItems m_items;
+    BRWSyncIdentities m_identities;
     BRWSyncServerDelegate *m_delegate = nullptr;
     bool m_allowed = false; // this side approved the partner
     bool m_prepared = false; // this side is ready for the exchange's steps
     bool m_asking = false; // the approval is being decided
     bool m_identified = false; // the partner's device information arrived
     bool m_ended = false; // finished or aborted: nothing more is handled
+    int m_lastSentTag = 0;
     QString m_failureReason;
     std::optional<BRWSyncBaseline> m_baseline;
     BRWSyncBaseline::Amendments m_amendments;

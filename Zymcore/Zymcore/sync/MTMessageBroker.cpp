@@ -137,6 +137,7 @@ void MTMessageBroker::readFrames()
             const quint64 length = qFromLittleEndian<quint64>(m_buffer.constData());
             m_buffer.clear();
             if (length > frameLengthLimit()) {
+                m_rejectedFrameLength = length;
                 failConnection(QStringLiteral("a frame of %1 bytes exceeds the limit").arg(length));
                 break;
             }

@@ -62,6 +62,8 @@ public:
     // A tighter bound for this connection alone (0: none), for the frames read from now on.
     void setFrameLengthLimit(quint64 length) { m_frameLengthLimit = length; }
     quint64 frameLengthLimit() const;
+    // The length of the frame that closed the connection for exceeding frameLengthLimit(), or 0.
+    quint64 rejectedFrameLength() const { return m_rejectedFrameLength; }
 
     // The 8-byte header of a frame.
     static QByteArray lengthHeader(quint64 length);
@@ -88,5 +90,6 @@ private:
     bool m_readingBody = false;
     quint64 m_bodyLength = 0;
     quint64 m_frameLengthLimit = 0;
+    quint64 m_rejectedFrameLength = 0;
     QByteArray m_buffer;
 };

@@ -8,7 +8,7 @@ desktop's archiver is on this end. It plays the connecting side: opening, the fe
 library (replaced by a generated one of the given size, sent in one write), the recipe index,
 one pushed recipe, the groups and the end.
 
-usage: pocket_peer.py PORT MODE [COUNT] [--ahead SECONDS]
+usage: pocket_peer.py PORT MODE [COUNT] [--ahead SECONDS | --behind SECONDS]
   MODE "whole": a whole exchange; COUNT fermentables of its own (default 20000) added to the
     desktop's in the result, as a first exchange merges.
   MODE "add-supplier": a whole exchange (COUNT defaults to 3) that also adds the handheld's supplier.
@@ -20,6 +20,7 @@ usage: pocket_peer.py PORT MODE [COUNT] [--ahead SECONDS]
     then the rest of a whole exchange with 3 fermentables.
   --ahead SECONDS: the handheld's clock runs that far ahead: its supplier is dated one second
     before its own time of day, as one added just before the sync.
+  --behind SECONDS: the same with the handheld's clock running that far behind.
 Exits 1 when the desktop aborts ("refused" is printed with the exit).
 Prints one line per step to stderr and exits 0 when the exchange went as the mode expects.
 """
@@ -32,7 +33,7 @@ import time
 import uuid
 
 PEER_UUID = "E0000000-0000-4000-8000-00000000000E"
-AHEAD = None  # seconds the handheld's clock runs ahead, when given
+AHEAD = None  # seconds the handheld's clock runs ahead (negative: behind), when given
 RECIPE_UUID = "E0000000-0000-4000-8000-0000000000AA"
 SUPPLIER_UUID = "E0000000-0000-4000-8000-0000000000BB"
 ABORT = 2000
@@ -199,10 +200,11 @@ def hold(conn, seconds):
 def main():
     global AHEAD
     args = sys.argv[1:]
-    if "--ahead" in args:
-        at = args.index("--ahead")
-        AHEAD = float(args[at + 1])
-        del args[at:at + 2]
+    for option, sign in (("--ahead", 1.0), ("--behind", -1.0)):
+        if option in args:
+            at = args.index(option)
+            AHEAD = sign * float(args[at + 1])
+            del args[at:at + 2]
     port, mode = int(args[0]), args[1]
     count = int(args[2]) if len(args) > 2 else (20000 if mode == "whole" else 3)
     library = fermentables(count) if mode != "empty-hops" else None  # made before the clock runs

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include "platform/Value.h"
+
+#include <QString>
+
+#include <unordered_map>
+#include <vector>
+
+class BRWSyncDataStore;
+
+// The kinds of record the identities of one exchange name, on this side and as the partner
+// sends them: one identity names one kind (a library's items, the groups, the recipes, the
+// batches, the pictures). An identity the partner uses for two kinds, or for another kind than
+// this side's record of it, would let a change to one record reach the other (deleting a hop
+// would delete the recipe of that identity): the exchange is refused instead. Records of two
+// kinds that already share an identity here are left as they are.
+class BRWSyncIdentities
+{
+public:
+    explicit BRWSyncIdentities(BRWSyncDataStore &store)
+        : m_store(store)
+    {
+    }
+
+    // Each takes what the partner sends of one kind and answers why it is refused (naming both
+    // records), or nothing. kind is a library's index key or one of BRWSyncBaseline's kinds;
+    // byUUID maps each identity to its entry.
+    QString admit(const QString &kind, const Value &byUUID);
+    // The recipes of a recipe index with their batches and pictures.
+    QString admitRecipeIndex(const Value &index);
+    QString admitItem(const QString &kind, const QString &uuid, const Value &entry);
+
+private:
+    struct Named {
+        QString kind;
+        Value entry;
+    };
+    void learn(const QString &kind, const QString &uuid, const Value &entry);
+    void learnRecipeIndex(const Value &index, bool checked, QString *refusal);
+    void loadThisSide();
+
+    BRWSyncDataStore &m_store;
+    bool m_loaded = false;
+    std::unordered_map<QString, std::vector<Named>> m_named;
+};
