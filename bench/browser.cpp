@@ -11,6 +11,7 @@
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeListing.h"
+#include "recipes/BRWRecipeNameOrderFile.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "shell/BRWGroupMasterViewController.h"
 
@@ -18,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 
 #include <memory>
@@ -62,18 +64,43 @@ void untilShown(BRWGroupMasterViewController &browser)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The listing of every recipe as the program reads it once, when the store has just been opened.
-void BM_FirstListingOfTheStore(benchmark::State &state)
+// The listing of every recipe as the program reads it once, when the store has just been opened:
+// at a start, with the order it was last listed in kept beside the store; after an import of them
+// all, without it (every name collated).
+void firstListing(benchmark::State &state, bool keptOrder)
 {
     prepare(state);
+    const QString orderPath
+        = BRWRecipeNameOrderFile::pathBeside(BRWCoreDataModel::sharedInstance().storePath());
+    BRWRecipeListing::sharedInstance().invalidate();
+    BRWRecipeListing::sharedInstance().entries();
     for (auto _ : state) {
         state.PauseTiming();
         BRWRecipeListing::sharedInstance().invalidate();
+        BRWRecipeNameOrderFile::waitForWrites();
+        if (!keptOrder)
+            QFile::remove(orderPath);
         state.ResumeTiming();
         benchmark::DoNotOptimize(BRWRecipeListing::sharedInstance().entries().size());
     }
+    BRWRecipeNameOrderFile::waitForWrites();
+}
+
+void BM_FirstListingOfTheStore(benchmark::State &state)
+{
+    firstListing(state, true);
 }
 BENCHMARK(BM_FirstListingOfTheStore)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FirstListingWithoutKeptOrder(benchmark::State &state)
+{
+    firstListing(state, false);
+}
+BENCHMARK(BM_FirstListingWithoutKeptOrder)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Switching to "All Recipes" while the program runs: its listing was read at start.
 void BM_ShowAllRecipes(benchmark::State &state)

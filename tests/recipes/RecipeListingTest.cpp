@@ -4,6 +4,10 @@
 #include "RecipeStoreFixture.h"
 
 #include "recipes/BRWRecipeListing.h"
+#include "recipes/BRWRecipeNameOrderFile.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <QFile>
 
 #include <QLocale>
 
@@ -86,5 +90,76 @@ TEST_F(RecipeListing, FollowsEverySaveAndUndoAsAFreshReadingWouldShowIt)
         listing.invalidate();
         EXPECT_EQ(described(kept), described(listing.entries())) << step.step;
     }
+    QLocale::setDefault(saved);
+}
+
+// A start reads the listing's order from the file beside the store for the names it knows under
+// the same collation, and collates the rest; each reading leaves the order it made in the file.
+TEST_F(RecipeListing, AStartTakesTheKeptOrderForNamesItKnowsAndCollatesTheRest)
+{
+    Value mango = storedRecipe("Mango");
+    const QString zebra = storedRecipe("Zebra")["UUID"].toString();
+    storedRecipe("apple");
+    storedRecipe("\u00c4pfel");
+    const QLocale saved;
+    const QString path = BRWRecipeNameOrderFile::pathBeside(BRWCoreDataModel::sharedInstance().storePath());
+    BRWRecipeListing &listing = BRWRecipeListing::sharedInstance();
+    const auto names = [&] {
+        BRWRecipeNameOrderFile::waitForWrites();
+        listing.invalidate();
+        QStringList read;
+        for (const BRWRecipeListing::Entry &entry : listing.entries())
+            read << entry.name;
+        return read;
+    };
+    // The kept order written backwards: taken as it stands shows that no name was collated.
+    const auto keepBackwards = [&] {
+        std::vector<BRWRecipeNameOrderFile::Placed> backwards;
+        for (const BRWRecipeListing::Entry &entry : listing.entries())
+            backwards.insert(backwards.begin(), { entry.id, BRWRecipeNameOrderFile::nameHash(entry.name) });
+        BRWRecipeNameOrderFile::waitForWrites();
+        ASSERT_TRUE(BRWRecipeNameOrderFile::write(path, backwards));
+    };
+    const struct {
+        const char *step;
+        const char *locale;
+        std::function<void()> change;
+        QStringList names;
+    } steps[] = {
+        { "no file", "en_US", [&] { QFile::remove(path); }, { "\u00c4pfel", "apple", "Mango", "Zebra" } },
+        { "kept", "en_US", keepBackwards, { "Zebra", "Mango", "apple", "\u00c4pfel" } },
+        { "read again", "en_US", [] {}, { "Zebra", "Mango", "apple", "\u00c4pfel" } },
+        { "in order again", "en_US", [&] { QFile::remove(path); },
+            { "\u00c4pfel", "apple", "Mango", "Zebra" } },
+        { "renamed", "en_US",
+            [&] {
+                mango.set("RecipeTitle", "Aardvark");
+                recipes.updateRecipe(mango);
+            },
+            { "Aardvark", "\u00c4pfel", "apple", "Zebra" } },
+        { "added and deleted", "en_US",
+            [&] {
+                storedRecipe("Cherry");
+                recipes.removeRecipeWithUUID(zebra);
+            },
+            { "Aardvark", "\u00c4pfel", "apple", "Cherry" } },
+        { "another collation", "sv_SE", [] {}, { "Aardvark", "apple", "Cherry", "\u00c4pfel" } },
+        { "kept under it", "sv_SE", keepBackwards, { "\u00c4pfel", "Cherry", "apple", "Aardvark" } },
+        { "the first collation again", "en_US", [] {}, { "Aardvark", "\u00c4pfel", "apple", "Cherry" } },
+        { "cut short", "en_US",
+            [&] {
+                keepBackwards();
+                QFile file(path);
+                ASSERT_TRUE(file.resize(file.size() - 1));
+            },
+            { "Aardvark", "\u00c4pfel", "apple", "Cherry" } },
+    };
+    for (const auto &step : steps) {
+        // The order read last is written in its own collation, whenever the writing comes.
+        QLocale::setDefault(QLocale(QString::fromLatin1(step.locale)));
+        step.change();
+        EXPECT_EQ(names(), step.names) << step.step;
+    }
+    BRWRecipeNameOrderFile::waitForWrites();
     QLocale::setDefault(saved);
 }

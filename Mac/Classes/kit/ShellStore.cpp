@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/ShellStore.h"
 
+#include "recipes/BRWRecipeNameOrderFile.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWRecipeNeedsUpdate.h"
 #include "store/BRWCoreDataModel.h"
@@ -43,6 +44,8 @@ public:
     void saveAndClose() override
     {
         BRWRecipeNeedsUpdate::stopFollowing();
+        // The listing's order, written a moment ago, is in its file before the program ends.
+        BRWRecipeNameOrderFile::waitForWrites();
         BRWCoreDataModel::sharedInstance().saveAndClose();
     }
     void removeUnreferencedPictureFiles() override

@@ -28,27 +28,22 @@ QCollatorSortKey sortKey(const QString &name);
 // compare() for two names whose keys are at hand.
 int compare(const QCollatorSortKey &keyA, const QString &a, const QCollatorSortKey &keyB, const QString &b);
 
+// The places of the names in their order (stable: equal names keep their order). Each name is
+// collated once; a long list is collated on the worker threads at once.
+std::vector<size_t> order(const std::vector<QString> &names);
+
 // Sorts the elements by the name each gives (stable: equal names keep their order).
 template <typename It, typename NameOf> void sort(It first, It last, NameOf nameOf)
 {
-    struct Keyed {
-        QCollatorSortKey key;
-        QString name;
-        size_t index;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(size_t(last - first));
-    for (It it = first; it != last; ++it) {
-        const QString name = nameOf(*it);
-        keyed.push_back({ sortKey(name), name, keyed.size() });
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-        [](const Keyed &a, const Keyed &b) { return compare(a.key, a.name, b.key, b.name) < 0; });
+    std::vector<QString> names;
+    names.reserve(size_t(last - first));
+    for (It it = first; it != last; ++it)
+        names.push_back(nameOf(*it));
     using Element = typename std::iterator_traits<It>::value_type;
     std::vector<Element> sorted;
-    sorted.reserve(keyed.size());
-    for (const Keyed &k : keyed)
-        sorted.push_back(std::move(*(first + std::ptrdiff_t(k.index))));
+    sorted.reserve(names.size());
+    for (const size_t place : order(names))
+        sorted.push_back(std::move(*(first + std::ptrdiff_t(place))));
     std::move(sorted.begin(), sorted.end(), first);
 }
 

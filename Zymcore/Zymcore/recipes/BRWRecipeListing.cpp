@@ -5,12 +5,14 @@
 #include "platform/StoreContext.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeNameOrderFile.h"
 #include "recipes/BRWRecipes.h"
 #include "recipes/BRWStoreFollowing.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWStoreGeneration.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -21,6 +23,10 @@ const QString BatchEntity = QStringLiteral("BRWRecipeBatchEntity");
 // A save of more recipes than this (an import, a sync, a large delete) is read again whole at the
 // next look rather than placed one by one, each placement moving the entries behind it.
 constexpr qsizetype ManyRecipes = 500;
+
+// Up to this many names not in the kept order are placed among the others one by one (about
+// sixteen collations each at 50,000); more, and a larger share than an eighth, are sorted whole.
+constexpr size_t FewNamesToPlace = 2000;
 
 } // namespace
 
@@ -101,7 +107,7 @@ bool BRWRecipeListing::loadFromFile(StoreContext &context)
         return false;
     }
     // Read in the order of identities, so that sorting by name alone leaves equal names in it.
-    sortByName();
+    sortByKeptOrder(BRWRecipeNameOrderFile::pathBeside(BRWCoreDataModel::sharedInstance().storePath()));
     StoreDatabase::Statement *batches = database.statement(QStringLiteral(
         "SELECT \"_id\", \"recipe\" FROM \"BRWRecipeBatchEntity\" WHERE \"recipe\" IS NOT NULL"));
     if (!batches) {
@@ -161,6 +167,67 @@ void BRWRecipeListing::sortByName()
     // Each name collated once (its key), not at every comparison: a library of tens of
     // thousands of recipes is read at the first look.
     NameOrder::sort(m_entries.begin(), m_entries.end(), [](const Entry &entry) { return entry.name; });
+}
+
+void BRWRecipeListing::sortByKeptOrder(const QString &orderPath)
+{
+    // The entries are in the order of identities. Those the file knows under the same name keep
+    // its order; the others (renamed, added, or all of them without a file) are collated.
+    const size_t count = m_entries.size();
+    std::vector<quint64> hashes(count);
+    for (size_t n = 0; n < count; ++n)
+        hashes[n] = BRWRecipeNameOrderFile::nameHash(m_entries[n].name);
+    const std::vector<BRWRecipeNameOrderFile::Placed> order = BRWRecipeNameOrderFile::read(orderPath);
+    std::vector<size_t> kept;
+    kept.reserve(order.size());
+    std::vector<bool> known(count, false);
+    for (const auto &[id, hash] : order) {
+        const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+            [](const Entry &entry, qint64 id) { return entry.id < id; });
+        const size_t at = size_t(found - m_entries.begin());
+        if (found != m_entries.end() && found->id == id && hashes[at] == hash && !known[at]) {
+            known[at] = true;
+            kept.push_back(at);
+        }
+    }
+    const size_t fresh = count - kept.size();
+    // Each name placed among the kept ones takes a search by collating; many are sorted whole.
+    if (fresh > std::max(FewNamesToPlace, count / 8)) {
+        sortByName();
+    } else if (fresh > 0 || kept.size() != order.size()) {
+        std::vector<Entry> newcomers;
+        newcomers.reserve(fresh);
+        for (size_t n = 0; n < count; ++n)
+            if (!known[n])
+                newcomers.push_back(std::move(m_entries[n]));
+        NameOrder::sort(newcomers.begin(), newcomers.end(), [](const Entry &entry) { return entry.name; });
+        std::vector<Entry> ordered;
+        ordered.reserve(count);
+        for (const size_t at : kept)
+            ordered.push_back(std::move(m_entries[at]));
+        m_entries.clear();
+        auto from = ordered.begin();
+        for (Entry &entry : newcomers) {
+            const auto to = std::upper_bound(from, ordered.end(), entry, sortsBefore);
+            std::move(from, to, std::back_inserter(m_entries));
+            m_entries.push_back(std::move(entry));
+            from = to;
+        }
+        std::move(from, ordered.end(), std::back_inserter(m_entries));
+    } else {
+        // The file's order, every name as it was written.
+        std::vector<Entry> ordered;
+        ordered.reserve(count);
+        for (const size_t at : kept)
+            ordered.push_back(std::move(m_entries[at]));
+        m_entries = std::move(ordered);
+        return;
+    }
+    std::vector<BRWRecipeNameOrderFile::Placed> written;
+    written.reserve(count);
+    for (const Entry &entry : m_entries)
+        written.push_back({ entry.id, BRWRecipeNameOrderFile::nameHash(entry.name) });
+    BRWRecipeNameOrderFile::writeLater(orderPath, std::move(written));
 }
 
 int BRWRecipeListing::indexOf(const QString &uuid) const

@@ -50,6 +50,9 @@ private:
     void loadFromObjects(StoreContext &context);
     // Entries in the order of their identities into the order of names.
     void sortByName();
+    // The same, taking the order kept in the file at this path for the names it knows, and
+    // writing it there again when it changed.
+    void sortByKeptOrder(const QString &orderPath);
     int indexOf(const QString &uuid) const;
     void place(Entry entry);
     // Notes which recipe (by identity; 0 for none) a batch belongs to.
