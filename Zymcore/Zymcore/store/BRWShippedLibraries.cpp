@@ -18,6 +18,7 @@
 #include <QtDebug>
 
 const QString BRWShippedLibraries::installRecordsKey = QStringLiteral("ShippedLibraryRecords");
+const QString BRWShippedLibraries::checkedListsKey = QStringLiteral("ShippedListsChecked");
 
 namespace
 {
@@ -53,6 +54,24 @@ bool BRWShippedLibraries::installList(int index, bool firstRun)
     const QString versionKey = QString::fromLatin1(list.versionKey);
     UserDefaults &defaults = UserDefaults::standard();
 
+    // Reading a list whole costs more than the rest of a later start together: a list whose bytes
+    // and merged version are those of the last check is known to be merged already.
+    const QString fingerprint = ShippedResource::fingerprint(resource);
+    const auto checked = [&](const Value &version) {
+        return version.isString() ? fingerprint + QLatin1Char(' ') + version.toString() : QString();
+    };
+    const auto noteChecked = [&](const Value &version) {
+        Value lists = defaults.object(checkedListsKey);
+        lists = lists.isDictionary() ? lists.mutableCopy() : Value::dictionary();
+        lists.set(resource, Value(checked(version)));
+        defaults.set(checkedListsKey, lists);
+    };
+    if (!firstRun && !fingerprint.isEmpty()) {
+        const QString known = defaults.object(checkedListsKey)[resource].toString();
+        if (!known.isEmpty() && known == checked(defaults.object(versionKey)))
+            return false;
+    }
+
     const Value plist = ShippedResource::readDictionary(resource);
     const Value items = BRWShippedMerge::itemsOfList(plist[resource]);
     // A version written as a number is read as its text.
@@ -65,8 +84,10 @@ bool BRWShippedLibraries::installList(int index, bool firstRun)
     const QString version = versionValue.toString();
     if (!firstRun) {
         const Value stored = defaults.object(versionKey);
-        if (stored.isString() && stored.toString() == version)
+        if (stored.isString() && stored.toString() == version) {
+            noteChecked(stored);
             return false;
+        }
     }
 
     Value records = defaults.object(installRecordsKey);
@@ -82,6 +103,7 @@ bool BRWShippedLibraries::installList(int index, bool firstRun)
     records.set(resource, record);
     defaults.set(installRecordsKey, records);
     defaults.set(versionKey, Value(version));
+    noteChecked(Value(version));
     return true;
 }
 

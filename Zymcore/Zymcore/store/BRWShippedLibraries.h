@@ -23,6 +23,9 @@ public:
 
     // The user default that keeps what each list has placed in the store.
     static const QString installRecordsKey;
+    // The user default that keeps, for each list, a hash of the bytes last checked and the version
+    // then merged.
+    static const QString checkedListsKey;
 
 private:
     static bool installList(int list, bool firstRun);

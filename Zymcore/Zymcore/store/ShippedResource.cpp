@@ -4,9 +4,12 @@
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QtDebug>
+
+#include <xxhash.h>
 
 namespace
 {
@@ -46,6 +49,20 @@ Value ShippedResource::readDictionary(const QString &name)
         return {};
     }
     return result;
+}
+
+QString ShippedResource::fingerprint(const QString &name)
+{
+    // The shipped lists are well under a megabyte together; a larger file is not one of them.
+    constexpr qint64 MaxBytes = 16 * 1024 * 1024;
+    QFile file(findResource(name));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > MaxBytes)
+        return {};
+    const QByteArray bytes = file.readAll();
+    const XXH128_hash_t hash = XXH3_128bits(bytes.constData(), size_t(bytes.size()));
+    return QStringLiteral("%1%2")
+        .arg(hash.high64, 16, 16, QLatin1Char('0'))
+        .arg(hash.low64, 16, 16, QLatin1Char('0'));
 }
 
 void ShippedResource::setSearchFolderForTesting(const QString &folder)

@@ -14,6 +14,8 @@ public:
     // The root dictionary of the resource "<name>.plist"; null when it is missing, unreadable or
     // not a dictionary.
     static Value readDictionary(const QString &name);
+    // A hash of the resource's bytes, the same in every run; empty when it is missing or unreadable.
+    static QString fingerprint(const QString &name);
 
     // Where the lists are looked for; tests point it at a folder of their own (an empty text
     // restores the normal search).
