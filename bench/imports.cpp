@@ -3,7 +3,9 @@
 // from the example recipes) handed to the import manager in one run, each read, matched against
 // the full shipped libraries and stored, and the store saved, until the queue is empty. Once into
 // a store holding only the libraries, once into one that also holds 5,000 recipes: the cost of a
-// run must not grow with the store.
+// run must not grow with the store. And fifty BeerXML files of 1,000 recipes each handed over at
+// once (the example recipes and the BeerXML test files over and over, each with a numbered name):
+// the memory the run takes above the program's own at its peak.
 #include "calculations/Safety.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
@@ -12,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
+#include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeServices.h"
@@ -24,9 +27,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -125,5 +130,112 @@ void BM_Import29FilesInto5000RecipeStore(benchmark::State &state)
     importRuns(state, 5000);
 }
 BENCHMARK(BM_Import29FilesInto5000RecipeStore)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+// The RECIPE elements of real recipe files: the example recipes as the program writes them, and
+// the BeerXML test files.
+QList<QByteArray> realRecipeElements()
+{
+    QList<QByteArray> texts;
+    const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
+    for (const Value &recipe : examples.items()) {
+        Value copy = recipe.mutableCopy();
+        copy.remove("Batches");
+        texts << BRWBeerXML::dataForRecipe(copy);
+    }
+    for (const char *name : { "extract-ale.xml", "special-bitter.xml", "two-recipe-sets.xml" }) {
+        QFile file(QStringLiteral(ZYMORA_SOURCE_DIR "/tests/data/formats/") + QLatin1String(name));
+        if (file.open(QIODevice::ReadOnly))
+            texts << file.readAll();
+    }
+    QList<QByteArray> elements;
+    static const QRegularExpression element(
+        QStringLiteral("<RECIPE>.*?</RECIPE>"), QRegularExpression::DotMatchesEverythingOption);
+    for (const QByteArray &text : texts) {
+        const QString whole = QString::fromUtf8(text);
+        for (auto found = element.globalMatch(whole); found.hasNext();)
+            elements << found.next().captured().toUtf8();
+    }
+    return elements;
+}
+
+// Files of `each` recipes, the real ones over and over, each recipe's name numbered.
+QList<QUrl> manyRecipeFiles(const QString &folder, int files, int each)
+{
+    const QList<QByteArray> elements = realRecipeElements();
+    QList<QUrl> urls;
+    int n = 0;
+    for (int f = 0; f < files; ++f) {
+        QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RECIPES>\n";
+        for (int r = 0; r < each; ++r, ++n) {
+            QByteArray recipe = elements.at(n % elements.size());
+            const qsizetype name = recipe.indexOf("</NAME>");
+            recipe.insert(name, QByteArray(" ") + QByteArray::number(n).rightJustified(5, '0'));
+            bytes += recipe + '\n';
+        }
+        bytes += "</RECIPES>\n";
+        const QString path
+            = QDir(folder).filePath(QStringLiteral("recipes-%1.xml").arg(f, 2, 10, QLatin1Char('0')));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    return urls;
+}
+
+// The program's resident memory, or its peak since the last reset, in megabytes.
+double residentMB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// Forgets the peak so far (the kernel's peak then starts from what is resident now).
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void BM_ImportManyFilesPeakMemory(benchmark::State &state)
+{
+    const int files = int(state.range(0));
+    constexpr int RecipesAFile = 1000;
+    QTemporaryDir store;
+    QTemporaryDir folder;
+    openStoreWithLibraries(store);
+    const QList<QUrl> urls = manyRecipeFiles(folder.path(), files, RecipesAFile);
+    if (urls.size() != files) {
+        state.SkipWithError("the files could not be written");
+        return;
+    }
+    int failed = 0;
+    int observer = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer, BRWImportOperationFailedNotification, nullptr,
+        [&failed](const Notification &) { ++failed; });
+    double above = 0;
+    for (auto _ : state) {
+        const double before = residentMB("VmRSS:");
+        resetPeak();
+        BRWFileImportExportManager::sharedInstance().importFilesAtURLS(urls);
+        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+        above = std::max(above, residentMB("VmHWM:") - before);
+    }
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+    if (failed > 0)
+        state.SkipWithError("some files did not import");
+    state.counters["peak_above_start_MB"] = above;
+    state.counters["recipes"] = double(
+        BRWCoreDataModel::sharedInstance().mainObjectContext()->count(QStringLiteral("BRWRecipeEntity")));
+    BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();
+    BRWCoreDataModel::sharedInstance().resetForTesting();
+}
+BENCHMARK(BM_ImportManyFilesPeakMemory)->Arg(50)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

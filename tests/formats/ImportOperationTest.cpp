@@ -129,6 +129,32 @@ TEST_F(FormatsTest, ImportRunSavesOnceWhenItsLastFileIsDone)
     EXPECT_EQ(storedRecipeCount(), 1);
 }
 
+// A long run saves in portions: after the file that brings the recipes stored since the last save
+// to the portion's size, and when its last file is done; each file stored whole in one portion.
+TEST_F(FormatsTest, ImportRunSavesInPortionsOfRecipes)
+{
+    const QString a = writeScratch("a.zm2", zm2Bytes(minimalRecipe("A")));
+    const QString c = writeScratch("c.zm2", zm2Bytes(minimalRecipe("C")));
+    const QString e = writeScratch("e.zm2", zm2Bytes(minimalRecipe("E")));
+    const QString broken = writeScratch("broken.zm2", "[1, 2]");
+    const struct {
+        int portion;
+        QList<int> storedAtEachSave;
+    } cases[] = { { 1, { 1, 2, 3 } }, { 2, { 2, 3 } }, { 3, { 3 } }, { 2000, { 3 } } };
+    for (const auto &each : cases) {
+        const int recipesBefore = storedRecipeCount();
+        QList<int> stored;
+        NotificationCenter::defaultCenter().addObserver(this, CoreDataModelDidSaveNotification, nullptr,
+            [&](const Notification &) { stored << storedRecipeCount() - recipesBefore; });
+        BRWFileImportExportManager::setSaveAfterRecipes(each.portion);
+        importFiles({ a, c, e, broken });
+        BRWFileImportExportManager::setSaveAfterRecipes(2000);
+        NotificationCenter::defaultCenter().removeObserver(this, CoreDataModelDidSaveNotification);
+        EXPECT_EQ(stored, each.storedAtEachSave) << each.portion;
+        EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges()) << each.portion;
+    }
+}
+
 TEST_F(FormatsTest, ExtensionsOutsideTheFiveFailAtOnce)
 {
     const QByteArray bytes = zm2Bytes(minimalRecipe("Shouty"));

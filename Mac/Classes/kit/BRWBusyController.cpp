@@ -4,7 +4,9 @@
 #include "kit/ShellStrings.h"
 #include "kit/WindowAdditions.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -48,23 +50,70 @@ bool BRWBusyController::startBusy(const QString &mainText, const QString &status
 {
     if (!m_busyWindow)
         loadWindow();
-    QWidget *main = WindowAdditions::mainWindow();
-    if (!main)
+    QWidget *front = frontWindow();
+    if (!front)
         return false;
-    if (m_busyWindow->parentWidget() != main)
-        m_busyWindow->setParent(main, m_busyWindow->windowFlags());
     m_busyWindow->setWindowTitle(ShellStrings::text(QStringLiteral("Please Wait")));
     setMainText(mainText);
     setStatusText(statusText);
     startIndicator();
-    const QRect frame = main->frameGeometry();
+    placeOver(front);
+    m_busyWindow->activateWindow();
+    return true;
+}
+
+QWidget *BRWBusyController::frontWindow() const
+{
+    QWidget *main = WindowAdditions::mainWindow();
+    if (!main)
+        return nullptr;
+    for (QWidget *front : { QApplication::activeModalWidget(), QApplication::activeWindow() }) {
+        if (front && front != m_busyWindow && front->isWindow() && front->isVisible()
+            && !(front->windowFlags() & Qt::Popup))
+            return front;
+    }
+    return m_busyWindow && m_busyWindow->parentWidget() && m_busyWindow->parentWidget()->isVisible()
+        ? m_busyWindow->parentWidget()
+        : main;
+}
+
+void BRWBusyController::placeOver(QWidget *window)
+{
+    QWidget *before = m_busyWindow->parentWidget();
+    if (before != window) {
+        if (before && before != WindowAdditions::mainWindow())
+            before->removeEventFilter(this);
+        m_busyWindow->setParent(window, m_busyWindow->windowFlags());
+        // A window it shows over may close during the task: it then goes back over the main window
+        // before that one takes it along.
+        if (window != WindowAdditions::mainWindow())
+            window->installEventFilter(this);
+    }
+    const QRect frame = window->frameGeometry();
     const QSize size = m_busyWindow->frameGeometry().size();
     m_busyWindow->move(
         frame.x() + (frame.width() - size.width()) / 2, frame.y() + (frame.height() - size.height()) / 2);
     m_busyWindow->show();
     m_busyWindow->raise();
-    m_busyWindow->activateWindow();
-    return true;
+}
+
+void BRWBusyController::keepInFront()
+{
+    if (!m_busyWindow || !m_busyWindow->isVisible())
+        return;
+    if (QWidget *front = frontWindow(); front && front != m_busyWindow->parentWidget())
+        placeOver(front);
+}
+
+bool BRWBusyController::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Hide || type == QEvent::Close) && m_busyWindow
+        && watched == m_busyWindow->parentWidget()) {
+        if (QWidget *main = WindowAdditions::mainWindow(); main && main != watched)
+            placeOver(main);
+    }
+    return false;
 }
 
 void BRWBusyController::stopBusy()
@@ -73,6 +122,8 @@ void BRWBusyController::stopBusy()
         return;
     QDialog *window = m_busyWindow;
     m_busyWindow = nullptr;
+    if (QWidget *over = window->parentWidget())
+        over->removeEventFilter(this);
     window->close();
     window->deleteLater();
 }
@@ -92,6 +143,7 @@ QString BRWBusyController::mainText() const
 
 void BRWBusyController::setStatusText(const QString &text)
 {
+    keepInFront();
     if (m_busyWindow && m_statusTextField) {
         m_statusTextField->setText(text);
         m_statusTextField->repaint();
@@ -126,6 +178,7 @@ void BRWBusyController::setIndicatorDeterminate(bool determinate)
 
 void BRWBusyController::setProgress(double percent)
 {
+    keepInFront();
     if (!m_progressIndicator)
         return;
     const double clamped = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;

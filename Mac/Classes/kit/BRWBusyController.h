@@ -9,10 +9,12 @@
 #include <QString>
 
 // The one busy window: a small window with a title, a main text, a status text and a progress
-// indicator, placed over the main window while a long task runs (importing files, importing an
-// earlier version's data, the suggest-a-beer report). Every user fills the indicator on a scale
-// from 0 to 100. Without a main window it is not shown and start returns false; callers then go
-// on without progress display.
+// indicator, placed over the window in front while a long task runs (importing files, importing an
+// earlier version's data, the suggest-a-beer report): the main window, or another window the brewer
+// has open, such as the welcome window of a first start. It moves over a window that comes to the
+// front meanwhile, and back over the main window when that one closes. Every user fills the
+// indicator on a scale from 0 to 100. Without a main window it is not shown and start returns
+// false; callers then go on without progress display.
 class BRWBusyController : public QObject
 {
     Q_OBJECT
@@ -41,9 +43,17 @@ public:
 
     QDialog *busyWindow() const { return m_busyWindow; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     BRWBusyController() = default;
     void loadWindow();
+    // The window it is shown over: the active modal or active window, else the main window.
+    QWidget *frontWindow() const;
+    // Over the front window, centred on it, when it shows over another.
+    void keepInFront();
+    void placeOver(QWidget *window);
 
     QPointer<QDialog> m_busyWindow;
     QPointer<QProgressBar> m_progressIndicator;

@@ -25,6 +25,21 @@ const QString BRWImportOperationRecipeCountKey = QStringLiteral("BRWImportOperat
 const QString BRWImportOperationRecipesInFileKey = QStringLiteral("BRWImportOperationRecipesInFileKey");
 const QString BRWImportOperationProblemsKey = QStringLiteral("BRWImportOperationProblemsKey");
 
+namespace
+{
+int g_saveAfterRecipes = 2000;
+} // namespace
+
+int BRWFileImportExportManager::saveAfterRecipes()
+{
+    return g_saveAfterRecipes;
+}
+
+void BRWFileImportExportManager::setSaveAfterRecipes(int recipes)
+{
+    g_saveAfterRecipes = recipes;
+}
+
 BRWFileImportExportManager &BRWFileImportExportManager::sharedInstance()
 {
     // Function-local statics are made once even when several threads arrive together.
@@ -54,7 +69,21 @@ void BRWFileImportExportManager::saveWhenImportRunEnded(OperationQueue *queue)
     for (const auto &operation : queue->operations())
         if (dynamic_cast<const BRWFileImportOperation *>(operation.get()))
             return; // the run goes on
+    saveImports();
+}
+
+void BRWFileImportExportManager::importStoredWithoutSaving(int recipes)
+{
+    m_importsAwaitingSave = true;
+    m_recipesAwaitingSave += recipes;
+    if (m_recipesAwaitingSave >= g_saveAfterRecipes)
+        saveImports();
+}
+
+void BRWFileImportExportManager::saveImports()
+{
     m_importsAwaitingSave = false;
+    m_recipesAwaitingSave = 0;
     BRWCoreDataModel::sharedInstance().save();
     // What the run's files needed while they were read is given back now that they are stored.
     FreedMemory::giveBack();

@@ -45,10 +45,12 @@ enum BRWExportFileType : qint32 {
 // operation queue, so they run one at a time on the main thread where the store lives. The manager
 // tells the application, after every change of the queue's count, how many operations are left.
 //
-// An import run (the import operations that follow each other on the queue) is saved once, when
-// its last import has finished: each save costs a write of the store file and makes every list
-// that shows the store reload, so a save per file made a run slower the larger the store. Each
-// file is still stored whole or not at all, and is its own undo step.
+// An import run (the import operations that follow each other on the queue) is saved in
+// portions: when its last import has finished, and after any file that brings the recipes stored
+// since the last save to saveAfterRecipes(). A save per file made a run slower the larger the store
+// (each save writes the store file and makes every list that shows the store reload); one save at
+// the end of a run of tens of thousands of recipes held every one of them in memory whole until
+// then, over a gigabyte. Each file is still stored whole or not at all, and is its own undo step.
 class BRWFileImportExportManager : public QObject
 {
     Q_OBJECT
@@ -74,9 +76,16 @@ public:
     // user can be told which were not imported.
     QStringList stopWaitingImports();
 
-    // An import operation stored a file without saving: the store is saved once no import
-    // remains on the import queue. Main thread.
-    void importStoredWithoutSaving() { m_importsAwaitingSave = true; }
+    // From this many recipes stored since the last save on (2,000 unless set), a run saves after
+    // the file in hand: a stored recipe is held whole in memory (some tens of kilobytes) only until
+    // it is saved, and a portion this size keeps a run within a few hundred megabytes.
+    static int saveAfterRecipes();
+    static void setSaveAfterRecipes(int recipes);
+
+    // An import operation stored a file of this many recipes without saving: the store is saved
+    // once no import remains on the import queue, or at once when the recipes stored since the
+    // last save have come to saveAfterRecipes(). Main thread.
+    void importStoredWithoutSaving(int recipes);
 
 private:
     BRWFileImportExportManager();
@@ -85,5 +94,9 @@ private:
 
     OperationQueue *m_importQueue = nullptr;
     OperationQueue *m_exportQueue = nullptr;
+    // Saves what the run has stored so far and gives back what its files needed.
+    void saveImports();
+
     bool m_importsAwaitingSave = false;
+    int m_recipesAwaitingSave = 0;
 };

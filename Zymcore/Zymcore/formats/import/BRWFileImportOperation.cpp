@@ -321,7 +321,7 @@ bool BRWFileImportOperation::storeRecipes(const std::vector<Value> &recipes, QSt
         undo->setActionName(Localized_String(QStringLiteral("Import Recipe")));
         undo->endUndoGrouping();
     }
-    saveOrLeaveToRun();
+    saveOrLeaveToRun(int(recipes.size()));
     return true;
 }
 
@@ -362,7 +362,7 @@ void BRWFileImportOperation::storeRecipe(Value file, std::vector<Pictures> &pict
     }
 }
 
-void BRWFileImportOperation::saveOrLeaveToRun()
+void BRWFileImportOperation::saveOrLeaveToRun(int recipes)
 {
     BRWFileImportExportManager &manager = BRWFileImportExportManager::sharedInstance();
     OperationQueue *queue = manager.importQueue();
@@ -370,7 +370,7 @@ void BRWFileImportOperation::saveOrLeaveToRun()
     const bool inRun
         = std::any_of(queued.begin(), queued.end(), [this](const auto &op) { return op.get() == this; });
     if (inRun)
-        manager.importStoredWithoutSaving(); // the manager saves when the run ends
+        manager.importStoredWithoutSaving(recipes); // the manager saves in portions
     else
         BRWCoreDataModel::sharedInstance().save();
 }

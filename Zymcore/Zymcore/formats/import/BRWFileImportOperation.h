@@ -85,7 +85,8 @@ private:
     // (nothing stored) when the store is not open.
     bool storeRecipes(const std::vector<Value> &recipes, QStringList &problems);
     void storeRecipe(Value recipe, std::vector<Pictures> &pictures);
-    void saveOrLeaveToRun();
+    // Saves a file imported alone; a run's manager saves its files of `recipes` in portions.
+    void saveOrLeaveToRun(int recipes);
 
     QUrl m_url;
 };
