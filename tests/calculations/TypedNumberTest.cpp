@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one reader of typed numbers: the same text gives the same number, or the same refusal, in an
 // English and a German locale, except where the locale's own separator decides.
+#include "calculations/BRWDistanceValueTransformer.h"
+#include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/BRWTypedNumber.h"
+#include "calculations/BRWTypedQuantity.h"
 #include "calculations/BRWVolumeValueTransformer.h"
+#include "calculations/BRWWaterGrainValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/DecimalPlaces.h"
 #include "platform/NumberText.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace
@@ -140,4 +145,107 @@ TEST(TypedNumber, TemperatureTextIsReadBack)
     }
     QLocale::setDefault(previous);
     DecimalPlaces::createFormatter();
+}
+
+namespace
+{
+
+using Q = BRWTypedQuantity;
+using Field = std::function<std::optional<QString>(const QString &typed)>;
+
+template <typename Transformer> Field quantity(Q::Range range)
+{
+    return [range](const QString &typed) {
+        return Q::stored(
+            typed, [](const QString &text) { return Transformer::convertForStorage(Value(text)); }, range);
+    };
+}
+
+Field figure(const Q::Figure &figure)
+{
+    return [figure](const QString &typed) { return Q::stored(typed, figure); };
+}
+
+struct EntranceCase {
+    const char *field;
+    Field store;
+    int units; // "Units" and "TemperatureUnit": 0 US and Celsius, 1 Fahrenheit, 2 metric
+    const char *text;
+    double stored; // kRefused: nothing is stored
+};
+
+} // namespace
+
+// Every path that stores what is typed goes through the one entrance with its quantity's rule:
+// a figure too large to hold is refused, never stored as 0; a plain-number field takes its own
+// words and refuses another kind's unit; yeast packs are whole. The same in both locales.
+TEST(TypedNumber, TheEntranceRefusesWhatDoesNotFitItsField)
+{
+    const Field volume = quantity<BRWVolumeValueTransformer>(Q::kVolume);
+    const Field weight = quantity<BRWWeightValueTransformer>(Q::kWeight);
+    const Field temperature = quantity<BRWTemperatureValueTransformer>(Q::kTemperature);
+    const Field gravity = quantity<BRWGravityValueTransformer>(Q::kGravity);
+    const Field altitude = quantity<BRWDistanceValueTransformer>(Q::kAltitude);
+    const Field thickness = quantity<BRWWaterGrainValueTransformer>(Q::kMashThickness);
+    const EntranceCase cases[] = {
+        // Sizes that overflow a single-precision volume: 1e36 x 3785.41 ml, 1e37 quarts, 1e41 ml.
+        { "volume", volume, 0, "1e36 gal", kRefused },
+        { "volume", volume, 0, "1e37", kRefused },
+        { "volume", volume, 2, "1e38 l", kRefused },
+        { "volume", volume, 0, "3e38 qts", kRefused },
+        { "volume", volume, 0, "7 gal", 26497.87 },
+        { "weight", weight, 0, "1e36 lb", kRefused },
+        { "temperature", temperature, 1, "3e38 F", kRefused },
+        { "gravity", gravity, 0, "3e38 P", kRefused },
+        { "altitude", altitude, 0, "3e38 ft", kRefused },
+        { "mash thickness", thickness, 0, "3e38 qts/lb", kRefused },
+        // One range for each quantity: 130 C is past a boil's steam, 1e20 ppm past any water.
+        { "temperature", temperature, 0, "130 C", kRefused },
+        { "temperature", temperature, 0, "-40 C", -40 },
+        { "ion", figure(Q::kIon), 0, "1e20", kRefused },
+        // Plain numbers take their own words and no weight, volume or temperature unit.
+        { "ion", figure(Q::kIon), 0, "50 kg", kRefused },
+        { "ion", figure(Q::kIon), 0, "50 ppm", 50 },
+        { "ion", figure(Q::kIon), 0, "50", 50 },
+        { "pH", figure(Q::kPH), 0, "5.4 kg", kRefused },
+        { "pH", figure(Q::kPH), 0, "5.4 pH", 5.4 },
+        { "CO2", figure(Q::kCarbonation), 0, "2.4 gal", kRefused },
+        { "CO2", figure(Q::kCarbonation), 0, "2.4 vol", 2.4 },
+        { "hop factor", figure(Q::kHopFactor), 0, "1.2 kg", kRefused },
+        { "hop factor", figure(Q::kHopFactor), 0, "1.2", 1.2 },
+        { "SRM", figure(Q::kSRM), 0, "20 kg", kRefused },
+        { "SRM", figure(Q::kSRM), 0, "20 SRM", 20 },
+        { "alpha", figure(Q::kAlpha), 0, "12 C", kRefused },
+        { "alpha", figure(Q::kAlpha), 0, "12 %", 12 },
+        // Yeast packs: whole, shown and stored alike.
+        { "packs", figure(Q::kPacks), 0, "2.5", kRefused },
+        { "packs", figure(Q::kPacks), 0, "2,7", kRefused },
+        { "packs", figure(Q::kPacks), 0, "2", 2 },
+        { "packs", figure(Q::kPacks), 0, "3 packs", 3 },
+        { "packs", figure(Q::kPacks), 0, "1 pack", 1 },
+        { "packs", figure(Q::kPacks), 0, "2 kg", kRefused },
+    };
+    const QLocale previous;
+    for (const char *locale : { "en_US", "de_DE" }) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        DecimalPlaces::createFormatter();
+        for (const EntranceCase &c : cases) {
+            UserDefaults::standard().set(QStringLiteral("Units"), Value(c.units));
+            UserDefaults::standard().set(QStringLiteral("TemperatureUnit"), Value(c.units == 1 ? 1 : 0));
+            const std::optional<QString> stored = c.store(QString::fromUtf8(c.text));
+            const TypedCase row { locale, c.text, 0, 0, 0, 0 };
+            expectReading(c.field, row, stored ? storedNumber(*stored) : std::nullopt, c.stored);
+        }
+    }
+    QLocale::setDefault(previous);
+    DecimalPlaces::createFormatter();
+}
+
+// What cannot be held is written as "%f" writes it, and read back as no number.
+TEST(TypedNumber, TheNumberTextNeverWritesWhatDoesNotFitAsZero)
+{
+    EXPECT_EQ(NumberText::fromFloat(INFINITY), QStringLiteral("inf"));
+    EXPECT_EQ(NumberText::fromFloat(-INFINITY), QStringLiteral("-inf"));
+    EXPECT_EQ(NumberText::fromFloat(NAN), QStringLiteral("nan"));
+    EXPECT_EQ(NumberText::fromFloat(float(1e36) * 3785.41f), QStringLiteral("inf"));
 }

@@ -97,16 +97,17 @@ TEST_F(AdditionPopover, AnAdditionWhoseLibraryItemIsGoneIsKeptAndShownAsItsOwnEn
     EXPECT_EQ(addition["Amount"].toString(), QStringLiteral("20.000000"));
 }
 
-TEST_F(AdditionPopover, AlphaOutsideZeroToHundredIsRefusedAndOneDecimalKept)
+TEST_F(AdditionPopover, AlphaOutsideItsRangeIsRefusedAndStoresNothing)
 {
+    // A refusal stores nothing: the alpha stays as stored, not rewritten with one decimal.
     Value addition = Value::dictionary(
-        { { "Variety", "Saaz" }, { "UUID", "u" }, { "Alpha", "4.5" }, { "Amount", "10" } });
+        { { "Variety", "Saaz" }, { "UUID", "u" }, { "Alpha", "4.450000" }, { "Amount", "10" } });
     auto *editor = open("HopIngredients", addition);
     const struct {
         const char *typed;
         const char *stored;
-    } cases[] { { "0", "4.5" }, { "100", "4.5" }, { "-3", "4.5" }, { "abc", "4.5" }, { "12.345", "12.3" },
-        { "1e40", "12.3" }, { "5.5", "5.5" } };
+    } cases[] { { "0", "4.450000" }, { "100", "4.450000" }, { "-3", "4.450000" }, { "abc", "4.450000" },
+        { "12.345", "12.3" }, { "1e40", "12.3" }, { "5.5", "5.5" }, { "31", "5.5" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         type(editor->hopAlphaTextField(), QString::fromLatin1(c.typed));
@@ -191,10 +192,12 @@ TEST_F(AdditionPopover, StockDrawsSumToTheAmountAndAverageTheAlpha)
     EXPECT_DOUBLE_EQ(malt["Amount"].doubleValue(), 1500.0);
     EXPECT_DOUBLE_EQ(malt["Color"].doubleValue(), 22.0);
 
-    // Yeast packs are whole numbers.
+    // Yeast packs are whole numbers: a fraction is refused, never cut to the packs below it.
     Value yeast
         = Value::dictionary({ { "Amount", "1" }, { "Batches", Value::array({ lot("0", "3", "0") }) } });
-    EXPECT_TRUE(BRWAdditionStock::takeTypedDraw(yeast, 0, "2.7", true, false, recipe));
+    EXPECT_FALSE(BRWAdditionStock::takeTypedDraw(yeast, 0, "2.7", true, false, recipe));
+    EXPECT_EQ(yeast["Batches"][0]["Amount"].toString(), QStringLiteral("0"));
+    EXPECT_TRUE(BRWAdditionStock::takeTypedDraw(yeast, 0, "2", true, false, recipe));
     EXPECT_EQ(yeast["Batches"][0]["Amount"].toString(), QStringLiteral("2"));
 }
 

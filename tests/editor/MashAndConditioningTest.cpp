@@ -172,7 +172,8 @@ TEST_F(MashCells, MashParametersStoreEnglishWordsAndOneDecimal)
             return (bad.inRecipe ? batch["ModifiedRecipe"] : batch)[bad.key].toString();
         };
         const QString kept = read();
-        for (const char *typed : { "none", "-400", "99999999" }) {
+        // Past every range: the tun's thermal mass is a weight, with the weights' 1,000 t.
+        for (const char *typed : { "none", "-400", "1e10" }) {
             type(bad.field, typed);
             EXPECT_EQ(read(), kept) << typed;
         }

@@ -119,17 +119,21 @@ TEST_F(InventoryTest, PopoverOffersOnlyUnstockedIngredientsAndAddsTheChoice)
 TEST_F(InventoryTest, LotEditsKeepTheTotalAsTheSumOfTheLots)
 {
     auto &inventory = BRWInventory::sharedInstance();
-    const Value yeast = stock(BRWYeasts::sharedInstance(), "Name", "Dry Ale", "Yeast", { "1.4", "1.0" });
+    const Value yeast = stock(BRWYeasts::sharedInstance(), "Name", "Dry Ale", "Yeast", { "2.0", "1.0" });
     BRWInventoryInsetViewController editor(nullptr);
     editor.setModelClass(&inventory);
     select(yeast["UUID"].toString());
     ASSERT_EQ(editor.tableView()->count(), 2);
     EXPECT_EQ(editor.selectedRows(), QList<int> { 0 });
-    const int lot = editor.item()["Batches"][0]["AmountInStock"].toString() == "1.4" ? 1 : 0;
+    const int lot = editor.item()["Batches"][0]["AmountInStock"].toString() == "2.0" ? 1 : 0;
     editor.selectRows({ lot });
+    // Packs are whole: a fraction is refused, so what is shown, stored and totalled stays one figure.
+    const int saved = saves;
     type(editor.amountInStockTextField, QStringLiteral("1.4 packs"));
+    EXPECT_EQ(saves, saved) << "a refused amount stores nothing";
+    type(editor.amountInStockTextField, QStringLiteral("4 packs"));
     Value stored = inventory.itemWithUUID(yeast["UUID"].toString());
-    EXPECT_EQ(NumberText::toDouble(stored["AmountInStock"].toString()), 3.0) << "2.8 packs round to 3";
+    EXPECT_EQ(NumberText::toDouble(stored["AmountInStock"].toString()), 6.0) << "2 + 4 packs";
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Item"));
 
     const Value malt = stock(BRWFermentables::sharedInstance(), "Ingredient", "Pale", "Fermentable",

@@ -3,6 +3,7 @@
 
 #include "library-editors/BRWIngredientMasterViewController.h"
 #include "library-editors/BRWMashScheduleMasterViewController.h"
+#include "library-editors/BRWSupplierInsetViewController.h"
 #include "library-editors/BRWSuppliersMasterViewController.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWFermentables.h"
@@ -157,6 +158,34 @@ TEST_F(LibraryListTest, DeleteSelectsTheNextRowAndCancelKeepsEverything)
     EXPECT_EQ(alerts.size(), 4);
 }
 
+// The first row deleted, the next one moves into its place and the list keeps that index selected:
+// the editor beside still shows the row the list selects, and what is typed there lands in it.
+TEST_F(LibraryListTest, AfterDeletingTheFirstRowTheEditorShowsTheNewSelection)
+{
+    auto &suppliers = BRWSuppliers::sharedInstance();
+    for (const char *name : { "A Malt Shop", "B Hop Farm", "C Yeast Lab" })
+        makeItem(suppliers, { { "Name", name } });
+    auto list = std::make_unique<BRWSuppliersMasterViewController>(nullptr);
+    list->setModelClass(&suppliers);
+    list->setNameKey(QStringLiteral("Name"));
+    list->loadViewIfNeeded();
+    BRWSupplierInsetViewController editor(nullptr);
+    editor.setModelClass(&suppliers);
+    list->selectRows({ 0 });
+    ASSERT_EQ(editor.item()["Name"].toString(), QStringLiteral("A Malt Shop"));
+    alertAnswer = 1;
+    for (const char *next : { "B Hop Farm", "C Yeast Lab" }) {
+        list->clickSegmentedControl(1);
+        ASSERT_EQ(list->selectedRows(), QList<int> { 0 });
+        EXPECT_EQ(editor.item()["Name"].toString(), QString::fromLatin1(next))
+            << "the editor follows the list";
+        editor.phoneTextField->setText(QStringLiteral("0113 496 0000"));
+        emit editor.phoneTextField->editingFinished();
+        const QString shown = list->displayItems()[0]["UUID"].toString();
+        EXPECT_EQ(suppliers.itemWithUUID(shown)["Phone"].toString(), QStringLiteral("0113 496 0000"));
+    }
+}
+
 TEST_F(LibraryListTest, UndoOfADeleteSelectsTheRestoredItem)
 {
     makeFermentables();
@@ -215,6 +244,9 @@ TEST_F(LibraryListTest, DeleteQuestionSaysWhatTheDeleteTouches)
         for (const auto &[key, water] : waterKeys)
             recipe.set(key, water);
         recipes.updateRecipe(recipe);
+        // A batch brewed from the recipe that treats Burton water keeps it in the recipe it brewed.
+        if (recipe["BaseWaterProfileUsedUUID"].toString() == burton)
+            recipes.addBatchToRecipeWithUUID(recipe["UUID"].toString());
     }
     const QString shop = makeItem(suppliers, { { "Name", "Malt Shop" } })["UUID"].toString();
     makeItem(suppliers, { { "Name", "Hop Farm" } });
@@ -231,8 +263,12 @@ TEST_F(LibraryListTest, DeleteQuestionSaysWhatTheDeleteTouches)
         QString said; // "" when nothing beyond the items is touched
     };
     const Case cases[] = {
-        { &waters, "Name", "", soft, "2 recipes use them and will then show no water profile." },
-        { &waters, "Name", "", burton, "1 recipe uses them and will then show no water profile." },
+        { &waters, "Name", "", soft,
+            "2 recipes use them and will then show no water profile. 1 batch brews with them and its "
+            "brew-day page will then show no water treatment." },
+        { &waters, "Name", "", burton,
+            "1 recipe uses them and will then show no water profile. 1 batch brews with them and its "
+            "brew-day page will then show no water treatment." },
         { &fermentables, "Ingredient", "Fermentable", pils,
             "The 1 order line for them is removed from its order too." },
         { &suppliers, "Name", "", shop, "Its 1 order stays listed under the supplier's name." },

@@ -190,10 +190,12 @@ TEST(NumberText, ReadsTheNearestDouble)
     EXPECT_TRUE(std::signbit(NumberText::toDouble("-0.000000")));
 }
 
+// Reading never gives an infinite or NaN value; writing one gives what "%f" writes, never a figure
+// that could pass for a real 0.
 TEST(NumberText, NeverInfiniteOrNan)
 {
-    EXPECT_EQ(NumberText::fromDouble(std::numeric_limits<double>::infinity()), "0.000000");
-    EXPECT_EQ(NumberText::fromDouble(std::nan("")), "0.000000");
+    EXPECT_EQ(NumberText::fromDouble(std::numeric_limits<double>::infinity()), "inf");
+    EXPECT_EQ(NumberText::fromDouble(std::nan("")), "nan");
     EXPECT_DOUBLE_EQ(NumberText::toDouble("nan"), 0);
     EXPECT_DOUBLE_EQ(NumberText::toDouble("inf"), 0);
     EXPECT_TRUE(std::isfinite(NumberText::toDouble("1e999")));

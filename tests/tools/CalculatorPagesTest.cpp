@@ -316,6 +316,39 @@ TEST_F(CalculatorPagesTest, ARefusedEntryKeepsTheValueInEveryLocale)
     }
 }
 
+// A field the pane fills shows a volume in a unit chosen by its size; a bare number typed over it
+// is read in that unit, never in the unit a bare number of its size would choose elsewhere.
+TEST_F(CalculatorPagesTest, ABareNumberIsReadInTheUnitTheFieldShows)
+{
+    const struct {
+        const char *locale;
+        int units; // 0 US, 2 metric
+        const char *page;
+        const char *key;
+        const char *shownUnit; // what the field shows after reset
+        const char *typed;
+        double millilitres;
+    } cases[] = {
+        // 15.3125 US quarts of 946.35 ml (14195.25 + 295.734375), not 15.3125 gallons.
+        { "en_US", 0, "Mash", "d", "qts", "15.3125", 14490.98 },
+        // 25 ml, not 25 litres.
+        { "de_DE", 2, "Evaporation", "volumeAfter", "ml", "25", 25 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.key);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        DecimalPlaces::createFormatter();
+        UserDefaults::standard().set(QStringLiteral("Units"), Value(c.units));
+        const QString title = QString::fromLatin1(c.page);
+        window->displayController()->selectViewWithTitle(title);
+        QWidget *page = window->centralWidget();
+        const QString key = QString::fromLatin1(c.key);
+        ASSERT_TRUE(page->findChild<QLineEdit *>(key)->text().endsWith(QString::fromLatin1(c.shownUnit)));
+        enter(page, key, QString::fromLatin1(c.typed));
+        EXPECT_NEAR(paneFor(title)->value(key), c.millilitres, 0.02);
+    }
+}
+
 TEST_F(CalculatorPagesTest, HopFormulaIsReadAtResetOnly)
 {
     UserDefaults::standard().set(QStringLiteral("HopFormula"), Value(2));

@@ -25,9 +25,6 @@ namespace
 // What a hydrometer or a refractometer conversion can give, and where wort and beer are sampled.
 constexpr double kLowestGravity = BRWTypedQuantity::kGravity.minimum;
 constexpr double kHighestGravity = BRWTypedQuantity::kGravity.maximum;
-constexpr double kLowestTemperature = -10.0;
-constexpr double kHighestTemperature = 100.0;
-constexpr double kHighestBrix = 60.0;
 namespace Key = BRWRecordKeys;
 const QString &kCalibration = Key::HydrometerCalibratedAt;
 
@@ -41,7 +38,7 @@ std::optional<QString> storedTemperature(const QString &typed)
     return BRWEditorFieldText::storedNumber(
         typed,
         [](const QString &text) { return BRWTemperatureValueTransformer::convertForStorage(Value(text)); },
-        kLowestTemperature, kHighestTemperature);
+        BRWTypedQuantity::kTemperature.minimum, BRWTypedQuantity::kTemperature.maximum);
 }
 
 } // namespace
@@ -129,10 +126,10 @@ void BRWActualStatsGravityEntryController::gravityReadingChanged()
         stored = BRWEditorFieldText::storedNumber(
             typed,
             [og](const QString &text) {
-                const double brix = BRWTypedNumber::oneNumber(text).value_or(-1); // -1: refused
-                if (!(brix >= 0 && brix <= kHighestBrix) || !(og > 1.0))
+                const std::optional<double> brix = BRWTypedQuantity::value(text, BRWTypedQuantity::kBrix);
+                if (!brix || !(og > 1.0))
                     return QString();
-                return QString::asprintf("%.4f", BRWBeerCalculations::specificGravityGivenOG(og, brix));
+                return QString::asprintf("%.4f", BRWBeerCalculations::specificGravityGivenOG(og, *brix));
             },
             kLowestGravity, kHighestGravity);
         if (stored)

@@ -7,13 +7,6 @@
 
 #include <QLineEdit>
 
-namespace
-{
-
-constexpr double kLargestVolume = 1.0e9;
-
-} // namespace
-
 void BRWActualVolumesCellController::prepareCell()
 {
     BRWVolumesCellController::prepareCell();
@@ -28,10 +21,9 @@ void BRWActualVolumesCellController::valueChanged(int tag)
     if (!sender || !actuals.isDictionary())
         return;
     const QString key = volumeKeys()[tag];
-    const std::optional<QString> stored = BRWEditorFieldText::storedNumber(
-        sender->text(),
-        [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); }, 0,
-        kLargestVolume);
+    const std::optional<QString> stored
+        = BRWEditorFieldText::storedNumber(sender->text(), BRWTypedQuantity::kVolume,
+            [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); });
     const auto outcome = BRWEditorFieldText::apply(actuals, key, stored, sender);
     // The water added is always pitching minus to-fermenter, whatever was typed into its field.
     deriveWaterAdded(actuals);

@@ -29,22 +29,16 @@ QString stored(double value)
     return QString::asprintf("%f", value);
 }
 
-// More than any stock lot holds.
-constexpr double kLargestDraw = 1.0e12;
-
+// A draw of whole packs for a yeast ("2.5" is refused, never cut to 2), a weight otherwise.
 std::optional<double> typedNumber(const QString &typed, bool isYeast, bool isHop)
 {
-    const auto convert = [isYeast, isHop](const QString &text) {
-        if (isYeast)
-            return LocalizedNumbers::delocalizeValue(text);
+    if (isYeast)
+        return BRWTypedQuantity::value(typed, BRWTypedQuantity::kPacks);
+    const auto convert = [isHop](const QString &text) {
         return isHop ? BRWHopWeightValueTransformer::convertForStorage(Value(text), true)
                      : BRWWeightValueTransformer::convertForStorage(Value(text), false);
     };
-    const std::optional<QString> text = BRWEditorFieldText::storedNumber(typed, convert, 0, kLargestDraw);
-    if (!text)
-        return std::nullopt;
-    const double value = text->toDouble();
-    return isYeast ? std::trunc(value) : value;
+    return BRWTypedQuantity::value(typed, convert, BRWTypedQuantity::kWeight);
 }
 
 } // namespace
@@ -60,7 +54,9 @@ bool takeTypedDraw(
     const std::optional<double> number = typedNumber(typed, isYeast, isHop);
     if (!number || !std::isfinite(*number) || *number < 0)
         return false;
-    const double inStock = std::max(0.0, drawn.amountInStock_gOrPacks());
+    // Whole packs are drawn: a lot that holds a fraction of one (an older record) gives only its whole ones.
+    const double stock = std::max(0.0, drawn.amountInStock_gOrPacks());
+    const double inStock = isYeast ? std::floor(stock) : stock;
     const double draw = std::min(*number, inStock);
     drawn.setAmountText(isYeast ? QString::number(long(draw)) : stored(draw));
     followDraws(addition, modifiedRecipe);

@@ -15,14 +15,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace
-{
-
-// No bottle or keg holds more than this many volumes of carbon dioxide.
-constexpr double kMostVolumes = 10;
-
-} // namespace
-
 const QStringList &BRWConditioningCellController::methods()
 {
     static const QStringList names { "Primed With Sugar", "Primed With Honey", "Primed With DME",
@@ -104,8 +96,8 @@ void BRWConditioningCellController::changeValue()
     if (!delegate() || !recipe.isDictionary())
         return;
     // Text without a number is refused, so the volumes kept are never lost to a typo.
-    std::optional<QString> stored = BRWEditorFieldText::storedNumber(
-        m_volumesTextField->text(), &LocalizedNumbers::delocalizeValue, 0, kMostVolumes);
+    std::optional<QString> stored
+        = BRWEditorFieldText::storedNumber(m_volumesTextField->text(), BRWTypedQuantity::kCarbonation);
     if (stored)
         stored = NumberText::fixed(NumberText::toDouble(*stored), 1);
     const QString &key = BRWRecordKeys::CarbonationVolumes;

@@ -16,6 +16,7 @@
 #include "editor/BRWIngredientAddition.h"
 #include "editor/BRWTooltipGenerator.h"
 #include "kit/BRWPopoverViewControllerDelegate.h"
+#include "platform/NumberText.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
 #include "store/BRWOtherIngredients.h"
@@ -35,9 +36,6 @@ namespace Addition = BRWIngredientAddition;
 
 namespace
 {
-
-// More than any brewer weighs out or pitches for one addition.
-constexpr double kLargestAmount = 1.0e9;
 
 BRWCachingModel &libraryForKey(const QString &key)
 {
@@ -263,18 +261,20 @@ void BRWEditIngredientAdditionViewController::amountChanged()
     const bool packs = isKind(Key::YeastIngredients)
         && BRWAdditionView(m_ingredient).yeastAmountType() != BRWRecordKeys::Slurry;
     if (packs) {
-        const auto plain = [](const QString &text) { return LocalizedNumbers::delocalizeValue(text); };
-        if (const auto number = BRWEditorFieldText::storedNumber(typed, plain, 0, kLargestAmount))
-            amount = QString::number(long(number->toDouble()));
+        // Whole packs only, stored as the whole number the field shows ("2.7" is refused, not 2).
+        if (const auto number = BRWEditorFieldText::storedNumber(typed, BRWTypedQuantity::kPacks))
+            amount = QString::number(std::lround(NumberText::toDouble(*number)));
     } else {
         const bool hop = isKind(Key::HopIngredients);
-        const auto convert = [this, hop](const QString &text) {
-            if (isKind(Key::YeastIngredients))
+        const bool yeast = isKind(Key::YeastIngredients);
+        const auto convert = [yeast, hop](const QString &text) {
+            if (yeast)
                 return BRWVolumeValueTransformer::convertForStorage(Value(text));
             return hop ? BRWHopWeightValueTransformer::convertForStorage(Value(text), true)
                        : BRWWeightValueTransformer::convertForStorage(Value(text), false);
         };
-        amount = BRWEditorFieldText::storedNumber(typed, convert, 0, kLargestAmount);
+        amount = BRWEditorFieldText::storedNumber(
+            typed, yeast ? BRWTypedQuantity::kVolume : BRWTypedQuantity::kWeight, convert);
     }
     if (!amount) {
         if (!typed.trimmed().isEmpty() && !m_doNotNotify)
@@ -297,10 +297,15 @@ void BRWEditIngredientAdditionViewController::hopAlphaChanged()
     const auto percent
         = [](const QString &text) { return BRWPercentValueTransformer::convertForStorage(Value(text)); };
     const std::optional<QString> typed
-        = BRWEditorFieldText::storedNumber(m_alphaField->text(), percent, 0, 100);
-    float alpha = typed ? typed->toFloat() : 0;
-    if (!(alpha > 0 && alpha < 100))
-        alpha = float(BRWAdditionView(m_ingredient).alpha_percent());
+        = BRWEditorFieldText::storedNumber(m_alphaField->text(), BRWTypedQuantity::kAlpha.range, percent);
+    const float alpha = typed ? NumberText::toFloat(*typed) : 0;
+    if (!(alpha > 0)) {
+        // Refused: the stored alpha stays exactly as it is (not rewritten with one decimal).
+        if (!m_doNotNotify)
+            BRWEditorFieldText::refuse(m_alphaField);
+        update();
+        return;
+    }
     m_ingredient.set(Key::Alpha, QString::asprintf("%.1f", double(alpha)));
     if (m_doNotNotify)
         return;

@@ -32,9 +32,20 @@ std::optional<QString> storedNumber(
     return BRWTypedQuantity::stored(typed, convert, minimum, maximum);
 }
 
-std::optional<QString> storedMinutes(const QString &typed, long maximum)
+std::optional<QString> storedNumber(
+    const QString &typed, BRWTypedQuantity::Range range, const Conversion &convert)
 {
-    return BRWTypedQuantity::wholeMinutes(typed, maximum);
+    return BRWTypedQuantity::stored(typed, convert, range);
+}
+
+std::optional<QString> storedNumber(const QString &typed, const BRWTypedQuantity::Figure &figure)
+{
+    return BRWTypedQuantity::stored(typed, figure);
+}
+
+std::optional<QString> storedMinutes(const QString &typed)
+{
+    return BRWTypedQuantity::wholeMinutes(typed);
 }
 
 void refuse(QLineEdit *)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/BRWTypedQuantity.h"
+
 #include <QString>
 
 #include <functional>
@@ -34,9 +36,13 @@ bool commitIfTyped(QLineEdit *field, const std::function<void()> &commit);
 // entrance for typed quantities (BRWTypedQuantity::stored), under the name the cells call.
 std::optional<QString> storedNumber(
     const QString &typed, const Conversion &convert, double minimum, double maximum);
+std::optional<QString> storedNumber(
+    const QString &typed, BRWTypedQuantity::Range range, const Conversion &convert);
+// A plain figure (pH, volumes of CO2, packs, ...): its own words and range only.
+std::optional<QString> storedNumber(const QString &typed, const BRWTypedQuantity::Figure &figure);
 // Whole minutes: the whole part of one number typed in the user's locale, as "%ld" text
 // (BRWTypedQuantity::wholeMinutes).
-std::optional<QString> storedMinutes(const QString &typed, long maximum);
+std::optional<QString> storedMinutes(const QString &typed);
 // Tells the user that the entry was not taken (the field shows the kept value again).
 void refuse(QLineEdit *field);
 

@@ -159,32 +159,27 @@ void BRWMashParametersCellController::changeValue(QLineEdit *sender)
     if (sender == m_phTextField) {
         key = Key::MashpH;
         record = representedObject();
-        stored = BRWEditorFieldText::storedNumber(typed, &LocalizedNumbers::delocalizeValue, 0, 14);
+        stored = BRWEditorFieldText::storedNumber(typed, BRWTypedQuantity::kPH);
         if (stored)
             stored = NumberText::fixed(NumberText::toDouble(*stored), 1);
     } else if (!isBatch()) {
         return;
     } else if (sender == m_waterGrainRatioTextField) {
         key = Key::WaterGrainRatio;
-        // Litres per kilogram: no mash is thinner than 20.
         stored = BRWEditorFieldText::storedNumber(
-            typed,
-            [](const QString &text) { return BRWWaterGrainValueTransformer::convertForStorage(Value(text)); },
-            0, 20);
+            typed, BRWTypedQuantity::kMashThickness, [](const QString &text) {
+                return BRWWaterGrainValueTransformer::convertForStorage(Value(text));
+            });
     } else if (sender == m_mashTunThermalMassTextField) {
         key = Key::MTThermalMass;
-        stored = BRWEditorFieldText::storedNumber(
-            typed,
-            [](const QString &text) { return BRWWeightValueTransformer::convertForStorage(Value(text)); }, 0,
-            1e6);
+        stored = BRWEditorFieldText::storedNumber(typed, BRWTypedQuantity::kWeight,
+            [](const QString &text) { return BRWWeightValueTransformer::convertForStorage(Value(text)); });
     } else if (sender == m_roomTemperatureTextField) {
         key = Key::RoomTemperature;
         stored = BRWEditorFieldText::storedNumber(
-            typed,
-            [](const QString &text) {
+            typed, BRWTypedQuantity::kTemperature, [](const QString &text) {
                 return BRWTemperatureValueTransformer::convertForStorage(Value(text));
-            },
-            -50, 60);
+            });
     } else {
         return;
     }

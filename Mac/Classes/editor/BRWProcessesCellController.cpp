@@ -26,9 +26,6 @@ QString L(const char *text)
     return Localized_String(QString::fromUtf8(text));
 }
 
-// A week of boiling or steeping is more than any process asks for.
-constexpr long kLongestMinutes = 10080;
-
 void fillPopUp(QComboBox *popUp, const QStringList &stored, const QString &chosen)
 {
     const QSignalBlocker blocker(popUp);
@@ -157,11 +154,10 @@ void BRWProcessesCellController::valueChanged(int tag)
         break;
     case 1:
     case 3:
-        stored = BRWEditorFieldText::storedMinutes(typed, kLongestMinutes);
+        stored = BRWEditorFieldText::storedMinutes(typed);
         break;
     default:
-        // Degrees Celsius, from a freezer's cold to past boiling.
-        stored = BRWEditorFieldText::storedNumber(typed, temperature, -50, 150);
+        stored = BRWEditorFieldText::storedNumber(typed, BRWTypedQuantity::kTemperature, temperature);
         break;
     }
     const QString key = fieldKeys()[tag];

@@ -17,8 +17,6 @@ namespace
 
 constexpr int kActualTemperatureTag = 5;
 // Where a fermentation can be kept, in degrees Celsius.
-constexpr double kLowestTemperature = -10.0;
-constexpr double kHighestTemperature = 100.0;
 
 } // namespace
 
@@ -66,7 +64,7 @@ void BRWProcessesCellControllerBatch::valueChanged(int tag)
     const std::optional<QString> stored = BRWEditorFieldText::storedNumber(
         m_actualTemperature->text(),
         [](const QString &typed) { return BRWTemperatureValueTransformer::convertForStorage(Value(typed)); },
-        kLowestTemperature, kHighestTemperature);
+        BRWTypedQuantity::kTemperature.minimum, BRWTypedQuantity::kTemperature.maximum);
     const QString &key = BRWRecordKeys::FermentationTemperature;
     if (BRWEditorFieldText::apply(m_actuals, key, stored, m_actualTemperature)
         == BRWEditorFieldText::Outcome::Changed)

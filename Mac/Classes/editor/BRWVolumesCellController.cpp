@@ -21,9 +21,6 @@ namespace
 
 namespace Key = BRWRecordKeys;
 
-// Ten thousand hectolitres: more than any brewery's batch, far below where sums lose precision.
-constexpr double kLargestVolume = 1.0e9;
-
 } // namespace
 
 const QStringList &BRWVolumesCellController::volumeKeys()
@@ -92,10 +89,9 @@ void BRWVolumesCellController::valueChanged(int tag)
     if (!sender || !recipe.isDictionary())
         return;
     const QString key = volumeKeys()[tag];
-    const std::optional<QString> stored = BRWEditorFieldText::storedNumber(
-        sender->text(),
-        [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); }, 0,
-        kLargestVolume);
+    const std::optional<QString> stored
+        = BRWEditorFieldText::storedNumber(sender->text(), BRWTypedQuantity::kVolume,
+            [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); });
     if (BRWEditorFieldText::apply(recipe, key, stored, sender) != BRWEditorFieldText::Outcome::Changed) {
         updateCell();
         return;

@@ -51,9 +51,6 @@ const std::map<QString, std::map<QString, double>> &fractions()
     return table;
 }
 
-// A kilo of salt in a batch is already more than any water takes.
-constexpr double kHeaviestSalt = 1000;
-
 } // namespace
 
 const QStringList &BRWWaterCellController::saltWeightKeys()
@@ -224,7 +221,7 @@ void BRWWaterCellController::changeValue(int tag)
     const auto grams
         = [](const QString &text) { return BRWSaltWeightValueTransformer::convertForStorage(Value(text)); };
     const QString key = saltWeightKeys()[tag];
-    const auto stored = BRWEditorFieldText::storedNumber(sender->text(), grams, 0, kHeaviestSalt);
+    const auto stored = BRWEditorFieldText::storedNumber(sender->text(), BRWTypedQuantity::kSalt, grams);
     if (BRWEditorFieldText::apply(recipe, key, stored, sender) != BRWEditorFieldText::Outcome::Changed) {
         updateCell();
         return;

@@ -3,6 +3,7 @@
 
 #include "kit/BRWPopoverViewControllerDelegate.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTime>
 #include <QSignalBlocker>
@@ -46,8 +47,11 @@ void BRWDatePicker::setDate(const Value &date)
 void BRWDatePicker::dateChanged()
 {
     const QDate day = m_datePicker->selectedDate();
-    if (!day.isValid() || day < earliestDate() || day > latestDate())
+    if (!day.isValid() || day < earliestDate() || day > latestDate()) {
+        // Refused as a typed number is: a beep, and the stored date stays.
+        QApplication::beep();
         return;
+    }
     if (m_representedObject.isDictionary() && !m_keyName.isEmpty())
         m_representedObject.set(m_keyName, date());
     if (auto *delegate = m_delegate.get())

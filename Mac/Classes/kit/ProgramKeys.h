@@ -14,5 +14,10 @@ namespace ProgramKeys
 // Set by the shell once the menu is built.
 void setEditActions(QAction *undo, QAction *redo);
 void answerIn(QWidget *window);
+// Undo and Redo pressed in a text field or text view that has nothing of its own to undo or redo
+// (the caret merely stands in it, or what was typed there is stored already) go to the program's
+// Undo and Redo, as Edit > Undo does; a field with typing of its own to undo keeps the key. Set once
+// by the shell for the whole program.
+void handUndoOverFromFields();
 
 } // namespace ProgramKeys

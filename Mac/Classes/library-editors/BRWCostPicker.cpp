@@ -117,7 +117,7 @@ QString BRWCostPicker::priceStorage(const QString &typed)
     QString bare = typed;
     bare.remove(locale.currencySymbol(QLocale::CurrencySymbol));
     bare.remove(locale.currencySymbol(QLocale::CurrencyIsoCode));
-    return BRWTypedQuantity::plainNumber(bare);
+    return BRWTypedQuantity::plain(bare, BRWTypedQuantity::kPrice);
 }
 
 void BRWCostPicker::refuse()
@@ -143,7 +143,7 @@ void BRWCostPicker::valueChanged()
     double amount = m_amount;
     if (priceTyped) {
         const std::optional<double> typed = BRWTypedQuantity::value(
-            costField->text(), &BRWCostPicker::priceStorage, BRWTypedQuantity::kCount);
+            costField->text(), &BRWCostPicker::priceStorage, BRWTypedQuantity::kPrice.range);
         if (!typed)
             return refuse();
         price = *typed;
@@ -154,10 +154,9 @@ void BRWCostPicker::valueChanged()
                        : BRWWeightValueTransformer::convertForStorage(Value(text));
         };
         const std::optional<double> typed = yeast
-            ? BRWTypedQuantity::value(
-                amountField->text(), &BRWTypedQuantity::plainNumber, BRWTypedQuantity::kCount)
+            ? BRWTypedQuantity::value(amountField->text(), BRWTypedQuantity::kPacks)
             : BRWTypedQuantity::value(amountField->text(), weight, BRWTypedQuantity::kWeight);
-        if (!typed || (yeast && *typed != std::trunc(*typed)))
+        if (!typed)
             return refuse();
         amount = *typed;
     }

@@ -17,11 +17,12 @@ BRWFermentableInsetViewController::BRWFermentableInsetViewController(
     colorField = addNumberField(
         Localized_String(QStringLiteral("Color")), Key::Color,
         [](const Value &v) { return BRWMaltColorValueTransformer::convertForDisplay(v); },
-        [](const QString &typed) { return BRWMaltColorValueTransformer::convertForStorage(Value(typed)); });
-    extractField = addRangedField(
-        Localized_String(QStringLiteral("Extract")), Key::Extract, percent, percentStorage, 0, 100);
-    moistureField = addRangedField(
-        Localized_String(QStringLiteral("Moisture")), Key::Moisture, percent, percentStorage, 0, 100);
+        [](const QString &typed) { return BRWMaltColorValueTransformer::convertForStorage(Value(typed)); },
+        BRWTypedQuantity::kColor);
+    extractField = addFigureField(
+        Localized_String(QStringLiteral("Extract")), Key::Extract, percent, BRWTypedQuantity::kPercent);
+    moistureField = addFigureField(
+        Localized_String(QStringLiteral("Moisture")), Key::Moisture, percent, BRWTypedQuantity::kPercent);
     isGrainCheckbox = addCheckBox(Localized_String(QStringLiteral("Is Grain")), Key::IsGrain);
     mustBeMashedCheckbox = addCheckBox(Localized_String(QStringLiteral("Must Be Mashed")), Key::MustBeMashed);
 }

@@ -438,15 +438,13 @@ void BRWGeneralPurposeMasterViewController::clickSegmentedControl(int segment)
     // The table may hold fewer rows than the library shows now (an item it could not find).
     if (m_tableView->count() != m_displayItems.size())
         reloadTable();
-    if (!m_displayItems.isEmpty()) {
-        int row = rows.first();
-        if (row > m_displayItems.size() - 1)
-            row = m_displayItems.size() - 1;
-        selectRow(row, false);
-        updateMenu();
-    } else {
-        updateMenu();
-    }
+    // The editor beside shows the row selected now, even when the selection stayed at its index.
+    BRWListSelection::selectAfterRemoval(m_tableView, rows.first(), [this] {
+        tableViewSelectionDidChange();
+        if (m_displayItems.isEmpty())
+            NotificationCenter::defaultCenter().post(
+                QStringLiteral("ItemSelected"), this, Value::dictionary({ { Key::UUID, Value() } }));
+    });
 }
 
 void BRWGeneralPurposeMasterViewController::beep()

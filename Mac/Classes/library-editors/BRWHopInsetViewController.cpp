@@ -11,9 +11,8 @@ BRWHopInsetViewController::BRWHopInsetViewController(BRWWindowController *window
     : BRWInsetViewController(windowController, parent)
 {
     nameField = addNameField(Localized_String(QStringLiteral("Variety")), Key::Variety);
-    // Alpha acid above 30 % is a typing error, not a hop.
-    alphaField = addRangedField(
+    alphaField = addFigureField(
         Localized_String(QStringLiteral("Alpha")), Key::Alpha,
-        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, percentStorage, 0,
-        30);
+        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); },
+        BRWTypedQuantity::kAlpha);
 }

@@ -65,10 +65,19 @@ QString BRWIngredientMasterViewController::deleteConsequences(const Value &items
     QStringList uuids;
     for (const Value &item : items.items())
         uuids.append(item[Key::UUID].toString());
-    if (m_ingredientType.isEmpty())
-        return countedSentence(BRWRecipes::sharedInstance().recipesUsingWaters(uuids),
-            "1 recipe uses them and will then show no water profile.",
-            "%1 recipes use them and will then show no water profile.");
+    if (m_ingredientType.isEmpty()) {
+        BRWRecipes &recipes = BRWRecipes::sharedInstance();
+        QStringList said {
+            countedSentence(recipes.recipesUsingWaters(uuids),
+                "1 recipe uses them and will then show no water profile.",
+                "%1 recipes use them and will then show no water profile."),
+            countedSentence(recipes.batchesUsingWaters(uuids),
+                "1 batch brews with them and its brew-day page will then show no water treatment.",
+                "%1 batches brew with them and their brew-day pages will then show no water treatment."),
+        };
+        said.removeAll(QString());
+        return said.join(QLatin1Char(' '));
+    }
     int lines = 0;
     for (const QString &uuid : uuids)
         lines += BRWOrders::sharedInstance().orderItemsForIngredientWithUUID(uuid).size();

@@ -225,23 +225,24 @@ QLineEdit *BRWInsetViewController::addNameField(const QString &label, const QStr
     return field;
 }
 
-QLineEdit *BRWInsetViewController::addNumberField(
-    const QString &label, const QString &key, const Display &display, const Storage &storage)
+QLineEdit *BRWInsetViewController::addNumberField(const QString &label, const QString &key,
+    const Display &display, const Storage &storage, BRWTypedQuantity::Range range)
 {
     auto *field = new QLineEdit(this);
     addRow(label, field);
-    m_fields.push_back({ Field::Kind::Number, key, field, display, storage });
+    m_fields.push_back({ Field::Kind::Number, key, field, display, storage, range });
     connect(field, &QLineEdit::editingFinished, this, [this, field] { editMade(field); });
     return field;
 }
 
-QLineEdit *BRWInsetViewController::addRangedField(const QString &label, const QString &key,
-    const Display &display, const Storage &storage, double minimum, double maximum)
+QLineEdit *BRWInsetViewController::addFigureField(
+    const QString &label, const QString &key, const Display &display, const BRWTypedQuantity::Figure &figure)
 {
-    QLineEdit *field = addNumberField(label, key, display, storage);
-    m_fields.back().minimum = minimum;
-    m_fields.back().maximum = maximum;
-    return field;
+    const Storage storage = [figure](const QString &typed) -> Value {
+        const QString stored = BRWTypedQuantity::plain(typed, figure);
+        return stored.isEmpty() ? Value() : Value(NumberText::fromFloat(NumberText::toFloat(stored)));
+    };
+    return addNumberField(label, key, display, storage, figure.range);
 }
 
 QCheckBox *BRWInsetViewController::addCheckBox(const QString &label, const QString &key)
@@ -366,7 +367,7 @@ bool BRWInsetViewController::commitField(const Field &field, bool isSender)
         const auto *line = static_cast<QLineEdit *>(field.widget);
         if (!BRWTypedEntry::isEdited(line))
             return false;
-        text = BRWTypedEntry::quantity(line->text(), field.storage, field.minimum, field.maximum);
+        text = BRWTypedEntry::quantity(line->text(), field.storage, field.range);
         break;
     }
     case Field::Kind::Check: {
@@ -406,23 +407,9 @@ bool BRWInsetViewController::commitFields(QObject *sender)
     return changed;
 }
 
-Value BRWInsetViewController::percentStorage(const QString &typed)
-{
-    const std::optional<QString> stored
-        = BRWTypedEntry::accepted(BRWPercentValueTransformer::convertForStorage(Value(typed)));
-    return stored ? Value(NumberText::fromFloat(NumberText::toFloat(*stored))) : Value();
-}
-
-Value BRWInsetViewController::localizedNumberStorage(const QString &typed)
-{
-    const std::optional<QString> stored = BRWTypedEntry::accepted(LocalizedNumbers::delocalizeValue(typed));
-    return stored ? Value(NumberText::fromFloat(NumberText::toFloat(*stored))) : Value();
-}
-
 Value BRWInsetViewController::wholeMinutesStorage(const QString &typed)
 {
-    // No step or addition lasts longer than a year of minutes.
-    const std::optional<QString> minutes = BRWTypedQuantity::wholeMinutes(typed, 525600);
+    const std::optional<QString> minutes = BRWTypedQuantity::wholeMinutes(typed);
     return minutes ? Value(*minutes) : Value();
 }
 

@@ -72,13 +72,13 @@ protected:
     QLineEdit *addTextField(const QString &label, const QString &key);
     // The item's name: an empty (or blank) name is refused and the previous one shown again.
     QLineEdit *addNameField(const QString &label, const QString &key);
-    // A number field for a quantity that cannot be negative.
-    QLineEdit *addNumberField(
-        const QString &label, const QString &key, const Display &display, const Storage &storage);
-    // A number field whose stored number must lie in [minimum, maximum]; typed text with a minus
-    // sign is refused unless the minimum is below 0.
-    QLineEdit *addRangedField(const QString &label, const QString &key, const Display &display,
-        const Storage &storage, double minimum, double maximum);
+    // A number field for a quantity read by its conversion, whose stored number must lie in the
+    // quantity's range (both ends included).
+    QLineEdit *addNumberField(const QString &label, const QString &key, const Display &display,
+        const Storage &storage, BRWTypedQuantity::Range range);
+    // A number field for a plain figure: its own words, its range, stored as "%f" text.
+    QLineEdit *addFigureField(const QString &label, const QString &key, const Display &display,
+        const BRWTypedQuantity::Figure &figure);
     QCheckBox *addCheckBox(const QString &label, const QString &key);
     // A pop-up showing the localized words, storing the English word at the chosen position.
     QComboBox *addPopUp(const QString &label, const QString &key, const QStringList &storedWords);
@@ -112,10 +112,7 @@ protected:
     // The editor is going away: it commits nothing more.
     bool isClosing() const { return m_closing; }
 
-    // Stored-form helpers shared by the editors.
-    static Value percentStorage(const QString &typed);
-    static Value localizedNumberStorage(const QString &typed);
-    // Whole minutes (the fraction dropped), or null when the text holds no number.
+    // Whole minutes (the fraction dropped), or null when the text holds no number of minutes.
     static Value wholeMinutesStorage(const QString &typed);
     // Tells the user that a removal did not reach the store; the editor shows the stored item.
     static void reportRemovalFailed();
@@ -129,9 +126,8 @@ private:
         QWidget *widget;
         Display display;
         Storage storage;
-        double minimum = 0;
-        double maximum = BRWTypedEntry::kNoLimit;
-        QStringList words;
+        BRWTypedQuantity::Range range { 0, 0 };
+        QStringList words {};
     };
     void addRow(const QString &label, QWidget *widget);
     void showField(const Field &field);

@@ -53,21 +53,23 @@ bool BRWInventoryFermentablesInsetViewController::handleEdits(QObject *sender)
     Value lot = selectedLot();
     if (lot.isNull())
         return changed;
-    const auto write = [&](QLineEdit *field, const QString &key, const Storage &storage, double maximum) {
-        if ((sender && sender != field) || !BRWTypedEntry::isEdited(field))
-            return;
-        const std::optional<QString> stored = BRWTypedEntry::quantity(field->text(), storage, 0, maximum);
-        if (stored && !(lot[key] == Value(*stored))) {
-            lot.set(key, *stored);
-            changed = true;
-        }
-    };
-    write(
-        colorTextField, Key::Color,
-        [](const QString &typed) -> Value {
+    const auto write
+        = [&](QLineEdit *field, const QString &key, const std::function<std::optional<QString>()> &typed) {
+              if ((sender && sender != field) || !BRWTypedEntry::isEdited(field))
+                  return;
+              const std::optional<QString> stored = typed();
+              if (stored && !(lot[key] == Value(*stored))) {
+                  lot.set(key, *stored);
+                  changed = true;
+              }
+          };
+    write(colorTextField, Key::Color, [this] {
+        const auto lovibond = [](const QString &typed) -> Value {
             return BRWMaltColorValueTransformer::convertForStorage(Value(typed));
-        },
-        BRWTypedEntry::kNoLimit);
-    write(extractTextField, Key::Extract, percentStorage, 100);
+        };
+        return BRWTypedEntry::quantity(colorTextField->text(), lovibond, BRWTypedQuantity::kColor);
+    });
+    write(extractTextField, Key::Extract,
+        [this] { return BRWTypedEntry::quantity(extractTextField->text(), BRWTypedQuantity::kPercent); });
     return changed;
 }

@@ -62,7 +62,7 @@ bool BRWInventoryHopsInsetViewController::handleEdits(QObject *sender)
         return changed;
     if ((!sender || sender == alphaTextField) && BRWTypedEntry::isEdited(alphaTextField)) {
         const std::optional<QString> stored
-            = BRWTypedEntry::quantity(alphaTextField->text(), percentStorage, 0, 30);
+            = BRWTypedEntry::quantity(alphaTextField->text(), BRWTypedQuantity::kAlpha);
         if (stored && !(lot[Key::Alpha] == Value(*stored))) {
             lot.set(Key::Alpha, *stored);
             changed = true;

@@ -219,8 +219,7 @@ bool BRWInventoryInsetViewController::handleEdits(QObject *sender)
         }
     }
     if ((!sender || sender == amountInStockTextField) && BRWTypedEntry::isEdited(amountInStockTextField)) {
-        const std::optional<QString> stored = BRWTypedEntry::quantity(
-            amountInStockTextField->text(), amountStorage(ingredientType()), 0, BRWTypedEntry::kNoLimit);
+        const std::optional<QString> stored = typedAmount(amountInStockTextField->text(), ingredientType());
         if (stored && !(lot[Key::AmountInStock] == Value(*stored))) {
             lot.set(Key::AmountInStock, *stored);
             recalculateTotalAmount();
@@ -231,17 +230,17 @@ bool BRWInventoryInsetViewController::handleEdits(QObject *sender)
     return changed;
 }
 
-BRWTypedEntry::Storage BRWInventoryInsetViewController::amountStorage(const QString &ingredientType)
+std::optional<QString> BRWInventoryInsetViewController::typedAmount(
+    const QString &typed, const QString &ingredientType)
 {
     if (ingredientType == QLatin1String("Yeast"))
-        return [](const QString &typed) -> Value { return LocalizedNumbers::delocalizeValue(typed); };
-    if (ingredientType == QLatin1String("Hop"))
-        return [](const QString &typed) -> Value {
-            return BRWHopWeightValueTransformer::convertForStorage(Value(typed), true);
-        };
-    return [](const QString &typed) -> Value {
-        return BRWWeightValueTransformer::convertForStorage(Value(typed), false);
+        return BRWTypedQuantity::stored(typed, BRWTypedQuantity::kPacks);
+    const bool hop = ingredientType == QLatin1String("Hop");
+    const auto grams = [hop](const QString &text) {
+        return hop ? BRWHopWeightValueTransformer::convertForStorage(Value(text), true)
+                   : BRWWeightValueTransformer::convertForStorage(Value(text), false);
     };
+    return BRWTypedQuantity::stored(typed, grams, BRWTypedQuantity::kWeight);
 }
 
 void BRWInventoryInsetViewController::editMade(QObject *sender)
@@ -375,13 +374,8 @@ void BRWInventoryInsetViewController::removeSelectedLots()
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
             delete m_tableView->takeItem(*it);
     }
-    const int left = remaining.size();
-    if (left > 0) {
-        const int first = rows.first();
-        selectRows({ first >= left ? left - 1 : first });
-    } else {
-        updateUI();
-    }
+    BRWListSelection::selectAfterRemoval(
+        m_tableView, rows.first(), [this] { tableViewSelectionDidChange(); });
 }
 
 void BRWInventoryInsetViewController::costButtonClicked()

@@ -49,8 +49,9 @@ public:
     QPushButton *purchasedButton = nullptr;
     QPushButton *expiryButton = nullptr;
 
-    // How a typed amount of this ingredient type is stored (packs for yeast, else grams).
-    static BRWTypedEntry::Storage amountStorage(const QString &ingredientType);
+    // The stored form of a typed amount of this ingredient type: whole packs for yeast, else
+    // grams, each in its quantity's range; none when refused.
+    static std::optional<QString> typedAmount(const QString &typed, const QString &ingredientType);
 
 protected:
     QFormLayout *lotForm() const { return m_lotForm; }

@@ -28,6 +28,23 @@ void BRWListSelection::selectRows(QListWidget *tableView, const QList<int> &rows
     tableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
+void BRWListSelection::selectAfterRemoval(
+    QListWidget *tableView, int row, const std::function<void()> &selectionChanged)
+{
+    {
+        const QSignalBlocker blocker(tableView);
+        const int count = tableView->count();
+        if (count > 0) {
+            const int kept = std::clamp(row, 0, count - 1);
+            selectRows(tableView, { kept });
+            tableView->setCurrentRow(kept, QItemSelectionModel::NoUpdate);
+        } else {
+            tableView->clearSelection();
+        }
+    }
+    selectionChanged();
+}
+
 void BRWListSelection::reloadRows(
     QListWidget *tableView, int count, const std::function<QWidget *(int)> &viewForRow)
 {

@@ -17,6 +17,11 @@ namespace BRWListSelection
 QList<int> selectedRows(const QListWidget *tableView);
 // Selects exactly these rows (clearing any other selection).
 void selectRows(QListWidget *tableView, const QList<int> &rows);
+// After rows were taken out of the table: selects the row at index row (the last one when the
+// table is shorter now, none when it is empty) and then runs selectionChanged once. The table may
+// have moved its selection onto that row by itself while the rows went, announcing nothing; what
+// shows the selected row must follow it all the same.
+void selectAfterRemoval(QListWidget *tableView, int row, const std::function<void()> &selectionChanged);
 // Fills the table with one row view per record, without announcing selection changes.
 void reloadRows(QListWidget *tableView, int count, const std::function<QWidget *(int)> &viewForRow);
 // Rebuilds the row views of the selected rows only.

@@ -290,15 +290,15 @@ void BRWMashSchedulesInsetViewController::editMade(QObject *sender)
         }
         if ((!sender || sender == durationTextField) && BRWTypedEntry::isEdited(durationTextField)) {
             if (const auto minutes = BRWTypedEntry::quantity(
-                    durationTextField->text(), wholeMinutesStorage, 0, BRWTypedEntry::kNoLimit))
+                    durationTextField->text(), wholeMinutesStorage, BRWTypedQuantity::kMinutes.range))
                 write(Key::Duration, *minutes);
         }
         if ((!sender || sender == temperatureTextField) && BRWTypedEntry::isEdited(temperatureTextField)) {
             const auto celsius = [](const QString &typed) -> Value {
                 return BRWTemperatureValueTransformer::convertForStorage(Value(typed));
             };
-            if (const auto temperature = BRWTypedEntry::quantity(temperatureTextField->text(), celsius,
-                    BRWTypedEntry::kLowestTemperature, BRWTypedEntry::kHighestTemperature))
+            if (const auto temperature = BRWTypedEntry::quantity(
+                    temperatureTextField->text(), celsius, BRWTypedQuantity::kTemperature))
                 write(Key::Temperature, *temperature);
         }
         if (stepChanged)
@@ -392,11 +392,6 @@ void BRWMashSchedulesInsetViewController::removeSelectedSteps()
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
             delete m_tableView->takeItem(*it);
     }
-    const int left = remaining.size();
-    if (left > 0) {
-        const int first = rows.first();
-        selectRows({ first >= left ? first - 1 : first });
-    } else {
-        updateUI();
-    }
+    BRWListSelection::selectAfterRemoval(
+        m_tableView, rows.first(), [this] { tableViewSelectionDidChange(); });
 }

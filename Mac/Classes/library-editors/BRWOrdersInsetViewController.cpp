@@ -462,14 +462,14 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
             }
         }
         if (visits(amountTextField)) {
-            if (const auto amount = BRWTypedEntry::quantity(amountTextField->text(),
-                    BRWInventoryInsetViewController::amountStorage(type), 0, BRWTypedEntry::kNoLimit))
+            if (const auto amount
+                = BRWInventoryInsetViewController::typedAmount(amountTextField->text(), type))
                 write(orderItem, Key::Amount, *amount);
         }
         const bool fermentable = type == QLatin1String("Fermentable");
         if (visits(extractOrAlphaTextField) && (fermentable || type == QLatin1String("Hop"))) {
-            if (const auto percent = BRWTypedEntry::quantity(
-                    extractOrAlphaTextField->text(), percentStorage, 0, fermentable ? 100 : 30))
+            if (const auto percent = BRWTypedEntry::quantity(extractOrAlphaTextField->text(),
+                    fermentable ? BRWTypedQuantity::kPercent : BRWTypedQuantity::kAlpha))
                 write(orderItem, fermentable ? Key::Extract : Key::Alpha, *percent);
         }
         if (visits(colorTextField) && fermentable) {
@@ -477,7 +477,7 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
                 return BRWMaltColorValueTransformer::convertForStorage(Value(typed));
             };
             if (const auto color
-                = BRWTypedEntry::quantity(colorTextField->text(), lovibond, 0, BRWTypedEntry::kNoLimit))
+                = BRWTypedEntry::quantity(colorTextField->text(), lovibond, BRWTypedQuantity::kColor))
                 write(orderItem, Key::Color, *color);
         }
         if (chosen(hopFormPopUp) && type == QLatin1String("Hop")
@@ -587,7 +587,12 @@ void BRWOrdersInsetViewController::deleteItem()
         return;
     }
     items.removeAt(rows.first());
-    delete m_tableView->takeItem(rows.first());
+    {
+        const QSignalBlocker blocker(m_tableView);
+        delete m_tableView->takeItem(rows.first());
+    }
+    BRWListSelection::selectAfterRemoval(
+        m_tableView, rows.first(), [this] { tableViewSelectionDidChange(); });
 }
 
 void BRWOrdersInsetViewController::costButtonClicked()

@@ -49,7 +49,8 @@ BRWProfileInsetViewController::BRWProfileInsetViewController(
     const auto volume = [this](const char *label, const QString &key) {
         return addNumberField(
             L(label), key, [](const Value &v) { return BRWVolumeValueTransformer::convertForDisplay(v); },
-            [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); });
+            [](const QString &typed) { return BRWVolumeValueTransformer::convertForStorage(Value(typed)); },
+            BRWTypedQuantity::kVolume);
     };
     nameTextField = addNameField(L("Name"), Key::ProfileName);
     preboilTextField = volume("Pre-Boil Volume", Key::PreBoilVolume);
@@ -61,23 +62,25 @@ BRWProfileInsetViewController::BRWProfileInsetViewController(
     mashTunTextField = addNumberField(
         L("Mash Tun Thermal Mass"), Key::MTThermalMass,
         [](const Value &v) { return BRWWeightValueTransformer::convertForDisplay(v); },
-        [](const QString &typed) { return BRWWeightValueTransformer::convertForStorage(Value(typed)); });
+        [](const QString &typed) { return BRWWeightValueTransformer::convertForStorage(Value(typed)); },
+        BRWTypedQuantity::kWeight);
     ratioTextField = addNumberField(
         L("Water to Grain Ratio"), Key::WaterGrainRatio,
         [](const Value &v) { return BRWWaterGrainValueTransformer::convertForDisplay(v); },
-        [](const QString &typed) { return BRWWaterGrainValueTransformer::convertForStorage(Value(typed)); });
-    efficiencyTextField = addRangedField(
+        [](const QString &typed) { return BRWWaterGrainValueTransformer::convertForStorage(Value(typed)); },
+        BRWTypedQuantity::kMashThickness);
+    efficiencyTextField = addFigureField(
         L("Efficiency"), Key::ExtractEfficiency,
-        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); }, percentStorage, 0,
-        100);
+        [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); },
+        BRWTypedQuantity::kPercent);
     // Whole minutes; a negative entry is refused by the range.
-    boilDurationTextField = addRangedField(
+    boilDurationTextField = addNumberField(
         L("Boil Duration"), Key::BoilDuration,
         [](const Value &v) {
             return QStringLiteral("%1 %2").arg(
                 LocalizedNumbers::localizedStringWithDecimalPlaces(v.toString(), 0), L("mins"));
         },
-        wholeMinutesStorage, 0, std::numeric_limits<double>::infinity());
+        wholeMinutesStorage, BRWTypedQuantity::kMinutes.range);
 
     recipeTypePopUp = addPopUp(L("Recipe Type"), Key::PreferredRecipeType,
         { QStringLiteral("Full Mash"), QStringLiteral("Extract"),

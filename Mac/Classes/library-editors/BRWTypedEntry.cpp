@@ -2,6 +2,7 @@
 #include "library-editors/BRWTypedEntry.h"
 
 #include "calculations/BRWTypedQuantity.h"
+#include "platform/NumberText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,11 +75,19 @@ std::optional<QString> accepted(const Value &stored)
     return stored.toString();
 }
 
-std::optional<QString> quantity(const QString &typed, const Storage &storage, double minimum, double maximum)
+std::optional<QString> quantity(const QString &typed, const Storage &storage, BRWTypedQuantity::Range range)
 {
     const auto convert
         = [&storage](const QString &text) { return accepted(storage(text)).value_or(QString()); };
-    return BRWTypedQuantity::stored(typed, convert, minimum, maximum);
+    return BRWTypedQuantity::stored(typed, convert, range);
+}
+
+std::optional<QString> quantity(const QString &typed, const BRWTypedQuantity::Figure &figure)
+{
+    const std::optional<QString> stored = BRWTypedQuantity::stored(typed, figure);
+    if (!stored)
+        return std::nullopt;
+    return NumberText::fromFloat(NumberText::toFloat(*stored));
 }
 
 } // namespace BRWTypedEntry

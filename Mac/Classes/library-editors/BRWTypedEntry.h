@@ -43,14 +43,10 @@ bool isEdited(const QCheckBox *box);
 // A converter's stored form, or none when it refused the text (a null value or an empty text).
 std::optional<QString> accepted(const Value &stored);
 // The stored form of a typed quantity through the program's one entrance (BRWTypedQuantity), or
-// none when it is refused: the storage refuses it, or the stored number lies outside minimum to
-// maximum (both included).
-std::optional<QString> quantity(const QString &typed, const Storage &storage, double minimum, double maximum);
-
-// Quantities that cannot be negative and have no upper bound (weights, volumes, colours).
-inline constexpr double kNoLimit = BRWTypedQuantity::kCount.maximum;
-// Temperatures a brewer can mean, in degrees Celsius.
-inline constexpr double kLowestTemperature = BRWTypedQuantity::kTemperature.minimum;
-inline constexpr double kHighestTemperature = BRWTypedQuantity::kTemperature.maximum;
+// none when it is refused: the storage refuses it, or the stored number lies outside the
+// quantity's range (both ends included).
+std::optional<QString> quantity(const QString &typed, const Storage &storage, BRWTypedQuantity::Range range);
+// A plain figure with its own words and range, stored as "%f" text of its single-precision value.
+std::optional<QString> quantity(const QString &typed, const BRWTypedQuantity::Figure &figure);
 
 } // namespace BRWTypedEntry

@@ -22,10 +22,8 @@ BRWWaterInsetViewController::BRWWaterInsetViewController(
             LocalizedNumbers::localizedStringWithDecimalPlaces(v.toString(), 1),
             Localized_String(QStringLiteral("ppm")));
     };
-    const auto stored = [](const QString &typed) { return Value(BRWTypedQuantity::plainNumber(typed)); };
-    const double unlimited = std::numeric_limits<double>::infinity();
     const auto ion = [&](const char *label, const QString &key) {
-        return addRangedField(Localized_String(QString::fromUtf8(label)), key, ppm, stored, 0, unlimited);
+        return addFigureField(Localized_String(QString::fromUtf8(label)), key, ppm, BRWTypedQuantity::kIon);
     };
     nameField = addNameField(Localized_String(QStringLiteral("Name")), Key::Name);
     calciumField = ion("Calcium", Key::Calcium);

@@ -12,10 +12,10 @@ BRWYeastInsetViewController::BRWYeastInsetViewController(
     : BRWInsetViewController(windowController, parent)
 {
     nameField = addNameField(Localized_String(QStringLiteral("Name")), Key::Name);
-    attenuationField = addRangedField(
+    attenuationField = addFigureField(
         Localized_String(QStringLiteral("Attenuation")), Key::Attenuation,
         [](const Value &v) { return BRWPercentValueTransformer::convertForDisplay(v); },
-        localizedNumberStorage, 0, 100);
+        BRWTypedQuantity::kPercent);
     yeastTypePopUp = addPopUp(Localized_String(QStringLiteral("Yeast Type")), Key::YeastType,
         { QStringLiteral("Liquid"), QStringLiteral("Dry") });
     beerTypePopUp = addPopUp(Localized_String(QStringLiteral("Beer Type")), Key::BeerType,

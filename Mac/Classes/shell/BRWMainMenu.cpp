@@ -77,6 +77,7 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
              menu.undoAction.data(), menu.redoAction.data() })
         everywhere->setShortcutContext(Qt::ApplicationShortcut);
     ProgramKeys::setEditActions(menu.undoAction, menu.redoAction);
+    ProgramKeys::handUndoOverFromFields();
 
     QMenu *windowMenu = bar->addMenu(t("&Window"));
     menu.calculatorsAction = addItem(windowMenu, t("Calculators"),

@@ -45,12 +45,11 @@ QComboBox *BRWPrefPanes::choice(
     return box;
 }
 
-QDoubleSpinBox *BRWPrefPanes::number(
-    QFormLayout *form, const QString &label, const QString &key, double minimum, double maximum, int decimals)
+QDoubleSpinBox *BRWPrefPanes::number(QFormLayout *form, const QString &label, const QString &key,
+    const BRWTypedQuantity::Figure &figure, int decimals)
 {
-    auto *field = new BRWTypedSpinBox;
+    auto *field = new BRWTypedSpinBox(figure);
     field->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    field->setRange(minimum, maximum);
     field->setDecimals(decimals);
     field->setSingleStep(std::pow(10.0, -decimals));
     field->setValue(UserDefaults::standard().doubleValue(key));
@@ -79,7 +78,7 @@ QWidget *BRWPrefPanes::makeUnitsPane()
     choice(form, QStringLiteral("Colour formula:"), QStringLiteral("BeerColorFormula"),
         BRWPrefController::colorFormulas());
     number(form, QStringLiteral("Hydrometer calibration (˚C):"), QStringLiteral("HydrometerCalibrationTemp"),
-        0, 40, 1);
+        BRWTypedQuantity::kCelsius, 1);
     return pane;
 }
 
@@ -92,10 +91,15 @@ QWidget *BRWPrefPanes::makeHopsPane()
         BRWPrefController::hopFormulas());
     choice(
         form, QStringLiteral("New hop additions:"), QStringLiteral("HopForm"), BRWPrefController::hopForms());
-    number(form, QStringLiteral("Bagged whole hops:"), QStringLiteral("BaggedHopAdjustment"), 0, 2, 2);
-    number(form, QStringLiteral("Loose pellets:"), QStringLiteral("PelletHopAdjustment"), 0, 2, 2);
-    number(form, QStringLiteral("Bagged pellets:"), QStringLiteral("BaggedPelletHopAdjustment"), 0, 2, 2);
-    number(form, QStringLiteral("Mash hops:"), QStringLiteral("MashHopAdjustment"), 0, 2, 2);
-    number(form, QStringLiteral("First wort hops:"), QStringLiteral("FirstWortHopAdjustment"), 0, 2, 2);
+    number(form, QStringLiteral("Bagged whole hops:"), QStringLiteral("BaggedHopAdjustment"),
+        BRWTypedQuantity::kHopFactor, 2);
+    number(form, QStringLiteral("Loose pellets:"), QStringLiteral("PelletHopAdjustment"),
+        BRWTypedQuantity::kHopFactor, 2);
+    number(form, QStringLiteral("Bagged pellets:"), QStringLiteral("BaggedPelletHopAdjustment"),
+        BRWTypedQuantity::kHopFactor, 2);
+    number(form, QStringLiteral("Mash hops:"), QStringLiteral("MashHopAdjustment"),
+        BRWTypedQuantity::kHopFactor, 2);
+    number(form, QStringLiteral("First wort hops:"), QStringLiteral("FirstWortHopAdjustment"),
+        BRWTypedQuantity::kHopFactor, 2);
     return pane;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculations/BRWTypedQuantity.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,9 @@ namespace BRWPrefPanes
 {
 
 QComboBox *choice(QFormLayout *form, const QString &label, const QString &key, const QStringList &entries);
-QDoubleSpinBox *number(QFormLayout *form, const QString &label, const QString &key, double minimum,
-    double maximum, int decimals);
+// A number default: the figure decides the words and the range it takes.
+QDoubleSpinBox *number(QFormLayout *form, const QString &label, const QString &key,
+    const BRWTypedQuantity::Figure &figure, int decimals);
 // The Units and Hops panes; General is the window's own (it carries the altitude).
 QWidget *makeUnitsPane();
 QWidget *makeHopsPane();

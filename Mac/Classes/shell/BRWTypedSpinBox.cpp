@@ -5,23 +5,22 @@
 
 #include <QApplication>
 
-namespace
+BRWTypedSpinBox::BRWTypedSpinBox(const BRWTypedQuantity::Figure &figure, QWidget *parent)
+    : QDoubleSpinBox(parent)
+    , m_figure(figure)
 {
-std::optional<double> typedValue(const QString &text, double minimum, double maximum)
-{
-    return BRWTypedQuantity::value(text, &BRWTypedQuantity::plainNumber, { minimum, maximum });
+    setRange(figure.range.minimum, figure.range.maximum);
 }
-} // namespace
 
 QValidator::State BRWTypedSpinBox::validate(QString &text, int &) const
 {
     // Anything may stand in the field while it is typed; only what is read whole is taken.
-    return typedValue(text, minimum(), maximum()) ? QValidator::Acceptable : QValidator::Intermediate;
+    return BRWTypedQuantity::value(text, m_figure) ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 double BRWTypedSpinBox::valueFromText(const QString &text) const
 {
-    return typedValue(text, minimum(), maximum()).value_or(value());
+    return BRWTypedQuantity::value(text, m_figure).value_or(value());
 }
 
 void BRWTypedSpinBox::fixup(QString &) const

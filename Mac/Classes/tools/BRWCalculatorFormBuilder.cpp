@@ -27,12 +27,34 @@ namespace
 BRWCalculatorFormBuilder::Reader entranceReader(
     const BRWTypedQuantity::Conversion &convert, BRWTypedQuantity::Range range)
 {
-    return [convert, range](const QString &text) { return BRWTypedQuantity::value(text, convert, range); };
+    return [convert, range](
+               const QString &text, double) { return BRWTypedQuantity::value(text, convert, range); };
 }
 
 template <typename Transformer> BRWTypedQuantity::Conversion storage()
 {
     return [](const QString &text) { return Transformer::convertForStorage(Value(text)); };
+}
+
+// The typed text with the unit word of the shown text after it when the text is a bare number
+// and the shown text one number with its unit ("0.0 qts", "13 g"); otherwise the text as typed.
+QString inShownUnit(const QString &typed, const QString &shown)
+{
+    const std::optional<BRWQuantityText::Single> bare = BRWQuantityText::single(typed, {});
+    const std::optional<QList<BRWTypedNumber::Part>> parts = BRWTypedNumber::parts(shown);
+    if (!bare || !bare->number.found || !parts || parts->size() != 1 || parts->first().word.isEmpty())
+        return typed;
+    return typed + QLatin1Char(' ') + parts->first().word;
+}
+
+// A volume or weight: sizes choose their unit, so a bare number takes the unit that is shown.
+template <typename Transformer>
+BRWCalculatorFormBuilder::Reader shownUnitReader(BRWTypedQuantity::Range range)
+{
+    return [range](const QString &text, double shown) {
+        const QString inUnit = inShownUnit(text, Transformer::convertForDisplay(Value(shown)));
+        return BRWTypedQuantity::value(inUnit, storage<Transformer>(), range);
+    };
 }
 
 // A gravity typed where specific gravity is asked for: a bare number is specific gravity whatever
@@ -62,23 +84,24 @@ BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::temperatureReader()
 
 BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::volumeReader()
 {
-    return entranceReader(storage<BRWVolumeValueTransformer>(), BRWTypedQuantity::kVolume);
+    return shownUnitReader<BRWVolumeValueTransformer>(BRWTypedQuantity::kVolume);
 }
 
 BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::weightReader()
 {
-    return entranceReader(storage<BRWWeightValueTransformer>(), BRWTypedQuantity::kWeight);
+    return shownUnitReader<BRWWeightValueTransformer>(BRWTypedQuantity::kWeight);
 }
 
 BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::hopWeightReader()
 {
-    return entranceReader(storage<BRWHopWeightValueTransformer>(), BRWTypedQuantity::kWeight);
+    return shownUnitReader<BRWHopWeightValueTransformer>(BRWTypedQuantity::kWeight);
 }
 
-BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::numberReader(BRWTypedQuantity::Range range)
+BRWCalculatorFormBuilder::Reader BRWCalculatorFormBuilder::numberReader(
+    const BRWTypedQuantity::Figure &figure)
 {
     // One number in the user's locale, its sign included (a temperature may well be negative).
-    return entranceReader(&BRWTypedQuantity::plainNumber, range);
+    return [figure](const QString &text, double) { return BRWTypedQuantity::value(text, figure); };
 }
 
 BRWCalculatorFormBuilder::Writer BRWCalculatorFormBuilder::numberWriter(int decimals)
@@ -143,7 +166,7 @@ void commitOnEdit(QLineEdit *field, BRWCalculatorPane *pane, const QString &key,
 {
     field->installEventFilter(new CommitOnTab(field));
     QObject::connect(field, &QLineEdit::editingFinished, pane, [field, pane, key, reader] {
-        if (const std::optional<double> number = reader(field->text())) {
+        if (const std::optional<double> number = reader(field->text(), pane->value(key))) {
             pane->setValue(key, *number);
             return;
         }

@@ -27,11 +27,13 @@ class BRWCalculatorFormBuilder
 public:
     // Reads typed text into a number through the program's one entrance for typed quantities, in
     // the quantity's range; an empty optional means the text is refused (the pane keeps its value).
-    using Reader = std::function<std::optional<double>(const QString &)>;
+    // It is given the value the field shows, so that a bare number is read in the unit shown.
+    using Reader = std::function<std::optional<double>(const QString &typed, double shown)>;
     using Writer = std::function<QString(double)>;
 
-    // Typed text read as a gravity, temperature, volume, weight or hop weight in the unit shown,
-    // in the ranges the editors take.
+    // Typed text read as a gravity, temperature, volume, weight or hop weight, in the ranges the
+    // editors take. A bare number is read in the unit the field shows: "15" beside "0.0 qts" is 15
+    // quarts, not gallons as a bare volume of its size would be elsewhere.
     static Reader gravityReader();
     // A gravity where specific gravity is asked for: a bare number is specific gravity.
     static Reader specificGravityReader();
@@ -39,8 +41,8 @@ public:
     static Reader volumeReader();
     static Reader weightReader();
     static Reader hopWeightReader();
-    // Typed text read as one plain number in the user's locale, within the range.
-    static Reader numberReader(BRWTypedQuantity::Range range);
+    // Typed text read as one plain figure in the user's locale: its words, its range.
+    static Reader numberReader(const BRWTypedQuantity::Figure &figure);
     // A plain number with n decimals in the user's locale.
     static Writer numberWriter(int decimals);
 

@@ -22,12 +22,14 @@
 #include "tools/BRWSGPaneController.h"
 #include "tools/BRWUnitsPaneController.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,10 +38,6 @@ using B = BRWCalculatorFormBuilder;
 namespace
 {
 
-// Ranges of the plain numbers the pages take, as the editors take them.
-constexpr BRWTypedQuantity::Range kBoilMinutes { 0, 525600 }; // a year of minutes
-constexpr BRWTypedQuantity::Range kVolumesOfCO2 { 0, 10 };
-constexpr BRWTypedQuantity::Range kBrix { 0, 60 };
 QString tr(const char *text)
 {
     return Localized_String(QString::fromUtf8(text));
@@ -113,37 +111,49 @@ QWidget *unitsPage(BRWUnitsPaneController *pane)
 {
     QVBoxLayout *column = nullptr;
     QWidget *page = B::page(tr("Type a quantity in any field; the others of its group follow."), &column);
-    // Each field in its own unit, in the range the editors take for its quantity.
-    const auto field = [pane](const char *key, int decimals, BRWTypedQuantity::Range range) {
-        return B::boundField(
-            pane, QString::fromLatin1(key), B::numberReader(range), B::numberWriter(decimals));
-    };
+    // Each field in its own unit, with that unit's words only, in the range the editors take for
+    // its quantity.
     using Q = BRWTypedQuantity;
+    const auto field = [pane](const char *key, int decimals, const Q::Figure &figure) {
+        return B::boundField(
+            pane, QString::fromLatin1(key), B::numberReader(figure), B::numberWriter(decimals));
+    };
     const auto scaled = [](Q::Range range, double factor) {
         return Q::Range { range.minimum * factor, range.maximum * factor };
     };
     QFormLayout *weight = B::box(column, tr("Weight"));
-    B::row(weight, "Grams", field("g", 2, Q::kWeight));
-    B::row(weight, "Kilograms", field("kg", 5, scaled(Q::kWeight, 1 / 1000.0)));
-    B::row(weight, "Ounces", field("oz", 3, scaled(Q::kWeight, 1 / 28.35)));
-    B::row(weight, "Pounds", field("lbs", 5, scaled(Q::kWeight, 1 / 453.59)));
+    B::row(weight, "Grams", field("g", 2, { Q::kWeight, { "g" }, false }));
+    B::row(weight, "Kilograms", field("kg", 5, { scaled(Q::kWeight, 1 / 1000.0), { "kg" }, false }));
+    B::row(weight, "Ounces", field("oz", 3, { scaled(Q::kWeight, 1 / 28.35), { "oz" }, false }));
+    B::row(weight, "Pounds", field("lbs", 5, { scaled(Q::kWeight, 1 / 453.59), { "lb", "lbs" }, false }));
     QFormLayout *volume = B::box(column, tr("Volume"));
-    B::row(volume, "Millilitres", field("ml", 1, Q::kVolume));
-    B::row(volume, "Litres", field("l", 3, scaled(Q::kVolume, 1 / 1000.0)));
-    B::row(volume, "US Quarts", field("usQts", 3, scaled(Q::kVolume, 1 / 946.35)));
-    B::row(volume, "US Gallons", field("usGals", 3, scaled(Q::kVolume, 1 / 3785.41)));
-    B::row(volume, "Imperial Pints", field("impPts", 3, scaled(Q::kVolume, 1 / 568.26)));
-    B::row(volume, "Imperial Gallons", field("impGals", 3, scaled(Q::kVolume, 1 / 4546.09)));
+    B::row(volume, "Millilitres", field("ml", 1, { Q::kVolume, { "ml" }, false }));
+    B::row(volume, "Litres",
+        field("l", 3, { scaled(Q::kVolume, 1 / 1000.0), { "l", "litres", "liters" }, false }));
+    B::row(
+        volume, "US Quarts", field("usQts", 3, { scaled(Q::kVolume, 1 / 946.35), { "qt", "qts" }, false }));
+    B::row(volume, "US Gallons",
+        field(
+            "usGals", 3, { scaled(Q::kVolume, 1 / 3785.41), { "gal", "gals", "us gal", "us gals" }, false }));
+    B::row(volume, "Imperial Pints",
+        field("impPts", 3, { scaled(Q::kVolume, 1 / 568.26), { "pt", "pts", "pint", "pints" }, false }));
+    B::row(volume, "Imperial Gallons",
+        field("impGals", 3,
+            { scaled(Q::kVolume, 1 / 4546.09), { "uk gal", "uk gals", "imp gal", "imp gals" }, false }));
     QFormLayout *temperature = B::box(column, tr("Temperature"));
-    B::row(temperature, "Celsius", field("c", 1, Q::kTemperature));
+    B::row(temperature, "Celsius", field("c", 1, Q::kCelsius));
     B::row(temperature, "Fahrenheit",
-        field("f", 1, { Q::kTemperature.minimum * 9 / 5 + 32, Q::kTemperature.maximum * 9 / 5 + 32 }));
+        field("f", 1,
+            { { Q::kTemperature.minimum * 9 / 5 + 32, Q::kTemperature.maximum * 9 / 5 + 32 },
+                { "f", "\u02DAf", "\u00B0f" }, false }));
     QFormLayout *gravity = B::box(column, tr("Gravity"));
     B::row(gravity, "Specific Gravity",
         B::boundField(pane, QStringLiteral("sg"), B::specificGravityReader(), B::numberWriter(4)));
     // Degrees Plato of the same gravities: 260 - 260 / SG.
     B::row(gravity, "Plato",
-        field("plato", 2, { 260 - 260 / Q::kGravity.minimum, 260 - 260 / Q::kGravity.maximum }));
+        field("plato", 2,
+            { { 260 - 260 / Q::kGravity.minimum, 260 - 260 / Q::kGravity.maximum },
+                { "p", "\u00B0p", "plato" }, false }));
     return finish(page, column);
 }
 
@@ -203,8 +213,8 @@ QWidget *colorPage(BRWColorPaneController *pane)
     QWidget *page = B::page(tr("The colour of a beer in SRM, in EBC and as it looks."), &column);
     QFormLayout *form = B::box(column, tr("Beer Color"));
     B::row(form, "SRM",
-        B::boundField(pane, QStringLiteral("colorInSRM"), B::numberReader(BRWTypedQuantity::kColor),
-            B::numberWriter(1)));
+        B::boundField(
+            pane, QStringLiteral("colorInSRM"), B::numberReader(BRWTypedQuantity::kSRM), B::numberWriter(1)));
     B::row(form, "EBC", B::result(pane, QStringLiteral("colorInEBC"), B::numberWriter(2)));
     auto *swatch = new BRWBeerColorView;
     swatch->setObjectName(QStringLiteral("beerColor"));
@@ -227,9 +237,10 @@ QWidget *bitternessPage(BRWIBUPaneController *pane)
     B::row(form, "Form", B::choice(pane, QStringLiteral("hopChoice"), pane->hopAdditions()));
     B::row(form, "Alpha Acid (%)",
         B::boundField(
-            pane, QStringLiteral("alpha"), B::numberReader(BRWTypedQuantity::kPercent), B::numberWriter(1)));
+            pane, QStringLiteral("alpha"), B::numberReader(BRWTypedQuantity::kAlpha), B::numberWriter(1)));
     B::row(form, "Boil Time (min)",
-        B::boundField(pane, QStringLiteral("time"), B::numberReader(kBoilMinutes), B::numberWriter(0)));
+        B::boundField(
+            pane, QStringLiteral("time"), B::numberReader(BRWTypedQuantity::kMinutes), B::numberWriter(0)));
     B::row(form, "Final Volume",
         pane->volumeTextField = B::filledField(pane, QStringLiteral("volume"), B::volumeReader()));
     B::row(form, "Gravity",
@@ -248,8 +259,8 @@ QWidget *carbonationPage(BRWCO2PaneController *pane)
     QFormLayout *form = B::box(column, tr("Beer"));
     B::row(form, "Style", B::choice(pane, QStringLiteral("selectedBeerStyle"), pane->beerStyles()));
     B::row(form, "Volumes of CO2",
-        B::boundField(
-            pane, QStringLiteral("volumesOfCO2"), B::numberReader(kVolumesOfCO2), B::numberWriter(2)));
+        B::boundField(pane, QStringLiteral("volumesOfCO2"), B::numberReader(BRWTypedQuantity::kCarbonation),
+            B::numberWriter(2)));
     B::row(form, "Temperature",
         pane->temperatureTextField
         = B::filledField(pane, QStringLiteral("temperature"), B::temperatureReader()));
@@ -316,7 +327,8 @@ QWidget *refractometerPage(BRWRefractometerPaneController *pane)
     QVBoxLayout *column = nullptr;
     QWidget *page = B::page(tr("Refractometer readings in Brix, before and during fermentation."), &column);
     const auto brix = [pane](const char *key) {
-        return B::boundField(pane, QString::fromLatin1(key), B::numberReader(kBrix), B::numberWriter(1));
+        return B::boundField(
+            pane, QString::fromLatin1(key), B::numberReader(BRWTypedQuantity::kBrix), B::numberWriter(1));
     };
     QFormLayout *wort = B::box(column, tr("Unfermented Wort"));
     B::row(wort, "Brix", brix("a"));
@@ -354,11 +366,16 @@ QWidget *pitchingPage(BRWPitchingRatesController *pane)
     auto *dateField = new QLineEdit;
     dateField->setObjectName(QStringLiteral("dateMade"));
     QObject::connect(dateField, &QLineEdit::editingFinished, pane, [dateField, pane] {
-        const Value date = BRWDateValueTransformer::convertForStorage(Value(dateField->text()));
-        if (date.isDate())
-            pane->setDateMade(date.toDateTime());
-        else
-            dateField->setText(pane->dateText());
+        // A date that cannot be read, or one still to come (no yeast is made in the future), is
+        // refused as a typed number is: a beep, and the date kept shows again.
+        const QString typed = dateField->text().trimmed();
+        const QDate day = QLocale().toDate(typed, BRWDateValueTransformer::dateFormat());
+        if (day.isValid() && day <= QDate::currentDate()) {
+            pane->setDateMade(BRWDateValueTransformer::convertForStorage(Value(typed)).toDateTime());
+            return;
+        }
+        QApplication::beep();
+        dateField->setText(pane->dateText());
     });
     pane->dateTextField = dateField;
     pane->dateTitleTextField = new QLabel;

@@ -36,5 +36,5 @@ QString BRWBeerColorValueTransformer::convertForStorage(const Value &value)
     const double v = typed->number.magnitude;
     const bool ebc = typed->word < 0 ? BRWQuantityText::unitDefault("ColorUnit", 2) == 1 : typed->word == 2;
     const double srm = ebc ? BRWBeerCalculations::convertEBCtoSRM(v) : v;
-    return NumberText::fromFloat(float(srm));
+    return BRWQuantityText::storedNumber(srm);
 }

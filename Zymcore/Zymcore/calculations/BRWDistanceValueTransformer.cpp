@@ -66,5 +66,5 @@ QString BRWDistanceValueTransformer::convertForStorage(const Value &value)
         metres = BRWQuantityText::unitDefault("Units", 3) == 2 ? v : v / kFeetPerMetre;
         break;
     }
-    return NumberText::fromFloat(float(number.negative ? -metres : metres));
+    return BRWQuantityText::storedNumber(number.negative ? -metres : metres);
 }

@@ -102,5 +102,5 @@ QString BRWGravityValueTransformer::convertForStorage(const Value &value)
     }
     if (!sg)
         return QString();
-    return NumberText::fromFloat(float(*sg));
+    return BRWQuantityText::storedNumber(*sg);
 }

@@ -36,5 +36,5 @@ QString BRWMaltColorValueTransformer::convertForStorage(const Value &value)
     const double v = typed->number.magnitude;
     const bool ebc = typed->word < 0 ? BRWQuantityText::unitDefault("ColorUnit", 2) == 1 : typed->word == 2;
     const double lovibond = ebc ? BRWBeerCalculations::convertEBCtoLovibond(v) : v;
-    return NumberText::fromFloat(float(lovibond));
+    return BRWQuantityText::storedNumber(lovibond);
 }

@@ -2,7 +2,10 @@
 #include "calculations/BRWQuantityText.h"
 
 #include "platform/InternalInconsistencyException.h"
+#include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
+
+#include <cmath>
 
 QString BRWQuantityText::kindName(const Value &value)
 {
@@ -50,6 +53,12 @@ QString BRWQuantityText::textForStorage(const Value &value)
 QString BRWQuantityText::nothingTyped(const QString &text)
 {
     return text.trimmed().isEmpty() ? QStringLiteral("0.0") : QString();
+}
+
+QString BRWQuantityText::storedNumber(double value)
+{
+    const float single = static_cast<float>(value);
+    return std::isfinite(value) && std::isfinite(single) ? NumberText::fromFloat(single) : QString();
 }
 
 Value BRWQuantityText::storedValue(const QString &stored)

@@ -36,6 +36,10 @@ public:
     // What typed text without a number stores: "0.0" for empty text (a cleared field), a null
     // text (refused) for anything else.
     static QString nothingTyped(const QString &text);
+    // "%f" text of a typed quantity in its stored unit, or a null text (refused) when it does not
+    // fit the single precision every stored quantity keeps: "1e36 gal" is more millilitres than
+    // that holds, and is refused rather than stored as some other number.
+    static QString storedNumber(double value);
     // A stored text as a value; a refused (null) text as a null value.
     static Value storedValue(const QString &stored);
     // The name of a value's kind, as the exceptions give it.

@@ -51,5 +51,5 @@ QString BRWTemperatureValueTransformer::convertForStorage(const Value &value)
     if (typed->word >= 0)
         fahrenheit = typed->word % 2 == 1;
     const double celsius = fahrenheit ? BRWUnitConverter::convertFahrenheitToCelcius(v) : v;
-    return NumberText::fromFloat(float(celsius));
+    return BRWQuantityText::storedNumber(celsius);
 }

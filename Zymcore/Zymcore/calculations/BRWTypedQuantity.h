@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -32,6 +33,15 @@ public:
         double maximum;
     };
 
+    // A figure typed as a plain number (no value transformer reads it): its range, the words that
+    // may follow the number (lower case, as the field shows them; a weight, a volume or a
+    // temperature unit is none of them), and whether only whole numbers are taken.
+    struct Figure {
+        Range range;
+        std::array<const char *, 4> words;
+        bool whole;
+    };
+
     // The stored text of the typed text, or none when it is refused.
     static std::optional<QString> stored(
         const QString &typed, const Conversion &convert, double minimum, double maximum);
@@ -39,16 +49,21 @@ public:
     {
         return stored(typed, convert, range.minimum, range.maximum);
     }
+    static std::optional<QString> stored(const QString &typed, const Figure &figure);
     // The same as a number, for pages that compute with it rather than store it.
     static std::optional<double> value(const QString &typed, const Conversion &convert, Range range);
+    static std::optional<double> value(const QString &typed, const Figure &figure);
 
-    // Conversions for quantities without a transformer. One plain number with its sign, at most one
-    // word after it ("2.5", "3 packs"): "%f" text, a null text when the text holds anything else.
-    static QString plainNumber(const QString &typed);
-    // Whole minutes: the whole part of one plain number, as "%ld" text ("90.7" is 90 minutes).
-    static std::optional<QString> wholeMinutes(const QString &typed, long maximum);
+    // The conversion of a plain figure: its one number with its sign and at most one of its words,
+    // as "%f" text; a null text for anything else (a unit of another kind, a second number, a
+    // fraction of a whole figure).
+    static QString plain(const QString &typed, const Figure &figure);
+    // Whole minutes: the whole part of one plain number of minutes, as "%ld" text ("90.7" is 90
+    // minutes), within kMinutes.
+    static std::optional<QString> wholeMinutes(const QString &typed);
 
-    // The ranges that the editors, the calculators and the preferences share.
+    // The ranges that the editors, the library editors, the calculators and the preferences share,
+    // one for each quantity.
     // Specific gravity: a hydrometer's scale, below water to the heaviest wort.
     static constexpr Range kGravity { 0.9, 1.3 };
     // Degrees Celsius a brewer can mean: a freezer's cold crash up to a boil's steam.
@@ -57,10 +72,36 @@ public:
     // 1,000 cubic metres.
     static constexpr Range kWeight { 0, 1.0e9 };
     static constexpr Range kVolume { 0, 1.0e9 };
-    // Colours in SRM or degrees Lovibond, percentages, and counts without a natural bound.
+    // Colours in SRM or degrees Lovibond: past the darkest roasted malt.
     static constexpr Range kColor { 0, 1.0e4 };
-    static constexpr Range kPercent { 0, 100 };
-    static constexpr Range kCount { 0, 1.0e30 };
     // Metres above sea level: the Dead Sea shore (-430 m) up to the highest summit (8849 m).
     static constexpr Range kAltitude { -430, 8849 };
+    // Grams of a brewing salt: a kilo in one batch is already more than any water takes.
+    static constexpr Range kSalt { 0, 1000 };
+    // Mash thickness in litres per kilogram: no mash is thinner than 20.
+    static constexpr Range kMashThickness { 0, 20 };
+
+    // Plain figures.
+    static constexpr Figure kPercent { { 0, 100 }, { "%" }, false };
+    // A hop's alpha acid: no hop reaches 30 %.
+    static constexpr Figure kAlpha { { 0, 30 }, { "%" }, false };
+    // Ions in water, in parts per million: up to a hundredth of the water's weight.
+    static constexpr Figure kIon { { 0, 10000 }, { "ppm", "mg/l" }, false };
+    static constexpr Figure kPH { { 0, 14 }, { "ph" }, false };
+    // Volumes of carbon dioxide dissolved in the beer.
+    static constexpr Figure kCarbonation { { 0, 10 }, { "vol", "vols", "volumes" }, false };
+    // Yeast packs are counted whole: what is shown, stored and totalled is one number.
+    static constexpr Figure kPacks { { 0, 1.0e6 }, { "pack", "packs" }, true };
+    // A refractometer's scale.
+    static constexpr Figure kBrix { { 0, 60 }, { "brix", "bx", "\u00B0bx" }, false };
+    // Minutes of a boil, a steep or a mash step: up to a week.
+    static constexpr Figure kMinutes { { 0, 10080 }, { "min", "mins", "minute", "minutes" }, false };
+    // The factors by which a hop form or addition scales bitterness.
+    static constexpr Figure kHopFactor { { 0, 2 }, { "x", "\u00D7" }, false };
+    // A price in the user's currency (its symbol taken off first).
+    static constexpr Figure kPrice { { 0, 1.0e9 }, {}, false };
+    // A temperature typed where degrees Celsius are asked for.
+    static constexpr Figure kCelsius { kTemperature, { "c", "\u02DAc", "\u00B0c" }, false };
+    // A beer colour typed in SRM where SRM is asked for.
+    static constexpr Figure kSRM { kColor, { "srm" }, false };
 };

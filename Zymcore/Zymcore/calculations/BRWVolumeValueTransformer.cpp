@@ -131,7 +131,7 @@ QString BRWVolumeValueTransformer::convertForStorage(const Value &value)
                 return QString();
             ml += millilitres(kWordUnits[word], part.number.magnitude);
         }
-        return NumberText::fromFloat(float(ml));
+        return BRWQuantityText::storedNumber(ml);
     }
 
     const double v = parts->first().number.magnitude;
@@ -154,5 +154,5 @@ QString BRWVolumeValueTransformer::convertForStorage(const Value &value)
             break;
         }
     }
-    return NumberText::fromFloat(float(ml));
+    return BRWQuantityText::storedNumber(ml);
 }

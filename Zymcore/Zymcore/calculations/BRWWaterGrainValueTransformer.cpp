@@ -53,5 +53,5 @@ QString BRWWaterGrainValueTransformer::convertForStorage(const Value &value)
         litresPerKg = kPintMl * v / kPoundG;
     else if (word == 2)
         litresPerKg = kQuartMl * v / kPoundG;
-    return NumberText::fromFloat(float(litresPerKg));
+    return BRWQuantityText::storedNumber(litresPerKg);
 }

@@ -6,14 +6,24 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace
 {
 
+// What "%f" writes for a number that is not finite: "inf", "-inf" or "nan". Such text reads back
+// as no number at all, so it is never taken for 0 where a figure is checked.
+const char *nonFinite(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    return value < 0 ? "-inf" : "inf";
+}
+
 QString formatFixed(double value, int decimals)
 {
     if (!std::isfinite(value))
-        value = 0;
+        return QString::fromLatin1(nonFinite(value));
     std::array<char, 400> buffer {};
     auto result = std::to_chars(
         buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
@@ -76,9 +86,14 @@ int formatFloat(float value, char *out)
 {
     if (const int length = formatFloatSixDecimals(value, out))
         return length;
-    const double exact = std::isfinite(value) ? double(value) : 0.0;
-    const auto result
-        = std::to_chars(out, out + NumberText::kFloatTextCapacity, exact, std::chars_format::fixed, 6);
+    if (!std::isfinite(value)) {
+        const char *text = nonFinite(value);
+        const int length = int(std::strlen(text));
+        std::memcpy(out, text, size_t(length));
+        return length;
+    }
+    const auto result = std::to_chars(
+        out, out + NumberText::kFloatTextCapacity, double(value), std::chars_format::fixed, 6);
     return int(result.ptr - out);
 }
 

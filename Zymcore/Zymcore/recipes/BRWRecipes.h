@@ -133,6 +133,8 @@ public:
     // (BRWRecipesUses.cpp).
     int recipesUsingWaters(const QStringList &waterUUIDs);
     int recipesUsingProfiles(const QStringList &profileUUIDs);
+    // How many stored batches brew with one of these waters: their brew-day pages then show none.
+    int batchesUsingWaters(const QStringList &waterUUIDs);
 
     // Stores a batch dictionary when it differs from the stored one, inside the caller's undo
     // group and without a save (the availability engine's deduction saves once for everything).
@@ -208,7 +210,9 @@ private:
     BRWRecipes();
     std::vector<BRWSummary> recipeSummaries(const std::vector<BRWRecipeEntity *> &recipes);
     // The UUIDs of the recipes whose archive holds the text and that `uses`.
-    QSet<QString> recipesUsing(const QString &uuid, const std::function<bool(const Value &recipe)> &uses);
+    // The UUIDs of the stored records of the entity (recipes or batches) that uses finds naming uuid.
+    QSet<QString> recordsUsing(
+        const QString &entity, const QString &uuid, const std::function<bool(const Value &record)> &uses);
 
     std::shared_ptr<BRWRecipeDataStoreImportOperation> m_importOp;
     OperationQueue *m_importQueue = nullptr;

@@ -11,6 +11,13 @@ namespace
 {
 
 const QString RecipeEntity = QStringLiteral("BRWRecipeEntity");
+const QString BatchEntity = QStringLiteral("BRWRecipeBatchEntity");
+
+bool namesWater(const Value &recipe, const QString &water)
+{
+    return recipe[BRWRecordKeys::BaseWaterProfileUsedUUID].toString() == water
+        || recipe[BRWRecordKeys::TargetWaterProfileUsedUUID].toString() == water;
+}
 
 } // namespace
 
@@ -18,44 +25,53 @@ int BRWRecipes::recipesUsingWaters(const QStringList &waterUUIDs)
 {
     QSet<QString> recipes;
     for (const QString &water : waterUUIDs)
-        recipes += recipesUsing(water, [&water](const Value &recipe) {
-            return recipe[BRWRecordKeys::BaseWaterProfileUsedUUID].toString() == water
-                || recipe[BRWRecordKeys::TargetWaterProfileUsedUUID].toString() == water;
-        });
+        recipes += recordsUsing(
+            RecipeEntity, water, [&water](const Value &recipe) { return namesWater(recipe, water); });
     return int(recipes.size());
+}
+
+int BRWRecipes::batchesUsingWaters(const QStringList &waterUUIDs)
+{
+    QSet<QString> batches;
+    // A batch brews the recipe it keeps as it was brewed; its brew-day page treats that water.
+    for (const QString &water : waterUUIDs)
+        batches += recordsUsing(BatchEntity, water, [&water](const Value &batch) {
+            return namesWater(batch[BRWRecordKeys::ModifiedRecipe], water) || namesWater(batch, water);
+        });
+    return int(batches.size());
 }
 
 int BRWRecipes::recipesUsingProfiles(const QStringList &profileUUIDs)
 {
     QSet<QString> recipes;
     for (const QString &profile : profileUUIDs)
-        recipes += recipesUsing(profile, [&profile](const Value &recipe) {
+        recipes += recordsUsing(RecipeEntity, profile, [&profile](const Value &recipe) {
             return recipe[BRWRecordKeys::Profile][BRWRecordKeys::UUID].toString() == profile;
         });
     return int(recipes.size());
 }
 
-QSet<QString> BRWRecipes::recipesUsing(
-    const QString &uuid, const std::function<bool(const Value &recipe)> &uses)
+QSet<QString> BRWRecipes::recordsUsing(
+    const QString &entity, const QString &uuid, const std::function<bool(const Value &record)> &uses)
 {
     QSet<QString> found;
     StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
     if (!context || uuid.isEmpty())
         return found;
-    // A recipe that names the item holds its UUID in its archive as plain bytes: only those
-    // recipes are decoded, so asking costs a read of the file rather than decoding every recipe.
+    // A recipe or batch that names the item holds its UUID in its archive as plain bytes: only those
+    // are decoded, so asking costs a read of the file rather than decoding every record.
     const QByteArray needle = uuid.toUtf8();
-    const auto consider = [&](const QString &recipeUUID, const QByteArray &data) {
+    const auto consider = [&](const QString &recordUUID, const QByteArray &data) {
         if (!data.contains(needle))
             return;
-        const Value recipe = BRWArchivedEntity::unarchivedDictionary(data, RecipeEntity, recipeUUID);
-        if (recipe.isDictionary() && uses(recipe))
-            found.insert(recipeUUID);
+        const Value record = BRWArchivedEntity::unarchivedDictionary(data, entity, recordUUID);
+        if (record.isDictionary() && uses(record))
+            found.insert(recordUUID);
     };
     // The file holds what has been saved; unsaved changes are seen only through the objects.
     if (!context->hasChanges() && !context->isReadOnly()) {
-        StoreDatabase::Statement *rows = context->database().statement(QStringLiteral(
-            "SELECT \"uuid\", \"data\" FROM \"BRWRecipeEntity\" WHERE instr(\"data\", ?) > 0"));
+        StoreDatabase::Statement *rows = context->database().statement(
+            QStringLiteral("SELECT \"uuid\", \"data\" FROM \"%1\" WHERE instr(\"data\", ?) > 0").arg(entity));
         if (rows) {
             rows->bind(1, Value(needle), StoreAttributeType::Data);
             while (rows->next())
@@ -65,7 +81,7 @@ QSet<QString> BRWRecipes::recipesUsing(
             found.clear();
         }
     }
-    for (StoreObject *recipe : context->fetch(RecipeEntity).value_or(std::vector<StoreObject *>()))
-        consider(recipe->stringValue(QStringLiteral("uuid")), recipe->value(QStringLiteral("data")).toData());
+    for (StoreObject *record : context->fetch(entity).value_or(std::vector<StoreObject *>()))
+        consider(record->stringValue(QStringLiteral("uuid")), record->value(QStringLiteral("data")).toData());
     return found;
 }
