@@ -147,10 +147,8 @@ void BRWProcessesCellController::valueChanged(int tag)
     std::optional<QString> stored;
     switch (tag) {
     case 0:
-        stored = BRWEditorFieldText::storedNumber(
-            typed,
-            [](const QString &text) { return BRWPercentValueTransformer::convertForStorage(Value(text)); }, 0,
-            100);
+        stored = BRWEditorFieldText::storedNumber(typed, BRWTypedQuantity::kPercent.range,
+            [](const QString &text) { return BRWPercentValueTransformer::convertForStorage(Value(text)); });
         break;
     case 1:
     case 3:
