@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sync service: framing a 7.5 MB message (archive, header and reading it back), and a whole
-// first exchange over 127.0.0.1 between the program's store and a handheld's data held in memory:
-// 5,000 items in each of the four ingredient libraries, 500 recipes and 50 pictures.
+// The sync service: framing a 7.5 MB message (archive, header and reading it back), a whole
+// first exchange over 127.0.0.1 between the program's store and a handheld's data held in memory
+// (5,000 items in each of the four ingredient libraries, 500 recipes and 50 pictures), and a
+// handheld of 1,000 or 10,000 recipes made from the shipped example recipes pushing them all to
+// the program's store, then syncing again with nothing to move.
 #include <benchmark/benchmark.h>
 
 #include "MemorySyncStore.h"
 
 #include "calculations/Safety.h"
+#include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
 #include "store/BRWCoreDataModel.h"
 #include "sync/BRWSyncServer.h"
 #include "sync/MTMessage.h"
@@ -21,6 +25,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -165,5 +173,162 @@ void BM_WholeFirstExchangeOverLoopback(benchmark::State &state)
     center.removeObserver(&failed);
 }
 BENCHMARK(BM_WholeFirstExchangeOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The desktop's side keeps the record of each exchange, as the program's sides do; it notes when
+// each pushed item arrived and when the end began.
+struct DesktopSide : BRWSyncServerDelegate {
+    Value record;
+    std::vector<qint64> pushes; // ms since the start, at each "Receiving Recipes, Batches and Images"
+    qint64 endBegan = -1; // at "Updating Groups"
+    QElapsedTimer *clock = nullptr;
+    void serverStatusMessage(const QString &text, int, int) override
+    {
+        if (text == QStringLiteral("Receiving Recipes, Batches and Images"))
+            pushes.push_back(clock->elapsed());
+        else if (text == QStringLiteral("Updating Groups"))
+            endBegan = clock->elapsed();
+    }
+    Value itemsAtLastSyncWithPartner(const Value &) override { return record; }
+    void keepItemsAtLastSync(const Value &, const Value &kept) override { record = kept; }
+    void finalizeSyncWithPartner(const Value &) override { }
+    void resetSyncDueToSyncErrorWithPartner(const Value &) override { }
+};
+
+// The handheld goes by its own last-sync time alone.
+struct HandheldSide : BRWSyncServerDelegate {
+    Value lastSync = Value();
+    Value dateLastSyncWithPartner(const Value &) override
+    {
+        return lastSync.isDate() ? lastSync : BRWSyncServer::distantPast();
+    }
+    void finalizeSyncWithPartner(const Value &) override { lastSync = Value::now(); }
+    void resetSyncDueToSyncErrorWithPartner(const Value &) override { }
+};
+
+// A handheld of `count` recipes, each a shipped example recipe with its own identity and title and
+// 200 characters of notes.
+void fillHandheldWithRecipes(MemorySyncStore &pocket, int count)
+{
+    const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
+    const Value date = Value::date(Value::now().dateValue() - 3600);
+    pocket.working.libraries[0].set(uuidFor(0, 0), libraryItem(0, 0, date));
+    const QString notes
+        = QStringLiteral("Mashed low and slow, fermented cool in the cellar; ").repeated(4).left(200);
+    for (int n = 0; n < count; ++n) {
+        Value recipe = examples.size() ? examples[n % examples.size()].mutableCopy() : Value::dictionary();
+        recipe.remove("Batches");
+        const QString uuid = uuidFor(12, n);
+        recipe.set("UUID", uuid);
+        recipe.set("RecipeTitle", QStringLiteral("%1 %2").arg(recipe["RecipeTitle"].toString()).arg(n));
+        recipe.set("Notes", notes);
+        recipe.set("DateLastModified", date);
+        pocket.addRecipe(recipe);
+        pocket.working.recipeLinks.set(
+            uuid, Value::dictionary({ { "Batches", Value::array() }, { "Images", Value::array() } }));
+    }
+    pocket.commitSetUp();
+}
+
+double meanInterval(const std::vector<qint64> &times, size_t from, size_t to)
+{
+    if (to <= from + 1 || to > times.size())
+        return 0;
+    return double(times[to - 1] - times[from]) / double(to - 1 - from);
+}
+
+// One exchange started by the handheld; answers the longest time the event loop stood still.
+bool runExchange(MemorySyncStore &pocket, DesktopSide &desktop, HandheldSide &handheld, qint64 *longestStall)
+{
+    int completed = 0;
+    int failed = 0;
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(&completed, BRWSyncServer::SyncCompletedNotification, nullptr,
+        [&](const Notification &) { ++completed; });
+    for (const QString &name :
+        { BRWSyncServer::SyncErroredNotification, BRWSyncServer::SyncAbortedNotification })
+        center.addObserver(&failed, name, nullptr, [&](const Notification &) { ++failed; });
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    auto client = std::make_unique<QTcpSocket>();
+    client->connectToHost(QHostAddress::LocalHost, server.serverPort());
+    client->waitForConnected(5000);
+    server.waitForNewConnection(5000);
+    BRWSyncServer listening(MTMessageBroker::brokerWithSocket(server.nextPendingConnection()));
+    BRWSyncServer connecting(MTMessageBroker::brokerWithSocket(client.release()), &pocket);
+    listening.setDelegate(&desktop);
+    connecting.setDelegate(&handheld);
+    // A tick every 5 ms: the longest gap between two is the longest the main thread stood still.
+    QElapsedTimer ticks;
+    ticks.start();
+    qint64 lastTick = 0;
+    *longestStall = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = ticks.elapsed();
+        *longestStall = std::max(*longestStall, now - lastTick);
+        lastTick = now;
+    });
+    heartbeat.start();
+    connecting.startConversation();
+    QElapsedTimer limit;
+    limit.start();
+    while (completed < 2 && failed == 0 && limit.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    center.removeObserver(&completed);
+    center.removeObserver(&failed);
+    return completed == 2;
+}
+
+// Counters: the mean time between pushed recipes over the first and the last 200, the end of the
+// exchange from "Updating Groups", the longest the main thread stood still, and a second exchange
+// with nothing to move (its whole time and its longest stall). Both sides run on this thread, so
+// a stall is the two sides' together.
+void BM_HandheldOfManyRecipes(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    MemorySyncStore pristine;
+    fillHandheldWithRecipes(pristine, count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zymora-bench-sync-XXXXXX"));
+        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+        BRWCoreDataModel::sharedInstance().resetForTesting();
+        BRWCoreDataModel::sharedInstance().mainObjectContext();
+        MemorySyncStore pocket;
+        pocket.working = pristine.saved.copy();
+        pocket.commitSetUp();
+        DesktopSide desktop;
+        HandheldSide handheld;
+        QElapsedTimer clock;
+        desktop.clock = &clock;
+        state.ResumeTiming();
+
+        clock.start();
+        qint64 stall = 0;
+        const bool first = runExchange(pocket, desktop, handheld, &stall);
+        const qint64 total = clock.elapsed();
+
+        state.PauseTiming();
+        const size_t pushes = desktop.pushes.size();
+        const size_t sample = std::min<size_t>(200, pushes);
+        state.counters["push_first_ms"] = meanInterval(desktop.pushes, 0, sample);
+        state.counters["push_last_ms"] = meanInterval(desktop.pushes, pushes - sample, pushes);
+        state.counters["pushes"] = double(pushes);
+        state.counters["end_ms"] = desktop.endBegan < 0 ? 0 : double(total - desktop.endBegan);
+        state.counters["stall_ms"] = double(stall);
+        desktop.pushes.clear();
+        QElapsedTimer idle;
+        idle.start();
+        qint64 idleStall = 0;
+        const bool second = runExchange(pocket, desktop, handheld, &idleStall);
+        state.counters["idle_ms"] = double(idle.elapsed());
+        state.counters["idle_stall_ms"] = double(idleStall);
+        if (!first || !second)
+            state.SkipWithError("an exchange did not complete");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HandheldOfManyRecipes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
