@@ -287,6 +287,8 @@ bool runExchange(MemorySyncStore &pocket, DesktopSide &desktop, HandheldSide &ha
 void BM_HandheldOfManyRecipes(benchmark::State &state)
 {
     const int count = int(state.range(0));
+    // Both sides run on this one thread: a long step of one is no silence of the other's.
+    BRWSyncServer::setIdleTimeout(600000);
     MemorySyncStore pristine;
     fillHandheldWithRecipes(pristine, count);
     for (auto _ : state) {
@@ -324,9 +326,9 @@ void BM_HandheldOfManyRecipes(benchmark::State &state)
         const bool second = runExchange(pocket, desktop, handheld, &idleStall);
         state.counters["idle_ms"] = double(idle.elapsed());
         state.counters["idle_stall_ms"] = double(idleStall);
+        state.ResumeTiming();
         if (!first || !second)
             state.SkipWithError("an exchange did not complete");
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_HandheldOfManyRecipes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
