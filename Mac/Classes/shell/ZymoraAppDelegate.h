@@ -39,7 +39,8 @@ public:
         std::function<BRWMasterViewController *(BRWMainWindowController *)> sourceList;
     };
 
-    // Start-up step 1.
+    // Start-up step 1: sets the store's storage mode before anything can open it, follows the
+    // store's and the imports' notifications and registers the defaults. Opens nothing.
     explicit ZymoraAppDelegate(ShellStore &store, QObject *parent = nullptr);
     ~ZymoraAppDelegate() override;
 
@@ -52,7 +53,9 @@ public:
 
     // Start-up step 2: the main window and its menu.
     void awakeFromNib();
-    // Start-up step 3.
+    // Start-up step 3: starts the crash reporter, opens the store (making the welcome window
+    // again when its import never finished), tidies the store's pictures and shipped lists,
+    // readies the source list and adds "Check for Updates" to the application menu.
     void applicationDidFinishLaunching();
     // Start-up step 4: acts only on the first activation after the launch.
     void applicationDidBecomeActive();
