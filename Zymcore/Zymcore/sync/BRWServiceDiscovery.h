@@ -22,6 +22,7 @@ struct BRWSyncService {
     // Identifies the service on the network (name, type and domain).
     QString key() const { return name + QLatin1Char('\x1f') + type + QLatin1Char('\x1f') + domain; }
     // The TXT fields the sync service publishes.
+    // not a record key: a field of the service's TXT record
     QString uuid() const { return QString::fromUtf8(txt.value(QStringLiteral("UUID"))); }
     QString bundleIdentifier() const
     {

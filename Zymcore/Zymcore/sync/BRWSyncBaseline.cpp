@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncBaseline.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncPayloads.h"
 #include "sync/BRWSyncServer.h"
 
 #include <cmath>
 
+// not a record key: the baseline's kinds of item, each named as its list
 const QString BRWSyncBaseline::Groups = QStringLiteral("Groups");
-const QString BRWSyncBaseline::Recipes = QStringLiteral("Recipes");
-const QString BRWSyncBaseline::Batches = QStringLiteral("Batches");
+const QString BRWSyncBaseline::Recipes = QStringLiteral("Recipes"); // not a record key: as above
+const QString BRWSyncBaseline::Batches = QStringLiteral("Batches"); // not a record key: as above
 const QString BRWSyncBaseline::Pictures = QStringLiteral("Pictures");
 
 namespace
@@ -22,16 +24,17 @@ constexpr double kSameDateTolerance = 0.001;
 void recordEntry(Value &kind, const QString &uuid, const Value &date)
 {
     if (!uuid.isEmpty())
-        kind.set(
-            uuid, BRWSyncPayloads::dateLastModified(Value::dictionary({ { "DateLastModified", date } })));
+        kind.set(uuid,
+            BRWSyncPayloads::dateLastModified(
+                Value::dictionary({ { BRWRecordKeys::DateLastModified, date } })));
 }
 
 void recordPictures(Value &pictures, const Value &owner)
 {
-    const Value images = owner["Images"];
+    const Value images = owner[BRWRecordKeys::Images];
     for (const Value &picture : images.items())
         if (picture.isString())
-            recordEntry(pictures, picture.toString(), owner["DateLastModified"]);
+            recordEntry(pictures, picture.toString(), owner[BRWRecordKeys::DateLastModified]);
 }
 
 } // namespace
@@ -55,22 +58,23 @@ Value BRWSyncBaseline::recordOf(BRWSyncDataStore &store)
         Value items = Value::dictionary();
         const Value library = store.library(k);
         for (const auto &[uuid, item] : library.map())
-            recordEntry(items, uuid, item["DateLastModified"]);
+            recordEntry(items, uuid, item[BRWRecordKeys::DateLastModified]);
         record.set(BRWSyncServer::libraryIndexKey(k), items);
     }
     Value groups = Value::dictionary();
-    const Value groupList = store.groups()["Groups"];
+    const Value groupList = store.groups()[BRWRecordKeys::Groups];
     for (const Value &group : groupList.items())
-        recordEntry(groups, group["UUID"].toString(), group["DateLastModified"]);
+        recordEntry(groups, group[BRWRecordKeys::UUID].toString(), group[BRWRecordKeys::DateLastModified]);
     Value recipes = Value::dictionary();
     Value batches = Value::dictionary();
     Value pictures = Value::dictionary();
     const Value index = store.recipeIndex();
     for (const auto &[uuid, recipe] : index.map()) {
-        recordEntry(recipes, uuid, recipe["DateLastModified"]);
+        recordEntry(recipes, uuid, recipe[BRWRecordKeys::DateLastModified]);
         recordPictures(pictures, recipe);
-        for (const Value &batch : recipe["Batches"].items()) {
-            recordEntry(batches, batch["UUID"].toString(), batch["DateLastModified"]);
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
+            recordEntry(
+                batches, batch[BRWRecordKeys::UUID].toString(), batch[BRWRecordKeys::DateLastModified]);
             recordPictures(pictures, batch);
         }
     }
@@ -89,7 +93,7 @@ bool BRWSyncBaseline::changedSince(const QString &kind, const QString &uuid, con
     if (!recorded.isDate())
         return true; // made since the last exchange
     const Value current
-        = BRWSyncPayloads::dateLastModified(Value::dictionary({ { "DateLastModified", date } }));
+        = BRWSyncPayloads::dateLastModified(Value::dictionary({ { BRWRecordKeys::DateLastModified, date } }));
     return std::fabs(current.dateValue() - recorded.dateValue()) > kSameDateTolerance;
 }
 
@@ -110,7 +114,8 @@ bool BRWSyncBaseline::pictureChangedSince(const QString &uuid, const Value &owne
 void BRWSyncBaseline::Amendments::partnerHolds(const QString &kind, const QString &uuid, const Value &date)
 {
     Value items = m_items[kind].isDictionary() ? m_items[kind] : Value::dictionary();
-    items.set(uuid, BRWSyncPayloads::dateLastModified(Value::dictionary({ { "DateLastModified", date } })));
+    items.set(uuid,
+        BRWSyncPayloads::dateLastModified(Value::dictionary({ { BRWRecordKeys::DateLastModified, date } })));
     m_items.set(kind, items);
 }
 

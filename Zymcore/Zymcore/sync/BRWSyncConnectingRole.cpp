@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncConnectingRole.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "sync/BRWSyncMerge.h"
 #include "sync/BRWSyncPayloads.h"
@@ -222,7 +223,8 @@ void BRWSyncConnectingRole::receivedRecipeFromiPhone(const MTMessage &message)
     // item asked for.
     if (message.dataContent() && !message.dataContent()->isEmpty()) {
         const Value payload = BRWSyncServer::dictionaryFromData(message.dataContent());
-        if (payload["UUID"] != m_pendingPull["UUID"] || payload["Type"] != m_pendingPull["Type"]) {
+        if (payload[BRWRecordKeys::UUID] != m_pendingPull[BRWRecordKeys::UUID]
+            || payload[BRWRecordKeys::Type] != m_pendingPull[BRWRecordKeys::Type]) {
             m_host.protocolViolation(QStringLiteral("the partner sent another item than the one asked for"));
             return;
         }
@@ -274,19 +276,20 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
         BRWSyncBaseline::Groups);
     std::set<QString> deletedRecipes;
     for (const Value &item : m_filesToDelete.items())
-        if (item["Type"].intValue() == 0)
-            deletedRecipes.insert(item["UUID"].toString());
+        if (item[BRWRecordKeys::Type].intValue() == 0)
+            deletedRecipes.insert(item[BRWRecordKeys::UUID].toString());
     Value groups = Value::array();
     for (const auto &[uuid, group] : merged.map()) {
-        Value contents = group["KeysOfContents"].isArray() ? group["KeysOfContents"] : Value::array();
+        Value contents = group[BRWRecordKeys::KeysOfContents].isArray() ? group[BRWRecordKeys::KeysOfContents]
+                                                                        : Value::array();
         for (int i = contents.size() - 1; i >= 0; --i)
             if (deletedRecipes.count(contents[i].toString()))
                 contents.removeAt(i);
         Value kept = group;
-        kept.set("KeysOfContents", contents);
+        kept.set(BRWRecordKeys::KeysOfContents, contents);
         groups.append(kept);
     }
-    const Value list = Value::dictionary({ { "Groups", groups } });
+    const Value list = Value::dictionary({ { BRWRecordKeys::Groups, groups } });
     store->updateGroups(list);
     m_host.sendSyncMessageWithTag(BRWSyncTagMergedGroups, list);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncIdentities.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "sync/BRWSyncBaseline.h"
 #include "sync/BRWSyncDataStore.h"
@@ -24,7 +25,7 @@ bool mayShare(const QString &a, const QString &b)
 
 Value pictureEntry(const QString &uuid)
 {
-    return Value::dictionary({ { "UUID", uuid } });
+    return Value::dictionary({ { BRWRecordKeys::UUID, uuid } });
 }
 
 } // namespace
@@ -47,9 +48,9 @@ void BRWSyncIdentities::loadThisSide()
         for (const auto &[uuid, item] : library.map())
             learn(kind, uuid, item);
     }
-    const Value groups = m_store.groups()["Groups"];
+    const Value groups = m_store.groups()[BRWRecordKeys::Groups];
     for (const Value &group : groups.items())
-        learn(BRWSyncBaseline::Groups, group["UUID"].toString(), group);
+        learn(BRWSyncBaseline::Groups, group[BRWRecordKeys::UUID].toString(), group);
     learnRecipeIndex(m_store.recipeIndex(), false, nullptr);
 }
 
@@ -63,11 +64,11 @@ void BRWSyncIdentities::learnRecipeIndex(const Value &index, bool checked, QStri
     };
     for (const auto &[uuid, recipe] : index.map()) {
         take(BRWSyncBaseline::Recipes, uuid, recipe);
-        for (const Value &picture : recipe["Images"].items())
+        for (const Value &picture : recipe[BRWRecordKeys::Images].items())
             take(BRWSyncBaseline::Pictures, picture.toString(), pictureEntry(picture.toString()));
-        for (const Value &batch : recipe["Batches"].items()) {
-            take(BRWSyncBaseline::Batches, batch["UUID"].toString(), batch);
-            for (const Value &picture : batch["Images"].items())
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
+            take(BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString(), batch);
+            for (const Value &picture : batch[BRWRecordKeys::Images].items())
                 take(BRWSyncBaseline::Pictures, picture.toString(), pictureEntry(picture.toString()));
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncItems.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/ImageResizing.h"
 #include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncPayloads.h"
@@ -10,9 +11,9 @@ Value BRWSyncItems::payloadForItem(const Value &item) const
     const auto clean = BRWSyncPayloads::listItem(item);
     if (!clean)
         return Value();
-    const QString uuid = (*clean)["UUID"].toString();
+    const QString uuid = (*clean)[BRWRecordKeys::UUID].toString();
     Value payload;
-    switch ((*clean)["Type"].intValue()) {
+    switch ((*clean)[BRWRecordKeys::Type].intValue()) {
     case 0:
         payload = m_store.recipe(uuid);
         break;
@@ -24,7 +25,7 @@ Value BRWSyncItems::payloadForItem(const Value &item) const
         const QByteArray large = m_store.largeImageData(uuid);
         if (!thumbnail.isEmpty() && !large.isEmpty())
             payload = Value::dictionary(
-                { { "UUID", uuid }, { "Thumbnail", thumbnail }, { "LargeImage", large } });
+                { { BRWRecordKeys::UUID, uuid }, { "Thumbnail", thumbnail }, { "LargeImage", large } });
         break;
     }
     default:
@@ -33,7 +34,7 @@ Value BRWSyncItems::payloadForItem(const Value &item) const
     if (!payload.isDictionary())
         return Value();
     payload = payload.mutableCopy();
-    payload.set("Type", (*clean)["Type"]);
+    payload.set(BRWRecordKeys::Type, (*clean)[BRWRecordKeys::Type]);
     return payload;
 }
 
@@ -49,10 +50,10 @@ bool BRWSyncItems::refusedAsAnotherKind(int type, const QString &uuid) const
 
 QString BRWSyncItems::storeItem(const Value &payload)
 {
-    if (!payload.isDictionary() || !payload["Type"].isInteger())
+    if (!payload.isDictionary() || !payload[BRWRecordKeys::Type].isInteger())
         return QStringLiteral("an item without a type");
-    const long long type = payload["Type"].longLongValue();
-    const Value uuid = payload["UUID"];
+    const long long type = payload[BRWRecordKeys::Type].longLongValue();
+    const Value uuid = payload[BRWRecordKeys::UUID];
     if (type < 0 || type > 2 || !BRWSyncPayloads::isCanonicalUUID(uuid))
         return QStringLiteral("an item without a proper type or identity");
     if (refusedAsAnotherKind(int(type), uuid.toString()))
@@ -71,10 +72,10 @@ QString BRWSyncItems::storeItem(const Value &payload)
         m_store.addImage(thumbnail.toData(), large.toData(), uuid.toString());
         return QString();
     }
-    if (!payload["DateLastModified"].isDate())
+    if (!payload[BRWRecordKeys::DateLastModified].isDate())
         return QStringLiteral("item %1 has no modification date").arg(uuid.toString());
     Value record = payload.mutableCopy();
-    record.remove("Type");
+    record.remove(BRWRecordKeys::Type);
     if (type == 1)
         m_store.addBatch(record);
     else
@@ -88,8 +89,8 @@ void BRWSyncItems::deleteItems(const Value &filesToDelete)
         const auto clean = BRWSyncPayloads::listItem(item);
         if (!clean)
             continue;
-        const QString uuid = (*clean)["UUID"].toString();
-        switch ((*clean)["Type"].intValue()) {
+        const QString uuid = (*clean)[BRWRecordKeys::UUID].toString();
+        switch ((*clean)[BRWRecordKeys::Type].intValue()) {
         case 0:
             m_store.removeRecipe(uuid);
             break;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncListeningRole.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "platform/NotificationCenter.h"
 #include "sync/BRWSyncMerge.h"
@@ -171,22 +172,23 @@ void BRWSyncListeningRole::sendRecipeIndex()
     // What the partner's delete list may name: the recipes, batches and pictures listed here,
     // each with its date as listed, which tells whether this side changed it since the last
     // exchange.
-    const auto listPictures = [this](
-                                  const Value &owner, const QString &ownerDescribed, const QString &recipe) {
-        for (const Value &image : owner["Images"].items())
-            m_listedRecipeItems[image.toString()] = { BRWSyncBaseline::Pictures, owner["DateLastModified"],
-                Localized_String(QStringLiteral("a picture of %1")).arg(ownerDescribed), Value(),
-                owner["UUID"].toString(), recipe };
-    };
+    const auto listPictures
+        = [this](const Value &owner, const QString &ownerDescribed, const QString &recipe) {
+              for (const Value &image : owner[BRWRecordKeys::Images].items())
+                  m_listedRecipeItems[image.toString()]
+                      = { BRWSyncBaseline::Pictures, owner[BRWRecordKeys::DateLastModified],
+                            Localized_String(QStringLiteral("a picture of %1")).arg(ownerDescribed), Value(),
+                            owner[BRWRecordKeys::UUID].toString(), recipe };
+          };
     for (const auto &[uuid, recipe] : index.map()) {
         const QString recipeDescribed = BRWSyncServer::itemDescription(QStringLiteral("recipe"), recipe);
-        m_listedRecipeItems[uuid] = { BRWSyncBaseline::Recipes, recipe["DateLastModified"], recipeDescribed,
-            Value(), QString(), QString() };
+        m_listedRecipeItems[uuid] = { BRWSyncBaseline::Recipes, recipe[BRWRecordKeys::DateLastModified],
+            recipeDescribed, Value(), QString(), QString() };
         listPictures(recipe, recipeDescribed, uuid);
-        for (const Value &batch : recipe["Batches"].items()) {
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
             const QString batchDescribed = BRWSyncServer::itemDescription(QStringLiteral("batch"), batch);
-            m_listedRecipeItems[batch["UUID"].toString()]
-                = { BRWSyncBaseline::Batches, batch["DateLastModified"], batchDescribed, batch, uuid, uuid };
+            m_listedRecipeItems[batch[BRWRecordKeys::UUID].toString()] = { BRWSyncBaseline::Batches,
+                batch[BRWRecordKeys::DateLastModified], batchDescribed, batch, uuid, uuid };
             listPictures(batch, batchDescribed, uuid);
         }
     }
@@ -205,11 +207,11 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
     std::set<QString> merged;
     for (const auto &[uuid, recipe] : m_recipeIndex.map()) {
         merged.insert(uuid);
-        for (const Value &image : recipe["Images"].items())
+        for (const Value &image : recipe[BRWRecordKeys::Images].items())
             merged.insert(image.toString());
-        for (const Value &batch : recipe["Batches"].items()) {
-            merged.insert(batch["UUID"].toString());
-            for (const Value &image : batch["Images"].items())
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
+            merged.insert(batch[BRWRecordKeys::UUID].toString());
+            for (const Value &image : batch[BRWRecordKeys::Images].items())
                 merged.insert(image.toString());
         }
     }
@@ -242,19 +244,19 @@ void BRWSyncListeningRole::receivedRecipeFromMac(const MTMessage &message)
 
 bool BRWSyncListeningRole::keepOwnAgainstPushed(const Value &payload)
 {
-    const Value uuid = payload["UUID"];
-    if (!payload["Type"].isInteger() || !BRWSyncPayloads::isCanonicalUUID(uuid))
+    const Value uuid = payload[BRWRecordKeys::UUID];
+    if (!payload[BRWRecordKeys::Type].isInteger() || !BRWSyncPayloads::isCanonicalUUID(uuid))
         return false; // storing refuses it
     BRWSyncDataStore &store = m_host.store();
     const QString id = uuid.toString();
-    switch (payload["Type"].intValue()) {
+    switch (payload[BRWRecordKeys::Type].intValue()) {
     case 0:
     case 1: {
-        if (!payload["DateLastModified"].isDate())
+        if (!payload[BRWRecordKeys::DateLastModified].isDate())
             return false;
-        const bool recipe = payload["Type"].intValue() == 0;
+        const bool recipe = payload[BRWRecordKeys::Type].intValue() == 0;
         Value theirs = payload.mutableCopy();
-        theirs.remove("Type");
+        theirs.remove(BRWRecordKeys::Type);
         return keepOwn(recipe ? BRWSyncBaseline::Recipes : BRWSyncBaseline::Batches, id,
             recipe ? store.recipe(id) : store.batch(id), theirs);
     }
@@ -277,7 +279,7 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
     // The partner held this side's copy of an item unchanged here since the last exchange: when
     // its merge asks for it, the partner has since changed or deleted its own, and this copy,
     // dated on another clock, must undo neither. It is answered as an item this side lacks.
-    const auto listed = m_listedRecipeItems.find(request["UUID"].toString());
+    const auto listed = m_listedRecipeItems.find(request[BRWRecordKeys::UUID].toString());
     if (listed != m_listedRecipeItems.end()
         && m_host.baseline().isRecordedCopy(listed->second.kind, listed->first, listed->second.date)) {
         m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem);
@@ -313,9 +315,9 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
     std::set<QString> kept;
     for (const bool pictures : { false, true }) {
         for (const Value &item : items) {
-            if ((item["Type"].intValue() == 2) != pictures)
+            if ((item[BRWRecordKeys::Type].intValue() == 2) != pictures)
                 continue;
-            const QString uuid = item["UUID"].toString();
+            const QString uuid = item[BRWRecordKeys::UUID].toString();
             const auto listed = m_listedRecipeItems.find(uuid);
             const bool ownerKept = listed != m_listedRecipeItems.end()
                 && (kept.count(listed->second.owner) || kept.count(listed->second.ownerRecipe));
@@ -363,7 +365,7 @@ void BRWSyncListeningRole::relinkKept(const QString &uuid, const Listed &item)
     const auto appendOnce = [](Value &owner, const QString &key, const Value &value, const Value &id) {
         Value list = owner[key].isArray() ? owner[key].mutableCopy() : Value::array();
         for (const Value &present : list.items())
-            if ((present.isDictionary() ? present["UUID"] : present) == id)
+            if ((present.isDictionary() ? present[BRWRecordKeys::UUID] : present) == id)
                 return;
         list.append(value);
         owner.set(key, list);
@@ -373,17 +375,19 @@ void BRWSyncListeningRole::relinkKept(const QString &uuid, const Listed &item)
     } else if (item.owner == item.ownerRecipe) {
         appendOnce(recipe, QStringLiteral("Images"), uuid, uuid);
     } else {
-        Value batches = recipe["Batches"].isArray() ? recipe["Batches"].mutableCopy() : Value::array();
+        Value batches = recipe[BRWRecordKeys::Batches].isArray()
+            ? recipe[BRWRecordKeys::Batches].mutableCopy()
+            : Value::array();
         for (int i = 0; i < batches.size(); ++i) {
-            if (batches[i]["UUID"].toString() != item.owner)
+            if (batches[i][BRWRecordKeys::UUID].toString() != item.owner)
                 continue;
             Value batch = batches[i].mutableCopy();
             appendOnce(batch, QStringLiteral("Images"), uuid, uuid);
             batches.set(i, batch);
         }
-        recipe.set("Batches", batches);
+        recipe.set(BRWRecordKeys::Batches, batches);
     }
-    m_recipeIndex.set(recipe["UUID"].toString(), recipe);
+    m_recipeIndex.set(recipe[BRWRecordKeys::UUID].toString(), recipe);
 }
 
 void BRWSyncListeningRole::sendGroups()
@@ -414,18 +418,19 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
     for (const auto &[uuid, adoptedGroup] : adopted.map()) {
         // A recipe kept against the delete list stays in the groups that listed it here.
         Value group = adoptedGroup.mutableCopy();
-        Value contents
-            = group["KeysOfContents"].isArray() ? group["KeysOfContents"].mutableCopy() : Value::array();
-        for (const Value &recipe : local[uuid]["KeysOfContents"].items()) {
+        Value contents = group[BRWRecordKeys::KeysOfContents].isArray()
+            ? group[BRWRecordKeys::KeysOfContents].mutableCopy()
+            : Value::array();
+        for (const Value &recipe : local[uuid][BRWRecordKeys::KeysOfContents].items()) {
             const auto listed = contents.items();
             if (m_keptRecipes.count(recipe.toString())
                 && std::find(listed.begin(), listed.end(), recipe) == listed.end())
                 contents.append(recipe);
         }
-        group.set("KeysOfContents", contents);
+        group.set(BRWRecordKeys::KeysOfContents, contents);
         groups.append(group);
     }
-    m_host.store().updateGroups(Value::dictionary({ { "Groups", groups } }));
+    m_host.store().updateGroups(Value::dictionary({ { BRWRecordKeys::Groups, groups } }));
     m_host.sendSyncMessageWithTag(BRWSyncTagMergedGroupsAck);
 }
 

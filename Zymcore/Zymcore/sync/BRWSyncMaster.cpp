@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncMaster.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "platform/NotificationCenter.h"
 #include "sync/BRWSyncNotifications.h"
@@ -66,10 +67,10 @@ BRWSyncMaster::~BRWSyncMaster()
 
 Value BRWSyncMaster::serviceDescription(const BRWSyncService &service)
 {
-    return Value::dictionary(
-        { { "Name", service.name }, { "Type", service.type }, { "Domain", service.domain },
-            { "UUID", service.uuid() }, { "CFBundleIdentifier", service.bundleIdentifier() },
-            { "Device", service.deviceType() }, { "PartnerID", service.partnerID() } });
+    return Value::dictionary({ { BRWRecordKeys::Name, service.name }, { BRWRecordKeys::Type, service.type },
+        { "Domain", service.domain }, { BRWRecordKeys::UUID, service.uuid() },
+        { "CFBundleIdentifier", service.bundleIdentifier() }, { "Device", service.deviceType() },
+        { "PartnerID", service.partnerID() } });
 }
 
 void BRWSyncMaster::startBrowsing()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncMerge.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "sync/BRWSyncPayloads.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace
 
 Value listItem(int type, const QString &uuid)
 {
-    return Value::dictionary({ { "Type", type }, { "UUID", uuid } });
+    return Value::dictionary({ { BRWRecordKeys::Type, type }, { BRWRecordKeys::UUID, uuid } });
 }
 
 // Both sides hold the copy they held at the last exchange, or (without a record) two copies of
@@ -40,7 +41,7 @@ bool listHolds(const Value &list, const Value &uuid)
 Value batchWithUUID(const Value &batches, const Value &uuid)
 {
     for (const Value &batch : batches.items())
-        if (batch["UUID"] == uuid)
+        if (batch[BRWRecordKeys::UUID] == uuid)
             return batch;
     return Value();
 }
@@ -68,7 +69,7 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
                 if (isRecipeIndex) {
                     addNeededImages(result, result.filesToPull, r, l);
                     result.filesToPull.append(listItem(0, uuid));
-                    mergeBatches(result, r["Batches"], l["Batches"], chosen, since);
+                    mergeBatches(result, r[BRWRecordKeys::Batches], l[BRWRecordKeys::Batches], chosen, since);
                 }
                 result.merged.set(uuid, chosen);
             } else {
@@ -78,7 +79,7 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
                         addNeededImages(result, result.filesToPush, l, r);
                         result.filesToPush.append(listItem(0, uuid));
                     }
-                    mergeBatches(result, r["Batches"], l["Batches"], chosen, since);
+                    mergeBatches(result, r[BRWRecordKeys::Batches], l[BRWRecordKeys::Batches], chosen, since);
                 }
                 result.merged.set(uuid, chosen);
             }
@@ -92,11 +93,11 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
         Value chosen = only.mutableCopy();
         if (isRecipeIndex) {
             if (hasR) {
-                mergeBatches(result, r["Batches"], Value(), chosen, since);
+                mergeBatches(result, r[BRWRecordKeys::Batches], Value(), chosen, since);
                 addNeededImages(result, result.filesToPull, r, Value());
                 result.filesToPull.append(listItem(0, uuid));
             } else {
-                mergeBatches(result, Value(), l["Batches"], chosen, since);
+                mergeBatches(result, Value(), l[BRWRecordKeys::Batches], chosen, since);
                 addNeededImages(result, result.filesToPush, l, Value());
                 result.filesToPush.append(listItem(0, uuid));
             }
@@ -121,8 +122,8 @@ bool BRWSyncMerge::receivedWins(const BRWSyncBaseline &since, const QString &kin
     }
     const bool received = isLater(rDate, lDate);
     if (since.hasRecord() && conflicts && (received || isLater(lDate, rDate))) {
-        conflicts->append(Value::dictionary(
-            { { "Kind", kind }, { "UUID", uuid }, { "Item", r }, { "KeptReceived", received } }));
+        conflicts->append(Value::dictionary({ { "Kind", kind }, { BRWRecordKeys::UUID, uuid }, { "Item", r },
+            { "KeptReceived", received } }));
     }
     return received;
 }
@@ -145,7 +146,7 @@ BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const
 
 void BRWSyncMerge::dropEntry(Result &result, const QString &uuid, const Value &entry)
 {
-    for (const Value &image : entry["Images"].items())
+    for (const Value &image : entry[BRWRecordKeys::Images].items())
         if (BRWSyncPayloads::isCanonicalUUID(image))
             result.filesToDelete.append(listItem(2, image.toString()));
     result.filesToDelete.append(listItem(0, uuid));
@@ -153,8 +154,10 @@ void BRWSyncMerge::dropEntry(Result &result, const QString &uuid, const Value &e
 
 void BRWSyncMerge::addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem)
 {
-    const Value newImages = newItem["Images"].isArray() ? newItem["Images"] : Value::array();
-    const Value oldImages = oldItem["Images"].isArray() ? oldItem["Images"] : Value::array();
+    const Value newImages
+        = newItem[BRWRecordKeys::Images].isArray() ? newItem[BRWRecordKeys::Images] : Value::array();
+    const Value oldImages
+        = oldItem[BRWRecordKeys::Images].isArray() ? oldItem[BRWRecordKeys::Images] : Value::array();
     if (newImages.isEmpty() && oldImages.isEmpty())
         return;
     for (const Value &image : oldImages.items())
@@ -173,12 +176,12 @@ void BRWSyncMerge::mergeBatches(
     Value batches = Value::array();
     std::vector<Value> added;
     auto deleteBatch = [&result](const Value &batch) {
-        result.filesToDelete.append(listItem(1, batch["UUID"].toString()));
+        result.filesToDelete.append(listItem(1, batch[BRWRecordKeys::UUID].toString()));
         addNeededImages(result, Value::array(), Value(), batch); // its pictures into the delete list
     };
     for (const Value &pb : p.items()) {
-        const Value mb = batchWithUUID(m, pb["UUID"]);
-        const QString uuid = pb["UUID"].toString();
+        const Value mb = batchWithUUID(m, pb[BRWRecordKeys::UUID]);
+        const QString uuid = pb[BRWRecordKeys::UUID].toString();
         if (mb.isDictionary()) {
             if (receivedWins(since, BRWSyncBaseline::Batches, uuid, pb, mb, &result.conflicts)) {
                 batches.append(pb);
@@ -200,11 +203,12 @@ void BRWSyncMerge::mergeBatches(
         }
     }
     for (const Value &mb : m.items()) {
-        if (batchWithUUID(p, mb["UUID"]).isDictionary())
+        if (batchWithUUID(p, mb[BRWRecordKeys::UUID]).isDictionary())
             continue;
-        if (since.changedSince(BRWSyncBaseline::Batches, mb["UUID"].toString(), dateLastModified(mb))) {
+        if (since.changedSince(
+                BRWSyncBaseline::Batches, mb[BRWRecordKeys::UUID].toString(), dateLastModified(mb))) {
             added.push_back(mb);
-            result.filesToPush.append(listItem(1, mb["UUID"].toString()));
+            result.filesToPush.append(listItem(1, mb[BRWRecordKeys::UUID].toString()));
             addNeededImages(result, result.filesToPush, mb, Value());
         } else {
             deleteBatch(mb);
@@ -214,5 +218,5 @@ void BRWSyncMerge::mergeBatches(
         [](const Value &a, const Value &b) { return isLater(dateLastModified(b), dateLastModified(a)); });
     for (const Value &batch : added)
         batches.append(batch);
-    into.set("Batches", batches);
+    into.set(BRWRecordKeys::Batches, batches);
 }

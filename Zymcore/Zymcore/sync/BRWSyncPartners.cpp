@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncPartners.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "platform/UserDefaults.h"
 #include "sync/BRWSyncServer.h"
 
@@ -15,7 +16,7 @@ const QString kItemsAtLastSync = QStringLiteral("ItemsAtLastSync");
 
 QString partnerID(const Value &info)
 {
-    return info["UUID"].toString() + QLatin1Char('-') + info["CFBundleIdentifier"].toString();
+    return info[BRWRecordKeys::UUID].toString() + QLatin1Char('-') + info["CFBundleIdentifier"].toString();
 }
 
 Value loadRecords()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncPayloads.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWRecipes.h"
 #include "sync/BRWSyncServer.h"
 
@@ -17,7 +18,7 @@ bool isNonEmptyText(const Value &value)
 
 bool hasValidDate(const Value &entry)
 {
-    const Value date = entry["DateLastModified"];
+    const Value date = entry[BRWRecordKeys::DateLastModified];
     return date.isNull() || date.isDate();
 }
 
@@ -38,20 +39,20 @@ std::optional<Value> imageList(const Value &images)
 
 std::optional<Value> indexEntry(const Value &entry, bool withBatches)
 {
-    if (!entry.isDictionary() || !isCanonicalUUID(entry["UUID"]) || !hasValidDate(entry))
+    if (!entry.isDictionary() || !isCanonicalUUID(entry[BRWRecordKeys::UUID]) || !hasValidDate(entry))
         return std::nullopt;
-    const auto images = imageList(entry["Images"]);
+    const auto images = imageList(entry[BRWRecordKeys::Images]);
     if (!images)
         return std::nullopt;
     Value clean = entry.mutableCopy();
-    clean.set("Images", *images);
-    if (!clean["Name"].isNull() && !clean["Name"].isString())
-        clean.set("Name", clean["Name"].toString());
+    clean.set(BRWRecordKeys::Images, *images);
+    if (!clean[BRWRecordKeys::Name].isNull() && !clean[BRWRecordKeys::Name].isString())
+        clean.set(BRWRecordKeys::Name, clean[BRWRecordKeys::Name].toString());
     if (!withBatches) {
-        clean.remove("Batches");
+        clean.remove(BRWRecordKeys::Batches);
         return clean;
     }
-    const Value batches = entry["Batches"];
+    const Value batches = entry[BRWRecordKeys::Batches];
     Value cleanBatches = Value::array();
     if (!batches.isNull() && !batches.isArray())
         return std::nullopt;
@@ -62,7 +63,7 @@ std::optional<Value> indexEntry(const Value &entry, bool withBatches)
                 return std::nullopt;
             cleanBatches.append(*cleanBatch);
         }
-    clean.set("Batches", cleanBatches);
+    clean.set(BRWRecordKeys::Batches, cleanBatches);
     return clean;
 }
 
@@ -75,7 +76,7 @@ bool isCanonicalUUID(const Value &uuid)
 
 Value dateLastModified(const Value &entry)
 {
-    const Value date = entry["DateLastModified"];
+    const Value date = entry[BRWRecordKeys::DateLastModified];
     return date.isDate() ? date : BRWSyncServer::distantPast();
 }
 
@@ -88,7 +89,7 @@ bool isLater(const Value &date, const Value &than)
 
 std::optional<Value> deviceInfo(const Value &payload)
 {
-    if (!payload.isDictionary() || !isNonEmptyText(payload["UUID"])
+    if (!payload.isDictionary() || !isNonEmptyText(payload[BRWRecordKeys::UUID])
         || !isNonEmptyText(payload["CFBundleIdentifier"]))
         return std::nullopt;
     Value info = Value::dictionary();
@@ -114,7 +115,8 @@ std::optional<Value> libraryDictionary(const Value &payload)
     if (!payload.isDictionary())
         return std::nullopt;
     for (const auto &[key, item] : payload.map()) {
-        if (key.isEmpty() || !item.isDictionary() || item["UUID"] != Value(key) || !hasValidDate(item))
+        if (key.isEmpty() || !item.isDictionary() || item[BRWRecordKeys::UUID] != Value(key)
+            || !hasValidDate(item))
             return std::nullopt;
     }
     return payload;
@@ -127,7 +129,7 @@ std::optional<Value> recipeIndex(const Value &payload)
     Value index = Value::dictionary();
     for (const auto &[key, entry] : payload.map()) {
         const auto clean = indexEntry(entry, true);
-        if (!clean || (*clean)["UUID"] != Value(key))
+        if (!clean || (*clean)[BRWRecordKeys::UUID] != Value(key))
             return std::nullopt;
         index.set(key, *clean);
     }
@@ -136,35 +138,37 @@ std::optional<Value> recipeIndex(const Value &payload)
 
 std::optional<Value> groupsList(const Value &payload)
 {
-    if (!payload.isDictionary() || !payload["Groups"].isArray())
+    if (!payload.isDictionary() || !payload[BRWRecordKeys::Groups].isArray())
         return std::nullopt;
     Value groups = Value::array();
-    for (const Value &group : payload["Groups"].items()) {
-        if (!group.isDictionary() || !isNonEmptyText(group["UUID"]) || !hasValidDate(group))
+    for (const Value &group : payload[BRWRecordKeys::Groups].items()) {
+        if (!group.isDictionary() || !isNonEmptyText(group[BRWRecordKeys::UUID]) || !hasValidDate(group))
             return std::nullopt;
         Value clean = group.mutableCopy();
         Value contents = Value::array();
-        if (group["KeysOfContents"].isArray())
-            for (const Value &key : group["KeysOfContents"].items())
+        if (group[BRWRecordKeys::KeysOfContents].isArray())
+            for (const Value &key : group[BRWRecordKeys::KeysOfContents].items())
                 if (key.isString())
                     contents.append(key);
-        clean.set("KeysOfContents", contents);
-        if (!clean["GroupName"].isString())
-            clean.set(
-                "GroupName", clean["GroupName"].isNull() ? Value("") : Value(clean["GroupName"].toString()));
+        clean.set(BRWRecordKeys::KeysOfContents, contents);
+        if (!clean[BRWRecordKeys::GroupName].isString())
+            clean.set(BRWRecordKeys::GroupName,
+                clean[BRWRecordKeys::GroupName].isNull() ? Value("")
+                                                         : Value(clean[BRWRecordKeys::GroupName].toString()));
         groups.append(clean);
     }
-    return Value::dictionary({ { "Groups", groups } });
+    return Value::dictionary({ { BRWRecordKeys::Groups, groups } });
 }
 
 std::optional<Value> listItem(const Value &payload)
 {
-    if (!payload.isDictionary() || !payload["Type"].isInteger() || !isCanonicalUUID(payload["UUID"]))
+    if (!payload.isDictionary() || !payload[BRWRecordKeys::Type].isInteger()
+        || !isCanonicalUUID(payload[BRWRecordKeys::UUID]))
         return std::nullopt;
-    const long long type = payload["Type"].longLongValue();
+    const long long type = payload[BRWRecordKeys::Type].longLongValue();
     if (type < 0 || type > 2)
         return std::nullopt;
-    return BRWSyncServer::listItemWithType(int(type), payload["UUID"].toString());
+    return BRWSyncServer::listItemWithType(int(type), payload[BRWRecordKeys::UUID].toString());
 }
 
 } // namespace BRWSyncPayloads

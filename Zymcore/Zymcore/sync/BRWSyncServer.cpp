@@ -3,6 +3,7 @@
 // BRWSyncConnectingRole.cpp and BRWSyncListeningRole.cpp.
 #include "sync/BRWSyncServer.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/ImageResizing.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
@@ -58,6 +59,7 @@ struct LibraryNames {
     const char *itemNoun;
 };
 
+// not a record key: the libraries as the sync index names them
 constexpr LibraryNames kLibraries[BRWSyncDataStore::kLibraryCount] = {
     { "Fermentables", "Fermentables", "Sending Fermentables", "fermentable" },
     { "Hops", "Hops", "Sending Hops", "hop" },
@@ -181,11 +183,11 @@ BRWSyncServer::~BRWSyncServer()
 QString BRWSyncServer::uuid()
 {
     UserDefaults &defaults = UserDefaults::standard();
-    const Value stored = defaults.object(QStringLiteral("UUID"));
+    const Value stored = defaults.object(BRWRecordKeys::UUID);
     if (stored.isString() && !stored.toString().isEmpty())
         return stored.toString();
     const QString made = NSStringExtensions::uuid();
-    defaults.set(QStringLiteral("UUID"), made);
+    defaults.set(BRWRecordKeys::UUID, made);
     defaults.synchronize();
     return made;
 }
@@ -197,7 +199,7 @@ Value BRWSyncServer::distantPast()
 
 Value BRWSyncServer::listItemWithType(int type, const QString &uuid)
 {
-    return Value::dictionary({ { "Type", type }, { "UUID", uuid } });
+    return Value::dictionary({ { BRWRecordKeys::Type, type }, { BRWRecordKeys::UUID, uuid } });
 }
 
 QString BRWSyncServer::libraryIndexKey(int k)
@@ -221,7 +223,8 @@ QString BRWSyncServer::itemDescription(const QString &noun, const Value &item)
             return Localized_String(QStringLiteral("the %1 '%2'"))
                 .arg(Localized_String(noun), name.toString());
     }
-    return Localized_String(QStringLiteral("the %1 %2")).arg(Localized_String(noun), item["UUID"].toString());
+    return Localized_String(QStringLiteral("the %1 %2"))
+        .arg(Localized_String(noun), item[BRWRecordKeys::UUID].toString());
 }
 
 QString BRWSyncServer::libraryItemDescription(int k, const Value &item)
@@ -243,7 +246,7 @@ QString BRWSyncServer::kindItemDescription(const QString &kind, const Value &ite
     if (kind == BRWSyncBaseline::Batches)
         return itemDescription(QStringLiteral("batch"), item);
     if (kind == BRWSyncBaseline::Pictures)
-        return Localized_String(QStringLiteral("the picture %1")).arg(item["UUID"].toString());
+        return Localized_String(QStringLiteral("the picture %1")).arg(item[BRWRecordKeys::UUID].toString());
     return itemDescription(QStringLiteral("item"), item);
 }
 
@@ -544,7 +547,7 @@ void BRWSyncServer::sendDeviceInfo(int tag)
 {
     sendStatusMessage(QStringLiteral("Sending Sync Info"));
     Value info = Value::dictionary();
-    info.set("UUID", uuid());
+    info.set(BRWRecordKeys::UUID, uuid());
     info.set("CFBundleIdentifier", bundleIdentifier());
     info.set("CFBundleVersion", QCoreApplication::applicationVersion());
     info.set("RepositoryIdentity", UserDefaults::standard().object(QStringLiteral("RepositoryIdentity")));
@@ -647,9 +650,10 @@ bool BRWSyncServer::storeItem(const Value &payload)
 {
     static const QString kKinds[]
         = { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures };
-    const long long type = payload["Type"].isInteger() ? payload["Type"].longLongValue() : -1;
-    if (type >= 0 && type <= 2 && payload["UUID"].isString()
-        && !admitted(m_identities.admitItem(kKinds[type], payload["UUID"].toString(), payload)))
+    const long long type
+        = payload[BRWRecordKeys::Type].isInteger() ? payload[BRWRecordKeys::Type].longLongValue() : -1;
+    if (type >= 0 && type <= 2 && payload[BRWRecordKeys::UUID].isString()
+        && !admitted(m_identities.admitItem(kKinds[type], payload[BRWRecordKeys::UUID].toString(), payload)))
         return false;
     const QString refused = m_items.storeItem(payload);
     if (refused.isEmpty())
@@ -666,9 +670,9 @@ void BRWSyncServer::processDeleteList(const Value &filesToDelete)
 Value BRWSyncServer::convertGroupsFileToMergingFormat(const Value &groupsList)
 {
     Value byUUID = Value::dictionary();
-    for (const Value &group : groupsList["Groups"].items())
-        if (group.isDictionary() && group["UUID"].isString())
-            byUUID.set(group["UUID"].toString(), group);
+    for (const Value &group : groupsList[BRWRecordKeys::Groups].items())
+        if (group.isDictionary() && group[BRWRecordKeys::UUID].isString())
+            byUUID.set(group[BRWRecordKeys::UUID].toString(), group);
     return byUUID;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWSyncSlave.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
@@ -124,7 +125,7 @@ void BRWSyncSlave::startService()
     service.type = kServiceType;
     service.domain = kServiceDomain;
     service.port = m_listeningSocket->serverPort();
-    service.txt.insert(QStringLiteral("UUID"), BRWSyncServer::uuid().toUtf8());
+    service.txt.insert(BRWRecordKeys::UUID, BRWSyncServer::uuid().toUtf8());
     service.txt.insert(QStringLiteral("Device"), BRWSyncService::deviceTypeText(0));
     service.txt.insert(QStringLiteral("CFBundleIdentifier"), QByteArrayLiteral("com.marrowdale.zymora-mac"));
     m_netService = BRWServiceDiscovery::makePublisher();
