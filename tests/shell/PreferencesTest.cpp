@@ -13,10 +13,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 
 namespace
 {
@@ -163,4 +165,26 @@ TEST_F(Preferences, PanesAndChoicesWriteTheirDefaults)
     EXPECT_EQ(BRWSoftwareUpdater::sharedUpdater().automaticallyChecksForUpdates(),
         window->updateCheckbox()->isChecked());
 #endif
+}
+
+// A hop factor typed key by key with a unit of another kind is refused whole: the number typed on
+// the way is not kept either.
+TEST_F(Preferences, AFactorTypedWithAWeightIsRefusedWhole)
+{
+    window->changePane("Hops");
+    window->show();
+    const double before = stored("PelletHopAdjustment");
+    // The pane's boxes in their order: bagged whole hops, loose pellets, ...
+    QDoubleSpinBox *pellets = window->pane("Hops")->findChildren<QDoubleSpinBox *>().value(1);
+    ASSERT_NE(pellets, nullptr);
+    ASSERT_NEAR(pellets->value(), before, 0.005);
+    pellets->setFocus();
+    pellets->selectAll();
+    QTest::keyClicks(pellets, QStringLiteral("1.2 kg"));
+    emit pellets->editingFinished();
+    EXPECT_NEAR(stored("PelletHopAdjustment"), before, 1e-6) << "1.2 not kept";
+    pellets->selectAll();
+    QTest::keyClicks(pellets, QStringLiteral("1.2 x"));
+    QTest::keyClick(pellets, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(stored("PelletHopAdjustment"), 1.2);
 }

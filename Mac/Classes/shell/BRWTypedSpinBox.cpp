@@ -10,6 +10,9 @@ BRWTypedSpinBox::BRWTypedSpinBox(const BRWTypedQuantity::Figure &figure, QWidget
     , m_figure(figure)
 {
     setRange(figure.range.minimum, figure.range.maximum);
+    // The value follows the text only when editing ends: "1.2 kg" typed key by key would
+    // otherwise take 1.2 on the way and keep it when the whole is refused.
+    setKeyboardTracking(false);
 }
 
 QValidator::State BRWTypedSpinBox::validate(QString &text, int &) const
