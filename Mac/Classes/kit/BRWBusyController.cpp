@@ -67,14 +67,23 @@ QWidget *BRWBusyController::frontWindow() const
     QWidget *main = WindowAdditions::mainWindow();
     if (!main)
         return nullptr;
-    for (QWidget *front : { QApplication::activeModalWidget(), QApplication::activeWindow() }) {
-        if (front && front != m_busyWindow && front->isWindow() && front->isVisible()
-            && !(front->windowFlags() & Qt::Popup))
-            return front;
-    }
-    return m_busyWindow && m_busyWindow->parentWidget() && m_busyWindow->parentWidget()->isVisible()
-        ? m_busyWindow->parentWidget()
-        : main;
+    const auto over = [this](const QWidget *window) {
+        return window && window != m_busyWindow && window->isWindow() && window->isVisible()
+            && !window->isMinimized()
+            && !(window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip
+                || window->windowType() == Qt::SplashScreen);
+    };
+    if (QWidget *modal = QApplication::activeModalWidget(); over(modal))
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); over(active) && active != main)
+        return active;
+    // The window system may not have said yet which window it brought to the front (the task keeps
+    // the event loop waiting): the newest other window the program shows is taken to be in front.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (*it != main && over(*it))
+            return *it;
+    return main;
 }
 
 void BRWBusyController::placeOver(QWidget *window)

@@ -49,7 +49,8 @@ protected:
 private:
     BRWBusyController() = default;
     void loadWindow();
-    // The window it is shown over: the active modal or active window, else the main window.
+    // The window it is shown over: the active modal or other active window, else the newest other
+    // window shown, else the main window.
     QWidget *frontWindow() const;
     // Over the front window, centred on it, when it shows over another.
     void keepInFront();
