@@ -3,9 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+
 #include <chrono>
 #include <future>
+#include <map>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -26,6 +36,23 @@ std::shared_ptr<const void> watched(std::promise<Freeing> &freed)
         freed.set_value({ Clock::now(), std::this_thread::get_id() });
     });
 }
+
+// Only plain data is let go of on another thread; an object or a picture of the window system
+// inside is refused when the call is compiled.
+struct Row {
+    QString name;
+    std::vector<QString> batches;
+};
+using FreedMemory::safeToFreeElsewhere;
+static_assert(safeToFreeElsewhere<int> && safeToFreeElsewhere<QString> && safeToFreeElsewhere<QImage>);
+static_assert(safeToFreeElsewhere<const std::pair<std::vector<Row>, std::map<QString, int>>>);
+static_assert(safeToFreeElsewhere<std::vector<QTimer *>>); // pointers: their targets stay
+static_assert(!safeToFreeElsewhere<QTimer> && !safeToFreeElsewhere<QPixmap> && !safeToFreeElsewhere<QIcon>);
+static_assert(!safeToFreeElsewhere<QCursor> && !safeToFreeElsewhere<std::vector<QPixmap>>);
+static_assert(
+    !safeToFreeElsewhere<std::pair<QString, QIcon>> && !safeToFreeElsewhere<std::optional<QPixmap>>);
+static_assert(!safeToFreeElsewhere<std::map<QString, QPixmap>>);
+static_assert(!safeToFreeElsewhere<std::shared_ptr<QTimer>> && !safeToFreeElsewhere<std::unique_ptr<QTimer>>);
 
 } // namespace
 

@@ -95,7 +95,7 @@ void FreedMemory::giveBack()
     Keeper::shared().trim();
 }
 
-void FreedMemory::letGoOf(std::shared_ptr<const void> held)
+void FreedMemory::letGoOfData(std::shared_ptr<const void> held)
 {
     if (held)
         Keeper::shared().letGoOf(std::move(held));

@@ -1,8 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCursor>
+#include <QIcon>
+#include <QImage>
+#include <QObject>
+#include <QPaintDevice>
+
 #include <chrono>
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 // Large passing work (an import of many recipes, a report over every recipe or the search index's
 // build on the pool's threads) leaves the C library's heap holding what it freed, each pool thread
@@ -17,13 +28,67 @@
 // stand still for as the brewer leaves the page. It is freed LetGoAfter later, not at once: the
 // page the brewer goes to starts its own work at that moment (a report over every recipe, a list
 // being read), and freeing beside it slows that work, each part of the heap handed back
-// interrupting every thread of the program. The heap is then handed back as by giveBack().
+// interrupting every thread of the program. The heap is then handed back as by giveBack(). Only
+// plain data goes this way, which the compiler holds it to (safeToFreeElsewhere).
 namespace FreedMemory
 {
 
 inline constexpr std::chrono::milliseconds LetGoAfter { 1500 };
 
 void giveBack();
-void letGoOf(std::shared_ptr<const void> held);
+
+// Whether a T may be destroyed on another thread: not an object (it belongs to its thread, and a
+// widget or a web page to the main one), nor a picture or icon the window system keeps (a pixmap,
+// a bitmap, an icon, a cursor; an image is plain memory and may go). Containers, pairs, optionals
+// and smart pointers are looked into (a container by its elements); a structure of the program's
+// own is taken for plain data, which is the caller's to keep it.
+template <typename T, typename = void> struct SafeToFreeElsewhere;
+template <typename T>
+inline constexpr bool safeToFreeElsewhere = SafeToFreeElsewhere<std::remove_cv_t<T>>::value;
+
+// What only its own thread (for the window system's things, the main one) may destroy.
+template <typename T> struct BoundToItsThread {
+    static constexpr bool object = std::is_base_of_v<QObject, T>;
+    static constexpr bool picture = std::is_base_of_v<QPaintDevice, T> && !std::is_base_of_v<QImage, T>;
+    static constexpr bool value = object || picture || std::is_same_v<T, QIcon> || std::is_same_v<T, QCursor>;
+};
+
+template <typename T, typename> struct SafeToFreeElsewhere {
+    static constexpr bool value = !BoundToItsThread<T>::value;
+};
+template <typename T> struct SafeToFreeElsewhere<T *> {
+    static constexpr bool value = true; // a pointer's target is not freed with it
+};
+template <typename T>
+struct SafeToFreeElsewhere<T,
+    std::void_t<typename T::value_type, decltype(std::declval<const T &>().begin())>> {
+    static constexpr bool value = safeToFreeElsewhere<typename T::value_type>;
+};
+template <typename A, typename B> struct SafeToFreeElsewhere<std::pair<A, B>> {
+    static constexpr bool value = safeToFreeElsewhere<A> && safeToFreeElsewhere<B>;
+};
+template <typename... Ts> struct SafeToFreeElsewhere<std::tuple<Ts...>> {
+    static constexpr bool value = (safeToFreeElsewhere<Ts> && ...);
+};
+template <typename T> struct SafeToFreeElsewhere<std::optional<T>> {
+    static constexpr bool value = safeToFreeElsewhere<T>;
+};
+template <typename T> struct SafeToFreeElsewhere<std::shared_ptr<T>> {
+    static constexpr bool value = safeToFreeElsewhere<T>;
+};
+template <typename T, typename D> struct SafeToFreeElsewhere<std::unique_ptr<T, D>> {
+    static constexpr bool value = safeToFreeElsewhere<T>;
+};
+void letGoOfData(std::shared_ptr<const void> held);
+
+// Lets go of plain data (see above): what holds an object or a window system's picture does not
+// compile, as destroying it off the main thread would break it.
+template <typename T> void letGoOf(std::shared_ptr<T> held)
+{
+    static_assert(safeToFreeElsewhere<T>, "only plain data may be freed on another thread");
+    letGoOfData(std::move(held));
+}
+// Letting go of nothing does nothing.
+inline void letGoOf(std::nullptr_t) { }
 
 } // namespace FreedMemory

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WorkerThreads.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -17,6 +19,27 @@ QThreadPool &WorkerThreads::pool()
         return workers;
     }();
     return *pool;
+}
+
+void WorkerThreads::start(std::function<void()> job, QThread::Priority priority)
+{
+    pool().start(std::move(job), int(priority));
+}
+
+void WorkerThreads::handBack(std::function<void()> deliver)
+{
+    // The application lives on the main thread to the end; what is posted to it runs there.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, std::move(deliver), Qt::QueuedConnection);
+}
+
+void WorkerThreads::handBack(const QPointer<QObject> &receiver, std::function<void()> deliver)
+{
+    // Looked at on the main thread, where the receiver is deleted, never on the worker's.
+    handBack([receiver, deliver = std::move(deliver)] {
+        if (receiver)
+            deliver();
+    });
 }
 
 void WorkerThreads::forEachPart(int parts, const std::function<void(int part)> &work)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointer>
+#include <QThread>
+
 #include <functional>
 
 class QThreadPool;
@@ -9,12 +12,24 @@ class QThreadPool;
 // scan of every stored recipe, reading a derived file, writing a report's page). A pool of their
 // own: Qt's painting hands parts of its work to the global pool and waits for them, so work that
 // filled the global pool would stop the window painting until it ended.
+//
+// Background work has one entrance, start(), and one way back to the main thread, handBack().
+// A job on the pool never waits for another job to start (it does the parts no free thread takes,
+// as forEachPart() does), so jobs and their parts share the pool without waiting on each other.
 class WorkerThreads
 {
 public:
     WorkerThreads() = delete;
 
     static QThreadPool &pool();
+    // Runs a long job (a search, the search index's build, a report, what a save leaves to work
+    // out, a look-up of the machine's addresses) on the pool, at the priority given.
+    static void start(std::function<void()> job, QThread::Priority priority = QThread::InheritPriority);
+    // Runs `deliver` on the main thread, after what is already queued there. With a receiver it
+    // runs only while the receiver still lives when its turn comes (it is dropped otherwise), so a
+    // result never reaches a window that has closed; nothing runs once the program is ending.
+    static void handBack(std::function<void()> deliver);
+    static void handBack(const QPointer<QObject> &receiver, std::function<void()> deliver);
     // Runs work(part) for each part from 0 to parts - 1, on the pool's free threads and the calling
     // thread, and returns once every part is done. A part runs once, on one thread.
     static void forEachPart(int parts, const std::function<void(int part)> &work);

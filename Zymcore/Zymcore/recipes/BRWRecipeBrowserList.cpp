@@ -5,13 +5,12 @@
 #include "platform/FreedMemory.h"
 #include "platform/NameOrder.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipes.h"
 
-#include <QCoreApplication>
 #include <QSet>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <utility>
@@ -188,19 +187,13 @@ void BRWRecipeBrowserList::searchInBackground(const QStringList &words, bool fro
     const BRWRecipeSearchIndex::Snapshot index
         = BRWRecipeSearchIndex::sharedInstance().snapshot(isAllBatches());
     const std::weak_ptr<char> alive = m_alive;
-    QThreadPool::globalInstance()->start([this, alive, run, version, entries, index, words] {
+    WorkerThreads::start([this, alive, run, version, entries, index, words] {
         std::vector<int> passing = index.matchingPlaces(*entries, words);
-        QCoreApplication *application = QCoreApplication::instance();
-        if (!application)
-            return; // the program is ending
         // Delivered on the main thread, where the list also ends: it is there or it is not.
-        QMetaObject::invokeMethod(
-            application,
-            [this, alive, run, version, passing = std::move(passing)] {
-                if (alive.lock())
-                    takeResults(run, version, passing);
-            },
-            Qt::QueuedConnection);
+        WorkerThreads::handBack([this, alive, run, version, passing = std::move(passing)] {
+            if (alive.lock())
+                takeResults(run, version, passing);
+        });
     });
 }
 

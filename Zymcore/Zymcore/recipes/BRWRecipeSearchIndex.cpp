@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StoreContext.h"
 #include "platform/StoredRowScan.h"
+#include "platform/WorkerThreads.h"
 #include "recipes/BRWArchivedEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
@@ -18,8 +19,6 @@
 
 #include <QCoreApplication>
 #include <QMutex>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <atomic>
 #include <utility>
@@ -251,9 +250,8 @@ void BRWRecipeSearchIndex::startBuilding(bool batch)
     // for it.
     const QString path = model.storePath();
     const std::shared_ptr<const StoreSchema> schema = BRWEntityModel::schema();
-    const QPointer<QObject> receiver = QCoreApplication::instance();
-    QThreadPool::globalInstance()->start(
-        [this, build, batch, path, schema, receiver] {
+    WorkerThreads::start(
+        [this, build, batch, path, schema] {
             std::shared_ptr<const BRWSearchTexts> texts;
             {
                 StoreContext context(schema);
@@ -262,11 +260,9 @@ void BRWRecipeSearchIndex::startBuilding(bool batch)
                     ? readTexts(context, batch, build->cancelled)
                     : std::make_shared<BRWSearchTexts>();
             }
-            if (!texts || build->cancelled || !receiver)
+            if (!texts || build->cancelled)
                 return;
-            QMetaObject::invokeMethod(
-                receiver, [this, build, batch, texts] { takeBuilt(batch, build, texts); },
-                Qt::QueuedConnection);
+            WorkerThreads::handBack([this, build, batch, texts] { takeBuilt(batch, build, texts); });
         },
         QThread::HighPriority);
 }

@@ -4,13 +4,13 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StoreContext.h"
 #include "platform/StoredRowScan.h"
+#include "platform/WorkerThreads.h"
 #include "rendering/BRWRecipeNeeds.h"
 #include "rendering/BRWRecipeNeedsCache.h"
 #include "rendering/BRWRecipeNeedsCacheWriter.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QMutex>
-#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <algorithm>
@@ -97,7 +97,7 @@ void saved()
                 qWarning("The needs of the recipes just saved could not be kept: %s", qPrintable(why));
         });
     }
-    QThreadPool::globalInstance()->start([] { runWaiting(false); });
+    WorkerThreads::start([] { runWaiting(false); });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
 #include "platform/StoredRowScan.h"
+#include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "rendering/BRWHTML.h"
@@ -17,17 +18,10 @@
 #include "rendering/BRWRecipeNeedsCacheWriter.h"
 #include "rendering/BRWRecipeNeedsUpdate.h"
 #include "store/BRWCoreDataModel.h"
-#include "store/BRWFermentables.h"
-#include "store/BRWHops.h"
 #include "store/BRWInventoryEntity.h"
-#include "store/BRWOtherIngredients.h"
-#include "store/BRWYeasts.h"
 #include "store/EasyFetching.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <optional>
@@ -40,12 +34,6 @@ namespace Key = BRWRecordKeys;
 namespace
 {
 
-// Runs the function on the main thread after everything posted there before it.
-void onMainThread(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
-
 template <class T>
 std::vector<T *> entitiesWithUUID(StoreContext *context, const char *entityClass, const QString &uuid)
 {
@@ -55,19 +43,6 @@ std::vector<T *> entitiesWithUUID(StoreContext *context, const char *entityClass
         if (auto *typed = dynamic_cast<T *>(entity))
             found.push_back(typed);
     return found;
-}
-
-BRWCachingModel *libraryForType(const QString &type)
-{
-    if (type == u"Fermentable")
-        return &BRWFermentables::sharedInstance();
-    if (type == u"Hop")
-        return &BRWHops::sharedInstance();
-    if (type == u"Yeast")
-        return &BRWYeasts::sharedInstance();
-    if (type == u"Other")
-        return &BRWOtherIngredients::sharedInstance();
-    return nullptr;
 }
 
 StoreContext *mainContext()
@@ -170,7 +145,7 @@ void BRWSuggestABeerGenerator::generateWithProgressHandler(
     // then belongs to the run alone: the background work never waits for the main thread.
     std::shared_ptr<StoreContext> context = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
     const Weak weak = weak_from_this();
-    QThreadPool::globalInstance()->start(
+    WorkerThreads::start(
         [weak, context] {
             if (weak.expired())
                 return; // released before the run started
@@ -420,11 +395,6 @@ QString BRWSuggestABeerGenerator::renderReport(
     return html;
 }
 
-void BRWSuggestABeerGenerator::finishedCalculation()
-{
-    deliverCompletion(weak_from_this(), html());
-}
-
 void BRWSuggestABeerGenerator::updateProgress(float fraction)
 {
     if (progressHandler())
@@ -433,7 +403,7 @@ void BRWSuggestABeerGenerator::updateProgress(float fraction)
 
 void BRWSuggestABeerGenerator::deliverProgress(const Weak &weak, float fraction)
 {
-    onMainThread([weak, fraction] {
+    WorkerThreads::handBack([weak, fraction] {
         const std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
         if (!self)
             return;
@@ -444,7 +414,7 @@ void BRWSuggestABeerGenerator::deliverProgress(const Weak &weak, float fraction)
 
 void BRWSuggestABeerGenerator::deliverCompletion(const Weak &weak, const QString &html)
 {
-    onMainThread([weak, html] {
+    WorkerThreads::handBack([weak, html] {
         const std::shared_ptr<BRWSuggestABeerGenerator> self = weak.lock();
         if (!self)
             return;
@@ -454,15 +424,6 @@ void BRWSuggestABeerGenerator::deliverCompletion(const Weak &weak, const QString
         if (handler)
             handler(html);
     });
-}
-
-Value BRWSuggestABeerGenerator::insertRecipeType(const QString &type, const Value &additions)
-{
-    Value copy = additions.isArray() ? additions.mutableCopy() : Value::array();
-    for (Value &addition : copy.items())
-        if (addition.isDictionary())
-            addition.set(Key::IngredientType, type);
-    return copy;
 }
 
 Value BRWSuggestABeerGenerator::ingredientsRequiredForRecipeWithUUID(
@@ -480,33 +441,6 @@ Value BRWSuggestABeerGenerator::ingredientsRequiredForRecipeWithUUID(
         }
     }
     return BRWRecipeNeeds(recipe).entries();
-}
-
-Value BRWSuggestABeerGenerator::dictionaryRepresentationForInventoryEntity(
-    const BRWInventoryEntity *entity, StoreContext *context)
-{
-    Value dictionary = Value::dictionary();
-    if (!entity)
-        return dictionary;
-    // The stored attribute of the entity, and the record key it goes under.
-    const struct {
-        const char *attribute;
-        const QString &key;
-    } attributes[] = { { "uuid", Key::UUID }, { "dateLastModified", Key::DateLastModified },
-        { "amountInStock", Key::AmountInStock }, { "ingredientType", Key::IngredientType } };
-    for (const auto &[attribute, key] : attributes) {
-        const Value v = entity->value(QString::fromLatin1(attribute));
-        if (!v.isNull())
-            dictionary.set(key, v);
-    }
-    QString name = QString::fromLatin1("");
-    if (BRWCachingModel *library = libraryForType(dictionary[Key::IngredientType].toString())) {
-        const Value item = library->itemWithUUID(entity->uuid(), context);
-        if (item.isDictionary())
-            name = item[library->nameKeyInRecords()].toString();
-    }
-    dictionary.set(Key::Ingredient, name);
-    return dictionary;
 }
 
 Value BRWSuggestABeerGenerator::missingIngredients(const Value &list, StoreContext *context)

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/BRWLocalhostAddresses.h"
+#include "platform/WorkerThreads.h"
 
 #include <QMutex>
 #include <QNetworkInterface>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace
 {
@@ -41,11 +41,9 @@ BRWLocalhostAddresses::Addresses BRWLocalhostAddresses::currentAddresses()
 void BRWLocalhostAddresses::getLocalhostAddressWithCompletion(
     QObject *context, std::function<void(const Addresses &)> completion)
 {
-    QPointer<QObject> target(context);
-    QThreadPool::globalInstance()->start([target, completion = std::move(completion)] {
+    const QPointer<QObject> target(context);
+    WorkerThreads::start([target, completion = std::move(completion)] {
         const Addresses addresses = currentAddresses();
-        if (target)
-            QMetaObject::invokeMethod(
-                target, [completion, addresses] { completion(addresses); }, Qt::QueuedConnection);
+        WorkerThreads::handBack(target, [completion, addresses] { completion(addresses); });
     });
 }
