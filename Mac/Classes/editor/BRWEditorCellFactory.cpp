@@ -142,11 +142,6 @@ const QList<CellEntry> &BRWEditorCellFactory::recipeCells()
     return cells;
 }
 
-bool BRWEditorCellFactory::isRegistered(const QString &className)
-{
-    return registry().count(className) > 0;
-}
-
 BRWItemEditorCellController *BRWEditorCellFactory::create(
     const CellEntry &entry, BRWWindowController *windowController)
 {

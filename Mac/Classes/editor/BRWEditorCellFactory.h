@@ -26,8 +26,6 @@ public:
     static const QList<CellEntry> &batchCells();
     static const QList<CellEntry> &cellsFor(bool isBatch) { return isBatch ? batchCells() : recipeCells(); }
 
-    // True when a class is registered for the name (the cell is more than an empty box).
-    static bool isRegistered(const QString &className);
     // Makes the cell, gives it its localized title and its key.
     static BRWItemEditorCellController *create(const CellEntry &entry, BRWWindowController *windowController);
 };

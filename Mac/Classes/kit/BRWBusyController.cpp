@@ -171,12 +171,6 @@ void BRWBusyController::startIndicator()
         m_progressIndicator->setVisible(true);
 }
 
-void BRWBusyController::stopIndicator()
-{
-    if (m_progressIndicator && !m_determinate)
-        m_progressIndicator->setRange(0, 100);
-}
-
 void BRWBusyController::setIndicatorDeterminate(bool determinate)
 {
     if (!m_progressIndicator)

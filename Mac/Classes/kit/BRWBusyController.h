@@ -33,7 +33,6 @@ public:
     QString statusText() const;
 
     void startIndicator();
-    void stopIndicator();
     // The indicator itself, or none when no window is loaded.
     QProgressBar *progressIndicator() const { return m_progressIndicator; }
     // Determinate on 0..100, or indeterminate (a busy animation).

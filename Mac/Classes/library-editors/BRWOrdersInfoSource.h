@@ -15,7 +15,6 @@ public:
     virtual ~BRWOrdersInfoSource() = default;
     virtual void prepare() = 0;
     virtual bool canMakeInitialSelection() const = 0;
-    virtual QString uuidForSelectedRow(long long row, long long section) const = 0;
     virtual long long rowForObjectWithUUID(const QString &uuid) const = 0;
     virtual void deleteSelectedItem() = 0;
     virtual QTreeWidget *outlineView() const = 0;

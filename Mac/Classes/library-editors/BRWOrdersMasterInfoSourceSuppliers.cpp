@@ -214,14 +214,6 @@ void BRWOrdersMasterInfoSourceSuppliers::outlineViewSelectionDidChange()
             QStringLiteral("ItemSelected"), this, Value::dictionary({ { Key::UUID, uuid } }));
 }
 
-QString BRWOrdersMasterInfoSourceSuppliers::uuidForSelectedRow(long long row, long long section) const
-{
-    if (section < 0 || section >= m_displayInfo.size())
-        return QString();
-    const Value orders = m_displayInfo[int(section)][kOrders];
-    return row >= 0 && row < orders.size() ? orders[int(row)][Key::UUID].toString() : QString();
-}
-
 long long BRWOrdersMasterInfoSourceSuppliers::rowForObjectWithUUID(const QString &uuid) const
 {
     long long row = 0;

@@ -30,7 +30,6 @@ public:
 
     void prepare() override;
     bool canMakeInitialSelection() const override { return m_displayInfo.size() > 0; }
-    QString uuidForSelectedRow(long long row, long long section) const override;
     long long rowForObjectWithUUID(const QString &uuid) const override;
     void deleteSelectedItem() override;
     QTreeWidget *outlineView() const override { return m_outlineView; }

@@ -544,11 +544,6 @@ void BRWGroupMasterViewController::postListedItems()
         BRWRecipeListShowsNotification, this, Value::dictionary({ { "UUIDs", Value::arrayFrom(listed) } }));
 }
 
-bool BRWGroupMasterViewController::stringContainsSubstring(const QString &text, const QString &word)
-{
-    return text.contains(word, Qt::CaseInsensitive);
-}
-
 bool BRWGroupMasterViewController::recipeContainsString(const Value &recipe, const QString &term)
 {
     return recipe.isDictionary()

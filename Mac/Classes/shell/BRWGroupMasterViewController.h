@@ -82,7 +82,6 @@ public:
     // Every word of the term (split at spaces, empty words skipped) is found, ignoring case, in
     // at least one of the recipe's searched texts.
     static bool recipeContainsString(const Value &recipe, const QString &term);
-    static bool stringContainsSubstring(const QString &text, const QString &word);
 
     // The actions.
     void addRecipe();

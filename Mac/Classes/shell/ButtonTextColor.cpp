@@ -6,11 +6,6 @@
 namespace ButtonTextColor
 {
 
-QColor textColor(const QAbstractButton *button)
-{
-    return button ? button->palette().color(QPalette::ButtonText) : QColor();
-}
-
 void setTextColor(QAbstractButton *button, const QColor &color)
 {
     if (!button)

@@ -9,7 +9,6 @@ class QAbstractButton;
 namespace ButtonTextColor
 {
 
-QColor textColor(const QAbstractButton *button);
 void setTextColor(QAbstractButton *button, const QColor &color);
 
 } // namespace ButtonTextColor

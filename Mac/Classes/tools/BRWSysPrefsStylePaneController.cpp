@@ -72,12 +72,6 @@ BRWSysPrefsStylePaneController::~BRWSysPrefsStylePaneController()
     delete m_shelf;
 }
 
-QStringList BRWSysPrefsStylePaneController::toolbarAllowedItemIdentifiers()
-{
-    return { FlexibleSpace, QStringLiteral("Show All"), Space, QStringLiteral("Back"),
-        QStringLiteral("Forward") };
-}
-
 QStringList BRWSysPrefsStylePaneController::toolbarDefaultItemIdentifiers()
 {
     return { FlexibleSpace, QStringLiteral("Show All"), Space, QStringLiteral("Back"),

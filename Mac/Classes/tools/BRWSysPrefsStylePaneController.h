@@ -43,9 +43,6 @@ public:
     void toolbarGoBack();
     void toolbarGoForward();
 
-    // The toolbar's items: what may be placed, what is placed by default, and the item for an
-    // identifier (an unknown identifier gets a bare item carrying only that identifier).
-    static QStringList toolbarAllowedItemIdentifiers();
     static QStringList toolbarDefaultItemIdentifiers();
     QAction *toolbarItemForItemIdentifier(const QString &identifier);
     QToolBar *toolbar() const { return m_toolbar; }

@@ -83,12 +83,6 @@ void BRWGroupEntity::addRecipes(const std::vector<BRWRecipeEntity *> &recipes)
         addRecipesObject(recipe);
 }
 
-void BRWGroupEntity::removeRecipes(const std::vector<BRWRecipeEntity *> &recipes)
-{
-    for (BRWRecipeEntity *recipe : recipes)
-        removeRecipesObject(recipe);
-}
-
 void BRWGroupEntity::setRecipes(const std::vector<BRWRecipeEntity *> &wanted)
 {
     for (BRWRecipeEntity *recipe : recipes())

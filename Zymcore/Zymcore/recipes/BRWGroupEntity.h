@@ -26,7 +26,6 @@ public:
     void addRecipesObject(BRWRecipeEntity *recipe);
     void removeRecipesObject(BRWRecipeEntity *recipe);
     void addRecipes(const std::vector<BRWRecipeEntity *> &recipes);
-    void removeRecipes(const std::vector<BRWRecipeEntity *> &recipes);
     // Replaces the recipes of the group with exactly these.
     void setRecipes(const std::vector<BRWRecipeEntity *> &recipes);
 };

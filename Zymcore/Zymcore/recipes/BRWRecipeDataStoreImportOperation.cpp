@@ -171,9 +171,3 @@ void BRWRecipeDataStoreImportOperation::checkProfileForRecipeOrBatch(Value dicti
 {
     BRWRecipeProfileRule::checkProfileForRecipeOrBatch(dictionary, isBatch);
 }
-
-void BRWRecipeDataStoreImportOperation::createNewSpecificProfileForRecipeOrBatch(
-    Value dictionary, bool isBatch)
-{
-    BRWRecipeProfileRule::createNewSpecificProfileForRecipeOrBatch(dictionary, isBatch);
-}

@@ -27,7 +27,6 @@ public:
     // A recipe (or a batch's "ModifiedRecipe") keeps its profile only when the profile is its own
     // (empty UUID) or still like the stored profile of that UUID; otherwise it gets its own.
     void checkProfileForRecipeOrBatch(Value dictionary, bool isBatch);
-    void createNewSpecificProfileForRecipeOrBatch(Value dictionary, bool isBatch);
 
     Value recipeStoreToImport() const { return m_store; }
     void setProgressHandler(std::function<void(float)> handler) { m_progressHandler = std::move(handler); }

@@ -132,7 +132,6 @@ int BRWRecipes::stagedImageFileCount() const { return m_syncStaging->stagedImage
 
 BRWRecipeEntity *BRWRecipes::recipeEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::recipeWithUUID(uuid, context); }
 BRWRecipeBatchEntity *BRWRecipes::batchEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::batchWithUUID(uuid, context); }
-BRWGroupEntity *BRWRecipes::groupEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::groupWithUUID(uuid, context); }
 BRWImageEntity *BRWRecipes::imageEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::imageWithUUID(uuid, context); }
 // clang-format on
 

@@ -115,11 +115,6 @@ public:
     Value batchesNewestFirstSinceDate(const Value &date);
     std::vector<BRWSummary> batchSummariesNewestFirstSinceDate(const Value &date);
     std::vector<BRWSummary> allBatchSummariesNewestFirst();
-    std::vector<BRWSummary> batchSummariesNewestFirstSinceYearStart();
-    std::vector<BRWSummary> batchSummariesNewestFirstLast3Months();
-    std::vector<BRWSummary> batchSummariesNewestFirstLast6Months();
-    std::vector<BRWSummary> batchSummariesNewestFirstLast12Months();
-    std::vector<BRWSummary> batchSummariesNewestFirstLast24Months();
     Value addBatchToRecipeWithUUID(const QString &recipeUUID); // BRWBatchCreation
     std::optional<std::vector<BRWSummary>> batchSummariesForRecipeWithUUID(const QString &recipeUUID);
     Value batchWithUUID(const QString &batchUUID);
@@ -202,11 +197,9 @@ public:
 
     static BRWRecipeEntity *recipeEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
     static BRWRecipeBatchEntity *batchEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
-    static BRWGroupEntity *groupEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
     static BRWImageEntity *imageEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
 
 private:
-    friend class BRWRecipeDataStoreImportOperation;
     BRWRecipes();
     std::vector<BRWSummary> recipeSummaries(const std::vector<BRWRecipeEntity *> &recipes);
     // The UUIDs of the recipes whose archive holds the text and that `uses`.

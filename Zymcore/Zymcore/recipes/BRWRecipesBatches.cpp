@@ -12,15 +12,10 @@
 #include "recipes/BRWRecipeServices.h"
 #include "store/EasyFetching.h"
 
-#include <QDate>
-#include <QDateTime>
-
 #include <algorithm>
 
 namespace
 {
-
-constexpr double kDay = 24 * 60 * 60;
 
 // Every batch brewed strictly after the date, newest first; batches without a brewing date never.
 std::vector<BRWRecipeBatchEntity *> batchesBrewedAfter(const Value &date)
@@ -39,11 +34,6 @@ std::vector<BRWRecipeBatchEntity *> batchesBrewedAfter(const Value &date)
             batches.push_back(batch);
     }
     return batches;
-}
-
-Value daysAgo(int days)
-{
-    return Value::date(Value::now().dateValue() - days * kDay);
 }
 
 } // namespace
@@ -71,32 +61,6 @@ std::vector<BRWSummary> BRWRecipes::allBatchSummariesNewestFirst()
 {
     // The most distant past: the start of year 1.
     return batchSummariesNewestFirstSinceDate(Value::date(-63114076800.0));
-}
-
-std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstSinceYearStart()
-{
-    const QDate today = QDate::currentDate();
-    return batchSummariesNewestFirstSinceDate(Value::fromDateTime(QDate(today.year(), 1, 1).startOfDay()));
-}
-
-std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstLast3Months()
-{
-    return batchSummariesNewestFirstSinceDate(daysAgo(93));
-}
-
-std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstLast6Months()
-{
-    return batchSummariesNewestFirstSinceDate(daysAgo(186));
-}
-
-std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstLast12Months()
-{
-    return batchSummariesNewestFirstSinceDate(daysAgo(365));
-}
-
-std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstLast24Months()
-{
-    return batchSummariesNewestFirstSinceDate(daysAgo(730));
 }
 
 std::optional<std::vector<BRWSummary>> BRWRecipes::batchSummariesForRecipeWithUUID(const QString &recipeUUID)

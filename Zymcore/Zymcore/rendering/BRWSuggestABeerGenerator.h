@@ -54,17 +54,12 @@ public:
     // The entries of the list the inventory cannot supply, their "Amount" reduced to the
     // shortfall (the same dictionaries, changed in place).
     static Value missingIngredients(const Value &list, StoreContext *context);
-    // A deep copy of the additions with "IngredientType" set on each.
-    static Value insertRecipeType(const QString &type, const Value &additions);
-    static Value dictionaryRepresentationForInventoryEntity(
-        const BRWInventoryEntity *entity, StoreContext *context);
     // The entries of one results bucket: the recipes of the run short of exactly n ingredients.
     // `shortfalls` is the run's array of {"RecipeTitle", "Ingredient"} in recipe order.
     static Value missingIngredientsArray(const Value &shortfalls, int n);
 
     // The steps of a run (background thread, then the deliveries to the main thread).
     void generateHTMLUpdatingProgressView();
-    void finishedCalculation();
     void updateProgress(float fraction);
 
 private:

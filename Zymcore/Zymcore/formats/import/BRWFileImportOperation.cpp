@@ -415,8 +415,3 @@ void BRWFileImportOperation::checkProfileForRecipeOrBatch(Value dictionary, bool
 {
     BRWRecipeProfileRule::checkProfileForRecipeOrBatch(dictionary, isBatch);
 }
-
-void BRWFileImportOperation::createNewSpecificProfileForRecipeOrBatch(Value dictionary, bool isBatch)
-{
-    BRWRecipeProfileRule::createNewSpecificProfileForRecipeOrBatch(dictionary, isBatch);
-}

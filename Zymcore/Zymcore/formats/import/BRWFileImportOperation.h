@@ -33,7 +33,6 @@ public:
     // The equipment-profile rule: a recipe (or a batch's "ModifiedRecipe") keeps its profile only
     // when it is already specific to it or still matches the stored profile it names.
     static void checkProfileForRecipeOrBatch(Value dictionary, bool isBatch);
-    static void createNewSpecificProfileForRecipeOrBatch(Value dictionary, bool isBatch);
 
     // The parsed BeerXML or REC record mapped onto a new recipe (BRWFileImportOperationMapping.cpp).
     static Value processParsedRecipe(const Value &parsed);
