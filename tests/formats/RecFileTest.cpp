@@ -3,8 +3,10 @@
 // written and read back, and short, inconsistent and hostile records.
 #include "FormatsFixture.h"
 
+#include "calculations/BRWBeerCalculations.h"
 #include "formats/import/BRWFileImportOperation.h"
 #include "formats/rec/BRWRecFile.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 
@@ -304,6 +306,35 @@ TEST_F(FormatsTest, RecKeepsCarbonationConditioningAndPreBoilVolume)
         EXPECT_FALSE(record.contains(key)) << key;
     // The first volume field, as the format has it.
     EXPECT_NEAR(record["PreBoilWortVolume"].doubleValue(), 20000, 0.5);
+}
+
+// The shipped example recipes, written as REC and read back, keep their carbonation, conditioning
+// and pre-boil volume, and so their bitterness.
+TEST_F(FormatsTest, ExampleRecipesComeBackFromRecWhole)
+{
+    const Value examples
+        = PropertyList::readFile(QStringLiteral(ZYMORA_TEST_SOURCE_DIR "/Resources/lists/Examples.plist"));
+    ASSERT_GT(examples["Recipes"].size(), 0);
+    for (const Value &example : examples["Recipes"].items()) {
+        Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+        for (const auto &[key, value] : example.map())
+            recipe.set(key, value);
+        BRWBeerCalculations::recalculateBeerRecipe(recipe);
+        const Value mapped = BRWFileImportOperation::processParsedRecipe(
+            BRWRecFile::parseFileData(BRWRecFile::dataForRecipe(recipe)));
+        Value back = BRWRecipes::sharedInstance().emptyRecipe();
+        for (const auto &[key, value] : mapped.map())
+            back.set(key, value);
+        BRWBeerCalculations::recalculateBeerRecipe(back);
+        const std::string title = recipe["RecipeTitle"].toString().toStdString();
+        EXPECT_EQ(back["Carbonation"].toString(), recipe["Carbonation"].toString()) << title;
+        EXPECT_EQ(back["Conditioning"].toString(), recipe["Conditioning"].toString()) << title;
+        EXPECT_NEAR(back["PreBoilWortVolume"].doubleValue(), recipe["PreBoilWortVolume"].doubleValue(), 0.01)
+            << title;
+        EXPECT_NEAR(back["ExpectedIBU"].doubleValue(), recipe["ExpectedIBU"].doubleValue(),
+            recipe["ExpectedIBU"].doubleValue() * 0.01)
+            << title;
+    }
 }
 
 TEST_F(FormatsTest, RecSampleFileReads)
