@@ -10,7 +10,8 @@
 // in (SVG), a progressive JPEG of 3,000 scans and one claiming 10,900 x 10,900 pixels in full
 // colour, an XML list nesting 200,000 arrays behind its document type, a BeerXML recipe named with
 // 9.5 million characters, 1,000 BeerXML recipes of 225 fermentables (refused for their records) and
-// the largest BeerXML list the caps admit (1,000 recipes of 40).
+// the largest BeerXML list the caps admit (1,000 recipes of 40). The third set (after them) holds
+// the files of every cap that once made a gigabyte or a recipe without its data.
 #include "calculations/Safety.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "platform/Bundle.h"
@@ -167,7 +168,7 @@ void BM_EarlierRecipeListSharedArrays(benchmark::State &state)
     const QByteArray bytes = sharedArrays();
     for (auto _ : state) {
         QString error;
-        benchmark::DoNotOptimize(PropertyList::read(bytes, PropertyList::kMaxImportedValues, &error));
+        benchmark::DoNotOptimize(PropertyList::read(bytes, &error));
     }
 }
 BENCHMARK(BM_EarlierRecipeListSharedArrays)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -212,5 +213,85 @@ void BM_BeerXmlRecords(benchmark::State &state)
     importEach(state, "records.xml", [&state] { return HostileFiles::beerXml(1000, int(state.range(0))); });
 }
 BENCHMARK(BM_BeerXmlRecords)->Arg(225)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The third set: files inside every cap whose bounds once counted the wrong things, each refused
+// (or read within its bounds) by the one bound on the values a file may make.
+void BM_Zm2EmptyHops(benchmark::State &state)
+{
+    importEach(state, "empty-hops.zm2",
+        [] { return HostileFiles::zm2WithHops(QByteArray("{},").repeated(999'999) + "{}"); });
+}
+BENCHMARK(BM_Zm2EmptyHops)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Zm2DistinctHops(benchmark::State &state)
+{
+    importEach(state, "distinct-hops.zm2",
+        [] { return HostileFiles::zm2WithHops(HostileFiles::distinctHops(200'000)); });
+}
+BENCHMARK(BM_Zm2DistinctHops)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RecRepeatedFermentables(benchmark::State &state)
+{
+    importEach(state, "records.rec", [] { return HostileFiles::recRecord(200'000, 0); });
+}
+BENCHMARK(BM_RecRepeatedFermentables)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RecStepCount(benchmark::State &state)
+{
+    importEach(state, "steps.rec", [] { return HostileFiles::recRecord(1, 300'000); });
+}
+BENCHMARK(BM_RecStepCount)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BeerXmlEmptyElements(benchmark::State &state)
+{
+    importEach(state, "elements.xml",
+        [] { return HostileFiles::beerXmlWithNotes(QByteArray("<a/>").repeated(7'700'000)); });
+}
+BENCHMARK(BM_BeerXmlEmptyElements)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BeerXmlReferences(benchmark::State &state)
+{
+    importEach(state, "references.xml",
+        [] { return HostileFiles::beerXmlWithNotes(QByteArray("&#38;").repeated(4'000'000)); });
+}
+BENCHMARK(BM_BeerXmlReferences)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BeerXmlNestedNotes(benchmark::State &state)
+{
+    importEach(state, "nested.xml", [] {
+        return HostileFiles::beerXmlWithNotes(
+            QByteArray("<a>").repeated(1'000'000) + QByteArray("</a>").repeated(1'000'000));
+    });
+}
+BENCHMARK(BM_BeerXmlNestedNotes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BeerXmlUtf16Records(benchmark::State &state)
+{
+    importEach(state, "utf16.xml", [] { return HostileFiles::utf16(HostileFiles::beerXml(1000, 64)); });
+}
+BENCHMARK(BM_BeerXmlUtf16Records)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_JpegComments(benchmark::State &state)
+{
+    importEach(state, "comments.zm2",
+        [] { return HostileFiles::zm2WithPicture("Comments", HostileFiles::jpegWithComments(960)); });
+}
+BENCHMARK(BM_JpegComments)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HopPack(benchmark::State &state)
+{
+    importEach(state, "hops.ing", [&state] { return HostileFiles::hopPack(int(state.range(0))); });
+}
+BENCHMARK(BM_HopPack)->Arg(200'000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SharedChildrenZmr(benchmark::State &state)
+{
+    importEach(state, "shared-children.zmr", [] {
+        QFile file(QStringLiteral(ZYMORA_SOURCE_DIR "/fuzz/corpus/property_list_binary/shared-children"));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    });
+}
+BENCHMARK(BM_SharedChildrenZmr)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

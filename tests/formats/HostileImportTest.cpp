@@ -1,13 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files made to cost far more than their size, or to reach outside themselves, each built here
 // from a few lines: every one is refused, or read within its bounds, and the import report names
-// what was left out and why. Their time and memory are measured in bench/hostile.cpp.
+// what was left out and why. Each stays within its budget of processor time and memory above the
+// program's own; bench/hostile.cpp measures the same files in detail.
 #include "FormatsFixture.h"
 #include "support/HostileFiles.h"
 
 #include "calculations/TextBounds.h"
+#include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
+#include "formats/ing/BRWIngFile.h"
+#include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/OperationQueue.h"
+#include "platform/StoreContext.h"
+#include "platform/StoreDatabase.h"
+#include "platform/StoreObject.h"
+#include "platform/ValueBounds.h"
 #include "recipes/BRWRecipes.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWHops.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <ctime>
+#include <functional>
+#include <utility>
 
 using namespace HostileFiles;
 
@@ -18,34 +38,141 @@ class HostileImportTest : public FormatsTest
 {
 };
 
+// What one piece of work cost: processor time of the whole program, and how far its resident
+// memory rose above where it stood before.
+struct Cost {
+    double cpuSeconds = 0;
+    qint64 peakGrowthMB = 0;
+};
+
+qint64 statusKB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+double cpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+Cost costOf(const std::function<void()> &work)
+{
+    // Writing 5 there sets the peak back to the present size.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const qint64 before = statusKB("VmRSS:");
+    const double start = cpuSeconds();
+    work();
+    return { cpuSeconds() - start, (statusKB("VmHWM:") - before) / 1024 };
+}
+
+// The budgets hold in the optimised build; the sanitizer build runs many times slower and larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBudgetsHold = false;
+#else
+constexpr bool kBudgetsHold = true;
+#endif
+constexpr double kCpuBudgetSeconds = 2.0;
+constexpr qint64 kMemoryBudgetMB = 300;
+
+QByteArray sourceFile(const char *path)
+{
+    QFile file(QStringLiteral(ZYMORA_TEST_SOURCE_DIR "/") + QLatin1String(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
 {
     const QString secret = writeScratch("secret.png", encoded(photo(), "png"));
     const QByteArray longName(9'500'000, 'N');
+    const QString tooManyValues = ValueBounds::tooManyValues();
     const struct {
         const char *file;
-        QByteArray bytes;
+        std::function<QByteArray()> bytes;
         int recipesStored;
-        const char *report;
+        QString report;
+        bool installsPack = false;
+        double cpuBudgetSeconds = kCpuBudgetSeconds;
     } cases[] = {
         // Pictures: only PNG and JPEG, never a format that can draw another file in.
-        { "svg-picture.zm2", zm2WithPicture("SVG", svgShowing(secret)), 1,
+        { "svg-picture.zm2", [&] { return zm2WithPicture("SVG", svgShowing(secret)); }, 1,
             "picture 1 was left out: it is not a picture that can be read" },
-        { "gif-picture.zm2", zm2WithPicture("GIF", encoded(photo(), "gif")), 1,
+        { "gif-picture.zm2", [] { return zm2WithPicture("GIF", encoded(photo(), "gif")); }, 1,
             "picture 1 was left out: it is not a picture that can be read" },
-        { "scans.zm2", zm2WithPicture("Scans", jpegWithRepeatedScan(3000)), 1,
+        { "scans.zm2", [] { return zm2WithPicture("Scans", jpegWithRepeatedScan(3000)); }, 1,
             "scans, more than the 64 a picture may have" },
         // 3 components x 1,363 x 1,363 blocks x 64 coefficients x 2 bytes = 713,383,296 bytes: 681 MB.
-        { "progressive.zm2", zm2WithPicture("Progressive", progressiveJpegClaiming(10'900, 10'900)), 1,
+        { "progressive.zm2",
+            [] { return zm2WithPicture("Progressive", progressiveJpegClaiming(10'900, 10'900)); }, 1,
             "decoding it would take 681 MB, more than the 200 MB a picture may take" },
-        { "doctype-nesting.zmr", zmrNestedBehindDoctype(200'000), 0, "it is nested too deeply" },
-        { "long-name.xml", beerXml(1, 1, longName), 1, "texts too long were cut (names to 300 characters" },
+        // 200 x 65,537 bytes = 13,107,400 bytes of comments: 13 MB. 960 of them make a file of 85 MB,
+        // more than a JSON file may weigh.
+        { "comments.zm2", [] { return zm2WithPicture("Comments", jpegWithComments(200)); }, 1,
+            "picture 1 was left out: it carries 13 MB of notes and camera data, more than the 4 MB" },
+        { "many-comments.zm2", [] { return zm2WithPicture("Many Comments", jpegWithComments(960)); }, 0,
+            "it is larger than 64 MB" },
+        { "doctype-nesting.zmr", [] { return zmrNestedBehindDoctype(200'000); }, 0,
+            "it is nested too deeply" },
+        { "long-name.xml", [&] { return beerXml(1, 1, longName); }, 1,
+            "texts too long were cut (names to 300 characters" },
         // 1,000 recipes of 225 fermentables: 225,000 records.
-        { "many-records.xml", beerXml(1000, 225), 0,
+        { "many-records.xml", [] { return beerXml(1000, 225); }, 0,
             "it holds 225000 ingredient and mash-step records, more than the 40000 a file may hold" },
-        { "largest.xml", beerXml(1000, BRWBeerXML::kMaximumRecordsPerFile / 1000), 1000, "" },
+        // A thousand recipes, each mapped, matched, recalculated and stored: the one file here whose
+        // work is the import itself, not its bounds (some 6 to 10 s on a busy machine), held only to
+        // its memory and a generous time.
+        { "largest.xml", [] { return beerXml(1000, BRWBeerXML::kMaximumRecordsPerFile / 1000); }, 1000, "",
+            false, 30.0 },
+        // The same 64,000 records in UTF-16, whose bytes hide every tag from a count of ASCII text.
+        { "utf16-records.xml", [] { return utf16(beerXml(1000, 64)); }, 0,
+            "it holds 64000 ingredient and mash-step records, more than the 40000 a file may hold" },
+        // 7.7 million empty elements in one recipe's notes: 30.8 MB, under the 32 MB a file may be.
+        { "empty-elements.xml", [] { return beerXmlWithNotes(QByteArray("<a/>").repeated(7'700'000)); }, 0,
+            "it holds 7700010 elements and references, more than the 500000 a file may hold" },
+        { "references.xml", [] { return beerXmlWithNotes(QByteArray("&#38;").repeated(4'000'000)); }, 0,
+            "it holds 4000010 elements and references, more than the 500000 a file may hold" },
+        { "nested-elements.xml",
+            [] {
+                return beerXmlWithNotes(
+                    QByteArray("<a>").repeated(1'000'000) + QByteArray("</a>").repeated(1'000'000));
+            },
+            0, "it is nested too deeply" },
+        // 200,000 fermentable records of 529 bytes (106 MB), and a step count of 300,000 with the
+        // 88 MB of data it asks for: larger than the 1,157 + 2,000 x 635 + 23,936 = 1,295,093 bytes
+        // (1,264 KB) of the largest record. Counts that say as much in a small file are refused too.
+        { "repeated-records.rec", [] { return recRecord(200'000, 0); }, 0,
+            "it is larger than the 1264 KB a REC record may take" },
+        { "step-count.rec", [] { return recRecord(1, 300'000); }, 0,
+            "it is larger than the 1264 KB a REC record may take" },
+        { "claimed-records.rec", [] { return recRecord(200'000, 0, true); }, 0,
+            "it holds 200000 ingredient records, more than the 2000 a recipe may hold" },
+        { "claimed-steps.rec", [] { return recRecord(0, 300'000, true); }, 0,
+            "it counts 300000 mash steps, more than the 50 its step block holds" },
+        // 1,000,000 empty hops in 4 MB, and 200,000 distinct ones in 49 MB.
+        { "empty-hops.zm2", [] { return zm2WithHops(QByteArray("{},").repeated(999'999) + "{}"); }, 0,
+            tooManyValues },
+        { "distinct-hops.zm2", [] { return zm2WithHops(distinctHops(200'000)); }, 0, tooManyValues },
+        { "hops.ing", [] { return hopPack(200'000); }, 0, tooManyValues },
+        { "many-hops.ing", [] { return hopPack(6000); }, 0,
+            "only the first 5000 of its 6000 ingredients were installed", true },
+        // A name whose 300th character is the first half of a pair: the cut keeps 299.
+        { "pair.xml", [] { return beerXml(1, 1, QByteArray(299, 'P') + "\xf0\x9f\x8d\xba"); }, 1,
+            "texts too long were cut" },
+        // A 978-byte binary list whose arrays share their children, expanding to millions of values.
+        { "shared-children.zmr",
+            [] { return sourceFile("fuzz/corpus/property_list_binary/shared-children"); }, 0, tooManyValues },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -53,14 +180,20 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
         failed.clear();
         reports.clear();
         const int before = storedRecipeCount();
-        importFiles({ writeScratch(c.file, c.bytes) });
+        const QString path = writeScratch(c.file, c.bytes());
+        const Cost cost = costOf([&] { importFiles({ path }); });
         EXPECT_EQ(storedRecipeCount(), before + c.recipesStored);
-        EXPECT_EQ(failed.size(), c.recipesStored == 0 ? 1 : 0);
+        EXPECT_EQ(failed.size(), c.recipesStored == 0 && !c.installsPack ? 1 : 0);
         ASSERT_EQ(reports.size(), 1);
-        EXPECT_TRUE(reports[0].contains(QString::fromLatin1(c.report))) << reports[0].left(400).toStdString();
+        EXPECT_TRUE(reports[0].contains(c.report)) << reports[0].left(400).toStdString();
+        if (kBudgetsHold) {
+            EXPECT_LE(cost.cpuSeconds, c.cpuBudgetSeconds);
+            EXPECT_LE(cost.peakGrowthMB, kMemoryBudgetMB);
+        }
+        QFile::remove(path);
     }
     // No picture reached the image files, and the long name was cut.
-    for (const char *title : { "SVG", "GIF", "Scans", "Progressive" }) {
+    for (const char *title : { "SVG", "GIF", "Scans", "Progressive", "Comments" }) {
         const Value stored = storedRecipeTitled(title);
         ASSERT_TRUE(stored.isDictionary()) << title;
         EXPECT_TRUE(
@@ -68,4 +201,80 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
             << title;
     }
     EXPECT_TRUE(storedRecipeTitled(QString(TextBounds::kMaximumNameLength, u'N')).isDictionary());
+    EXPECT_TRUE(storedRecipeTitled(QString(TextBounds::kMaximumNameLength - 1, u'P')).isDictionary());
+    EXPECT_EQ(BRWHops::sharedInstance().itemWithUUID("H-4999")["Variety"].toString(), "Hop 4999");
+    EXPECT_TRUE(BRWHops::sharedInstance().itemWithUUID("H-5000").isNull());
+}
+
+TEST_F(HostileImportTest, NoRecipeIsStoredWithoutItsData)
+{
+    const auto rowsWithoutData = [] {
+        BRWCoreDataModel::sharedInstance().save();
+        StoreDatabase &file = BRWCoreDataModel::sharedInstance().mainObjectContext()->database();
+        int rows = 0;
+        for (const char *entity : { "BRWRecipeEntity", "BRWRecipeBatchEntity" }) {
+            StoreDatabase::Statement *count = file.statement(
+                QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"data\" IS NULL").arg(entity));
+            if (count && count->next())
+                rows += int(count->integer(0));
+            if (count)
+                count->reset();
+        }
+        return rows;
+    };
+    // 60,000 empty hops are 60,000 values of the file, within what a file may make, but their
+    // archive takes eight for each: the recipe is left out before anything is stored.
+    importFiles({ writeScratch("empty-hops.zm2", zm2WithHops(QByteArray("{},").repeated(59'999) + "{}")) });
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_TRUE(
+        reports[0].contains("Recipe \"Hops\" was left out: it holds more values than a stored recipe may"))
+        << reports[0].toStdString();
+    EXPECT_EQ(storedRecipeCount(), 0);
+    EXPECT_EQ(rowsWithoutData(), 0);
+
+    // A row an earlier version left without its data is named each time the store opens.
+    StoreObject *row
+        = BRWCoreDataModel::sharedInstance().mainObjectContext()->insertObject("BRWRecipeEntity");
+    row->setValue("uuid", "A0000000-0000-4000-8000-000000000001");
+    row->setValue("name", "Name Only");
+    ASSERT_TRUE(BRWCoreDataModel::sharedInstance().save());
+    AlertService::clearRecorded();
+    BRWCoreDataModel::sharedInstance().resetForTesting();
+    ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
+    const QList<AlertService::Alert> alerts = AlertService::recorded();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].title, "Recipes Without Data");
+    EXPECT_TRUE(alerts[0].message.contains("1 recipes and batches were stored without their data"))
+        << alerts[0].message.toStdString();
+    EXPECT_TRUE(alerts[0].message.contains(QStringLiteral("\u201cName Only\u201d")));
+}
+
+TEST_F(HostileImportTest, APacksInstallAnswersQuit)
+{
+    const QString path = writeScratch("hops.ing", hopPack(BRWIngFile::kMaximumItemsPerPack));
+    // Quit comes as the first portion is saved; the install stops before the next.
+    bool quitting = false;
+    NotificationCenter::defaultCenter().addObserver(
+        &quitting, CoreDataModelDidSaveNotification, nullptr, [&quitting](const Notification &) {
+            if (!std::exchange(quitting, true))
+                QCoreApplication::quit();
+        });
+    QTimer::singleShot(0, qApp, [&path] {
+        BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
+    });
+    QCoreApplication::exec();
+    NotificationCenter::defaultCenter().removeObserver(&quitting);
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(quitting);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(failed.size(), 0);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("the install was stopped after %1 of its %2 ingredients")
+                                        .arg(BRWIngFile::kItemsPerPortion)
+                                        .arg(BRWIngFile::kMaximumItemsPerPack)))
+        << reports[0].toStdString();
+    EXPECT_FALSE(BRWHops::sharedInstance().itemWithUUID("H-0").isNull());
+    EXPECT_TRUE(BRWHops::sharedInstance()
+                    .itemWithUUID(QStringLiteral("H-%1").arg(BRWIngFile::kItemsPerPortion))
+                    .isNull());
 }

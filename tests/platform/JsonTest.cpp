@@ -2,6 +2,7 @@
 // JSON text to and from the value tree, and the base64 that carries binary data inside it.
 #include "platform/Json.h"
 #include "platform/Base64.h"
+#include "platform/ValueBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,22 @@ TEST(Json, DeepNestingIsRefusedNotACrash)
     QString error;
     EXPECT_TRUE(Json::parse(deep, &error).isNull());
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Json, TextOfMoreValuesThanAFileMayMakeIsRefused)
+{
+    // An array of n zeros is n + 1 values; each key of an object counts too.
+    const auto zeros = [](qint64 n) { return "[" + QByteArray("0,").repeated(n - 1) + "0]"; };
+    QString error;
+    EXPECT_EQ(
+        Json::parse(zeros(ValueBounds::kMaximumValues - 1), &error).size(), ValueBounds::kMaximumValues - 1);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(Json::parse(zeros(ValueBounds::kMaximumValues), &error).isNull());
+    EXPECT_EQ(error, ValueBounds::tooManyValues());
+    const QByteArray entries
+        = "{" + QByteArray("\"k\":0,").repeated(ValueBounds::kMaximumValues / 2) + "\"k\":0}";
+    EXPECT_TRUE(Json::parse(entries, &error).isNull());
+    EXPECT_EQ(error, ValueBounds::tooManyValues());
 }
 
 TEST(Json, WritesAndReadsBackTheSameTree)

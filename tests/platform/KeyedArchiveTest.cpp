@@ -276,13 +276,15 @@ TEST(KeyedArchive, TreesTheReaderWouldRefuseAreNotArchived)
             top.append(mid);
         return top;
     };
+    // Counted at every place: 1 + 50 x (1 + 100 x 101) = 505,051 values, over the bound of
+    // 250,000; 1 + 24 x 10,101 = 242,425 within it.
     QString error;
-    EXPECT_TRUE(KeyedArchiver::archivedData(sharedTree(250, 200, 100), Format::Binary, &error).isEmpty());
+    EXPECT_TRUE(KeyedArchiver::archivedData(sharedTree(50, 100, 100), Format::Binary, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 
-    const QByteArray fits = KeyedArchiver::archivedData(sharedTree(250, 100, 100));
+    const QByteArray fits = KeyedArchiver::archivedData(sharedTree(24, 100, 100));
     ASSERT_FALSE(fits.isEmpty());
-    EXPECT_EQ(KeyedUnarchiver::unarchivedValue(fits).size(), 250);
+    EXPECT_EQ(KeyedUnarchiver::unarchivedValue(fits).size(), 24);
 }
 
 TEST(KeyedArchive, MessagesRoundTripAsObjects)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PropertyList.h"
 #include "BinaryPlistBuilder.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/ValueBounds.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -223,6 +226,65 @@ TEST(PropertyList, BadInputGivesNullAndAMessage)
     // The hand-built layouts are sound apart from their one fault.
     EXPECT_EQ(
         PropertyList::read(build({ array({ 1, 1 }), QByteArray("\x10\x05", 2) })), Value::array({ 5, 5 }));
+}
+
+// One bound on the values a list may make holds for every reader: binary lists counting their
+// shared objects at each place, XML lists, and keyed archives in either form. The archiver never
+// writes an archive the reader would refuse.
+TEST(PropertyList, EveryReaderHoldsToOneBoundOnValues)
+{
+    using namespace BinaryPlistBuilder;
+    const qint64 bound = PropertyList::kMaxExpandedValues;
+    // Levels of two references to the next level: 2^(levels + 1) - 1 values expanded.
+    const auto shared = [](int levels) {
+        QList<QByteArray> objects;
+        for (int i = 0; i < levels; ++i)
+            objects.append(array({ quint64(i + 1), quint64(i + 1) }));
+        objects.append(QByteArray("\x10\x01", 2));
+        return build(objects);
+    };
+    // An array of that many values, the array itself one more.
+    const auto xmlArray = [](qint64 values) {
+        return "<plist><array>" + QByteArray("<true/>").repeated(values - 1) + "</array></plist>";
+    };
+    const QByteArray archiveHead = "<plist><dict><key>$archiver</key><string>NSKeyedArchiver</string>"
+                                   "<key>$version</key><integer>100000</integer><key>$top</key><dict>"
+                                   "<key>root</key><dict><key>CF$UID</key><integer>1</integer></dict></dict>"
+                                   "<key>$objects</key><array><string>$null</string>";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool reads;
+    } cases[] = {
+        { "shared, 131,071 values", shared(16), true }, // 2^17 - 1
+        { "shared, 262,143 values", shared(17), false }, // 2^18 - 1
+        { "XML at the bound", xmlArray(bound), true },
+        { "XML past the bound", xmlArray(bound + 1), false },
+        { "XML archive past the bound",
+            archiveHead + QByteArray("<string>x</string>").repeated(bound) + "</array></dict></plist>",
+            false },
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const Value read = c.bytes.startsWith("<plist><dict><key>$archiver")
+            ? KeyedUnarchiver::unarchivedValue(c.bytes, KeyedUnarchiver::valueClasses(), &error)
+            : PropertyList::read(c.bytes, &error);
+        EXPECT_EQ(!read.isNull(), c.reads) << c.name;
+        if (!c.reads)
+            EXPECT_TRUE(error.contains(ValueBounds::tooManyValues())) << c.name << " " << error.toStdString();
+    }
+    // An empty dictionary is one value of the tree and eight of its archive: 20,000 archive and
+    // read back, 60,000 are refused by the archiver itself.
+    for (const int count : { 20'000, 60'000 }) {
+        Value tree = Value::array();
+        for (int i = 0; i < count; ++i)
+            tree.append(Value::dictionary());
+        QString error;
+        const QByteArray archive = KeyedArchiver::archivedData(tree, Format::Binary, &error);
+        EXPECT_EQ(archive.isEmpty(), count > 20'000) << count;
+        if (!archive.isEmpty())
+            EXPECT_EQ(KeyedUnarchiver::unarchivedValue(archive).size(), count);
+    }
 }
 
 TEST(PropertyList, FilesAreWrittenWhole)

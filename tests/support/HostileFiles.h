@@ -104,4 +104,86 @@ inline QByteArray beerXml(int recipes, int fermentables, const QByteArray &name 
     return xml + "</RECIPES>";
 }
 
+// A zm2 recipe whose hop list is the given JSON text.
+inline QByteArray zm2WithHops(const QByteArray &hops)
+{
+    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    recipe.set("RecipeTitle", "Hops");
+    recipe.set("Hops", "HOPS");
+    return Safety::safeDataWithJSONObject(recipe, true).replace("\"HOPS\"", "[" + hops + "]");
+}
+
+// Hop entries, each of its own name and identity, joined by commas.
+inline QByteArray distinctHops(int count)
+{
+    QByteArray hops;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            hops += ',';
+        const QByteArray n = QByteArray::number(i);
+        hops += "{\"UUID\":\"H-" + n + "\",\"Variety\":\"Hop " + n
+            + "\",\"Alpha\":\"5.000000\",\"Beta\":\"4.000000\",\"Form\":\"Pellet\",\"Amount\":\"10.000000\"}";
+    }
+    return hops;
+}
+
+// An ingredient pack of that many distinct hops.
+inline QByteArray hopPack(int count)
+{
+    return "{\"IngredientType\":\"Hop\",\"Ingredients\":[" + distinctHops(count) + "]}";
+}
+
+// A REC record of zero fields but its title, its fermentable count and its mash-step count; the
+// data hold that many records and run on as far as the step count says, unless the counts lie.
+inline QByteArray recRecord(quint32 fermentables, quint32 steps, bool countsLie = false)
+{
+    if (countsLie) {
+        QByteArray record = recRecord(0, 0);
+        for (int i = 0; i < 4; ++i) {
+            record[89 + i] = char((fermentables >> (8 * i)) & 0xff);
+            record[1157 + 9068 + i] = char((steps >> (8 * i)) & 0xff);
+        }
+        return record;
+    }
+    const auto put32 = [](QByteArray &bytes, qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xff);
+    };
+    QByteArray header(1157, '\0');
+    header.replace(0, 8, "Repeated");
+    put32(header, 89, fermentables);
+    QByteArray tail(23936, '\0');
+    put32(tail, 9068, steps);
+    QByteArray record = header + QByteArray(qsizetype(529) * fermentables, '\0') + tail;
+    const qsizetype stepsEnd = 1157 + qsizetype(529) * fermentables + 9080 + qsizetype(292) * steps;
+    if (record.size() < stepsEnd)
+        record += QByteArray(stepsEnd - record.size(), '\0');
+    return record;
+}
+
+// One BeerXML recipe whose NOTES hold the given text.
+inline QByteArray beerXmlWithNotes(const QByteArray &notes, const QByteArray &name = "Notes")
+{
+    return "<?xml version=\"1.0\"?><RECIPES><RECIPE><NAME>" + name
+        + "</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE>"
+          "<BOIL_SIZE>25</BOIL_SIZE><YEASTS/><FERMENTABLES/><NOTES>"
+        + notes + "</NOTES></RECIPE></RECIPES>";
+}
+
+// The text as UTF-16 (little-endian, with its byte order mark).
+inline QByteArray utf16(const QByteArray &utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    return QByteArray("\xff\xfe", 2)
+        + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(2));
+}
+
+// A JPEG carrying that many comment segments of 64 KB before its picture.
+inline QByteArray jpegWithComments(int segments)
+{
+    const QByteArray jpeg = encoded(photo(), "jpeg");
+    const QByteArray comment = QByteArray("\xff\xfe\xff\xff", 4) + QByteArray(65533, 'c');
+    return jpeg.left(2) + comment.repeated(segments) + jpeg.mid(2);
+}
+
 } // namespace HostileFiles

@@ -26,12 +26,14 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -40,15 +42,35 @@
 #include <map>
 #include <utility>
 
+#include <unistd.h>
+
 namespace
 {
 
-QStringList fileArguments(const QStringList &arguments)
+// A file whose name is no UTF-8 has no text that names it again: it is reached through a link of
+// a readable name (its bytes that are not text become "_"), in a folder of this run's own.
+QString readablePath(const QByteArray &name)
+{
+    const QString decoded = QFile::decodeName(name);
+    if (QFile::encodeName(decoded) == name)
+        return QFileInfo(decoded).absoluteFilePath();
+    static QTemporaryDir links;
+    QString readable = QFileInfo(decoded).fileName();
+    readable.replace(QChar::ReplacementCharacter, u'_');
+    const QByteArray target
+        = name.startsWith('/') ? name : QFile::encodeName(QDir::currentPath()) + '/' + name;
+    const QString link = links.filePath(QString::number(QDir(links.path()).count()) + u'-' + readable);
+    if (!links.isValid() || ::symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
+        return QFileInfo(decoded).absoluteFilePath();
+    return link;
+}
+
+QStringList fileArguments(int argc, char **argv)
 {
     QStringList files;
-    for (int i = 1; i < arguments.size(); ++i)
-        if (!arguments.at(i).startsWith(u'-'))
-            files.append(QFileInfo(arguments.at(i)).absoluteFilePath());
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-')
+            files.append(readablePath(QByteArray(argv[i])));
     return files;
 }
 
@@ -204,7 +226,8 @@ int ZymoraApplication::run(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
     QApplication::setWindowIcon(ShellIcons::applicationIcon());
 
-    const QStringList files = fileArguments(app.arguments());
+    // Qt has taken its own options out of argv by now.
+    const QStringList files = fileArguments(argc, argv);
     SingleInstance instance(instanceName());
     // A running Zymora takes the files (or, with none, just comes to the front, minimised or
     // not); one store, one program.

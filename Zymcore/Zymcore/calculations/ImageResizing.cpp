@@ -48,6 +48,11 @@ QString headerProblem(const PictureHeader &header)
             QStringLiteral("it is a JPEG of %1 scans, more than the %2 a picture may have"))
             .arg(header.scans())
             .arg(ImageResizing::kMaximumJpegScans);
+    if (header.metadataBytes() > ImageResizing::kMaximumPictureMetadataBytes)
+        return Localized_String(
+            QStringLiteral("it carries %1 MB of notes and camera data, more than the %2 MB a picture may"))
+            .arg((header.metadataBytes() + 1024 * 1024 - 1) / (1024 * 1024))
+            .arg(ImageResizing::kMaximumPictureMetadataBytes / (1024 * 1024));
     if (header.decodingBytes() > ImageResizing::kMaximumDecodingBytes)
         return Localized_String(
             QStringLiteral("decoding it would take %1 MB, more than the %2 MB a picture may take"))

@@ -35,6 +35,11 @@ constexpr int kMaximumJpegScans = 64;
 // hold is counted, not only pixels.
 constexpr qint64 kMaximumDecodingBytes = 200LL * 1024 * 1024;
 
+// The most bytes a JPEG's comment and application segments may hold together: a camera's data,
+// its thumbnail and a colour profile take some hundreds of kilobytes; a file of a thousand
+// segments of notes would be read and kept whole beside the picture.
+constexpr qint64 kMaximumPictureMetadataBytes = 4LL * 1024 * 1024;
+
 // Decodes a PNG or JPEG picture within kMaximumPicturePixels, kMaximumJpegScans and
 // kMaximumDecodingBytes, scaled down to kReadSide when larger; a null image and the reason (too
 // large, too many scans, not a picture that can be read) otherwise. Any other format is refused

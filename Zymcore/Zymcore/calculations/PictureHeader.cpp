@@ -94,6 +94,8 @@ void PictureHeader::readJpeg(const QByteArray &bytes)
         const qsizetype length = qsizetype(bigEndian(bytes, at, 2));
         if (length < 2 || at + length > size)
             break;
+        if ((marker >= 0xe0 && marker <= 0xef) || marker == 0xfe)
+            m_metadataBytes += length;
         const bool frame
             = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (frame) {

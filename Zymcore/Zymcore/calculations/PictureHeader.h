@@ -26,6 +26,9 @@ public:
     qint64 pixels() const { return qint64(m_width) * m_height; }
     // A JPEG's scans (one for a plain baseline file); zero for a PNG.
     int scans() const { return m_scans; }
+    // The bytes of a JPEG's comment and application segments (notes, camera data, colour
+    // profiles), which its decoder reads and keeps beside the picture.
+    qint64 metadataBytes() const { return m_metadataBytes; }
     // The bytes the decoder holds while decoding the whole picture, before any scaling.
     qint64 decodingBytes() const { return m_decodingBytes; }
 
@@ -38,4 +41,5 @@ private:
     int m_height = 0;
     int m_scans = 0;
     qint64 m_decodingBytes = 0;
+    qint64 m_metadataBytes = 0;
 };

@@ -4,6 +4,7 @@
 #include "calculations/JsonData.h"
 #include "calculations/JsonDate.h"
 #include "platform/Json.h"
+#include "platform/ValueBounds.h"
 
 namespace Safety
 {
@@ -92,8 +93,13 @@ QByteArray safeDataWithJSONObject(const Value &tree, bool pretty, QString *error
 
 Value safeJSONObjectWithData(const QByteArray &data, QString *error)
 {
+    return safeJSONObjectWithData(data, error, ValueBounds::kMaximumValues);
+}
+
+Value safeJSONObjectWithData(const QByteArray &data, QString *error, qint64 maxValues)
+{
     QString message;
-    Value tree = Json::parse(data, &message);
+    Value tree = Json::parse(data, &message, maxValues);
     if (error)
         *error = message;
     if (!message.isEmpty())

@@ -16,8 +16,10 @@ namespace Safety
 // JSON text of the tree, or empty data with the reason in *error (a value JSON cannot carry even
 // after coding, such as a date directly in an array).
 QByteArray safeDataWithJSONObject(const Value &tree, bool pretty, QString *error = nullptr);
-// The decoded tree, or a null value with the parser's message in *error.
+// The decoded tree, or a null value with the parser's message in *error: at most the values a
+// file may make (ValueBounds), or maxValues.
 Value safeJSONObjectWithData(const QByteArray &data, QString *error = nullptr);
+Value safeJSONObjectWithData(const QByteArray &data, QString *error, qint64 maxValues);
 
 // Codes the dates and data of a container in place.
 void prepareForSerialization(Value container);

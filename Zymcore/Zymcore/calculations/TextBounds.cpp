@@ -15,7 +15,7 @@ Value cut(const Value &text, bool name)
 {
     const int bound = name ? kMaximumNameLength : kMaximumTextLength;
     const QString value = text.toString();
-    return value.size() > bound ? Value(value.left(bound)) : Value();
+    return value.size() > bound ? Value(leftOf(value, bound)) : Value();
 }
 
 void note(QStringList &cutKeys, const QString &key)
@@ -87,6 +87,16 @@ QString report(const QString &owner, const QStringList &cutKeys)
         .arg(kMaximumNameLength)
         .arg(kMaximumTextLength / 1024)
         .arg(cutKeys.join(QStringLiteral(", ")));
+}
+
+QString leftOf(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    // A character beyond the first 65,536 takes two units; it is never cut in half.
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
 }
 
 } // namespace TextBounds

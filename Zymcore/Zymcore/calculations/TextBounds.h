@@ -25,6 +25,9 @@ bool isNameKey(const QString &key);
 // trees the readers give are their own, so nested containers are changed where they are.
 QStringList cutLongTexts(Value tree);
 
+// The text cut to at most length units at a character boundary, so no character is split.
+QString leftOf(const QString &text, qsizetype length);
+
 // The report line for a record whose texts were cut, or empty when none was.
 QString report(const QString &owner, const QStringList &cutKeys);
 

@@ -61,7 +61,7 @@ bool BinaryPropertyListReader::open(
         || count > (tableEnd - m_tableOffset) / quint64(offsetSize))
         return fail(error, malformed("offset table outside the data"));
     if (count > quint64(maxValues) || count > m_tableOffset - 8)
-        return fail(error, QStringLiteral("The property list holds too many values."));
+        return fail(error, ValueBounds::tooManyValues());
 
     m_strings.resize(count);
     m_stringDone.assign(count, 0);
@@ -246,7 +246,7 @@ bool BinaryPropertyListReader::checkGraph(int maxDepth, qint64 maxValues, QStrin
         if (h + 1 > maxDepth + 1)
             return fail(error, QStringLiteral("The property list is nested too deeply."));
         if (total > maxValues)
-            return fail(error, QStringLiteral("The property list holds too many values."));
+            return fail(error, ValueBounds::tooManyValues());
         height[frame.object] = h + 1;
         expanded[frame.object] = total;
         state[frame.object] = Done;

@@ -44,6 +44,10 @@ public:
     // dictionary or nesting deeper than maxDepth. Null dictionary entries are left out.
     int addValue(const Value &value, int maxDepth, QString *error);
 
+    // The values a reader counts in the list when each container added is referred to once (as
+    // in a keyed archive): the top and every reference.
+    qint64 expandedValues() const { return 1 + qint64(m_refs.size()); }
+
     // The finished bytes with the given object at the top.
     QByteArray finish(int top) const;
 

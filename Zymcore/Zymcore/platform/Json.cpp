@@ -2,6 +2,7 @@
 #include "platform/Json.h"
 
 #include "platform/NumberText.h"
+#include "platform/ValueBounds.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,8 +17,10 @@ constexpr int kMaxDepth = 512;
 class Parser
 {
 public:
-    explicit Parser(const QByteArray &text)
-        : m_p(text.constData())
+    Parser(const QByteArray &text, qint64 maxValues)
+        : m_maxValues(maxValues)
+        , m_valuesLeft(maxValues)
+        , m_p(text.constData())
         , m_begin(text.constData())
         , m_end(text.constData() + text.size())
     {
@@ -53,6 +56,20 @@ private:
         return {};
     }
 
+    // Each value and each key counts toward the bound; the text is refused once past it.
+    bool countValue()
+    {
+        if (--m_valuesLeft >= 0)
+            return true;
+        if (!m_failed) {
+            m_failed = true;
+            m_message = m_maxValues == ValueBounds::kMaximumValues
+                ? ValueBounds::tooManyValues()
+                : QStringLiteral("it makes more than %1 values").arg(m_maxValues);
+        }
+        return false;
+    }
+
     void skipSpace()
     {
         while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
@@ -74,6 +91,8 @@ private:
     {
         if (depth > kMaxDepth)
             return fail("nesting too deep");
+        if (!countValue())
+            return {};
         if (m_p >= m_end)
             return fail("unexpected end of text");
         switch (*m_p) {
@@ -120,7 +139,7 @@ private:
             if (m_p >= m_end || *m_p != '"')
                 return fail("expected a key");
             QString key;
-            if (!parseString(key))
+            if (!countValue() || !parseString(key))
                 return {};
             skipSpace();
             if (m_p >= m_end || *m_p != ':')
@@ -326,6 +345,8 @@ private:
         return Value(d);
     }
 
+    qint64 m_maxValues;
+    qint64 m_valuesLeft;
     const char *m_p;
     const char *m_begin;
     const char *m_end;
@@ -539,7 +560,12 @@ bool validJSON(const Value &v, int depth)
 
 Value Json::parse(const QByteArray &text, QString *error)
 {
-    Parser parser(text);
+    return parse(text, error, ValueBounds::kMaximumValues);
+}
+
+Value Json::parse(const QByteArray &text, QString *error, qint64 maxValues)
+{
+    Parser parser(text, maxValues);
     Value v = parser.parseDocument();
     if (error)
         *error = parser.message();

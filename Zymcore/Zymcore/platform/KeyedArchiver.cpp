@@ -129,6 +129,8 @@ public:
     }
 
     QString error;
+    // The values of the archive's property list once finished.
+    qint64 expandedValues() const { return m_writer.expandedValues(); }
     // The objects of the archive so far, "$null" included.
     qint64 objectCount() const { return qint64(m_entries.size()); }
 
@@ -269,6 +271,10 @@ QByteArray finish(Encoder &encoder, qint64 root, PropertyList::Format format, QS
         return QByteArray();
     }
     const QByteArray binary = encoder.finish(root);
+    if (encoder.expandedValues() > PropertyList::kMaxExpandedValues) {
+        setError(error, QStringLiteral("The tree holds too many values to be archived."));
+        return QByteArray();
+    }
     if (format == PropertyList::Format::Binary)
         return binary;
     return PropertyList::write(PropertyList::read(binary), format, error);

@@ -3,6 +3,7 @@
 
 #include "platform/KeyedArchiver.h"
 #include "platform/Value.h"
+#include "platform/ValueBounds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,12 +22,14 @@
 // objects ({"NS.string"}, {"NS.data"}) and plain property-list dates are read as text, data and
 // dates, so archives from older writers read too.
 // The bounds on what one archive may make.
+// The property list beneath an archive is held to PropertyList::kMaxExpandedValues as every
+// property list is, and the archiver writes nothing the reader would refuse.
 struct KeyedUnarchiveLimits {
     int maxDepth = 256;
-    int maxObjects = 1'000'000;
+    int maxObjects = int(ValueBounds::kMaximumValues);
     // Values in the decoded tree, counting a shared object at each place it appears, so a small
     // archive cannot make a tree too big to walk.
-    qint64 maxValues = 4'000'000;
+    qint64 maxValues = ValueBounds::kMaximumValues;
 };
 
 // The parts of an archive a reader wants: of a dictionary root the entries under rootKeys and, of

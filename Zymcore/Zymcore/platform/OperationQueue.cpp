@@ -4,6 +4,7 @@
 #include "platform/InternalInconsistencyException.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -44,8 +45,10 @@ OperationQueue &OperationQueue::mainQueue()
     // Made once and never destroyed: operations may still be queued while the program exits.
     static OperationQueue *queue = [] {
         auto *q = new OperationQueue;
-        if (QCoreApplication *app = QCoreApplication::instance())
+        if (QCoreApplication *app = QCoreApplication::instance()) {
             q->moveToThread(app->thread());
+            app->installEventFilter(q);
+        }
         return q;
     }();
     return *queue;
@@ -101,6 +104,15 @@ void OperationQueue::cancelAllOperations()
 {
     for (const auto &operation : operations())
         operation->cancel();
+}
+
+bool OperationQueue::eventFilter(QObject *watched, QEvent *event)
+{
+    // Quit (the menu, the last window, SIGTERM) reaches a long operation that lets events in
+    // between its portions: it stops there, and what waits never starts.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+        cancelAllOperations();
+    return QObject::eventFilter(watched, event);
 }
 
 void OperationQueue::waitUntilAllOperationsAreFinished()

@@ -38,6 +38,7 @@ public:
     // Operations not yet finished, the running one included.
     int operationCount() const;
     QList<std::shared_ptr<Operation>> operations() const;
+    // Cancels the running operation and every waiting one; the program's Quit does the same.
     void cancelAllOperations();
 
     // Called on the main thread just before each operation starts, outside any operation: the
@@ -52,6 +53,9 @@ public:
 signals:
     // After every change of the count: an addition, an operation finished or dropped as cancelled.
     void operationCountChanged(int count);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     OperationQueue();

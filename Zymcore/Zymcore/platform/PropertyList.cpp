@@ -65,7 +65,7 @@ public:
         if (depth > PropertyList::kMaxDepth)
             return failWith(QStringLiteral("The property list is nested too deeply."));
         if (--m_valuesLeft < 0)
-            return failWith(QStringLiteral("The property list holds more values than it may."));
+            return failWith(ValueBounds::tooManyValues());
         switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
@@ -235,11 +235,6 @@ private:
 
 Value PropertyList::read(const QByteArray &bytes, QString *error)
 {
-    return read(bytes, kMaxExpandedValues, error);
-}
-
-Value PropertyList::read(const QByteArray &bytes, qint64 maxExpandedValues, QString *error)
-{
     if (bytes.isEmpty()) {
         setError(error, QStringLiteral("The property list is empty."));
         return Value();
@@ -250,16 +245,15 @@ Value PropertyList::read(const QByteArray &bytes, qint64 maxExpandedValues, QStr
     }
     if (bytes.startsWith("bplist")) {
         BinaryPropertyListReader reader;
-        if (!reader.open(bytes, kMaxDepth, std::min(maxExpandedValues, kMaxExpandedValues), error))
+        if (!reader.open(bytes, kMaxDepth, kMaxExpandedValues, error))
             return Value();
         return reader.toValue(reader.top(), error);
     }
     // libplist builds its own tree of the whole text before a value is counted: a text with far
     // more tags than the bound allows values is refused unread. Each value takes at most four tags
     // (its key's opening and closing ones and its own two), and the header a few more.
-    const qint64 maxValues = std::min(maxExpandedValues, kMaxExpandedValues);
-    if (bytes.count('<') > 4 * maxValues + 64) {
-        setError(error, QStringLiteral("The property list holds more values than it may."));
+    if (bytes.count('<') > 4 * kMaxExpandedValues + 64) {
+        setError(error, ValueBounds::tooManyValues());
         return Value();
     }
     PropertyListDates dates(kMaxDepth);
@@ -277,7 +271,7 @@ Value PropertyList::read(const QByteArray &bytes, qint64 maxExpandedValues, QStr
         return Value();
     }
     // XML shares nothing, so its values are those written out; the same bound holds for both.
-    ToValue converter(dates, maxValues);
+    ToValue converter(dates, kMaxExpandedValues);
     Value result;
     if (!converter.convert(root, 0, result)) {
         setError(error, converter.error);
@@ -321,18 +315,13 @@ QByteArray PropertyList::write(const Value &root, Format format, QString *error)
 
 Value PropertyList::readFile(const QString &path, QString *error)
 {
-    return readFile(path, kMaxExpandedValues, error);
-}
-
-Value PropertyList::readFile(const QString &path, qint64 maxExpandedValues, QString *error)
-{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(
             error, QStringLiteral("The file \"%1\" could not be opened: %2").arg(path, file.errorString()));
         return Value();
     }
-    return read(file.readAll(), maxExpandedValues, error);
+    return read(file.readAll(), error);
 }
 
 bool PropertyList::writeFile(const QString &path, const Value &root, Format format, QString *error)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Value.h"
+#include "platform/ValueBounds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,21 +37,17 @@ public:
 
     // The deepest nesting of containers accepted and written.
     static constexpr int kMaxDepth = 512;
-    // The most values a property list may hold; a binary one counts its shared objects each time.
-    static constexpr qint64 kMaxExpandedValues = 4'000'000;
+    // The most values a property list may hold, whoever reads it (recipe files, an earlier
+    // version's lists, shipped lists, stored rows, sync messages): a binary one counts its shared
+    // objects each time. A list refused for it gives ValueBounds::tooManyValues() as its message.
+    static constexpr qint64 kMaxExpandedValues = ValueBounds::kMaximumValues;
 
     // XML or binary, told apart by the binary header. A null Value and a message on failure.
     static Value read(const QByteArray &bytes, QString *error = nullptr);
-    // The same with a lower bound on the values a list may hold or expand to: files of recipes and
-    // the lists of an earlier version's folder are read with kMaxImportedValues, far above any
-    // recipe and far below what an archive may hold.
-    static Value read(const QByteArray &bytes, qint64 maxExpandedValues, QString *error);
-    static constexpr qint64 kMaxImportedValues = 250'000;
     // An empty result and a message on failure (null in an array, nesting beyond kMaxDepth).
     static QByteArray write(const Value &root, Format format, QString *error = nullptr);
 
     static Value readFile(const QString &path, QString *error = nullptr);
-    static Value readFile(const QString &path, qint64 maxExpandedValues, QString *error);
     // Writes to a temporary file beside the target and renames it over the target, so a failed
     // write never leaves a half-written file behind.
     static bool writeFile(const QString &path, const Value &root, Format format, QString *error = nullptr);

@@ -4,6 +4,7 @@
 #include "calculations/BRWRecordKeys.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/StoreContext.h"
 #include "recipes/BRWImageEntity.h"
 #include "recipes/BRWRecipeServices.h"
 
@@ -46,7 +47,26 @@ void BRWArchivedEntity::updateWithDictionaryRepresentation(const Value &dictiona
 {
     if (!dictionary.isDictionary())
         return;
+    QString error;
+    const QByteArray data = archivedDictionary(dictionary, &error);
+    if (!data.isEmpty()) {
+        updateWithArchivedDictionary(dictionary, data);
+        return;
+    }
+    // A stored entity keeps its former dictionary rather than losing it; a new one is not kept.
+    qWarning() << "Cannot archive" << entityName() << uuid() << error;
+    if (isInserted() && value("data").toData().isEmpty())
+        context()->deleteObject(this);
+}
+
+QByteArray BRWArchivedEntity::archivedDictionary(const Value &dictionary, QString *error)
+{
     recipeServices().correctForSerialization(dictionary);
+    return KeyedArchiver::archivedData(dictionary, PropertyList::Format::Binary, error);
+}
+
+void BRWArchivedEntity::updateWithArchivedDictionary(const Value &dictionary, const QByteArray &data)
+{
     if (dictionary.contains(BRWRecordKeys::UUID))
         setUuid(dictionary[BRWRecordKeys::UUID].toString());
     if (dictionary.contains(titleKey()))
@@ -56,13 +76,6 @@ void BRWArchivedEntity::updateWithDictionaryRepresentation(const Value &dictiona
             : Value::now());
     if (mirrorsDateBrewed() && dictionary[BRWRecordKeys::DateBrewed].isDate())
         setValue(BRWRecordKeys::DateBrewedAttribute, dictionary[BRWRecordKeys::DateBrewed]);
-    QString error;
-    const QByteArray data = KeyedArchiver::archivedData(dictionary, PropertyList::Format::Binary, &error);
-    if (data.isEmpty()) {
-        // A tree that cannot be archived keeps the entity's former data rather than losing it.
-        qWarning() << "Cannot archive" << entityName() << uuid() << error;
-        return;
-    }
     setValue("data", Value(data));
 }
 

@@ -26,8 +26,15 @@ public:
     static Value unarchivedDictionary(const QByteArray &data, const QString &entityName, const QString &uuid,
         const KeyedUnarchiveSelection *selection = nullptr);
     // Repairs the caller's dictionary in place, mirrors its identity, title and dates, and
-    // archives it whole. No relationship is touched.
+    // archives it whole. No relationship is touched. A dictionary that cannot be archived (it
+    // holds more values than an archive may) changes nothing, and a new entity that would be left
+    // without data is deleted again: no recipe or batch is ever stored without its dictionary.
     void updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context) override;
+    // The two halves of it, for a caller that must know every dictionary can be stored before it
+    // changes the store: the dictionary repaired in place and archived (empty, with the reason,
+    // when it cannot be), and the entity set from the dictionary and what was made of it.
+    static QByteArray archivedDictionary(const Value &dictionary, QString *error);
+    void updateWithArchivedDictionary(const Value &dictionary, const QByteArray &data);
 
     // The entity's pictures, in list order.
     std::vector<BRWImageEntity *> orderedImages() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
@@ -125,9 +126,9 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
     library.ensureRecipeLatestVersion(recipe);
     checkProfileForRecipeOrBatch(recipe, false);
     entity->updateWithDictionaryRepresentation(recipe);
-    // A recipe that cannot be archived would be listed but could never be opened.
-    if (isNew && entity->value("data").toData().isEmpty()) {
-        context()->deleteObject(entity);
+    // A recipe that cannot be archived would be listed but could never be opened: the entity
+    // has not kept it.
+    if (isNew && entity->isDeleted()) {
         leaveOut(title, Localized_String(QStringLiteral("it cannot be stored")));
         return;
     }
@@ -148,6 +149,10 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
         library.ensureBatchLatestVersion(batch);
         checkProfileForRecipeOrBatch(batch, true);
         batchEntity->updateWithDictionaryRepresentation(batch);
+        if (batchEntity->isDeleted()) {
+            leaveOut(BRWBatchView(batch).title(), Localized_String(QStringLiteral("it cannot be stored")));
+            continue;
+        }
         if (batchEntity->recipe() != entity)
             entity->addBatchesObject(batchEntity);
     }

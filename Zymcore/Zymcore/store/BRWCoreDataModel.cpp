@@ -3,6 +3,8 @@
 
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
+#include "platform/StoreDatabase.h"
+#include "platform/StoreSchema.h"
 #include "platform/UndoManager.h"
 #include "store/BRWEntityModel.h"
 #include "store/BRWStoreGeneration.h"
@@ -159,6 +161,8 @@ StoreContext *BRWCoreDataModel::mainObjectContext()
             if (m_firstRun) {
                 postNotificationOnMainThreadWithName(CoreDataModelReloadNowNotification);
                 postNotificationOnMainThreadWithName(CoreDataModelFirstRunNotification);
+            } else {
+                reportRecipesWithoutData();
             }
         }
         result = m_context.get();
@@ -288,6 +292,34 @@ void BRWCoreDataModel::reportOpenFailure(const StoreError &error)
     AlertService::show(BRWStoreSeams::localizedString(QStringLiteral("The Data Store Cannot Be Opened")),
         error.description, {}, AlertService::Style::Critical);
     openFailureHandler()(error);
+}
+
+void BRWCoreDataModel::reportRecipesWithoutData()
+{
+    // The dictionaries are read only when asked for; the file answers which rows have none.
+    QStringList names;
+    for (const char *entity : { "BRWRecipeEntity", "BRWRecipeBatchEntity" }) {
+        StoreDatabase::Statement *rows
+            = m_context->database().statement(QStringLiteral("SELECT \"name\" FROM %1 WHERE \"data\" IS NULL")
+                                                  .arg(StoreSchema::quoted(QLatin1String(entity))));
+        if (!rows)
+            continue;
+        while (rows->next())
+            names << QStringLiteral("\u201c%1\u201d").arg(rows->text(0));
+        rows->reset();
+    }
+    if (names.isEmpty())
+        return;
+    const QString message = BRWStoreSeams::localizedString(
+        QStringLiteral("%1 recipes and batches were stored without their data by an earlier version "
+                       "and cannot be opened: %2. They are left as they are; remove them in the "
+                       "recipe browser."))
+                                .arg(names.size())
+                                .arg(names.mid(0, 10).join(QStringLiteral(", "))
+                                    + (names.size() > 10 ? QStringLiteral(", \u2026") : QString()));
+    qWarning().noquote() << message;
+    AlertService::show(BRWStoreSeams::localizedString(QStringLiteral("Recipes Without Data")), message, {},
+        AlertService::Style::Warning);
 }
 
 bool BRWCoreDataModel::saveNow()

@@ -128,6 +128,9 @@ private:
     static QString folderNotWritable(const QString &folder, const QString &why);
     bool copyEarlierFolder(const QString &from, const QString &to, QString *error);
     void reportOpenFailure(const StoreError &error);
+    // Recipes and batches stored without their dictionary (by a version that let a file too
+    // large to archive through) can never be opened: the user is told which, once at each open.
+    void reportRecipesWithoutData();
 
     quint64 m_dataStorage = 0;
     bool m_firstRun = false;

@@ -11,6 +11,7 @@
 #include "calculations/TextBounds.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/ValueBounds.h"
 #include "sync/BRWSyncMainStore.h"
 #include "sync/BRWSyncPayloads.h"
 
@@ -300,7 +301,14 @@ Value BRWSyncServer::dictionaryFromData(const std::optional<QByteArray> &data)
 {
     if (!data || data->isEmpty())
         return Value();
-    const Value decoded = Safety::safeJSONObjectWithData(*data);
+    // A peer's payload may carry a whole library, which a brewer fills over the years: four times
+    // what a file may make, a million values, hold forty thousand items (some 150 MB while the
+    // exchange merges them).
+    constexpr qint64 kMaximumPayloadValues = 4 * ValueBounds::kMaximumValues;
+    QString error;
+    const Value decoded = Safety::safeJSONObjectWithData(*data, &error, kMaximumPayloadValues);
+    if (!error.isEmpty())
+        qCWarning(lcSync).noquote() << "a payload could not be read:" << error;
     if (!decoded.isDictionary())
         return Value();
     // A peer's names and notes are held to the bounds of any file's.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "formats/import/BRWRecordBounds.h"
 #include "platform/Value.h"
+#include "platform/ValueBounds.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -20,13 +22,20 @@ public:
     // records (all lists together); a larger one is refused with a message, before any record is
     // made. Files above kMaximumFileSize bytes are not parsed at all.
     static constexpr int kMaximumRecipesPerFile = 1000;
-    static constexpr int kMaximumRecordsPerRecipe = 2000;
+    static constexpr int kMaximumRecordsPerRecipe = BRWRecordBounds::kMaximumRecordsPerRecipe;
     // All the records of a file together: each costs a few kilobytes from its reading to its
     // storing (the parsed record, the mapped addition, the stored and undoable recipe), and this
     // keeps a whole file's import within 300 MB of memory. A brewer's export of a thousand recipes
     // holds some twenty thousand.
     static constexpr int kMaximumRecordsPerFile = 40'000;
     static constexpr qint64 kMaximumFileSize = 32LL * 1024 * 1024;
+    // The elements and the character and entity references of a whole file, counted in its text
+    // before it is parsed (UTF-16 text too): each is a node of the parsed tree, some 150 bytes,
+    // whatever it holds, so an element stands for two of the values a file may make (its own node
+    // and its text's). A full record has some fifteen to twenty-five elements, so a brewer's
+    // export of a thousand recipes fits; the records bound alone would let empty elements in
+    // notes build a tree of a gigabyte.
+    static constexpr qint64 kMaximumElementsPerFile = 2 * ValueBounds::kMaximumValues;
 
     struct Reading {
         Value recipes = Value::array(); // parsed-recipe records, in file order

@@ -24,15 +24,12 @@ void appendText(xmlNodePtr node, QByteArray &text)
 
 } // namespace
 
-BRWBeerXMLDocument::BRWBeerXMLDocument(const QByteArray &bytes)
+BRWBeerXMLDocument::BRWBeerXMLDocument(const BRWBeerXMLSource::Prepared &prepared)
 {
-    if (bytes.isEmpty() || bytes.size() > INT_MAX)
-        return;
     // No XML_PARSE_NOENT (entities stay references), no DTDLOAD/DTDATTR, no XINCLUDE, NONET for
     // anything that might still try; RECOVER repairs what it can; errors are not printed.
     const int options = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR
         | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    const BRWBeerXMLSource::Prepared prepared = BRWBeerXMLSource::prepare(bytes);
     m_problem = prepared.problem;
     m_endsEarly = prepared.endsEarly;
     m_refersToExternalEntities = prepared.refersToExternalEntities;

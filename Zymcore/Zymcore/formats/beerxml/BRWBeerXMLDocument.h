@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "formats/beerxml/BRWBeerXMLSource.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,7 +23,8 @@ class BRWBeerXMLDocument
 public:
     using Node = _xmlNode *;
 
-    explicit BRWBeerXMLDocument(const QByteArray &bytes);
+    // The bytes as BRWBeerXMLSource::prepare made them ready; the caller checks their shape first.
+    explicit BRWBeerXMLDocument(const BRWBeerXMLSource::Prepared &prepared);
     ~BRWBeerXMLDocument();
     BRWBeerXMLDocument(const BRWBeerXMLDocument &) = delete;
     BRWBeerXMLDocument &operator=(const BRWBeerXMLDocument &) = delete;

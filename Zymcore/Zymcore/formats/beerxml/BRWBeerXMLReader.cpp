@@ -128,6 +128,19 @@ int recordOpenings(const QByteArray &bytes)
     return count;
 }
 
+// Why the parser is not given the text: nesting it would stop in, or more nodes than the bound.
+QString shapeProblem(const BRWBeerXMLSource::Shape &shape)
+{
+    if (shape.depth > BRWBeerXMLSource::kMaximumDepth)
+        return Localized_String(QStringLiteral("it is nested too deeply"));
+    if (shape.elements + shape.references > BRWBeerXML::kMaximumElementsPerFile)
+        return Localized_String(
+            QStringLiteral("it holds %1 elements and references, more than the %2 a file may hold"))
+            .arg(shape.elements + shape.references)
+            .arg(BRWBeerXML::kMaximumElementsPerFile);
+    return QString();
+}
+
 QString tooManyRecords(int count)
 {
     return Localized_String(
@@ -145,8 +158,8 @@ int recordCount(Node recipe)
 
 QString recipeLabel(Node recipe, int number)
 {
-    const QString name
-        = Doc::textContent(Doc::child(recipe, "NAME")).trimmed().left(TextBounds::kMaximumNameLength);
+    const QString name = TextBounds::leftOf(
+        Doc::textContent(Doc::child(recipe, "NAME")).trimmed(), TextBounds::kMaximumNameLength);
     return name.isEmpty() ? Localized_String(QStringLiteral("recipe %1")).arg(number)
                           : QStringLiteral("\"%1\"").arg(name);
 }
@@ -323,11 +336,32 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
         reading.problems << tooManyRecords(openings);
         return reading;
     }
-    const BRWBeerXMLDocument document(bytes);
-    if (!document.problem().isEmpty()) {
-        reading.problems << Localized_String(document.problem());
+    // The shape is counted in the text as the parser gets it: in the file's own bytes when they
+    // show it, else (UTF-16, UTF-32) once the text is made ready, its records counted there too.
+    const bool countedRaw = BRWBeerXMLSource::isAsciiCompatible(bytes);
+    if (countedRaw) {
+        if (const QString problem = shapeProblem(BRWBeerXMLSource::shapeOf(bytes)); !problem.isEmpty()) {
+            reading.problems << problem;
+            return reading;
+        }
+    }
+    const BRWBeerXMLSource::Prepared prepared = BRWBeerXMLSource::prepare(bytes);
+    if (!prepared.problem.isEmpty()) {
+        reading.problems << Localized_String(prepared.problem);
         return reading;
     }
+    if (!countedRaw) {
+        if (const int openings = recordOpenings(prepared.bytes); openings > kMaximumRecordsPerFile) {
+            reading.problems << tooManyRecords(openings);
+            return reading;
+        }
+        if (const QString problem = shapeProblem(BRWBeerXMLSource::shapeOf(prepared.bytes));
+            !problem.isEmpty()) {
+            reading.problems << problem;
+            return reading;
+        }
+    }
+    const BRWBeerXMLDocument document(prepared);
     if (document.refersToExternalEntities())
         reading.notices << Localized_String(
             QStringLiteral("the file refers to external entities, which are not read"));

@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace
 {
@@ -328,4 +330,75 @@ BRWBeerXMLSource::Prepared BRWBeerXMLSource::prepare(const QByteArray &bytes)
     out += '>';
     prepared.bytes = out;
     return prepared;
+}
+
+BRWBeerXMLSource::Shape BRWBeerXMLSource::shapeOf(const QByteArray &prepared)
+{
+    Shape shape;
+    const char *p = prepared.constData();
+    const char *const end = p + prepared.size();
+    const auto skipPast = [&](const char *from, std::string_view terminator) {
+        const std::string_view rest(from, size_t(end - from));
+        const size_t at = rest.find(terminator);
+        return at == std::string_view::npos ? end : from + at + terminator.size();
+    };
+    const auto startsWith = [&](const char *at, std::string_view text) {
+        return std::string_view(at, size_t(end - at)).substr(0, text.size()) == text;
+    };
+    int depth = 0;
+    while (p < end) {
+        const char c = *p;
+        if (c == '&') {
+            ++shape.references;
+            ++p;
+            continue;
+        }
+        if (c != '<') {
+            ++p;
+            continue;
+        }
+        const unsigned char next = p + 1 < end ? static_cast<unsigned char>(p[1]) : 0;
+        if (startsWith(p, "<!--")) {
+            p = skipPast(p + 4, "-->");
+        } else if (startsWith(p, "<![CDATA[")) {
+            p = skipPast(p + 9, "]]>");
+        } else if (next == '?') {
+            p = skipPast(p + 2, "?>");
+        } else if (next == '!') {
+            p = skipPast(p + 2, ">");
+        } else if (next == '/') {
+            depth = std::max(depth - 1, 0);
+            p = skipPast(p + 2, ">");
+        } else if (std::isalpha(next) || next == '_' || next == ':' || next >= 0x80) {
+            ++shape.elements;
+            // The tag ends at the first ">" outside a quoted attribute value.
+            char quote = 0;
+            const char *q = p + 1;
+            for (; q < end; ++q) {
+                if (quote) {
+                    if (*q == quote)
+                        quote = 0;
+                } else if (*q == '"' || *q == '\'') {
+                    quote = *q;
+                } else if (*q == '>') {
+                    break;
+                }
+            }
+            if (q < end && q[-1] != '/')
+                shape.depth = std::max(shape.depth, ++depth);
+            p = q < end ? q + 1 : end;
+        } else {
+            ++p;
+        }
+    }
+    return shape;
+}
+
+bool BRWBeerXMLSource::isAsciiCompatible(const QByteArray &bytes)
+{
+    if (const auto bom = QStringConverter::encodingForData(bytes))
+        return *bom == QStringConverter::Utf8;
+    const QString declared = declaredEncoding(bytes);
+    return !declared.contains(QLatin1String("16")) && !declared.contains(QLatin1String("32"))
+        && !declared.contains(QLatin1String("ucs"));
 }

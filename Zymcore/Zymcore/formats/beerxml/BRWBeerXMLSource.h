@@ -31,6 +31,24 @@ inline constexpr qsizetype kMaximumEntityText = 1024 * 1024;
 // How deep entities may refer to each other.
 inline constexpr int kMaximumEntityDepth = 8;
 
+// How deep elements may nest: the parser stops at this depth and leaves the rest of the file
+// unread, so a deeper file is refused for it rather than read in part.
+inline constexpr int kMaximumDepth = 256;
+
+// What the parser would build from a prepared text, counted in it before anything is parsed and
+// whatever the file's own encoding was: the elements it opens, the character and entity references
+// it holds, and how deep its elements nest (comments, CDATA sections and processing instructions
+// count for nothing).
+struct Shape {
+    qint64 elements = 0;
+    qint64 references = 0;
+    int depth = 0;
+};
+Shape shapeOf(const QByteArray &prepared);
+// Whether the file's own bytes show every "<" and "&" as the parser will get them (UTF-8, Latin-1
+// and the like): such a file is counted before the costly preparing, a UTF-16 or UTF-32 one after.
+bool isAsciiCompatible(const QByteArray &bytes);
+
 struct Prepared {
     QByteArray bytes; // ready for the parser; empty when the file is refused
     QString problem; // why it is refused

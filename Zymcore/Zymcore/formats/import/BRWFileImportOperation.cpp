@@ -14,12 +14,16 @@
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
 #include "formats/import/BRWImportLibraries.h"
+#include "formats/import/BRWRecordBounds.h"
 #include "formats/ing/BRWIngFile.h"
 #include "formats/rec/BRWRecFile.h"
+#include "formats/rec/BRWRecLayout.h"
 #include "formats/zmr/BRWZymoraZMRFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/UndoManager.h"
+#include "platform/ValueBounds.h"
+#include "recipes/BRWArchivedEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeProfileRule.h"
@@ -98,6 +102,28 @@ bool looksLikeRecipe(const Value &root)
         && root.contains(BRWRecordKeys::Notes) && root.contains(BRWRecordKeys::CaCl2);
 }
 
+// What a file of each kind may weigh, checked before it is read, or 0 when only the general
+// bound holds. Reading a JSON or property-list file costs some four times its size (its bytes, its
+// texts at two bytes a character, what is made of them): those may weigh 64 MB, room for a
+// hundred of the pictures this program writes (600 points on their longer side, half a megabyte
+// or so each). A REC record is no larger than its layout makes it with the most ingredient
+// records a recipe may hold, each of the largest kind.
+QString tooHeavy(const QString &extension, qint64 size)
+{
+    constexpr qint64 kMaximumTreeFileSize = 64LL * 1024 * 1024;
+    constexpr qint64 kMaximumRecSize = BRWRecLayout::kHeaderSize
+        + BRWRecLayout::kHopSize * BRWRecordBounds::kMaximumRecordsPerRecipe + BRWRecLayout::kTailSize;
+    if (extension == QLatin1String("rec") && size > kMaximumRecSize)
+        return Localized_String(QStringLiteral("it is larger than the %1 KB a REC record may take"))
+            .arg(kMaximumRecSize / 1024);
+    if ((extension == QLatin1String("zm2") || extension == QLatin1String("zmr")
+            || extension == QLatin1String("ing"))
+        && size > kMaximumTreeFileSize)
+        return Localized_String(QStringLiteral("it is larger than %1 MB"))
+            .arg(kMaximumTreeFileSize / (1024 * 1024));
+    return QString();
+}
+
 } // namespace
 
 BRWFileImportOperation::BRWFileImportOperation(const QUrl &url)
@@ -130,6 +156,11 @@ void BRWFileImportOperation::main()
                                    .arg(kMaximumFileSize / (1024 * 1024)));
         return;
     }
+    if (const QString heavy = tooHeavy(extension, file.size());
+        QFileInfo(path).isFile() && !heavy.isEmpty()) {
+        postFailedNotification(heavy);
+        return;
+    }
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         postFailedNotification(Localized_String(QStringLiteral("it could not be read")));
         return;
@@ -138,15 +169,36 @@ void BRWFileImportOperation::main()
     file.close();
 
     if (extension == QLatin1String("ing")) {
-        const Value pack = BRWIngFile::parseFileData(bytes);
+        QString error;
+        const Value pack = BRWIngFile::parseFileData(bytes, &error);
         if (!pack.isDictionary()) {
-            postFailedNotification(Localized_String(QStringLiteral("it is not an ingredient pack")));
+            postFailedNotification(error == ValueBounds::tooManyValues()
+                    ? Localized_String(error)
+                    : Localized_String(QStringLiteral("it is not an ingredient pack")));
             return;
         }
-        const QString cut = TextBounds::report(
-            Localized_String(QStringLiteral("The ingredient pack")), TextBounds::cutLongTexts(pack));
-        BRWIngFile::installIngredients(pack);
-        postSucceededNotification(0, 0, cut.isEmpty() ? QStringList() : QStringList { cut });
+        QStringList problems;
+        if (const QString cut = TextBounds::report(
+                Localized_String(QStringLiteral("The ingredient pack")), TextBounds::cutLongTexts(pack));
+            !cut.isEmpty())
+            problems << cut;
+        // Between two portions the window, Quit and SIGTERM are answered; Quit cancels this.
+        const BRWIngFile::Installation installed = BRWIngFile::installIngredients(pack, [this] {
+            QCoreApplication::processEvents();
+            return !isCancelled();
+        });
+        if (installed.stopped)
+            problems << Localized_String(
+                QStringLiteral("the install was stopped after %1 of its %2 ingredients"))
+                            .arg(installed.installed)
+                            .arg(installed.inPack);
+        else if (installed.installed < installed.inPack)
+            problems << Localized_String(
+                QStringLiteral(
+                    "only the first %1 of its %2 ingredients were installed, as many as a pack may hold"))
+                            .arg(installed.installed)
+                            .arg(installed.inPack);
+        postSucceededNotification(0, 0, problems);
         return;
     }
 
@@ -161,11 +213,18 @@ void BRWFileImportOperation::main()
         postFailedNotification(contents.problems.join(QStringLiteral("; ")));
         return;
     }
-    if (!storeRecipes(contents.recipes, contents.problems)) {
+    if (!BRWCoreDataModel::sharedInstance().mainObjectContext()) {
         postFailedNotification(Localized_String(QStringLiteral("the recipe store is not open")));
         return;
     }
-    postSucceededNotification(int(contents.recipes.size()), contents.recipesInFile, contents.problems);
+    const std::vector<Prepared> prepared = prepareRecipes(contents.recipes, contents.problems);
+    contents.recipes.clear();
+    if (prepared.empty()) {
+        postFailedNotification(contents.problems.join(QStringLiteral("; ")));
+        return;
+    }
+    storeRecipes(prepared, contents.problems);
+    postSucceededNotification(int(prepared.size()), contents.recipesInFile, contents.problems);
 }
 
 void BRWFileImportOperation::refuseAbsurdWeights(Contents &contents)
@@ -214,12 +273,15 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
     }
     contents.recipesInFile = 1;
     if (extension == QLatin1String("rec")) {
-        const Value parsed = BRWRecFile::parseFileData(bytes);
+        QString problem;
+        const Value parsed = BRWRecFile::parseFileData(bytes, &problem);
         if (parsed.isDictionary()) {
             boundTexts(parsed, contents.problems);
             contents.recipes.push_back(processParsedRecipe(parsed));
         } else
-            contents.problems << Localized_String(QStringLiteral("it is not a REC recipe record"));
+            contents.problems << (problem.isEmpty()
+                    ? Localized_String(QStringLiteral("it is not a REC recipe record"))
+                    : problem);
         return contents;
     }
     QString problem;
@@ -246,7 +308,12 @@ Value BRWFileImportOperation::readRecipeFile(
     if (extension == QLatin1String("zmr")) {
         recipe = BRWZymoraZMRFile::parseFileData(bytes, problem, notices);
     } else {
-        recipe = Safety::safeJSONObjectWithData(bytes);
+        QString error;
+        recipe = Safety::safeJSONObjectWithData(bytes, &error);
+        if (error == ValueBounds::tooManyValues()) {
+            *problem = Localized_String(error);
+            return Value();
+        }
         // A JSON object that is no recipe would otherwise import as a blank one.
         if (!looksLikeRecipe(recipe))
             return Value();
@@ -298,36 +365,26 @@ void BRWFileImportOperation::completeZm2Batches(Value recipe, QStringList *notic
     }
 }
 
-bool BRWFileImportOperation::storeRecipes(const std::vector<Value> &recipes, QStringList &problems)
+std::vector<BRWFileImportOperation::Prepared> BRWFileImportOperation::prepareRecipes(
+    const std::vector<Value> &recipes, QStringList &problems)
 {
-    BRWCoreDataModel &store = BRWCoreDataModel::sharedInstance();
-    if (!store.mainObjectContext())
-        return false;
-    UndoManager *undo = store.undoManager();
-    if (undo)
-        undo->beginUndoGrouping();
-    std::vector<Pictures> pictures;
-    int done = 0;
+    std::vector<Prepared> prepared;
+    prepared.reserve(recipes.size());
     for (const Value &recipe : recipes) {
-        storeRecipe(recipe, pictures);
-        postProgress(++done, int(recipes.size()));
+        Prepared each;
+        if (prepareRecipe(recipe, each, problems))
+            prepared.push_back(std::move(each));
     }
-    // Pictures last: adding one saves the store, and every such save must hold whole recipes with
-    // all their batches, never a part of one.
-    qint64 pixelBudget = ImageResizing::kMaximumPicturePixelsPerFile;
-    for (const Pictures &each : pictures)
-        addImages(each, pixelBudget, problems);
-    if (undo) {
-        undo->setActionName(Localized_String(QStringLiteral("Import Recipe")));
-        undo->endUndoGrouping();
-    }
-    saveOrLeaveToRun(int(recipes.size()));
-    return true;
+    return prepared;
 }
 
-void BRWFileImportOperation::storeRecipe(Value file, std::vector<Pictures> &pictures)
+bool BRWFileImportOperation::prepareRecipe(Value file, Prepared &prepared, QStringList &problems)
 {
-    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    const auto tooLarge = [](const QString &owner) {
+        return Localized_String(
+            QStringLiteral("%1 was left out: it holds more values than a stored recipe may"))
+            .arg(owner);
+    };
     file.remove(BRWRecordKeys::UUID);
     const Value batches
         = file[BRWRecordKeys::Batches].isArray() ? file[BRWRecordKeys::Batches] : Value::array();
@@ -341,23 +398,65 @@ void BRWFileImportOperation::storeRecipe(Value file, std::vector<Pictures> &pict
     checkProfileForRecipeOrBatch(recipe, false);
     // The stored figures (lists, search, history, suggest-a-beer read them) are right from the start.
     BRWBeerCalculations::recalculateBeerRecipe(recipe);
-
-    auto *recipeEntity = context->insert<BRWRecipeEntity>(QStringLiteral("BRWRecipeEntity"));
-    recipeEntity->updateWithDictionaryRepresentation(recipe);
     const QString title = BRWRecipeView(recipe).title();
-    pictures.push_back({ BRWRecipeView(recipe).uuid(),
-        Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title), recipeImages });
+    const QString owner = Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title);
+    QString error;
+    prepared.recipe = { recipe, BRWArchivedEntity::archivedDictionary(recipe, &error) };
+    if (prepared.recipe.data.isEmpty()) {
+        problems << tooLarge(owner);
+        return false;
+    }
+    prepared.pictures.push_back({ BRWRecipeView(recipe).uuid(), owner, recipeImages });
 
     for (Value batch : batches.items()) {
-        auto *batchEntity = context->insert<BRWRecipeBatchEntity>(QStringLiteral("BRWRecipeBatchEntity"));
         batch.set(BRWRecordKeys::UUID, NSStringExtensions::uuid());
-        pictures.push_back({ BRWBatchView(batch).uuid(),
-            Localized_String(QStringLiteral("Batch \"%1\" of \"%2\""))
-                .arg(BRWBatchView(batch).title(), title),
-            batch[BRWRecordKeys::Images] });
+        const QString batchOwner = Localized_String(QStringLiteral("Batch \"%1\" of \"%2\""))
+                                       .arg(BRWBatchView(batch).title(), title);
+        const Value images = batch[BRWRecordKeys::Images];
         batch.remove(BRWRecordKeys::Images);
         checkProfileForRecipeOrBatch(batch, true);
-        batchEntity->updateWithDictionaryRepresentation(batch);
+        Archived archived { batch, BRWArchivedEntity::archivedDictionary(batch, &error) };
+        if (archived.data.isEmpty()) {
+            problems << tooLarge(batchOwner);
+            continue;
+        }
+        prepared.batches.push_back(std::move(archived));
+        prepared.pictures.push_back({ BRWBatchView(batch).uuid(), batchOwner, images });
+    }
+    return true;
+}
+
+void BRWFileImportOperation::storeRecipes(const std::vector<Prepared> &recipes, QStringList &problems)
+{
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    int done = 0;
+    for (const Prepared &recipe : recipes) {
+        storeRecipe(recipe);
+        postProgress(++done, int(recipes.size()));
+    }
+    // Pictures last: adding one saves the store, and every such save must hold whole recipes with
+    // all their batches, never a part of one.
+    qint64 pixelBudget = ImageResizing::kMaximumPicturePixelsPerFile;
+    for (const Prepared &recipe : recipes)
+        for (const Pictures &each : recipe.pictures)
+            addImages(each, pixelBudget, problems);
+    if (undo) {
+        undo->setActionName(Localized_String(QStringLiteral("Import Recipe")));
+        undo->endUndoGrouping();
+    }
+    saveOrLeaveToRun(int(recipes.size()));
+}
+
+void BRWFileImportOperation::storeRecipe(const Prepared &recipe)
+{
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    auto *recipeEntity = context->insert<BRWRecipeEntity>(QStringLiteral("BRWRecipeEntity"));
+    recipeEntity->updateWithArchivedDictionary(recipe.recipe.dictionary, recipe.recipe.data);
+    for (const Archived &batch : recipe.batches) {
+        auto *batchEntity = context->insert<BRWRecipeBatchEntity>(QStringLiteral("BRWRecipeBatchEntity"));
+        batchEntity->updateWithArchivedDictionary(batch.dictionary, batch.data);
         recipeEntity->addBatchesObject(batchEntity);
     }
 }

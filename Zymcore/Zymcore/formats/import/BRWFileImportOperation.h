@@ -80,10 +80,27 @@ private:
     // A zm2 file's batches completed as a ZMR file's are (BRWZymoraZMRFile::completeBatch), against
     // the recipe as it will be stored; what was supplied is added to notices.
     static void completeZm2Batches(Value recipe, QStringList *notices);
-    // Stores every recipe in one undo group, adding to problems each picture left out; false
-    // (nothing stored) when the store is not open.
-    bool storeRecipes(const std::vector<Value> &recipes, QStringList &problems);
-    void storeRecipe(Value recipe, std::vector<Pictures> &pictures);
+    // A dictionary as it will be stored, and its archive.
+    struct Archived {
+        Value dictionary;
+        QByteArray data;
+    };
+    // A recipe of the file made ready to store, before anything is stored: the recipe and each
+    // of its batches given their identities, defaults, profiles and figures and archived, and the
+    // still encoded pictures of each.
+    struct Prepared {
+        Archived recipe;
+        std::vector<Archived> batches;
+        std::vector<Pictures> pictures;
+    };
+    // The recipes made ready; a recipe or batch whose dictionary cannot be archived (it holds
+    // more values than a stored one may) is left out and named in the problems, so nothing is
+    // ever stored without its data.
+    static std::vector<Prepared> prepareRecipes(const std::vector<Value> &recipes, QStringList &problems);
+    static bool prepareRecipe(Value file, Prepared &prepared, QStringList &problems);
+    // Stores every recipe in one undo group, adding to problems each picture left out.
+    void storeRecipes(const std::vector<Prepared> &recipes, QStringList &problems);
+    static void storeRecipe(const Prepared &recipe);
     // Saves a file imported alone; a run's manager saves its files of `recipes` in portions.
     void saveOrLeaveToRun(int recipes);
 

@@ -8,6 +8,7 @@
 #include "store/BRWOtherIngredients.h"
 #include "store/BRWYeasts.h"
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -54,21 +55,44 @@ QByteArray BRWIngFile::dataForItem(const Value &pack)
     return Safety::safeDataWithJSONObject(pack, true);
 }
 
-Value BRWIngFile::parseFileData(const QByteArray &bytes)
+Value BRWIngFile::parseFileData(const QByteArray &bytes, QString *error)
 {
-    return Safety::safeJSONObjectWithData(bytes);
+    return Safety::safeJSONObjectWithData(bytes, error);
 }
 
 void BRWIngFile::installIngredients(const Value &pack)
 {
+    installIngredients(pack, [] { return true; });
+}
+
+BRWIngFile::Installation BRWIngFile::installIngredients(
+    const Value &pack, const std::function<bool()> &between)
+{
+    Installation installation;
     const Value ingredients = pack[kItemsKey];
     const Value type = pack[BRWRecordKeys::IngredientType];
     if (!ingredients.isArray() || !type.isString())
-        return;
-    for (const PackKind &kind : kKinds) {
-        if (type.toString() == QLatin1String(kind.type)) {
-            kind.library().addItemsFromArray(ingredients);
-            return;
+        return installation;
+    const PackKind *kind = nullptr;
+    for (const PackKind &each : kKinds)
+        if (type.toString() == QLatin1String(each.type))
+            kind = &each;
+    if (!kind)
+        return installation;
+    const Value::Array &items = ingredients.items();
+    installation.inPack = int(items.size());
+    const qsizetype kept = std::min<qsizetype>(items.size(), kMaximumItemsPerPack);
+    for (qsizetype start = 0; start < kept; start += kItemsPerPortion) {
+        if (start > 0 && !between()) {
+            installation.stopped = true;
+            break;
         }
+        const qsizetype end = std::min<qsizetype>(start + kItemsPerPortion, kept);
+        Value portion = Value::array();
+        for (qsizetype i = start; i < end; ++i)
+            portion.append(items[size_t(i)]);
+        kind->library().addItemsFromArray(portion);
+        installation.installed = int(end);
     }
+    return installation;
 }

@@ -4,6 +4,7 @@
 #include "platform/Value.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 // The REC recipe record (extension "rec"): little-endian fixed-width fields in imperial units, a
@@ -15,8 +16,10 @@ class BRWRecFile
 public:
     BRWRecFile() = delete;
 
-    // The parsed-recipe record, or null when the record is short or inconsistent.
-    static Value parseFileData(const QByteArray &bytes);
+    // The parsed-recipe record, or null when the record is short or inconsistent, or when it is
+    // refused for its size before anything is read: more ingredient records than any recipe may
+    // hold, or more mash steps than the step block has room for (*problem says which).
+    static Value parseFileData(const QByteArray &bytes, QString *problem = nullptr);
     // The record of a recipe; never fails.
     static QByteArray dataForRecipe(const Value &recipe);
     static QByteArray dataForItem(const Value &recipe) { return dataForRecipe(recipe); }

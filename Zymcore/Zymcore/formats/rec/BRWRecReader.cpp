@@ -5,7 +5,9 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWUnitConverter.h"
+#include "calculations/LocalizedString.h"
 #include "formats/import/BRWParsedRecipeKeys.h"
+#include "formats/import/BRWRecordBounds.h"
 #include "formats/rec/BRWRecOwnFields.h"
 #include "formats/rec/BRWRecRecord.h"
 #include "formats/rec/BRWRecYeastName.h"
@@ -254,7 +256,7 @@ Value readMashSteps(Reader &reader, BRWRecRecord tail, qint64 tailOffset, qint64
 
 } // namespace
 
-Value BRWRecFile::parseFileData(const QByteArray &bytes)
+Value BRWRecFile::parseFileData(const QByteArray &bytes, QString *problem)
 {
     if (bytes.size() < L::kHeaderSize)
         return Value();
@@ -263,6 +265,17 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
     const qint64 hops = qint64(reader.number(header, L::Header::hopCount));
     const qint64 fermentables = qint64(reader.number(header, L::Header::fermentableCount));
     const qint64 others = qint64(reader.number(header, L::Header::otherCount));
+    const auto refuse = [problem](const QString &why) {
+        if (problem)
+            *problem = why;
+        return Value();
+    };
+    if (const qint64 records = hops + fermentables + others;
+        records > BRWRecordBounds::kMaximumRecordsPerRecipe)
+        return refuse(Localized_String(
+            QStringLiteral("it holds %1 ingredient records, more than the %2 a recipe may hold"))
+                          .arg(records)
+                          .arg(BRWRecordBounds::kMaximumRecordsPerRecipe));
     // Counts are at most 2^32 - 1 each, so this cannot overflow 64 bits.
     const qint64 tailOffset
         = L::kHeaderSize + L::kHopSize * hops + L::kFermentableSize * fermentables + L::kOtherSize * others;
@@ -270,6 +283,12 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes)
         return Value();
     const BRWRecRecord tail = reader.part(tailOffset);
     const qint64 steps = qint64(reader.number(tail, L::Tail::stepCount));
+    // The steps lie in the tail's step block, which has room for kMaxSteps of them.
+    if (steps > L::kMaxSteps)
+        return refuse(
+            Localized_String(QStringLiteral("it counts %1 mash steps, more than the %2 its step block holds"))
+                .arg(steps)
+                .arg(L::kMaxSteps));
     if (steps > 0 && bytes.size() < tailOffset + L::kStepBlockOffset + L::kStepSize * steps)
         return Value();
 

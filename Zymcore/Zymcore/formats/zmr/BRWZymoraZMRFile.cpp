@@ -130,11 +130,14 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem,
         return Value();
     };
     QString error;
-    Value root = PropertyList::read(bytes, PropertyList::kMaxImportedValues, &error);
-    // A list refused for its nesting says so; other damage keeps the general words.
+    Value root = PropertyList::read(bytes, &error);
+    // A list refused for its nesting or its values says so; other damage keeps the general words.
     if (error.contains(QLatin1String("nested too deeply")))
         return refuse(Localized_String(
             QStringLiteral("it is not a ZMR recipe, or it is damaged: it is nested too deeply")));
+    if (error == ValueBounds::tooManyValues())
+        return refuse(
+            Localized_String(QStringLiteral("it is not a ZMR recipe, or it is damaged: %1")).arg(error));
     if (!error.isEmpty() || !root.isDictionary())
         return Value();
     if (const QString tooMany = batchCountProblem(root[BRWRecordKeys::Batches].size()); !tooMany.isEmpty())
@@ -167,7 +170,7 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem,
     // Every batch grows by two recipes: the values are counted as they grow, and the file is
     // refused once they pass what any recipe file is read with.
     qsizetype values = BinaryPropertyListWriter::countValues(
-        parent, PropertyList::kMaxDepth, PropertyList::kMaxImportedValues + 1);
+        parent, PropertyList::kMaxDepth, ValueBounds::kMaximumValues + 1);
     for (int i = 0; i < batches.size(); ++i) {
         Value batch = batches[i];
         if (!batch.isDictionary())
@@ -176,10 +179,10 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem,
         if (notices)
             *notices << said;
         values += BinaryPropertyListWriter::countValues(
-            batch, PropertyList::kMaxDepth, PropertyList::kMaxImportedValues + 1);
-        if (values > PropertyList::kMaxImportedValues)
+            batch, PropertyList::kMaxDepth, ValueBounds::kMaximumValues + 1);
+        if (values > ValueBounds::kMaximumValues)
             return refuse(Localized_String(QStringLiteral("its batches hold more than %1 values"))
-                              .arg(PropertyList::kMaxImportedValues));
+                              .arg(ValueBounds::kMaximumValues));
     }
     return root;
 }

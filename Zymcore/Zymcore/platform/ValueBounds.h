@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// How much of the value tree one file, list, keyed archive or peer's message may make. Every
+// reader of outside bytes counts the values as it makes them and stops at this bound, before the
+// expensive work (building the rest, mapping, storing); a property list or archive counts a part it
+// shares at every place it appears. What is counted: each text, number, date, data, container and
+// dictionary key is one value, and each element of an XML document, each character reference in
+// it and each fixed record of a REC file stands for the values it makes.
+namespace ValueBounds
+{
+
+// 250,000 values. A recipe with its batches makes a few thousand, the largest shipped list some
+// 8,000 and an earlier version's whole recipe list rarely more than a hundred thousand. From its
+// reading to its storing each value costs some hundreds of bytes (the parsed text, the tree, the
+// mapped recipe, the stored row and its undo step), so this keeps any one reading within 300 MB
+// above the program's own, and keeps every tree a file may bring within what its stored archive
+// may hold.
+inline constexpr qint64 kMaximumValues = 250'000;
+
+// The reason every reader gives for input refused at the bound, so the import can name it.
+inline QString tooManyValues()
+{
+    return QStringLiteral("it makes more than %1 values, more than a file may").arg(kMaximumValues);
+}
+
+} // namespace ValueBounds
