@@ -6,6 +6,8 @@
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr double kFeetPerMetre = 3.2808399;
@@ -25,8 +27,12 @@ QString BRWDistanceValueTransformer::convertForDisplay(const Value &value)
     const double metres = *read;
     if (BRWQuantityText::unitDefault("Units", 3) == 2)
         return BRWQuantityText::withUnit(LocalizedNumbers::localizedStringFromFloat(float(metres), 1), " m");
-    // Whole feet, written the same way in every locale.
-    return NumberText::fixed(metres * kFeetPerMetre, 0) + QStringLiteral(" ft");
+    // Whole feet, written the same way in every locale; a stored figure too large to be feet
+    // shows as one that cannot be read.
+    const double feet = metres * kFeetPerMetre;
+    if (!std::isfinite(feet))
+        return BRWQuantityText::unreadable();
+    return NumberText::fixed(feet, 0) + QStringLiteral(" ft");
 }
 
 QString BRWDistanceValueTransformer::convertForStorage(const Value &value)
