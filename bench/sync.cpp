@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,6 +29,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -121,56 +124,79 @@ struct FirstExchange : BRWSyncServerDelegate {
     void resetSyncDueToSyncErrorWithPartner(const Value &) override { }
 };
 
+// A new, empty program store in a home of its own.
+void freshDesktopStore(const QTemporaryDir &home)
+{
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    BRWCoreDataModel::sharedInstance().resetForTesting();
+    BRWCoreDataModel::sharedInstance().mainObjectContext();
+}
+
+// The two ends of one connection over 127.0.0.1, each taken over by a broker: the connecting
+// side's first.
+std::pair<std::unique_ptr<MTMessageBroker>, std::unique_ptr<MTMessageBroker>> loopbackBrokers()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    auto client = std::make_unique<QTcpSocket>();
+    client->connectToHost(QHostAddress::LocalHost, server.serverPort());
+    client->waitForConnected(5000);
+    server.waitForNewConnection(5000);
+    auto listening = MTMessageBroker::brokerWithSocket(server.nextPendingConnection());
+    return { MTMessageBroker::brokerWithSocket(client.release()), std::move(listening) };
+}
+
+// Starts the exchange and runs the event loop until both sides have completed it (true), one has
+// failed, or ten minutes have passed.
+bool runToBothEnds(BRWSyncServer &connecting)
+{
+    int completed = 0;
+    QEventLoop loop;
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(
+        &completed, BRWSyncServer::SyncCompletedNotification, nullptr, [&](const Notification &) {
+            if (++completed == 2)
+                loop.quit();
+        });
+    for (const QString &name :
+        { BRWSyncServer::SyncErroredNotification, BRWSyncServer::SyncAbortedNotification })
+        center.addObserver(&loop, name, nullptr, [&](const Notification &) { loop.quit(); });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    connecting.startConversation();
+    loop.exec();
+    center.removeObserver(&completed);
+    center.removeObserver(&loop);
+    return completed == 2;
+}
+
 void BM_WholeFirstExchangeOverLoopback(benchmark::State &state)
 {
     MemorySyncStore pristine;
     fillHandheld(pristine);
-    int completed = 0;
-    int failed = 0;
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(&completed, BRWSyncServer::SyncCompletedNotification, nullptr,
-        [&](const Notification &) { ++completed; });
-    for (const QString &name :
-        { BRWSyncServer::SyncErroredNotification, BRWSyncServer::SyncAbortedNotification })
-        center.addObserver(&failed, name, nullptr, [&](const Notification &) { ++failed; });
     for (auto _ : state) {
         state.PauseTiming();
         // A new, empty program store and a fresh handheld for every round.
         QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zymora-bench-sync-XXXXXX"));
-        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-        BRWCoreDataModel::sharedInstance().resetForTesting();
-        BRWCoreDataModel::sharedInstance().mainObjectContext();
+        freshDesktopStore(home);
         MemorySyncStore pocket;
         pocket.working = pristine.saved.copy();
         pocket.commitSetUp();
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        auto client = std::make_unique<QTcpSocket>();
-        client->connectToHost(QHostAddress::LocalHost, server.serverPort());
-        client->waitForConnected(5000);
-        server.waitForNewConnection(5000);
+        auto [toPocket, toDesktop] = loopbackBrokers();
         FirstExchange desktopSide;
         FirstExchange pocketSide;
-        BRWSyncServer listening(MTMessageBroker::brokerWithSocket(server.nextPendingConnection()), &pocket);
-        BRWSyncServer connecting(MTMessageBroker::brokerWithSocket(client.release()));
+        BRWSyncServer listening(std::move(toDesktop), &pocket);
+        BRWSyncServer connecting(std::move(toPocket));
         listening.setDelegate(&pocketSide);
         connecting.setDelegate(&desktopSide);
-        completed = failed = 0;
         state.ResumeTiming();
 
-        connecting.startConversation();
-        QElapsedTimer limit;
-        limit.start();
-        while (completed < 2 && failed == 0 && limit.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const bool completed = runToBothEnds(connecting);
 
         state.PauseTiming();
-        if (completed < 2)
+        if (!completed)
             state.SkipWithError("the exchange did not complete");
         state.ResumeTiming();
     }
-    center.removeObserver(&completed);
-    center.removeObserver(&failed);
 }
 BENCHMARK(BM_WholeFirstExchangeOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -239,22 +265,9 @@ double meanInterval(const std::vector<qint64> &times, size_t from, size_t to)
 // One exchange started by the handheld; answers the longest time the event loop stood still.
 bool runExchange(MemorySyncStore &pocket, DesktopSide &desktop, HandheldSide &handheld, qint64 *longestStall)
 {
-    int completed = 0;
-    int failed = 0;
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(&completed, BRWSyncServer::SyncCompletedNotification, nullptr,
-        [&](const Notification &) { ++completed; });
-    for (const QString &name :
-        { BRWSyncServer::SyncErroredNotification, BRWSyncServer::SyncAbortedNotification })
-        center.addObserver(&failed, name, nullptr, [&](const Notification &) { ++failed; });
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    auto client = std::make_unique<QTcpSocket>();
-    client->connectToHost(QHostAddress::LocalHost, server.serverPort());
-    client->waitForConnected(5000);
-    server.waitForNewConnection(5000);
-    BRWSyncServer listening(MTMessageBroker::brokerWithSocket(server.nextPendingConnection()));
-    BRWSyncServer connecting(MTMessageBroker::brokerWithSocket(client.release()), &pocket);
+    auto [toDesktop, toPocket] = loopbackBrokers();
+    BRWSyncServer listening(std::move(toPocket));
+    BRWSyncServer connecting(std::move(toDesktop), &pocket);
     listening.setDelegate(&desktop);
     connecting.setDelegate(&handheld);
     // A tick every 5 ms: the longest gap between two is the longest the main thread stood still.
@@ -270,14 +283,7 @@ bool runExchange(MemorySyncStore &pocket, DesktopSide &desktop, HandheldSide &ha
         lastTick = now;
     });
     heartbeat.start();
-    connecting.startConversation();
-    QElapsedTimer limit;
-    limit.start();
-    while (completed < 2 && failed == 0 && limit.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    center.removeObserver(&completed);
-    center.removeObserver(&failed);
-    return completed == 2;
+    return runToBothEnds(connecting);
 }
 
 // Counters: the mean time between pushed recipes over the first and the last 200, the end of the
@@ -294,9 +300,7 @@ void BM_HandheldOfManyRecipes(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zymora-bench-sync-XXXXXX"));
-        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-        BRWCoreDataModel::sharedInstance().resetForTesting();
-        BRWCoreDataModel::sharedInstance().mainObjectContext();
+        freshDesktopStore(home);
         MemorySyncStore pocket;
         pocket.working = pristine.saved.copy();
         pocket.commitSetUp();

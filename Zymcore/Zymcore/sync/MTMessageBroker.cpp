@@ -52,6 +52,10 @@ MTMessageBroker::MTMessageBroker(QTcpSocket *socket)
 {
     socket->disconnect(); // any earlier owner's connections end here
     socket->setParent(this);
+    // The exchange is a conversation of one message and its answer: a frame held back until the
+    // peer acknowledges the last one (which it delays, having nothing to send) would cost every
+    // step some 40 ms.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QTcpSocket::readyRead, this, &MTMessageBroker::readFrames);
     connect(socket, &QTcpSocket::bytesWritten, this, &MTMessageBroker::bytesWritten);
     connect(socket, &QTcpSocket::disconnected, this, &MTMessageBroker::socketDisconnected);
@@ -91,8 +95,8 @@ void MTMessageBroker::sendMessage(const MTMessage &message)
     m_frameEnds.push_back(m_bytesQueued);
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return; // a closed connection drops what is written
-    m_socket->write(lengthHeader(quint64(archive.size())));
-    m_socket->write(archive);
+    // Header and body leave in one piece, so that no frame is split before the network sees it.
+    m_socket->write(lengthHeader(quint64(archive.size())) + archive);
 }
 
 void MTMessageBroker::bytesWritten(qint64 count)
