@@ -4,6 +4,8 @@
 #include "platform/InternalInconsistencyException.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
+
 namespace NSDictionaryExtensions
 {
 
@@ -18,6 +20,14 @@ namespace
 bool isMutableContainer(const Value &v)
 {
     return v.isContainer() && v.isMutable();
+}
+
+// Whether a text holds half of a surrogate pair, which the archive cannot hold alone: only such a
+// text goes through UTF-8, which replaces a lone half, and every other text is left as it stands.
+bool holdsSurrogate(const Value &text)
+{
+    const QString string = text.toString();
+    return std::any_of(string.cbegin(), string.cend(), [](QChar c) { return c.isSurrogate(); });
 }
 
 } // namespace
@@ -35,12 +45,12 @@ void correctForSerialization(Value object)
     }
     // Long texts (notes, pasted instructions) are kept whole: nothing in the store or the file
     // formats limits a text's length, and dropping one would lose the user's words.
-    for (const QString &key : object.keys()) {
-        const Value item = object[key];
+    for (auto &[key, item] : object.map()) {
         if (item.isString()) {
-            object.set(key, QString::fromUtf8(item.toString().toUtf8()));
+            if (holdsSurrogate(item))
+                item = Value(QString::fromUtf8(item.toString().toUtf8()));
         } else if (item.isNumber()) {
-            object.set(key, NumberText::fromFloat(item.floatValue()));
+            item = Value(NumberText::fromFloat(item.floatValue()));
         } else if (isMutableContainer(item)) {
             correctForSerialization(item);
         }

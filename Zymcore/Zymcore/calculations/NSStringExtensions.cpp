@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <vector>
 
 namespace NSStringExtensions
@@ -31,6 +32,13 @@ bool containsSubstring(const QString &text, const QString &needle)
 {
     if (needle.isEmpty())
         return false;
+    // ASCII texts compare letter by letter without a copy of either; beyond ASCII, upper case may
+    // change a text's length ("ß" is "SS"), so both are made upper case first.
+    const auto isAscii = [](const QString &s) {
+        return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (isAscii(text) && isAscii(needle))
+        return text.contains(needle, Qt::CaseInsensitive);
     return text.toUpper().contains(needle.toUpper());
 }
 

@@ -210,6 +210,14 @@ Value BRWRecipes::emptyRecipe()
     return recipe;
 }
 
+Value BRWRecipes::emptyRecipeLike(const Value &emptyRecipe)
+{
+    Value recipe = emptyRecipe.duplicate();
+    recipe.set(BRWRecordKeys::UUID, recipeServices().uuid());
+    recipe.set(BRWRecordKeys::DateLastModified, Value::now());
+    return recipe;
+}
+
 bool BRWRecipes::ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted)
 {
     if (!recipe.isDictionary())

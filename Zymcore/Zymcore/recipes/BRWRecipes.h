@@ -53,6 +53,9 @@ public:
 
     // A new recipe with every default, neither stored nor upgraded.
     Value emptyRecipe();
+    // Another new recipe like that one (made once for many, as an import of many recipes does),
+    // with an identity and a date of its own.
+    static Value emptyRecipeLike(const Value &emptyRecipe);
     // New batches (BRWBatchCreation).
     Value emptyBatchForRecipeWithUUID(const QString &recipeUUID);
     Value emptyBatchFromStoredRecipe(

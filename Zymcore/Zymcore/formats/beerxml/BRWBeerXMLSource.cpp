@@ -38,6 +38,13 @@ std::optional<QString> fromStrictUtf8(const QByteArray &bytes)
     return text;
 }
 
+// UTF-8 when the bytes are valid UTF-8, else the Latin-1 family (decoded only then).
+QString fromUtf8OrWindows1252(const QByteArray &bytes)
+{
+    std::optional<QString> text = fromStrictUtf8(bytes);
+    return text ? *std::move(text) : fromWindows1252(bytes);
+}
+
 QString declaredEncoding(const QByteArray &bytes)
 {
     static const QRegularExpression declaration(
@@ -143,7 +150,7 @@ qsizetype referenceLength(const QByteArray &text, qsizetype i)
 QString BRWBeerXMLSource::decode(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return fromStrictUtf8(bytes.mid(3)).value_or(fromWindows1252(bytes.mid(3)));
+        return fromUtf8OrWindows1252(bytes.mid(3));
     if (auto bom = QStringConverter::encodingForData(bytes); bom && *bom != QStringConverter::Utf8) {
         QStringDecoder decoder(*bom);
         return decoder.decode(bytes);
@@ -164,7 +171,7 @@ QString BRWBeerXMLSource::decode(const QByteArray &bytes)
             return decoder.decode(bytes);
     }
     // Declared UTF-8 or undeclared: UTF-8 when it is valid, else the Latin-1 family.
-    return fromStrictUtf8(bytes).value_or(fromWindows1252(bytes));
+    return fromUtf8OrWindows1252(bytes);
 }
 
 namespace
@@ -216,18 +223,28 @@ void escapeInto(QByteArray &out, const QByteArray &text, Expansion *expansion, i
         out.append(text.constData() + i, stop - i);
         i = stop;
     };
+    const auto opensWith = [&](std::string_view opening) {
+        return std::string_view(text.constData() + i, size_t(n - i)).substr(0, opening.size()) == opening;
+    };
     while (i < n && !(expansion && expansion->tooFar)) {
+        // The text up to the next tag or reference goes as it stands, in one piece.
+        const qsizetype plain = std::string_view(text.constData() + i, size_t(n - i)).find_first_of("<&");
+        const qsizetype stop = plain == qsizetype(std::string_view::npos) ? n : i + plain;
+        out.append(text.constData() + i, stop - i);
+        i = stop;
+        if (i == n)
+            break;
         const char c = text[i];
         if (c == '<') {
-            if (text.mid(i, 4) == "<!--") {
+            if (opensWith("<!--")) {
                 copyThrough("-->", i + 4);
                 continue;
             }
-            if (text.mid(i, 9) == "<![CDATA[") {
+            if (opensWith("<![CDATA[")) {
                 copyThrough("]]>", i + 9);
                 continue;
             }
-            if (text.mid(i, 2) == "<?") {
+            if (opensWith("<?")) {
                 copyThrough("?>", i + 2);
                 continue;
             }

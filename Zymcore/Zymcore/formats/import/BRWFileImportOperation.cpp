@@ -370,15 +370,17 @@ std::vector<BRWFileImportOperation::Prepared> BRWFileImportOperation::prepareRec
 {
     std::vector<Prepared> prepared;
     prepared.reserve(recipes.size());
+    const Value emptyRecipe = BRWRecipes::sharedInstance().emptyRecipe();
     for (const Value &recipe : recipes) {
         Prepared each;
-        if (prepareRecipe(recipe, each, problems))
+        if (prepareRecipe(recipe, emptyRecipe, each, problems))
             prepared.push_back(std::move(each));
     }
     return prepared;
 }
 
-bool BRWFileImportOperation::prepareRecipe(Value file, Prepared &prepared, QStringList &problems)
+bool BRWFileImportOperation::prepareRecipe(
+    Value file, const Value &emptyRecipe, Prepared &prepared, QStringList &problems)
 {
     const auto tooLarge = [](const QString &owner) {
         return Localized_String(
@@ -392,7 +394,7 @@ bool BRWFileImportOperation::prepareRecipe(Value file, Prepared &prepared, QStri
     file.remove(BRWRecordKeys::Batches);
     file.remove(BRWRecordKeys::Images);
 
-    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    Value recipe = BRWRecipes::emptyRecipeLike(emptyRecipe);
     for (const auto &[key, value] : file.map())
         recipe.set(key, value);
     checkProfileForRecipeOrBatch(recipe, false);

@@ -97,7 +97,9 @@ private:
     // more values than a stored one may) is left out and named in the problems, so nothing is
     // ever stored without its data.
     static std::vector<Prepared> prepareRecipes(const std::vector<Value> &recipes, QStringList &problems);
-    static bool prepareRecipe(Value file, Prepared &prepared, QStringList &problems);
+    // Each recipe starts from a copy of emptyRecipe, made once for the whole file.
+    static bool prepareRecipe(
+        Value file, const Value &emptyRecipe, Prepared &prepared, QStringList &problems);
     // Stores every recipe in one undo group, adding to problems each picture left out.
     void storeRecipes(const std::vector<Prepared> &recipes, QStringList &problems);
     static void storeRecipe(const Prepared &recipe);

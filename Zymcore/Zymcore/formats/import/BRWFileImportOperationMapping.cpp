@@ -96,7 +96,11 @@ Value startingAddition(const BRWIngredientNameIndex &library, const QStringList 
 bool inExponentForm(const Value &value)
 {
     static const QRegularExpression exponent(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)[eE][-+]?\d+\s*$)"));
-    return value.isString() && exponent.match(value.toString()).hasMatch();
+    if (!value.isString())
+        return false;
+    // Most numbers have no exponent at all: the expression is asked only of those with an "e".
+    const QString text = value.toString();
+    return text.contains(QLatin1Char('e'), Qt::CaseInsensitive) && exponent.match(text).hasMatch();
 }
 
 Value storedNumber(const Value &value)
@@ -351,9 +355,9 @@ void mapHops(Value recipe, const Value &parsed, const BRWImportLibraries &librar
 }
 
 // The bitterness a recipe will show once it is stored.
-double expectedIBU(const Value &recipe)
+double expectedIBU(const Value &recipe, const BRWImportLibraries &libraries)
 {
-    Value whole = BRWRecipes::sharedInstance().emptyRecipe();
+    Value whole = libraries.emptyRecipe();
     for (const auto &[key, value] : recipe.map())
         whole.set(key, value);
     BRWBeerCalculations::recalculateBeerRecipe(whole);
@@ -373,7 +377,8 @@ void mapHopsAsTheFileMeansThem(Value recipe, const Value &parsed, const BRWImpor
     if (!choose)
         return;
     mapHops(boiled, parsed, libraries, AromaReading::Boil);
-    if (std::fabs(expectedIBU(boiled) - stated) < std::fabs(expectedIBU(recipe) - stated)) {
+    if (std::fabs(expectedIBU(boiled, libraries) - stated)
+        < std::fabs(expectedIBU(recipe, libraries) - stated)) {
         for (const QString &key :
             { BRWRecordKeys::HopIngredients, BRWRecordKeys::SteepDuration, BRWRecordKeys::SteepTemperature })
             recipe.set(key, boiled[key]);
@@ -562,7 +567,7 @@ Value BRWFileImportOperation::processParsedRecipe(const Value &parsed)
 
 Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRWImportLibraries &libraries)
 {
-    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    Value recipe = libraries.emptyRecipe();
     const Value profile = recipe[BRWRecordKeys::Profile];
     recipe.remove(BRWRecordKeys::Profile);
     // Group A: recipe values the record already holds in stored form.
