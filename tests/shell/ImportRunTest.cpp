@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <vector>
 
 using namespace BRWNotificationNames;
 
@@ -71,31 +72,62 @@ TEST(ImportRun, ProgressByRecipe)
     EXPECT_EQ(progress.recipesImported, 5);
 }
 
-TEST(ImportRun, TheReportListsFailuresAndShortFilesOnceAndTheNextRunStartsAfresh)
+// A failure is a file that failed or left recipes out; what is said of a file imported whole is a
+// note, and a report of notes alone says so.
+TEST(ImportRun, TheReportListsFailuresAndNotesApartOnceAndTheNextRunStartsAfresh)
 {
+    const QString failures = QStringLiteral("The import completed with some failures:\n\n");
+    const QString notes = QStringLiteral("The import completed with some notes:\n\n");
+    const auto whole
+        = [](ImportRun &run) { run.noteSuccess(imported(QStringLiteral("/d/Whole.xml"), 3, 3)); };
+    const auto cut = [](ImportRun &run) {
+        run.noteSuccess(imported(
+            QStringLiteral("/d/Cut.xml"), 2, 2, { QStringLiteral("Recipe \"A\": texts too long were cut") }));
+    };
+    const auto shortFile = [](ImportRun &run) {
+        run.noteSuccess(
+            imported(QStringLiteral("/d/Club.xml"), 3, 4, { QStringLiteral("Recipe \"Lone\": no boil") }));
+    };
+    const auto broken = [](ImportRun &run) {
+        run.noteFailure(about(QStringLiteral("/d/Broken.xml"),
+            { { BRWImportOperationReasonKey, Value(QStringLiteral("it is not an XML document")) } }));
+    };
+    const auto pack = [](ImportRun &run) {
+        run.noteSuccess(imported(
+            QStringLiteral("/d/Hops.ing"), 0, 0, { QStringLiteral("only the first 5000 were installed") }));
+    };
     struct Case {
         const char *what;
-        std::function<void(ImportRun &)> notes;
+        std::vector<std::function<void(ImportRun &)>> files;
         QString report;
         QStringList failedWhileRunning;
     } cases[] = {
-        { "all imported",
-            [](ImportRun &run) { run.noteSuccess(imported(QStringLiteral("/d/Whole.xml"), 3, 3)); },
-            QString(), {} },
+        { "all imported", { whole }, QString(), {} },
         { "a failure without a reason",
-            [](ImportRun &run) { run.noteFailure(about(QStringLiteral("/d/One.zmr"))); },
-            QStringLiteral("One.zmr\n"), { QStringLiteral("/d/One.zmr") } },
-        { "a short file and a failure, 3 + 3 = 6 recipes",
-            [](ImportRun &run) {
-                run.noteSuccess(imported(QStringLiteral("/d/Whole.xml"), 3, 3));
-                run.noteSuccess(imported(
-                    QStringLiteral("/d/Club.xml"), 3, 4, { QStringLiteral("Recipe \"Lone\": no boil") }));
-                run.noteFailure(about(QStringLiteral("/d/Broken.xml"),
-                    { { BRWImportOperationReasonKey, Value(QStringLiteral("it is not an XML document")) } }));
-            },
-            QStringLiteral("Club.xml: 3 of 4 recipes imported\n    Recipe \"Lone\": no boil\n"
-                           "Broken.xml: it is not an XML document\n\nRecipes imported: 6"),
+            { [](ImportRun &run) { run.noteFailure(about(QStringLiteral("/d/One.zmr"))); } },
+            failures + QStringLiteral("One.zmr\n"), { QStringLiteral("/d/One.zmr") } },
+        { "only failures: a short file and a failure, 3 + 3 = 6 recipes", { whole, shortFile, broken },
+            failures
+                + QStringLiteral("Club.xml: 3 of 4 recipes imported\n    Recipe \"Lone\": no boil\n"
+                                 "Broken.xml: it is not an XML document\n\nRecipes imported: 6"),
             { QStringLiteral("/d/Broken.xml") } },
+        { "only notes, 2 recipes and a pack", { cut, pack },
+            notes
+                + QStringLiteral(
+                    "Cut.xml: 2 of 2 recipes imported\n    Recipe \"A\": texts too long were cut\n"
+                    "Hops.ing\n    only the first 5000 were installed\n\nRecipes imported: 2"),
+            {} },
+        { "both, 2 + 3 = 5 recipes", { cut, broken, shortFile },
+            failures
+                + QStringLiteral(
+                    "Broken.xml: it is not an XML document\n"
+                    "Club.xml: 3 of 4 recipes imported\n    Recipe \"Lone\": no boil\n"
+                    "\nNotes:\nCut.xml: 2 of 2 recipes imported\n    Recipe \"A\": texts too long were cut\n"
+                    "\nRecipes imported: 5"),
+            { QStringLiteral("/d/Broken.xml") } },
+        { "a name that reads like a placeholder stays as it is",
+            { [](ImportRun &run) { run.noteSuccess(imported(QStringLiteral("/d/100%2 %3.xml"), 1, 2)); } },
+            failures + QStringLiteral("100%2 %3.xml: 1 of 2 recipes imported\n\nRecipes imported: 1"), {} },
     };
     ImportRun run;
     // What an earlier run left is not reported by the next.
@@ -104,7 +136,8 @@ TEST(ImportRun, TheReportListsFailuresAndShortFilesOnceAndTheNextRunStartsAfresh
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         run.start({ QStringLiteral("/d/x"), QStringLiteral("/d/y"), QStringLiteral("/d/z") });
-        c.notes(run);
+        for (const auto &file : c.files)
+            file(run);
         EXPECT_EQ(run.failedFiles(), c.failedWhileRunning);
         EXPECT_EQ(run.finish(), c.report);
         EXPECT_FALSE(run.isRunning());

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 using namespace BRWNotificationNames;
 
@@ -26,7 +27,8 @@ QString importedPath(const Value &userInfo)
 QList<QUrl> ImportRun::start(const QStringList &paths)
 {
     m_failed.clear();
-    m_report.clear();
+    m_failures.clear();
+    m_notes.clear();
     m_recipesImported = 0;
     m_filesFinished = 0;
     QList<QUrl> urls;
@@ -44,7 +46,7 @@ void ImportRun::noteFailure(const Value &userInfo)
     ++m_filesFinished;
     const QString reason = userInfo[BRWImportOperationReasonKey].toString();
     const QString name = QFileInfo(path).fileName();
-    m_report.append(reason.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, reason));
+    m_failures.append(reason.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, reason));
 }
 
 void ImportRun::noteSuccess(const Value &userInfo)
@@ -58,13 +60,14 @@ void ImportRun::noteSuccess(const Value &userInfo)
         problems << problem.toString();
     if (problems.isEmpty() && imported >= inFile)
         return;
-    QString line = ShellStrings::text(QStringLiteral("%1: %2 of %3 recipes imported"))
-                       .arg(QFileInfo(importedPath(userInfo)).fileName())
-                       .arg(imported)
-                       .arg(inFile);
+    // A file of no recipes (an ingredient pack) is named alone.
+    const QString name = QFileInfo(importedPath(userInfo)).fileName();
+    QString line = inFile == 0 ? name
+                               : ShellStrings::text(QStringLiteral("%1: %2 of %3 recipes imported"))
+                                     .arg(name, QString::number(imported), QString::number(inFile));
     for (const QString &problem : std::as_const(problems))
         line += QStringLiteral("\n    ") + problem;
-    m_report.append(line);
+    (imported < inFile ? m_failures : m_notes).append(line);
 }
 
 double ImportRun::progressForQueueCount(int count) const
@@ -87,12 +90,22 @@ QString ImportRun::finish()
 {
     m_files = 0;
     m_failed.clear();
+    const QStringList failures = std::exchange(m_failures, {});
+    const QStringList notes = std::exchange(m_notes, {});
+    if (failures.isEmpty() && notes.isEmpty())
+        return QString();
     QString report;
-    for (const QString &line : std::as_const(m_report))
+    for (const QString &line : failures)
         report += QStringLiteral("%1\n").arg(line);
-    if (!report.isEmpty() && m_recipesImported > 0)
+    if (!failures.isEmpty() && !notes.isEmpty())
+        report += QStringLiteral("\n") + ShellStrings::text(QStringLiteral("Notes:")) + QStringLiteral("\n");
+    for (const QString &line : notes)
+        report += QStringLiteral("%1\n").arg(line);
+    if (m_recipesImported > 0)
         report += QStringLiteral("\n")
             + ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported);
-    m_report.clear();
-    return report;
+    return (failures.isEmpty()
+            ? ShellStrings::text(QStringLiteral("The import completed with some notes:\n\n%1"))
+            : ShellStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")))
+        .arg(report);
 }

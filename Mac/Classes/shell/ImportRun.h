@@ -9,9 +9,10 @@
 
 // The bookkeeping of one run of file imports, apart from what the brewer sees: the files handed
 // to the import queue, the files finished, the recipes imported, and a report line for each file
-// that failed or left recipes out. The application delegate feeds it the import notifications'
-// user info and shows what it answers (the busy window's progress and status, the closing
-// report). Widget-free, main thread.
+// that failed or left recipes out (a failure) or that was imported whole with something to say of
+// it (a note: a text cut, a picture or record left out of a recipe, a value worked out). The
+// application delegate feeds it the import notifications' user info and shows what it answers
+// (the busy window's progress and status, the closing report). Widget-free, main thread.
 class ImportRun
 {
 public:
@@ -42,8 +43,9 @@ public:
     };
     RecipeProgress progressWithinFile(const Value &userInfo) const;
 
-    // Ends the run once the queue is empty and answers its report: a line per file that failed or
-    // left recipes out, then the recipes imported; empty when there is nothing to report.
+    // Ends the run once the queue is empty and answers its report: the failures (a line per file
+    // that failed or left recipes out), then the notes, then the recipes imported; it opens with
+    // "some failures" only when there are any. Empty when there is nothing to report.
     QString finish();
 
 private:
@@ -51,5 +53,6 @@ private:
     int m_filesFinished = 0;
     int m_recipesImported = 0;
     QStringList m_failed;
-    QStringList m_report;
+    QStringList m_failures;
+    QStringList m_notes;
 };

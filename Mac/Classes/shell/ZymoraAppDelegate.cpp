@@ -279,8 +279,7 @@ void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
     busy.stopBusy();
     if (report.isEmpty())
         return;
-    AlertService::show(ShellStrings::text(QStringLiteral("Import Completed")),
-        ShellStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")).arg(report),
+    AlertService::show(ShellStrings::text(QStringLiteral("Import Completed")), report,
         { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
 }
 
