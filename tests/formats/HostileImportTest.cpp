@@ -13,6 +13,7 @@
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
+#include "platform/ReadablePaths.h"
 #include "platform/StoreContext.h"
 #include "platform/StoreDatabase.h"
 #include "platform/StoreObject.h"
@@ -24,10 +25,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
+#include <QUrl>
 
 #include <ctime>
 #include <functional>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace HostileFiles;
 
@@ -131,10 +136,10 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
         { "many-records.xml", [] { return beerXml(1000, 225); }, 0,
             "it holds 225000 ingredient and mash-step records, more than the 40000 a file may hold" },
         // A thousand recipes, each mapped, matched, recalculated and stored: the one file here whose
-        // work is the import itself, not its bounds (some 6 to 10 s on a busy machine), held only to
-        // its memory and a generous time.
+        // work is the import itself, not its bounds. It takes some 1.5 s of the 2 s budget on a quiet
+        // machine (bench/hostile.cpp); the row allows twice the budget for a busy one.
         { "largest.xml", [] { return beerXml(1000, BRWBeerXML::kMaximumRecordsPerFile / 1000); }, 1000, "",
-            false, 30.0 },
+            false, 2 * kCpuBudgetSeconds },
         // The same 64,000 records in UTF-16, whose bytes hide every tag from a count of ASCII text.
         { "utf16-records.xml", [] { return utf16(beerXml(1000, 64)); }, 0,
             "it holds 64000 ingredient and mash-step records, more than the 40000 a file may hold" },
@@ -277,4 +282,35 @@ TEST_F(HostileImportTest, APacksInstallAnswersQuit)
     EXPECT_TRUE(BRWHops::sharedInstance()
                     .itemWithUUID(QStringLiteral("H-%1").arg(BRWIngFile::kItemsPerPortion))
                     .isNull());
+}
+
+// Files whose names are no UTF-8 (Latin-1 "M\xe4rzen", a lone 0xFF): each is reached through a link of
+// a readable name, whether its path comes as the system gives it (the command line) or as a file
+// panel shows it, with U+FFFD for the byte; the recipe is stored and a failure is named readably.
+TEST_F(HostileImportTest, AFileWhoseNameIsNotTextIsImportedAndNamedReadably)
+{
+    const auto writeNative = [this](const QByteArray &name, const QByteArray &bytes) {
+        const QByteArray path = QFile::encodeName(scratch()) + '/' + name;
+        const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_GE(file, 0);
+        EXPECT_EQ(::write(file, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(file);
+        return path;
+    };
+    const QByteArray good = writeNative("M\xe4rzen.xml", beerXml(1, 1, "Lager"));
+    const QByteArray bad = writeNative("Broken \xff.xml", "<RECIPES><RECIPE>");
+    const QString shown = QFile::decodeName(bad);
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("Broken \uFFFD.xml")));
+    ASSERT_FALSE(QFileInfo::exists(shown));
+
+    const QString fromCommandLine = ReadablePaths::forNativePath(good);
+    const QString fromPanel = ReadablePaths::forChosenPath(shown);
+    EXPECT_EQ(QFileInfo(fromCommandLine).fileName(), "M_rzen.xml");
+    EXPECT_EQ(QFileInfo(fromPanel).fileName(), "Broken _.xml");
+    importFiles({ fromCommandLine, fromPanel });
+    EXPECT_EQ(storedRecipeCount(), 1);
+    EXPECT_TRUE(storedRecipeTitled("Lager").isDictionary());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(QFileInfo(QUrl(failed[0]).toLocalFile()).fileName(), "Broken _.xml");
+    EXPECT_FALSE(reports.join(' ').contains("could not be read")) << reports.join(' ').toStdString();
 }

@@ -2,6 +2,7 @@
 #include "shell/ImportPanel.h"
 
 #include "kit/ShellStrings.h"
+#include "platform/ReadablePaths.h"
 
 #include <QFileDialog>
 
@@ -28,7 +29,10 @@ QStringList ImportPanel::chooseFiles(QWidget *parent)
     panel.setWindowModality(Qt::ApplicationModal);
     if (panel.exec() != QDialog::Accepted)
         return {};
-    return panel.selectedFiles();
+    QStringList chosen;
+    for (const QString &path : panel.selectedFiles())
+        chosen << ReadablePaths::forChosenPath(path);
+    return chosen;
 }
 
 void ImportPanel::setChooser(Chooser replacement)

@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/ExpectedMessages.h"
 #include "platform/OperationQueue.h"
+#include "platform/ReadablePaths.h"
 #include "platform/WebEngineSandbox.h"
 #include "platform/WebPageContent.h"
 #include "shell/BRWImportRecipeStoreWindowController.h"
@@ -33,7 +34,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,35 +42,15 @@
 #include <map>
 #include <utility>
 
-#include <unistd.h>
-
 namespace
 {
-
-// A file whose name is no UTF-8 has no text that names it again: it is reached through a link of
-// a readable name (its bytes that are not text become "_"), in a folder of this run's own.
-QString readablePath(const QByteArray &name)
-{
-    const QString decoded = QFile::decodeName(name);
-    if (QFile::encodeName(decoded) == name)
-        return QFileInfo(decoded).absoluteFilePath();
-    static QTemporaryDir links;
-    QString readable = QFileInfo(decoded).fileName();
-    readable.replace(QChar::ReplacementCharacter, u'_');
-    const QByteArray target
-        = name.startsWith('/') ? name : QFile::encodeName(QDir::currentPath()) + '/' + name;
-    const QString link = links.filePath(QString::number(QDir(links.path()).count()) + u'-' + readable);
-    if (!links.isValid() || ::symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
-        return QFileInfo(decoded).absoluteFilePath();
-    return link;
-}
 
 QStringList fileArguments(int argc, char **argv)
 {
     QStringList files;
     for (int i = 1; i < argc; ++i)
         if (argv[i][0] != '-')
-            files.append(readablePath(QByteArray(argv[i])));
+            files.append(ReadablePaths::forNativePath(QByteArray(argv[i])));
     return files;
 }
 
