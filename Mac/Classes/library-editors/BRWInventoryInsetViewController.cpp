@@ -16,14 +16,9 @@
 #include "library-editors/BRWInventoryMasterViewController.h"
 #include "library-editors/BRWListSelection.h"
 #include "platform/NotificationCenter.h"
-#include "platform/NumberText.h"
-#include "platform/StoreContext.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCoreDataModel.h"
-#include "store/BRWEntity.h"
 #include "store/BRWInventory.h"
-#include "store/BRWUndoGroup.h"
-#include "store/EasyFetching.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -37,7 +32,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace Key = BRWRecordKeys;
@@ -255,14 +249,7 @@ void BRWInventoryInsetViewController::editMade(QObject *sender)
 
 void BRWInventoryInsetViewController::recalculateTotalAmount()
 {
-    Value target = item();
-    const Value lots = target[Key::Batches];
-    double sum = 0;
-    for (int i = 0; i < lots.size(); ++i)
-        sum += NumberText::toDouble(lots[i][Key::AmountInStock].toString());
-    if (ingredientType() == QLatin1String("Yeast"))
-        sum = std::round(sum);
-    target.set(Key::AmountInStock, NumberText::fromFloat(float(sum)));
+    BRWInventory::recalculateAmountInStock(item());
 }
 
 void BRWInventoryInsetViewController::viewItem(const Value &userInfo)
@@ -344,31 +331,15 @@ void BRWInventoryInsetViewController::removeSelectedLots()
     const QList<int> rows = selectedRows();
     if (rows.isEmpty() || item().isNull() || !modelClass())
         return;
-    Value target = item();
-    const Value old = target[Key::Batches];
-    Value remaining = Value::array();
-    for (int i = 0; i < old.size(); ++i)
-        if (!rows.contains(i))
-            remaining.append(old[i]);
-    target.set(Key::Batches, remaining);
-    recalculateTotalAmount();
-    target.set(Key::DateLastModified, Value::now());
-    const auto matches = EasyFetching::objectsMatchingKey(
-        modelClass()->entityClass(), QStringLiteral("uuid"), target[Key::UUID]);
-    if (matches.size() != 1) {
+    turnOffObserver();
+    const bool stored = BRWInventory::sharedInstance().removeLotsFromItem(item(), rows);
+    turnOnObserver();
+    if (!stored) {
         // The item is not stored as shown (removed or doubled elsewhere): show what is.
         undoRedo();
         reportRemovalFailed();
         return;
     }
-    turnOffObserver();
-    {
-        BRWUndoGroup group(BRWCoreDataModel::sharedInstance().mainObjectContext()->undoManager());
-        matches.front()->updateWithDictionaryRepresentation(target);
-        group.setActionName(L(QStringLiteral("Remove Batch")));
-    }
-    BRWCoreDataModel::sharedInstance().save();
-    turnOnObserver();
     {
         const QSignalBlocker blocker(m_tableView);
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)

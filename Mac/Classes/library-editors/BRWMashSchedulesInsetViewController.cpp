@@ -12,13 +12,7 @@
 #include "kit/WindowAdditions.h"
 #include "library-editors/BRWListSelection.h"
 #include "platform/NotificationCenter.h"
-#include "platform/NumberText.h"
-#include "platform/StoreContext.h"
-#include "store/BRWCoreDataModel.h"
-#include "store/BRWEntity.h"
 #include "store/BRWMashSchedules.h"
-#include "store/BRWUndoGroup.h"
-#include "store/EasyFetching.h"
 
 #include <QChartView>
 #include <QComboBox>
@@ -353,40 +347,18 @@ void BRWMashSchedulesInsetViewController::addStep()
 void BRWMashSchedulesInsetViewController::removeSelectedSteps()
 {
     const QList<int> rows = selectedRows();
-    if (item().isNull() || !modelClass() || rows.isEmpty())
+    auto *schedules = dynamic_cast<BRWMashSchedules *>(modelClass());
+    if (item().isNull() || !schedules || rows.isEmpty())
         return;
-    Value item = this->item();
-    Value remaining = Value::array();
-    const Value old = steps();
-    for (int i = 0; i < old.size(); ++i)
-        if (!rows.contains(i))
-            remaining.append(old[i]);
-    // Only a rest can come first: a step that moves up to the front becomes one in the same step.
-    const QString firstType = BRWMashSchedules::stepTypes().value(1);
-    if (!remaining.isEmpty() && remaining[0][Key::StepType].toString() != firstType) {
-        Value first = remaining[0].mutableCopy();
-        first.set(Key::StepType, firstType);
-        remaining.set(0, first);
-    }
-    item.set(Key::Steps, remaining);
-    item.set(Key::DateLastModified, Value::now());
-    const auto matches = EasyFetching::objectsMatchingKey(
-        modelClass()->entityClass(), QStringLiteral("uuid"), item[Key::UUID]);
-    if (matches.size() != 1) {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    const bool stored = schedules->removeStepsFromSchedule(item(), rows);
+    setUpNotifications();
+    if (!stored) {
         // The schedule is not stored as shown (removed or doubled elsewhere): show what is.
         undoRedo();
         reportRemovalFailed();
         return;
     }
-    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
-    {
-        BRWUndoGroup group(context->undoManager());
-        matches.front()->updateWithDictionaryRepresentation(item);
-        group.setActionName(L(QStringLiteral("Remove Step")));
-    }
-    NotificationCenter::defaultCenter().removeObserver(this);
-    BRWCoreDataModel::sharedInstance().save();
-    setUpNotifications();
     {
         const QSignalBlocker blocker(m_tableView);
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)

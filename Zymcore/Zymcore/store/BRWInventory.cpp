@@ -16,9 +16,12 @@
 #include "store/BRWUndoGroup.h"
 #include "store/BRWYeasts.h"
 #include "store/EasyFetching.h"
+#include "store/StoreAsShown.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <cmath>
 
 namespace
 {
@@ -258,6 +261,33 @@ void BRWInventory::updateBatches(Value &batches, const QString &uuid)
         group.setActionName(localized("Edit Batch"));
     }
     saveStore();
+}
+
+bool BRWInventory::removeLotsFromItem(Value item, const QList<int> &rows)
+{
+    const Value old = item[BRWRecordKeys::Batches];
+    Value remaining = Value::array();
+    for (int i = 0; i < old.size(); ++i)
+        if (!rows.contains(i))
+            remaining.append(old[i]);
+    item.set(BRWRecordKeys::Batches, remaining);
+    recalculateAmountInStock(item);
+    item.set(BRWRecordKeys::DateLastModified, Value::now());
+    if (!StoreAsShown::store(entityClass(), item, localized("Remove Batch")))
+        return false;
+    saveStore();
+    return true;
+}
+
+void BRWInventory::recalculateAmountInStock(Value item)
+{
+    const Value lots = item[BRWRecordKeys::Batches];
+    double sum = 0;
+    for (int i = 0; i < lots.size(); ++i)
+        sum += NumberText::toDouble(lots[i][BRWRecordKeys::AmountInStock].toString());
+    if (item[BRWRecordKeys::IngredientType].toString() == BRWRecordKeys::Yeast)
+        sum = std::round(sum);
+    item.set(BRWRecordKeys::AmountInStock, NumberText::fromFloat(float(sum)));
 }
 
 std::vector<BRWSummary> BRWInventory::summariesforAllItemsOfIngredientType(const QString &type)

@@ -30,6 +30,13 @@ public:
     Value addBatchToItemWithUUID(const QString &uuid);
     Value allBatchesForItemWithUUID(const QString &uuid);
     void updateBatches(Value &batches, const QString &uuid);
+    // Takes the lots at those rows (ascending) out of the shown item, which changes in place (its
+    // amount in stock summed again and stamped as modified). Stores the item as one undo step
+    // "Remove Batch" and saves when exactly one stored item has its "UUID"; false, storing
+    // nothing, when not (removed or doubled elsewhere).
+    bool removeLotsFromItem(Value item, const QList<int> &rows);
+    // An item's "AmountInStock": the sum of its lots' (whole packs for a yeast).
+    static void recalculateAmountInStock(Value item);
     std::vector<BRWSummary> summariesforAllItemsOfIngredientType(const QString &type);
     Value allItemsOfIngredientType(const QString &type);
     // itemWithUUID for many identities in one read of the inventory: a dictionary from each

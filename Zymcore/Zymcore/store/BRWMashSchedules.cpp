@@ -8,6 +8,7 @@
 #include "store/BRWStoreSeams.h"
 #include "store/BRWUndoGroup.h"
 #include "store/EasyFetching.h"
+#include "store/StoreAsShown.h"
 
 namespace
 {
@@ -118,39 +119,25 @@ Value BRWMashSchedules::addNewStepToMashScheduleWithUUID(const QString &uuid)
     return step.duplicate();
 }
 
-Value BRWMashSchedules::addNewStepToSchedule(const Value &schedule)
+bool BRWMashSchedules::removeStepsFromSchedule(Value schedule, const QList<int> &rows)
 {
-    return addNewStepToMashScheduleWithUUID(schedule[BRWRecordKeys::UUID].toString());
-}
-
-Value BRWMashSchedules::allStepsForMashScheduleWithUUID(const QString &uuid)
-{
-    const auto schedules
-        = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("uuid"), Value(uuid));
-    if (schedules.empty())
-        return {};
-    return EasyFetching::dictionaryRepresentationsSortedOnIndexKeyFromSet(
-        schedules.front()->children(QStringLiteral("steps")));
-}
-
-void BRWMashSchedules::updateSteps(const Value &steps, const QString &uuid)
-{
-    if (!steps.isArray())
-        return;
-    const auto schedules
-        = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("uuid"), Value(uuid));
-    if (schedules.empty())
-        return;
-    BRWEntity *schedule = schedules.front();
-    Value dictionary = schedule->dictionaryRepresentation().mutableCopy();
-    dictionary.set(BRWRecordKeys::Steps, steps.duplicate().mutableCopy());
-    {
-        BRWUndoGroup group(schedule->context()->undoManager());
-        schedule->updateWithDictionaryRepresentation(dictionary, schedule->context());
-        schedule->setDateLastModified(Value::now());
-        group.setActionName(localized("Edit Step"));
+    Value remaining = Value::array();
+    const Value old = schedule[BRWRecordKeys::Steps];
+    for (int i = 0; i < old.size(); ++i)
+        if (!rows.contains(i))
+            remaining.append(old[i]);
+    const QString firstType = stepTypes().value(1);
+    if (!remaining.isEmpty() && remaining[0][BRWRecordKeys::StepType].toString() != firstType) {
+        Value first = remaining[0].mutableCopy();
+        first.set(BRWRecordKeys::StepType, firstType);
+        remaining.set(0, first);
     }
+    schedule.set(BRWRecordKeys::Steps, remaining);
+    schedule.set(BRWRecordKeys::DateLastModified, Value::now());
+    if (!StoreAsShown::store(entityClass(), schedule, localized("Remove Step")))
+        return false;
     saveStore();
+    return true;
 }
 
 Value BRWMashSchedules::noChosenSchedule()

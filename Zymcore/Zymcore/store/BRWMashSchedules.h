@@ -3,6 +3,7 @@
 
 #include "store/BRWCachingModel.h"
 
+#include <QList>
 #include <QStringList>
 
 // The mash schedule library (BRWMashScheduleItem, name key "ScheduleName"): named, ordered lists of
@@ -22,9 +23,12 @@ public:
     // A new "Rest at" step appended to the schedule; a deep copy of it, or null for an unknown
     // schedule.
     Value addNewStepToMashScheduleWithUUID(const QString &uuid);
-    Value addNewStepToSchedule(const Value &schedule);
-    Value allStepsForMashScheduleWithUUID(const QString &uuid);
-    void updateSteps(const Value &steps, const QString &uuid);
+    // Takes the steps at those rows (ascending) out of the shown schedule, which changes in place
+    // (and is stamped as modified); only a rest can come first, so a step that moves up to the
+    // front becomes one. Stores the schedule as one undo step "Remove Step" and saves when exactly
+    // one stored schedule has its "UUID"; false, storing nothing, when not (removed or doubled
+    // elsewhere).
+    bool removeStepsFromSchedule(Value schedule, const QList<int> &rows);
 
     Value noChosenSchedule();
     Value allItemsWithoutNoChosenScheduleOption();
