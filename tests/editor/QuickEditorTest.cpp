@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The quick editors: slider ranges, the share rules of the grist, bitterness scaling, and that a
-// panel closed by an undo writes nothing back.
+// The quick editors: slider ranges, the share rules of the grist, bitterness scaling, one
+// recalculation a step, and that a panel closed by an undo writes nothing back.
 #include "IngredientFixture.h"
 
+#include "calculations/LocalizedNumbers.h"
+#include "calculations/RecalculationCount.h"
 #include "editor/BRWFermentablesQuickEditorViewController.h"
 #include "editor/BRWHopsQuickEditorViewController.h"
 #include "editor/BRWIngredientCellController.h"
@@ -101,13 +103,18 @@ TEST_F(GristEditor, MovingARowGivesTheFirstTheRemainderAndRefusesPast100)
     quick.awakeFromNib();
     Value grist = editor.recipe()["FermentableIngredients"];
     EXPECT_NEAR(grist[1]["Percentage"].doubleValue(), 15.0, 0.01);
+    // Each step is one recalculation of the recipe, the item editor's.
+    std::uint64_t recalculations = RecalculationCount::recipes();
     quick.rowView(1)->setSliderValue(20);
     quick.sliderValueChanged(1);
+    EXPECT_EQ(RecalculationCount::recipes() - recalculations, 1u);
     EXPECT_NEAR(grist[0]["Percentage"].doubleValue(), 75.0, 0.01);
     EXPECT_NEAR(grist[1]["Percentage"].doubleValue(), 20.0, 0.01);
     // The OG target: 60 points rescales to 1.060 with the shares kept.
+    recalculations = RecalculationCount::recipes();
     quick.statSlider()->setValue(60);
     quick.sliderValueChanged(BRWAbstractQuickEditorViewController::kStatisticTag);
+    EXPECT_EQ(RecalculationCount::recipes() - recalculations, 1u);
     EXPECT_NEAR(editor.recipe()["ExpectedOriginalGravity"].doubleValue(), 1.060, 0.0005);
     EXPECT_NEAR(grist[0]["Percentage"].doubleValue(), 75.0, 0.01);
     // Typed 1.200 is held to 150 points.
@@ -162,11 +169,18 @@ TEST_F(QuickEditors, HopSliderScalesTheAmountAndAClosedPanelLeavesAnUndoAlone)
     auto *quick = qobject_cast<BRWHopsQuickEditorViewController *>(hops->popover());
     ASSERT_NE(quick, nullptr);
     EXPECT_TRUE(quick->statSlider()->isHidden());
-    // Twice the bitterness: twice the amount.
+    // Twice the bitterness: twice the amount, in one recalculation (the item editor's), which the
+    // row then shows.
+    const std::uint64_t recalculations = RecalculationCount::recipes();
     quick->rowView(0)->setSliderValue(2 * ibu);
     quick->sliderValueChanged(0);
+    EXPECT_EQ(RecalculationCount::recipes() - recalculations, 1u);
     hop = editor.recipe()["HopIngredients"][0];
     EXPECT_NEAR(hop["Amount"].doubleValue(), 40.0, 0.5);
+    // The bitterness the slider asks for, at its step.
+    EXPECT_NEAR(hop["IBUForAddition"].doubleValue(), quick->rowView(0)->sliderValue(), 0.01);
+    EXPECT_TRUE(quick->rowView(0)->valueTextField()->text().startsWith(
+        LocalizedNumbers::localizedStringWithDecimalPlaces(hop["IBUForAddition"].toString(), 1)));
     const double stepped = storedRecipe(recipeUUID)["HopIngredients"][0]["Amount"].doubleValue();
     EXPECT_NEAR(stepped, 40.0, 0.5);
 

@@ -152,16 +152,6 @@ BRWQETableViewCellView *BRWAbstractQuickEditorViewController::rowView(int row) c
     return entry ? qobject_cast<BRWQETableViewCellView *>(m_tableView->itemWidget(entry)) : nullptr;
 }
 
-void BRWAbstractQuickEditorViewController::sortIngredientsArray()
-{
-    Value additions = m_recipe[m_ingredientKeyName];
-    if (!additions.isArray() || additions.isEmpty())
-        return;
-    const bool fermentables = m_ingredientKeyName == BRWRecordKeys::FermentableIngredients;
-    BRWRecipes::sortIngredient(additions,
-        fermentables ? BRWIngredientAddition::fermentableTimes() : BRWIngredientAddition::hopTimes());
-}
-
 void BRWAbstractQuickEditorViewController::hideEvent(QHideEvent *event)
 {
     closeEditor();

@@ -14,8 +14,9 @@ class QSlider;
 // What the quick editors share: the panel, opened from an ingredient list's quick-edit button, in
 // which the brewer tunes a recipe with sliders. It works in place on the very recipe the editor
 // shows (for a batch its "ModifiedRecipe"): a statistic at the top (its slider used by the
-// fermentables editor), one row per addition, a recalculation when it opens, and every move
-// recalculated and reported to the cell, which has the editor store it.
+// fermentables editor), one row per addition, and a recalculation when it opens. A move sets the
+// amounts it asks for without recalculating and is reported to the cell, which has the editor
+// recalculate and store it: one recalculation a move.
 //
 // Opening and closing only look. Opening recalculates the shown recipe (and in a batch tells which
 // additions the stock can supply) but stores nothing; each move the brewer makes is reported and
@@ -47,8 +48,6 @@ public:
     void awakeFromNib();
     // The closing steps: once; without a move, the shown item as it was when the panel opened.
     void closeEditor();
-    // The recipe's additions in the order of their times, largest first within a time.
-    void sortIngredientsArray();
 
     virtual int rowHeight() const { return 0; }
     virtual int numberOfRows() const { return 0; }
@@ -56,7 +55,6 @@ public:
     virtual void sliderValueChanged(int) { }
     virtual void textFieldValueChanged(int) { }
     virtual void normaliseRecipe() { }
-    virtual void recalculateRecipe() { }
 
     BRWQETableViewCellView *rowView(int row) const;
     QSlider *statSlider() const { return m_statSlider; }

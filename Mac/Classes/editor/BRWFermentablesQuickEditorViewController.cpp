@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWFermentablesQuickEditorViewController.h"
 
+#include "calculations/AmountsForTargets.h"
 #include "calculations/BRWAdditionView.h"
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWRecipeView.h"
@@ -122,34 +122,21 @@ void BRWFermentablesQuickEditorViewController::sliderValueChanged(int tag)
             view->valueTextField()->setText(percentText(view->sliderValue()));
         }
     }
-    recalculateRecipe();
+    setAmountsForShares();
     reallocateFromRow(tag >= kStatisticTag ? -1 : tag, false);
-    recalculateItem();
+    // The item editor recalculates the recipe (and a batch) once for the reported change.
     reportAmount();
 }
 
-void BRWFermentablesQuickEditorViewController::recalculateRecipe()
+void BRWFermentablesQuickEditorViewController::setAmountsForShares()
 {
     Value shown = recipe();
-    const BRWRecipeView view(shown);
-    Value grist = view.fermentables();
-    if (!grist.isArray())
-        return;
-    const double target = view.expectedOriginalGravity_sg();
-    for (Value addition : grist.items()) {
-        BRWAdditionView fermentable(addition);
-        fermentable.setAmountText(stored(fermentable.share_percent() * 100));
+    Value grist = BRWRecipeView(shown).fermentables();
+    const QList<double> amounts = AmountsForTargets::fermentableAmountsForShares(shown);
+    for (int row = 0; row < amounts.size(); ++row) {
+        Value addition = grist[row];
+        BRWAdditionView(addition).setAmountText(stored(amounts[row]));
     }
-    BRWBeerCalculations::recalculateBeerRecipe(shown);
-    const double reached = view.expectedOriginalGravity_sg();
-    if (std::abs(reached - 1) > 1e-9 && std::isfinite(reached)) {
-        const double factor = (target - 1) / (reached - 1);
-        for (Value addition : grist.items()) {
-            BRWAdditionView fermentable(addition);
-            fermentable.setAmountText(stored(fermentable.amount_g() * factor));
-        }
-    }
-    recalculateItem();
 }
 
 void BRWFermentablesQuickEditorViewController::normaliseRecipe()
@@ -164,5 +151,6 @@ void BRWFermentablesQuickEditorViewController::normaliseRecipe()
         for (int row = 0; row < grist.size(); ++row)
             grist[row].set(Key::Percentage, row == 0 ? QStringLiteral("100.0") : QStringLiteral("0.0"));
     }
-    recalculateRecipe();
+    setAmountsForShares();
+    recalculateItem();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWHopsQuickEditorViewController.h"
 
+#include "calculations/AmountsForTargets.h"
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWHopWeightValueTransformer.h"
@@ -11,9 +12,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
-
-#include <cmath>
 
 namespace Addition = BRWIngredientAddition;
 
@@ -83,33 +83,25 @@ void BRWHopsQuickEditorViewController::fillRow(BRWQETableViewCellView *view, int
 
 void BRWHopsQuickEditorViewController::sliderValueChanged(int tag)
 {
-    BRWQETableViewCellView *view = tag < kStatisticTag ? rowView(tag) : nullptr;
+    QPointer<BRWQETableViewCellView> view = tag < kStatisticTag ? rowView(tag) : nullptr;
     Value shown = recipe();
     Value hops = BRWRecipeView(shown).hops();
-    if (view && hops.isArray() && tag >= 0 && tag < hops.size()) {
+    const bool row = view && hops.isArray() && tag >= 0 && tag < hops.size();
+    if (row) {
         Value addition = hops[tag];
-        BRWAdditionView hop(addition);
-        double ibu = hop.ibu();
-        double amount = hop.amount_g();
-        if (!(ibu >= 0.1)) {
-            // No bitterness yet to scale from: probe with 10 grams.
-            hop.setAmountText(QString::asprintf("%f", 10.0));
-            BRWBeerCalculations::recalculateBeerRecipe(shown);
-            ibu = hop.ibu();
-            amount = 10;
-        }
-        // A hop without alpha acid gives no bitterness at any amount: it keeps the probe.
-        if (ibu >= 0.1) {
-            const double scaled = view->sliderValue() / ibu * amount;
-            hop.setAmountText(QString::asprintf("%f", std::isfinite(scaled) ? scaled : amount));
-        }
+        const double amount = AmountsForTargets::hopAmountForIBU(shown, addition, view->sliderValue());
+        BRWAdditionView(addition).setAmountText(QString::asprintf("%f", amount));
         reallocateFromRow(tag, true);
-        recalculateItem();
+    }
+    // The item editor recalculates the recipe (and a batch) once for the reported change; the row
+    // shows what that gives.
+    reportAmount();
+    if (row && view) {
+        const Value addition = hops[tag];
         view->valueTextField()->setText(ibuText(addition));
         view->subtitleTextField()->setText(subtitle(addition));
         showBitterness();
     }
-    reportAmount();
 }
 
 void BRWHopsQuickEditorViewController::textFieldValueChanged(int tag)

@@ -9,6 +9,7 @@
 #include "calculations/BRWHopBitterness.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWUnitConverter.h"
+#include "calculations/RecalculationSteps.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace Key = BRWRecordKeys;
 namespace
 {
 
-constexpr double kGravityPointsPerGramPerMillilitre = 386.5;
+constexpr double kGravityPointsPerGramPerMillilitre = RecalculationSteps::kGravityPointsPerGramPerMillilitre;
 
 struct BatchSums {
     double grainWeight = 0;

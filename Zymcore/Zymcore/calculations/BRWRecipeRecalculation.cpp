@@ -9,6 +9,8 @@
 #include "calculations/BRWUnitConverter.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "calculations/RecalculationCount.h"
+#include "calculations/RecalculationSteps.h"
 #include "platform/UserDefaults.h"
 
 #include <QVarLengthArray>
@@ -22,8 +24,7 @@ namespace Key = BRWRecordKeys;
 namespace
 {
 
-// Gravity points (thousandths of SG above 1) of one gram of extract in one millilitre.
-constexpr double kGravityPointsPerGramPerMillilitre = 386.5;
+constexpr double kGravityPointsPerGramPerMillilitre = RecalculationSteps::kGravityPointsPerGramPerMillilitre;
 
 // Ingredient names that change the final gravity, matched in the user's language as well as in
 // English (recipes travel between users of different languages), whatever the letter case. The
@@ -67,23 +68,20 @@ struct FermentableSums {
 
 void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
 {
+    RecalculationCount::countRecipe();
     BRWRecipeView recipe(recipeValue);
 
     // Top-up water, written even when the volumes are not usable.
-    const double toFermenter = recipe.volumeToFermenter_ml();
-    const double atPitching = recipe.volumeAtPitching_ml();
-    const double waterAdded = std::max(0.0, atPitching - toFermenter);
-    recipe.setVolumeWaterAdded_ml(waterAdded);
+    const RecalculationSteps::Volumes volumes = RecalculationSteps::volumes(recipeValue);
+    recipe.setVolumeWaterAdded_ml(volumes.waterAdded);
 
     // Every later step divides by these volumes.
-    const double preBoilVolume = recipe.preBoilWortVolume_ml();
-    const double finalWortVolume = recipe.finalWortVolume_ml();
-    if (preBoilVolume < 0.01 || finalWortVolume < 0.01 || atPitching < 0.01
-        || recipe.finalBatchVolume_ml() < 0.01)
+    if (!volumes.usable)
         return;
-
+    const double preBoilVolume = volumes.preBoil;
+    const double finalWortVolume = volumes.finalWort;
     // Top-up water dilutes everything measured in the fermenter.
-    const double dilution = waterAdded > 0.001 ? toFermenter / atPitching : 1.0;
+    const double dilution = volumes.dilution;
     const double mashEfficiency = recipe.mashEfficiency_percent();
 
     // Attenuation of the most attenuative yeast, moved by the wort's fermentability.
@@ -109,8 +107,8 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
         const double amount = fermentable.amount_g();
         const double extract = fermentable.extract_percent();
         const double color = fermentable.color_lovibond();
-        const double efficiency = isGrain ? mashEfficiency : 100.0;
-        const double extractGrams = extract * amount * efficiency / 10000.0;
+        const double extractGrams
+            = RecalculationSteps::extractGrams(extract, amount, isGrain, mashEfficiency);
         const QString when = fermentable.when();
         const bool mashed = when == Key::InMashSteeped;
 
@@ -178,8 +176,7 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
     const double ibuGravity = recipe.storeGravityForIBU_sg(1.0
         + (sums.boilStartExtract + mashExtract) * kGravityPointsPerGramPerMillilitre / preBoilVolume
             / 1000.0);
-    const double og
-        = 1.0 + sums.totalExtract * kGravityPointsPerGramPerMillilitre / finalWortVolume / 1000.0 * dilution;
+    const double og = RecalculationSteps::originalGravity(sums.totalExtract, finalWortVolume, dilution);
     recipe.setExpectedOriginalGravity_sg(og);
 
     double fg = og;
