@@ -59,7 +59,6 @@ public:
     BRWQETableViewCellView *rowView(int row) const;
     QSlider *statSlider() const { return m_statSlider; }
     QLineEdit *statTextField() const { return m_statTextField; }
-    QLabel *statTitleTextField() const { return m_statTitleTextField; }
 
 protected:
     void hideEvent(QHideEvent *event) override;

@@ -15,7 +15,6 @@ class BRWActualStatsCellController : public BRWItemEditorCellController
 public:
     explicit BRWActualStatsCellController(BRWWindowController *windowController, QWidget *parent = nullptr);
 
-    QPushButton *preboilGravityButton() const { return m_gravityButtons[0]; }
     QPushButton *ogButton() const { return m_gravityButtons[1]; }
     QPushButton *fgButton() const { return m_gravityButtons[2]; }
     QLabel *colorLabelTextField() const { return m_colorLabel; }

@@ -16,7 +16,6 @@ public:
     // The range and the size of one step (0.001 of gravity, 0.1 IBU, ...).
     void setDoubleRange(double minimum, double maximum, double step);
     double doubleMinimum() const { return m_minimum; }
-    double doubleMaximum() const { return m_maximum; }
     double doubleValue() const;
     // Held within the range; no signal.
     void setDoubleValue(double value);

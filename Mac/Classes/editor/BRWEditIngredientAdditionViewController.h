@@ -60,8 +60,6 @@ public:
     QComboBox *whensPopUp() const { return m_whensPopUp; }
     QComboBox *hopFormPopUp() const { return m_hopFormPopUp; }
     QLineEdit *hopAlphaTextField() const { return m_alphaField; }
-    QLineEdit *yeastUsageTextField() const { return m_usageField; }
-    QTableWidget *inventoryTableView() const { return m_inventoryTable; }
     QLineEdit *batchAmountField(int row) const;
 
 private:

@@ -14,7 +14,6 @@ class BRWImagePopoverViewController : public BRWViewController
 public:
     explicit BRWImagePopoverViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
 
-    QLabel *imageView() const { return m_imageView; }
     void setImage(const QImage &image);
 
 private:

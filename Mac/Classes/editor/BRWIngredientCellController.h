@@ -43,7 +43,6 @@ public:
     // Black; in a batch red for a short addition, dark grey for a deducted one (grey wins).
     QColor valueColourForRow(int row) const;
     QListWidget *tableView() const { return m_tableView; }
-    QToolButton *quickEditButton() const { return m_quickEditButton; }
     QToolButton *removeButton() const { return m_removeButton; }
 
 protected:

@@ -67,18 +67,6 @@ void BRWItemEditorCellController::prepareCell()
 
 void BRWItemEditorCellController::updateCell() { }
 
-Value BRWItemEditorCellController::contentsOfPropertyListWithName(const QString &name)
-{
-    const QString path = Bundle::pathForResource(name, QStringLiteral("plist"));
-    if (path.isEmpty())
-        return Value();
-    Value contents = PropertyList::readFile(path).mutableCopy();
-    if (!contents.isDictionary())
-        return Value();
-    NSDictionaryExtensions::correctForSerialization(contents);
-    return contents[name];
-}
-
 void BRWItemEditorCellController::reportChange(const QString &key)
 {
     if (m_delegate)

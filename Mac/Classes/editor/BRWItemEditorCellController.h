@@ -74,9 +74,6 @@ public:
     virtual void prepareCell();
     virtual void updateCell();
 
-    // A resource of the main bundle ("<name>.plist"), its values normalised, its entry under name.
-    static Value contentsOfPropertyListWithName(const QString &name);
-
     BRWViewController *popover() const { return m_popover; }
     // Shows the popover by the anchor (or by anchorRect, in the anchor's coordinates, when given),
     // on its top edge unless another side is asked for.

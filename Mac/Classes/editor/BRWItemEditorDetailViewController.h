@@ -39,7 +39,6 @@ public:
 
     BRWEditorListView *listView() const { return m_listView; }
     BRWLinkView *linkView() const { return m_linkView; }
-    BRWRecipeInspectorController *inspectorController() const { return m_inspector.get(); }
 
     QString uuid() const override { return m_uuid; }
     void setUuid(const QString &uuid) override;

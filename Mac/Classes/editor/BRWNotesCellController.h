@@ -18,7 +18,6 @@ public:
     ~BRWNotesCellController() override;
 
     QPlainTextEdit *textView() const { return m_textView; }
-    bool editing() const { return m_editing; }
 
     void prepareCell() override;
     void updateCell() override;

@@ -26,11 +26,8 @@ public:
     QComboBox *typePopUp() const { return m_typePopUp; }
     QComboBox *wortFermentabilityPopup() const { return m_wortFermentabilityPopup; }
     QLineEdit *field(int tag) const { return m_fields.value(tag); }
-    QLineEdit *mashEfficiencyTextField() const { return field(0); }
     QLineEdit *boilDurationTextField() const { return field(1); }
     QLineEdit *temperatureField() const { return field(2); }
-    QLineEdit *steepDurationField() const { return field(3); }
-    QLineEdit *steepTemperatureField() const { return field(4); }
 
     void prepareCell() override;
     void updateCell() override;

@@ -15,8 +15,6 @@ public:
     explicit BRWProcessesCellControllerBatch(
         BRWWindowController *windowController, QWidget *parent = nullptr);
 
-    QLabel *actualMashEfficiencyTextField() const { return m_actualMashEfficiency; }
-    QLineEdit *actualTemperatureTextField() const { return m_actualTemperature; }
     Value actuals() const { return m_actuals; }
 
     void prepareCell() override;

@@ -19,14 +19,8 @@ class BRWStatsCellController : public BRWItemEditorCellController
 public:
     explicit BRWStatsCellController(BRWWindowController *windowController, QWidget *parent = nullptr);
 
-    BRWDoubleSlider *preBoilGravSlider() const { return m_preBoilGravSlider; }
     BRWDoubleSlider *ogSlider() const { return m_ogSlider; }
     BRWDoubleSlider *fgSlider() const { return m_fgSlider; }
-    BRWDoubleSlider *colorSlider() const { return m_colorSlider; }
-    BRWDoubleSlider *ibuSlider() const { return m_ibuSlider; }
-    BRWDoubleSlider *abvSlider() const { return m_abvSlider; }
-    BRWDoubleSlider *abwSlider() const { return m_abwSlider; }
-    QLabel *preboilGravityTextField() const { return m_preboilGravityTextField; }
     QLabel *ogTextField() const { return m_ogTextField; }
     QLabel *fgTextField() const { return m_fgTextField; }
     QLabel *colorLabelTextField() const { return m_colorLabelTextField; }
@@ -37,7 +31,6 @@ public:
     QLabel *ibuLabelTextField() const { return m_ibuLabelTextField; }
     QLabel *ibuTextField() const { return m_ibuTextField; }
     QLabel *buguTextField() const { return m_buguTextField; }
-    BRWBeerColorView *beerColorSwatch() const { return m_beerColorSwatch; }
 
     void prepareCell() override;
     void updateCell() override;

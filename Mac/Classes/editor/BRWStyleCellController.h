@@ -33,14 +33,9 @@ public:
     QComboBox *stylePopUp() const { return m_stylePopUp; }
     QLabel *ogTextField() const { return m_ogTextField; }
     QLabel *fgTextField() const { return m_fgTextField; }
-    QLabel *abvField() const { return m_abvField; }
     QLabel *ibuTextField() const { return m_ibuTextField; }
     QLabel *colorTextField() const { return m_colorTextField; }
     BRWTickMark *ogTickbox() const { return m_ogTickbox; }
-    BRWTickMark *fgTickbox() const { return m_fgTickbox; }
-    BRWTickMark *abvTickbox() const { return m_abvTickbox; }
-    BRWTickMark *ibuTickbox() const { return m_ibuTickbox; }
-    BRWTickMark *colorTickbox() const { return m_colorTickbox; }
     // Parallel to the pop-up's items; none for separators and headings.
     const std::vector<std::optional<BRWStyleCellControllerLookupItem>> &styleLookup() const
     {

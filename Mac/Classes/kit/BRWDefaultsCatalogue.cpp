@@ -96,12 +96,3 @@ int BRWDefaultsCatalogue::listIndex(const QString &key, int count)
         return 0;
     return int(number);
 }
-
-const QStringList &BRWDefaultsCatalogue::shippedListVersionKeys()
-{
-    static const QStringList keys = { QStringLiteral("FermentablesVersion"), QStringLiteral("HopsVersion"),
-        QStringLiteral("OtherIngredientsVersion"), QStringLiteral("YeastsVersion"),
-        QStringLiteral("MashSchedulesVersion"), QStringLiteral("ProfilesVersion"),
-        QStringLiteral("WatersVersion"), QStringLiteral("RetailersVersion") };
-    return keys;
-}

@@ -33,8 +33,6 @@ public:
     static const QString ShowRecipeInspector;
     static const QString SyncDevices;
     static const QString SyncIdentity; // "UUID"
-    // The version keys of the shipped lists: the list's name without spaces and "Version".
-    static const QStringList &shippedListVersionKeys();
     // Set when the store is first made and cleared once the welcome window's offer has been
     // answered: an offer whose import never finished (the program ended) is made again at the
     // next start.

@@ -20,7 +20,6 @@ public:
     QLabel *value() const { return m_value; }
 
     void setBackgroundStyle(BackgroundStyle style);
-    BackgroundStyle backgroundStyle() const { return m_style; }
     // A reused row keeps what it shows until it is given new texts.
     void prepareForReuse() { }
 

@@ -25,7 +25,6 @@ public:
     explicit BRWMashGraphViewController(QObject *parent = nullptr);
     ~BRWMashGraphViewController() override;
 
-    QChartView *graphView() const { return m_graphView; }
     // Keeps and configures the view: white background, blue grid, labelled axes.
     void setGraphView(QChartView *view);
     Value mashSchedule() const { return m_mashSchedule; }
@@ -33,7 +32,6 @@ public:
     // The chart view shows the schedule's lines and ranges anew.
     void refresh();
 
-    int numberOfDecoctionSteps() const { return decoctionSteps(m_mashSchedule); }
     int numberOfLines() const { return lineCount(m_mashSchedule); }
     QList<QPointF> pointsOfLine(int line) const { return linePoints(m_mashSchedule, line); }
 

@@ -58,8 +58,7 @@ void BRWViewController::release(BRWViewController *controller)
         return;
     controller->hide();
     controller->setParent(nullptr);
-    if (!controller->isRetainedElsewhere())
-        controller->deleteLater();
+    controller->deleteLater();
 }
 
 void BRWViewController::removeObservations()

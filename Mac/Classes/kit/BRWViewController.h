@@ -9,8 +9,7 @@
 
 // A node of the program's view-controller tree: a page or list that knows the window controller
 // it belongs to and the child controllers placed inside it. In Qt the controller is its own view.
-// A child removed from its parent is deleted at the next turn of the event loop unless
-// setRetainedElsewhere(true) says that another owner (a container keeping several modes) holds it.
+// A controller let go of with release() is deleted at the next turn of the event loop.
 class BRWViewController : public QWidget
 {
     Q_OBJECT
@@ -26,12 +25,8 @@ public:
     // Takes the child out of the tree; its view stays where it is.
     void removeChildViewController(BRWViewController *child);
     QList<BRWViewController *> childViewControllers() const;
-    BRWViewController *parentViewController() const { return m_parentController; }
 
-    void setRetainedElsewhere(bool retained) { m_retainedElsewhere = retained; }
-    bool isRetainedElsewhere() const { return m_retainedElsewhere; }
-    // Takes the controller's view out of its superview and lets it go unless it is retained
-    // elsewhere.
+    // Takes the controller's view out of its superview and lets it go.
     static void release(BRWViewController *controller);
 
     // Ends this controller's observations; the default passes the call on to every child.
@@ -50,5 +45,4 @@ private:
     QPointer<BRWWindowController> m_windowController;
     QPointer<BRWViewController> m_parentController;
     QList<QPointer<BRWViewController>> m_children;
-    bool m_retainedElsewhere = false;
 };

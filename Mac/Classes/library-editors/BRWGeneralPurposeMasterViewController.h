@@ -31,7 +31,6 @@ public:
     void setModelClass(BRWCachingModel *model) { m_modelClass = model; }
     QString nameKey() const { return m_nameKey; }
     void setNameKey(const QString &key) { m_nameKey = key; }
-    Value infoTree() const { return m_infoTree; }
     void setInfoTree(const Value &items);
     Value displayItems() const { return m_displayItems; }
 
@@ -44,7 +43,6 @@ public:
 
     // The first set-up once the configuration is complete: runs once, on first show at the latest.
     void loadViewIfNeeded();
-    bool isViewLoaded() const { return m_viewLoaded; }
 
     void addSaveObserver();
     void removeObservations() override;

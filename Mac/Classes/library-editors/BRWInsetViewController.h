@@ -44,7 +44,6 @@ public:
     // The working copy of the shown item (null when nothing is shown); edits change it in place.
     Value item() const { return m_item; }
     QPlainTextEdit *descriptionTextView() const { return m_descriptionTextView; }
-    QString textViewKey() const { return m_textViewKey; }
     void setTextViewKey(const QString &key) { m_textViewKey = key; }
 
     void setUpNotifications();

@@ -39,7 +39,6 @@ public:
 
     QListWidget *tableView() const { return m_tableView; }
     QLineEdit *searchField() const { return m_searchField; }
-    QPushButton *selectButton() const { return m_selectButton; }
 
     void select();
     void cancel();

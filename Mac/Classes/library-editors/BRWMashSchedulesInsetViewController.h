@@ -32,7 +32,6 @@ public:
 
     QListWidget *tableView() const { return m_tableView; }
     QToolButton *segmentButton(int segment) const;
-    QStringList localizedSteps() const { return m_localizedSteps; }
     QStringList canonicalSteps() const { return m_canonicalSteps; }
     // Selects exactly these rows, the last one being the row last selected.
     void selectRows(const QList<int> &rows);

@@ -76,11 +76,6 @@ QString ingredientName(const Value &orderItem, const Value &ingredient)
     return library ? ingredient[library->nameKeyInRecords()].toString() : QString();
 }
 
-bool hasUUID(const std::vector<BRWSummary> &list, const QString &uuid)
-{
-    return std::any_of(list.begin(), list.end(), [&](const BRWSummary &s) { return s.uuid() == uuid; });
-}
-
 QString orderAmountText(const Value &orderItem)
 {
     const QString type = orderItem[Key::IngredientType].toString();

@@ -24,7 +24,6 @@ public:
 
     QTreeWidget *outlineView() const { return m_outlineView; }
     QToolButton *segmentButton(int segment) const;
-    QLabel *orderTypeTextField() const { return m_orderTypeTextField; }
     QMenu *segmentMenu() const { return m_menu; }
     BRWOrdersMasterInfoSourceSuppliers *tableViewInfoSource() const { return m_infoSource.get(); }
 

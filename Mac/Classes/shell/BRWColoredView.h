@@ -13,8 +13,6 @@ public:
     explicit BRWColoredView(QWidget *parent = nullptr);
 
     void setGradient(const QColor &top, const QColor &bottom);
-    QColor gradientTop() const { return m_top; }
-    QColor gradientBottom() const { return m_bottom; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

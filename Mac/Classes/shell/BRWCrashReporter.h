@@ -17,7 +17,6 @@ public:
     void configure(const QString &applicationIdentifier);
     // The folder that receives reports (made when the first report is written).
     void setReportsFolder(const QString &folder);
-    QString reportsFolder() const { return m_folder; }
     // Installs the handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT; false when the folder
     // is not set or too long.
     bool start();

@@ -16,7 +16,6 @@ public:
         BRWWindowController *windowController, QWidget *parent = nullptr);
     ~BRWDetailContainerViewController() override;
 
-    QWidget *contentView() const { return m_contentView; }
     BRWViewController *contentViewController() const override { return m_content; }
     void setContentViewController(BRWViewController *controller);
 

@@ -26,14 +26,6 @@ void BRWGradientView::setEndColor(const QColor &color)
     }
 }
 
-void BRWGradientView::setHasBorder(bool border)
-{
-    if (border != m_hasBorder) {
-        m_hasBorder = border;
-        update();
-    }
-}
-
 void BRWGradientView::drawGradient(QPainter &painter, const QRect &rect) const
 {
     const QRect area(rect.left(), 0, rect.width(), height());

@@ -16,8 +16,6 @@ public:
     void setStartColor(const QColor &color);
     QColor endColor() const { return m_endColor; }
     void setEndColor(const QColor &color);
-    bool hasBorder() const { return m_hasBorder; }
-    void setHasBorder(bool border);
 
     // Paints the gradient into the columns of rect over the view's full height.
     void drawGradient(QPainter &painter, const QRect &rect) const;

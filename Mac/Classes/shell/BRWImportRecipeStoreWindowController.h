@@ -61,8 +61,6 @@ public:
     QString importFolderPath() const { return m_importFolderPath; }
     // "file: reason" of each file the running or last import could not take.
     QStringList skippedFiles() const { return m_skippedFiles; }
-    QLabel *instructionsText() const { return m_instructionsText; }
-    QLabel *instructionsText2() const { return m_instructionsText2; }
     QPushButton *defaultButton() const { return m_defaultButton; }
     QPushButton *movedButton() const { return m_movedButton; }
     QPushButton *examplesButton() const { return m_examplesButton; }

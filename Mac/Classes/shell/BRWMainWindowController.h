@@ -23,10 +23,7 @@ public:
     ~BRWMainWindowController() override;
 
     QSplitter *splitView() const { return m_splitView; }
-    QWidget *masterView() const { return m_masterView; }
-    QWidget *detailView() const { return m_detailView; }
 
-    BRWViewController *masterViewController() const { return m_masterViewController; }
     // Places the source list in the left pane; the window owns it from then on.
     void setMasterViewController(BRWViewController *controller);
     BRWDetailViewController *currentDetailViewController() const { return m_currentDetail; }
@@ -36,10 +33,6 @@ public:
 
     // The undo manager of the store's main context.
     UndoManager *undoManager() const;
-
-    // For pages that change what they show inside themselves (the recipe and batch container):
-    // tells the menus that the print target may have changed.
-    void noteDetailContentChanged() { emit detailContentChanged(); }
 
 signals:
     // The page shown, or a page inside it, changed: what Print acts on may be different now.

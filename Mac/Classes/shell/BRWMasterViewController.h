@@ -38,10 +38,8 @@ public:
     QToolButton *segmentButton(int segment) const;
     BRWMasterViewControllerDelegate *delegate() const { return m_delegate; }
     void setDelegate(BRWMasterViewControllerDelegate *delegate) { m_delegate = delegate; }
-    const QList<SourceListItem> &sourceListItems() const { return m_sourceListItems; }
     QStringList expandedItems() const { return m_expandedItems; }
     QString lastSelectedIdentifier() const { return m_lastSelectedIdentifier; }
-    bool isLocked() const { return m_lock; }
 
     void prepareWithWindowController(BRWWindowController *windowController);
     void prepareSourceListItems();

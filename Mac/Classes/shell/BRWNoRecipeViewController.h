@@ -15,7 +15,6 @@ class BRWNoRecipeViewController : public BRWWebViewDetailViewController, public 
 public:
     explicit BRWNoRecipeViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
 
-    QPushButton *linkButton() const { return m_linkButton; }
     QString uuid() const override { return QString(); }
     void setUuid(const QString &) override { }
     void openLink();

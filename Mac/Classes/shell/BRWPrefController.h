@@ -50,7 +50,6 @@ public:
 
     QLineEdit *altitudeTextField() const { return m_altitudeTextField; }
     QLabel *boilingPointTextField() const { return m_boilingPointTextField; }
-    QPushButton *altitudeButton() const { return m_altitudeButton; }
     // None on Linux.
     QCheckBox *updateCheckbox() const { return m_updateCheckbox; }
     QWidget *pane(const QString &identifier) const;

@@ -34,7 +34,6 @@ public:
     explicit BRWRecipesOutlineView(QWidget *parent = nullptr);
 
     void setOutlineDelegate(BRWRecipesOutlineViewDelegate *delegate) { m_delegate = delegate; }
-    BRWRecipesOutlineViewDelegate *outlineDelegate() const { return m_delegate; }
 
     // The selected rows (those a drag takes), in the order the outline shows them.
     QModelIndexList selectedRowsInOrder() const;

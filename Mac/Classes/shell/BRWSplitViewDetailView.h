@@ -18,8 +18,6 @@ public:
     ~BRWSplitViewDetailView() override;
 
     QSplitter *splitView() const { return m_splitView; }
-    QWidget *leftContainerView() const { return m_leftContainer; }
-    QWidget *rightContainerView() const { return m_rightContainer; }
 
     BRWViewController *leftViewController() const { return m_left; }
     BRWViewController *rightViewController() const { return m_right; }

@@ -84,7 +84,6 @@ public:
     bool isLaunched() const { return m_launched; }
     // True when the store was created on this launch (first run).
     bool storeCreatedThisLaunch() const { return m_storeCreated; }
-    QWidget *importWindow() const { return m_importWindow; }
     // True once the first-run import window was shown at the first activation.
     bool firstRunImportOffered() const { return m_firstRunOffered; }
 

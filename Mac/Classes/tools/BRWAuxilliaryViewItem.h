@@ -20,7 +20,6 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
     QWidget *view() const { return m_view; }
-    void setView(QWidget *view) { m_view = view; }
 
 private:
     QString m_title;

@@ -25,8 +25,6 @@ public:
     // Puts the inputs back to the pane's defaults through their setters.
     virtual void reset() = 0;
 
-    // Key-value access for the bound controls; an unknown key reads 0 and writes nothing.
-    bool hasKey(const QString &key) const { return m_accessors.contains(key); }
     double value(const QString &key) const;
     void setValue(const QString &key, double value);
     // An emptied field: the previous value stays unless a pane says otherwise.

@@ -49,7 +49,6 @@ public:
 
     double fermentableTotal() const { return m_fermentableTotal; }
     double grainTotal() const { return m_grainTotal; }
-    double hopTotal() const { return m_hopTotal; }
     // The amount-weighted average alpha acid; 0 when no hop was used.
     double averageAlpha() const { return m_hopTotal > 0 ? m_alphaSum / m_hopTotal : 0; }
     double totalVolume() const { return m_totalVolume; }

@@ -15,7 +15,6 @@ public:
     explicit BRWHistoryPopoverViewController(
         BRWWindowController *windowController, QWidget *parent = nullptr);
 
-    QString dateRange() const { return m_dateRange; }
     QString volume() const { return m_volume; }
     QString batches() const { return m_batches; }
     void setDateRange(const QString &text) { m_dateRange = text; }

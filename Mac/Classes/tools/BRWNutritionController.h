@@ -42,9 +42,7 @@ public:
     void setSelectedCountry(qint64 v) { change(m_selectedCountry, v, QStringLiteral("selectedCountry")); }
 
     QStringList servingSizesText() const { return m_servingSizesText; }
-    QStringList servingSizesVolumes() const { return m_servingSizesVolumes; }
     QStringList countries() const { return m_countries; }
-    QStringList unitSizesInMl() const { return m_unitSizesInMl; }
 
     QPointer<QLineEdit> startingSGTextField;
     QPointer<QLineEdit> finishingSGTextField;

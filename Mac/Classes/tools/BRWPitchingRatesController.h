@@ -35,10 +35,6 @@ public:
     }
     void setDateMade(const QDateTime &v) { change(m_dateMade, v, QStringLiteral("dateMade")); }
 
-    // The figures of the last pass, as the result fields show them.
-    int starterCount() const { return m_starterCount; }
-    float starterMillilitres() const { return m_starterMillilitres; }
-
     // The largest starter count tried before giving up on a starter of 12 litres or less.
     static constexpr int MaximumStarterCount = 100000;
 

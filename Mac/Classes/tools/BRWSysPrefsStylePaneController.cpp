@@ -104,18 +104,6 @@ void BRWSysPrefsStylePaneController::addView(const BRWAuxilliaryViewItem &item)
     m_views.append(item);
 }
 
-void BRWSysPrefsStylePaneController::removeViews()
-{
-    m_views.clear();
-}
-
-void BRWSysPrefsStylePaneController::setViews(const QList<BRWAuxilliaryViewItem> &views)
-{
-    // The page list is held by value: any list given here is a new list, so the first page shows.
-    m_views = views;
-    selectViewAtIndex(0);
-}
-
 void BRWSysPrefsStylePaneController::selectViewWithTitle(const QString &title)
 {
     if (m_views.isEmpty())

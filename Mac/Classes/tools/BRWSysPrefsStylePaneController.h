@@ -32,8 +32,6 @@ public:
     ~BRWSysPrefsStylePaneController() override;
 
     void addView(const BRWAuxilliaryViewItem &item);
-    void removeViews();
-    void setViews(const QList<BRWAuxilliaryViewItem> &views);
     const QList<BRWAuxilliaryViewItem> &views() const { return m_views; }
 
     void selectViewWithTitle(const QString &title);
@@ -48,7 +46,6 @@ public:
     QToolBar *toolbar() const { return m_toolbar; }
 
     qint64 currentViewIndex() const { return m_currentViewIndex; }
-    BRWSysPrefsStylePaneControllerViewManagerDelegate *viewManagerDelegate() const { return m_delegate; }
     void setViewManagerDelegate(BRWSysPrefsStylePaneControllerViewManagerDelegate *delegate)
     {
         m_delegate = delegate;

@@ -66,13 +66,11 @@ public:
         this->setText(BRWRecordKeys::UsageNote, note);
     }
 
-    bool isDeducted() const { return this->flag(BRWRecordKeys::IngredientDeducted); }
     // The inventory lots that supply the addition, or null when it has none.
     const Value *inventoryLots() const { return this->find(BRWRecordKeys::Batches); }
     void removeInventoryLots() requires Base::kWritable { this->removeEntry(BRWRecordKeys::Batches); }
 
     // Derived by the recipe recalculation. Fermentables:
-    double gravityPoints() const { return this->number(BRWRecordKeys::GravityPointsForAddition); }
     double mcu() const { return this->number(BRWRecordKeys::MCUForAddition); }
     double share_percent() const { return this->number(BRWRecordKeys::Percentage); }
     // Gives the malt colour units as they read back from the stored text.

@@ -48,14 +48,9 @@ public:
     void setFG_sg(double gravity) requires Base::kWritable { this->write(BRWRecordKeys::FG, gravity); }
 
     // Worked out from the readings.
-    double actualMashEfficiency_percent() const { return this->number(BRWRecordKeys::ActualMashEfficiency); }
-    double color_srm() const { return this->number(BRWRecordKeys::Color); }
     double ibu() const { return this->number(BRWRecordKeys::IBU); }
     QString ibuText() const { return this->text(BRWRecordKeys::IBU); }
-    double abv_percent() const { return this->number(BRWRecordKeys::ABV); }
-    double abw_percent() const { return this->number(BRWRecordKeys::ABW); }
     double apparentAttenuation_percent() const { return this->number(BRWRecordKeys::ApparentAttenuation); }
-    double realAttenuation_percent() const { return this->number(BRWRecordKeys::RealAttenuation); }
     // "0.0", the text of an efficiency not measured.
     void clearActualMashEfficiency() requires Base::kWritable
     {

@@ -21,7 +21,6 @@ public:
     // Nested records (shared handles), or null. Read them through their own views.
     Value actuals() const { return this->entry(BRWRecordKeys::Actuals); }
     Value modifiedRecipe() const { return this->entry(BRWRecordKeys::ModifiedRecipe); }
-    Value originalRecipe() const { return this->entry(BRWRecordKeys::OriginalRecipe); }
     // The recipe as brewed without copying its handle, or null when the batch has none.
     const Value *findModifiedRecipe() const { return this->find(BRWRecordKeys::ModifiedRecipe); }
     // The original gravity the recipe as brewed expects, as stored; "" when there is none.
@@ -55,7 +54,6 @@ public:
         this->setEntry(BRWRecordKeys::WaterGrainRatio, profile[BRWRecordKeys::WaterGrainRatio]);
         this->setEntry(BRWRecordKeys::MTThermalMass, profile[BRWRecordKeys::MTThermalMass]);
     }
-    bool isInventoryAdjusted() const { return this->flag(BRWRecordKeys::AdjustedInventory); }
     // "1": the batch's ingredients are taken out of the inventory.
     void markInventoryAdjusted() requires Base::kWritable
     {

@@ -69,10 +69,7 @@ public:
 
     bool isSearching() const { return m_isSearching; }
     bool isLocationStale() const { return m_isLocationStale; }
-    bool allowsWiredConnection() const { return m_allowsWiredConnection; }
-    QDateTime searchStartedDate() const { return m_searchStartedDate; }
     QDateTime lastAttemptDate() const { return m_lastAttemptDate; }
-    QGeoPositionInfo currentLocation() const { return m_currentLocation; }
     QGeoPositionInfo previousLocation() const { return m_previousLocation; }
     double latitude() const { return m_latitude; }
     double longitude() const { return m_longitude; }

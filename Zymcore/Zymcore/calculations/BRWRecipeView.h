@@ -54,7 +54,6 @@ public:
     }
 
     // The volumes through the brew day are BRWBrewVolumesView's.
-    double batchSize_ml() const { return this->finalBatchVolume_ml(); }
 
     // Mash, boil and hop stand.
     double mashEfficiency_percent() const { return this->number(BRWRecordKeys::MashEfficiency); }

@@ -228,11 +228,6 @@ std::optional<float> firstTypedNumber(const QString &text, qsizetype from = 0, q
 
 } // namespace
 
-double DecimalPlaces::floatValueWithLocalizedValue(const QString &text)
-{
-    return firstTypedNumber(text).value_or(0.0f);
-}
-
 QString DecimalPlaces::stringValueWithLocalizedValue(const QString &text)
 {
     return stringValueWithLocalizedValue(text, nullptr);

@@ -29,7 +29,6 @@ public:
     // The digits and the characters of the locale's decimal separator (unless that is one space).
     static QString numberCharacterSet();
 
-    static double floatValueWithLocalizedValue(const QString &text);
     // "%f" text of the first number, "" when there is none.
     static QString stringValueWithLocalizedValue(const QString &text);
     // As above; when a first number was found and secondValue is given, it receives the "%f" text

@@ -42,11 +42,6 @@ bool containsSubstring(const QString &text, const QString &needle)
     return text.toUpper().contains(needle.toUpper());
 }
 
-bool isEmptyString(const QString &text)
-{
-    return text.isEmpty();
-}
-
 QString stringByAppendingColon(const QString &text)
 {
     return text + QLatin1Char(':');
@@ -164,11 +159,6 @@ QString md5HexHash(const QString &text)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
-}
-
-QString trimWhiteSpace(const QString &text)
-{
-    return text.trimmed();
 }
 
 void indentXMLBy(QString &xml, int indentation)

@@ -17,7 +17,6 @@ bool boolFromString(const QString &text);
 bool isEqualTo(const QString &text, const QString &other);
 // Case-insensitive; no for a null or empty needle.
 bool containsSubstring(const QString &text, const QString &needle);
-bool isEmptyString(const QString &text);
 QString stringByAppendingColon(const QString &text);
 // Fills a localized format's "%@", "%ld" and "%d" markers with the arguments, in order ("%%" is
 // one "%"); a marker beyond the arguments gives nothing.
@@ -34,7 +33,6 @@ QString stringFormattedForHTML(const QString &text);
 QString encodeForXML(const QString &text);
 // MD5 of the UTF-8 bytes, 32 upper-case hexadecimal digits.
 QString md5HexHash(const QString &text);
-QString trimWhiteSpace(const QString &text);
 
 // Appends a line feed and n tabs (none when n is 0 or less).
 void indentXMLBy(QString &xml, int indentation);

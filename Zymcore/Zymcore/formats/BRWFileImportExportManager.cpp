@@ -30,11 +30,6 @@ namespace
 int g_saveAfterRecipes = 2000;
 } // namespace
 
-int BRWFileImportExportManager::saveAfterRecipes()
-{
-    return g_saveAfterRecipes;
-}
-
 void BRWFileImportExportManager::setSaveAfterRecipes(int recipes)
 {
     g_saveAfterRecipes = recipes;

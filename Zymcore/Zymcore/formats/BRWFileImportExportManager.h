@@ -58,9 +58,6 @@ public:
     static BRWFileImportExportManager &sharedInstance();
 
     OperationQueue *importQueue() const { return m_importQueue; }
-    OperationQueue *exportQueue() const { return m_exportQueue; }
-    void setImportQueue(OperationQueue *queue) { m_importQueue = queue; }
-    void setExportQueue(OperationQueue *queue) { m_exportQueue = queue; }
 
     // One import operation per URL, in order.
     void importFilesAtURLS(const QList<QUrl> &urls);
@@ -79,12 +76,11 @@ public:
     // From this many recipes stored since the last save on (2,000 unless set), a run saves after
     // the file in hand: a stored recipe is held whole in memory (some tens of kilobytes) only until
     // it is saved, and a portion this size keeps a run within a few hundred megabytes.
-    static int saveAfterRecipes();
     static void setSaveAfterRecipes(int recipes);
 
     // An import operation stored a file of this many recipes without saving: the store is saved
     // once no import remains on the import queue, or at once when the recipes stored since the
-    // last save have come to saveAfterRecipes(). Main thread.
+    // last save have come to that number. Main thread.
     void importStoredWithoutSaving(int recipes);
 
 private:

@@ -239,12 +239,6 @@ StoreObject *StoreContext::objectAt(int entityIndex, qint64 id)
     return rows.empty() ? nullptr : rows.front();
 }
 
-StoreObject *StoreContext::objectWithID(const QString &entityName, qint64 id)
-{
-    StoreObject *object = objectAt(m_schema->entityIndex(entityNamed(*m_schema, entityName).name), id);
-    return object && !object->m_deleted ? object : nullptr;
-}
-
 StoreObject *StoreContext::insertObject(const QString &entityName)
 {
     Table &t = table(entityNamed(*m_schema, entityName));

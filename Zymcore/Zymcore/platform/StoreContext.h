@@ -96,7 +96,6 @@ public:
         const StorePredicate *predicate = nullptr, const StoreSort *sort = nullptr, QString *error = nullptr);
     // The count of the same fetch.
     int count(const QString &entityName, const StorePredicate *predicate = nullptr);
-    StoreObject *objectWithID(const QString &entityName, qint64 id);
 
     bool hasChanges() const;
     bool save(StoreError *error = nullptr);

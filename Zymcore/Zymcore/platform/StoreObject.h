@@ -57,7 +57,6 @@ public:
 
     bool isInserted() const; // inserted and not yet saved
     bool isDeleted() const { return m_deleted; }
-    bool isUpdated() const { return m_updated; }
 
     // A reason the object cannot be saved as it stands, or an empty text. A save with any such
     // reason writes nothing and reports every reason.

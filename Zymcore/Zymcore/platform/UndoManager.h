@@ -31,7 +31,6 @@ public:
 
     void beginUndoGrouping();
     void endUndoGrouping();
-    int groupingLevel() const { return int(m_open.size()); }
 
     void registerUndo(Action undo, Action discard = {});
     void setActionName(const QString &name);
@@ -42,8 +41,6 @@ public:
     QString redoActionName() const;
     void undo();
     void redo();
-    bool isUndoing() const { return m_state == State::Undoing; }
-    bool isRedoing() const { return m_state == State::Redoing; }
 
     void disableUndoRegistration() { ++m_disabled; }
     void enableUndoRegistration()
@@ -55,7 +52,6 @@ public:
 
     void removeAllActions();
     int undoCount() const { return int(m_undoStack.size()); }
-    int redoCount() const { return int(m_redoStack.size()); }
 
 private:
     struct Entry {

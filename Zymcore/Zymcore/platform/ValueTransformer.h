@@ -12,8 +12,6 @@ class ValueTransformer
 public:
     virtual ~ValueTransformer() = default;
 
-    // What the forward transformation produces.
-    static Value::Type transformedValueClass() { return Value::Type::String; }
     static bool allowsReverseTransformation() { return false; }
 
     virtual Value transformedValue(const Value &value) const = 0;

@@ -32,9 +32,6 @@ public:
 
     // Loads the text into the page with an empty base address.
     void load(QWebEnginePage *page, const QString &html);
-    // The address of the text being served, empty when it went as a data: address.
-    QUrl servedAddress() const { return m_served; }
-
     // The bytes served at an address (empty when none are held there). Main thread.
     static QByteArray servedBytes(const QUrl &address);
     // The text as the engine is given it: UTF-8, as QString::toUtf8() makes it; a page of

@@ -108,13 +108,6 @@ void BRWArchivedEntity::removeImagesObject(BRWImageEntity *image)
     giveImagesIndex();
 }
 
-void BRWArchivedEntity::removeImages(const std::vector<BRWImageEntity *> &images)
-{
-    for (BRWImageEntity *image : images)
-        removeRelatedObject("images", image);
-    giveImagesIndex();
-}
-
 void BRWArchivedEntity::giveImagesIndex()
 {
     int index = 0;

@@ -41,7 +41,6 @@ public:
     void addImagesObject(BRWImageEntity *image);
     void removeImagesObject(BRWImageEntity *image);
     void addImages(const std::vector<BRWImageEntity *> &images);
-    void removeImages(const std::vector<BRWImageEntity *> &images);
     // Renumbers the pictures 0, 1, 2, ... in their present order.
     void giveImagesIndex();
 

@@ -37,7 +37,6 @@ public:
 
     void setBatch(Value batch) { m_batch = batch; }
     Value batch() const { return m_batch; }
-    Value availabilities() const { return m_availabilities; }
     // The advisories of the last recalculation; none before the first.
     const std::optional<Advisories> &messages() const { return m_messages; }
 

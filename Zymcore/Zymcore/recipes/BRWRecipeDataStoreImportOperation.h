@@ -28,15 +28,11 @@ public:
     // (empty UUID) or still like the stored profile of that UUID; otherwise it gets its own.
     void checkProfileForRecipeOrBatch(Value dictionary, bool isBatch);
 
-    Value recipeStoreToImport() const { return m_store; }
     void setProgressHandler(std::function<void(float)> handler) { m_progressHandler = std::move(handler); }
     void setCompletionHandler(std::function<void()> handler) { m_completionHandler = std::move(handler); }
     float percentDone() const { return m_percentDone; }
     bool isStarted() const { return m_started; }
     bool isPaused() const { return false; }
-    // Whether the import itself is under way (the queue's own flags follow main()).
-    bool isImporting() const { return m_executing; }
-    bool isImportFinished() const { return m_finished; }
     // Recipes, batches and groups that could not be read and were left out.
     int skippedEntries() const { return m_skipped; }
     // The recipes left out because they cannot be stored, each named with the reason (not counted

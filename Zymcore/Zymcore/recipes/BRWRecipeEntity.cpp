@@ -27,15 +27,3 @@ void BRWRecipeEntity::removeBatchesObject(BRWRecipeBatchEntity *batch)
 {
     removeRelatedObject("batches", batch);
 }
-
-void BRWRecipeEntity::addBatches(const std::vector<BRWRecipeBatchEntity *> &batches)
-{
-    for (BRWRecipeBatchEntity *batch : batches)
-        addBatchesObject(batch);
-}
-
-void BRWRecipeEntity::removeBatches(const std::vector<BRWRecipeBatchEntity *> &batches)
-{
-    for (BRWRecipeBatchEntity *batch : batches)
-        removeBatchesObject(batch);
-}

@@ -16,8 +16,6 @@ public:
     std::vector<BRWGroupEntity *> groups() const;
     void addBatchesObject(BRWRecipeBatchEntity *batch);
     void removeBatchesObject(BRWRecipeBatchEntity *batch);
-    void addBatches(const std::vector<BRWRecipeBatchEntity *> &batches);
-    void removeBatches(const std::vector<BRWRecipeBatchEntity *> &batches);
 
 protected:
     QString titleKey() const override { return BRWRecordKeys::RecipeTitle; }

@@ -313,14 +313,6 @@ Value BRWCachingModel::ingredientWithNameMostSimilarToString(const QString &text
     return BRWLibraryMatchingScope::isActive() ? candidates[int(index)].duplicate() : candidates[int(index)];
 }
 
-void BRWCachingModel::addItemsFromDictionary(const Value &library)
-{
-    Value values = Value::array();
-    for (const QString &key : library.keys())
-        values.append(library[key]);
-    addItemsFromArray(values);
-}
-
 void BRWCachingModel::addItemsFromArray(const Value &items)
 {
     StoreContext *context = mainContext();

@@ -61,7 +61,6 @@ public:
     static long long indexOfMostSimilarObjectToString(
         const QString &text, const Value &array, const QString &key);
 
-    void addItemsFromDictionary(const Value &library);
     void addItemsFromArray(const Value &items);
     std::shared_ptr<BRWCachingModelDataStoreImportOperation> importOperationForDictionary(
         const Value &library);

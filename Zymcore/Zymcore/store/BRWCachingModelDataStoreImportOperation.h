@@ -27,15 +27,9 @@ public:
     bool isExecuting() const { return m_executing; }
     bool isFinished() const { return m_finished; }
     bool isStarted() const { return m_started; }
-    void setStarted(bool started) { m_started = started; }
     bool isPaused() const { return m_paused; }
-    void setPaused(bool paused) { m_paused = paused; }
     double percentDone() const { return m_percentDone; }
-    void setPercentDone(double percent) { m_percentDone = percent; }
-    Value storeToImport() const { return m_storeToImport; }
-    void setStoreToImport(const Value &store) { m_storeToImport = store; }
     QString entityClass() const { return m_entityClass; }
-    void setEntityClass(const QString &entityClass) { m_entityClass = entityClass; }
 
     void addFinishedObserver(std::function<void()> observer)
     {

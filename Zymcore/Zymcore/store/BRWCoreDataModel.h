@@ -96,7 +96,6 @@ public:
     bool saveAndClose();
     // The error of the last failed save; null again once a save succeeds.
     StoreError lastSaveError() const { return m_lastSaveError; }
-    StoreError openError() const { return m_openError; }
 
     // Shipped libraries (BRWCoreDataModelInitializationAndUpdate.cpp): fills the libraries of a
     // new store from the shipped lists (the first-run observer calls it), and merges each list

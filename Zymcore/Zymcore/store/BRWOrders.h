@@ -59,10 +59,7 @@ public:
     QString amountOnOrderForIngredientWithUUID(const QString &uuid);
     // False, with nothing changed, when no stored order item has the identity.
     bool removeOrderItemWithUUID(const QString &uuid);
-    void updateOrderItem(const Value &orderItem);
     void markOrderItemsAsDelivered(const Value &orderItems);
-    Value allOrderItemsGroupedByIngredientUUID();
-    Value allOrderItemsGroupedByOrder();
 
 private:
     // The dictionary of a new order item, with the library's analysis values.

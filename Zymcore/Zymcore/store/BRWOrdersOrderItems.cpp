@@ -206,22 +206,6 @@ bool BRWOrders::removeOrderItemWithUUID(const QString &uuid)
     return true;
 }
 
-void BRWOrders::updateOrderItem(const Value &orderItem)
-{
-    BRWEntity *item
-        = firstMatch(orderItemEntity, QStringLiteral("uuid"), orderItem[BRWRecordKeys::UUID].toString());
-    if (!item)
-        return;
-    {
-        BRWUndoGroup group(item->context()->undoManager());
-        item->updateWithDictionaryRepresentation(orderItem, item->context());
-        if (BRWEntity *order = item->parent(QStringLiteral("order")))
-            order->setDateLastModified(Value::now());
-        group.setActionName(localized("Edit Order"));
-    }
-    saveStore();
-}
-
 void BRWOrders::markOrderItemsAsDelivered(const Value &orderItems)
 {
     StoreContext *context = mainContext();
@@ -243,21 +227,4 @@ void BRWOrders::markOrderItemsAsDelivered(const Value &orderItems)
         group.setActionName(localized("Mark Orders"));
     }
     saveStore();
-}
-
-Value BRWOrders::allOrderItemsGroupedByIngredientUUID()
-{
-    return EasyFetching::dictionaryRepresentationOfEntityArray(
-        EasyFetching::findAllObjectsSortedOnKey(orderItemEntity, QStringLiteral("ingredientUuid")));
-}
-
-Value BRWOrders::allOrderItemsGroupedByOrder()
-{
-    auto items = EasyFetching::findAllObjects(orderItemEntity);
-    std::stable_sort(items.begin(), items.end(), [](BRWEntity *a, BRWEntity *b) {
-        const BRWEntity *x = a->parent(QStringLiteral("order"));
-        const BRWEntity *y = b->parent(QStringLiteral("order"));
-        return (x ? x->objectID() : 0) < (y ? y->objectID() : 0);
-    });
-    return EasyFetching::dictionaryRepresentationOfEntityArray(items);
 }

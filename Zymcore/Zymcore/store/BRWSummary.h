@@ -23,17 +23,12 @@ public:
         , m_numberOfChildren(numberOfChildren)
     {
     }
-    static BRWSummary summaryWithName(const QString &name, const QString &uuid, long long numberOfChildren)
-    {
-        return BRWSummary(name, uuid, numberOfChildren);
-    }
 
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
     QString uuid() const { return m_uuid; }
     void setUuid(const QString &uuid) { m_uuid = uuid; }
     long long numberOfChildren() const { return m_numberOfChildren; }
-    void setNumberOfChildren(long long count) { m_numberOfChildren = count; }
 
     // The archived form: "Name", "UUID" and "Children"; a missing "Children" restores as 0.
     Value encode() const;

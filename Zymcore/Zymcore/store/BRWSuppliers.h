@@ -14,9 +14,7 @@ public:
     QString entityClass() const override { return QStringLiteral("BRWSupplierEntity"); }
     void prepareNewItem(Value &item) override;
 
-    Value allSuppliers() { return allItems(); }
     std::vector<BRWSummary> summariesForAllSuppliers() { return summariesforAllItems(); }
     Value createSupplier() { return createItem(); }
-    void updateSupplier(const Value &item) { updateItem(item); }
     void removeSupplierWithUUID(const QString &uuid) { removeItemWithUUID(uuid); }
 };

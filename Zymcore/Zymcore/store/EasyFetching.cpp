@@ -10,13 +10,6 @@
 
 #include <algorithm>
 
-const StoreEntity *EasyFetching::entityDescriptionInContext(const QString &entityClass, StoreContext *context)
-{
-    if (!context)
-        context = BRWCoreDataModel::sharedInstance().mainObjectContext();
-    return context ? context->schema().entity(entityClass) : nullptr;
-}
-
 EasyFetching::Entities EasyFetching::findAllObjects(const QString &entityClass)
 {
     return findAllObjectsInContext(nullptr, entityClass, nullptr, nullptr).value_or(Entities());

@@ -22,7 +22,6 @@ class EasyFetching
 public:
     using Entities = std::vector<BRWEntity *>;
 
-    static const StoreEntity *entityDescriptionInContext(const QString &entityClass, StoreContext *context);
     static Entities findAllObjects(const QString &entityClass);
     static Entities findAllObjectsSortedOnKey(const QString &entityClass, const QString &key);
     // Entities whose attribute equals the value exactly, ascending on the sort key when one is given.
