@@ -87,6 +87,54 @@ TEST_F(StoreContextTest, FetchesSeeUnsavedInsertsAndChangesAndHideDeletes)
         QStringList({ " delta", "alpha", "zulu" }));
 }
 
+// Look-ups among unsaved objects go through an index the context keeps from the first look-up
+// on: it follows every later insert, change, move, delete and undo.
+TEST_F(StoreContextTest, LookUpsAmongUnsavedObjectsFollowEveryChange)
+{
+    auto context = open();
+    StoreObject *p = insertParent(*context, "P", "p");
+    StoreObject *q = insertParent(*context, "Q", "q");
+    ASSERT_TRUE(context->save());
+    context->undoManager()->removeAllActions();
+    const auto withUUID = [&](const char *uuid) {
+        const StorePredicate equal = StorePredicate::equal(QStringLiteral("uuid"), QString::fromLatin1(uuid));
+        return names(context->fetch(QStringLiteral("Parent"), &equal));
+    };
+
+    insertParent(*context, "A", "alpha");
+    EXPECT_EQ(withUUID("A"), QStringList { "alpha" }); // the first look-up makes the index
+    StoreObject *b = insertParent(*context, "B", "bravo");
+    EXPECT_EQ(withUUID("B"), QStringList { "bravo" });
+    b->setValue(QStringLiteral("uuid"), QStringLiteral("B2"));
+    EXPECT_EQ(withUUID("B"), QStringList {});
+    EXPECT_EQ(withUUID("B2"), QStringList { "bravo" });
+    p->setValue(QStringLiteral("uuid"), QStringLiteral("A")); // a stored object, now unsaved
+    EXPECT_EQ(withUUID("A"), QStringList({ "p", "alpha" }));
+    EXPECT_EQ(withUUID("P"), QStringList {});
+    context->deleteObject(b);
+    EXPECT_EQ(withUUID("B2"), QStringList {});
+    context->undoManager()->undo();
+    EXPECT_EQ(withUUID("B2"), QStringList { "bravo" });
+
+    using List = std::vector<StoreObject *>;
+    StoreObject *c1 = context->insertObject("Child");
+    c1->setRelatedObject("parent", p);
+    EXPECT_EQ(p->relatedObjects("children"), List { c1 }); // the first listing makes the index
+    StoreObject *c2 = context->insertObject("Child");
+    c2->setRelatedObject("parent", q);
+    c1->setRelatedObject("parent", q);
+    EXPECT_EQ(q->relatedObjects("children"), (List { c1, c2 }));
+
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(withUUID("B2"), QStringList { "bravo" });
+    b->setValue(QStringLiteral("uuid"), QStringLiteral("B3"));
+    EXPECT_EQ(withUUID("B2"), QStringList {});
+    EXPECT_EQ(withUUID("B3"), QStringList { "bravo" });
+    context->rollback();
+    EXPECT_EQ(withUUID("B2"), QStringList { "bravo" });
+    EXPECT_EQ(withUUID("B3"), QStringList {});
+}
+
 TEST_F(StoreContextTest, SavedStateIsWhatAnotherConnectionReads)
 {
     auto context = open();

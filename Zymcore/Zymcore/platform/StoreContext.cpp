@@ -327,12 +327,20 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(
         std::unordered_set<qint64> seen;
         for (StoreObject *o : rows)
             seen.insert(o->m_id);
-        for (const auto *changes : { &t.inserted, &t.updated })
-            for (const auto &[id, o] : *changes)
-                if (!seen.count(id) && matches(o)) {
-                    seen.insert(id);
-                    result.push_back(o);
-                }
+        const auto addUnsaved = [&](StoreObject *o) {
+            if (!seen.count(o->m_id) && matches(o)) {
+                seen.insert(o->m_id);
+                result.push_back(o);
+            }
+        };
+        if (!bind || !predicate->value.isString()) {
+            for (const auto *changes : { &t.inserted, &t.updated })
+                for (const auto &[id, o] : *changes)
+                    addUnsaved(o);
+        } else {
+            for (StoreObject *o : pendingWithText(t, key, predicate->value.toString()))
+                addUnsaved(o);
+        }
     }
     // Identity order first, so equal sort values keep one stable order whatever the source.
     std::sort(result.begin(), result.end(),
@@ -423,12 +431,11 @@ std::vector<StoreObject *> StoreContext::related(const StoreObject *constObject,
     for (StoreObject *o : rows)
         if (seen.insert(o->m_id).second && !o->m_deleted && o->m_links[size_t(inverse)] == id)
             result.push_back(o);
-    for (const auto *changes : { &t.inserted, &t.updated })
-        for (const auto &[childID, o] : *changes)
-            if (!seen.count(childID) && !o->m_deleted && o->m_links[size_t(inverse)] == id) {
-                seen.insert(childID);
-                result.push_back(o);
-            }
+    for (StoreObject *o : pendingWithLink(t, inverse, id))
+        if (!seen.count(o->m_id) && !o->m_deleted && o->m_links[size_t(inverse)] == id) {
+            seen.insert(o->m_id);
+            result.push_back(o);
+        }
     std::sort(result.begin(), result.end(),
         [](const StoreObject *a, const StoreObject *b) { return a->m_id < b->m_id; });
     if (!isReadOnly() && !failed) {
@@ -437,6 +444,61 @@ std::vector<StoreObject *> StoreContext::related(const StoreObject *constObject,
             known->push_back(o->m_id);
     }
     return result;
+}
+
+namespace
+{
+template <class Key>
+std::vector<StoreObject *> unsavedUnder(
+    const std::unordered_multimap<Key, StoreObject *> &index, const Key &key)
+{
+    std::vector<StoreObject *> found;
+    const auto [begin, end] = index.equal_range(key);
+    for (auto it = begin; it != end; ++it)
+        if (StoreContext::isUnsaved(it->second))
+            found.push_back(it->second);
+    return found;
+}
+} // namespace
+
+bool StoreContext::isUnsaved(const StoreObject *o)
+{
+    return !o->m_deleted && (o->m_updated || !o->m_inStore);
+}
+
+std::vector<StoreObject *> StoreContext::pendingWithText(Table &t, int attribute, const QString &text)
+{
+    auto [index, made] = t.pendingByText.try_emplace(attribute);
+    if (made)
+        for (const auto *changes : { &t.inserted, &t.updated })
+            for (const auto &[id, o] : *changes)
+                if (const Value &value = o->m_values[size_t(attribute)]; value.isString())
+                    index->second.emplace(value.toString(), o);
+    return unsavedUnder(index->second, text);
+}
+
+std::vector<StoreObject *> StoreContext::pendingWithLink(Table &t, int relationship, qint64 parentID)
+{
+    auto [index, made] = t.pendingByLink.try_emplace(relationship);
+    if (made)
+        for (const auto *changes : { &t.inserted, &t.updated })
+            for (const auto &[id, o] : *changes)
+                index->second.emplace(o->m_links[size_t(relationship)], o);
+    return unsavedUnder(index->second, parentID);
+}
+
+void StoreContext::notePending(StoreObject *object, int attribute, int link)
+{
+    Table &t = table(*object->m_entity);
+    if (!isUnsaved(object) || (t.pendingByText.empty() && t.pendingByLink.empty()))
+        return;
+    const bool all = attribute < 0 && link < 0;
+    for (auto &[a, index] : t.pendingByText)
+        if (const Value &value = object->m_values[size_t(a)]; (all || a == attribute) && value.isString())
+            index.emplace(value.toString(), object);
+    for (auto &[r, index] : t.pendingByLink)
+        if (all || r == link)
+            index.emplace(object->m_links[size_t(r)], object);
 }
 
 void StoreContext::noteChild(StoreObject *child, int relationship, qint64 parentID, bool present)
@@ -475,6 +537,7 @@ void StoreContext::markUpdated(StoreObject *object)
         loadOnDemand(object); // written whole at the next save
         object->m_updated = true;
         table(*object->m_entity).updated[object->m_id] = object;
+        notePending(object);
     }
 }
 
@@ -490,6 +553,7 @@ void StoreContext::changeValue(StoreObject *object, int attribute, const Value &
     object->m_unloaded &= ~bit;
     object->stamp();
     markUpdated(object);
+    notePending(object, attribute);
     registerUndo([this, object, attribute, old] { changeValue(object, attribute, old); });
 }
 
@@ -505,6 +569,7 @@ void StoreContext::changeLink(StoreObject *object, int relationship, qint64 targ
     noteChild(object, relationship, old, false);
     noteChild(object, relationship, targetID, true);
     markUpdated(object);
+    notePending(object, -1, relationship);
     registerUndo([this, object, relationship, old] { changeLink(object, relationship, old); });
 }
 
@@ -568,6 +633,7 @@ void StoreContext::unmarkDeleted(StoreObject *object)
             markUpdated(object);
     } else {
         t.inserted[object->m_id] = object;
+        notePending(object);
     }
     // Back among its parents' children, which may have been read while it was gone.
     for (size_t r = 0; r < object->m_links.size(); ++r)

@@ -98,6 +98,8 @@ public:
     int count(const QString &entityName, const StorePredicate *predicate = nullptr);
 
     bool hasChanges() const;
+    // Inserted or changed since the last save, and not deleted.
+    static bool isUnsaved(const StoreObject *object);
     bool save(StoreError *error = nullptr);
     // What the last successful save wrote (empty before the first one and after a rollback).
     const StoreChangeSet &lastSavedChanges() const { return m_lastSaved; }
@@ -140,6 +142,13 @@ private:
     void snapshot(StoreObject *object);
 
     std::vector<StoreObject *> related(const StoreObject *object, int relationship);
+    // The unsaved objects of the table that may hold the text in the attribute, or name the
+    // parent in the to-one link (pendingByText, pendingByLink): a superset, to be checked.
+    std::vector<StoreObject *> pendingWithText(Table &table, int attribute, const QString &text);
+    std::vector<StoreObject *> pendingWithLink(Table &table, int relationship, qint64 parentID);
+    // Files an object that became unsaved, or whose attribute or link changed, in the indexes
+    // its table keeps (-1: all of them).
+    void notePending(StoreObject *object, int attribute = -1, int link = -1);
     // Keeps a parent's known children current when a child's link to it changes.
     void noteChild(StoreObject *child, int relationship, qint64 parentID, bool present);
     std::vector<qint64> &manyToManyIDs(StoreObject *object, int relationship);

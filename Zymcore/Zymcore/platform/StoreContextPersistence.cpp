@@ -246,6 +246,8 @@ bool StoreContext::save(StoreError *error)
         t->inserted.clear();
         t->updated.clear();
         t->deleted.clear();
+        t->pendingByText.clear();
+        t->pendingByLink.clear();
     }
     for (StoreObject *o : m_snapshotted)
         o->m_saved.reset();
@@ -275,6 +277,8 @@ void StoreContext::rollback()
         t->inserted.clear();
         t->updated.clear();
         t->deleted.clear();
+        t->pendingByText.clear();
+        t->pendingByLink.clear();
         for (auto &[id, o] : t->objects)
             for (auto &ids : o->m_manyToMany)
                 ids.reset();

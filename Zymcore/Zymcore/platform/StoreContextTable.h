@@ -25,4 +25,11 @@ struct StoreContext::Table {
     // Every stored row has an object here (a writing context has read the whole table once; as
     // the only writer it learns of every later row itself), so fetches need not read rows again.
     bool complete = false;
+    // The unsaved (inserted or updated) objects by the text of one attribute or by the parent one
+    // to-one link names, each built when a fetch or a list of children first asks and kept as
+    // objects change until the next save or rollback: a look-up among thousands of unsaved
+    // objects (a sync that brings a whole collection) need not walk them all. An entry may be
+    // stale (the object changed again, was deleted or saved); whoever reads checks the object.
+    std::unordered_map<int, std::unordered_multimap<QString, StoreObject *>> pendingByText;
+    std::unordered_map<int, std::unordered_multimap<qint64, StoreObject *>> pendingByLink;
 };
