@@ -154,12 +154,12 @@ bool runToBothEnds(BRWSyncServer &connecting)
     QEventLoop loop;
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(
-        &completed, BRWSyncServer::SyncCompletedNotification, nullptr, [&](const Notification &) {
+        &completed, SyncVocabulary::SyncCompletedNotification, nullptr, [&](const Notification &) {
             if (++completed == 2)
                 loop.quit();
         });
     for (const QString &name :
-        { BRWSyncServer::SyncErroredNotification, BRWSyncServer::SyncAbortedNotification })
+        { SyncVocabulary::SyncErroredNotification, SyncVocabulary::SyncAbortedNotification })
         center.addObserver(&loop, name, nullptr, [&](const Notification &) { loop.quit(); });
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     connecting.startConversation();
@@ -225,7 +225,7 @@ struct HandheldSide : BRWSyncServerDelegate {
     Value lastSync = Value();
     Value dateLastSyncWithPartner(const Value &) override
     {
-        return lastSync.isDate() ? lastSync : BRWSyncServer::distantPast();
+        return lastSync.isDate() ? lastSync : SyncVocabulary::distantPast();
     }
     void finalizeSyncWithPartner(const Value &) override { lastSync = Value::now(); }
     void resetSyncDueToSyncErrorWithPartner(const Value &) override { }

@@ -126,9 +126,9 @@ protected:
         listeningCoordinator.keepsItems = true;
         aborted = 0;
         NotificationCenter::defaultCenter().addObserver(
-            this, BRWSyncServer::SyncAbortedNotification, nullptr, [this](const Notification &n) {
+            this, SyncVocabulary::SyncAbortedNotification, nullptr, [this](const Notification &n) {
                 if (n.sender == listening.get())
-                    refusal = n.userInfo[BRWSyncServer::FailureReasonKey].toString();
+                    refusal = n.userInfo[SyncVocabulary::FailureReasonKey].toString();
             });
     }
     // The time of day on the handheld's clock.
@@ -575,11 +575,11 @@ TEST_F(SyncIdentity, OneIdentityForTwoKindsIsRefusedAndRolledBack)
             const Shape before = shapeOf(desktop);
             QString refusal;
             NotificationCenter::defaultCenter().addObserver(
-                &refusal, BRWSyncServer::SyncAbortedNotification, nullptr, [&](const Notification &n) {
+                &refusal, SyncVocabulary::SyncAbortedNotification, nullptr, [&](const Notification &n) {
                     const bool fromDesktop
                         = desktopStarts ? n.sender == connecting.get() : n.sender == listening.get();
                     if (fromDesktop)
-                        refusal = n.userInfo[BRWSyncServer::FailureReasonKey].toString();
+                        refusal = n.userInfo[SyncVocabulary::FailureReasonKey].toString();
                 });
             ASSERT_TRUE(
                 desktopStarts ? connectEngines(nullptr, &handheld) : connectEngines(&handheld, nullptr));

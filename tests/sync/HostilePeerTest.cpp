@@ -98,7 +98,8 @@ TEST_F(HostileConnectingPeer, StepsBeforeApprovalAreRefused)
     const DesktopState before = desktopState();
     ASSERT_TRUE(connectPeer());
     peer.send(BRWSyncTagDeleteList,
-        Value::dictionary({ { "List", Value::array({ BRWSyncServer::listItemWithType(0, uuidFor(10)) }) } }));
+        Value::dictionary(
+            { { "List", Value::array({ SyncVocabulary::listItemWithType(0, uuidFor(10)) }) } }));
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagAbort));
     ASSERT_TRUE(waitForEnds(1));
     EXPECT_EQ(aborted, 1);

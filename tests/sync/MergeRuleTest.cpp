@@ -67,7 +67,7 @@ TEST(SyncMergeRule, ChoosesKeepsAndDropsByDate)
         { "partner only, changed exactly at the last sync", entry(1, kLastSync), Value(), kLastSync, Value(),
             { "0:001" } },
         { "local only, unchanged since", Value(), entry(1, daysAgo(20)), kLastSync, Value(), { "0:001" } },
-        { "first exchange deletes nothing", Value(), entry(1, daysAgo(2000)), BRWSyncServer::distantPast(),
+        { "first exchange deletes nothing", Value(), entry(1, daysAgo(2000)), SyncVocabulary::distantPast(),
             "local", {} },
         { "missing date counts as the distant past", Value::dictionary({ { "UUID", uuidFor(1) } }),
             entry(1, daysAgo(20)), kLastSync, "local", {} },

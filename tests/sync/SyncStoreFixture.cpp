@@ -35,12 +35,12 @@ void SyncStoreTest::SetUp()
     BRWSyncServer::setApprovalTimeout(10000);
     BRWSyncServer::setOpeningTimeout(5000);
     auto &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, BRWSyncServer::SyncCompletedNotification, nullptr,
+    center.addObserver(this, SyncVocabulary::SyncCompletedNotification, nullptr,
         [this](const Notification &) { ++completed; });
     center.addObserver(
-        this, BRWSyncServer::SyncErroredNotification, nullptr, [this](const Notification &) { ++errored; });
+        this, SyncVocabulary::SyncErroredNotification, nullptr, [this](const Notification &) { ++errored; });
     center.addObserver(
-        this, BRWSyncServer::SyncAbortedNotification, nullptr, [this](const Notification &) { ++aborted; });
+        this, SyncVocabulary::SyncAbortedNotification, nullptr, [this](const Notification &) { ++aborted; });
 }
 
 void SyncStoreTest::TearDown()

@@ -17,7 +17,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 // A coordinator as a test sees it: approves as told, answers the last-sync date, counts.
 struct TestCoordinator : BRWSyncServerDelegate {
     bool allow = true;
-    Value lastSync = BRWSyncServer::distantPast();
+    Value lastSync = SyncVocabulary::distantPast();
     QStringList statuses;
     int finalized = 0;
     int resets = 0;

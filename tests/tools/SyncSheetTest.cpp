@@ -88,7 +88,7 @@ TEST(SyncPeerRows, SubtitleTellsWhenThePeerLastSynced)
         QString expected;
     } cases[] = {
         { "no record", Value(), "Never Synced" },
-        { "the distant past", Value::dictionary({ { "LastSync", BRWSyncServer::distantPast() } }),
+        { "the distant past", Value::dictionary({ { "LastSync", SyncVocabulary::distantPast() } }),
             "Never Successfully Synced" },
         { "a second before 2000",
             Value::dictionary({ { "LastSync", Value::date(year2000.dateValue() - 1) } }),
@@ -405,7 +405,8 @@ TEST_F(SyncSheet, OneFailedExchangeGivesOneAlert)
     ASSERT_TRUE(peer.reachItems(peerInfo()));
     // The peer deletes the desktop's only recipe: the store fails the consistency test at the end.
     peer.send(BRWSyncTagDeleteList,
-        Value::dictionary({ { "List", Value::array({ BRWSyncServer::listItemWithType(0, uuidFor(10)) }) } }));
+        Value::dictionary(
+            { { "List", Value::array({ SyncVocabulary::listItemWithType(0, uuidFor(10)) }) } }));
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagDeleteListAck));
     peer.send(BRWSyncTagGroupsRequest);
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagGroups));
@@ -487,7 +488,8 @@ TEST_F(SyncSheet, KeptRecipeIsNamedOnceInTheLog)
     ASSERT_TRUE(connectScriptedPeer(peer));
     ASSERT_TRUE(peer.reachItems(peerInfo()));
     peer.send(BRWSyncTagDeleteList,
-        Value::dictionary({ { "List", Value::array({ BRWSyncServer::listItemWithType(0, uuidFor(10)) }) } }));
+        Value::dictionary(
+            { { "List", Value::array({ SyncVocabulary::listItemWithType(0, uuidFor(10)) }) } }));
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagDeleteListAck));
     const QString kept = "The other device would delete the recipe 'Desktop Ale', which was changed on this "
                          "computer since the last sync. It is kept on this computer.";

@@ -4,7 +4,7 @@
 #include "calculations/BRWRecordKeys.h"
 #include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncPayloads.h"
-#include "sync/BRWSyncServer.h"
+#include "sync/SyncVocabulary.h"
 
 #include <cmath>
 
@@ -40,7 +40,7 @@ void recordPictures(Value &pictures, const Value &owner)
 } // namespace
 
 BRWSyncBaseline::BRWSyncBaseline(const Value &lastSync)
-    : m_lastSync(lastSync.isDate() ? lastSync : BRWSyncServer::distantPast())
+    : m_lastSync(lastSync.isDate() ? lastSync : SyncVocabulary::distantPast())
 {
 }
 
@@ -59,7 +59,7 @@ Value BRWSyncBaseline::recordOf(BRWSyncDataStore &store)
         const Value library = store.library(k);
         for (const auto &[uuid, item] : library.map())
             recordEntry(items, uuid, item[BRWRecordKeys::DateLastModified]);
-        record.set(BRWSyncServer::libraryIndexKey(k), items);
+        record.set(SyncVocabulary::libraryIndexKey(k), items);
     }
     Value groups = Value::dictionary();
     const Value groupList = store.groups()[BRWRecordKeys::Groups];

@@ -3,9 +3,12 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
+#include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncMerge.h"
 #include "sync/BRWSyncPayloads.h"
-#include "sync/BRWSyncServer.h"
+#include "sync/BRWSyncServerDelegate.h"
+#include "sync/MTMessage.h"
+#include "sync/SyncVocabulary.h"
 
 #include <QLoggingCategory>
 
@@ -41,16 +44,16 @@ void BRWSyncConnectingRole::bothReadyForSync()
 void BRWSyncConnectingRole::indexesReceived(const MTMessage &message)
 {
     m_partnerIndexes
-        = BRWSyncPayloads::libraryIndex(BRWSyncServer::dictionaryFromData(message.dataContent()));
+        = BRWSyncPayloads::libraryIndex(SyncVocabulary::dictionaryFromData(message.dataContent()));
     checkIfRequestFile(BRWSyncTagFirstLibraryRequest);
 }
 
 void BRWSyncConnectingRole::checkIfRequestFile(int tag)
 {
-    const int k = BRWSyncServer::libraryOfTag(tag);
-    const QString name = BRWSyncServer::libraryName(k);
+    const int k = SyncVocabulary::libraryOfTag(tag);
+    const QString name = SyncVocabulary::libraryName(k);
     const Value lastSync = m_host.dateLastSync();
-    const Value partnerDate = m_partnerIndexes[BRWSyncServer::libraryIndexKey(k)];
+    const Value partnerDate = m_partnerIndexes[SyncVocabulary::libraryIndexKey(k)];
     qCDebug(lcSync) << "Date of Last Sync:" << lastSync.toDateTime() << "Date of" << name << "on iPhone"
                     << partnerDate.toDateTime();
     // The partner's date is on the partner's clock and says nothing against this side's end of
@@ -71,11 +74,11 @@ void BRWSyncConnectingRole::checkIfRequestFile(int tag)
 void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &received)
 {
     BRWSyncDataStore *store = &m_host.store();
-    const int k = BRWSyncServer::libraryOfTag(tag);
+    const int k = SyncVocabulary::libraryOfTag(tag);
     if (received.isDictionary()
-        && !m_host.admitted(m_host.identities().admit(BRWSyncServer::libraryIndexKey(k), received)))
+        && !m_host.admitted(m_host.identities().admit(SyncVocabulary::libraryIndexKey(k), received)))
         return;
-    const QString name = BRWSyncServer::libraryName(k);
+    const QString name = SyncVocabulary::libraryName(k);
     const Value lastSync = m_host.dateLastSync();
     const bool recorded = m_host.baseline().hasRecord();
     // With a record this side's library always takes part, so the result always travels and
@@ -104,7 +107,7 @@ void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &receive
         return;
     }
     const Value merged
-        = mergeDataFile(received, local, m_host.baseline(), false, BRWSyncServer::libraryIndexKey(k));
+        = mergeDataFile(received, local, m_host.baseline(), false, SyncVocabulary::libraryIndexKey(k));
     store->replaceLibrary(k, merged);
     if (m_host.delegate())
         m_host.delegate()->serverStatusMessage(
@@ -123,7 +126,7 @@ void BRWSyncConnectingRole::fileReplacementAckReceived(int tag)
 void BRWSyncConnectingRole::goOnAfterLibrary(int tag)
 {
     // tag is the library message 1010 + 4k.
-    if (BRWSyncServer::libraryOfTag(tag) >= BRWSyncDataStore::kLibraryCount - 1)
+    if (SyncVocabulary::libraryOfTag(tag) >= BRWSyncDataStore::kLibraryCount - 1)
         startProcessingRecipeData();
     else
         checkIfRequestFile(tag + 3);
@@ -146,7 +149,7 @@ Value BRWSyncConnectingRole::mergeDataFile(const Value &received, const Value &l
 void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
 {
     for (const Value &conflict : conflicts.items()) {
-        const QString text = BRWSyncServer::conflictReport(
+        const QString text = SyncVocabulary::conflictReport(
             conflict["Kind"].toString(), conflict["Item"], conflict["KeptReceived"].boolValue());
         qCInfo(lcSync).noquote() << text;
         if (m_host.delegate())
@@ -166,7 +169,7 @@ void BRWSyncConnectingRole::processRecipeIndex(const MTMessage &message)
     // Read as an empty index, a missing one would delete every recipe not changed since the last
     // exchange on both sides: the exchange ends instead.
     const auto received
-        = BRWSyncPayloads::recipeIndex(BRWSyncServer::dictionaryFromData(message.dataContent()));
+        = BRWSyncPayloads::recipeIndex(SyncVocabulary::dictionaryFromData(message.dataContent()));
     if (!received) {
         m_host.protocolViolation(QStringLiteral("the partner's recipe index is missing or malformed"));
         return;
@@ -222,7 +225,7 @@ void BRWSyncConnectingRole::receivedRecipeFromiPhone(const MTMessage &message)
     // A partner that no longer has the item answers without one; anything else must be the
     // item asked for.
     if (message.dataContent() && !message.dataContent()->isEmpty()) {
-        const Value payload = BRWSyncServer::dictionaryFromData(message.dataContent());
+        const Value payload = SyncVocabulary::dictionaryFromData(message.dataContent());
         if (payload[BRWRecordKeys::UUID] != m_pendingPull[BRWRecordKeys::UUID]
             || payload[BRWRecordKeys::Type] != m_pendingPull[BRWRecordKeys::Type]) {
             m_host.protocolViolation(QStringLiteral("the partner sent another item than the one asked for"));
@@ -261,18 +264,18 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
 {
     // A missing list would read as "the partner has no groups" and delete them here.
     const auto received
-        = BRWSyncPayloads::groupsList(BRWSyncServer::dictionaryFromData(message.dataContent()));
+        = BRWSyncPayloads::groupsList(SyncVocabulary::dictionaryFromData(message.dataContent()));
     if (!received) {
         m_host.protocolViolation(QStringLiteral("the partner's groups are missing or malformed"));
         return;
     }
     if (!m_host.admitted(m_host.identities().admit(
-            BRWSyncBaseline::Groups, BRWSyncServer::convertGroupsFileToMergingFormat(*received))))
+            BRWSyncBaseline::Groups, SyncVocabulary::convertGroupsFileToMergingFormat(*received))))
         return;
     BRWSyncDataStore *store = &m_host.store();
     const Value local = store->groups();
-    const Value merged = mergeDataFile(BRWSyncServer::convertGroupsFileToMergingFormat(*received),
-        BRWSyncServer::convertGroupsFileToMergingFormat(local), m_host.baseline(), false,
+    const Value merged = mergeDataFile(SyncVocabulary::convertGroupsFileToMergingFormat(*received),
+        SyncVocabulary::convertGroupsFileToMergingFormat(local), m_host.baseline(), false,
         BRWSyncBaseline::Groups);
     std::set<QString> deletedRecipes;
     for (const Value &item : m_filesToDelete.items())

@@ -2,7 +2,7 @@
 #include "sync/BRWSyncConversation.h"
 
 #include "sync/BRWSyncDataStore.h"
-#include "sync/BRWSyncServer.h"
+#include "sync/SyncVocabulary.h"
 
 namespace
 {

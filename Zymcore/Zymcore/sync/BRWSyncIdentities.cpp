@@ -5,7 +5,7 @@
 #include "calculations/LocalizedString.h"
 #include "sync/BRWSyncBaseline.h"
 #include "sync/BRWSyncDataStore.h"
-#include "sync/BRWSyncServer.h"
+#include "sync/SyncVocabulary.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ void BRWSyncIdentities::loadThisSide()
         return;
     m_loaded = true;
     for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k) {
-        const QString kind = BRWSyncServer::libraryIndexKey(k);
+        const QString kind = SyncVocabulary::libraryIndexKey(k);
         const Value library = m_store.library(k);
         for (const auto &[uuid, item] : library.map())
             learn(kind, uuid, item);
@@ -85,8 +85,8 @@ QString BRWSyncIdentities::admitItem(const QString &kind, const QString &uuid, c
             found->second.begin(), found->second.end(), [&](const Named &n) { return n.kind == kind; });
         if (!known && other != found->second.end())
             return Localized_String(QStringLiteral("The other device uses one identity for %1 and for %2."))
-                .arg(BRWSyncServer::kindItemDescription(kind, entry),
-                    BRWSyncServer::kindItemDescription(other->kind, other->entry));
+                .arg(SyncVocabulary::kindItemDescription(kind, entry),
+                    SyncVocabulary::kindItemDescription(other->kind, other->entry));
     }
     learn(kind, uuid, entry);
     return QString();

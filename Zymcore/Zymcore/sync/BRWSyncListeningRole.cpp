@@ -4,9 +4,12 @@
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "platform/NotificationCenter.h"
+#include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncMerge.h"
 #include "sync/BRWSyncPayloads.h"
-#include "sync/BRWSyncServer.h"
+#include "sync/BRWSyncServerDelegate.h"
+#include "sync/MTMessage.h"
+#include "sync/SyncVocabulary.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -31,15 +34,15 @@ void BRWSyncListeningRole::sendIndexes()
     for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k) {
         const Value date = m_host.store().libraryDate(k);
         if (date.isDate())
-            index.set(BRWSyncServer::libraryIndexKey(k), date);
+            index.set(SyncVocabulary::libraryIndexKey(k), date);
     }
     m_host.sendSyncMessageWithTag(BRWSyncTagIndex, index);
 }
 
 void BRWSyncListeningRole::sendLibrary(int tag)
 {
-    const int k = BRWSyncServer::libraryOfTag(tag);
-    m_host.sendStatusMessage(BRWSyncServer::librarySendingStatus(k));
+    const int k = SyncVocabulary::libraryOfTag(tag);
+    m_host.sendStatusMessage(SyncVocabulary::librarySendingStatus(k));
     const Value library = m_host.store().library(k);
     m_libraryTravelled[k] = true;
     m_offeredLibrary[k].emplace();
@@ -53,7 +56,7 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
     // A result without a usable library would empty this side's library: it ends the exchange
     // instead, and nothing of it is kept.
     const auto library
-        = BRWSyncPayloads::libraryDictionary(BRWSyncServer::dictionaryFromData(message.dataContent()));
+        = BRWSyncPayloads::libraryDictionary(SyncVocabulary::dictionaryFromData(message.dataContent()));
     if (!library) {
         m_host.protocolViolation(
             QStringLiteral("library result %1 is missing or malformed").arg(message.tag()));
@@ -61,13 +64,13 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
     }
     // A library the merging side did not ask for comes back as its own copy: nothing of it was
     // offered, and only what this side left unchanged since the last exchange may go.
-    const int k = BRWSyncServer::libraryOfTag(message.tag());
-    if (!m_host.admitted(m_host.identities().admit(BRWSyncServer::libraryIndexKey(k), *library)))
+    const int k = SyncVocabulary::libraryOfTag(message.tag());
+    if (!m_host.admitted(m_host.identities().admit(SyncVocabulary::libraryIndexKey(k), *library)))
         return;
     m_libraryTravelled[k] = true;
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
     const Value adopted
-        = adoptResult(m_host.store().library(k), *library, BRWSyncServer::libraryIndexKey(k), offered);
+        = adoptResult(m_host.store().library(k), *library, SyncVocabulary::libraryIndexKey(k), offered);
     m_host.store().replaceLibrary(k, adopted);
     m_host.sendSyncMessageWithTag(message.tag() + 1);
 }
@@ -95,7 +98,7 @@ Value BRWSyncListeningRole::adoptResult(
         const Value mine = local[refused.uuid];
         checked.set(refused.uuid, mine);
         adopted.set(refused.uuid, mine);
-        keepAgainstRemoval(kind, refused.uuid, BRWSyncServer::kindItemDescription(kind, mine),
+        keepAgainstRemoval(kind, refused.uuid, SyncVocabulary::kindItemDescription(kind, mine),
             refused.why == BRWSyncMerge::Refusal::ChangedHere ? KeptBecause::ChangedHere
                                                               : KeptBecause::NotOffered);
     }
@@ -126,7 +129,7 @@ bool BRWSyncListeningRole::keepOwn(
         if (!BRWSyncPayloads::isLater(myDate, theirDate) && !BRWSyncPayloads::isLater(theirDate, myDate))
             return false;
         keep = BRWSyncPayloads::isLater(myDate, theirDate);
-        report(BRWSyncServer::conflictReport(kind, mine, !keep));
+        report(SyncVocabulary::conflictReport(kind, mine, !keep));
     }
     if (keep)
         m_host.amendments().partnerHolds(kind, uuid, theirDate);
@@ -181,12 +184,12 @@ void BRWSyncListeningRole::sendRecipeIndex()
                             owner[BRWRecordKeys::UUID].toString(), recipe };
           };
     for (const auto &[uuid, recipe] : index.map()) {
-        const QString recipeDescribed = BRWSyncServer::itemDescription(QStringLiteral("recipe"), recipe);
+        const QString recipeDescribed = SyncVocabulary::itemDescription(QStringLiteral("recipe"), recipe);
         m_listedRecipeItems[uuid] = { BRWSyncBaseline::Recipes, recipe[BRWRecordKeys::DateLastModified],
             recipeDescribed, Value(), QString(), QString() };
         listPictures(recipe, recipeDescribed, uuid);
         for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
-            const QString batchDescribed = BRWSyncServer::itemDescription(QStringLiteral("batch"), batch);
+            const QString batchDescribed = SyncVocabulary::itemDescription(QStringLiteral("batch"), batch);
             m_listedRecipeItems[batch[BRWRecordKeys::UUID].toString()] = { BRWSyncBaseline::Batches,
                 batch[BRWRecordKeys::DateLastModified], batchDescribed, batch, uuid, uuid };
             listPictures(batch, batchDescribed, uuid);
@@ -198,7 +201,7 @@ void BRWSyncListeningRole::sendRecipeIndex()
 void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Received Merged Recipe Index"));
-    m_recipeIndex = BRWSyncPayloads::recipeIndex(BRWSyncServer::dictionaryFromData(message.dataContent()))
+    m_recipeIndex = BRWSyncPayloads::recipeIndex(SyncVocabulary::dictionaryFromData(message.dataContent()))
                         .value_or(Value::dictionary());
     if (!m_host.admitted(m_host.identities().admitRecipeIndex(m_recipeIndex)))
         return;
@@ -237,7 +240,7 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
 void BRWSyncListeningRole::receivedRecipeFromMac(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Receiving Recipes, Batches and Images"));
-    const Value payload = BRWSyncServer::dictionaryFromData(message.dataContent());
+    const Value payload = SyncVocabulary::dictionaryFromData(message.dataContent());
     if (keepOwnAgainstPushed(payload) || m_host.storeItem(payload))
         m_host.sendSyncMessageWithTag(BRWSyncTagPushedItemAck);
 }
@@ -265,7 +268,7 @@ bool BRWSyncListeningRole::keepOwnAgainstPushed(const Value &payload)
         if (!store.thumbnailData(id).isEmpty()
             || !m_host.baseline().isRecordedCopy(BRWSyncBaseline::Pictures, id, Value()))
             return false;
-        m_host.amendments().partnerHolds(BRWSyncBaseline::Pictures, id, BRWSyncServer::distantPast());
+        m_host.amendments().partnerHolds(BRWSyncBaseline::Pictures, id, SyncVocabulary::distantPast());
         return true;
     default:
         return false;
@@ -275,7 +278,7 @@ bool BRWSyncListeningRole::keepOwnAgainstPushed(const Value &payload)
 void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Sending Recipes, Batches and Images to Mac"));
-    const Value request = BRWSyncServer::dictionaryFromData(message.dataContent());
+    const Value request = SyncVocabulary::dictionaryFromData(message.dataContent());
     // The partner held this side's copy of an item unchanged here since the last exchange: when
     // its merge asks for it, the partner has since changed or deleted its own, and this copy,
     // dated on another clock, must undo neither. It is answered as an item this side lacks.
@@ -297,7 +300,7 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
 void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Removing Unwanted Recipes"));
-    const Value payload = BRWSyncServer::dictionaryFromData(message.dataContent());
+    const Value payload = SyncVocabulary::dictionaryFromData(message.dataContent());
     if (!payload["List"].isArray()) {
         m_host.protocolViolation(QStringLiteral("the delete list is missing or malformed"));
         return;
@@ -394,7 +397,7 @@ void BRWSyncListeningRole::sendGroups()
 {
     m_host.sendStatusMessage(QStringLiteral("Updating Groups"));
     const Value groups = m_host.store().groups();
-    const Value offered = BRWSyncServer::convertGroupsFileToMergingFormat(groups);
+    const Value offered = SyncVocabulary::convertGroupsFileToMergingFormat(groups);
     for (const auto &[uuid, group] : offered.map())
         m_offeredGroups.insert(uuid);
     m_host.sendSyncMessageWithTag(BRWSyncTagGroups, groups);
@@ -403,16 +406,16 @@ void BRWSyncListeningRole::sendGroups()
 void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
 {
     const auto received
-        = BRWSyncPayloads::groupsList(BRWSyncServer::dictionaryFromData(message.dataContent()));
+        = BRWSyncPayloads::groupsList(SyncVocabulary::dictionaryFromData(message.dataContent()));
     if (!received) {
         m_host.protocolViolation(QStringLiteral("the merged groups are missing or malformed"));
         return;
     }
     if (!m_host.admitted(m_host.identities().admit(
-            BRWSyncBaseline::Groups, BRWSyncServer::convertGroupsFileToMergingFormat(*received))))
+            BRWSyncBaseline::Groups, SyncVocabulary::convertGroupsFileToMergingFormat(*received))))
         return;
-    const Value local = BRWSyncServer::convertGroupsFileToMergingFormat(m_host.store().groups());
-    const Value adopted = adoptResult(local, BRWSyncServer::convertGroupsFileToMergingFormat(*received),
+    const Value local = SyncVocabulary::convertGroupsFileToMergingFormat(m_host.store().groups());
+    const Value adopted = adoptResult(local, SyncVocabulary::convertGroupsFileToMergingFormat(*received),
         BRWSyncBaseline::Groups, &m_offeredGroups);
     Value groups = Value::array();
     for (const auto &[uuid, adoptedGroup] : adopted.map()) {
@@ -445,7 +448,7 @@ void BRWSyncListeningRole::finalizeSyncOnIphone()
     // record says, whatever this side changed since.
     for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
         if (!m_libraryTravelled[k])
-            host.amendments().partnerUnseen(BRWSyncServer::libraryIndexKey(k));
+            host.amendments().partnerUnseen(SyncVocabulary::libraryIndexKey(k));
     switch (host.settleExchange(m_recipeIndex)) {
     case BRWSyncRoleHost::Settlement::SaveFailed:
         return;
@@ -454,14 +457,14 @@ void BRWSyncListeningRole::finalizeSyncOnIphone()
             host.delegate()->finalizeSyncWithPartner(host.partnerInfo());
         if (!alive)
             return;
-        NotificationCenter::defaultCenter().post(BRWSyncServer::SyncCompletedNotification, alive.data());
+        NotificationCenter::defaultCenter().post(SyncVocabulary::SyncCompletedNotification, alive.data());
         break;
     case BRWSyncRoleHost::Settlement::RolledBack:
         if (host.delegate())
             host.delegate()->resetSyncDueToSyncErrorWithPartner(host.partnerInfo());
         if (!alive)
             return;
-        NotificationCenter::defaultCenter().post(BRWSyncServer::SyncErroredNotification, alive.data());
+        NotificationCenter::defaultCenter().post(SyncVocabulary::SyncErroredNotification, alive.data());
         break;
     }
 }

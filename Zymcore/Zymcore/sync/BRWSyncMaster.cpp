@@ -37,15 +37,15 @@ BRWSyncMaster::BRWSyncMaster()
     // Every engine's end resets an idle connecting side; one in the middle of its own exchange
     // ignores the ends of other engines.
     const std::pair<QString, QString> ends[]
-        = { { BRWSyncServer::SyncAbortedNotification, BRWSyncMasterDidAbort },
-              { BRWSyncServer::SyncCompletedNotification, BRWSyncMasterDidFinish },
-              { BRWSyncServer::SyncErroredNotification, BRWSyncMasterDidError } };
+        = { { SyncVocabulary::SyncAbortedNotification, BRWSyncMasterDidAbort },
+              { SyncVocabulary::SyncCompletedNotification, BRWSyncMasterDidFinish },
+              { SyncVocabulary::SyncErroredNotification, BRWSyncMasterDidError } };
     for (const auto &[internal, exported] : ends)
         center.addObserver(this, internal, nullptr, [this, exported = exported](const Notification &n) {
             if (m_syncServer && n.sender != m_syncServer.data())
                 return;
             // Why its own exchange failed goes on to the application.
-            const Value reason = m_syncServer ? n.userInfo[BRWSyncServer::FailureReasonKey] : Value();
+            const Value reason = m_syncServer ? n.userInfo[SyncVocabulary::FailureReasonKey] : Value();
             syncEnded(exported,
                 reason.isString() ? Value::dictionary({ { BRWSyncFailureReason, reason } }) : Value());
         });

@@ -3,7 +3,7 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/UserDefaults.h"
-#include "sync/BRWSyncServer.h"
+#include "sync/SyncVocabulary.h"
 
 namespace BRWSyncPartners
 {
@@ -38,7 +38,7 @@ bool addRecord(Value records, const Value &info)
     Value record = info.mutableCopy();
     const bool existed = existing.isDictionary();
     record.set("LastSync",
-        existed && existing["LastSync"].isDate() ? existing["LastSync"] : BRWSyncServer::distantPast());
+        existed && existing["LastSync"].isDate() ? existing["LastSync"] : SyncVocabulary::distantPast());
     if (existed && existing[kItemsAtLastSync].isDictionary())
         record.set(kItemsAtLastSync, existing[kItemsAtLastSync]);
     records.set(id, record);
@@ -48,7 +48,7 @@ bool addRecord(Value records, const Value &info)
 Value lastSync(const Value &info)
 {
     const Value date = loadRecords()[partnerID(info)]["LastSync"];
-    return date.isDate() ? date : BRWSyncServer::distantPast();
+    return date.isDate() ? date : SyncVocabulary::distantPast();
 }
 
 void setLastSyncNow(const Value &info)

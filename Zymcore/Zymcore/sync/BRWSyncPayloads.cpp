@@ -3,7 +3,7 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWRecipes.h"
-#include "sync/BRWSyncServer.h"
+#include "sync/SyncVocabulary.h"
 
 namespace BRWSyncPayloads
 {
@@ -77,13 +77,13 @@ bool isCanonicalUUID(const Value &uuid)
 Value dateLastModified(const Value &entry)
 {
     const Value date = entry[BRWRecordKeys::DateLastModified];
-    return date.isDate() ? date : BRWSyncServer::distantPast();
+    return date.isDate() ? date : SyncVocabulary::distantPast();
 }
 
 bool isLater(const Value &date, const Value &than)
 {
-    const double a = date.isDate() ? date.dateValue() : BRWSyncServer::distantPast().dateValue();
-    const double b = than.isDate() ? than.dateValue() : BRWSyncServer::distantPast().dateValue();
+    const double a = date.isDate() ? date.dateValue() : SyncVocabulary::distantPast().dateValue();
+    const double b = than.isDate() ? than.dateValue() : SyncVocabulary::distantPast().dateValue();
     return a > b;
 }
 
@@ -168,7 +168,7 @@ std::optional<Value> listItem(const Value &payload)
     const long long type = payload[BRWRecordKeys::Type].longLongValue();
     if (type < 0 || type > 2)
         return std::nullopt;
-    return BRWSyncServer::listItemWithType(int(type), payload[BRWRecordKeys::UUID].toString());
+    return SyncVocabulary::listItemWithType(int(type), payload[BRWRecordKeys::UUID].toString());
 }
 
 } // namespace BRWSyncPayloads

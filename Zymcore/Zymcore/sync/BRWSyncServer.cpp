@@ -23,11 +23,6 @@
 
 Q_LOGGING_CATEGORY(lcSync, "zymora.sync")
 
-const QString BRWSyncServer::SyncCompletedNotification = QStringLiteral("SyncCompleted");
-const QString BRWSyncServer::SyncErroredNotification = QStringLiteral("SyncErrored");
-const QString BRWSyncServer::SyncAbortedNotification = QStringLiteral("SyncAborted");
-const QString BRWSyncServer::FailureReasonKey = QStringLiteral("Reason");
-
 namespace
 {
 std::atomic<int> gIdleTimeout { 120000 };
@@ -53,36 +48,7 @@ QString bundleIdentifier()
     return QStringLiteral("com.marrowdale.zymora-mac");
 }
 
-struct LibraryNames {
-    const char *indexKey;
-    const char *name;
-    const char *sendingStatus;
-    const char *itemNoun;
-};
-
-// not a record key: the libraries as the sync index names them
-constexpr LibraryNames kLibraries[BRWSyncDataStore::kLibraryCount] = {
-    { "Fermentables", "Fermentables", "Sending Fermentables", "fermentable" },
-    { "Hops", "Hops", "Sending Hops", "hop" },
-    { "OtherIngredients", "Other Ingredients", "Sending Other Ingredients", "other ingredient" },
-    { "Yeasts", "Yeasts", "Sending Yeasts", "yeast" },
-    { "Profiles", "Profiles", "Sending Profiles", "equipment profile" },
-    { "Inventory", "Inventory", "Sending Inventory", "inventory item" },
-    { "MashSchedules", "Mash Schedules", "Sending Mash Schedules", "mash schedule" },
-    { "Waters", "Waters", "Sending Waters", "water" },
-    { "Suppliers", "Suppliers", "Sending Suppliers", "supplier" },
-    { "Orders", "Orders", "Sending Orders", "order" },
-};
-
-// The keys under which the records of the exchange keep the name the brewer gave them.
-constexpr const char *kNameKeys[] = { "Name", "Ingredient", "Variety", "ProfileName", "ScheduleName",
-    "GroupName", "RecipeTitle", "BatchTitle" };
 } // namespace
-
-Value BRWSyncServerDelegate::dateLastSyncWithPartner(const Value &)
-{
-    return BRWSyncServer::distantPast();
-}
 
 int BRWSyncServer::idleTimeout()
 {
@@ -193,79 +159,6 @@ QString BRWSyncServer::uuid()
     return made;
 }
 
-Value BRWSyncServer::distantPast()
-{
-    return Value::date(-63114076800.0);
-}
-
-Value BRWSyncServer::listItemWithType(int type, const QString &uuid)
-{
-    return Value::dictionary({ { BRWRecordKeys::Type, type }, { BRWRecordKeys::UUID, uuid } });
-}
-
-QString BRWSyncServer::libraryIndexKey(int k)
-{
-    return k >= 0 && k < BRWSyncDataStore::kLibraryCount ? QString::fromLatin1(kLibraries[k].indexKey)
-                                                         : QString();
-}
-
-QString BRWSyncServer::libraryName(int k)
-{
-    return k >= 0 && k < BRWSyncDataStore::kLibraryCount
-        ? Localized_String(QString::fromLatin1(kLibraries[k].name))
-        : QString();
-}
-
-QString BRWSyncServer::itemDescription(const QString &noun, const Value &item)
-{
-    for (const char *key : kNameKeys) {
-        const Value name = item[QString::fromLatin1(key)];
-        if (name.isString() && !name.toString().trimmed().isEmpty())
-            return Localized_String(QStringLiteral("the %1 '%2'"))
-                .arg(Localized_String(noun), name.toString());
-    }
-    return Localized_String(QStringLiteral("the %1 %2"))
-        .arg(Localized_String(noun), item[BRWRecordKeys::UUID].toString());
-}
-
-QString BRWSyncServer::libraryItemDescription(int k, const Value &item)
-{
-    if (k < 0 || k >= BRWSyncDataStore::kLibraryCount)
-        return itemDescription(QStringLiteral("item"), item);
-    return itemDescription(QString::fromLatin1(kLibraries[k].itemNoun), item);
-}
-
-QString BRWSyncServer::kindItemDescription(const QString &kind, const Value &item)
-{
-    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
-        if (kind == QLatin1String(kLibraries[k].indexKey))
-            return libraryItemDescription(k, item);
-    if (kind == BRWSyncBaseline::Groups)
-        return itemDescription(QStringLiteral("group"), item);
-    if (kind == BRWSyncBaseline::Recipes)
-        return itemDescription(QStringLiteral("recipe"), item);
-    if (kind == BRWSyncBaseline::Batches)
-        return itemDescription(QStringLiteral("batch"), item);
-    if (kind == BRWSyncBaseline::Pictures)
-        return Localized_String(QStringLiteral("the picture %1")).arg(item[BRWRecordKeys::UUID].toString());
-    return itemDescription(QStringLiteral("item"), item);
-}
-
-QString BRWSyncServer::conflictReport(const QString &kind, const Value &item, bool partnersChangeKept)
-{
-    const QString text = partnersChangeKept
-        ? Localized_String(QStringLiteral("Both devices changed %1 since the last sync: the change made on "
-                                          "the other device was kept."))
-        : Localized_String(QStringLiteral("Both devices changed %1 since the last sync: the change made on "
-                                          "this computer was kept."));
-    return text.arg(kindItemDescription(kind, item));
-}
-
-QString BRWSyncServer::librarySendingStatus(int k)
-{
-    return QString::fromLatin1(kLibraries[k].sendingStatus);
-}
-
 const Value &BRWSyncServer::recipeIndex() const
 {
     return m_conversation.role() == BRWSyncConversation::Role::Answering ? m_listening.recipeIndex()
@@ -286,38 +179,6 @@ void BRWSyncServer::restartIdleTimer()
 
 // ---- Messages -----------------------------------------------------------------------------
 
-std::optional<QByteArray> BRWSyncServer::dataFromDictionary(const Value &dictionary)
-{
-    QString error;
-    const QByteArray data = Safety::safeDataWithJSONObject(dictionary, false, &error);
-    if (data.isEmpty()) {
-        qCWarning(lcSync) << "a payload could not be coded:" << error;
-        return std::nullopt;
-    }
-    return data;
-}
-
-Value BRWSyncServer::dictionaryFromData(const std::optional<QByteArray> &data)
-{
-    if (!data || data->isEmpty())
-        return Value();
-    // A peer's payload may carry a whole library, which a brewer fills over the years: four times
-    // what a file may make, a million values, hold forty thousand items (some 150 MB while the
-    // exchange merges them).
-    constexpr qint64 kMaximumPayloadValues = 4 * ValueBounds::kMaximumValues;
-    QString error;
-    const Value decoded = Safety::safeJSONObjectWithData(*data, &error, kMaximumPayloadValues);
-    if (!error.isEmpty())
-        qCWarning(lcSync).noquote() << "a payload could not be read:" << error;
-    if (!decoded.isDictionary())
-        return Value();
-    // A peer's names and notes are held to the bounds of any file's.
-    const QStringList cut = TextBounds::cutLongTexts(decoded);
-    if (!cut.isEmpty())
-        qCWarning(lcSync).noquote() << TextBounds::report(QStringLiteral("a payload"), cut);
-    return decoded;
-}
-
 void BRWSyncServer::sendSyncMessageWithTag(int tag)
 {
     m_conversation.sent(tag);
@@ -328,7 +189,7 @@ void BRWSyncServer::sendSyncMessageWithTag(int tag)
 
 void BRWSyncServer::sendSyncMessageWithTag(int tag, const Value &dictionary)
 {
-    const std::optional<QByteArray> data = dataFromDictionary(dictionary);
+    const std::optional<QByteArray> data = SyncVocabulary::dataFromDictionary(dictionary);
     // The partner closes the connection on a frame over the bound (as this side does): the
     // exchange ends here instead, saying what is too large.
     constexpr quint64 kArchiveRoom = 4096;
@@ -355,7 +216,7 @@ QString BRWSyncServer::tooLargeReason(int tag, quint64 bytes, bool partners) con
                                  "%2 MB, and at most %3 MB travel in one message.")
                 : QStringLiteral("The %1 library is too large to sync: %2 MB, and at "
                                  "most %3 MB travel in one message."))
-            .arg(libraryName(libraryOfTag(tag)), size, bound);
+            .arg(SyncVocabulary::libraryName(SyncVocabulary::libraryOfTag(tag)), size, bound);
     return Localized_String(partners
             ? QStringLiteral("The other device sent %1 MB in one message, and at most %2 "
                              "MB travel in one.")
@@ -372,8 +233,9 @@ void BRWSyncServer::sendStatusMessage(const QString &key, int finished, int ofTa
 
 Value BRWSyncServer::dateLastSync()
 {
-    const Value date = m_delegate ? m_delegate->dateLastSyncWithPartner(m_partnerInfo) : distantPast();
-    return date.isDate() ? date : distantPast();
+    const Value date
+        = m_delegate ? m_delegate->dateLastSyncWithPartner(m_partnerInfo) : SyncVocabulary::distantPast();
+    return date.isDate() ? date : SyncVocabulary::distantPast();
 }
 
 const BRWSyncBaseline &BRWSyncServer::baseline()
@@ -414,8 +276,8 @@ void BRWSyncServer::postAborted()
 {
     Value info;
     if (!m_failureReason.isEmpty())
-        info = Value::dictionary({ { FailureReasonKey, m_failureReason } });
-    NotificationCenter::defaultCenter().post(SyncAbortedNotification, this, info);
+        info = Value::dictionary({ { SyncVocabulary::FailureReasonKey, m_failureReason } });
+    NotificationCenter::defaultCenter().post(SyncVocabulary::SyncAbortedNotification, this, info);
 }
 
 void BRWSyncServer::dispatch(const MTMessage &message)
@@ -445,8 +307,8 @@ void BRWSyncServer::dispatch(const MTMessage &message)
             m_listening.sendLibrary(tag);
             break;
         case 1: {
-            const auto library
-                = BRWSyncPayloads::libraryDictionary(dictionaryFromData(message.dataContent()));
+            const auto library = BRWSyncPayloads::libraryDictionary(
+                SyncVocabulary::dictionaryFromData(message.dataContent()));
             m_connecting.receivedFileForMerging(tag, library ? *library : Value());
             break;
         }
@@ -568,7 +430,7 @@ void BRWSyncServer::receivedDeviceInfo(const MTMessage &message)
         protocolViolation(QStringLiteral("device information sent twice"));
         return;
     }
-    const auto info = BRWSyncPayloads::deviceInfo(dictionaryFromData(message.dataContent()));
+    const auto info = BRWSyncPayloads::deviceInfo(SyncVocabulary::dictionaryFromData(message.dataContent()));
     if (!info) {
         protocolViolation(QStringLiteral("the partner's device information is unusable"));
         return;
@@ -675,15 +537,6 @@ void BRWSyncServer::processDeleteList(const Value &filesToDelete)
     m_items.deleteItems(filesToDelete);
 }
 
-Value BRWSyncServer::convertGroupsFileToMergingFormat(const Value &groupsList)
-{
-    Value byUUID = Value::dictionary();
-    for (const Value &group : groupsList[BRWRecordKeys::Groups].items())
-        if (group.isDictionary() && group[BRWRecordKeys::UUID].isString())
-            byUUID.set(group[BRWRecordKeys::UUID].toString(), group);
-    return byUUID;
-}
-
 // ---- End ----------------------------------------------------------------------------------
 
 void BRWSyncServer::endExchange()
@@ -785,7 +638,8 @@ void BRWSyncServer::messageBrokerDidSendMessage(MTMessageBroker *, const MTMessa
     } else if (message.tag() == BRWSyncTagEnd && m_connecting.syncing()) {
         const bool failed = m_connecting.endWritten();
         NotificationCenter::defaultCenter().post(
-            failed ? SyncErroredNotification : SyncCompletedNotification, this);
+            failed ? SyncVocabulary::SyncErroredNotification : SyncVocabulary::SyncCompletedNotification,
+            this);
     }
 }
 

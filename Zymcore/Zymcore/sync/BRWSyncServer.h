@@ -8,7 +8,9 @@
 #include "sync/BRWSyncItems.h"
 #include "sync/BRWSyncListeningRole.h"
 #include "sync/BRWSyncRoleHost.h"
+#include "sync/BRWSyncServerDelegate.h"
 #include "sync/MTMessageBroker.h"
+#include "sync/SyncVocabulary.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,61 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-// The tag of a sync message: 1000...1063 step the exchange in a fixed order, 2000 aborts it.
-enum BRWSyncMessageTag : qint32 {
-    BRWSyncTagOpen = 1000,
-    BRWSyncTagListeningInfo = 1001,
-    BRWSyncTagInfoRequest = 1002,
-    BRWSyncTagConnectingInfo = 1003,
-    BRWSyncTagPrepare = 1004,
-    BRWSyncTagPrepared = 1005,
-    BRWSyncTagReady = 1006,
-    BRWSyncTagIndexRequest = 1007,
-    BRWSyncTagIndex = 1008,
-    BRWSyncTagFirstLibraryRequest = 1009, // 1009 + 4k request, +1 library, +2 result, +3 ack
-    BRWSyncTagLastLibraryAck = 1048,
-    BRWSyncTagRecipeIndexRequest = 1049,
-    BRWSyncTagRecipeIndex = 1050,
-    BRWSyncTagMergedRecipeIndex = 1051,
-    BRWSyncTagMergedRecipeIndexAck = 1052,
-    BRWSyncTagGroupsRequest = 1053,
-    BRWSyncTagGroups = 1054,
-    BRWSyncTagMergedGroups = 1055,
-    BRWSyncTagMergedGroupsAck = 1056,
-    BRWSyncTagPushedItem = 1057,
-    BRWSyncTagPushedItemAck = 1058,
-    BRWSyncTagPullRequest = 1059,
-    BRWSyncTagPulledItem = 1060,
-    BRWSyncTagDeleteList = 1061,
-    BRWSyncTagDeleteListAck = 1062,
-    BRWSyncTagEnd = 1063,
-    BRWSyncTagAbort = 2000,
-};
-
-// The coordinator of one side (listening or connecting) as the engine reports to it.
-class BRWSyncServerDelegate
-{
-public:
-    virtual ~BRWSyncServerDelegate() = default;
-    // A progress text; finished is always 0, ofTasks is 1 except while items are pushed.
-    virtual void serverStatusMessage(const QString &, int /*finished*/, int /*ofTasks*/) { }
-    // Decides about the partner, now or later, and calls response exactly once.
-    virtual void allowNewSyncPartner(const Value &, std::function<void(bool)> response) { response(true); }
-    // The approval's deadline passed while the decision was still pending: the exchange ends
-    // now, and a later answer is ignored.
-    virtual void approvalTimedOut() { }
-    virtual bool prepareForSync() { return true; }
-    // The end of the last finished exchange with the partner, or the distant past.
-    virtual Value dateLastSyncWithPartner(const Value &partnerInfo);
-    // What each item was when the last finished exchange with the partner ended
-    // (BRWSyncBaseline::recordOf), or null when none is kept.
-    virtual Value itemsAtLastSyncWithPartner(const Value &) { return Value(); }
-    // The exchange has been saved: the record of what each item now is, for the next exchange.
-    virtual void keepItemsAtLastSync(const Value & /*partnerInfo*/, const Value & /*record*/) { }
-    virtual void finalizeSyncWithPartner(const Value &partnerInfo) = 0;
-    virtual void resetSyncDueToSyncErrorWithPartner(const Value &partnerInfo) = 0;
-};
 
 // Runs one sync exchange over one connection. The same class serves both sides: the connecting
 // side calls startConversation() and takes the merging role (BRWSyncConnectingRole), the
@@ -103,16 +50,6 @@ public:
 
     // This installation's sync identity (user default "UUID"), made once.
     static QString uuid();
-    static Value distantPast();
-
-    // Internal notifications of an ended exchange, posted with the engine as sender; a
-    // coordinator in the middle of its own exchange ignores those of other engines.
-    static const QString SyncCompletedNotification; // "SyncCompleted"
-    static const QString SyncErroredNotification; // "SyncErrored"
-    static const QString SyncAbortedNotification; // "SyncAborted"
-    // User information of "SyncAborted" when the exchange failed rather than being stopped: the
-    // reason as text. The sides pass it on under BRWSyncFailureReason.
-    static const QString FailureReasonKey;
 
     // Aborts, and so rolls back, every exchange still running in this process (at quit, before
     // the store is saved).
@@ -151,7 +88,6 @@ public:
     {
         return m_connecting.mergeDataFile(received, local, lastSyncDate, isRecipeIndex);
     }
-    static Value listItemWithType(int type, const QString &uuid);
 
     // A peer silent this long (milliseconds) ends the exchange; the local abort's wait for its
     // 2000 to be written. Settable for tests.
@@ -172,27 +108,6 @@ public:
     void messageBrokerDidSendMessage(MTMessageBroker *broker, const MTMessage &message) override;
     void messageBrokerDidReceiveMessage(MTMessageBroker *broker, const MTMessage &message) override;
     void messageBrokerDidDisconnectUnexpectedly(MTMessageBroker *broker) override;
-
-    // The library names of the exchange, in order, and their index keys.
-    static QString libraryIndexKey(int k);
-    static QString libraryName(int k);
-    // An item of library k as the brewer knows it: "the supplier 'Peer Supplier'".
-    static QString libraryItemDescription(int k, const Value &item);
-    // A recipe, batch or group record, or any record with a name: "the recipe 'Pale Ale'".
-    static QString itemDescription(const QString &noun, const Value &item);
-    // An item of any kind of the exchange (a library's index key, or one of BRWSyncBaseline's
-    // kinds) as the brewer knows it.
-    static QString kindItemDescription(const QString &kind, const Value &item);
-    // The log line of an item both sides changed since the last exchange.
-    static QString conflictReport(const QString &kind, const Value &item, bool partnersChangeKept);
-    static QString librarySendingStatus(int k);
-    // The library a message 1009...1048 is about.
-    static int libraryOfTag(int tag) { return (tag - BRWSyncTagFirstLibraryRequest) / 4; }
-    // A payload as it travels, and back; a payload that is no dictionary reads as null.
-    static std::optional<QByteArray> dataFromDictionary(const Value &dictionary);
-    static Value dictionaryFromData(const std::optional<QByteArray> &data);
-    // The groups list keyed by each group's identity, as the merge takes it.
-    static Value convertGroupsFileToMergingFormat(const Value &groupsList);
 
 private:
     void dispatch(const MTMessage &message);

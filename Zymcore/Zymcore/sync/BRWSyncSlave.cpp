@@ -55,23 +55,23 @@ BRWSyncSlave::BRWSyncSlave()
             || (m_stoppedEngine && n.sender == m_stoppedEngine.data());
     };
     center.addObserver(
-        this, BRWSyncServer::SyncCompletedNotification, nullptr, [this, foreign](const Notification &n) {
+        this, SyncVocabulary::SyncCompletedNotification, nullptr, [this, foreign](const Notification &n) {
             if (!foreign(n))
                 resetAfterSync();
         });
     center.addObserver(
-        this, BRWSyncServer::SyncErroredNotification, nullptr, [this, foreign](const Notification &n) {
+        this, SyncVocabulary::SyncErroredNotification, nullptr, [this, foreign](const Notification &n) {
             if (!foreign(n))
                 resetAfterSync();
         });
     center.addObserver(
-        this, BRWSyncServer::SyncAbortedNotification, nullptr, [this, foreign](const Notification &n) {
+        this, SyncVocabulary::SyncAbortedNotification, nullptr, [this, foreign](const Notification &n) {
             if (foreign(n))
                 return;
             const bool own = m_syncServer != nullptr;
             const bool timedOut = own && m_approvalTimedOut;
             resetAfterSync();
-            const Value reason = own ? n.userInfo[BRWSyncServer::FailureReasonKey] : Value();
+            const Value reason = own ? n.userInfo[SyncVocabulary::FailureReasonKey] : Value();
             Value info;
             if (reason.isString())
                 info = Value::dictionary({ { BRWSyncFailureReason, reason } });

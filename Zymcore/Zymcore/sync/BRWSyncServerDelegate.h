@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QString>
+
+#include <functional>
+
+// The coordinator of one side (listening or connecting) as the engine reports to it.
+class BRWSyncServerDelegate
+{
+public:
+    virtual ~BRWSyncServerDelegate() = default;
+    // A progress text; finished is always 0, ofTasks is 1 except while items are pushed.
+    virtual void serverStatusMessage(const QString &, int /*finished*/, int /*ofTasks*/) { }
+    // Decides about the partner, now or later, and calls response exactly once.
+    virtual void allowNewSyncPartner(const Value &, std::function<void(bool)> response) { response(true); }
+    // The approval's deadline passed while the decision was still pending: the exchange ends
+    // now, and a later answer is ignored.
+    virtual void approvalTimedOut() { }
+    virtual bool prepareForSync() { return true; }
+    // The end of the last finished exchange with the partner, or the distant past.
+    virtual Value dateLastSyncWithPartner(const Value &partnerInfo);
+    // What each item was when the last finished exchange with the partner ended
+    // (BRWSyncBaseline::recordOf), or null when none is kept.
+    virtual Value itemsAtLastSyncWithPartner(const Value &) { return Value(); }
+    // The exchange has been saved: the record of what each item now is, for the next exchange.
+    virtual void keepItemsAtLastSync(const Value & /*partnerInfo*/, const Value & /*record*/) { }
+    virtual void finalizeSyncWithPartner(const Value &partnerInfo) = 0;
+    virtual void resetSyncDueToSyncErrorWithPartner(const Value &partnerInfo) = 0;
+};

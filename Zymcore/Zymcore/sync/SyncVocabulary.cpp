@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sync/SyncVocabulary.h"
+
+#include "calculations/BRWRecordKeys.h"
+#include "calculations/LocalizedString.h"
+#include "calculations/Safety.h"
+#include "calculations/TextBounds.h"
+#include "platform/ValueBounds.h"
+#include "sync/BRWSyncBaseline.h"
+#include "sync/BRWSyncDataStore.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSync)
+
+const QString SyncVocabulary::SyncCompletedNotification = QStringLiteral("SyncCompleted");
+const QString SyncVocabulary::SyncErroredNotification = QStringLiteral("SyncErrored");
+const QString SyncVocabulary::SyncAbortedNotification = QStringLiteral("SyncAborted");
+const QString SyncVocabulary::FailureReasonKey = QStringLiteral("Reason");
+
+namespace
+{
+
+struct LibraryNames {
+    const char *indexKey;
+    const char *name;
+    const char *sendingStatus;
+    const char *itemNoun;
+};
+
+// not a record key: the libraries as the sync index names them
+constexpr LibraryNames kLibraries[BRWSyncDataStore::kLibraryCount] = {
+    { "Fermentables", "Fermentables", "Sending Fermentables", "fermentable" },
+    { "Hops", "Hops", "Sending Hops", "hop" },
+    { "OtherIngredients", "Other Ingredients", "Sending Other Ingredients", "other ingredient" },
+    { "Yeasts", "Yeasts", "Sending Yeasts", "yeast" },
+    { "Profiles", "Profiles", "Sending Profiles", "equipment profile" },
+    { "Inventory", "Inventory", "Sending Inventory", "inventory item" },
+    { "MashSchedules", "Mash Schedules", "Sending Mash Schedules", "mash schedule" },
+    { "Waters", "Waters", "Sending Waters", "water" },
+    { "Suppliers", "Suppliers", "Sending Suppliers", "supplier" },
+    { "Orders", "Orders", "Sending Orders", "order" },
+};
+
+// The keys under which the records of the exchange keep the name the brewer gave them.
+constexpr const char *kNameKeys[] = { "Name", "Ingredient", "Variety", "ProfileName", "ScheduleName",
+    "GroupName", "RecipeTitle", "BatchTitle" };
+} // namespace
+
+Value SyncVocabulary::distantPast()
+{
+    return Value::date(-63114076800.0);
+}
+
+Value SyncVocabulary::listItemWithType(int type, const QString &uuid)
+{
+    return Value::dictionary({ { BRWRecordKeys::Type, type }, { BRWRecordKeys::UUID, uuid } });
+}
+
+QString SyncVocabulary::libraryIndexKey(int k)
+{
+    return k >= 0 && k < BRWSyncDataStore::kLibraryCount ? QString::fromLatin1(kLibraries[k].indexKey)
+                                                         : QString();
+}
+
+QString SyncVocabulary::libraryName(int k)
+{
+    return k >= 0 && k < BRWSyncDataStore::kLibraryCount
+        ? Localized_String(QString::fromLatin1(kLibraries[k].name))
+        : QString();
+}
+
+QString SyncVocabulary::itemDescription(const QString &noun, const Value &item)
+{
+    for (const char *key : kNameKeys) {
+        const Value name = item[QString::fromLatin1(key)];
+        if (name.isString() && !name.toString().trimmed().isEmpty())
+            return Localized_String(QStringLiteral("the %1 '%2'"))
+                .arg(Localized_String(noun), name.toString());
+    }
+    return Localized_String(QStringLiteral("the %1 %2"))
+        .arg(Localized_String(noun), item[BRWRecordKeys::UUID].toString());
+}
+
+QString SyncVocabulary::libraryItemDescription(int k, const Value &item)
+{
+    if (k < 0 || k >= BRWSyncDataStore::kLibraryCount)
+        return itemDescription(QStringLiteral("item"), item);
+    return itemDescription(QString::fromLatin1(kLibraries[k].itemNoun), item);
+}
+
+QString SyncVocabulary::kindItemDescription(const QString &kind, const Value &item)
+{
+    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
+        if (kind == QLatin1String(kLibraries[k].indexKey))
+            return libraryItemDescription(k, item);
+    if (kind == BRWSyncBaseline::Groups)
+        return itemDescription(QStringLiteral("group"), item);
+    if (kind == BRWSyncBaseline::Recipes)
+        return itemDescription(QStringLiteral("recipe"), item);
+    if (kind == BRWSyncBaseline::Batches)
+        return itemDescription(QStringLiteral("batch"), item);
+    if (kind == BRWSyncBaseline::Pictures)
+        return Localized_String(QStringLiteral("the picture %1")).arg(item[BRWRecordKeys::UUID].toString());
+    return itemDescription(QStringLiteral("item"), item);
+}
+
+QString SyncVocabulary::conflictReport(const QString &kind, const Value &item, bool partnersChangeKept)
+{
+    const QString text = partnersChangeKept
+        ? Localized_String(QStringLiteral("Both devices changed %1 since the last sync: the change made on "
+                                          "the other device was kept."))
+        : Localized_String(QStringLiteral("Both devices changed %1 since the last sync: the change made on "
+                                          "this computer was kept."));
+    return text.arg(kindItemDescription(kind, item));
+}
+
+QString SyncVocabulary::librarySendingStatus(int k)
+{
+    return QString::fromLatin1(kLibraries[k].sendingStatus);
+}
+
+std::optional<QByteArray> SyncVocabulary::dataFromDictionary(const Value &dictionary)
+{
+    QString error;
+    const QByteArray data = Safety::safeDataWithJSONObject(dictionary, false, &error);
+    if (data.isEmpty()) {
+        qCWarning(lcSync) << "a payload could not be coded:" << error;
+        return std::nullopt;
+    }
+    return data;
+}
+
+Value SyncVocabulary::dictionaryFromData(const std::optional<QByteArray> &data)
+{
+    if (!data || data->isEmpty())
+        return Value();
+    // A peer's payload may carry a whole library, which a brewer fills over the years: four times
+    // what a file may make, a million values, hold forty thousand items (some 150 MB while the
+    // exchange merges them).
+    constexpr qint64 kMaximumPayloadValues = 4 * ValueBounds::kMaximumValues;
+    QString error;
+    const Value decoded = Safety::safeJSONObjectWithData(*data, &error, kMaximumPayloadValues);
+    if (!error.isEmpty())
+        qCWarning(lcSync).noquote() << "a payload could not be read:" << error;
+    if (!decoded.isDictionary())
+        return Value();
+    // A peer's names and notes are held to the bounds of any file's.
+    const QStringList cut = TextBounds::cutLongTexts(decoded);
+    if (!cut.isEmpty())
+        qCWarning(lcSync).noquote() << TextBounds::report(QStringLiteral("a payload"), cut);
+    return decoded;
+}
+
+Value SyncVocabulary::convertGroupsFileToMergingFormat(const Value &groupsList)
+{
+    Value byUUID = Value::dictionary();
+    for (const Value &group : groupsList[BRWRecordKeys::Groups].items())
+        if (group.isDictionary() && group[BRWRecordKeys::UUID].isString())
+            byUUID.set(group[BRWRecordKeys::UUID].toString(), group);
+    return byUUID;
+}

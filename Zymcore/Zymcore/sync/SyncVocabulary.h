@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The tag of a sync message: 1000...1063 step the exchange in a fixed order, 2000 aborts it.
+enum BRWSyncMessageTag : qint32 {
+    BRWSyncTagOpen = 1000,
+    BRWSyncTagListeningInfo = 1001,
+    BRWSyncTagInfoRequest = 1002,
+    BRWSyncTagConnectingInfo = 1003,
+    BRWSyncTagPrepare = 1004,
+    BRWSyncTagPrepared = 1005,
+    BRWSyncTagReady = 1006,
+    BRWSyncTagIndexRequest = 1007,
+    BRWSyncTagIndex = 1008,
+    BRWSyncTagFirstLibraryRequest = 1009, // 1009 + 4k request, +1 library, +2 result, +3 ack
+    BRWSyncTagLastLibraryAck = 1048,
+    BRWSyncTagRecipeIndexRequest = 1049,
+    BRWSyncTagRecipeIndex = 1050,
+    BRWSyncTagMergedRecipeIndex = 1051,
+    BRWSyncTagMergedRecipeIndexAck = 1052,
+    BRWSyncTagGroupsRequest = 1053,
+    BRWSyncTagGroups = 1054,
+    BRWSyncTagMergedGroups = 1055,
+    BRWSyncTagMergedGroupsAck = 1056,
+    BRWSyncTagPushedItem = 1057,
+    BRWSyncTagPushedItemAck = 1058,
+    BRWSyncTagPullRequest = 1059,
+    BRWSyncTagPulledItem = 1060,
+    BRWSyncTagDeleteList = 1061,
+    BRWSyncTagDeleteListAck = 1062,
+    BRWSyncTagEnd = 1063,
+    BRWSyncTagAbort = 2000,
+};
+
+// The words of a sync exchange that both sides and both roles speak: the libraries' names and index
+// keys, the brewer's words for an item, the tags, and the coding of a payload as it travels. It
+// needs neither a connection nor a store.
+class SyncVocabulary
+{
+public:
+    SyncVocabulary() = delete;
+
+    // Internal notifications of an ended exchange, posted with the engine as sender (the listening role posts
+    // the first two); a coordinator in the middle of its own exchange ignores those of other engines.
+    static const QString SyncCompletedNotification; // "SyncCompleted"
+    static const QString SyncErroredNotification; // "SyncErrored"
+    static const QString SyncAbortedNotification; // "SyncAborted"
+    // User information of "SyncAborted" when the exchange failed rather than being stopped: the
+    // reason as text. The sides pass it on under BRWSyncFailureReason.
+    static const QString FailureReasonKey;
+
+    // The date before every other, for a partner never synced with.
+    static Value distantPast();
+    static Value listItemWithType(int type, const QString &uuid);
+
+    // The library names of the exchange, in order, and their index keys.
+    static QString libraryIndexKey(int k);
+    static QString libraryName(int k);
+    // An item of library k as the brewer knows it: "the supplier 'Peer Supplier'".
+    static QString libraryItemDescription(int k, const Value &item);
+    // A recipe, batch or group record, or any record with a name: "the recipe 'Pale Ale'".
+    static QString itemDescription(const QString &noun, const Value &item);
+    // An item of any kind of the exchange (a library's index key, or one of BRWSyncBaseline's
+    // kinds) as the brewer knows it.
+    static QString kindItemDescription(const QString &kind, const Value &item);
+    // The log line of an item both sides changed since the last exchange.
+    static QString conflictReport(const QString &kind, const Value &item, bool partnersChangeKept);
+    static QString librarySendingStatus(int k);
+    // The library a message 1009...1048 is about.
+    static int libraryOfTag(int tag) { return (tag - BRWSyncTagFirstLibraryRequest) / 4; }
+    // A payload as it travels, and back; a payload that is no dictionary reads as null.
+    static std::optional<QByteArray> dataFromDictionary(const Value &dictionary);
+    static Value dictionaryFromData(const std::optional<QByteArray> &data);
+    // The groups list keyed by each group's identity, as the merge takes it.
+    static Value convertGroupsFileToMergingFormat(const Value &groupsList);
+};
