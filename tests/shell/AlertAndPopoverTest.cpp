@@ -2,12 +2,14 @@
 #include "kit/DeleteConfirmation.h"
 #include "kit/PopoverPlacement.h"
 #include "platform/AlertService.h"
+#include "shell/AlertText.h"
 #include "shell/ZymoraApplication.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -64,6 +66,70 @@ TEST(AlertPresenter, DismissingADeleteAlertAnswersCancel)
                 button->click();
     });
     EXPECT_EQ(ZymoraApplication::presentAlert(alert), 1) << "only the Delete button deletes";
+}
+
+// What an alert shows: a message of 20 lines of 60 characters at most is shown whole; a longer one
+// shows its first 19 lines and how many more there are, with the whole under Show Details; a
+// word longer than 60 characters gets a zero-width space after each 60 (never inside a pair).
+TEST(AlertText, ALongMessageShowsItsFirstLinesAndLongWordsMayBreak)
+{
+    const QString zw(QChar(0x200B));
+    const QString beer = QStringLiteral("\U0001F37A");
+    const auto lines = [](int count) {
+        QStringList all;
+        for (int i = 1; i <= count; ++i)
+            all << QStringLiteral("line %1").arg(i);
+        return all.join(QLatin1Char('\n'));
+    };
+    const struct {
+        const char *what;
+        QString message;
+        QString informative;
+        bool details;
+    } cases[] = {
+        { "short", QStringLiteral("Broken.xml: it is not an XML document"),
+            QStringLiteral("Broken.xml: it is not an XML document"), false },
+        { "20 lines fit", lines(20), lines(20), false },
+        { "21 lines", lines(21),
+            lines(19) + QStringLiteral("\n\u2026 and 2 more lines (Show Details shows them all)"), true },
+        // 200 letters take 4 lines of the alert: with 15 more lines they fill 19, and the last says
+        // how many are left out.
+        { "a long word takes lines", QString(200, u'N') + QLatin1Char('\n') + lines(18),
+            QString(60, u'N') + zw + QString(60, u'N') + zw + QString(60, u'N') + zw + QString(20, u'N')
+                + QLatin1Char('\n') + lines(15)
+                + QStringLiteral("\n\u2026 and 3 more lines (Show Details shows them all)"),
+            true },
+        { "a pair is not split", QString(59, u'a') + beer + QStringLiteral(" b"),
+            QString(59, u'a') + beer + zw + QStringLiteral(" b"), false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const AlertText::Shown shown = AlertText::forMessage(c.message);
+        EXPECT_EQ(shown.informative, c.informative);
+        EXPECT_EQ(shown.details, c.details ? c.message : QString());
+    }
+}
+
+// An import report of a thousand notes, each naming a recipe of 300 letters, stays on the screen.
+TEST(AlertPresenter, ALongReportStaysOnScreen)
+{
+    QStringList report { QStringLiteral("The import completed with some notes:\n") };
+    for (int i = 0; i < 1000; ++i)
+        report << QStringLiteral("    Recipe \"%1\": texts too long were cut").arg(QString(300, u'N'));
+    AlertService::Alert alert;
+    alert.title = QStringLiteral("Import Completed");
+    alert.message = report.join(QLatin1Char('\n'));
+    bool checked = false;
+    whenShown([&](QMessageBox *box) {
+        const QRect area = box->screen()->availableGeometry();
+        EXPECT_LE(box->frameGeometry().height(), area.height());
+        EXPECT_LE(box->frameGeometry().width(), area.width());
+        EXPECT_EQ(box->detailedText(), alert.message);
+        checked = true;
+        box->accept();
+    });
+    ZymoraApplication::presentAlert(alert);
+    EXPECT_TRUE(checked);
 }
 
 TEST(AlertPresenter, DeleteConfirmationIsTrueOnlyForDelete)

@@ -10,6 +10,7 @@
 #include "platform/ReadablePaths.h"
 #include "platform/WebEngineSandbox.h"
 #include "platform/WebPageContent.h"
+#include "shell/AlertText.h"
 #include "shell/BRWImportRecipeStoreWindowController.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWMasterViewController.h"
@@ -157,7 +158,10 @@ int ZymoraApplication::presentAlert(const AlertService::Alert &alert)
     }
     box.setWindowTitle(QStringLiteral("Zymora"));
     box.setText(alert.title);
-    box.setInformativeText(alert.message);
+    const AlertText::Shown shown = AlertText::forMessage(alert.message);
+    box.setInformativeText(shown.informative);
+    if (!shown.details.isEmpty())
+        box.setDetailedText(shown.details);
     const QStringList buttons
         = alert.buttons.isEmpty() ? QStringList { QStringLiteral("OK") } : alert.buttons;
     // Esc and the window's close button answer the alert's cancel button: never a delete.
