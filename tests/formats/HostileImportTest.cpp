@@ -284,6 +284,26 @@ TEST_F(HostileImportTest, APacksInstallAnswersQuit)
                     .isNull());
 }
 
+// Quit that comes while the largest list the caps admit is read stops its import between two
+// portions: nothing of the file is stored, no report is posted, and the file is named as not
+// imported. The quit is asked for as the import starts, so the import itself must answer it.
+TEST_F(HostileImportTest, AFilesImportAnswersQuitAndStoresNothingOfIt)
+{
+    const QString path
+        = writeScratch("largest.xml", beerXml(1000, BRWBeerXML::kMaximumRecordsPerFile / 1000));
+    OperationQueue::mainQueue().setBeforeEachStart(
+        [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); }); });
+    QTimer::singleShot(0, qApp, [&path] {
+        BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
+    });
+    QCoreApplication::exec();
+    OperationQueue::mainQueue().setBeforeEachStart({});
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(storedRecipeCount(), 0);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(BRWFileImportExportManager::sharedInstance().stopWaitingImports(), QStringList { path });
+}
+
 // Files whose names are no UTF-8 (Latin-1 "M\xe4rzen", a lone 0xFF): each is reached through a link of
 // a readable name, whether its path comes as the system gives it (the command line) or as a file
 // panel shows it, with U+FFFD for the byte; the recipe is stored and a failure is named readably.

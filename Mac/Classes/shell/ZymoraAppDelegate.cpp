@@ -193,9 +193,11 @@ void ZymoraAppDelegate::applicationDidBecomeActive()
 
 void ZymoraAppDelegate::applicationWillTerminate()
 {
-    // The file being imported was stored whole before the quit could be handled; the files still
-    // waiting are not imported, and the user is told which, once the store is safely closed.
-    const QStringList notImported = m_notImportedAtQuit + ImportHandOver::stopWaitingImports();
+    // The file being imported is stored whole, or not at all when Quit came while it was read; that
+    // file and those still waiting are not imported, and the user is told which (each once, though
+    // the Quit item already asked), once the store is safely closed.
+    QStringList notImported = m_notImportedAtQuit + ImportHandOver::stopWaitingImports();
+    notImported.removeDuplicates();
     if (m_syncStopper)
         m_syncStopper();
     m_store.saveAndClose();

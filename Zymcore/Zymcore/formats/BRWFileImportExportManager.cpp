@@ -12,6 +12,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <utility>
+
 const QString BRWImportQueueStatusChangedNotification
     = QStringLiteral("BRWImportQueueStatusChangedNotification");
 const QString BRWImportOperationFailedNotification = QStringLiteral("BRWImportOperationFailedNotification");
@@ -86,12 +88,12 @@ void BRWFileImportExportManager::saveImports()
 
 QStringList BRWFileImportExportManager::stopWaitingImports()
 {
-    QStringList files;
+    QStringList files = std::exchange(m_stopped, {});
     if (!m_importQueue)
         return files;
     for (const auto &operation : m_importQueue->operations()) {
         auto *import = dynamic_cast<BRWFileImportOperation *>(operation.get());
-        if (!import || import->isExecuting() || import->isFinished() || import->isCancelled())
+        if (!import || import->isExecuting() || import->isFinished())
             continue;
         import->cancel();
         files << import->url().toLocalFile();

@@ -68,10 +68,12 @@ public:
     // Posts the queue status later, on the main thread, with the count of that moment.
     void sendQueueNotificationForQueue(OperationQueue *queue);
 
-    // At quit: the file in hand has been stored whole (an import runs between two turns of the
-    // event loop); every import still waiting is cancelled, and their files are returned so the
-    // user can be told which were not imported.
+    // At quit: every import still waiting (or cancelled before it started) is cancelled, and their
+    // files are returned, with the file whose import Quit stopped while it was read, so the user can
+    // be told which were not imported. A file is stored whole or not at all.
     QStringList stopWaitingImports();
+    // An import stopped by Quit before it stored anything of its file.
+    void importStopped(const QString &path) { m_stopped << path; }
 
     // From this many recipes stored since the last save on (2,000 unless set), a run saves after
     // the file in hand: a stored recipe is held whole in memory (some tens of kilobytes) only until
@@ -95,4 +97,5 @@ private:
 
     bool m_importsAwaitingSave = false;
     int m_recipesAwaitingSave = 0;
+    QStringList m_stopped;
 };

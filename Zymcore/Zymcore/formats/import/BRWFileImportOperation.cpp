@@ -183,10 +183,8 @@ void BRWFileImportOperation::main()
             !cut.isEmpty())
             problems << cut;
         // Between two portions the window, Quit and SIGTERM are answered; Quit cancels this.
-        const BRWIngFile::Installation installed = BRWIngFile::installIngredients(pack, [this] {
-            QCoreApplication::processEvents();
-            return !isCancelled();
-        });
+        const BRWIngFile::Installation installed
+            = BRWIngFile::installIngredients(pack, [this] { return goesOnAfterEvents(); });
         if (installed.stopped)
             problems << Localized_String(
                 QStringLiteral("the install was stopped after %1 of its %2 ingredients"))
@@ -208,6 +206,10 @@ void BRWFileImportOperation::main()
         const BRWLibraryMatchingScope matching;
         contents = readRecipes(extension, bytes);
     }
+    if (isCancelled()) {
+        BRWFileImportExportManager::sharedInstance().importStopped(path);
+        return;
+    }
     refuseAbsurdWeights(contents);
     if (contents.recipes.empty()) {
         postFailedNotification(contents.problems.join(QStringLiteral("; ")));
@@ -219,12 +221,22 @@ void BRWFileImportOperation::main()
     }
     const std::vector<Prepared> prepared = prepareRecipes(contents.recipes, contents.problems);
     contents.recipes.clear();
+    if (isCancelled()) {
+        BRWFileImportExportManager::sharedInstance().importStopped(path);
+        return;
+    }
     if (prepared.empty()) {
         postFailedNotification(contents.problems.join(QStringLiteral("; ")));
         return;
     }
     storeRecipes(prepared, contents.problems);
     postSucceededNotification(int(prepared.size()), contents.recipesInFile, contents.problems);
+}
+
+bool BRWFileImportOperation::goesOnAfterEvents()
+{
+    QCoreApplication::processEvents();
+    return !isCancelled();
 }
 
 void BRWFileImportOperation::refuseAbsurdWeights(Contents &contents)
@@ -258,6 +270,8 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
     Contents contents;
     if (extension == QLatin1String("xml")) {
         const BRWBeerXML::Reading reading = BRWBeerXML::readFileData(bytes);
+        if (!goesOnAfterEvents())
+            return contents;
         contents.problems = reading.problems;
         contents.recipesInFile = reading.recipes.size() + int(reading.problems.size());
         contents.problems += reading.notices;
@@ -266,6 +280,9 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
         // The libraries are read once for the whole file, however many recipes and ingredients.
         const BRWImportLibraries libraries;
         for (const Value &record : reading.recipes.items()) {
+            if (contents.recipes.size() % kRecipesPerPortion == kRecipesPerPortion - 1
+                && !goesOnAfterEvents())
+                return contents;
             boundTexts(record, contents.problems);
             contents.recipes.push_back(processParsedRecipe(record, libraries));
         }
@@ -371,7 +388,10 @@ std::vector<BRWFileImportOperation::Prepared> BRWFileImportOperation::prepareRec
     std::vector<Prepared> prepared;
     prepared.reserve(recipes.size());
     const Value emptyRecipe = BRWRecipes::sharedInstance().emptyRecipe();
-    for (const Value &recipe : recipes) {
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        if (i % kRecipesPerPortion == kRecipesPerPortion - 1 && !goesOnAfterEvents())
+            return {};
+        const Value &recipe = recipes[i];
         Prepared each;
         if (prepareRecipe(recipe, emptyRecipe, each, problems))
             prepared.push_back(std::move(each));

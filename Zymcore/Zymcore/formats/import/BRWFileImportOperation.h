@@ -70,6 +70,11 @@ private:
     void postSucceededNotification(int imported, int inFile, const QStringList &problems);
     void postProgress(int done, int total);
     Contents readRecipes(const QString &extension, const QByteArray &bytes);
+    // Between two portions of a long read the window, Quit and SIGTERM are answered: whether the
+    // import goes on (Quit cancels it, and nothing of the file is stored).
+    bool goesOnAfterEvents();
+    // Recipes read or made ready between two such answers.
+    static constexpr int kRecipesPerPortion = 50;
     // Leaves out, with a reason, any recipe naming a weight beyond any brewery.
     static void refuseAbsurdWeights(Contents &contents);
     // The recipe dictionary of a ZMR or zm2 file with its batches completed, or null (nothing
@@ -96,7 +101,7 @@ private:
     // The recipes made ready; a recipe or batch whose dictionary cannot be archived (it holds
     // more values than a stored one may) is left out and named in the problems, so nothing is
     // ever stored without its data.
-    static std::vector<Prepared> prepareRecipes(const std::vector<Value> &recipes, QStringList &problems);
+    std::vector<Prepared> prepareRecipes(const std::vector<Value> &recipes, QStringList &problems);
     // Each recipe starts from a copy of emptyRecipe, made once for the whole file.
     static bool prepareRecipe(
         Value file, const Value &emptyRecipe, Prepared &prepared, QStringList &problems);
