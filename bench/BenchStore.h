@@ -50,11 +50,11 @@ inline bool openStoreOf(int recipes)
         if (!QFile::copy(cache, storePath))
             return false;
     } else {
-        // The program's import of recipe store files, of at most 5,000 recipes each (a file of
-        // them all would take gigabytes to read).
+        // The program's import of recipe store files, of at most 500 recipes each: an example
+        // recipe makes some 370 values, and a file may make no more than ValueBounds allows.
         const Value examples
             = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
-        constexpr int PerFile = 5000;
+        constexpr int PerFile = 500;
         for (int first = 0; first < recipes; first += PerFile) {
             Value list = Value::array();
             for (int i = first; i < std::min(recipes, first + PerFile); ++i) {
@@ -76,7 +76,9 @@ inline bool openStoreOf(int recipes)
             OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
             QFile::remove(file);
         }
-        if (!model.saveAndClose())
+        // A file refused on the way would leave a smaller store, kept for every later run.
+        if (model.mainObjectContext()->count(QStringLiteral("BRWRecipeEntity")) != recipes
+            || !model.saveAndClose())
             return false;
         model.resetForTesting();
         model.setDataStorage(BRWDataStorageApplicationSupport);

@@ -3,6 +3,8 @@
 // undo) so that it stays what a fresh read of the store gives.
 #include "RecipeStoreFixture.h"
 
+#include "platform/StoreContext.h"
+#include "platform/StoreDatabase.h"
 #include "recipes/BRWRecipeListing.h"
 #include "recipes/BRWRecipeNameOrderFile.h"
 #include "store/BRWCoreDataModel.h"
@@ -162,4 +164,52 @@ TEST_F(RecipeListing, AStartTakesTheKeptOrderForNamesItKnowsAndCollatesTheRest)
     }
     BRWRecipeNameOrderFile::waitForWrites();
     QLocale::setDefault(saved);
+}
+
+// A store written before the listing had its index of names: opened, it gains the index and lists
+// the same recipes in the same order, and from then on the listing reads the index alone, never a
+// page of each recipe's archive (an archive with long notes fills a page or more).
+TEST_F(RecipeListing, AStoreOfTheEarlierVersionGainsTheListingIndex)
+{
+    constexpr int Recipes = 40;
+    for (int n = 0; n < Recipes; ++n) {
+        Value recipe = storedRecipe(QStringLiteral("Recipe %1").arg(Recipes - n));
+        recipe.set("Notes", QString(6000, QLatin1Char('a' + n % 26)));
+        recipes.updateRecipe(recipe);
+    }
+    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+    BRWRecipeListing &listing = BRWRecipeListing::sharedInstance();
+    listing.invalidate();
+    const QString before = described(listing.entries());
+    const QString path = model.storePath();
+    ASSERT_TRUE(model.saveAndClose());
+    {
+        StoreDatabase earlier;
+        QString error;
+        ASSERT_TRUE(earlier.open(path, StoreDatabase::Mode::ReadWrite, &error)) << error.toStdString();
+        for (const char *index :
+            { "BRWRecipeEntity_listing", "BRWRecipeEntity_withoutData", "BRWRecipeBatchEntity_withoutData" })
+            ASSERT_TRUE(earlier.exec(QStringLiteral("DROP INDEX \"%1\"").arg(index), &error))
+                << error.toStdString();
+        ASSERT_TRUE(earlier.setUserVersion(2, &error));
+    }
+    model.resetForTesting();
+    StoreContext *context = model.mainObjectContext();
+    ASSERT_NE(context, nullptr);
+    StoreDatabase &file = context->database();
+    EXPECT_EQ(file.userVersion(), 3);
+    StoreDatabase::Statement *indexes
+        = file.statement(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name "
+                                        "IN ('BRWRecipeEntity_listing', 'BRWRecipeEntity_withoutData', "
+                                        "'BRWRecipeBatchEntity_withoutData')"));
+    ASSERT_TRUE(indexes && indexes->next());
+    EXPECT_EQ(indexes->integer(0), 3);
+    indexes->reset();
+
+    // Nothing held in the connection's cache: every page the listing needs is read.
+    ASSERT_TRUE(file.exec(QStringLiteral("PRAGMA shrink_memory")));
+    const qint64 pagesBefore = file.pagesRead();
+    listing.invalidate();
+    EXPECT_EQ(described(listing.entries()), before);
+    EXPECT_LT(file.pagesRead() - pagesBefore, Recipes / 4);
 }

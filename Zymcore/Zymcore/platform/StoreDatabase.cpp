@@ -298,6 +298,15 @@ QString StoreDatabase::lastError() const
     return message;
 }
 
+qint64 StoreDatabase::pagesRead() const
+{
+    int pages = 0;
+    int highest = 0;
+    if (m_db)
+        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_MISS, &pages, &highest, 0);
+    return pages;
+}
+
 int StoreDatabase::userVersion()
 {
     Statement *s = statement(QStringLiteral("PRAGMA user_version"));

@@ -88,6 +88,10 @@ public:
     Statement *statement(const QString &sql);
     QString lastError() const;
 
+    // Pages this connection has read from the file and its log since it opened (those found in
+    // its cache are not counted).
+    qint64 pagesRead() const;
+
     int userVersion();
     bool setUserVersion(int version, QString *error);
     // "ok" or the problems found.

@@ -113,6 +113,16 @@ QStringList StoreSchema::creationStatements() const
         if (e.attributeIndex(QStringLiteral("uuid")) >= 0)
             statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"uuid\")")
                               .arg(quoted(e.name + QStringLiteral("_uuid")), quoted(e.name));
+        for (const StoreIndex &index : e.indexes) {
+            QStringList columns;
+            for (const QString &column : index.columns)
+                columns << quoted(column);
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)%4")
+                              .arg(quoted(e.name + QLatin1Char('_') + index.name), quoted(e.name),
+                                  columns.join(QStringLiteral(", ")),
+                                  index.condition.isEmpty() ? QString()
+                                                            : QStringLiteral(" WHERE ") + index.condition);
+        }
         for (const StoreRelationship &r : e.relationships) {
             if (isForeignKey(r, *this))
                 statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")

@@ -40,6 +40,16 @@ struct StoreRelationship {
     StoreDeleteRule deleteRule = StoreDeleteRule::Nullify;
 };
 
+// An index of an entity's table beyond the identity's and the links' (named "<entity>_<name>"). A
+// look that needs only the index's columns and the row identity (which every index holds) reads
+// the index and never the rows; with a condition (SQL of the schema's own, never outside text) it
+// holds only the rows that meet it, so asking for those costs what they are, not what the table is.
+struct StoreIndex {
+    QString name;
+    QStringList columns;
+    QString condition;
+};
+
 struct StoreEntity {
     using Factory = std::function<std::shared_ptr<StoreObject>()>;
 
@@ -48,6 +58,7 @@ struct StoreEntity {
     std::vector<StoreRelationship> relationships;
     // Makes an empty object of the entity's class; an empty factory makes a plain StoreObject.
     Factory factory;
+    std::vector<StoreIndex> indexes;
 
     int attributeIndex(const QString &attribute) const;
     int relationshipIndex(const QString &relationship) const;

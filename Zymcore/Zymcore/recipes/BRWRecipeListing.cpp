@@ -94,10 +94,12 @@ void BRWRecipeListing::load()
 bool BRWRecipeListing::loadFromFile(StoreContext &context)
 {
     // Three columns of each row, not the recipes themselves: with tens of thousands of recipes
-    // making their objects is most of the cost of a list.
+    // making their objects is most of the cost of a list. They are read from the recipes' listing
+    // index, in its order: a row holds its archived recipe beside its name, a page or more each,
+    // and ordering by identity would read every one of them.
     StoreDatabase &database = context.database();
-    StoreDatabase::Statement *rows = database.statement(
-        QStringLiteral("SELECT \"_id\", \"name\", \"uuid\" FROM \"BRWRecipeEntity\" ORDER BY \"_id\""));
+    StoreDatabase::Statement *rows
+        = database.statement(QStringLiteral("SELECT \"_id\", \"name\", \"uuid\" FROM \"BRWRecipeEntity\""));
     if (!rows)
         return false;
     while (rows->next())
@@ -106,7 +108,8 @@ bool BRWRecipeListing::loadFromFile(StoreContext &context)
         m_entries.clear();
         return false;
     }
-    // Read in the order of identities, so that sorting by name alone leaves equal names in it.
+    // In the order of identities, so that sorting by name alone leaves equal names in it.
+    sortByIdentity();
     sortByKeptOrder(BRWRecipeNameOrderFile::pathBeside(BRWCoreDataModel::sharedInstance().storePath()));
     StoreDatabase::Statement *batches = database.statement(QStringLiteral(
         "SELECT \"_id\", \"recipe\" FROM \"BRWRecipeBatchEntity\" WHERE \"recipe\" IS NOT NULL"));
@@ -154,12 +157,17 @@ void BRWRecipeListing::loadFromObjects(StoreContext &context)
         const auto *recipe = static_cast<BRWRecipeEntity *>(object);
         m_entries.push_back({ recipe->name(), recipe->uuid(), recipe->objectID(), false });
     }
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
+    sortByIdentity();
     sortByName();
     for (StoreObject *batch : context.fetch(BatchEntity).value_or(std::vector<StoreObject *>()))
         if (const BRWRecipeEntity *recipe = static_cast<BRWRecipeBatchEntity *>(batch)->recipe())
             linkBatch(batch->objectID(), recipe->objectID());
     markBatches();
+}
+
+void BRWRecipeListing::sortByIdentity()
+{
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
 }
 
 void BRWRecipeListing::sortByName()

@@ -48,6 +48,7 @@ private:
     void load();
     bool loadFromFile(StoreContext &context);
     void loadFromObjects(StoreContext &context);
+    void sortByIdentity();
     // Entries in the order of their identities into the order of names.
     void sortByName();
     // The same, taking the order kept in the file at this path for the names it knows, and

@@ -58,6 +58,16 @@ std::vector<StoreAttribute> item(std::initializer_list<StoreAttribute> attribute
 
 const auto Cascade = StoreDeleteRule::Cascade;
 
+// The recipe browser lists every recipe by name and identity at each start; its index holds just
+// those, so the listing never reads the archived recipes beside them.
+const StoreIndex Listing { QStringLiteral("listing"), { QStringLiteral("name"), QStringLiteral("uuid") },
+    {} };
+
+// The rows an earlier version stored without their data, looked for at each start: the index holds
+// only them, so looking costs nothing while there are none.
+const StoreIndex WithoutData { QStringLiteral("withoutData"), { QStringLiteral("name") },
+    QStringLiteral("\"data\" IS NULL") };
+
 std::vector<StoreEntity> entities()
 {
     return {
@@ -136,13 +146,13 @@ std::vector<StoreEntity> entities()
         { "BRWRecipeEntity", item({ text("name", "RecipeTitle"), data("data") }),
             { toMany("batches", "BRWRecipeBatchEntity", "recipe"),
                 toMany("groups", "BRWGroupEntity", "recipes"), toMany("images", "BRWImageEntity", "recipe") },
-            {} },
+            {}, { Listing, WithoutData } },
         { "BRWRecipeBatchEntity",
             item({ text("name", "BatchTitle"), date("dateBrewed", "DateBrewed"), data("data"),
                 integer("index") }),
             { toOne("recipe", "BRWRecipeEntity", "batches"),
                 toMany("images", "BRWImageEntity", "recipeBatch") },
-            {} },
+            {}, { WithoutData } },
         { "BRWGroupEntity", item({ text("name", "GroupName"), text("type", "Type") }),
             { toMany("recipes", "BRWRecipeEntity", "groups") }, {} },
         { "BRWImageEntity", item({ integer("index") }),
