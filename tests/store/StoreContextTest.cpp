@@ -9,7 +9,9 @@
 #include "platform/StoredRowScan.h"
 #include "platform/UndoManager.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <limits>
@@ -605,6 +607,71 @@ TEST_F(StoreContextTest, RefusesFilesItMustNotChange)
         EXPECT_FALSE(context->open(path(), StoreDatabase::Mode::ReadWrite, &error));
         EXPECT_FALSE(error.description.isEmpty());
         EXPECT_EQ(fileBytes(path()), before) << "the file is left untouched";
+    }
+}
+
+// A file is trusted without being read through only as its writer closed it: written since (even
+// with its times set back), a log left beside it or no seal, and the whole file is checked first.
+TEST_F(StoreContextTest, OnlyAFileAsItsWriterClosedItIsOpenedUnchecked)
+{
+    std::unique_ptr<StoreDatabase> other;
+    const struct {
+        const char *what;
+        std::function<void()> after;
+        bool checked;
+    } cases[] = {
+        { "as its writer closed it", [] {}, false },
+        { "written since",
+            [this] {
+                QFile file(path());
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                const QByteArray same = file.read(200);
+                file.seek(0);
+                file.write(same);
+            },
+            true },
+        { "written since, its time set back",
+            [this] {
+                QFile file(path());
+                const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.seek(100);
+                file.write(file.peek(1));
+                ASSERT_TRUE(file.flush());
+                ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+            },
+            true },
+        { "no seal", [this] { QFile::remove(StoreDatabase::closedSealPath(path())); }, true },
+        { "a log left beside it",
+            [&] {
+                // Another connection keeps the log when the writer closes.
+                other = std::make_unique<StoreDatabase>();
+                QString message;
+                ASSERT_TRUE(other->open(path(), StoreDatabase::Mode::ReadOnly, &message));
+                auto writer = open();
+                insertParent(*writer, "W", "written");
+                ASSERT_TRUE(writer->save());
+            },
+            true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        other.reset();
+        QFile::remove(path());
+        {
+            auto context = open();
+            for (int i = 0; i < 400; ++i)
+                insertParent(*context, QString::number(i), QStringLiteral("name %1").arg(i).repeated(20));
+            ASSERT_TRUE(context->save());
+        }
+        c.after();
+        const qint64 pages = QFileInfo(path()).size() / 4096;
+        auto context = open();
+        const qint64 read = context->database().pagesRead();
+        if (c.checked)
+            EXPECT_GE(read, pages);
+        else
+            EXPECT_LT(read, pages / 4);
     }
 }
 

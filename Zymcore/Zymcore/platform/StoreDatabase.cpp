@@ -3,10 +3,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 StoreDatabase::Statement::~Statement()
 {
@@ -197,7 +202,7 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check c
     m_mode = mode;
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_extended_result_codes(m_db, 1);
-    if (exists && check == Check::Quick) {
+    if (exists && check == Check::Quick && !matchesClosedSeal(path)) {
         // Nothing is written before the file has proved sound.
         const QString check = quickCheck();
         if (check != QLatin1String("ok")) {
@@ -207,6 +212,7 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check c
             return false;
         }
     }
+    m_sound = !exists || check == Check::Quick;
     QString pragmaError;
     // A modest page cache and no memory map: a writing context reads each table once and then
     // answers from its own objects, while a mapped file stays resident page by page (the kernel
@@ -239,9 +245,89 @@ bool StoreDatabase::useWriteAheadLog(QString *error)
 void StoreDatabase::close()
 {
     m_cache.clear();
-    if (m_db)
-        sqlite3_close(m_db);
+    const bool sealed = m_db && sqlite3_close(m_db) == SQLITE_OK && m_sound && m_mode == Mode::ReadWrite
+        && !QFileInfo::exists(m_path + QStringLiteral("-wal"));
     m_db = nullptr;
+    m_sound = false;
+    if (sealed)
+        sealClosedFile(m_path);
+}
+
+namespace
+{
+
+// What the seal holds of a store file: which file it is, its size and its times to the
+// nanosecond. The change time cannot be set back by any program; it moves at every write.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modified = 0;
+    qint64 changed = 0;
+
+    static FileStamp of(const QString &path)
+    {
+        FileStamp stamp;
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+            stamp = { quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec };
+        return stamp;
+    }
+    QByteArray text() const
+    {
+        return QByteArray::number(device) + ' ' + QByteArray::number(inode) + ' ' + QByteArray::number(size)
+            + ' ' + QByteArray::number(modified) + ' ' + QByteArray::number(changed) + '\n';
+    }
+    bool operator==(const FileStamp &) const = default;
+};
+
+// A seal is a line of five numbers; anything longer is not one.
+constexpr qint64 MaximumSealBytes = 128;
+
+} // namespace
+
+bool StoreDatabase::matchesClosedSeal(const QString &path)
+{
+    QFile seal(closedSealPath(path));
+    if (!seal.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = seal.read(MaximumSealBytes).trimmed().split(' ');
+    if (fields.size() != 5)
+        return false;
+    FileStamp sealed;
+    bool ok[5] = {};
+    sealed.device = fields[0].toULongLong(&ok[0]);
+    sealed.inode = fields[1].toULongLong(&ok[1]);
+    sealed.size = fields[2].toLongLong(&ok[2]);
+    sealed.modified = fields[3].toLongLong(&ok[3]);
+    sealed.changed = fields[4].toLongLong(&ok[4]);
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+        return false;
+    // A write in the same tick of the clock as the seal would leave the times as sealed: the seal
+    // counts only when it was written after the file's last change, to the tick.
+    const FileStamp ofSeal = FileStamp::of(seal.fileName());
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    return sealed == FileStamp::of(path) && ofSeal.modified > sealed.changed
+        && (!log.exists() || log.size() == 0);
+}
+
+void StoreDatabase::sealClosedFile(const QString &path)
+{
+    const FileStamp stamp = FileStamp::of(path);
+    const QString sealPath = closedSealPath(path);
+    // The seal must come a tick of the file system's clock after the file's last change (a few
+    // milliseconds at most), or it will not be believed.
+    for (int attempt = 0; attempt < 10 && stamp.size >= 0; ++attempt) {
+        QSaveFile seal(sealPath);
+        if (!seal.open(QIODevice::WriteOnly) || seal.write(stamp.text()) < 0 || !seal.commit())
+            return;
+        if (FileStamp::of(sealPath).modified > stamp.changed)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    QFile::remove(sealPath);
 }
 
 bool StoreDatabase::exec(const QString &sql, QString *error)

@@ -16,9 +16,10 @@ struct sqlite3_stmt;
 
 // One connection to the SQLite file of the object store. It opens the file only after checking
 // that it is an SQLite database that passes the quick check (a damaged file is reported and never
-// written), keeps the write-ahead log with full synchronous commits and enforced foreign keys, and
-// runs statements whose outside values are always bound parameters. Prepared statements are kept
-// by their text, so a repeated look-up costs one bind and one step.
+// written), unless the file is just as a writing connection of this program left it when it closed
+// (the seal beside it, closedSealPath()), keeps the write-ahead log with full synchronous commits and
+// enforced foreign keys, and runs statements whose outside values are always bound parameters. Prepared
+// statements are kept by their text, so a repeated look-up costs one bind and one step.
 class StoreDatabase
 {
 public:
@@ -81,6 +82,11 @@ public:
 
     // The file's first bytes name an SQLite database; a missing or empty file counts as one.
     static bool hasSQLiteHeader(const QString &path, QString *error);
+    // Where a writing connection that closed a sound file with its log folded in notes the file's
+    // identity, size and times, so the next open need not read the whole file through to trust it:
+    // any write since, by anyone, changes the times, and a log left beside it means it was not
+    // closed so.
+    static QString closedSealPath(const QString &path) { return path + QStringLiteral(".closed"); }
 
     bool exec(const QString &sql, QString *error = nullptr);
     // A prepared statement for the text, kept for reuse; null when it cannot be prepared (the
@@ -107,9 +113,12 @@ public:
 
 private:
     QString pragmaCheck(const char *pragma);
+    static bool matchesClosedSeal(const QString &path);
+    static void sealClosedFile(const QString &path);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     Mode m_mode = Mode::ReadWrite;
+    bool m_sound = false; // checked, found sealed or made new: its close may seal it
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
 };

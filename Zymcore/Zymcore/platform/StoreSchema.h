@@ -58,7 +58,7 @@ struct StoreEntity {
     std::vector<StoreRelationship> relationships;
     // Makes an empty object of the entity's class; an empty factory makes a plain StoreObject.
     Factory factory;
-    std::vector<StoreIndex> indexes;
+    std::vector<StoreIndex> indexes = {};
 
     int attributeIndex(const QString &attribute) const;
     int relationshipIndex(const QString &relationship) const;
