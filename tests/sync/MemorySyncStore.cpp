@@ -7,17 +7,36 @@ MemorySyncStore::Data::Data()
         library = Value::dictionary();
 }
 
+namespace
+{
+// A new container holding the same items: an item is only ever replaced whole, never changed in
+// place, so two copies may share it (a handheld of thousands of recipes saves in no time).
+Value sharingItems(const Value &container)
+{
+    if (container.isArray()) {
+        Value copy = Value::array();
+        for (const Value &item : container.items())
+            copy.append(item);
+        return copy;
+    }
+    Value copy = Value::dictionary();
+    for (const auto &[key, item] : container.map())
+        copy.set(key, item);
+    return copy;
+}
+} // namespace
+
 MemorySyncStore::Data MemorySyncStore::Data::copy() const
 {
     Data data;
     for (int k = 0; k < kLibraryCount; ++k)
-        data.libraries[k] = libraries[k].mutableCopy();
-    data.recipes = recipes.mutableCopy();
-    data.batches = batches.mutableCopy();
-    data.images = images.mutableCopy();
-    data.recipeLinks = recipeLinks.mutableCopy();
-    data.batchImages = batchImages.mutableCopy();
-    data.groups = groups.mutableCopy();
+        data.libraries[k] = sharingItems(libraries[k]);
+    data.recipes = sharingItems(recipes);
+    data.batches = sharingItems(batches);
+    data.images = sharingItems(images);
+    data.recipeLinks = sharingItems(recipeLinks);
+    data.batchImages = sharingItems(batchImages);
+    data.groups = sharingItems(groups);
     return data;
 }
 

@@ -6,6 +6,7 @@
 
 // A second side's data kept in memory, standing in for a peer's store (the program has one store
 // per process). Changes stay in a working copy until save(); rollback() returns to the saved one.
+// The two copies share their items, so an item is replaced whole (set), never changed in place.
 class MemorySyncStore : public BRWSyncDataStore
 {
 public:

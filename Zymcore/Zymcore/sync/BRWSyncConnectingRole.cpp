@@ -177,7 +177,8 @@ void BRWSyncConnectingRole::processRecipeIndex(const MTMessage &message)
     if (!m_host.admitted(m_host.identities().admitRecipeIndex(*received)))
         return;
     BRWSyncDataStore *store = &m_host.store();
-    const Value local = BRWSyncPayloads::recipeIndex(store->recipeIndex()).value_or(store->recipeIndex());
+    const Value own = store->recipeIndex(); // read once: a collection's index is no small thing
+    const Value local = BRWSyncPayloads::recipeIndex(own).value_or(own);
     m_recipeIndex = mergeDataFile(*received, local, m_host.baseline(), true);
     m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndex, m_recipeIndex);
 }
