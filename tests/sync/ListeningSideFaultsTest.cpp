@@ -13,6 +13,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <memory>
+#include <vector>
+
 using namespace SyncFixtures;
 using TestSupport::waitFor;
 
@@ -136,6 +139,31 @@ TEST_F(ListeningSide, HandheldPeerSyncsATwentyThousandItemLibraryInOneFrame)
             .object("SyncDevices")["E0000000-0000-4000-8000-00000000000E-com.example.pocket"]["LastSync"]
             .dateValue(),
         daysAgo(0.01).dateValue());
+}
+
+// Strangers that connect and say nothing, more of them than may wait, do not keep the brewer's
+// handheld waiting behind them or lock it out: it speaks, and is served at once.
+TEST_F(ListeningSide, HandheldIsServedWhileSilentConnectionsWait)
+{
+    // Long enough that a turn that waited for a silent stranger's deadline would show.
+    BRWSyncServer::setOpeningTimeout(20000);
+    fillStore();
+    NotificationLog log;
+    const quint16 port = startListening();
+    std::vector<std::unique_ptr<QTcpSocket>> strangers;
+    for (int i = 0; i < 6; ++i) {
+        strangers.push_back(std::make_unique<QTcpSocket>());
+        strangers.back()->connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(waitFor([&] { return strangers.back()->state() == QAbstractSocket::ConnectedState; }));
+    }
+    SyncTest::settle(200); // the listening side takes each of them in
+    QProcess python;
+    ASSERT_TRUE(runPythonPeer(python, port, { "whole", "3" }));
+    ASSERT_TRUE(waitForExit(python, 15000));
+    const QByteArray peerLog = python.readAllStandardError();
+    EXPECT_EQ(python.exitCode(), 0) << peerLog.toStdString();
+    ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidFinish] == 1; })) << peerLog.toStdString();
+    EXPECT_EQ(BRWSyncMainStore::sharedInstance().library(0).size(), 4);
 }
 
 // A handheld's empty hops result would wipe the hops, which the desktop has not synced with it

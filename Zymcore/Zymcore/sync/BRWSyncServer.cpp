@@ -252,6 +252,7 @@ void BRWSyncServer::messageBrokerDidReceiveMessage(MTMessageBroker *, const MTMe
 {
     if (m_ended)
         return; // an ended exchange changes nothing more, whatever the peer sends
+    m_heard = true;
     restartIdleTimer();
     QPointer<BRWSyncServer> self(this);
     dispatch(message);

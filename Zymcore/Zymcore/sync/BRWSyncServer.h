@@ -70,6 +70,8 @@ public:
     // The partner has said who it is (its device information arrived), or the exchange ended:
     // a connection still in its opening may be kept waiting behind no one.
     bool openingFinished() const { return m_identified || m_ended; }
+    // A whole message of the partner's has arrived: the connection is not a silent one.
+    bool heardFromPartner() const { return m_heard; }
     // Why the exchange failed (a misbehaving peer, a failed save); empty for a plain abort.
     const QString &failureReason() const { return m_failureReason; }
     const Value &partnerInfo() const override { return m_partnerInfo; }
@@ -156,6 +158,7 @@ private:
     bool m_asking = false; // the approval is being decided
     bool m_identified = false; // the partner's device information arrived
     bool m_ended = false; // finished or aborted: nothing more is handled
+    bool m_heard = false; // a message of the partner's arrived
     int m_lastSentTag = 0;
     QString m_failureReason;
     std::optional<BRWSyncBaseline> m_baseline;

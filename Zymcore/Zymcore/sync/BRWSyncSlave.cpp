@@ -12,6 +12,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <algorithm>
+
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
 namespace
@@ -194,11 +196,8 @@ void BRWSyncSlave::acceptConnection()
             // unless the first has not yet said who it is; then it waits for that opening's end
             // (which has a short deadline of its own).
             const bool openingPending = m_syncServer && !m_syncServer->openingFinished();
-            if (openingPending && m_waitingSockets.size() < kMaxWaitingConnections) {
-                socket->setReadBufferSize(kWaitingReadLimit);
-                m_waitingSockets.emplace_back(socket);
+            if (openingPending && keepWaiting(socket))
                 continue;
-            }
             socket->abort();
             socket->deleteLater();
             continue;
@@ -223,13 +222,68 @@ bool BRWSyncSlave::startExchange(QTcpSocket *socket)
     return true;
 }
 
+namespace
+{
+bool hasSpoken(const QPointer<QTcpSocket> &socket)
+{
+    return socket && socket->bytesAvailable() > 0;
+}
+} // namespace
+
+bool BRWSyncSlave::keepWaiting(QTcpSocket *socket)
+{
+    std::erase_if(m_waitingSockets, [](const QPointer<QTcpSocket> &waiting) { return !waiting; });
+    if (m_waitingSockets.size() >= kMaxWaitingConnections) {
+        // The connection that has been silent longest gives way, so that no number of silent
+        // strangers locks the brewer's handheld out.
+        const auto silent = std::find_if(m_waitingSockets.begin(), m_waitingSockets.end(),
+            [](const QPointer<QTcpSocket> &waiting) { return !hasSpoken(waiting); });
+        if (silent == m_waitingSockets.end())
+            return false;
+        (*silent)->abort();
+        (*silent)->deleteLater();
+        m_waitingSockets.erase(silent);
+    }
+    socket->setReadBufferSize(kWaitingReadLimit);
+    m_waitingSockets.emplace_back(socket);
+    connect(socket, &QTcpSocket::readyRead, this, &BRWSyncSlave::waitingPeerSpoke);
+    // A waiting stranger that says nothing is closed after the opening's deadline, as the
+    // current one is.
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(BRWSyncServer::openingTimeout(), socket, [this, guarded] {
+        const auto waiting = std::find(m_waitingSockets.begin(), m_waitingSockets.end(), guarded);
+        if (waiting == m_waitingSockets.end() || hasSpoken(guarded))
+            return;
+        m_waitingSockets.erase(waiting);
+        guarded->abort();
+        guarded->deleteLater();
+    });
+    return true;
+}
+
+void BRWSyncSlave::waitingPeerSpoke()
+{
+    if (m_syncServer && !m_syncServer->openingFinished() && !m_syncServer->heardFromPartner()) {
+        // The current connection has said nothing: it is closed, and the end of its exchange
+        // gives the turn to one that spoke.
+        m_syncServer->abortSync();
+        return;
+    }
+    if (!m_syncServer && !m_connectionSocket)
+        takeWaitingConnection();
+}
+
 void BRWSyncSlave::takeWaitingConnection()
 {
     if (m_asking)
         return; // the question's end takes the turn
     while (!m_syncServer && !m_connectionSocket && !m_waitingSockets.empty()) {
-        QPointer<QTcpSocket> socket = m_waitingSockets.front();
-        m_waitingSockets.erase(m_waitingSockets.begin());
+        // One that has spoken goes before those that have said nothing.
+        auto next = std::find_if(m_waitingSockets.begin(), m_waitingSockets.end(), hasSpoken);
+        if (next == m_waitingSockets.end())
+            next = m_waitingSockets.begin();
+        QPointer<QTcpSocket> socket = *next;
+        m_waitingSockets.erase(next);
         if (socket && startExchange(socket))
             return;
     }

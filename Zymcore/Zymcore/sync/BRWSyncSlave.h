@@ -62,6 +62,10 @@ private:
     bool startExchange(QTcpSocket *socket);
     void takeWaitingConnection();
     void dropWaitingConnections();
+    // Keeps a connection waiting for its turn, when there is room or a silent one gives way.
+    bool keepWaiting(QTcpSocket *socket);
+    // A waiting connection spoke: a connection that has said nothing gives way to it.
+    void waitingPeerSpoke();
     void publicationFailed(const QString &reason);
 
     std::unique_ptr<QTcpServer> m_listeningSocket;
@@ -77,7 +81,10 @@ private:
     QPointer<BRWSyncServer> m_retiredEngine; // ended while asking: it goes once the question returns
     bool m_approvalTimedOut = false;
     // Connections that came while the current one had not yet said who it is: they wait, since a
-    // stranger that stays silent must not keep the brewer's handheld out.
+    // stranger that stays silent must not keep the brewer's handheld out. One that speaks goes
+    // before the silent ones, and takes the place of a current one that has said nothing; one
+    // that stays silent is closed after the opening's deadline, or sooner when a newcomer needs
+    // its room.
     std::vector<QPointer<QTcpSocket>> m_waitingSockets;
     Value m_syncPartnersDict = Value::dictionary();
 };
