@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #ifdef ZYMORA_BENCH_WIDGETS
+#include "platform/WebEngineSandbox.h"
 #include "platform/WebPageContent.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     // and large pages are served from memory.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     WebPageContent::registerScheme();
+    WebEngineSandbox::prepare();
     QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
