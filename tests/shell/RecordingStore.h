@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "kit/ShellStore.h"
+#include "kit/ProgramStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -10,7 +10,7 @@
 
 // A store that records what the shell asks of it. Opening it can behave like a store file created
 // on this launch: it then posts the reload and first-run notifications, as the real store does.
-class RecordingStore : public ShellStore
+class RecordingStore : public ProgramStore
 {
 public:
     explicit RecordingStore(bool createdOnOpen = false)

@@ -171,7 +171,7 @@ TEST_F(StartupTest, FailedSaveShowsTheCriticalAlertWithTheSupportContact)
 {
     RecordingStore store;
     ZymoraAppDelegate delegate(store);
-    NotificationCenter::defaultCenter().post(ShellStore::DidSaveFailedNotification, &store);
+    NotificationCenter::defaultCenter().post(ProgramStore::DidSaveFailedNotification, &store);
     ASSERT_EQ(AlertService::recorded().size(), 1);
     const AlertService::Alert alert = AlertService::recorded().first();
     EXPECT_EQ(alert.title, QStringLiteral("Failed to Save"));
@@ -190,7 +190,7 @@ TEST_F(StartupTest, FailedSaveNamesTheCauseTheSystemGave)
     store.saveFailure
         = QStringLiteral("Inserting BRWRecipeEntity #7: database or disk is full (No space left on device)");
     ZymoraAppDelegate delegate(store);
-    NotificationCenter::defaultCenter().post(ShellStore::DidSaveFailedNotification, &store);
+    NotificationCenter::defaultCenter().post(ProgramStore::DidSaveFailedNotification, &store);
     ASSERT_EQ(AlertService::recorded().size(), 1);
     EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Failed to Save"));
     EXPECT_TRUE(AlertService::recorded().first().message.endsWith(QStringLiteral(

@@ -2,7 +2,7 @@
 // The launch against the real store in the test's temporary home: the first launch creates the
 // store and offers the first-run import, a later launch opens it quietly.
 #include "kit/BRWDefaultsCatalogue.h"
-#include "kit/ShellStore.h"
+#include "kit/ProgramStore.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -33,13 +33,13 @@ LaunchResult launchOnce()
     LaunchResult result;
     int token = 0;
     {
-        ZymoraAppDelegate delegate(ShellStore::standard());
+        ZymoraAppDelegate delegate(ProgramStore::standard());
         ZymoraAppDelegate::WindowMakers makers;
         makers.firstRunImport = [] { return new BRWImportRecipeStoreWindowController; };
         delegate.setWindowMakers(makers);
         // Observed after the delegate's own observers: sees the defaults as the store saw them.
         NotificationCenter::defaultCenter().addObserver(
-            &token, ShellStore::FirstRunNotification, nullptr, [&result](const Notification &) {
+            &token, ProgramStore::FirstRunNotification, nullptr, [&result](const Notification &) {
                 result.registeredAtFirstRun = UserDefaults::standard().registeredDefaults().size();
             });
         delegate.awakeFromNib();

@@ -124,7 +124,7 @@ TEST_F(WebPagesTest, TheViewerRendersARecipeAndABatchByUUIDAndAgainWhenTheStoreR
     EXPECT_TRUE(waitForText(viewer.webView(), QStringLiteral("Recipe: Best Bitter")));
 
     fixture.recipeTitle = QStringLiteral("Best Bitter (undone)");
-    NotificationCenter::defaultCenter().post(ShellStore::ReloadNowNotification, nullptr);
+    NotificationCenter::defaultCenter().post(ProgramStore::ReloadNowNotification, nullptr);
     EXPECT_TRUE(waitForText(viewer.webView(), QStringLiteral("Recipe: Best Bitter (undone)")));
 
     viewer.setUuid(kBatchUUID);
@@ -137,7 +137,7 @@ TEST_F(WebPagesTest, TheViewerRendersARecipeAndABatchByUUIDAndAgainWhenTheStoreR
         << "an unknown UUID leaves the page as it was";
 
     viewer.removeObservations();
-    NotificationCenter::defaultCenter().post(ShellStore::ReloadNowNotification, nullptr);
+    NotificationCenter::defaultCenter().post(ProgramStore::ReloadNowNotification, nullptr);
     EXPECT_EQ(fixture.renders, renders) << "no rendering after the observations ended";
 }
 

@@ -12,7 +12,7 @@
 #include "kit/BRWNotificationNames.h"
 #include "kit/BRWPagePrinter.h"
 #include "kit/ItemPageSource.h"
-#include "kit/ShellStore.h"
+#include "kit/ProgramStore.h"
 #include "kit/WindowAdditions.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -42,8 +42,8 @@ BRWItemEditorDetailViewController::BRWItemEditorDetailViewController(
     centre.removeObserver(static_cast<const void *>(this));
     centre.addObserver(this, BRWNotificationNames::BRWRecipeInspectorStateChangedNotification, nullptr,
         [this](const Notification &) { inspectorToggled(); });
-    centre.addObserver(
-        this, ShellStore::ReloadNowNotification, nullptr, [this](const Notification &) { undoPerformed(); });
+    centre.addObserver(this, ProgramStore::ReloadNowNotification, nullptr,
+        [this](const Notification &) { undoPerformed(); });
     inspectorToggled();
 }
 

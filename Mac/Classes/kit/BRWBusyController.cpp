@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/BRWBusyController.h"
 
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 #include "kit/WindowAdditions.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ bool BRWBusyController::startBusy(const QString &mainText, const QString &status
     QWidget *front = frontWindow();
     if (!front)
         return false;
-    m_busyWindow->setWindowTitle(ShellStrings::text(QStringLiteral("Please Wait")));
+    m_busyWindow->setWindowTitle(ProgramStrings::text(QStringLiteral("Please Wait")));
     setMainText(mainText);
     setStatusText(statusText);
     startIndicator();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/Workspace.h"
 
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 #include "platform/AlertService.h"
 
 #include <QDebug>
@@ -25,12 +25,12 @@ bool Workspace::openUrl(const QUrl &url)
         // Nothing else would tell the brewer why the help or the page did not appear.
         const QString address = url.isLocalFile() ? url.toLocalFile() : url.toString();
         qInfo().noquote() << "could not open" << address;
-        AlertService::show(ShellStrings::text(QStringLiteral("Nothing Could Open It")),
-            ShellStrings::text(
+        AlertService::show(ProgramStrings::text(QStringLiteral("Nothing Could Open It")),
+            ProgramStrings::text(
                 QStringLiteral("No program on this computer opened %1. Open it yourself in a web "
                                "browser, or choose a program for it in the desktop's settings."))
                 .arg(address),
-            { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
+            { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
     }
     return opened;
 }

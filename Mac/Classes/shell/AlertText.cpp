@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/AlertText.h"
 
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 
 #include <QStringList>
 
@@ -51,7 +51,7 @@ AlertText::Shown AlertText::forMessage(const QString &message)
     }
     if (kept == lines.size())
         return { shown.join(QLatin1Char('\n')), QString() };
-    shown << ShellStrings::text(QStringLiteral("\u2026 and %1 more lines (Show Details shows them all)"))
+    shown << ProgramStrings::text(QStringLiteral("\u2026 and %1 more lines (Show Details shows them all)"))
                  .arg(lines.size() - kept);
     return { shown.join(QLatin1Char('\n')), message };
 }

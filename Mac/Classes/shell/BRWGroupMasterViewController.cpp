@@ -3,7 +3,7 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "kit/BRWNotificationNames.h"
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipes.h"
@@ -35,8 +35,8 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_searchField = new QLineEdit(this);
-    m_searchField->setPlaceholderText(ShellStrings::text(QStringLiteral("Search")));
-    m_searchField->setAccessibleName(ShellStrings::text(QStringLiteral("Search Recipes")));
+    m_searchField->setPlaceholderText(ProgramStrings::text(QStringLiteral("Search")));
+    m_searchField->setAccessibleName(ProgramStrings::text(QStringLiteral("Search Recipes")));
     m_searchField->setClearButtonEnabled(true);
     m_list = std::make_unique<BRWRecipeBrowserList>([this] { return m_searchField->text(); },
         BRWRecipeBrowserList::Presenter { [this](const std::vector<int> *passing) { showRows(passing); },
@@ -68,29 +68,30 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(
     m_actionsMenu = new QMenu(this);
     // The first two items need no selection; every later one does.
     m_newRecipeAction = m_actionsMenu->addAction(
-        ShellStrings::text(QStringLiteral("New Recipe")), this, [this] { addRecipe(); });
+        ProgramStrings::text(QStringLiteral("New Recipe")), this, [this] { addRecipe(); });
     m_actionsMenu->addAction(
-        ShellStrings::text(QStringLiteral("Import...")), this, [this] { importFiles(); });
+        ProgramStrings::text(QStringLiteral("Import...")), this, [this] { importFiles(); });
     m_actionsMenu->addSeparator();
-    m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("New Batch")), this, [this] { addBatch(); });
+    m_actionsMenu->addAction(ProgramStrings::text(QStringLiteral("New Batch")), this, [this] { addBatch(); });
     m_actionsMenu->addAction(
-        ShellStrings::text(QStringLiteral("Duplicate")), this, [this] { duplicateItem(); });
+        ProgramStrings::text(QStringLiteral("Duplicate")), this, [this] { duplicateItem(); });
     m_actionsMenu->addAction(
-        ShellStrings::text(QStringLiteral("Promote Batch to Recipe")), this, [this] { promoteBatch(); });
+        ProgramStrings::text(QStringLiteral("Promote Batch to Recipe")), this, [this] { promoteBatch(); });
     m_actionsMenu->addAction(
-        ShellStrings::text(QStringLiteral("Copy as Text")), this, [this] { copyItemsToClipboard(); });
-    m_actionsMenu->addAction(ShellStrings::text(QStringLiteral("Order Missing Ingredients")), this,
+        ProgramStrings::text(QStringLiteral("Copy as Text")), this, [this] { copyItemsToClipboard(); });
+    m_actionsMenu->addAction(ProgramStrings::text(QStringLiteral("Order Missing Ingredients")), this,
         [this] { createOrderFromMissing(); });
-    QMenu *exportMenu = m_actionsMenu->addMenu(ShellStrings::text(QStringLiteral("Export")));
+    QMenu *exportMenu = m_actionsMenu->addMenu(ProgramStrings::text(QStringLiteral("Export")));
     const QStringList formats { QStringLiteral("zm2"), QStringLiteral("REC"), QStringLiteral("BeerXML"),
         QStringLiteral("HTML"), QStringLiteral("PDF") };
     for (int tag = 0; tag < formats.size(); ++tag)
         exportMenu->addAction(formats[tag], this, [this, tag] { exportItems(tag); });
 
     m_segmentedControl = new BRWSegmentedCell(this);
+    m_segmentedControl->addSegment(QStringLiteral("+"), 0,
+        ProgramStrings::text(QStringLiteral("New Recipe or Batch, Import and Export")));
     m_segmentedControl->addSegment(
-        QStringLiteral("+"), 0, ShellStrings::text(QStringLiteral("New Recipe or Batch, Import and Export")));
-    m_segmentedControl->addSegment(QStringLiteral("\u2212"), 1, ShellStrings::text(QStringLiteral("Delete")));
+        QStringLiteral("\u2212"), 1, ProgramStrings::text(QStringLiteral("Delete")));
     m_segmentedControl->setMenu(0, m_actionsMenu);
     connect(m_segmentedControl, &BRWSegmentedCell::activated, this, [this](int tag) {
         if (tag == 1)
@@ -103,7 +104,7 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(
     m_newRecipeAction->setShortcut(QKeySequence::New);
     m_newRecipeAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_newRecipeAction);
-    auto *find = new QAction(ShellStrings::text(QStringLiteral("Find")), this);
+    auto *find = new QAction(ProgramStrings::text(QStringLiteral("Find")), this);
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WindowShortcut);
     connect(find, &QAction::triggered, this, [this] {

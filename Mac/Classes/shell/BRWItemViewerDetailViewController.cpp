@@ -3,7 +3,7 @@
 
 #include "calculations/BRWBeerCalculations.h"
 #include "kit/BRWPagePrinter.h"
-#include "kit/ShellStore.h"
+#include "kit/ProgramStore.h"
 #include "platform/NotificationCenter.h"
 
 BRWItemViewerDetailViewController::BRWItemViewerDetailViewController(
@@ -12,7 +12,7 @@ BRWItemViewerDetailViewController::BRWItemViewerDetailViewController(
     , m_source(ItemPageSource::standard())
 {
     NotificationCenter::defaultCenter().addObserver(
-        this, ShellStore::ReloadNowNotification, nullptr, [this](const Notification &) { updateUI(); });
+        this, ProgramStore::ReloadNowNotification, nullptr, [this](const Notification &) { updateUI(); });
 }
 
 BRWItemViewerDetailViewController::~BRWItemViewerDetailViewController()

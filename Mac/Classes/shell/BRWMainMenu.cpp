@@ -2,7 +2,7 @@
 #include "shell/BRWMainMenu.h"
 
 #include "kit/ProgramKeys.h"
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 #include "kit/WindowAdditions.h"
 #include "shell/ZymoraAppDelegate.h"
 
@@ -16,7 +16,7 @@ namespace
 
 QString t(const char *key)
 {
-    return ShellStrings::text(QString::fromUtf8(key));
+    return ProgramStrings::text(QString::fromUtf8(key));
 }
 
 template <typename Slot>

@@ -2,7 +2,7 @@
 #include "shell/BRWMainWindowController.h"
 
 #include "kit/BRWDetailViewController.h"
-#include "kit/ShellStore.h"
+#include "kit/ProgramStore.h"
 #include "kit/WindowAdditions.h"
 #include "kit/WindowFrames.h"
 
@@ -25,7 +25,7 @@ QWidget *makePane(QWidget *parent)
 
 } // namespace
 
-BRWMainWindowController::BRWMainWindowController(ShellStore &store, QWidget *parent)
+BRWMainWindowController::BRWMainWindowController(ProgramStore &store, QWidget *parent)
     : BRWWindowController(parent)
     , m_store(store)
 {

@@ -8,7 +8,7 @@
 #include <QPointer>
 
 class QSplitter;
-class ShellStore;
+class ProgramStore;
 class UndoManager;
 
 // The one main window: the source list on the left, the detail area on the right that shows
@@ -19,7 +19,7 @@ class BRWMainWindowController : public BRWWindowController, public BRWMasterView
 {
     Q_OBJECT
 public:
-    explicit BRWMainWindowController(ShellStore &store, QWidget *parent = nullptr);
+    explicit BRWMainWindowController(ProgramStore &store, QWidget *parent = nullptr);
     ~BRWMainWindowController() override;
 
     QSplitter *splitView() const { return m_splitView; }
@@ -41,7 +41,7 @@ signals:
 private:
     void watchContentChanges(BRWDetailViewController *controller);
 
-    ShellStore &m_store;
+    ProgramStore &m_store;
     QSplitter *m_splitView = nullptr;
     QWidget *m_masterView = nullptr;
     QWidget *m_detailView = nullptr;

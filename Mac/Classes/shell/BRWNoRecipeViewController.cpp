@@ -2,7 +2,7 @@
 #include "shell/BRWNoRecipeViewController.h"
 
 #include "kit/BRWAppSettings.h"
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 #include "kit/Workspace.h"
 #include "shell/BRWColoredView.h"
 #include "shell/ButtonTextColor.h"
@@ -20,7 +20,7 @@ BRWNoRecipeViewController::BRWNoRecipeViewController(BRWWindowController *window
     root->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *column = new QVBoxLayout(root);
     column->addStretch(2);
-    auto *note = new QLabel(ShellStrings::text(QStringLiteral("No Recipe Selected")), root);
+    auto *note = new QLabel(ProgramStrings::text(QStringLiteral("No Recipe Selected")), root);
     QFont large = note->font();
     large.setPointSizeF(large.pointSizeF() * 1.6);
     note->setFont(large);

@@ -6,7 +6,7 @@
 #include "kit/BRWDefaultsCatalogue.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/BRWPageRoles.h"
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
@@ -50,8 +50,9 @@ BRWRecipeBatchViewController::BRWRecipeBatchViewController(
     modeLayout->setSpacing(0);
     m_modeGroup = new QButtonGroup(this);
     m_modeGroup->setExclusive(true);
-    const QStringList titles { ShellStrings::text(QStringLiteral("Viewer")),
-        ShellStrings::text(QStringLiteral("Editor")), ShellStrings::text(QStringLiteral("Instructions")) };
+    const QStringList titles { ProgramStrings::text(QStringLiteral("Viewer")),
+        ProgramStrings::text(QStringLiteral("Editor")),
+        ProgramStrings::text(QStringLiteral("Instructions")) };
     for (int i = 0; i < titles.size(); ++i) {
         auto *segment = new QToolButton(m_modeControl);
         segment->setText(titles[i]);
@@ -64,13 +65,13 @@ BRWRecipeBatchViewController::BRWRecipeBatchViewController(
     barLayout->addWidget(m_modeControl);
     barLayout->addStretch(1);
     m_inspectorButton = new QToolButton(bar);
-    m_inspectorButton->setText(ShellStrings::text(QStringLiteral("Inspector")));
+    m_inspectorButton->setText(ProgramStrings::text(QStringLiteral("Inspector")));
     m_inspectorButton->setCheckable(true);
     connect(m_inspectorButton, &QToolButton::clicked, this, [this] { toggleInspector(); });
     barLayout->addWidget(m_inspectorButton);
     // Under the bar, while the search of the list beside hides the item on view.
     m_filteredOutLine
-        = new QLabel(ShellStrings::text(QStringLiteral("The search hides this item from the list.")), this);
+        = new QLabel(ProgramStrings::text(QStringLiteral("The search hides this item from the list.")), this);
     m_filteredOutLine->setTextFormat(Qt::PlainText);
     m_filteredOutLine->setAlignment(Qt::AlignCenter);
     m_filteredOutLine->setContentsMargins(6, 2, 6, 2);

@@ -2,7 +2,7 @@
 #include "shell/BRWSoftwareUpdater.h"
 
 #include "kit/BRWAppSettings.h"
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 #include "kit/Workspace.h"
 #include "platform/AlertService.h"
 #include "platform/UserDefaults.h"
@@ -39,16 +39,17 @@ void BRWSoftwareUpdater::setAutomaticallyChecksForUpdates(bool on)
 
 QString BRWSoftwareUpdater::installedVersionMessage()
 {
-    return ShellStrings::text(QStringLiteral("Zymora %1 is installed. New versions come from your system's "
-                                             "package manager."))
+    return ProgramStrings::text(QStringLiteral("Zymora %1 is installed. New versions come from your system's "
+                                               "package manager."))
         .arg(BRWAppSettings::installedVersion());
 }
 
 void BRWSoftwareUpdater::checkForUpdates()
 {
-    const int choice = AlertService::show(ShellStrings::text(QStringLiteral("Check for Updates")),
+    const int choice = AlertService::show(ProgramStrings::text(QStringLiteral("Check for Updates")),
         installedVersionMessage(),
-        { ShellStrings::text(QStringLiteral("Release Notes")), ShellStrings::text(QStringLiteral("Close")) },
+        { ProgramStrings::text(QStringLiteral("Release Notes")),
+            ProgramStrings::text(QStringLiteral("Close")) },
         AlertService::Style::Informational);
     if (choice == 0)
         Workspace::openUrl(BRWAppSettings::releaseNotesAddress());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ImportPanel.h"
 
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 #include "platform/ReadablePaths.h"
 
 #include <QFileDialog>
@@ -21,10 +21,10 @@ QStringList ImportPanel::chooseFiles(QWidget *parent)
 {
     if (chooser())
         return chooser()(parent);
-    QFileDialog panel(parent, ShellStrings::text(QStringLiteral("Choose Files To Import")));
+    QFileDialog panel(parent, ProgramStrings::text(QStringLiteral("Choose Files To Import")));
     panel.setFileMode(QFileDialog::ExistingFiles);
     panel.setOption(QFileDialog::ReadOnly, true);
-    panel.setNameFilter(ShellStrings::text(QStringLiteral("Recipe files (*.rec *.xml *.zmr *.zm2)")));
+    panel.setNameFilter(ProgramStrings::text(QStringLiteral("Recipe files (*.rec *.xml *.zmr *.zm2)")));
     // A free-standing panel, not a sheet on the window.
     panel.setWindowModality(Qt::ApplicationModal);
     if (panel.exec() != QDialog::Accepted)

@@ -2,7 +2,7 @@
 #include "shell/ImportRun.h"
 
 #include "kit/BRWNotificationNames.h"
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 
 #include <QFileInfo>
 
@@ -63,7 +63,7 @@ void ImportRun::noteSuccess(const Value &userInfo)
     // A file of no recipes (an ingredient pack) is named alone.
     const QString name = QFileInfo(importedPath(userInfo)).fileName();
     QString line = inFile == 0 ? name
-                               : ShellStrings::text(QStringLiteral("%1: %2 of %3 recipes imported"))
+                               : ProgramStrings::text(QStringLiteral("%1: %2 of %3 recipes imported"))
                                      .arg(name, QString::number(imported), QString::number(inFile));
     for (const QString &problem : std::as_const(problems))
         line += QStringLiteral("\n    ") + problem;
@@ -98,14 +98,15 @@ QString ImportRun::finish()
     for (const QString &line : failures)
         report += QStringLiteral("%1\n").arg(line);
     if (!failures.isEmpty() && !notes.isEmpty())
-        report += QStringLiteral("\n") + ShellStrings::text(QStringLiteral("Notes:")) + QStringLiteral("\n");
+        report
+            += QStringLiteral("\n") + ProgramStrings::text(QStringLiteral("Notes:")) + QStringLiteral("\n");
     for (const QString &line : notes)
         report += QStringLiteral("%1\n").arg(line);
     if (m_recipesImported > 0)
         report += QStringLiteral("\n")
-            + ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported);
+            + ProgramStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported);
     return (failures.isEmpty()
-            ? ShellStrings::text(QStringLiteral("The import completed with some notes:\n\n%1"))
-            : ShellStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")))
+            ? ProgramStrings::text(QStringLiteral("The import completed with some notes:\n\n%1"))
+            : ProgramStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")))
         .arg(report);
 }

@@ -7,8 +7,8 @@
 #include "kit/BRWDetailViewController.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/BRWPageRoles.h"
-#include "kit/ShellStore.h"
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStore.h"
+#include "kit/ProgramStrings.h"
 #include "kit/WindowAdditions.h"
 #include "kit/WindowFrames.h"
 #include "kit/Workspace.h"
@@ -68,7 +68,7 @@ void ZymoraAppDelegate::setWindowMakers(WindowMakers makers)
     validateMenuItems();
 }
 
-ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent)
+ZymoraAppDelegate::ZymoraAppDelegate(ProgramStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
@@ -78,8 +78,8 @@ ZymoraAppDelegate::ZymoraAppDelegate(ShellStore &store, QObject *parent)
     UserDefaults &defaults = UserDefaults::standard();
     defaults.remove(BRWDefaultsCatalogue::LayoutDebuggingKey);
     // The store posts its first-run notification when it first opens, so the observers come first.
-    observe(ShellStore::DidSaveFailedNotification, &ZymoraAppDelegate::coreDataSaveFailed);
-    observe(ShellStore::FirstRunNotification, &ZymoraAppDelegate::persistentStoreCreated);
+    observe(ProgramStore::DidSaveFailedNotification, &ZymoraAppDelegate::coreDataSaveFailed);
+    observe(ProgramStore::FirstRunNotification, &ZymoraAppDelegate::persistentStoreCreated);
     observe(BRWImportQueueStatusChangedNotification, &ZymoraAppDelegate::importQueueChanged);
     observe(BRWImportOperationFailedNotification, &ZymoraAppDelegate::importFailed);
     observe(BRWImportOperationSucceededNotification, &ZymoraAppDelegate::importSucceeded);
@@ -123,7 +123,7 @@ void ZymoraAppDelegate::awakeFromNib()
         window, &BRWMainWindowController::detailContentChanged, this, &ZymoraAppDelegate::validateMenuItems);
     connect(m_menu.fileMenu, &QMenu::aboutToShow, this, &ZymoraAppDelegate::validateMenuItems);
     connect(m_menu.editMenu, &QMenu::aboutToShow, this, &ZymoraAppDelegate::validateMenuItems);
-    for (const QString &name : { ShellStore::DidSaveNotification, ShellStore::ReloadNowNotification,
+    for (const QString &name : { ProgramStore::DidSaveNotification, ProgramStore::ReloadNowNotification,
              UndoManager::didUndoNotification, UndoManager::didRedoNotification,
              UndoManager::didCloseGroupNotification })
         NotificationCenter::defaultCenter().addObserver(
@@ -166,7 +166,7 @@ void ZymoraAppDelegate::applicationDidFinishLaunching()
         QAction *before = menu->actions().value(1);
         QAction *separator = new QAction(menu);
         separator->setSeparator(true);
-        auto *check = new QAction(ShellStrings::text(QStringLiteral("Check for Updates")), menu);
+        auto *check = new QAction(ProgramStrings::text(QStringLiteral("Check for Updates")), menu);
         connect(check, &QAction::triggered, this, &ZymoraAppDelegate::checkForUpdate);
         menu->insertAction(before, separator);
         menu->insertAction(before, check);
@@ -206,12 +206,13 @@ void ZymoraAppDelegate::applicationWillTerminate()
         for (const QString &path : notImported)
             names << QDir::toNativeSeparators(path);
         qWarning().noquote() << "Quit before these files were imported:" << names.join(QStringLiteral(", "));
-        AlertService::show(ShellStrings::text(QStringLiteral("Some Files Were Not Imported")),
-            ShellStrings::text(QStringLiteral("Zymora was quit before these files were imported. Everything "
-                                              "imported until then has been kept; open these files again to "
-                                              "import them:\n\n%1"))
+        AlertService::show(ProgramStrings::text(QStringLiteral("Some Files Were Not Imported")),
+            ProgramStrings::text(
+                QStringLiteral("Zymora was quit before these files were imported. Everything "
+                               "imported until then has been kept; open these files again to "
+                               "import them:\n\n%1"))
                 .arg(names.join(QLatin1Char('\n'))),
-            { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
+            { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
     }
 }
 
@@ -226,13 +227,14 @@ bool ZymoraAppDelegate::reserveStoreFolder(const QStringList &files)
         QStringList names;
         for (const QString &path : files)
             names << QDir::toNativeSeparators(path);
-        reason += ShellStrings::text(QStringLiteral("\n\nThese files were not imported:\n%1"))
+        reason += ProgramStrings::text(QStringLiteral("\n\nThese files were not imported:\n%1"))
                       .arg(names.join(QLatin1Char('\n')));
     }
     qCritical().noquote() << reason;
-    AlertService::show(inUse ? ShellStrings::text(QStringLiteral("Zymora Is Already Using This Data Folder"))
-                             : ShellStrings::text(QStringLiteral("The Data Folder Cannot Be Written")),
-        reason, { ShellStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
+    AlertService::show(inUse
+            ? ProgramStrings::text(QStringLiteral("Zymora Is Already Using This Data Folder"))
+            : ProgramStrings::text(QStringLiteral("The Data Folder Cannot Be Written")),
+        reason, { ProgramStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
     return false;
 }
 
@@ -255,7 +257,7 @@ void ZymoraAppDelegate::importFiles(const QStringList &paths)
     if (urls.isEmpty())
         return;
     BRWBusyController &busy = BRWBusyController::sharedController();
-    busy.startBusy(ShellStrings::text(QStringLiteral("Importing...")), QString());
+    busy.startBusy(ProgramStrings::text(QStringLiteral("Importing...")), QString());
     busy.setIndicatorDeterminate(true);
     busy.setProgress(0);
     ImportHandOver::importFilesAtURLs(urls);
@@ -281,8 +283,8 @@ void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
     busy.stopBusy();
     if (report.isEmpty())
         return;
-    AlertService::show(ShellStrings::text(QStringLiteral("Import Completed")), report,
-        { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
+    AlertService::show(ProgramStrings::text(QStringLiteral("Import Completed")), report,
+        { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
 }
 
 void ZymoraAppDelegate::importFailed(const Notification &notification)
@@ -305,7 +307,7 @@ void ZymoraAppDelegate::importProgressed(const Notification &notification)
     if (QProgressBar *bar = busy.progressIndicator())
         bar->repaint();
     busy.setStatusText(
-        ShellStrings::text(QStringLiteral("Recipes imported: %1")).arg(progress.recipesImported));
+        ProgramStrings::text(QStringLiteral("Recipes imported: %1")).arg(progress.recipesImported));
 }
 
 void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)
@@ -313,12 +315,12 @@ void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)
     // The system's own words (a full disk, a folder that cannot be written) tell the brewer what
     // to mend; the changes stay in memory for the next save.
     const QString cause = m_store.lastSaveFailure();
-    AlertService::show(ShellStrings::text(QStringLiteral("Failed to Save")),
+    AlertService::show(ProgramStrings::text(QStringLiteral("Failed to Save")),
         QStringLiteral("An error occured while saving. \n\nWhen you quit the app, you will lose any "
                        "changes you make from now on.\n\nIf this happens again contact ")
             + BRWAppSettings::supportContact()
             + (cause.isEmpty() ? QString() : QStringLiteral("\n\nThe system said: ") + cause),
-        { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Critical);
+        { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Critical);
 }
 
 void ZymoraAppDelegate::persistentStoreCreated(const Notification &)
@@ -370,14 +372,16 @@ void ZymoraAppDelegate::validateMenuItems()
     if (m_menu.undoAction) {
         m_menu.undoAction->setEnabled(undo && undo->canUndo());
         const QString name = undo ? undo->undoActionName() : QString();
-        m_menu.undoAction->setText(name.isEmpty() ? ShellStrings::text(QStringLiteral("Undo"))
-                                                  : ShellStrings::text(QStringLiteral("Undo %1")).arg(name));
+        m_menu.undoAction->setText(name.isEmpty()
+                ? ProgramStrings::text(QStringLiteral("Undo"))
+                : ProgramStrings::text(QStringLiteral("Undo %1")).arg(name));
     }
     if (m_menu.redoAction) {
         m_menu.redoAction->setEnabled(undo && undo->canRedo());
         const QString name = undo ? undo->redoActionName() : QString();
-        m_menu.redoAction->setText(name.isEmpty() ? ShellStrings::text(QStringLiteral("Redo"))
-                                                  : ShellStrings::text(QStringLiteral("Redo %1")).arg(name));
+        m_menu.redoAction->setText(name.isEmpty()
+                ? ProgramStrings::text(QStringLiteral("Redo"))
+                : ProgramStrings::text(QStringLiteral("Redo %1")).arg(name));
     }
 }
 
@@ -404,9 +408,9 @@ void ZymoraAppDelegate::redo()
 void ZymoraAppDelegate::showAbout()
 {
     AlertService::show(QStringLiteral("Zymora %1").arg(BRWAppSettings::installedVersion()),
-        ShellStrings::text(QStringLiteral("A brewing program for home brewers: recipes, batches, "
-                                          "ingredient libraries and stock.")),
-        { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Informational);
+        ProgramStrings::text(QStringLiteral("A brewing program for home brewers: recipes, batches, "
+                                            "ingredient libraries and stock.")),
+        { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Informational);
 }
 
 void ZymoraAppDelegate::showOwnWindow(QPointer<QWidget> &window, const std::function<QWidget *()> &maker)
@@ -436,9 +440,9 @@ void ZymoraAppDelegate::showSyncWindow()
 {
     if (!m_makers.sync) {
         // The source list's Sync row reaches here too; say why nothing opens.
-        AlertService::show(ShellStrings::text(QStringLiteral("Sync Is Not Available")),
-            ShellStrings::text(QStringLiteral("This copy of Zymora was started without its sync window.")),
-            { ShellStrings::text(QStringLiteral("OK")) }, AlertService::Style::Informational);
+        AlertService::show(ProgramStrings::text(QStringLiteral("Sync Is Not Available")),
+            ProgramStrings::text(QStringLiteral("This copy of Zymora was started without its sync window.")),
+            { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Informational);
         return;
     }
     if (QWidget *old = m_syncController) {

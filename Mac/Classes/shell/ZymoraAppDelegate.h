@@ -15,7 +15,7 @@
 #include <memory>
 
 class BRWPrintable;
-class ShellStore;
+class ProgramStore;
 
 // The root of the desktop program. Its constructor prepares the store mode and the user defaults
 // before anything can open the store; then it makes the main window (awakeFromNib), finishes the
@@ -41,7 +41,7 @@ public:
 
     // Start-up step 1: sets the store's storage mode before anything can open it, follows the
     // store's and the imports' notifications and registers the defaults. Opens nothing.
-    explicit ZymoraAppDelegate(ShellStore &store, QObject *parent = nullptr);
+    explicit ZymoraAppDelegate(ProgramStore &store, QObject *parent = nullptr);
     ~ZymoraAppDelegate() override;
 
     // The delegate of the running program (the last one made), or none.
@@ -113,7 +113,7 @@ private:
     void openSync(const Notification &) { showSyncWindow(); }
     void showOwnWindow(QPointer<QWidget> &window, const std::function<QWidget *()> &maker);
 
-    ShellStore &m_store;
+    ProgramStore &m_store;
     WindowMakers m_makers;
     QPointer<BRWMasterViewController> m_sourceList;
     std::function<void()> m_syncStopper;

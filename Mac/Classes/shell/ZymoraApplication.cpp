@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ZymoraApplication.h"
 
-#include "kit/ShellStore.h"
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStore.h"
+#include "kit/ProgramStrings.h"
 #include "kit/WindowAdditions.h"
 #include "platform/Bundle.h"
 #include "platform/ExpectedMessages.h"
@@ -222,12 +222,12 @@ int ZymoraApplication::run(int argc, char *argv[])
     // Without its helper program the engine would end the program at the first page.
     if (const QString missing = WebEngineSandbox::missingHelperProgram(); !missing.isEmpty()) {
         qCritical().noquote() << missing;
-        AlertService::show(ShellStrings::text(QStringLiteral("Zymora Cannot Show Its Pages")), missing,
-            { ShellStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
+        AlertService::show(ProgramStrings::text(QStringLiteral("Zymora Cannot Show Its Pages")), missing,
+            { ProgramStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
         return 1;
     }
 
-    ZymoraAppDelegate delegate(ShellStore::standard());
+    ZymoraAppDelegate delegate(ProgramStore::standard());
     // With no socket to hand over to (another runtime folder, a home shared by two computers), the
     // data folder's own lock tells that another Zymora has it; this one then leaves it alone.
     if (!delegate.reserveStoreFolder(files))

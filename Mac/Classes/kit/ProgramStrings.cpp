@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "kit/ShellStrings.h"
+#include "kit/ProgramStrings.h"
 
 #include "calculations/LocalizedString.h"
 
-QString ShellStrings::text(const QString &key)
+QString ProgramStrings::text(const QString &key)
 {
     return Localized_String(key);
 }

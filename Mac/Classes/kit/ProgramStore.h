@@ -5,16 +5,16 @@
 
 class UndoManager;
 
-// What the application shell asks of the persistent store: the storage mode, opening, the shipped
-// libraries, saving and the undo manager of the main context. The shell holds the store through
-// this narrow face so that its start-up can be exercised against a recording store as well as the
-// real one; standard() is the real store (BRWCoreDataModel).
-class ShellStore
+// What the program's windows ask of the persistent store: the storage mode, opening, the shipped
+// libraries, saving and the undo manager of the main context. The shell and the pages hold the
+// store through this narrow face so that the start-up can be exercised against a recording store
+// as well as the real one; standard() is the real store (BRWCoreDataModel).
+class ProgramStore
 {
 public:
-    virtual ~ShellStore() = default;
+    virtual ~ProgramStore() = default;
 
-    static ShellStore &standard();
+    static ProgramStore &standard();
 
     // The store's notifications, posted on the main thread.
     static const QString DidSaveNotification;

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "kit/ShellStore.h"
+#include "kit/ProgramStore.h"
 
 #include "recipes/BRWRecipeNameOrderFile.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWRecipeNeedsUpdate.h"
 #include "store/BRWCoreDataModel.h"
 
-const QString ShellStore::DidSaveNotification = CoreDataModelDidSaveNotification;
-const QString ShellStore::DidSaveFailedNotification = CoreDataModelDidSaveFailedNotification;
-const QString ShellStore::FirstRunNotification = CoreDataModelFirstRunNotification;
-const QString ShellStore::ReloadNowNotification = CoreDataModelReloadNowNotification;
+const QString ProgramStore::DidSaveNotification = CoreDataModelDidSaveNotification;
+const QString ProgramStore::DidSaveFailedNotification = CoreDataModelDidSaveFailedNotification;
+const QString ProgramStore::FirstRunNotification = CoreDataModelFirstRunNotification;
+const QString ProgramStore::ReloadNowNotification = CoreDataModelReloadNowNotification;
 
 namespace
 {
 
-class CoreDataModelStore final : public ShellStore
+class CoreDataModelStore final : public ProgramStore
 {
 public:
     void setDataStorage(int mode) override
@@ -64,7 +64,7 @@ public:
 
 } // namespace
 
-ShellStore &ShellStore::standard()
+ProgramStore &ProgramStore::standard()
 {
     static CoreDataModelStore store;
     return store;
