@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every button that shows only a sign ("+", "−") says in words what it does: a tool tip for the
 // mouse and an accessible name for a screen reader.
-#include "LibraryEditorTestSupport.h"
+#include "library-editors/LibraryEditorTestSupport.h"
 
 #include "editor/BRWImagesCellController.h"
 #include "editor/BRWIngredientCellController.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CalculatorTestSupport.h"
+#include "tools/CalculatorTestSupport.h"
 
 #include "kit/BRWNotificationNames.h"
 #include "platform/NotificationCenter.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor frame against the real store: the cells and links in order, one shared dictionary,
 // the change road (recalculate, refresh, one undo step), undo in place, an item that vanishes.
-#include "EditorFixture.h"
+#include "editor/EditorFixture.h"
 
 #include "editor/BRWEditorListView.h"
 #include "editor/BRWItemEditorCellController.h"
