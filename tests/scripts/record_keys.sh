@@ -6,7 +6,9 @@
 # anywhere in the framework and the application (or in the folders given, relative to the top of
 # the tree):
 #   - a text of the catalogue spelt where a key stands (a look-up or store of a value tree, a key
-#     of a dictionary, the first of a pair) or held for one (a constant, a `const char *`);
+#     of a dictionary, the first of a pair, an argument given to a parameter named "...key", an
+#     entry of the list a range-for walks) or held for one (a constant, a `const char *`, an entry
+#     of a constant list);
 #   - a text the catalogue lacks that is a catalogue key misspelt (a letter off, or two swapped)
 #     where a key stands: a typo that would read nothing.
 # Words a user reads (inside tr(), QT_TR_NOOP() and the like) and comments are not keys and pass,
@@ -47,10 +49,13 @@ identifier = re.compile(r"[A-Za-z_]\w*")
 
 
 def literals(code):
-    """Yields (line, text, inside a translated call, start, end) for each plain string literal in
-    the C++ source, skipping comments, character literals and raw strings."""
+    """Yields (line, text, inside a translated call, start, end, argument) for each plain string
+    literal in the C++ source, skipping comments, character literals and raw strings; argument is
+    (function, position) when the literal is an argument of a call, else None."""
     i, line, n = 0, 1, len(code)
     calls = []  # for each open parenthesis, the name it follows
+    # For each open bracket of any kind: [kind, name it follows, commas met at its own depth].
+    brackets = []
     last_name = None
     while i < n:
         c = code[i]
@@ -81,16 +86,32 @@ def literals(code):
                     text.append(code[j])
                     j += 1
             if c == '"':
-                yield line, "".join(text), any(name in translated for name in calls), i, j + 1
+                argument = None
+                # Through the wrappers QStringLiteral("X") and the like, to the call they are in.
+                k = len(brackets) - 1
+                while k >= 0 and brackets[k][0] == "(" and brackets[k][1] in wrapper_names:
+                    k -= 1
+                if k >= 0 and brackets[k][0] == "(" and brackets[k][1]:
+                    argument = (brackets[k][1], brackets[k][2])
+                yield line, "".join(text), any(name in translated for name in calls), i, j + 1, argument
             i = j + 1
             last_name = None
-        elif c == "(":
-            calls.append(last_name)
+        elif c in "([{":
+            if c == "(":
+                calls.append(last_name)
+            brackets.append([c, last_name, 0])
             last_name = None
             i += 1
-        elif c == ")":
-            if calls:
+        elif c in ")]}":
+            if c == ")" and calls:
                 calls.pop()
+            if brackets:
+                brackets.pop()
+            i += 1
+        elif c == ",":
+            if brackets:
+                brackets[-1][2] += 1
+            last_name = None
             i += 1
         elif c == "#" and re.match(r"[ \t]*#[ \t]*include", code[code.rfind("\n", 0, i) + 1:i + 9]):
             # An #include's "file" is no literal.
@@ -115,6 +136,7 @@ key_calls = {"value", "set", "contains", "remove", "take", "insert", "find", "se
              "setObject", "removeObjectForKey", "entry", "writeDouble", "storedNumber", "storedText", "dictionaryValue",
              "arrayValue", "stringValue", "boolValue", "doubleValue", "floatValue", "intValue", "object", "string",
              "integer", "hasStoredValue"}
+wrapper_names = {"QStringLiteral", "QLatin1String", "QLatin1StringView", "QString", "QStringView", "QByteArrayLiteral", "QAnyStringView"}
 wrappers = re.compile(r"(?:QStringLiteral|QLatin1String|QString|QStringView|QByteArrayLiteral)\s*\(\s*$")
 
 
@@ -122,11 +144,34 @@ wrappers = re.compile(r"(?:QStringLiteral|QLatin1String|QString|QStringView|QByt
 # const char *name = "X", QLatin1String name("X")) or an entry of a std::pair.
 holders = re.compile(r"(?:\b(?:const|constexpr|static)\b[^;{}()]*\b\w+\s*(?:\[\s*\])?\s*=|"
                      r"\b(?:QString|QLatin1String|QLatin1StringView|QStringView|QByteArray)\s+\w+\s*[({]|"
-                     r"\bmake_pair\s*\(|\bpair\s*(?:<[^;]*>)?\s*[({])$")
+                     r"\bmake_pair\s*\(|\bpair\s*(?:<[^;]*>)?\s*[({]|\bpair\s*(?:<[^;]*>)?\s*\w+\s*(?:=\s*)?[({])$")
 
 
-def key_position(code, begin, end):
-    """Whether the literal stands where a key does ("key"), is held for one ("held"), or neither."""
+# The entry of a list a range-for walks: for (const char *key : {"X", "Y"}). The list before the
+# literal holds only literals, wrappers and commas.
+walked_list = re.compile(r"\bfor\s*\(\s*[^;(){}]*?[^:]:\s*\{(?:\s*(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*)?"
+                         r'(?:u8?|U|L)?"(?:\\.|[^"\\])*"\s*\)?\s*,)*\s*$')
+# The entry of a constant list named for keys: const QStringList keys = {"X", "Y"}, static const
+# char *volumeKeys[] = {...}. (A list of other words, a record's values or labels, is no key place.)
+held_list = re.compile(r"(?:\b(?:const|constexpr|static)\b[^;{}()]*\b\w*[kK]eys?\w*\s*(?:\[\s*\w*\s*\])?\s*=\s*\{|"
+                       r"\b(?:const|constexpr|static)\b[^;{}()=]*\b\w*[kK]eys?\w*\s*\{)"
+                       r'(?:\s*(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*)?(?:u8?|U|L)?"(?:\\.|[^"\\])*"\s*\)?\s*,)*\s*$')
+
+
+def key_position(code, begin, end, argument=None, local=None):
+    """Whether the literal stands where a key does ("key"), is held for one ("held"), or neither.
+    A function declared in the file itself is known by that declaration (a local helper may share
+    its name with another's)."""
+    if argument:
+        known = local if local is not None and argument[0] in local else key_parameters
+        if argument[1] in known.get(argument[0], ()):
+            return "key"
+    wide = code[max(0, begin - 600):begin]
+    wide = re.sub(r"(?:QStringLiteral|QLatin1String|QString|QStringView|QByteArrayLiteral)\s*\(\s*(?:u8?|U|L)?$", "", wide)
+    if walked_list.search(wide):
+        return "key"
+    if held_list.search(wide):
+        return "held"
     before = code[max(0, begin - 120):begin]
     # Inside QStringLiteral("X") and the like: look outside the wrapper, and past its ")" after.
     wrapped = wrappers.search(before)
@@ -186,6 +231,81 @@ def misspelt(text):
     return None
 
 
+# Functions with a parameter that takes a key (named "key", "toKey", "fromKey", ...), by name, with
+# the positions of those parameters, read from every declaration in the trees: a literal given there
+# is a key as much as one given to value() is. Parameters of a key's type only: a text, a view of
+# one, or a `const char *`.
+key_parameters = {}
+declared_in = {}  # path: the functions declared there, each with its key parameters' positions
+key_parameter = re.compile(r"(?:QString|QStringView|QLatin1String|QLatin1StringView|QAnyStringView|char)\b[\s&*]*(?:const\s*)?[\s&*]*\w*[kK]ey\s*(?:=.*)?$", re.S)
+declaration = re.compile(r"\b([A-Za-z_]\w*)\s*\(([^()]*(?:\([^()]*\)[^()]*)*)\)\s*(?:const\b\s*)?(?:override\b\s*|noexcept\b\s*)*[{;:]")
+
+
+def parameters(text):
+    """The parameters of a declaration's list, split at the commas outside <> and ()."""
+    depth, part, parts = 0, "", []
+    for c in text:
+        if c in "<(":
+            depth += 1
+        elif c in ">)":
+            depth -= 1
+        if c == "," and depth == 0:
+            parts.append(part)
+            part = ""
+        else:
+            part += c
+    parts.append(part)
+    return [p.strip() for p in parts]
+
+
+def strip_comments(code):
+    code = re.sub(r"//[^\n]*", "", code)
+    return re.sub(r"/\*.*?\*/", "", code, flags=re.S)
+
+
+sources = []
+for folder in folders:
+    start = os.path.join(top, folder)
+    if not os.path.isdir(start):
+        print(f"{folder}: no such folder", file=sys.stderr)
+        sys.exit(2)
+    for directory, subdirectories, names in os.walk(start):
+        subdirectories.sort()
+        for name in sorted(names):
+            if name.endswith((".h", ".cpp")):
+                sources.append(os.path.join(directory, name))
+for path in sources:
+    with open(path, encoding="utf-8") as source:
+        code = strip_comments(source.read())
+    local = declared_in.setdefault(path, {})
+    for match in declaration.finditer(code):
+        name, listed = match.groups()
+        if name in ("if", "for", "while", "switch", "return", "sizeof", "catch"):
+            continue
+        # A default text is a declaration's; a text passed on is a call's, and has no type before it.
+        listed = re.sub(r'"(?:\\.|[^"\\])*"', '""', listed)
+        listed = parameters(listed)
+        # A declaration names its parameters with their types; a call passes bare values.
+        if not all(" " in parameter.split("=")[0].strip() for parameter in listed if parameter):
+            continue
+        local.setdefault(name, set())
+        for position, parameter in enumerate(listed):
+            if key_parameter.search(parameter.split("=")[0].strip()):
+                key_parameters.setdefault(name, set()).add(position)
+                local[name].add(position)
+
+def visible(path, code):
+    """The functions declared in the file and in the headers it includes, with their key
+    parameters' positions: what a call there reaches, before any namesake elsewhere."""
+    seen = {}
+    for header in [path] + [os.path.join(top, root, included)
+                            for included in re.findall(r'^\s*#\s*include\s*"([^"]+)"', code, re.M)
+                            for root in ("Zymcore/Zymcore", "Mac/Classes")]:
+        for name, positions in declared_in.get(header, {}).items():
+            seen.setdefault(name, set()).update(positions)
+    return seen
+
+
 for folder in folders:
     start = os.path.join(top, folder)
     if not os.path.isdir(start):
@@ -211,10 +331,10 @@ for folder in folders:
                         exempt.add(below)
                         if lines[below - 1].rstrip().endswith(";"):
                             break
-            for number, text, words, begin, end in literals(code):
+            for number, text, words, begin, end, argument in literals(code):
                 if words or number in exempt:
                     continue
-                place = key_position(code, begin, end)
+                place = key_position(code, begin, end, argument, visible(path, code))
                 if place is None:
                     continue
                 where = f"{os.path.relpath(path, top)}:{number}"

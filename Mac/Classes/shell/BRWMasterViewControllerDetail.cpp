@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The source list's composition of pages: the chosen row's identifier alone decides which lists,
 // editors and containers make the page shown in the detail area.
+#include "calculations/BRWRecordKeys.h"
 #include "shell/BRWMasterViewController.h"
 #include "shell/SourceListView.h"
 
@@ -83,7 +84,7 @@ BRWIngredientMasterViewController *ingredientList(
 template <class Editor> LibraryPage inventoryPage(BRWWindowController *window, const QString &type)
 {
     auto *list = new BRWInventoryMasterViewController(window);
-    list->setNameKey(QStringLiteral("Ingredient"));
+    list->setNameKey(BRWRecordKeys::Ingredient);
     list->setIngredientType(type);
     list->setModelClass(&BRWInventory::sharedInstance());
     auto *editor = new Editor(window);
@@ -94,24 +95,24 @@ template <class Editor> LibraryPage inventoryPage(BRWWindowController *window, c
 LibraryPage makeLibraryPage(BRWWindowController *window, const QString &identifier)
 {
     if (identifier == QLatin1String("ingredients*fermentables"))
-        return { ingredientList(window, &BRWFermentables::sharedInstance(), QStringLiteral("Ingredient"),
+        return { ingredientList(window, &BRWFermentables::sharedInstance(), BRWRecordKeys::Ingredient,
                      QStringLiteral("Fermentable")),
             itemEditor<BRWFermentableInsetViewController>(window, &BRWFermentables::sharedInstance()) };
     if (identifier == QLatin1String("ingredients*hops"))
         return { ingredientList(
-                     window, &BRWHops::sharedInstance(), QStringLiteral("Variety"), QStringLiteral("Hop")),
+                     window, &BRWHops::sharedInstance(), BRWRecordKeys::Variety, QStringLiteral("Hop")),
             itemEditor<BRWHopInsetViewController>(window, &BRWHops::sharedInstance()) };
     if (identifier == QLatin1String("ingredients*others"))
-        return { ingredientList(window, &BRWOtherIngredients::sharedInstance(), QStringLiteral("Ingredient"),
+        return { ingredientList(window, &BRWOtherIngredients::sharedInstance(), BRWRecordKeys::Ingredient,
                      QStringLiteral("Other")),
             itemEditor<BRWOtherIngredientInsetViewController>(
                 window, &BRWOtherIngredients::sharedInstance()) };
     if (identifier == QLatin1String("ingredients*yeasts"))
         return { ingredientList(
-                     window, &BRWYeasts::sharedInstance(), QStringLiteral("Name"), QStringLiteral("Yeast")),
+                     window, &BRWYeasts::sharedInstance(), BRWRecordKeys::Name, QStringLiteral("Yeast")),
             itemEditor<BRWYeastInsetViewController>(window, &BRWYeasts::sharedInstance()) };
     if (identifier == QLatin1String("ingredients*waters"))
-        return { ingredientList(window, &BRWWaters::sharedInstance(), QStringLiteral("Name"), QString()),
+        return { ingredientList(window, &BRWWaters::sharedInstance(), BRWRecordKeys::Name, QString()),
             itemEditor<BRWWaterInsetViewController>(window, &BRWWaters::sharedInstance()) };
     if (identifier == QLatin1String("inventory*fermentables"))
         return inventoryPage<BRWInventoryFermentablesInsetViewController>(

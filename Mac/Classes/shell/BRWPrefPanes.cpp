@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWPrefPanes.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/NotificationCenter.h"
@@ -69,16 +70,16 @@ QWidget *BRWPrefPanes::makeUnitsPane()
 {
     auto *pane = new QWidget;
     auto *form = new QFormLayout(pane);
-    choice(form, QStringLiteral("Volumes and weights:"), QStringLiteral("Units"),
+    choice(form, QStringLiteral("Volumes and weights:"), BRWRecordKeys::UnitsDefault,
         BRWPrefController::unitSystem());
     choice(form, QStringLiteral("Temperature:"), QStringLiteral("TemperatureUnit"),
         BRWPrefController::temperatures());
     choice(form, QStringLiteral("Gravity:"), QStringLiteral("GravityUnits"), BRWPrefController::gravitys());
     choice(form, QStringLiteral("Colour:"), QStringLiteral("ColorUnit"), BRWPrefController::colors());
-    choice(form, QStringLiteral("Colour formula:"), QStringLiteral("BeerColorFormula"),
+    choice(form, QStringLiteral("Colour formula:"), BRWRecordKeys::BeerColorFormulaDefault,
         BRWPrefController::colorFormulas());
-    number(form, QStringLiteral("Hydrometer calibration (˚C):"), QStringLiteral("HydrometerCalibrationTemp"),
-        BRWTypedQuantity::kCelsius, 1);
+    number(form, QStringLiteral("Hydrometer calibration (˚C):"),
+        BRWRecordKeys::HydrometerCalibrationTempDefault, BRWTypedQuantity::kCelsius, 1);
     return pane;
 }
 
@@ -87,19 +88,19 @@ QWidget *BRWPrefPanes::makeHopsPane()
     auto *pane = new QWidget;
     auto *form = new QFormLayout(pane);
     choice(form, QStringLiteral("Hop weights:"), QStringLiteral("HopUnits"), BRWPrefController::unitSystem());
-    choice(form, QStringLiteral("Bitterness formula:"), QStringLiteral("HopFormula"),
+    choice(form, QStringLiteral("Bitterness formula:"), BRWRecordKeys::HopFormulaDefault,
         BRWPrefController::hopFormulas());
     choice(
         form, QStringLiteral("New hop additions:"), QStringLiteral("HopForm"), BRWPrefController::hopForms());
-    number(form, QStringLiteral("Bagged whole hops:"), QStringLiteral("BaggedHopAdjustment"),
+    number(form, QStringLiteral("Bagged whole hops:"), BRWRecordKeys::BaggedHopAdjustmentDefault,
         BRWTypedQuantity::kHopFactor, 2);
-    number(form, QStringLiteral("Loose pellets:"), QStringLiteral("PelletHopAdjustment"),
+    number(form, QStringLiteral("Loose pellets:"), BRWRecordKeys::PelletHopAdjustmentDefault,
         BRWTypedQuantity::kHopFactor, 2);
-    number(form, QStringLiteral("Bagged pellets:"), QStringLiteral("BaggedPelletHopAdjustment"),
+    number(form, QStringLiteral("Bagged pellets:"), BRWRecordKeys::BaggedPelletHopAdjustmentDefault,
         BRWTypedQuantity::kHopFactor, 2);
-    number(form, QStringLiteral("Mash hops:"), QStringLiteral("MashHopAdjustment"),
+    number(form, QStringLiteral("Mash hops:"), BRWRecordKeys::MashHopAdjustmentDefault,
         BRWTypedQuantity::kHopFactor, 2);
-    number(form, QStringLiteral("First wort hops:"), QStringLiteral("FirstWortHopAdjustment"),
+    number(form, QStringLiteral("First wort hops:"), BRWRecordKeys::FirstWortHopAdjustmentDefault,
         BRWTypedQuantity::kHopFactor, 2);
     return pane;
 }

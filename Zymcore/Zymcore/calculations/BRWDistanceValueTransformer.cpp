@@ -2,6 +2,7 @@
 #include "calculations/BRWDistanceValueTransformer.h"
 
 #include "calculations/BRWQuantityText.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTypedNumber.h"
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
@@ -25,7 +26,7 @@ QString BRWDistanceValueTransformer::convertForDisplay(const Value &value)
     if (!read)
         return BRWQuantityText::unreadable();
     const double metres = *read;
-    if (BRWQuantityText::unitDefault("Units", 3) == 2)
+    if (BRWQuantityText::unitDefault(BRWRecordKeys::UnitsDefault, 3) == 2)
         return BRWQuantityText::withUnit(LocalizedNumbers::localizedStringFromFloat(float(metres), 1), " m");
     // Whole feet, written the same way in every locale; a stored figure too large to be feet
     // shows as one that cannot be read.
@@ -69,7 +70,7 @@ QString BRWDistanceValueTransformer::convertForStorage(const Value &value)
         metres = v / kFeetPerMetre;
         break;
     default:
-        metres = BRWQuantityText::unitDefault("Units", 3) == 2 ? v : v / kFeetPerMetre;
+        metres = BRWQuantityText::unitDefault(BRWRecordKeys::UnitsDefault, 3) == 2 ? v : v / kFeetPerMetre;
         break;
     }
     return BRWQuantityText::storedNumber(number.negative ? -metres : metres);

@@ -66,9 +66,9 @@ Value BRWQuantityText::storedValue(const QString &stored)
     return stored.isNull() ? Value() : Value(stored);
 }
 
-int BRWQuantityText::unitDefault(const char *key, int count)
+int BRWQuantityText::unitDefault(const QString &key, int count)
 {
-    const long long v = UserDefaults::standard().integer(QString::fromLatin1(key));
+    const long long v = UserDefaults::standard().integer(key);
     return v >= 0 && v < count ? static_cast<int>(v) : 0;
 }
 

@@ -47,7 +47,7 @@ public:
 
     // A unit default read now (never cached): "Units", "HopUnits", "GravityUnits",
     // "TemperatureUnit" or "ColorUnit". A value outside 0..count-1 reads as 0.
-    static int unitDefault(const char *key, int count);
+    static int unitDefault(const QString &key, int count);
 
     // The index among words of the unit word written after a number (BRWTypedNumber::Part::word):
     // kNoWord when none was written, kForeignWord when it is none of them (a unit of another kind,

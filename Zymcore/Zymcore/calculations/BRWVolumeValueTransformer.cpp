@@ -2,6 +2,7 @@
 #include "calculations/BRWVolumeValueTransformer.h"
 
 #include "calculations/BRWQuantityText.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTypedNumber.h"
 #include "calculations/BRWUnitConverter.h"
 #include "calculations/LocalizedNumbers.h"
@@ -88,7 +89,7 @@ QString BRWVolumeValueTransformer::convertForDisplay(const Value &value, const V
     const double ml = *read;
     // A reference that cannot be read leaves the volume to choose its own unit.
     const double size = BRWQuantityText::numberForDisplay(reference).value_or(ml);
-    switch (BRWQuantityText::unitDefault("Units", 3)) {
+    switch (BRWQuantityText::unitDefault(BRWRecordKeys::UnitsDefault, 3)) {
     case 1:
         if (size >= 1636592.4)
             return shown(ml / 163659.24, 2, " UK brl");
@@ -142,7 +143,7 @@ QString BRWVolumeValueTransformer::convertForStorage(const Value &value)
         return QStringLiteral("0.0");
     double ml = word >= 0 ? millilitres(kWordUnits[word], v) : 0.0;
     if (word < 0 || ml < 0.0001) {
-        switch (BRWQuantityText::unitDefault("Units", 3)) {
+        switch (BRWQuantityText::unitDefault(BRWRecordKeys::UnitsDefault, 3)) {
         case 1:
             ml = v < 25 ? millilitres(ImperialGallons, v) : millilitres(ImperialPints, v);
             break;

@@ -2,6 +2,7 @@
 #include "calculations/BRWWaterGrainValueTransformer.h"
 
 #include "calculations/BRWQuantityText.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
 
@@ -24,7 +25,7 @@ QString BRWWaterGrainValueTransformer::convertForDisplay(const Value &value)
         return BRWQuantityText::unreadable();
     const double litresPerKg = *read;
     using LocalizedNumbers::localizedStringFromFloat;
-    switch (BRWQuantityText::unitDefault("Units", 3)) {
+    switch (BRWQuantityText::unitDefault(BRWRecordKeys::UnitsDefault, 3)) {
     case 1:
         return BRWQuantityText::withUnit(
             localizedStringFromFloat(float(litresPerKg / kPintMl * kPoundG), 2), " pts/lb");
@@ -47,7 +48,9 @@ QString BRWWaterGrainValueTransformer::convertForStorage(const Value &value)
     const double v = typed->number.magnitude;
     int word = typed->word;
     if (word < 0)
-        word = 2 - BRWQuantityText::unitDefault("Units", 3); // US reads quarts, UK pints, metric l/kg
+        word = 2
+            - BRWQuantityText::unitDefault(
+                BRWRecordKeys::UnitsDefault, 3); // US reads quarts, UK pints, metric l/kg
     double litresPerKg = v;
     if (word == 1)
         litresPerKg = kPintMl * v / kPoundG;

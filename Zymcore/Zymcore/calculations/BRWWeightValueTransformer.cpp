@@ -2,6 +2,7 @@
 #include "calculations/BRWWeightValueTransformer.h"
 
 #include "calculations/BRWQuantityText.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTypedNumber.h"
 #include "calculations/BRWUnitConverter.h"
 #include "calculations/LocalizedNumbers.h"
@@ -99,7 +100,7 @@ Value BRWWeightValueTransformer::reverseTransformedValue(const Value &value) con
 
 int BRWWeightValueTransformer::weightUnits()
 {
-    return BRWQuantityText::unitDefault("Units", 3);
+    return BRWQuantityText::unitDefault(BRWRecordKeys::UnitsDefault, 3);
 }
 
 QString BRWWeightValueTransformer::convertForDisplay(const Value &value)

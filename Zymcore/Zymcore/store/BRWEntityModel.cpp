@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWEntityModel.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntity.h"
 #include "store/BRWStoreMigrations.h"
 
@@ -13,19 +14,19 @@ namespace
 
 using Type = StoreAttributeType;
 
-StoreAttribute text(const char *name, const char *key = "")
+StoreAttribute text(const char *name, const QString &key = QString())
 {
-    return { QString::fromLatin1(name), Type::String, QString::fromLatin1(key) };
+    return { QString::fromLatin1(name), Type::String, key };
 }
 
-StoreAttribute date(const char *name, const char *key = "")
+StoreAttribute date(const char *name, const QString &key = QString())
 {
-    return { QString::fromLatin1(name), Type::Date, QString::fromLatin1(key) };
+    return { QString::fromLatin1(name), Type::Date, key };
 }
 
-StoreAttribute integer(const char *name, const char *key = "")
+StoreAttribute integer(const char *name, const QString &key = QString())
 {
-    return { QString::fromLatin1(name), Type::Integer, QString::fromLatin1(key) };
+    return { QString::fromLatin1(name), Type::Integer, key };
 }
 
 // The archived recipes and batches: read from the file when asked for, so a library of thousands
@@ -51,7 +52,8 @@ StoreRelationship toOne(const char *name, const char *target, const char *invers
 // Every library item has an identity and a date of last change.
 std::vector<StoreAttribute> item(std::initializer_list<StoreAttribute> attributes)
 {
-    std::vector<StoreAttribute> all { text("uuid", "UUID"), date("dateLastModified", "DateLastModified") };
+    std::vector<StoreAttribute> all { text("uuid", BRWRecordKeys::UUID),
+        date("dateLastModified", BRWRecordKeys::DateLastModified) };
     all.insert(all.end(), attributes);
     return all;
 }
@@ -72,88 +74,110 @@ std::vector<StoreEntity> entities()
 {
     return {
         { "BRWFermentableEntity",
-            item({ text("name", "Ingredient"), text("extract", "Extract"), text("moisture", "Moisture"),
-                text("color", "Color"), text("isGrain", "IsGrain"), text("mustBeMashed", "MustBeMashed"),
-                text("ingredientDescription", "Description") }),
+            item({ text("name", BRWRecordKeys::Ingredient), text("extract", BRWRecordKeys::Extract),
+                text("moisture", BRWRecordKeys::Moisture), text("color", BRWRecordKeys::Color),
+                text("isGrain", BRWRecordKeys::IsGrain), text("mustBeMashed", BRWRecordKeys::MustBeMashed),
+                text("ingredientDescription", BRWRecordKeys::Description) }),
             {}, {} },
         { "BRWHopEntity",
-            item({ text("name", "Variety"), text("alpha", "Alpha"),
-                text("ingredientDescription", "Description") }),
+            item({ text("name", BRWRecordKeys::Variety), text("alpha", BRWRecordKeys::Alpha),
+                text("ingredientDescription", BRWRecordKeys::Description) }),
             {}, {} },
         { "BRWYeastEntity",
-            item({ text("name", "Name"), text("beerType", "BeerType"), text("yeastType", "YeastType"),
-                text("attenuation", "Attenuation"), text("ingredientDescription", "Description") }),
+            item({ text("name", BRWRecordKeys::Name), text("beerType", BRWRecordKeys::BeerType),
+                text("yeastType", BRWRecordKeys::YeastType), text("attenuation", BRWRecordKeys::Attenuation),
+                text("ingredientDescription", BRWRecordKeys::Description) }),
             {}, {} },
         { "BRWOtherIngredientEntity",
-            item({ text("name", "Ingredient"), text("ingredientDescription", "Description") }), {}, {} },
-        { "BRWWaterEntity",
-            item({ text("name", "Name"), text("notes", "Notes"), text("calcium", "Calcium"),
-                text("bicarbonate", "Carbonate"), text("chloride", "Chloride"),
-                text("magnesium", "Magnesium"), text("sodium", "Sodium"), text("sulfate", "Sulfate") }),
+            item({ text("name", BRWRecordKeys::Ingredient),
+                text("ingredientDescription", BRWRecordKeys::Description) }),
             {}, {} },
-        { "BRWStyleEntity", item({ text("name", "Name") }),
+        { "BRWWaterEntity",
+            item({ text("name", BRWRecordKeys::Name), text("notes", BRWRecordKeys::Notes),
+                text("calcium", BRWRecordKeys::Calcium), text("bicarbonate", BRWRecordKeys::Carbonate),
+                text("chloride", BRWRecordKeys::Chloride), text("magnesium", BRWRecordKeys::Magnesium),
+                text("sodium", BRWRecordKeys::Sodium), text("sulfate", BRWRecordKeys::Sulfate) }),
+            {}, {} },
+        { "BRWStyleEntity", item({ text("name", BRWRecordKeys::Name) }),
             { toMany("categories", "BRWStyleCategoryEntity", "style", Cascade) }, {} },
         { "BRWStyleCategoryEntity",
-            item({ text("name", "Name"), text("category", "Category"), text("type", "Type"),
-                text("carbonationVolumes", "CarbonationVolumes"), text("minOG", "MinOG"),
-                text("maxOG", "MaxOG"), text("minFG", "MinFG"), text("maxFG", "MaxFG"),
-                text("minIBU", "MinIBU"), text("maxIBU", "MaxIBU"), text("minColor", "MinColor"),
-                text("maxColor", "MaxColor"), text("minABV", "MinABV"), text("maxABV", "MaxABV") }),
+            item({ text("name", BRWRecordKeys::Name), text("category", BRWRecordKeys::Category),
+                text("type", BRWRecordKeys::Type),
+                text("carbonationVolumes", BRWRecordKeys::CarbonationVolumes),
+                text("minOG", BRWRecordKeys::MinOG), text("maxOG", BRWRecordKeys::MaxOG),
+                text("minFG", BRWRecordKeys::MinFG), text("maxFG", BRWRecordKeys::MaxFG),
+                text("minIBU", BRWRecordKeys::MinIBU), text("maxIBU", BRWRecordKeys::MaxIBU),
+                text("minColor", BRWRecordKeys::MinColor), text("maxColor", BRWRecordKeys::MaxColor),
+                text("minABV", BRWRecordKeys::MinABV), text("maxABV", BRWRecordKeys::MaxABV) }),
             { toOne("style", "BRWStyleEntity", "categories") }, {} },
         { "BRWProfileEntity",
-            item({ text("name", "ProfileName"), text("preBoilVolume", "PreBoilVolume"),
-                text("postBoilVolume", "PostBoilVolume"), text("volumeTransferred", "VolumeToFermenter"),
-                text("waterAdded", "VolumeWaterAdded"), text("volumeAtPitching", "VolumeAtPitching"),
-                text("finishedVolume", "FinishedBatchVolume"), text("recipeType", "PreferredRecipeType"),
-                text("mashScheduleUuid", "PreferredMashSchedule"),
-                text("spargeMethod", "PreferredSpargeMethod"), text("mtThermalMass", "MTThermalMass"),
-                text("waterGrainRatio", "WaterGrainRatio"), text("extractEfficiency", "ExtractEfficiency"),
-                text("boilDuration", "BoilDuration"), text("baseWaterUuid", "PreferredBaseWaterUUID"),
-                text("targetWaterUuid", "PreferredTargetWaterUUID") }),
+            item({ text("name", BRWRecordKeys::ProfileName),
+                text("preBoilVolume", BRWRecordKeys::PreBoilVolume),
+                text("postBoilVolume", BRWRecordKeys::PostBoilVolume),
+                text("volumeTransferred", BRWRecordKeys::VolumeToFermenter),
+                text("waterAdded", BRWRecordKeys::VolumeWaterAdded),
+                text("volumeAtPitching", BRWRecordKeys::VolumeAtPitching),
+                text("finishedVolume", BRWRecordKeys::FinishedBatchVolume),
+                text("recipeType", BRWRecordKeys::PreferredRecipeType),
+                text("mashScheduleUuid", BRWRecordKeys::PreferredMashSchedule),
+                text("spargeMethod", BRWRecordKeys::PreferredSpargeMethod),
+                text("mtThermalMass", BRWRecordKeys::MTThermalMass),
+                text("waterGrainRatio", BRWRecordKeys::WaterGrainRatio),
+                text("extractEfficiency", BRWRecordKeys::ExtractEfficiency),
+                text("boilDuration", BRWRecordKeys::BoilDuration),
+                text("baseWaterUuid", BRWRecordKeys::PreferredBaseWaterUUID),
+                text("targetWaterUuid", BRWRecordKeys::PreferredTargetWaterUUID) }),
             {}, {} },
-        { "BRWMashScheduleEntity", item({ text("name", "ScheduleName") }),
+        { "BRWMashScheduleEntity", item({ text("name", BRWRecordKeys::ScheduleName) }),
             { toMany("steps", "BRWMashStepEntity", "schedule", Cascade) }, {} },
         { "BRWMashStepEntity",
-            { text("uuid", "UUID"), text("name", "StepType"), text("temperature", "Temperature"),
-                text("duration", "Duration"), integer("index") },
+            { text("uuid", BRWRecordKeys::UUID), text("name", BRWRecordKeys::StepType),
+                text("temperature", BRWRecordKeys::Temperature), text("duration", BRWRecordKeys::Duration),
+                integer("index") },
             { toOne("schedule", "BRWMashScheduleEntity", "steps") }, {} },
         { "BRWInventoryEntity",
-            item({ text("name", "Ingredient"), text("ingredientType", "IngredientType"),
-                text("amountInStock", "AmountInStock"), text("amountOnOrder") }),
+            item({ text("name", BRWRecordKeys::Ingredient),
+                text("ingredientType", BRWRecordKeys::IngredientType),
+                text("amountInStock", BRWRecordKeys::AmountInStock), text("amountOnOrder") }),
             { toMany("batches", "BRWInventoryBatchEntity", "item", Cascade) }, {} },
         { "BRWInventoryBatchEntity",
-            { text("uuid", "UUID"), text("name", "BatchName"), text("ingredientType", "IngredientType"),
-                text("amountInStock", "AmountInStock"), text("cost", "Cost"),
-                date("deliveredOn", "DeliveredOn"), date("expiresOn", "ExpiresOn"),
-                text("extract", "Extract"), text("color", "Color"), text("alpha", "Alpha"),
-                text("hopForm", "Form"), integer("index") },
+            { text("uuid", BRWRecordKeys::UUID), text("name", BRWRecordKeys::BatchName),
+                text("ingredientType", BRWRecordKeys::IngredientType),
+                text("amountInStock", BRWRecordKeys::AmountInStock), text("cost", BRWRecordKeys::Cost),
+                date("deliveredOn", BRWRecordKeys::DeliveredOn), date("expiresOn", BRWRecordKeys::ExpiresOn),
+                text("extract", BRWRecordKeys::Extract), text("color", BRWRecordKeys::Color),
+                text("alpha", BRWRecordKeys::Alpha), text("hopForm", BRWRecordKeys::Form), integer("index") },
             { toOne("item", "BRWInventoryEntity", "batches") }, {} },
         { "BRWSupplierEntity",
-            item({ text("name", "Name"), text("homepage", "Homepage"), text("email", "Email"),
-                text("location", "Location"), text("phone", "Phone") }),
+            item({ text("name", BRWRecordKeys::Name), text("homepage", BRWRecordKeys::Homepage),
+                text("email", BRWRecordKeys::Email), text("location", BRWRecordKeys::Location),
+                text("phone", BRWRecordKeys::Phone) }),
             {}, {} },
         { "BRWOrderEntity",
-            item({ text("name", "Name"), date("orderDate", "OrderDate"), date("deliveryDate", "DeliveryDate"),
-                text("notes", "Notes"), text("supplierUuid", "SupplierUUID"),
-                text("supplierName", "SupplierName") }),
+            item({ text("name", BRWRecordKeys::Name), date("orderDate", BRWRecordKeys::OrderDate),
+                date("deliveryDate", BRWRecordKeys::DeliveryDate), text("notes", BRWRecordKeys::Notes),
+                text("supplierUuid", BRWRecordKeys::SupplierUUID),
+                text("supplierName", BRWRecordKeys::SupplierName) }),
             { toMany("items", "BRWOrderItemEntity", "order", Cascade) }, {} },
         { "BRWOrderItemEntity",
-            item({ text("ingredientUuid", "IngredientUUID"), text("ingredientType", "IngredientType"),
-                text("amount", "Amount"), text("status", "Status"), text("cost", "Cost"),
-                text("extract", "Extract"), text("color", "Color"), text("alpha", "Alpha"),
-                text("hopForm", "Form") }),
+            item({ text("ingredientUuid", BRWRecordKeys::IngredientUUID),
+                text("ingredientType", BRWRecordKeys::IngredientType), text("amount", BRWRecordKeys::Amount),
+                text("status", BRWRecordKeys::Status), text("cost", BRWRecordKeys::Cost),
+                text("extract", BRWRecordKeys::Extract), text("color", BRWRecordKeys::Color),
+                text("alpha", BRWRecordKeys::Alpha), text("hopForm", BRWRecordKeys::Form) }),
             { toOne("order", "BRWOrderEntity", "items") }, {} },
-        { "BRWRecipeEntity", item({ text("name", "RecipeTitle"), data("data") }),
+        { "BRWRecipeEntity", item({ text("name", BRWRecordKeys::RecipeTitle), data("data") }),
             { toMany("batches", "BRWRecipeBatchEntity", "recipe"),
                 toMany("groups", "BRWGroupEntity", "recipes"), toMany("images", "BRWImageEntity", "recipe") },
             {}, { Listing, WithoutData } },
         { "BRWRecipeBatchEntity",
-            item({ text("name", "BatchTitle"), date("dateBrewed", "DateBrewed"), data("data"),
-                integer("index") }),
+            item({ text("name", BRWRecordKeys::BatchTitle), date("dateBrewed", BRWRecordKeys::DateBrewed),
+                data("data"), integer("index") }),
             { toOne("recipe", "BRWRecipeEntity", "batches"),
                 toMany("images", "BRWImageEntity", "recipeBatch") },
             {}, { WithoutData } },
-        { "BRWGroupEntity", item({ text("name", "GroupName"), text("type", "Type") }),
+        { "BRWGroupEntity",
+            item({ text("name", BRWRecordKeys::GroupName), text("type", BRWRecordKeys::Type) }),
             { toMany("recipes", "BRWRecipeEntity", "groups") }, {} },
         { "BRWImageEntity", item({ integer("index") }),
             { toOne("recipe", "BRWRecipeEntity", "images"),

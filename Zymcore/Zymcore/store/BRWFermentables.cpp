@@ -12,7 +12,7 @@ BRWFermentables &BRWFermentables::sharedInstance()
 
 BRWFermentables::BRWFermentables()
 {
-    setNameKeyInRecords(QStringLiteral("Ingredient"));
+    setNameKeyInRecords(BRWRecordKeys::Ingredient);
 }
 
 void BRWFermentables::prepareNewItem(Value &item)

@@ -12,7 +12,7 @@ BRWHops &BRWHops::sharedInstance()
 
 BRWHops::BRWHops()
 {
-    setNameKeyInRecords(QStringLiteral("Variety"));
+    setNameKeyInRecords(BRWRecordKeys::Variety);
 }
 
 void BRWHops::prepareNewItem(Value &item)

@@ -39,7 +39,7 @@ BRWInventory &BRWInventory::sharedInstance()
 
 BRWInventory::BRWInventory()
 {
-    setNameKeyInRecords(QStringLiteral("Ingredient"));
+    setNameKeyInRecords(BRWRecordKeys::Ingredient);
 }
 
 void BRWInventory::prepareNewItem(Value &)
@@ -211,9 +211,8 @@ Value BRWInventory::addBatchToItemWithUUID(const QString &uuid)
     lot.set(BRWRecordKeys::ExpiresOn, Value::date(now.dateValue() + lotLifetime));
     if (type == QLatin1String("Fermentable")) {
         const Value fermentable = BRWFermentables::sharedInstance().itemWithUUID(item->uuid());
-        for (const char *key : { "Extract", "Color" })
-            lot.set(QString::fromLatin1(key),
-                fermentable.isNull() ? Value(QStringLiteral("0.0")) : fermentable[key]);
+        for (const QString &key : { BRWRecordKeys::Extract, BRWRecordKeys::Color })
+            lot.set(key, fermentable.isNull() ? Value(QStringLiteral("0.0")) : fermentable[key]);
     } else if (type == QLatin1String("Hop")) {
         const Value hop = BRWHops::sharedInstance().itemWithUUID(item->uuid());
         lot.set(
@@ -352,14 +351,14 @@ Value BRWInventory::addOrderItem(const Value &orderItem, const QString &orderNam
     lot.set(BRWRecordKeys::IngredientType, orderItem[BRWRecordKeys::IngredientType]);
     lot.set(BRWRecordKeys::DeliveredOn, now);
     lot.set(BRWRecordKeys::ExpiresOn, Value::date(now.dateValue() + lotLifetime));
-    const char *const fermentableKeys[] = { "Extract", "Color" };
-    const char *const hopKeys[] = { "Alpha", "Form" };
+    const QString fermentableKeys[] = { BRWRecordKeys::Extract, BRWRecordKeys::Color };
+    const QString hopKeys[] = { BRWRecordKeys::Alpha, BRWRecordKeys::Form };
     if (type == QLatin1String("Fermentable"))
-        for (const char *key : fermentableKeys)
-            lot.set(QString::fromLatin1(key), orderItem[key]);
+        for (const QString &key : fermentableKeys)
+            lot.set(key, orderItem[key]);
     if (type == QLatin1String("Hop"))
-        for (const char *key : hopKeys)
-            lot.set(QString::fromLatin1(key), orderItem[key]);
+        for (const QString &key : hopKeys)
+            lot.set(key, orderItem[key]);
     // Keys the order item does not hold stay out of the lot.
     for (const QString &key : lot.keys())
         if (lot[key].isNull())

@@ -34,7 +34,7 @@ BRWMashSchedules &BRWMashSchedules::sharedInstance()
 
 BRWMashSchedules::BRWMashSchedules()
 {
-    setNameKeyInRecords(QStringLiteral("ScheduleName"));
+    setNameKeyInRecords(BRWRecordKeys::ScheduleName);
 }
 
 void BRWMashSchedules::prepareNewItem(Value &item)

@@ -31,11 +31,11 @@ void BRWMashStepEntity::updateWithDictionaryRepresentation(const Value &dictiona
     setName(text(dictionary[BRWRecordKeys::StepType]));
     setUuid(uuidOrNew(dictionary[BRWRecordKeys::UUID]));
     // Both are kept as the text given, only when present (a number as its "%f" text).
-    for (const char *key : { "Duration", "Temperature" }) {
+    for (const QString &key : { BRWRecordKeys::Duration, BRWRecordKeys::Temperature }) {
         const Value v = dictionary[key];
         if (v.isString())
-            setValue(QString::fromLatin1(key).toLower(), v);
+            setValue(key.toLower(), v);
         else if (v.isNumber())
-            setValue(QString::fromLatin1(key).toLower(), numberText(v));
+            setValue(key.toLower(), numberText(v));
     }
 }

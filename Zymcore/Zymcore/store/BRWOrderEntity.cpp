@@ -27,9 +27,9 @@ void BRWOrderEntity::updateWithDictionaryRepresentation(const Value &dictionary,
     setUuid(uuidOrNew(dictionary[BRWRecordKeys::UUID]));
     setName(text(dictionary[BRWRecordKeys::Name]));
     setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
-    for (const char *key : { "OrderDate", "DeliveryDate" }) {
+    for (const QString &key : { BRWRecordKeys::OrderDate, BRWRecordKeys::DeliveryDate }) {
         const Value v = dictionary[key];
-        QString attribute = QString::fromLatin1(key);
+        QString attribute = key;
         attribute[0] = attribute[0].toLower();
         setValue(attribute, v.isDate() ? v : Value());
     }

@@ -43,7 +43,7 @@ void BRWOrderItemEntity::updateWithDictionaryRepresentation(const Value &diction
     BRWStoreSeams::correctForSerialization(dictionary);
     setUuid(uuidOrNew(dictionary[BRWRecordKeys::UUID]));
     setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
-    for (const char *key : { "IngredientUUID", "Status" }) {
+    for (const QString &key : { BRWRecordKeys::IngredientUUID, BRWRecordKeys::Status }) {
         const Value v = dictionary[key];
         QString attribute
             = key == QLatin1String("Status") ? QStringLiteral("status") : QStringLiteral("ingredientUuid");

@@ -16,7 +16,7 @@ BRWOrders &BRWOrders::sharedInstance()
 
 BRWOrders::BRWOrders()
 {
-    setNameKeyInRecords(QStringLiteral("Name"));
+    setNameKeyInRecords(BRWRecordKeys::Name);
 }
 
 void BRWOrders::prepareNewItem(Value &item)

@@ -88,9 +88,9 @@ Value BRWOrders::newOrderItem(
     item.set(BRWRecordKeys::Status, Value(QStringLiteral("OnOrder")));
     if (ingredientType == QLatin1String("Fermentable")) {
         const Value fermentable = BRWFermentables::sharedInstance().itemWithUUID(ingredientUUID);
-        for (const char *key : { "Color", "Extract" }) {
+        for (const QString &key : { BRWRecordKeys::Color, BRWRecordKeys::Extract }) {
             const Value v = fermentable[key];
-            item.set(QString::fromLatin1(key), v.isNull() ? Value(QStringLiteral("0")) : v);
+            item.set(key, v.isNull() ? Value(QStringLiteral("0")) : v);
         }
     } else if (ingredientType == QLatin1String("Hop")) {
         const Value alpha = BRWHops::sharedInstance().itemWithUUID(ingredientUUID)[BRWRecordKeys::Alpha];

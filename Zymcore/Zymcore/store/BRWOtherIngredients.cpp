@@ -12,7 +12,7 @@ BRWOtherIngredients &BRWOtherIngredients::sharedInstance()
 
 BRWOtherIngredients::BRWOtherIngredients()
 {
-    setNameKeyInRecords(QStringLiteral("Ingredient"));
+    setNameKeyInRecords(BRWRecordKeys::Ingredient);
 }
 
 void BRWOtherIngredients::prepareNewItem(Value &item)

@@ -56,9 +56,10 @@ QString firstWaterUUID(StoreContext *context)
 Value BRWProfileEntity::dictionaryRepresentation() const
 {
     Value dictionary = BRWEntity::dictionaryRepresentation();
-    for (const char *key : { "PreferredBaseWaterUUID", "PreferredTargetWaterUUID" }) {
-        if (!dictionary.contains(QString::fromLatin1(key)))
-            dictionary.set(QString::fromLatin1(key), Value(firstWaterUUID(context())));
+    for (const QString &key :
+        { BRWRecordKeys::PreferredBaseWaterUUID, BRWRecordKeys::PreferredTargetWaterUUID }) {
+        if (!dictionary.contains(key))
+            dictionary.set(key, Value(firstWaterUUID(context())));
     }
     return dictionary;
 }

@@ -21,8 +21,9 @@ struct KeyPair {
 
 const QString defaultProfileKey = QStringLiteral("UUIDForDefaultProfile");
 
-const char *const volumeKeys[] = { "PreBoilVolume", "PostBoilVolume", "VolumeToFermenter", "VolumeWaterAdded",
-    "VolumeAtPitching", "FinishedBatchVolume" };
+const QString *const volumeKeys[] = { &BRWRecordKeys::PreBoilVolume, &BRWRecordKeys::PostBoilVolume,
+    &BRWRecordKeys::VolumeToFermenter, &BRWRecordKeys::VolumeWaterAdded, &BRWRecordKeys::VolumeAtPitching,
+    &BRWRecordKeys::FinishedBatchVolume };
 
 // Sets or removes the key, as a fresh copy of the value.
 void copyValue(Value &to, const QString &toKey, const Value &from, const QString &fromKey)
@@ -57,7 +58,7 @@ BRWProfiles &BRWProfiles::sharedInstance()
 
 BRWProfiles::BRWProfiles()
 {
-    setNameKeyInRecords(QStringLiteral("ProfileName"));
+    setNameKeyInRecords(BRWRecordKeys::ProfileName);
 }
 
 void BRWProfiles::writeNewProfileValues(Value &item)
@@ -178,8 +179,8 @@ void BRWProfiles::updateRecipe(Value &recipe, const Value &profile)
         recipe.set(pair.first, Value(uuid));
     }
 
-    copyValue(recipe, QStringLiteral("MashEfficiency"), profile, QStringLiteral("ExtractEfficiency"));
-    copyValue(recipe, QStringLiteral("BoilDuration"), profile, QStringLiteral("BoilDuration"));
+    copyValue(recipe, BRWRecordKeys::MashEfficiency, profile, BRWRecordKeys::ExtractEfficiency);
+    copyValue(recipe, BRWRecordKeys::BoilDuration, profile, BRWRecordKeys::BoilDuration);
 }
 
 void BRWProfiles::updateProfile(Value &profile, const Value &recipe)
@@ -197,15 +198,15 @@ void BRWProfiles::updateProfile(Value &profile, const Value &recipe)
     for (const auto &pair : pairs)
         copyValue(profile, pair.first, copy, pair.second);
     if (copy.contains(BRWRecordKeys::BaseWaterProfileUsedUUID))
-        copyValue(profile, QStringLiteral("PreferredBaseWaterUUID"), copy,
-            QStringLiteral("BaseWaterProfileUsedUUID"));
+        copyValue(
+            profile, BRWRecordKeys::PreferredBaseWaterUUID, copy, BRWRecordKeys::BaseWaterProfileUsedUUID);
     if (copy.contains(BRWRecordKeys::TargetWaterProfileUsedUUID))
-        copyValue(profile, QStringLiteral("PreferredTargetWaterUUID"), copy,
-            QStringLiteral("TargetWaterProfileUsedUUID"));
-    copyValue(profile, QStringLiteral("PreferredMashSchedule"), copy[BRWRecordKeys::MashSchedule],
-        QStringLiteral("UUID"));
-    copyValue(profile, QStringLiteral("BoilDuration"), copy, QStringLiteral("BoilDuration"));
-    copyValue(profile, QStringLiteral("ExtractEfficiency"), copy, QStringLiteral("MashEfficiency"));
+        copyValue(profile, BRWRecordKeys::PreferredTargetWaterUUID, copy,
+            BRWRecordKeys::TargetWaterProfileUsedUUID);
+    copyValue(profile, BRWRecordKeys::PreferredMashSchedule, copy[BRWRecordKeys::MashSchedule],
+        BRWRecordKeys::UUID);
+    copyValue(profile, BRWRecordKeys::BoilDuration, copy, BRWRecordKeys::BoilDuration);
+    copyValue(profile, BRWRecordKeys::ExtractEfficiency, copy, BRWRecordKeys::MashEfficiency);
 }
 
 bool BRWProfiles::volumeSimilarForKey(const QString &key, const Value &profile, const Value &other)
@@ -221,8 +222,8 @@ bool BRWProfiles::isProfile(const Value &profile, const Value &other)
     const Value b = other[BRWRecordKeys::UUID];
     if (!a.isString() || !b.isString() || a.toString() != b.toString())
         return false;
-    for (const char *key : volumeKeys)
-        if (!volumeSimilarForKey(QString::fromLatin1(key), profile, other))
+    for (const QString *key : volumeKeys)
+        if (!volumeSimilarForKey(*key, profile, other))
             return false;
     return true;
 }

@@ -94,9 +94,10 @@ Value BRWStyles::noChosenStyle()
         { BRWRecordKeys::Category, QString() },
         { BRWRecordKeys::Type, QStringLiteral(" None") },
     });
-    for (const char *key : { "CarbonationVolumes", "MinOG", "MaxOG", "MinFG", "MaxFG", "MinIBU", "MaxIBU",
-             "MinColor", "MaxColor", "MinABV", "MaxABV" })
-        style.set(QString::fromLatin1(key), QStringLiteral("0"));
+    for (const QString &key : { BRWRecordKeys::CarbonationVolumes, BRWRecordKeys::MinOG, BRWRecordKeys::MaxOG,
+             BRWRecordKeys::MinFG, BRWRecordKeys::MaxFG, BRWRecordKeys::MinIBU, BRWRecordKeys::MaxIBU,
+             BRWRecordKeys::MinColor, BRWRecordKeys::MaxColor, BRWRecordKeys::MinABV, BRWRecordKeys::MaxABV })
+        style.set(key, QStringLiteral("0"));
     style.setMutable(false);
     return style;
 }
@@ -218,7 +219,7 @@ Value BRWStyles::styleWithNameMostSimilarToString(const QString &text, int guide
     const Value styles = stylesOf(guidelines);
     if (!styles.isArray() || styles.isEmpty())
         return {};
-    const long long index = indexOfMostSimilarObjectToString(text, styles, QStringLiteral("Name"));
+    const long long index = indexOfMostSimilarObjectToString(text, styles, BRWRecordKeys::Name);
     if (index < 0 || index >= styles.size())
         return {};
     return styles[static_cast<int>(index)];

@@ -16,8 +16,9 @@ void BRWSupplierEntity::updateWithDictionaryRepresentation(const Value &dictiona
     setUuid(uuidOrNew(dictionary[BRWRecordKeys::UUID]));
     setName(text(dictionary[BRWRecordKeys::Name]));
     setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
-    for (const char *key : { "Homepage", "Email", "Location", "Phone" }) {
-        const QString attribute = QString::fromLatin1(key).toLower();
+    for (const QString &key :
+        { BRWRecordKeys::Homepage, BRWRecordKeys::Email, BRWRecordKeys::Location, BRWRecordKeys::Phone }) {
+        const QString attribute = key.toLower();
         const Value v = dictionary[key];
         setValue(attribute, v.isString() ? v : Value());
     }

@@ -12,12 +12,13 @@ BRWSuppliers &BRWSuppliers::sharedInstance()
 
 BRWSuppliers::BRWSuppliers()
 {
-    setNameKeyInRecords(QStringLiteral("Name"));
+    setNameKeyInRecords(BRWRecordKeys::Name);
 }
 
 void BRWSuppliers::prepareNewItem(Value &item)
 {
     item.set(BRWRecordKeys::Name, Value(localized("New Supplier")));
-    for (const char *key : { "Homepage", "Email", "Location", "Phone" })
-        item.set(QString::fromLatin1(key), Value(QString("")));
+    for (const QString &key :
+        { BRWRecordKeys::Homepage, BRWRecordKeys::Email, BRWRecordKeys::Location, BRWRecordKeys::Phone })
+        item.set(key, Value(QString("")));
 }

@@ -14,14 +14,15 @@ BRWWaters &BRWWaters::sharedInstance()
 
 BRWWaters::BRWWaters()
 {
-    setNameKeyInRecords(QStringLiteral("Name"));
+    setNameKeyInRecords(BRWRecordKeys::Name);
 }
 
 void BRWWaters::prepareNewItem(Value &item)
 {
     item.set(BRWRecordKeys::Name, Value(localized("New Water")));
-    for (const char *ion : { "Calcium", "Carbonate", "Chloride", "Magnesium", "Sodium", "Sulfate" })
-        item.set(QString::fromLatin1(ion), Value(NumberText::fromFloat(0)));
+    for (const QString &ion : { BRWRecordKeys::Calcium, BRWRecordKeys::Carbonate, BRWRecordKeys::Chloride,
+             BRWRecordKeys::Magnesium, BRWRecordKeys::Sodium, BRWRecordKeys::Sulfate })
+        item.set(ion, Value(NumberText::fromFloat(0)));
 }
 
 Value BRWWaters::waterWithName(const QString &name)

@@ -14,7 +14,7 @@ BRWYeasts &BRWYeasts::sharedInstance()
 
 BRWYeasts::BRWYeasts()
 {
-    setNameKeyInRecords(QStringLiteral("Name"));
+    setNameKeyInRecords(BRWRecordKeys::Name);
 }
 
 void BRWYeasts::prepareNewItem(Value &item)

@@ -93,7 +93,8 @@ std::optional<Value> deviceInfo(const Value &payload)
         || !isNonEmptyText(payload["CFBundleIdentifier"]))
         return std::nullopt;
     Value info = Value::dictionary();
-    for (const char *key : { "UUID", "CFBundleIdentifier", "CFBundleVersion", "RepositoryIdentity" })
+    for (const QString &key : { BRWRecordKeys::UUID, QStringLiteral("CFBundleIdentifier"),
+             QStringLiteral("CFBundleVersion"), QStringLiteral("RepositoryIdentity") })
         if (payload[key].isString())
             info.set(key, payload[key]);
     return info;

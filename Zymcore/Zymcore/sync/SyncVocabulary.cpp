@@ -43,8 +43,9 @@ constexpr LibraryNames kLibraries[BRWSyncDataStore::kLibraryCount] = {
 };
 
 // The keys under which the records of the exchange keep the name the brewer gave them.
-constexpr const char *kNameKeys[] = { "Name", "Ingredient", "Variety", "ProfileName", "ScheduleName",
-    "GroupName", "RecipeTitle", "BatchTitle" };
+constexpr const QString *kNameKeys[] = { &BRWRecordKeys::Name, &BRWRecordKeys::Ingredient,
+    &BRWRecordKeys::Variety, &BRWRecordKeys::ProfileName, &BRWRecordKeys::ScheduleName,
+    &BRWRecordKeys::GroupName, &BRWRecordKeys::RecipeTitle, &BRWRecordKeys::BatchTitle };
 } // namespace
 
 Value SyncVocabulary::distantPast()
@@ -72,8 +73,8 @@ QString SyncVocabulary::libraryName(int k)
 
 QString SyncVocabulary::itemDescription(const QString &noun, const Value &item)
 {
-    for (const char *key : kNameKeys) {
-        const Value name = item[QString::fromLatin1(key)];
+    for (const QString *key : kNameKeys) {
+        const Value name = item[*key];
         if (name.isString() && !name.toString().trimmed().isEmpty())
             return Localized_String(QStringLiteral("the %1 '%2'"))
                 .arg(Localized_String(noun), name.toString());

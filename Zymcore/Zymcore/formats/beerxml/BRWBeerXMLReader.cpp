@@ -238,7 +238,7 @@ Value readRecipe(Node recipe, QString &problem, QStringList &leftOut)
     copyChild(record, recipe, "AGE_TEMP", "AGE_TEMP");
     copyChild(record, recipe, "CARBONATION", BRWRecordKeys::CarbonationVolumes);
     // The bitterness the file states for the recipe, which tells how its hops were meant.
-    copyChild(record, recipe, "IBU", "IBU");
+    copyChild(record, recipe, "IBU", BRWRecordKeys::IBU);
     copyChild(record, recipe, "FORCED_CARBONATION", "FORCED_CARBONATION");
     const QString volume = converted(batchSize);
     for (const QString &key : { BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FinalWortVolume,

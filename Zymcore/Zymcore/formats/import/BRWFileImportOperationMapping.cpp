@@ -8,6 +8,7 @@
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
@@ -369,7 +370,7 @@ double expectedIBU(const Value &recipe, const BRWImportLibraries &libraries)
 void mapHopsAsTheFileMeansThem(Value recipe, const Value &parsed, const BRWImportLibraries &libraries)
 {
     const Value entries = parsed["HOPS"];
-    const double stated = NumberText::toDouble(text(parsed, "IBU"));
+    const double stated = NumberText::toDouble(text(parsed, BRWRecordKeys::IBU));
     const bool choose
         = stated > 0 && std::any_of(entries.items().begin(), entries.items().end(), isTimedAroma);
     Value boiled = choose ? recipe.mutableCopy() : Value();
