@@ -47,10 +47,10 @@ enum BRWExportFileType : qint32 {
 //
 // An import run (the import operations that follow each other on the queue) is saved in
 // portions: when its last import has finished, and after any file that brings the recipes stored
-// since the last save to saveAfterRecipes(). A save per file made a run slower the larger the store
-// (each save writes the store file and makes every list that shows the store reload); one save at
-// the end of a run of tens of thousands of recipes held every one of them in memory whole until
-// then, over a gigabyte. Each file is still stored whole or not at all, and is its own undo step.
+// since the last save to the portion's size (setSaveAfterRecipes). A save per file made a run slower the
+// larger the store (each save writes the store file and makes every list that shows the store reload); one
+// save at the end of a run of tens of thousands of recipes held every one of them in memory whole until then,
+// over a gigabyte. Each file is still stored whole or not at all, and is its own undo step.
 class BRWFileImportExportManager : public QObject
 {
     Q_OBJECT
