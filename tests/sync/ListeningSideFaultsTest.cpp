@@ -106,6 +106,23 @@ protected:
     {
         return waitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
     }
+    // Runs the Python handheld stand-in through a whole exchange, which both sides must finish
+    // within timeoutMs.
+    static testing::AssertionResult syncsWithPythonPeer(
+        quint16 port, const QStringList &arguments, int timeoutMs, NotificationLog &log)
+    {
+        QProcess python;
+        if (!runPythonPeer(python, port, arguments))
+            return testing::AssertionFailure() << "the Python handheld did not start";
+        if (!waitForExit(python, timeoutMs))
+            return testing::AssertionFailure() << "the Python handheld did not end in time";
+        const std::string peerLog = python.readAllStandardError().toStdString();
+        if (python.exitCode() != 0)
+            return testing::AssertionFailure() << "the Python handheld failed: " << peerLog;
+        if (!waitFor([&] { return log[BRWSyncSlaveDidFinish] == 1; }))
+            return testing::AssertionFailure() << "the desktop did not finish: " << peerLog;
+        return testing::AssertionSuccess();
+    }
 };
 
 } // namespace
@@ -119,12 +136,7 @@ TEST_F(ListeningSide, HandheldPeerSyncsATwentyThousandItemLibraryInOneFrame)
     fillStore();
     NotificationLog log;
     const quint16 port = startListening();
-    QProcess python;
-    ASSERT_TRUE(runPythonPeer(python, port, { "whole", "20000" }));
-    ASSERT_TRUE(waitForExit(python, 240000));
-    const QByteArray peerLog = python.readAllStandardError();
-    EXPECT_EQ(python.exitCode(), 0) << peerLog.toStdString();
-    ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidFinish] == 1; })) << peerLog.toStdString();
+    ASSERT_TRUE(syncsWithPythonPeer(port, { "whole", "20000" }, 240000, log));
     EXPECT_EQ(log[BRWSyncSlaveDidAbort] + log[BRWSyncSlaveDidError], 0);
     BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
     // A first exchange deletes nothing: the desktop's one malt stays, the 20,000 come.
@@ -157,12 +169,7 @@ TEST_F(ListeningSide, HandheldIsServedWhileSilentConnectionsWait)
         ASSERT_TRUE(waitFor([&] { return strangers.back()->state() == QAbstractSocket::ConnectedState; }));
     }
     SyncTest::settle(200); // the listening side takes each of them in
-    QProcess python;
-    ASSERT_TRUE(runPythonPeer(python, port, { "whole", "3" }));
-    ASSERT_TRUE(waitForExit(python, 15000));
-    const QByteArray peerLog = python.readAllStandardError();
-    EXPECT_EQ(python.exitCode(), 0) << peerLog.toStdString();
-    ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidFinish] == 1; })) << peerLog.toStdString();
+    ASSERT_TRUE(syncsWithPythonPeer(port, { "whole", "3" }, 15000, log));
     EXPECT_EQ(BRWSyncMainStore::sharedInstance().library(0).size(), 4);
 }
 
