@@ -149,8 +149,10 @@ void BRWSyncMainStore::rebuildObjectGraph(const Value &recipeIndex)
 
 bool BRWSyncMainStore::passesSanityTest()
 {
-    return !BRWFermentables::sharedInstance().summariesforAllItems().empty()
-        && !BRWRecipes::sharedInstance().summariesForAllRecipes().empty();
+    // Counted, not listed: the test asks only whether there is any, of thousands perhaps.
+    StoreContext *main = context();
+    return !BRWFermentables::sharedInstance().summariesforAllItems().empty() && main
+        && main->count(QStringLiteral("BRWRecipeEntity")) > 0;
 }
 
 bool BRWSyncMainStore::hasChanges()
