@@ -306,44 +306,36 @@ def visible(path, code):
     return seen
 
 
-for folder in folders:
-    start = os.path.join(top, folder)
-    if not os.path.isdir(start):
-        print(f"{folder}: no such folder", file=sys.stderr)
-        sys.exit(2)
-    for directory, subdirectories, names in os.walk(start):
-        subdirectories.sort()
-        for name in sorted(names):
-            path = os.path.join(directory, name)
-            if not name.endswith((".h", ".cpp")) or os.path.samefile(path, catalogue):
-                continue
-            with open(path, encoding="utf-8") as source:
-                code = source.read()
-            exempt = set()
-            lines = code.split("\n")
-            for number, line in enumerate(lines, 1):
-                if not re.search(r"//.*\bnot a record key\b", line):
-                    continue
-                exempt.add(number)
-                # A comment of its own covers the statement below it, to its ";".
-                if line.lstrip().startswith("//"):
-                    for below in range(number + 1, len(lines) + 1):
-                        exempt.add(below)
-                        if lines[below - 1].rstrip().endswith(";"):
-                            break
-            for number, text, words, begin, end, argument in literals(code):
-                if words or number in exempt:
-                    continue
-                place = key_position(code, begin, end, argument, visible(path, code))
-                if place is None:
-                    continue
-                where = f"{os.path.relpath(path, top)}:{number}"
-                if text in texts:
-                    print(f"{where}: \"{text}\" is BRWRecordKeys::{texts[text]}")
-                    status = 1
-                elif place == "key" and (meant := misspelt(text)):
-                    print(f"{where}: \"{text}\" is no key of the catalogue; BRWRecordKeys::{texts[meant]} is \"{meant}\"")
-                    status = 1
+for path in sources:
+    if os.path.samefile(path, catalogue):
+        continue
+    with open(path, encoding="utf-8") as source:
+        code = source.read()
+    exempt = set()
+    lines = code.split("\n")
+    for number, line in enumerate(lines, 1):
+        if not re.search(r"//.*\bnot a record key\b", line):
+            continue
+        exempt.add(number)
+        # A comment of its own covers the statement below it, to its ";".
+        if line.lstrip().startswith("//"):
+            for below in range(number + 1, len(lines) + 1):
+                exempt.add(below)
+                if lines[below - 1].rstrip().endswith(";"):
+                    break
+    for number, text, words, begin, end, argument in literals(code):
+        if words or number in exempt:
+            continue
+        place = key_position(code, begin, end, argument, visible(path, code))
+        if place is None:
+            continue
+        where = f"{os.path.relpath(path, top)}:{number}"
+        if text in texts:
+            print(f"{where}: \"{text}\" is BRWRecordKeys::{texts[text]}")
+            status = 1
+        elif place == "key" and (meant := misspelt(text)):
+            print(f"{where}: \"{text}\" is no key of the catalogue; BRWRecordKeys::{texts[meant]} is \"{meant}\"")
+            status = 1
 if status:
     print("a key above is spelt outside BRWRecordKeys.h or misspelt, or named twice in it", file=sys.stderr)
 else:
