@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordingStore.h"
 
+#include "formats/BRWFileImportExportManager.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "kit/Workspace.h"
 #include "platform/AlertService.h"
+#include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
 #include "shell/ImportHandOver.h"
 #include "shell/ImportPanel.h"
@@ -165,6 +167,33 @@ TEST_F(StartupTest, QuitStopsSyncBeforeSaving)
     delegate.applicationWillTerminate();
     EXPECT_EQ(
         store.calls.mid(1), (QStringList { QStringLiteral("stop sync"), QStringLiteral("save and close") }));
+}
+
+// A file still waiting when Quit came (which cancels every operation) is named as not imported:
+// in an alert after Quit from the menu, in the log only after a signal, which asks nothing.
+TEST_F(StartupTest, TheFilesAQuitLeftUnimportedAreNamedInAnAlertUnlessASignalQuit)
+{
+    for (const bool bySignal : { false, true }) {
+        SCOPED_TRACE(bySignal ? "signal" : "menu");
+        AlertService::clearRecorded();
+        RecordingStore store;
+        ZymoraAppDelegate delegate(store);
+        BRWFileImportExportManager::sharedInstance().importFilesAtURLS(
+            { QUrl::fromLocalFile(QStringLiteral("/tmp/Waiting.xml")) });
+        if (bySignal)
+            delegate.quitBySignal();
+        OperationQueue::mainQueue().cancelAllOperations();
+        delegate.applicationWillTerminate();
+        if (bySignal) {
+            EXPECT_TRUE(AlertService::recorded().isEmpty());
+        } else {
+            ASSERT_EQ(AlertService::recorded().size(), 1);
+            EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Some Files Were Not Imported"));
+            EXPECT_TRUE(
+                AlertService::recorded().first().message.endsWith(QStringLiteral("\n\n/tmp/Waiting.xml")));
+        }
+        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    }
 }
 
 TEST_F(StartupTest, FailedSaveShowsTheCriticalAlertWithTheSupportContact)

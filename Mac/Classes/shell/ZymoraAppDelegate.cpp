@@ -206,6 +206,8 @@ void ZymoraAppDelegate::applicationWillTerminate()
         for (const QString &path : notImported)
             names << QDir::toNativeSeparators(path);
         qWarning().noquote() << "Quit before these files were imported:" << names.join(QStringLiteral(", "));
+        if (m_quitBySignal)
+            return;
         AlertService::show(ProgramStrings::text(QStringLiteral("Some Files Were Not Imported")),
             ProgramStrings::text(
                 QStringLiteral("Zymora was quit before these files were imported. Everything "

@@ -61,6 +61,9 @@ public:
     void applicationDidBecomeActive();
     // Stops the sync listening side, then saves the store.
     void applicationWillTerminate();
+    // The quit comes from a signal (a logout, SIGTERM): it asks nothing, so the files it left
+    // unimported are named in the log only, never in an alert that would hold the quit up.
+    void quitBySignal() { m_quitBySignal = true; }
 
     // Claims the data folder before anything reads it; false after telling the user why (another
     // Zymora holds it, or it cannot be written), naming the files this program would have imported.
@@ -121,6 +124,7 @@ private:
     bool m_storeCreated = false;
     bool m_firstRunOffered = false;
     QStringList m_notImportedAtQuit;
+    bool m_quitBySignal = false;
     // The store was made by an earlier launch whose welcome offer was never answered.
     bool m_offerAgain = false;
     ImportRun m_importRun;

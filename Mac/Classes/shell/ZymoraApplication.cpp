@@ -259,7 +259,8 @@ int ZymoraApplication::run(int argc, char *argv[])
         &app, &QCoreApplication::aboutToQuit, &delegate, &ZymoraAppDelegate::applicationWillTerminate);
     // A logout ends the run as Quit does, keeping every window's place, but asks nothing: an
     // exchange still running is aborted and rolled back before the store is saved.
-    QuitSignals quitSignals([] {
+    QuitSignals quitSignals([&delegate] {
+        delegate.quitBySignal();
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window->isVisible())
                 window->hide();
