@@ -50,11 +50,11 @@ inline bool openStoreOf(int recipes)
         if (!QFile::copy(cache, storePath))
             return false;
     } else {
-        // The program's import of recipe store files, of at most 500 recipes each: an example
-        // recipe makes some 370 values, and a file may make no more than ValueBounds allows.
+        // The program's import of recipe store files, of 2,000 recipes each: an example recipe
+        // makes some 200 values, and a recipe store no more than ValueBounds allows a store list.
         const Value examples
             = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
-        constexpr int PerFile = 500;
+        constexpr int PerFile = 2'000;
         for (int first = 0; first < recipes; first += PerFile) {
             Value list = Value::array();
             for (int i = first; i < std::min(recipes, first + PerFile); ++i) {

@@ -96,7 +96,7 @@ void BM_ImportEarlierVersionFolder1000Recipes(benchmark::State &state)
     writeEarlierFolder(folder.path());
     for (auto _ : state) {
         for (const BRWEarlierVersionLists::List &list : BRWEarlierVersionLists::all()) {
-            const Value root = PropertyList::readFile(QDir(folder.path()).filePath(list.fileName()));
+            const Value root = PropertyList::readStoreListFile(QDir(folder.path()).filePath(list.fileName()));
             OperationQueue::mainQueue().addOperation(
                 list.library().importOperationForDictionary(root[list.name]));
         }

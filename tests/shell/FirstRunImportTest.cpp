@@ -6,6 +6,7 @@
 #include "kit/BRWDefaultsCatalogue.h"
 #include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
+#include "platform/Bundle.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -30,6 +31,13 @@ const QString HopUUID = QStringLiteral("E1000000-0000-4000-8000-000000000001");
 QString recipeUUID(int i)
 {
     return QStringLiteral("E2000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+}
+
+QByteArray sourceFile(const char *path)
+{
+    QFile file(QDir(qEnvironmentVariable("ZYMORA_SOURCE_DIR", QStringLiteral(ZYMORA_TEST_SOURCE_DIR)))
+                   .filePath(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class FirstRunImport : public testing::Test
@@ -149,20 +157,18 @@ TEST_F(FirstRunImport, UnreadableListsAreSkippedNamedAndLeaveTheStoreAsItWas)
 }
 
 // Lists that expand far beyond any brewer's data, by arrays sharing their children (binary) or by
-// sheer count (XML), are read within the import bound: skipped and named, with nothing stored.
+// a record of sheer count (XML), are read within the import bound: skipped and named, with nothing
+// stored.
 TEST_F(FirstRunImport, ListsBeyondTheImportBoundAreSkippedAndNamed)
 {
-    QFile sharedArrays(QDir(qEnvironmentVariable("ZYMORA_SOURCE_DIR", QStringLiteral(ZYMORA_TEST_SOURCE_DIR)))
-                           .filePath("tests/data/formats/shared-arrays.zmr"));
-    ASSERT_TRUE(sharedArrays.open(QIODevice::ReadOnly));
     const struct {
         const char *list;
         QByteArray bytes;
     } cases[] = {
-        { "Recipes", sharedArrays.readAll() },
+        { "Recipes", sourceFile("tests/data/formats/shared-arrays.zmr") },
         { "Hops",
-            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Hops</key><array>"
-                + QByteArray("<true/>").repeated(250'001) + "</array></dict></plist>" },
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Hops</key><dict><key>H</key><array>"
+                + QByteArray("<true/>").repeated(250'001) + "</array></dict></dict></plist>" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list);
@@ -186,6 +192,66 @@ TEST_F(FirstRunImport, ListsBeyondTheImportBoundAreSkippedAndNamed)
         if (QByteArray(c.list) == "Hops") {
             EXPECT_EQ(int(BRWHops::sharedInstance().allItems().size()), hopsBefore);
         }
+    }
+}
+
+// The earlier version kept every recipe in one file: a brewer's thousands of recipes come over
+// whole, while a recipe beyond what one may make, or a list blown up by shared arrays, is refused.
+TEST_F(FirstRunImport, AnEarlierRecipeListComesOverWholeWithEachRecipeHeldToTheBound)
+{
+    const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
+    ASSERT_EQ(examples.size(), 8);
+    // 1,500 recipes, one in eight with its batch: some 340,000 values, more than any other file
+    // may make.
+    Value many = Value::array();
+    for (int i = 0; i < 1'500; ++i) {
+        Value recipe = examples[i % 8].mutableCopy();
+        // Identities of their own, apart from the two recipes the other tests import.
+        recipe.set("UUID", recipeUUID(10'000 + i));
+        recipe.set("RecipeTitle", QStringLiteral("Old %1").arg(i));
+        for (int b = 0; b < recipe["Batches"].size(); ++b)
+            recipe["Batches"][b].set(
+                "UUID", QStringLiteral("E3000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+        many.append(recipe);
+    }
+    Value huge = examples[1].mutableCopy();
+    huge.set("UUID", recipeUUID(9'999));
+    Value notes = Value::array();
+    for (int i = 0; i < 250'000; ++i)
+        notes.append(Value(true));
+    huge.set("Notes", notes);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int imported;
+        QString reason;
+    } cases[] = {
+        { "1,500 recipes",
+            PropertyList::write(Value::dictionary({ { "Recipes", many } }), PropertyList::Format::XML), 1'500,
+            QString() },
+        { "a recipe of 250,300 values",
+            PropertyList::write(
+                Value::dictionary({ { "Recipes", Value::array({ huge }) } }), PropertyList::Format::Binary),
+            0,
+            "Recipes.plist: it is damaged (one of its records makes more than 250000 values, more than a "
+            "record may)" },
+        { "shared arrays of 2,272,651 values", sourceFile("fuzz/corpus/property_list_binary/shared-children"),
+            0, "Recipes.plist: it is damaged (it makes more than 450000 values, more than a list may)" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWholeFolder();
+        QFile list(folder.filePath("Recipes.plist"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(c.bytes);
+        list.close();
+        const int before = BRWCoreDataModel::sharedInstance().mainObjectContext()->count("BRWRecipeEntity");
+        finished = 0;
+        window->installFromFolder(folder.path());
+        ASSERT_TRUE(runImport());
+        EXPECT_EQ(BRWCoreDataModel::sharedInstance().mainObjectContext()->count("BRWRecipeEntity") - before,
+            c.imported);
+        EXPECT_EQ(window->skippedFiles(), c.reason.isEmpty() ? QStringList() : QStringList { c.reason });
     }
 }
 

@@ -45,7 +45,7 @@ Value readList(const QString &path, QString *reason, QStringList *cut)
         return Value();
     }
     QString error;
-    const Value root = PropertyList::readFile(path, &error);
+    const Value root = PropertyList::readStoreListFile(path, &error);
     if (!root.isDictionary()) {
         *reason
             = error.isEmpty() ? text("it is not a Zymora data file") : text("it is damaged (%1)").arg(error);

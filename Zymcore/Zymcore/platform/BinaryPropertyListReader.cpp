@@ -33,8 +33,8 @@ QString malformed(const char *what)
 
 } // namespace
 
-bool BinaryPropertyListReader::open(
-    const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error, Checks checks)
+bool BinaryPropertyListReader::open(const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error,
+    Checks checks, qint64 maxRecordValues)
 {
     m_bytes = bytes;
     m_objects.clear();
@@ -61,7 +61,7 @@ bool BinaryPropertyListReader::open(
         || count > (tableEnd - m_tableOffset) / quint64(offsetSize))
         return fail(error, malformed("offset table outside the data"));
     if (count > quint64(maxValues) || count > m_tableOffset - 8)
-        return fail(error, ValueBounds::tooManyValues());
+        return fail(error, ValueBounds::tooManyValuesFor(maxValues));
 
     m_strings.resize(count);
     m_stringDone.assign(count, 0);
@@ -74,7 +74,7 @@ bool BinaryPropertyListReader::open(
         if (!parseObjectAt(i, m_objects[i], error))
             return false;
     }
-    return checkGraph(maxDepth, maxValues, error);
+    return checkGraph(maxDepth, maxValues, maxRecordValues, error);
 }
 
 bool BinaryPropertyListReader::parseObjectAt(quint64 index, Object &object, QString *error) const
@@ -203,7 +203,8 @@ bool BinaryPropertyListReader::parseObject(quint64 offset, Object &object, QStri
 // Walks the graph from the top without recursion: a reference back to an object still being
 // walked is a cycle; each object is finished once with its height and the number of values it
 // expands to (a shared object counts at every reference).
-bool BinaryPropertyListReader::checkGraph(int maxDepth, qint64 maxValues, QString *error) const
+bool BinaryPropertyListReader::checkGraph(
+    int maxDepth, qint64 maxValues, qint64 maxRecordValues, QString *error) const
 {
     enum : uchar { Unseen, Active, Done };
     const quint64 count = m_objects.size();
@@ -246,11 +247,19 @@ bool BinaryPropertyListReader::checkGraph(int maxDepth, qint64 maxValues, QStrin
         if (h + 1 > maxDepth + 1)
             return fail(error, QStringLiteral("The property list is nested too deeply."));
         if (total > maxValues)
-            return fail(error, ValueBounds::tooManyValues());
+            return fail(error, ValueBounds::tooManyValuesFor(maxValues));
         height[frame.object] = h + 1;
         expanded[frame.object] = total;
         state[frame.object] = Done;
         stack.pop_back();
+    }
+    if (maxRecordValues < 0)
+        return true;
+    for (quint64 i = 0; i < refsOf(m_top); ++i) {
+        const quint64 list = child(m_top, i);
+        for (quint64 r = 0; r < refsOf(list); ++r)
+            if (expanded[child(list, r)] > maxRecordValues)
+                return fail(error, ValueBounds::tooManyRecordValues());
     }
     return true;
 }

@@ -27,8 +27,10 @@ public:
     enum class Kind : unsigned char { Null, Bool, Integer, Real, Date, Data, String, Uid, Array, Dictionary };
     enum class Checks : unsigned char { Whole, WhenReached };
 
+    // With maxRecordValues given, a Whole open() also holds each record (each object two
+    // references below the top: an element or entry of a container in the top) to it.
     bool open(const QByteArray &bytes, int maxDepth, qint64 maxValues, QString *error,
-        Checks checks = Checks::Whole);
+        Checks checks = Checks::Whole, qint64 maxRecordValues = -1);
     // What made an object reached after a WhenReached open() unreadable; empty while none was.
     QString malformation() const { return m_malformation; }
 
@@ -75,7 +77,7 @@ private:
     const Object &check(quint64 object) const;
     bool parseObjectAt(quint64 index, Object &object, QString *error) const;
     bool parseObject(quint64 offset, Object &object, QString *error) const;
-    bool checkGraph(int maxDepth, qint64 maxValues, QString *error) const;
+    bool checkGraph(int maxDepth, qint64 maxValues, qint64 maxRecordValues, QString *error) const;
     quint64 reference(quint64 at) const;
     bool toValue(quint64 object, int depth, Value &out, QString *error) const;
 

@@ -51,12 +51,26 @@ void setError(QString *error, const QString &message)
         *error = message;
 }
 
+bool readWhole(const QString &path, QByteArray *bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(
+            error, QStringLiteral("The file \"%1\" could not be opened: %2").arg(path, file.errorString()));
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
 class ToValue
 {
 public:
-    ToValue(const PropertyListDates &dates, qint64 maxValues)
+    ToValue(const PropertyListDates &dates, qint64 maxValues, const QString &tooMany, qint64 maxRecordValues)
         : m_dates(dates)
         , m_valuesLeft(maxValues)
+        , m_tooMany(tooMany)
+        , m_maxRecordValues(maxRecordValues)
     {
     }
 
@@ -65,7 +79,12 @@ public:
         if (depth > PropertyList::kMaxDepth)
             return failWith(QStringLiteral("The property list is nested too deeply."));
         if (--m_valuesLeft < 0)
-            return failWith(ValueBounds::tooManyValues());
+            return failWith(m_tooMany);
+        // A record is a value two levels below the root: a recipe of the root's recipe list.
+        if (depth == 2)
+            m_recordValuesLeft = m_maxRecordValues;
+        if (depth >= 2 && --m_recordValuesLeft < 0)
+            return failWith(ValueBounds::tooManyRecordValues());
         switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
@@ -163,6 +182,9 @@ private:
 
     const PropertyListDates &m_dates;
     qint64 m_valuesLeft;
+    const QString m_tooMany;
+    const qint64 m_maxRecordValues;
+    qint64 m_recordValuesLeft = 0;
 };
 
 class ToPlist
@@ -235,6 +257,12 @@ private:
 
 Value PropertyList::read(const QByteArray &bytes, QString *error)
 {
+    return read(bytes, error, kMaxExpandedValues, kMaxExpandedValues);
+}
+
+Value PropertyList::read(const QByteArray &bytes, QString *error, qint64 maxValues, qint64 maxRecordValues)
+{
+    const QString tooMany = ValueBounds::tooManyValuesFor(maxValues);
     if (bytes.isEmpty()) {
         setError(error, QStringLiteral("The property list is empty."));
         return Value();
@@ -245,15 +273,16 @@ Value PropertyList::read(const QByteArray &bytes, QString *error)
     }
     if (bytes.startsWith("bplist")) {
         BinaryPropertyListReader reader;
-        if (!reader.open(bytes, kMaxDepth, kMaxExpandedValues, error))
+        if (!reader.open(
+                bytes, kMaxDepth, maxValues, error, BinaryPropertyListReader::Checks::Whole, maxRecordValues))
             return Value();
         return reader.toValue(reader.top(), error);
     }
     // libplist builds its own tree of the whole text before a value is counted: a text with far
     // more tags than the bound allows values is refused unread. Each value takes at most four tags
     // (its key's opening and closing ones and its own two), and the header a few more.
-    if (bytes.count('<') > 4 * kMaxExpandedValues + 64) {
-        setError(error, ValueBounds::tooManyValues());
+    if (bytes.count('<') > 4 * maxValues + 64) {
+        setError(error, tooMany);
         return Value();
     }
     PropertyListDates dates(kMaxDepth);
@@ -271,7 +300,7 @@ Value PropertyList::read(const QByteArray &bytes, QString *error)
         return Value();
     }
     // XML shares nothing, so its values are those written out; the same bound holds for both.
-    ToValue converter(dates, kMaxExpandedValues);
+    ToValue converter(dates, maxValues, tooMany, maxRecordValues);
     Value result;
     if (!converter.convert(root, 0, result)) {
         setError(error, converter.error);
@@ -315,13 +344,16 @@ QByteArray PropertyList::write(const Value &root, Format format, QString *error)
 
 Value PropertyList::readFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(
-            error, QStringLiteral("The file \"%1\" could not be opened: %2").arg(path, file.errorString()));
-        return Value();
-    }
-    return read(file.readAll(), error);
+    QByteArray bytes;
+    return readWhole(path, &bytes, error) ? read(bytes, error) : Value();
+}
+
+Value PropertyList::readStoreListFile(const QString &path, QString *error)
+{
+    QByteArray bytes;
+    return readWhole(path, &bytes, error)
+        ? read(bytes, error, ValueBounds::kMaximumStoreListValues, kMaxExpandedValues)
+        : Value();
 }
 
 bool PropertyList::writeFile(const QString &path, const Value &root, Format format, QString *error)

@@ -48,6 +48,11 @@ public:
     static QByteArray write(const Value &root, Format format, QString *error = nullptr);
 
     static Value readFile(const QString &path, QString *error = nullptr);
+    // An earlier version's whole-store list (its recipes, a library list): each record, that is
+    // each element or entry of a container in the root, is held to kMaxExpandedValues and the
+    // whole list to ValueBounds::kMaximumStoreListValues. A list refused for either gives
+    // ValueBounds::tooManyRecordValues() or tooManyStoreListValues() as its message.
+    static Value readStoreListFile(const QString &path, QString *error = nullptr);
     // Writes to a temporary file beside the target and renames it over the target, so a failed
     // write never leaves a half-written file behind.
     static bool writeFile(const QString &path, const Value &root, Format format, QString *error = nullptr);
@@ -57,4 +62,7 @@ public:
     // True for a dictionary holding exactly the integer key "CF$UID".
     static bool isUid(const Value &value);
     static qint64 uidValue(const Value &value);
+
+private:
+    static Value read(const QByteArray &bytes, QString *error, qint64 maxValues, qint64 maxRecordValues);
 };

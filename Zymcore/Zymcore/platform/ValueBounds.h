@@ -27,4 +27,30 @@ inline QString tooManyValues()
     return QStringLiteral("it makes more than %1 values, more than a file may").arg(kMaximumValues);
 }
 
+// An earlier version's data folder keeps each of the brewer's lists whole in one file: every
+// recipe with its batches in one, every hop in another. Such a list is read with kMaximumValues
+// held to each of its records (each recipe, each hop) and this bound to the whole. Reading an XML
+// list costs some 660 bytes a value at its peak (the file's text twice, the XML parser's tree and
+// the value tree at once; measured on 1,000 and 5,000 example recipes, with and without a batch
+// each), and the import adds next to nothing, so 450,000 values keep it within 300 MB above the
+// program's own: some 2,300 recipes, or 950 with a batch each.
+inline constexpr qint64 kMaximumStoreListValues = 450'000;
+
+// The reasons a store list is refused for: the whole of it, or one record of it, too large.
+inline QString tooManyStoreListValues()
+{
+    return QStringLiteral("it makes more than %1 values, more than a list may").arg(kMaximumStoreListValues);
+}
+inline QString tooManyRecordValues()
+{
+    return QStringLiteral("one of its records makes more than %1 values, more than a record may")
+        .arg(kMaximumValues);
+}
+
+// The reason for input refused at the given one of the two whole bounds above.
+inline QString tooManyValuesFor(qint64 bound)
+{
+    return bound == kMaximumStoreListValues ? tooManyStoreListValues() : tooManyValues();
+}
+
 } // namespace ValueBounds

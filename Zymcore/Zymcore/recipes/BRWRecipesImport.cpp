@@ -47,7 +47,7 @@ void BRWRecipes::unbundleRecipesFrom(
     const QString &path, ProgressHandler progress, CompletionHandler completion)
 {
     QString error;
-    Value store = path.isEmpty() ? Value() : PropertyList::readFile(path, &error);
+    Value store = path.isEmpty() ? Value() : PropertyList::readStoreListFile(path, &error);
     if (!store.isDictionary()) {
         if (!error.isEmpty())
             qWarning() << "Cannot read the recipe store" << path << error;
