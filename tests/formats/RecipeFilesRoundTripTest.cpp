@@ -475,6 +475,11 @@ TEST_F(FormatsTest, BeerXMLFilesThatCannotBeReadSayWhy)
         { "cut short", whole.left(whole.indexOf("<FERMENTABLES/>") + 5),
             "Recipe \"Cut\": the file ends early" },
         { "cut inside the first tag", whole.left(whole.indexOf("<RECIPE>") + 4), "the file ends early" },
+        // Enough of it to read as a recipe, but its notes and all after them are gone.
+        { "cut inside its notes", whole.left(whole.indexOf("Brewed by") + 6),
+            "Recipe \"Cut\": the file ends early" },
+        { "cut between its records", whole.left(whole.indexOf("<NOTES>")),
+            "Recipe \"Cut\": the file ends early" },
         { "nested entities", bomb, "the file uses entities that expand too far" },
         { "nested entities named beyond ASCII", foreignBomb, "the file uses entities that expand too far" },
         { "BeerXML 2",

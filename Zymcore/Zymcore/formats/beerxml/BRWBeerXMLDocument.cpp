@@ -32,6 +32,7 @@ BRWBeerXMLDocument::BRWBeerXMLDocument(const BRWBeerXMLSource::Prepared &prepare
         | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
     m_problem = prepared.problem;
     m_endsEarly = prepared.endsEarly;
+    m_endsInsideRecipe = prepared.endsInsideRecipe;
     m_refersToExternalEntities = prepared.refersToExternalEntities;
     if (prepared.bytes.isEmpty() || prepared.bytes.size() > INT_MAX)
         return;

@@ -34,6 +34,8 @@ public:
     const QString &problem() const { return m_problem; }
     // The text stops inside its last RECIPES element: the file was cut short.
     bool endsEarly() const { return m_endsEarly; }
+    // ... and inside its last RECIPE, which therefore cannot be taken whole.
+    bool endsInsideRecipe() const { return m_endsInsideRecipe; }
     // The file names entities (or declarations) that live outside it, which are not read.
     bool refersToExternalEntities() const { return m_refersToExternalEntities; }
     Node rootElement() const;
@@ -53,5 +55,6 @@ private:
     _xmlDoc *m_doc = nullptr;
     QString m_problem;
     bool m_endsEarly = false;
+    bool m_endsInsideRecipe = false;
     bool m_refersToExternalEntities = false;
 };

@@ -425,9 +425,13 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
                           .arg(kMaximumRecordsPerRecipe);
         else
             record = readRecipe(recipe, problem, leftOut);
-        // The recipe the file stops in is missing whatever came after the cut, not one element.
-        if (!record.isDictionary() && document.endsEarly() && recipe == recipes.back())
+        // The recipe the file stops in is missing whatever came after the cut, even where what
+        // came before it reads as a recipe: it is never stored as if it were whole.
+        if (recipe == recipes.back()
+            && (document.endsInsideRecipe() || (!record.isDictionary() && document.endsEarly()))) {
+            record = Value();
             problem = Localized_String(QStringLiteral("the file ends early"));
+        }
         if (record.isDictionary()) {
             reading.recipes.append(record);
             for (const QString &each : leftOut)

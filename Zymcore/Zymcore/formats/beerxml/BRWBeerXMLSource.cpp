@@ -302,6 +302,20 @@ bool endsInsideRecipes(const QString &body)
     return text.back() != QLatin1Char('>') || text.lastIndexOf(QLatin1String("</RECIPES")) < opened;
 }
 
+// Whether the last RECIPE the text opens is never closed. Its name and first records may be
+// whole, but whatever followed the cut (hops, steps, notes) is missing from it.
+bool lastRecipeIsOpen(const QString &body)
+{
+    const QStringView text(body);
+    const qsizetype opened
+        = std::max(text.lastIndexOf(QLatin1String("<RECIPE>")), text.lastIndexOf(QLatin1String("<RECIPE ")));
+    if (opened < 0)
+        return false;
+    const qsizetype closed = std::max(
+        text.lastIndexOf(QLatin1String("</RECIPE>")), text.lastIndexOf(QLatin1String("</RECIPE ")));
+    return closed < opened;
+}
+
 } // namespace
 
 QByteArray BRWBeerXMLSource::escapeBareAmpersands(const QByteArray &text)
@@ -325,6 +339,7 @@ BRWBeerXMLSource::Prepared BRWBeerXMLSource::prepare(const QByteArray &bytes)
     const QString prolog = text.left(start);
     const QString body = text.mid(start);
     prepared.endsEarly = endsInsideRecipes(body);
+    prepared.endsInsideRecipe = prepared.endsEarly && lastRecipeIsOpen(body);
 
     const QHash<QByteArray, QByteArray> entities = declaredEntities(prolog);
     prepared.refersToExternalEntities = refersToExternalEntities(prolog);

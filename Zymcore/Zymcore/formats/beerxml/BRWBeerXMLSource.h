@@ -53,6 +53,7 @@ struct Prepared {
     QByteArray bytes; // ready for the parser; empty when the file is refused
     QString problem; // why it is refused
     bool endsEarly = false; // the text stops inside its last RECIPES element
+    bool endsInsideRecipe = false; // ... and inside its last RECIPE, which is missing the rest
     // The document type names an outside file or address for an entity or for its declarations;
     // it is never read (its references have no text), but the brewer is told.
     bool refersToExternalEntities = false;
