@@ -270,8 +270,9 @@ TEST(PropertyList, EveryReaderHoldsToOneBoundOnValues)
             ? KeyedUnarchiver::unarchivedValue(c.bytes, KeyedUnarchiver::valueClasses(), &error)
             : PropertyList::read(c.bytes, &error);
         EXPECT_EQ(!read.isNull(), c.reads) << c.name;
-        if (!c.reads)
+        if (!c.reads) {
             EXPECT_TRUE(error.contains(ValueBounds::tooManyValues())) << c.name << " " << error.toStdString();
+        }
     }
     // An empty dictionary is one value of the tree and eight of its archive: 20,000 archive and
     // read back, 60,000 are refused by the archiver itself.
@@ -282,8 +283,9 @@ TEST(PropertyList, EveryReaderHoldsToOneBoundOnValues)
         QString error;
         const QByteArray archive = KeyedArchiver::archivedData(tree, Format::Binary, &error);
         EXPECT_EQ(archive.isEmpty(), count > 20'000) << count;
-        if (!archive.isEmpty())
+        if (!archive.isEmpty()) {
             EXPECT_EQ(KeyedUnarchiver::unarchivedValue(archive).size(), count);
+        }
     }
 }
 
