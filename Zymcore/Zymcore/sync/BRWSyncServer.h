@@ -39,7 +39,7 @@
 // finished exchange, or bring back of what it deleted since, is kept as it is here, said in the log, and
 // noted in the record of the exchange (BRWSyncBaseline::Amendments); the exchange goes on. Identities that
 // name files or records must be canonical UUID text. Such a failure, and a final save that fails, end the
-// exchange with an abort whose notification carries failureReason().
+// exchange with an abort whose notification carries the reason.
 class BRWSyncServer : public QObject, public MTMessageBrokerDelegate, private BRWSyncRoleHost
 {
     Q_OBJECT
@@ -58,7 +58,6 @@ public:
     void startConversation();
     void abortSync();
 
-    MTMessageBroker *messageBroker() const { return m_broker.get(); }
     BRWSyncServerDelegate *delegate() const override { return m_delegate; }
     void setDelegate(BRWSyncServerDelegate *delegate) { m_delegate = delegate; }
     // This side started an exchange that has not ended yet.
@@ -72,8 +71,6 @@ public:
     bool openingFinished() const { return m_identified || m_ended; }
     // A whole message of the partner's has arrived: the connection is not a silent one.
     bool heardFromPartner() const { return m_heard; }
-    // Why the exchange failed (a misbehaving peer, a failed save); empty for a plain abort.
-    const QString &failureReason() const { return m_failureReason; }
     const Value &partnerInfo() const override { return m_partnerInfo; }
     const Value &partnerIndexes() const { return m_connecting.partnerIndexes(); }
     // The recipe index the exchange relinks by and the delete list it applies, as the role this

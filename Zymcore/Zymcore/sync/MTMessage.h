@@ -20,9 +20,7 @@ public:
     }
 
     qint32 tag() const { return m_tag; }
-    void setTag(qint32 tag) { m_tag = tag; }
     const std::optional<QByteArray> &dataContent() const { return m_dataContent; }
-    void setDataContent(std::optional<QByteArray> data) { m_dataContent = std::move(data); }
 
     // The archived object: "tag" inline, "dataContent" by reference ("$null" when absent).
     KeyedArchiver::Object encodeWithCoder() const;

@@ -7,24 +7,17 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
 
 Q_LOGGING_CATEGORY(lcBroker, "zymora.sync.broker")
 
 namespace
 {
-std::atomic<quint64> gMaximumFrameLength { MTMessageBroker::kDefaultMaximumFrameLength };
 constexpr qint64 kReadChunk = 1 << 20;
 } // namespace
 
 quint64 MTMessageBroker::maximumFrameLength()
 {
-    return gMaximumFrameLength.load();
-}
-
-void MTMessageBroker::setMaximumFrameLength(quint64 length)
-{
-    gMaximumFrameLength.store(length);
+    return kDefaultMaximumFrameLength;
 }
 
 quint64 MTMessageBroker::frameLengthLimit() const

@@ -56,9 +56,8 @@ public:
     const std::deque<MTMessage> &messageQueue() const { return m_messageQueue; }
     bool connectionLostUnexpectedly() const { return m_connectionLostUnexpectedly; }
 
-    // The largest body accepted; settable so tests need not send megabytes.
+    // The largest body accepted.
     static quint64 maximumFrameLength();
-    static void setMaximumFrameLength(quint64 length);
     // A tighter bound for this connection alone (0: none), for the frames read from now on.
     void setFrameLengthLimit(quint64 length) { m_frameLengthLimit = length; }
     quint64 frameLengthLimit() const;
