@@ -451,6 +451,7 @@ TEST_F(FormatsTest, BeerXMLFilesThatCannotBeReadSayWhy)
     const QByteArray whole = recipeDocument(
         "<NAME>Cut</NAME><TYPE>Extract</TYPE><BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>24</BOIL_SIZE>"
         "<YEASTS/><FERMENTABLES/><NOTES>Brewed by &brewer;.</NOTES>");
+    const QByteArray unnamed = recipeDocument("<TYPE>Extract</TYPE><YEASTS/><FERMENTABLES/>");
     const QByteArray declared
         = "<?xml version=\"1.0\"?>\n<!DOCTYPE RECIPES [<!ENTITY brewer \"Anna &amp; Ben\">]>\n";
     const QByteArray withEntity = declared + whole.mid(whole.indexOf("<RECIPES>"));
@@ -480,6 +481,8 @@ TEST_F(FormatsTest, BeerXMLFilesThatCannotBeReadSayWhy)
             "Recipe \"Cut\": the file ends early" },
         { "cut between its records", whole.left(whole.indexOf("<NOTES>")),
             "Recipe \"Cut\": the file ends early" },
+        { "cut, with no name", unnamed.left(unnamed.indexOf("<FERMENTABLES/>")),
+            "Recipe 1: the file ends early" },
         { "nested entities", bomb, "the file uses entities that expand too far" },
         { "nested entities named beyond ASCII", foreignBomb, "the file uses entities that expand too far" },
         { "BeerXML 2",

@@ -160,8 +160,8 @@ QString recipeLabel(Node recipe, int number)
 {
     const QString name = TextBounds::leftOf(
         Doc::textContent(Doc::child(recipe, "NAME")).trimmed(), TextBounds::kMaximumNameLength);
-    return name.isEmpty() ? Localized_String(QStringLiteral("recipe %1")).arg(number)
-                          : QStringLiteral("\"%1\"").arg(name);
+    // "Recipe 3: …" for the third recipe of the file when it has no name.
+    return name.isEmpty() ? QString::number(number) : QStringLiteral("\"%1\"").arg(name);
 }
 
 // The percent of the wort its equipment boils off in an hour (EVAP_RATE), or 0 when it states none.
