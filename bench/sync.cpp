@@ -132,6 +132,13 @@ void freshDesktopStore(const QTemporaryDir &home)
     BRWCoreDataModel::sharedInstance().mainObjectContext();
 }
 
+// A handheld as `pristine` was set up, its changes since committed, for one round.
+void copyHandheld(const MemorySyncStore &pristine, MemorySyncStore &pocket)
+{
+    pocket.working = pristine.saved.copy();
+    pocket.commitSetUp();
+}
+
 // The two ends of one connection over 127.0.0.1, each taken over by a broker: the connecting
 // side's first.
 std::pair<std::unique_ptr<MTMessageBroker>, std::unique_ptr<MTMessageBroker>> loopbackBrokers()
@@ -179,8 +186,7 @@ void BM_WholeFirstExchangeOverLoopback(benchmark::State &state)
         QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zymora-bench-sync-XXXXXX"));
         freshDesktopStore(home);
         MemorySyncStore pocket;
-        pocket.working = pristine.saved.copy();
-        pocket.commitSetUp();
+        copyHandheld(pristine, pocket);
         auto [toPocket, toDesktop] = loopbackBrokers();
         FirstExchange desktopSide;
         FirstExchange pocketSide;
@@ -302,8 +308,7 @@ void BM_HandheldOfManyRecipes(benchmark::State &state)
         QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zymora-bench-sync-XXXXXX"));
         freshDesktopStore(home);
         MemorySyncStore pocket;
-        pocket.working = pristine.saved.copy();
-        pocket.commitSetUp();
+        copyHandheld(pristine, pocket);
         DesktopSide desktop;
         HandheldSide handheld;
         QElapsedTimer clock;
