@@ -17,6 +17,7 @@
 #include "platform/NumberText.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "store/BRWCoreDataModel.h"
@@ -151,7 +152,7 @@ void BM_GravityReadingIntoThirtyAdditionBatch(benchmark::State &state)
     const QString recipe = thirtyAdditionRecipe();
     UserDefaults::standard().set(QStringLiteral("TemperatureUnit"), Value(2));
     static const QString batch
-        = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(recipe)["UUID"].toString();
+        = BRWRecipes::sharedInstance().batchCreation().addBatchToRecipeWithUUID(recipe)["UUID"].toString();
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(batch);
     auto *stats = editor.findChild<BRWActualStatsCellController *>();
@@ -184,7 +185,7 @@ void BM_AddTwelveMegapixelPicture(benchmark::State &state)
 {
     const QString recipe = thirtyAdditionRecipe();
     static const QString batch
-        = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(recipe)["UUID"].toString();
+        = BRWRecipes::sharedInstance().batchCreation().addBatchToRecipeWithUUID(recipe)["UUID"].toString();
     BRWItemEditorDetailViewController editor(nullptr);
     editor.setUuid(batch);
     auto *images = editor.findChild<BRWImagesCellController *>();

@@ -5,6 +5,7 @@
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
+#include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeSearchIndex.h"
@@ -154,7 +155,7 @@ void fillStore()
         auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
         entity->updateWithDictionaryRepresentation(copy);
         for (int b = 0; b < 2; ++b) {
-            Value batch = BRWRecipes::sharedInstance().emptyBatchFromStoredRecipe(
+            Value batch = BRWRecipes::sharedInstance().batchCreation().emptyBatchFromStoredRecipe(
                 copy, copy["RecipeTitle"].toString(), b);
             auto *batchEntity = context->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
             batchEntity->updateWithDictionaryRepresentation(batch);

@@ -4,6 +4,7 @@
 #include "calculations/DecimalPlaces.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 
@@ -21,7 +22,7 @@ void EditorFixture::SetUp()
     BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
     recipeUUID = recipes.createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString();
-    batchUUID = recipes.addBatchToRecipeWithUUID(recipeUUID)["UUID"].toString();
+    batchUUID = recipes.batchCreation().addBatchToRecipeWithUUID(recipeUUID)["UUID"].toString();
     ASSERT_FALSE(recipeUUID.isEmpty());
     ASSERT_FALSE(batchUUID.isEmpty());
 }

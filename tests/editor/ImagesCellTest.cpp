@@ -6,6 +6,7 @@
 #include "editor/BRWImagesCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
 #include "platform/UndoManager.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 #include "support/HostileFiles.h"
@@ -24,6 +25,8 @@ namespace
 class ImagesCell : public EditorFixture
 {
 protected:
+    BRWRecipeImages &images = BRWRecipes::sharedInstance().recipeImages();
+
     void SetUp() override
     {
         EditorFixture::SetUp();
@@ -49,9 +52,8 @@ protected:
     QStringList imageFiles() const
     {
         QStringList files;
-        for (const QString &uuid : BRWRecipes::sharedInstance().imageUUIDsForItemWithUUID(batchUUID))
-            files << BRWRecipes::sharedInstance().pathForLargeImageWithUUID(uuid)
-                  << BRWRecipes::sharedInstance().pathForThumbnailImageWithUUID(uuid);
+        for (const QString &uuid : images.imageUUIDsForItemWithUUID(batchUUID))
+            files << images.pathForLargeImageWithUUID(uuid) << images.pathForThumbnailImageWithUUID(uuid);
         return files;
     }
 
@@ -64,13 +66,12 @@ TEST_F(ImagesCell, APhotographIsStoredAtBothSizes)
 {
     EXPECT_EQ(cell->addImageFromFile(photo(1200, 900)), QString());
     ASSERT_EQ(cell->items().size(), 1);
-    BRWRecipes &library = BRWRecipes::sharedInstance();
-    EXPECT_EQ(library.largeImageWithUUID(cell->items()[0]).size(), QSize(600, 450));
-    EXPECT_EQ(library.thumbnailImageWithUUID(cell->items()[0]).size(), QSize(128, 96));
+    EXPECT_EQ(images.largeImageWithUUID(cell->items()[0]).size(), QSize(600, 450));
+    EXPECT_EQ(images.thumbnailImageWithUUID(cell->items()[0]).size(), QSize(128, 96));
     // A small picture is not enlarged.
     EXPECT_EQ(cell->addImageFromFile(photo(100, 50)), QString());
     ASSERT_EQ(cell->items().size(), 2);
-    EXPECT_EQ(library.largeImageWithUUID(cell->items()[1]).size(), QSize(100, 50));
+    EXPECT_EQ(images.largeImageWithUUID(cell->items()[1]).size(), QSize(100, 50));
 }
 
 TEST_F(ImagesCell, ALargePictureIsReadScaledDownAndOneBeyondTheBoundIsRefusedSayingIt)
@@ -83,7 +84,7 @@ TEST_F(ImagesCell, ALargePictureIsReadScaledDownAndOneBeyondTheBoundIsRefusedSay
     EXPECT_EQ(QImageReader::allocationLimit(), 8);
     QImageReader::setAllocationLimit(limit);
     ASSERT_EQ(cell->items().size(), 1);
-    EXPECT_EQ(BRWRecipes::sharedInstance().largeImageWithUUID(cell->items()[0]).size(), QSize(600, 450));
+    EXPECT_EQ(images.largeImageWithUUID(cell->items()[0]).size(), QSize(600, 450));
 
     // 20,000 x 7,000 is 140 megapixels: refused from its header, the bound said.
     QImage wide(20000, 7000, QImage::Format_Mono);
@@ -97,9 +98,9 @@ TEST_F(ImagesCell, ALargePictureIsReadScaledDownAndOneBeyondTheBoundIsRefusedSay
 
 TEST_F(ImagesCell, BadFilesAreRefusedWithAMessageAndLeaveNothing)
 {
-    const QString dataFolder = QFileInfo(BRWRecipes::sharedInstance().pathForLargeImageWithUUID(
-                                             QStringLiteral("00000000-0000-0000-0000-000000000000")))
-                                   .absolutePath();
+    const QString dataFolder
+        = QFileInfo(images.pathForLargeImageWithUUID(QStringLiteral("00000000-0000-0000-0000-000000000000")))
+              .absolutePath();
     const int filesBefore = QDir(dataFolder).entryList(QDir::Files).size();
     QFile text(folder.filePath(QStringLiteral("notes.png")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -135,7 +136,7 @@ TEST_F(ImagesCell, BadFilesAreRefusedWithAMessageAndLeaveNothing)
         EXPECT_FALSE(cell->addImageFromFile(path).isEmpty());
     }
     EXPECT_TRUE(cell->items().isEmpty());
-    EXPECT_TRUE(BRWRecipes::sharedInstance().imageUUIDsForItemWithUUID(batchUUID).isEmpty());
+    EXPECT_TRUE(images.imageUUIDsForItemWithUUID(batchUUID).isEmpty());
     EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files).size(), filesBefore);
 }
 
@@ -152,8 +153,8 @@ TEST_F(ImagesCell, ARemovedPictureKeepsItsFilesUntilItCanNoLongerBeUndone)
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     BRWCoreDataModel::sharedInstance().undoManager()->undo();
     drainEvents();
-    EXPECT_EQ(BRWRecipes::sharedInstance().imageUUIDsForItemWithUUID(batchUUID), before);
-    EXPECT_FALSE(BRWRecipes::sharedInstance().largeImageWithUUID(before[0]).isNull());
+    EXPECT_EQ(images.imageUUIDsForItemWithUUID(batchUUID), before);
+    EXPECT_FALSE(images.largeImageWithUUID(before[0]).isNull());
 }
 
 } // namespace

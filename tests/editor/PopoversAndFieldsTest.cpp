@@ -12,6 +12,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
@@ -76,8 +77,8 @@ protected:
     Value keptInStore() const
     {
         return Value::dictionary(
-            { { "recipe", BRWRecipes::recipeEntityWithUUID(recipeUUID)->dictionaryRepresentation() },
-                { "batch", BRWRecipes::batchEntityWithUUID(batchUUID)->dictionaryRepresentation() } });
+            { { "recipe", BRWRecipeEntities::recipeWithUUID(recipeUUID)->dictionaryRepresentation() },
+                { "batch", BRWRecipeEntities::batchWithUUID(batchUUID)->dictionaryRepresentation() } });
     }
 
     // The first addition of the list, edited in its popover: the amount typed, then left alone.

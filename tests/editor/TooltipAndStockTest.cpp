@@ -13,6 +13,7 @@
 #include "platform/UndoManager.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
 #include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 
@@ -147,7 +148,7 @@ TEST_F(Tooltips, LookingAtABatchReplansNothing)
         Value::array(
             { Value::dictionary({ { "AmountInStock", "100" }, { "Alpha", "7.0" }, { "Form", "Whole" } }) }));
     UndoManager &undo = *BRWCoreDataModel::sharedInstance().undoManager();
-    const Value kept = BRWRecipes::batchEntityWithUUID(batchUUID)->dictionaryRepresentation();
+    const Value kept = BRWRecipeEntities::batchWithUUID(batchUUID)->dictionaryRepresentation();
     const int steps = undo.undoCount();
     AlertService::clearRecorded();
 
@@ -163,7 +164,7 @@ TEST_F(Tooltips, LookingAtABatchReplansNothing)
     EXPECT_EQ(BRWAvailabilitiesEngine::sharedInstance().availabilityOfIngredientInRecipeAtIndex(
                   0, "HopIngredients"),
         BRWIngredientAvailable);
-    EXPECT_TRUE(BRWRecipes::batchEntityWithUUID(batchUUID)->dictionaryRepresentation() == kept);
+    EXPECT_TRUE(BRWRecipeEntities::batchWithUUID(batchUUID)->dictionaryRepresentation() == kept);
     EXPECT_EQ(undo.undoCount(), steps);
 
     BRWIngredientCellController *hops = cell(editor, "HopIngredients");

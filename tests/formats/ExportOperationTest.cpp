@@ -10,6 +10,7 @@
 #include "platform/AlertService.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 
 #include <QCoreApplication>
@@ -159,8 +160,10 @@ TEST_F(ExportTest, Zm2CarriesTheRecipePicturesInOrder)
     red.fill(Qt::red);
     QImage blue(2, 5, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    ASSERT_TRUE(BRWRecipes::sharedInstance().addThumbnailImage(red, red, stored["UUID"].toString()));
-    ASSERT_TRUE(BRWRecipes::sharedInstance().addThumbnailImage(blue, blue, stored["UUID"].toString()));
+    ASSERT_TRUE(
+        BRWRecipes::sharedInstance().recipeImages().addThumbnailImage(red, red, stored["UUID"].toString()));
+    ASSERT_TRUE(
+        BRWRecipes::sharedInstance().recipeImages().addThumbnailImage(blue, blue, stored["UUID"].toString()));
     exportItems(Value::array({ stored }), scratch(), BRWExportFileTypeZM2);
     const QByteArray text = readFile(scratch() + "/Pictured.zm2");
     EXPECT_TRUE(text.contains("//Data:"));

@@ -18,6 +18,7 @@
 #include "platform/StoreDatabase.h"
 #include "platform/StoreObject.h"
 #include "platform/ValueBounds.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWHops.h"
@@ -201,8 +202,10 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
     for (const char *title : { "SVG", "GIF", "Scans", "Progressive", "Comments" }) {
         const Value stored = storedRecipeTitled(title);
         ASSERT_TRUE(stored.isDictionary()) << title;
-        EXPECT_TRUE(
-            BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(stored["UUID"].toString()).empty())
+        EXPECT_TRUE(BRWRecipes::sharedInstance()
+                        .recipeImages()
+                        .orderedImageDataForItemWithUUID(stored["UUID"].toString())
+                        .empty())
             << title;
     }
     EXPECT_TRUE(storedRecipeTitled(QString(TextBounds::kMaximumNameLength, u'N')).isDictionary());

@@ -12,6 +12,7 @@
 #include "platform/PropertyList.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWHops.h"
@@ -183,7 +184,7 @@ TEST_F(FormatsTest, Zm2ImportsAsNewRecipeWithBatchesPicturesAndOneUndo)
 
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
     // Two real pictures in file order; the element that is no image is left out.
-    const auto images = recipes.orderedImageDataForItemWithUUID(recipe["UUID"].toString());
+    const auto images = recipes.recipeImages().orderedImageDataForItemWithUUID(recipe["UUID"].toString());
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(QImage::fromData(images[0]).size(), QSize(3, 2));
     EXPECT_EQ(QImage::fromData(images[1]).size(), QSize(1, 1));
@@ -192,7 +193,7 @@ TEST_F(FormatsTest, Zm2ImportsAsNewRecipeWithBatchesPicturesAndOneUndo)
     ASSERT_TRUE(batches.has_value());
     ASSERT_EQ(batches->size(), 1u);
     EXPECT_NE(batches->front().uuid(), "0A1B2C3D-0000-4000-8000-00000000BB02");
-    EXPECT_EQ(recipes.orderedImageDataForItemWithUUID(batches->front().uuid()).size(), 1u);
+    EXPECT_EQ(recipes.recipeImages().orderedImageDataForItemWithUUID(batches->front().uuid()).size(), 1u);
     const Value batch = recipes.batchWithUUID(batches->front().uuid());
     // A batch recipe without a profile gets one of its own, filled from the batch.
     const Value batchProfile = batch["ModifiedRecipe"]["Profile"];
@@ -352,8 +353,10 @@ TEST_F(FormatsTest, Zm2PicturesThatAreNoImagesAreNeverStored)
     ASSERT_EQ(succeeded.size(), 1);
     const Value stored = storedRecipeTitled("Bad Pictures");
     ASSERT_TRUE(stored.isDictionary());
-    EXPECT_TRUE(
-        BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(stored["UUID"].toString()).empty());
+    EXPECT_TRUE(BRWRecipes::sharedInstance()
+                    .recipeImages()
+                    .orderedImageDataForItemWithUUID(stored["UUID"].toString())
+                    .empty());
 }
 
 TEST_F(FormatsTest, IngPackInstallsByTypeAndReplacesByIdentity)
@@ -474,8 +477,11 @@ TEST_F(FormatsTest, HostileFilesStayWithinTheirBoundsAndAreNamed)
     }
     const Value stored = storedRecipeTitled("Huge Pictures");
     ASSERT_TRUE(stored.isDictionary());
-    EXPECT_EQ(
-        BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(stored["UUID"].toString()).size(), 1u)
+    EXPECT_EQ(BRWRecipes::sharedInstance()
+                  .recipeImages()
+                  .orderedImageDataForItemWithUUID(stored["UUID"].toString())
+                  .size(),
+        1u)
         << "the picture within the bound is stored";
 }
 

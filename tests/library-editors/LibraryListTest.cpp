@@ -5,6 +5,7 @@
 #include "library-editors/BRWMashScheduleMasterViewController.h"
 #include "library-editors/BRWSupplierInsetViewController.h"
 #include "library-editors/BRWSuppliersMasterViewController.h"
+#include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWMashSchedules.h"
@@ -246,7 +247,7 @@ TEST_F(LibraryListTest, DeleteQuestionSaysWhatTheDeleteTouches)
         recipes.updateRecipe(recipe);
         // A batch brewed from the recipe that treats Burton water keeps it in the recipe it brewed.
         if (recipe["BaseWaterProfileUsedUUID"].toString() == burton)
-            recipes.addBatchToRecipeWithUUID(recipe["UUID"].toString());
+            recipes.batchCreation().addBatchToRecipeWithUUID(recipe["UUID"].toString());
     }
     const QString shop = makeItem(suppliers, { { "Name", "Malt Shop" } })["UUID"].toString();
     makeItem(suppliers, { { "Name", "Hop Farm" } });

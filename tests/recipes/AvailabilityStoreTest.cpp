@@ -40,7 +40,7 @@ TEST_F(AvailabilityOnTheStore, OneUndoRestoresStockAndBatchTogether)
     ASSERT_EQ(before.size(), 2);
 
     const QString recipe = storedRecipe("Pale Ale")["UUID"].toString();
-    Value batch = recipes.addBatchToRecipeWithUUID(recipe);
+    Value batch = batchCreation.addBatchToRecipeWithUUID(recipe);
     batch["ModifiedRecipe"].set("FermentableIngredients",
         Value::array({ Value::dictionary({ { "UUID", kMalt }, { "Amount", "500" } }) }));
     recipes.updateBatch(batch);

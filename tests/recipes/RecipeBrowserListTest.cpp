@@ -97,14 +97,14 @@ TEST_F(RecipeBrowserList, TheChosenSetIsListedInNameOrderAndKeptAsItChanges)
     list->reload();
     EXPECT_EQ(shown, QStringList({ "Amber", "Bitter", "Mild" }));
 
-    const QString group = recipes.createGroup().uuid();
-    recipes.replaceRecipesInGroupWithUUID(group, { mild, amber });
+    const QString group = recipeGroups.createGroup().uuid();
+    recipeGroups.replaceRecipesInGroupWithUUID(group, { mild, amber });
     list->setGroupUUID(group);
     list->reload();
     EXPECT_EQ(shown, QStringList({ "Amber", "Mild" }));
 
     // The group as stored against the set listed: Bitter joins, Amber leaves.
-    recipes.replaceRecipesInGroupWithUUID(group, { mild, bitter });
+    recipeGroups.replaceRecipesInGroupWithUUID(group, { mild, bitter });
     QStringList gone, added;
     list->groupMembershipChanges(gone, added);
     EXPECT_EQ(gone, QStringList({ amber }));

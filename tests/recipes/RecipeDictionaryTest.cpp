@@ -3,6 +3,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipes.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ protected:
     void SetUp() override { RecipeStandIns::install(); }
     void TearDown() override { BRWRecipeServices::reset(); }
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    BRWBatchCreation &batchCreation = recipes.batchCreation();
 };
 
 Value addition(const QString &when, const QString &amount, const QString &name = {})
@@ -91,7 +93,7 @@ TEST_F(RecipeDictionaries, NewBatchCopiesTheStoredRecipeTwiceAndCountsItsBatches
     stored.set("FermentableIngredients",
         Value::array({ Value::dictionary(
             { { "Ingredient", "Maris Otter" }, { "Amount", "4000.0" }, { "Description", "Malty" } }) }));
-    const Value batch = recipes.emptyBatchFromStoredRecipe(stored, "Pale Ale", 2);
+    const Value batch = batchCreation.emptyBatchFromStoredRecipe(stored, "Pale Ale", 2);
     EXPECT_EQ(batch["BatchTitle"].toString(), "Batch 3 of Pale Ale");
     EXPECT_EQ(batch["ModifiedRecipe"], batch["OriginalRecipe"]);
     EXPECT_FALSE(batch["ModifiedRecipe"].isSameContainer(batch["OriginalRecipe"]));
@@ -115,7 +117,7 @@ TEST_F(RecipeDictionaries, NewBatchCopiesTheStoredRecipeTwiceAndCountsItsBatches
     // A recipe made for a bag is brewed in the bag, on its own profile's tun and thickness.
     stored["Profile"].set("PreferredSpargeMethod", "Brew in a Bag/No Sparge");
     stored["Profile"].set("WaterGrainRatio", "4.500000");
-    const Value bagged = recipes.emptyBatchFromStoredRecipe(stored, "Pale Ale", 3);
+    const Value bagged = batchCreation.emptyBatchFromStoredRecipe(stored, "Pale Ale", 3);
     EXPECT_EQ(bagged["SpargeMethod"].toString(), "Brew in a Bag/No Sparge");
     UserDefaults::standard().remove("HydrometerCalibrationTemp");
 }

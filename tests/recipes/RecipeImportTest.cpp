@@ -111,7 +111,7 @@ TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
     EXPECT_EQ(batchProfile["WaterGrainRatio"].toString(), "3.1");
     EXPECT_EQ(recipes.parentRecipeUUIDForBatchWithUUID(batch["UUID"].toString()), recipeUUID(1));
 
-    const Value group = recipes.groupForUUID("F3000000-0000-4000-8000-000000000001");
+    const Value group = recipeGroups.groupForUUID("F3000000-0000-4000-8000-000000000001");
     EXPECT_EQ(group["KeysOfContents"].size(), 2);
     EXPECT_GE(group["DateLastModified"].dateValue(), before.dateValue() - 1);
 
@@ -131,12 +131,12 @@ TEST_F(RecipeImport, ReimportingAStoreKeepsTheBrewersBatchesAndPictures)
     });
     // The brewer brews recipe 0 and photographs it and its batch; recipe 1's imported batch gets
     // a picture too.
-    const QString brewed = recipes.addBatchToRecipeWithUUID(recipeUUID(0))["UUID"].toString();
+    const QString brewed = batchCreation.addBatchToRecipeWithUUID(recipeUUID(0))["UUID"].toString();
     const QString importedBatch = QStringLiteral("F2000000-0000-4000-8000-000000000001");
     QImage photo(40, 30, QImage::Format_ARGB32);
     photo.fill(Qt::darkYellow);
     for (const QString &owner : { recipeUUID(0), brewed, importedBatch })
-        ASSERT_TRUE(recipes.addThumbnailImage(photo, photo, owner)) << owner.toStdString();
+        ASSERT_TRUE(recipeImages.addThumbnailImage(photo, photo, owner)) << owner.toStdString();
 
     Value store = storeOfThree();
     store["Recipes"][0].set("RecipeTitle", "Imported again");
@@ -150,8 +150,8 @@ TEST_F(RecipeImport, ReimportingAStoreKeepsTheBrewersBatchesAndPictures)
     EXPECT_EQ(recipes.parentRecipeUUIDForBatchWithUUID(brewed), recipeUUID(0));
     EXPECT_EQ(recipes.parentRecipeUUIDForBatchWithUUID(importedBatch), recipeUUID(1));
     for (const QString &owner : { recipeUUID(0), brewed, importedBatch }) {
-        ASSERT_EQ(recipes.orderedImageDataForItemWithUUID(owner).size(), 1u) << owner.toStdString();
-        EXPECT_EQ(recipes.largeImageAtIndex(0, owner).size(), QSize(40, 30));
+        ASSERT_EQ(recipeImages.orderedImageDataForItemWithUUID(owner).size(), 1u) << owner.toStdString();
+        EXPECT_EQ(recipeImages.largeImageAtIndex(0, owner).size(), QSize(40, 30));
     }
     // The recipe is still in its group.
     EXPECT_EQ(recipes.summariesForAllRecipesInGroupWithUUID("F3000000-0000-4000-8000-000000000001")
@@ -211,8 +211,8 @@ TEST_F(RecipeImport, TheShippedExamplesImportWhole)
     const std::vector<BRWSummary> all = recipes.summariesForAllRecipes();
     EXPECT_GE(all.size(), 6u);
     EXPECT_LE(all.size(), 10u);
-    EXPECT_GE(recipes.summariesForAllGroups().size(), 2u);
-    for (const BRWSummary &group : recipes.summariesForAllGroups())
+    EXPECT_GE(recipeGroups.summariesForAllGroups().size(), 2u);
+    for (const BRWSummary &group : recipeGroups.summariesForAllGroups())
         EXPECT_GT(group.numberOfChildren(), 0) << group.name().toStdString();
     for (const BRWSummary &row : all) {
         const Value recipe = recipes.recipeForUUID(row.uuid());

@@ -4,6 +4,7 @@
 #include "recipes/BRWGroupEntity.h"
 #include "recipes/BRWImageEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "store/BRWCoreDataModel.h"
 
@@ -111,7 +112,7 @@ TEST_F(RecipeLibrary, ReadingReturnsAnUpgradedCopyAndUpdateStoresOnlyDifferences
     EXPECT_EQ(recipes.recipeForUUID(uuid)["Notes"].toString(), "");
 
     // A dictionary the upgrade changed is stored at its first update.
-    BRWRecipeEntity *entity = BRWRecipes::recipeEntityWithUUID(uuid);
+    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(uuid);
     Value old = entity->dictionaryRepresentation();
     old.remove("WortFermentability");
     entity->updateWithDictionaryRepresentation(old);
@@ -135,7 +136,7 @@ TEST_F(RecipeLibrary, DuplicatingRecipesAndBatches)
     EXPECT_EQ(undo().undoActionName(), "Duplicate Item");
     EXPECT_EQ(recipes.summaryForRecipeWithUUID(copy["UUID"].toString())->numberOfChildren(), 0);
 
-    Value batch = recipes.addBatchToRecipeWithUUID(mild["UUID"].toString());
+    Value batch = batchCreation.addBatchToRecipeWithUUID(mild["UUID"].toString());
     batch["ModifiedRecipe"].set("HopIngredients", Value::array({ inventoryAddition("Fuggle") }));
     batch.set("AdjustedInventory", "1");
     recipes.updateBatch(batch);
@@ -156,8 +157,8 @@ TEST_F(RecipeLibrary, DuplicatingRecipesAndBatches)
 TEST_F(RecipeLibrary, PromotingABatchMakesItsRecipeAndMovesTheBatch)
 {
     const Value bitter = storedRecipe("Bitter");
-    recipes.addBatchToRecipeWithUUID(bitter["UUID"].toString());
-    Value batch = recipes.addBatchToRecipeWithUUID(bitter["UUID"].toString());
+    batchCreation.addBatchToRecipeWithUUID(bitter["UUID"].toString());
+    Value batch = batchCreation.addBatchToRecipeWithUUID(bitter["UUID"].toString());
     EXPECT_EQ(batch["BatchTitle"].toString(), "Batch 2 of Bitter");
     EXPECT_EQ(undo().undoActionName(), "Add Batch");
     batch["ModifiedRecipe"].set("HopIngredients", Value::array({ inventoryAddition("Goldings") }));
@@ -183,10 +184,10 @@ TEST_F(RecipeLibrary, PromotingABatchMakesItsRecipeAndMovesTheBatch)
 TEST_F(RecipeLibrary, BatchListsAndReads)
 {
     const Value recipe = storedRecipe("Porter");
-    Value older = recipes.addBatchToRecipeWithUUID(recipe["UUID"].toString());
+    Value older = batchCreation.addBatchToRecipeWithUUID(recipe["UUID"].toString());
     older.set("DateBrewed", Value::date(700000000));
     recipes.updateBatch(older);
-    Value newer = recipes.addBatchToRecipeWithUUID(recipe["UUID"].toString());
+    Value newer = batchCreation.addBatchToRecipeWithUUID(recipe["UUID"].toString());
     newer.set("DateBrewed", Value::date(800000000));
     recipes.updateBatch(newer);
 
@@ -199,7 +200,7 @@ TEST_F(RecipeLibrary, BatchListsAndReads)
     EXPECT_FALSE(recipes.batchSummariesForRecipeWithUUID("C0000000-0000-4000-8000-0000000000FF").has_value());
 
     // A batch without "Actuals" reads as gone.
-    BRWRecipeBatchEntity *entity = BRWRecipes::batchEntityWithUUID(older["UUID"].toString());
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(older["UUID"].toString());
     Value stripped = entity->dictionaryRepresentation();
     stripped.remove("Actuals");
     entity->updateWithDictionaryRepresentation(stripped);
@@ -212,42 +213,42 @@ TEST_F(RecipeLibrary, BatchListsAndReads)
 
 TEST_F(RecipeGroups, GroupsAndTheLibraryPseudoGroup)
 {
-    const BRWSummary first = recipes.createGroup();
-    const BRWSummary second = recipes.createGroup();
+    const BRWSummary first = recipeGroups.createGroup();
+    const BRWSummary second = recipeGroups.createGroup();
     EXPECT_EQ(first.name(), "New Group");
     EXPECT_EQ(second.name(), "New Group");
     EXPECT_NE(first.uuid(), second.uuid());
     EXPECT_EQ(undo().undoActionName(), "Add Group");
 
     const int undoable = undo().undoCount();
-    recipes.updateGroup(first);
+    recipeGroups.updateGroup(first);
     EXPECT_EQ(undo().undoCount(), undoable);
-    recipes.updateGroup(BRWSummary("Lagers", first.uuid(), 0));
-    EXPECT_EQ(recipes.groupForUUID(first.uuid())["GroupName"].toString(), "Lagers");
+    recipeGroups.updateGroup(BRWSummary("Lagers", first.uuid(), 0));
+    EXPECT_EQ(recipeGroups.groupForUUID(first.uuid())["GroupName"].toString(), "Lagers");
 
     const Value pils = storedRecipe("Pils");
     const Value helles = storedRecipe("Helles");
-    recipes.replaceRecipesInGroupWithUUID(
+    recipeGroups.replaceRecipesInGroupWithUUID(
         first.uuid(), { pils["UUID"].toString(), helles["UUID"].toString(), "NOPE" });
     EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())),
         QStringList({ "Helles", "Pils" }));
     EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID("")), QStringList({ "Helles", "Pils" }));
     EXPECT_FALSE(recipes.summariesForAllRecipesInGroupWithUUID("NO-SUCH-GROUP").has_value());
-    EXPECT_EQ(recipes.summaryForLibraryGroup().uuid(), "");
-    EXPECT_EQ(recipes.summaryForLibraryGroup().name(), "Library");
-    EXPECT_EQ(recipes.summaryForLibraryGroup().numberOfChildren(), 2);
-    EXPECT_EQ(names(recipes.summariesForAllGroups()), QStringList({ "Lagers", "New Group" }));
+    EXPECT_EQ(recipeGroups.summaryForLibraryGroup().uuid(), "");
+    EXPECT_EQ(recipeGroups.summaryForLibraryGroup().name(), "Library");
+    EXPECT_EQ(recipeGroups.summaryForLibraryGroup().numberOfChildren(), 2);
+    EXPECT_EQ(names(recipeGroups.summariesForAllGroups()), QStringList({ "Lagers", "New Group" }));
 
     recipes.removeRecipeWithUUID(pils["UUID"].toString(), first.uuid());
     EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())), QStringList({ "Helles" }));
-    recipes.addRecipeWithUUID(pils["UUID"].toString(), first.uuid());
-    recipes.replaceRecipesInGroupWithUUID(first.uuid(), {});
+    recipeGroups.addRecipeWithUUID(pils["UUID"].toString(), first.uuid());
+    recipeGroups.replaceRecipesInGroupWithUUID(first.uuid(), {});
     EXPECT_TRUE(recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())->empty());
 
     // Deleting a group leaves its recipes in the library.
-    recipes.replaceRecipesInGroupWithUUID(first.uuid(), { pils["UUID"].toString() });
-    recipes.deleteGroupWithUUID(first.uuid());
-    EXPECT_TRUE(recipes.groupForUUID(first.uuid()).isNull());
+    recipeGroups.replaceRecipesInGroupWithUUID(first.uuid(), { pils["UUID"].toString() });
+    recipeGroups.deleteGroupWithUUID(first.uuid());
+    EXPECT_TRUE(recipeGroups.groupForUUID(first.uuid()).isNull());
     EXPECT_EQ(recipes.summariesForAllRecipes().size(), 2u);
     undo().undo();
     EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(first.uuid())), QStringList({ "Pils" }));
@@ -255,15 +256,16 @@ TEST_F(RecipeGroups, GroupsAndTheLibraryPseudoGroup)
 
 TEST_F(RecipeGroups, RemovingItemsFromTheLibraryOrFromAGroup)
 {
-    const BRWSummary group = recipes.createGroup();
+    const BRWSummary group = recipeGroups.createGroup();
     const Value ale = storedRecipe("Ale");
     const Value stout = storedRecipe("Stout");
-    const Value batch = recipes.addBatchToRecipeWithUUID(stout["UUID"].toString());
-    recipes.replaceRecipesInGroupWithUUID(group.uuid(), { ale["UUID"].toString(), stout["UUID"].toString() });
+    const Value batch = batchCreation.addBatchToRecipeWithUUID(stout["UUID"].toString());
+    recipeGroups.replaceRecipesInGroupWithUUID(
+        group.uuid(), { ale["UUID"].toString(), stout["UUID"].toString() });
 
     // From a group: recipes leave the group, batches leave the store; one undo action.
     const int undoable = undo().undoCount();
-    recipes.removeItems({ ale["UUID"].toString(), batch["UUID"].toString() }, group.uuid());
+    recipeGroups.removeItems({ ale["UUID"].toString(), batch["UUID"].toString() }, group.uuid());
     EXPECT_EQ(undo().undoCount(), undoable + 1);
     EXPECT_EQ(undo().undoActionName(), "Delete Recipes and Batches");
     EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(group.uuid())), QStringList({ "Stout" }));
@@ -274,11 +276,11 @@ TEST_F(RecipeGroups, RemovingItemsFromTheLibraryOrFromAGroup)
 
     // From the library: a recipe goes with its batches, and the question before says how many.
     const QString ales = ale["UUID"].toString(), stouts = stout["UUID"].toString();
-    recipes.addBatchToRecipeWithUUID(stouts);
-    EXPECT_EQ(recipes.batchesDeletedWith({ stouts }, group.uuid()), 0);
-    EXPECT_EQ(recipes.batchesDeletedWith({ ales, stouts }, ""), 2);
-    EXPECT_EQ(recipes.batchesDeletedWith({ stouts, batch["UUID"].toString() }, ""), 1);
-    recipes.removeItems({ stout["UUID"].toString() }, "");
+    batchCreation.addBatchToRecipeWithUUID(stouts);
+    EXPECT_EQ(recipeGroups.batchesDeletedWith({ stouts }, group.uuid()), 0);
+    EXPECT_EQ(recipeGroups.batchesDeletedWith({ ales, stouts }, ""), 2);
+    EXPECT_EQ(recipeGroups.batchesDeletedWith({ stouts, batch["UUID"].toString() }, ""), 1);
+    recipeGroups.removeItems({ stout["UUID"].toString() }, "");
     EXPECT_TRUE(recipes.recipeForUUID(stout["UUID"].toString()).isNull());
     EXPECT_TRUE(recipes.batchWithUUID(batch["UUID"].toString()).isNull());
     EXPECT_EQ(names(*recipes.summariesForAllRecipesInGroupWithUUID(group.uuid())), QStringList({ "Ale" }));
@@ -286,7 +288,7 @@ TEST_F(RecipeGroups, RemovingItemsFromTheLibraryOrFromAGroup)
     recipes.removeRecipeWithUUID(ale["UUID"].toString());
     EXPECT_EQ(undo().undoActionName(), "Remove Recipe");
     EXPECT_TRUE(recipes.summariesForAllRecipes().empty());
-    EXPECT_TRUE(recipes.groupForUUID(group.uuid())["KeysOfContents"].isEmpty());
+    EXPECT_TRUE(recipeGroups.groupForUUID(group.uuid())["KeysOfContents"].isEmpty());
 }
 
 // The newest recipes removed after the store is opened again (their batches go with them) leave
@@ -296,14 +298,14 @@ TEST_F(RecipeGroups, CreatingAfterRemovingTheNewestRecipesOfAReopenedStore)
     storedRecipe("Ale");
     const Value stout = storedRecipe("Stout");
     const Value porter = storedRecipe("Porter");
-    recipes.addBatchToRecipeWithUUID(stout["UUID"].toString());
-    recipes.addBatchToRecipeWithUUID(porter["UUID"].toString());
+    batchCreation.addBatchToRecipeWithUUID(stout["UUID"].toString());
+    batchCreation.addBatchToRecipeWithUUID(porter["UUID"].toString());
     BRWCoreDataModel::sharedInstance().resetForTesting();
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
 
-    recipes.removeItems({ stout["UUID"].toString(), porter["UUID"].toString() }, "");
+    recipeGroups.removeItems({ stout["UUID"].toString(), porter["UUID"].toString() }, "");
     const Value mild = storedRecipe("Mild");
-    const Value batch = recipes.addBatchToRecipeWithUUID(mild["UUID"].toString());
+    const Value batch = batchCreation.addBatchToRecipeWithUUID(mild["UUID"].toString());
     EXPECT_EQ(names(recipes.summariesForAllRecipes()), QStringList({ "Ale", "Mild" }));
     EXPECT_FALSE(recipes.recipeForUUID(mild["UUID"].toString()).isNull());
     EXPECT_EQ(recipes.parentRecipeUUIDForBatchWithUUID(batch["UUID"].toString()), mild["UUID"].toString());
@@ -316,9 +318,9 @@ TEST_F(RecipeGroups, RestoringAGroupRecord)
     const Value record
         = Value::dictionary({ { "UUID", "D0000000-0000-4000-8000-000000000001" }, { "GroupName", "Saved" },
             { "Type", "Normal" }, { "KeysOfContents", Value::array({ ale["UUID"] }) } });
-    recipes.restoreGroup(record);
-    recipes.restoreGroup(record);
+    recipeGroups.restoreGroup(record);
+    recipeGroups.restoreGroup(record);
     EXPECT_EQ(undo().undoActionName(), "Restore Group");
-    ASSERT_EQ(recipes.summariesForAllGroups().size(), 1u);
-    EXPECT_EQ(recipes.summariesForAllGroups()[0].numberOfChildren(), 1);
+    ASSERT_EQ(recipeGroups.summariesForAllGroups().size(), 1u);
+    EXPECT_EQ(recipeGroups.summariesForAllGroups()[0].numberOfChildren(), 1);
 }

@@ -58,7 +58,7 @@ TEST_F(RecipeListing, FollowsEverySaveAndUndoAsAFreshReadingWouldShowIt)
             },
             { "Amber", "Bitter", "Brown Mild" }, {} },
         { "undo rename", [&] { undo().undo(); }, { "Amber", "Bitter", "Mild" }, {} },
-        { "batch", [&] { batch = recipes.addBatchToRecipeWithUUID(bitter)["UUID"].toString(); },
+        { "batch", [&] { batch = batchCreation.addBatchToRecipeWithUUID(bitter)["UUID"].toString(); },
             { "Amber", "Bitter", "Mild" }, { bitter } },
         { "insert", [&] { storedRecipe("Brown Mild"); }, { "Amber", "Bitter", "Brown Mild", "Mild" },
             { bitter } },

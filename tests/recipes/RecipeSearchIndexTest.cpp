@@ -25,7 +25,7 @@ TEST_F(RecipeSearchIndex, RecipesAndBatchesAreFoundByTheirTexts)
         "HopIngredients", Value::array({ Value::dictionary({ { "Variety", "East Kent Goldings" } }) }));
     recipes.updateRecipe(recipe);
     const QString uuid = recipe["UUID"].toString();
-    const QString batch = recipes.addBatchToRecipeWithUUID(uuid)["UUID"].toString();
+    const QString batch = batchCreation.addBatchToRecipeWithUUID(uuid)["UUID"].toString();
 
     // Built from nothing, in the background, then kept by the saves.
     BRWRecipeSearchIndex &index = BRWRecipeSearchIndex::sharedInstance();

@@ -21,7 +21,7 @@ void RecipeStoreTest::SetUp()
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
     RecipeStandIns::install();
     AlertService::clearRecorded();
-    recipes.discardStagedImageFiles();
+    syncStaging.discardStagedImageFiles();
 }
 
 void RecipeStoreTest::TearDown()

@@ -4,7 +4,12 @@
 #include "RecipeStandIns.h"
 
 #include "platform/UndoManager.h"
+#include "recipes/BRWBatchCreation.h"
+#include "recipes/BRWRecipeGroups.h"
+#include "recipes/BRWRecipeHistory.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/BRWSyncStaging.h"
 
 #include <QTemporaryDir>
 
@@ -24,6 +29,11 @@ protected:
     QStringList imageFiles() const;
 
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    BRWRecipeImages &recipeImages = recipes.recipeImages();
+    BRWRecipeGroups &recipeGroups = recipes.recipeGroups();
+    BRWRecipeHistory &recipeHistory = recipes.recipeHistory();
+    BRWBatchCreation &batchCreation = recipes.batchCreation();
+    BRWSyncStaging &syncStaging = recipes.syncStaging();
 
 private:
     QTemporaryDir m_home;

@@ -10,6 +10,7 @@
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWRecipeGroups.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWImportRecipeStoreWindowController.h"
 #include "store/BRWCoreDataModel.h"
@@ -280,14 +281,14 @@ TEST_F(FirstRunImport, TheExamplesFillTheLibraryWithProgressFromNoughtToAHundred
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
     // The store file may keep what earlier tests put in it.
     const size_t recipesBefore = recipes.summariesForAllRecipes().size();
-    const size_t groupsBefore = recipes.summariesForAllGroups().size();
+    const size_t groupsBefore = recipes.recipeGroups().summariesForAllGroups().size();
     window->installExamples();
     ASSERT_TRUE(runImport());
     // The shipped examples are 8 recipes in 4 groups: 12.5 per recipe.
     const std::vector<double> expected { 0, 12.5, 25, 37.5, 50, 62.5, 75, 87.5, 100, 100 };
     EXPECT_EQ(progress, expected);
     EXPECT_EQ(recipes.summariesForAllRecipes().size(), recipesBefore + 8);
-    EXPECT_EQ(recipes.summariesForAllGroups().size(), groupsBefore + 4);
+    EXPECT_EQ(recipes.recipeGroups().summariesForAllGroups().size(), groupsBefore + 4);
     EXPECT_FALSE(window->isVisible());
 }
 

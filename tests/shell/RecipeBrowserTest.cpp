@@ -8,7 +8,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntities.h"
+#include "recipes/BRWRecipeGroups.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWGroupMasterViewController.h"
@@ -64,14 +67,14 @@ protected:
         BRWDefaultsCatalogue::registerApplicationDefaults();
         BRWCoreDataModel::sharedInstance().resetForTesting();
         BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
-        groupUUID = recipes().createGroup().uuid();
+        groupUUID = recipes().recipeGroups().createGroup().uuid();
         ASSERT_FALSE(groupUUID.isEmpty());
         // Three recipes, two of them in the group; the pale ale has two batches.
         pale = makeRecipe(QStringLiteral("Harvest Pale"), QStringLiteral("Dry hopped with Cascade"), true);
         stout = makeRecipe(QStringLiteral("Harvest Stout"), QStringLiteral("Roasty"), true);
         lager = makeRecipe(QStringLiteral("Winter Lager"), QStringLiteral("Cascade at flameout"), false);
-        firstBatch = recipes().addBatchToRecipeWithUUID(pale)["UUID"].toString();
-        secondBatch = recipes().addBatchToRecipeWithUUID(pale)["UUID"].toString();
+        firstBatch = recipes().batchCreation().addBatchToRecipeWithUUID(pale)["UUID"].toString();
+        secondBatch = recipes().batchCreation().addBatchToRecipeWithUUID(pale)["UUID"].toString();
         NotificationCenter::defaultCenter().addObserver(
             this, BRWRecipeOrBatchSelectedNotification, nullptr, [this](const Notification &note) {
                 const Value uuid = note.userInfo["UUID"];
@@ -257,7 +260,7 @@ TEST_F(RecipeBrowser, SearchWaitsForAPauseInTypingAndFollowsTheStore)
 TEST_F(RecipeBrowser, DeleteAsksFirstAndSelectsTheRowThatTookThePlace)
 {
     // In a group a delete takes the recipes out of the group; they stay in the library.
-    recipes().addRecipeWithUUID(lager, groupUUID);
+    recipes().recipeGroups().addRecipeWithUUID(lager, groupUUID);
     BRWGroupMasterViewController browser(nullptr);
     browser.setGroupUUID(groupUUID);
     ASSERT_TRUE(firstPost());
@@ -643,7 +646,7 @@ TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
     // Gives batches other dates of brewing, in one save.
     const auto brew = [](const std::vector<std::pair<QString, QDate>> &dates) {
         for (const auto &[uuid, date] : dates)
-            BRWRecipes::batchEntityWithUUID(uuid)->setValue(
+            BRWRecipeEntities::batchWithUUID(uuid)->setValue(
                 QStringLiteral("dateBrewed"), Value::fromDateTime(QDateTime(date, QTime(12, 0), Qt::UTC)));
         BRWCoreDataModel::sharedInstance().save();
     };
@@ -655,7 +658,9 @@ TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
         std::function<void()> action;
         int inserted, removed;
     } cases[] = {
-        { "new batch", [&] { added = recipes().addBatchToRecipeWithUUID(stout)["UUID"].toString(); }, 1, 0 },
+        { "new batch",
+            [&] { added = recipes().batchCreation().addBatchToRecipeWithUUID(stout)["UUID"].toString(); }, 1,
+            0 },
         { "delete", [&] { recipes().removeBatchWithUUID(firstBatch); }, 0, 1 },
         { "undo of the delete", [&] { undo->undo(); }, 1, 0 },
         // Two batches given other dates of brewing in one save, then the two dates swapped.
@@ -677,7 +682,7 @@ TEST_F(RecipeBrowser, AllBatchesFollowsEachSaveByTheBatchesItWrote)
     // end to the middle: each finds its place among batches that all stand at their dates.
     QStringList more;
     for (int i = 0; i < 3; ++i)
-        more.append(recipes().addBatchToRecipeWithUUID(stout)["UUID"].toString());
+        more.append(recipes().batchCreation().addBatchToRecipeWithUUID(stout)["UUID"].toString());
     brew({ { added, QDate(2020, 1, 1) }, { firstBatch, QDate(2010, 1, 1) }, { more[0], QDate(2009, 12, 1) },
         { more[1], QDate(2009, 6, 1) }, { more[2], QDate(2003, 1, 1) }, { secondBatch, QDate(2000, 1, 1) } });
     ASSERT_EQ(topLevelUUIDs(browser), storeOrder());

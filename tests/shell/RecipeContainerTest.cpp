@@ -5,6 +5,7 @@
 #include "kit/BRWNotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWInstructionsDetailViewController.h"
 #include "shell/BRWNoRecipeViewController.h"
@@ -45,7 +46,7 @@ protected:
         BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
         BRWRecipes &recipes = BRWRecipes::sharedInstance();
         recipeUUID = recipes.createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString();
-        batchUUID = recipes.addBatchToRecipeWithUUID(recipeUUID)["UUID"].toString();
+        batchUUID = recipes.batchCreation().addBatchToRecipeWithUUID(recipeUUID)["UUID"].toString();
         ASSERT_FALSE(recipeUUID.isEmpty());
         ASSERT_FALSE(batchUUID.isEmpty());
     }

@@ -4,6 +4,7 @@
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWItemViewerDetailViewController.h"
 #include "store/BRWCoreDataModel.h"
@@ -47,7 +48,7 @@ TEST(RenderedPages, AStoredRecipeAndItsBatchAreRenderedByUUID)
     recipe = recipes.recipeForUUID(recipeUUID);
     recipe.set(QStringLiteral("RecipeTitle"), Value(QStringLiteral("Harvest Pale Ale")));
     recipes.updateRecipe(recipe);
-    const Value batch = recipes.addBatchToRecipeWithUUID(recipeUUID);
+    const Value batch = recipes.batchCreation().addBatchToRecipeWithUUID(recipeUUID);
     ASSERT_TRUE(batch.isDictionary());
     const QString batchUUID = batch["UUID"].toString();
 

@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWRecipeGroups.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWDetailContainerViewController.h"
 #include "shell/BRWGroupMasterViewController.h"
@@ -256,7 +257,7 @@ TEST_F(SourceListTest, RecipeGroupsFollowTheStore)
     BRWDetailViewController *shown = window->currentDetailViewController();
 
     // A group made elsewhere appears after "All Batches" once the store saves; the page stays.
-    const BRWSummary made = recipes.createGroup();
+    const BRWSummary made = recipes.recipeGroups().createGroup();
     const QString identifier = QStringLiteral("group*") + made.uuid();
     ASSERT_NE(list->rowForIdentifier(identifier), nullptr);
     EXPECT_EQ(identifiersUnder(header(0)).indexOf(identifier), 2);
@@ -270,7 +271,8 @@ TEST_F(SourceListTest, RecipeGroupsFollowTheStore)
     EXPECT_TRUE(row->flags() & Qt::ItemIsEditable);
     row->setText(0, QStringLiteral("Lagers"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(recipes.groupForUUID(made.uuid())["GroupName"].toString(), QStringLiteral("Lagers"));
+    EXPECT_EQ(
+        recipes.recipeGroups().groupForUUID(made.uuid())["GroupName"].toString(), QStringLiteral("Lagers"));
     EXPECT_EQ(list->rowForIdentifier(identifier)->text(0), QStringLiteral("Lagers"));
 
     // Choosing a group enables its delete button; "Cancel" keeps it, "Delete" removes it and
@@ -284,7 +286,7 @@ TEST_F(SourceListTest, RecipeGroupsFollowTheStore)
     list->actionClicked(1);
     ASSERT_EQ(alerts.size(), 2);
     EXPECT_EQ(list->rowForIdentifier(identifier), nullptr);
-    EXPECT_EQ(recipes.summariesForAllGroups().size(), 0u);
+    EXPECT_EQ(recipes.recipeGroups().summariesForAllGroups().size(), 0u);
     EXPECT_EQ(list->lastSelectedIdentifier(), QStringLiteral("allBatches"));
     EXPECT_FALSE(list->segmentButton(1)->isEnabled());
 }
@@ -292,7 +294,7 @@ TEST_F(SourceListTest, RecipeGroupsFollowTheStore)
 TEST_F(SourceListTest, AddingAGroupSelectsIt)
 {
     list->actionClicked(0);
-    const auto groups = BRWRecipes::sharedInstance().summariesForAllGroups();
+    const auto groups = BRWRecipes::sharedInstance().recipeGroups().summariesForAllGroups();
     ASSERT_EQ(groups.size(), 1u);
     const QString identifier = QStringLiteral("group*") + groups[0].uuid();
     EXPECT_EQ(list->lastSelectedIdentifier(), identifier);
@@ -323,7 +325,7 @@ TEST_F(SourceListTest, AddingAGroupSelectsIt)
 
 TEST_F(SourceListTest, RecipeItemsComposeBrowserBesideContainer)
 {
-    const BRWSummary group = BRWRecipes::sharedInstance().createGroup();
+    const BRWSummary group = BRWRecipes::sharedInstance().recipeGroups().createGroup();
     const struct {
         QString identifier;
         QString groupUUID;
@@ -368,8 +370,8 @@ TEST_F(SourceListTest, RecipesDroppedOnAGroupJoinItAndForeignDataIsRefused)
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
     const QString first = recipes.createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString();
     const QString second = recipes.createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString();
-    const BRWSummary made = recipes.createGroup();
-    recipes.addRecipeWithUUID(first, made.uuid());
+    const BRWSummary made = recipes.recipeGroups().createGroup();
+    recipes.recipeGroups().addRecipeWithUUID(first, made.uuid());
     const QString identifier = QStringLiteral("group*") + made.uuid();
     const auto members = [&] {
         QStringList uuids;

@@ -7,7 +7,9 @@
 #include "../support/TestSupport.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/BRWSyncStaging.h"
 #include "store/BRWCoreDataModel.h"
 #include "sync/BRWSyncMainStore.h"
 
@@ -147,8 +149,10 @@ TEST_F(SyncExchange, MergesLibrariesRecipesBatchesPicturesGroupsAndDeletions)
     ASSERT_EQ(index[uuidFor(50)]["Batches"].size(), 1);
     EXPECT_EQ(index[uuidFor(50)]["Batches"][0]["UUID"].toString(), uuidFor(51));
     EXPECT_EQ(index[uuidFor(50)]["Images"], Value::array({ uuidFor(52) }));
-    EXPECT_EQ(BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuidFor(52)), png(Qt::blue));
-    EXPECT_EQ(BRWRecipes::sharedInstance().dataForThumbnailImageWithUUID(uuidFor(21)), png(Qt::green));
+    EXPECT_EQ(
+        BRWRecipes::sharedInstance().recipeImages().dataForLargeImageWithUUID(uuidFor(52)), png(Qt::blue));
+    EXPECT_EQ(BRWRecipes::sharedInstance().recipeImages().dataForThumbnailImageWithUUID(uuidFor(21)),
+        png(Qt::green));
 
     EXPECT_EQ(keysOf(peer.saved.recipes), uuids({ 10, 20, 50 }));
     EXPECT_EQ(keysOf(peer.saved.batches), uuids({ 11, 51 }));
@@ -198,7 +202,8 @@ TEST_F(SyncExchange, ListeningOnTheProgramsStoreAdoptsTheMergedResult)
     EXPECT_EQ(keysOf(desktop.library(0)), uuids({ 1, 2 }));
     EXPECT_EQ(keysOf(desktop.recipeIndex()), uuids({ 10, 20 }));
     EXPECT_EQ(desktop.recipeIndex()[uuidFor(20)]["Images"], Value::array({ uuidFor(21) }));
-    EXPECT_EQ(BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuidFor(21)), png(Qt::yellow));
+    EXPECT_EQ(
+        BRWRecipes::sharedInstance().recipeImages().dataForLargeImageWithUUID(uuidFor(21)), png(Qt::yellow));
     EXPECT_EQ(keysOf(peer.saved.recipes), uuids({ 10, 20 }));
 }
 
@@ -225,8 +230,8 @@ TEST_F(SyncExchange, FailedConsistencyTestRollsBothSidesBack)
     EXPECT_EQ(connectingCoordinator.resets, 1);
     EXPECT_EQ(listeningCoordinator.resets, 1);
     EXPECT_TRUE(desktopSnapshot() == before);
-    EXPECT_TRUE(BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuidFor(21)).isEmpty());
-    EXPECT_EQ(BRWRecipes::sharedInstance().stagedImageFileCount(), 0);
+    EXPECT_TRUE(BRWRecipes::sharedInstance().recipeImages().dataForLargeImageWithUUID(uuidFor(21)).isEmpty());
+    EXPECT_EQ(BRWRecipes::sharedInstance().syncStaging().stagedImageFileCount(), 0);
     EXPECT_TRUE(peer.working == peerBefore);
     EXPECT_EQ(peer.saves, 0);
 }
@@ -288,7 +293,8 @@ TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
         EXPECT_FALSE(connecting->syncing());
         EXPECT_TRUE(desktopSnapshot() == before);
         EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
-        EXPECT_TRUE(BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuidFor(21)).isEmpty());
+        EXPECT_TRUE(
+            BRWRecipes::sharedInstance().recipeImages().dataForLargeImageWithUUID(uuidFor(21)).isEmpty());
         EXPECT_TRUE(peer.working == peerBefore);
         EXPECT_EQ(peer.saves, 0);
     }

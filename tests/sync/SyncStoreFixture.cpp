@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/BRWSyncStaging.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QBuffer>
@@ -29,7 +30,7 @@ void SyncStoreTest::SetUp()
         [](const StoreError &error) { ADD_FAILURE() << error.description.toStdString(); });
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
     AlertService::clearRecorded();
-    BRWRecipes::sharedInstance().discardStagedImageFiles();
+    BRWRecipes::sharedInstance().syncStaging().discardStagedImageFiles();
     BRWSyncServer::setIdleTimeout(3000);
     BRWSyncServer::setAbortTimeout(300);
     BRWSyncServer::setApprovalTimeout(10000);

@@ -7,6 +7,7 @@
 #include "editor/BRWImagePopoverViewController.h"
 #include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 
 #include <QFile>
@@ -71,11 +72,11 @@ void BRWImagesCellController::prepareCell()
 
 void BRWImagesCellController::loadItems()
 {
-    BRWRecipes &library = BRWRecipes::sharedInstance();
+    BRWRecipeImages &images = BRWRecipes::sharedInstance().recipeImages();
     m_collectionView->clear();
-    for (const QString &uuid : library.imageUUIDsForItemWithUUID(item()[BRWRecordKeys::UUID].toString())) {
+    for (const QString &uuid : images.imageUUIDsForItemWithUUID(item()[BRWRecordKeys::UUID].toString())) {
         auto *tile
-            = new QListWidgetItem(QIcon(QPixmap::fromImage(library.thumbnailImageWithUUID(uuid))), QString());
+            = new QListWidgetItem(QIcon(QPixmap::fromImage(images.thumbnailImageWithUUID(uuid))), QString());
         tile->setData(Qt::UserRole, uuid);
         tile->setSizeHint(QSize(kTileSize + 12, kTileSize + 12));
         m_collectionView->addItem(tile);
@@ -87,8 +88,8 @@ void BRWImagesCellController::didOpenTileAtIndex(int index)
     QListWidgetItem *tile = m_collectionView->item(index);
     if (!tile)
         return;
-    const QImage large
-        = BRWRecipes::sharedInstance().largeImageAtIndex(index, item()[BRWRecordKeys::UUID].toString());
+    const QImage large = BRWRecipes::sharedInstance().recipeImages().largeImageAtIndex(
+        index, item()[BRWRecordKeys::UUID].toString());
     if (large.isNull())
         return;
     auto *popover = new BRWImagePopoverViewController(windowController());
@@ -143,8 +144,9 @@ QString BRWImagesCellController::addImageFromFile(const QString &path)
 bool BRWImagesCellController::addPicture(const QImage &image)
 {
     if (image.isNull()
-        || !BRWRecipes::sharedInstance().addThumbnailImage(BRWRecipes::thumbnailFromImage(image),
-            BRWRecipes::sizedLargeImageFromImage(image), item()[BRWRecordKeys::UUID].toString()))
+        || !BRWRecipes::sharedInstance().recipeImages().addThumbnailImage(
+            BRWRecipeImages::thumbnailFromImage(image), BRWRecipeImages::sizedLargeImageFromImage(image),
+            item()[BRWRecordKeys::UUID].toString()))
         return false;
     loadItems();
     return true;
@@ -159,6 +161,6 @@ void BRWImagesCellController::removeImage()
         return;
     // The library keeps the files while the removal can be undone.
     for (const QString &uuid : chosen)
-        BRWRecipes::sharedInstance().removeImageWithUUID(uuid);
+        BRWRecipes::sharedInstance().recipeImages().removeImageWithUUID(uuid);
     loadItems();
 }

@@ -17,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipes.h"
 
 #include <QApplication>
@@ -211,8 +212,8 @@ void BRWItemEditorDetailViewController::store()
 
 bool BRWItemEditorDetailViewController::storedItemExists() const
 {
-    return m_isBatch ? BRWRecipes::batchEntityWithUUID(m_uuid) != nullptr
-                     : BRWRecipes::recipeEntityWithUUID(m_uuid) != nullptr;
+    return m_isBatch ? BRWRecipeEntities::batchWithUUID(m_uuid) != nullptr
+                     : BRWRecipeEntities::recipeWithUUID(m_uuid) != nullptr;
 }
 
 void BRWItemEditorDetailViewController::valueChangedForKey(const QString &, const QString &)

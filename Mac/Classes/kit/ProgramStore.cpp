@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/ProgramStore.h"
 
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeNameOrderFile.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWRecipeNeedsUpdate.h"
@@ -51,7 +52,7 @@ public:
     void removeUnreferencedPictureFiles() override
     {
         if (BRWCoreDataModel::sharedInstance().existingMainObjectContext())
-            BRWRecipes::sharedInstance().removeUnreferencedImageFiles();
+            BRWRecipes::sharedInstance().recipeImages().removeUnreferencedImageFiles();
     }
     // Asking for the undo manager (the menus do, to name Undo and Redo) does not open the store.
     UndoManager *undoManager() override

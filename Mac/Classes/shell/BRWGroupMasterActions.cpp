@@ -8,6 +8,8 @@
 #include "kit/DeleteConfirmation.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
+#include "recipes/BRWBatchCreation.h"
+#include "recipes/BRWRecipeGroups.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWMissingIngredientsOrder.h"
@@ -87,7 +89,7 @@ void BRWGroupMasterViewController::addBatch()
     QModelIndex row = selected.first();
     if (isBatchRow(row))
         row = row.parent();
-    const Value batch = BRWRecipes::sharedInstance().addBatchToRecipeWithUUID(uuidOfRow(row));
+    const Value batch = BRWRecipes::sharedInstance().batchCreation().addBatchToRecipeWithUUID(uuidOfRow(row));
     selectNewItem(batch[BRWRecordKeys::UUID].toString());
 }
 
@@ -135,7 +137,7 @@ void BRWGroupMasterViewController::deleteRows(const QModelIndexList &rows)
     const QString group = m_list->isAllBatches() ? QString() : groupUUID();
     // A recipe deleted from the library takes its batches with it: the question says how many.
     QString message = Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"));
-    const int batches = BRWRecipes::sharedInstance().batchesDeletedWith(uuids, group);
+    const int batches = BRWRecipes::sharedInstance().recipeGroups().batchesDeletedWith(uuids, group);
     // One item deleted brewed "it", several "them"; one batch "is", several "are".
     const bool one = uuids.size() == 1;
     if (batches == 1)
@@ -149,7 +151,7 @@ void BRWGroupMasterViewController::deleteRows(const QModelIndexList &rows)
                   .arg(batches);
     if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")), message))
         return;
-    BRWRecipes::sharedInstance().removeItems(uuids, group);
+    BRWRecipes::sharedInstance().recipeGroups().removeItems(uuids, group);
     outlineViewSelectionDidChangeInternal();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWRecipeGroups.h"
 #include "recipes/BRWRecipeListing.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/CoalescedReload.h"
@@ -178,7 +179,7 @@ void BRWMasterViewController::prepareSourceListItems()
         QStringLiteral("allRecipes"), QString(), m_recipeCount));
     library.append(SourceListItem::itemWithTitle(Localized_String(QStringLiteral("All Batches")),
         QStringLiteral("allBatches"), QString(), m_batchCount));
-    for (const BRWSummary &summary : recipes.summariesForAllGroups())
+    for (const BRWSummary &summary : recipes.recipeGroups().summariesForAllGroups())
         library.append(SourceListItem::itemWithTitle(summary.name(), GroupPrefix + summary.uuid(),
             QStringLiteral("Normal"), summary.numberOfChildren()));
 
@@ -409,11 +410,11 @@ void BRWMasterViewController::changeGroupName(const Value &info)
         selectCorrectItem();
         return;
     }
-    const Value group = BRWRecipes::sharedInstance().groupForUUID(uuid);
+    const Value group = BRWRecipes::sharedInstance().recipeGroups().groupForUUID(uuid);
     const BRWSummary summary(
         info[BRWRecordKeys::Name].toString(), uuid, group[BRWRecordKeys::KeysOfContents].size());
     removeObserver();
-    BRWRecipes::sharedInstance().updateGroup(summary);
+    BRWRecipes::sharedInstance().recipeGroups().updateGroup(summary);
     setupObserver();
     const QSignalBlocker blocker(m_sourceList);
     prepareSourceListItems();
@@ -435,7 +436,7 @@ void BRWMasterViewController::addGroup()
 {
     reloadMaintainingScrollPosition();
     removeObserver();
-    const BRWSummary created = BRWRecipes::sharedInstance().createGroup();
+    const BRWSummary created = BRWRecipes::sharedInstance().recipeGroups().createGroup();
     setupObserver();
     prepareSourceListItems();
     {
@@ -472,7 +473,7 @@ void BRWMasterViewController::removeGroup()
                 .replace(QStringLiteral("%@"), title)))
         return;
     m_lastSelectedIdentifier = above.isEmpty() ? QStringLiteral("allBatches") : above;
-    BRWRecipes::sharedInstance().deleteGroupWithUUID(groupUUIDOf(identifier));
+    BRWRecipes::sharedInstance().recipeGroups().deleteGroupWithUUID(groupUUIDOf(identifier));
     // A group that could not be deleted saves nothing: rebuild all the same.
     updateSourceList(Notification {});
     m_lastSelectedIdentifier.clear();
@@ -521,7 +522,7 @@ bool BRWMasterViewController::acceptDrop(const QString &identifier, const QMimeD
     for (const QString &uuid : *dropped)
         if (!contents.contains(uuid))
             contents.append(uuid);
-    recipes.replaceRecipesInGroupWithUUID(groupUUID, contents);
+    recipes.recipeGroups().replaceRecipesInGroupWithUUID(groupUUID, contents);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipes.h"
 
@@ -265,13 +266,13 @@ std::optional<BRWRecipeBrowserList::BatchPlace> BRWRecipeBrowserList::insertBatc
         const Value brewed = batch ? batch->value(BRWRecordKeys::DateBrewedAttribute) : Value();
         return brewed.isDate() ? std::optional<double>(brewed.dateValue()) : std::nullopt;
     };
-    const BRWRecipeBatchEntity *batch = BRWRecipes::batchEntityWithUUID(uuid);
+    const BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(uuid);
     const std::optional<double> brewed = brewedOf(batch);
     if (!brewed)
         return std::nullopt;
     // Whether the batch of that UUID comes before this one (a look-up of each compared row).
     auto comesBefore = [brewedOf, batch, when = *brewed](const QString &other) {
-        const BRWRecipeBatchEntity *entity = BRWRecipes::batchEntityWithUUID(other);
+        const BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(other);
         const std::optional<double> date = brewedOf(entity);
         return date && (*date > when || (*date == when && entity->objectID() < batch->objectID()));
     };

@@ -4,6 +4,7 @@
 #include "platform/NameOrder.h"
 #include "platform/StoreContext.h"
 #include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeNameOrderFile.h"
 #include "recipes/BRWRecipes.h"
@@ -272,7 +273,7 @@ void BRWRecipeListing::noteSavedChanges(const Value &changes)
         if (const int at = indexOf(uuid); at >= 0)
             m_entries.erase(m_entries.begin() + at);
     for (const QString &uuid : written) {
-        const BRWRecipeEntity *recipe = BRWRecipes::recipeEntityWithUUID(uuid, context);
+        const BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(uuid, context);
         const int at = indexOf(uuid);
         if (recipe && at >= 0 && m_entries[size_t(at)].name == recipe->name())
             continue; // kept its name, so its place
@@ -291,7 +292,7 @@ void BRWRecipeListing::noteSavedChanges(const Value &changes)
     };
     for (const QString &kind : { SavedInsertedKey, SavedUpdatedKey })
         for (const QString &uuid : uuids(kind, BatchEntity))
-            if (const BRWRecipeBatchEntity *batch = BRWRecipes::batchEntityWithUUID(uuid, context))
+            if (const BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(uuid, context))
                 relink(batch->objectID(), batch->recipe() ? batch->recipe()->objectID() : 0);
     if (!uuids(SavedDeletedKey, BatchEntity).isEmpty())
         for (const StoreObject *batch : context->lastSavedChanges().of(BatchEntity).deleted)

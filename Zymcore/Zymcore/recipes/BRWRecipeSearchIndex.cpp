@@ -10,6 +10,7 @@
 #include "platform/WorkerThreads.h"
 #include "recipes/BRWArchivedEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipes.h"
 #include "recipes/BRWStoreFollowing.h"
@@ -331,8 +332,8 @@ void BRWRecipeSearchIndex::refresh(const QString &uuid, bool batch)
     StoreContext *context = BRWCoreDataModel::sharedInstance().existingMainObjectContext();
     BRWArchivedEntity *entity = nullptr;
     if (context)
-        entity = batch ? static_cast<BRWArchivedEntity *>(BRWRecipes::batchEntityWithUUID(uuid, context))
-                       : static_cast<BRWArchivedEntity *>(BRWRecipes::recipeEntityWithUUID(uuid, context));
+        entity = batch ? static_cast<BRWArchivedEntity *>(BRWRecipeEntities::batchWithUUID(uuid, context))
+                       : static_cast<BRWArchivedEntity *>(BRWRecipeEntities::recipeWithUUID(uuid, context));
     if (entity) {
         const Value dictionary = entity->dictionaryRepresentation();
         written.texts.insert(

@@ -64,24 +64,6 @@ BRWRecipes::~BRWRecipes()
         m_importOp->cancel();
 }
 
-// The forwards to the roles, one line each.
-// clang-format off
-Value BRWRecipes::emptyBatchForRecipeWithUUID(const QString &recipeUUID) { return m_batchCreation->emptyBatchForRecipeWithUUID(recipeUUID); }
-Value BRWRecipes::emptyBatchFromStoredRecipe(const Value &storedRecipe, const QString &storedName, int existingBatches) { return m_batchCreation->emptyBatchFromStoredRecipe(storedRecipe, storedName, existingBatches); }
-Value BRWRecipes::addBatchToRecipeWithUUID(const QString &recipeUUID) { return m_batchCreation->addBatchToRecipeWithUUID(recipeUUID); }
-
-std::vector<BRWSummary> BRWRecipes::summariesForAllGroups() { return m_groups->summariesForAllGroups(); }
-BRWSummary BRWRecipes::summaryForLibraryGroup() { return m_groups->summaryForLibraryGroup(); }
-void BRWRecipes::deleteGroupWithUUID(const QString &groupUUID) { m_groups->deleteGroupWithUUID(groupUUID); }
-void BRWRecipes::updateGroup(const BRWSummary &group) { m_groups->updateGroup(group); }
-BRWSummary BRWRecipes::createGroup() { return m_groups->createGroup(); }
-Value BRWRecipes::groupForUUID(const QString &groupUUID) { return m_groups->groupForUUID(groupUUID); }
-void BRWRecipes::restoreGroup(const Value &record) { m_groups->restoreGroup(record); }
-void BRWRecipes::removeItems(const QStringList &uuids, const QString &groupUUID) { m_groups->removeItems(uuids, groupUUID); }
-int BRWRecipes::batchesDeletedWith(const QStringList &uuids, const QString &groupUUID) { return m_groups->batchesDeletedWith(uuids, groupUUID); }
-void BRWRecipes::addRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID) { m_groups->addRecipeWithUUID(recipeUUID, groupUUID); }
-void BRWRecipes::replaceRecipesInGroupWithUUID(const QString &groupUUID, const QStringList &recipeUUIDs) { m_groups->replaceRecipesInGroupWithUUID(groupUUID, recipeUUIDs); }
-
 void BRWRecipes::removeRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID)
 {
     if (groupUUID.isEmpty())
@@ -89,51 +71,6 @@ void BRWRecipes::removeRecipeWithUUID(const QString &recipeUUID, const QString &
     else
         m_groups->removeRecipeWithUUID(recipeUUID, groupUUID);
 }
-
-QImage BRWRecipes::thumbnailFromImage(const QImage &image) { return BRWRecipeImages::thumbnailFromImage(image); }
-QImage BRWRecipes::sizedLargeImageFromImage(const QImage &image) { return BRWRecipeImages::sizedLargeImageFromImage(image); }
-bool BRWRecipes::isCanonicalUUID(const QString &uuid) { return BRWRecipeImages::isCanonicalUUID(uuid); }
-QString BRWRecipes::pathForLargeImageWithUUID(const QString &imageUUID) { return m_images->pathForLargeImageWithUUID(imageUUID); }
-QString BRWRecipes::pathForThumbnailImageWithUUID(const QString &imageUUID) { return m_images->pathForThumbnailImageWithUUID(imageUUID); }
-QByteArray BRWRecipes::dataForLargeImageWithUUID(const QString &imageUUID) { return m_images->dataForLargeImageWithUUID(imageUUID); }
-QByteArray BRWRecipes::dataForThumbnailImageWithUUID(const QString &imageUUID) { return m_images->dataForThumbnailImageWithUUID(imageUUID); }
-QImage BRWRecipes::largeImageWithUUID(const QString &imageUUID) { return m_images->largeImageWithUUID(imageUUID); }
-QImage BRWRecipes::thumbnailImageWithUUID(const QString &imageUUID) { return m_images->thumbnailImageWithUUID(imageUUID); }
-QByteArray BRWRecipes::dataFromImage(const QImage &image) { return BRWRecipeImages::dataFromImage(image); }
-std::vector<BRWImageEntity *> BRWRecipes::orderedImageEntitiesForItemWithUUID(const QString &itemUUID) { return m_images->orderedImageEntitiesForItemWithUUID(itemUUID); }
-std::vector<QByteArray> BRWRecipes::orderedImageDataForItemWithUUID(const QString &itemUUID) { return m_images->orderedImageDataForItemWithUUID(itemUUID); }
-QStringList BRWRecipes::imageUUIDsForItemWithUUID(const QString &itemUUID) { return m_images->imageUUIDsForItemWithUUID(itemUUID); }
-QImage BRWRecipes::largeImageAtIndex(int index, const QString &itemUUID) { return m_images->largeImageAtIndex(index, itemUUID); }
-bool BRWRecipes::addThumbnailImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID) { return m_images->addThumbnailImage(thumbnail, large, itemUUID); }
-bool BRWRecipes::removeImageAtIndex(int index, const QString &itemUUID) { return m_images->removeImageAtIndex(index, itemUUID); }
-bool BRWRecipes::removeImageWithUUID(const QString &imageUUID) { return m_images->removeImageWithUUID(imageUUID); }
-int BRWRecipes::removeUnreferencedImageFiles() { return m_images->removeUnreferencedImageFiles(); }
-
-void BRWRecipes::addRecipeToHistory(const Value &recipe) { m_history->addRecipeToHistory(recipe); }
-void BRWRecipes::addBatchToHistory(const Value &batch) { m_history->addBatchToHistory(batch); }
-std::vector<BRWHistoryItem> BRWRecipes::readHistory() { return m_history->readHistory(); }
-std::vector<BRWHistoryItem> BRWRecipes::history() { return m_history->history(); }
-std::vector<BRWHistoryItem> BRWRecipes::historyWithMaximumNumberOfItems(int maximum) { return m_history->historyWithMaximumNumberOfItems(maximum); }
-
-Value BRWRecipes::groupsUsingContext(StoreContext *context) { return m_syncStaging->groupsUsingContext(context); }
-void BRWRecipes::updateGroups(const Value &groups, StoreContext *context) { m_syncStaging->updateGroups(groups, context); }
-Value BRWRecipes::recipeIndexUsingContext(StoreContext *context) { return m_syncStaging->recipeIndexUsingContext(context); }
-void BRWRecipes::rebuildObjectGraphWithRecipeIndex(const Value &index, StoreContext *context) { m_syncStaging->rebuildObjectGraphWithRecipeIndex(index, context); }
-Value BRWRecipes::dictionaryRepresentationOfRecipeForUUID(const QString &recipeUUID, StoreContext *context) { return m_syncStaging->dictionaryRepresentationOfRecipeForUUID(recipeUUID, context); }
-Value BRWRecipes::dictionaryRepresentationOfBatchForUUID(const QString &batchUUID, StoreContext *context) { return m_syncStaging->dictionaryRepresentationOfBatchForUUID(batchUUID, context); }
-void BRWRecipes::addRecipe(const Value &recipe, StoreContext *context) { m_syncStaging->addRecipe(recipe, context); }
-void BRWRecipes::addBatch(const Value &batch, StoreContext *context) { m_syncStaging->addBatch(batch, context); }
-void BRWRecipes::removeRecipe(const QString &recipeUUID, StoreContext *context) { m_syncStaging->removeRecipe(recipeUUID, context); }
-void BRWRecipes::removeBatch(const QString &batchUUID, StoreContext *context) { m_syncStaging->removeBatch(batchUUID, context); }
-void BRWRecipes::addThumbnailImageData(const QByteArray &thumbnail, const QByteArray &large, const QString &imageUUID, StoreContext *context) { m_syncStaging->addThumbnailImageData(thumbnail, large, imageUUID, context); }
-void BRWRecipes::removeImageUUID(const QString &imageUUID, StoreContext *context) { m_syncStaging->removeImageUUID(imageUUID, context); }
-void BRWRecipes::discardStagedImageFiles() { m_syncStaging->discardStagedImageFiles(); }
-int BRWRecipes::stagedImageFileCount() const { return m_syncStaging->stagedImageFileCount(); }
-
-BRWRecipeEntity *BRWRecipes::recipeEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::recipeWithUUID(uuid, context); }
-BRWRecipeBatchEntity *BRWRecipes::batchEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::batchWithUUID(uuid, context); }
-BRWImageEntity *BRWRecipes::imageEntityWithUUID(const QString &uuid, StoreContext *context) { return BRWRecipeEntities::imageWithUUID(uuid, context); }
-// clang-format on
 
 // ---- Dictionaries ----------------------------------------------------------------------------
 

@@ -2,11 +2,8 @@
 #pragma once
 
 #include "platform/Value.h"
-#include "recipes/BRWHistoryItem.h"
 #include "store/BRWSummary.h"
 
-#include <QByteArray>
-#include <QImage>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -17,9 +14,6 @@
 #include <vector>
 
 class BRWBatchCreation;
-class BRWGroupEntity;
-class BRWImageEntity;
-class BRWRecipeBatchEntity;
 class BRWRecipeDataStoreImportOperation;
 class BRWRecipeEntity;
 class BRWRecipeGroups;
@@ -27,27 +21,34 @@ class BRWRecipeHistory;
 class BRWRecipeImages;
 class BRWSyncStaging;
 class OperationQueue;
-class StoreContext;
 
 // The recipe library: the one service that makes, completes, upgrades and keeps the brewer's
 // recipes, the batches brewed from them, their pictures and the recipe groups. Callers only ever
 // see dictionaries (a recipe or batch dictionary, a group record) and list rows; they change a
 // dictionary in place and hand it back whole. Every change made for the user is one named undo
 // group on the store's main context followed by a save; reads return completed, repaired and
-// upgraded copies. The operations that take a context are the sync exchange's: they neither save
-// nor group.
+// upgraded copies.
 //
 // The empty text as a group UUID stands for the library pseudo-group (all recipes).
 //
 // The library itself makes, reads, stores and removes recipes and batches, and takes in recipe
 // stores. Pictures, groups, the recently-opened history, the making of new batches and the sync
-// exchange's staging are roles of their own, held by the library; the operations of those roles
-// that callers use are forwarded here unchanged, so the library stays the one way in.
+// exchange's staging are roles of their own: the library makes them once, wired to each other,
+// and a caller holds the role it needs. The store entities themselves are found through
+// BRWRecipeEntities.
 class BRWRecipes
 {
 public:
     static BRWRecipes &sharedInstance();
     ~BRWRecipes();
+
+    // ---- Roles ---------------------------------------------------------------------------
+
+    BRWRecipeImages &recipeImages() { return *m_images; }
+    BRWRecipeGroups &recipeGroups() { return *m_groups; }
+    BRWRecipeHistory &recipeHistory() { return *m_history; }
+    BRWBatchCreation &batchCreation() { return *m_batchCreation; }
+    BRWSyncStaging &syncStaging() { return *m_syncStaging; }
 
     // ---- Dictionaries (BRWRecipes.cpp) ----------------------------------------------------
 
@@ -56,10 +57,6 @@ public:
     // Another new recipe like that one (made once for many, as an import of many recipes does),
     // with an identity and a date of its own.
     static Value emptyRecipeLike(const Value &emptyRecipe);
-    // New batches (BRWBatchCreation).
-    Value emptyBatchForRecipeWithUUID(const QString &recipeUUID);
-    Value emptyBatchFromStoredRecipe(
-        const Value &storedRecipe, const QString &storedName, int existingBatches);
 
     // Key-by-key upgrade of older layouts, in place. Both answer yes when nothing had to change.
     bool ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted = false);
@@ -85,25 +82,11 @@ public:
     // Fills a localized format's "%@", "%ld" and "%d" markers with the arguments, in order.
     static QString format(const QString &localizedFormat, const QStringList &arguments);
 
-    // ---- Groups (BRWRecipeGroups) --------------------------------------------------------
-
-    std::vector<BRWSummary> summariesForAllGroups();
-    BRWSummary summaryForLibraryGroup();
-    void deleteGroupWithUUID(const QString &groupUUID);
-    void updateGroup(const BRWSummary &group);
-    BRWSummary createGroup();
-    Value groupForUUID(const QString &groupUUID);
-    void restoreGroup(const Value &record);
-    void removeItems(const QStringList &uuids, const QString &groupUUID);
-    int batchesDeletedWith(const QStringList &uuids, const QString &groupUUID);
-    // From the library pseudo-group, the recipe leaves the library.
-    void removeRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID);
-    void addRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID);
-    void replaceRecipesInGroupWithUUID(const QString &groupUUID, const QStringList &recipeUUIDs);
-
     // ---- Recipes and batches (BRWRecipesLibrary.cpp, BRWRecipesBatches.cpp) ---------------
 
     Value createRecipeAndAddToGroupWithUUID(const QString &groupUUID);
+    // From the library pseudo-group, the recipe leaves the library; from a real group, the group.
+    void removeRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID);
     Value duplicateItemWithUUID(const QString &uuid, const QString &groupUUID);
     Value promoteBatchWithUUID(const QString &batchUUID, const QString &groupUUID);
     std::vector<BRWSummary> summariesForAllRecipes();
@@ -118,7 +101,6 @@ public:
     Value batchesNewestFirstSinceDate(const Value &date);
     std::vector<BRWSummary> batchSummariesNewestFirstSinceDate(const Value &date);
     std::vector<BRWSummary> allBatchSummariesNewestFirst();
-    Value addBatchToRecipeWithUUID(const QString &recipeUUID); // BRWBatchCreation
     std::optional<std::vector<BRWSummary>> batchSummariesForRecipeWithUUID(const QString &recipeUUID);
     Value batchWithUUID(const QString &batchUUID);
     void updateBatch(Value batch, bool preservingDLM = false);
@@ -138,35 +120,6 @@ public:
     // group and without a save (the availability engine's deduction saves once for everything).
     void storeBatch(Value batch);
 
-    // ---- Images (BRWRecipeImages) --------------------------------------------------------
-
-    static QImage thumbnailFromImage(const QImage &image);
-    static QImage sizedLargeImageFromImage(const QImage &image);
-    static bool isCanonicalUUID(const QString &uuid);
-    QString pathForLargeImageWithUUID(const QString &imageUUID);
-    QString pathForThumbnailImageWithUUID(const QString &imageUUID);
-    QByteArray dataForLargeImageWithUUID(const QString &imageUUID);
-    QByteArray dataForThumbnailImageWithUUID(const QString &imageUUID);
-    QImage largeImageWithUUID(const QString &imageUUID);
-    QImage thumbnailImageWithUUID(const QString &imageUUID);
-    static QByteArray dataFromImage(const QImage &image);
-    std::vector<BRWImageEntity *> orderedImageEntitiesForItemWithUUID(const QString &itemUUID);
-    std::vector<QByteArray> orderedImageDataForItemWithUUID(const QString &itemUUID);
-    QStringList imageUUIDsForItemWithUUID(const QString &itemUUID);
-    QImage largeImageAtIndex(int index, const QString &itemUUID);
-    bool addThumbnailImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID);
-    bool removeImageAtIndex(int index, const QString &itemUUID);
-    bool removeImageWithUUID(const QString &imageUUID);
-    int removeUnreferencedImageFiles();
-
-    // ---- History (BRWRecipeHistory) ------------------------------------------------------
-
-    void addRecipeToHistory(const Value &recipe);
-    void addBatchToHistory(const Value &batch);
-    std::vector<BRWHistoryItem> readHistory();
-    std::vector<BRWHistoryItem> history();
-    std::vector<BRWHistoryItem> historyWithMaximumNumberOfItems(int maximum);
-
     // ---- Recipe-store import (BRWRecipesImport.cpp) --------------------------------------
 
     using ProgressHandler = std::function<void(float)>;
@@ -177,30 +130,6 @@ public:
         const Value &store, ProgressHandler progress, CompletionHandler completion);
     std::shared_ptr<BRWRecipeDataStoreImportOperation> importOp() const { return m_importOp; }
     OperationQueue *importQueue() const { return m_importQueue; }
-
-    // ---- Sync access (BRWSyncStaging) ----------------------------------------------------
-
-    Value groupsUsingContext(StoreContext *context);
-    void updateGroups(const Value &groups, StoreContext *context);
-    Value recipeIndexUsingContext(StoreContext *context);
-    void rebuildObjectGraphWithRecipeIndex(const Value &index, StoreContext *context);
-    Value dictionaryRepresentationOfRecipeForUUID(const QString &recipeUUID, StoreContext *context);
-    Value dictionaryRepresentationOfBatchForUUID(const QString &batchUUID, StoreContext *context);
-    void addRecipe(const Value &recipe, StoreContext *context);
-    void addBatch(const Value &batch, StoreContext *context);
-    void removeRecipe(const QString &recipeUUID, StoreContext *context);
-    void removeBatch(const QString &batchUUID, StoreContext *context);
-    void addThumbnailImageData(const QByteArray &thumbnail, const QByteArray &large, const QString &imageUUID,
-        StoreContext *context);
-    void removeImageUUID(const QString &imageUUID, StoreContext *context);
-    void discardStagedImageFiles();
-    int stagedImageFileCount() const;
-
-    // ---- Store look-ups (BRWRecipeEntities) ----------------------------------------------
-
-    static BRWRecipeEntity *recipeEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
-    static BRWRecipeBatchEntity *batchEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
-    static BRWImageEntity *imageEntityWithUUID(const QString &uuid, StoreContext *context = nullptr);
 
 private:
     BRWRecipes();

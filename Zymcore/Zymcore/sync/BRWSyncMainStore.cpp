@@ -4,7 +4,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/BRWSyncStaging.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -79,72 +81,73 @@ void BRWSyncMainStore::replaceLibrary(int k, const Value &library)
 
 Value BRWSyncMainStore::recipeIndex()
 {
-    return BRWRecipes::sharedInstance().recipeIndexUsingContext(context());
+    return BRWRecipes::sharedInstance().syncStaging().recipeIndexUsingContext(context());
 }
 
 Value BRWSyncMainStore::recipe(const QString &uuid)
 {
-    return BRWRecipes::sharedInstance().dictionaryRepresentationOfRecipeForUUID(uuid, context());
+    return BRWRecipes::sharedInstance().syncStaging().dictionaryRepresentationOfRecipeForUUID(
+        uuid, context());
 }
 
 Value BRWSyncMainStore::batch(const QString &uuid)
 {
-    return BRWRecipes::sharedInstance().dictionaryRepresentationOfBatchForUUID(uuid, context());
+    return BRWRecipes::sharedInstance().syncStaging().dictionaryRepresentationOfBatchForUUID(uuid, context());
 }
 
 QByteArray BRWSyncMainStore::thumbnailData(const QString &uuid)
 {
-    return BRWRecipes::sharedInstance().dataForThumbnailImageWithUUID(uuid);
+    return BRWRecipes::sharedInstance().recipeImages().dataForThumbnailImageWithUUID(uuid);
 }
 
 QByteArray BRWSyncMainStore::largeImageData(const QString &uuid)
 {
-    return BRWRecipes::sharedInstance().dataForLargeImageWithUUID(uuid);
+    return BRWRecipes::sharedInstance().recipeImages().dataForLargeImageWithUUID(uuid);
 }
 
 void BRWSyncMainStore::addRecipe(const Value &recipe)
 {
-    BRWRecipes::sharedInstance().addRecipe(recipe, context());
+    BRWRecipes::sharedInstance().syncStaging().addRecipe(recipe, context());
 }
 
 void BRWSyncMainStore::addBatch(const Value &batch)
 {
-    BRWRecipes::sharedInstance().addBatch(batch, context());
+    BRWRecipes::sharedInstance().syncStaging().addBatch(batch, context());
 }
 
 void BRWSyncMainStore::addImage(const QByteArray &thumbnail, const QByteArray &large, const QString &uuid)
 {
-    BRWRecipes::sharedInstance().addThumbnailImageData(thumbnail, large, uuid, context());
+    BRWRecipes::sharedInstance().syncStaging().addThumbnailImageData(thumbnail, large, uuid, context());
 }
 
 void BRWSyncMainStore::removeRecipe(const QString &uuid)
 {
-    BRWRecipes::sharedInstance().removeRecipe(uuid, context());
+    BRWRecipes::sharedInstance().syncStaging().removeRecipe(uuid, context());
 }
 
 void BRWSyncMainStore::removeBatch(const QString &uuid)
 {
-    BRWRecipes::sharedInstance().removeBatch(uuid, context());
+    BRWRecipes::sharedInstance().syncStaging().removeBatch(uuid, context());
 }
 
 void BRWSyncMainStore::removeImage(const QString &uuid)
 {
-    BRWRecipes::sharedInstance().removeImageUUID(uuid, context());
+    BRWRecipes::sharedInstance().syncStaging().removeImageUUID(uuid, context());
 }
 
 Value BRWSyncMainStore::groups()
 {
-    return BRWRecipes::sharedInstance().groupsUsingContext(context());
+    return BRWRecipes::sharedInstance().syncStaging().groupsUsingContext(context());
 }
 
 void BRWSyncMainStore::updateGroups(const Value &groups)
 {
-    BRWRecipes::sharedInstance().updateGroups(groups, context());
+    BRWRecipes::sharedInstance().syncStaging().updateGroups(groups, context());
 }
 
 void BRWSyncMainStore::rebuildObjectGraph(const Value &recipeIndex)
 {
-    BRWRecipes::sharedInstance().rebuildObjectGraphWithRecipeIndex(recipeIndex, context());
+    BRWRecipes::sharedInstance().syncStaging().rebuildObjectGraphWithRecipeIndex(recipeIndex, context());
 }
 
 bool BRWSyncMainStore::passesSanityTest()

@@ -2,6 +2,7 @@
 #include "sync/BRWSyncPayloads.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 #include "sync/SyncVocabulary.h"
 
@@ -71,7 +72,7 @@ std::optional<Value> indexEntry(const Value &entry, bool withBatches)
 
 bool isCanonicalUUID(const Value &uuid)
 {
-    return uuid.isString() && BRWRecipes::isCanonicalUUID(uuid.toString());
+    return uuid.isString() && BRWRecipeImages::isCanonicalUUID(uuid.toString());
 }
 
 Value dateLastModified(const Value &entry)

@@ -12,6 +12,7 @@
 #include "formats/ing/BRWIngFile.h"
 #include "formats/rec/BRWRecFile.h"
 #include "platform/PropertyList.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWHTML.h"
 
@@ -199,8 +200,8 @@ void BRWFileExportOperation::exportRecipeFile(bool zm2)
     }
     Value copy = m_item.mutableCopy();
     Value images = Value::array();
-    for (const QByteArray &data :
-        BRWRecipes::sharedInstance().orderedImageDataForItemWithUUID(BRWRecipeView(m_item).uuid()))
+    for (const QByteArray &data : BRWRecipes::sharedInstance().recipeImages().orderedImageDataForItemWithUUID(
+             BRWRecipeView(m_item).uuid()))
         images.append(Value(data));
     copy.set(BRWRecordKeys::Images, images);
     writeFile(target, Safety::safeDataWithJSONObject(copy, true));

@@ -26,6 +26,7 @@
 #include "recipes/BRWArchivedEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeProfileRule.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
@@ -56,7 +57,7 @@ bool onMainThread()
 // The pixel budget is the whole file's.
 void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBudget, QStringList &problems)
 {
-    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    BRWRecipeImages &recipeImages = BRWRecipes::sharedInstance().recipeImages();
     const Value::Array &images = pictures.images.isArray() ? pictures.images.items() : Value::Array();
     for (size_t i = 0; i < images.size(); ++i) {
         if (!images[i].isData())
@@ -77,8 +78,8 @@ void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBu
                             .arg(problem);
             continue;
         }
-        recipes.addThumbnailImage(BRWRecipes::thumbnailFromImage(image),
-            BRWRecipes::sizedLargeImageFromImage(image), pictures.uuid);
+        recipeImages.addThumbnailImage(BRWRecipeImages::thumbnailFromImage(image),
+            BRWRecipeImages::sizedLargeImageFromImage(image), pictures.uuid);
     }
 }
 
