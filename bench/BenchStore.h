@@ -11,6 +11,7 @@
 #include "platform/PropertyList.h"
 #include "platform/StoreContext.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeStoreImport.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
 
@@ -72,7 +73,7 @@ inline bool openStoreOf(int recipes)
                 = QDir::temp().filePath(QStringLiteral("zymora-bench-import-%1.plist").arg(first));
             PropertyList::writeFile(
                 file, Value::dictionary({ { "Recipes", list } }), PropertyList::Format::XML);
-            BRWRecipes::sharedInstance().unbundleRecipesFrom(file, {}, {});
+            BRWRecipes::sharedInstance().recipeStoreImport().unbundleRecipesFrom(file, {}, {});
             OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
             QFile::remove(file);
         }

@@ -6,6 +6,7 @@
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeStoreImport.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCachingModelDataStoreImportOperation.h"
 #include "store/BRWCoreDataModel.h"
@@ -82,7 +83,8 @@ void BM_InstallExampleRecipes(benchmark::State &state)
     BRWCoreDataModel::sharedInstance().mainObjectContext();
     for (auto _ : state) {
         int steps = 0;
-        BRWRecipes::sharedInstance().unbundleExamplesWithProgressHandler([&steps](float) { ++steps; }, {});
+        BRWRecipes::sharedInstance().recipeStoreImport().unbundleExamplesWithProgressHandler(
+            [&steps](float) { ++steps; }, {});
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
         benchmark::DoNotOptimize(steps);
     }
@@ -102,7 +104,7 @@ void BM_ImportEarlierVersionFolder1000Recipes(benchmark::State &state)
         }
         bool done = false;
         OperationQueue::mainQueue().addOperation([&done, &folder] {
-            BRWRecipes::sharedInstance().unbundleRecipesFrom(
+            BRWRecipes::sharedInstance().recipeStoreImport().unbundleRecipesFrom(
                 QDir(folder.path()).filePath("Recipes.plist"), {}, [&done] { done = true; });
         });
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();

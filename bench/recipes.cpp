@@ -11,6 +11,7 @@
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeStoreImport.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
 
@@ -254,7 +255,7 @@ void BM_ImportThousandRecipeStore(benchmark::State &state)
     const QString path = QDir::temp().filePath("zymora-bench-Recipes.plist");
     PropertyList::writeFile(path, Value::dictionary({ { "Recipes", recipes } }), PropertyList::Format::XML);
     for (auto _ : state) {
-        BRWRecipes::sharedInstance().unbundleRecipesFrom(path, {}, {});
+        BRWRecipes::sharedInstance().recipeStoreImport().unbundleRecipesFrom(path, {}, {});
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     }
     QFile::remove(path);

@@ -14,7 +14,6 @@
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
-#include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QComboBox>

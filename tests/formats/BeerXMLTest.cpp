@@ -6,7 +6,7 @@
 #include "formats/BRWFermentableType.h"
 #include "formats/beerxml/BRWBeerXML.h"
 #include "formats/import/BRWFileImportOperation.h"
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 #include "store/BRWMashSchedules.h"
 
 #include <QRegularExpression>
@@ -256,7 +256,7 @@ TEST_F(FormatsTest, ParsedRecipeMappingTables)
 
 TEST_F(FormatsTest, BeerXMLWriterDocument)
 {
-    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    Value recipe = RecipeDictionary::emptyRecipe();
     recipe.set("RecipeTitle", QString::fromUtf8("Café & Cream"));
     recipe.set("MashType", "Extract with Steeped Grains");
     recipe.set("FinalBatchVolume", "20000.000000");
@@ -323,7 +323,7 @@ TEST_F(FormatsTest, BeerXMLWriterDocument)
 TEST_F(FormatsTest, BeerXMLInfusionAndDecoctionVolumes)
 {
     const auto infusion = [](const char *secondType) {
-        Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+        Value recipe = RecipeDictionary::emptyRecipe();
         Value profile = recipe["Profile"];
         profile.set("WaterGrainRatio", "2.5");
         profile.set("MTThermalMass", "1000");
@@ -394,7 +394,7 @@ TEST_F(FormatsTest, FermentableKindsComeFromTheAddition)
         const BRWFermentableType::Kind kind = BRWFermentableType::kindOf(addition);
         EXPECT_EQ(BRWFermentableType::beerXMLName(kind), c.beerXML) << c.name;
         EXPECT_EQ(BRWFermentableType::recCode(kind), c.rec) << c.name;
-        Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+        Value recipe = RecipeDictionary::emptyRecipe();
         recipe.set("FermentableIngredients", Value::array({ addition }));
         const QString text = QString::fromLatin1(BRWBeerXML::dataForRecipe(recipe));
         EXPECT_EQ(element(text, "ADD_AFTER_BOIL"), c.afterBoil) << c.name;

@@ -12,6 +12,7 @@
 #include "platform/PropertyList.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,7 +55,7 @@ protected:
     }
     Value recipe(const QString &title)
     {
-        Value r = BRWRecipes::sharedInstance().emptyRecipe();
+        Value r = RecipeDictionary::emptyRecipe();
         r.set("RecipeTitle", title);
         return r;
     }

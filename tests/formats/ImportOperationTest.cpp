@@ -14,6 +14,7 @@
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWHops.h"
 #include "store/BRWProfiles.h"
@@ -30,7 +31,7 @@ namespace
 
 Value minimalRecipe(const QString &title)
 {
-    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    Value recipe = RecipeDictionary::emptyRecipe();
     recipe.set("RecipeTitle", title);
     return recipe;
 }

@@ -8,7 +8,7 @@
 #include "formats/rec/BRWRecFile.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 
 #include <QtEndian>
 
@@ -61,7 +61,7 @@ Value step(const char *type, const char *temperature, const char *duration)
 // A bitter with 2 hops, 3 fermentables and 1 other ingredient.
 Value bitter()
 {
-    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    Value recipe = RecipeDictionary::emptyRecipe();
     recipe.set("RecipeTitle", "Ordinary Bitter");
     recipe.set("FinalBatchVolume", "20000.000000");
     recipe.set("FinalWortVolume", "21000.000000");
@@ -316,13 +316,13 @@ TEST_F(FormatsTest, ExampleRecipesComeBackFromRecWhole)
         = PropertyList::readFile(QStringLiteral(ZYMORA_TEST_SOURCE_DIR "/Resources/lists/Examples.plist"));
     ASSERT_GT(examples["Recipes"].size(), 0);
     for (const Value &example : examples["Recipes"].items()) {
-        Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+        Value recipe = RecipeDictionary::emptyRecipe();
         for (const auto &[key, value] : example.map())
             recipe.set(key, value);
         BRWBeerCalculations::recalculateBeerRecipe(recipe);
         const Value mapped = BRWFileImportOperation::processParsedRecipe(
             BRWRecFile::parseFileData(BRWRecFile::dataForRecipe(recipe)));
-        Value back = BRWRecipes::sharedInstance().emptyRecipe();
+        Value back = RecipeDictionary::emptyRecipe();
         for (const auto &[key, value] : mapped.map())
             back.set(key, value);
         BRWBeerCalculations::recalculateBeerRecipe(back);

@@ -10,7 +10,7 @@
 #include "formats/rec/BRWRecFile.h"
 #include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 #include "store/BRWStyles.h"
 
 #include <QDir>
@@ -541,7 +541,7 @@ std::optional<QString> firstPdfPageText(const QString &path)
 
 TEST_F(FormatsTest, PdfPageIsAsWideAsTheRecipePage)
 {
-    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    Value recipe = RecipeDictionary::emptyRecipe();
     const QString title = QStringLiteral("Printed Porter Of The House");
     recipe.set("RecipeTitle", title);
     BRWFileImportExportManager::sharedInstance().exportItems(

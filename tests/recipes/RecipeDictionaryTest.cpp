@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecipeStandIns.h"
 
+#include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,7 @@ QStringList names(const Value &additions)
 
 TEST_F(RecipeDictionaries, NewRecipeTakesItsDefaultsFromTheProfileAndLibraries)
 {
-    const Value recipe = recipes.emptyRecipe();
+    const Value recipe = RecipeDictionary::emptyRecipe();
     EXPECT_EQ(recipe["RecipeTitle"].toString(), "New Recipe");
     EXPECT_EQ(recipe["StyleUUID"].toString(), "");
     EXPECT_EQ(recipe["StyleGuidelinesSource"].intValue(), 1);
@@ -72,7 +74,7 @@ TEST_F(RecipeDictionaries, NewRecipeWithoutWatersOrScheduleGetsThePlaceholders)
 {
     RecipeStandIns::install(false);
     BRWRecipeServices::current().mashScheduleWithUUID = [](const QString &) { return Value(); };
-    Value recipe = recipes.emptyRecipe();
+    Value recipe = RecipeDictionary::emptyRecipe();
     EXPECT_EQ(recipe["WaterProfileUsed"].toString(), " No Water Profile Chosen");
     EXPECT_FALSE(recipe.contains("TargetWaterProfileUsedUUID"));
     EXPECT_FALSE(recipe.contains("BaseWaterProfileUsedUUID"));
@@ -81,7 +83,7 @@ TEST_F(RecipeDictionaries, NewRecipeWithoutWatersOrScheduleGetsThePlaceholders)
 
     // Waters added later: the upgrade fills both keys with the first water in name order.
     RecipeStandIns::install(true);
-    recipes.ensureRecipeLatestVersion(recipe);
+    RecipeDictionary::ensureRecipeLatestVersion(recipe);
     EXPECT_EQ(recipe["TargetWaterProfileUsedUUID"].toString(), RecipeStandIns::kAlphaWaterUUID);
     EXPECT_EQ(recipe["BaseWaterProfileUsedUUID"].toString(), RecipeStandIns::kAlphaWaterUUID);
 }
@@ -89,7 +91,7 @@ TEST_F(RecipeDictionaries, NewRecipeWithoutWatersOrScheduleGetsThePlaceholders)
 TEST_F(RecipeDictionaries, NewBatchCopiesTheStoredRecipeTwiceAndCountsItsBatches)
 {
     UserDefaults::standard().set("HydrometerCalibrationTemp", 20);
-    Value stored = recipes.emptyRecipe();
+    Value stored = RecipeDictionary::emptyRecipe();
     stored.set("FermentableIngredients",
         Value::array({ Value::dictionary(
             { { "Ingredient", "Maris Otter" }, { "Amount", "4000.0" }, { "Description", "Malty" } }) }));
@@ -124,10 +126,10 @@ TEST_F(RecipeDictionaries, NewBatchCopiesTheStoredRecipeTwiceAndCountsItsBatches
 
 TEST_F(RecipeDictionaries, UpgradeAddsWhatIsMissingOnceAndThenReportsCurrent)
 {
-    Value recipe = recipes.emptyRecipe();
-    EXPECT_FALSE(recipes.ensureRecipeLatestVersion(recipe));
+    Value recipe = RecipeDictionary::emptyRecipe();
+    EXPECT_FALSE(RecipeDictionary::ensureRecipeLatestVersion(recipe));
     EXPECT_EQ(recipe["WortFermentability"].toString(), "Medium");
-    EXPECT_TRUE(recipes.ensureRecipeLatestVersion(recipe));
+    EXPECT_TRUE(RecipeDictionary::ensureRecipeLatestVersion(recipe));
 }
 
 TEST_F(RecipeDictionaries, UpgradeTurnsOldNumberValuesIntoText)
@@ -145,12 +147,12 @@ TEST_F(RecipeDictionaries, UpgradeTurnsOldNumberValuesIntoText)
         { "MashEfficiency", "70.0", "70.0" },
     };
     for (const Case &c : cases) {
-        Value recipe = recipes.emptyRecipe();
+        Value recipe = RecipeDictionary::emptyRecipe();
         recipe.remove(c.key);
         if (!c.stored.isNull())
             recipe.set(c.key, c.stored);
         recipe.set("Profile", Value::dictionary({ { "BoilDuration", 90 }, { "ExtractEfficiency", 70 } }));
-        recipes.ensureRecipeLatestVersion(recipe);
+        RecipeDictionary::ensureRecipeLatestVersion(recipe);
         EXPECT_EQ(recipe[c.key].toString(), c.expected) << c.key;
         EXPECT_EQ(recipe["Profile"]["BoilDuration"].toString(), "90");
         EXPECT_EQ(recipe["Profile"]["ExtractEfficiency"].toString(), "70.000000");
@@ -174,7 +176,7 @@ TEST_F(RecipeDictionaries, UpgradeOfALegacyRecipeResolvesStyleWaterAndYeastByNam
         Value legacy = Value::dictionary({ { "RecipeTitle", "Old" }, { "Style", c.style },
             { "Yeast", c.yeast }, { "YeastAmount", "2.0" }, { "WaterProfileUsed", "Burton" },
             { "HopIngredients", Value::array({ addition("Dry-Hopped", "10") }) } });
-        EXPECT_FALSE(recipes.ensureRecipeLatestVersion(legacy));
+        EXPECT_FALSE(RecipeDictionary::ensureRecipeLatestVersion(legacy));
         EXPECT_EQ(legacy["StyleUUID"].toString(), c.expectedStyleUUID) << c.style.toStdString();
         EXPECT_EQ(legacy["StyleGuidelinesSource"].intValue(), 0);
         EXPECT_EQ(legacy["TargetWaterProfileUsedUUID"].toString(), RecipeStandIns::kBurtonWaterUUID);
@@ -194,34 +196,34 @@ TEST_F(RecipeDictionaries, UpgradeOfALegacyRecipeResolvesStyleWaterAndYeastByNam
 
 TEST_F(RecipeDictionaries, BatchUpgradeMarksAdditionsOfAnAdjustedBatchAsDeducted)
 {
-    Value recipe = recipes.emptyRecipe();
+    Value recipe = RecipeDictionary::emptyRecipe();
     recipe.set(
         "HopIngredients", Value::array({ addition("60 Min From End", "20"), addition("Dry-Hopped", "30") }));
     recipe["HopIngredients"][1].set("IngredientDeducted", "0");
     Value batch = Value::dictionary({ { "ModifiedRecipe", recipe }, { "AdjustedInventory", "1" } });
-    EXPECT_FALSE(recipes.ensureBatchLatestVersion(batch));
+    EXPECT_FALSE(RecipeDictionary::ensureBatchLatestVersion(batch));
     EXPECT_EQ(batch["TastingNotes"].toString(), "");
     EXPECT_EQ(batch["ModifiedRecipe"]["HopIngredients"][0]["IngredientDeducted"].toString(), "1");
     EXPECT_EQ(batch["ModifiedRecipe"]["HopIngredients"][1]["IngredientDeducted"].toString(), "0");
-    EXPECT_TRUE(recipes.ensureBatchLatestVersion(batch));
+    EXPECT_TRUE(RecipeDictionary::ensureBatchLatestVersion(batch));
 }
 
 TEST_F(RecipeDictionaries, SaltWeightsAreCompletedOnlyWhenAllAreMissing)
 {
     Value recipe = Value::dictionary({ { "VolumeToFermenter", "20000" }, { "FinalWortVolume", "22000" },
         { "VolumeAtPitching", "20000" }, { "MgSO4", "0.0005" }, { "CaSO4", "0.0" } });
-    recipes.checkSaltWeightsExistInRecipe(recipe);
+    RecipeDictionary::checkSaltWeightsExistInRecipe(recipe);
     EXPECT_NEAR(recipe["MgSO4InGrammes"].doubleValue(), 11.0, 1e-4);
     EXPECT_EQ(recipe["CaSO4InGrammes"].toString(), "0.000000");
     EXPECT_EQ(recipe["MgSO4"].toString(), "0.0005");
 
     Value partial = Value::dictionary({ { "MgSO4InGrammes", "3.0" }, { "MgSO4", "0.0005" } });
-    recipes.checkSaltWeightsExistInRecipe(partial);
+    RecipeDictionary::checkSaltWeightsExistInRecipe(partial);
     EXPECT_FALSE(partial.contains("CaSO4InGrammes"));
 
     // Without volumes the weights are written as none rather than infinite.
     Value empty = Value::dictionary({ { "MgSO4", "0.0005" } });
-    recipes.checkSaltWeightsExistInRecipe(empty);
+    RecipeDictionary::checkSaltWeightsExistInRecipe(empty);
     EXPECT_EQ(empty["MgSO4InGrammes"].toString(), "0.000000");
 }
 
@@ -232,7 +234,7 @@ TEST_F(RecipeDictionaries, AdditionsSortByTimeThenLargestAmount)
         Value::array({ addition("60 Min From End", "20", "a"), addition("Unheard Of", "99", "outside"),
             addition("Dry-Hopped", "50", "dry"), addition("60 Min From End", "30", "b") }));
     recipe.set("YeastIngredients", Value::array({ addition("", "1", "y1"), addition("", "2", "y2") }));
-    recipes.sortIngredientsInRecipe(recipe);
+    RecipeDictionary::sortIngredientsInRecipe(recipe);
     EXPECT_EQ(names(recipe["HopIngredients"]), QStringList({ "b", "a", "dry", "outside" }));
     EXPECT_EQ(names(recipe["YeastIngredients"]), QStringList({ "y1", "y2" }));
     EXPECT_FALSE(recipe["HopIngredients"][0].contains("WhenIndex"));
@@ -244,10 +246,10 @@ TEST_F(RecipeDictionaries, ZeroedAdditionsAreRemovedFromAllThreeArrays)
     Value recipe = Value::dictionary();
     for (const char *key : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
         recipe.set(key, Value::array({ addition("", "0.049", "gone"), addition("", "0.05", "kept") }));
-    EXPECT_TRUE(BRWRecipes::removeZeroedIngredientsInRecipe(recipe));
+    EXPECT_TRUE(RecipeDictionary::removeZeroedIngredientsInRecipe(recipe));
     for (const char *key : { "FermentableIngredients", "HopIngredients", "OtherIngredients" })
         EXPECT_EQ(names(recipe[key]), QStringList({ "kept" })) << key;
-    EXPECT_FALSE(BRWRecipes::removeZeroedIngredientsInRecipe(recipe));
+    EXPECT_FALSE(RecipeDictionary::removeZeroedIngredientsInRecipe(recipe));
 }
 
 TEST_F(RecipeDictionaries, ValidationFixesPercentagesGrainTimesAndHopTimes)
@@ -260,7 +262,7 @@ TEST_F(RecipeDictionaries, ValidationFixesPercentagesGrainTimesAndHopTimes)
     recipe.set("HopIngredients",
         Value::array({ addition("90 Min From End", "20"), addition("First Wort Hopped", "5"),
             addition("Not A Time", "5") }));
-    recipes.validateIngredientsInRecipe(recipe);
+    RecipeDictionary::validateIngredientsInRecipe(recipe);
     EXPECT_EQ(recipe["FermentableIngredients"][0]["When"].toString(), "In Mash/Steeped");
     EXPECT_EQ(recipe["FermentableIngredients"][1]["When"].toString(), "End Of Boil");
     EXPECT_EQ(recipe["FermentableIngredients"][0]["Percentage"].toString(), "75.000000");
@@ -271,13 +273,13 @@ TEST_F(RecipeDictionaries, ValidationFixesPercentagesGrainTimesAndHopTimes)
 
     Value light = Value::dictionary();
     light.set("FermentableIngredients", Value::array({ addition("", "0.001"), addition("", "0.002") }));
-    recipes.validateFermentablesInRecipe(light);
+    RecipeDictionary::validateFermentablesInRecipe(light);
     EXPECT_EQ(light["FermentableIngredients"][1]["Percentage"].toString(), "0.000000");
 
     // A negative boil keeps the search inside the list.
     Value odd = Value::dictionary({ { "BoilDuration", "-5" } });
     odd.set("HopIngredients", Value::array({ addition("90 Min From End", "10") }));
-    recipes.validateHopsInRecipe(odd);
+    RecipeDictionary::validateHopsInRecipe(odd);
     EXPECT_EQ(odd["HopIngredients"][0]["When"].toString(), "Dry-Hopped");
 }
 
@@ -289,10 +291,10 @@ TEST_F(RecipeDictionaries, StripOperationsRemoveDescriptionsAndInventoryInformat
         recipe.set(key,
             Value::array({ Value::dictionary({ { "Description", "d" }, { "IngredientDeducted", "1" },
                 { "Batches", Value::array() }, { "Amount", "1" } }) }));
-    BRWRecipes::removeDescriptionsIn(recipe["HopIngredients"]);
+    RecipeDictionary::removeDescriptionsIn(recipe["HopIngredients"]);
     EXPECT_FALSE(recipe["HopIngredients"][0].contains("Description"));
     EXPECT_TRUE(recipe["YeastIngredients"][0].contains("Description"));
-    BRWRecipes::removeInventoryInfoInRecipe(recipe);
+    RecipeDictionary::removeInventoryInfoInRecipe(recipe);
     for (const char *key :
         { "FermentableIngredients", "HopIngredients", "OtherIngredients", "YeastIngredients" }) {
         EXPECT_FALSE(recipe[key][0].contains("IngredientDeducted")) << key;
@@ -303,10 +305,11 @@ TEST_F(RecipeDictionaries, StripOperationsRemoveDescriptionsAndInventoryInformat
 
 TEST(RecipeText, FormatFillsMarkersInOrderAndFlagsReadAboveAFifth)
 {
-    EXPECT_EQ(BRWRecipes::format("Batch %ld of %@", { "3", "Pale Ale" }), "Batch 3 of Pale Ale");
-    EXPECT_EQ(BRWRecipes::format("%@-copy", { "Mild" }), "Mild-copy");
-    EXPECT_EQ(BRWRecipes::format("100%% %@", { "sure" }), "100% sure");
+    EXPECT_EQ(
+        NSStringExtensions::stringWithFormat("Batch %ld of %@", { "3", "Pale Ale" }), "Batch 3 of Pale Ale");
+    EXPECT_EQ(NSStringExtensions::stringWithFormat("%@-copy", { "Mild" }), "Mild-copy");
+    EXPECT_EQ(NSStringExtensions::stringWithFormat("100%% %@", { "sure" }), "100% sure");
     for (const auto &[text, expected] : std::vector<std::pair<Value, bool>> { { "1", true }, { "0", false },
              { "", false }, { "0.2", false }, { "YES", false }, { "0.5", true }, { Value(1), true } })
-        EXPECT_EQ(BRWRecipes::flag(text), expected) << text.toString().toStdString();
+        EXPECT_EQ(RecipeDictionary::flag(text), expected) << text.toString().toStdString();
 }

@@ -7,6 +7,7 @@
 #include "platform/PropertyList.h"
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/RecipeStoreImport.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/EasyFetching.h"
 
@@ -56,7 +57,8 @@ struct ImportRun {
 };
 
 ImportRun runImport(BRWRecipes &recipes,
-    const std::function<void(BRWRecipes::ProgressHandler, BRWRecipes::CompletionHandler)> &start)
+    const std::function<void(RecipeStoreImport::ProgressHandler, RecipeStoreImport::CompletionHandler)>
+        &start)
 {
     ImportRun run;
     int owner = 0;
@@ -86,8 +88,9 @@ TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
     BRWRecipeServices::current().isProfileSimilar = [](const Value &a, const Value &b) { return a == b; };
     const Value before = Value::now();
     const Value store = storeOfThree();
-    const ImportRun run = runImport(recipes,
-        [&](auto progress, auto done) { recipes.unbundleRecipesFromDictionary(store, progress, done); });
+    const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
+        recipes.recipeStoreImport().unbundleRecipesFromDictionary(store, progress, done);
+    });
     ASSERT_EQ(run.progress.size(), 3u);
     EXPECT_FLOAT_EQ(run.progress[0], 1.0f / 3);
     EXPECT_FLOAT_EQ(run.progress[1], 2.0f / 3);
@@ -96,7 +99,7 @@ TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
     EXPECT_GE(run.reloads, 1);
     EXPECT_FALSE(undo().canUndo());
     EXPECT_FALSE(store["Recipes"][1].contains("Batches"));
-    EXPECT_EQ(recipes.importOp()->skippedEntries(), 0);
+    EXPECT_EQ(recipes.recipeStoreImport().importOp()->skippedEntries(), 0);
 
     // Profiles: kept when the recipe's own, made specific when missing or no longer like the stored one.
     EXPECT_EQ(recipes.recipeForUUID(recipeUUID(0))["Profile"]["ProfileName"].toString(), "Mine");
@@ -117,7 +120,7 @@ TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
 
     // The same store again leaves one entity per identity.
     runImport(recipes, [&](auto progress, auto done) {
-        recipes.unbundleRecipesFromDictionary(storeOfThree(), progress, done);
+        recipes.recipeStoreImport().unbundleRecipesFromDictionary(storeOfThree(), progress, done);
     });
     EXPECT_EQ(count("BRWRecipeEntity"), 3);
     EXPECT_EQ(count("BRWRecipeBatchEntity"), 1);
@@ -127,7 +130,7 @@ TEST_F(RecipeImport, ImportsRecipesBatchesAndGroupsWithProgressAndNoUndo)
 TEST_F(RecipeImport, ReimportingAStoreKeepsTheBrewersBatchesAndPictures)
 {
     runImport(recipes, [&](auto progress, auto done) {
-        recipes.unbundleRecipesFromDictionary(storeOfThree(), progress, done);
+        recipes.recipeStoreImport().unbundleRecipesFromDictionary(storeOfThree(), progress, done);
     });
     // The brewer brews recipe 0 and photographs it and its batch; recipe 1's imported batch gets
     // a picture too.
@@ -140,8 +143,9 @@ TEST_F(RecipeImport, ReimportingAStoreKeepsTheBrewersBatchesAndPictures)
 
     Value store = storeOfThree();
     store["Recipes"][0].set("RecipeTitle", "Imported again");
-    runImport(recipes,
-        [&](auto progress, auto done) { recipes.unbundleRecipesFromDictionary(store, progress, done); });
+    runImport(recipes, [&](auto progress, auto done) {
+        recipes.recipeStoreImport().unbundleRecipesFromDictionary(store, progress, done);
+    });
 
     EXPECT_EQ(count("BRWRecipeEntity"), 3);
     EXPECT_EQ(count("BRWRecipeBatchEntity"), 2);
@@ -172,11 +176,12 @@ TEST_F(RecipeImport, UnreadableEntriesAreSkippedAndCounted)
                               Value::dictionary({ { "BatchTitle", "Kept" },
                                   { "Actuals", Value::dictionary() } }) }) } }) }) },
             { "Groups", Value::array({ 7, Value::dictionary({ { "GroupName", "No identity" } }) }) } });
-    const ImportRun run = runImport(recipes,
-        [&](auto progress, auto done) { recipes.unbundleRecipesFromDictionary(store, progress, done); });
+    const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
+        recipes.recipeStoreImport().unbundleRecipesFromDictionary(store, progress, done);
+    });
     EXPECT_EQ(run.completions, 1);
     EXPECT_EQ(run.progress.size(), 4u);
-    EXPECT_EQ(recipes.importOp()->skippedEntries(), 5);
+    EXPECT_EQ(recipes.recipeStoreImport().importOp()->skippedEntries(), 5);
     EXPECT_EQ(count("BRWRecipeEntity"), 2);
     EXPECT_EQ(count("BRWRecipeBatchEntity"), 1);
     EXPECT_EQ(count("BRWGroupEntity"), 1);
@@ -192,8 +197,9 @@ TEST_F(RecipeImport, MissingOrBrokenFilesImportNothingAndStillFinish)
     file.write("<plist><dict><key>Recipes</key><array><dict>");
     file.close();
     for (const QString &path : { QStringLiteral("/nonexistent/Recipes.plist"), broken }) {
-        const ImportRun run = runImport(
-            recipes, [&](auto progress, auto done) { recipes.unbundleRecipesFrom(path, progress, done); });
+        const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
+            recipes.recipeStoreImport().unbundleRecipesFrom(path, progress, done);
+        });
         EXPECT_TRUE(run.progress.empty());
         EXPECT_EQ(run.completions, 1);
         EXPECT_GE(run.reloads, 1);
@@ -204,10 +210,11 @@ TEST_F(RecipeImport, MissingOrBrokenFilesImportNothingAndStillFinish)
 
 TEST_F(RecipeImport, TheShippedExamplesImportWhole)
 {
-    const ImportRun run = runImport(recipes,
-        [&](auto progress, auto done) { recipes.unbundleExamplesWithProgressHandler(progress, done); });
+    const ImportRun run = runImport(recipes, [&](auto progress, auto done) {
+        recipes.recipeStoreImport().unbundleExamplesWithProgressHandler(progress, done);
+    });
     EXPECT_EQ(run.completions, 1);
-    EXPECT_EQ(recipes.importOp()->skippedEntries(), 0);
+    EXPECT_EQ(recipes.recipeStoreImport().importOp()->skippedEntries(), 0);
     const std::vector<BRWSummary> all = recipes.summariesForAllRecipes();
     EXPECT_GE(all.size(), 6u);
     EXPECT_LE(all.size(), 10u);

@@ -5,6 +5,7 @@
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/RecipeDictionary.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QFile>
@@ -62,7 +63,7 @@ TEST_F(RecipeSync, TheIndexDescribesRecipesBatchesAndPictures)
 
 TEST_F(RecipeSync, AddingTwiceUpdatesOneEntityAndRemovingUnknownsChangesNothing)
 {
-    Value recipe = recipes.emptyRecipe();
+    Value recipe = RecipeDictionary::emptyRecipe();
     recipe.set("RecipeTitle", "From Peer");
     syncStaging.addRecipe(recipe, mainContext());
     recipe.set("RecipeTitle", "From Peer Again");

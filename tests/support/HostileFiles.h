@@ -5,7 +5,7 @@
 // that draw other files in or cost far more to decode than their size, nesting hidden behind a
 // document type, names of megabytes and recipe lists of a quarter million records.
 #include "calculations/Safety.h"
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -73,7 +73,7 @@ inline QByteArray svgShowing(const QString &path)
 
 inline QByteArray zm2WithPicture(const QString &title, const QByteArray &picture)
 {
-    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    Value recipe = RecipeDictionary::emptyRecipe();
     recipe.set("RecipeTitle", title);
     recipe.set("Images", Value::array({ Value(picture) }));
     return Safety::safeDataWithJSONObject(recipe, true);
@@ -107,7 +107,7 @@ inline QByteArray beerXml(int recipes, int fermentables, const QByteArray &name 
 // A zm2 recipe whose hop list is the given JSON text.
 inline QByteArray zm2WithHops(const QByteArray &hops)
 {
-    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    Value recipe = RecipeDictionary::emptyRecipe();
     recipe.set("RecipeTitle", "Hops");
     recipe.set("Hops", "HOPS");
     return Safety::safeDataWithJSONObject(recipe, true).replace("\"HOPS\"", "[" + hops + "]");

@@ -8,7 +8,6 @@
 #include "../support/TestSupport.h"
 #include "calculations/Safety.h"
 #include "platform/UserDefaults.h"
-#include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 #include "sync/BRWSyncMainStore.h"
 

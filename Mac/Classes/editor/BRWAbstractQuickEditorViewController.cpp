@@ -14,7 +14,6 @@
 #include "editor/BRWQETableViewCellView.h"
 #include "kit/BRWPopoverViewControllerDelegate.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
-#include "recipes/BRWRecipes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "calculations/NSStringExtensions.h"
 #include "platform/AlertService.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -58,7 +58,7 @@ double BRWInventoryCellController::drawnFromStock(const Value &batch)
         { recipe.fermentables(), recipe.hops(), recipe.others(), recipe.yeasts() }) {
         for (const Value &addition : additions.items()) {
             // By key: an entry that is neither text nor number reads no here, as it always has.
-            if (BRWRecipes::flag(addition[Key::IngredientDeducted]))
+            if (RecipeDictionary::flag(addition[Key::IngredientDeducted]))
                 continue;
             const Value *lots = BRWAdditionView(addition).inventoryLots();
             if (!lots)

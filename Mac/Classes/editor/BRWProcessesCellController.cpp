@@ -8,7 +8,6 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "editor/BRWEditorFieldText.h"
-#include "recipes/BRWRecipes.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -94,7 +93,7 @@ void BRWProcessesCellController::prepareCell()
 
 QString BRWProcessesCellController::minutesText(const Value &stored)
 {
-    return BRWRecipes::format(QStringLiteral("%@ %@"),
+    return NSStringExtensions::stringWithFormat(QStringLiteral("%@ %@"),
         { LocalizedNumbers::localizedStringWithDecimalPlaces(stored.toString(), 0),
             Localized_String(QStringLiteral("mins"), QStringLiteral("meaning minutes")) });
 }

@@ -9,7 +9,7 @@
 #include "calculations/NSArrayExtensions.h"
 #include "platform/NumberText.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 #include "store/BRWProfiles.h"
 
 #include <QComboBox>
@@ -117,7 +117,7 @@ void BRWProfileCellController::scaleIngredients(const QString &key, double by)
     const Value additions = representedObject()[key];
     for (int i = 0; i < additions.size(); ++i) {
         Value addition = additions[i];
-        if (!addition.isDictionary() || BRWRecipes::flag(addition[Key::IngredientDeducted]))
+        if (!addition.isDictionary() || RecipeDictionary::flag(addition[Key::IngredientDeducted]))
             continue;
         BRWAdditionView(addition).setAmount_g(number(addition[Key::Amount]) * by);
     }

@@ -12,7 +12,6 @@
 #include "editor/BRWDoubleSlider.h"
 #include "kit/BRWBeerColorView.h"
 #include "platform/UserDefaults.h"
-#include "recipes/BRWRecipes.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -125,17 +124,19 @@ void BRWStatsCellController::updateCell()
         BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedOriginalGravity]));
     m_fgTextField->setText(BRWGravityValueTransformer::convertForDisplay(shown[Key::ExpectedFinalGravity]));
     const UserDefaults &defaults = UserDefaults::standard();
-    m_colorLabelTextField->setText(NSStringExtensions::stringByAppendingColon(BRWRecipes::format(
-        L("Color (using %@)"), { colorFormulaName(defaults.integer(Key::BeerColorFormulaDefault)) })));
+    m_colorLabelTextField->setText(
+        NSStringExtensions::stringByAppendingColon(NSStringExtensions::stringWithFormat(
+            L("Color (using %@)"), { colorFormulaName(defaults.integer(Key::BeerColorFormulaDefault)) })));
     m_beerColorSwatch->setBeerColor(recipe.expectedColor_srm());
     m_colorTextField->setText(BRWBeerColorValueTransformer::convertForDisplay(shown[Key::ExpectedColor]));
     m_abvTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ExpectedABV]));
     m_abwTextField->setText(BRWPercentValueTransformer::convertForDisplay(shown[Key::ExpectedABW]));
     m_attenuationTextField->setText(
         BRWPercentValueTransformer::convertForDisplay(shown[Key::ApparentAttenuation]));
-    m_ibuLabelTextField->setText(NSStringExtensions::stringByAppendingColon(BRWRecipes::format(
-        L("IBU (using %@)"), { hopFormulaName(defaults.integer(Key::HopFormulaDefault)) })));
-    m_ibuTextField->setText(BRWRecipes::format(
+    m_ibuLabelTextField->setText(
+        NSStringExtensions::stringByAppendingColon(NSStringExtensions::stringWithFormat(
+            L("IBU (using %@)"), { hopFormulaName(defaults.integer(Key::HopFormulaDefault)) })));
+    m_ibuTextField->setText(NSStringExtensions::stringWithFormat(
         L("%@ IBU"), { LocalizedNumbers::localizedStringWithDecimalPlaces(recipe.expectedIBUText(), 1) }));
     m_buguTextField->setText(buguText(shown));
 
@@ -158,8 +159,8 @@ void BRWStatsCellController::showMoving(BRWDoubleSlider *slider, double value)
         (slider == m_abvSlider ? m_abvTextField : m_abwTextField)
             ->setText(BRWPercentValueTransformer::convertForDisplay(Value(value)));
     else if (slider == m_ibuSlider)
-        m_ibuTextField->setText(
-            BRWRecipes::format(L("%@ IBU"), { LocalizedNumbers::localizedStringFromFloat(float(value), 1) }));
+        m_ibuTextField->setText(NSStringExtensions::stringWithFormat(
+            L("%@ IBU"), { LocalizedNumbers::localizedStringFromFloat(float(value), 1) }));
     else if (slider == m_colorSlider)
         m_colorTextField->setText(BRWBeerColorValueTransformer::convertForDisplay(Value(value)));
 }

@@ -9,7 +9,6 @@
 #include "calculations/NSStringExtensions.h"
 #include "editor/BRWStyleMenu.h"
 #include "editor/BRWTickMark.h"
-#include "recipes/BRWRecipes.h"
 #include "store/BRWStyles.h"
 
 #include <QComboBox>
@@ -135,7 +134,8 @@ void BRWStyleCellController::prepareCell()
 QString BRWStyleCellController::styleGuidelineString(
     const QString &format, const QString &minimum, const QString &maximum, Display transformer)
 {
-    return BRWRecipes::format(format, { transformer(Value(minimum)), transformer(Value(maximum)) });
+    return NSStringExtensions::stringWithFormat(
+        format, { transformer(Value(minimum)), transformer(Value(maximum)) });
 }
 
 QString BRWStyleCellController::tickImageName(
@@ -185,7 +185,8 @@ void BRWStyleCellController::updateCell()
             styleGuidelineString(to, minColor, maxColor, &BRWBeerColorValueTransformer::convertForDisplay));
         m_abvField->setText(
             styleGuidelineString(to, minABV, maxABV, &BRWPercentValueTransformer::convertForDisplay));
-        m_ibuTextField->setText(BRWRecipes::format(L("%@ IBU to %@ IBU"), { minIBU, maxIBU }));
+        m_ibuTextField->setText(
+            NSStringExtensions::stringWithFormat(L("%@ IBU to %@ IBU"), { minIBU, maxIBU }));
     } else {
         for (QLabel *field : { m_ogTextField, m_fgTextField, m_colorTextField, m_abvField, m_ibuTextField })
             field->setText(L("Undefined for Style"));

@@ -9,7 +9,6 @@
 #include "calculations/NSStringExtensions.h"
 #include "editor/BRWEditorFieldText.h"
 #include "platform/NumberText.h"
-#include "recipes/BRWRecipes.h"
 #include "store/BRWWaters.h"
 
 #include <QComboBox>
@@ -189,9 +188,11 @@ void BRWWaterCellController::updateCell()
         const QString aimedNumber = target.isDictionary()
             ? LocalizedNumbers::localizedStringWithDecimalPlaces(target[ion].toString(), 1)
             : LocalizedNumbers::localizedStringFromFloat(0.0f, 1);
-        const QString aimed = BRWRecipes::format(QStringLiteral("%@ %@"), { aimedNumber, ppm });
+        const QString aimed
+            = NSStringExtensions::stringWithFormat(QStringLiteral("%@ %@"), { aimedNumber, ppm });
         const QSignalBlocker blocker(m_ionFields[i]);
-        m_ionFields[i]->setText(BRWRecipes::format(QStringLiteral("%@ %@ (%@)"), { shown, ppm, aimed }));
+        m_ionFields[i]->setText(
+            NSStringExtensions::stringWithFormat(QStringLiteral("%@ %@ (%@)"), { shown, ppm, aimed }));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "formats/BRWFileImportExportManager.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeUses.h"
 #include "store/BRWOrders.h"
 
 #include <QFileDialog>
@@ -68,10 +69,10 @@ QString BRWIngredientMasterViewController::deleteConsequences(const Value &items
     if (m_ingredientType.isEmpty()) {
         BRWRecipes &recipes = BRWRecipes::sharedInstance();
         QStringList said {
-            countedSentence(recipes.recipesUsingWaters(uuids),
+            countedSentence(RecipeUses::recipesUsingWaters(uuids),
                 "1 recipe uses them and will then show no water profile.",
                 "%1 recipes use them and will then show no water profile."),
-            countedSentence(recipes.batchesUsingWaters(uuids),
+            countedSentence(RecipeUses::batchesUsingWaters(uuids),
                 "1 batch brews with them and its brew-day page will then show no water treatment.",
                 "%1 batches brew with them and their brew-day pages will then show no water treatment."),
         };

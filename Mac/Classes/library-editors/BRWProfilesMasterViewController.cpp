@@ -5,7 +5,7 @@
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "kit/BRWIngredientTVRowView.h"
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeUses.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -36,7 +36,7 @@ QString BRWProfilesMasterViewController::deleteConsequences(const Value &items)
     QStringList uuids;
     for (const Value &item : items.items())
         uuids.append(item[Key::UUID].toString());
-    return countedSentence(BRWRecipes::sharedInstance().recipesUsingProfiles(uuids),
+    return countedSentence(RecipeUses::recipesUsingProfiles(uuids),
         "1 recipe uses them and will then keep a profile of its own.",
         "%1 recipes use them and will then each keep a profile of their own.");
 }

@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeStoreImport.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCachingModelDataStoreImportOperation.h"
 #include "store/BRWEarlierVersionLists.h"
@@ -274,7 +275,7 @@ void BRWImportRecipeStoreWindowController::importRecipesStep()
         m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile, reason));
     QPointer<BRWImportRecipeStoreWindowController> self(this);
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
-    recipes.unbundleRecipesFromDictionary(
+    recipes.recipeStoreImport().unbundleRecipesFromDictionary(
         root.isNull() ? Value::dictionary() : root,
         [self](float fraction) {
             if (self)
@@ -283,7 +284,7 @@ void BRWImportRecipeStoreWindowController::importRecipesStep()
         [self, &recipes] {
             if (!self)
                 return;
-            const auto operation = recipes.importOp();
+            const auto operation = recipes.recipeStoreImport().importOp();
             if (operation && operation->skippedEntries() > 0)
                 self->m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile,
                     text("%n entries could not be read")
@@ -302,7 +303,7 @@ void BRWImportRecipeStoreWindowController::installExamples()
     m_completedOperations = 0;
     startBusy();
     QPointer<BRWImportRecipeStoreWindowController> self(this);
-    BRWRecipes::sharedInstance().unbundleExamplesWithProgressHandler(
+    BRWRecipes::sharedInstance().recipeStoreImport().unbundleExamplesWithProgressHandler(
         [self](float fraction) {
             if (self)
                 self->progressHandler(fraction);

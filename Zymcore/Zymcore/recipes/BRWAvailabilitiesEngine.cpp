@@ -6,7 +6,7 @@
 #include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
 #include "recipes/BRWRecipeServices.h"
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 
 #include <QRegularExpression>
 
@@ -20,7 +20,7 @@ const QStringList kPassOrder = { BRWRecordKeys::FermentableIngredients, BRWRecor
 
 bool deducted(const Value &addition)
 {
-    return BRWRecipes::flag(addition[BRWRecordKeys::IngredientDeducted]);
+    return RecipeDictionary::flag(addition[BRWRecordKeys::IngredientDeducted]);
 }
 
 bool hasLotList(const Value &addition)
@@ -118,7 +118,7 @@ bool BRWAvailabilitiesEngine::adjustAndRecalculateWithAdvisories(
 BRWIngredientAvailability BRWAvailabilitiesEngine::availabilityOfIngredientInRecipeAtIndex(
     unsigned index, const QString &arrayKey) const
 {
-    if (BRWRecipes::flag(m_batch[BRWRecordKeys::AdjustedInventory]))
+    if (RecipeDictionary::flag(m_batch[BRWRecordKeys::AdjustedInventory]))
         return BRWIngredientAlreadyAdjusted;
     const Value flags = m_availabilities[arrayKey];
     if (!flags.isArray() || index >= unsigned(flags.size()))

@@ -8,10 +8,10 @@
 #include "calculations/BRWInventoryLotView.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/NSStringExtensions.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeServices.h"
-#include "recipes/BRWRecipes.h"
 
 #include <algorithm>
 
@@ -151,7 +151,7 @@ void BRWAvailabilitiesEngine::allocateHop(Value addition, const Value &inventory
             : BRWRecipeServices::localized("The form of %@ hops has changed to %@ as there was "
                                            "insufficient of the preferred form in stock.");
         addAdvisory(BRWRecipeServices::localized("Hop Form Changed"),
-            BRWRecipes::format(message,
+            NSStringExtensions::stringWithFormat(message,
                 { BRWLibraryItemView(inventoryItem).ingredientName(),
                     BRWRecipeServices::localized(newForm) }));
     }

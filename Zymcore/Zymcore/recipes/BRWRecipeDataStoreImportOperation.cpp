@@ -12,6 +12,7 @@
 #include "recipes/BRWRecipeProfileRule.h"
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/EasyFetching.h"
 
@@ -123,7 +124,7 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
     const bool isNew = !entity;
     if (!entity)
         entity = context()->insert<BRWRecipeEntity>("BRWRecipeEntity");
-    library.ensureRecipeLatestVersion(recipe);
+    RecipeDictionary::ensureRecipeLatestVersion(recipe);
     checkProfileForRecipeOrBatch(recipe, false);
     entity->updateWithDictionaryRepresentation(recipe);
     // A recipe that cannot be archived would be listed but could never be opened: the entity
@@ -146,7 +147,7 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
             batchEntity = context()->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
         else if (BRWRecipeEntity *former = batchEntity->recipe(); former && former != entity)
             former->removeBatchesObject(batchEntity);
-        library.ensureBatchLatestVersion(batch);
+        RecipeDictionary::ensureBatchLatestVersion(batch);
         checkProfileForRecipeOrBatch(batch, true);
         batchEntity->updateWithDictionaryRepresentation(batch);
         if (batchEntity->isDeleted()) {

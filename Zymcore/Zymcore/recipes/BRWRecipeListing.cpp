@@ -7,7 +7,6 @@
 #include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeNameOrderFile.h"
-#include "recipes/BRWRecipes.h"
 #include "recipes/BRWStoreFollowing.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWStoreGeneration.h"

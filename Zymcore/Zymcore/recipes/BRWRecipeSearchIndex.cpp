@@ -12,7 +12,6 @@
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
-#include "recipes/BRWRecipes.h"
 #include "recipes/BRWStoreFollowing.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntityModel.h"

@@ -1,42 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipes.h"
 
-#include "calculations/BRWAdditionView.h"
-#include "calculations/BRWAdditionWhens.h"
+#include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/NSStringExtensions.h"
-#include "platform/NumberText.h"
-#include "platform/UserDefaults.h"
+#include "platform/NameOrder.h"
 #include "recipes/BRWBatchCreation.h"
-#include "recipes/BRWRecipeDataStoreImportOperation.h"
+#include "recipes/BRWGroupEntity.h"
+#include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeChange.h"
 #include "recipes/BRWRecipeEntities.h"
+#include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeGroups.h"
 #include "recipes/BRWRecipeHistory.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWSyncStaging.h"
+#include "recipes/RecipeDictionary.h"
+#include "recipes/RecipeStoreImport.h"
+#include "store/EasyFetching.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace
 {
 
-const QStringList kAdditionArrays = { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
-    BRWRecordKeys::OtherIngredients, BRWRecordKeys::YeastIngredients };
-// Each salt's concentration key and its weight key.
-const std::pair<QString, QString> kSalts[] = { { BRWRecordKeys::MgSO4, BRWRecordKeys::MgSO4InGrammes },
-    { BRWRecordKeys::CaCO3, BRWRecordKeys::CaCO3InGrammes },
-    { BRWRecordKeys::CaSO4, BRWRecordKeys::CaSO4InGrammes },
-    { BRWRecordKeys::NaCl, BRWRecordKeys::NaClInGrammes },
-    { BRWRecordKeys::CaCl2, BRWRecordKeys::CaCl2InGrammes },
-    { BRWRecordKeys::NaHCO3, BRWRecordKeys::NaHCO3InGrammes } };
-
-void setIfPresent(Value dict, const QString &key, const Value &v)
+// Every batch brewed strictly after the date, newest first; batches without a brewing date never.
+std::vector<BRWRecipeBatchEntity *> batchesBrewedAfter(const Value &date)
 {
-    if (!v.isNull())
-        dict.set(key, v);
+    std::vector<BRWRecipeBatchEntity *> batches;
+    const StoreSort newestFirst { BRWRecordKeys::DateBrewedAttribute, false };
+    const auto all = EasyFetching::findAllObjectsInContext(
+        BRWRecipeChange::mainContext(), "BRWRecipeBatchEntity", nullptr, &newestFirst);
+    if (!all)
+        return batches;
+    const double after = date.dateValue();
+    for (BRWEntity *entity : *all) {
+        auto *batch = dynamic_cast<BRWRecipeBatchEntity *>(entity);
+        const Value brewed = entity->value(BRWRecordKeys::DateBrewedAttribute);
+        if (batch && brewed.isDate() && brewed.dateValue() > after)
+            batches.push_back(batch);
+    }
+    return batches;
 }
 
 } // namespace
@@ -55,14 +61,11 @@ BRWRecipes::BRWRecipes()
         return !recipeForUUID(uuid).isNull() || !batchWithUUID(uuid).isNull();
     }))
     , m_batchCreation(std::make_unique<BRWBatchCreation>())
+    , m_storeImport(std::make_unique<RecipeStoreImport>())
 {
 }
 
-BRWRecipes::~BRWRecipes()
-{
-    if (m_importOp)
-        m_importOp->cancel();
-}
+BRWRecipes::~BRWRecipes() = default;
 
 void BRWRecipes::removeRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID)
 {
@@ -72,317 +75,295 @@ void BRWRecipes::removeRecipeWithUUID(const QString &recipeUUID, const QString &
         m_groups->removeRecipeWithUUID(recipeUUID, groupUUID);
 }
 
-// ---- Dictionaries ----------------------------------------------------------------------------
+// ---- Recipes ---------------------------------------------------------------------------------
 
-bool BRWRecipes::flag(const Value &value)
+std::vector<BRWSummary> BRWRecipes::recipeSummaries(const std::vector<BRWRecipeEntity *> &recipes)
 {
-    if (value.isString())
-        return NumberText::toFloat(value.toString()) > 0.2f;
-    return value.isNumber() && value.floatValue() > 0.2f;
+    std::vector<BRWSummary> rows;
+    rows.reserve(recipes.size());
+    for (BRWRecipeEntity *recipe : recipes)
+        rows.emplace_back(recipe->name(), recipe->uuid(), static_cast<long long>(recipe->batches().size()));
+    return rows;
 }
 
-QString BRWRecipes::format(const QString &localizedFormat, const QStringList &arguments)
+std::vector<BRWSummary> BRWRecipes::summariesForAllRecipes()
 {
-    return NSStringExtensions::stringWithFormat(localizedFormat, arguments);
+    std::vector<BRWRecipeEntity *> recipes;
+    for (BRWEntity *entity : EasyFetching::findAllObjectsSortedOnKey("BRWRecipeEntity", "name"))
+        if (auto *recipe = dynamic_cast<BRWRecipeEntity *>(entity))
+            recipes.push_back(recipe);
+    return recipeSummaries(recipes);
 }
 
-Value BRWRecipes::emptyRecipe()
+std::optional<std::vector<BRWSummary>> BRWRecipes::summariesForAllRecipesInGroupWithUUID(
+    const QString &groupUUID)
 {
-    BRWRecipeServices &services = recipeServices();
-    const Value profile = services.defaultProfile();
-    Value recipe = Value::dictionary();
-
-    recipe.set(BRWRecordKeys::RecipeTitle, BRWRecipeServices::localized("New Recipe"));
-    recipe.set(BRWRecordKeys::StyleUUID, services.noChosenStyle()[BRWRecordKeys::UUID].toString());
-    recipe.set(BRWRecordKeys::StyleGuidelinesSource, services.userPreferredStyleGuidelines());
-    recipe.set(BRWRecordKeys::Profile, profile.isDictionary() ? profile.duplicate() : Value::dictionary());
-    setIfPresent(recipe, BRWRecordKeys::PreBoilWortVolume, profile[BRWRecordKeys::PreBoilVolume]);
-    setIfPresent(recipe, BRWRecordKeys::FinalWortVolume, profile[BRWRecordKeys::PostBoilVolume]);
-    setIfPresent(recipe, BRWRecordKeys::VolumeToFermenter, profile[BRWRecordKeys::VolumeToFermenter]);
-    setIfPresent(recipe, BRWRecordKeys::VolumeWaterAdded, profile[BRWRecordKeys::VolumeWaterAdded]);
-    setIfPresent(recipe, BRWRecordKeys::VolumeAtPitching, profile[BRWRecordKeys::VolumeAtPitching]);
-    setIfPresent(recipe, BRWRecordKeys::FinalBatchVolume, profile[BRWRecordKeys::FinishedBatchVolume]);
-    for (const QString &key : { BRWRecordKeys::ExpectedPreBoilGravity, BRWRecordKeys::ExpectedOriginalGravity,
-             BRWRecordKeys::ExpectedFinalGravity })
-        recipe.set(key, "1.000");
-    for (const QString &key :
-        { BRWRecordKeys::ExpectedABV, BRWRecordKeys::ExpectedABW, BRWRecordKeys::ExpectedColor,
-            BRWRecordKeys::ExpectedIBU, BRWRecordKeys::Attenuation, BRWRecordKeys::ApparentAttenuation })
-        recipe.set(key, "0.0");
-    for (const QString &key : kAdditionArrays)
-        recipe.set(key, Value::array());
-
-    const Value waters = services.allWaters();
-    if (waters.size() > 0) {
-        recipe.set(BRWRecordKeys::TargetWaterProfileUsedUUID, waters[0][BRWRecordKeys::UUID]);
-        recipe.set(BRWRecordKeys::BaseWaterProfileUsedUUID, waters[0][BRWRecordKeys::UUID]);
-        recipe.set(BRWRecordKeys::WaterProfileUsed, waters[0][BRWRecordKeys::Name]);
-    } else {
-        recipe.set(BRWRecordKeys::WaterProfileUsed, " No Water Profile Chosen");
-    }
-    for (const auto &[salt, grammes] : kSalts) {
-        recipe.set(salt, "0.0");
-        recipe.set(grammes, "0.0");
-    }
-    recipe.set(BRWRecordKeys::MashpH, "5.2");
-    recipe.set(BRWRecordKeys::Acid, "Unadjusted");
-
-    Value schedule = services.mashScheduleWithUUID(profile[BRWRecordKeys::PreferredMashSchedule].toString());
-    if (!schedule.isDictionary())
-        schedule = Value::dictionary({ { BRWRecordKeys::ScheduleName, "" }, { BRWRecordKeys::UUID, "" },
-            { BRWRecordKeys::Steps, Value::array() } });
-    recipe.set(BRWRecordKeys::MashSchedule, schedule);
-    setIfPresent(recipe, BRWRecordKeys::MashType, profile[BRWRecordKeys::PreferredRecipeType]);
-    setIfPresent(recipe, BRWRecordKeys::MashEfficiency, profile[BRWRecordKeys::ExtractEfficiency]);
-    recipe.set(BRWRecordKeys::FermentationTemperature, "18.0");
-    recipe.set(BRWRecordKeys::Carbonation, "Nothing");
-    recipe.set(BRWRecordKeys::CarbonationVolumes, "0.0");
-    recipe.set(BRWRecordKeys::Conditioning, "Lagered for 4 weeks");
-    setIfPresent(recipe, BRWRecordKeys::BoilDuration, profile[BRWRecordKeys::BoilDuration]);
-    recipe.set(BRWRecordKeys::Notes, "");
-    recipe.set(BRWRecordKeys::UUID, services.uuid());
-    recipe.set(BRWRecordKeys::DateLastModified, Value::now());
-    recipe.set(BRWRecordKeys::SteepTemperature, "80");
-    recipe.set(BRWRecordKeys::SteepDuration, "0");
-    return recipe;
+    if (groupUUID.isEmpty())
+        return summariesForAllRecipes();
+    BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(groupUUID);
+    if (!group)
+        return std::nullopt;
+    std::vector<BRWRecipeEntity *> recipes = group->recipes();
+    NameOrder::sort(
+        recipes.begin(), recipes.end(), [](const BRWRecipeEntity *recipe) { return recipe->name(); });
+    return recipeSummaries(recipes);
 }
 
-Value BRWRecipes::emptyRecipeLike(const Value &emptyRecipe)
+std::optional<BRWSummary> BRWRecipes::summaryForRecipeWithUUID(const QString &recipeUUID)
 {
-    Value recipe = emptyRecipe.duplicate();
-    recipe.set(BRWRecordKeys::UUID, recipeServices().uuid());
-    recipe.set(BRWRecordKeys::DateLastModified, Value::now());
-    return recipe;
+    BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(recipeUUID);
+    if (!recipe)
+        return std::nullopt;
+    return recipeSummaries({ recipe }).front();
 }
 
-bool BRWRecipes::ensureRecipeLatestVersion(Value recipe, bool inventoryAdjusted)
+Value BRWRecipes::recipeForUUID(const QString &recipeUUID)
 {
+    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipeUUID);
+    if (!entity)
+        return Value();
+    Value recipe = entity->dictionaryRepresentation();
     if (!recipe.isDictionary())
-        return true;
-    BRWRecipeServices &services = recipeServices();
-    bool changed = false;
-    auto write = [&](Value dict, const QString &key, const Value &v) {
-        dict.set(key, v);
-        changed = true;
-    };
-    auto integerText = [&](Value dict, const QString &key) {
-        if (!dict[key].isString())
-            write(dict, key, QString::number(dict[key].longLongValue()));
-    };
-    auto floatText = [&](Value dict, const QString &key) {
-        if (!dict[key].isString())
-            write(dict, key, NumberText::fromFloat(dict[key].floatValue()));
-    };
-
-    integerText(recipe, BRWRecordKeys::BoilDuration);
-    floatText(recipe, BRWRecordKeys::MashEfficiency);
-    if (!recipe.contains(BRWRecordKeys::SteepTemperature))
-        write(recipe, BRWRecordKeys::SteepTemperature, "80");
-    if (!recipe.contains(BRWRecordKeys::SteepDuration))
-        write(recipe, BRWRecordKeys::SteepDuration, "0");
-    if (!recipe.contains(BRWRecordKeys::StyleGuidelinesSource))
-        write(recipe, BRWRecordKeys::StyleGuidelinesSource, 0);
-    if (!recipe.contains(BRWRecordKeys::StyleUUID)) {
-        Value style = services.styleWithName(
-            recipe[BRWRecordKeys::Style].toString(), recipe[BRWRecordKeys::StyleGuidelinesSource].intValue());
-        if (!style.isDictionary())
-            style = services.noChosenStyle();
-        write(recipe, BRWRecordKeys::StyleUUID, style[BRWRecordKeys::UUID].toString());
-    }
-    if (!recipe.contains(BRWRecordKeys::WortFermentability))
-        write(recipe, BRWRecordKeys::WortFermentability, "Medium");
-
-    const Value waters = services.allWaters();
-    if (!recipe.contains(BRWRecordKeys::TargetWaterProfileUsedUUID)) {
-        Value found;
-        if (recipe.contains(BRWRecordKeys::WaterProfileUsed)) {
-            const QString name = recipe[BRWRecordKeys::WaterProfileUsed].toString();
-            for (const Value &water : waters.items())
-                if (water[BRWRecordKeys::Name].toString() == name) {
-                    found = water;
-                    break;
-                }
-        }
-        if (found.isNull() && waters.size() > 0)
-            found = waters[0];
-        if (!found.isNull())
-            write(recipe, BRWRecordKeys::TargetWaterProfileUsedUUID, found[BRWRecordKeys::UUID]);
-    }
-    if (!recipe.contains(BRWRecordKeys::BaseWaterProfileUsedUUID) && waters.size() > 0)
-        write(recipe, BRWRecordKeys::BaseWaterProfileUsedUUID, waters[0][BRWRecordKeys::UUID]);
-
-    if (!recipe.contains(BRWRecordKeys::YeastIngredients)) {
-        Value yeasts = Value::array();
-        const Value yeast = services.yeastForName(recipe[BRWRecordKeys::Yeast].toString());
-        const Value none = services.noChosenYeast();
-        if (yeast.isDictionary()
-            && yeast[BRWRecordKeys::UUID].toString() != none[BRWRecordKeys::UUID].toString()) {
-            const Value amount = recipe[BRWRecordKeys::YeastAmount];
-            yeasts.append(Value::dictionary({ { BRWRecordKeys::Name, yeast[BRWRecordKeys::Name] },
-                { BRWRecordKeys::Attenuation, yeast[BRWRecordKeys::Attenuation] },
-                { BRWRecordKeys::UUID, yeast[BRWRecordKeys::UUID] },
-                { BRWRecordKeys::Amount, amount.isNull() ? Value("0.0") : amount },
-                { BRWRecordKeys::YeastAmountType, BRWRecordKeys::CommercialPack },
-                { BRWRecordKeys::UsageNote, "" } }));
-        }
-        write(recipe, BRWRecordKeys::YeastIngredients, yeasts);
-    }
-
-    if (recipe[BRWRecordKeys::Profile].isDictionary()) {
-        integerText(recipe[BRWRecordKeys::Profile], BRWRecordKeys::BoilDuration);
-        floatText(recipe[BRWRecordKeys::Profile], BRWRecordKeys::ExtractEfficiency);
-    }
-
-    for (const QString &key : kAdditionArrays)
-        for (Value addition : recipe[key].items())
-            if (addition.isDictionary() && !addition.contains(BRWRecordKeys::IngredientDeducted))
-                write(addition, BRWRecordKeys::IngredientDeducted, inventoryAdjusted ? "1" : "0");
-    return !changed;
-}
-
-bool BRWRecipes::ensureBatchLatestVersion(Value batch)
-{
-    if (!batch.isDictionary())
-        return true;
-    bool unchanged = true;
-    if (!batch.contains(BRWRecordKeys::TastingNotes)) {
-        batch.set(BRWRecordKeys::TastingNotes, "");
-        unchanged = false;
-    }
-    if (batch[BRWRecordKeys::ModifiedRecipe].isDictionary()
-        && !ensureRecipeLatestVersion(
-            batch[BRWRecordKeys::ModifiedRecipe], flag(batch[BRWRecordKeys::AdjustedInventory])))
-        unchanged = false;
-    return unchanged;
-}
-
-void BRWRecipes::checkSaltWeightsExistInRecipe(Value recipe)
-{
-    if (!recipe.isDictionary() || recipe.contains(BRWRecordKeys::MgSO4InGrammes))
-        return;
-    const float q = recipe[BRWRecordKeys::VolumeToFermenter].floatValue()
-        / recipe[BRWRecordKeys::FinalWortVolume].floatValue();
-    const float f = q / recipe[BRWRecordKeys::VolumeAtPitching].floatValue();
-    // A recipe without volumes would divide by zero; its weights are then taken as none.
-    const bool usable = std::isfinite(f) && f != 0.0f;
-    for (const auto &[salt, grammes] : kSalts) {
-        const double weight = usable ? double(recipe[salt].floatValue()) / double(f) : 0.0;
-        recipe.set(grammes, NumberText::fromDouble(std::isfinite(weight) ? weight : 0.0));
-    }
-}
-
-void BRWRecipes::sortIngredientsInRecipe(Value recipe)
-{
-    sortIngredient(recipe[BRWRecordKeys::FermentableIngredients], BRWFermentableWhens());
-    sortIngredient(recipe[BRWRecordKeys::HopIngredients], BRWHopWhens());
-    sortIngredient(recipe[BRWRecordKeys::OtherIngredients], BRWOtherWhens());
-}
-
-void BRWRecipes::sortIngredient(Value additions, const QStringList &whens)
-{
-    if (!additions.isArray())
-        return;
-    struct Keyed {
-        long long whenIndex;
-        double amount;
-        Value addition;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(size_t(additions.size()));
-    for (const Value &addition : additions.items()) {
-        const BRWAdditionView view(addition);
-        const qsizetype index = whens.indexOf(view.when());
-        keyed.push_back({ index < 0 ? LLONG_MAX : index, view.amount_g(), addition });
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        if (a.whenIndex != b.whenIndex)
-            return a.whenIndex < b.whenIndex;
-        return a.amount > b.amount;
-    });
-    Value::Array &items = additions.items();
-    for (size_t i = 0; i < keyed.size(); ++i)
-        items[i] = keyed[i].addition;
-}
-
-void BRWRecipes::validateIngredientsInRecipe(Value recipe)
-{
-    validateFermentablesInRecipe(recipe);
-    validateHopsInRecipe(recipe);
-    validateOthersInRecipe(recipe);
-}
-
-void BRWRecipes::validateFermentablesInRecipe(Value recipe)
-{
-    Value additions = recipe[BRWRecordKeys::FermentableIngredients];
-    if (additions.size() == 0)
-        return;
-    double total = 0;
-    for (const Value &addition : additions.items())
-        total += BRWAdditionView(addition).amount_g();
-    for (Value addition : additions.items()) {
-        if (flag(addition[BRWRecordKeys::IsGrain]))
-            addition.set(BRWRecordKeys::When, BRWRecordKeys::InMashSteeped);
-        const double share = total >= 0.01 ? BRWAdditionView(addition).amount_g() / total * 100.0 : 0.0;
-        addition.set(BRWRecordKeys::Percentage, NumberText::fromFloat(float(share)));
-    }
-}
-
-void BRWRecipes::validateHopsInRecipe(Value recipe)
-{
-    const QStringList &whens = BRWHopWhens();
-    const BRWRecipeView view(recipe);
-    const QStringList minutes = BRWHopWhenMinutes(view.boilDurationText());
-    const double boilMinutes = view.boilDuration_min();
-    auto minutesAt = [&](qsizetype i) { return NumberText::toDouble(minutes[i]); };
-    for (Value addition : recipe[BRWRecordKeys::HopIngredients].items()) {
-        qsizetype i = std::max<qsizetype>(0, whens.indexOf(BRWAdditionView(addition).when()));
-        // The search stays within the list: the last entries all stand for 0 minutes.
-        while (i < whens.size() - 1 && minutesAt(i) > boilMinutes)
-            ++i;
-        addition.set(BRWRecordKeys::When, whens[i]);
-        addition.set(BRWRecordKeys::Minutes, minutes[i]);
-    }
-}
-
-void BRWRecipes::validateOthersInRecipe(Value) { }
-
-bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe, const QString &key)
-{
-    Value additions = recipe[key];
-    bool removed = false;
-    for (int i = additions.size() - 1; i >= 0; --i)
-        if (additions[i][BRWRecordKeys::Amount].doubleValue() < 0.05) {
-            additions.removeAt(i);
-            removed = true;
-        }
-    return removed;
-}
-
-bool BRWRecipes::removeZeroedIngredientsInRecipe(Value recipe)
-{
-    bool removed = false;
+        return Value();
     for (const QString &key : { BRWRecordKeys::FermentableIngredients, BRWRecordKeys::HopIngredients,
              BRWRecordKeys::OtherIngredients })
-        removed = removeZeroedIngredientsInRecipe(recipe, key) || removed;
-    return removed;
+        RecipeDictionary::removeDescriptionsIn(recipe[key]);
+    RecipeDictionary::checkSaltWeightsExistInRecipe(recipe);
+    recipeServices().correctForSerialization(recipe);
+    RecipeDictionary::ensureRecipeLatestVersion(recipe);
+    return recipe;
 }
 
-void BRWRecipes::removeDescriptionsIn(Value dictionaries)
+void BRWRecipes::updateRecipe(Value recipe, bool preservingDLM)
 {
-    for (Value item : dictionaries.items())
-        item.remove(BRWRecordKeys::Description);
+    if (!recipe.isDictionary())
+        return;
+    BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipe[BRWRecordKeys::UUID].toString());
+    if (!entity || entity->dictionaryRepresentation() == recipe)
+        return;
+    BRWRecipeChange change("Update Recipe");
+    if (!preservingDLM)
+        recipe.set(BRWRecordKeys::DateLastModified, Value::now());
+    entity->updateWithDictionaryRepresentation(recipe);
 }
 
-void BRWRecipes::removeAdjustedFlagFromIngredients(Value additions)
+Value BRWRecipes::createRecipeAndAddToGroupWithUUID(const QString &groupUUID)
 {
-    for (Value addition : additions.items()) {
-        addition.remove(BRWRecordKeys::IngredientDeducted);
-        addition.remove(BRWRecordKeys::Batches);
+    StoreContext *context = BRWRecipeChange::mainContext();
+    if (!context)
+        return Value();
+    Value recipe = RecipeDictionary::emptyRecipe();
+    BRWRecipeChange change("Create Recipe");
+    auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
+    entity->updateWithDictionaryRepresentation(recipe);
+    m_groups->fileNewRecipe(entity, groupUUID);
+    return recipe;
+}
+
+Value BRWRecipes::createRecipe()
+{
+    StoreContext *context = BRWRecipeChange::mainContext();
+    if (!context)
+        return Value();
+    Value recipe = RecipeDictionary::emptyRecipe();
+    RecipeDictionary::checkSaltWeightsExistInRecipe(recipe);
+    RecipeDictionary::ensureRecipeLatestVersion(recipe);
+    recipeServices().correctForSerialization(recipe);
+    BRWRecipeChange change("Create Recipe");
+    context->insert<BRWRecipeEntity>("BRWRecipeEntity")->updateWithDictionaryRepresentation(recipe);
+    return recipe;
+}
+
+Value BRWRecipes::duplicateItemWithUUID(const QString &uuid, const QString &groupUUID)
+{
+    StoreContext *context = BRWRecipeChange::mainContext();
+    if (BRWRecipeEntity *original = BRWRecipeEntities::recipeWithUUID(uuid)) {
+        Value copy = original->dictionaryRepresentation();
+        if (!copy.isDictionary())
+            return Value();
+        BRWRecipeChange change("Duplicate Item");
+        copy.set(BRWRecordKeys::UUID, recipeServices().uuid());
+        copy.set(BRWRecordKeys::DateLastModified, Value::now());
+        copy.set(BRWRecordKeys::RecipeTitle,
+            NSStringExtensions::stringWithFormat(
+                BRWRecipeServices::localized("%@-copy"), { BRWRecipeView(copy).title() }));
+        auto *entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
+        entity->updateWithDictionaryRepresentation(copy);
+        m_groups->fileNewRecipe(entity, groupUUID);
+        return copy;
     }
+    if (BRWRecipeBatchEntity *original = BRWRecipeEntities::batchWithUUID(uuid)) {
+        Value copy = original->dictionaryRepresentation();
+        if (!copy.isDictionary())
+            return Value();
+        BRWRecipeChange change("Duplicate Item");
+        copy.set(BRWRecordKeys::UUID, recipeServices().uuid());
+        copy.set(BRWRecordKeys::DateLastModified, Value::now());
+        copy.set(BRWRecordKeys::BatchTitle,
+            NSStringExtensions::stringWithFormat(
+                BRWRecipeServices::localized("%@-copy"), { BRWBatchView(copy).title() }));
+        // The copy owes nothing to the inventory.
+        copy.remove(BRWRecordKeys::AdjustedInventory);
+        RecipeDictionary::removeInventoryInfoInRecipe(copy[BRWRecordKeys::ModifiedRecipe]);
+        auto *entity = context->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
+        entity->updateWithDictionaryRepresentation(copy);
+        if (BRWRecipeEntity *recipe = original->recipe())
+            recipe->addBatchesObject(entity);
+        return copy;
+    }
+    return Value();
 }
 
-void BRWRecipes::removeInventoryInfoInRecipe(Value recipe)
+Value BRWRecipes::promoteBatchWithUUID(const QString &batchUUID, const QString &groupUUID)
 {
-    for (const QString &key : kAdditionArrays)
-        removeAdjustedFlagFromIngredients(recipe[key]);
+    BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(batchUUID);
+    if (!batch)
+        return Value();
+    Value batchDictionary = batch->dictionaryRepresentation();
+    if (!batchDictionary.isDictionary())
+        return Value();
+    BRWRecipeChange change("Promote Batch");
+    Value recipe = batchDictionary[BRWRecordKeys::ModifiedRecipe].isDictionary()
+        ? batchDictionary[BRWRecordKeys::ModifiedRecipe].duplicate()
+        : Value::dictionary();
+    batchDictionary.set(BRWRecordKeys::UUID, recipeServices().uuid());
+    batchDictionary.set(BRWRecordKeys::DateLastModified, Value::now());
+    batch->updateWithDictionaryRepresentation(batchDictionary);
+
+    RecipeDictionary::removeInventoryInfoInRecipe(recipe);
+    recipe.set(BRWRecordKeys::UUID, recipeServices().uuid());
+    recipe.set(BRWRecordKeys::DateLastModified, Value::now());
+    recipe.set(BRWRecordKeys::RecipeTitle,
+        NSStringExtensions::stringWithFormat(
+            BRWRecipeServices::localized("Promoted from %@"), { BRWBatchView(batchDictionary).title() }));
+    auto *entity = BRWRecipeChange::mainContext()->insert<BRWRecipeEntity>("BRWRecipeEntity");
+    entity->updateWithDictionaryRepresentation(recipe);
+    if (BRWRecipeEntity *former = batch->recipe())
+        former->removeBatchesObject(batch);
+    entity->addBatchesObject(batch);
+    m_groups->fileNewRecipe(entity, groupUUID);
+    return recipe;
+}
+
+void BRWRecipes::removeRecipeWithUUID(const QString &recipeUUID)
+{
+    BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(recipeUUID);
+    if (!recipe)
+        return;
+    BRWRecipeChange change("Remove Recipe");
+    for (BRWGroupEntity *group : recipe->groups()) {
+        group->removeRecipesObject(recipe);
+        BRWRecipeGroups::touchGroup(group);
+    }
+    m_images->deleteRecipeEntity(recipe);
+}
+
+// ---- Batches ---------------------------------------------------------------------------------
+
+Value BRWRecipes::batchesNewestFirstSinceDate(const Value &date)
+{
+    Value list = Value::array();
+    for (BRWRecipeBatchEntity *batch : batchesBrewedAfter(date)) {
+        const Value dictionary = batch->dictionaryRepresentation();
+        if (dictionary.isDictionary())
+            list.append(dictionary);
+    }
+    return list;
+}
+
+std::vector<BRWSummary> BRWRecipes::batchSummariesNewestFirstSinceDate(const Value &date)
+{
+    std::vector<BRWSummary> rows;
+    for (BRWRecipeBatchEntity *batch : batchesBrewedAfter(date))
+        rows.emplace_back(batch->name(), batch->uuid(), 0);
+    return rows;
+}
+
+std::vector<BRWSummary> BRWRecipes::allBatchSummariesNewestFirst()
+{
+    // The most distant past: the start of year 1.
+    return batchSummariesNewestFirstSinceDate(Value::date(-63114076800.0));
+}
+
+std::optional<std::vector<BRWSummary>> BRWRecipes::batchSummariesForRecipeWithUUID(const QString &recipeUUID)
+{
+    BRWRecipeEntity *recipe = BRWRecipeEntities::recipeWithUUID(recipeUUID);
+    if (!recipe)
+        return std::nullopt;
+    std::vector<BRWRecipeBatchEntity *> batches = recipe->batches();
+    std::stable_sort(batches.begin(), batches.end(), [](BRWRecipeBatchEntity *a, BRWRecipeBatchEntity *b) {
+        return StorePredicate::compare(
+                   a->value(BRWRecordKeys::DateBrewedAttribute), b->value(BRWRecordKeys::DateBrewedAttribute))
+            < 0;
+    });
+    std::vector<BRWSummary> rows;
+    for (BRWRecipeBatchEntity *batch : batches)
+        rows.emplace_back(batch->name(), batch->uuid(), 0);
+    return rows;
+}
+
+Value BRWRecipes::batchWithUUID(const QString &batchUUID)
+{
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(batchUUID);
+    if (!entity)
+        return Value();
+    Value batch = entity->dictionaryRepresentation();
+    if (!batch.isDictionary() || !batch.contains(BRWRecordKeys::Actuals))
+        return Value();
+    for (const QString &key :
+        { BRWRecordKeys::OriginalRecipe, BRWRecordKeys::ModifiedRecipe, BRWRecordKeys::RecipeAtCreation }) {
+        Value recipe = batch[key];
+        if (!recipe.isDictionary())
+            continue;
+        RecipeDictionary::checkSaltWeightsExistInRecipe(recipe);
+        for (const QString &additions : { BRWRecordKeys::FermentableIngredients,
+                 BRWRecordKeys::HopIngredients, BRWRecordKeys::OtherIngredients })
+            RecipeDictionary::removeDescriptionsIn(recipe[additions]);
+    }
+    recipeServices().correctForSerialization(batch);
+    RecipeDictionary::ensureBatchLatestVersion(batch);
+    return batch;
+}
+
+void BRWRecipes::updateBatch(Value batch, bool preservingDLM)
+{
+    if (!batch.isDictionary())
+        return;
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(BRWBatchView(batch).uuid());
+    if (!entity || entity->dictionaryRepresentation() == batch)
+        return;
+    BRWRecipeChange change("Update Batch");
+    if (!preservingDLM)
+        batch.set(BRWRecordKeys::DateLastModified, Value::now());
+    entity->updateWithDictionaryRepresentation(batch);
+}
+
+void BRWRecipes::storeBatch(Value batch)
+{
+    if (!batch.isDictionary())
+        return;
+    BRWRecipeBatchEntity *entity = BRWRecipeEntities::batchWithUUID(BRWBatchView(batch).uuid());
+    if (!entity || entity->dictionaryRepresentation() == batch)
+        return;
+    batch.set(BRWRecordKeys::DateLastModified, Value::now());
+    entity->updateWithDictionaryRepresentation(batch);
+}
+
+void BRWRecipes::removeBatchWithUUID(const QString &batchUUID)
+{
+    BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(batchUUID);
+    if (!batch)
+        return;
+    BRWRecipeChange change("Delete Batch");
+    if (BRWRecipeEntity *recipe = batch->recipe())
+        recipe->removeBatchesObject(batch);
+    m_images->deleteBatchEntity(batch);
+}
+
+QString BRWRecipes::parentRecipeUUIDForBatchWithUUID(const QString &batchUUID)
+{
+    BRWRecipeBatchEntity *batch = BRWRecipeEntities::batchWithUUID(batchUUID);
+    if (!batch || !batch->recipe())
+        return QString();
+    return batch->recipe()->uuid();
 }

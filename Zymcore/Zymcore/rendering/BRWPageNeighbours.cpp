@@ -3,7 +3,7 @@
 
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/ColorExtensions.h"
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 #include "store/BRWStyles.h"
 #include "store/BRWWaters.h"
 
@@ -23,7 +23,7 @@ void BRWPageNeighbours::recalculateBatch(Value batch)
 
 void BRWPageNeighbours::sortIngredientsInRecipe(Value recipe)
 {
-    BRWRecipes::sharedInstance().sortIngredientsInRecipe(recipe);
+    RecipeDictionary::sortIngredientsInRecipe(recipe);
 }
 
 Value BRWPageNeighbours::styleWithUUID(const QString &uuid, int guidelines)

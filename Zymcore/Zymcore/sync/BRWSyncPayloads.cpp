@@ -3,7 +3,6 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWRecipeImages.h"
-#include "recipes/BRWRecipes.h"
 #include "sync/SyncVocabulary.h"
 
 namespace BRWSyncPayloads

@@ -29,6 +29,7 @@
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeProfileRule.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWLibraryMatchingScope.h"
 
@@ -388,7 +389,7 @@ std::vector<BRWFileImportOperation::Prepared> BRWFileImportOperation::prepareRec
 {
     std::vector<Prepared> prepared;
     prepared.reserve(recipes.size());
-    const Value emptyRecipe = BRWRecipes::sharedInstance().emptyRecipe();
+    const Value emptyRecipe = RecipeDictionary::emptyRecipe();
     for (size_t i = 0; i < recipes.size(); ++i) {
         if (i % kRecipesPerPortion == kRecipesPerPortion - 1 && !goesOnAfterEvents())
             return {};
@@ -415,7 +416,7 @@ bool BRWFileImportOperation::prepareRecipe(
     file.remove(BRWRecordKeys::Batches);
     file.remove(BRWRecordKeys::Images);
 
-    Value recipe = BRWRecipes::emptyRecipeLike(emptyRecipe);
+    Value recipe = RecipeDictionary::emptyRecipeLike(emptyRecipe);
     for (const auto &[key, value] : file.map())
         recipe.set(key, value);
     checkProfileForRecipeOrBatch(recipe, false);

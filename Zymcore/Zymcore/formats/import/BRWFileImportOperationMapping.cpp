@@ -17,7 +17,6 @@
 #include "formats/import/BRWImportedStyle.h"
 #include "formats/import/BRWParsedRecipeKeys.h"
 #include "platform/NumberText.h"
-#include "recipes/BRWRecipes.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWStyles.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/import/BRWImportLibraries.h"
 
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
 #include "store/BRWMashSchedules.h"
@@ -24,11 +24,11 @@ BRWImportLibraries::BRWImportLibraries()
     , m_others(indexOf(BRWOtherIngredients::sharedInstance()))
     , m_yeasts(indexOf(BRWYeasts::sharedInstance()))
     , m_schedule(BRWMashSchedules::sharedInstance().noChosenSchedule())
-    , m_emptyRecipe(BRWRecipes::sharedInstance().emptyRecipe())
+    , m_emptyRecipe(RecipeDictionary::emptyRecipe())
 {
 }
 
 Value BRWImportLibraries::emptyRecipe() const
 {
-    return BRWRecipes::emptyRecipeLike(m_emptyRecipe);
+    return RecipeDictionary::emptyRecipeLike(m_emptyRecipe);
 }

@@ -11,7 +11,7 @@
 #include "platform/NumberText.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 #include "store/BRWProfiles.h"
 #include "store/BRWStyles.h"
 
@@ -154,7 +154,7 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem,
     const Value carbonation = root[BRWRecordKeys::CarbonationVolumes];
     root.set(BRWRecordKeys::DateLastModified, Value::now());
     checkVolumesForRecipe(root);
-    BRWRecipes::sharedInstance().ensureRecipeLatestVersion(root);
+    RecipeDictionary::ensureRecipeLatestVersion(root);
     BRWBeerCalculations::recalculateBeerRecipe(root);
 
     // The parent recipe is copied without the batches, which it never needs.
@@ -246,7 +246,7 @@ QStringList BRWZymoraZMRFile::completeBatch(
 
 Value BRWZymoraZMRFile::recipeAsStored(const Value &file)
 {
-    Value recipe = BRWRecipes::sharedInstance().emptyRecipe();
+    Value recipe = RecipeDictionary::emptyRecipe();
     for (const auto &[key, value] : file.map())
         if (key != BRWRecordKeys::Batches && key != BRWRecordKeys::Images)
             recipe.set(key, value.isContainer() ? value.duplicate() : value);

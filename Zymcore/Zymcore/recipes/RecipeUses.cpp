@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Recipes: which of them use library items that are about to be deleted.
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeUses.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/StoreContext.h"
@@ -21,7 +20,7 @@ bool namesWater(const Value &recipe, const QString &water)
 
 } // namespace
 
-int BRWRecipes::recipesUsingWaters(const QStringList &waterUUIDs)
+int RecipeUses::recipesUsingWaters(const QStringList &waterUUIDs)
 {
     QSet<QString> recipes;
     for (const QString &water : waterUUIDs)
@@ -30,7 +29,7 @@ int BRWRecipes::recipesUsingWaters(const QStringList &waterUUIDs)
     return int(recipes.size());
 }
 
-int BRWRecipes::batchesUsingWaters(const QStringList &waterUUIDs)
+int RecipeUses::batchesUsingWaters(const QStringList &waterUUIDs)
 {
     QSet<QString> batches;
     // A batch brews the recipe it keeps as it was brewed; its brew-day page treats that water.
@@ -41,7 +40,7 @@ int BRWRecipes::batchesUsingWaters(const QStringList &waterUUIDs)
     return int(batches.size());
 }
 
-int BRWRecipes::recipesUsingProfiles(const QStringList &profileUUIDs)
+int RecipeUses::recipesUsingProfiles(const QStringList &profileUUIDs)
 {
     QSet<QString> recipes;
     for (const QString &profile : profileUUIDs)
@@ -51,7 +50,7 @@ int BRWRecipes::recipesUsingProfiles(const QStringList &profileUUIDs)
     return int(recipes.size());
 }
 
-QSet<QString> BRWRecipes::recordsUsing(
+QSet<QString> RecipeUses::recordsUsing(
     const QString &entity, const QString &uuid, const std::function<bool(const Value &record)> &uses)
 {
     QSet<QString> found;

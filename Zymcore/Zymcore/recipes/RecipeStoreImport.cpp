@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Taking in a whole recipe store: the shipped example recipes or an earlier version's recipes.
-#include "recipes/BRWRecipes.h"
+#include "recipes/RecipeStoreImport.h"
 
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecordKeys.h"
@@ -12,7 +11,14 @@
 
 #include <QDebug>
 
-void BRWRecipes::unbundleExamplesWithProgressHandler(ProgressHandler progress, CompletionHandler completion)
+RecipeStoreImport::~RecipeStoreImport()
+{
+    if (m_importOp)
+        m_importOp->cancel();
+}
+
+void RecipeStoreImport::unbundleExamplesWithProgressHandler(
+    ProgressHandler progress, CompletionHandler completion)
 {
     const QString path = Bundle::pathForResource("Examples", "plist");
     QString error;
@@ -43,7 +49,7 @@ void BRWRecipes::unbundleExamplesWithProgressHandler(ProgressHandler progress, C
     unbundleRecipesFromDictionary(store, std::move(progress), std::move(completion));
 }
 
-void BRWRecipes::unbundleRecipesFrom(
+void RecipeStoreImport::unbundleRecipesFrom(
     const QString &path, ProgressHandler progress, CompletionHandler completion)
 {
     QString error;
@@ -56,7 +62,7 @@ void BRWRecipes::unbundleRecipesFrom(
     unbundleRecipesFromDictionary(store.mutableCopy(), std::move(progress), std::move(completion));
 }
 
-void BRWRecipes::unbundleRecipesFromDictionary(
+void RecipeStoreImport::unbundleRecipesFromDictionary(
     const Value &store, ProgressHandler progress, CompletionHandler completion)
 {
     const Value recipeStore = store.isDictionary() ? store : Value::dictionary();
@@ -65,6 +71,5 @@ void BRWRecipes::unbundleRecipesFromDictionary(
     operation->setProgressHandler(std::move(progress));
     operation->setCompletionHandler(std::move(completion));
     m_importOp = operation;
-    m_importQueue = &OperationQueue::mainQueue();
-    m_importQueue->addOperation(operation);
+    OperationQueue::mainQueue().addOperation(operation);
 }
