@@ -67,6 +67,9 @@ void BRWFileImportExportManager::saveWhenImportRunEnded(OperationQueue *queue)
         if (dynamic_cast<const BRWFileImportOperation *>(operation.get()))
             return; // the run goes on
     saveImports();
+    // What the run's files needed while they were read is given back now that they are stored;
+    // within the run the next file reuses it.
+    FreedMemory::giveBack();
 }
 
 void BRWFileImportExportManager::importStoredWithoutSaving(int recipes)
@@ -82,8 +85,6 @@ void BRWFileImportExportManager::saveImports()
     m_importsAwaitingSave = false;
     m_recipesAwaitingSave = 0;
     BRWCoreDataModel::sharedInstance().save();
-    // What the run's files needed while they were read is given back now that they are stored.
-    FreedMemory::giveBack();
 }
 
 QStringList BRWFileImportExportManager::stopWaitingImports()

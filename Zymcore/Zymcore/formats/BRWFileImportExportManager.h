@@ -92,7 +92,7 @@ private:
 
     OperationQueue *m_importQueue = nullptr;
     OperationQueue *m_exportQueue = nullptr;
-    // Saves what the run has stored so far and gives back what its files needed.
+    // Saves what the run has stored so far.
     void saveImports();
 
     bool m_importsAwaitingSave = false;

@@ -19,6 +19,22 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
+#ifdef __GLIBC__
+// The C library hands freed memory back one free run of pages at a time, each with a flush of
+// every processor's address cache, and holds the main thread's heap meanwhile: the main thread's
+// next allocation waits for the whole trim. After the largest BeerXML file the caps admit that is
+// 180 MB in some 3,000 runs, two seconds on a busy machine, in which the window, Quit and SIGTERM
+// wait, and the flushes cost more processor time than the import. Up to this much held free (more
+// than any one file the caps admit needs) is kept for the next work, which reuses it; a trim is
+// worth its stall only above it, after a run of thousands of recipes.
+constexpr size_t kKeptFreeBytes = 256 * 1024 * 1024;
+
+bool worthTrimming()
+{
+    return mallinfo2().fordblks > kKeptFreeBytes;
+}
+#endif
+
 // The one thread that frees what was let go of and hands the heap back, one thing at a time. It
 // is never stopped: at exit what still waits is left to the system, which takes it back at once,
 // where freeing it part by part would hold up the quit.
@@ -71,7 +87,8 @@ private:
                 m_trimWanted = false;
                 lock.unlock();
 #ifdef __GLIBC__
-                malloc_trim(0);
+                if (worthTrimming())
+                    malloc_trim(0);
 #endif
                 lock.lock();
             } else if (m_held.empty()) {

@@ -19,9 +19,9 @@
 // build on the pool's threads) leaves the C library's heap holding what it freed, each pool thread
 // keeping its own share for later use: with tens of thousands of recipes that is a hundred
 // megabytes and more. giveBack() hands it back to the system once such work is done, so the
-// program's size after it is what it keeps, not what it once needed. It returns at once: the
-// trim walks every arena of the heap, which after such work takes a tenth of a second, and runs
-// on a thread of its own so that the window, and a page being loaded, never wait for it.
+// program's size after it is what it keeps, not what it once needed. It returns at once, and the
+// trim runs on a thread of its own; but while it runs the main thread's heap is held, so it is
+// done only when the heap holds more free than the next work would reuse (FreedMemory.cpp).
 //
 // letGoOf() lets go of one large structure (a list of tens of thousands of recipes a page held):
 // freeing its many small parts takes a thread a tenth of a second, which the window would otherwise
