@@ -307,6 +307,39 @@ TEST_F(HostileImportTest, AFilesImportAnswersQuitAndStoresNothingOfIt)
     EXPECT_EQ(BRWFileImportExportManager::sharedInstance().stopWaitingImports(), QStringList { path });
 }
 
+// The largest list the caps admit is read in portions, its parse among them: the reader asks
+// whether to go on before each (the import answers Quit and SIGTERM there), and stops wherever it
+// is told to, holding nothing. 5.9 MB parsed 512 KB at a time is 12 portions, then 1,000 recipes.
+TEST_F(HostileImportTest, TheLargestListIsReadInPortionsThatMayEachStopIt)
+{
+    const QByteArray bytes = beerXml(1000, BRWBeerXML::kMaximumRecordsPerFile / 1000);
+    int asked = 0;
+    const BRWBeerXML::Reading whole = BRWBeerXML::readFileData(bytes, [&asked] {
+        ++asked;
+        return true;
+    });
+    EXPECT_EQ(whole.recipes.size(), 1000);
+    EXPECT_GE(asked, 12 + 1000);
+    const struct {
+        const char *where;
+        int stopAt;
+    } cases[] = {
+        { "the parse's first portion", 1 },
+        { "the parse's sixth portion", 6 },
+        { "the first recipe", 14 },
+        { "the last recipe", asked },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        int calls = 0;
+        const BRWBeerXML::Reading stopped
+            = BRWBeerXML::readFileData(bytes, [&calls, &c] { return ++calls < c.stopAt; });
+        EXPECT_EQ(calls, c.stopAt);
+        EXPECT_TRUE(stopped.recipes.isEmpty());
+        EXPECT_TRUE(stopped.problems.isEmpty());
+    }
+}
+
 // Files whose names are no UTF-8 (Latin-1 "M\xe4rzen", a lone 0xFF): each is reached through a link of
 // a readable name, whether its path comes as the system gives it (the command line) or as a file
 // panel shows it, with U+FFFD for the byte; the recipe is stored and a failure is named readably.

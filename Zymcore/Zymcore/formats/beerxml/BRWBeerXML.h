@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+
 // BeerXML 1, the published recipe exchange format (extension "xml"). Reading takes every RECIPE of
 // every top-level RECIPES element, each into a parsed-recipe record (kilograms and litres become grams
 // and millilitres; words are left for the import's mapping); writing builds one RECIPE from a recipe
@@ -42,7 +44,9 @@ public:
         QStringList problems; // why the file, or a recipe of it, could not be read
         QStringList notices; // what was left out of recipes that were read
     };
-    static Reading readFileData(const QByteArray &bytes);
+    // goesOn, when given, is asked between the portions of the work (the parse, each recipe);
+    // false stops the reading, which then holds nothing.
+    static Reading readFileData(const QByteArray &bytes, const std::function<bool()> &goesOn = {});
     // The first readable recipe's record, or null when the bytes hold none.
     static Value parseFileData(const QByteArray &bytes);
     // The document's bytes (UTF-8, declared so); never fails.

@@ -4,8 +4,10 @@
 #include "formats/beerxml/BRWBeerXMLSource.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -24,7 +26,7 @@ void appendText(xmlNodePtr node, QByteArray &text)
 
 } // namespace
 
-BRWBeerXMLDocument::BRWBeerXMLDocument(const BRWBeerXMLSource::Prepared &prepared)
+BRWBeerXMLDocument::BRWBeerXMLDocument(const BRWBeerXMLSource::Prepared &prepared, const GoesOn &goesOn)
 {
     // No XML_PARSE_NOENT (entities stay references), no DTDLOAD/DTDATTR, no XINCLUDE, NONET for
     // anything that might still try; RECOVER repairs what it can; errors are not printed.
@@ -36,7 +38,30 @@ BRWBeerXMLDocument::BRWBeerXMLDocument(const BRWBeerXMLSource::Prepared &prepare
     m_refersToExternalEntities = prepared.refersToExternalEntities;
     if (prepared.bytes.isEmpty() || prepared.bytes.size() > INT_MAX)
         return;
-    m_doc = xmlReadMemory(prepared.bytes.constData(), int(prepared.bytes.size()), nullptr, "UTF-8", options);
+    // Pushed in portions, so the caller may answer events between them; with RECOVER the document
+    // is kept, repaired, whatever faults the parser met, as a whole read would keep it.
+    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr);
+    if (!context)
+        return;
+    xmlCtxtUseOptions(context, options);
+    xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
+    const char *const bytes = prepared.bytes.constData();
+    const qsizetype size = prepared.bytes.size();
+    for (qsizetype offset = 0; offset < size; offset += kBytesPerPortion) {
+        if (goesOn && !goesOn()) {
+            m_stopped = true;
+            break;
+        }
+        const qsizetype length = std::min(kBytesPerPortion, size - offset);
+        xmlParseChunk(context, bytes + offset, int(length), offset + length >= size ? 1 : 0);
+    }
+    m_doc = context->myDoc;
+    context->myDoc = nullptr;
+    xmlFreeParserCtxt(context);
+    if (m_stopped && m_doc) {
+        xmlFreeDoc(m_doc);
+        m_doc = nullptr;
+    }
 }
 
 BRWBeerXMLDocument::~BRWBeerXMLDocument()

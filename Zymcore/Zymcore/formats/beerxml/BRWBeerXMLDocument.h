@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct _xmlDoc;
@@ -23,13 +24,21 @@ class BRWBeerXMLDocument
 public:
     using Node = _xmlNode *;
 
+    // Whether a long piece of work goes on, asked between its portions (the caller answers the
+    // window, Quit and SIGTERM there); false stops it.
+    using GoesOn = std::function<bool()>;
+
     // The bytes as BRWBeerXMLSource::prepare made them ready; the caller checks their shape first.
-    explicit BRWBeerXMLDocument(const BRWBeerXMLSource::Prepared &prepared);
+    // They are parsed in portions of kBytesPerPortion, goesOn asked before each; a document
+    // stopped that way is not valid.
+    explicit BRWBeerXMLDocument(const BRWBeerXMLSource::Prepared &prepared, const GoesOn &goesOn = {});
     ~BRWBeerXMLDocument();
     BRWBeerXMLDocument(const BRWBeerXMLDocument &) = delete;
     BRWBeerXMLDocument &operator=(const BRWBeerXMLDocument &) = delete;
 
     bool isValid() const { return m_doc != nullptr; }
+    // goesOn said no: the parse stopped and nothing was kept.
+    bool stopped() const { return m_stopped; }
     // Why the file was refused before parsing (its entities expand too far), or empty.
     const QString &problem() const { return m_problem; }
     // The text stops inside its last RECIPES element: the file was cut short.
@@ -51,9 +60,13 @@ public:
     // The text of all descendant text and CDATA nodes, joined.
     static QString textContent(Node node);
 
+    // Some 30 ms of parsing on this machine.
+    static constexpr qsizetype kBytesPerPortion = 512 * 1024;
+
 private:
     _xmlDoc *m_doc = nullptr;
     QString m_problem;
+    bool m_stopped = false;
     bool m_endsEarly = false;
     bool m_endsInsideRecipe = false;
     bool m_refersToExternalEntities = false;

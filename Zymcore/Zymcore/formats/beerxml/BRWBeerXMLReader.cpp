@@ -324,7 +324,7 @@ bool isBeerXML2(Node root)
 
 } // namespace
 
-BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
+BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes, const std::function<bool()> &goesOn)
 {
     Reading reading;
     if (bytes.size() > kMaximumFileSize) {
@@ -361,7 +361,9 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
             return reading;
         }
     }
-    const BRWBeerXMLDocument document(prepared);
+    const BRWBeerXMLDocument document(prepared, goesOn);
+    if (document.stopped())
+        return {};
     if (document.refersToExternalEntities())
         reading.notices << Localized_String(
             QStringLiteral("the file refers to external entities, which are not read"));
@@ -412,6 +414,8 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes)
     }
     int number = 0;
     for (Node recipe : recipes) {
+        if (goesOn && !goesOn())
+            return {};
         ++number;
         const int records = recordCount(recipe);
         QString problem;

@@ -19,6 +19,7 @@
 #include "formats/rec/BRWRecFile.h"
 #include "formats/rec/BRWRecLayout.h"
 #include "formats/zmr/BRWZymoraZMRFile.h"
+#include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/UndoManager.h"
@@ -209,7 +210,7 @@ void BRWFileImportOperation::main()
         contents = readRecipes(extension, bytes);
     }
     if (isCancelled()) {
-        BRWFileImportExportManager::sharedInstance().importStopped(path);
+        stopped(std::move(contents.recipes));
         return;
     }
     refuseAbsurdWeights(contents);
@@ -221,12 +222,12 @@ void BRWFileImportOperation::main()
         postFailedNotification(Localized_String(QStringLiteral("the recipe store is not open")));
         return;
     }
-    const std::vector<Prepared> prepared = prepareRecipes(contents.recipes, contents.problems);
-    contents.recipes.clear();
+    std::vector<Prepared> prepared = prepareRecipes(contents.recipes, contents.problems);
     if (isCancelled()) {
-        BRWFileImportExportManager::sharedInstance().importStopped(path);
+        stopped(std::move(contents.recipes), std::move(prepared));
         return;
     }
+    contents.recipes.clear();
     if (prepared.empty()) {
         postFailedNotification(contents.problems.join(QStringLiteral("; ")));
         return;
@@ -235,9 +236,22 @@ void BRWFileImportOperation::main()
     postSucceededNotification(int(prepared.size()), contents.recipesInFile, contents.problems);
 }
 
+void BRWFileImportOperation::stopped(std::vector<Value> recipes, std::vector<Prepared> prepared)
+{
+    BRWFileImportExportManager::sharedInstance().importStopped(m_url.toLocalFile());
+    // Freeing a thousand recipes read and made ready takes a quarter of a second, which the quit
+    // would wait for; it is done beside it, or left to the system as the program ends.
+    FreedMemory::letGoOf(std::make_shared<std::pair<std::vector<Value>, std::vector<Prepared>>>(
+        std::move(recipes), std::move(prepared)));
+}
+
 bool BRWFileImportOperation::goesOnAfterEvents()
 {
-    QCoreApplication::processEvents();
+
+    if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventsEveryMs) {
+        QCoreApplication::processEvents();
+        m_sinceEvents.start();
+    }
     return !isCancelled();
 }
 
@@ -271,7 +285,8 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
 {
     Contents contents;
     if (extension == QLatin1String("xml")) {
-        const BRWBeerXML::Reading reading = BRWBeerXML::readFileData(bytes);
+        const BRWBeerXML::Reading reading
+            = BRWBeerXML::readFileData(bytes, [this] { return goesOnAfterEvents(); });
         if (!goesOnAfterEvents())
             return contents;
         contents.problems = reading.problems;
@@ -282,8 +297,7 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
         // The libraries are read once for the whole file, however many recipes and ingredients.
         const BRWImportLibraries libraries;
         for (const Value &record : reading.recipes.items()) {
-            if (contents.recipes.size() % kRecipesPerPortion == kRecipesPerPortion - 1
-                && !goesOnAfterEvents())
+            if (!goesOnAfterEvents())
                 return contents;
             boundTexts(record, contents.problems);
             contents.recipes.push_back(processParsedRecipe(record, libraries));
@@ -391,8 +405,8 @@ std::vector<BRWFileImportOperation::Prepared> BRWFileImportOperation::prepareRec
     prepared.reserve(recipes.size());
     const Value emptyRecipe = RecipeDictionary::emptyRecipe();
     for (size_t i = 0; i < recipes.size(); ++i) {
-        if (i % kRecipesPerPortion == kRecipesPerPortion - 1 && !goesOnAfterEvents())
-            return {};
+        if (!goesOnAfterEvents())
+            return prepared; // the caller lets go of what was made
         const Value &recipe = recipes[i];
         Prepared each;
         if (prepareRecipe(recipe, emptyRecipe, each, problems))

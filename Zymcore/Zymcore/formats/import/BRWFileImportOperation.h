@@ -4,6 +4,7 @@
 #include "platform/Operation.h"
 #include "platform/Value.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QStringList>
 #include <QUrl>
@@ -70,11 +71,13 @@ private:
     void postSucceededNotification(int imported, int inFile, const QStringList &problems);
     void postProgress(int done, int total);
     Contents readRecipes(const QString &extension, const QByteArray &bytes);
-    // Between two portions of a long read the window, Quit and SIGTERM are answered: whether the
-    // import goes on (Quit cancels it, and nothing of the file is stored).
+    // Between two portions of a long read the window, Quit and SIGTERM are answered, at most every
+    // kEventsEveryMs: whether the import goes on (Quit cancels it, and nothing of the file is
+    // stored). Cheap enough to be asked between any two pieces of the work.
     bool goesOnAfterEvents();
-    // Recipes read or made ready between two such answers.
-    static constexpr int kRecipesPerPortion = 50;
+    // Often enough that Quit is met within a blink on a busy machine, seldom enough that answering
+    // costs the import nothing.
+    static constexpr qint64 kEventsEveryMs = 50;
     // Leaves out, with a reason, any recipe naming a weight beyond any brewery.
     static void refuseAbsurdWeights(Contents &contents);
     // The recipe dictionary of a ZMR or zm2 file with its batches completed, or null (nothing
@@ -98,9 +101,9 @@ private:
         std::vector<Archived> batches;
         std::vector<Pictures> pictures;
     };
-    // The recipes made ready; a recipe or batch whose dictionary cannot be archived (it holds
-    // more values than a stored one may) is left out and named in the problems, so nothing is
-    // ever stored without its data.
+    // The recipes made ready (those made so far when Quit stops it); a recipe or batch whose dictionary
+    // cannot be archived (it holds more values than a stored one may) is left out and named in the problems,
+    // so nothing is ever stored without its data.
     std::vector<Prepared> prepareRecipes(const std::vector<Value> &recipes, QStringList &problems);
     // Each recipe starts from a copy of emptyRecipe, made once for the whole file.
     static bool prepareRecipe(
@@ -108,8 +111,12 @@ private:
     // Stores every recipe in one undo group, adding to problems each picture left out.
     void storeRecipes(const std::vector<Prepared> &recipes, QStringList &problems);
     static void storeRecipe(const Prepared &recipe);
+    // Quit stopped the import before anything was stored: the file is named as not imported, and
+    // what was read and made ready of it is let go of off the main thread.
+    void stopped(std::vector<Value> recipes, std::vector<Prepared> prepared = {});
     // Saves a file imported alone; a run's manager saves its files of `recipes` in portions.
     void saveOrLeaveToRun(int recipes);
 
     QUrl m_url;
+    QElapsedTimer m_sinceEvents; // since events were last answered
 };
