@@ -197,7 +197,7 @@ TEST_F(RecipeListing, AStoreOfTheEarlierVersionGainsTheListingIndex)
     StoreContext *context = model.mainObjectContext();
     ASSERT_NE(context, nullptr);
     StoreDatabase &file = context->database();
-    EXPECT_EQ(file.userVersion(), 3);
+    EXPECT_EQ(file.userVersion(), 4);
     StoreDatabase::Statement *indexes
         = file.statement(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name "
                                         "IN ('BRWRecipeEntity_listing', 'BRWRecipeEntity_withoutData', "

@@ -2,6 +2,8 @@
 // The suggest-a-beer report run and the order list, over a store with a few recipes and lots.
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
+#include "platform/StoreDatabase.h"
+#include "platform/StoreDigest.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "rendering/BRWHTML.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
@@ -495,6 +498,57 @@ TEST_F(SuggestABeer, KeptNeedsStandForTheStoredRecipeTheyCameFrom)
         << changed.toStdString();
     QFile::remove(path);
     EXPECT_EQ(report(), changed); // the same, every recipe read afresh
+}
+
+// A store written before recipes kept the digest of their archive beside them: opened, every recipe
+// is given its digest, the report is the same, and the needs kept before are found by the digests
+// alone (the needs file is not written again, as it is once a recipe is read afresh).
+TEST_F(SuggestABeer, AStoreOfTheEarlierVersionGivesTheSameReport)
+{
+    const QString hop = newUUID();
+    addRecipe(QStringLiteral("Pale"),
+        Value::array({ addition("Ingredient", "Malt", newUUID(), "4000.000000") }),
+        Value::array({ addition("Variety", "Saaz", hop, "30.000000") }));
+    addRecipe(QStringLiteral("Amber"),
+        Value::array({ addition("Ingredient", "Crystal", newUUID(), "300.000000") }));
+    addStock(hop, "Hop", "10.000000");
+    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+    const QString store = model.storePath();
+    const QString needs = BRWRecipeNeedsCache::pathBeside(store);
+    QFile::remove(needs);
+    const QString expected = report();
+    ASSERT_TRUE(model.saveAndClose());
+    {
+        StoreDatabase earlier;
+        QString error;
+        ASSERT_TRUE(earlier.open(store, StoreDatabase::Mode::ReadWrite, &error)) << error.toStdString();
+        for (const char *statement : { "DROP INDEX \"BRWRecipeEntity_listing\"",
+                 "ALTER TABLE \"BRWRecipeEntity\" DROP COLUMN \"dataDigest\"",
+                 "CREATE INDEX \"BRWRecipeEntity_listing\" ON \"BRWRecipeEntity\" (\"name\", \"uuid\")" })
+            ASSERT_TRUE(earlier.exec(QString::fromLatin1(statement), &error)) << error.toStdString();
+        ASSERT_TRUE(earlier.setUserVersion(3, &error));
+    }
+    const QDateTime written = QDateTime::currentDateTimeUtc().addDays(-1);
+    {
+        QFile file(needs);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    model.resetForTesting();
+    ASSERT_NE(context(), nullptr);
+    StoreDatabase &file = context()->database();
+    EXPECT_EQ(file.userVersion(), 4);
+    StoreDatabase::Statement *rows
+        = file.statement(QStringLiteral("SELECT \"data\", \"dataDigest\" FROM \"BRWRecipeEntity\""));
+    int digests = 0;
+    while (rows->next()) {
+        EXPECT_EQ(rows->bytes(1).toByteArray().toHex(), StoreDigest::of(rows->bytes(0)).toHex());
+        ++digests;
+    }
+    rows->reset();
+    EXPECT_EQ(digests, 2);
+    EXPECT_EQ(report(), expected);
+    EXPECT_EQ(QFileInfo(needs).lastModified().toSecsSinceEpoch(), written.toSecsSinceEpoch());
 }
 
 // A needs file that is not whole or not sound is not trusted: the report is the one the recipes

@@ -6,6 +6,7 @@
 
 #include "platform/InternalInconsistencyException.h"
 #include "platform/StoreContext.h"
+#include "platform/StoreDigest.h"
 #include "platform/StoredRowScan.h"
 #include "platform/UndoManager.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <numeric>
 
@@ -234,6 +236,74 @@ TEST_F(StoreContextTest, ValuesLoadedOnDemandAreNeverLostByWritingTheirRow)
     EXPECT_THROW(context->fetch(QStringLiteral("Parent"), &byPayload), InternalInconsistencyException);
 }
 
+// The digest of 24 bytes: XXH3's 128-bit hash of the empty text is 99aa06d3014798d8 (high half)
+// 6001c324468d497f (low half), each written little-endian, then the length 0.
+TEST_F(StoreContextTest, ADigestIsTheHashAndLengthOfItsBytes)
+{
+    EXPECT_EQ(StoreDigest::of(QByteArrayView("", 0)).toHex(),
+        QByteArray("7f498d4624c30160d8984701d306aa990000000000000000"));
+    EXPECT_EQ(StoreDigest::of(QByteArray(300, 'x')).right(8).toHex(), QByteArray("2c01000000000000"));
+}
+
+// A digest follows its value through every write of the row: an insert, a change of the value, a
+// change of another attribute while the value is not loaded, the value taken away, and undo after
+// the save. Objects are never given it.
+TEST_F(StoreContextTest, ADigestIsWrittenWithItsValueInEveryRow)
+{
+    const QByteArray first = QByteArray(9000, 'a');
+    const QByteArray second = QByteArray("second");
+    auto context = open();
+    UndoManager *undo = context->undoManager();
+    StoreObject *parent = insertParent(*context, "P", "parent");
+    parent->setValue(QStringLiteral("payload"), first);
+    insertParent(*context, "Q", "no payload");
+    ASSERT_TRUE(context->save());
+    const auto stored = [this](const char *uuid) {
+        auto reader = open(StoreDatabase::Mode::ReadOnly);
+        StoreDatabase::Statement *row = reader->database().statement(
+            QStringLiteral("SELECT \"payloadDigest\" FROM \"Parent\" WHERE \"uuid\" = ?1"));
+        row->bind(1, QString::fromLatin1(uuid));
+        const QByteArray digest = row->next() && !row->isNull(0) ? row->bytes(0).toByteArray() : "null";
+        row->reset();
+        return digest;
+    };
+    const struct {
+        const char *step;
+        std::function<void()> change;
+        QByteArray expected;
+    } steps[] = {
+        { "inserted", [] {}, StoreDigest::of(first) },
+        { "changed",
+            [&] {
+                undo->beginUndoGrouping();
+                parent->setValue(QStringLiteral("payload"), second);
+                undo->endUndoGrouping();
+            },
+            StoreDigest::of(second) },
+        { "undone", [&] { undo->undo(); }, StoreDigest::of(first) },
+        { "renamed, the value not loaded",
+            [&] {
+                context.reset();
+                context = open(); // a writer that fetches the row afresh
+                const StorePredicate isP = StorePredicate::equal(QStringLiteral("uuid"), QStringLiteral("P"));
+                parent = context->fetch(QStringLiteral("Parent"), &isP)->front();
+                parent->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
+            },
+            StoreDigest::of(first) },
+        { "taken away", [&] { parent->setValue(QStringLiteral("payload"), Value()); }, "null" },
+    };
+    for (const auto &step : steps) {
+        step.change();
+        ASSERT_TRUE(context->save()) << step.step;
+        EXPECT_EQ(stored("P").toHex(), step.expected.toHex()) << step.step;
+    }
+    EXPECT_EQ(stored("Q"), "null");
+    auto reader = open(StoreDatabase::Mode::ReadOnly);
+    const auto fetched = reader->fetch(QStringLiteral("Parent"));
+    ASSERT_EQ(fetched->size(), 2u);
+    EXPECT_TRUE(fetched->front()->value(QStringLiteral("payloadDigest")).isNull());
+}
+
 // A reader can go through a whole table once without making objects: each stored row in identity
 // order, with a value loaded on demand as well, as the file holds it (not a writer's unsaved change).
 // The pass over stored rows that the search index and Suggest-A-Beer make: several threads, each
@@ -321,6 +391,25 @@ TEST_F(StoreContextTest, StoredRowsAreScannedOnceEachInIdentityOrder)
                 wanted << QString::asprintf("row-%04d", n);
         EXPECT_EQ(read, wanted);
     }
+
+    // Rows by their identities: scattered ones, past one portion, with gone ones among them (n = 10
+    // and 990, identities 11 and 991) and one never stored.
+    std::vector<qint64> identities { 2, 11, 400 };
+    for (qint64 id = 700; id <= 1000; ++id)
+        identities.push_back(id);
+    identities.push_back(5000);
+    StoredRowScan chosen(*reader, QStringLiteral("Parent"), { QStringLiteral("name") }, identities);
+    std::vector<QStringList> chosenParts(size_t(chosen.portionCount()));
+    EXPECT_TRUE(chosen.run(
+        [&](int portion, const StoredRowScan::Row &row) { chosenParts[size_t(portion)] << row.text(0); }));
+    QStringList chosenRead;
+    for (const QStringList &portion : chosenParts)
+        chosenRead += portion;
+    QStringList chosenWanted { "row-0001", "row-0399" };
+    for (int n = 699; n <= 999; ++n)
+        if (n % 10 != 0)
+            chosenWanted << QString::asprintf("row-%04d", n);
+    EXPECT_EQ(chosenRead, chosenWanted);
 
     StoredRowScan none(*open(StoreDatabase::Mode::ReadOnly), QStringLiteral("Child"), {});
     EXPECT_EQ(none.portionCount(), 0);

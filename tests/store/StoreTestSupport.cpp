@@ -40,7 +40,8 @@ std::shared_ptr<const StoreSchema> testSchema(int version)
     schema->entities = {
         { "Parent",
             { { "uuid", T::String, "UUID" }, { "name", T::String, "Name" }, { "n", T::Integer, "" },
-                { "when", T::Date, "" }, { "payload", T::Data, "", true } },
+                { "when", T::Date, "" }, { "payload", T::Data, "", true },
+                { "payloadDigest", T::Data, "", false, "payload" } },
             { { "children", "Child", "parent", true, StoreDeleteRule::Cascade },
                 { "tags", "Tag", "parents", true } },
             {} },

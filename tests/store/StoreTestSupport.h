@@ -30,7 +30,7 @@ private:
     QByteArray m_savedDataHome;
 };
 
-// A small schema of its own for the engine tests: parents (whose "payload" is loaded on demand)
-// with cascading children, tags linked many-to-many with parents.
+// A small schema of its own for the engine tests: parents (whose "payload" is loaded on demand,
+// its digest kept in "payloadDigest") with cascading children, tags linked many-to-many with parents.
 std::shared_ptr<const StoreSchema> testSchema(int version = 1);
 QByteArray fileBytes(const QString &path);

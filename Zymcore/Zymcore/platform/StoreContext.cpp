@@ -21,8 +21,10 @@ StoreContext::StoreContext(std::shared_ptr<const StoreSchema> schema)
         const auto &attributes = t->entity->attributes;
         for (size_t a = 0; a < attributes.size(); ++a) {
             columns << StoreSchema::quoted(attributes[a].name);
-            if (!attributes[a].loadedOnDemand)
+            if (attributes[a].isFetched())
                 fetched << columns.last();
+            else if (!attributes[a].loadedOnDemand)
+                continue; // a digest, written from its value at each save
             else if (a < 64)
                 t->onDemand |= StoreObject::attributeBit(int(a));
             else
@@ -116,7 +118,7 @@ void StoreContext::readRow(Table &t, StoreObject &object, StoreDatabase::Stateme
     object.m_unloaded = t.onDemand;
     int column = 1;
     for (size_t i = 0; i < attributes.size(); ++i)
-        object.m_values[i] = attributes[i].loadedOnDemand ? Value() : row.value(column++, attributes[i].type);
+        object.m_values[i] = attributes[i].isFetched() ? row.value(column++, attributes[i].type) : Value();
     object.m_links.assign(t.entity->relationships.size(), 0);
     for (int r : t.links) {
         object.m_links[size_t(r)] = row.isNull(column) ? 0 : row.integer(column);
@@ -272,14 +274,14 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(
     int key = -1;
     if (predicate) {
         key = entity.attributeIndex(predicate->key);
-        if (key < 0 || entity.attributes[size_t(key)].loadedOnDemand)
+        if (key < 0 || !entity.attributes[size_t(key)].isFetched())
             throw InternalInconsistencyException(QStringLiteral("The entity %1 has no attribute %2 to match")
                                                      .arg(entity.name, predicate->key));
     }
     int sortKey = -1;
     if (sort) {
         sortKey = entity.attributeIndex(sort->key);
-        if (sortKey < 0 || entity.attributes[size_t(sortKey)].loadedOnDemand)
+        if (sortKey < 0 || !entity.attributes[size_t(sortKey)].isFetched())
             throw InternalInconsistencyException(
                 QStringLiteral("The entity %1 has no attribute %2 to sort on").arg(entity.name, sort->key));
     }

@@ -3,6 +3,7 @@
 #include "platform/StoreContext.h"
 
 #include "platform/StoreContextTable.h"
+#include "platform/StoreDigest.h"
 #include "platform/StoreMigrator.h"
 #include "platform/UndoManager.h"
 
@@ -58,8 +59,17 @@ bool StoreContext::writeChanges(QStringList &details)
     auto bindRow = [](StoreDatabase::Statement &s, const StoreObject *o, int first) {
         int column = first;
         const auto &attributes = o->m_entity->attributes;
-        for (size_t i = 0; i < attributes.size(); ++i)
-            s.bind(column++, o->m_values[i], attributes[i].type);
+        for (size_t i = 0; i < attributes.size(); ++i) {
+            if (attributes[i].digestOf.isEmpty()) {
+                s.bind(column++, o->m_values[i], attributes[i].type);
+                continue;
+            }
+            const Value &of = o->m_values[size_t(o->m_entity->attributeIndex(attributes[i].digestOf))];
+            if (of.isNull())
+                s.bindNull(column++);
+            else
+                s.bind(column++, Value(StoreDigest::of(of.toData())), StoreAttributeType::Data);
+        }
         for (size_t r = 0; r < o->m_entity->relationships.size(); ++r) {
             if (o->m_entity->relationships[r].toMany)
                 continue;

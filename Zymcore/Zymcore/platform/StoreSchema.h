@@ -25,6 +25,13 @@ struct StoreAttribute {
     // A large value (an archived recipe) that is read from the file each time it is asked for
     // rather than kept with every fetched object; a changed value is held until it is saved.
     bool loadedOnDemand = false;
+    // Names a large value (loaded on demand) whose digest (StoreDigest) this column holds: the
+    // store writes it with every row it writes and never reads it into an object, so readers can
+    // tell whether the value changed from the column alone. Null where the value is.
+    QString digestOf = {};
+
+    // Whether objects are given the column's value when their row is read.
+    bool isFetched() const { return !loadedOnDemand && digestOf.isEmpty(); }
 };
 
 enum class StoreDeleteRule {

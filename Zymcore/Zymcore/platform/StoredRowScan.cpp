@@ -66,27 +66,47 @@ struct StoredRowScan::Shared {
     }
 };
 
-StoredRowScan::StoredRowScan(
-    StoreContext &context, const QString &entityName, const QStringList &attributes, qint64 from, qint64 to)
-    : m_context(context)
+QString StoredRowScan::table(const QString &entityName, const QStringList &attributes, QString *columns) const
 {
-    if (!context.isReadOnly())
+    if (!m_context.isReadOnly())
         throw InternalInconsistencyException(
             QStringLiteral("Stored rows of %1 are scanned past the objects of a writing context")
                 .arg(entityName));
-    const StoreEntity *entity = context.schema().entity(entityName);
+    const StoreEntity *entity = m_context.schema().entity(entityName);
     if (!entity)
         throw InternalInconsistencyException(QStringLiteral("The store has no entity %1").arg(entityName));
-    QStringList columns { QStringLiteral("\"_id\"") };
+    QStringList read { QStringLiteral("\"_id\"") };
     for (const QString &name : attributes) {
         if (entity->attributeIndex(name) < 0)
             throw InternalInconsistencyException(
                 QStringLiteral("The entity %1 has no attribute %2 to read").arg(entityName, name));
-        columns << StoreSchema::quoted(name);
+        read << StoreSchema::quoted(name);
     }
-    const QString table = StoreSchema::quoted(entity->name);
+    *columns = read.join(QStringLiteral(", "));
+    return StoreSchema::quoted(entity->name);
+}
+
+StoredRowScan::StoredRowScan(StoreContext &context, const QString &entityName, const QStringList &attributes,
+    std::vector<qint64> identities)
+    : m_context(context)
+    , m_identities(std::move(identities))
+{
+    QString columns;
+    const QString table = this->table(entityName, attributes, &columns);
+    m_select = QStringLiteral("SELECT %1 FROM %2 WHERE \"_id\" = ?1").arg(columns, table);
+    m_rows = qint64(m_identities.size());
+    for (qint64 first = 0; first < m_rows; first += RowsPerPortion)
+        m_portions.push_back({ first, std::min(m_rows, first + RowsPerPortion) - 1 });
+}
+
+StoredRowScan::StoredRowScan(
+    StoreContext &context, const QString &entityName, const QStringList &attributes, qint64 from, qint64 to)
+    : m_context(context)
+{
+    QString columns;
+    const QString table = this->table(entityName, attributes, &columns);
     m_select = QStringLiteral("SELECT %1 FROM %2 WHERE \"_id\" BETWEEN ?1 AND ?2 ORDER BY \"_id\"")
-                   .arg(columns.join(QStringLiteral(", ")), table);
+                   .arg(columns, table);
 
     // The first and last identities come from the table's tree alone, each by a query of its own
     // (SQLite finds a lone min() or max() at an end of the tree or of a range of it, but reads
@@ -170,18 +190,30 @@ void StoredRowScan::readPortions(StoreDatabase &db, Shared &shared, bool reports
         return;
     }
     const auto &portions = shared.scan.m_portions;
-    for (int portion = shared.next++; portion < int(portions.size()); portion = shared.next++) {
-        select->bind(1, portions[size_t(portion)].first);
-        select->bind(2, portions[size_t(portion)].last);
-        qint64 rows = 0;
+    const std::vector<qint64> &identities = shared.scan.m_identities;
+    // The portion's rows, all at once or one identity at a time; false when the read failed.
+    const auto read = [&](int portion, qint64 first, qint64 last, qint64 *rows) {
+        select->bind(1, first);
+        if (identities.empty())
+            select->bind(2, last);
         while (!shared.isCancelled() && select->next()) {
             shared.work(portion, Row(*select));
-            ++rows;
+            ++*rows;
         }
         const bool failed = select->failed();
         if (failed)
             shared.fail(db.lastError());
         select->reset();
+        return !failed;
+    };
+    for (int portion = shared.next++; portion < int(portions.size()); portion = shared.next++) {
+        const Portion &p = portions[size_t(portion)];
+        qint64 rows = 0;
+        bool failed = false;
+        if (identities.empty())
+            failed = !read(portion, p.first, p.last, &rows);
+        for (qint64 n = p.first; !identities.empty() && n <= p.last && !failed && !shared.isCancelled(); ++n)
+            failed = !read(portion, identities[size_t(n)], 0, &rows);
         shared.done += rows;
         if (failed || shared.isCancelled())
             return;

@@ -57,6 +57,10 @@ public:
     // thread). Only the rows with identities from `from` to `to` are read, by default all.
     StoredRowScan(StoreContext &context, const QString &entityName, const QStringList &attributes,
         qint64 from = std::numeric_limits<qint64>::min(), qint64 to = std::numeric_limits<qint64>::max());
+    // Only the rows with these identities (in ascending order), each found by its identity: a
+    // few rows scattered among many are read without reading those between them.
+    StoredRowScan(StoreContext &context, const QString &entityName, const QStringList &attributes,
+        std::vector<qint64> identities);
 
     int portionCount() const { return int(m_portions.size()); }
     // The rows the identities read leave room for: the rows read, but for any deleted between the
@@ -72,16 +76,22 @@ public:
         const std::atomic<bool> *cancelled = nullptr, QString *error = nullptr);
 
 private:
+    // The identities from first to last or, when the scan was given its identities, the places
+    // of the first and last of them in m_identities.
     struct Portion {
         qint64 first;
         qint64 last;
     };
+    // The entity's quoted table name and, in columns, the identity and the attributes to read
+    // (throws when the entity or an attribute is not the store's, or the context writes).
+    QString table(const QString &entityName, const QStringList &attributes, QString *columns) const;
     struct Shared;
     // Reads portions until none are left or a read fails (the failure noted in shared).
     static void readPortions(StoreDatabase &db, Shared &shared, bool reportsProgress);
 
     StoreContext &m_context;
     QString m_select;
+    std::vector<qint64> m_identities; // when given
     std::vector<Portion> m_portions;
     qint64 m_rows = 0;
     QString m_error;

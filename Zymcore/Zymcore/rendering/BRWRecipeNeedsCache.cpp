@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/BRWRecipeNeedsCache.h"
 
+#include "platform/StoreDigest.h"
 #include "platform/WorkerThreads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xxhash.h>
 
 #include <algorithm>
 #include <atomic>
@@ -69,10 +70,16 @@ std::shared_ptr<char[]> pagesFor(qint64 size)
 
 BRWRecipeNeedsCache::Key BRWRecipeNeedsCache::keyOf(QByteArrayView archive)
 {
-    // XXH3's 128 bits: the same in every run and on every machine, and fast enough to hash every
-    // stored recipe at each report.
-    const XXH128_hash_t hash = XXH3_128bits(archive.data(), size_t(archive.size()));
-    return Key { hash.low64, hash.high64, quint64(archive.size()) };
+    return *keyOfDigest(StoreDigest::of(archive));
+}
+
+std::optional<BRWRecipeNeedsCache::Key> BRWRecipeNeedsCache::keyOfDigest(QByteArrayView digest)
+{
+    if (digest.size() != StoreDigest::Size)
+        return std::nullopt;
+    const char *in = digest.data();
+    return Key { qFromLittleEndian<quint64>(in), qFromLittleEndian<quint64>(in + 8),
+        qFromLittleEndian<quint64>(in + 16) };
 }
 
 QString BRWRecipeNeedsCache::pathBeside(const QString &storePath)

@@ -19,9 +19,9 @@
 // kept needs against the stock a small part of it.
 //
 // The file is derived and may go at any time. A recipe's needs are found by its stored archive's
-// own bytes (their length and a 128-bit hash of them), so a recipe changed, added or synced since
-// is not found and is read afresh, and nothing needs to tell the file of a change. A file of
-// another version, or one whose parts do not fit together, is not used; a recipe whose kept
+// own bytes (their length and a 128-bit hash of them, the digest the store keeps beside it), so a recipe
+// changed, added or synced since is not found and is read afresh, and nothing needs to tell the file of a
+// change. A file of another version, or one whose parts do not fit together, is not used; a recipe whose kept
 // needs do not read whole is not found. BRWRecipeNeedsCacheWriter writes the file.
 //
 // Read on one thread; then any number of threads may look up and match at once.
@@ -39,6 +39,8 @@ public:
         size_t operator()(const Key &key) const { return size_t(key.low); }
     };
     static Key keyOf(QByteArrayView archive);
+    // The key a store's digest of an archive (StoreDigest) holds; none when it is not one.
+    static std::optional<Key> keyOfDigest(QByteArrayView digest);
 
     // The file kept beside the store at this path; empty for a store without a file.
     static QString pathBeside(const QString &storePath);

@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -54,6 +55,10 @@ StoreContext *mainContext()
 
 namespace
 {
+
+// Recipes a thread looks up among the kept needs at a time: enough that a portion costs little
+// beside its recipes, few enough that the threads share out the last ones evenly.
+constexpr size_t KeptPortion = 256;
 
 float amountInStock(const BRWInventoryEntity *item)
 {
@@ -185,22 +190,27 @@ QString BRWSuggestABeerGenerator::renderReport(
     if (kept->read(needsPath))
         kept->matchStock([&stockFor](QByteArrayView uuid) { return stockFor(QString::fromUtf8(uuid)); });
 
-    // The stored recipes are read and worked on by the pool's threads (StoredRowScan): each
-    // takes the needs kept for the recipe's stored bytes or else decodes the parts the needs come
-    // from and works them out, matches them against the inventory and makes the report's item of
-    // each recipe that lacks at most three ingredients (one lacking more is on no list).
-    // A recipe's identity and name are kept as stored (UTF-8) in its portion's texts, and a
-    // listed recipe's name and item in its portion's items, a few large buffers in all: tens of
-    // thousands of small texts, each made on its own, keep the scan's threads waiting on fresh
-    // memory, and left among the run's passing texts they keep it from being used again.
+    // Every recipe's name, identity and archive digest are read from the recipes' listing index,
+    // and its needs are looked up among those kept by that digest, on the pool's threads, a portion
+    // of recipes each: most recipes lack more than three ingredients and are told apart by the kept
+    // identities and amounts alone, their needs never made. Only the archives of recipes whose needs
+    // are not kept (added, changed or synced since the last report) are read (StoredRowScan) and
+    // decoded, the parts the needs come from. Each recipe that lacks at most three ingredients is
+    // given the report's item (one lacking more is on no list).
+    // A recipe's identity and name are kept as stored (UTF-8) in the run's texts, and a listed
+    // recipe's name and item in its portion's items, a few large buffers in all: tens of thousands
+    // of small texts, each made on its own, keep the threads waiting on fresh memory, and left among
+    // the run's passing texts they keep it from being used again.
     struct Recipe {
-        const QByteArray *texts = nullptr; // the portion's
+        const QByteArray *texts = nullptr; // the run's
+        qint64 id = 0;
         qsizetype uuidAt = 0;
         qsizetype uuidSize = 0;
         qsizetype titleAt = 0;
         qsizetype titleSize = 0;
         bool titled = false; // the name is stored (as text); else it is null
         size_t uuidHash = 0;
+        std::optional<BRWRecipeNeedsCache::Key> digest; // as stored beside the archive
         BRWRecipeNeedsCache::Key storedBytes;
         bool needsKept = false; // found among the kept needs
         int lacking = -1; // the list the recipe is on; -1: none
@@ -228,99 +238,123 @@ QString BRWSuggestABeerGenerator::renderReport(
             into += text;
         }
     };
-    std::vector<std::vector<Recipe>> portions;
-    std::vector<QByteArray> portionTexts;
-    std::vector<QString> portionItems;
-    // The needs worked out afresh that the file can keep, by portion.
+    // Recipes listed by how much they lack, given their needs.
+    const auto listBy = [&stockFor](Recipe &recipe, const BRWRecipeNeeds &needs, QString &items) {
+        const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
+        if (lacks.size() > 3)
+            return;
+        const QString title = recipe.title();
+        recipe.key = NameOrder::sortKey(title); // collated here, on the pool, not when sorting
+        recipe.list(int(lacks.size()), items, title,
+            BRWHTML::suggestABeerItem(Value::dictionary(
+                { { Key::RecipeTitle, title }, { Key::Ingredient, needs.entries(lacks) } })));
+    };
+    std::vector<Recipe> all; // in the order stored
+    QByteArray texts;
+    // The listed recipes' names and items, by the portion of the pass that listed them: the kept
+    // needs' portions, then the portions of the archives read.
+    std::deque<QString> portionItems;
+    // The needs worked out afresh that the file can keep, by portion of the archives read.
     auto fresh = std::make_shared<std::vector<BRWRecipeNeedsCacheWriter>>();
     if (context) {
-        StoredRowScan scan(*context, recipeEntity,
-            { QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("data") });
-        portions.resize(size_t(scan.portionCount()));
-        portionTexts.resize(portions.size());
-        portionItems.resize(portions.size());
-        fresh->resize(portions.size());
-        // Room for a portion's rows from the start, made by the thread that reads the portion
-        // (its memory then comes from that thread's heap, not all from the calling thread's):
-        // growing the lists of tens of thousands of recipes step by step costs more than the
-        // look-ups.
-        // (At most a thousand rows: a damaged file's identities may leave room for far more.)
-        const size_t perPortion
-            = size_t(std::min<qint64>(scan.rowsAtMost() / std::max(1, scan.portionCount()), 1000)) + 8;
-        const auto makeRoom = [&](int portion) {
-            portions[size_t(portion)].reserve(perPortion);
-            portionTexts[size_t(portion)].reserve(qsizetype(perPortion) * 64); // an identity (36) and a name
-            // A quarter listed, each with a name and an item of 300 characters or more.
-            portionItems[size_t(portion)].reserve(qsizetype(perPortion) * 128);
-        };
-        const qint64 expected = scan.rowsAtMost();
-        int shownPercent = 0; // 0 is shown above
-        scan.run(
-            [&](int portion, const StoredRowScan::Row &row) {
-                if (portions[size_t(portion)].capacity() == 0)
-                    makeRoom(portion);
-                Recipe recipe;
-                QByteArray &texts = portionTexts[size_t(portion)];
-                const auto keep = [&texts](QByteArrayView text, qsizetype *at, qsizetype *size) {
-                    *at = texts.size();
-                    *size = text.size();
-                    texts.append(text);
-                };
-                recipe.texts = &texts;
-                recipe.titled = !row.isNull(0);
-                keep(row.bytes(0), &recipe.titleAt, &recipe.titleSize);
-                keep(row.bytes(1), &recipe.uuidAt, &recipe.uuidSize);
+        StoreDatabase::Statement *rows = context->database().statement(
+            QStringLiteral("SELECT \"_id\", \"name\", \"uuid\", \"dataDigest\" FROM \"BRWRecipeEntity\""));
+        while (rows && rows->next()) {
+            Recipe recipe;
+            recipe.texts = &texts;
+            recipe.id = rows->integer(0);
+            recipe.titled = !rows->isNull(1);
+            const auto keep = [&texts](QByteArrayView text, qsizetype *at, qsizetype *size) {
+                *at = texts.size();
+                *size = text.size();
+                texts.append(text);
+            };
+            keep(rows->bytes(1), &recipe.titleAt, &recipe.titleSize);
+            keep(rows->bytes(2), &recipe.uuidAt, &recipe.uuidSize);
+            recipe.digest = BRWRecipeNeedsCache::keyOfDigest(rows->bytes(3));
+            all.push_back(std::move(recipe));
+        }
+        if (rows)
+            rows->reset();
+        std::sort(all.begin(), all.end(), [](const Recipe &a, const Recipe &b) { return a.id < b.id; });
+        const int keptPortions = int((all.size() + KeptPortion - 1) / KeptPortion);
+        portionItems.resize(size_t(keptPortions));
+        std::vector<std::vector<qint64>> unread(static_cast<size_t>(keptPortions));
+        WorkerThreads::forEachPart(keptPortions, [&](int portion) {
+            const size_t first = size_t(portion) * KeptPortion;
+            const size_t end = std::min(all.size(), first + KeptPortion);
+            QString &items = portionItems[size_t(portion)];
+            // Room for a quarter listed, each with a name and an item of 300 characters or more,
+            // at once: grown step by step on every thread, it waits on the heap each time.
+            items.reserve(qsizetype(end - first) * 128);
+            for (size_t n = first; n < end; ++n) {
+                Recipe &recipe = all[n];
                 recipe.uuidHash = qHash(recipe.uuid());
-                const QByteArrayView bytes = row.bytes(2);
-                recipe.storedBytes = BRWRecipeNeedsCache::keyOf(bytes);
-                std::optional<BRWRecipeNeeds> found;
-                if (const qint64 index = kept->find(recipe.storedBytes); index >= 0) {
-                    // Most recipes lack more than three ingredients: those are told apart by the
-                    // kept identities and amounts alone, their needs never made.
-                    const int lacking = kept->lacking(index, 3);
-                    recipe.needsKept = lacking >= 0;
-                    if (lacking > 3) {
-                        portions[size_t(portion)].push_back(std::move(recipe));
-                        return;
-                    }
-                    // Only what is lacking is made: the report shows nothing else of it.
-                    if (auto needs = lacking >= 0 ? kept->needs(index, true) : std::nullopt)
-                        found.emplace(std::move(*needs));
-                    recipe.needsKept = found.has_value();
+                const qint64 index = recipe.digest ? kept->find(*recipe.digest) : -1;
+                if (index < 0) {
+                    unread[size_t(portion)].push_back(recipe.id);
+                    continue;
                 }
-                if (!found) {
-                    found.emplace(BRWRecipeNeeds::ofStoredRecipe(bytes, QString::fromUtf8(recipe.uuid())));
-                    if (const auto keepable = found->kept())
+                const int lacking = kept->lacking(index, 3);
+                recipe.needsKept = lacking >= 0;
+                recipe.storedBytes = *recipe.digest;
+                if (lacking > 3)
+                    continue;
+                // Only what is lacking is made: the report shows nothing else of it.
+                std::optional<std::vector<BRWRecipeNeeds::Kept>> needs
+                    = lacking >= 0 ? kept->needs(index, true) : std::nullopt;
+                recipe.needsKept = needs.has_value();
+                if (needs)
+                    listBy(recipe, BRWRecipeNeeds(std::move(*needs)), items);
+                else
+                    unread[size_t(portion)].push_back(recipe.id);
+            }
+        });
+        std::vector<qint64> toRead;
+        for (const std::vector<qint64> &portion : unread)
+            toRead.insert(toRead.end(), portion.begin(), portion.end());
+        const qint64 total = qint64(all.size());
+        const qint64 found = total - qint64(toRead.size());
+        int shownPercent = 0; // 0 is shown above
+        const auto show = [&](qint64 done) {
+            // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
+            const int percent = total > 0 ? int(done * 100 / total) : 100;
+            if (percent != shownPercent) {
+                shownPercent = percent;
+                progress(float(done) / float(total));
+            }
+        };
+        show(found);
+        if (!toRead.empty()) {
+            StoredRowScan scan(*context, recipeEntity, { QStringLiteral("data") }, toRead);
+            const size_t readFrom = portionItems.size();
+            portionItems.resize(readFrom + size_t(scan.portionCount()));
+            fresh->resize(size_t(scan.portionCount()));
+            scan.run(
+                [&](int portion, const StoredRowScan::Row &row) {
+                    const auto at = std::lower_bound(all.begin(), all.end(), row.id(),
+                        [](const Recipe &recipe, qint64 id) { return recipe.id < id; });
+                    if (at == all.end() || at->id != row.id())
+                        return; // stored since the names were read
+                    Recipe &recipe = *at;
+                    const QByteArrayView bytes = row.bytes(0);
+                    recipe.storedBytes = BRWRecipeNeedsCache::keyOf(bytes);
+                    const BRWRecipeNeeds needs
+                        = BRWRecipeNeeds::ofStoredRecipe(bytes, QString::fromUtf8(recipe.uuid()));
+                    if (const auto keepable = needs.kept())
                         (*fresh)[size_t(portion)].add(recipe.storedBytes, *keepable);
-                }
-                const BRWRecipeNeeds &needs = *found;
-                const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
-                if (lacks.size() <= 3) {
-                    const QString title = recipe.title();
-                    recipe.key = NameOrder::sortKey(title); // collated here, on the pool, not when sorting
-                    recipe.list(int(lacks.size()), portionItems[size_t(portion)], title,
-                        BRWHTML::suggestABeerItem(Value::dictionary(
-                            { { Key::RecipeTitle, title }, { Key::Ingredient, needs.entries(lacks) } })));
-                }
-                portions[size_t(portion)].push_back(std::move(recipe));
-            },
-            [&](qint64 done) {
-                // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
-                const qint64 total = std::max(expected, done);
-                const int percent = total > 0 ? int(done * 100 / total) : 100;
-                if (percent != shownPercent) {
-                    shownPercent = percent;
-                    progress(float(done) / float(total));
-                }
-            });
-        // Counted against the identities' room, a table with deleted rows ends short of the whole.
+                    listBy(recipe, needs, portionItems[readFrom + size_t(portion)]);
+                },
+                [&](qint64 done) { show(found + done); });
+        }
+        // Counted against the recipes listed, one deleted since ends short of the whole.
         if (shownPercent != 100)
             progress(1);
     }
     std::vector<Recipe *> recipes; // in the order stored
-    for (std::vector<Recipe> &portion : portions)
-        for (Recipe &recipe : portion)
-            recipes.push_back(&recipe);
+    recipes.reserve(all.size());
+    for (Recipe &recipe : all)
+        recipes.push_back(&recipe);
 
     // A recipe identity shared by several recipes finds no recipe, as a look-up by identity
     // would: nothing is needed of it, and it is ready to brew. The identities are sorted by their
@@ -367,16 +401,15 @@ QString BRWSuggestABeerGenerator::renderReport(
     // needs were worked out afresh or a kept recipe is gone, with the needs of the recipes stored
     // now (each stored form once; most copied from the file as it was), and the run's lists of
     // tens of thousands of recipes are let go of.
-    auto run = std::make_shared<decltype(portions)>(std::move(portions));
-    auto runTexts = std::make_shared<std::pair<decltype(portionTexts), decltype(portionItems)>>(
-        std::move(portionTexts), std::move(portionItems));
+    auto run = std::make_shared<decltype(all)>(std::move(all));
+    auto runTexts = std::make_shared<std::pair<decltype(texts), decltype(portionItems)>>(
+        std::move(texts), std::move(portionItems));
     std::function<void()> rest = [needsPath, kept, fresh, run, runTexts] {
         std::unordered_set<BRWRecipeNeedsCache::Key, BRWRecipeNeedsCache::KeyHash> stored;
         std::vector<qint64> copied;
-        for (const std::vector<Recipe> &portion : *run)
-            for (const Recipe &recipe : portion)
-                if (recipe.needsKept && stored.insert(recipe.storedBytes).second)
-                    copied.push_back(kept->find(recipe.storedBytes));
+        for (const Recipe &recipe : *run)
+            if (recipe.needsKept && stored.insert(recipe.storedBytes).second)
+                copied.push_back(kept->find(recipe.storedBytes));
         const bool worked = std::any_of(fresh->begin(), fresh->end(),
             [](const BRWRecipeNeedsCacheWriter &portion) { return portion.size() > 0; });
         run->clear();

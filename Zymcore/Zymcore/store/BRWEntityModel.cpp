@@ -60,10 +60,18 @@ std::vector<StoreAttribute> item(std::initializer_list<StoreAttribute> attribute
 
 const auto Cascade = StoreDeleteRule::Cascade;
 
-// The recipe browser lists every recipe by name and identity at each start; its index holds just
-// those, so the listing never reads the archived recipes beside them.
-const StoreIndex Listing { QStringLiteral("listing"), { QStringLiteral("name"), QStringLiteral("uuid") },
-    {} };
+// The digest of a row's archive, written with the row, by which the suggest-a-beer report finds
+// the needs it kept of a recipe unchanged since without reading the archive.
+StoreAttribute digest(const char *name, const char *of)
+{
+    return { QString::fromLatin1(name), Type::Data, QString(), false, QString::fromLatin1(of) };
+}
+
+// The recipe browser lists every recipe by name and identity at each start, and the suggest-a-beer
+// report reads each recipe's archive digest beside them; the index holds just those, so neither
+// reads the archived recipes.
+const StoreIndex Listing { QStringLiteral("listing"),
+    { QStringLiteral("name"), QStringLiteral("uuid"), QStringLiteral("dataDigest") }, {} };
 
 // The rows an earlier version stored without their data, looked for at each start: the index holds
 // only them, so looking costs nothing while there are none.
@@ -166,7 +174,8 @@ std::vector<StoreEntity> entities()
                 text("extract", BRWRecordKeys::Extract), text("color", BRWRecordKeys::Color),
                 text("alpha", BRWRecordKeys::Alpha), text("hopForm", BRWRecordKeys::Form) }),
             { toOne("order", "BRWOrderEntity", "items") }, {} },
-        { "BRWRecipeEntity", item({ text("name", BRWRecordKeys::RecipeTitle), data("data") }),
+        { "BRWRecipeEntity",
+            item({ text("name", BRWRecordKeys::RecipeTitle), data("data"), digest("dataDigest", "data") }),
             { toMany("batches", "BRWRecipeBatchEntity", "recipe"),
                 toMany("groups", "BRWGroupEntity", "recipes"), toMany("images", "BRWImageEntity", "recipe") },
             {}, { Listing, WithoutData } },

@@ -21,7 +21,7 @@ class BRWEntityModel
 {
 public:
     // The schema version this program writes (PRAGMA user_version of the store file).
-    static constexpr int currentVersion = 3;
+    static constexpr int currentVersion = 4;
 
     static std::shared_ptr<const StoreSchema> schema();
 
