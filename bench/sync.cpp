@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -268,34 +269,51 @@ double meanInterval(const std::vector<qint64> &times, size_t from, size_t to)
     return double(times[to - 1] - times[from]) / double(to - 1 - from);
 }
 
-// One exchange started by the handheld; answers the longest time the event loop stood still.
-bool runExchange(MemorySyncStore &pocket, DesktopSide &desktop, HandheldSide &handheld, qint64 *longestStall)
+// How long the main thread stood still: the gaps between the ticks of a 5 ms timer, each noted
+// with the time it ended.
+struct Stalls {
+    std::vector<std::pair<qint64, qint64>> gaps; // (ended at, length), ms on the exchange's clock
+
+    // The longest gap that ended in [from, to).
+    qint64 longest(qint64 from, qint64 to = std::numeric_limits<qint64>::max()) const
+    {
+        qint64 longest = 0;
+        for (const auto &[end, length] : gaps)
+            if (end >= from && end < to)
+                longest = std::max(longest, length);
+        return longest;
+    }
+};
+
+// One exchange started by the handheld, timed on `clock`.
+bool runExchange(MemorySyncStore &pocket, DesktopSide &desktop, HandheldSide &handheld,
+    const QElapsedTimer &clock, Stalls *stalls)
 {
     auto [toDesktop, toPocket] = loopbackBrokers();
     BRWSyncServer listening(std::move(toPocket));
     BRWSyncServer connecting(std::move(toDesktop), &pocket);
     listening.setDelegate(&desktop);
     connecting.setDelegate(&handheld);
-    // A tick every 5 ms: the longest gap between two is the longest the main thread stood still.
-    QElapsedTimer ticks;
-    ticks.start();
-    qint64 lastTick = 0;
-    *longestStall = 0;
+    qint64 lastTick = clock.elapsed();
+    const auto tick = [&] {
+        const qint64 now = clock.elapsed();
+        stalls->gaps.emplace_back(now, now - lastTick);
+        lastTick = now;
+    };
     QTimer heartbeat;
     heartbeat.setInterval(5);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = ticks.elapsed();
-        *longestStall = std::max(*longestStall, now - lastTick);
-        lastTick = now;
-    });
+    QObject::connect(&heartbeat, &QTimer::timeout, tick);
     heartbeat.start();
-    return runToBothEnds(connecting);
+    const bool completed = runToBothEnds(connecting);
+    tick(); // the stretch that ended the exchange has no tick after it
+    return completed;
 }
 
 // Counters: the mean time between pushed recipes over the first and the last 200, the end of the
-// exchange from "Updating Groups", the longest the main thread stood still, and a second exchange
-// with nothing to move (its whole time and its longest stall). Both sides run on this thread, so
-// a stall is the two sides' together.
+// exchange from "Updating Groups", the longest the main thread stood still while the items were
+// pushed (from the start) and during the end, and a second exchange with nothing to move (its
+// whole time and its longest stall). Both sides run on this thread, so a stall is the two sides'
+// together.
 void BM_HandheldOfManyRecipes(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -316,25 +334,27 @@ void BM_HandheldOfManyRecipes(benchmark::State &state)
         state.ResumeTiming();
 
         clock.start();
-        qint64 stall = 0;
-        const bool first = runExchange(pocket, desktop, handheld, &stall);
+        Stalls stalls;
+        const bool first = runExchange(pocket, desktop, handheld, clock, &stalls);
         const qint64 total = clock.elapsed();
 
         state.PauseTiming();
         const size_t pushes = desktop.pushes.size();
         const size_t sample = std::min<size_t>(200, pushes);
+        const qint64 endBegan = desktop.endBegan < 0 ? total : desktop.endBegan;
         state.counters["push_first_ms"] = meanInterval(desktop.pushes, 0, sample);
         state.counters["push_last_ms"] = meanInterval(desktop.pushes, pushes - sample, pushes);
         state.counters["pushes"] = double(pushes);
-        state.counters["end_ms"] = desktop.endBegan < 0 ? 0 : double(total - desktop.endBegan);
-        state.counters["stall_ms"] = double(stall);
+        state.counters["end_ms"] = double(total - endBegan);
+        state.counters["push_stall_ms"] = double(stalls.longest(0, endBegan));
+        state.counters["end_stall_ms"] = double(stalls.longest(endBegan));
         desktop.pushes.clear();
         QElapsedTimer idle;
         idle.start();
-        qint64 idleStall = 0;
-        const bool second = runExchange(pocket, desktop, handheld, &idleStall);
+        Stalls idleStalls;
+        const bool second = runExchange(pocket, desktop, handheld, idle, &idleStalls);
         state.counters["idle_ms"] = double(idle.elapsed());
-        state.counters["idle_stall_ms"] = double(idleStall);
+        state.counters["idle_stall_ms"] = double(idleStalls.longest(0));
         state.ResumeTiming();
         if (!first || !second)
             state.SkipWithError("an exchange did not complete");
