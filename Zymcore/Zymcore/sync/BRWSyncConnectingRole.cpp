@@ -12,7 +12,9 @@
 
 #include <QLoggingCategory>
 
+#include <memory>
 #include <set>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
@@ -43,8 +45,7 @@ void BRWSyncConnectingRole::bothReadyForSync()
 
 void BRWSyncConnectingRole::indexesReceived(const MTMessage &message)
 {
-    m_partnerIndexes
-        = BRWSyncPayloads::libraryIndex(SyncVocabulary::dictionaryFromData(message.dataContent()));
+    m_partnerIndexes = BRWSyncPayloads::libraryIndex(m_host.payload(message));
     checkIfRequestFile(BRWSyncTagFirstLibraryRequest);
 }
 
@@ -135,7 +136,11 @@ void BRWSyncConnectingRole::goOnAfterLibrary(int tag)
 Value BRWSyncConnectingRole::mergeDataFile(const Value &received, const Value &local,
     const BRWSyncBaseline &since, bool isRecipeIndex, const QString &kind)
 {
-    const BRWSyncMerge::Result result = BRWSyncMerge::merge(received, local, since, isRecipeIndex, kind);
+    return takeMerged(BRWSyncMerge::merge(received, local, since, isRecipeIndex, kind));
+}
+
+Value BRWSyncConnectingRole::takeMerged(const BRWSyncMerge::Result &result)
+{
     reportConflicts(result.conflicts);
     for (const Value &item : result.filesToPush.items())
         m_filesToPush.append(item);
@@ -166,21 +171,33 @@ void BRWSyncConnectingRole::startProcessingRecipeData()
 
 void BRWSyncConnectingRole::processRecipeIndex(const MTMessage &message)
 {
-    // Read as an empty index, a missing one would delete every recipe not changed since the last
-    // exchange on both sides: the exchange ends instead.
-    const auto received
-        = BRWSyncPayloads::recipeIndex(SyncVocabulary::dictionaryFromData(message.dataContent()));
-    if (!received) {
-        m_host.protocolViolation(QStringLiteral("the partner's recipe index is missing or malformed"));
-        return;
-    }
-    if (!m_host.admitted(m_host.identities().admitRecipeIndex(*received)))
-        return;
-    BRWSyncDataStore *store = &m_host.store();
-    const Value own = store->recipeIndex(); // read once: a collection's index is no small thing
-    const Value local = BRWSyncPayloads::recipeIndex(own).value_or(own);
-    m_recipeIndex = mergeDataFile(*received, local, m_host.baseline(), true);
-    m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndex, m_recipeIndex);
+    const Value payload = m_host.payload(message);
+    const Value own = m_host.store().recipeIndex(); // read once: a collection's index is no small thing
+    const BRWSyncBaseline since = m_host.baseline();
+    // Checking and merging thousands of recipes takes a while: it needs nothing but the two
+    // indexes and the record of the last exchange.
+    using Checked = std::pair<std::optional<Value>, BRWSyncMerge::Result>;
+    m_host.runAside(payload.size() + own.size(), [payload, own, since, this] {
+        auto checked
+            = std::make_shared<Checked>(BRWSyncPayloads::recipeIndex(payload), BRWSyncMerge::Result());
+        if (checked->first) {
+            const Value local = BRWSyncPayloads::recipeIndex(own).value_or(own);
+            checked->second = BRWSyncMerge::merge(*checked->first, local, since, true);
+        }
+        return [checked, this] {
+            // Read as an empty index, a missing one would delete every recipe not changed since
+            // the last exchange on both sides: the exchange ends instead.
+            if (!checked->first) {
+                m_host.protocolViolation(
+                    QStringLiteral("the partner's recipe index is missing or malformed"));
+                return;
+            }
+            if (!m_host.admitted(m_host.identities().admitRecipeIndex(*checked->first)))
+                return;
+            m_recipeIndex = takeMerged(checked->second);
+            m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndex, m_recipeIndex);
+        };
+    });
 }
 
 // ---- Items --------------------------------------------------------------------------------
@@ -226,7 +243,7 @@ void BRWSyncConnectingRole::receivedRecipeFromiPhone(const MTMessage &message)
     // A partner that no longer has the item answers without one; anything else must be the
     // item asked for.
     if (message.dataContent() && !message.dataContent()->isEmpty()) {
-        const Value payload = SyncVocabulary::dictionaryFromData(message.dataContent());
+        const Value payload = m_host.payload(message);
         if (payload[BRWRecordKeys::UUID] != m_pendingPull[BRWRecordKeys::UUID]
             || payload[BRWRecordKeys::Type] != m_pendingPull[BRWRecordKeys::Type]) {
             m_host.protocolViolation(QStringLiteral("the partner sent another item than the one asked for"));
@@ -264,8 +281,7 @@ void BRWSyncConnectingRole::requestGroupsListFromIphone()
 void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
 {
     // A missing list would read as "the partner has no groups" and delete them here.
-    const auto received
-        = BRWSyncPayloads::groupsList(SyncVocabulary::dictionaryFromData(message.dataContent()));
+    const auto received = BRWSyncPayloads::groupsList(m_host.payload(message));
     if (!received) {
         m_host.protocolViolation(QStringLiteral("the partner's groups are missing or malformed"));
         return;

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/Value.h"
 #include "sync/BRWSyncBaseline.h"
+#include "sync/BRWSyncMerge.h"
 #include "sync/BRWSyncRoleHost.h"
 
 class MTMessage;
@@ -74,6 +75,8 @@ public:
     const Value &filesToPush() const { return m_filesToPush; }
 
 private:
+    // What a merge found joins the lists; answers the merged file.
+    Value takeMerged(const BRWSyncMerge::Result &result);
     void checkIfRequestFile(int tag);
     void goOnAfterLibrary(int tag);
     void startProcessingRecipeData();

@@ -55,8 +55,7 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
 {
     // A result without a usable library would empty this side's library: it ends the exchange
     // instead, and nothing of it is kept.
-    const auto library
-        = BRWSyncPayloads::libraryDictionary(SyncVocabulary::dictionaryFromData(message.dataContent()));
+    const auto library = BRWSyncPayloads::libraryDictionary(m_host.payload(message));
     if (!library) {
         m_host.protocolViolation(
             QStringLiteral("library result %1 is missing or malformed").arg(message.tag()));
@@ -201,8 +200,7 @@ void BRWSyncListeningRole::sendRecipeIndex()
 void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Received Merged Recipe Index"));
-    m_recipeIndex = BRWSyncPayloads::recipeIndex(SyncVocabulary::dictionaryFromData(message.dataContent()))
-                        .value_or(Value::dictionary());
+    m_recipeIndex = BRWSyncPayloads::recipeIndex(m_host.payload(message)).value_or(Value::dictionary());
     if (!m_host.admitted(m_host.identities().admitRecipeIndex(m_recipeIndex)))
         return;
     // A batch or picture this side added since the last exchange stays with its recipe even
@@ -240,7 +238,7 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
 void BRWSyncListeningRole::receivedRecipeFromMac(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Receiving Recipes, Batches and Images"));
-    const Value payload = SyncVocabulary::dictionaryFromData(message.dataContent());
+    const Value payload = m_host.payload(message);
     if (keepOwnAgainstPushed(payload) || m_host.storeItem(payload))
         m_host.sendSyncMessageWithTag(BRWSyncTagPushedItemAck);
 }
@@ -278,7 +276,7 @@ bool BRWSyncListeningRole::keepOwnAgainstPushed(const Value &payload)
 void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Sending Recipes, Batches and Images to Mac"));
-    const Value request = SyncVocabulary::dictionaryFromData(message.dataContent());
+    const Value request = m_host.payload(message);
     // The partner held this side's copy of an item unchanged here since the last exchange: when
     // its merge asks for it, the partner has since changed or deleted its own, and this copy,
     // dated on another clock, must undo neither. It is answered as an item this side lacks.
@@ -300,7 +298,7 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
 void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Removing Unwanted Recipes"));
-    const Value payload = SyncVocabulary::dictionaryFromData(message.dataContent());
+    const Value payload = m_host.payload(message);
     if (!payload["List"].isArray()) {
         m_host.protocolViolation(QStringLiteral("the delete list is missing or malformed"));
         return;
@@ -405,8 +403,7 @@ void BRWSyncListeningRole::sendGroups()
 
 void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
 {
-    const auto received
-        = BRWSyncPayloads::groupsList(SyncVocabulary::dictionaryFromData(message.dataContent()));
+    const auto received = BRWSyncPayloads::groupsList(m_host.payload(message));
     if (!received) {
         m_host.protocolViolation(QStringLiteral("the merged groups are missing or malformed"));
         return;

@@ -4,7 +4,10 @@
 #include "sync/BRWSyncBaseline.h"
 #include "sync/BRWSyncIdentities.h"
 
+#include <functional>
+
 class BRWSyncDataStore;
+class MTMessage;
 class BRWSyncServerDelegate;
 class QObject;
 class QString;
@@ -22,7 +25,18 @@ public:
     virtual ~BRWSyncRoleHost() = default;
 
     virtual void sendSyncMessageWithTag(int tag) = 0;
+    // The dictionary is not changed once it is handed over: a large one is coded on a worker
+    // thread, and the messages leave in the order they were sent.
     virtual void sendSyncMessageWithTag(int tag, const Value &dictionary) = 0;
+    // The message's payload as a dictionary, null when it is missing or unreadable; a large one
+    // was read on a worker thread before its step.
+    virtual Value payload(const MTMessage &message) = 0;
+    // Work on thousands of entries that needs nothing but what it was handed (no store, no state
+    // of the role's): with at least largeWork() entries it runs on a worker thread, and no
+    // message of the partner's is handled until what it answers has run here, which it does only
+    // while the exchange goes on; fewer entries run here at once.
+    using Aside = std::function<std::function<void()>()>;
+    virtual void runAside(qsizetype entries, Aside work) = 0;
     // A progress text by its untranslated key.
     virtual void sendStatusMessage(const QString &key, int finished = 0, int ofTasks = 1) = 0;
     // The partner misbehaved: the exchange ends with an abort carrying the reason.

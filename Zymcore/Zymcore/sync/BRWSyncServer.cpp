@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/ValueBounds.h"
+#include "platform/WorkerThreads.h"
 #include "sync/BRWSyncMainStore.h"
 #include "sync/BRWSyncPayloads.h"
 
@@ -29,6 +30,8 @@ std::atomic<int> gIdleTimeout { 120000 };
 std::atomic<int> gAbortTimeout { 5000 };
 std::atomic<int> gApprovalTimeout { 60000 };
 std::atomic<int> gOpeningTimeout { 5000 };
+// A thousand recipes' index is read, merged and coded in some 50 ms: smaller work is done at once.
+std::atomic<qsizetype> gLargeWork { 1000 };
 
 // Until the partner is approved only the opening travels: bare tags and the device information
 // (two identities, a bundle name and a version), a few hundred bytes as a keyed archive. A larger
@@ -88,6 +91,16 @@ int BRWSyncServer::openingTimeout()
 void BRWSyncServer::setOpeningTimeout(int ms)
 {
     gOpeningTimeout.store(ms);
+}
+
+qsizetype BRWSyncServer::largeWork()
+{
+    return gLargeWork.load();
+}
+
+void BRWSyncServer::setLargeWork(qsizetype entries)
+{
+    gLargeWork.store(entries);
 }
 
 void BRWSyncServer::abortRunningExchanges()
@@ -183,13 +196,44 @@ void BRWSyncServer::sendSyncMessageWithTag(int tag)
 {
     m_conversation.sent(tag);
     m_lastSentTag = tag;
-    if (m_broker)
-        m_broker->sendMessage(MTMessage(tag));
+    if (tag == BRWSyncTagAbort)
+        m_outbox.clear(); // what waits to be coded is no longer the exchange's
+    m_outbox.push_back(std::make_shared<Outgoing>(Outgoing { tag, std::nullopt, true }));
+    flushOutbox();
 }
 
 void BRWSyncServer::sendSyncMessageWithTag(int tag, const Value &dictionary)
 {
-    const std::optional<QByteArray> data = SyncVocabulary::dataFromDictionary(dictionary);
+    m_conversation.sent(tag);
+    m_lastSentTag = tag;
+    auto outgoing = std::make_shared<Outgoing>(Outgoing { tag, std::nullopt, false });
+    m_outbox.push_back(outgoing);
+    // The entries of the dictionary, or of the list it carries (a delete list, the groups).
+    qsizetype entries = dictionary.size();
+    for (const auto &[key, value] : dictionary.map())
+        if (value.isArray())
+            entries = std::max<qsizetype>(entries, value.size());
+    runAside(entries, [dictionary, outgoing, this] {
+        const std::optional<QByteArray> data = SyncVocabulary::dataFromDictionary(dictionary);
+        return [data, outgoing, this] {
+            outgoing->data = data;
+            outgoing->ready = true;
+            flushOutbox();
+        };
+    });
+}
+
+void BRWSyncServer::flushOutbox()
+{
+    while (!m_outbox.empty() && m_outbox.front()->ready) {
+        const std::shared_ptr<Outgoing> outgoing = m_outbox.front();
+        m_outbox.pop_front();
+        handOverFrame(outgoing->tag, outgoing->data);
+    }
+}
+
+void BRWSyncServer::handOverFrame(int tag, const std::optional<QByteArray> &data)
+{
     // The partner closes the connection on a frame over the bound (as this side does): the
     // exchange ends here instead, saying what is too large.
     constexpr quint64 kArchiveRoom = 4096;
@@ -199,10 +243,48 @@ void BRWSyncServer::sendSyncMessageWithTag(int tag, const Value &dictionary)
         abortSync();
         return;
     }
-    m_conversation.sent(tag);
-    m_lastSentTag = tag;
     if (m_broker)
         m_broker->sendMessage(MTMessage(tag, data));
+}
+
+Value BRWSyncServer::payload(const MTMessage &message)
+{
+    if (&message == m_readAsideMessage)
+        return m_readAsidePayload;
+    return SyncVocabulary::dictionaryFromData(message.dataContent());
+}
+
+void BRWSyncServer::runAside(qsizetype entries, Aside work)
+{
+    if (entries < largeWork()) {
+        work()();
+        return;
+    }
+    // The partner waits for this side's answer; the work is no silence of the partner's, and
+    // whatever it sends meanwhile (an abort) is read once the work is done.
+    if (m_aside++ == 0) {
+        m_idleTimer.stop();
+        if (m_broker)
+            m_broker->setIsPaused(true);
+    }
+    QPointer<BRWSyncServer> self(this);
+    WorkerThreads::start([self, work = std::move(work)] {
+        std::function<void()> then = work();
+        WorkerThreads::handBack([self, then = std::move(then)] {
+            if (!self)
+                return; // the engine went with its connection
+            // An exchange that ended meanwhile (an abort, a lost connection) takes nothing more.
+            if (!self->m_ended)
+                then();
+            if (!self)
+                return; // the end handed the engine back to its coordinator, which let it go
+            if (--self->m_aside == 0 && !self->m_ended) {
+                if (self->m_broker)
+                    self->m_broker->setIsPaused(false);
+                self->restartIdleTimer();
+            }
+        });
+    });
 }
 
 QString BRWSyncServer::tooLargeReason(int tag, quint64 bytes, bool partners) const
@@ -254,12 +336,30 @@ void BRWSyncServer::messageBrokerDidReceiveMessage(MTMessageBroker *, const MTMe
         return; // an ended exchange changes nothing more, whatever the peer sends
     m_heard = true;
     restartIdleTimer();
-    QPointer<BRWSyncServer> self(this);
-    dispatch(message);
-    // The time this side spent on the message (merging a large library) is no silence of the
-    // partner's.
-    if (self)
-        restartIdleTimer();
+    const qsizetype bytes = message.dataContent() ? message.dataContent()->size() : 0;
+    if (!m_prepared || bytes < largeWork() * kBytesPerEntry) {
+        QPointer<BRWSyncServer> self(this);
+        dispatch(message);
+        // The time this side spent on the message (merging a large library) is no silence of the
+        // partner's.
+        if (self)
+            restartIdleTimer();
+        return;
+    }
+    // A library or an index of thousands of entries is read on a worker thread.
+    runAside(bytes / kBytesPerEntry, [message, this] {
+        const Value read = SyncVocabulary::dictionaryFromData(message.dataContent());
+        return [message, read, this] {
+            m_readAsideMessage = &message;
+            m_readAsidePayload = read;
+            QPointer<BRWSyncServer> self(this);
+            dispatch(message);
+            if (!self)
+                return;
+            m_readAsideMessage = nullptr;
+            m_readAsidePayload = Value();
+        };
+    });
 }
 
 void BRWSyncServer::protocolViolation(const QString &reason)
@@ -308,8 +408,7 @@ void BRWSyncServer::dispatch(const MTMessage &message)
             m_listening.sendLibrary(tag);
             break;
         case 1: {
-            const auto library = BRWSyncPayloads::libraryDictionary(
-                SyncVocabulary::dictionaryFromData(message.dataContent()));
+            const auto library = BRWSyncPayloads::libraryDictionary(payload(message));
             m_connecting.receivedFileForMerging(tag, library ? *library : Value());
             break;
         }
@@ -431,7 +530,7 @@ void BRWSyncServer::receivedDeviceInfo(const MTMessage &message)
         protocolViolation(QStringLiteral("device information sent twice"));
         return;
     }
-    const auto info = BRWSyncPayloads::deviceInfo(SyncVocabulary::dictionaryFromData(message.dataContent()));
+    const auto info = BRWSyncPayloads::deviceInfo(payload(message));
     if (!info) {
         protocolViolation(QStringLiteral("the partner's device information is unusable"));
         return;

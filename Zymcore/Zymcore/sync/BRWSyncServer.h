@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -102,6 +103,12 @@ public:
     // connected to: an honest peer sends it at once.
     static int openingTimeout();
     static void setOpeningTimeout(int ms);
+    // From how many entries (a payload of so many times kBytesPerEntry bytes) reading, coding and
+    // merging go to a worker thread, the window's thread being left to draw. Settable for tests.
+    static qsizetype largeWork();
+    static void setLargeWork(qsizetype entries);
+    // About what one entry of the recipe index or a library takes as JSON.
+    static constexpr qsizetype kBytesPerEntry = 256;
 
     // MTMessageBrokerDelegate
     void messageBrokerDidSendMessage(MTMessageBroker *broker, const MTMessage &message) override;
@@ -110,6 +117,9 @@ public:
 
 private:
     void dispatch(const MTMessage &message);
+    // A message over the bound; this side's part of the exchange.
+    void handOverFrame(int tag, const std::optional<QByteArray> &data);
+    void flushOutbox();
     void postAborted();
 
     // BRWSyncRoleHost
@@ -117,6 +127,8 @@ private:
     void sendSyncMessageWithTag(int tag) override;
     void sendSyncMessageWithTag(int tag, const Value &dictionary) override;
     void sendStatusMessage(const QString &key, int finished = 0, int ofTasks = 1) override;
+    Value payload(const MTMessage &message) override;
+    void runAside(qsizetype entries, Aside work) override;
     BRWSyncDataStore &store() override { return *m_store; }
     Value dateLastSync() override;
     const BRWSyncBaseline &baseline() override;
@@ -161,6 +173,16 @@ private:
     std::optional<BRWSyncBaseline> m_baseline;
     BRWSyncBaseline::Amendments m_amendments;
     BRWSyncConversation m_conversation;
+    int m_aside = 0; // work running on a worker thread; the broker is paused meanwhile
+    const MTMessage *m_readAsideMessage = nullptr; // the message in dispatch whose payload was read aside
+    Value m_readAsidePayload;
+    // Messages sent in this order, the first waiting for its payload to be coded aside.
+    struct Outgoing {
+        int tag = 0;
+        std::optional<QByteArray> data;
+        bool ready = false;
+    };
+    std::deque<std::shared_ptr<Outgoing>> m_outbox;
     QPointer<QTimer> m_abortTimeout;
     QTimer m_idleTimer;
     QTimer m_approvalTimer;
