@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 using namespace SyncFixtures;
 
 namespace
@@ -115,69 +118,82 @@ DesktopSnapshot desktopSnapshot()
 
 TEST_F(SyncExchange, MergesLibrariesRecipesBatchesPicturesGroupsAndDeletions)
 {
-    const Value old = daysAgo(100);
-    const Value recent = daysAgo(1);
-    fillDesktop(old, recent);
-    MemorySyncStore peer;
-    fillPeer(peer, old, recent);
-    connectingCoordinator.lastSync = daysAgo(10);
-    listeningCoordinator.lastSync = daysAgo(10); // the same finished exchange, as both sides recorded it
-    UserDefaults::standard().set("RepositoryIdentity", "desktop-repository");
+    // At once, and with every payload read, coded and merged on a worker thread, as a large
+    // collection's are: the same result.
+    const qsizetype largeWork = BRWSyncServer::largeWork();
+    for (const bool aside : { false, true }) {
+        SCOPED_TRACE(aside ? "worked aside" : "worked at once");
+        TearDown();
+        SetUp();
+        completed = errored = aborted = 0;
+        listeningCoordinator = TestCoordinator();
+        connectingCoordinator = TestCoordinator();
+        BRWSyncServer::setLargeWork(aside ? 0 : largeWork);
+        const Value old = daysAgo(100);
+        const Value recent = daysAgo(1);
+        fillDesktop(old, recent);
+        MemorySyncStore peer;
+        fillPeer(peer, old, recent);
+        connectingCoordinator.lastSync = daysAgo(10);
+        listeningCoordinator.lastSync = daysAgo(10); // the same finished exchange, as both sides recorded it
+        UserDefaults::standard().set("RepositoryIdentity", "desktop-repository");
 
-    ASSERT_TRUE(connectEngines(nullptr, &peer));
-    connecting->startConversation();
-    ASSERT_TRUE(waitForEnds(2));
-    EXPECT_EQ(completed, 2);
-    EXPECT_EQ(errored + aborted, 0);
-    EXPECT_EQ(connectingCoordinator.finalized, 1);
-    EXPECT_EQ(listeningCoordinator.finalized, 1);
-    EXPECT_FALSE(connecting->syncing());
+        ASSERT_TRUE(connectEngines(nullptr, &peer));
+        connecting->startConversation();
+        ASSERT_TRUE(waitForEnds(2));
+        EXPECT_EQ(completed, 2);
+        EXPECT_EQ(errored + aborted, 0);
+        EXPECT_EQ(connectingCoordinator.finalized, 1);
+        EXPECT_EQ(listeningCoordinator.finalized, 1);
+        EXPECT_FALSE(connecting->syncing());
 
-    // Libraries: one-sided items copied, the partner's untouched one-sided item dropped.
-    BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
-    EXPECT_EQ(keysOf(desktop.library(0)), uuids({ 1, 2, 3 }));
-    EXPECT_EQ(keysOf(peer.saved.libraries[0]), uuids({ 1, 2, 3 }));
-    EXPECT_EQ(keysOf(desktop.library(1)), uuids({ 5 }));
-    EXPECT_EQ(keysOf(peer.saved.libraries[1]), uuids({ 5 }));
+        // Libraries: one-sided items copied, the partner's untouched one-sided item dropped.
+        BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
+        EXPECT_EQ(keysOf(desktop.library(0)), uuids({ 1, 2, 3 }));
+        EXPECT_EQ(keysOf(peer.saved.libraries[0]), uuids({ 1, 2, 3 }));
+        EXPECT_EQ(keysOf(desktop.library(1)), uuids({ 5 }));
+        EXPECT_EQ(keysOf(peer.saved.libraries[1]), uuids({ 5 }));
 
-    // Recipes: the new desktop recipe pushed, the newer and the new peer recipes pulled, the
-    // recipe untouched since the last exchange deleted.
-    const Value index = desktop.recipeIndex();
-    EXPECT_EQ(keysOf(index), uuids({ 10, 20, 50 }));
-    EXPECT_EQ(index[uuidFor(20)]["Name"].toString(), "Shared Stout v2");
-    EXPECT_EQ(index[uuidFor(20)]["Images"], Value::array({ uuidFor(21) }));
-    ASSERT_EQ(index[uuidFor(50)]["Batches"].size(), 1);
-    EXPECT_EQ(index[uuidFor(50)]["Batches"][0]["UUID"].toString(), uuidFor(51));
-    EXPECT_EQ(index[uuidFor(50)]["Images"], Value::array({ uuidFor(52) }));
-    EXPECT_EQ(
-        BRWRecipes::sharedInstance().recipeImages().dataForLargeImageWithUUID(uuidFor(52)), png(Qt::blue));
-    EXPECT_EQ(BRWRecipes::sharedInstance().recipeImages().dataForThumbnailImageWithUUID(uuidFor(21)),
-        png(Qt::green));
+        // Recipes: the new desktop recipe pushed, the newer and the new peer recipes pulled, the
+        // recipe untouched since the last exchange deleted.
+        const Value index = desktop.recipeIndex();
+        EXPECT_EQ(keysOf(index), uuids({ 10, 20, 50 }));
+        EXPECT_EQ(index[uuidFor(20)]["Name"].toString(), "Shared Stout v2");
+        EXPECT_EQ(index[uuidFor(20)]["Images"], Value::array({ uuidFor(21) }));
+        ASSERT_EQ(index[uuidFor(50)]["Batches"].size(), 1);
+        EXPECT_EQ(index[uuidFor(50)]["Batches"][0]["UUID"].toString(), uuidFor(51));
+        EXPECT_EQ(index[uuidFor(50)]["Images"], Value::array({ uuidFor(52) }));
+        EXPECT_EQ(BRWRecipes::sharedInstance().recipeImages().dataForLargeImageWithUUID(uuidFor(52)),
+            png(Qt::blue));
+        EXPECT_EQ(BRWRecipes::sharedInstance().recipeImages().dataForThumbnailImageWithUUID(uuidFor(21)),
+            png(Qt::green));
 
-    EXPECT_EQ(keysOf(peer.saved.recipes), uuids({ 10, 20, 50 }));
-    EXPECT_EQ(keysOf(peer.saved.batches), uuids({ 11, 51 }));
-    EXPECT_EQ(keysOf(peer.saved.images), uuids({ 12, 21, 52 }));
-    EXPECT_EQ(peer.saved.images[uuidFor(12)]["LargeImage"].toData(), png(Qt::red));
-    EXPECT_EQ(peer.saved.recipeLinks[uuidFor(10)]["Batches"], Value::array({ uuidFor(11) }));
+        EXPECT_EQ(keysOf(peer.saved.recipes), uuids({ 10, 20, 50 }));
+        EXPECT_EQ(keysOf(peer.saved.batches), uuids({ 11, 51 }));
+        EXPECT_EQ(keysOf(peer.saved.images), uuids({ 12, 21, 52 }));
+        EXPECT_EQ(peer.saved.images[uuidFor(12)]["LargeImage"].toData(), png(Qt::red));
+        EXPECT_EQ(peer.saved.recipeLinks[uuidFor(10)]["Batches"], Value::array({ uuidFor(11) }));
 
-    // Groups: both kept, and the deleted recipe no longer listed, on both sides.
-    const Value groups = desktop.groups();
-    EXPECT_EQ(groups["Groups"].size(), 2);
-    EXPECT_EQ(groupNamed(groups, uuidFor(40))["KeysOfContents"], Value::array({ uuidFor(10) }));
-    EXPECT_EQ(groupNamed(groups, uuidFor(60))["KeysOfContents"], Value::array({ uuidFor(50) }));
-    const Value peerGroups = Value::dictionary({ { "Groups", peer.saved.groups } });
-    EXPECT_EQ(groupNamed(peerGroups, uuidFor(40))["KeysOfContents"], Value::array({ uuidFor(10) }));
+        // Groups: both kept, and the deleted recipe no longer listed, on both sides.
+        const Value groups = desktop.groups();
+        EXPECT_EQ(groups["Groups"].size(), 2);
+        EXPECT_EQ(groupNamed(groups, uuidFor(40))["KeysOfContents"], Value::array({ uuidFor(10) }));
+        EXPECT_EQ(groupNamed(groups, uuidFor(60))["KeysOfContents"], Value::array({ uuidFor(50) }));
+        const Value peerGroups = Value::dictionary({ { "Groups", peer.saved.groups } });
+        EXPECT_EQ(groupNamed(peerGroups, uuidFor(40))["KeysOfContents"], Value::array({ uuidFor(10) }));
 
-    // Saved for good, with nothing left to undo, and the repository identity handed over.
-    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
-    EXPECT_FALSE(BRWCoreDataModel::sharedInstance().undoManager()->canUndo());
-    EXPECT_EQ(UserDefaults::standard().object("RepositoryIdentity").toString(), "desktop-repository");
-    EXPECT_TRUE(connectingCoordinator.statuses.contains("Requesting \"Fermentables\" From Device"));
-    EXPECT_TRUE(listeningCoordinator.statuses.contains("Sending Orders"));
-    // Three items pushed (batch, picture, recipe): the task count falls with each.
-    EXPECT_EQ(connectingCoordinator.statuses.filter("Sending Recipes, Batches and Images"),
-        (QStringList { "Sending Recipes, Batches and Images #3", "Sending Recipes, Batches and Images #2",
-            "Sending Recipes, Batches and Images" }));
+        // Saved for good, with nothing left to undo, and the repository identity handed over.
+        EXPECT_FALSE(BRWCoreDataModel::sharedInstance().mainObjectContext()->hasChanges());
+        EXPECT_FALSE(BRWCoreDataModel::sharedInstance().undoManager()->canUndo());
+        EXPECT_EQ(UserDefaults::standard().object("RepositoryIdentity").toString(), "desktop-repository");
+        EXPECT_TRUE(connectingCoordinator.statuses.contains("Requesting \"Fermentables\" From Device"));
+        EXPECT_TRUE(listeningCoordinator.statuses.contains("Sending Orders"));
+        // Three items pushed (batch, picture, recipe): the task count falls with each.
+        EXPECT_EQ(connectingCoordinator.statuses.filter("Sending Recipes, Batches and Images"),
+            (QStringList { "Sending Recipes, Batches and Images #3", "Sending Recipes, Batches and Images #2",
+                "Sending Recipes, Batches and Images" }));
+    }
+    BRWSyncServer::setLargeWork(largeWork);
 }
 
 TEST_F(SyncExchange, ListeningOnTheProgramsStoreAdoptsTheMergedResult)
@@ -239,7 +255,7 @@ TEST_F(SyncExchange, FailedConsistencyTestRollsBothSidesBack)
 TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
 {
     const Value recent = daysAgo(1);
-    const struct {
+    const struct Case {
         const char *name;
         bool refuse;
         const char *abortOnStatus; // the listening side aborts once it reports this
@@ -251,9 +267,23 @@ TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
         { "the connecting side aborts while items arrive", false, "Receiving Recipes, Batches and Images",
             true },
         { "the listening side aborts during the libraries", false, "Sending Yeasts", false },
+        { "the connecting side aborts while the recipe indexes are merged", false, "Sending Recipe Indexes",
+            true },
+        { "the listening side aborts while the recipe indexes are merged", false, "Sending Recipe Indexes",
+            false },
     };
-    for (const auto &c : cases) {
+    // Each case also with every payload read, coded and merged on a worker thread, as a large
+    // collection's are.
+    const qsizetype largeWork = BRWSyncServer::largeWork();
+    std::vector<std::pair<const Case *, bool>> runs;
+    for (const bool aside : { false, true })
+        for (const Case &c : cases)
+            runs.emplace_back(&c, aside);
+    for (const auto &[run, aside] : runs) {
+        const Case &c = *run;
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(aside ? "worked aside" : "worked at once");
+        BRWSyncServer::setLargeWork(aside ? 0 : largeWork);
         TearDown();
         SetUp();
         BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
@@ -298,4 +328,5 @@ TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
         EXPECT_TRUE(peer.working == peerBefore);
         EXPECT_EQ(peer.saves, 0);
     }
+    BRWSyncServer::setLargeWork(largeWork);
 }
