@@ -172,7 +172,7 @@ void BRWSyncConnectingRole::startProcessingRecipeData()
 void BRWSyncConnectingRole::processRecipeIndex(const MTMessage &message)
 {
     const Value payload = m_host.payload(message);
-    const Value own = m_host.store().recipeIndex(); // read once: a collection's index is no small thing
+    const Value own = m_host.ownRecipeIndex(); // read once: a collection's index is no small thing
     const BRWSyncBaseline since = m_host.baseline();
     // Checking and merging thousands of recipes takes a while: it needs nothing but the two
     // indexes and the record of the last exchange.

@@ -170,7 +170,7 @@ void BRWSyncListeningRole::report(const QString &text)
 void BRWSyncListeningRole::sendRecipeIndex()
 {
     m_host.sendStatusMessage(QStringLiteral("Sending Recipe Indexes"));
-    const Value index = m_host.store().recipeIndex();
+    const Value index = m_host.ownRecipeIndex();
     // What the partner's delete list may name: the recipes, batches and pictures listed here,
     // each with its date as listed, which tells whether this side changed it since the last
     // exchange.

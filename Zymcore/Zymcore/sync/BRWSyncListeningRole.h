@@ -57,6 +57,8 @@ public:
     const Value &filesToDelete() const { return m_filesToDelete; }
 
 private:
+    // The merged recipe index, checked: the end relinks by it.
+    void adoptMergedRecipeIndex(const Value &index);
     // A recipe, batch or picture as this side listed it in its recipe index.
     struct Listed {
         QString kind; // BRWSyncBaseline::Recipes, Batches or Pictures

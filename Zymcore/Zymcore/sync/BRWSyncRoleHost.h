@@ -61,6 +61,10 @@ public:
         return false;
     }
 
+    // This side's recipe index as the store holds it now. The end relinks the store only when the
+    // index it relinks by differs from the last one read here, or an item was stored or deleted
+    // since: relinking by the links the store already has changes nothing.
+    virtual Value ownRecipeIndex() = 0;
     // An item of the push or pull lists as it travels, or null when this side does not have it.
     virtual Value payloadForItem(const Value &item) = 0;
     // Takes a pushed or pulled item into the store; false (the exchange has ended) when refused.

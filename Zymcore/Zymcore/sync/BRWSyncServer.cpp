@@ -606,6 +606,13 @@ bool BRWSyncServer::prepareForSync()
 
 // ---- Items --------------------------------------------------------------------------------
 
+Value BRWSyncServer::ownRecipeIndex()
+{
+    m_ownRecipeIndex = m_store->recipeIndex();
+    m_itemsChanged = false;
+    return m_ownRecipeIndex;
+}
+
 Value BRWSyncServer::payloadForItem(const Value &item)
 {
     return m_items.payloadForItem(item);
@@ -618,6 +625,7 @@ bool BRWSyncServer::refusedAsAnotherKind(int type, const QString &uuid)
 
 bool BRWSyncServer::storeItem(const Value &payload)
 {
+    m_itemsChanged = true;
     static const QString kKinds[]
         = { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures };
     const long long type
@@ -634,6 +642,7 @@ bool BRWSyncServer::storeItem(const Value &payload)
 
 void BRWSyncServer::processDeleteList(const Value &filesToDelete)
 {
+    m_itemsChanged = m_itemsChanged || !filesToDelete.isEmpty();
     m_items.deleteItems(filesToDelete);
 }
 
@@ -653,7 +662,9 @@ void BRWSyncServer::endExchange()
 BRWSyncServer::Settlement BRWSyncServer::settleExchange(const Value &recipeIndex)
 {
     endExchange();
-    m_store->rebuildObjectGraph(recipeIndex);
+    // An exchange that moved nothing relinks nothing: with thousands of recipes that is a while.
+    if (m_itemsChanged || !m_ownRecipeIndex.isDictionary() || m_ownRecipeIndex != recipeIndex)
+        m_store->rebuildObjectGraph(recipeIndex);
     if (!m_store->passesSanityTest()) {
         m_store->rollback();
         return Settlement::RolledBack;

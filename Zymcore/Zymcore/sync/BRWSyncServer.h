@@ -134,6 +134,7 @@ private:
     const BRWSyncBaseline &baseline() override;
     BRWSyncBaseline::Amendments &amendments() override { return m_amendments; }
     BRWSyncIdentities &identities() override { return m_identities; }
+    Value ownRecipeIndex() override;
     Value payloadForItem(const Value &item) override;
     bool storeItem(const Value &payload) override;
     bool refusedAsAnotherKind(int type, const QString &uuid) override;
@@ -172,6 +173,8 @@ private:
     QString m_failureReason;
     std::optional<BRWSyncBaseline> m_baseline;
     BRWSyncBaseline::Amendments m_amendments;
+    Value m_ownRecipeIndex; // as last read, null before
+    bool m_itemsChanged = false; // an item was stored or deleted since it was read
     BRWSyncConversation m_conversation;
     int m_aside = 0; // work running on a worker thread; the broker is paused meanwhile
     const MTMessage *m_readAsideMessage = nullptr; // the message in dispatch whose payload was read aside
