@@ -18,7 +18,6 @@
 #include "store/BRWYeasts.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
 #include <QFile>
 
 using namespace FormatsFixtureIds;
@@ -70,16 +69,8 @@ void installLibraries()
 
 void FormatsTest::SetUp()
 {
-    ASSERT_TRUE(m_home.isValid());
-    m_savedHome = qgetenv("HOME");
-    m_savedDataHome = qgetenv("XDG_DATA_HOME");
-    QDir().mkpath(m_home.path() + "/data");
-    QDir().mkpath(m_home.path() + "/Documents");
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (m_home.path() + "/data").toLocal8Bit());
-    UserDefaults::standard().resetForTesting();
+    m_home.enter();
     BRWRecipeServices::reset();
-    BRWCoreDataModel::sharedInstance().resetForTesting();
     BRWCoreDataModel::setOpenFailureHandler(
         [](const StoreError &error) { ADD_FAILURE() << error.description.toStdString(); });
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
@@ -105,10 +96,8 @@ void FormatsTest::TearDown()
 {
     OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     NotificationCenter::defaultCenter().removeObserver(this);
-    BRWCoreDataModel::sharedInstance().resetForTesting();
     BRWRecipeServices::reset();
-    qputenv("HOME", m_savedHome);
-    qputenv("XDG_DATA_HOME", m_savedDataHome);
+    m_home.leave();
 }
 
 void FormatsTest::importFiles(const QStringList &paths)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Value.h"
+#include "support/FreshHome.h"
 
 #include <QList>
 #include <QString>
@@ -43,10 +44,8 @@ protected:
     QStringList reports;
 
 private:
-    QTemporaryDir m_home;
+    FreshHome m_home;
     QTemporaryDir m_scratch;
-    QByteArray m_savedHome;
-    QByteArray m_savedDataHome;
 };
 
 namespace FormatsFixtureIds

@@ -9,11 +9,11 @@
 #include "platform/UserDefaults.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCoreDataModel.h"
+#include "support/FreshHome.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,17 +28,10 @@ protected:
         // The tests type their numbers and units the way an English-speaking brewer does.
         m_savedLocale = QLocale();
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ASSERT_TRUE(m_home.isValid());
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         DecimalPlaces::createFormatter();
-        m_savedHome = qgetenv("HOME");
-        m_savedDataHome = qgetenv("XDG_DATA_HOME");
-        QDir().mkpath(m_home.path() + QStringLiteral("/data"));
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toLocal8Bit());
-        UserDefaults::standard().resetForTesting();
+        m_home.enter();
         auto &model = BRWCoreDataModel::sharedInstance();
-        model.resetForTesting();
         BRWCoreDataModel::setOpenFailureHandler(
             [](const StoreError &) { ADD_FAILURE() << "store did not open"; });
         model.setDataStorage(1);
@@ -60,10 +53,7 @@ protected:
     {
         AlertService::installPresenter(nullptr);
         NotificationCenter::defaultCenter().removeObserver(this);
-        BRWCoreDataModel::sharedInstance().resetForTesting();
-        UserDefaults::standard().resetForTesting();
-        qputenv("HOME", m_savedHome);
-        qputenv("XDG_DATA_HOME", m_savedDataHome);
+        m_home.leave();
         QLocale::setDefault(m_savedLocale);
     }
 
@@ -93,8 +83,6 @@ protected:
     int alertAnswer = 1;
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_savedHome;
-    QByteArray m_savedDataHome;
+    FreshHome m_home;
     QLocale m_savedLocale;
 };

@@ -8,14 +8,7 @@
 
 void RecipeStoreTest::SetUp()
 {
-    ASSERT_TRUE(m_home.isValid());
-    m_savedHome = qgetenv("HOME");
-    m_savedDataHome = qgetenv("XDG_DATA_HOME");
-    QDir().mkpath(m_home.path() + "/data");
-    QDir().mkpath(m_home.path() + "/Documents");
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (m_home.path() + "/data").toLocal8Bit());
-    BRWCoreDataModel::sharedInstance().resetForTesting();
+    m_home.enter();
     BRWCoreDataModel::setOpenFailureHandler(
         [](const StoreError &error) { ADD_FAILURE() << error.description.toStdString(); });
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
@@ -26,10 +19,8 @@ void RecipeStoreTest::SetUp()
 
 void RecipeStoreTest::TearDown()
 {
-    BRWCoreDataModel::sharedInstance().resetForTesting();
     BRWRecipeServices::reset();
-    qputenv("HOME", m_savedHome);
-    qputenv("XDG_DATA_HOME", m_savedDataHome);
+    m_home.leave();
 }
 
 UndoManager &RecipeStoreTest::undo()

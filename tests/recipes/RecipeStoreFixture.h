@@ -10,8 +10,7 @@
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 #include "recipes/BRWSyncStaging.h"
-
-#include <QTemporaryDir>
+#include "support/FreshHome.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +35,5 @@ protected:
     BRWSyncStaging &syncStaging = recipes.syncStaging();
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_savedHome;
-    QByteArray m_savedDataHome;
+    FreshHome m_home;
 };

@@ -9,13 +9,13 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "shell/BRWDetailContainerViewController.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWMasterViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "shell/SourceListView.h"
 #include "store/BRWCoreDataModel.h"
+#include "support/FreshHome.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -65,15 +64,8 @@ protected:
     {
         m_savedLocale = QLocale();
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ASSERT_TRUE(m_home.isValid());
-        m_savedHome = qgetenv("HOME");
-        m_savedDataHome = qgetenv("XDG_DATA_HOME");
-        QDir().mkpath(m_home.path() + QStringLiteral("/data"));
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toLocal8Bit());
-        UserDefaults::standard().resetForTesting();
+        m_home.enter();
         auto &model = BRWCoreDataModel::sharedInstance();
-        model.resetForTesting();
         model.setDataStorage(BRWDataStorageApplicationSupport);
         ASSERT_NE(model.mainObjectContext(), nullptr);
         model.installInitialState();
@@ -90,10 +82,7 @@ protected:
         settle();
         NotificationCenter::defaultCenter().removeObserver(this);
         AlertService::installPresenter(nullptr);
-        BRWCoreDataModel::sharedInstance().resetForTesting();
-        UserDefaults::standard().resetForTesting();
-        qputenv("HOME", m_savedHome);
-        qputenv("XDG_DATA_HOME", m_savedDataHome);
+        m_home.leave();
         QLocale::setDefault(m_savedLocale);
     }
 
@@ -196,9 +185,7 @@ protected:
     int saves = 0;
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_savedHome;
-    QByteArray m_savedDataHome;
+    FreshHome m_home;
     QLocale m_savedLocale;
 };
 

@@ -28,14 +28,13 @@
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
 #include "store/BRWOrders.h"
+#include "support/FreshHome.h"
 #include "tools/BRWHistoryDetailViewController.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -64,14 +63,7 @@ class SourceListTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        m_savedHome = qgetenv("HOME");
-        m_savedDataHome = qgetenv("XDG_DATA_HOME");
-        QDir().mkpath(m_home.path() + QStringLiteral("/data"));
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toLocal8Bit());
-        UserDefaults::standard().resetForTesting();
-        BRWCoreDataModel::sharedInstance().resetForTesting();
+        m_home.enter();
         BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
         ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
         AlertService::installPresenter([this](const AlertService::Alert &alert) {
@@ -88,10 +80,7 @@ protected:
         closeWindow();
         NotificationCenter::defaultCenter().removeObserver(this);
         AlertService::installPresenter(nullptr);
-        BRWCoreDataModel::sharedInstance().resetForTesting();
-        UserDefaults::standard().resetForTesting();
-        qputenv("HOME", m_savedHome);
-        qputenv("XDG_DATA_HOME", m_savedDataHome);
+        m_home.leave();
     }
 
     void openWindow()
@@ -131,9 +120,7 @@ protected:
     int alertAnswer = 1;
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_savedHome;
-    QByteArray m_savedDataHome;
+    FreshHome m_home;
 };
 
 TEST_F(SourceListTest, FixedGroupsAndItemsInOrder)

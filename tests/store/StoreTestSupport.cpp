@@ -5,21 +5,13 @@
 #include "platform/NotificationCenter.h"
 #include "store/BRWCoreDataModel.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cstdlib>
 
 void StoreTest::SetUp()
 {
-    ASSERT_TRUE(m_home.isValid());
-    m_savedHome = qgetenv("HOME");
-    m_savedDataHome = qgetenv("XDG_DATA_HOME");
-    QDir().mkpath(dataHome());
-    QDir().mkpath(documents());
-    qputenv("HOME", home().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
-    BRWCoreDataModel::sharedInstance().resetForTesting();
+    m_home.enter();
     BRWCoreDataModel::setOpenFailureHandler([this](const StoreError &) { ++m_openFailures; });
     AlertService::clearRecorded();
 }
@@ -27,9 +19,7 @@ void StoreTest::SetUp()
 void StoreTest::TearDown()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    BRWCoreDataModel::sharedInstance().resetForTesting();
-    qputenv("HOME", m_savedHome);
-    qputenv("XDG_DATA_HOME", m_savedDataHome);
+    m_home.leave();
 }
 
 std::shared_ptr<const StoreSchema> testSchema(int version)

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/StoreSchema.h"
+#include "support/FreshHome.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,15 +19,13 @@ protected:
     void TearDown() override;
 
     QString home() const { return m_home.path(); }
-    QString dataHome() const { return m_home.path() + QStringLiteral("/data"); }
-    QString documents() const { return m_home.path() + QStringLiteral("/Documents"); }
+    QString dataHome() const { return m_home.dataPath(); }
+    QString documents() const { return m_home.documentsPath(); }
 
     int m_openFailures = 0;
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_savedHome;
-    QByteArray m_savedDataHome;
+    FreshHome m_home;
 };
 
 // A small schema of its own for the engine tests: parents (whose "payload" is loaded on demand,

@@ -4,28 +4,18 @@
 #include "../support/TestSupport.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"
 #include "recipes/BRWSyncStaging.h"
 #include "store/BRWCoreDataModel.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QImage>
 
 void SyncStoreTest::SetUp()
 {
-    ASSERT_TRUE(m_home.isValid());
     sockets = std::make_unique<SyncTest::LoopbackPair>();
-    m_savedHome = qgetenv("HOME");
-    m_savedDataHome = qgetenv("XDG_DATA_HOME");
-    QDir().mkpath(m_home.path() + "/data");
-    QDir().mkpath(m_home.path() + "/Documents");
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (m_home.path() + "/data").toLocal8Bit());
-    UserDefaults::standard().resetForTesting();
-    BRWCoreDataModel::sharedInstance().resetForTesting();
+    m_home.enter();
     BRWCoreDataModel::setOpenFailureHandler(
         [](const StoreError &error) { ADD_FAILURE() << error.description.toStdString(); });
     ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
@@ -50,10 +40,8 @@ void SyncStoreTest::TearDown()
     connecting.reset();
     listening.reset();
     sockets.reset();
-    BRWCoreDataModel::sharedInstance().resetForTesting();
     BRWRecipeServices::reset();
-    qputenv("HOME", m_savedHome);
-    qputenv("XDG_DATA_HOME", m_savedDataHome);
+    m_home.leave();
 }
 
 bool SyncStoreTest::connectEngines(BRWSyncDataStore *connectingStore, BRWSyncDataStore *listeningStore)

@@ -3,9 +3,8 @@
 #include "MemorySyncStore.h"
 #include "SyncTestSupport.h"
 
+#include "support/FreshHome.h"
 #include "sync/BRWSyncServer.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -75,9 +74,7 @@ protected:
     int aborted = 0;
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_savedHome;
-    QByteArray m_savedDataHome;
+    FreshHome m_home;
 };
 
 namespace SyncFixtures

@@ -8,7 +8,6 @@
 #include "calculations/NSStringExtensions.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "kit/BRWIngredientTVRowView.h"
-#include "recipes/BRWRecipes.h"
 #include "recipes/RecipeUses.h"
 #include "store/BRWOrders.h"
 
@@ -67,7 +66,6 @@ QString BRWIngredientMasterViewController::deleteConsequences(const Value &items
     for (const Value &item : items.items())
         uuids.append(item[Key::UUID].toString());
     if (m_ingredientType.isEmpty()) {
-        BRWRecipes &recipes = BRWRecipes::sharedInstance();
         QStringList said {
             countedSentence(RecipeUses::recipesUsingWaters(uuids),
                 "1 recipe uses them and will then show no water profile.",

@@ -11,7 +11,6 @@
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeProfileRule.h"
 #include "recipes/BRWRecipeServices.h"
-#include "recipes/BRWRecipes.h"
 #include "recipes/RecipeDictionary.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/EasyFetching.h"
@@ -108,7 +107,6 @@ void BRWRecipeDataStoreImportOperation::main()
 
 void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
 {
-    BRWRecipes &library = BRWRecipes::sharedInstance();
     const QString title = BRWRecipeView(recipe).title();
     const Value batches
         = recipe[BRWRecordKeys::Batches].isArray() ? recipe[BRWRecordKeys::Batches] : Value::array();
