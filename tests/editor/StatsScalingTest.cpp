@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics sliders' recipe changes, on hand-made recipes: gravity, alcohol and bitterness
 // scaling, and the colour solver's stopping rules against a simple stand-in recalculation.
+#include "editor/StatsScaling.h"
 #include "calculations/DecimalPlaces.h"
 #include "editor/BRWStatsCellController.h"
 
@@ -55,8 +56,7 @@ TEST(StatsScaling, GravityAndAlcoholSlidersScaleTheFermentables)
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 -> %3").arg(c.key, c.current).arg(c.target).toStdString());
         Value recipe = grainRecipe(c.key, c.current);
-        EXPECT_EQ(
-            BRWStatsCellController::scaleFermentables(recipe, c.key, c.target, c.percentage), c.reported);
+        EXPECT_EQ(StatsScaling::scaleFermentables(recipe, c.key, c.target, c.percentage), c.reported);
         const QList<double> got = amounts(recipe, "FermentableIngredients");
         ASSERT_EQ(got.size(), c.expected.size());
         for (int i = 0; i < got.size(); ++i) {
@@ -88,7 +88,7 @@ TEST(StatsScaling, TheIBUSliderScalesTheHops)
         for (int i = 0; i < c.hops; ++i)
             hops.append(addition(i == 0 ? "28.000000" : "14.000000"));
         Value recipe = Value::dictionary({ { "ExpectedIBU", Value(c.current) }, { "HopIngredients", hops } });
-        EXPECT_EQ(BRWStatsCellController::scaleHops(recipe, c.target), c.reported);
+        EXPECT_EQ(StatsScaling::scaleHops(recipe, c.target), c.reported);
         if (c.hops > 0) {
             EXPECT_NEAR(amounts(recipe, "HopIngredients").first(), c.first, 0.001);
         }
@@ -142,8 +142,7 @@ TEST(StatsScaling, TheColourSolverScalesOnlyTheDarkFermentablesAndStopsWhereItMu
             grist.append(addition(amount, colour));
         Value recipe = Value::dictionary({ { "FermentableIngredients", grist } });
         standInRecalculation(recipe);
-        EXPECT_EQ(
-            BRWStatsCellController::solveColor(recipe, c.target, [recipe] { standInRecalculation(recipe); }),
+        EXPECT_EQ(StatsScaling::solveColor(recipe, c.target, [recipe] { standInRecalculation(recipe); }),
             c.reported);
         const QList<double> got = amounts(recipe, "FermentableIngredients");
         ASSERT_EQ(got.size(), c.expected.size());

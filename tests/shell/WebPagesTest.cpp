@@ -2,7 +2,7 @@
 #include "RecordingStore.h"
 
 #include "kit/BRWPagePrinter.h"
-#include "kit/BRWWebPages.h"
+#include "kit/BRWWebPage.h"
 #include "kit/BRWWebViewDetailViewController.h"
 #include "platform/WebPageContent.h"
 #include "shell/BRWInstructionsDetailViewController.h"

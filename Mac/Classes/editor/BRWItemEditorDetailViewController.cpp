@@ -3,6 +3,7 @@
 
 #include "calculations/BRWBatchView.h"
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/LocalizedString.h"
 #include "editor/BRWEditorCellFactory.h"
 #include "editor/BRWEditorListView.h"
 #include "editor/BRWItemEditorCellController.h"
@@ -14,10 +15,12 @@
 #include "kit/ItemPageSource.h"
 #include "kit/ProgramStore.h"
 #include "kit/WindowAdditions.h"
+#include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
 #include "recipes/BRWRecipeEntities.h"
+#include "recipes/BRWRecipeProfileRule.h"
 #include "recipes/BRWRecipes.h"
 
 #include <QApplication>
@@ -295,4 +298,33 @@ QString BRWItemEditorDetailViewController::linkViewTitleAtIndex(BRWLinkView *, i
 void BRWItemEditorDetailViewController::linkViewClickedItemAtIndex(BRWLinkView *, int index)
 {
     m_listView->scrollRowToVisible(index, true);
+}
+
+// ---- The profile rule -----------------------------------------------------------------------
+// A recipe or batch whose equipment profile is gone from the library, or was changed there since,
+// gets a profile of its own built from its current values (BRWRecipeProfileRule), is stored at
+// once, and the user is told.
+
+bool BRWItemEditorDetailViewController::checkProfile()
+{
+    return BRWRecipeProfileRule::checkProfileForRecipeOrBatch(m_item, m_isBatch);
+}
+
+Value BRWItemEditorDetailViewController::createNewSpecificProfile()
+{
+    return BRWRecipeProfileRule::createNewSpecificProfileForRecipeOrBatch(m_item, m_isBatch);
+}
+
+void BRWItemEditorDetailViewController::warnProfileChange()
+{
+    const QString word = Localized_String(m_isBatch ? QStringLiteral("batch") : QStringLiteral("recipe"));
+    const QString format = Localized_String(QStringLiteral(
+        "This %@ used a profile that is either no longer available or has been changed.\n\nThis %@ "
+        "will now use a profile specific to this %@ and has now been saved."));
+    QString message = format;
+    for (int at = message.indexOf(QLatin1String("%@")); at >= 0;
+         at = message.indexOf(QLatin1String("%@"), at))
+        message.replace(at, 2, word);
+    AlertService::show(Localized_String(QStringLiteral("Profile Changed")), message,
+        { Localized_String(QStringLiteral("OK")) }, AlertService::Style::Informational);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/BRWStatsCellController.h"
+#include "editor/StatsScaling.h"
 
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWBeerColorValueTransformer.h"
@@ -181,7 +182,7 @@ void BRWStatsCellController::moveGravityRelatedSlider(BRWDoubleSlider *slider, d
                                              : Key::ExpectedABW;
     if (!representedObject().isDictionary())
         return;
-    if (!scaleFermentables(representedObject(), key, newValue, percentage)) {
+    if (!StatsScaling::scaleFermentables(representedObject(), key, newValue, percentage)) {
         // Out of reach: the slider goes back to what the recipe holds.
         slider->setDoubleValue(percentage ? representedObject()[key].doubleValue() : slider->doubleMinimum());
         return;
@@ -201,7 +202,7 @@ void BRWStatsCellController::moveIBUSlider(double newValue)
 {
     if (!representedObject().isDictionary())
         return;
-    if (!scaleHops(representedObject(), newValue)) {
+    if (!StatsScaling::scaleHops(representedObject(), newValue)) {
         m_ibuSlider->setDoubleValue(1.0);
         return;
     }
@@ -213,10 +214,22 @@ void BRWStatsCellController::moveColorSlider(double newValue)
     const Value recipe = representedObject();
     if (!recipe.isDictionary())
         return;
-    if (solveColor(recipe, newValue, [this] { recalculate(); }))
+    if (StatsScaling::solveColor(recipe, newValue, [this] { recalculate(); }))
         reportChange(QString());
     else
         m_colorSlider->setDoubleValue(BRWRecipeView(recipe).expectedColor_srm());
+}
+
+QString BRWStatsCellController::colorFormulaName(long long index)
+{
+    static const QStringList names { "Morey", "Daniels", "Mosher", "Viggiano" };
+    return names.value(index >= 0 && index < names.size() ? int(index) : 0);
+}
+
+QString BRWStatsCellController::hopFormulaName(long long index)
+{
+    static const QStringList names { "Tinseth", "Daniels", "Rager", "Garetz" };
+    return names.value(index >= 0 && index < names.size() ? int(index) : 0);
 }
 
 QString BRWStatsCellController::buguText(const Value &recipe)

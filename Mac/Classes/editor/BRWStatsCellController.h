@@ -3,8 +3,6 @@
 
 #include "editor/BRWItemEditorCellController.h"
 
-#include <functional>
-
 class BRWBeerColorView;
 class BRWDoubleSlider;
 class QLabel;
@@ -12,7 +10,8 @@ class QLabel;
 // The cell of the recipe's expected statistics (gravities, colour with its swatch, alcohol,
 // attenuation, bitterness, BU:GU), with sliders that set a target: the gravity and alcohol sliders
 // rescale the fermentables, the IBU slider the hops, the colour slider the dark fermentables. The
-// final gravity follows from the yeast, so its slider only shows it.
+// final gravity follows from the yeast, so its slider only shows it. The rescaling itself is
+// StatsScaling's.
 class BRWStatsCellController : public BRWItemEditorCellController
 {
     Q_OBJECT
@@ -42,12 +41,6 @@ public:
     void moveIBUSlider(double newValue);
     void moveColorSlider(double newValue);
 
-    // The recipe changes behind the sliders; each answers whether the change is to be reported.
-    // Gravities scale the fermentables by (new − 1) / (current − 1); percentages by new / current.
-    static bool scaleFermentables(
-        Value recipe, const QString &statisticKey, double newValue, bool isPercentage);
-    static bool scaleHops(Value recipe, double newIBU);
-    static bool solveColor(Value recipe, double target, const std::function<void()> &recalculate);
     // The formula names of the labels; an index outside the list names the first.
     static QString colorFormulaName(long long index);
     static QString hopFormulaName(long long index);

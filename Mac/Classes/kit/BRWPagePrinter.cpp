@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/BRWPagePrinter.h"
 
-#include "kit/BRWWebPages.h"
+#include "kit/BRWWebPage.h"
 #include "platform/BoundedWait.h"
 #include "platform/WebPageContent.h"
 

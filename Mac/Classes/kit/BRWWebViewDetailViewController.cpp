@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/BRWWebViewDetailViewController.h"
 
-#include "kit/BRWWebPages.h"
+#include "kit/BRWWebPage.h"
 
 #include <QUrl>
 #include <QVBoxLayout>

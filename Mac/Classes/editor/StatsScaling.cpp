@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The recipe changes behind the statistics sliders: amounts rescaled so that a statistic reaches
-// the slider's target. A scale is applied only when it is a positive, finite number, so no amount
-// ever turns negative, infinite or undefined.
-#include "editor/BRWStatsCellController.h"
+#include "editor/StatsScaling.h"
 
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWRecipeView.h"
+#include "calculations/BRWRecordKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -26,7 +25,7 @@ bool isUsableScale(double scale)
 
 } // namespace
 
-bool BRWStatsCellController::scaleFermentables(
+bool StatsScaling::scaleFermentables(
     Value recipe, const QString &statisticKey, double newValue, bool isPercentage)
 {
     const double current = recipe[statisticKey].doubleValue();
@@ -48,7 +47,7 @@ bool BRWStatsCellController::scaleFermentables(
     return true;
 }
 
-bool BRWStatsCellController::scaleHops(Value recipe, double newIBU)
+bool StatsScaling::scaleHops(Value recipe, double newIBU)
 {
     if (newIBU < 1.0)
         return false;
@@ -61,7 +60,7 @@ bool BRWStatsCellController::scaleHops(Value recipe, double newIBU)
     return true;
 }
 
-bool BRWStatsCellController::solveColor(Value recipe, double target, const std::function<void()> &recalculate)
+bool StatsScaling::solveColor(Value recipe, double target, const std::function<void()> &recalculate)
 {
     const BRWRecipeView view(recipe);
     Value fermentables = view.fermentables();
@@ -103,16 +102,4 @@ bool BRWStatsCellController::solveColor(Value recipe, double target, const std::
         for (int i = 0; i < fermentables.size() && i < before.size(); ++i)
             fermentables[i].set(BRWRecordKeys::Amount, before[i][BRWRecordKeys::Amount]);
     return true;
-}
-
-QString BRWStatsCellController::colorFormulaName(long long index)
-{
-    static const QStringList names { "Morey", "Daniels", "Mosher", "Viggiano" };
-    return names.value(index >= 0 && index < names.size() ? int(index) : 0);
-}
-
-QString BRWStatsCellController::hopFormulaName(long long index)
-{
-    static const QStringList names { "Tinseth", "Daniels", "Rager", "Garetz" };
-    return names.value(index >= 0 && index < names.size() ? int(index) : 0);
 }

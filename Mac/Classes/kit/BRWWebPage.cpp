@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "kit/BRWWebPages.h"
+#include "kit/BRWWebPage.h"
 
 #include "kit/Workspace.h"
 #include "platform/WebPageProfile.h"
