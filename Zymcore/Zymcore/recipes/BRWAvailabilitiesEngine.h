@@ -84,7 +84,6 @@ public:
 private:
     BRWAvailabilitiesEngine() = default;
 
-    void allocateHop(Value addition, const Value &inventoryItem, Value lots);
     void writeInventory(const Value &inventory);
     void addAdvisory(const QString &title, const QString &message);
     // The items of every addition not yet deducted, read from the inventory in one go at the
