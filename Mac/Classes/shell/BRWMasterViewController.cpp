@@ -3,6 +3,7 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
+#include "kit/BRWDetailViewController.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/DeleteConfirmation.h"
 #include "kit/WindowAdditions.h"
@@ -12,9 +13,11 @@
 #include "recipes/BRWRecipeGroups.h"
 #include "recipes/BRWRecipeListing.h"
 #include "recipes/BRWRecipes.h"
+#include "shell/BRWMasterViewControllerDelegate.h"
 #include "shell/CoalescedReload.h"
 #include "shell/RecipePasteboard.h"
 #include "shell/ShellIcons.h"
+#include "shell/SourceListPages.h"
 #include "shell/SourceListView.h"
 #include "shell/TableScrolling.h"
 #include "store/BRWCoreDataModel.h"
@@ -569,4 +572,43 @@ void BRWMasterViewController::removeObservations()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     BRWViewController::removeObservations();
+}
+
+// ---- The page of the selected row ------------------------------------------------------------
+
+void BRWMasterViewController::sourceListSelectionDidChange()
+{
+    if (m_lock)
+        return;
+    const QList<QTreeWidgetItem *> selected = m_sourceList->selectedItems();
+    if (selected.size() != 1)
+        return;
+    const QString identifier = selected.first()->data(0, Qt::UserRole).toString();
+    if (identifier.isEmpty())
+        return;
+    if (identifier == QLatin1String("sync") || identifier == QLatin1String("calculator")) {
+        NotificationCenter::defaultCenter().post(identifier == QLatin1String("sync")
+                ? BRWDoOpenSyncNotification
+                : BRWDoOpenCalculatorsNotification,
+            this);
+        const QSignalBlocker blocker(m_sourceList);
+        selected.first()->setSelected(false);
+        return;
+    }
+    if (identifier == m_lastSelectedIdentifier)
+        return;
+    m_lastSelectedIdentifier = identifier;
+    m_removeButton->setEnabled(identifier.contains(QLatin1String("group*")));
+
+    SourceListPages::showPage(identifier, windowController(),
+        [this](BRWDetailViewController *page) { return handToDelegate(page); });
+}
+
+BRWDetailViewController *BRWMasterViewController::handToDelegate(BRWDetailViewController *page)
+{
+    if (!m_delegate) {
+        delete page;
+        return nullptr;
+    }
+    return m_delegate->masterViewDidSelectDetailViewController(page, Value());
 }

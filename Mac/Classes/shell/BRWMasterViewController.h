@@ -72,7 +72,7 @@ public:
     // Selects that row alone (through the list, so the page is composed as by a click).
     void selectIdentifier(const QString &identifier);
 
-    // Turns the selected row into the page of the detail area (see BRWMasterViewControllerDetail).
+    // Turns the selected row into the page of the detail area (SourceListPages composes it).
     void sourceListSelectionDidChange();
 
 protected:
@@ -87,12 +87,9 @@ private:
     void observe(const QString &name, void (BRWMasterViewController::*handler)(const Notification &));
     void observe(const QString &name, void (*handler)(BRWMasterViewController *));
 
-    // Composition of pages (BRWMasterViewControllerDetail.cpp).
+    // Hands a new page to the delegate; answers the page shown (the page is deleted when there
+    // is no delegate).
     BRWDetailViewController *handToDelegate(BRWDetailViewController *page);
-    void composeLibraryPage(const QString &identifier);
-    void composeContainerPage(BRWViewController *content);
-    // The recipe rows ("allRecipes", "allBatches", "group*<uuid>"): the page that browses them.
-    void composeRecipePage(const QString &identifier);
 
     SourceListView *m_sourceList = nullptr;
     QToolButton *m_addButton = nullptr;

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The source list's composition of pages: the chosen row's identifier alone decides which lists,
-// editors and containers make the page shown in the detail area.
-#include "calculations/BRWRecordKeys.h"
-#include "shell/BRWMasterViewController.h"
-#include "shell/SourceListView.h"
+#include "shell/SourceListPages.h"
 
-#include "kit/BRWNotificationNames.h"
+#include "calculations/BRWRecordKeys.h"
+
 #include "library-editors/BRWFermentableInsetViewController.h"
 #include "library-editors/BRWHopInsetViewController.h"
 #include "library-editors/BRWIngredientMasterViewController.h"
@@ -24,10 +21,8 @@
 #include "library-editors/BRWSuppliersMasterViewController.h"
 #include "library-editors/BRWWaterInsetViewController.h"
 #include "library-editors/BRWYeastInsetViewController.h"
-#include "platform/NotificationCenter.h"
 #include "shell/BRWDetailContainerViewController.h"
 #include "shell/BRWGroupMasterViewController.h"
-#include "shell/BRWMasterViewControllerDelegate.h"
 #include "shell/BRWRecipeBatchViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "store/BRWFermentables.h"
@@ -42,11 +37,6 @@
 #include "store/BRWYeasts.h"
 #include "tools/BRWHistoryDetailViewController.h"
 #include "tools/BRWSuggestDetailViewController.h"
-
-#include <QToolButton>
-#include <QTreeWidget>
-
-using namespace BRWNotificationNames;
 
 namespace
 {
@@ -141,66 +131,34 @@ LibraryPage makeLibraryPage(BRWWindowController *window, const QString &identifi
     return {};
 }
 
-bool isRecipeIdentifier(const QString &identifier)
+} // namespace
+
+bool SourceListPages::isRecipeIdentifier(const QString &identifier)
 {
     return identifier == QLatin1String("allRecipes") || identifier == QLatin1String("allBatches")
         || identifier.startsWith(QLatin1String("group*"));
 }
 
-} // namespace
-
-void BRWMasterViewController::sourceListSelectionDidChange()
+void SourceListPages::showPage(const QString &identifier, BRWWindowController *window, const Show &show)
 {
-    if (m_lock)
-        return;
-    const QList<QTreeWidgetItem *> selected = m_sourceList->selectedItems();
-    if (selected.size() != 1)
-        return;
-    const QString identifier = selected.first()->data(0, Qt::UserRole).toString();
-    if (identifier.isEmpty())
-        return;
-    if (identifier == QLatin1String("sync") || identifier == QLatin1String("calculator")) {
-        NotificationCenter::defaultCenter().post(identifier == QLatin1String("sync")
-                ? BRWDoOpenSyncNotification
-                : BRWDoOpenCalculatorsNotification,
-            this);
-        const QSignalBlocker blocker(m_sourceList);
-        selected.first()->setSelected(false);
-        return;
-    }
-    if (identifier == m_lastSelectedIdentifier)
-        return;
-    m_lastSelectedIdentifier = identifier;
-    m_removeButton->setEnabled(identifier.contains(QLatin1String("group*")));
-
-    BRWWindowController *window = windowController();
     if (isRecipeIdentifier(identifier))
-        composeRecipePage(identifier);
+        composeRecipePage(identifier, window, show);
     else if (identifier == QLatin1String("history"))
-        composeContainerPage(new BRWHistoryDetailViewController(window));
+        composeContainerPage(new BRWHistoryDetailViewController(window), window, show);
     else if (identifier == QLatin1String("suggest"))
-        composeContainerPage(new BRWSuggestDetailViewController(window));
+        composeContainerPage(new BRWSuggestDetailViewController(window), window, show);
     else
-        composeLibraryPage(identifier);
+        composeLibraryPage(identifier, window, show);
 }
 
-BRWDetailViewController *BRWMasterViewController::handToDelegate(BRWDetailViewController *page)
+void SourceListPages::composeLibraryPage(
+    const QString &identifier, BRWWindowController *window, const Show &show)
 {
-    if (!m_delegate) {
-        delete page;
-        return nullptr;
-    }
-    return m_delegate->masterViewDidSelectDetailViewController(page, Value());
-}
-
-void BRWMasterViewController::composeLibraryPage(const QString &identifier)
-{
-    BRWWindowController *window = windowController();
     const LibraryPage page = makeLibraryPage(window, identifier);
     if (!page.list)
         return;
     auto *container = new BRWDetailContainerViewController(window);
-    auto *split = qobject_cast<BRWSplitViewDetailView *>(handToDelegate(new BRWSplitViewDetailView(window)));
+    auto *split = qobject_cast<BRWSplitViewDetailView *>(show(new BRWSplitViewDetailView(window)));
     if (!split) {
         delete page.list;
         delete page.editor;
@@ -212,10 +170,11 @@ void BRWMasterViewController::composeLibraryPage(const QString &identifier)
     container->setContentViewController(page.editor);
 }
 
-void BRWMasterViewController::composeContainerPage(BRWViewController *content)
+void SourceListPages::composeContainerPage(
+    BRWViewController *content, BRWWindowController *window, const Show &show)
 {
     auto *container = qobject_cast<BRWDetailContainerViewController *>(
-        handToDelegate(new BRWDetailContainerViewController(windowController())));
+        show(new BRWDetailContainerViewController(window)));
     if (!container) {
         delete content;
         return;
@@ -223,16 +182,16 @@ void BRWMasterViewController::composeContainerPage(BRWViewController *content)
     container->setContentViewController(content);
 }
 
-void BRWMasterViewController::composeRecipePage(const QString &identifier)
+void SourceListPages::composeRecipePage(
+    const QString &identifier, BRWWindowController *window, const Show &show)
 {
-    BRWWindowController *window = windowController();
     QString groupUUID; // all recipes
     if (identifier == QLatin1String("allBatches"))
         groupUUID = BRWGroupMasterViewController::AllBatchesGroupUUID;
     else if (identifier.startsWith(QLatin1String("group*")))
         groupUUID = identifier.mid(int(qstrlen("group*")));
 
-    auto *split = qobject_cast<BRWSplitViewDetailView *>(handToDelegate(new BRWSplitViewDetailView(window)));
+    auto *split = qobject_cast<BRWSplitViewDetailView *>(show(new BRWSplitViewDetailView(window)));
     if (!split)
         return;
     // The container goes in first so that it hears the browser's first selection.
