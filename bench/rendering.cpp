@@ -6,9 +6,10 @@
 
 #include "platform/StoreContext.h"
 #include "platform/UserDefaults.h"
-#include "rendering/BRWHTML.h"
 #include "rendering/BRWRecipeNeedsCache.h"
 #include "rendering/BRWSuggestABeerGenerator.h"
+#include "rendering/BrewDayInstructions.h"
+#include "rendering/RecipePages.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
 
@@ -158,7 +159,7 @@ void BM_RecipePage(benchmark::State &state)
         state.PauseTiming();
         Value copy = recipe.duplicate(); // the page recalculates the dictionary it is given
         state.ResumeTiming();
-        benchmark::DoNotOptimize(BRWHTML::renderRecipeToHTMLForWeb(copy));
+        benchmark::DoNotOptimize(RecipePages::renderRecipeToHTMLForWeb(copy));
     }
 }
 BENCHMARK(BM_RecipePage)->Unit(benchmark::kMicrosecond);
@@ -171,7 +172,7 @@ void BM_BatchPage(benchmark::State &state)
         state.PauseTiming();
         Value copy = batch.duplicate();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(BRWHTML::renderBatchToHTMLForWeb(copy));
+        benchmark::DoNotOptimize(RecipePages::renderBatchToHTMLForWeb(copy));
     }
 }
 BENCHMARK(BM_BatchPage)->Unit(benchmark::kMicrosecond);
@@ -181,7 +182,7 @@ void BM_InstructionsPage(benchmark::State &state)
     registerDefaults();
     const Value batch = batchOf(recipeWithThirtyAdditions(3));
     for (auto _ : state)
-        benchmark::DoNotOptimize(BRWHTML::renderToHTMLBatchInstructions(batch));
+        benchmark::DoNotOptimize(BrewDayInstructions::renderToHTMLBatchInstructions(batch));
 }
 BENCHMARK(BM_InstructionsPage)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
 #include "rendering/BRWTemplateValues.h"
+#include "rendering/BrewDayInstructions.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(Instructions, FullPageIsFilledAndLeavesTheBatchAlone)
 {
     const Value batch = paleAleBatch();
     const Value before = batch.duplicate();
-    const QString page = BRWHTML::renderToHTMLBatchInstructions(batch);
+    const QString page = BrewDayInstructions::renderToHTMLBatchInstructions(batch);
     EXPECT_EQ(batch, before);
     EXPECT_EQ(leftoverMarkers(page), QStringList());
     EXPECT_FALSE(showsNotANumber(page));
@@ -79,17 +80,20 @@ TEST_F(Instructions, TemplateFollowsMashTypeAndSpargeMethod)
         { "Extract with Mini-mash", "Batch Sparge", "Take out the the grains and rinse" },
     };
     for (const Case &c : cases) {
-        const QString page = BRWHTML::renderToHTMLBatchInstructions(batchWith(c.mashType, c.sparge));
+        const QString page
+            = BrewDayInstructions::renderToHTMLBatchInstructions(batchWith(c.mashType, c.sparge));
         EXPECT_TRUE(page.contains(QString::fromLatin1(c.mark))) << c.mashType << " / " << c.sparge;
         EXPECT_EQ(leftoverMarkers(page), QStringList()) << c.mashType;
         EXPECT_FALSE(showsNotANumber(page)) << c.mashType;
     }
-    EXPECT_FALSE(BRWHTML::renderToHTMLBatchInstructions(batchWith("Full Mash", "Fly Sparge"))
+    EXPECT_FALSE(BrewDayInstructions::renderToHTMLBatchInstructions(batchWith("Full Mash", "Fly Sparge"))
                      .contains(QStringLiteral("Run off to collect")));
-    EXPECT_EQ(BRWHTML::renderToHTMLBatchInstructions(batchWith("Partial Mash", "Fly Sparge")), QString());
-    EXPECT_EQ(BRWHTML::renderToHTMLBatchInstructions(batchWith("", "Fly Sparge")), QString());
-    EXPECT_EQ(BRWHTML::renderToHTMLBatchInstructions(Value()), QString());
-    EXPECT_EQ(BRWHTML::renderToHTMLBatchInstructions(Value::dictionary({ { "SpargeMethod", "Fly Sparge" } })),
+    EXPECT_EQ(BrewDayInstructions::renderToHTMLBatchInstructions(batchWith("Partial Mash", "Fly Sparge")),
+        QString());
+    EXPECT_EQ(BrewDayInstructions::renderToHTMLBatchInstructions(batchWith("", "Fly Sparge")), QString());
+    EXPECT_EQ(BrewDayInstructions::renderToHTMLBatchInstructions(Value()), QString());
+    EXPECT_EQ(BrewDayInstructions::renderToHTMLBatchInstructions(
+                  Value::dictionary({ { "SpargeMethod", "Fly Sparge" } })),
         QString());
 }
 
@@ -109,7 +113,7 @@ TEST_F(Instructions, GeneralListWithLotsAndSeparators)
     const Value recipe = Value::dictionary({ { "FermentableIngredients", fermentables } });
 
     BRWTemplateValues values;
-    BRWHTML::processAdditionFromRecipe(recipe, QStringLiteral("Start Of Boil"),
+    BrewDayInstructions::processAdditionFromRecipe(recipe, QStringLiteral("Start Of Boil"),
         QStringLiteral("FermentableIngredients"), QStringLiteral("List"), values,
         QStringLiteral("Title & more"));
     const QString malt = esc(BRWPageText::weight(Value("500.000000")));
@@ -121,7 +125,7 @@ TEST_F(Instructions, GeneralListWithLotsAndSeparators)
                                      esc(BRWPageText::weight(Value("100.000000"))));
     EXPECT_EQ(values.entry(QStringLiteral("List")), expected);
 
-    BRWHTML::processAdditionFromRecipe(recipe, QStringLiteral("End Of Boil"),
+    BrewDayInstructions::processAdditionFromRecipe(recipe, QStringLiteral("End Of Boil"),
         QStringLiteral("FermentableIngredients"), QStringLiteral("Empty"), values, QString());
     EXPECT_EQ(values.entry(QStringLiteral("Empty")), QString());
     EXPECT_TRUE(values.contains(QStringLiteral("Empty")));
@@ -141,7 +145,7 @@ TEST_F(Instructions, HopListsAndBoilTimings)
         Value::dictionary({ { "Variety", "Late" }, { "Amount", "5.000000" }, { "When", "Dry-Hopped" } }));
     Value batch = paleAleBatch();
     batch["ModifiedRecipe"].set(QStringLiteral("HopIngredients"), hops);
-    const QString page = BRWHTML::renderToHTMLBatchInstructions(batch);
+    const QString page = BrewDayInstructions::renderToHTMLBatchInstructions(batch);
     EXPECT_TRUE(page.contains(QStringLiteral("of Saaz (60 Min From End)</li>\n&nbsp;&nbsp;&nbsp;&nbsp;")));
     EXPECT_TRUE(page.contains(QStringLiteral("of &quot;b1&quot; (alpha %1) added to inventory")
                                   .arg(esc(BRWPageText::percent(Value("3.500000"))))));
@@ -157,7 +161,7 @@ TEST_F(Instructions, YeastsSaltsAndPH)
     recipe.set(QStringLiteral("Acid"), "Unadjusted");
     for (const char *salt : { "CaSO4InGrammes", "CaCl2InGrammes", "NaHCO3InGrammes" })
         recipe.set(QString::fromLatin1(salt), "0.000000");
-    const QString page = BRWHTML::renderToHTMLBatchInstructions(batch);
+    const QString page = BrewDayInstructions::renderToHTMLBatchInstructions(batch);
     EXPECT_TRUE(page.contains(
         QStringLiteral("<p>Mash pH should be %1.</p>").arg(BRWPageText::localizedValue(Value("5.35"), 1))));
     EXPECT_FALSE(page.contains(QStringLiteral("Add the following salts.")));
@@ -178,7 +182,7 @@ TEST_F(Instructions, CostAndGravitiesInTheSummary)
     for (const auto &c : cases) {
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         DecimalPlaces::createFormatter();
-        const QString page = BRWHTML::renderToHTMLBatchInstructions(paleAleBatch());
+        const QString page = BrewDayInstructions::renderToHTMLBatchInstructions(paleAleBatch());
         EXPECT_TRUE(page.contains(esc(QString::fromUtf8(c.cost)))) << c.locale;
         EXPECT_TRUE(page.contains(QStringLiteral(" Brix)"))) << c.locale;
     }
@@ -196,7 +200,7 @@ TEST_F(Instructions, NothingToMeasureShowsDashesNotNaN)
                   Value::dictionary({ { "MashType", mashType }, { "Carbonation", "Primed With Honey" },
                       { "CarbonationVolumes", "2.5" }, { "FermentationTemperature", "-273.15" } }) },
                 { "SpargeMethod", "Batch Sparge" } });
-        const QString page = BRWHTML::renderToHTMLBatchInstructions(batch);
+        const QString page = BrewDayInstructions::renderToHTMLBatchInstructions(batch);
         ASSERT_FALSE(page.isEmpty()) << mashType;
         EXPECT_EQ(leftoverMarkers(page), QStringList()) << mashType;
         EXPECT_FALSE(showsNotANumber(page)) << mashType;
@@ -204,5 +208,6 @@ TEST_F(Instructions, NothingToMeasureShowsDashesNotNaN)
     const Value fullMash
         = Value::dictionary({ { "ModifiedRecipe", Value::dictionary({ { "MashType", "Full Mash" } }) },
             { "SpargeMethod", "Fly Sparge" } });
-    EXPECT_TRUE(BRWHTML::renderToHTMLBatchInstructions(fullMash).contains(QStringLiteral("to –.")));
+    EXPECT_TRUE(
+        BrewDayInstructions::renderToHTMLBatchInstructions(fullMash).contains(QStringLiteral("to –.")));
 }

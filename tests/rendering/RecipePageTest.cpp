@@ -6,6 +6,8 @@
 #include "platform/UserDefaults.h"
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
+#include "rendering/BrewDayInstructions.h"
+#include "rendering/RecipePages.h"
 #include "store/BRWStyles.h"
 #include "store/BRWWaters.h"
 
@@ -37,7 +39,7 @@ QString esc(const QString &text)
 TEST_F(RecipePage, WebPageFillsEverySectionSafely)
 {
     Value recipe = paleAleRecipe();
-    const QString page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    const QString page = RecipePages::renderRecipeToHTMLForWeb(recipe);
     EXPECT_EQ(leftoverMarkers(page), QStringList());
     EXPECT_FALSE(showsNotANumber(page));
     EXPECT_TRUE(page.contains(QStringLiteral("<h1>Tom &amp; Jerry&#39;s &lt;Best&gt; Bitter</h1>")));
@@ -61,7 +63,7 @@ TEST_F(RecipePage, RendersTheCallersRecipeRecalculatedAndSorted)
     const Value late = fermentables[2];
     fermentables.removeAt(2);
     fermentables.insert(0, late); // "End Of Boil" first
-    BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    RecipePages::renderRecipeToHTMLForWeb(recipe);
     EXPECT_EQ(recipe["FermentableIngredients"][0]["When"].toString(), QStringLiteral("In Mash/Steeped"));
     EXPECT_EQ(recipe["FermentableIngredients"][2]["When"].toString(), QStringLiteral("End Of Boil"));
     // The rows are made from copies: the additions keep their stored texts.
@@ -72,7 +74,7 @@ TEST_F(RecipePage, RendersTheCallersRecipeRecalculatedAndSorted)
 TEST_F(RecipePage, ClipboardIsPlainTextWithTheSameValues)
 {
     Value recipe = paleAleRecipe();
-    const QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    const QString text = RecipePages::renderRecipeToStringForClipboard(recipe);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Tom & Jerry's <Best> Bitter\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("Crystal & Caramel <60L>")));
     EXPECT_TRUE(text.contains(QStringLiteral("Step: Raise by infusion to")));
@@ -87,7 +89,7 @@ TEST_F(RecipePage, ClipboardIsPlainTextWithTheSameValues)
 TEST_F(RecipePage, BatchPageShowsTargetsAndMeasurements)
 {
     Value batch = paleAleBatch();
-    const QString page = BRWHTML::renderBatchToHTMLForWeb(batch);
+    const QString page = RecipePages::renderBatchToHTMLForWeb(batch);
     EXPECT_EQ(leftoverMarkers(page), QStringList());
     EXPECT_FALSE(showsNotANumber(page));
     EXPECT_TRUE(
@@ -101,7 +103,7 @@ TEST_F(RecipePage, BatchPageShowsTargetsAndMeasurements)
     EXPECT_TRUE(page.contains(QStringLiteral("Biscuit &amp; &lt;marmalade&gt;.")));
 
     const Value fresh = paleAleBatch();
-    const QString clipboard = BRWHTML::renderItemToHTML(fresh, BRWHTML::BatchClipboard);
+    const QString clipboard = RecipePages::renderItemToHTML(fresh, RecipePages::BatchClipboard);
     EXPECT_TRUE(clipboard.startsWith(QStringLiteral("Batch 3 of Tom & Jerry's <Best> Bitter\n")));
     EXPECT_TRUE(clipboard.contains(QStringLiteral("Brewed with a friend.\nMash was a bit thick.")));
 }
@@ -110,7 +112,7 @@ TEST_F(RecipePage, EmptyRecipeHasEmptyListsAndNoNumbersThatCannotBe)
 {
     // No ingredients, no steps and every volume zero: nothing to divide by.
     const Value recipe = Value::dictionary({ { "RecipeTitle", "Nothing Yet" }, { "MashType", "Full Mash" } });
-    const QString page = BRWHTML::renderItemToHTML(recipe, BRWHTML::RecipeClipboard);
+    const QString page = RecipePages::renderItemToHTML(recipe, RecipePages::RecipeClipboard);
     EXPECT_EQ(leftoverMarkers(page), QStringList());
     EXPECT_FALSE(showsNotANumber(page));
     EXPECT_TRUE(page.contains(QStringLiteral("Fermentables\n\nHops\n\nOther Ingredients\n\nYeasts\n\n")));
@@ -123,11 +125,11 @@ TEST_F(RecipePage, WaterWithoutBaseProfileCountsOnlySalts)
     Value recipe = paleAleRecipe();
     for (const char *salt : { "CaSO4", "CaCl2", "MgSO4", "NaCl", "NaHCO3", "CaCO3" })
         recipe.set(QString::fromLatin1(salt), "0.0");
-    const QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    const QString text = RecipePages::renderRecipeToStringForClipboard(recipe);
     EXPECT_TRUE(text.contains(QStringLiteral("Ca 0, Mg 0, Na 0, SO4 0, Cl 0, HCO3 0 (ppm)")));
 
     recipe.set(QStringLiteral("CaSO4"), "0.000100"); // 100 mg/l of gypsum
-    const QString gypsum = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    const QString gypsum = RecipePages::renderRecipeToStringForClipboard(recipe);
     EXPECT_TRUE(gypsum.contains(QStringLiteral("Ca 23, Mg 0, Na 0, SO4 56,"))) << gypsum.toStdString();
 }
 
@@ -138,7 +140,7 @@ TEST_F(RecipePage, UnitAndFormulaNamesFollowThePreferences)
     UserDefaults::standard().set(QStringLiteral("HopFormula"), 2);
     UserDefaults::standard().set(QStringLiteral("BeerColorFormula"), 1);
     Value recipe = paleAleRecipe();
-    const QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    const QString text = RecipePages::renderRecipeToStringForClipboard(recipe);
     EXPECT_TRUE(text.contains(QStringLiteral("Selected Style and Target Specs (Plato, EBC)")));
     EXPECT_TRUE(text.contains(QStringLiteral("(using Rager)")));
     EXPECT_TRUE(text.contains(QStringLiteral("(using Daniels)")));
@@ -147,7 +149,7 @@ TEST_F(RecipePage, UnitAndFormulaNamesFollowThePreferences)
 TEST_F(RecipePage, BitternessRatio)
 {
     Value recipe = paleAleRecipe();
-    const QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    const QString text = RecipePages::renderRecipeToStringForClipboard(recipe);
     // The figure comes from the recipe as recalculated by the page.
     const float ibu = recipe["ExpectedIBU"].floatValue();
     const float og = recipe["ExpectedOriginalGravity"].floatValue();
@@ -160,8 +162,8 @@ TEST_F(RecipePage, BitternessRatio)
 TEST_F(RecipePage, UnknownTypeGivesNothing)
 {
     Value recipe = paleAleRecipe();
-    EXPECT_EQ(BRWHTML::renderItemToHTML(recipe, 4), QString());
-    EXPECT_EQ(BRWHTML::renderItemToHTML(Value(), BRWHTML::RecipeWeb), QString());
+    EXPECT_EQ(RecipePages::renderItemToHTML(recipe, 4), QString());
+    EXPECT_EQ(RecipePages::renderItemToHTML(Value(), RecipePages::RecipeWeb), QString());
 }
 
 TEST_F(RecipePage, StyleRangesComeFromTheChosenStyleOrThePlaceholder)
@@ -169,7 +171,7 @@ TEST_F(RecipePage, StyleRangesComeFromTheChosenStyleOrThePlaceholder)
     Value recipe = paleAleRecipe();
     const Value style = BRWStyles::sharedInstance().styleWithUUID(recipe["StyleUUID"].toString(), 1);
     ASSERT_TRUE(style.isDictionary());
-    QString text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    QString text = RecipePages::renderRecipeToStringForClipboard(recipe);
     EXPECT_TRUE(
         text.contains(QStringLiteral("OG %1 – %2\n")
                           .arg(BRWPageText::gravity(style["MinOG"]), BRWPageText::gravity(style["MaxOG"]))));
@@ -181,18 +183,18 @@ TEST_F(RecipePage, StyleRangesComeFromTheChosenStyleOrThePlaceholder)
 
     recipe.set(QStringLiteral("StyleGuidelinesSource"), "0.000000"); // the style is not in the other set
     const Value placeholder = BRWStyles::noChosenStyle();
-    text = BRWHTML::renderRecipeToStringForClipboard(recipe);
+    text = RecipePages::renderRecipeToStringForClipboard(recipe);
     EXPECT_TRUE(text.contains(
         QStringLiteral("OG %1 – %2\n")
             .arg(BRWPageText::gravity(placeholder["MinOG"]), BRWPageText::gravity(placeholder["MaxOG"]))));
 
     // The page names no style and leaves out the ranges it would aim at; with the style, it shows them.
     const QString ranges = QStringLiteral(">\n  <h2>Selected Style and Target Specs</h2>");
-    QString page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    QString page = RecipePages::renderRecipeToHTMLForWeb(recipe);
     EXPECT_TRUE(page.contains(QStringLiteral("No Style Chosen")));
     EXPECT_TRUE(page.contains(QStringLiteral("<section hidden") + ranges)) << page.toStdString();
     recipe.set(QStringLiteral("StyleGuidelinesSource"), "1.000000");
-    page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    page = RecipePages::renderRecipeToHTMLForWeb(recipe);
     EXPECT_TRUE(page.contains(QStringLiteral("<section") + ranges));
     EXPECT_FALSE(page.contains(QStringLiteral("<section hidden") + ranges));
 }
@@ -205,7 +207,7 @@ TEST_F(RecipePage, StyleRowsVolumesAndEmptyTablesReadAsTheyShould)
     const Value style
         = BRWStyles::sharedInstance().styleWithUUID(batch["ModifiedRecipe"]["StyleUUID"].toString(), 1);
     ASSERT_TRUE(style.isDictionary());
-    const QString batchPage = BRWHTML::renderBatchToHTMLForWeb(batch);
+    const QString batchPage = RecipePages::renderBatchToHTMLForWeb(batch);
     EXPECT_TRUE(batchPage.contains(
         QStringLiteral("<dt>Minimum OG:</dt><dd>%1</dd>").arg(esc(BRWPageText::gravity(style["MinOG"])))));
     EXPECT_TRUE(batchPage.contains(
@@ -221,15 +223,15 @@ TEST_F(RecipePage, StyleRowsVolumesAndEmptyTablesReadAsTheyShould)
     recipe.set(QStringLiteral("VolumeAtPitching"), "18927.050000");
     recipe.set(QStringLiteral("VolumeWaterAdded"), "1892.705000");
     recipe.set(QStringLiteral("VolumeToFermenter"), "17034.345000");
-    const QString page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    const QString page = RecipePages::renderRecipeToHTMLForWeb(recipe);
     EXPECT_TRUE(page.contains(QStringLiteral("<dt>Water Added To Fermenter:</dt><dd>0.50 US gals</dd>")))
         << page.toStdString();
     UserDefaults::standard().set(QStringLiteral("Units"), Value(2));
-    EXPECT_TRUE(BRWHTML::renderRecipeToHTMLForWeb(recipe).contains(QStringLiteral("<dd>1.89 l</dd>")));
+    EXPECT_TRUE(RecipePages::renderRecipeToHTMLForWeb(recipe).contains(QStringLiteral("<dd>1.89 l</dd>")));
 
     // A table without rows shows no header; one with rows does.
     const Value empty = Value::dictionary({ { "RecipeTitle", "Nothing Yet" }, { "MashType", "Full Mash" } });
-    const QString emptyPage = BRWHTML::renderItemToHTML(empty, BRWHTML::RecipeWeb);
+    const QString emptyPage = RecipePages::renderItemToHTML(empty, RecipePages::RecipeWeb);
     EXPECT_EQ(emptyPage.count(QStringLiteral("<table hidden>")), 5);
     EXPECT_EQ(page.count(QStringLiteral("<table hidden>")), 0);
 }
@@ -246,7 +248,7 @@ TEST_F(RecipePage, WaterProfilesFromTheLibrary)
         recipe.set(QString::fromLatin1(salt), "0.0");
     recipe.set(QStringLiteral("BaseWaterProfileUsedUUID"), base["UUID"]);
     recipe.set(QStringLiteral("TargetWaterProfileUsedUUID"), base["UUID"]);
-    const QString page = BRWHTML::renderRecipeToHTMLForWeb(recipe);
+    const QString page = RecipePages::renderRecipeToHTMLForWeb(recipe);
     // (22 l x (28 / 24) x 50 + 1 l x 50) / 23 l: the boil concentrates what goes to the fermenter.
     const float ca = (22000.0f * ((28000.0f / 24000.0f) * 50.0f) + 1000.0f * 50.0f) / 23000.0f;
     EXPECT_TRUE(page.contains(QStringLiteral("<dd>%1</dd>").arg(NumberText::fixed(ca, 0))));
@@ -254,11 +256,11 @@ TEST_F(RecipePage, WaterProfilesFromTheLibrary)
 
     Value batch = paleAleBatch();
     batch["ModifiedRecipe"].set(QStringLiteral("TargetWaterProfileUsedUUID"), base["UUID"]);
-    EXPECT_TRUE(BRWHTML::renderToHTMLBatchInstructions(batch).contains(
+    EXPECT_TRUE(BrewDayInstructions::renderToHTMLBatchInstructions(batch).contains(
         QStringLiteral("<p>Adjust water profile to match that of Soft &amp; &lt;Local&gt;.</p>")));
 
     base.set(QStringLiteral("Name"), " No Water Profile Chosen");
     BRWWaters::sharedInstance().updateItem(base);
-    EXPECT_FALSE(
-        BRWHTML::renderToHTMLBatchInstructions(batch).contains(QStringLiteral("Adjust water profile")));
+    EXPECT_FALSE(BrewDayInstructions::renderToHTMLBatchInstructions(batch).contains(
+        QStringLiteral("Adjust water profile")));
 }

@@ -5,7 +5,8 @@
 #include "RenderingFixtures.h"
 
 #include "platform/UserDefaults.h"
-#include "rendering/BRWHTML.h"
+#include "rendering/BrewDayInstructions.h"
+#include "rendering/RecipePages.h"
 
 #include <QRegularExpression>
 
@@ -73,10 +74,11 @@ TEST_F(StoredValueKinds, FiguresOfAnotherKindShowAsDashesOnEveryPage)
         { "dictionary", Value::dictionary({ { "OG", "1.050000" } }) },
     };
     const Page pages[] = {
-        { "recipe page", paleAleRecipe, &BRWHTML::renderRecipeToHTMLForWeb, false, true },
-        { "recipe clipboard", paleAleRecipe, &BRWHTML::renderRecipeToStringForClipboard, false, false },
-        { "batch page", paleAleBatch, &BRWHTML::renderBatchToHTMLForWeb, false, true },
-        { "brew-day instructions", paleAleBatch, &BRWHTML::renderToHTMLBatchInstructions, true, true },
+        { "recipe page", paleAleRecipe, &RecipePages::renderRecipeToHTMLForWeb, false, true },
+        { "recipe clipboard", paleAleRecipe, &RecipePages::renderRecipeToStringForClipboard, false, false },
+        { "batch page", paleAleBatch, &RecipePages::renderBatchToHTMLForWeb, false, true },
+        { "brew-day instructions", paleAleBatch, &BrewDayInstructions::renderToHTMLBatchInstructions, true,
+            true },
     };
     for (const Kind &kind : kinds) {
         for (const Page &page : pages) {

@@ -2,12 +2,13 @@
 #include "kit/ItemPageSource.h"
 
 #include "recipes/BRWRecipes.h"
-#include "rendering/BRWHTML.h"
+#include "rendering/BrewDayInstructions.h"
+#include "rendering/RecipePages.h"
 
 ItemPageSource ItemPageSource::standard()
 {
     return { [](const QString &uuid) { return BRWRecipes::sharedInstance().recipeForUUID(uuid); },
         [](const QString &uuid) { return BRWRecipes::sharedInstance().batchWithUUID(uuid); },
-        &BRWHTML::renderRecipeToHTMLForWeb, &BRWHTML::renderBatchToHTMLForWeb,
-        &BRWHTML::renderToHTMLBatchInstructions };
+        &RecipePages::renderRecipeToHTMLForWeb, &RecipePages::renderBatchToHTMLForWeb,
+        &BrewDayInstructions::renderToHTMLBatchInstructions };
 }

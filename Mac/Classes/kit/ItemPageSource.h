@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/Value.h"
+#include "rendering/BrewDayInstructions.h"
+#include "rendering/RecipePages.h"
 
 #include <QString>
 
@@ -17,9 +19,9 @@ struct ItemPageSource {
 
     Lookup recipeForUUID;
     Lookup batchWithUUID;
-    Renderer renderRecipe; // BRWHTML::renderRecipeToHTMLForWeb
-    Renderer renderBatch; // BRWHTML::renderBatchToHTMLForWeb
-    Renderer renderInstructions; // BRWHTML::renderToHTMLBatchInstructions
+    Renderer renderRecipe; // RecipePages::renderRecipeToHTMLForWeb
+    Renderer renderBatch; // RecipePages::renderBatchToHTMLForWeb
+    Renderer renderInstructions; // BrewDayInstructions::renderToHTMLBatchInstructions
 
     static ItemPageSource standard();
 };

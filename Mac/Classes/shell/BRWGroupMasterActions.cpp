@@ -11,8 +11,8 @@
 #include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipeGroups.h"
 #include "recipes/BRWRecipes.h"
-#include "rendering/BRWHTML.h"
 #include "rendering/BRWMissingIngredientsOrder.h"
+#include "rendering/RecipePages.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "shell/ImportPanel.h"
 #include "shell/ZymoraAppDelegate.h"
@@ -213,7 +213,7 @@ void BRWGroupMasterViewController::copyItemsToClipboard()
                                    : recipes.recipeForUUID(uuidOfRow(rows[i]));
         if (!recipe.isDictionary())
             continue;
-        text += BRWHTML::renderRecipeToStringForClipboard(recipe);
+        text += RecipePages::renderRecipeToStringForClipboard(recipe);
         if (i != rows.size() - 1)
             text += QStringLiteral("***********************************\n\n");
     }

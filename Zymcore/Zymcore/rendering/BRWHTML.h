@@ -9,10 +9,11 @@
 
 class BRWTemplateValues;
 
-// Makes every page the framework shows, prints or copies: recipe and batch pages (web and
-// clipboard forms), brew-day instructions, the suggest-a-beer report and inventory lists. A page
-// is a template file among the application's resources ("templates/<name>.html") whose
-// "<*KEYNAME=key>" markers are replaced by the texts of one BRWTemplateValues.
+// The pages the framework shows, prints or copies, and the tools every page shares. A page is a
+// template file among the application's resources ("templates/<name>.html") whose
+// "<*KEYNAME=key>" markers are replaced by the texts of one BRWTemplateValues. The recipe and
+// batch pages (web and clipboard forms) are RecipePages', the brew-day instructions
+// BrewDayInstructions'; the suggest-a-beer report and the inventory lists are made here.
 //
 // Class operations only, no state: every call loads its templates, fills its values and returns
 // text, so the operations may run on any thread (the suggest-a-beer report renders on its
@@ -26,9 +27,6 @@ class BRWHTML
 {
 public:
     BRWHTML() = delete;
-
-    // Page types of renderItemToHTML().
-    enum PageType { RecipeWeb = 0, BatchWeb = 1, RecipeClipboard = 2, BatchClipboard = 3 };
 
     // --- Templates, substitution and number text ---
 
@@ -55,24 +53,6 @@ public:
     static QString escape(const QString &text);
     // Escaped text with its line breaks as HTML line breaks ("&nbsp;<br>").
     static QString formattedForHTML(const QString &text);
-
-    // --- Recipe and batch pages ---
-
-    // Recalculates the item (and the batch's recipe) in place and sorts its additions first.
-    static QString renderItemToHTML(const Value &item, int type);
-    static QString renderRecipeToHTMLForWeb(const Value &recipe);
-    static QString renderBatchToHTMLForWeb(const Value &batch);
-    static QString renderRecipeToStringForClipboard(const Value &recipe);
-
-    // --- Brew-day instructions ---
-
-    // The instructions page of a batch; "" when there is no batch or recipe, or the mash type
-    // names no template. The batch is never changed.
-    static QString renderToHTMLBatchInstructions(const Value &batch);
-    static void processAdditionFromRecipe(const Value &recipe, const QString &when, const QString &arrayKey,
-        const QString &intoKey, BRWTemplateValues &values, const QString &title);
-    static void processHopAdditionFromRecipe(const Value &recipe, const QString &when, const QString &intoKey,
-        BRWTemplateValues &values, const QString &title);
 
     // --- Suggest-a-beer and inventory pages ---
 

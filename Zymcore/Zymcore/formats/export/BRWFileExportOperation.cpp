@@ -14,7 +14,7 @@
 #include "platform/PropertyList.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
-#include "rendering/BRWHTML.h"
+#include "rendering/RecipePages.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -242,8 +242,8 @@ void BRWFileExportOperation::exportPage(bool pdf)
         return;
     // The renderer recalculates and sorts what it is given; the caller's item stays as it was.
     const Value item = m_item.mutableCopy();
-    const QString html
-        = isBatch(item) ? BRWHTML::renderBatchToHTMLForWeb(item) : BRWHTML::renderRecipeToHTMLForWeb(item);
+    const QString html = isBatch(item) ? RecipePages::renderBatchToHTMLForWeb(item)
+                                       : RecipePages::renderRecipeToHTMLForWeb(item);
     if (!pdf) {
         writeFile(target, html.toUtf8());
         return;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The brew-day instructions of a batch: summary, preparation, mash or steep, sparge, boil,
-// fermentation and packaging, in one of five templates chosen by mash type and sparge method.
-// Works on a deep copy of the batch's recipe, so the batch handed in never changes.
+#include "rendering/BrewDayInstructions.h"
+
 #include "rendering/BRWHTML.h"
 
 #include "calculations/BRWAdditionView.h"
@@ -354,8 +353,8 @@ void insertSharedSections(BRWTemplateValues &values)
 
 } // namespace
 
-void BRWHTML::processAdditionFromRecipe(const Value &recipe, const QString &when, const QString &arrayKey,
-    const QString &intoKey, BRWTemplateValues &values, const QString &title)
+void BrewDayInstructions::processAdditionFromRecipe(const Value &recipe, const QString &when,
+    const QString &arrayKey, const QString &intoKey, BRWTemplateValues &values, const QString &title)
 {
     QString text = listStart(title.isNull() ? QString() : esc(title));
     const int count = appendAdditions(
@@ -363,8 +362,8 @@ void BRWHTML::processAdditionFromRecipe(const Value &recipe, const QString &when
     storeList(values, intoKey, text, count);
 }
 
-void BRWHTML::processHopAdditionFromRecipe(const Value &recipe, const QString &when, const QString &intoKey,
-    BRWTemplateValues &values, const QString &title)
+void BrewDayInstructions::processHopAdditionFromRecipe(const Value &recipe, const QString &when,
+    const QString &intoKey, BRWTemplateValues &values, const QString &title)
 {
     QString text = listStart(esc(title.isNull() ? QString::fromLatin1("") : title));
     const int count = appendAdditions(
@@ -373,14 +372,14 @@ void BRWHTML::processHopAdditionFromRecipe(const Value &recipe, const QString &w
     storeList(values, intoKey, text, count);
 }
 
-QString BRWHTML::renderToHTMLBatchInstructions(const Value &batch)
+QString BrewDayInstructions::renderToHTMLBatchInstructions(const Value &batch)
 {
     const BRWBatchView batchView(batch);
     if (!batch.isDictionary() || !batchView.modifiedRecipe().isDictionary())
         return QString::fromLatin1("");
     BRWTemplateValues values(BRWTemplateValues::Form::HTML);
-    insertHTMLHeader(values);
-    insertPageStyle(values);
+    BRWHTML::insertHTMLHeader(values);
+    BRWHTML::insertPageStyle(values);
 
     Value recipe = batchView.modifiedRecipe().mutableCopy();
     BRWPageNeighbours::recalculateBeerRecipe(recipe);
@@ -441,11 +440,11 @@ QString BRWHTML::renderToHTMLBatchInstructions(const Value &batch)
     const QString templateName = templateFor(mashType, batchView.spargeMethod());
     if (templateName.isNull())
         return QString::fromLatin1("");
-    const QString page = loadTemplate(templateName);
+    const QString page = BRWHTML::loadTemplate(templateName);
     if (page.isNull())
         return QString::fromLatin1("");
     fillCaptions(values);
     fillSentences(values);
     insertSharedSections(values);
-    return replaceKeysInString(page, values.dictionary());
+    return BRWHTML::replaceKeysInString(page, values.dictionary());
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The recipe and batch pages, in HTML for the viewer, printing and export, and as plain text for
-// the clipboard. The item is recalculated and its additions sorted in place first; the page's
-// values start from the recipe's own texts and add captions, display texts, rows and water.
+#include "rendering/RecipePages.h"
+
 #include "rendering/BRWHTML.h"
 
 #include "calculations/BRWBatchActualsView.h"
@@ -371,7 +370,7 @@ void fillNotes(const Value &item, bool batch, BRWTemplateValues &values)
 
 } // namespace
 
-QString BRWHTML::renderItemToHTML(const Value &item, int type)
+QString RecipePages::renderItemToHTML(const Value &item, int type)
 {
     if (!item.isDictionary())
         return QString::fromLatin1("");
@@ -417,29 +416,29 @@ QString BRWHTML::renderItemToHTML(const Value &item, int type)
         values.setText(Key::ScheduleName, schedule[Key::ScheduleName].toString());
     fillNotes(item, isBatch, values);
     if (web)
-        insertPageStyle(values);
+        BRWHTML::insertPageStyle(values);
 
     static const char *const pageTemplates[] = { "HTMLTemplate-Recipe", "HTMLTemplate-Batch",
         "HTMLTemplate-Recipe-Clipboard", "HTMLTemplate-Batch-Clipboard" };
     if (type < 0 || type > 3)
         return QString::fromLatin1("");
-    const QString page = loadTemplate(QString::fromLatin1(pageTemplates[type]));
+    const QString page = BRWHTML::loadTemplate(QString::fromLatin1(pageTemplates[type]));
     if (page.isNull())
         return QString::fromLatin1("");
-    return replaceKeysInString(page, values.dictionary());
+    return BRWHTML::replaceKeysInString(page, values.dictionary());
 }
 
-QString BRWHTML::renderRecipeToHTMLForWeb(const Value &recipe)
+QString RecipePages::renderRecipeToHTMLForWeb(const Value &recipe)
 {
     return renderItemToHTML(recipe, RecipeWeb);
 }
 
-QString BRWHTML::renderBatchToHTMLForWeb(const Value &batch)
+QString RecipePages::renderBatchToHTMLForWeb(const Value &batch)
 {
     return renderItemToHTML(batch, BatchWeb);
 }
 
-QString BRWHTML::renderRecipeToStringForClipboard(const Value &recipe)
+QString RecipePages::renderRecipeToStringForClipboard(const Value &recipe)
 {
     return renderItemToHTML(recipe, RecipeClipboard);
 }
