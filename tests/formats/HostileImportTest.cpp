@@ -6,6 +6,7 @@
 #include "FormatsFixture.h"
 #include "support/HostileFiles.h"
 
+#include "calculations/Safety.h"
 #include "calculations/TextBounds.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
@@ -285,6 +286,41 @@ TEST_F(HostileImportTest, APacksInstallAnswersQuit)
     EXPECT_TRUE(BRWHops::sharedInstance()
                     .itemWithUUID(QStringLiteral("H-%1").arg(BRWIngFile::kItemsPerPortion))
                     .isNull());
+}
+
+// Quit that comes as the first of three pictures is stored (storing one saves the store) stops the
+// import before the next is decoded: the recipe keeps the one picture, and the others are named.
+TEST_F(HostileImportTest, AnImportsPicturesAnswerQuitBetweenThem)
+{
+    Value recipe = RecipeDictionary::emptyRecipe();
+    recipe.set("RecipeTitle", "Pictures");
+    const Value picture(encoded(photo(), "png"));
+    recipe.set("Images", Value::array({ picture, picture, picture }));
+    const QString path = writeScratch("pictures.zm2", Safety::safeDataWithJSONObject(recipe, true));
+    bool quitting = false;
+    NotificationCenter::defaultCenter().addObserver(
+        &quitting, CoreDataModelDidSaveNotification, nullptr, [&quitting](const Notification &) {
+            if (!std::exchange(quitting, true))
+                QCoreApplication::quit();
+        });
+    QTimer::singleShot(0, qApp, [&path] {
+        BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
+    });
+    QCoreApplication::exec();
+    NotificationCenter::defaultCenter().removeObserver(&quitting);
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(quitting);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(
+        "Recipe \"Pictures\": the pictures from picture 2 on were left out: the program was quit"))
+        << reports[0].toStdString();
+    const Value stored = storedRecipeTitled("Pictures");
+    ASSERT_TRUE(stored.isDictionary());
+    EXPECT_EQ(BRWRecipes::sharedInstance()
+                  .recipeImages()
+                  .orderedImageDataForItemWithUUID(stored["UUID"].toString())
+                  .size(),
+        1);
 }
 
 // Quit that comes while the largest list the caps admit is read stops its import between two

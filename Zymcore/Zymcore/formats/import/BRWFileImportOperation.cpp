@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -56,8 +57,10 @@ bool onMainThread()
 // scaled to its stored copies and let go before the next, so a file of many large pictures never
 // holds more than one decoded. An element that is not a PNG or JPEG within the picture bounds is left out, so
 // nothing but a real picture reaches the image files; each picture left out is named in the problems.
-// The pixel budget is the whole file's.
-void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBudget, QStringList &problems)
+// The pixel budget is the whole file's. goesOn is asked before each picture: once Quit has come,
+// the pictures from there on are left out and named.
+void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBudget, QStringList &problems,
+    const std::function<bool()> &goesOn)
 {
     BRWRecipeImages &recipeImages = BRWRecipes::sharedInstance().recipeImages();
     const Value::Array &images = pictures.images.isArray() ? pictures.images.items() : Value::Array();
@@ -68,6 +71,13 @@ void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBu
             problems << Localized_String(QStringLiteral("%1: only the first %2 pictures were imported"))
                             .arg(pictures.owner)
                             .arg(ImageResizing::kMaximumPicturesPerItem);
+            return;
+        }
+        if (!goesOn()) {
+            problems << Localized_String(
+                QStringLiteral("%1: the pictures from picture %2 on were left out: the program was quit"))
+                            .arg(pictures.owner)
+                            .arg(i + 1);
             return;
         }
         QString problem;
@@ -475,11 +485,12 @@ void BRWFileImportOperation::storeRecipes(const std::vector<Prepared> &recipes, 
         postProgress(++done, int(recipes.size()));
     }
     // Pictures last: adding one saves the store, and every such save must hold whole recipes with
-    // all their batches, never a part of one.
+    // all their batches, never a part of one. Each takes a while to decode: Quit is answered between
+    // them, and the pictures not yet stored are named.
     qint64 pixelBudget = ImageResizing::kMaximumPicturePixelsPerFile;
     for (const Prepared &recipe : recipes)
         for (const Pictures &each : recipe.pictures)
-            addImages(each, pixelBudget, problems);
+            addImages(each, pixelBudget, problems, [this] { return goesOnAfterEvents(); });
     if (undo) {
         undo->setActionName(Localized_String(QStringLiteral("Import Recipe")));
         undo->endUndoGrouping();
