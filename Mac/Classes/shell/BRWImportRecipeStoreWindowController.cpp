@@ -10,6 +10,7 @@
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipes.h"
 #include "recipes/RecipeStoreImport.h"
@@ -36,26 +37,38 @@ QString text(const char *english)
     return Localized_String(QString::fromUtf8(english));
 }
 
-// The property list of a file of the folder, or null with the reason it cannot be used.
-// The list's root, its texts cut to their bounds (the cut, if any, said in *cut); null with the
-// reason when it cannot be read.
-Value readList(const QString &path, QString *reason, QStringList *cut)
+// The property list of a file of the folder: the list's root, its texts cut to their bounds (the
+// cut, if any, said in *cut); null with the reason when it cannot be read. A list of a whole
+// recipe store takes a second or two to read, on a worker thread while the window and Quit are
+// answered: a Quit meanwhile gives null with *quit set, and the program ends without waiting.
+Value readList(const QString &path, QString *reason, QStringList *cut, bool *quit)
 {
     if (!QFileInfo::exists(path)) {
         *reason = text("the file is missing");
         return Value();
     }
-    QString error;
-    const Value root = PropertyList::readStoreListFile(path, &error);
-    if (!root.isDictionary()) {
-        *reason
-            = error.isEmpty() ? text("it is not a Zymora data file") : text("it is damaged (%1)").arg(error);
+    struct Reading {
+        Value root;
+        QString error;
+        QString cut;
+    };
+    auto reading = std::make_shared<Reading>();
+    *quit = !WorkerThreads::runAnsweringEvents([reading, path] {
+        reading->root = PropertyList::readStoreListFile(path, &reading->error);
+        if (reading->root.isDictionary())
+            reading->cut
+                = TextBounds::report(QFileInfo(path).fileName(), TextBounds::cutLongTexts(reading->root));
+    });
+    if (*quit)
+        return Value();
+    if (!reading->root.isDictionary()) {
+        *reason = reading->error.isEmpty() ? text("it is not a Zymora data file")
+                                           : text("it is damaged (%1)").arg(reading->error);
         return Value();
     }
-    const QString note = TextBounds::report(QFileInfo(path).fileName(), TextBounds::cutLongTexts(root));
-    if (!note.isEmpty())
-        cut->append(note);
-    return root;
+    if (!reading->cut.isEmpty())
+        cut->append(reading->cut);
+    return reading->root;
 }
 
 } // namespace
@@ -190,8 +203,12 @@ void BRWImportRecipeStoreWindowController::installFromFolder(const QString &fold
     startBusy();
     m_completedOperations = 0;
     m_importQueue = &OperationQueue::mainQueue();
-    for (const BRWEarlierVersionLists::List &list : BRWEarlierVersionLists::all())
-        m_importQueue->addOperation(importOperationForStoreName(list.name, folder, list.library()));
+    for (const BRWEarlierVersionLists::List &list : BRWEarlierVersionLists::all()) {
+        const auto operation = importOperationForStoreName(list.name, folder, list.library());
+        if (!operation)
+            return; // quitting: the offer is made again at the next start
+        m_importQueue->addOperation(operation);
+    }
 }
 
 std::shared_ptr<BRWCachingModelDataStoreImportOperation>
@@ -200,7 +217,10 @@ BRWImportRecipeStoreWindowController::importOperationForStoreName(
 {
     const QString fileName = name + QStringLiteral(".plist");
     QString reason;
-    const Value root = readList(QDir(folderPath).filePath(fileName), &reason, &m_leftOutRecipes);
+    bool quit = false;
+    const Value root = readList(QDir(folderPath).filePath(fileName), &reason, &m_leftOutRecipes, &quit);
+    if (quit)
+        return nullptr;
     Value list = root.isNull() ? Value() : root[name];
     if (!root.isNull() && !list.isDictionary()) {
         reason = text("it holds no %1 list").arg(name);
@@ -270,7 +290,11 @@ void BRWImportRecipeStoreWindowController::completionHandler()
 void BRWImportRecipeStoreWindowController::importRecipesStep()
 {
     QString reason;
-    const Value root = readList(QDir(m_importFolderPath).filePath(RecipesFile), &reason, &m_leftOutRecipes);
+    bool quit = false;
+    const Value root
+        = readList(QDir(m_importFolderPath).filePath(RecipesFile), &reason, &m_leftOutRecipes, &quit);
+    if (quit)
+        return; // the offer is made again at the next start
     if (!reason.isEmpty())
         m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile, reason));
     QPointer<BRWImportRecipeStoreWindowController> self(this);

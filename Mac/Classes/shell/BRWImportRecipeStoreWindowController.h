@@ -49,7 +49,8 @@ public:
     void installFromFolder(const QString &folder);
 
     // The import of one list of the folder into the library; it imports nothing when the list
-    // cannot be read (the reason joins skippedFiles()).
+    // cannot be read (the reason joins skippedFiles()), and there is none when Quit came while the
+    // list was read.
     std::shared_ptr<BRWCachingModelDataStoreImportOperation> importOperationForStoreName(
         const QString &name, const QString &folderPath, BRWCachingModel &library);
     void importRecipesStep();

@@ -2,6 +2,7 @@
 #include "platform/WorkerThreads.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QSemaphore>
 #include <QThread>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 QThreadPool &WorkerThreads::pool()
 {
@@ -40,6 +42,28 @@ void WorkerThreads::handBack(const QPointer<QObject> &receiver, std::function<vo
         if (receiver)
             deliver();
     });
+}
+
+bool WorkerThreads::runAnsweringEvents(std::function<void()> work)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) {
+        work();
+        return true;
+    }
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    QEventLoop loop;
+    // A quit leaves every event loop of the thread, this one among them.
+    start([ended, work = std::move(work), waiting = QPointer<QEventLoop>(&loop)] {
+        work();
+        *ended = true;
+        handBack([waiting] {
+            if (waiting)
+                waiting->quit();
+        });
+    });
+    loop.exec();
+    return *ended;
 }
 
 void WorkerThreads::forEachPart(int parts, const std::function<void(int part)> &work)

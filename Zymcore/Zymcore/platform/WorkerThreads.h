@@ -30,6 +30,12 @@ public:
     // result never reaches a window that has closed; nothing runs once the program is ending.
     static void handBack(std::function<void()> deliver);
     static void handBack(const QPointer<QObject> &receiver, std::function<void()> deliver);
+    // Runs work on the pool while the calling thread, the main one, answers events in a loop of
+    // its own, so the window repaints and Quit is met at once, and returns whether work ended:
+    // false when the program began quitting first. work then ends on its own, unwaited for, so it
+    // must own whatever it touches (what it made is freed on its thread). Elsewhere than on the
+    // main thread of a running program, work simply runs.
+    static bool runAnsweringEvents(std::function<void()> work);
     // Runs work(part) for each part from 0 to parts - 1, on the pool's free threads and the calling
     // thread, and returns once every part is done. A part runs once, on one thread.
     static void forEachPart(int parts, const std::function<void(int part)> &work);
