@@ -2,7 +2,9 @@
 // What the suggest-a-beer page keeps the brewer waiting for, over stores of 5,000 and 50,000
 // imported recipes with every second ingredient they use in stock (so all four lists fill): from
 // the page being made (its run starts at once) until the web engine has loaded the report. The
-// time column is that wait; report_ms is when the report reached the page, page_kB its size. Run
+// time column is that wait; report_ms is when the report reached the page, page_kB its size,
+// stall_ms the longest the main thread was busy without a break in any of the runs, and
+// first_layout_ms when the engine first laid out some of the report (its first content). Run
 // with QT_QPA_PLATFORM=offscreen.
 #include "BenchStore.h"
 
@@ -14,9 +16,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -41,6 +45,8 @@ bool prepare(benchmark::State &state)
 struct Shown {
     double reportMs = 0;
     qsizetype pageChars = 0;
+    double longestStallMs = 0; // the longest the main thread answered no timer meanwhile
+    double firstLaidOutMs = 0; // when the engine first laid out some of the report
 };
 
 // Makes the page as the source list does, shown, and waits until its report has loaded.
@@ -48,10 +54,20 @@ Shown showPage(std::unique_ptr<BRWSuggestDetailViewController> &page)
 {
     QElapsedTimer clock;
     clock.start();
+    Shown shown;
+    // A timer due every few milliseconds: the longest time between two of its calls is the longest
+    // the window would have stood still, the page's making included.
+    QTimer ticks;
+    qint64 lastTick = 0;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        shown.longestStallMs = std::max(shown.longestStallMs, double(now - lastTick) / 1e6);
+        lastTick = now;
+    });
+    ticks.start(5);
     page = std::make_unique<BRWSuggestDetailViewController>(nullptr);
     page->resize(1100, 900);
     page->show();
-    Shown shown;
     bool reported = false;
     bool loaded = false;
     QObject::connect(page.get(), &BRWSuggestDetailViewController::reportShown, [&] {
@@ -61,6 +77,10 @@ Shown showPage(std::unique_ptr<BRWSuggestDetailViewController> &page)
     });
     QObject::connect(
         page->webView()->page(), &QWebEnginePage::loadFinished, [&](bool) { loaded = reported; });
+    QObject::connect(page->webView()->page(), &QWebEnginePage::contentsSizeChanged, [&](const QSizeF &size) {
+        if (reported && shown.firstLaidOutMs == 0 && size.height() > 0)
+            shown.firstLaidOutMs = double(clock.nsecsElapsed()) / 1e6;
+    });
     while (!loaded)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return shown;
@@ -74,10 +94,14 @@ void BM_SuggestABeerPageLoaded(benchmark::State &state)
     showPage(page); // the web engine started, as the program's first page does at start
     page.reset();
     double reportMs = 0;
+    double longestStall = 0;
+    double firstLaidOut = 0;
     for (auto _ : state) {
         const Shown shown = showPage(page);
         state.PauseTiming();
         reportMs += shown.reportMs;
+        longestStall = std::max(longestStall, shown.longestStallMs);
+        firstLaidOut += shown.firstLaidOutMs;
         state.counters["page_kB"] = double(shown.pageChars) * 2 / 1024;
         page.reset();
         QCoreApplication::processEvents();
@@ -85,6 +109,8 @@ void BM_SuggestABeerPageLoaded(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["report_ms"] = reportMs / double(state.iterations());
+    state.counters["stall_ms"] = longestStall;
+    state.counters["first_layout_ms"] = firstLaidOut / double(state.iterations());
 }
 BENCHMARK(BM_SuggestABeerPageLoaded)
     ->Arg(5000)
