@@ -46,13 +46,13 @@ TEST(SuggestABeerPage, ListsWhatEachRecipeLacks)
     list.append(entry("One Pack", { missing("Nottingham", "Yeast", "1.000000") }));
     const QString text = BRWHTML::parseSuggestABeerEntry(list);
     const QString expected
-        = QStringLiteral("<ul>\n<li>Plain Pale</li>\n"
-                         "<li>Hoppy &lt;IPA&gt;\n<ul>\n"
-                         "<li>You require %1 of Cascade</li>\n"
-                         "<li>You require 2 packs of US-05</li>\n"
-                         "<li>You require %2 of Pale &amp; Malt</li>\n"
-                         "</ul>\n</li>\n"
-                         "<li>One Pack\n<ul>\n<li>You require 1 pack of Nottingham</li>\n</ul>\n</li>\n"
+        = QStringLiteral("<ul>\n<li>Plain Pale</li>"
+                         "<li>Hoppy &lt;IPA&gt;<ul>"
+                         "<li>You require %1 of Cascade</li>"
+                         "<li>You require 2 packs of US-05</li>"
+                         "<li>You require %2 of Pale &amp; Malt</li>"
+                         "</ul></li>"
+                         "<li>One Pack<ul><li>You require 1 pack of Nottingham</li></ul></li>"
                          "</ul>\n")
               .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("10.000000"))),
                   BRWHTML::escape(BRWPageText::weight(Value("1000.000000"))));

@@ -48,11 +48,11 @@ Value addition(const char *nameKey, const QString &name, const QString &uuid, co
 // The report's item of "Pale", short of Saaz and gypsum by these amounts and of two packs of US-05.
 QString paleItem(const Value &saazShort, const Value &gypsumShort)
 {
-    return QStringLiteral("<li>Pale\n<ul>\n"
-                          "<li>You require %1 of Saaz</li>\n"
-                          "<li>You require %2 of Gypsum</li>\n"
-                          "<li>You require 2 packs of US-05</li>\n"
-                          "</ul>\n</li>\n")
+    return QStringLiteral("<li>Pale<ul>"
+                          "<li>You require %1 of Saaz</li>"
+                          "<li>You require %2 of Gypsum</li>"
+                          "<li>You require 2 packs of US-05</li>"
+                          "</ul></li>")
         .arg(BRWHTML::escape(BRWPageText::hopWeight(saazShort)),
             BRWHTML::escape(BRWPageText::weight(gypsumShort)));
 }
@@ -222,8 +222,8 @@ TEST_F(SuggestABeer, ReportSortsRecipesIntoFourBuckets)
     EXPECT_LT(today.indexOf(QStringLiteral("Also All There")), today.indexOf(QStringLiteral("Zed")));
     EXPECT_EQ(today.count(QStringLiteral("<li>")), 5);
     const QString one = section("One Ingredient Needed", "Two Ingredients Needed");
-    EXPECT_TRUE(one.contains(QStringLiteral("<li>Another One\n")));
-    EXPECT_TRUE(one.contains(QStringLiteral("<li>One &lt;Short&gt;\n")));
+    EXPECT_TRUE(one.contains(QStringLiteral("<li>Another One<ul>")));
+    EXPECT_TRUE(one.contains(QStringLiteral("<li>One &lt;Short&gt;<ul>")));
     EXPECT_TRUE(
         section("Two Ingredients Needed", "Three Ingredients Needed").contains(QStringLiteral("Two Short")));
     EXPECT_TRUE(section("Three Ingredients Needed", "</body>").contains(QStringLiteral("Three Short")));
@@ -316,16 +316,16 @@ TEST_F(SuggestABeer, ReportListsEveryRecipeByNameOnce)
     auto lacks = [](const QStringList &malts) {
         QString lines;
         for (const QString &malt : malts)
-            lines += QStringLiteral("<li>You require %1 of %2</li>\n")
+            lines += QStringLiteral("<li>You require %1 of %2</li>")
                          .arg(BRWHTML::escape(BRWPageText::weight(Value("100.000000"))), malt);
-        return QStringLiteral("\n<ul>\n") + lines + QStringLiteral("</ul>\n");
+        return QStringLiteral("<ul>") + lines + QStringLiteral("</ul>");
     };
     // By name as people read them: "bitter" among the B's, whatever its case.
     const QString lists
-        = QStringLiteral("<ul>\n<li>bitter</li>\n<li>Bock</li>\n<li>Porter</li>\n<li>Twin</li>\n</ul>\n")
-        + QStringLiteral("<ul>\n<li>Amber") + lacks({ "Malt 0" }) + QStringLiteral("</li>\n</ul>\n")
-        + QStringLiteral("<ul>\n<li>Porter") + lacks({ "Malt 0", "Malt 1" })
-        + QStringLiteral("</li>\n</ul>\n") + QStringLiteral("<ul><li>No Recipes</li></ul>\n");
+        = QStringLiteral("<ul>\n<li>bitter</li><li>Bock</li><li>Porter</li><li>Twin</li></ul>\n")
+        + QStringLiteral("<ul>\n<li>Amber") + lacks({ "Malt 0" }) + QStringLiteral("</li></ul>\n")
+        + QStringLiteral("<ul>\n<li>Porter") + lacks({ "Malt 0", "Malt 1" }) + QStringLiteral("</li></ul>\n")
+        + QStringLiteral("<ul><li>No Recipes</li></ul>\n");
     QString shown;
     for (qsizetype at = page.indexOf(QStringLiteral("<ul>")); at >= 0;
          at = page.indexOf(QStringLiteral("<ul>"), at)) {

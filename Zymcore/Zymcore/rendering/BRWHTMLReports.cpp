@@ -219,21 +219,23 @@ QString BRWHTML::suggestABeerItem(const Value &entry)
 {
     const Value missing = entry[Key::Ingredient];
     // Made at about its size at once: items are made by the thousand on every core, and a text
-    // grown step by step waits on the heap each time.
+    // grown step by step waits on the heap each time. No line breaks between its tags: a report of
+    // tens of thousands of recipes would hold a text node for each in the page, which the engine
+    // makes and keeps though they show nothing, a third of the page's nodes.
     QString text;
     text.reserve(64 + (missing.isArray() ? missing.size() : 0) * 128);
     text += QStringLiteral("<li>") + escape(entry[Key::RecipeTitle].toString());
     if (missing.isArray() && !missing.isEmpty()) {
-        text += QStringLiteral("\n<ul>\n");
+        text += QStringLiteral("<ul>");
         for (const Value &ingredient : missing.items()) {
             text += QStringLiteral("<li>");
             text += Text::format("You require %@ of %@",
                 { escape(missingAmount(ingredient)), escape(ingredient[Key::Ingredient].toString()) });
-            text += QStringLiteral("</li>\n");
+            text += QStringLiteral("</li>");
         }
-        text += QStringLiteral("</ul>\n");
+        text += QStringLiteral("</ul>");
     }
-    text += QStringLiteral("</li>\n");
+    text += QStringLiteral("</li>");
     return text;
 }
 
