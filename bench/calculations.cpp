@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recalculation runs after every edit of a recipe or batch, so it has to stay far below a frame.
 // Measured on a full recipe: 12 fermentables, 12 hops, 2 yeasts and 6 other ingredients.
-#include "calculations/BRWBeerCalculations.h"
+#include "calculations/BatchRecalculation.h"
+#include "calculations/RecipeRecalculation.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
@@ -131,7 +132,7 @@ void RecalculateBeerRecipe(benchmark::State &state)
     registerDefaults();
     Value recipe = fullRecipe();
     for (auto _ : state)
-        BRWBeerCalculations::recalculateBeerRecipe(recipe);
+        RecipeRecalculation::recalculateBeerRecipe(recipe);
 }
 BENCHMARK(RecalculateBeerRecipe)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -146,7 +147,7 @@ void RecalculateBeerRecipeAfterAnEdit(benchmark::State &state)
     int edit = 0;
     for (auto _ : state) {
         firstMalt.set("Amount", amounts[edit ^= 1]);
-        BRWBeerCalculations::recalculateBeerRecipe(recipe);
+        RecipeRecalculation::recalculateBeerRecipe(recipe);
     }
 }
 BENCHMARK(RecalculateBeerRecipeAfterAnEdit)
@@ -159,7 +160,7 @@ void RecalculateBatch(benchmark::State &state)
     registerDefaults();
     Value batch = batchOf(fullRecipe());
     for (auto _ : state)
-        BRWBeerCalculations::recalculateBatch(batch);
+        BatchRecalculation::recalculateBatch(batch);
 }
 BENCHMARK(RecalculateBatch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -2,9 +2,9 @@
 // The amounts for a target: the recalculation worked backwards, checked against figures worked by
 // hand and against the recalculation it saves.
 #include "calculations/AmountsForTargets.h"
-#include "calculations/BRWBeerCalculations.h"
 
 #include "CalculationTestSupport.h"
+#include "calculations/RecipeRecalculation.h"
 
 using namespace CalculationTest;
 
@@ -43,7 +43,7 @@ TEST_F(AmountsForTargetsTest, HopGramsForABitterness)
         SCOPED_TRACE(c.what);
         Value r = bitternessRecipe(c.finalWort);
         r["HopIngredients"].append(hop(c.grams, c.alpha, 60));
-        BRWBeerCalculations::recalculateBeerRecipe(r);
+        RecipeRecalculation::recalculateBeerRecipe(r);
         const Value before = r.duplicate();
         EXPECT_NEAR(AmountsForTargets::hopAmountForIBU(r, r["HopIngredients"][0], c.ibu), c.expected, 2e-3);
         EXPECT_EQ(r, before); // it only looks
@@ -90,11 +90,11 @@ TEST_F(AmountsForTargetsTest, TheRecalculationThenGivesTheTargets)
 {
     Value r = bitternessRecipe();
     r["HopIngredients"].append(hop(28, 5, 60));
-    BRWBeerCalculations::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
     Value hopAddition = r["HopIngredients"][0];
     hopAddition.set(
         "Amount", QString::asprintf("%f", AmountsForTargets::hopAmountForIBU(r, hopAddition, 25.0)));
-    BRWBeerCalculations::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
     EXPECT_NEAR(number(hopAddition, "IBUForAddition"), 25.0, 1e-4);
 
     Value grist = r["FermentableIngredients"];
@@ -105,7 +105,7 @@ TEST_F(AmountsForTargetsTest, TheRecalculationThenGivesTheTargets)
     const QList<double> amounts = AmountsForTargets::fermentableAmountsForShares(r);
     for (int i = 0; i < amounts.size(); ++i)
         grist[i].set("Amount", QString::asprintf("%f", amounts[i]));
-    BRWBeerCalculations::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
     EXPECT_NEAR(number(r, "ExpectedOriginalGravity"), 1.060, 1e-6);
     EXPECT_NEAR(number(grist[0], "Percentage"), 60, 1e-4);
     EXPECT_NEAR(number(grist[1], "Percentage"), 40, 1e-4);

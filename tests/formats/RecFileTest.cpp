@@ -3,7 +3,7 @@
 // written and read back, and short, inconsistent and hostile records.
 #include "FormatsFixture.h"
 
-#include "calculations/BRWBeerCalculations.h"
+#include "calculations/RecipeRecalculation.h"
 #include "formats/import/BRWFileImportOperation.h"
 #include "formats/rec/BRWRecFile.h"
 #include "platform/PropertyList.h"
@@ -319,13 +319,13 @@ TEST_F(FormatsTest, ExampleRecipesComeBackFromRecWhole)
         Value recipe = RecipeDictionary::emptyRecipe();
         for (const auto &[key, value] : example.map())
             recipe.set(key, value);
-        BRWBeerCalculations::recalculateBeerRecipe(recipe);
+        RecipeRecalculation::recalculateBeerRecipe(recipe);
         const Value mapped = BRWFileImportOperation::processParsedRecipe(
             BRWRecFile::parseFileData(BRWRecFile::dataForRecipe(recipe)));
         Value back = RecipeDictionary::emptyRecipe();
         for (const auto &[key, value] : mapped.map())
             back.set(key, value);
-        BRWBeerCalculations::recalculateBeerRecipe(back);
+        RecipeRecalculation::recalculateBeerRecipe(back);
         const std::string title = recipe["RecipeTitle"].toString().toStdString();
         EXPECT_EQ(back["Carbonation"].toString(), recipe["Carbonation"].toString()) << title;
         EXPECT_EQ(back["Conditioning"].toString(), recipe["Conditioning"].toString()) << title;

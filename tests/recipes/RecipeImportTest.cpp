@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecipeStoreFixture.h"
 
-#include "calculations/BRWBeerCalculations.h"
+#include "calculations/RecipeRecalculation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
@@ -230,7 +230,7 @@ TEST_F(RecipeImport, TheShippedExamplesImportWhole)
         EXPECT_GT(recipe["ExpectedOriginalGravity"].doubleValue(), 1.030);
         // Stored with the program's own figures: working them out again changes none.
         Value again = recipe.mutableCopy();
-        BRWBeerCalculations::recalculateBeerRecipe(again);
+        RecipeRecalculation::recalculateBeerRecipe(again);
         for (const char *key : { "ExpectedOriginalGravity", "ExpectedIBU", "ExpectedColor", "ExpectedABV" })
             EXPECT_EQ(again[key].toString(), recipe[key].toString())
                 << row.name().toStdString() << " " << key;
@@ -239,6 +239,6 @@ TEST_F(RecipeImport, TheShippedExamplesImportWhole)
     ASSERT_FALSE(batches.empty());
     const Value brewed = recipes.batchWithUUID(batches.front().uuid())["ModifiedRecipe"];
     Value again = brewed.mutableCopy();
-    BRWBeerCalculations::recalculateBeerRecipe(again);
+    RecipeRecalculation::recalculateBeerRecipe(again);
     EXPECT_EQ(again["ExpectedOriginalGravity"].toString(), brewed["ExpectedOriginalGravity"].toString());
 }

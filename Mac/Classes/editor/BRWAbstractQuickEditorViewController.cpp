@@ -2,12 +2,13 @@
 #include "editor/BRWAbstractQuickEditorViewController.h"
 
 #include "calculations/BRWBatchView.h"
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWTypedNumber.h"
+#include "calculations/BatchRecalculation.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
+#include "calculations/RecipeRecalculation.h"
 #include "editor/BRWEditorFieldText.h"
 #include "editor/BRWIngredientAddition.h"
 #include "editor/BRWItemEditorCellController.h"
@@ -98,7 +99,7 @@ void BRWAbstractQuickEditorViewController::awakeFromNib()
 
     m_asOpened = m_representedObject.duplicate();
     normaliseRecipe();
-    BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
+    RecipeRecalculation::recalculateBeerRecipe(m_recipe);
     if (m_isBatch) {
         // Opening the panel looks at the batch: its lots and hop forms stay as stored.
         BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();
@@ -177,9 +178,9 @@ void BRWAbstractQuickEditorViewController::closeEditor()
 
 void BRWAbstractQuickEditorViewController::recalculateItem()
 {
-    BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
+    RecipeRecalculation::recalculateBeerRecipe(m_recipe);
     if (m_isBatch)
-        BRWBeerCalculations::recalculateBatch(m_representedObject);
+        BatchRecalculation::recalculateBatch(m_representedObject);
 }
 
 void BRWAbstractQuickEditorViewController::reportAmount()

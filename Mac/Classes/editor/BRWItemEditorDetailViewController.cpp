@@ -2,8 +2,9 @@
 #include "editor/BRWItemEditorDetailViewController.h"
 
 #include "calculations/BRWBatchView.h"
-#include "calculations/BRWBeerCalculations.h"
+#include "calculations/BatchRecalculation.h"
 #include "calculations/LocalizedString.h"
+#include "calculations/RecipeRecalculation.h"
 #include "editor/BRWEditorCellFactory.h"
 #include "editor/BRWEditorListView.h"
 #include "editor/BRWItemEditorCellController.h"
@@ -184,9 +185,9 @@ void BRWItemEditorDetailViewController::updateUI()
 void BRWItemEditorDetailViewController::recalculateFigures()
 {
     if (m_recipe.isDictionary())
-        BRWBeerCalculations::recalculateBeerRecipe(m_recipe);
+        RecipeRecalculation::recalculateBeerRecipe(m_recipe);
     if (m_isBatch)
-        BRWBeerCalculations::recalculateBatch(m_item);
+        BatchRecalculation::recalculateBatch(m_item);
 }
 
 void BRWItemEditorDetailViewController::recalculate()

@@ -3,10 +3,10 @@
 
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBatchView.h"
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSArrayExtensions.h"
+#include "calculations/RecipeRecalculation.h"
 #include "platform/NumberText.h"
 #include "recipes/BRWAvailabilitiesEngine.h"
 #include "recipes/RecipeDictionary.h"
@@ -143,7 +143,7 @@ void BRWProfileCellController::selectionChanged()
         Value batch = item();
         BRWBatchView(batch).takeMashSettingsOfProfile(profile);
     }
-    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    RecipeRecalculation::recalculateBeerRecipe(recipe);
     const double gravity = multiplier(oldPoints, number(recipe[Key::ExpectedOriginalGravity]) - 1, 0);
     const double volume = multiplier(number(recipe[Key::FinalBatchVolume]), oldVolume, 0.01);
 
@@ -155,7 +155,7 @@ void BRWProfileCellController::selectionChanged()
     scaleIngredients(Key::FermentableIngredients, gravity);
     scaleIngredients(Key::OtherIngredients, volume);
 
-    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    RecipeRecalculation::recalculateBeerRecipe(recipe);
     scaleIngredients(Key::HopIngredients, multiplier(oldBitterness, number(recipe[Key::ExpectedIBU]), 0.01));
     if (isBatch()) {
         BRWAvailabilitiesEngine &engine = BRWAvailabilitiesEngine::sharedInstance();

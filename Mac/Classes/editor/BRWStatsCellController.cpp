@@ -2,14 +2,15 @@
 #include "editor/BRWStatsCellController.h"
 #include "editor/StatsScaling.h"
 
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWBeerColorValueTransformer.h"
 #include "calculations/BRWGravityValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWRecipeView.h"
+#include "calculations/BatchRecalculation.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "calculations/RecipeRecalculation.h"
 #include "editor/BRWDoubleSlider.h"
 #include "kit/BRWBeerColorView.h"
 #include "platform/UserDefaults.h"
@@ -168,9 +169,9 @@ void BRWStatsCellController::showMoving(BRWDoubleSlider *slider, double value)
 
 void BRWStatsCellController::recalculate()
 {
-    BRWBeerCalculations::recalculateBeerRecipe(representedObject());
+    RecipeRecalculation::recalculateBeerRecipe(representedObject());
     if (isBatch())
-        BRWBeerCalculations::recalculateBatch(item());
+        BatchRecalculation::recalculateBatch(item());
 }
 
 void BRWStatsCellController::moveGravityRelatedSlider(BRWDoubleSlider *slider, double newValue)

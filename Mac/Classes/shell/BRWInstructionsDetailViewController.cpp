@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWInstructionsDetailViewController.h"
 
-#include "calculations/BRWBeerCalculations.h"
+#include "calculations/BatchRecalculation.h"
 
 void BRWInstructionsDetailViewController::updateUI()
 {
@@ -10,7 +10,7 @@ void BRWInstructionsDetailViewController::updateUI()
     QString html;
     if (Value batch = source().batchWithUUID(uuid()); batch.isDictionary()) {
         // As stored: looking allocates no stock and switches no hop form.
-        BRWBeerCalculations::recalculateBatch(batch);
+        BatchRecalculation::recalculateBatch(batch);
         html = source().renderInstructions(batch);
         if (html.isEmpty())
             return;

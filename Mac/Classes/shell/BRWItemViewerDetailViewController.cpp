@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWItemViewerDetailViewController.h"
 
-#include "calculations/BRWBeerCalculations.h"
+#include "calculations/BatchRecalculation.h"
+#include "calculations/RecipeRecalculation.h"
 #include "kit/BRWPagePrinter.h"
 #include "kit/ProgramStore.h"
 #include "platform/NotificationCenter.h"
@@ -38,12 +39,12 @@ void BRWItemViewerDetailViewController::updateUI()
         return;
     QString html;
     if (Value recipe = m_source.recipeForUUID(m_uuid); recipe.isDictionary()) {
-        BRWBeerCalculations::recalculateBeerRecipe(recipe);
+        RecipeRecalculation::recalculateBeerRecipe(recipe);
         html = m_source.renderRecipe(recipe);
     } else if (Value batch = m_source.batchWithUUID(m_uuid); batch.isDictionary()) {
         // The page shows the batch as stored: stock is allocated, and a hop form switched, only by
         // the brewer's own change in the editor, never by looking.
-        BRWBeerCalculations::recalculateBatch(batch);
+        BatchRecalculation::recalculateBatch(batch);
         html = m_source.renderBatch(batch);
     } else {
         return;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The single formulas of brewing. The recalculations of whole recipes and batches live in
-// BRWRecipeRecalculation.cpp and BRWBatchRecalculation.cpp.
+// The single formulas of brewing. The recalculations of whole recipes and batches are
+// RecipeRecalculation and BatchRecalculation.
 #include "calculations/BRWBeerCalculations.h"
 
 #include "calculations/BRWRecordKeys.h"

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-// The brewing formulas and the recalculations that bring a recipe or a brewed batch up to date.
+// The brewing formulas. The recalculations that bring a recipe or a brewed batch up to date with
+// them are RecipeRecalculation and BatchRecalculation.
 // Class operations only, no state: every user default that chooses a formula or an adjustment
 // ("Boiling Point", "HopFormula", "BeerColorFormula", the hop-form adjustments, ...) is read at each
 // call, so a change in the preferences applies at the next call. Safe on any thread.
@@ -83,13 +84,4 @@ public:
     static double percentageAlcoholByWeightWithBrix(double brix, double fg);
     // Term to add for the sample's temperature and subtract for the calibration temperature.
     static double SGCorrectionValueForTemp(double temperature);
-
-    // --- Whole dictionaries, changed in place ----------------------------------------------------
-    // Brings every derived value of a recipe dictionary and its additions up to date.
-    static void recalculateBeerRecipe(Value recipe);
-    // Corrected gravities, efficiency, mash thickness, colour, bitterness, alcohol and cost of a
-    // brewed batch from its "Actuals" and its "ModifiedRecipe" (which is only read).
-    static void recalculateBatch(Value batch);
-    // "Cost": what the inventory lots drawn by the batch's additions cost, in hundredths.
-    static void recalculateBatchCost(Value batch);
 };

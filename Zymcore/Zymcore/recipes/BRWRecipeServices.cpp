@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWRecipeServices.h"
 
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/BatchRecalculation.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSDictionaryExtensions.h"
 #include "calculations/NSStringExtensions.h"
+#include "calculations/RecipeRecalculation.h"
 #include "platform/NumberText.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
@@ -71,9 +72,9 @@ BRWRecipeServices makeDefaults()
         return BRWCoreDataModel::sharedInstance().lastSaveError().isNull();
     };
     s.storeBatch = [](Value batch) { BRWRecipes::sharedInstance().storeBatch(batch); };
-    s.recalculateBatch = [](Value batch) { BRWBeerCalculations::recalculateBatch(batch); };
-    s.recalculateBatchCost = [](Value batch) { BRWBeerCalculations::recalculateBatchCost(batch); };
-    s.recalculateBeerRecipe = [](Value recipe) { BRWBeerCalculations::recalculateBeerRecipe(recipe); };
+    s.recalculateBatch = [](Value batch) { BatchRecalculation::recalculateBatch(batch); };
+    s.recalculateBatchCost = [](Value batch) { BatchRecalculation::recalculateBatchCost(batch); };
+    s.recalculateBeerRecipe = [](Value recipe) { RecipeRecalculation::recalculateBeerRecipe(recipe); };
     s.correctForSerialization = [](Value tree) { NSDictionaryExtensions::correctForSerialization(tree); };
     s.localizedString = [](const QString &text) { return Localized_String(text); };
     s.uuid = [] { return NSStringExtensions::uuid(); };

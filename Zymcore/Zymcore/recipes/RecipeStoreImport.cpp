@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/RecipeStoreImport.h"
 
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/BatchRecalculation.h"
+#include "calculations/RecipeRecalculation.h"
 #include "platform/Bundle.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
@@ -35,15 +36,15 @@ void RecipeStoreImport::unbundleExamplesWithProgressHandler(
         Value recipe = recipes[r];
         if (!recipe.isDictionary())
             continue;
-        BRWBeerCalculations::recalculateBeerRecipe(recipe);
+        RecipeRecalculation::recalculateBeerRecipe(recipe);
         Value batches = recipe[BRWRecordKeys::Batches];
         for (int b = 0; batches.isArray() && b < batches.size(); ++b) {
             Value batch = batches[b];
             if (!batch.isDictionary())
                 continue;
             if (batch[BRWRecordKeys::ModifiedRecipe].isDictionary())
-                BRWBeerCalculations::recalculateBeerRecipe(batch[BRWRecordKeys::ModifiedRecipe]);
-            BRWBeerCalculations::recalculateBatch(batch);
+                RecipeRecalculation::recalculateBeerRecipe(batch[BRWRecordKeys::ModifiedRecipe]);
+            BatchRecalculation::recalculateBatch(batch);
         }
     }
     unbundleRecipesFromDictionary(store, std::move(progress), std::move(completion));

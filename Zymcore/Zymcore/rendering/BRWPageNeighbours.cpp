@@ -2,7 +2,9 @@
 #include "rendering/BRWPageNeighbours.h"
 
 #include "calculations/BRWBeerCalculations.h"
+#include "calculations/BatchRecalculation.h"
 #include "calculations/ColorExtensions.h"
+#include "calculations/RecipeRecalculation.h"
 #include "recipes/RecipeDictionary.h"
 #include "store/BRWStyles.h"
 #include "store/BRWWaters.h"
@@ -13,12 +15,12 @@
 
 void BRWPageNeighbours::recalculateBeerRecipe(Value recipe)
 {
-    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    RecipeRecalculation::recalculateBeerRecipe(recipe);
 }
 
 void BRWPageNeighbours::recalculateBatch(Value batch)
 {
-    BRWBeerCalculations::recalculateBatch(batch);
+    BatchRecalculation::recalculateBatch(batch);
 }
 
 void BRWPageNeighbours::sortIngredientsInRecipe(Value recipe)

@@ -3,9 +3,9 @@
 #include "formats/beerxml/BRWBeerXML.h"
 
 #include "calculations/BRWAdditionView.h"
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/NSStringExtensions.h"
+#include "calculations/RecipeRecalculation.h"
 #include "formats/BRWAgeAndPriming.h"
 #include "formats/BRWFermentableType.h"
 #include "formats/BRWWaterInWort.h"
@@ -374,7 +374,7 @@ QByteArray BRWBeerXML::dataForRecipe(const Value &original)
     Value recipe = original.isDictionary() ? original.mutableCopy() : Value::dictionary();
     const Value own = BRWRecipeView(recipe).profile();
     const Value profile = own.isDictionary() ? own : BRWProfiles::sharedInstance().defaultProfile();
-    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    RecipeRecalculation::recalculateBeerRecipe(recipe);
     long mashMinutes = 0;
     for (const Value &step : BRWRecipeView(recipe).mashSteps().items())
         mashMinutes += integerValue(step[BRWRecordKeys::Duration]);

@@ -3,12 +3,12 @@
 
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBatchView.h"
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/ImageResizing.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "calculations/RecipeRecalculation.h"
 #include "calculations/Safety.h"
 #include "calculations/TextBounds.h"
 #include "formats/BRWFileImportExportManager.h"
@@ -445,7 +445,7 @@ bool BRWFileImportOperation::prepareRecipe(
         recipe.set(key, value);
     checkProfileForRecipeOrBatch(recipe, false);
     // The stored figures (lists, search, history, suggest-a-beer read them) are right from the start.
-    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    RecipeRecalculation::recalculateBeerRecipe(recipe);
     const QString title = BRWRecipeView(recipe).title();
     const QString owner = Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title);
     QString error;

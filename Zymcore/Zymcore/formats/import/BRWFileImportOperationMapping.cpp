@@ -6,12 +6,12 @@
 #include "formats/import/BRWFileImportOperation.h"
 
 #include "calculations/BRWAdditionView.h"
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "calculations/RecipeRecalculation.h"
 #include "formats/import/BRWImportLibraries.h"
 #include "formats/import/BRWImportVocabulary.h"
 #include "formats/import/BRWImportedStyle.h"
@@ -360,7 +360,7 @@ double expectedIBU(const Value &recipe, const BRWImportLibraries &libraries)
     Value whole = libraries.emptyRecipe();
     for (const auto &[key, value] : recipe.map())
         whole.set(key, value);
-    BRWBeerCalculations::recalculateBeerRecipe(whole);
+    RecipeRecalculation::recalculateBeerRecipe(whole);
     return BRWRecipeView(whole).expectedIBU();
 }
 

@@ -4,11 +4,11 @@
 #include "formats/rec/BRWRecFile.h"
 
 #include "calculations/BRWAdditionView.h"
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWUnitConverter.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
+#include "calculations/RecipeRecalculation.h"
 #include "formats/BRWFermentableType.h"
 #include "formats/BRWWaterInWort.h"
 #include "formats/rec/BRWRecMash.h"
@@ -243,7 +243,7 @@ QByteArray BRWRecFile::dataForRecipe(const Value &original)
     const BRWRecipeView view(recipe);
     const Value own = view.profile();
     const Value profile = own.isDictionary() ? own : BRWProfiles::sharedInstance().defaultProfile();
-    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    RecipeRecalculation::recalculateBeerRecipe(recipe);
     Value style = BRWStyles::sharedInstance().styleWithUUID(
         view.styleUUID(), view.styleGuidelinesSource() >= 1 ? 1 : 0);
     if (!style.isDictionary())

@@ -2,11 +2,12 @@
 #include "formats/zmr/BRWZymoraZMRFile.h"
 
 #include "calculations/BRWBatchView.h"
-#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
+#include "calculations/BatchRecalculation.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSDictionaryExtensions.h"
 #include "calculations/NSStringExtensions.h"
+#include "calculations/RecipeRecalculation.h"
 #include "platform/BinaryPropertyListWriter.h"
 #include "platform/NumberText.h"
 #include "platform/PropertyList.h"
@@ -155,7 +156,7 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem,
     root.set(BRWRecordKeys::DateLastModified, Value::now());
     checkVolumesForRecipe(root);
     RecipeDictionary::ensureRecipeLatestVersion(root);
-    BRWBeerCalculations::recalculateBeerRecipe(root);
+    RecipeRecalculation::recalculateBeerRecipe(root);
 
     // The parent recipe is copied without the batches, which it never needs.
     const Value batches = root[BRWRecordKeys::Batches];
@@ -227,8 +228,8 @@ QStringList BRWZymoraZMRFile::completeBatch(
     QStringList moved;
     checkAllKeysExistInBatch(batch, parent, &moved);
     if (batch[BRWRecordKeys::OriginalRecipe].isDictionary())
-        BRWBeerCalculations::recalculateBeerRecipe(batch[BRWRecordKeys::OriginalRecipe]);
-    BRWBeerCalculations::recalculateBatch(batch);
+        RecipeRecalculation::recalculateBeerRecipe(batch[BRWRecordKeys::OriginalRecipe]);
+    BatchRecalculation::recalculateBatch(batch);
     batch.set(BRWRecordKeys::DateLastModified, Value::now());
 
     QStringList said;
@@ -250,7 +251,7 @@ Value BRWZymoraZMRFile::recipeAsStored(const Value &file)
     for (const auto &[key, value] : file.map())
         if (key != BRWRecordKeys::Batches && key != BRWRecordKeys::Images)
             recipe.set(key, value.isContainer() ? value.duplicate() : value);
-    BRWBeerCalculations::recalculateBeerRecipe(recipe);
+    RecipeRecalculation::recalculateBeerRecipe(recipe);
     return recipe;
 }
 
@@ -386,6 +387,6 @@ Value BRWZymoraZMRFile::checkAllKeysExistInBatch(Value batch, const Value &paren
     setIfAbsent(batch, BRWRecordKeys::MTThermalMass, profile[BRWRecordKeys::MTThermalMass]);
     setIfAbsent(batch, BRWRecordKeys::RoomTemperature, QStringLiteral("15.0"));
     setIfAbsent(batch, BRWRecordKeys::AdjustedInventory, QStringLiteral("0"));
-    BRWBeerCalculations::recalculateBatch(batch);
+    BatchRecalculation::recalculateBatch(batch);
     return batch;
 }

@@ -2,6 +2,7 @@
 #include "calculations/BRWBeerCalculations.h"
 
 #include "CalculationTestSupport.h"
+#include "calculations/BatchRecalculation.h"
 
 using BC = BRWBeerCalculations;
 using namespace CalculationTest;
@@ -63,14 +64,14 @@ Value mashSchedule(std::initializer_list<std::pair<const char *, double>> steps)
 
 } // namespace
 
-class BatchRecalculation : public WithApplicationDefaults
+class RecalculatedBatch : public WithApplicationDefaults
 {
 };
 
-TEST_F(BatchRecalculation, NewBatch)
+TEST_F(RecalculatedBatch, NewBatch)
 {
     Value batch = newBatch();
-    BC::recalculateBatch(batch);
+    BatchRecalculation::recalculateBatch(batch);
     const Value a = batch["Actuals"];
     for (const char *key : { "PreBoilGrav", "OG", "FG" })
         EXPECT_EQ(a[key].toString(), "1.000000") << key;
@@ -84,7 +85,7 @@ TEST_F(BatchRecalculation, NewBatch)
     EXPECT_EQ(batch["WaterGrainRatio"].toString(), "2.600000"); // not a no-sparge batch
 }
 
-TEST_F(BatchRecalculation, ReadingsCorrectedForTemperature)
+TEST_F(RecalculatedBatch, ReadingsCorrectedForTemperature)
 {
     const struct {
         const char *reading, *temperature, *corrected;
@@ -94,20 +95,20 @@ TEST_F(BatchRecalculation, ReadingsCorrectedForTemperature)
         Value batch = newBatch();
         batch["Actuals"].set(p.reading, "1.050");
         batch["Actuals"].set(p.temperature, "30.0");
-        BC::recalculateBatch(batch);
+        BatchRecalculation::recalculateBatch(batch);
         EXPECT_NEAR(number(batch["Actuals"], p.corrected), 1.050 + 0.0034525 - 0.0008955, 2e-6)
             << p.corrected;
     }
 }
 
-TEST_F(BatchRecalculation, VolumesMadeConsistent)
+TEST_F(RecalculatedBatch, VolumesMadeConsistent)
 {
     Value batch = newBatch();
     Value a = batch["Actuals"];
     a.set("VolumeToFermenter", "25000.000000");
     a.set("VolumeAtPitching", "22000.000000");
     a.set("FinalBatchVolume", "24000.000000");
-    BC::recalculateBatch(batch);
+    BatchRecalculation::recalculateBatch(batch);
     EXPECT_EQ(a["VolumeToFermenter"].toString(), "23000.000000");
     EXPECT_EQ(a["VolumeAtPitching"].toString(), "23000.000000");
     EXPECT_EQ(a["FinalBatchVolume"].toString(), "23000.000000");
@@ -117,17 +118,17 @@ TEST_F(BatchRecalculation, VolumesMadeConsistent)
         number(a, "IBU"), BC::calculateIBUForGrammesOfHops(28, 0, 5, 60, 1.0, 23000, BC::Tinseth), 1e-4);
 }
 
-TEST_F(BatchRecalculation, TopUpWaterDilutesTheBitterness)
+TEST_F(RecalculatedBatch, TopUpWaterDilutesTheBitterness)
 {
     Value batch = newBatch();
     batch["Actuals"].set("VolumeToFermenter", "20000.000000");
-    BC::recalculateBatch(batch);
+    BatchRecalculation::recalculateBatch(batch);
     EXPECT_EQ(batch["Actuals"]["VolumeWaterAdded"].toString(), "3000.000000");
     EXPECT_NEAR(number(batch["Actuals"], "IBU"),
         BC::calculateIBUForGrammesOfHops(28, 0, 5, 60, 1.0, 23000, BC::Tinseth) * 20000 / 23000, 1e-4);
 }
 
-TEST_F(BatchRecalculation, NoSpargeWaterGrainRatio)
+TEST_F(RecalculatedBatch, NoSpargeWaterGrainRatio)
 {
     const struct {
         const char *name;
@@ -158,7 +159,7 @@ TEST_F(BatchRecalculation, NoSpargeWaterGrainRatio)
         brewed.set("MashSchedule", c.schedule);
         Value batch = newBatch(brewed);
         batch.set("SpargeMethod", c.sparge);
-        BC::recalculateBatch(batch);
+        BatchRecalculation::recalculateBatch(batch);
         if (c.expected) {
             EXPECT_EQ(batch["WaterGrainRatio"].toString(), c.expected) << c.name;
         } else {
@@ -170,7 +171,7 @@ TEST_F(BatchRecalculation, NoSpargeWaterGrainRatio)
     }
 }
 
-TEST_F(BatchRecalculation, MashEfficiencyFromThePreBoilReading)
+TEST_F(RecalculatedBatch, MashEfficiencyFromThePreBoilReading)
 {
     // 3000 g of grain extract expected; the pre-boil wort of 27000 ml measures the extract reached.
     const struct {
@@ -181,7 +182,7 @@ TEST_F(BatchRecalculation, MashEfficiencyFromThePreBoilReading)
         Value batch = newBatch();
         const double gravity = 1 + c.extractReached * kPoints / 27000 / 1000;
         batch["Actuals"].set("PreBoilHydroReading", NumberText::fixed(gravity, 7));
-        BC::recalculateBatch(batch);
+        BatchRecalculation::recalculateBatch(batch);
         const Value a = batch["Actuals"];
         EXPECT_NEAR(number(a, "ActualMashEfficiency"), c.efficiency, 0.01) << c.extractReached;
         EXPECT_NEAR(number(a, "IBU"),
@@ -191,24 +192,24 @@ TEST_F(BatchRecalculation, MashEfficiencyFromThePreBoilReading)
     }
 }
 
-TEST_F(BatchRecalculation, ViggianoColourFollowsTheEfficiencyReached)
+TEST_F(RecalculatedBatch, ViggianoColourFollowsTheEfficiencyReached)
 {
     setDefault("BeerColorFormula", 3);
     Value expected = newBatch();
-    BC::recalculateBatch(expected);
+    BatchRecalculation::recalculateBatch(expected);
     const double planned = number(expected["Actuals"], "Color") - 1.0;
 
     Value batch = newBatch();
     batch["Actuals"].set("PreBoilHydroReading", NumberText::fixed(1 + 3300 * kPoints / 27000 / 1000, 7));
-    BC::recalculateBatch(batch);
+    BatchRecalculation::recalculateBatch(batch);
     EXPECT_NEAR(number(batch["Actuals"], "Color"), planned * 1.1 + 1.0, 1e-3);
 }
 
-TEST_F(BatchRecalculation, BitternessGravityFromTheOriginalGravity)
+TEST_F(RecalculatedBatch, BitternessGravityFromTheOriginalGravity)
 {
     Value batch = newBatch();
     batch["Actuals"].set("OGHydroReading", "1.050");
-    BC::recalculateBatch(batch);
+    BatchRecalculation::recalculateBatch(batch);
     const Value a = batch["Actuals"];
     EXPECT_EQ(a["ActualMashEfficiency"].toString(), "0.0");
     // All the extract came from the mash: the OG's extract was in the 27000 ml before the boil.
@@ -217,7 +218,7 @@ TEST_F(BatchRecalculation, BitternessGravityFromTheOriginalGravity)
         number(a, "IBU"), BC::calculateIBUForGrammesOfHops(28, 0, 5, 60, gravity, 23000, BC::Tinseth), 1e-3);
 }
 
-TEST_F(BatchRecalculation, AlcoholAndAttenuationAsMeasured)
+TEST_F(RecalculatedBatch, AlcoholAndAttenuationAsMeasured)
 {
     // OE = 260 - 260 / OG and AE = 260 - 260 / FG (Plato); RE = 0.1808 OE + 0.8192 AE;
     // ABW = (OE - RE) / (2.0665 - 0.010665 OE); ABV = ABW x FG / 0.794.
@@ -243,7 +244,7 @@ TEST_F(BatchRecalculation, AlcoholAndAttenuationAsMeasured)
                          "VolumeAtPitching", "FinalBatchVolume" })
                     batch["Actuals"].set(key, "");
             }
-            BC::recalculateBatch(batch);
+            BatchRecalculation::recalculateBatch(batch);
             const Value a = batch["Actuals"];
             EXPECT_NEAR(number(a, "ABV"), c.abv, 1e-3) << c.og << " " << withVolumes;
             EXPECT_NEAR(number(a, "ABW"), c.abw, 1e-3) << c.og << " " << withVolumes;
@@ -253,13 +254,13 @@ TEST_F(BatchRecalculation, AlcoholAndAttenuationAsMeasured)
     }
 }
 
-TEST_F(BatchRecalculation, CostOfTheLotsDrawn)
+TEST_F(RecalculatedBatch, CostOfTheLotsDrawn)
 {
     Value batch = newBatch();
     Value r = batch["ModifiedRecipe"];
     r["FermentableIngredients"][0].set("Batches", Value::array({ lot(500, 0.4) }));
     r["HopIngredients"][0].set("Batches", Value::array({ lot(28, 5.0) }));
-    BC::recalculateBatchCost(batch);
+    BatchRecalculation::recalculateBatchCost(batch);
     EXPECT_EQ(batch["Cost"].toString(), "340.000000");
 
     // Every kind of addition counts; additions without lots add nothing.
@@ -267,20 +268,20 @@ TEST_F(BatchRecalculation, CostOfTheLotsDrawn)
     r["OtherIngredients"].append(Value::dictionary({ { "Ingredient", "Irish Moss" }, { "Amount", "5.000000" },
         { "Batches", Value::array({ lot(5, 2) }) } }));
     r["HopIngredients"].append(hop(10, 5, 10));
-    BC::recalculateBatchCost(batch);
+    BatchRecalculation::recalculateBatchCost(batch);
     EXPECT_EQ(batch["Cost"].toString(), "700.000000");
 
     // The full recalculation ends with the same cost.
     batch.set("Cost", "0.000000");
-    BC::recalculateBatch(batch);
+    BatchRecalculation::recalculateBatch(batch);
     EXPECT_EQ(batch["Cost"].toString(), "700.000000");
 
     Value noRecipe = Value::dictionary({ { "Cost", "123.000000" } });
-    BC::recalculateBatchCost(noRecipe);
+    BatchRecalculation::recalculateBatchCost(noRecipe);
     EXPECT_EQ(noRecipe["Cost"].toString(), "0.000000");
 }
 
-TEST_F(BatchRecalculation, UnusableVolumesStopAfterTheWaterAddedAndTheAlcohol)
+TEST_F(RecalculatedBatch, UnusableVolumesStopAfterTheWaterAddedAndTheAlcohol)
 {
     const struct {
         const char *name;
@@ -299,7 +300,7 @@ TEST_F(BatchRecalculation, UnusableVolumesStopAfterTheWaterAddedAndTheAlcohol)
         (c.inActuals ? batch["Actuals"] : batch["ModifiedRecipe"]).set(c.key, "0.000000");
         batch["Actuals"].set("OGHydroReading", "1.050");
         batch["Actuals"].set("PreBoilHydroReading", "1.040");
-        BC::recalculateBatch(batch);
+        BatchRecalculation::recalculateBatch(batch);
 
         const Value a = batch["Actuals"];
         EXPECT_EQ(nonFiniteTexts(batch), QStringList()) << c.name;
@@ -316,23 +317,23 @@ TEST_F(BatchRecalculation, UnusableVolumesStopAfterTheWaterAddedAndTheAlcohol)
     }
 }
 
-TEST_F(BatchRecalculation, BatchWithoutActualsOrRecipe)
+TEST_F(RecalculatedBatch, BatchWithoutActualsOrRecipe)
 {
     Value noActuals = newBatch();
     noActuals.remove("Actuals");
     noActuals["ModifiedRecipe"]["HopIngredients"][0].set("Batches", Value::array({ lot(28, 5.0) }));
-    BC::recalculateBatch(noActuals);
+    BatchRecalculation::recalculateBatch(noActuals);
     EXPECT_FALSE(noActuals.contains("Actuals"));
     EXPECT_EQ(noActuals["Cost"].toString(), "140.000000");
 
     Value noRecipe = newBatch();
     noRecipe.remove("ModifiedRecipe");
-    BC::recalculateBatch(noRecipe);
+    BatchRecalculation::recalculateBatch(noRecipe);
     EXPECT_EQ(noRecipe["Cost"].toString(), "0.000000");
     EXPECT_EQ(nonFiniteTexts(noRecipe), QStringList());
 }
 
-TEST_F(BatchRecalculation, ChangesTheBatchInPlaceAndOnlyItsDerivedKeys)
+TEST_F(RecalculatedBatch, ChangesTheBatchInPlaceAndOnlyItsDerivedKeys)
 {
     Value batch = newBatch();
     batch.set("SpargeMethod", "Brew in a Bag/No Sparge");
@@ -345,7 +346,7 @@ TEST_F(BatchRecalculation, ChangesTheBatchInPlaceAndOnlyItsDerivedKeys)
     a.set("FinalBatchVolume", "24000.000000");
     const Value before = batch.duplicate();
 
-    BC::recalculateBatch(batch);
+    BatchRecalculation::recalculateBatch(batch);
 
     EXPECT_TRUE(batch["Actuals"].isSameContainer(a));
     EXPECT_EQ(batch["ModifiedRecipe"], before["ModifiedRecipe"]);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Batch recalculation: what the brewer measured ("Actuals") against the recipe as brewed
-// ("ModifiedRecipe", only read here), and what the batch cost.
+#include "calculations/BatchRecalculation.h"
+
 #include "calculations/BRWBeerCalculations.h"
 
 #include "calculations/BRWAdditionView.h"
@@ -112,7 +112,7 @@ void writeAlcoholAndAttenuation(BRWBatchActualsView<Value> actuals)
 
 } // namespace
 
-void BRWBeerCalculations::recalculateBatch(Value batchValue)
+void BatchRecalculation::recalculateBatch(Value batchValue)
 {
     BRWBatchView batch(batchValue);
     Value actualsValue = batch.actuals();
@@ -121,9 +121,10 @@ void BRWBeerCalculations::recalculateBatch(Value batchValue)
     const BRWRecipeView recipe(recipeValue);
 
     // Hydrometer readings corrected for the sample's and the calibration temperature.
-    const double calibration = SGCorrectionValueForTemp(actuals.hydrometerCalibratedAt_c());
+    const double calibration
+        = BRWBeerCalculations::SGCorrectionValueForTemp(actuals.hydrometerCalibratedAt_c());
     const auto corrected = [calibration](double reading, double temperature) {
-        return reading + SGCorrectionValueForTemp(temperature) - calibration;
+        return reading + BRWBeerCalculations::SGCorrectionValueForTemp(temperature) - calibration;
     };
     actuals.setPreBoilGravity_sg(corrected(actuals.preBoilHydroReading_sg(), actuals.preBoilTemp_c()));
     actuals.setOG_sg(corrected(actuals.ogHydroReading_sg(), actuals.ogTemp_c()));
@@ -190,10 +191,10 @@ void BRWBeerCalculations::recalculateBatch(Value batchValue)
     // Colour as brewed.
     const int colorFormula = int(UserDefaults::standard().integer(Key::BeerColorFormulaDefault));
     double formulaColor;
-    if (colorFormula == ViggianoColor)
+    if (colorFormula == BRWBeerCalculations::ViggianoColor)
         formulaColor = sums.viggiano > 0.1 ? sums.viggiano + 1.0 : sums.viggiano;
     else
-        formulaColor = beerColorForMCU(sums.mcu, colorFormula);
+        formulaColor = BRWBeerCalculations::beerColorForMCU(sums.mcu, colorFormula);
     actuals.setColor_srm(sums.directColor + formulaColor);
 
     // Bitterness as brewed.
@@ -211,7 +212,7 @@ void BRWBeerCalculations::recalculateBatch(Value batchValue)
     recalculateBatchCost(batchValue);
 }
 
-void BRWBeerCalculations::recalculateBatchCost(Value batchValue)
+void BatchRecalculation::recalculateBatchCost(Value batchValue)
 {
     using BRWCalculationSupport::find;
     using BRWCalculationSupport::floatNumber;

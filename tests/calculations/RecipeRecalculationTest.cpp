@@ -3,6 +3,7 @@
 #include "calculations/BRWUnitConverter.h"
 
 #include "CalculationTestSupport.h"
+#include "calculations/RecipeRecalculation.h"
 
 #include <cmath>
 
@@ -23,11 +24,11 @@ double expectedIBU(
 
 } // namespace
 
-class RecipeRecalculation : public WithApplicationDefaults
+class RecalculatedRecipe : public WithApplicationDefaults
 {
 };
 
-TEST_F(RecipeRecalculation, UnusableVolumesWriteOnlyTheWaterAdded)
+TEST_F(RecalculatedRecipe, UnusableVolumesWriteOnlyTheWaterAdded)
 {
     const struct {
         const char *name;
@@ -48,12 +49,12 @@ TEST_F(RecipeRecalculation, UnusableVolumesWriteOnlyTheWaterAdded)
         Value expected = r.duplicate();
         expected.set("VolumeWaterAdded", c.waterAdded);
 
-        BC::recalculateBeerRecipe(r);
+        RecipeRecalculation::recalculateBeerRecipe(r);
         EXPECT_EQ(r, expected) << c.name;
     }
 }
 
-TEST_F(RecipeRecalculation, AttenuationFromYeastsAndFermentability)
+TEST_F(RecalculatedRecipe, AttenuationFromYeastsAndFermentability)
 {
     const struct {
         const char *name;
@@ -77,7 +78,7 @@ TEST_F(RecipeRecalculation, AttenuationFromYeastsAndFermentability)
         for (double a : c.yeasts)
             r["YeastIngredients"].append(yeast(a));
         r["FermentableIngredients"].append(fermentable(5000, 80, 3, true, "In Mash/Steeped"));
-        BC::recalculateBeerRecipe(r);
+        RecipeRecalculation::recalculateBeerRecipe(r);
         EXPECT_NEAR(number(r, "Attenuation"), c.expected, 1e-6) << c.name;
         if (c.expected < 1.0) {
             // Without attenuation the beer does not ferment.
@@ -89,13 +90,13 @@ TEST_F(RecipeRecalculation, AttenuationFromYeastsAndFermentability)
     }
 }
 
-TEST_F(RecipeRecalculation, GrainBillOfTheWorkedExample)
+TEST_F(RecalculatedRecipe, GrainBillOfTheWorkedExample)
 {
     // 5000 g of grain, 80 % extract at 75 % efficiency: 3000 g of extract into 23000 ml.
     Value r = recipe();
     r["FermentableIngredients"].append(fermentable(5000, 80, 3, true, "In Mash/Steeped"));
     r["YeastIngredients"].append(yeast(75));
-    BC::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
 
     EXPECT_EQ(r["ExpectedOriginalGravity"].toString(), "1.050413");
     EXPECT_NEAR(number(r, "ExpectedOriginalGravity"), 1 + 3000 * kPoints / 23000 / 1000, 1e-6);
@@ -124,7 +125,7 @@ TEST_F(RecipeRecalculation, GrainBillOfTheWorkedExample)
         number(grain, "ColorForAdditionInEBC"), BC::convertSRMtoEBC(number(r, "ExpectedColor")), 1e-4);
 }
 
-TEST_F(RecipeRecalculation, LateAdditionsAndShares)
+TEST_F(RecalculatedRecipe, LateAdditionsAndShares)
 {
     // Extract added in the boil counts for the OG but not before the boil; at the start of the
     // boil it counts for the bitterness gravity.
@@ -132,7 +133,7 @@ TEST_F(RecipeRecalculation, LateAdditionsAndShares)
     r["FermentableIngredients"].append(fermentable(4000, 80, 3, true, "In Mash/Steeped"));
     r["FermentableIngredients"].append(fermentable(500, 100, 0, false, "Start Of Boil", "Dry Malt Extract"));
     r["FermentableIngredients"].append(fermentable(500, 100, 0, false, "End Of Boil", "Dry Malt Extract"));
-    BC::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
 
     EXPECT_NEAR(number(r, "ExpectedPreBoilGravity"), 1 + 2400 * kPoints / 27000 / 1000, 1e-6);
     EXPECT_NEAR(number(r, "GravityForIBUCalcs"), 1 + 2900 * kPoints / 27000 / 1000, 1e-6);
@@ -148,7 +149,7 @@ TEST_F(RecipeRecalculation, LateAdditionsAndShares)
     }
 }
 
-TEST_F(RecipeRecalculation, NoFermentables)
+TEST_F(RecalculatedRecipe, NoFermentables)
 {
     const struct {
         int formula;
@@ -158,7 +159,7 @@ TEST_F(RecipeRecalculation, NoFermentables)
         setDefault("BeerColorFormula", c.formula);
         Value r = recipe();
         r["HopIngredients"].append(hop(28, 5, 60));
-        BC::recalculateBeerRecipe(r);
+        RecipeRecalculation::recalculateBeerRecipe(r);
         for (const char *key : { "ExpectedPreBoilGravity", "GravityForIBUCalcs", "ExpectedOriginalGravity" })
             EXPECT_EQ(r[key].toString(), "1.000000") << key;
         EXPECT_NEAR(number(r, "ExpectedColor"), c.color, 1e-6) << c.formula;
@@ -166,7 +167,7 @@ TEST_F(RecipeRecalculation, NoFermentables)
     }
 }
 
-TEST_F(RecipeRecalculation, TopUpWaterDilutesWhatIsInTheFermenter)
+TEST_F(RecalculatedRecipe, TopUpWaterDilutesWhatIsInTheFermenter)
 {
     Value r = recipe(27000, 23000, 20000, 23000, 22000);
     r["FermentableIngredients"].append(fermentable(5000, 80, 3, true, "In Mash/Steeped"));
@@ -174,8 +175,8 @@ TEST_F(RecipeRecalculation, TopUpWaterDilutesWhatIsInTheFermenter)
     Value undiluted = recipe(27000, 23000, 23000, 23000, 22000);
     undiluted["FermentableIngredients"].append(fermentable(5000, 80, 3, true, "In Mash/Steeped"));
     undiluted["HopIngredients"].append(hop(28, 5, 60));
-    BC::recalculateBeerRecipe(r);
-    BC::recalculateBeerRecipe(undiluted);
+    RecipeRecalculation::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(undiluted);
 
     const double d = 20000.0 / 23000.0;
     EXPECT_EQ(r["VolumeWaterAdded"].toString(), "3000.000000");
@@ -192,7 +193,7 @@ TEST_F(RecipeRecalculation, TopUpWaterDilutesWhatIsInTheFermenter)
     EXPECT_EQ(r["GravityForIBUCalcs"], undiluted["GravityForIBUCalcs"]);
 }
 
-TEST_F(RecipeRecalculation, SugarAndLactoseMoveTheFinalGravity)
+TEST_F(RecalculatedRecipe, SugarAndLactoseMoveTheFinalGravity)
 {
     // 500 g of a 100 % extract adjunct: P = 500 g of extract, in a recipe topped up by 3000 ml.
     const double d = 20000.0 / 23000.0;
@@ -216,7 +217,7 @@ TEST_F(RecipeRecalculation, SugarAndLactoseMoveTheFinalGravity)
             r["FermentableIngredients"].append(fermentable(p, 100, 0, c.isGrain, "End Of Boil", name));
             if (c.yeastAttenuation > 0)
                 r["YeastIngredients"].append(yeast(c.yeastAttenuation));
-            BC::recalculateBeerRecipe(r);
+            RecipeRecalculation::recalculateBeerRecipe(r);
             return r;
         };
         const Value adjunct = make(c.name);
@@ -228,12 +229,12 @@ TEST_F(RecipeRecalculation, SugarAndLactoseMoveTheFinalGravity)
     }
 }
 
-TEST_F(RecipeRecalculation, ColouringCountsDirectly)
+TEST_F(RecalculatedRecipe, ColouringCountsDirectly)
 {
     Value r = recipe();
     r["FermentableIngredients"].append(fermentable(5000, 80, 3, true, "In Mash/Steeped"));
     r["FermentableIngredients"].append(fermentable(10, 0, 1200, false, "In Mash/Steeped", "Sinamar"));
-    BC::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
 
     const Value malt = r["FermentableIngredients"][0];
     const Value colouring = r["FermentableIngredients"][1];
@@ -246,7 +247,7 @@ TEST_F(RecipeRecalculation, ColouringCountsDirectly)
         number(colouring, "MCUPercentage"), number(colouring, "MCUForAddition") / maltMCU * 100, 1e-3);
 }
 
-TEST_F(RecipeRecalculation, ViggianoColour)
+TEST_F(RecalculatedRecipe, ViggianoColour)
 {
     // One pound into one US gallon: the malt colour units equal the Lovibond figure; added at the
     // start of the boil it counts in full for the Viggiano sum.
@@ -257,18 +258,18 @@ TEST_F(RecipeRecalculation, ViggianoColour)
     for (const auto &c : cases) {
         Value r = recipe(5000, 3785.41, 3785.41, 3785.41, 3500);
         r["FermentableIngredients"].append(fermentable(453.59, 80, c.lovibond, false, "Start Of Boil"));
-        BC::recalculateBeerRecipe(r);
+        RecipeRecalculation::recalculateBeerRecipe(r);
         EXPECT_NEAR(number(r, "ExpectedColor"), c.expected, 1e-5) << c.lovibond;
     }
 
     // A mashed grain counts at the mash efficiency times its extract share.
     Value r = recipe(5000, 3785.41, 3785.41, 3785.41, 3500);
     r["FermentableIngredients"].append(fermentable(453.59, 80, 10, true, "In Mash/Steeped"));
-    BC::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
     EXPECT_NEAR(number(r, "ExpectedColor"), 10 * 0.75 * 0.8 + 1.0, 1e-4);
 }
 
-TEST_F(RecipeRecalculation, HopAdditions)
+TEST_F(RecalculatedRecipe, HopAdditions)
 {
     Value r = recipe();
     r.set("SteepDuration", "20.000000");
@@ -295,7 +296,7 @@ TEST_F(RecipeRecalculation, HopAdditions)
     };
     for (const auto &c : cases)
         r["HopIngredients"].append(c.hop);
-    BC::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
 
     const double gravity = number(r, "GravityForIBUCalcs");
     double total = 0;
@@ -317,7 +318,7 @@ TEST_F(RecipeRecalculation, HopAdditions)
         number(r["HopIngredients"][0], "IBUForAddition") * 1.1, 1e-4);
 }
 
-TEST_F(RecipeRecalculation, BitternessPreferences)
+TEST_F(RecalculatedRecipe, BitternessPreferences)
 {
     const struct {
         const char *key;
@@ -332,7 +333,7 @@ TEST_F(RecipeRecalculation, BitternessPreferences)
         Value r = recipe();
         r["FermentableIngredients"].append(fermentable(5000, 80, 3, true, "In Mash/Steeped"));
         r["HopIngredients"].append(hop(28, 5, 60, "In Mash"));
-        BC::recalculateBeerRecipe(r);
+        RecipeRecalculation::recalculateBeerRecipe(r);
         return number(r, "ExpectedIBU");
     };
     const double registered = make();
@@ -344,7 +345,7 @@ TEST_F(RecipeRecalculation, BitternessPreferences)
     }
 }
 
-TEST_F(RecipeRecalculation, BitternessFollowsTheBoilingPointAndHopFormPreferences)
+TEST_F(RecalculatedRecipe, BitternessFollowsTheBoilingPointAndHopFormPreferences)
 {
     // 5,000 g of grain at 80 % extract and 75 % efficiency give 3,000 g of extract; in 23.19 l before
     // the boil that is 1 + 3000 x 386.5 / 23190 / 1000 = 1.050 for the bitterness.
@@ -372,7 +373,7 @@ TEST_F(RecipeRecalculation, BitternessFollowsTheBoilingPointAndHopFormPreference
         r["FermentableIngredients"].append(fermentable(5000, 80, 3, true, "In Mash/Steeped"));
         for (const auto &h : hops)
             r["HopIngredients"].append(hop(28, 5, 60, h.when, h.form));
-        BC::recalculateBeerRecipe(r);
+        RecipeRecalculation::recalculateBeerRecipe(r);
 
         EXPECT_EQ(r["GravityForIBUCalcs"].toString(), "1.050000");
         double total = 0;
@@ -386,7 +387,7 @@ TEST_F(RecipeRecalculation, BitternessFollowsTheBoilingPointAndHopFormPreference
     }
 }
 
-TEST_F(RecipeRecalculation, DerivedFiguresAreAlwaysStoredAsText)
+TEST_F(RecalculatedRecipe, DerivedFiguresAreAlwaysStoredAsText)
 {
     // A figure that came in as a number, or as other text, is replaced by its "%f" text; one that
     // already reads right stays, and a second recalculation changes nothing.
@@ -396,30 +397,30 @@ TEST_F(RecipeRecalculation, DerivedFiguresAreAlwaysStoredAsText)
     r.set("ExpectedIBU", 12.5);
     r.set("ExpectedColor", "dark");
     r.set("VolumeWaterAdded", "0.000000");
-    BC::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
     for (const char *key : { "ExpectedIBU", "ExpectedColor", "VolumeWaterAdded" }) {
         EXPECT_TRUE(r[key].isString()) << key;
         EXPECT_EQ(r[key].toString().section(QLatin1Char('.'), 1).size(), 6) << key;
     }
     EXPECT_EQ(r["VolumeWaterAdded"].toString(), "0.000000");
     const Value once = r.duplicate();
-    BC::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
     EXPECT_EQ(r, once);
 }
 
-TEST_F(RecipeRecalculation, ZeroTotalWeightGivesZeroPercentage)
+TEST_F(RecalculatedRecipe, ZeroTotalWeightGivesZeroPercentage)
 {
     Value r = recipe();
     r["FermentableIngredients"].append(fermentable(0, 80, 3, true, "In Mash/Steeped"));
     r["FermentableIngredients"].append(fermentable(0, 80, 3, true, "In Mash/Steeped"));
-    BC::recalculateBeerRecipe(r);
+    RecipeRecalculation::recalculateBeerRecipe(r);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(r["FermentableIngredients"][i]["Percentage"].toString(), "0.000000");
         EXPECT_EQ(r["FermentableIngredients"][i]["MCUPercentage"].toString(), "0.000000");
     }
 }
 
-TEST_F(RecipeRecalculation, ChangesTheRecipeInPlaceAndOnlyItsDerivedKeys)
+TEST_F(RecalculatedRecipe, ChangesTheRecipeInPlaceAndOnlyItsDerivedKeys)
 {
     Value r = recipe(27000, 23000, 20000, 23000, 22000);
     r.set("Name", "Best Bitter");
@@ -436,7 +437,7 @@ TEST_F(RecipeRecalculation, ChangesTheRecipeInPlaceAndOnlyItsDerivedKeys)
     const Value firstHop = r["HopIngredients"][0];
 
     Value holder = r; // another handle on the same recipe, as an editor's cells hold it
-    BC::recalculateBeerRecipe(holder);
+    RecipeRecalculation::recalculateBeerRecipe(holder);
 
     EXPECT_NE(r, before);
     EXPECT_TRUE(r["FermentableIngredients"].isSameContainer(fermentables));
@@ -464,7 +465,7 @@ TEST_F(RecipeRecalculation, ChangesTheRecipeInPlaceAndOnlyItsDerivedKeys)
         EXPECT_TRUE(r.contains(key)) << key.toStdString();
 }
 
-TEST_F(RecipeRecalculation, NeverStoresNonFiniteText)
+TEST_F(RecalculatedRecipe, NeverStoresNonFiniteText)
 {
     const auto build = [](double grams, double extract, double lovibond, double toFermenter) {
         Value r = recipe(27000, 23000, toFermenter, 23000, 22000);
@@ -483,7 +484,7 @@ TEST_F(RecipeRecalculation, NeverStoresNonFiniteText)
         build(5000, 80, 3, -1e6), // negative dilution
     };
     for (const Value &r : recipes) {
-        BC::recalculateBeerRecipe(r);
+        RecipeRecalculation::recalculateBeerRecipe(r);
         EXPECT_EQ(nonFiniteTexts(r), QStringList());
     }
 }

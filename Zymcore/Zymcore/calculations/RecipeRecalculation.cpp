@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Recipe recalculation: every edit of a recipe ends here. The steps run in a fixed order, and later
-// steps read back values that earlier ones stored, so the stored texts and the figures shown agree.
+#include "calculations/RecipeRecalculation.h"
+
 #include "calculations/BRWBeerCalculations.h"
 
 #include "calculations/BRWAdditionView.h"
@@ -66,7 +66,7 @@ struct FermentableSums {
 
 } // namespace
 
-void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
+void RecipeRecalculation::recalculateBeerRecipe(Value recipeValue)
 {
     RecalculationCount::countRecipe();
     BRWRecipeView recipe(recipeValue);
@@ -150,13 +150,13 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
     // Beer colour.
     const int colorFormula = int(UserDefaults::standard().integer(Key::BeerColorFormulaDefault));
     double formulaColor;
-    if (colorFormula == ViggianoColor)
+    if (colorFormula == BRWBeerCalculations::ViggianoColor)
         formulaColor = sums.viggiano > 0.1 ? sums.viggiano + 1.0 : sums.viggiano;
     else
-        formulaColor = beerColorForMCU(sums.mcu, colorFormula);
+        formulaColor = BRWBeerCalculations::beerColorForMCU(sums.mcu, colorFormula);
     const double color = sums.directColor + formulaColor;
     recipe.setExpectedColor_srm(color);
-    const double colorEBC = convertSRMtoEBC(color);
+    const double colorEBC = BRWBeerCalculations::convertSRMtoEBC(color);
 
     // Each fermentable's share of the colour and of the grain bill.
     for (qsizetype i = 0; i < amountsAndMCUs.size(); ++i) {
@@ -187,9 +187,12 @@ void BRWBeerCalculations::recalculateBeerRecipe(Value recipeValue)
             + sums.residualExtract * kGravityPointsPerGramPerMillilitre / finalWortVolume / 1000.0 * dilution;
     }
     recipe.setExpectedFinalGravity_sg(fg);
-    recipe.setExpectedABV_percent(std::max(0.0, percentageAlcoholByVolumeWithStartingSG(og, fg)));
-    recipe.setExpectedABW_percent(std::max(0.0, percentageAlcoholByWeightWithStartingSG(og, fg)));
-    recipe.setApparentAttenuation_percent(std::max(0.0, apparentAttenuationWithStartingSG(og, fg)));
+    recipe.setExpectedABV_percent(
+        std::max(0.0, BRWBeerCalculations::percentageAlcoholByVolumeWithStartingSG(og, fg)));
+    recipe.setExpectedABW_percent(
+        std::max(0.0, BRWBeerCalculations::percentageAlcoholByWeightWithStartingSG(og, fg)));
+    recipe.setApparentAttenuation_percent(
+        std::max(0.0, BRWBeerCalculations::apparentAttenuationWithStartingSG(og, fg)));
 
     // Bitterness, at the gravity of the boil as stored.
     const BRWHopBitterness bitterness(recipeValue);
