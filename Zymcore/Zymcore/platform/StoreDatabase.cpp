@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/StoreDatabase.h"
 
+#include "platform/WorkerThreads.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -10,8 +12,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
+
+// SQLite's own threshold for folding the log into the file after a commit.
+constexpr int kCheckpointPages = 1000;
+
+struct StoreDatabase::Checkpoint {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool running = false;
+};
 
 StoreDatabase::Statement::~Statement()
 {
@@ -239,11 +252,57 @@ bool StoreDatabase::useWriteAheadLog(QString *error)
             *error = QStringLiteral("the write-ahead log cannot be used (%1)").arg(lastError());
         return false;
     }
-    return exec(QStringLiteral("PRAGMA synchronous = FULL"), error);
+    if (!exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
+        return false;
+    // Takes the place of SQLite's fold of the log inside the commit.
+    sqlite3_wal_hook(m_db, &StoreDatabase::walCommitted, this);
+    return true;
+}
+
+int StoreDatabase::walCommitted(void *database, sqlite3 *, const char *, int pages)
+{
+    auto *self = static_cast<StoreDatabase *>(database);
+    if (pages < kCheckpointPages)
+        return SQLITE_OK;
+    if (!self->m_checkpoint)
+        self->m_checkpoint = std::make_shared<Checkpoint>();
+    const std::shared_ptr<Checkpoint> checkpoint = self->m_checkpoint;
+    {
+        const std::lock_guard<std::mutex> lock(checkpoint->mutex);
+        if (checkpoint->running)
+            return SQLITE_OK; // the running fold takes what it finds; the next commit starts another
+        checkpoint->running = true;
+    }
+    const QByteArray path = self->m_path.toUtf8();
+    WorkerThreads::start(
+        [checkpoint, path] {
+            // A passive fold waits for nobody: what a reader still needs stays in the log for the
+            // next one.
+            sqlite3 *db = nullptr;
+            if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_close(db);
+            const std::lock_guard<std::mutex> lock(checkpoint->mutex);
+            checkpoint->running = false;
+            checkpoint->finished.notify_all();
+        },
+        QThread::LowPriority);
+    return SQLITE_OK;
+}
+
+void StoreDatabase::waitForCheckpoint()
+{
+    if (!m_checkpoint)
+        return;
+    std::unique_lock<std::mutex> lock(m_checkpoint->mutex);
+    m_checkpoint->finished.wait(lock, [this] { return !m_checkpoint->running; });
 }
 
 void StoreDatabase::close()
 {
+    // The last connection to close folds what is left of the log and removes it, which the seal
+    // needs: a fold running aside is let finish first.
+    waitForCheckpoint();
     m_cache.clear();
     const bool sealed = m_db && sqlite3_close(m_db) == SQLITE_OK && m_sound && m_mode == Mode::ReadWrite
         && !QFileInfo::exists(m_path + QStringLiteral("-wal"));

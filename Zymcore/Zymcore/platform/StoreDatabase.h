@@ -20,6 +20,11 @@ struct sqlite3_stmt;
 // (the seal beside it, closedSealPath()), keeps the write-ahead log with full synchronous commits and
 // enforced foreign keys, and runs statements whose outside values are always bound parameters. Prepared
 // statements are kept by their text, so a repeated look-up costs one bind and one step.
+//
+// A commit that leaves the log over a thousand pages (4 MB: a sync of thousands of recipes) has the
+// log folded into the file by a connection of its own on a worker thread, as SQLite would otherwise
+// do inside the commit, on the thread that saves, for as long as copying those megabytes takes.
+// The commit itself is durable before it returns either way; close() waits for such a fold.
 class StoreDatabase
 {
 public:
@@ -111,7 +116,12 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // Waits until no fold of the log started by this connection runs (tests, and close()).
+    void waitForCheckpoint();
+
 private:
+    struct Checkpoint;
+    static int walCommitted(void *database, sqlite3 *db, const char *name, int pages);
     QString pragmaCheck(const char *pragma);
     static bool matchesClosedSeal(const QString &path);
     static void sealClosedFile(const QString &path);
@@ -121,4 +131,5 @@ private:
     Mode m_mode = Mode::ReadWrite;
     bool m_sound = false; // checked, found sealed or made new: its close may seal it
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
+    std::shared_ptr<Checkpoint> m_checkpoint; // the fold of the log running aside, shared with its worker
 };
