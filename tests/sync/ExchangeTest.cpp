@@ -123,11 +123,7 @@ TEST_F(SyncExchange, MergesLibrariesRecipesBatchesPicturesGroupsAndDeletions)
     const qsizetype largeWork = BRWSyncServer::largeWork();
     for (const bool aside : { false, true }) {
         SCOPED_TRACE(aside ? "worked aside" : "worked at once");
-        TearDown();
-        SetUp();
-        completed = errored = aborted = 0;
-        listeningCoordinator = TestCoordinator();
-        connectingCoordinator = TestCoordinator();
+        startAfresh();
         BRWSyncServer::setLargeWork(aside ? 0 : largeWork);
         const Value old = daysAgo(100);
         const Value recent = daysAgo(1);
@@ -192,6 +188,61 @@ TEST_F(SyncExchange, MergesLibrariesRecipesBatchesPicturesGroupsAndDeletions)
         EXPECT_EQ(connectingCoordinator.statuses.filter("Sending Recipes, Batches and Images"),
             (QStringList { "Sending Recipes, Batches and Images #3", "Sending Recipes, Batches and Images #2",
                 "Sending Recipes, Batches and Images" }));
+    }
+    BRWSyncServer::setLargeWork(largeWork);
+}
+
+TEST_F(SyncExchange, InterruptingTheEndWhileItRunsInTurnsKeepsTheWholeExchange)
+{
+    // The end of a large exchange relinks, saves and records in turns; what comes between them
+    // finishes that work at once, since the partner holds the exchange already.
+    const Value recent = daysAgo(1);
+    const struct {
+        const char *name;
+        bool quits; // the program quits; otherwise the brewer aborts the exchange
+    } cases[] = {
+        { "the brewer aborts", false },
+        { "the program quits", true },
+    };
+    const qsizetype largeWork = BRWSyncServer::largeWork();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        BRWSyncServer::setLargeWork(0); // every recipe relinked in a turn of its own
+        BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
+        desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
+        desktop.addRecipe(recipe(10, "Desktop Ale", recent));
+        desktop.save(nullptr);
+        MemorySyncStore peer;
+        peer.addRecipe(recipe(20, "Pocket Lager", recent));
+        peer.addRecipe(recipe(30, "Pocket Porter", recent));
+        peer.commitSetUp();
+        int interruptions = 0;
+        peer.onRebuild = [&] {
+            if (interruptions++ == 0)
+                QTimer::singleShot(0, [this, quits = c.quits] {
+                    if (quits)
+                        BRWSyncServer::abortRunningExchanges();
+                    else
+                        connecting->abortSync();
+                });
+        };
+
+        ASSERT_TRUE(connectEngines(&peer, nullptr));
+        connecting->startConversation();
+        ASSERT_TRUE(waitForEnds(2));
+        SyncTest::settle(100);
+        EXPECT_GT(interruptions, 0);
+        EXPECT_EQ(connectingCoordinator.finalized, 1);
+        EXPECT_EQ(peer.saves, 1);
+        EXPECT_EQ(keysOf(peer.saved.recipes), uuids({ 10, 20, 30 }));
+        EXPECT_FALSE(peer.hasChanges());
+        // The listening side here shares the process: a quit aborts its exchange, still running,
+        // as it would any other.
+        EXPECT_EQ(completed, c.quits ? 1 : 2);
+        EXPECT_EQ(aborted, c.quits ? 1 : 0);
+        EXPECT_EQ(errored, 0);
+        EXPECT_EQ(keysOf(desktop.recipeIndex()), c.quits ? uuids({ 10 }) : uuids({ 10, 20, 30 }));
     }
     BRWSyncServer::setLargeWork(largeWork);
 }
@@ -284,8 +335,7 @@ TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
         SCOPED_TRACE(c.name);
         SCOPED_TRACE(aside ? "worked aside" : "worked at once");
         BRWSyncServer::setLargeWork(aside ? 0 : largeWork);
-        TearDown();
-        SetUp();
+        startAfresh();
         BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
         desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
         desktop.addRecipe(recipe(10, "Desktop Ale", recent));
@@ -300,9 +350,6 @@ TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
         const DesktopSnapshot before = desktopSnapshot();
         const MemorySyncStore::Data peerBefore = peer.saved.copy();
 
-        completed = errored = aborted = 0;
-        listeningCoordinator = TestCoordinator();
-        connectingCoordinator = TestCoordinator();
         listeningCoordinator.allow = !c.refuse;
         if (c.abortOnStatus) {
             const QString trigger = c.abortOnStatus;

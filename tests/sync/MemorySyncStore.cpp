@@ -81,6 +81,8 @@ void MemorySyncStore::removeRecipe(const QString &uuid)
 
 void MemorySyncStore::rebuildObjectGraph(const Value &recipeIndex)
 {
+    if (onRebuild)
+        onRebuild();
     for (const auto &[uuid, entry] : recipeIndex.map()) {
         if (!working.recipes[uuid].isDictionary())
             continue;

@@ -2,6 +2,7 @@
 #pragma once
 #include "sync/BRWSyncDataStore.h"
 
+#include <functional>
 #include <map>
 
 // A second side's data kept in memory, standing in for a peer's store (the program has one store
@@ -67,6 +68,8 @@ public:
     Value groups() override { return Value::dictionary({ { "Groups", working.groups.duplicate() } }); }
     void updateGroups(const Value &groups) override { working.groups = groups["Groups"].mutableCopy(); }
     void rebuildObjectGraph(const Value &recipeIndex) override;
+    // Told of each relinking, as the end of an exchange does it.
+    std::function<void()> onRebuild;
     bool passesSanityTest() override { return !working.libraries[0].isEmpty() && !working.recipes.isEmpty(); }
     bool hasChanges() override { return !(working == saved); }
     // A store whose disk is full: every save fails and keeps nothing.

@@ -10,6 +10,9 @@
 #include "store/BRWCoreDataModel.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 void SyncStoreTest::SetUp()
@@ -42,6 +45,23 @@ void SyncStoreTest::TearDown()
     sockets.reset();
     BRWRecipeServices::reset();
     m_home.leave();
+}
+
+void SyncStoreTest::startAfresh()
+{
+    TearDown();
+    QDir home(m_home.path());
+    for (const QFileInfo &entry :
+        home.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isDir())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    SetUp();
+    completed = errored = aborted = 0;
+    connectingCoordinator = TestCoordinator();
+    listeningCoordinator = TestCoordinator();
 }
 
 bool SyncStoreTest::connectEngines(BRWSyncDataStore *connectingStore, BRWSyncDataStore *listeningStore)

@@ -58,6 +58,8 @@ class SyncStoreTest : public testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Another case in the same test: an empty home and store, new coordinators, nothing counted.
+    void startAfresh();
 
     // Connects two engines over 127.0.0.1: `connecting` on the program's store (or `store`),
     // `listening` on `peerStore`.

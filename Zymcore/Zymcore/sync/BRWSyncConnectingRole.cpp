@@ -322,20 +322,21 @@ void BRWSyncConnectingRole::finalizeSyncOnMac()
         m_host.protocolViolation(QStringLiteral("asked to end an exchange this side did not start"));
         return;
     }
-    const BRWSyncRoleHost::Settlement settlement = m_host.settleExchange(m_recipeIndex);
-    m_didError = settlement == BRWSyncRoleHost::Settlement::RolledBack;
-    switch (settlement) {
-    case BRWSyncRoleHost::Settlement::SaveFailed:
-        return;
-    case BRWSyncRoleHost::Settlement::Saved:
-        m_host.sendSyncMessageWithTag(BRWSyncTagEnd);
-        if (m_host.delegate())
-            m_host.delegate()->finalizeSyncWithPartner(m_host.partnerInfo());
-        break;
-    case BRWSyncRoleHost::Settlement::RolledBack:
-        m_host.sendSyncMessageWithTag(BRWSyncTagEnd);
-        if (m_host.delegate())
-            m_host.delegate()->resetSyncDueToSyncErrorWithPartner(m_host.partnerInfo());
-        break;
-    }
+    m_host.settleExchange(m_recipeIndex, [this](BRWSyncRoleHost::Settlement settlement) {
+        m_didError = settlement == BRWSyncRoleHost::Settlement::RolledBack;
+        switch (settlement) {
+        case BRWSyncRoleHost::Settlement::SaveFailed:
+            return;
+        case BRWSyncRoleHost::Settlement::Saved:
+            m_host.sendSyncMessageWithTag(BRWSyncTagEnd);
+            if (m_host.delegate())
+                m_host.delegate()->finalizeSyncWithPartner(m_host.partnerInfo());
+            break;
+        case BRWSyncRoleHost::Settlement::RolledBack:
+            m_host.sendSyncMessageWithTag(BRWSyncTagEnd);
+            if (m_host.delegate())
+                m_host.delegate()->resetSyncDueToSyncErrorWithPartner(m_host.partnerInfo());
+            break;
+        }
+    });
 }

@@ -446,22 +446,24 @@ void BRWSyncListeningRole::finalizeSyncOnIphone()
     for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
         if (!m_libraryTravelled[k])
             host.amendments().partnerUnseen(SyncVocabulary::libraryIndexKey(k));
-    switch (host.settleExchange(m_recipeIndex)) {
-    case BRWSyncRoleHost::Settlement::SaveFailed:
-        return;
-    case BRWSyncRoleHost::Settlement::Saved:
-        if (host.delegate())
-            host.delegate()->finalizeSyncWithPartner(host.partnerInfo());
-        if (!alive)
+    host.settleExchange(m_recipeIndex, [&host, alive](BRWSyncRoleHost::Settlement settlement) {
+        switch (settlement) {
+        case BRWSyncRoleHost::Settlement::SaveFailed:
             return;
-        NotificationCenter::defaultCenter().post(SyncVocabulary::SyncCompletedNotification, alive.data());
-        break;
-    case BRWSyncRoleHost::Settlement::RolledBack:
-        if (host.delegate())
-            host.delegate()->resetSyncDueToSyncErrorWithPartner(host.partnerInfo());
-        if (!alive)
-            return;
-        NotificationCenter::defaultCenter().post(SyncVocabulary::SyncErroredNotification, alive.data());
-        break;
-    }
+        case BRWSyncRoleHost::Settlement::Saved:
+            if (host.delegate())
+                host.delegate()->finalizeSyncWithPartner(host.partnerInfo());
+            if (!alive)
+                return;
+            NotificationCenter::defaultCenter().post(SyncVocabulary::SyncCompletedNotification, alive.data());
+            break;
+        case BRWSyncRoleHost::Settlement::RolledBack:
+            if (host.delegate())
+                host.delegate()->resetSyncDueToSyncErrorWithPartner(host.partnerInfo());
+            if (!alive)
+                return;
+            NotificationCenter::defaultCenter().post(SyncVocabulary::SyncErroredNotification, alive.data());
+            break;
+        }
+    });
 }

@@ -75,8 +75,11 @@ public:
     virtual void processDeleteList(const Value &filesToDelete) = 0;
 
     // Relinks the store by recipeIndex, then keeps the exchange when the data passes the
-    // consistency test and rolls it back otherwise; nothing more is handled after it.
-    virtual Settlement settleExchange(const Value &recipeIndex) = 0;
+    // consistency test and rolls it back otherwise, and tells `settled` how it went; nothing more
+    // is handled after it. Thousands of recipes are relinked a portion at a time and saved and
+    // recorded in turns of their own, the window drawing between them; an abort, a quit or the
+    // engine's end meanwhile finishes the work at once.
+    virtual void settleExchange(const Value &recipeIndex, std::function<void(Settlement)> settled) = 0;
     // The engine as sender of the end's notification. A step that hands control to the
     // coordinator watches it: the coordinator may delete the engine, and the role with it.
     virtual QObject *engineObject() = 0;

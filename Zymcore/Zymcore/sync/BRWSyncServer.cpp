@@ -107,7 +107,7 @@ void BRWSyncServer::abortRunningExchanges()
 {
     const std::set<BRWSyncServer *> engines = liveEngines();
     for (BRWSyncServer *engine : engines)
-        if (liveEngines().count(engine) && !engine->ended())
+        if (liveEngines().count(engine) && (!engine->ended() || engine->settling()))
             engine->abortSync();
 }
 
@@ -154,6 +154,16 @@ BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDat
 BRWSyncServer::~BRWSyncServer()
 {
     liveEngines().erase(this);
+    if (m_settling && !m_inSettleStep) {
+        // Dropped while its end ran in turns: the store keeps the exchange the partner holds, and
+        // nobody is told any more.
+        while (!m_settling->portions.empty()) {
+            m_store->rebuildObjectGraph(m_settling->portions.front());
+            m_settling->portions.pop_front();
+        }
+        if (!m_settling->saved && (!m_store->passesSanityTest() || !m_store->save(this)))
+            m_store->rollback();
+    }
     if (m_abortTimeout)
         m_abortTimeout->stop();
     if (m_broker)
@@ -659,26 +669,90 @@ void BRWSyncServer::endExchange()
 
 // Both ends of a finished exchange: relink by the merged index, then keep the whole exchange
 // when the data passes the consistency test and roll it back otherwise.
-BRWSyncServer::Settlement BRWSyncServer::settleExchange(const Value &recipeIndex)
+void BRWSyncServer::settleExchange(const Value &recipeIndex, std::function<void(Settlement)> settled)
 {
     endExchange();
+    m_settling = std::make_unique<Settling>();
+    m_settling->settled = std::move(settled);
     // An exchange that moved nothing relinks nothing: with thousands of recipes that is a while.
-    if (m_itemsChanged || !m_ownRecipeIndex.isDictionary() || m_ownRecipeIndex != recipeIndex)
-        m_store->rebuildObjectGraph(recipeIndex);
-    if (!m_store->passesSanityTest()) {
-        m_store->rollback();
-        return Settlement::RolledBack;
+    // Relinking one recipe touches no other's links, so the index is relinked in portions.
+    if (m_itemsChanged || !m_ownRecipeIndex.isDictionary() || m_ownRecipeIndex != recipeIndex) {
+        const qsizetype portion = std::max<qsizetype>(1, largeWork());
+        Value part = Value::dictionary();
+        for (const auto &[uuid, entry] : recipeIndex.map()) {
+            part.set(uuid, entry);
+            if (part.size() >= portion) {
+                m_settling->portions.push_back(part);
+                part = Value::dictionary();
+            }
+        }
+        if (!part.isEmpty() || m_settling->portions.empty())
+            m_settling->portions.push_back(part);
     }
-    if (!m_store->save(this)) {
-        failedSave();
-        return Settlement::SaveFailed;
+    if (recipeIndex.size() < largeWork()) {
+        finishSettling();
+        return;
+    }
+    settleInTurns();
+}
+
+void BRWSyncServer::settleInTurns()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (m_settling && !m_inSettleStep && settleStep())
+            settleInTurns();
+    });
+}
+
+bool BRWSyncServer::settleStep()
+{
+    Settling &settling = *m_settling;
+    m_inSettleStep = true;
+    struct Leave {
+        QPointer<BRWSyncServer> engine;
+        ~Leave()
+        {
+            if (engine)
+                engine->m_inSettleStep = false;
+        }
+    } leave { this };
+    const auto settle = [this](Settlement settlement) {
+        const std::function<void(Settlement)> settled = std::move(m_settling->settled);
+        m_settling.reset();
+        if (settlement == Settlement::SaveFailed)
+            failedSave();
+        settled(settlement);
+        return false;
+    };
+    if (!settling.portions.empty()) {
+        m_store->rebuildObjectGraph(settling.portions.front());
+        settling.portions.pop_front();
+        return true;
+    }
+    if (!settling.saved) {
+        if (!m_store->passesSanityTest()) {
+            m_store->rollback();
+            return settle(Settlement::RolledBack);
+        }
+        if (!m_store->save(this))
+            return settle(Settlement::SaveFailed);
+        settling.saved = true;
+        return true;
     }
     // Both sides now hold the same items: what each is, is what the next exchange measures
     // "changed since" against.
     if (m_delegate)
         m_delegate->keepItemsAtLastSync(
             m_partnerInfo, m_amendments.applyTo(BRWSyncBaseline::recordOf(*m_store), baseline()));
-    return Settlement::Saved;
+    return settle(Settlement::Saved);
+}
+
+void BRWSyncServer::finishSettling()
+{
+    if (m_inSettleStep)
+        return; // asked from within a turn (an event loop it opened): that turn goes on
+    QPointer<BRWSyncServer> self(this);
+    while (self && m_settling && settleStep()) { }
 }
 
 void BRWSyncServer::failedSave()
@@ -695,6 +769,11 @@ void BRWSyncServer::abortSync()
 {
     if (m_abortTimeout)
         return; // already aborting
+    if (m_settling) {
+        // The partner holds the whole exchange already: it is kept here too.
+        finishSettling();
+        return;
+    }
     endExchange();
     sendSyncMessageWithTag(BRWSyncTagAbort);
     if (m_store->hasChanges())
@@ -756,6 +835,8 @@ void BRWSyncServer::messageBrokerDidSendMessage(MTMessageBroker *, const MTMessa
 
 void BRWSyncServer::messageBrokerDidDisconnectUnexpectedly(MTMessageBroker *)
 {
+    if (m_settling)
+        return; // the end goes on without the connection, as it would have done at once
     if (m_abortTimeout) {
         // Our own 2000 will never be written; the timer would end the abort later anyway.
         abortTimedOut();

@@ -67,6 +67,9 @@ public:
     bool didError() const { return m_connecting.didError(); }
     // The exchange has finished or been aborted.
     bool ended() const { return m_ended; }
+    // Its end is being worked through in turns (relinking, saving, recording): an abort now
+    // finishes that work instead, keeping the exchange the partner already holds.
+    bool settling() const { return m_settling != nullptr; }
     // The partner has said who it is (its device information arrived), or the exchange ended:
     // a connection still in its opening may be kept waiting behind no one.
     bool openingFinished() const { return m_identified || m_ended; }
@@ -139,7 +142,7 @@ private:
     bool storeItem(const Value &payload) override;
     bool refusedAsAnotherKind(int type, const QString &uuid) override;
     void processDeleteList(const Value &filesToDelete) override;
-    Settlement settleExchange(const Value &recipeIndex) override;
+    void settleExchange(const Value &recipeIndex, std::function<void(Settlement)> settled) override;
     QObject *engineObject() override { return this; }
 
     // The opening: device information, the partner's approval, preparing.
@@ -153,6 +156,11 @@ private:
     void abortTimedOut();
     void abortSyncReceived();
     void failedSave();
+    // One turn of the end's work; whether more is left.
+    bool settleStep();
+    void settleInTurns();
+    // The rest of the end's work, at once (an abort or a quit came while it ran in turns).
+    void finishSettling();
     void endExchange();
     void restartIdleTimer();
     // The brewer's words for a message over the frame bound: which library, how large.
@@ -173,6 +181,15 @@ private:
     QString m_failureReason;
     std::optional<BRWSyncBaseline> m_baseline;
     BRWSyncBaseline::Amendments m_amendments;
+    // The end's work while it runs in turns: the portions of the index left to relink, then the
+    // save, then the record.
+    struct Settling {
+        std::deque<Value> portions;
+        bool saved = false;
+        std::function<void(Settlement)> settled;
+    };
+    std::unique_ptr<Settling> m_settling;
+    bool m_inSettleStep = false; // a turn of it runs (and may have opened an event loop of its own)
     Value m_ownRecipeIndex; // as last read, null before
     bool m_itemsChanged = false; // an item was stored or deleted since it was read
     BRWSyncConversation m_conversation;

@@ -156,6 +156,9 @@ void BRWSyncSlave::stopService()
 {
     ++m_generation;
     m_running = false;
+    // An exchange at its end is kept whole first, as the partner already holds it.
+    if (m_syncServer && m_syncServer->settling())
+        m_syncServer->abortSync();
     // An exchange still running is aborted first, which rolls its changes back at once, so that
     // whatever saves next (the save at quit) never stores half an exchange.
     const bool aborting = m_syncServer && !m_syncServer->ended();
