@@ -323,20 +323,15 @@ void BRWSyncConnectingRole::finalizeSyncOnMac()
         return;
     }
     m_host.settleExchange(m_recipeIndex, [this](BRWSyncRoleHost::Settlement settlement) {
-        m_didError = settlement == BRWSyncRoleHost::Settlement::RolledBack;
-        switch (settlement) {
-        case BRWSyncRoleHost::Settlement::SaveFailed:
+        if (settlement == BRWSyncRoleHost::Settlement::SaveFailed)
             return;
-        case BRWSyncRoleHost::Settlement::Saved:
-            m_host.sendSyncMessageWithTag(BRWSyncTagEnd);
-            if (m_host.delegate())
-                m_host.delegate()->finalizeSyncWithPartner(m_host.partnerInfo());
-            break;
-        case BRWSyncRoleHost::Settlement::RolledBack:
-            m_host.sendSyncMessageWithTag(BRWSyncTagEnd);
-            if (m_host.delegate())
-                m_host.delegate()->resetSyncDueToSyncErrorWithPartner(m_host.partnerInfo());
-            break;
+        m_didError = settlement == BRWSyncRoleHost::Settlement::RolledBack;
+        m_host.sendSyncMessageWithTag(BRWSyncTagEnd);
+        if (BRWSyncServerDelegate *delegate = m_host.delegate()) {
+            if (m_didError)
+                delegate->resetSyncDueToSyncErrorWithPartner(m_host.partnerInfo());
+            else
+                delegate->finalizeSyncWithPartner(m_host.partnerInfo());
         }
     });
 }

@@ -447,23 +447,18 @@ void BRWSyncListeningRole::finalizeSyncOnIphone()
         if (!m_libraryTravelled[k])
             host.amendments().partnerUnseen(SyncVocabulary::libraryIndexKey(k));
     host.settleExchange(m_recipeIndex, [&host, alive](BRWSyncRoleHost::Settlement settlement) {
-        switch (settlement) {
-        case BRWSyncRoleHost::Settlement::SaveFailed:
+        if (settlement == BRWSyncRoleHost::Settlement::SaveFailed)
             return;
-        case BRWSyncRoleHost::Settlement::Saved:
-            if (host.delegate())
-                host.delegate()->finalizeSyncWithPartner(host.partnerInfo());
-            if (!alive)
-                return;
-            NotificationCenter::defaultCenter().post(SyncVocabulary::SyncCompletedNotification, alive.data());
-            break;
-        case BRWSyncRoleHost::Settlement::RolledBack:
-            if (host.delegate())
-                host.delegate()->resetSyncDueToSyncErrorWithPartner(host.partnerInfo());
-            if (!alive)
-                return;
-            NotificationCenter::defaultCenter().post(SyncVocabulary::SyncErroredNotification, alive.data());
-            break;
+        const bool saved = settlement == BRWSyncRoleHost::Settlement::Saved;
+        if (BRWSyncServerDelegate *delegate = host.delegate()) {
+            if (saved)
+                delegate->finalizeSyncWithPartner(host.partnerInfo());
+            else
+                delegate->resetSyncDueToSyncErrorWithPartner(host.partnerInfo());
         }
+        if (alive)
+            NotificationCenter::defaultCenter().post(
+                saved ? SyncVocabulary::SyncCompletedNotification : SyncVocabulary::SyncErroredNotification,
+                alive.data());
     });
 }
