@@ -6,6 +6,7 @@
 // for until its whole result is shown: the time column is what the brewer waits, the CPU column
 // (the main thread's own time) is what the window was busy with meanwhile. Run with
 // QT_QPA_PLATFORM=offscreen.
+#include "BenchMemory.h"
 #include "BenchStore.h"
 
 #include "kit/BRWDefaultsCatalogue.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -121,18 +123,23 @@ BENCHMARK(BM_ShowAllRecipes)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecon
 // The first letter typed into a program that has not searched yet, until its result is shown
 // whole: the search index is read from that keystroke on, and the search waits for it (the pause
 // in typing is left out). Time is the wait; CPU is the main thread's share of it (the rest is the
-// pool's); keystroke_ms is the keystroke's own time on the main thread.
+// pool's); keystroke_ms is the keystroke's own time on the main thread; first_added_MB what the
+// first search left resident, and peak_above_MB the most any took above what was resident before.
 void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
 {
     prepare(state);
     auto browser = shownBrowser();
     double keystrokes = 0;
+    double added = -1;
+    double peakAbove = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BRWRecipeSearchIndex::sharedInstance().invalidate();
         browser->searchField()->clear();
         browser->searchTextChanged(true);
         settle();
+        const double before = BenchMemory::residentMB("VmRSS:");
+        BenchMemory::resetPeak();
         state.ResumeTiming();
         QElapsedTimer keystroke;
         keystroke.start();
@@ -140,8 +147,16 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
         browser->searchTextChanged(true);
         keystrokes += double(keystroke.nsecsElapsed()) / 1e6;
         untilShown(*browser);
+        state.PauseTiming();
+        settle();
+        if (added < 0) // the first search of the run, as after a start
+            added = BenchMemory::residentMB("VmRSS:") - before;
+        peakAbove = std::max(peakAbove, BenchMemory::residentMB("VmHWM:") - before);
+        state.ResumeTiming();
     }
     state.counters["keystroke_ms"] = benchmark::Counter(keystrokes / double(state.iterations()));
+    state.counters["first_added_MB"] = added;
+    state.counters["peak_above_MB"] = peakAbove;
     browser->removeObservations();
 }
 BENCHMARK(BM_FirstSearchKeystrokeColdIndex)

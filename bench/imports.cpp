@@ -6,6 +6,8 @@
 // run must not grow with the store. And fifty BeerXML files of 1,000 recipes each handed over at
 // once (the example recipes and the BeerXML test files over and over, each with a numbered name):
 // the memory the run takes above the program's own at its peak.
+#include "BenchMemory.h"
+
 #include "calculations/Safety.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
@@ -183,26 +185,6 @@ QList<QUrl> manyRecipeFiles(const QString &folder, int files, int each)
     return urls;
 }
 
-// The program's resident memory, or its peak since the last reset, in megabytes.
-double residentMB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
-// Forgets the peak so far (the kernel's peak then starts from what is resident now).
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void BM_ImportManyFilesPeakMemory(benchmark::State &state)
 {
     const int files = int(state.range(0));
@@ -221,11 +203,11 @@ void BM_ImportManyFilesPeakMemory(benchmark::State &state)
         [&failed](const Notification &) { ++failed; });
     double above = 0;
     for (auto _ : state) {
-        const double before = residentMB("VmRSS:");
-        resetPeak();
+        const double before = BenchMemory::residentMB("VmRSS:");
+        BenchMemory::resetPeak();
         BRWFileImportExportManager::sharedInstance().importFilesAtURLS(urls);
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
-        above = std::max(above, residentMB("VmHWM:") - before);
+        above = std::max(above, BenchMemory::residentMB("VmHWM:") - before);
     }
     NotificationCenter::defaultCenter().removeObserver(&observer);
     if (failed > 0)
