@@ -259,68 +259,66 @@ TEST_F(HostileImportTest, NoRecipeIsStoredWithoutItsData)
     EXPECT_TRUE(alerts[0].message.contains(QStringLiteral("\u201cName Only\u201d")));
 }
 
-TEST_F(HostileImportTest, APacksInstallAnswersQuit)
-{
-    const QString path = writeScratch("hops.ing", hopPack(BRWIngFile::kMaximumItemsPerPack));
-    // Quit comes as the first portion is saved; the install stops before the next.
-    bool quitting = false;
-    NotificationCenter::defaultCenter().addObserver(
-        &quitting, CoreDataModelDidSaveNotification, nullptr, [&quitting](const Notification &) {
-            if (!std::exchange(quitting, true))
-                QCoreApplication::quit();
-        });
-    QTimer::singleShot(0, qApp, [&path] {
-        BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
-    });
-    QCoreApplication::exec();
-    NotificationCenter::defaultCenter().removeObserver(&quitting);
-    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
-    EXPECT_TRUE(quitting);
-    ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(failed.size(), 0);
-    EXPECT_TRUE(reports[0].contains(QStringLiteral("the install was stopped after %1 of its %2 ingredients")
-                                        .arg(BRWIngFile::kItemsPerPortion)
-                                        .arg(BRWIngFile::kMaximumItemsPerPack)))
-        << reports[0].toStdString();
-    EXPECT_FALSE(BRWHops::sharedInstance().itemWithUUID("H-0").isNull());
-    EXPECT_TRUE(BRWHops::sharedInstance()
-                    .itemWithUUID(QStringLiteral("H-%1").arg(BRWIngFile::kItemsPerPortion))
-                    .isNull());
-}
-
-// Quit that comes as the first of three pictures is stored (storing one saves the store) stops the
-// import before the next is decoded: the recipe keeps the one picture, and the others are named.
-TEST_F(HostileImportTest, AnImportsPicturesAnswerQuitBetweenThem)
+// Quit that comes as a pack's first portion is saved, or as the first of three pictures of an
+// import is stored (storing one saves the store), stops the work before its next portion: what
+// was saved stays, and the rest is named in the report.
+TEST_F(HostileImportTest, APacksInstallAndAnImportsPicturesAnswerQuitBetweenTheirPortions)
 {
     Value recipe = RecipeDictionary::emptyRecipe();
     recipe.set("RecipeTitle", "Pictures");
     const Value picture(encoded(photo(), "png"));
     recipe.set("Images", Value::array({ picture, picture, picture }));
-    const QString path = writeScratch("pictures.zm2", Safety::safeDataWithJSONObject(recipe, true));
-    bool quitting = false;
-    NotificationCenter::defaultCenter().addObserver(
-        &quitting, CoreDataModelDidSaveNotification, nullptr, [&quitting](const Notification &) {
-            if (!std::exchange(quitting, true))
-                QCoreApplication::quit();
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        QString report;
+        std::function<void()> kept;
+    } cases[] = {
+        { "hops.ing", hopPack(BRWIngFile::kMaximumItemsPerPack),
+            QStringLiteral("the install was stopped after %1 of its %2 ingredients")
+                .arg(BRWIngFile::kItemsPerPortion)
+                .arg(BRWIngFile::kMaximumItemsPerPack),
+            [] {
+                EXPECT_FALSE(BRWHops::sharedInstance().itemWithUUID("H-0").isNull());
+                EXPECT_TRUE(BRWHops::sharedInstance()
+                                .itemWithUUID(QStringLiteral("H-%1").arg(BRWIngFile::kItemsPerPortion))
+                                .isNull());
+            } },
+        { "pictures.zm2", Safety::safeDataWithJSONObject(recipe, true),
+            "Recipe \"Pictures\": the pictures from picture 2 on were left out: the program was quit",
+            [this] {
+                const Value stored = storedRecipeTitled("Pictures");
+                ASSERT_TRUE(stored.isDictionary());
+                EXPECT_EQ(BRWRecipes::sharedInstance()
+                              .recipeImages()
+                              .orderedImageDataForItemWithUUID(stored["UUID"].toString())
+                              .size(),
+                    1);
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        reports.clear();
+        failed.clear();
+        const QString path = writeScratch(c.file, c.bytes);
+        bool quitting = false;
+        NotificationCenter::defaultCenter().addObserver(
+            &quitting, CoreDataModelDidSaveNotification, nullptr, [&quitting](const Notification &) {
+                if (!std::exchange(quitting, true))
+                    QCoreApplication::quit();
+            });
+        QTimer::singleShot(0, qApp, [&path] {
+            BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
         });
-    QTimer::singleShot(0, qApp, [&path] {
-        BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
-    });
-    QCoreApplication::exec();
-    NotificationCenter::defaultCenter().removeObserver(&quitting);
-    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
-    EXPECT_TRUE(quitting);
-    ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].contains(
-        "Recipe \"Pictures\": the pictures from picture 2 on were left out: the program was quit"))
-        << reports[0].toStdString();
-    const Value stored = storedRecipeTitled("Pictures");
-    ASSERT_TRUE(stored.isDictionary());
-    EXPECT_EQ(BRWRecipes::sharedInstance()
-                  .recipeImages()
-                  .orderedImageDataForItemWithUUID(stored["UUID"].toString())
-                  .size(),
-        1);
+        QCoreApplication::exec();
+        NotificationCenter::defaultCenter().removeObserver(&quitting);
+        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+        EXPECT_TRUE(quitting);
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(failed.size(), 0);
+        EXPECT_TRUE(reports[0].contains(c.report)) << reports[0].toStdString();
+        c.kept();
+    }
 }
 
 // Quit that comes while the largest list the caps admit is read stops its import between two
