@@ -4,6 +4,9 @@
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 
+#include <utility>
+#include <vector>
+
 namespace TextBounds
 {
 
@@ -27,17 +30,23 @@ void note(QStringList &cutKeys, const QString &key)
 void cutInto(Value container, const QString &ownerKey, QStringList &cutKeys)
 {
     if (container.isDictionary()) {
-        for (const QString &key : container.keys()) {
-            const Value item = container[key];
+        // Most texts are within any bound: only one longer than a name may be cut, and only then
+        // is its key asked whether it names something. The cuts are made once the walk is done.
+        std::vector<std::pair<QString, Value>> shorter;
+        for (const auto &[key, item] : std::as_const(container).map()) {
             if (item.isString()) {
-                if (const Value shorter = cut(item, isNameKey(key)); !shorter.isNull()) {
-                    container.set(key, shorter);
+                if (item.toString().size() <= kMaximumNameLength)
+                    continue;
+                if (Value cutText = cut(item, isNameKey(key)); !cutText.isNull()) {
+                    shorter.emplace_back(key, std::move(cutText));
                     note(cutKeys, key);
                 }
             } else if (item.isContainer()) {
                 cutInto(item, key, cutKeys);
             }
         }
+        for (const auto &[key, text] : shorter)
+            container.set(key, text);
     } else if (container.isArray()) {
         const int n = container.size();
         for (int i = 0; i < n; ++i) {

@@ -12,6 +12,8 @@
 #include "formats/import/BRWParsedRecipeKeys.h"
 #include "platform/NumberText.h"
 
+#include <string_view>
+
 using Doc = BRWBeerXMLDocument;
 using Node = BRWBeerXMLDocument::Node;
 
@@ -115,12 +117,16 @@ int countElements(Node list)
 // Every opening counts, wherever it stands, so the count is never below the one made after parsing.
 int recordOpenings(const QByteArray &bytes)
 {
+    static constexpr std::string_view tags[] = { "FERMENTABLE", "HOP", "MISC", "YEAST", "MASH_STEP" };
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
     int count = 0;
-    for (const QByteArray &tag : { QByteArrayLiteral("<FERMENTABLE"), QByteArrayLiteral("<HOP"),
-             QByteArrayLiteral("<MISC"), QByteArrayLiteral("<YEAST"), QByteArrayLiteral("<MASH_STEP") }) {
-        for (qsizetype at = bytes.indexOf(tag); at >= 0; at = bytes.indexOf(tag, at + tag.size())) {
-            const qsizetype next = at + tag.size();
-            const char c = next < bytes.size() ? bytes.at(next) : '>';
+    // One pass from "<" to "<".
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+        const std::string_view rest = text.substr(at + 1);
+        for (const std::string_view tag : tags) {
+            if (rest.substr(0, tag.size()) != tag)
+                continue;
+            const char c = rest.size() > tag.size() ? rest[tag.size()] : '>';
             if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n')
                 ++count;
         }

@@ -227,9 +227,21 @@ void escapeInto(QByteArray &out, const QByteArray &text, Expansion *expansion, i
         return std::string_view(text.constData() + i, size_t(n - i)).substr(0, opening.size()) == opening;
     };
     while (i < n && !(expansion && expansion->tooFar)) {
-        // The text up to the next tag or reference goes as it stands, in one piece.
-        const qsizetype plain = std::string_view(text.constData() + i, size_t(n - i)).find_first_of("<&");
-        const qsizetype stop = plain == qsizetype(std::string_view::npos) ? n : i + plain;
+        // The text up to the next reference, comment, CDATA section, processing instruction or
+        // declaration goes as it stands, in one piece, the plain tags among it too.
+        qsizetype stop = i;
+        for (;;) {
+            const size_t found
+                = std::string_view(text.constData() + stop, size_t(n - stop)).find_first_of("<&");
+            if (found == std::string_view::npos) {
+                stop = n;
+                break;
+            }
+            stop += qsizetype(found);
+            if (text[stop] == '&' || (stop + 1 < n && (text[stop + 1] == '!' || text[stop + 1] == '?')))
+                break;
+            ++stop;
+        }
         out.append(text.constData() + i, stop - i);
         i = stop;
         if (i == n)
@@ -295,11 +307,22 @@ bool endsInsideRecipes(const QString &body)
     while (end > 0 && body[end - 1].isSpace())
         --end;
     const QStringView text = QStringView(body).left(end);
-    const qsizetype opened = std::max(
-        text.lastIndexOf(QLatin1String("<RECIPES>")), text.lastIndexOf(QLatin1String("<RECIPES ")));
-    if (opened < 0)
+    // Whether a RECIPES element opens at or after from. Looked for forwards from the last closing,
+    // which is near the end of a whole file, never backwards through all of it.
+    const auto opensFrom = [&text](qsizetype from) {
+        const QLatin1String opening("<RECIPES");
+        for (qsizetype at = text.indexOf(opening, from); at >= 0; at = text.indexOf(opening, at + 1)) {
+            const qsizetype next = at + opening.size();
+            if (next < text.size() && (text[next] == QLatin1Char('>') || text[next] == QLatin1Char(' ')))
+                return true;
+        }
         return false;
-    return text.back() != QLatin1Char('>') || text.lastIndexOf(QLatin1String("</RECIPES")) < opened;
+    };
+    if (text.isEmpty())
+        return false;
+    if (text.back() != QLatin1Char('>'))
+        return opensFrom(0);
+    return opensFrom(std::max<qsizetype>(text.lastIndexOf(QLatin1String("</RECIPES")), 0));
 }
 
 // Whether the last RECIPE the text opens is never closed. Its name and first records may be

@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -295,8 +296,7 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
 {
     Contents contents;
     if (extension == QLatin1String("xml")) {
-        const BRWBeerXML::Reading reading
-            = BRWBeerXML::readFileData(bytes, [this] { return goesOnAfterEvents(); });
+        BRWBeerXML::Reading reading = BRWBeerXML::readFileData(bytes, [this] { return goesOnAfterEvents(); });
         if (!goesOnAfterEvents())
             return contents;
         contents.problems = reading.problems;
@@ -306,11 +306,14 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
             return contents;
         // The libraries are read once for the whole file, however many recipes and ingredients.
         const BRWImportLibraries libraries;
-        for (const Value &record : reading.recipes.items()) {
+        for (Value &record : reading.recipes.items()) {
             if (!goesOnAfterEvents())
                 return contents;
             boundTexts(record, contents.problems);
             contents.recipes.push_back(processParsedRecipe(record, libraries));
+            // Let go of as soon as it is mapped: the next recipe reuses its memory rather than
+            // the system's fresh pages, each of which costs a fault.
+            record = Value();
         }
         return contents;
     }
@@ -409,7 +412,7 @@ void BRWFileImportOperation::completeZm2Batches(Value recipe, QStringList *notic
 }
 
 std::vector<BRWFileImportOperation::Prepared> BRWFileImportOperation::prepareRecipes(
-    const std::vector<Value> &recipes, QStringList &problems)
+    std::vector<Value> &recipes, QStringList &problems)
 {
     std::vector<Prepared> prepared;
     prepared.reserve(recipes.size());
@@ -417,9 +420,8 @@ std::vector<BRWFileImportOperation::Prepared> BRWFileImportOperation::prepareRec
     for (size_t i = 0; i < recipes.size(); ++i) {
         if (!goesOnAfterEvents())
             return prepared; // the caller lets go of what was made
-        const Value &recipe = recipes[i];
         Prepared each;
-        if (prepareRecipe(recipe, emptyRecipe, each, problems))
+        if (prepareRecipe(std::exchange(recipes[i], Value()), emptyRecipe, each, problems))
             prepared.push_back(std::move(each));
     }
     return prepared;

@@ -104,7 +104,8 @@ private:
     // The recipes made ready (those made so far when Quit stops it); a recipe or batch whose dictionary
     // cannot be archived (it holds more values than a stored one may) is left out and named in the problems,
     // so nothing is ever stored without its data.
-    std::vector<Prepared> prepareRecipes(const std::vector<Value> &recipes, QStringList &problems);
+    // Each recipe is let go of once it is made ready.
+    std::vector<Prepared> prepareRecipes(std::vector<Value> &recipes, QStringList &problems);
     // Each recipe starts from a copy of emptyRecipe, made once for the whole file.
     static bool prepareRecipe(
         Value file, const Value &emptyRecipe, Prepared &prepared, QStringList &problems);

@@ -20,6 +20,7 @@
 #include "store/BRWCachingModel.h"
 #include "store/BRWStyles.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -42,12 +43,23 @@ bool has(const Value &record, const QString &key)
     return !record[key].isNull();
 }
 
-// The closest entry of a fixed list.
+// The closest entry of a fixed list. Weighing a word against a whole list takes some hundred
+// thousand instructions, and a file's recipes name the same few words again and again: the answers
+// are kept, for as many words as a file of any sort may bring (kRememberedWords).
 QString closest(const QString &word, const QStringList &list)
 {
+    constexpr qsizetype kRememberedWords = 4096;
+    thread_local QHash<QString, QString> answers;
+    const QString question = list.join(QChar(0x1f)) + QChar(0x1e) + word;
+    if (const auto known = answers.constFind(question); known != answers.constEnd())
+        return *known;
     const long long index
         = BRWFileImportOperation::indexOfMostSimilarObjectToString(word, Value::arrayFrom(list));
-    return index >= 0 && index < list.size() ? list[int(index)] : list.first();
+    const QString answer = index >= 0 && index < list.size() ? list[int(index)] : list.first();
+    if (answers.size() >= kRememberedWords)
+        answers.clear();
+    answers.insert(question, answer);
+    return answer;
 }
 
 QString originPrefix(const Value &entry)
