@@ -306,8 +306,11 @@ void ZymoraAppDelegate::importProgressed(const Notification &notification)
     const ImportRun::RecipeProgress progress = m_importRun.progressWithinFile(notification.userInfo);
     BRWBusyController &busy = BRWBusyController::sharedController();
     busy.setProgress(progress.percent);
-    if (QProgressBar *bar = busy.progressIndicator())
+    if (QProgressBar *bar = busy.progressIndicator();
+        bar && (!m_progressPainted.isValid() || m_progressPainted.elapsed() >= kProgressPaintEveryMs)) {
         bar->repaint();
+        m_progressPainted.start();
+    }
     busy.setStatusText(
         ProgramStrings::text(QStringLiteral("Recipes imported: %1")).arg(progress.recipesImported));
 }

@@ -7,6 +7,7 @@
 #include "shell/BRWMasterViewController.h"
 #include "shell/ImportRun.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -128,6 +129,10 @@ private:
     // The store was made by an earlier launch whose welcome offer was never answered.
     bool m_offerAgain = false;
     ImportRun m_importRun;
+    // Since the import's progress bar was last painted: while a file's recipes are stored nothing
+    // else paints it, and painting it for each of a thousand recipes took longer than storing them.
+    QElapsedTimer m_progressPainted;
+    static constexpr qint64 kProgressPaintEveryMs = 50;
     QPointer<QWidget> m_importWindow;
     QPointer<BRWMainWindowController> m_mainWindowController;
     QPointer<QWidget> m_calculatorController;
