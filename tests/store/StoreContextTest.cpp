@@ -699,6 +699,25 @@ TEST_F(StoreContextTest, RefusesFilesItMustNotChange)
     }
 }
 
+// A save of megabytes has its log folded into the file on a worker thread, not inside the
+// commit; the close waits for it and still leaves the file sealed, with no log beside it.
+TEST_F(StoreContextTest, ALargeSaveHasItsLogFoldedAsideAndTheCloseStillSeals)
+{
+    {
+        auto context = open();
+        // 2,000 names of 3,000 characters: some 6 MB, a log of well over a thousand 4 KB pages.
+        const QString name(3000, QLatin1Char('n'));
+        for (int i = 0; i < 2000; ++i)
+            insertParent(*context, QString::number(i), name + QString::number(i));
+        ASSERT_TRUE(context->save());
+        context->database().waitForCheckpoint();
+        EXPECT_GT(QFileInfo(path()).size(), 6'000'000) << "the log's pages are in the file itself";
+        EXPECT_EQ(context->count(QStringLiteral("Parent")), 2000);
+    }
+    EXPECT_TRUE(QFileInfo::exists(StoreDatabase::closedSealPath(path())));
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")));
+}
+
 // A file is trusted without being read through only as its writer closed it: written since (even
 // with its times set back), a log left beside it or no seal, and the whole file is checked first.
 TEST_F(StoreContextTest, OnlyAFileAsItsWriterClosedItIsOpenedUnchecked)

@@ -279,7 +279,10 @@ int StoreDatabase::walCommitted(void *database, sqlite3 *, const char *, int pag
             // A passive fold waits for nobody: what a reader still needs stays in the log for the
             // next one.
             sqlite3 *db = nullptr;
-            if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            // A new connection knows of the log once it has read the file.
+            if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+                    == SQLITE_OK)
                 sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             sqlite3_close(db);
             const std::lock_guard<std::mutex> lock(checkpoint->mutex);
