@@ -2,6 +2,8 @@
 // The suggest-a-beer report page and the inventory pages.
 #include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
+#include "rendering/InventoryPages.h"
+#include "rendering/SuggestABeerReport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +28,10 @@ Value entry(const char *title, std::initializer_list<Value> ingredients)
 TEST(SuggestABeerPage, EmptyBucketsSayNoRecipes)
 {
     const QString none = QStringLiteral("<ul><li>No Recipes</li></ul>\n");
-    EXPECT_EQ(BRWHTML::parseSuggestABeerEntry(Value()), none);
-    EXPECT_EQ(BRWHTML::parseSuggestABeerEntry(Value::array()), none);
+    EXPECT_EQ(SuggestABeerReport::parseSuggestABeerEntry(Value()), none);
+    EXPECT_EQ(SuggestABeerReport::parseSuggestABeerEntry(Value::array()), none);
 
-    const QString page = BRWHTML::renderToHTMLSuggestABeer(Value::dictionary());
+    const QString page = SuggestABeerReport::renderToHTMLSuggestABeer(Value::dictionary());
     EXPECT_EQ(page.count(none), 4);
     EXPECT_FALSE(page.contains(QStringLiteral("<*KEYNAME=")));
     EXPECT_TRUE(page.contains(QStringLiteral("Ready to Go")));
@@ -44,7 +46,7 @@ TEST(SuggestABeerPage, ListsWhatEachRecipeLacks)
         { missing("Cascade", "Hop", "10.000000"), missing("US-05", "Yeast", "2.000000"),
             missing("Pale & Malt", "Fermentable", "1000.000000") }));
     list.append(entry("One Pack", { missing("Nottingham", "Yeast", "1.000000") }));
-    const QString text = BRWHTML::parseSuggestABeerEntry(list);
+    const QString text = SuggestABeerReport::parseSuggestABeerEntry(list);
     const QString expected
         = QStringLiteral("<ul>\n<li>Plain Pale</li>"
                          "<li>Hoppy &lt;IPA&gt;<ul>"
@@ -77,7 +79,7 @@ TEST(SuggestABeerPage, LongListsGoInPartsWithTheirHeights)
     };
     // 3 lines: 1.42 x 3 + 0.4 + 0.9 = 5.56, and 49 of 1.82: 94.74; then 50 x 1.82 and 20 x 1.82.
     const QString expected = part("94.7", 0, 50) + part("91.0", 50, 100) + part("36.4", 100, 120);
-    EXPECT_EQ(BRWHTML::suggestABeerList(items), expected);
+    EXPECT_EQ(SuggestABeerReport::suggestABeerList(items), expected);
 }
 
 TEST(InventoryPage, StockListsEveryItemAndLot)
@@ -93,7 +95,7 @@ TEST(InventoryPage, StockListsEveryItemAndLot)
         { { "Ingredient", "Saaz" }, { "AmountInStock", "50.000000" }, { "Batches", lots } }));
     hops.append(Value::dictionary({ { "Ingredient", "Empty <one>" }, { "AmountInStock", "0.000000" } }));
 
-    const QString page = BRWHTML::renderToHTMLInventoryItems(hops, QStringLiteral("Hop"));
+    const QString page = InventoryPages::renderToHTMLInventoryItems(hops, QStringLiteral("Hop"));
     const QString date = BRWHTML::escape(BRWPageText::date(delivered));
     EXPECT_TRUE(page.contains(QStringLiteral("<li>%1 of Saaz<br>")
                                   .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("50.000000"))))));
@@ -117,14 +119,15 @@ TEST(InventoryPage, KindsAndEmptyLists)
         { { "AmountInStock", "1.000000" }, { "BatchName", "L1" }, { "DeliveredOn", Value::date(0) } }));
     yeasts.append(Value::dictionary(
         { { "Ingredient", "US-05" }, { "AmountInStock", "3.000000" }, { "Batches", lots } }));
-    const QString yeastPage = BRWHTML::renderToHTMLInventoryItems(yeasts, QStringLiteral("Yeast"));
+    const QString yeastPage = InventoryPages::renderToHTMLInventoryItems(yeasts, QStringLiteral("Yeast"));
     EXPECT_TRUE(yeastPage.contains(QStringLiteral("<li>3 packs of US-05<br>")));
     EXPECT_TRUE(yeastPage.contains(QStringLiteral("1 pack of \"L1\" added ")));
     EXPECT_TRUE(yeastPage.contains(QStringLiteral("Inventory - Yeasts as of ")));
 
-    EXPECT_EQ(BRWHTML::inventoryItems(Value::array(), nullptr, nullptr), QStringLiteral("<ul>\n</ul>\n"));
+    EXPECT_EQ(
+        InventoryPages::inventoryItems(Value::array(), nullptr, nullptr), QStringLiteral("<ul>\n</ul>\n"));
 
-    const QString water = BRWHTML::renderToHTMLInventoryItems(yeasts, QStringLiteral("Water"));
+    const QString water = InventoryPages::renderToHTMLInventoryItems(yeasts, QStringLiteral("Water"));
     EXPECT_TRUE(water.contains(QStringLiteral("You currently have the following:")));
     EXPECT_FALSE(water.contains(QStringLiteral("Inventory - ")));
     EXPECT_FALSE(water.contains(QStringLiteral("US-05")));
@@ -132,7 +135,7 @@ TEST(InventoryPage, KindsAndEmptyLists)
     for (const char *kind : { "Fermentable", "Other" }) {
         Value items = Value::array();
         items.append(Value::dictionary({ { "Ingredient", "Item" }, { "AmountInStock", "500.000000" } }));
-        EXPECT_TRUE(BRWHTML::renderToHTMLInventoryItems(items, QString::fromLatin1(kind))
+        EXPECT_TRUE(InventoryPages::renderToHTMLInventoryItems(items, QString::fromLatin1(kind))
                         .contains(QStringLiteral("<li>%1 of Item<br>")
                                       .arg(BRWHTML::escape(BRWPageText::weight(Value("500.000000"))))))
             << kind;

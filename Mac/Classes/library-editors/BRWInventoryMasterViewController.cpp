@@ -10,7 +10,7 @@
 #include "kit/PopoverPlacement.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NumberText.h"
-#include "rendering/BRWHTML.h"
+#include "rendering/InventoryPages.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWInventory.h"
 
@@ -129,7 +129,7 @@ void BRWInventoryMasterViewController::didSelectIngredient(
 
 QString BRWInventoryMasterViewController::htmlForIngredientType(const QString &type)
 {
-    return BRWHTML::renderToHTMLInventoryItems(
+    return InventoryPages::renderToHTMLInventoryItems(
         BRWInventory::sharedInstance().allItemsOfIngredientType(type), type);
 }
 

@@ -89,6 +89,14 @@ QString BRWHTML::loadTemplate(const QString &name)
     return text;
 }
 
+QString BRWHTML::renderPage(const QString &templateName, const BRWTemplateValues &values)
+{
+    const QString page = loadTemplate(templateName);
+    if (page.isNull())
+        return QString::fromLatin1("");
+    return replaceKeysInString(page, values.dictionary());
+}
+
 void BRWHTML::insertHTMLHeader(BRWTemplateValues &values)
 {
     // Font names go into the page's style sheet, so they are markup, not data.

@@ -5,15 +5,14 @@
 
 #include <QString>
 
-#include <functional>
-
 class BRWTemplateValues;
 
 // The pages the framework shows, prints or copies, and the tools every page shares. A page is a
 // template file among the application's resources ("templates/<name>.html") whose
 // "<*KEYNAME=key>" markers are replaced by the texts of one BRWTemplateValues. The recipe and
 // batch pages (web and clipboard forms) are RecipePages', the brew-day instructions
-// BrewDayInstructions'; the suggest-a-beer report and the inventory lists are made here.
+// BrewDayInstructions', the suggest-a-beer report SuggestABeerReport's and the inventory lists
+// InventoryPages'.
 //
 // Class operations only, no state: every call loads its templates, fills its values and returns
 // text, so the operations may run on any thread (the suggest-a-beer report renders on its
@@ -38,6 +37,8 @@ public:
     // The template named (type "html") from the application's resources as UTF-8 text; a null
     // QString when it is missing, unreadable or not UTF-8.
     static QString loadTemplate(const QString &name);
+    // The template named with the values' markers replaced; "" when the template is missing.
+    static QString renderPage(const QString &templateName, const BRWTemplateValues &values);
     // Sets "FontName", "Viewport" and "ZoomFactor" of the page header.
     static void insertHTMLHeader(BRWTemplateValues &values);
     // Sets "PageStyle": the style sheet every HTML page shares (template "Page Style").
@@ -53,33 +54,4 @@ public:
     static QString escape(const QString &text);
     // Escaped text with its line breaks as HTML line breaks ("&nbsp;<br>").
     static QString formattedForHTML(const QString &text);
-
-    // --- Suggest-a-beer and inventory pages ---
-
-    static Value suggestABeerLocalization();
-    static QString renderToHTMLSuggestABeer(const Value &results);
-    static QString parseSuggestABeerEntry(const Value &entries);
-    // The report's parts made one by one, so a run can make them where it works out the
-    // recipes: one recipe's item ({"RecipeTitle", "Ingredient": what it lacks}), the items of
-    // entries, one list of items (none: no recipes), and the page of the four lists' items
-    // (ready to brew, then short of one, two and three ingredients). A list of more than
-    // SuggestABeerPartItems items is written as parts of that many, which the web engine lays out only as
-    // they come into view (each with an estimate of its height until then): a library of tens of thousands of
-    // recipes lists as many, and laying them all out keeps the page from settling for seconds.
-    static constexpr qsizetype SuggestABeerPartItems = 50;
-    static QString suggestABeerItem(const Value &entry);
-    static QStringList suggestABeerItems(const Value &entries);
-    static QString suggestABeerList(const QStringList &items);
-    // The lists' items are read where they lie (a run keeps them in a few large texts).
-    static QString renderToHTMLSuggestABeerItems(const QList<QStringView> (&items)[4]);
-    static QString renderToHTMLInventoryItems(const Value &items, const QString &ingredientType);
-    static void processFermentableInventoryItems(const Value &items, BRWTemplateValues &values);
-    static void processHopInventoryItems(const Value &items, BRWTemplateValues &values);
-    static void processOtherIngredientInventoryItems(const Value &items, BRWTemplateValues &values);
-    static void processYeastInventoryItems(const Value &items, BRWTemplateValues &values);
-    using ItemRenderer = std::function<QString(const Value &)>;
-    // The stock list: each item's text and each of its lots' texts. The renderers return
-    // page-ready (escaped) text.
-    static QString inventoryItems(
-        const Value &items, const ItemRenderer &itemRenderer, const ItemRenderer &batchRenderer);
 };

@@ -11,12 +11,12 @@
 #include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
-#include "rendering/BRWHTML.h"
 #include "rendering/BRWMissingIngredientsOrder.h"
 #include "rendering/BRWRecipeNeeds.h"
 #include "rendering/BRWRecipeNeedsCache.h"
 #include "rendering/BRWRecipeNeedsCacheWriter.h"
 #include "rendering/BRWRecipeNeedsUpdate.h"
+#include "rendering/SuggestABeerReport.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWInventoryEntity.h"
 #include "store/EasyFetching.h"
@@ -246,7 +246,7 @@ QString BRWSuggestABeerGenerator::renderReport(
         const QString title = recipe.title();
         recipe.key = NameOrder::sortKey(title); // collated here, on the pool, not when sorting
         recipe.list(int(lacks.size()), items, title,
-            BRWHTML::suggestABeerItem(Value::dictionary(
+            SuggestABeerReport::suggestABeerItem(Value::dictionary(
                 { { Key::RecipeTitle, title }, { Key::Ingredient, needs.entries(lacks) } })));
     };
     std::vector<Recipe> all; // in the order stored
@@ -373,7 +373,7 @@ QString BRWSuggestABeerGenerator::renderReport(
             || (n + 1 < byIdentity.size() && sameAs(byIdentity[n + 1]))) {
             const QString title = recipe.title();
             recipe.list(0, sharedItems, title,
-                BRWHTML::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, title } })));
+                SuggestABeerReport::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, title } })));
             if (!recipe.key)
                 recipe.key = NameOrder::sortKey(title);
         }
@@ -395,7 +395,7 @@ QString BRWSuggestABeerGenerator::renderReport(
     for (Recipe *recipe : byName)
         listed[recipe->lacking].append(recipe->item());
     // Nothing was changed in the run's context and nothing is saved; it goes with the run.
-    const QString html = BRWHTML::renderToHTMLSuggestABeerItems(listed);
+    const QString html = SuggestABeerReport::renderToHTMLSuggestABeerItems(listed);
 
     // Left for after the report is delivered: the needs file is written again when a recipe's
     // needs were worked out afresh or a kept recipe is gone, with the needs of the recipes stored

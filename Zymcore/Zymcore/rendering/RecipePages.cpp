@@ -422,10 +422,7 @@ QString RecipePages::renderItemToHTML(const Value &item, int type)
         "HTMLTemplate-Recipe-Clipboard", "HTMLTemplate-Batch-Clipboard" };
     if (type < 0 || type > 3)
         return QString::fromLatin1("");
-    const QString page = BRWHTML::loadTemplate(QString::fromLatin1(pageTemplates[type]));
-    if (page.isNull())
-        return QString::fromLatin1("");
-    return BRWHTML::replaceKeysInString(page, values.dictionary());
+    return BRWHTML::renderPage(QString::fromLatin1(pageTemplates[type]), values);
 }
 
 QString RecipePages::renderRecipeToHTMLForWeb(const Value &recipe)

@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The suggest-a-beer report page and the inventory pages. Both only show what they are given;
-// they recalculate nothing and touch no store, so the report can render on its background queue.
-#include "rendering/BRWHTML.h"
+#include "rendering/SuggestABeerReport.h"
 
-#include "calculations/BRWInventoryLotView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "platform/WorkerThreads.h"
+#include "rendering/BRWHTML.h"
 #include "rendering/BRWPageText.h"
 #include "rendering/BRWTemplateValues.h"
-
-#include <QDateTime>
 
 #include <algorithm>
 #include <deque>
@@ -27,18 +23,10 @@ const char *const kBuckets[] = { "brewToday", "needOne", "needTwo", "needThree" 
 // Where a list goes in the page's frame: a noncharacter and the list's number.
 constexpr QChar ListMark(0xFFFF);
 
-QString render(const QString &templateName, const BRWTemplateValues &values)
-{
-    const QString page = BRWHTML::loadTemplate(templateName);
-    if (page.isNull())
-        return QString::fromLatin1("");
-    return BRWHTML::replaceKeysInString(page, values.dictionary());
-}
-
 BRWTemplateValues reportValues()
 {
     BRWTemplateValues values(BRWTemplateValues::Form::HTML);
-    const Value captions = BRWHTML::suggestABeerLocalization();
+    const Value captions = SuggestABeerReport::suggestABeerLocalization();
     for (const auto &[key, text] : captions.map())
         values.setText(key, text.toString());
     BRWHTML::insertHTMLHeader(values);
@@ -57,14 +45,9 @@ QString missingAmount(const Value &ingredient)
     return Text::weight(amount);
 }
 
-QString today()
-{
-    return Text::date(Value::now());
-}
-
 } // namespace
 
-Value BRWHTML::suggestABeerLocalization()
+Value SuggestABeerReport::suggestABeerLocalization()
 {
     return Value::dictionary({
         { "readyToGo", Text::localized("Ready to Go") },
@@ -79,7 +62,7 @@ Value BRWHTML::suggestABeerLocalization()
     });
 }
 
-QString BRWHTML::renderToHTMLSuggestABeer(const Value &results)
+QString SuggestABeerReport::renderToHTMLSuggestABeer(const Value &results)
 {
     QStringList items[4];
     QList<QStringView> views[4];
@@ -94,7 +77,7 @@ namespace
 {
 
 // The pieces of a list, in order: its openings and closings, made here and kept in `made`, and
-// its items where they lie. A list of more than SuggestABeerPartItems items is written as parts
+// its items where they lie. A list of more than PartItems items is written as parts
 // of that many, each opening with an estimate of its height in lines of text (the recipe's and
 // one for each ingredient it lacks) with the spacing of its items and their lists.
 void appendListPieces(
@@ -108,18 +91,18 @@ void appendListPieces(
         own(QStringLiteral("<ul><li>%1</li></ul>\n").arg(BRWHTML::escape(Text::localized("No Recipes"))));
         return;
     }
-    if (items.size() <= BRWHTML::SuggestABeerPartItems) {
+    if (items.size() <= SuggestABeerReport::PartItems) {
         pieces.push_back(u"<ul>\n");
         pieces.insert(pieces.end(), items.begin(), items.end());
         pieces.push_back(u"</ul>\n");
         return;
     }
     const qsizetype parts
-        = (items.size() + BRWHTML::SuggestABeerPartItems - 1) / BRWHTML::SuggestABeerPartItems;
+        = (items.size() + SuggestABeerReport::PartItems - 1) / SuggestABeerReport::PartItems;
     std::vector<QString> openings(static_cast<size_t>(parts));
     WorkerThreads::forEachPart(int(parts), [&](int part) {
-        const qsizetype first = part * BRWHTML::SuggestABeerPartItems;
-        const qsizetype end = std::min(items.size(), first + BRWHTML::SuggestABeerPartItems);
+        const qsizetype first = part * SuggestABeerReport::PartItems;
+        const qsizetype end = std::min(items.size(), first + SuggestABeerReport::PartItems);
         double height = 0;
         for (qsizetype n = first; n < end; ++n) {
             const qsizetype lines = items[n].count(u"<li>");
@@ -130,10 +113,10 @@ void appendListPieces(
                   .arg(QString::number(height, 'f', 1));
     });
     for (qsizetype part = 0; part < parts; ++part) {
-        const qsizetype first = part * BRWHTML::SuggestABeerPartItems;
+        const qsizetype first = part * SuggestABeerReport::PartItems;
         own(std::move(openings[size_t(part)]));
         pieces.insert(pieces.end(), items.begin() + first,
-            items.begin() + std::min(items.size(), first + BRWHTML::SuggestABeerPartItems));
+            items.begin() + std::min(items.size(), first + SuggestABeerReport::PartItems));
         pieces.push_back(u"</ul>\n");
     }
 }
@@ -170,7 +153,7 @@ QString joined(const std::vector<QStringView> &pieces)
 
 } // namespace
 
-QString BRWHTML::renderToHTMLSuggestABeerItems(const QList<QStringView> (&items)[4])
+QString SuggestABeerReport::renderToHTMLSuggestABeerItems(const QList<QStringView> (&items)[4])
 {
     // The page around the lists is made with a mark where each list goes, and the page is then
     // written once, at its size, of the frame's pieces and the lists' pieces in their places: the
@@ -178,7 +161,7 @@ QString BRWHTML::renderToHTMLSuggestABeerItems(const QList<QStringView> (&items)
     BRWTemplateValues values = reportValues();
     for (size_t n = 0; n < 4; ++n)
         values.setMarkup(QString::fromLatin1(kBuckets[n]), QString(ListMark) + QChar(u'0' + int(n)));
-    const QString frame = render(QStringLiteral("SuggestABeer Template"), values);
+    const QString frame = BRWHTML::renderPage(QStringLiteral("SuggestABeer Template"), values);
     std::deque<QString> made;
     std::vector<QStringView> pieces;
     qsizetype from = 0;
@@ -193,12 +176,12 @@ QString BRWHTML::renderToHTMLSuggestABeerItems(const QList<QStringView> (&items)
     return joined(pieces);
 }
 
-QString BRWHTML::parseSuggestABeerEntry(const Value &entries)
+QString SuggestABeerReport::parseSuggestABeerEntry(const Value &entries)
 {
     return suggestABeerList(suggestABeerItems(entries));
 }
 
-QStringList BRWHTML::suggestABeerItems(const Value &entries)
+QStringList SuggestABeerReport::suggestABeerItems(const Value &entries)
 {
     QStringList items;
     if (entries.isArray())
@@ -207,7 +190,7 @@ QStringList BRWHTML::suggestABeerItems(const Value &entries)
     return items;
 }
 
-QString BRWHTML::suggestABeerList(const QStringList &items)
+QString SuggestABeerReport::suggestABeerList(const QStringList &items)
 {
     std::deque<QString> made;
     std::vector<QStringView> pieces;
@@ -215,7 +198,7 @@ QString BRWHTML::suggestABeerList(const QStringList &items)
     return joined(pieces);
 }
 
-QString BRWHTML::suggestABeerItem(const Value &entry)
+QString SuggestABeerReport::suggestABeerItem(const Value &entry)
 {
     const Value missing = entry[Key::Ingredient];
     // Made at about its size at once: items are made by the thousand on every core, and a text
@@ -224,120 +207,18 @@ QString BRWHTML::suggestABeerItem(const Value &entry)
     // makes and keeps though they show nothing, a third of the page's nodes.
     QString text;
     text.reserve(64 + (missing.isArray() ? missing.size() : 0) * 128);
-    text += QStringLiteral("<li>") + escape(entry[Key::RecipeTitle].toString());
+    text += QStringLiteral("<li>") + BRWHTML::escape(entry[Key::RecipeTitle].toString());
     if (missing.isArray() && !missing.isEmpty()) {
         text += QStringLiteral("<ul>");
         for (const Value &ingredient : missing.items()) {
             text += QStringLiteral("<li>");
             text += Text::format("You require %@ of %@",
-                { escape(missingAmount(ingredient)), escape(ingredient[Key::Ingredient].toString()) });
+                { BRWHTML::escape(missingAmount(ingredient)),
+                    BRWHTML::escape(ingredient[Key::Ingredient].toString()) });
             text += QStringLiteral("</li>");
         }
         text += QStringLiteral("</ul>");
     }
     text += QStringLiteral("</li>");
-    return text;
-}
-
-QString BRWHTML::renderToHTMLInventoryItems(const Value &items, const QString &ingredientType)
-{
-    BRWTemplateValues values = reportValues();
-    if (ingredientType == u"Fermentable")
-        processFermentableInventoryItems(items, values);
-    else if (ingredientType == u"Hop")
-        processHopInventoryItems(items, values);
-    else if (ingredientType == u"Other")
-        processOtherIngredientInventoryItems(items, values);
-    else if (ingredientType == u"Yeast")
-        processYeastInventoryItems(items, values);
-    values.setText(QStringLiteral("IntroText"), Text::localized("You currently have the following:"));
-    return render(QStringLiteral("Inventory Template"), values);
-}
-
-namespace
-{
-
-// The name of an inventory item: what is in stock of one ingredient, its lots under "Batches".
-QString itemName(const Value &item)
-{
-    return item[Key::Ingredient].toString();
-}
-
-// Item and lot texts of the weighed kinds (fermentables and other ingredients).
-QString weighedItem(const Value &item)
-{
-    return Text::format("%@ of %@",
-        { BRWHTML::escape(Text::weight(item[Key::AmountInStock])), BRWHTML::escape(itemName(item)) });
-}
-
-QString weighedLot(const Value &lot)
-{
-    return Text::format("%@ of \"%@\" added %@",
-        { BRWHTML::escape(Text::weight(lot[Key::AmountInStock])),
-            BRWHTML::escape(BRWInventoryLotView(lot).batchName()),
-            BRWHTML::escape(Text::date(lot[Key::DeliveredOn])) });
-}
-
-void fillStock(const Value &items, BRWTemplateValues &values, const char *heading,
-    const BRWHTML::ItemRenderer &item, const BRWHTML::ItemRenderer &lot)
-{
-    values.setText(QStringLiteral("InventoryHeading"), Text::format(heading, { today() }));
-    values.setMarkup(QStringLiteral("Stock"), BRWHTML::inventoryItems(items, item, lot));
-}
-
-} // namespace
-
-void BRWHTML::processFermentableInventoryItems(const Value &items, BRWTemplateValues &values)
-{
-    fillStock(items, values, "Inventory - Fermentables as of %@", weighedItem, weighedLot);
-}
-
-void BRWHTML::processOtherIngredientInventoryItems(const Value &items, BRWTemplateValues &values)
-{
-    fillStock(items, values, "Inventory - Other Ingredients as of %@", weighedItem, weighedLot);
-}
-
-void BRWHTML::processHopInventoryItems(const Value &items, BRWTemplateValues &values)
-{
-    auto item = [](const Value &hop) {
-        return Text::format(
-            "%@ of %@", { escape(Text::hopWeight(hop[Key::AmountInStock])), escape(itemName(hop)) });
-    };
-    auto lot = [](const Value &lot) {
-        const BRWInventoryLotView view(lot);
-        const QString form
-            = view.formName() == u"Pellets" ? Text::localized("Pellets") : Text::localized("Whole");
-        return Text::format("%@ of \"%@\" (%@, %@) added %@",
-            { escape(Text::hopWeight(lot[Key::AmountInStock])), escape(view.batchName()), escape(form),
-                escape(Text::percent(lot[Key::Alpha])), escape(Text::date(lot[Key::DeliveredOn])) });
-    };
-    fillStock(items, values, "Inventory - Hops as of %@", item, lot);
-}
-
-void BRWHTML::processYeastInventoryItems(const Value &items, BRWTemplateValues &values)
-{
-    auto item = [](const Value &yeast) {
-        return Text::format(
-            "%@ of %@", { escape(Text::packs(yeast[Key::AmountInStock])), escape(itemName(yeast)) });
-    };
-    auto lot = [](const Value &lot) {
-        return Text::format("%@ of \"%@\" added %@",
-            { escape(Text::packs(lot[Key::AmountInStock])), escape(BRWInventoryLotView(lot).batchName()),
-                escape(Text::date(lot[Key::DeliveredOn])) });
-    };
-    fillStock(items, values, "Inventory - Yeasts as of %@", item, lot);
-}
-
-QString BRWHTML::inventoryItems(
-    const Value &items, const ItemRenderer &itemRenderer, const ItemRenderer &batchRenderer)
-{
-    QString text = QStringLiteral("<ul>\n");
-    for (const Value &item : items.items()) {
-        text += QStringLiteral("<li>") + itemRenderer(item) + QStringLiteral("<br>");
-        for (const Value &lot : item[Key::Batches].items())
-            text += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") + batchRenderer(lot) + QStringLiteral("<br>");
-        text += QStringLiteral("</li>&nbsp;<br>\n");
-    }
-    text += QStringLiteral("</ul>\n");
     return text;
 }
