@@ -7,8 +7,10 @@
 #include "platform/StoreSchema.h"
 #include "platform/UndoManager.h"
 #include "store/BRWEntityModel.h"
+#include "store/BRWShippedLibraries.h"
 #include "store/BRWStoreGeneration.h"
 #include "store/BRWStoreSeams.h"
+#include "store/EarlierStoreFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -248,7 +250,7 @@ bool BRWCoreDataModel::openStore(StoreError *error)
         if (QDir(earlier) != QDir(folder)
             && QFileInfo::exists(earlier + QLatin1Char('/') + kDataManagerSQLiteName)) {
             QString reason;
-            if (!copyEarlierFolder(earlier, folder, &reason)) {
+            if (!EarlierStoreFolder::takeOver(earlier, folder, &reason)) {
                 *error = StoreError {
                     QStringLiteral("The data in the earlier folder %1 could not be taken over into %2: "
                                    "%3 Both folders have been left as they were.")
@@ -422,4 +424,14 @@ void BRWCoreDataModel::resetForTesting()
     m_dataStorage = 0;
     m_lastSaveError = StoreError();
     m_openError = StoreError();
+}
+
+void BRWCoreDataModel::installInitialState()
+{
+    BRWShippedLibraries::installInitialState();
+}
+
+void BRWCoreDataModel::checkVersionsAndUpdateIfNecessary()
+{
+    BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
 }

@@ -97,9 +97,9 @@ public:
     // The error of the last failed save; null again once a save succeeds.
     StoreError lastSaveError() const { return m_lastSaveError; }
 
-    // Shipped libraries (BRWCoreDataModelInitializationAndUpdate.cpp): fills the libraries of a
-    // new store from the shipped lists (the first-run observer calls it), and merges each list
-    // whose version changed since the last launch (called when launching has finished).
+    // Shipped libraries (BRWShippedLibraries'): fills the libraries of a new store from the shipped lists
+    // (the first-run observer calls it), and merges each list whose version changed since the last launch
+    // (called when launching has finished).
     void installInitialState();
     void checkVersionsAndUpdateIfNecessary();
 
@@ -125,7 +125,6 @@ private:
     BRWCoreDataModel();
     bool openStore(StoreError *error);
     static QString folderNotWritable(const QString &folder, const QString &why);
-    bool copyEarlierFolder(const QString &from, const QString &to, QString *error);
     void reportOpenFailure(const StoreError &error);
     // Recipes and batches stored without their dictionary (by a version that let a file too
     // large to archive through) can never be opened: the user is told which, once at each open.

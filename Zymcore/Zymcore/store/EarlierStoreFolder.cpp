@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Taking over an earlier store folder once: its whole content is copied into a temporary folder
-// beside the store folder, the copied store is checked, and only then are the entries renamed into
-// place, the store file last. Any failure leaves both folders as they were.
-#include "store/BRWCoreDataModel.h"
+#include "store/EarlierStoreFolder.h"
 
 #include "platform/StoreDatabase.h"
+#include "store/BRWCoreDataModel.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -38,7 +36,7 @@ bool copyTree(const QString &from, const QString &to, QString *error)
 
 } // namespace
 
-bool BRWCoreDataModel::copyEarlierFolder(const QString &from, const QString &to, QString *error)
+bool EarlierStoreFolder::takeOver(const QString &from, const QString &to, QString *error)
 {
     const QFileInfo target(to);
     QTemporaryDir staging(
