@@ -2,11 +2,39 @@
 #include "store/BRWOrders.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "platform/NumberText.h"
 #include "platform/StoreContext.h"
+#include "platform/UndoManager.h"
 #include "store/BRWEntity.h"
+#include "store/BRWEntityFields.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
 #include "store/BRWInventory.h"
+#include "store/BRWStoreSeams.h"
 #include "store/BRWUndoGroup.h"
 #include "store/EasyFetching.h"
+
+namespace
+{
+
+const QString orderItemEntity = QStringLiteral("BRWOrderItemEntity");
+
+BRWEntity *firstMatch(const QString &entityClass, const QString &key, const QString &value)
+{
+    const auto found = EasyFetching::objectsMatchingKey(entityClass, key, Value(value));
+    return found.empty() ? nullptr : found.front();
+}
+
+Value newOrderDictionary(const QString &supplierUUID, const QString &name)
+{
+    const Value now = Value::now();
+    return Value::dictionary(
+        { { BRWRecordKeys::Name, name }, { BRWRecordKeys::UUID, BRWStoreSeams::newUUID() },
+            { BRWRecordKeys::DateLastModified, now }, { BRWRecordKeys::OrderDate, now },
+            { BRWRecordKeys::Notes, QString("") }, { BRWRecordKeys::SupplierUUID, supplierUUID } });
+}
+
+} // namespace
 
 BRWOrders &BRWOrders::sharedInstance()
 {
@@ -30,8 +58,8 @@ void BRWOrders::prepareNewItem(Value &item)
 
 void BRWOrders::removeOrderItemsForIngredientWithUUID(const QString &uuid)
 {
-    const auto orderItems = EasyFetching::objectsMatchingKey(
-        QStringLiteral("BRWOrderItemEntity"), QStringLiteral("ingredientUuid"), Value(uuid));
+    const auto orderItems
+        = EasyFetching::objectsMatchingKey(orderItemEntity, QStringLiteral("ingredientUuid"), Value(uuid));
     for (BRWEntity *orderItem : orderItems) {
         if (BRWEntity *order = orderItem->parent(QStringLiteral("order"))) {
             order->removeRelatedObject(QStringLiteral("items"), orderItem);
@@ -88,4 +116,197 @@ bool BRWOrders::markOrderDelivered(const QString &uuid, bool addToInventory)
         updateOrder(delivered);
     }
     return true;
+}
+
+std::vector<BRWSummary> BRWOrders::summariesforAllItems()
+{
+    std::vector<BRWSummary> summaries;
+    for (BRWEntity *order : EasyFetching::findAllObjectsSortedOnKey(entityClass(), QStringLiteral("name"))) {
+        if (order->value(QStringLiteral("name")).isNull()) {
+            UndoManager *undo = order->context()->undoManager();
+            if (undo)
+                undo->disableUndoRegistration();
+            order->setName(QString(""));
+            if (undo)
+                undo->enableUndoRegistration();
+        }
+        summaries.emplace_back(order->name(), order->uuid(),
+            static_cast<long long>(order->children(QStringLiteral("items")).size()));
+    }
+    return summaries;
+}
+
+Value BRWOrders::allOrdersForSupplierWithUUID(const QString &uuid)
+{
+    const auto orders
+        = EasyFetching::objectsMatchingKey(entityClass(), QStringLiteral("supplierUuid"), Value(uuid));
+    if (orders.empty())
+        return {};
+    return EasyFetching::dictionaryRepresentationOfEntityArray(orders);
+}
+
+Value BRWOrders::createOrderForSupplierWithUUID(const QString &uuid)
+{
+    BRWEntity *supplier = firstMatch(QStringLiteral("BRWSupplierEntity"), QStringLiteral("uuid"), uuid);
+    if (!supplier)
+        return {};
+    StoreContext *context = supplier->context();
+    Value order = newOrderDictionary(supplier->uuid(), localized("New Order"));
+    {
+        BRWUndoGroup group(context->undoManager());
+        context->insert<BRWEntity>(entityClass())->updateWithDictionaryRepresentation(order, context);
+        group.setActionName(localized("Add Order"));
+    }
+    saveStore();
+    return order.duplicate();
+}
+
+Value BRWOrders::newOrderItem(
+    const QString &ingredientUUID, const QString &ingredientType, const Value &amount)
+{
+    Value item = Value::dictionary();
+    item.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
+    item.set(BRWRecordKeys::DateLastModified, Value::now());
+    item.set(BRWRecordKeys::Status, Value(QStringLiteral("OnOrder")));
+    if (ingredientType == QLatin1String("Fermentable")) {
+        const Value fermentable = BRWFermentables::sharedInstance().itemWithUUID(ingredientUUID);
+        for (const QString &key : { BRWRecordKeys::Color, BRWRecordKeys::Extract }) {
+            const Value v = fermentable[key];
+            item.set(key, v.isNull() ? Value(QStringLiteral("0")) : v);
+        }
+    } else if (ingredientType == QLatin1String("Hop")) {
+        const Value alpha = BRWHops::sharedInstance().itemWithUUID(ingredientUUID)[BRWRecordKeys::Alpha];
+        item.set(BRWRecordKeys::Alpha, alpha.isNull() ? Value(QStringLiteral("0")) : alpha);
+        item.set(BRWRecordKeys::Form, Value(QStringLiteral("Whole")));
+    }
+    item.set(BRWRecordKeys::IngredientUUID, Value(ingredientUUID));
+    item.set(BRWRecordKeys::IngredientType, Value(ingredientType));
+    item.set(BRWRecordKeys::Amount, amount);
+    return item;
+}
+
+void BRWOrders::attachOrderItem(BRWEntity *order, const Value &orderItem)
+{
+    StoreContext *context = order->context();
+    auto *entity = context->insert<BRWEntity>(orderItemEntity);
+    entity->updateWithDictionaryRepresentation(orderItem, context);
+    entity->setRelatedObject(QStringLiteral("order"), order);
+}
+
+Value BRWOrders::createOrderForSupplierWithUUID(const QString &uuid, const Value &ingredients)
+{
+    BRWEntity *supplier = firstMatch(QStringLiteral("BRWSupplierEntity"), QStringLiteral("uuid"), uuid);
+    if (!supplier)
+        return {};
+    StoreContext *context = supplier->context();
+    BRWEntity *order = nullptr;
+    {
+        BRWUndoGroup group(context->undoManager());
+        order = context->insert<BRWEntity>(entityClass());
+        order->updateWithDictionaryRepresentation(
+            newOrderDictionary(supplier->uuid(), localized("New Order")), context);
+        for (const Value &entry : ingredients.isArray() ? ingredients.items() : Value::Array()) {
+            if (!entry.isDictionary())
+                continue;
+            Value amount = entry[BRWRecordKeys::Amount];
+            if (!amount.isString() && !amount.isNumber())
+                amount = Value(QStringLiteral("0"));
+            attachOrderItem(order,
+                newOrderItem(entry[BRWRecordKeys::UUID].toString(),
+                    entry[BRWRecordKeys::IngredientType].toString(), amount));
+        }
+        order->setDateLastModified(Value::now());
+        group.setActionName(localized("Create Order"));
+    }
+    saveStore();
+    return order->dictionaryRepresentation();
+}
+
+Value BRWOrders::createOrderItemForOrderWithUUID(
+    const QString &orderUUID, const QString &ingredientUUID, const QString &ingredientType)
+{
+    BRWEntity *order = firstMatch(entityClass(), QStringLiteral("uuid"), orderUUID);
+    if (!order)
+        return {};
+    const Value item = newOrderItem(ingredientUUID, ingredientType, Value(QStringLiteral("0")));
+    {
+        BRWUndoGroup group(order->context()->undoManager());
+        attachOrderItem(order, item);
+        order->setDateLastModified(Value::now());
+        group.setActionName(localized("Add Order Item"));
+    }
+    saveStore();
+    return item.duplicate();
+}
+
+Value BRWOrders::orderItemsForOrderWithUUID(const QString &uuid)
+{
+    BRWEntity *order = firstMatch(entityClass(), QStringLiteral("uuid"), uuid);
+    if (!order)
+        return {};
+    return EasyFetching::dictionaryRepresentationsSortedOnEntityKey(
+        QStringLiteral("status"), false, order->children(QStringLiteral("items")));
+}
+
+Value BRWOrders::orderItemsForIngredientWithUUID(const QString &uuid)
+{
+    const auto items
+        = EasyFetching::objectsMatchingKey(orderItemEntity, QStringLiteral("ingredientUuid"), Value(uuid));
+    if (items.empty())
+        return {};
+    return EasyFetching::dictionaryRepresentationOfEntityArray(items);
+}
+
+QString BRWOrders::amountOnOrderForIngredientWithUUID(const QString &uuid)
+{
+    const auto items
+        = EasyFetching::objectsMatchingKey(orderItemEntity, QStringLiteral("ingredientUuid"), Value(uuid));
+    if (items.empty())
+        return QStringLiteral("0");
+    double total = 0;
+    for (BRWEntity *item : items)
+        if (item->stringValue(QStringLiteral("status")) == QLatin1String("OnOrder"))
+            total += static_cast<double>(BRWEntityFields::floatOf(item->value(QStringLiteral("amount"))));
+    return NumberText::fromDouble(total);
+}
+
+bool BRWOrders::removeOrderItemWithUUID(const QString &uuid)
+{
+    BRWEntity *item = firstMatch(orderItemEntity, QStringLiteral("uuid"), uuid);
+    if (!item)
+        return false;
+    {
+        BRWUndoGroup group(item->context()->undoManager());
+        if (BRWEntity *order = item->parent(QStringLiteral("order"))) {
+            order->removeRelatedObject(QStringLiteral("items"), item);
+            order->setDateLastModified(Value::now());
+        }
+        item->context()->deleteObject(item);
+        group.setActionName(localized("Remove Order Item"));
+    }
+    saveStore();
+    return true;
+}
+
+void BRWOrders::markOrderItemsAsDelivered(const Value &orderItems)
+{
+    StoreContext *context = mainContext();
+    if (!context)
+        return;
+    {
+        BRWUndoGroup group(context->undoManager());
+        for (const Value &orderItem : orderItems.isArray() ? orderItems.items() : Value::Array()) {
+            const auto found = EasyFetching::objectsMatchingKey(
+                orderItemEntity, QStringLiteral("uuid"), orderItem[BRWRecordKeys::UUID]);
+            if (found.size() != 1)
+                continue;
+            const Value now = Value::now();
+            found.front()->setValue(QStringLiteral("status"), Value(QStringLiteral("Delivered")));
+            found.front()->setDateLastModified(now);
+            if (BRWEntity *order = found.front()->parent(QStringLiteral("order")))
+                order->setDateLastModified(now);
+        }
+        group.setActionName(localized("Mark Orders"));
+    }
+    saveStore();
 }

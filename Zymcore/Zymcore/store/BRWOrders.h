@@ -46,7 +46,7 @@ public:
     // A new, empty order for a known supplier (a deep copy), or null.
     Value createOrderForSupplierWithUUID(const QString &uuid);
 
-    // Order items (BRWOrdersOrderItems.cpp).
+    // Order items.
     Value createOrderItemForOrderWithUUID(
         const QString &orderUUID, const QString &ingredientUUID, const QString &ingredientType);
     // An order of the missing ingredients (BRWRequiredIngredient: "UUID", "IngredientType",
