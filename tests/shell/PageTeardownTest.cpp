@@ -14,6 +14,7 @@
 #include "shell/BRWMasterViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
 #include "shell/SourceListView.h"
+#include "shell/SourceListWindow.h"
 #include "store/BRWCoreDataModel.h"
 #include "support/FreshHome.h"
 
@@ -89,10 +90,7 @@ protected:
     void openWindow()
     {
         window = std::make_unique<BRWMainWindowController>(store);
-        list = new BRWMasterViewController(window.get());
-        list->setDelegate(window.get());
-        window->setMasterViewController(list);
-        list->prepareWithWindowController(window.get());
+        list = attachSourceList(window.get());
         window->show();
         settle();
     }

@@ -24,6 +24,7 @@
 #include "shell/RecipePasteboard.h"
 #include "shell/ShellIcons.h"
 #include "shell/SourceListView.h"
+#include "shell/SourceListWindow.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -86,10 +87,7 @@ protected:
     void openWindow()
     {
         window = std::make_unique<BRWMainWindowController>(store);
-        list = new BRWMasterViewController(window.get());
-        list->setDelegate(window.get());
-        window->setMasterViewController(list);
-        list->prepareWithWindowController(window.get());
+        list = attachSourceList(window.get());
     }
 
     void closeWindow()
