@@ -68,7 +68,8 @@ signals:
     void didFail(const QString &error);
 };
 
-// Makes the publishers and browsers: Avahi unless tests installed other factories.
+// Makes the publishers and browsers: Avahi (AvahiServiceDiscovery) unless tests installed other
+// factories.
 namespace BRWServiceDiscovery
 {
 using PublisherFactory = std::function<std::unique_ptr<BRWServicePublisher>()>;

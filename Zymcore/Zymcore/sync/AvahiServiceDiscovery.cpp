@@ -2,7 +2,7 @@
 // DNS-SD publishing and browsing over the Avahi daemon. Avahi runs its own thread (a threaded
 // poll); every report is carried over to the main thread, where the sync sides live. Without a
 // running daemon, publishing and browsing fail at once with the daemon's reason.
-#include "sync/BRWServiceDiscovery.h"
+#include "sync/AvahiServiceDiscovery.h"
 
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
@@ -322,67 +322,14 @@ private:
     std::set<QString> m_pending;
 };
 
-BRWServiceDiscovery::PublisherFactory &publisherFactory()
-{
-    static BRWServiceDiscovery::PublisherFactory factory;
-    return factory;
-}
-
-BRWServiceDiscovery::BrowserFactory &browserFactory()
-{
-    static BRWServiceDiscovery::BrowserFactory factory;
-    return factory;
-}
-
 } // namespace
 
-int BRWSyncService::deviceType() const
+std::unique_ptr<BRWServicePublisher> AvahiServiceDiscovery::makePublisher()
 {
-    const QByteArray device = txt.value(QStringLiteral("Device"));
-    if (device == "Mac")
-        return 0;
-    if (device == "iPhone")
-        return 1;
-    if (device == "iPad")
-        return 2;
-    return 3;
-}
-
-QByteArray BRWSyncService::deviceTypeText(int type)
-{
-    switch (type) {
-    case 0:
-        return QByteArrayLiteral("Mac");
-    case 1:
-        return QByteArrayLiteral("iPhone");
-    case 2:
-        return QByteArrayLiteral("iPad");
-    default:
-        return QByteArray();
-    }
-}
-
-namespace BRWServiceDiscovery
-{
-
-std::unique_ptr<BRWServicePublisher> makePublisher()
-{
-    if (publisherFactory())
-        return publisherFactory()();
     return std::make_unique<AvahiPublisher>();
 }
 
-std::unique_ptr<BRWServiceBrowser> makeBrowser()
+std::unique_ptr<BRWServiceBrowser> AvahiServiceDiscovery::makeBrowser()
 {
-    if (browserFactory())
-        return browserFactory()();
     return std::make_unique<AvahiBrowser>();
 }
-
-void setFactories(PublisherFactory publisher, BrowserFactory browser)
-{
-    publisherFactory() = std::move(publisher);
-    browserFactory() = std::move(browser);
-}
-
-} // namespace BRWServiceDiscovery
