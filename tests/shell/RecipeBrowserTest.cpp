@@ -18,6 +18,7 @@
 #include "shell/BRWSegmentedCell.h"
 #include "shell/ImportHandOver.h"
 #include "shell/ImportPanel.h"
+#include "shell/RecipeBrowserActions.h"
 #include "shell/RecipePasteboard.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "store/BRWCoreDataModel.h"
@@ -305,11 +306,11 @@ TEST_F(RecipeBrowser, NewRecipeAndBatchAreSelectedAndRefusalsBeep)
     EXPECT_TRUE(posts.back().isBatch);
     EXPECT_EQ(recipes().parentRecipeUUIDForBatchWithUUID(posts.back().uuid), added);
 
-    const int beeps = BRWGroupMasterViewController::beepCount();
+    const int beeps = RecipeBrowserActions::beepCount();
     browser.outlineView()->clearSelection();
     browser.duplicateItem();
     browser.promoteBatch();
-    EXPECT_EQ(BRWGroupMasterViewController::beepCount(), beeps + 2);
+    EXPECT_EQ(RecipeBrowserActions::beepCount(), beeps + 2);
     browser.removeObservations();
 }
 

@@ -9,6 +9,7 @@
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWSegmentedCell.h"
 #include "shell/CoalescedReload.h"
+#include "shell/RecipeBrowserActions.h"
 #include "store/BRWCoreDataModel.h"
 
 #include "platform/OperationQueue.h"
@@ -239,6 +240,23 @@ void BRWGroupMasterViewController::updateMenu()
 QModelIndexList BRWGroupMasterViewController::selectedRowsInOrder() const
 {
     return m_outlineView->selectedRowsInOrder();
+}
+
+RecipeBrowserActions BRWGroupMasterViewController::actions()
+{
+    return RecipeBrowserActions(selectionOf(selectedRowsInOrder()), this);
+}
+
+RecipeBrowserSelection BRWGroupMasterViewController::selectionOf(const QModelIndexList &rows) const
+{
+    RecipeBrowserSelection selection;
+    selection.groupUUID = groupUUID();
+    selection.isAllBatches = m_list->isAllBatches();
+    selection.items.reserve(rows.size());
+    for (const QModelIndex &row : rows)
+        selection.items.append({ uuidOfRow(row), isBatchRow(row) || selection.isAllBatches,
+            uuidOfRow(isBatchRow(row) ? row.parent() : row) });
+    return selection;
 }
 
 QStringList BRWGroupMasterViewController::selectedUUIDs() const
@@ -557,4 +575,98 @@ void BRWGroupMasterViewController::removeObservations()
     NotificationCenter::defaultCenter().removeObserver(static_cast<const void *>(this));
     m_list->stopObserving();
     BRWDetailViewController::removeObservations();
+}
+
+void BRWGroupMasterViewController::addRecipe()
+{
+    const QString uuid = actions().addRecipe();
+    revealItem(uuid);
+    if (displayItems().size() == 1)
+        outlineViewSelectionDidChangeInternal();
+    else
+        selectItemWithUUID(uuid);
+}
+
+void BRWGroupMasterViewController::revealItem(const QString &uuid)
+{
+    if (isShown(uuid) || m_searchField->text().isEmpty())
+        return;
+    m_searchField->clear();
+    searchTextChanged(false); // now, not after the typing pause the field's change starts
+}
+
+void BRWGroupMasterViewController::selectNewItem(const std::optional<QString> &uuid)
+{
+    if (!uuid)
+        return;
+    revealItem(*uuid);
+    selectItemWithUUID(*uuid);
+}
+
+bool BRWGroupMasterViewController::isShown(const QString &uuid) const
+{
+    // A batch shows under its recipe's row.
+    return m_model->rowOfUUID(uuid) >= 0
+        || m_model->rowOfUUID(BRWRecipes::sharedInstance().parentRecipeUUIDForBatchWithUUID(uuid)) >= 0;
+}
+
+void BRWGroupMasterViewController::addBatch()
+{
+    selectNewItem(actions().addBatch());
+}
+
+void BRWGroupMasterViewController::duplicateItem()
+{
+    selectNewItem(actions().duplicateItem());
+}
+
+void BRWGroupMasterViewController::promoteBatch()
+{
+    selectNewItem(actions().promoteBatch());
+}
+
+void BRWGroupMasterViewController::deleteItems()
+{
+    deleteRows(selectedRowsInOrder());
+}
+
+void BRWGroupMasterViewController::deleteRows(const QModelIndexList &rows)
+{
+    if (RecipeBrowserActions(selectionOf(rows), this).deleteItems())
+        outlineViewSelectionDidChangeInternal();
+}
+
+void BRWGroupMasterViewController::importFiles()
+{
+    RecipeBrowserActions::importFiles(this);
+}
+
+void BRWGroupMasterViewController::exportItems(int tag)
+{
+    actions().exportItems(tag, m_folderChooser);
+}
+
+void BRWGroupMasterViewController::createOrderFromMissing()
+{
+    actions().createOrderFromMissing();
+}
+
+void BRWGroupMasterViewController::copyItemsToClipboard()
+{
+    actions().copyItemsToClipboard();
+}
+
+bool BRWGroupMasterViewController::isRecipeItem(const QModelIndex &item) const
+{
+    // The rows of the all-batches set are batches, whatever their place in the outline.
+    return item.isValid() && !isBatchRow(item) && !m_list->isAllBatches();
+}
+
+QStringList BRWGroupMasterViewController::draggedUUIDs(const QModelIndexList &rows) const
+{
+    QStringList uuids;
+    for (const QModelIndex &row : rows)
+        if (isRecipeItem(row))
+            uuids.append(uuidOfRow(row));
+    return uuids;
 }

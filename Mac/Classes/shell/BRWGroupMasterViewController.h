@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BRWSegmentedCell;
@@ -21,15 +22,17 @@ class QLineEdit;
 class QMenu;
 class CoalescedReload;
 class QTimer;
+class RecipeBrowserActions;
+struct RecipeBrowserSelection;
 
 // The recipe browser: the left half of the detail area while the source list shows all recipes,
 // all batches or one recipe group. It lists the recipes of that set with their brewed batches
 // beneath them, filters them by words found in their contents, carries the operations on the
 // listed items (new recipe or batch, duplicate, promote, delete, import, export, order missing
-// ingredients, copy as text, drag of recipes onto a group of the source list) and tells
-// the recipe and batch container beside it which item is selected through
-// BRWRecipeOrBatchSelectedNotification. It follows the store: a save changes only the rows of the
-// objects it wrote (BRWRecipeListModel), a reload reads the set again. What is listed and what the
+// ingredients, copy as text, worked on its selection by RecipeBrowserActions; drag of recipes onto
+// a group of the source list) and tells the recipe and batch container beside it which item is
+// selected through BRWRecipeOrBatchSelectedNotification. It follows the store: a save changes only the rows
+// of the objects it wrote (BRWRecipeListModel), a reload reads the set again. What is listed and what the
 // search lets through is BRWRecipeBrowserList's to say; the browser shows it.
 class BRWGroupMasterViewController : public BRWDetailViewController, public BRWRecipesOutlineViewDelegate
 {
@@ -83,19 +86,15 @@ public:
     // at least one of the recipe's searched texts.
     static bool recipeContainsString(const Value &recipe, const QString &term);
 
-    // The actions.
+    // The actions (RecipeBrowserActions on the selection), and the new item's selection.
     void addRecipe();
     void addBatch();
     void duplicateItem();
     void promoteBatch();
     void deleteItems();
     void deleteRows(const QModelIndexList &rows) override;
-    // The file panel for rec, xml, zmr and zm2 files; the chosen files go to the application's
-    // import.
     void importFiles();
     void exportItems(int tag);
-    // Orders what the selected recipes and batches lack in the inventory from the first supplier
-    // and shows the order.
     void createOrderFromMissing();
     void copyItemsToClipboard();
 
@@ -105,13 +104,13 @@ public:
 
     // Where exported files go; by default a folder chooser. An empty answer exports nothing.
     void setFolderChooser(std::function<QString()> chooser) { m_folderChooser = std::move(chooser); }
-    // How many refused actions have beeped (a refusal leaves nothing else behind to check).
-    static int beepCount();
 
     // The row's identity: a batch row's uuid, a recipe row's "UUID".
     static QString uuidOfRow(const QModelIndex &row) { return BRWRecipeListModel::uuidOf(row); }
     static bool isBatchRow(const QModelIndex &row) { return BRWRecipeListModel::isBatchRow(row); }
     QModelIndexList selectedRowsInOrder() const;
+    // The rows' items and the set shown, as the actions take them.
+    RecipeBrowserSelection selectionOf(const QModelIndexList &rows) const;
     // Follows one save from the UUIDs its notification names (CoreDataModelDidSaveNotification's
     // user info): rows of the objects it inserted, changed and deleted, and nothing else.
     void applySavedChanges(const Value &changes);
@@ -126,9 +125,9 @@ private:
     void showRows(const std::vector<int> *passing);
     // An item just made (a new, copied or promoted recipe, a new batch) that the search shown
     // leaves out: the search is cleared so that the brewer sees what was made. selectNewItem
-    // then selects it.
+    // then selects it (nothing when the action was refused).
     void revealItem(const QString &uuid);
-    void selectNewItem(const QString &uuid);
+    void selectNewItem(const std::optional<QString> &uuid);
     bool isShown(const QString &uuid) const;
     void finishSearch(bool fromUser);
     QStringList selectedUUIDs() const;
@@ -143,7 +142,8 @@ private:
     void renameItem(const QString &uuid, const QString &name, const QStringList &words);
     void selectionChanged();
     void selectRows(const QModelIndexList &rows);
-    static void beep();
+    // The actions on the selected rows.
+    RecipeBrowserActions actions();
 
     std::unique_ptr<BRWRecipeBrowserList> m_list;
     bool m_isBatch = false;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The recipe browser's actions on the listed items. Every change goes through the recipe library,
-// whose save reloads the browser before the call returns, so the new row can be selected at once.
+#include "shell/RecipeBrowserActions.h"
+
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "formats/BRWFileImportExportManager.h"
@@ -13,14 +13,12 @@
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWMissingIngredientsOrder.h"
 #include "rendering/RecipePages.h"
-#include "shell/BRWGroupMasterViewController.h"
 #include "shell/ImportPanel.h"
 #include "shell/ZymoraAppDelegate.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QLineEdit>
 
 namespace
 {
@@ -37,104 +35,75 @@ constexpr ExportChoice exportChoices[] = { { BRWExportFileTypeZM2, false }, { BR
 
 } // namespace
 
-int BRWGroupMasterViewController::beepCount()
+RecipeBrowserActions::RecipeBrowserActions(RecipeBrowserSelection selection, QWidget *browser)
+    : m_selection(std::move(selection))
+    , m_browser(browser)
+{
+}
+
+int RecipeBrowserActions::beepCount()
 {
     return g_beeps;
 }
 
-void BRWGroupMasterViewController::beep()
+void RecipeBrowserActions::beep()
 {
     ++g_beeps;
     QApplication::beep();
 }
 
-void BRWGroupMasterViewController::addRecipe()
+QString RecipeBrowserActions::addRecipe() const
 {
-    const Value recipe = BRWRecipes::sharedInstance().createRecipeAndAddToGroupWithUUID(groupUUID());
-    revealItem(recipe[BRWRecordKeys::UUID].toString());
-    if (displayItems().size() == 1)
-        outlineViewSelectionDidChangeInternal();
-    else
-        selectItemWithUUID(recipe[BRWRecordKeys::UUID].toString());
+    const Value recipe
+        = BRWRecipes::sharedInstance().createRecipeAndAddToGroupWithUUID(m_selection.groupUUID);
+    return recipe[BRWRecordKeys::UUID].toString();
 }
 
-void BRWGroupMasterViewController::revealItem(const QString &uuid)
+std::optional<QString> RecipeBrowserActions::addBatch() const
 {
-    if (isShown(uuid) || m_searchField->text().isEmpty())
-        return;
-    m_searchField->clear();
-    searchTextChanged(false); // now, not after the typing pause the field's change starts
-}
-
-void BRWGroupMasterViewController::selectNewItem(const QString &uuid)
-{
-    revealItem(uuid);
-    selectItemWithUUID(uuid);
-}
-
-bool BRWGroupMasterViewController::isShown(const QString &uuid) const
-{
-    // A batch shows under its recipe's row.
-    return m_model->rowOfUUID(uuid) >= 0
-        || m_model->rowOfUUID(BRWRecipes::sharedInstance().parentRecipeUUIDForBatchWithUUID(uuid)) >= 0;
-}
-
-void BRWGroupMasterViewController::addBatch()
-{
-    const QModelIndexList selected = selectedRowsInOrder();
-    if (selected.size() != 1 || m_list->isAllBatches()) {
+    if (m_selection.items.size() != 1 || m_selection.isAllBatches) {
         beep();
-        return;
+        return std::nullopt;
     }
-    QModelIndex row = selected.first();
-    if (isBatchRow(row))
-        row = row.parent();
-    const Value batch = BRWRecipes::sharedInstance().batchCreation().addBatchToRecipeWithUUID(uuidOfRow(row));
-    selectNewItem(batch[BRWRecordKeys::UUID].toString());
+    const Value batch = BRWRecipes::sharedInstance().batchCreation().addBatchToRecipeWithUUID(
+        m_selection.items.first().topRowUUID);
+    return batch[BRWRecordKeys::UUID].toString();
 }
 
-void BRWGroupMasterViewController::duplicateItem()
+std::optional<QString> RecipeBrowserActions::duplicateItem() const
 {
-    const QModelIndexList selected = selectedRowsInOrder();
-    if (selected.size() != 1) {
+    if (m_selection.items.size() != 1) {
         beep();
-        return;
+        return std::nullopt;
     }
-    const QString group = m_list->isAllBatches() ? QString() : groupUUID();
-    const Value copy = BRWRecipes::sharedInstance().duplicateItemWithUUID(uuidOfRow(selected.first()), group);
-    selectNewItem(copy[BRWRecordKeys::UUID].toString());
+    const Value copy = BRWRecipes::sharedInstance().duplicateItemWithUUID(
+        m_selection.items.first().uuid, m_selection.groupOfChanges());
+    return copy[BRWRecordKeys::UUID].toString();
 }
 
-void BRWGroupMasterViewController::promoteBatch()
+std::optional<QString> RecipeBrowserActions::promoteBatch() const
 {
-    const QModelIndexList selected = selectedRowsInOrder();
-    const bool batch = selected.size() == 1 && (isBatchRow(selected.first()) || m_list->isAllBatches());
+    const bool batch = m_selection.items.size() == 1 && m_selection.items.first().isBatch;
     if (!batch) {
         beep();
-        return;
+        return std::nullopt;
     }
-    const QString group = m_list->isAllBatches() ? QString() : groupUUID();
-    const Value recipe
-        = BRWRecipes::sharedInstance().promoteBatchWithUUID(uuidOfRow(selected.first()), group);
-    selectNewItem(recipe[BRWRecordKeys::UUID].toString());
+    const Value recipe = BRWRecipes::sharedInstance().promoteBatchWithUUID(
+        m_selection.items.first().uuid, m_selection.groupOfChanges());
+    return recipe[BRWRecordKeys::UUID].toString();
 }
 
-void BRWGroupMasterViewController::deleteItems()
+bool RecipeBrowserActions::deleteItems() const
 {
-    deleteRows(selectedRowsInOrder());
-}
-
-void BRWGroupMasterViewController::deleteRows(const QModelIndexList &rows)
-{
-    if (rows.isEmpty())
-        return;
+    if (m_selection.items.isEmpty())
+        return false;
     QStringList uuids;
-    for (const QModelIndex &row : rows)
-        if (!uuids.contains(uuidOfRow(row)))
-            uuids.append(uuidOfRow(row));
+    for (const RecipeBrowserSelection::Item &item : m_selection.items)
+        if (!uuids.contains(item.uuid))
+            uuids.append(item.uuid);
     // The rows of the all-batches set are batches of every recipe: they are deleted as from the
     // whole library.
-    const QString group = m_list->isAllBatches() ? QString() : groupUUID();
+    const QString group = m_selection.groupOfChanges();
     // A recipe deleted from the library takes its batches with it: the question says how many.
     QString message = Localized_String(QStringLiteral("Are you sure you want to delete the selected items?"));
     const int batches = BRWRecipes::sharedInstance().recipeGroups().batchesDeletedWith(uuids, group);
@@ -150,30 +119,28 @@ void BRWGroupMasterViewController::deleteRows(const QModelIndexList &rows)
                                    : QStringLiteral("The %1 batches brewed from them are deleted too."))
                   .arg(batches);
     if (!DeleteConfirmation::confirm(Localized_String(QStringLiteral("Delete Items")), message))
-        return;
+        return false;
     BRWRecipes::sharedInstance().recipeGroups().removeItems(uuids, group);
-    outlineViewSelectionDidChangeInternal();
+    return true;
 }
 
-void BRWGroupMasterViewController::exportItems(int tag)
+void RecipeBrowserActions::exportItems(int tag, const std::function<QString()> &chooseFolder) const
 {
     if (tag < 0 || tag >= int(std::size(exportChoices)))
         return;
     const ExportChoice choice = exportChoices[tag];
-    const QModelIndexList rows = selectedRowsInOrder();
-    if (rows.isEmpty())
+    if (m_selection.items.isEmpty())
         return;
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
     Value items = Value::array();
     bool skipped = false;
-    for (const QModelIndex &row : rows) {
-        const bool batch = isBatchRow(row) || m_list->isAllBatches();
-        if (batch && !choice.batches) {
+    for (const RecipeBrowserSelection::Item &selected : m_selection.items) {
+        if (selected.isBatch && !choice.batches) {
             skipped = true;
             continue;
         }
         const Value item
-            = batch ? recipes.batchWithUUID(uuidOfRow(row)) : recipes.recipeForUUID(uuidOfRow(row));
+            = selected.isBatch ? recipes.batchWithUUID(selected.uuid) : recipes.recipeForUUID(selected.uuid);
         if (item.isDictionary())
             items.append(item);
     }
@@ -193,50 +160,48 @@ void BRWGroupMasterViewController::exportItems(int tag)
                                "Only recipes may be exported to that format.")),
             { ok });
     }
-    const QString folder = m_folderChooser
-        ? m_folderChooser()
+    const QString folder = chooseFolder
+        ? chooseFolder()
         : QFileDialog::getExistingDirectory(
-            this, Localized_String(QStringLiteral("Select Folder for Exported Items")));
+            m_browser, Localized_String(QStringLiteral("Select Folder for Exported Items")));
     if (folder.isEmpty())
         return;
     BRWFileImportExportManager::sharedInstance().exportItems(items, folder, choice.fileType);
 }
 
-void BRWGroupMasterViewController::copyItemsToClipboard()
+void RecipeBrowserActions::copyItemsToClipboard() const
 {
-    const QModelIndexList rows = selectedRowsInOrder();
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
     QString text;
-    for (int i = 0; i < rows.size(); ++i) {
-        const bool batch = isBatchRow(rows[i]) || m_list->isAllBatches();
-        const Value recipe = batch ? recipes.batchWithUUID(uuidOfRow(rows[i]))[BRWRecordKeys::ModifiedRecipe]
-                                   : recipes.recipeForUUID(uuidOfRow(rows[i]));
+    for (int i = 0; i < m_selection.items.size(); ++i) {
+        const RecipeBrowserSelection::Item &item = m_selection.items[i];
+        const Value recipe = item.isBatch ? recipes.batchWithUUID(item.uuid)[BRWRecordKeys::ModifiedRecipe]
+                                          : recipes.recipeForUUID(item.uuid);
         if (!recipe.isDictionary())
             continue;
         text += RecipePages::renderRecipeToStringForClipboard(recipe);
-        if (i != rows.size() - 1)
+        if (i != m_selection.items.size() - 1)
             text += QStringLiteral("***********************************\n\n");
     }
     QApplication::clipboard()->setText(text);
 }
 
-void BRWGroupMasterViewController::importFiles()
+void RecipeBrowserActions::importFiles(QWidget *browser)
 {
-    const QStringList paths = ImportPanel::chooseFiles(this);
+    const QStringList paths = ImportPanel::chooseFiles(browser);
     if (paths.isEmpty())
         return;
     if (ZymoraAppDelegate *delegate = ZymoraAppDelegate::sharedDelegate())
         delegate->importFiles(paths);
 }
 
-void BRWGroupMasterViewController::createOrderFromMissing()
+void RecipeBrowserActions::createOrderFromMissing() const
 {
-    const QModelIndexList rows = selectedRowsInOrder();
-    if (rows.isEmpty())
+    if (m_selection.items.isEmpty())
         return;
     Value uuids = Value::array();
-    for (const QModelIndex &row : rows)
-        uuids.append(Value(uuidOfRow(row)));
+    for (const RecipeBrowserSelection::Item &item : m_selection.items)
+        uuids.append(Value(item.uuid));
     const BRWMissingIngredientsOrder::Result result
         = BRWMissingIngredientsOrder::orderFromFirstSupplier(uuids);
     if (result.outcome == BRWMissingIngredientsOrder::Outcome::NoSupplier) {
@@ -248,21 +213,6 @@ void BRWGroupMasterViewController::createOrderFromMissing()
     }
     if (result.outcome != BRWMissingIngredientsOrder::Outcome::Ordered)
         return;
-    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWOpenOrderNotification, this,
+    NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWOpenOrderNotification, m_browser,
         Value::dictionary({ { BRWRecordKeys::UUID, Value(result.orderUUID) } }));
-}
-
-bool BRWGroupMasterViewController::isRecipeItem(const QModelIndex &item) const
-{
-    // The rows of the all-batches set are batches, whatever their place in the outline.
-    return item.isValid() && !isBatchRow(item) && !m_list->isAllBatches();
-}
-
-QStringList BRWGroupMasterViewController::draggedUUIDs(const QModelIndexList &rows) const
-{
-    QStringList uuids;
-    for (const QModelIndex &row : rows)
-        if (isRecipeItem(row))
-            uuids.append(uuidOfRow(row));
-    return uuids;
 }
