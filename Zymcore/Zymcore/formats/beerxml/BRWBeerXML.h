@@ -14,7 +14,8 @@
 // every top-level RECIPES element, each into a parsed-recipe record (kilograms and litres become grams
 // and millilitres; words are left for the import's mapping); writing builds one RECIPE from a recipe
 // dictionary, mapping the program's words onto BeerXML's. The parser never fetches anything: no
-// network, no external entities, no DTD loading.
+// network, no external entities, no DTD loading. This class keeps the document and its bounds; one
+// RECIPE element is BeerXMLRecipeReader's to read and BeerXMLRecipeWriter's to write.
 class BRWBeerXML
 {
 public:

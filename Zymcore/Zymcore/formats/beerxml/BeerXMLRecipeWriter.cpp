@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writing: one recipe as a BeerXML 1 document, built as text element by element.
-#include "formats/beerxml/BRWBeerXML.h"
+#include "formats/beerxml/BeerXMLRecipeWriter.h"
 
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWRecipeView.h"
@@ -369,7 +368,7 @@ void writeOwnElements(Writer &out, const Value &recipe)
 
 } // namespace
 
-QByteArray BRWBeerXML::dataForRecipe(const Value &original)
+void BeerXMLRecipeWriter::write(Writer &out, const Value &original)
 {
     Value recipe = original.isDictionary() ? original.mutableCopy() : Value::dictionary();
     const Value own = BRWRecipeView(recipe).profile();
@@ -381,7 +380,6 @@ QByteArray BRWBeerXML::dataForRecipe(const Value &original)
 
     const BRWRecipeView view(recipe);
     const QString mashType = view.mashType();
-    Writer out;
     out.open("RECIPE", 1);
     out.leaf("NAME", view.title(), 2);
     out.leaf("VERSION", "1", 2);
@@ -412,5 +410,4 @@ QByteArray BRWBeerXML::dataForRecipe(const Value &original)
     writeStyle(out, recipe);
     writeWater(out, recipe, grain);
     out.close("RECIPE", 1);
-    return out.finish();
 }

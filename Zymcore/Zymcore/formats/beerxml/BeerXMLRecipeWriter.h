@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "formats/beerxml/BRWBeerXMLText.h"
+#include "platform/Value.h"
+
+// Writes one recipe as a BeerXML 1 RECIPE element, built as text element by element and mapping
+// the program's words onto BeerXML's. It works on a recalculated copy of the recipe and never
+// fails: a missing value is written as an empty or zero one.
+class BeerXMLRecipeWriter
+{
+public:
+    BeerXMLRecipeWriter() = delete;
+
+    static void write(BRWBeerXMLText::Writer &out, const Value &recipe);
+};
