@@ -26,9 +26,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -285,15 +287,46 @@ struct Stalls {
     }
 };
 
-// One exchange started by the handheld, timed on `clock`.
-bool runExchange(MemorySyncStore &pocket, DesktopSide &desktop, HandheldSide &handheld,
-    const QElapsedTimer &clock, Stalls *stalls)
+// Runs `events` until `done` says the exchange is over for everybody, or ten minutes have passed.
+void runUntil(QEventLoop &loop, const std::function<bool()> &done)
 {
-    auto [toDesktop, toPocket] = loopbackBrokers();
-    BRWSyncServer listening(std::move(toPocket));
-    BRWSyncServer connecting(std::move(toDesktop), &pocket);
-    listening.setDelegate(&desktop);
-    connecting.setDelegate(&handheld);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+}
+
+// The handheld's engine, connection and data on a thread of their own, as another device runs
+// beside the desktop: only the desktop's work is on this thread. The handheld connects to
+// `port` and starts the exchange; `ended` is told (on this thread) how it went.
+QThread *handheldOnItsOwnThread(
+    MemorySyncStore &pocket, HandheldSide &handheld, quint16 port, std::function<void(bool)> ended)
+{
+    return QThread::create([&pocket, &handheld, port, ended = std::move(ended)] {
+        auto *socket = new QTcpSocket;
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        socket->waitForConnected(5000);
+        BRWSyncServer connecting(MTMessageBroker::brokerWithSocket(socket), &pocket);
+        connecting.setDelegate(&handheld);
+        QEventLoop loop;
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        // Observers run on the main thread: the loop is told to end through its own queue.
+        for (const QString &name : { SyncVocabulary::SyncCompletedNotification,
+                 SyncVocabulary::SyncErroredNotification, SyncVocabulary::SyncAbortedNotification })
+            center.addObserver(&connecting, name, &connecting, [&loop, ended, name](const Notification &) {
+                ended(name == SyncVocabulary::SyncCompletedNotification);
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            });
+        connecting.startConversation();
+        loop.exec();
+        center.removeObserver(&connecting);
+    });
+}
+
+// One exchange started by the handheld, timed on `clock`; the handheld runs on this thread too,
+// or on one of its own (`handheldAside`).
+bool runExchange(MemorySyncStore &pocket, DesktopSide &desktop, HandheldSide &handheld,
+    const QElapsedTimer &clock, Stalls *stalls, bool handheldAside)
+{
     qint64 lastTick = clock.elapsed();
     const auto tick = [&] {
         const qint64 now = clock.elapsed();
@@ -303,21 +336,69 @@ bool runExchange(MemorySyncStore &pocket, DesktopSide &desktop, HandheldSide &ha
     QTimer heartbeat;
     heartbeat.setInterval(5);
     QObject::connect(&heartbeat, &QTimer::timeout, tick);
+    if (!handheldAside) {
+        auto [toDesktop, toPocket] = loopbackBrokers();
+        BRWSyncServer listening(std::move(toPocket));
+        BRWSyncServer connecting(std::move(toDesktop), &pocket);
+        listening.setDelegate(&desktop);
+        connecting.setDelegate(&handheld);
+        heartbeat.start();
+        const bool completed = runToBothEnds(connecting);
+        tick(); // the stretch that ended the exchange has no tick after it
+        return completed;
+    }
+    BRWSyncServer::uuid(); // made here once, before two threads read it
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QEventLoop loop;
+    std::unique_ptr<BRWSyncServer> listening;
+    bool desktopEnded = false, desktopCompleted = false, handheldEnded = false, handheldCompleted = false;
+    std::unique_ptr<QThread> thread(
+        handheldOnItsOwnThread(pocket, handheld, server.serverPort(), [&](bool ok) {
+            handheldCompleted = ok;
+            handheldEnded = true;
+        }));
+    const auto over = [&] { return desktopEnded && thread->isFinished(); };
+    QObject::connect(thread.get(), &QThread::finished, &loop, [&] {
+        if (over())
+            loop.quit();
+    });
+    QObject::connect(&server, &QTcpServer::newConnection, &loop, [&] {
+        listening = std::make_unique<BRWSyncServer>(
+            MTMessageBroker::brokerWithSocket(server.nextPendingConnection()));
+        listening->setDelegate(&desktop);
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        for (const QString &name : { SyncVocabulary::SyncCompletedNotification,
+                 SyncVocabulary::SyncErroredNotification, SyncVocabulary::SyncAbortedNotification })
+            center.addObserver(&loop, name, listening.get(), [&, name](const Notification &) {
+                desktopCompleted = name == SyncVocabulary::SyncCompletedNotification;
+                desktopEnded = true;
+                if (over())
+                    loop.quit();
+            });
+    });
     heartbeat.start();
-    const bool completed = runToBothEnds(connecting);
-    tick(); // the stretch that ended the exchange has no tick after it
-    return completed;
+    thread->start();
+    runUntil(loop, over);
+    tick();
+    NotificationCenter::defaultCenter().removeObserver(&loop);
+    if (!thread->isFinished())
+        thread->quit();
+    thread->wait();
+    return desktopCompleted && handheldEnded && handheldCompleted;
 }
 
 // Counters: the mean time between pushed recipes over the first and the last 200, the end of the
 // exchange from "Updating Groups", the longest the main thread stood still while the items were
 // pushed (from the start) and during the end, and a second exchange with nothing to move (its
-// whole time and its longest stall). Both sides run on this thread, so a stall is the two sides'
-// together.
+// whole time and its longest stall). The second argument 1 runs the handheld on a thread of its
+// own, as the other device it is, so a stall is the desktop's alone; with 0 both sides run on this
+// thread and a stall is the two sides' together.
 void BM_HandheldOfManyRecipes(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    // Both sides run on this one thread: a long step of one is no silence of the other's.
+    const bool handheldAside = state.range(1) != 0;
+    // Both sides may run on this one thread: a long step of one is no silence of the other's.
     BRWSyncServer::setIdleTimeout(600000);
     MemorySyncStore pristine;
     fillHandheldWithRecipes(pristine, count);
@@ -335,7 +416,7 @@ void BM_HandheldOfManyRecipes(benchmark::State &state)
 
         clock.start();
         Stalls stalls;
-        const bool first = runExchange(pocket, desktop, handheld, clock, &stalls);
+        const bool first = runExchange(pocket, desktop, handheld, clock, &stalls, handheldAside);
         const qint64 total = clock.elapsed();
 
         state.PauseTiming();
@@ -352,7 +433,7 @@ void BM_HandheldOfManyRecipes(benchmark::State &state)
         QElapsedTimer idle;
         idle.start();
         Stalls idleStalls;
-        const bool second = runExchange(pocket, desktop, handheld, idle, &idleStalls);
+        const bool second = runExchange(pocket, desktop, handheld, idle, &idleStalls, handheldAside);
         state.counters["idle_ms"] = double(idle.elapsed());
         state.counters["idle_stall_ms"] = double(idleStalls.longest(0));
         state.ResumeTiming();
@@ -360,6 +441,10 @@ void BM_HandheldOfManyRecipes(benchmark::State &state)
             state.SkipWithError("an exchange did not complete");
     }
 }
-BENCHMARK(BM_HandheldOfManyRecipes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HandheldOfManyRecipes)
+    ->ArgsProduct({ { 1000, 10000 }, { 0, 1 } })
+    ->ArgNames({ "recipes", "handheld_aside" })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

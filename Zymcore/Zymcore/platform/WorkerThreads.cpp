@@ -44,6 +44,23 @@ void WorkerThreads::handBack(const QPointer<QObject> &receiver, std::function<vo
     });
 }
 
+void WorkerThreads::startAndHandBack(std::function<std::function<void()>()> job)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        start([job = std::move(job)] { handBack(job()); });
+        return;
+    }
+    // An object of the calling thread carries the result there; it goes (on that thread) once the
+    // result was delivered, or with the thread's last events.
+    const std::shared_ptr<QObject> relay(new QObject, [](QObject *object) { object->deleteLater(); });
+    start([relay, job = std::move(job)] {
+        std::function<void()> deliver = job();
+        QMetaObject::invokeMethod(
+            relay.get(), [relay, deliver = std::move(deliver)] { deliver(); }, Qt::QueuedConnection);
+    });
+}
+
 bool WorkerThreads::runAnsweringEvents(std::function<void()> work)
 {
     QCoreApplication *application = QCoreApplication::instance();

@@ -30,6 +30,11 @@ public:
     // result never reaches a window that has closed; nothing runs once the program is ending.
     static void handBack(std::function<void()> deliver);
     static void handBack(const QPointer<QObject> &receiver, std::function<void()> deliver);
+    // Runs job on the pool and then what it returns on the calling thread, in that thread's event
+    // loop: on the main thread as handBack() delivers; on another thread with an event loop of its
+    // own (a stand-in for another device in a test or benchmark) there, and not at all once that
+    // thread has ended.
+    static void startAndHandBack(std::function<std::function<void()>()> job);
     // Runs work on the pool while the calling thread, the main one, answers events in a loop of
     // its own, so the window repaints and Quit is met at once, and returns whether work ended:
     // false when the program began quitting first. work then ends on its own, unwaited for, so it

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <atomic>
 #include <set>
@@ -39,7 +40,14 @@ std::atomic<qsizetype> gLargeWork { 1000 };
 // megabytes; 64 KiB leaves an honest peer ample room.
 constexpr quint64 kOpeningFrameLimit = 64 * 1024;
 
-// Every engine alive, for the abort at quit (main thread only).
+// Every engine alive on the main thread, for the abort at quit (main thread only; a stand-in for
+// another device in a test or benchmark may run its engine on a thread of its own).
+bool onMainThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
+}
+
 std::set<BRWSyncServer *> &liveEngines()
 {
     static std::set<BRWSyncServer *> engines;
@@ -148,12 +156,14 @@ BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDat
             protocolViolation(QStringLiteral("the partner did not say who it is in time"));
     });
     m_openingTimer.start(openingTimeout());
-    liveEngines().insert(this);
+    if (onMainThread())
+        liveEngines().insert(this);
 }
 
 BRWSyncServer::~BRWSyncServer()
 {
-    liveEngines().erase(this);
+    if (onMainThread())
+        liveEngines().erase(this);
     if (m_settling && !m_inSettleStep) {
         // Dropped while its end ran in turns: the store keeps the exchange the partner holds, and
         // nobody is told any more.
@@ -278,9 +288,9 @@ void BRWSyncServer::runAside(qsizetype entries, Aside work)
             m_broker->setIsPaused(true);
     }
     QPointer<BRWSyncServer> self(this);
-    WorkerThreads::start([self, work = std::move(work)] {
+    WorkerThreads::startAndHandBack([self, work = std::move(work)]() -> std::function<void()> {
         std::function<void()> then = work();
-        WorkerThreads::handBack([self, then = std::move(then)] {
+        return [self, then = std::move(then)] {
             if (!self)
                 return; // the engine went with its connection
             // An exchange that ended meanwhile (an abort, a lost connection) takes nothing more.
@@ -293,7 +303,7 @@ void BRWSyncServer::runAside(qsizetype entries, Aside work)
                     self->m_broker->setIsPaused(false);
                 self->restartIdleTimer();
             }
-        });
+        };
     });
 }
 
