@@ -15,6 +15,7 @@
 #include "formats/beerxml/BRWBeerXML.h"
 #include "formats/import/BRWImportLibraries.h"
 #include "formats/import/BRWRecordBounds.h"
+#include "formats/import/ParsedRecipeMapping.h"
 #include "formats/ing/BRWIngFile.h"
 #include "formats/rec/BRWRecFile.h"
 #include "formats/rec/BRWRecLayout.h"
@@ -31,6 +32,7 @@
 #include "recipes/BRWRecipeProfileRule.h"
 #include "recipes/BRWRecipes.h"
 #include "recipes/RecipeDictionary.h"
+#include "store/BRWCachingModel.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWLibraryMatchingScope.h"
 
@@ -564,4 +566,23 @@ void BRWFileImportOperation::postProgress(int done, int total)
 void BRWFileImportOperation::checkProfileForRecipeOrBatch(Value dictionary, bool isBatch)
 {
     BRWRecipeProfileRule::checkProfileForRecipeOrBatch(dictionary, isBatch);
+}
+
+long long BRWFileImportOperation::indexOfMostSimilarObjectToString(
+    const QString &text, const Value &array, const QString &key)
+{
+    if (!array.isArray() || array.isEmpty())
+        return -1;
+    return BRWCachingModel::indexOfMostSimilarObjectToString(text, array, key);
+}
+
+Value BRWFileImportOperation::processParsedRecipe(const Value &parsed)
+{
+    const BRWImportLibraries libraries;
+    return processParsedRecipe(parsed, libraries);
+}
+
+Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRWImportLibraries &libraries)
+{
+    return ParsedRecipeMapping::recipeFor(parsed, libraries);
 }

@@ -35,7 +35,7 @@ public:
     // when it is already specific to it or still matches the stored profile it names.
     static void checkProfileForRecipeOrBatch(Value dictionary, bool isBatch);
 
-    // The parsed BeerXML or REC record mapped onto a new recipe (BRWFileImportOperationMapping.cpp).
+    // The parsed BeerXML or REC record mapped onto a new recipe (ParsedRecipeMapping).
     static Value processParsedRecipe(const Value &parsed);
     // The same with the libraries read once for a whole file.
     static Value processParsedRecipe(const Value &parsed, const BRWImportLibraries &libraries);

@@ -1,9 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The mapping of a parsed BeerXML or REC record onto a new recipe: recipe values taken over as they
-// stand, the file's words brought to the program's vocabulary, each ingredient kept as the file states
-// it and linked to a library item only when the names are a close match (the library then fills in
-// what the file leaves out), the style chosen by name and the mash steps filed as text in the notes.
-#include "formats/import/BRWFileImportOperation.h"
+#include "formats/import/ParsedRecipeMapping.h"
 
 #include "calculations/BRWAdditionView.h"
 #include "calculations/BRWRecipeView.h"
@@ -12,12 +8,12 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "calculations/RecipeRecalculation.h"
+#include "formats/import/BRWFileImportOperation.h"
 #include "formats/import/BRWImportLibraries.h"
 #include "formats/import/BRWImportVocabulary.h"
 #include "formats/import/BRWImportedStyle.h"
 #include "formats/import/BRWParsedRecipeKeys.h"
 #include "platform/NumberText.h"
-#include "store/BRWCachingModel.h"
 #include "store/BRWStyles.h"
 
 #include <QHash>
@@ -563,21 +559,7 @@ void appendEach(Value recipe, const QString &listKey, const Value &entries,
 
 } // namespace
 
-long long BRWFileImportOperation::indexOfMostSimilarObjectToString(
-    const QString &text, const Value &array, const QString &key)
-{
-    if (!array.isArray() || array.isEmpty())
-        return -1;
-    return BRWCachingModel::indexOfMostSimilarObjectToString(text, array, key);
-}
-
-Value BRWFileImportOperation::processParsedRecipe(const Value &parsed)
-{
-    const BRWImportLibraries libraries;
-    return processParsedRecipe(parsed, libraries);
-}
-
-Value BRWFileImportOperation::processParsedRecipe(const Value &parsed, const BRWImportLibraries &libraries)
+Value ParsedRecipeMapping::recipeFor(const Value &parsed, const BRWImportLibraries &libraries)
 {
     Value recipe = libraries.emptyRecipe();
     const Value profile = recipe[BRWRecordKeys::Profile];
