@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Value.h"
-#include "sync/BRWServiceDiscovery.h"
+#include "sync/BRWSyncService.h"
 
 #include <QString>
 
