@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QTimer>
 
 namespace
 {
@@ -55,6 +57,32 @@ TEST(CoalescedReload, PendingReloadGoesWithItsView)
     }
     queue.waitUntilAllOperationsAreFinished();
     EXPECT_EQ(reloads, 0);
+}
+
+// A Quit during a run: the reload after it is left to the next turn of the event loop, which an
+// ending program never takes, so it does not hold the quit up; a program that goes on gets it.
+TEST(CoalescedReload, AQuitDuringARunLeavesTheReloadToTheNextTurn)
+{
+    QObject owner;
+    int reloads = 0;
+    auto *reload = new CoalescedReload(&owner, [&reloads] { ++reloads; });
+    OperationQueue &queue = OperationQueue::mainQueue();
+    QTimer::singleShot(0, qApp, [&] {
+        queue.addOperation([&] {
+            reload->request();
+            QCoreApplication::quit();
+        });
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(queue.operationCount(), 0);
+    EXPECT_EQ(reloads, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(reloads, 1);
+
+    // The next run, with no Quit, reloads as it ends.
+    queue.addOperation([&] { reload->request(); });
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(reloads, 2);
 }
 
 } // namespace

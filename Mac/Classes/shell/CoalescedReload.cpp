@@ -27,6 +27,14 @@ void CoalescedReload::request()
                   return;
               disconnect(*connection);
               m_pending = false;
+              // After a Quit the reload waits for the next turn of the event loop, which an
+              // ending program never takes: the quit is not held up by it (the session's first
+              // page may be made there, half a second). A program that goes on still gets it.
+              if (OperationQueue::mainQueue().quitCame()) {
+                  QMetaObject::invokeMethod(
+                      this, [this] { m_reload(); }, Qt::QueuedConnection);
+                  return;
+              }
               m_reload();
           });
 }

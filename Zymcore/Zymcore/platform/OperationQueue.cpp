@@ -63,15 +63,16 @@ void OperationQueue::addOperation(const std::shared_ptr<Operation> &operation)
             QStringLiteral("An operation cannot be added to a queue twice or after it has finished."));
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this,
-            [this, operation] {
-                m_waiting.push_back(operation);
-                emit operationCountChanged(operationCount());
-                scheduleNext();
-            },
-            Qt::QueuedConnection);
+            this, [this, operation] { enqueue(operation); }, Qt::QueuedConnection);
         return;
     }
+    enqueue(operation);
+}
+
+void OperationQueue::enqueue(const std::shared_ptr<Operation> &operation)
+{
+    // New work after a Quit: the program did not end (a window kept it).
+    m_quitCame = false;
     m_waiting.push_back(operation);
     emit operationCountChanged(operationCount());
     scheduleNext();
@@ -110,8 +111,10 @@ bool OperationQueue::eventFilter(QObject *watched, QEvent *event)
 {
     // Quit (the menu, the last window, SIGTERM) reaches a long operation that lets events in
     // between its portions: it stops there, and what waits never starts.
-    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+        m_quitCame = true;
         cancelAllOperations();
+    }
     return QObject::eventFilter(watched, event);
 }
 

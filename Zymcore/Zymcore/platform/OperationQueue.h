@@ -40,6 +40,9 @@ public:
     QList<std::shared_ptr<Operation>> operations() const;
     // Cancels the running operation and every waiting one; the program's Quit does the same.
     void cancelAllOperations();
+    // Whether the program's Quit came since the last operation was added: the program is ending,
+    // and what follows the run's end (the lists' reload) need not hold up the quit.
+    bool quitCame() const { return m_quitCame; }
 
     // Called on the main thread just before each operation starts, outside any operation: the
     // program lets what arrived while the last one ran (a Quit among it) be handled first, so an
@@ -59,6 +62,7 @@ protected:
 
 private:
     OperationQueue();
+    void enqueue(const std::shared_ptr<Operation> &operation);
     void scheduleNext(int delayMs = 0);
     void runNext();
     bool mayStartHere() const;
@@ -69,4 +73,5 @@ private:
     bool m_draining = false;
     std::function<void()> m_beforeEachStart;
     bool m_inBeforeEachStart = false;
+    bool m_quitCame = false;
 };
