@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/StoreContext.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/InternalInconsistencyException.h"
 #include "platform/NameOrder.h"
 #include "platform/StoreContextTable.h"
@@ -49,6 +50,10 @@ StoreContext::~StoreContext()
 {
     // The undo history refers to the objects; it goes first.
     m_undo.reset();
+    // The objects of a whole store (tens of thousands after a large import) are freed aside
+    // rather than one by one here, which the program's end would wait for.
+    FreedMemory::letGoOf(std::make_shared<std::pair<decltype(m_tables), decltype(m_graveyard)>>(
+        std::move(m_tables), std::move(m_graveyard)));
 }
 
 StoreContext::Table &StoreContext::table(const StoreEntity &entity)

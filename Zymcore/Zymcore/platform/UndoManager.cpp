@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/UndoManager.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 
 const QString UndoManager::didUndoNotification = QStringLiteral("NSUndoManagerDidUndoChangeNotification");
@@ -10,10 +11,7 @@ const QString UndoManager::didCloseGroupNotification
 
 UndoManager::~UndoManager()
 {
-    for (Group &g : m_open)
-        discardGroup(g);
-    discardStack(m_undoStack);
-    discardStack(m_redoStack);
+    removeAllActions();
 }
 
 void UndoManager::discardGroup(Group &group)
@@ -141,9 +139,18 @@ void UndoManager::redo()
 
 void UndoManager::removeAllActions()
 {
-    for (Group &g : m_open)
-        discardGroup(g);
-    m_open.clear();
-    discardStack(m_undoStack);
-    discardStack(m_redoStack);
+    // The end of an import and the store's close drop tens of thousands of actions, each holding
+    // the value it would put back: freeing them one by one held the main thread (and the quit) a
+    // tenth of a second and more. Their discards run here; the actions themselves are freed aside.
+    auto gone = std::make_shared<std::vector<Group>>();
+    for (std::vector<Group> *groups : { &m_open, &m_undoStack, &m_redoStack }) {
+        for (Group &g : *groups) {
+            for (Entry &e : g.entries)
+                if (e.discard)
+                    e.discard();
+            gone->push_back(std::move(g));
+        }
+        groups->clear();
+    }
+    FreedMemory::letGoOf(std::move(gone));
 }

@@ -247,13 +247,17 @@ void BRWFileImportOperation::main()
     }
     storeRecipes(prepared, contents.problems);
     postSucceededNotification(int(prepared.size()), contents.recipesInFile, contents.problems);
+    letGoOf({}, std::move(prepared));
 }
 
 void BRWFileImportOperation::stopped(std::vector<Value> recipes, std::vector<Prepared> prepared)
 {
     BRWFileImportExportManager::sharedInstance().importStopped(m_url.toLocalFile());
-    // Freeing a thousand recipes read and made ready takes a quarter of a second, which the quit
-    // would wait for; it is done beside it, or left to the system as the program ends.
+    letGoOf(std::move(recipes), std::move(prepared));
+}
+
+void BRWFileImportOperation::letGoOf(std::vector<Value> recipes, std::vector<Prepared> prepared)
+{
     FreedMemory::letGoOf(std::make_shared<std::pair<std::vector<Value>, std::vector<Prepared>>>(
         std::move(recipes), std::move(prepared)));
 }

@@ -115,6 +115,10 @@ private:
     // Quit stopped the import before anything was stored: the file is named as not imported, and
     // what was read and made ready of it is let go of off the main thread.
     void stopped(std::vector<Value> recipes, std::vector<Prepared> prepared = {});
+    // Freeing a thousand recipes read and made ready takes a quarter of a second, which the
+    // window, the next file and a Quit would wait for: it is done off the main thread, or left to
+    // the system as the program ends.
+    static void letGoOf(std::vector<Value> recipes, std::vector<Prepared> prepared);
     // Saves a file imported alone; a run's manager saves its files of `recipes` in portions.
     void saveOrLeaveToRun(int recipes);
 
