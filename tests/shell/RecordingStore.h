@@ -19,7 +19,7 @@ public:
     }
 
     void setDataStorage(int mode) override { calls << QStringLiteral("setDataStorage %1").arg(mode); }
-    void openStore() override
+    bool openStore() override
     {
         calls << QStringLiteral("open");
         registeredKeysAtOpen = UserDefaults::standard().registeredDefaults().keys();
@@ -28,6 +28,7 @@ public:
             NotificationCenter::defaultCenter().post(FirstRunNotification, this);
         }
         m_opened = true;
+        return true;
     }
     void checkVersionsAndUpdateIfNecessary() override { calls << QStringLiteral("checkVersions"); }
     void installInitialState() override { calls << QStringLiteral("installInitialState"); }

@@ -7,6 +7,7 @@
 #include "platform/InternalInconsistencyException.h"
 #include "platform/StoreContext.h"
 #include "platform/StoreDigest.h"
+#include "platform/StoreUpgrade.h"
 #include "platform/StoredRowScan.h"
 #include "platform/UndoManager.h"
 
@@ -646,6 +647,73 @@ TEST_F(StoreContextTest, OlderStoreIsMigratedInOneStepOrNotAtAll)
     EXPECT_TRUE(migrated.database().columnNames("Parent").contains("colour"));
     EXPECT_TRUE(migrated.database().tableNames().contains("Note"));
     EXPECT_EQ(names(migrated.fetch("Parent")), QStringList { "PARENT" });
+}
+
+// An upgrade run aside (on a worker thread, while the window answers) tells how far it is as its
+// step goes, and the writing context opened after it finds the file current; stopped partway, it
+// leaves the file as it was, to be upgraded at the next start.
+TEST_F(StoreContextTest, AnUpgradeAsideTellsItsProgressAndStoppedLeavesTheFileAsItWas)
+{
+    {
+        auto context = open();
+        insertParent(*context, "P", "parent");
+        ASSERT_TRUE(context->save());
+    }
+    auto steps = std::make_shared<int>(0);
+    auto schema = std::make_shared<StoreSchema>(*testSchema(2));
+    // Four portions, each told; the names are moved into upper case by the first.
+    schema->migrations.push_back(
+        { 2, [steps](StoreDatabase &db, QString *error) {
+             ++*steps;
+             for (int portion = 1; portion <= 4; ++portion) {
+                 if (portion == 1 && !db.exec("UPDATE \"Parent\" SET \"name\" = upper(\"name\")", error))
+                     return false;
+                 if (!db.progressed(portion / 4.0))
+                     return (*error = "stopped", false);
+             }
+             return true;
+         } });
+    EXPECT_TRUE(StoreUpgrade::isNeeded(path(), *schema));
+    EXPECT_FALSE(StoreUpgrade::isNeeded(path(), *testSchema(1)));
+    EXPECT_FALSE(StoreUpgrade::isNeeded(home() + QStringLiteral("/missing.sqlite"), *schema));
+
+    struct Case {
+        const char *what;
+        double stopAt; // past 1: not stopped
+        std::vector<double> told;
+        int version;
+        const char *name;
+    };
+    const Case cases[] = {
+        { "stopped halfway", 0.5, { 0.25, 0.5 }, 1, "parent" },
+        { "run to its end", 2, { 0.25, 0.5, 0.75, 1, 1 }, 2, "PARENT" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreUpgrade upgrade(path(), schema);
+        std::vector<double> told;
+        QString error;
+        const bool upgraded = upgrade.run(
+            [&](double fraction) {
+                told.push_back(fraction);
+                if (fraction >= c.stopAt)
+                    upgrade.stop();
+            },
+            &error);
+        EXPECT_EQ(upgraded, c.version == 2) << error.toStdString();
+        EXPECT_EQ(told, c.told);
+        upgrade.waitUntilDone(); // ended: returns at once
+        EXPECT_EQ(StoreUpgrade::isNeeded(path(), *schema), c.version == 1);
+        auto reader = open(StoreDatabase::Mode::ReadOnly, c.version);
+        EXPECT_EQ(reader->database().userVersion(), c.version);
+        EXPECT_EQ(names(reader->fetch("Parent")), QStringList { c.name });
+    }
+    // The writing context finds the file current: the step ran once for each upgrade above.
+    StoreContext context(schema);
+    StoreError error;
+    ASSERT_TRUE(context.open(path(), StoreDatabase::Mode::ReadWrite, &error))
+        << error.description.toStdString();
+    EXPECT_EQ(*steps, 2);
 }
 
 TEST_F(StoreContextTest, RefusesFilesItMustNotChange)

@@ -1,11 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/ProgramStore.h"
 
+#include "kit/BRWBusyController.h"
+#include "kit/ProgramStrings.h"
+#include "platform/StoreUpgrade.h"
+#include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeNameOrderFile.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWRecipeNeedsUpdate.h"
 #include "store/BRWCoreDataModel.h"
+
+#include <QtDebug>
+
+#include <atomic>
+#include <memory>
 
 const QString ProgramStore::DidSaveNotification = CoreDataModelDidSaveNotification;
 const QString ProgramStore::DidSaveFailedNotification = CoreDataModelDidSaveFailedNotification;
@@ -14,6 +23,36 @@ const QString ProgramStore::ReloadNowNotification = CoreDataModelReloadNowNotifi
 
 namespace
 {
+
+// Runs the store file's upgrade on a worker thread while the window answers, the busy window
+// telling how far it is; false when the program began quitting first. An upgrade that fails is
+// tried again by the opening, which tells the user why.
+bool upgradeAnsweringEvents(const std::shared_ptr<StoreUpgrade> &upgrade)
+{
+    BRWBusyController &busy = BRWBusyController::sharedController();
+    busy.startBusy(ProgramStrings::text(QStringLiteral("Upgrading the Data Store...")),
+        ProgramStrings::text(QStringLiteral("Your recipes are made ready for this version of Zymora. "
+                                            "This is done once.")));
+    busy.setIndicatorDeterminate(true);
+    busy.setProgress(0);
+    auto shown = std::make_shared<std::atomic<int>>(0);
+    const bool ended = WorkerThreads::runAnsweringEvents([upgrade, shown] {
+        QString error;
+        const bool upgraded = upgrade->run(
+            [shown](double fraction) {
+                // Each whole hundredth is one delivery to the main thread.
+                const int percent = int(fraction * 100);
+                if (shown->exchange(percent) != percent)
+                    WorkerThreads::handBack(
+                        [percent] { BRWBusyController::sharedController().setProgress(percent); });
+            },
+            &error);
+        if (!upgraded && !upgrade->isStopped())
+            qWarning().noquote() << "The data store could not be upgraded aside:" << error;
+    });
+    busy.stopBusy();
+    return ended;
+}
 
 class CoreDataModelStore final : public ProgramStore
 {
@@ -31,10 +70,17 @@ public:
         const StoreError error = BRWCoreDataModel::sharedInstance().lastSaveError();
         return error.details.isEmpty() ? error.description : error.details.join(QLatin1Char('\n'));
     }
-    void openStore() override
+    bool openStore() override
     {
-        if (BRWCoreDataModel::sharedInstance().mainObjectContext())
+        BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+        if (const std::shared_ptr<StoreUpgrade> upgrade = model.pendingUpgrade();
+            upgrade && !upgradeAnsweringEvents(upgrade)) {
+            model.stopOpening();
+            return false;
+        }
+        if (model.mainObjectContext())
             BRWRecipeNeedsUpdate::followSaves();
+        return true;
     }
     void checkVersionsAndUpdateIfNecessary() override
     {

@@ -29,8 +29,11 @@ public:
     // Why the last save failed, as the system told it; empty when it did not.
     virtual QString lastSaveFailure() { return QString(); }
     // Asks for the main object context, which opens the store at its first use, and from then on
-    // works out ahead the needs of recipes saved in number, for the suggest-a-beer report.
-    virtual void openStore() = 0;
+    // works out ahead the needs of recipes saved in number, for the suggest-a-beer report. A store
+    // file of an earlier version is upgraded first on a worker thread, the window answering and
+    // the busy window showing how far it is; false when the program began quitting meanwhile
+    // (the store is then not opened, and the file is left as it was).
+    virtual bool openStore() = 0;
     virtual void checkVersionsAndUpdateIfNecessary() = 0;
     virtual void installInitialState() = 0;
     virtual void save() = 0;

@@ -150,7 +150,8 @@ void ZymoraAppDelegate::applicationDidFinishLaunching()
     crashReporter.setReportsFolder(QDir(m_store.storeFolder()).filePath(QStringLiteral("Crash Reports")));
     crashReporter.start();
 
-    m_store.openStore();
+    if (!m_store.openStore())
+        return; // quitting during the store's upgrade
     // A welcome offer whose import never finished is made again.
     if (!m_storeCreated && UserDefaults::standard().boolValue(BRWDefaultsCatalogue::FirstRunOfferPending)) {
         m_offerAgain = true;

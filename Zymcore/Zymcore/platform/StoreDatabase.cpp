@@ -301,6 +301,12 @@ void StoreDatabase::waitForCheckpoint()
     m_checkpoint->finished.wait(lock, [this] { return !m_checkpoint->running; });
 }
 
+void StoreDatabase::interrupt()
+{
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
+
 void StoreDatabase::close()
 {
     // The last connection to close folds what is left of the log and removes it, which the seal

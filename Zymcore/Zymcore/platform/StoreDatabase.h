@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -119,6 +120,18 @@ public:
     // Waits until no fold of the log started by this connection runs (tests, and close()).
     void waitForCheckpoint();
 
+    // Long work on the connection (an upgrade's pass over every stored recipe) tells how far it
+    // has come, a fraction from 0 to 1, and goes on only while progressed() is true: the receiver
+    // answers false once the work is to be given up. Without a receiver the work simply goes on.
+    void setProgressReceiver(std::function<bool(double fraction)> receiver)
+    {
+        m_progress = std::move(receiver);
+    }
+    bool progressed(double fraction) const { return !m_progress || m_progress(fraction); }
+    // Ends the statement running on the connection, from any thread, with an error; only while
+    // the connection is open.
+    void interrupt();
+
 private:
     struct Checkpoint;
     static int walCommitted(void *database, sqlite3 *db, const char *name, int pages);
@@ -132,4 +145,5 @@ private:
     bool m_sound = false; // checked, found sealed or made new: its close may seal it
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
     std::shared_ptr<Checkpoint> m_checkpoint; // the fold of the log running aside, shared with its worker
+    std::function<bool(double)> m_progress;
 };

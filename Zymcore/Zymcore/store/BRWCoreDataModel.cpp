@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StoreDatabase.h"
 #include "platform/StoreSchema.h"
+#include "platform/StoreUpgrade.h"
 #include "platform/UndoManager.h"
 #include "store/BRWEntityModel.h"
 #include "store/BRWShippedLibraries.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 const QString CoreDataModelDidSaveNotification = QStringLiteral("CoreDataModelDidSaveNotification");
 const QString CoreDataModelDidSaveFailedNotification
@@ -152,6 +154,9 @@ StoreContext *BRWCoreDataModel::mainObjectContext()
 {
     StoreContext *result = nullptr;
     onMainThread([&] {
+        // Asked for during the upgrade (by a window answering meanwhile), the store opens once it is done.
+        if (const std::shared_ptr<StoreUpgrade> upgrade = std::exchange(m_upgrade, nullptr))
+            upgrade->waitUntilDone();
         if (!m_context && !m_openFailed) {
             StoreError error;
             if (!openStore(&error)) {
@@ -170,6 +175,27 @@ StoreContext *BRWCoreDataModel::mainObjectContext()
         result = m_context.get();
     });
     return result;
+}
+
+std::shared_ptr<StoreUpgrade> BRWCoreDataModel::pendingUpgrade()
+{
+    QString reason;
+    if (m_context || m_openFailed || !reserveStoreFolder(&reason)
+        || !StoreUpgrade::isNeeded(storePath(), *BRWEntityModel::schema()))
+        return nullptr;
+    m_upgrade = std::make_shared<StoreUpgrade>(storePath(), BRWEntityModel::schema());
+    return m_upgrade;
+}
+
+void BRWCoreDataModel::stopOpening()
+{
+    m_openFailed = true;
+    // The upgrade rolls back at once; the folder is let go of once it has.
+    if (const std::shared_ptr<StoreUpgrade> upgrade = std::exchange(m_upgrade, nullptr)) {
+        upgrade->stop();
+        upgrade->waitUntilDone();
+    }
+    m_reserved.reset();
 }
 
 UndoManager *BRWCoreDataModel::undoManager()
@@ -419,6 +445,7 @@ void BRWCoreDataModel::resetForTesting()
     m_context.reset();
     BRWStoreGeneration::advance();
     m_reserved.reset();
+    m_upgrade.reset();
     m_firstRun = false;
     m_openFailed = false;
     m_dataStorage = 0;

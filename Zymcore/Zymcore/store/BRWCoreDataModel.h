@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class StoreUpgrade;
 class UndoManager;
 
 // The four store notifications; each carries the store object as sender and is delivered on the
@@ -74,6 +75,14 @@ public:
     // waits for it). On a first run, CoreDataModelReloadNowNotification and then
     // CoreDataModelFirstRunNotification are posted before the first call returns.
     StoreContext *mainObjectContext();
+    // The upgrade the store file needs before it opens (it is of an earlier version), made ready
+    // to run on a worker thread while the window answers, or null when it needs none or the store
+    // is already open. The store's folder is claimed first; null when it cannot be.
+    std::shared_ptr<StoreUpgrade> pendingUpgrade();
+    // The program is ending before the store opened (a Quit during its upgrade): the upgrade is
+    // given up (its work rolled back), the folder let go of, the store not opened from now on, and
+    // nothing reported.
+    void stopOpening();
     StoreContext *existingMainObjectContext() const { return m_context.get(); }
     UndoManager *undoManager();
     // A read-only context on its own connection, for background reading (the suggest-a-beer
@@ -135,6 +144,7 @@ private:
     bool m_openFailed = false;
     std::unique_ptr<StoreContext> m_context;
     std::unique_ptr<StoreContext> m_reserved; // holds the folder's lock until the store opens
+    std::shared_ptr<StoreUpgrade> m_upgrade; // handed out by pendingUpgrade(), until the store opens
     StoreError m_lastSaveError;
     StoreError m_openError;
 };

@@ -4,6 +4,7 @@
 #include "platform/StoreDatabase.h"
 #include "platform/StoreDigest.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,21 @@ bool migrateTo4(StoreDatabase &db, QString *error)
     if (!columns.contains(QStringLiteral("dataDigest"))
         && !db.exec(QStringLiteral("ALTER TABLE \"BRWRecipeEntity\" ADD COLUMN \"dataDigest\""), error))
         return false;
-    // Worked out first and written after, so no row is changed under the reading statement.
+    // Worked out first and written after, so no row is changed under the reading statement. Each
+    // row is read once and written once, which for tens of thousands of recipes takes seconds: the
+    // two passes tell how far they are (half the work each) and stop when told to.
+    StoreDatabase::Statement *counted
+        = db.statement(QStringLiteral("SELECT count(*) FROM \"BRWRecipeEntity\""));
+    const double total = counted && counted->next() ? double(std::max<qint64>(1, counted->integer(0))) : 1.0;
+    if (counted)
+        counted->reset();
+    constexpr int Told = 256; // rows between two reports of progress
+    const auto stopped = [&db, error](double fraction) {
+        if (db.progressed(fraction))
+            return false;
+        *error = QStringLiteral("the upgrade was stopped");
+        return true;
+    };
     std::vector<std::pair<qint64, QByteArray>> digests;
     StoreDatabase::Statement *rows = db.statement(
         QStringLiteral("SELECT \"_id\", \"data\" FROM \"BRWRecipeEntity\" WHERE \"data\" IS NOT NULL"));
@@ -29,15 +44,23 @@ bool migrateTo4(StoreDatabase &db, QString *error)
         *error = db.lastError();
         return false;
     }
-    while (rows->next())
+    while (rows->next()) {
         digests.emplace_back(rows->integer(0), StoreDigest::of(rows->bytes(1)));
+        if (digests.size() % Told == 0 && stopped(double(digests.size()) / total / 2)) {
+            rows->reset();
+            return false;
+        }
+    }
     const bool read = !rows->failed();
     rows->reset();
     if (!read) {
         *error = db.lastError();
         return false;
     }
-    for (const auto &[id, digest] : digests) {
+    for (size_t n = 0; n < digests.size(); ++n) {
+        const auto &[id, digest] = digests[n];
+        if (n % Told == 0 && stopped((double(n) / total + 1) / 2))
+            return false;
         StoreDatabase::Statement *write = db.statement(
             QStringLiteral("UPDATE \"BRWRecipeEntity\" SET \"dataDigest\" = ?1 WHERE \"_id\" = ?2"));
         if (!write) {
