@@ -102,6 +102,19 @@ QByteArray sourceFile(const char *path)
 
 TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
 {
+    // The largest list the caps admit is the one file here whose work is the import itself, not
+    // its bounds. Its budget is counted in what a tenth of it costs here and now (the mean of two),
+    // which a busy machine slows alike, where seconds do not hold (1.3 s on a quiet machine, more
+    // than 4 s at load 27). Its recipes cost alike, so the whole is some ten tenths (7 to 10
+    // measured at load 13): work that grows faster than the recipes fails. bench/hostile.cpp
+    // reports the seconds.
+    const QString tenthPath
+        = writeScratch("tenth.xml", beerXml(100, BRWBeerXML::kMaximumRecordsPerFile / 1000));
+    const double tenth = (costOf([&] { importFiles({ tenthPath }); }).cpuSeconds
+                             + costOf([&] { importFiles({ tenthPath }); }).cpuSeconds)
+        / 2;
+    QFile::remove(tenthPath);
+    constexpr double kLargestInTenths = 15;
     const QString secret = writeScratch("secret.png", encoded(photo(), "png"));
     const QByteArray longName(9'500'000, 'N');
     const QString tooManyValues = ValueBounds::tooManyValues();
@@ -137,11 +150,9 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
         // 1,000 recipes of 225 fermentables: 225,000 records.
         { "many-records.xml", [] { return beerXml(1000, 225); }, 0,
             "it holds 225000 ingredient and mash-step records, more than the 40000 a file may hold" },
-        // A thousand recipes, each mapped, matched, recalculated and stored: the one file here whose
-        // work is the import itself, not its bounds. It takes some 1.5 s of the 2 s budget on a quiet
-        // machine (bench/hostile.cpp); the row allows twice the budget for a busy one.
+        // A thousand recipes, each mapped, matched, recalculated and stored.
         { "largest.xml", [] { return beerXml(1000, BRWBeerXML::kMaximumRecordsPerFile / 1000); }, 1000, "",
-            false, 2 * kCpuBudgetSeconds },
+            false, kLargestInTenths * tenth },
         // The same 64,000 records in UTF-16, whose bytes hide every tag from a count of ASCII text.
         { "utf16-records.xml", [] { return utf16(beerXml(1000, 64)); }, 0,
             "it holds 64000 ingredient and mash-step records, more than the 40000 a file may hold" },
