@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace
@@ -154,10 +155,20 @@ TEST_F(ShippedListsTest, VersionUpdateKeepsTheBrewersWork)
     own.set("Variety", "My Own");
     BRWHops::sharedInstance().updateItem(own);
 
+    // An earlier version kept the records in the user defaults: the check moves them into their
+    // file, and the merges below still know what the brewer changed.
+    const QString records = BRWShippedLibraries::recordsPath();
+    ASSERT_TRUE(QFileInfo::exists(records));
+    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(BRWShippedLibraries::installRecordsKey));
+    UserDefaults::standard().set(BRWShippedLibraries::installRecordsKey, PropertyList::readFile(records));
+    ASSERT_TRUE(QFile::remove(records));
+
     // The same version merges nothing.
     reloads = 0;
     BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
     EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(QFileInfo::exists(records));
+    EXPECT_FALSE(UserDefaults::standard().hasStoredValue(BRWShippedLibraries::installRecordsKey));
 
     const std::vector<std::array<QString, 3>> newer
         = { { "A0000000-0000-0000-0000-000000000001", "Untouched", "5.500000" },

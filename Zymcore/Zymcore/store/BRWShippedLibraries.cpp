@@ -2,6 +2,7 @@
 #include "store/BRWShippedLibraries.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
@@ -15,6 +16,7 @@
 #include "store/BRWYeasts.h"
 #include "store/ShippedResource.h"
 
+#include <QFileInfo>
 #include <QtDebug>
 
 const QString BRWShippedLibraries::installRecordsKey = QStringLiteral("ShippedLibraryRecords");
@@ -47,7 +49,61 @@ const ShippedList lists[] = {
 
 } // namespace
 
-bool BRWShippedLibraries::installList(int index, bool firstRun)
+// Read at the first list that is merged, and written once after the last, so a launch that merges
+// nothing reads none of it.
+struct BRWShippedLibraries::Records {
+    Value value;
+    bool loaded = false;
+    bool changed = false;
+
+    Value &get()
+    {
+        if (!loaded) {
+            loaded = true;
+            value = BRWShippedLibraries::readRecords();
+        }
+        return value;
+    }
+};
+
+QString BRWShippedLibraries::recordsPath()
+{
+    return BRWCoreDataModel::sharedInstance().newV2Path() + QStringLiteral("/Shipped Library Records.plist");
+}
+
+Value BRWShippedLibraries::readRecords()
+{
+    const QString path = recordsPath();
+    if (QFileInfo::exists(path)) {
+        QString error;
+        const Value records = PropertyList::readFile(path, &error);
+        if (records.isDictionary())
+            return records.mutableCopy();
+        // A list merged without its record keeps every stored item as it is.
+        qWarning().noquote() << "The records of the shipped lists cannot be read:" << error;
+    }
+    // Where an earlier version kept them.
+    const Value records = UserDefaults::standard().object(installRecordsKey);
+    return records.isDictionary() ? records.mutableCopy() : Value::dictionary();
+}
+
+void BRWShippedLibraries::keepRecords(Records &records)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const bool inDefaults = defaults.hasStoredValue(installRecordsKey);
+    if (!records.changed && !inDefaults)
+        return;
+    QString error;
+    if (PropertyList::writeFile(recordsPath(), records.get(), PropertyList::Format::Binary, &error)) {
+        if (inDefaults)
+            defaults.remove(installRecordsKey);
+        return;
+    }
+    qWarning().noquote() << "The records of the shipped lists are kept in the preferences:" << error;
+    defaults.set(installRecordsKey, records.get());
+}
+
+bool BRWShippedLibraries::installList(int index, bool firstRun, Records &installRecords)
 {
     const ShippedList &list = lists[index];
     const QString resource = QString::fromLatin1(list.resource);
@@ -90,8 +146,7 @@ bool BRWShippedLibraries::installList(int index, bool firstRun)
         }
     }
 
-    Value records = defaults.object(installRecordsKey);
-    records = records.isDictionary() ? records.mutableCopy() : Value::dictionary();
+    Value &records = installRecords.get();
     // A new store holds nothing of an earlier install, whatever the defaults remember.
     Value record = firstRun ? Value::dictionary() : records[resource];
 
@@ -101,7 +156,7 @@ bool BRWShippedLibraries::installList(int index, bool firstRun)
     BRWShippedMerge::finishRecord(record, chosen, Value::now());
 
     records.set(resource, record);
-    defaults.set(installRecordsKey, records);
+    installRecords.changed = true;
     defaults.set(versionKey, Value(version));
     noteChecked(Value(version));
     return true;
@@ -109,8 +164,10 @@ bool BRWShippedLibraries::installList(int index, bool firstRun)
 
 void BRWShippedLibraries::installInitialState()
 {
+    Records records;
     for (int i = 0; i < int(std::size(lists)); ++i)
-        installList(i, true);
+        installList(i, true, records);
+    keepRecords(records);
     UserDefaults::standard().synchronize();
     BRWCoreDataModel::sharedInstance().postNotificationOnMainThreadWithName(
         CoreDataModelReloadNowNotification);
@@ -119,8 +176,10 @@ void BRWShippedLibraries::installInitialState()
 void BRWShippedLibraries::checkVersionsAndUpdateIfNecessary()
 {
     bool changed = false;
+    Records records;
     for (int i = 0; i < int(std::size(lists)); ++i)
-        changed = installList(i, false) || changed;
+        changed = installList(i, false, records) || changed;
+    keepRecords(records);
     UserDefaults::standard().synchronize();
     if (changed)
         BRWCoreDataModel::sharedInstance().postNotificationOnMainThreadWithName(

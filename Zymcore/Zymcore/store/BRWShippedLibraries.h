@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/Value.h"
+
 #include <QString>
 
 // The library lists that ship with the program: installed into the empty libraries of a new
@@ -21,12 +23,21 @@ public:
     static void installInitialState();
     static void checkVersionsAndUpdateIfNecessary();
 
-    // The user default that keeps what each list has placed in the store.
+    // What each list has placed in the store is kept in a file beside it (recordsPath()), read
+    // only when a list is merged: hundreds of kilobytes once every list is installed, which in the
+    // user defaults (read whole at every start) cost every start their reading. An earlier version
+    // kept them in the user default installRecordsKey; the first check moves them to the file.
     static const QString installRecordsKey;
+    static QString recordsPath();
     // The user default that keeps, for each list, a hash of the bytes last checked and the version
     // then merged.
     static const QString checkedListsKey;
 
 private:
-    static bool installList(int list, bool firstRun);
+    struct Records;
+    static bool installList(int list, bool firstRun, Records &records);
+    static Value readRecords();
+    // Writes the records to their file when they changed or are still in the user defaults,
+    // which then let them go; in the user defaults again when the file cannot be written.
+    static void keepRecords(Records &records);
 };
