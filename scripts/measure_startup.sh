@@ -7,10 +7,13 @@
 # to start with) defaults to a fresh temporary folder, a first start; scripts/make_startup_home.sh
 # makes one with many recipes, a later start that shows the first recipe's page. Without a
 # display an Xvfb server is started for the runs (and stopped afterwards), so only Zymora itself
-# is timed. The program logs the
-# wall-clock times its main window was first shown and settled; memory is the peak resident size
-# that /usr/bin/time -v reports for the whole run. Zymora quits ZYMORA_MEASURE_SHOW_MS (default
-# 300) after its window settled; give a later time to lay out its recipe page (3000 or so).
+# is timed. The program logs the wall-clock times its main window was first shown and settled,
+# and the processor time its main thread had taken when it settled, from the process's start with
+# the loading of its libraries (which a loaded machine does not lengthen as the wall clock); memory
+# is the peak resident size that /usr/bin/time -v reports for the whole run. The load average is
+# printed before and after the runs; run the script under `taskset -c 0,1` for the figures of a
+# two-core machine. Zymora quits ZYMORA_MEASURE_SHOW_MS (default 300) after its window settled;
+# give a later time to lay out its recipe page (3000 or so).
 set -euo pipefail
 
 build="${1:-build/release}"
@@ -39,7 +42,8 @@ use_home "$home"
 export QT_FORCE_STDERR_LOGGING=1
 export ZYMORA_EXIT_AFTER_START_MS="${ZYMORA_MEASURE_SHOW_MS:-300}"
 
-printf '%-5s %12s %16s %14s %18s %14s\n' run "start (ms)" "in process (ms)" "settled (ms)" "settled in (ms)" "peak RSS (MB)"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-5s %12s %16s %14s %18s %16s %14s\n' run "start (ms)" "in process (ms)" "settled (ms)" "settled in (ms)" "main CPU (ms)" "peak RSS (MB)"
 for run in $(seq 1 "$runs"); do
     # ZYMORA_DROP_CACHES=1 (as root) empties the kernel's file cache before each run, so libraries
     # and the store are read from disk as after a reboot; it slows everything else on the machine
@@ -51,15 +55,17 @@ for run in $(seq 1 "$runs"); do
     started=$(date +%s%3N)
     /usr/bin/time -v -o "$work/time.txt" "$program" >"$work/log.txt" 2>&1 || true
     shown=$(sed -n 's/.*startup: main window shown at \([0-9]*\) ms.*/\1/p' "$work/log.txt" | head -1)
-    inside=$(sed -n 's/.*startup: main window shown at .*(\([0-9]*\) ms after start).*/\1/p' "$work/log.txt" | head -1)
+    inside=$(sed -n 's/.*startup: main window shown at .*(\([0-9]*\) ms after start.*/\1/p' "$work/log.txt" | head -1)
     settled=$(sed -n 's/.*startup: main window settled at \([0-9]*\) ms.*/\1/p' "$work/log.txt" | head -1)
-    settledInside=$(sed -n 's/.*startup: main window settled at .*(\([0-9]*\) ms after start).*/\1/p' "$work/log.txt" | head -1)
+    settledInside=$(sed -n 's/.*startup: main window settled at .*(\([0-9]*\) ms after start.*/\1/p' "$work/log.txt" | head -1)
+    busy=$(sed -n 's/.*startup: main window settled at .*main thread busy \([0-9]*\) ms.*/\1/p' "$work/log.txt" | head -1)
     rss=$(sed -n 's/.*Maximum resident set size (kbytes): \([0-9]*\).*/\1/p' "$work/time.txt")
     if [ -z "$shown" ] || [ -z "$settled" ]; then
         echo "run $run: the program did not report its start-up; its log:" >&2
         cat "$work/log.txt" >&2
         exit 1
     fi
-    printf '%-5s %12d %16d %14d %18d %14.1f\n' "$run" "$((shown - started))" "$inside" "$((settled - started))" \
-        "$settledInside" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
+    printf '%-5s %12d %16d %14d %18d %16s %14.1f\n' "$run" "$((shown - started))" "$inside" "$((settled - started))" \
+        "$settledInside" "${busy:--}" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
 done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -39,6 +39,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <utility>
@@ -67,10 +68,17 @@ QString instanceName()
 // installed-program test only) quits that many milliseconds after the window settled.
 void logStartup(const QElapsedTimer &sinceStart, const char *what)
 {
-    qInfo().noquote() << QStringLiteral("startup: main window %1 at %2 ms since 1970 (%3 ms after start)")
+    // The processor time the main thread has taken since the process began (loading the libraries
+    // included): what a busy machine lengthens the wall-clock time by is told apart from what the
+    // program itself spent.
+    timespec busy {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &busy);
+    qInfo().noquote() << QStringLiteral(
+        "startup: main window %1 at %2 ms since 1970 (%3 ms after start, main thread busy %4 ms)")
                              .arg(QString::fromLatin1(what))
                              .arg(QDateTime::currentMSecsSinceEpoch())
-                             .arg(sinceStart.elapsed());
+                             .arg(sinceStart.elapsed())
+                             .arg(qint64(busy.tv_sec) * 1000 + busy.tv_nsec / 1000000);
 }
 
 void quitLaterWhenMeasuring()
