@@ -12,6 +12,7 @@
 #include "platform/UndoManager.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace
 {
@@ -608,6 +610,76 @@ TEST_F(StoreContextTest, FailedSaveKeepsEveryChangeForTheNextTry)
     EXPECT_TRUE(context->save(&error)) << error.description.toStdString();
     auto reader = open(StoreDatabase::Mode::ReadOnly);
     EXPECT_EQ(reader->count(QStringLiteral("Parent")), 2);
+}
+
+// A save written aside counts nothing saved until its commit is confirmed: while it runs and after
+// it failed every change is still unsaved, and another connection reads the store as before.
+TEST_F(StoreContextTest, ASaveAsideCountsOnlyAConfirmedCommitAsSaved)
+{
+    auto context = open();
+    insertParent(*context, "A", "alpha");
+    ASSERT_TRUE(context->save());
+    insertParent(*context, "B", "bravo");
+    context->database().exec(QStringLiteral("PRAGMA busy_timeout = 0")); // the aside connection waits as long
+
+    struct Case {
+        const char *name;
+        bool locked; // another connection holds the write lock
+        int parentsRead; // by another connection once the outcome is told
+    };
+    for (const Case &c : { Case { "locked out", true, 1 }, Case { "committed", false, 2 } }) {
+        SCOPED_TRACE(c.name);
+        StoreDatabase blocker;
+        QString message;
+        if (c.locked) {
+            ASSERT_TRUE(blocker.open(path(), StoreDatabase::Mode::ReadWrite, &message));
+            ASSERT_TRUE(blocker.begin(&message));
+        }
+        std::optional<bool> told;
+        StoreError error;
+        QEventLoop loop;
+        context->saveAside([&](bool saved, const StoreError &e) {
+            told = saved;
+            error = e;
+            loop.quit();
+        });
+        EXPECT_TRUE(context->hasChanges()) << "unsaved until the commit is confirmed";
+        if (!told)
+            loop.exec();
+        blocker.close();
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(*told, !c.locked);
+        EXPECT_EQ(error.isNull(), !c.locked);
+        EXPECT_EQ(context->hasChanges(), c.locked);
+        EXPECT_FALSE(context->savingAside());
+        EXPECT_EQ(open(StoreDatabase::Mode::ReadOnly)->count(QStringLiteral("Parent")), c.parentsRead);
+    }
+}
+
+// A change made while a save is written aside waits for it, is not part of it, and stays unsaved;
+// the save's outcome is told from the event loop, never from within the change (an undo's step).
+TEST_F(StoreContextTest, AChangeDuringASaveAsideWaitsForItAndStaysUnsaved)
+{
+    auto context = open();
+    StoreObject *parent = insertParent(*context, "A", "alpha");
+    bool told = false;
+    QEventLoop loop;
+    context->saveAside([&](bool saved, const StoreError &) {
+        EXPECT_TRUE(saved);
+        told = true;
+        loop.quit();
+    });
+    parent->setValue(QStringLiteral("name"), QStringLiteral("changed"));
+    EXPECT_FALSE(context->savingAside());
+    EXPECT_FALSE(told);
+    EXPECT_TRUE(context->hasChanges());
+    loop.exec();
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(context->hasChanges());
+    auto reader = open(StoreDatabase::Mode::ReadOnly);
+    EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList { QStringLiteral("alpha") });
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList { QStringLiteral("changed") });
 }
 
 TEST_F(StoreContextTest, OlderStoreIsMigratedInOneStepOrNotAtAll)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A process killed at any moment of a save reopens to the last complete save. This test's own
-// executable, started again as a child, saves in a loop; the parent kills it with SIGKILL at
-// random moments, twenty times, and checks the file after each kill.
+// A process killed at any moment of a save, written at once or aside, reopens to the last complete
+// save. This test's own executable, started again as a child, saves in a loop; the parent kills
+// it with SIGKILL at random moments, twenty times, and checks the file after each kill.
 #include "StoreTestSupport.h"
 
 #include "platform/StoreContext.h"
@@ -53,7 +53,18 @@ TEST(StoreCrashChild, SavesUntilKilled)
         StoreObject *child = context.insertObject("Child");
         child->setValue("name", QString::number(k));
         child->setRelatedObject("parent", parents[size_t(k % 10)]);
-        ASSERT_TRUE(context.save(&error)) << error.description.toStdString();
+        // Every other generation is written aside, as a large sync's save is.
+        if (k % 2) {
+            bool saved = false;
+            context.saveAside([&](bool done, const StoreError &e) {
+                saved = done;
+                error = e;
+            });
+            context.finishSaveAside();
+            ASSERT_TRUE(saved) << error.description.toStdString();
+        } else {
+            ASSERT_TRUE(context.save(&error)) << error.description.toStdString();
+        }
         context.undoManager()->removeAllActions();
         if (!announced) {
             std::printf("saving %s\n", qgetenv("HOME").constData());

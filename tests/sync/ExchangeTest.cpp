@@ -247,6 +247,40 @@ TEST_F(SyncExchange, InterruptingTheEndWhileItRunsInTurnsKeepsTheWholeExchange)
     BRWSyncServer::setLargeWork(largeWork);
 }
 
+TEST_F(SyncExchange, ASaveWrittenAsideThatFailsKeepsNothingOfTheExchange)
+{
+    const Value recent = daysAgo(1);
+    const qsizetype largeWork = BRWSyncServer::largeWork();
+    BRWSyncServer::setLargeWork(0); // the end in turns, its save written aside
+    BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
+    desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
+    desktop.addRecipe(recipe(10, "Desktop Ale", recent));
+    desktop.save(nullptr);
+    MemorySyncStore peer;
+    peer.addRecipe(recipe(20, "Pocket Lager", recent));
+    peer.commitSetUp();
+    const DesktopSnapshot before = desktopSnapshot();
+    // Another connection holds the store's write lock until the exchange has ended.
+    StoreDatabase &own = BRWCoreDataModel::sharedInstance().mainObjectContext()->database();
+    own.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    StoreDatabase blocker;
+    QString message;
+    ASSERT_TRUE(blocker.open(own.path(), StoreDatabase::Mode::ReadWrite, &message));
+    ASSERT_TRUE(blocker.begin(&message));
+
+    ASSERT_TRUE(connectEngines(&peer, nullptr));
+    connecting->startConversation();
+    ASSERT_TRUE(waitForEnds(2));
+    blocker.rollback();
+    blocker.close();
+    own.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    EXPECT_EQ(aborted, 1);
+    EXPECT_EQ(listeningCoordinator.finalized, 0);
+    EXPECT_FALSE(desktop.hasChanges());
+    EXPECT_TRUE(desktopSnapshot() == before);
+    BRWSyncServer::setLargeWork(largeWork);
+}
+
 TEST_F(SyncExchange, ListeningOnTheProgramsStoreAdoptsTheMergedResult)
 {
     const Value recent = daysAgo(1);

@@ -48,6 +48,7 @@ StoreContext::StoreContext(std::shared_ptr<const StoreSchema> schema)
 
 StoreContext::~StoreContext()
 {
+    finishSaveAside();
     // The undo history refers to the objects; it goes first.
     m_undo.reset();
     // The objects of a whole store (tens of thousands after a large import) are freed aside
@@ -248,6 +249,7 @@ StoreObject *StoreContext::objectAt(int entityIndex, qint64 id)
 
 StoreObject *StoreContext::insertObject(const QString &entityName)
 {
+    takeSaveAside(false); // the rows written aside are the objects as they stood
     Table &t = table(entityNamed(*m_schema, entityName));
     std::shared_ptr<StoreObject> object
         = t.entity->factory ? t.entity->factory() : std::make_shared<StoreObject>();
@@ -550,6 +552,7 @@ void StoreContext::markUpdated(StoreObject *object)
 
 void StoreContext::changeValue(StoreObject *object, int attribute, const Value &value)
 {
+    takeSaveAside(false);
     const quint64 bit = StoreObject::attributeBit(attribute);
     Value old
         = object->m_unloaded & bit ? storedValue(object, attribute) : object->m_values[size_t(attribute)];
@@ -566,6 +569,7 @@ void StoreContext::changeValue(StoreObject *object, int attribute, const Value &
 
 void StoreContext::changeLink(StoreObject *object, int relationship, qint64 targetID)
 {
+    takeSaveAside(false);
     qint64 &current = object->m_links[size_t(relationship)];
     if (current == targetID)
         return;
@@ -582,6 +586,7 @@ void StoreContext::changeLink(StoreObject *object, int relationship, qint64 targ
 
 void StoreContext::changeManyToMany(StoreObject *object, int relationship, StoreObject *target, bool link)
 {
+    takeSaveAside(false);
     const StoreRelationship &r = object->m_entity->relationships[size_t(relationship)];
     const int inverse = target->m_entity->relationshipIndex(r.inverse);
     std::vector<qint64> &ids = manyToManyIDs(object, relationship);
@@ -612,6 +617,7 @@ void StoreContext::markInserted(StoreObject *object)
 
 void StoreContext::markDeleted(StoreObject *object)
 {
+    takeSaveAside(false);
     if (object->m_deleted)
         return;
     if (object->m_inStore)
@@ -630,6 +636,7 @@ void StoreContext::markDeleted(StoreObject *object)
 
 void StoreContext::unmarkDeleted(StoreObject *object)
 {
+    takeSaveAside(false);
     if (!object->m_deleted)
         return;
     object->m_deleted = false;
@@ -651,6 +658,7 @@ void StoreContext::unmarkDeleted(StoreObject *object)
 
 void StoreContext::deleteObject(StoreObject *object)
 {
+    takeSaveAside(false);
     if (!object || object->m_deleted)
         return;
     if (object->m_context != this)
@@ -686,7 +694,7 @@ bool StoreContext::hasChanges() const
     return false;
 }
 
-QString StoreContext::describe(const StoreObject *object) const
+QString StoreContext::describe(const StoreObject *object)
 {
     const Value uuid = object->value(QStringLiteral("uuid"));
     return uuid.isNull() ? QStringLiteral("%1 #%2").arg(object->entityName()).arg(object->m_id)

@@ -101,6 +101,19 @@ public:
     // Inserted or changed since the last save, and not deleted.
     static bool isUnsaved(const StoreObject *object);
     bool save(StoreError *error = nullptr);
+    // Saves as save() does, the rows written and committed by a connection of its own on a worker
+    // thread while this thread goes on; done(saved, error) is told on this thread once the commit is
+    // confirmed or has failed (at once when there is nothing to write or it cannot be written). Until
+    // then every change counts as unsaved, and after a failure it stays so for the next try. Whatever
+    // would change the context meanwhile (a change, an insert, a delete, a save, a rollback) first
+    // waits for the outcome and takes it, so the rows written are the objects as they stand; done is
+    // then told from the event loop, never from within the change (which may be a step of an undo).
+    // Reading goes on meanwhile, seeing the unsaved state as ever.
+    void saveAside(std::function<void(bool saved, const StoreError &error)> done);
+    bool savingAside() const;
+    // Waits for a save running aside, if any, takes its outcome and tells its done (also when a
+    // change took the outcome first); the context going does this too.
+    void finishSaveAside();
     // What the last successful save wrote (empty before the first one and after a rollback).
     const StoreChangeSet &lastSavedChanges() const { return m_lastSaved; }
     // Forgets every unsaved change (and the undo history, which would describe them).
@@ -152,8 +165,18 @@ private:
     // Keeps a parent's known children current when a child's link to it changes.
     void noteChild(StoreObject *child, int relationship, qint64 parentID, bool present);
     std::vector<qint64> &manyToManyIDs(StoreObject *object, int relationship);
-    bool writeChanges(QStringList &details);
-    QString describe(const StoreObject *object) const;
+    // What a save writes, statement by statement: gathered on this thread (values loaded on demand
+    // are read first, so that a row is written whole), written by any connection.
+    struct WritePlan;
+    struct SaveAside;
+    bool validForSave(StoreError *error) const;
+    // Waits for the save running aside and takes its outcome; tells its done when `tell`.
+    void takeSaveAside(bool tell);
+    bool planWrite(WritePlan &plan, QStringList &details);
+    static bool write(StoreDatabase &db, const WritePlan &plan, QStringList &details);
+    // The written changes become the saved state (and lastSavedChanges()).
+    void noteSaved();
+    static QString describe(const StoreObject *object);
 
     std::shared_ptr<const StoreSchema> m_schema;
     FolderLock m_lock; // released after the connection closes
@@ -164,4 +187,5 @@ private:
     std::set<StoreObject *> m_manyToManyChanged;
     std::vector<std::shared_ptr<StoreObject>> m_graveyard; // objects forgotten by rollback
     StoreChangeSet m_lastSaved;
+    std::shared_ptr<SaveAside> m_saveAside; // the save running aside, shared with its worker
 };

@@ -357,22 +357,47 @@ bool BRWCoreDataModel::saveNow()
         if (!m_context || !m_context->hasChanges())
             return;
         StoreError error;
-        if (m_context->save(&error)) {
-            m_lastSaveError = StoreError();
-            NotificationCenter::defaultCenter().post(
-                CoreDataModelDidSaveNotification, this, changesInfo(m_context->lastSavedChanges()));
-            return;
-        }
-        saved = false;
-        m_lastSaveError = error;
-        qWarning().noquote() << QStringLiteral("Failed to save to data store: %1").arg(error.description);
-        if (error.details.isEmpty())
-            qWarning().noquote() << QStringLiteral("  %1").arg(error.description);
-        for (const QString &detail : error.details)
-            qWarning().noquote() << QStringLiteral("  DetailedError: %1").arg(detail);
-        postNotificationOnMainThreadWithName(CoreDataModelDidSaveFailedNotification);
+        saved = m_context->save(&error);
+        tellSaved(*m_context, saved, error);
     });
     return saved;
+}
+
+void BRWCoreDataModel::saveAside(std::function<void(bool saved)> done)
+{
+    if (!m_context || !m_context->hasChanges()) {
+        done(true);
+        return;
+    }
+    // Told from within the context's own end, should the store close first.
+    const StoreContext *context = m_context.get();
+    m_context->saveAside([this, context, done = std::move(done)](bool saved, const StoreError &error) {
+        tellSaved(*context, saved, error);
+        done(saved);
+    });
+}
+
+void BRWCoreDataModel::finishSaveAside()
+{
+    if (m_context)
+        m_context->finishSaveAside();
+}
+
+void BRWCoreDataModel::tellSaved(const StoreContext &context, bool saved, const StoreError &error)
+{
+    if (saved) {
+        m_lastSaveError = StoreError();
+        NotificationCenter::defaultCenter().post(
+            CoreDataModelDidSaveNotification, this, changesInfo(context.lastSavedChanges()));
+        return;
+    }
+    m_lastSaveError = error;
+    qWarning().noquote() << QStringLiteral("Failed to save to data store: %1").arg(error.description);
+    if (error.details.isEmpty())
+        qWarning().noquote() << QStringLiteral("  %1").arg(error.description);
+    for (const QString &detail : error.details)
+        qWarning().noquote() << QStringLiteral("  DetailedError: %1").arg(detail);
+    postNotificationOnMainThreadWithName(CoreDataModelDidSaveFailedNotification);
 }
 
 bool BRWCoreDataModel::saveAndClose()

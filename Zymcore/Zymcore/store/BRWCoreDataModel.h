@@ -98,6 +98,11 @@ public:
     // True when nothing was left unsaved.
     bool saveNow();
     bool save() { return saveNow(); }
+    // Saves as saveNow() does, the writing done aside (StoreContext::saveAside), and tells `done`
+    // on the main thread whether nothing was left unsaved, once the commit is confirmed or failed.
+    void saveAside(std::function<void(bool saved)> done);
+    // Waits for a save running aside and takes its outcome.
+    void finishSaveAside();
     // At quit: saves, and when nothing is left unsaved drops the undo history (so whatever it
     // kept alive for an undo, such as the files of removed pictures, is released) and closes the
     // store, which folds the write-ahead log back into the store file and removes it. A store
@@ -135,6 +140,8 @@ private:
     bool openStore(StoreError *error);
     static QString folderNotWritable(const QString &folder, const QString &why);
     void reportOpenFailure(const StoreError &error);
+    // The save notification for what the context saved, or the failure's log lines and notification.
+    void tellSaved(const StoreContext &context, bool saved, const StoreError &error);
     // Recipes and batches stored without their dictionary (by a version that let a file too
     // large to archive through) can never be opened: the user is told which, once at each open.
     void reportRecipesWithoutData();

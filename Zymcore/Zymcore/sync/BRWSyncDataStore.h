@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Everything a sync exchange reads from and writes to this side's data: the ten item libraries,
 // the recipes with their batches, pictures and groups, and the end of the exchange (save or roll
 // back). The engine works only through this, so the program's store (BRWSyncMainStore) and a
@@ -47,5 +49,10 @@ public:
     // Saves, tells every list and editor to reload (with `sender` as object) and empties the
     // undo history; false (and nothing more) when the save failed.
     virtual bool save(const void *sender) = 0;
+    // Saves as save() does, the writing done beside this thread where the store can, so the window
+    // goes on drawing; `saved` is told the outcome once it is known (perhaps at once). Until then
+    // everything counts as unsaved, and finishSaveAside() waits for the outcome, telling `saved`.
+    virtual void saveAside(const void *sender, std::function<void(bool saved)> saved) { saved(save(sender)); }
+    virtual void finishSaveAside() { }
     virtual void rollback() = 0;
 };

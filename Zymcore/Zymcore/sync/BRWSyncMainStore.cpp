@@ -164,16 +164,39 @@ bool BRWSyncMainStore::hasChanges()
     return main && main->hasChanges();
 }
 
+namespace
+{
+// After a sync's save: every list and editor reads again, and the undo history, which would
+// describe the state before the exchange, goes.
+void afterSave(const void *sender)
+{
+    NotificationCenter::defaultCenter().post(CoreDataModelReloadNowNotification, sender);
+    if (UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager())
+        undo->removeAllActions();
+}
+} // namespace
+
 bool BRWSyncMainStore::save(const void *sender)
 {
-    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
     // A failed save is reported by the store itself; the exchange then rolls back.
-    if (!model.save())
+    if (!BRWCoreDataModel::sharedInstance().save())
         return false;
-    NotificationCenter::defaultCenter().post(CoreDataModelReloadNowNotification, sender);
-    if (UndoManager *undo = model.undoManager())
-        undo->removeAllActions();
+    afterSave(sender);
     return true;
+}
+
+void BRWSyncMainStore::saveAside(const void *sender, std::function<void(bool saved)> saved)
+{
+    BRWCoreDataModel::sharedInstance().saveAside([sender, saved = std::move(saved)](bool done) {
+        if (done)
+            afterSave(sender);
+        saved(done);
+    });
+}
+
+void BRWSyncMainStore::finishSaveAside()
+{
+    BRWCoreDataModel::sharedInstance().finishSaveAside();
 }
 
 void BRWSyncMainStore::rollback()

@@ -33,5 +33,7 @@ public:
     bool passesSanityTest() override;
     bool hasChanges() override;
     bool save(const void *sender) override;
+    void saveAside(const void *sender, std::function<void(bool saved)> saved) override;
+    void finishSaveAside() override;
     void rollback() override;
 };

@@ -171,7 +171,11 @@ BRWSyncServer::~BRWSyncServer()
             m_store->rebuildObjectGraph(m_settling->portions.front());
             m_settling->portions.pop_front();
         }
-        if (!m_settling->saved && (!m_store->passesSanityTest() || !m_store->save(this)))
+        using Save = Settling::Save;
+        if (m_settling->save == Save::Aside)
+            m_store->finishSaveAside();
+        if (m_settling->save == Save::Failed
+            || (m_settling->save == Save::NotYet && (!m_store->passesSanityTest() || !m_store->save(this))))
             m_store->rollback();
     }
     if (m_abortTimeout)
@@ -739,16 +743,37 @@ bool BRWSyncServer::settleStep()
         settling.portions.pop_front();
         return true;
     }
-    if (!settling.saved) {
+    using Save = Settling::Save;
+    if (settling.save == Save::Aside)
+        m_store->finishSaveAside(); // asked at once while the save is written aside: it is waited for
+    if (settling.save == Save::Failed)
+        return settle(Settlement::SaveFailed);
+    if (settling.save == Save::NotYet) {
         if (!m_store->passesSanityTest()) {
             m_store->rollback();
             return settle(Settlement::RolledBack);
         }
-        if (!m_store->save(this))
-            return settle(Settlement::SaveFailed);
-        settling.saved = true;
-        return true;
+        if (settling.atOnce) {
+            if (!m_store->save(this))
+                return settle(Settlement::SaveFailed);
+            settling.save = Save::Saved;
+            return true;
+        }
+        // Written aside while the window draws; the turns go on once the outcome is told.
+        settling.save = Save::Aside;
+        QPointer<BRWSyncServer> self(this);
+        m_store->saveAside(this, [self](bool saved) {
+            if (!self || !self->m_settling)
+                return;
+            self->m_settling->save = saved ? Save::Saved : Save::Failed;
+            if (!self->m_inSettleStep)
+                self->settleInTurns();
+        });
+        return settling.save != Save::Aside; // told at once: the next turn goes on
     }
+    if (settling.save != Save::Saved)
+        return false; // still written aside
+
     // Both sides now hold the same items: what each is, is what the next exchange measures
     // "changed since" against.
     if (m_delegate)
@@ -762,6 +787,7 @@ void BRWSyncServer::finishSettling()
     if (m_inSettleStep)
         return; // asked from within a turn (an event loop it opened): that turn goes on
     QPointer<BRWSyncServer> self(this);
+    m_settling->atOnce = true;
     while (self && m_settling && settleStep()) { }
 }
 

@@ -185,7 +185,9 @@ private:
     // save, then the record.
     struct Settling {
         std::deque<Value> portions;
-        bool saved = false;
+        // The save: not begun, written aside (the turns wait for its outcome), done, failed.
+        enum class Save { NotYet, Aside, Saved, Failed } save = Save::NotYet;
+        bool atOnce = false; // the rest is done at once (finishSettling)
         std::function<void(Settlement)> settled;
     };
     std::unique_ptr<Settling> m_settling;
