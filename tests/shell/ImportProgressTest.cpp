@@ -169,14 +169,22 @@ TEST_F(ImportProgressTest, TheImportManagerReportsTheFilesItCouldNotReadWhenTheQ
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is not a recipe");
     file.close();
-    delegate->openFiles({ garbage, folder.filePath(QStringLiteral("Missing.ing")) });
+    // Two names that are not UTF-8 and read alike: the text of either names neither.
+    const QList<QByteArray> twins { "Twin\xfe.zmr", "Twin\xfd.zmr" };
+    TestSupport::makeNativeEntries(QFile::encodeName(folder.path()), twins);
+    delegate->openFiles({ garbage, folder.filePath(QStringLiteral("Missing.ing")),
+        folder.filePath(QStringLiteral("Twin\uFFFD.zmr")) });
     ASSERT_TRUE(TestSupport::waitFor([] { return !AlertService::recorded().isEmpty(); }, 20000));
+    TestSupport::removeNativeEntries(QFile::encodeName(folder.path()), twins);
     EXPECT_FALSE(busyShown());
     EXPECT_EQ(delegate->filesToImport(), 0);
     EXPECT_EQ(AlertService::recorded().last().message,
-        QStringLiteral("The import completed with some failures:\n\n"
-                       "Garbage.zmr: it is not a ZMR recipe, or it is damaged\n"
-                       "Missing.ing: it could not be read\n"));
+        QStringLiteral(
+            "The import completed with some failures:\n\n"
+            "Garbage.zmr: it is not a ZMR recipe, or it is damaged\n"
+            "Missing.ing: it could not be found\n"
+            "Twin\uFFFD.zmr: its name is not UTF-8, and more than one file of its folder has a name "
+            "that reads as it\n"));
 }
 
 } // namespace

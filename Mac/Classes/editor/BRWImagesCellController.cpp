@@ -5,13 +5,13 @@
 #include "calculations/ImageResizing.h"
 #include "calculations/LocalizedString.h"
 #include "editor/BRWImagePopoverViewController.h"
+#include "kit/FilePanel.h"
 #include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -102,12 +102,13 @@ void BRWImagesCellController::didOpenTileAtIndex(int index)
 void BRWImagesCellController::addImage()
 {
     QPointer<BRWImagesCellController> cell(this);
-    auto *panel = new QFileDialog(window(), Localized_String(QStringLiteral("Select Images to Add")));
+    auto *panel = new FilePanel(window(), Localized_String(QStringLiteral("Select Images to Add")));
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setNameFilter(Localized_String(QStringLiteral("Images (*.jpg *.jpeg *.png)")));
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    connect(panel, &QFileDialog::fileSelected, this, [cell](const QString &path) {
-        if (!cell)
+    connect(panel, &QDialog::accepted, this, [cell, panel] {
+        const QString path = panel->chosenPaths().value(0);
+        if (!cell || path.isEmpty())
             return;
         const QString refusal = cell->addImageFromFile(path);
         if (!refusal.isEmpty())

@@ -3,6 +3,7 @@
 
 #include "kit/BRWWebPage.h"
 #include "platform/BoundedWait.h"
+#include "platform/ReadablePaths.h"
 #include "platform/WebPageContent.h"
 
 #include <QLocale>
@@ -80,7 +81,8 @@ bool BRWPagePrinter::print(const QString &html, QWidget *parent)
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
             [&wait](const QString &, bool ok) { wait.done(ok); });
-        page->printToPdf(printer.outputFileName(), printer.pageLayout());
+        // A typed folder whose name is not UTF-8 holds U+FFFD for its bytes: the one folder that reads so.
+        page->printToPdf(ReadablePaths::choose(printer.outputFileName(), true).path, printer.pageLayout());
     } else {
         QObject::connect(
             view.get(), &QWebEngineView::printFinished, view.get(), [&wait](bool ok) { wait.done(ok); });

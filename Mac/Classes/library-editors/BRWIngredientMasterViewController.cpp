@@ -8,10 +8,10 @@
 #include "calculations/NSStringExtensions.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "kit/BRWIngredientTVRowView.h"
+#include "kit/FilePanel.h"
 #include "recipes/RecipeUses.h"
 #include "store/BRWOrders.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -131,13 +131,13 @@ void BRWIngredientMasterViewController::exportSelection()
         beep();
         return;
     }
-    QFileDialog dialog(nullptr, L("Choose Save Location and Filename for Ingredient Pack"));
+    FilePanel dialog(nullptr, L("Choose Save Location and Filename for Ingredient Pack"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("Ingredient Pack (*.ing)"));
     dialog.setDefaultSuffix(QStringLiteral("ing"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenPaths().isEmpty())
         return;
-    exportSelectionToPath(dialog.selectedFiles().first());
+    exportSelectionToPath(dialog.chosenPaths().first());
 }
 
 void BRWIngredientMasterViewController::exportSelectionToPath(const QString &path)

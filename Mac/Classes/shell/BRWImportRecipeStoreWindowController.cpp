@@ -5,6 +5,7 @@
 #include "calculations/TextBounds.h"
 #include "kit/BRWBusyController.h"
 #include "kit/BRWDefaultsCatalogue.h"
+#include "kit/FilePanel.h"
 #include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
 #include "platform/OperationQueue.h"
@@ -19,7 +20,6 @@
 #include "store/BRWEarlierVersionLists.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -171,8 +171,8 @@ void BRWImportRecipeStoreWindowController::installFromMoved()
 {
     const QString folder = m_folderChooser
         ? m_folderChooser()
-        : QFileDialog::getExistingDirectory(this, text("Select folder containing Zymora data to import"),
-            QString(), QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+        : FilePanel::chooseFolder(
+            this, text("Select folder containing Zymora data to import"), QFileDialog::ReadOnly);
     if (folder.isEmpty())
         return;
     if (!isDataFolder(folder)) {

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ImportPanel.h"
 
+#include "kit/FilePanel.h"
 #include "kit/ProgramStrings.h"
-#include "platform/ReadablePaths.h"
-
-#include <QFileDialog>
 
 namespace
 {
@@ -21,7 +19,7 @@ QStringList ImportPanel::chooseFiles(QWidget *parent)
 {
     if (chooser())
         return chooser()(parent);
-    QFileDialog panel(parent, ProgramStrings::text(QStringLiteral("Choose Files To Import")));
+    FilePanel panel(parent, ProgramStrings::text(QStringLiteral("Choose Files To Import")));
     panel.setFileMode(QFileDialog::ExistingFiles);
     panel.setOption(QFileDialog::ReadOnly, true);
     panel.setNameFilter(ProgramStrings::text(QStringLiteral("Recipe files (*.rec *.xml *.zmr *.zm2)")));
@@ -29,10 +27,7 @@ QStringList ImportPanel::chooseFiles(QWidget *parent)
     panel.setWindowModality(Qt::ApplicationModal);
     if (panel.exec() != QDialog::Accepted)
         return {};
-    QStringList chosen;
-    for (const QString &path : panel.selectedFiles())
-        chosen << ReadablePaths::forChosenPath(path);
-    return chosen;
+    return panel.chosenPaths();
 }
 
 void ImportPanel::setChooser(Chooser replacement)

@@ -6,6 +6,7 @@
 #include "formats/BRWFileImportExportManager.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/DeleteConfirmation.h"
+#include "kit/FilePanel.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWBatchCreation.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 
 namespace
 {
@@ -162,7 +162,7 @@ void RecipeBrowserActions::exportItems(int tag, const std::function<QString()> &
     }
     const QString folder = chooseFolder
         ? chooseFolder()
-        : QFileDialog::getExistingDirectory(
+        : FilePanel::chooseFolder(
             m_browser, Localized_String(QStringLiteral("Select Folder for Exported Items")));
     if (folder.isEmpty())
         return;

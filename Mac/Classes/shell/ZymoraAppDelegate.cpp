@@ -7,6 +7,7 @@
 #include "kit/BRWDetailViewController.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/BRWPageRoles.h"
+#include "kit/FileDrop.h"
 #include "kit/ProgramStore.h"
 #include "kit/ProgramStrings.h"
 #include "kit/WindowAdditions.h"
@@ -115,6 +116,10 @@ void ZymoraAppDelegate::awakeFromNib()
     auto *window = new BRWMainWindowController(m_store);
     m_mainWindowController = window;
     m_menu = BRWMainMenu::build(window, this);
+    // Files dropped on the window are imported as files handed over by the system are; once the drop
+    // has ended, so that the program the files came from is not held while the import starts.
+    connect(new FileDrop(window), &FileDrop::filesDropped, this, &ZymoraAppDelegate::openFiles,
+        Qt::QueuedConnection);
     // Quit stops the files still waiting to be imported at once, before the windows close: none of
     // them starts after Quit was asked for, and they are named when the program ends.
     connect(m_menu.quitAction, &QAction::triggered, this,

@@ -23,6 +23,7 @@
 #include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
+#include "platform/ReadablePaths.h"
 #include "platform/UndoManager.h"
 #include "platform/ValueBounds.h"
 #include "recipes/BRWArchivedEntity.h"
@@ -158,7 +159,9 @@ void BRWFileImportOperation::main()
         return;
     }
 
-    const QString path = m_url.toLocalFile();
+    // An address may carry a name that is not UTF-8, as bytes or as the U+FFFD of a panel's text.
+    const ReadablePaths::Choice choice = ReadablePaths::choose(m_url);
+    const QString path = choice.path;
     const QString extension = QFileInfo(path).suffix();
     static const QStringList known { "xml", "rec", "ing", "zmr", "zm2" };
     if (!m_url.isLocalFile() || !known.contains(extension)) {
@@ -175,6 +178,15 @@ void BRWFileImportOperation::main()
     if (const QString heavy = tooHeavy(extension, file.size());
         QFileInfo(path).isFile() && !heavy.isEmpty()) {
         postFailedNotification(heavy);
+        return;
+    }
+    if (choice.outcome == ReadablePaths::Choice::Outcome::Ambiguous) {
+        postFailedNotification(Localized_String(QStringLiteral(
+            "its name is not UTF-8, and more than one file of its folder has a name that reads as it")));
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        postFailedNotification(Localized_String(QStringLiteral("it could not be found")));
         return;
     }
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
