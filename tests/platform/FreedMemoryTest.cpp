@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <map>
 #include <optional>
@@ -78,3 +81,47 @@ TEST(FreedMemory, WhatIsLetGoOfIsFreedLaterOnAnotherThreadInOrder)
     EXPECT_LE(a.at, b.at);
     EXPECT_NE(a.thread, std::this_thread::get_id());
 }
+
+#ifdef __GLIBC__
+// Passing work on another thread leaves its share of the heap free, which the program standing
+// idle a while afterwards hands back: tens of megabytes of small parts, every sixteenth kept (so
+// the free runs lie between parts in use and the C library keeps them of itself), are resident
+// after they are freed and no longer once the program was left idle.
+TEST(FreedMemory, WhatTheHeapHoldsFreeIsHandedBackOnceTheProgramStandsIdle)
+{
+    const auto residentKiB = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("RssAnon:"))
+                return line.mid(8).trimmed().split(' ').value(0).toLongLong();
+        return qint64(-1);
+    };
+    FreedMemory::waitUntilIdle();
+    constexpr int Parts = 12 * 1024; // of 4 KiB: 48 MiB
+    std::vector<void *> kept;
+    std::thread([&kept] {
+        std::vector<char *> parts;
+        for (int n = 0; n < Parts; ++n) {
+            parts.push_back(static_cast<char *>(std::malloc(4096)));
+            std::memset(parts.back(), n, 4096);
+        }
+        for (int n = 0; n < Parts; ++n) {
+            if (n % 16 == 0)
+                kept.push_back(parts[size_t(n)]);
+            else
+                std::free(parts[size_t(n)]);
+        }
+    }).join();
+    const qint64 freed = residentKiB();
+    FreedMemory::giveBack();
+    FreedMemory::waitUntilIdle();
+    const qint64 idle = residentKiB();
+    for (void *part : kept)
+        std::free(part);
+    ASSERT_GT(freed, 0);
+    // Of the 45 MiB freed, at least 30 are handed back.
+    EXPECT_GT(freed - idle, 30 * 1024) << freed << " KiB before, " << idle << " KiB after";
+}
+#endif

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -28,10 +29,13 @@ using Clock = std::chrono::steady_clock;
 // than any one file the caps admit needs) is kept for the next work, which reuses it; a trim is
 // worth its stall only above it, after a run of thousands of recipes.
 constexpr size_t kKeptFreeBytes = 256 * 1024 * 1024;
+// Once the program has stood idle, what the next work might reuse no longer outweighs what the
+// brewer's machine could use: only a little is kept, the trim's stall falling where nothing waits.
+constexpr size_t kIdleKeptFreeBytes = 16 * 1024 * 1024;
 
-bool worthTrimming()
+bool worthTrimming(size_t keptFree)
 {
-    return mallinfo2().fordblks > kKeptFreeBytes;
+    return mallinfo2().fordblks > keptFree;
 }
 #endif
 
@@ -65,6 +69,12 @@ public:
         m_wake.notify_one();
     }
 
+    void waitUntilIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_held.empty() && !m_trimWanted && !m_idleTrimAt; });
+    }
+
 private:
     Keeper()
     {
@@ -83,26 +93,44 @@ private:
                 lock.lock();
                 m_trimWanted = true; // once all that is due is freed
             } else if (m_trimWanted) {
-                // A trim asked for meanwhile is met by this one.
+                // A trim asked for meanwhile is met by this one; another follows a quiet while.
                 m_trimWanted = false;
+                m_idleTrimAt = Clock::now() + FreedMemory::IdleAfter;
                 lock.unlock();
-#ifdef __GLIBC__
-                if (worthTrimming())
-                    malloc_trim(0);
-#endif
+                trimAbove(kKeptFreeBytes);
                 lock.lock();
-            } else if (m_held.empty()) {
-                m_wake.wait(lock);
+            } else if (m_idleTrimAt && Clock::now() >= *m_idleTrimAt) {
+                m_idleTrimAt.reset();
+                lock.unlock();
+                trimAbove(kIdleKeptFreeBytes);
+                lock.lock();
             } else {
-                m_wake.wait_until(lock, m_held.front().first);
+                m_idle.notify_all();
+                std::optional<Clock::time_point> due = m_idleTrimAt;
+                if (!m_held.empty() && (!due || m_held.front().first < *due))
+                    due = m_held.front().first;
+                if (due)
+                    m_wake.wait_until(lock, *due);
+                else
+                    m_wake.wait(lock);
             }
         }
+    }
+
+    static void trimAbove([[maybe_unused]] size_t keptFree)
+    {
+#ifdef __GLIBC__
+        if (worthTrimming(keptFree))
+            malloc_trim(0);
+#endif
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::pair<Clock::time_point, std::shared_ptr<const void>>> m_held; // in order due
     bool m_trimWanted = false;
+    std::optional<Clock::time_point> m_idleTrimAt; // the hand-back once the program stood idle
+    std::condition_variable m_idle; // told whenever nothing is due
 };
 
 } // namespace
@@ -116,4 +144,9 @@ void FreedMemory::letGoOfData(std::shared_ptr<const void> held)
 {
     if (held)
         Keeper::shared().letGoOf(std::move(held));
+}
+
+void FreedMemory::waitUntilIdle()
+{
+    Keeper::shared().waitUntilIdle();
 }

@@ -21,7 +21,11 @@
 // megabytes and more. giveBack() hands it back to the system once such work is done, so the
 // program's size after it is what it keeps, not what it once needed. It returns at once, and the
 // trim runs on a thread of its own; but while it runs the main thread's heap is held, so it is
-// done only when the heap holds more free than the next work would reuse (FreedMemory.cpp).
+// done only when the heap holds more free than the next work would reuse (FreedMemory.cpp). Once
+// no passing work has asked for IdleAfter, what the heap still holds free beyond a little is handed
+// back too: a report, a search or a few pages leave each pool thread a share that the next work
+// would reuse, but a program left standing would otherwise keep it to the end (a hundred megabytes
+// after a few minutes of use with tens of thousands of recipes).
 //
 // letGoOf() lets go of one large structure (a list of tens of thousands of recipes a page held):
 // freeing its many small parts takes a thread a tenth of a second, which the window would otherwise
@@ -34,8 +38,12 @@ namespace FreedMemory
 {
 
 inline constexpr std::chrono::milliseconds LetGoAfter { 1500 };
+inline constexpr std::chrono::milliseconds IdleAfter { 3000 };
 
 void giveBack();
+// Waits until everything let go of is freed and no hand-back is due, the one after IdleAfter
+// included (tests).
+void waitUntilIdle();
 
 // Whether a T may be destroyed on another thread: not an object (it belongs to its thread, and a
 // widget or a web page to the main one), nor a picture or icon the window system keeps (a pixmap,
