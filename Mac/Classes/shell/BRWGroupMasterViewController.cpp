@@ -327,10 +327,9 @@ void BRWGroupMasterViewController::listItem(const Listed &item, const QStringLis
     if (!m_list->passes(item, words))
         return;
     const std::vector<RecipeRow> &shown = displayItems();
-    const auto at = std::upper_bound(
-        shown.begin(), shown.end(), item.name, [](const QString &name, const RecipeRow &row) {
-            return BRWRecipeBrowserList::sortsBefore(name, row.name);
-        });
+    const auto at = std::partition_point(shown.begin(), shown.end(), [&item](const RecipeRow &row) {
+        return BRWRecipeBrowserList::sortsBefore(row.name, row.uuid, item.name, item.uuid);
+    });
     m_model->insertRowAt(int(at - shown.begin()), { item.name, item.uuid, std::nullopt, item.hasBatches });
 }
 
@@ -378,8 +377,8 @@ void BRWGroupMasterViewController::renameItem(
     m_list->insert(item);
     // Its new place among the other shown rows, which are in order on either side of it.
     const std::vector<RecipeRow> &shown = displayItems();
-    const auto byName = [](const QString &n, const RecipeRow &other) {
-        return BRWRecipeBrowserList::sortsBefore(n, other.name);
+    const auto byName = [&uuid](const QString &n, const RecipeRow &other) {
+        return BRWRecipeBrowserList::sortsBefore(n, uuid, other.name, other.uuid);
     };
     int to = int(std::upper_bound(shown.begin(), shown.begin() + row, name, byName) - shown.begin());
     if (to == row)
@@ -401,13 +400,14 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     const QStringList insertedRecipes = uuids(SavedInsertedKey, "BRWRecipeEntity");
     const QStringList updatedRecipes = uuids(SavedUpdatedKey, "BRWRecipeEntity");
     const QStringList deletedRecipes = uuids(SavedDeletedKey, "BRWRecipeEntity");
-    QStringList changedBatches = uuids(SavedInsertedKey, "BRWRecipeBatchEntity");
-    changedBatches += uuids(SavedUpdatedKey, "BRWRecipeBatchEntity");
+    const QStringList updatedBatches = uuids(SavedUpdatedKey, "BRWRecipeBatchEntity");
+    const QStringList changedBatches = uuids(SavedInsertedKey, "BRWRecipeBatchEntity") + updatedBatches;
     const QStringList deletedBatches = uuids(SavedDeletedKey, "BRWRecipeBatchEntity");
     const QString group = groupUUID();
     const bool groupChanged = !group.isEmpty() && !m_list->isAllBatches()
         && (uuids(SavedUpdatedKey, "BRWGroupEntity").contains(group)
-            || uuids(SavedDeletedKey, "BRWGroupEntity").contains(group));
+            || uuids(SavedDeletedKey, "BRWGroupEntity").contains(group)
+            || uuids(SavedInsertedKey, "BRWGroupEntity").contains(group)); // a delete undone
 
     if (insertedRecipes.isEmpty() && updatedRecipes.isEmpty() && deletedRecipes.isEmpty()
         && changedBatches.isEmpty() && deletedBatches.isEmpty() && !groupChanged)
@@ -422,7 +422,20 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     const qsizetype written = allBatches
         ? changedBatches.size() + deletedBatches.size()
         : insertedRecipes.size() + updatedRecipes.size() + deletedRecipes.size();
-    if (written > ManyItems) {
+    // The recipes whose batch rows change: those the save gave a batch, took one from or wrote
+    // one of. A batch that moves leaves the row of the recipe it left as well as joining its new
+    // one, also when its "UUID" changed with the move (a promoted batch), which the library's
+    // listing tells by following batches by their identities.
+    std::optional<std::vector<BRWRecipeListing::BatchHolder>> holders;
+    if (!allBatches && (!changedBatches.isEmpty() || !deletedBatches.isEmpty()))
+        holders = BRWRecipeListing::sharedInstance().batchHoldersChangedBy(changes);
+    // A batch written under a "UUID" not listed may stand listed under the one it had before (a
+    // promoted batch, or its undo): which row that is only a whole read can tell.
+    const bool batchUnaccounted = allBatches
+        && std::any_of(updatedBatches.begin(), updatedBatches.end(),
+            [this](const QString &uuid) { return m_list->indexOf(uuid) < 0; });
+    if (written > ManyItems || batchUnaccounted
+        || (!allBatches && !holders && (!changedBatches.isEmpty() || !deletedBatches.isEmpty()))) {
         contentsChangedInAnotherView();
         return;
     }
@@ -456,28 +469,23 @@ void BRWGroupMasterViewController::applySavedChanges(const Value &changes)
     for (const QString &uuid : gone)
         unlistItem(uuid);
     for (const QString &uuid : added)
-        if (const auto summary = recipes.summaryForRecipeWithUUID(uuid); summary && m_list->indexOf(uuid) < 0)
-            listItem({ summary->name(), uuid }, words);
+        if (const auto summary = recipes.summaryForRecipeWithUUID(uuid);
+            summary && m_list->indexOf(uuid) < 0) {
+            const auto batches = recipes.batchSummariesForRecipeWithUUID(uuid);
+            listItem({ summary->name(), uuid, 0, batches && !batches->empty() }, words);
+        }
     for (const QString &uuid : updatedRecipes) {
         if (added.contains(uuid))
             continue;
         if (const auto summary = recipes.summaryForRecipeWithUUID(uuid))
             renameItem(uuid, summary->name(), words);
     }
-    // The batch rows of the recipes whose batches changed.
-    QSet<int> recipesOfBatches;
-    for (const QString &batch : changedBatches) {
-        const QString recipe = recipes.parentRecipeUUIDForBatchWithUUID(batch);
-        if (const int index = m_list->indexOf(recipe); index >= 0)
-            m_list->markHasBatches(index);
-        recipesOfBatches.insert(m_model->rowOfUUID(recipe));
+    for (const BRWRecipeListing::BatchHolder &holder :
+        holders.value_or(std::vector<BRWRecipeListing::BatchHolder>())) {
+        if (const int index = m_list->indexOf(holder.uuid); index >= 0)
+            m_list->setHasBatches(index, holder.hasBatches);
+        m_model->reloadBatches(m_model->rowOfUUID(holder.uuid), holder.hasBatches);
     }
-    for (const QString &batch : deletedBatches)
-        if (const QModelIndex row = m_model->indexOfUUID(batch); row.isValid())
-            recipesOfBatches.insert(row.parent().row());
-    recipesOfBatches.remove(-1);
-    for (int row : std::as_const(recipesOfBatches))
-        m_model->reloadBatches(row);
 
     m_notifying = notifying;
     settleSelection(before, firstIndex);

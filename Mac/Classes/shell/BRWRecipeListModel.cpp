@@ -75,14 +75,16 @@ void BRWRecipeListModel::renameRow(int row, const QString &name, int to)
     emit dataChanged(changed, changed, { Qt::DisplayRole });
 }
 
-void BRWRecipeListModel::reloadBatches(int row)
+void BRWRecipeListModel::reloadBatches(int row, bool hasBatches)
 {
     if (row < 0 || row >= int(m_rows.size()) || !m_batchReader)
         return;
     Row &recipe = m_rows[size_t(row)];
     if (!recipe.batches) {
         // Not read yet: the view asks again when it needs them.
-        recipe.hasBatches = true;
+        if (recipe.hasBatches == hasBatches)
+            return;
+        recipe.hasBatches = hasBatches;
         const QModelIndex changed = index(row, 0);
         emit dataChanged(changed, changed);
         return;

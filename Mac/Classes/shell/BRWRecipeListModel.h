@@ -48,8 +48,9 @@ public:
     // Renames the row and moves it to where the new name belongs (before the row now at `to`,
     // counted before the move), keeping its selection and expansion.
     void renameRow(int row, const QString &name, int to);
-    // Reads the recipe's batches again (when they were read at all).
-    void reloadBatches(int row);
+    // Reads the recipe's batches again when they were read at all; until then the row only
+    // learns whether it has any.
+    void reloadBatches(int row, bool hasBatches);
 
     // The top-level row of the UUID, or -1.
     int rowOfUUID(const QString &uuid) const;

@@ -8,6 +8,7 @@
 #include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntities.h"
+#include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipes.h"
 
@@ -233,18 +234,27 @@ int BRWRecipeBrowserList::indexOf(const QString &uuid) const
     return -1;
 }
 
-bool BRWRecipeBrowserList::sortsBefore(const QString &name, const QString &other)
+bool BRWRecipeBrowserList::sortsBefore(
+    const QString &name, const QString &uuid, const QString &otherName, const QString &otherUUID)
 {
-    // The order the lists come in: all recipes and a group's recipes by name as people read them.
-    return NameOrder::lessThan(name, other);
+    // The order the lists come in: all recipes and a group's recipes by name as people read them,
+    // and equal names by the recipes' identities in the store (looked up for those alone).
+    if (const int order = NameOrder::compare(name, otherName); order != 0)
+        return order < 0;
+    const auto identityOf = [](const QString &recipe) {
+        const BRWRecipeEntity *entity = BRWRecipeEntities::recipeWithUUID(recipe);
+        return entity ? entity->objectID() : 0;
+    };
+    return identityOf(uuid) < identityOf(otherUUID);
 }
 
 void BRWRecipeBrowserList::insert(const Entry &entry)
 {
     Entries &entries = change();
-    entries.insert(
-        std::upper_bound(entries.begin(), entries.end(), entry.name,
-            [](const QString &name, const Entry &listed) { return sortsBefore(name, listed.name); }),
+    entries.insert(std::partition_point(entries.begin(), entries.end(),
+                       [&entry](const Entry &listed) {
+                           return sortsBefore(listed.name, listed.uuid, entry.name, entry.uuid);
+                       }),
         entry);
 }
 
@@ -254,10 +264,10 @@ void BRWRecipeBrowserList::erase(int index)
     entries.erase(entries.begin() + index);
 }
 
-void BRWRecipeBrowserList::markHasBatches(int index)
+void BRWRecipeBrowserList::setHasBatches(int index, bool hasBatches)
 {
-    if (!(*m_entries)[size_t(index)].hasBatches)
-        change()[size_t(index)].hasBatches = true;
+    if ((*m_entries)[size_t(index)].hasBatches != hasBatches)
+        change()[size_t(index)].hasBatches = hasBatches;
 }
 
 std::optional<BRWRecipeBrowserList::BatchPlace> BRWRecipeBrowserList::insertBatch(const QString &uuid)

@@ -78,9 +78,11 @@ public:
     // Into the set at its place by name.
     void insert(const Entry &entry);
     void erase(int index);
-    void markHasBatches(int index);
-    // Whether a row of this name comes before one of the other (the order of the set's list).
-    static bool sortsBefore(const QString &name, const QString &other);
+    void setHasBatches(int index, bool hasBatches);
+    // Whether the recipe of this name and "UUID" comes before the other in the set's list: by name,
+    // equal names in the order the recipes were stored (as a whole read of the set has them).
+    static bool sortsBefore(
+        const QString &name, const QString &uuid, const QString &otherName, const QString &otherUUID);
     // A batch of the all-batches set put in at its place (newest brewed first, the earlier stored
     // first among equal dates), with the test of whether a listed batch comes before it; none for
     // a batch with no date of brewing, which is not listed.

@@ -74,6 +74,8 @@ QSet<QString> BRWRecipeListing::uuidsWithBatches()
 void BRWRecipeListing::invalidate()
 {
     m_generation = 0;
+    m_followedChanges = Value();
+    m_followedHolders.clear();
     m_entries.clear();
     m_recipeOfBatch.clear();
     m_batchCounts.clear();
@@ -256,6 +258,8 @@ void BRWRecipeListing::noteSavedChanges(const Value &changes)
 {
     if (m_generation == 0 || m_generation != BRWStoreGeneration::current())
         return; // read at the next look anyway
+    m_followedChanges = Value();
+    m_followedHolders.clear();
     StoreContext *context = BRWCoreDataModel::sharedInstance().existingMainObjectContext();
     const auto uuids = [&changes](const QString &kind, const QString &entity) {
         return BRWCoreDataModel::savedUUIDs(changes, kind, entity);
@@ -299,6 +303,18 @@ void BRWRecipeListing::noteSavedChanges(const Value &changes)
     recipes.remove(0);
     if (!recipes.isEmpty())
         for (Entry &entry : m_entries)
-            if (recipes.contains(entry.id))
+            if (recipes.contains(entry.id)) {
                 entry.hasBatches = m_batchCounts.contains(entry.id);
+                m_followedHolders.push_back({ entry.uuid, entry.hasBatches });
+            }
+    m_followedChanges = changes;
+}
+
+std::optional<std::vector<BRWRecipeListing::BatchHolder>> BRWRecipeListing::batchHoldersChangedBy(
+    const Value &changes) const
+{
+    if (m_generation == 0 || m_generation != BRWStoreGeneration::current() || m_followedChanges.isNull()
+        || !(m_followedChanges == changes))
+        return std::nullopt;
+    return m_followedHolders;
 }

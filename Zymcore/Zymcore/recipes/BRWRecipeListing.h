@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class StoreContext;
@@ -40,6 +41,16 @@ public:
     QSet<QString> uuidsWithBatches();
     // Follows one save (CoreDataModelDidSaveNotification's user info); saying it twice does no harm.
     void noteSavedChanges(const Value &changes);
+    // A recipe whose batches a save changed, and whether it has any now.
+    struct BatchHolder {
+        QString uuid;
+        bool hasBatches = false;
+    };
+    // The recipes the save (its user info) gave a batch, took one from or wrote one of: a batch
+    // followed by its identity, so that one whose "UUID" changed with its move (a promoted batch)
+    // still names the recipe it left. Nullopt when the listing did not follow that save (it reads
+    // everything again at the next look), so only a whole read of the recipes tells.
+    std::optional<std::vector<BatchHolder>> batchHoldersChangedBy(const Value &changes) const;
     // Forgets the entries; the next look reads them again.
     void invalidate();
     static bool sortsBefore(const Entry &entry, const Entry &other);
@@ -64,4 +75,7 @@ private:
     QHash<qint64, qint64> m_recipeOfBatch; // batch identity to its recipe's
     QHash<qint64, int> m_batchCounts; // recipe identity to its number of batches
     quint64 m_generation = 0; // of the store read; 0 while nothing is held
+    // The last save followed (null when none since the entries were read) and its batch holders.
+    Value m_followedChanges;
+    std::vector<BatchHolder> m_followedHolders;
 };

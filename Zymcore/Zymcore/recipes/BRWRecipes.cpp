@@ -104,6 +104,9 @@ std::optional<std::vector<BRWSummary>> BRWRecipes::summariesForAllRecipesInGroup
     if (!group)
         return std::nullopt;
     std::vector<BRWRecipeEntity *> recipes = group->recipes();
+    // Equal names in the order the recipes were stored, as the list of every recipe has them.
+    std::sort(recipes.begin(), recipes.end(),
+        [](const BRWRecipeEntity *a, const BRWRecipeEntity *b) { return a->objectID() < b->objectID(); });
     NameOrder::sort(
         recipes.begin(), recipes.end(), [](const BRWRecipeEntity *recipe) { return recipe->name(); });
     return recipeSummaries(recipes);
