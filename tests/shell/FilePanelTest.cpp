@@ -106,7 +106,13 @@ TEST_F(FilePanelTest, AFileInAFolderWhoseNameIsNotTextIsChosenThroughTheRowBelow
 {
     auto panel = importPanel();
     QSignalSpy accepted(panel.get(), &QDialog::accepted);
+    panel->setDirectory(QDir::homePath());
     panel->open();
+    EXPECT_EQ(offered(*panel), QStringList());
+    // A folder's path typed in the name field is entered, as the panel does it.
+    type(*panel, m_folder.path());
+    panel->accept();
+    EXPECT_EQ(offered(*panel).size(), 4);
     pick(*panel, QStringLiteral("Keller\\xE4/"));
     EXPECT_EQ(offered(*panel), QStringList { QStringLiteral("Alt\\xFF.xml") });
     EXPECT_EQ(accepted.count(), 0);

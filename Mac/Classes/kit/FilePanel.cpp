@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,6 +119,9 @@ void FilePanel::addUnlistedRow()
     row->addWidget(m_open);
     grid->addWidget(m_unlisted, grid->rowCount(), 0, 1, grid->columnCount());
     connect(m_open, &QPushButton::clicked, this, &FilePanel::openUnlisted);
+    // However the panel changes folder (a typed path, back, up, the folder list), its model follows.
+    if (auto *model = findChild<QFileSystemModel *>())
+        connect(model, &QFileSystemModel::rootPathChanged, this, &FilePanel::listUnlisted);
     connect(m_names, &QComboBox::currentIndexChanged, this, [this] {
         m_open->setText(m_names->currentData(FolderRole).toBool() ? text("Open Folder") : text("Choose"));
     });
