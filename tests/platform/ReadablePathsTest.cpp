@@ -152,3 +152,20 @@ TEST(ReadablePaths, ANameIsShownWithEachByteThatIsNotTextWrittenOut)
     for (const auto &[name, shown] : rows)
         EXPECT_EQ(ReadablePaths::shownName(name), shown) << name.toHex().toStdString();
 }
+
+TEST(ReadablePaths, TheFoldersTheProgramKeepsItsDataInAreNamedWhenTheirNamesAreNotText)
+{
+    const QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME"),
+                     cache = qgetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(ReadablePaths::environmentFoldersNotText(), QStringList());
+    qputenv("HOME", "/home/M\xe4rzen");
+    qputenv("XDG_DATA_HOME", "/home/Ma\xcc\x88rzen/.local/share"); // combining characters are text
+    qputenv("XDG_CACHE_HOME", "/var/cache/\xff\xfe");
+    const QStringList named = ReadablePaths::environmentFoldersNotText();
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", data);
+    qputenv("XDG_CACHE_HOME", cache);
+    EXPECT_EQ(named,
+        QStringList({ QStringLiteral("HOME (/home/M\\xE4rzen)"),
+            QStringLiteral("XDG_CACHE_HOME (/var/cache/\\xFF\\xFE)") }));
+}

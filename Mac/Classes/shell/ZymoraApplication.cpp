@@ -218,6 +218,21 @@ int ZymoraApplication::run(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
     QApplication::setWindowIcon(ShellIcons::applicationIcon());
 
+    // Before anything names a folder through Qt, which would make another in its place.
+    if (const QStringList unnamed = ReadablePaths::environmentFoldersNotText(); !unnamed.isEmpty()) {
+        AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
+        const QString reason = ProgramStrings::text(
+            QStringLiteral(
+                "Zymora keeps its data, settings and cache in the folders these variables name, "
+                "and their names are not UTF-8, so it cannot reach them by name:\n\n%1\n\nNothing "
+                "has been changed. Rename the folders, or set the variables to folders whose names "
+                "are UTF-8, then start Zymora again."))
+                                   .arg(unnamed.join(QLatin1Char('\n')));
+        qCritical().noquote() << reason;
+        AlertService::show(ProgramStrings::text(QStringLiteral("Zymora Cannot Reach Its Folders")), reason,
+            { ProgramStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
+        return 1;
+    }
     // Qt has taken its own options out of argv by now.
     const QStringList files = fileArguments(argc, argv);
     SingleInstance instance(instanceName());

@@ -248,6 +248,18 @@ QList<ReadablePaths::Entry> ReadablePaths::entriesNotText(const QByteArray &fold
     return entries;
 }
 
+QStringList ReadablePaths::environmentFoldersNotText()
+{
+    QStringList named;
+    for (const char *variable : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+             "XDG_RUNTIME_DIR", "ZYMORA_RESOURCES_DIR" }) {
+        const QByteArray path = qgetenv(variable);
+        if (!isText(path))
+            named << QStringLiteral("%1 (%2)").arg(QLatin1String(variable), shownName(path));
+    }
+    return named;
+}
+
 QString ReadablePaths::shownName(const QByteArray &name)
 {
     QString shown;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -67,6 +68,12 @@ struct Entry {
 };
 // The entries of a folder whose names are not text, sorted by their bytes.
 QList<Entry> entriesNotText(const QByteArray &folder);
+// The variables naming the folders the program keeps its data, settings, cache, sockets and resources
+// in ("HOME", "XDG_DATA_HOME", …) that are set to a path that is not text, each as "NAME (path)" with
+// the path shown as shownName() shows a name. Qt would name another folder for each, and a store
+// made there would hide the brewer's own: the program refuses to start instead.
+QStringList environmentFoldersNotText();
+
 // A name for showing: its text, with each byte that is no text written as \xFF, so that two names
 // that read alike are told apart.
 QString shownName(const QByteArray &name);
