@@ -103,9 +103,11 @@ TEST_F(ReadablePathsTest, TheSystemsBytesAndAddressesKeepNamesThatAreNotText)
 {
     const QString badFile = ReadablePaths::forNativePath(native("Bad\xff.xml"));
     EXPECT_TRUE(badFile.endsWith(QStringLiteral("/Bad_.xml")));
+    EXPECT_EQ(ReadablePaths::shownFileName(badFile), QStringLiteral("Bad\\xFF.xml"));
     EXPECT_EQ(opened(badFile), "Bad\xff.xml");
     const QString inBadFolder = ReadablePaths::forNativePath(native("Keller\xe4/Pils.xml"));
     EXPECT_TRUE(inBadFolder.endsWith(QStringLiteral("/Keller_/Pils.xml")));
+    EXPECT_EQ(ReadablePaths::shownFileName(inBadFolder), QStringLiteral("Pils.xml"));
     EXPECT_EQ(opened(inBadFolder), "Keller\xe4/Pils.xml");
     EXPECT_EQ(
         ReadablePaths::forNativePath(native("M\xc3\xa4rzen.xml")), text(QStringLiteral("M\u00e4rzen.xml")));

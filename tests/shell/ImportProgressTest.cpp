@@ -4,6 +4,7 @@
 #include "kit/BRWBusyController.h"
 #include "kit/BRWNotificationNames.h"
 #include "platform/AlertService.h"
+#include "platform/ReadablePaths.h"
 #include "shell/ImportHandOver.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "support/TestSupport.h"
@@ -170,10 +171,12 @@ TEST_F(ImportProgressTest, TheImportManagerReportsTheFilesItCouldNotReadWhenTheQ
     file.write("this is not a recipe");
     file.close();
     // Two names that are not UTF-8 and read alike: the text of either names neither.
-    const QList<QByteArray> twins { "Twin\xfe.zmr", "Twin\xfd.zmr" };
+    // A file whose name is not UTF-8 is named by its bytes, not by the link that reached it.
+    const QList<QByteArray> twins { "Twin\xfe.zmr", "Twin\xfd.zmr", "Broken\xff.zmr" };
     TestSupport::makeNativeEntries(QFile::encodeName(folder.path()), twins);
     delegate->openFiles({ garbage, folder.filePath(QStringLiteral("Missing.ing")),
-        folder.filePath(QStringLiteral("Twin\uFFFD.zmr")) });
+        folder.filePath(QStringLiteral("Twin\uFFFD.zmr")),
+        ReadablePaths::forNativePath(QFile::encodeName(folder.path()) + "/Broken\xff.zmr") });
     ASSERT_TRUE(TestSupport::waitFor([] { return !AlertService::recorded().isEmpty(); }, 20000));
     TestSupport::removeNativeEntries(QFile::encodeName(folder.path()), twins);
     EXPECT_FALSE(busyShown());
@@ -184,7 +187,8 @@ TEST_F(ImportProgressTest, TheImportManagerReportsTheFilesItCouldNotReadWhenTheQ
             "Garbage.zmr: it is not a ZMR recipe, or it is damaged\n"
             "Missing.ing: it could not be found\n"
             "Twin\uFFFD.zmr: its name is not UTF-8, and more than one file of its folder has a name "
-            "that reads as it\n"));
+            "that reads as it\n"
+            "Broken\\xFF.zmr: it is not a ZMR recipe, or it is damaged\n"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "kit/BRWNotificationNames.h"
 #include "kit/ProgramStrings.h"
+#include "platform/ReadablePaths.h"
 
 #include <QFileInfo>
 
@@ -45,7 +46,7 @@ void ImportRun::noteFailure(const Value &userInfo)
     m_failed.append(path);
     ++m_filesFinished;
     const QString reason = userInfo[BRWImportOperationReasonKey].toString();
-    const QString name = QFileInfo(path).fileName();
+    const QString name = ReadablePaths::shownFileName(path);
     m_failures.append(reason.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, reason));
 }
 
@@ -61,7 +62,7 @@ void ImportRun::noteSuccess(const Value &userInfo)
     if (problems.isEmpty() && imported >= inFile)
         return;
     // A file of no recipes (an ingredient pack) is named alone.
-    const QString name = QFileInfo(importedPath(userInfo)).fileName();
+    const QString name = ReadablePaths::shownFileName(importedPath(userInfo));
     QString line = inFile == 0 ? name
                                : ProgramStrings::text(QStringLiteral("%1: %2 of %3 recipes imported"))
                                      .arg(name, QString::number(imported), QString::number(inFile));

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -28,11 +29,15 @@ QByteArray absoluteNative(const QByteArray &path)
     return path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
 }
 
+QString linksFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/links");
+}
+
 // A link to the file or folder, each in a folder of its own so that it keeps the target's readable name.
 QString linkTo(const QByteArray &target)
 {
-    const QString folder
-        = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/links");
+    const QString folder = linksFolder();
     if (!QDir().mkpath(folder))
         return QString();
     QTemporaryDir own(folder + QStringLiteral("/XXXXXX"));
@@ -258,6 +263,20 @@ QStringList ReadablePaths::environmentFoldersNotText()
             named << QStringLiteral("%1 (%2)").arg(QLatin1String(variable), shownName(path));
     }
     return named;
+}
+
+QString ReadablePaths::shownFileName(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isSymLink() || !file.absoluteFilePath().startsWith(linksFolder() + u'/'))
+        return file.fileName();
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length
+        = ::readlink(QFile::encodeName(path).constData(), target.data(), size_t(target.size()));
+    if (length <= 0)
+        return file.fileName();
+    target.truncate(length);
+    return shownName(target.mid(target.lastIndexOf('/') + 1));
 }
 
 QString ReadablePaths::shownName(const QByteArray &name)

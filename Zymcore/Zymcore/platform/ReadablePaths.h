@@ -74,6 +74,10 @@ QList<Entry> entriesNotText(const QByteArray &folder);
 // made there would hide the brewer's own: the program refuses to start instead.
 QStringList environmentFoldersNotText();
 
+// The name of the file a path opens, for a report: a link made here is named by its file's name as
+// shownName() shows it ("Stout\xFC.zmr"), any other path by its own last name.
+QString shownFileName(const QString &path);
+
 // A name for showing: its text, with each byte that is no text written as \xFF, so that two names
 // that read alike are told apart.
 QString shownName(const QByteArray &name);
