@@ -98,6 +98,9 @@ TEST(FreedMemory, WhatTheHeapHoldsFreeIsHandedBackOnceTheProgramStandsIdle)
                 return line.mid(8).trimmed().split(' ').value(0).toLongLong();
         return qint64(-1);
     };
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator keeps what is freed in a quarantine of its own";
+#endif
     FreedMemory::waitUntilIdle();
     constexpr int Parts = 12 * 1024; // of 4 KiB: 48 MiB
     std::vector<void *> kept;
