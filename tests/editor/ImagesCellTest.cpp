@@ -5,11 +5,13 @@
 
 #include "editor/BRWImagesCellController.h"
 #include "editor/BRWItemEditorDetailViewController.h"
+#include "platform/ReadablePaths.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 #include "store/BRWCoreDataModel.h"
 #include "support/HostileFiles.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +132,14 @@ TEST_F(ImagesCell, BadFilesAreRefusedWithAMessageAndLeaveNothing)
         const QString refusal = cell->addImageFromFile(file.fileName());
         EXPECT_TRUE(refusal.contains(QString::fromLatin1(h.refusal))) << refusal.toStdString();
     }
+    // A file whose name is not UTF-8 is named by its bytes, not by the link that reached it.
+    const QByteArray nativeFolder = QFile::encodeName(folder.path());
+    TestSupport::makeNativeEntries(nativeFolder, { "Notes\xff.png" });
+    const QString named
+        = cell->addImageFromFile(ReadablePaths::forNativePath(nativeFolder + "/Notes\xff.png"));
+    TestSupport::removeNativeEntries(nativeFolder, { "Notes\xff.png" });
+    EXPECT_TRUE(named.contains(QStringLiteral("\u201cNotes\\xFF.png\u201d was not added")))
+        << named.toStdString();
     for (const QString &path :
         { text.fileName(), huge.fileName(), folder.filePath(QStringLiteral("missing.png")) }) {
         SCOPED_TRACE(path.toStdString());

@@ -8,6 +8,7 @@
 #include "kit/FilePanel.h"
 #include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
+#include "platform/ReadablePaths.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 
@@ -121,22 +122,22 @@ void BRWImagesCellController::addImage()
 QString BRWImagesCellController::addImageFromFile(const QString &path)
 {
     const QFileInfo file(path);
+    // A file whose name is not UTF-8 is named by its bytes, not by the link that reached it.
+    const QString name = ReadablePaths::shownFileName(path);
     if (!file.isFile())
-        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be found."))
-            .arg(file.fileName());
+        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be found.")).arg(name);
     if (file.size() > kLargestFile)
         return Localized_String(
             QStringLiteral("The file \u201c%1\u201d is too large for a picture (at most 100 MB)."))
-            .arg(file.fileName());
+            .arg(name);
     QFile picture(path);
     if (!picture.open(QIODevice::ReadOnly))
-        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be read."))
-            .arg(file.fileName());
+        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be read.")).arg(name);
     QString problem;
     const QImage image = ImageResizing::readBoundedPictureOffMainThread(picture.readAll(), &problem);
     if (image.isNull())
         return Localized_String(QStringLiteral("The file \u201c%1\u201d was not added: %2."))
-            .arg(file.fileName(), problem);
+            .arg(name, problem);
     if (!addPicture(image))
         return Localized_String(QStringLiteral("The picture could not be stored."));
     return QString();
