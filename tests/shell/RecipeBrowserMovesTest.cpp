@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recipe browser after saves that move an item from one row to another or take it out of a
-// row: a batch promoted, restored under another recipe, moved or taken from its recipe by a sync,
-// a recipe filed into or out of a group, deletes and copies, each with its undo and redo. Every
-// browser that followed the saves shows what a browser built afresh over the same store shows,
-// and neither writes to the store while it follows or builds.
+// row: a batch promoted, restored under another recipe, moved by an import, moved or taken from
+// its recipe by a sync, a recipe filed into or out of a group, deletes and copies, each with its
+// undo and redo. Every browser that followed the saves shows what a browser built afresh over the
+// same store shows, and neither writes to the store while it follows or builds.
 #include "kit/BRWDefaultsCatalogue.h"
+#include "platform/OperationQueue.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -14,6 +15,7 @@
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeGroups.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeStoreImport.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "store/BRWCoreDataModel.h"
 
@@ -108,6 +110,21 @@ protected:
         BRWCoreDataModel::sharedInstance().save();
     }
 
+    // Takes in a recipe store (as an earlier version's recipes come in) of one recipe that holds
+    // the stored batch: the batch moves under it.
+    void importWithBatch(const QString &batchUUID) const
+    {
+        Value recipe = recipes().recipeForUUID(stout).duplicate();
+        recipe.set(QStringLiteral("UUID"), Value(imported));
+        recipe.set(QStringLiteral("RecipeTitle"), Value(QStringLiteral("Imported Porter")));
+        recipe.set(QStringLiteral("Batches"), Value::array({ recipes().batchWithUUID(batchUUID) }));
+        recipes().recipeStoreImport().unbundleRecipesFromDictionary(
+            Value::dictionary({ { "Recipes", Value::array({ recipe }) } }), {}, {});
+        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(recipes().parentRecipeUUIDForBatchWithUUID(batchUUID), imported);
+    }
+
+    const QString imported = QStringLiteral("F9000000-0000-4000-8000-000000000058");
     QString group, pale, stout, lager, paleFirst, paleSecond, lagerBatch;
 };
 
@@ -186,7 +203,9 @@ TEST_F(RecipeBrowserMoves, EveryBrowserShowsWhatAFreshReadShowsAfterEachMoveItsU
             },
             true },
         { "the first of two equal names deleted", [&] { recipes().removeRecipeWithUUID(pale); }, true },
-        { "a sync moves a batch to another recipe", [&] { syncRelink(onlyBatchOf(firstPromoted), lager); },
+        { "an import brings a recipe that holds a stored batch",
+            [&] { importWithBatch(onlyBatchOf(firstPromoted)); }, false },
+        { "a sync moves a batch to another recipe", [&] { syncRelink(onlyBatchOf(imported), lager); },
             false },
         { "a sync takes a batch from its recipe", [&] { syncRelink(onlyBatchOf(lager), QString()); }, false },
         { "the group deleted", [&] { recipes().recipeGroups().deleteGroupWithUUID(group); }, true },
