@@ -10,9 +10,11 @@
 #include "platform/AlertService.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
+#include "platform/ReadablePaths.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 #include "recipes/RecipeDictionary.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,6 +126,25 @@ TEST_F(ExportTest, IngPackGoesToTheNamedFileOrTheNextFreeName)
     EXPECT_EQ(pack["IngredientType"].toString(), "Hop");
     EXPECT_EQ(pack["Ingredients"], hops);
     EXPECT_EQ(readFile(scratch() + "/hops.ing"), "taken");
+}
+
+// A folder whose name is not UTF-8, chosen in a panel that answers its name with U+FFFD for the byte:
+// the pack and the recipe land in it, as its bytes name it.
+TEST_F(ExportTest, FilesAreWrittenIntoAFolderWhoseNameIsNotText)
+{
+    const QByteArray native = QFile::encodeName(scratch());
+    TestSupport::makeNativeEntries(native, { "Keller\xe4/" });
+    const QString folder = ReadablePaths::choose(scratch() + QStringLiteral("/Keller\uFFFD")).path;
+    exportItems(Value::array({ Value::dictionary(
+                    { { "UUID", "H1" }, { "Variety", "Cascade" }, { "Alpha", "5.5" } }) }),
+        folder + "/hops.ing", BRWExportFileTypeING);
+    exportItems(Value::array({ recipe("Pale Ale") }), folder, BRWExportFileTypeZM2);
+    QList<bool> written;
+    for (const QByteArray name : { "hops.ing", "Pale Ale.zm2" })
+        written << QFile::exists(ReadablePaths::forNativePath(native + "/Keller\xe4/" + name));
+    TestSupport::removeNativeEntries(
+        native, { "Keller\xe4/", "Keller\xe4/hops.ing", "Keller\xe4/Pale Ale.zm2" });
+    EXPECT_EQ(written, QList<bool>({ true, true }));
 }
 
 TEST_F(ExportTest, Zm2AndZmrRoundTripAndLeaveTheItemAlone)
