@@ -358,8 +358,10 @@ bool runExchange(MemorySyncStore &pocket, DesktopSide &desktop, HandheldSide &ha
             handheldCompleted = ok;
             handheldEnded = true;
         }));
-    const auto over = [&] { return desktopEnded && thread->isFinished(); };
+    bool handheldThreadEnded = false; // told on this thread: isFinished() is not yet true when it says so
+    const auto over = [&] { return desktopEnded && handheldThreadEnded; };
     QObject::connect(thread.get(), &QThread::finished, &loop, [&] {
+        handheldThreadEnded = true;
         if (over())
             loop.quit();
     });

@@ -51,7 +51,7 @@ void BRWSyncIdentities::loadThisSide()
     const Value groups = m_store.groups()[BRWRecordKeys::Groups];
     for (const Value &group : groups.items())
         learn(BRWSyncBaseline::Groups, group[BRWRecordKeys::UUID].toString(), group);
-    learnRecipeIndex(m_store.recipeIndex(), false, nullptr);
+    learnRecipeIndex(m_ownRecipeIndex ? m_ownRecipeIndex() : m_store.recipeIndex(), false, nullptr);
 }
 
 void BRWSyncIdentities::learnRecipeIndex(const Value &index, bool checked, QString *refusal)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <unordered_map>
 #include <vector>
 
@@ -18,8 +20,11 @@ class BRWSyncDataStore;
 class BRWSyncIdentities
 {
 public:
-    explicit BRWSyncIdentities(BRWSyncDataStore &store)
+    // ownRecipeIndex gives this side's recipe index as it stands (the store's own when none is
+    // given): an exchange that has just read it need not read thousands of recipes again.
+    explicit BRWSyncIdentities(BRWSyncDataStore &store, std::function<Value()> ownRecipeIndex = {})
         : m_store(store)
+        , m_ownRecipeIndex(std::move(ownRecipeIndex))
     {
     }
 
@@ -41,6 +46,7 @@ private:
     void loadThisSide();
 
     BRWSyncDataStore &m_store;
+    std::function<Value()> m_ownRecipeIndex;
     bool m_loaded = false;
     std::unordered_map<QString, std::vector<Named>> m_named;
 };

@@ -123,7 +123,10 @@ BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDat
     : m_broker(std::move(broker))
     , m_store(store ? store : &BRWSyncMainStore::sharedInstance())
     , m_items(*m_store)
-    , m_identities(*m_store)
+    , m_identities(*m_store, [this] {
+        // As last read, unless an item was stored or deleted since.
+        return m_ownRecipeIndex.isDictionary() && !m_itemsChanged ? m_ownRecipeIndex : m_store->recipeIndex();
+    })
 {
     if (m_broker) {
         m_broker->setDelegate(this);
