@@ -203,18 +203,21 @@ TEST_F(FirstRunImport, AnEarlierRecipeListComesOverWholeWithEachRecipeHeldToTheB
     const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
     ASSERT_EQ(examples.size(), 8);
     // 1,500 recipes, one in eight with its batch: some 340,000 values, more than any other file
-    // may make.
-    Value many = Value::array();
-    for (int i = 0; i < 1'500; ++i) {
-        Value recipe = examples[i % 8].mutableCopy();
-        // Identities of their own, apart from the two recipes the other tests import.
-        recipe.set("UUID", recipeUUID(10'000 + i));
-        recipe.set("RecipeTitle", QStringLiteral("Old %1").arg(i));
-        for (int b = 0; b < recipe["Batches"].size(); ++b)
-            recipe["Batches"][b].set(
-                "UUID", QStringLiteral("E3000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
-        many.append(recipe);
-    }
+    // may make; and 2,500, some 570,000 values, more than a list read whole could make.
+    const auto recipeList = [&examples](int count, int first) {
+        Value many = Value::array();
+        for (int i = first; i < first + count; ++i) {
+            Value recipe = examples[i % 8].mutableCopy();
+            // Identities of their own, apart from the two recipes the other tests import.
+            recipe.set("UUID", recipeUUID(10'000 + i));
+            recipe.set("RecipeTitle", QStringLiteral("Old %1").arg(i));
+            for (int b = 0; b < recipe["Batches"].size(); ++b)
+                recipe["Batches"][b].set(
+                    "UUID", QStringLiteral("E3000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')));
+            many.append(recipe);
+        }
+        return PropertyList::write(Value::dictionary({ { "Recipes", many } }), PropertyList::Format::XML);
+    };
     Value huge = examples[1].mutableCopy();
     huge.set("UUID", recipeUUID(9'999));
     Value notes = Value::array();
@@ -227,9 +230,8 @@ TEST_F(FirstRunImport, AnEarlierRecipeListComesOverWholeWithEachRecipeHeldToTheB
         int imported;
         QString reason;
     } cases[] = {
-        { "1,500 recipes",
-            PropertyList::write(Value::dictionary({ { "Recipes", many } }), PropertyList::Format::XML), 1'500,
-            QString() },
+        { "1,500 recipes", recipeList(1'500, 0), 1'500, QString() },
+        { "2,500 recipes", recipeList(2'500, 1'500), 2'500, QString() },
         { "a recipe of 250,300 values",
             PropertyList::write(
                 Value::dictionary({ { "Recipes", Value::array({ huge }) } }), PropertyList::Format::Binary),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWImportRecipeStoreWindowController.h"
 
+#include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/TextBounds.h"
 #include "kit/BRWBusyController.h"
@@ -10,6 +11,7 @@
 #include "platform/AlertService.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
+#include "platform/PropertyListRecords.h"
 #include "platform/UserDefaults.h"
 #include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
@@ -289,35 +291,53 @@ void BRWImportRecipeStoreWindowController::completionHandler()
 
 void BRWImportRecipeStoreWindowController::importRecipesStep()
 {
+    // The recipe list is read once through on a worker thread, a recipe at a time, to see that it
+    // can be read within its bounds; the import then reads it again as it stores each recipe.
+    const QString path = QDir(m_importFolderPath).filePath(RecipesFile);
+    auto survey = std::make_shared<PropertyListRecords::Survey>();
+    if (QFileInfo::exists(path) && !WorkerThreads::runAnsweringEvents([survey, path] {
+            *survey = PropertyListRecords::survey(path);
+        }))
+        return; // quitting: the offer is made again at the next start
     QString reason;
-    bool quit = false;
-    const Value root
-        = readList(QDir(m_importFolderPath).filePath(RecipesFile), &reason, &m_leftOutRecipes, &quit);
-    if (quit)
-        return; // the offer is made again at the next start
+    if (!QFileInfo::exists(path))
+        reason = text("the file is missing");
+    else if (!survey->readable)
+        reason = survey->error.isEmpty() ? text("it is not a Zymora data file")
+                                         : text("it is damaged (%1)").arg(survey->error);
     if (!reason.isEmpty())
         m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile, reason));
     QPointer<BRWImportRecipeStoreWindowController> self(this);
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
-    recipes.recipeStoreImport().unbundleRecipesFromDictionary(
-        root.isNull() ? Value::dictionary() : root,
-        [self](float fraction) {
-            if (self)
-                self->progressHandler(fraction);
-        },
-        [self, &recipes] {
-            if (!self)
-                return;
-            const auto operation = recipes.recipeStoreImport().importOp();
-            if (operation && operation->skippedEntries() > 0)
-                self->m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile,
-                    text("%n entries could not be read")
-                        .replace(QStringLiteral("%n"), QString::number(operation->skippedEntries()))));
-            if (operation)
-                for (const QString &recipe : operation->leftOutRecipes())
-                    self->m_leftOutRecipes.append(QStringLiteral("%1: %2").arg(RecipesFile, recipe));
-            self->completionHandler();
-        });
+    RecipeStoreImport::ProgressHandler progress = [self](float fraction) {
+        if (self)
+            self->progressHandler(fraction);
+    };
+    RecipeStoreImport::CompletionHandler completion = [self, &recipes] {
+        if (!self)
+            return;
+        const auto operation = recipes.recipeStoreImport().importOp();
+        if (operation && !operation->cutTexts().isEmpty())
+            self->m_leftOutRecipes.append(TextBounds::report(RecipesFile, operation->cutTexts()));
+        if (operation && !operation->readError().isEmpty())
+            self->m_leftOutRecipes.append(QStringLiteral("%1: %2").arg(
+                RecipesFile, text("it could not be read to its end (%1)").arg(operation->readError())));
+        if (operation && operation->skippedEntries() > 0)
+            self->m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile,
+                text("%n entries could not be read")
+                    .replace(QStringLiteral("%n"), QString::number(operation->skippedEntries()))));
+        if (operation)
+            for (const QString &recipe : operation->leftOutRecipes())
+                self->m_leftOutRecipes.append(QStringLiteral("%1: %2").arg(RecipesFile, recipe));
+        self->completionHandler();
+    };
+    RecipeStoreImport &import = recipes.recipeStoreImport();
+    const auto count = survey->records.find(BRWRecordKeys::Recipes);
+    if (survey->readable)
+        import.unbundleRecipesFromList(path, count == survey->records.end() ? 0 : count->second,
+            std::move(progress), std::move(completion));
+    else
+        import.unbundleRecipesFromDictionary(Value::dictionary(), std::move(progress), std::move(completion));
 }
 
 void BRWImportRecipeStoreWindowController::installExamples()

@@ -48,7 +48,8 @@ public:
     static QByteArray write(const Value &root, Format format, QString *error = nullptr);
 
     static Value readFile(const QString &path, QString *error = nullptr);
-    // An earlier version's whole-store list (its recipes, a library list): each record, that is
+    // An earlier version's whole-store list read at once (a library list; a binary recipe list,
+    // which PropertyListRecords hands out a recipe at a time all the same): each record, that is
     // each element or entry of a container in the root, is held to kMaxExpandedValues and the
     // whole list to ValueBounds::kMaximumStoreListValues. A list refused for either gives
     // ValueBounds::tooManyRecordValues() or tooManyStoreListValues() as its message.

@@ -28,12 +28,12 @@ inline QString tooManyValues()
 }
 
 // An earlier version's data folder keeps each of the brewer's lists whole in one file: every
-// recipe with its batches in one, every hop in another. Such a list is read with kMaximumValues
-// held to each of its records (each recipe, each hop) and this bound to the whole. Reading an XML
-// list costs some 660 bytes a value at its peak (the file's text twice, the XML parser's tree and
-// the value tree at once; measured on 1,000 and 5,000 example recipes, with and without a batch
-// each), and the import adds next to nothing, so 450,000 values keep it within 300 MB above the
-// program's own: some 2,300 recipes, or 950 with a batch each.
+// hop in one, every fermentable in another. Such a library list is read whole, with
+// kMaximumValues held to each of its records (each hop) and this bound to the whole. Reading an
+// XML list costs some 660 bytes a value at its peak (the file's text twice, the XML parser's tree
+// and the value tree at once; measured on lists of 1,000 and 5,000 example recipes), and the
+// import adds next to nothing, so 450,000 values keep it within 300 MB above the program's own.
+// The recipe list, by far the largest, is read a recipe at a time instead (PropertyListRecords).
 inline constexpr qint64 kMaximumStoreListValues = 450'000;
 
 // The reasons a store list is refused for: the whole of it, or one record of it, too large.

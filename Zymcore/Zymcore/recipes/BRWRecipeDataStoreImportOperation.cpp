@@ -5,7 +5,10 @@
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
+#include "calculations/TextBounds.h"
+#include "platform/PropertyListRecords.h"
 #include "platform/UndoManager.h"
+#include "platform/ValueBounds.h"
 #include "recipes/BRWGroupEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
@@ -20,6 +23,9 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -54,6 +60,67 @@ BRWRecipeDataStoreImportOperation::BRWRecipeDataStoreImportOperation(const Value
     setName(QStringLiteral("Recipe store import"));
 }
 
+BRWRecipeDataStoreImportOperation::BRWRecipeDataStoreImportOperation(const QString &path, qint64 recipes)
+    : m_store(Value::dictionary())
+    , m_path(path)
+    , m_recipesInFile(recipes)
+{
+    setName(QStringLiteral("Recipe store import"));
+}
+
+void BRWRecipeDataStoreImportOperation::recipeDone(qint64 done, qint64 count)
+{
+    m_percentDone = count > 0 ? float(std::min(done, count)) / float(count) : 1.0f;
+    if (m_progressHandler)
+        m_progressHandler(m_percentDone);
+    // Let the progress display draw before the next recipe.
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+void BRWRecipeDataStoreImportOperation::importFromFile()
+{
+    PropertyListRecords records(m_path);
+    PropertyListRecords::Record record;
+    // The groups name recipes, so they are stored after them; they are kept meanwhile within
+    // what one file may make.
+    std::vector<Value> groups;
+    qint64 groupValuesLeft = ValueBounds::kMaximumValues;
+    qint64 done = 0;
+    while (!isCancelled() && records.next(record)) {
+        if (record.list == BRWRecordKeys::Groups) {
+            groupValuesLeft -= records.valuesOfLast();
+            if (record.ofContainer && record.key.isEmpty() && record.value.isDictionary()
+                && groupValuesLeft >= 0)
+                groups.push_back(std::move(record.value));
+            else
+                ++m_skipped;
+            continue;
+        }
+        if (record.list != BRWRecordKeys::Recipes)
+            continue;
+        if (record.ofContainer && record.key.isEmpty() && record.value.isDictionary()) {
+            recipeServices().correctForSerialization(record.value);
+            for (const QString &key : TextBounds::cutLongTexts(record.value))
+                if (!m_cut.contains(key))
+                    m_cut << key;
+            importRecipe(record.value);
+        } else {
+            ++m_skipped;
+        }
+        record.value = Value();
+        recipeDone(++done, m_recipesInFile);
+        if (done % SavePortion == 0)
+            BRWCoreDataModel::sharedInstance().save();
+    }
+    m_readError = records.error();
+    for (const Value &group : groups) {
+        recipeServices().correctForSerialization(group);
+        TextBounds::cutLongTexts(group);
+        importGroup(group);
+    }
+}
+
 void BRWRecipeDataStoreImportOperation::main()
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -65,7 +132,13 @@ void BRWRecipeDataStoreImportOperation::main()
     m_started = true;
     m_executing = true;
     StoreContext *store = context();
-    if (store) {
+    UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();
+    // Nothing of the import can be undone: no undo is kept of it.
+    if (store && undo)
+        undo->disableUndoRegistration();
+    if (store && !m_path.isEmpty()) {
+        importFromFile();
+    } else if (store) {
         const Value recipes = m_store[BRWRecordKeys::Recipes];
         if (!recipes.isNull() && !recipes.isArray())
             ++m_skipped;
@@ -76,12 +149,7 @@ void BRWRecipeDataStoreImportOperation::main()
                 importRecipe(recipe);
             else
                 ++m_skipped;
-            m_percentDone = float(i + 1) / float(count);
-            if (m_progressHandler)
-                m_progressHandler(m_percentDone);
-            // Let the progress display draw before the next recipe.
-            if (app)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            recipeDone(i + 1, count);
         }
         const Value groups = m_store[BRWRecordKeys::Groups];
         if (!groups.isNull() && !groups.isArray())
@@ -92,9 +160,13 @@ void BRWRecipeDataStoreImportOperation::main()
             else
                 ++m_skipped;
         }
+    }
+    if (store) {
         BRWCoreDataModel::sharedInstance().save();
-        if (UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager())
+        if (undo) {
+            undo->enableUndoRegistration();
             undo->removeAllActions();
+        }
     }
     if (m_skipped > 0)
         qWarning() << "Recipe store import skipped" << m_skipped << "unreadable entries";

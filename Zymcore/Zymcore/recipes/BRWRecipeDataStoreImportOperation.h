@@ -17,10 +17,20 @@
 // undoable) and tells every view to reload. Entries it cannot read are skipped and counted.
 // A stored recipe or batch keeps its entity, and with it its batches, pictures and groups.
 // It runs on the main operation queue.
+//
+// An earlier version's "Recipes.plist" is read from its file a recipe at a time as it is imported
+// (PropertyListRecords), so a list of any length costs the memory of one recipe beside what it
+// stores; such an import saves every SavePortion recipes, so that the store's unsaved changes stay
+// small too.
 class BRWRecipeDataStoreImportOperation : public Operation
 {
 public:
     explicit BRWRecipeDataStoreImportOperation(const Value &recipeStore);
+    // The store in the property-list file at path, whose "Recipes" hold that many recipes (for the
+    // progress); the file has been read once within its bounds (PropertyListRecords::survey).
+    BRWRecipeDataStoreImportOperation(const QString &path, qint64 recipes);
+
+    static constexpr int SavePortion = 2000;
 
     void main() override;
 
@@ -38,11 +48,17 @@ public:
     // The recipes left out because they cannot be stored, each named with the reason (not counted
     // among the skipped entries).
     QStringList leftOutRecipes() const { return m_leftOut; }
+    // The keys of the texts cut to their bounds in the recipes read from a file, and why a file
+    // could not be read to its end (it changed since it was surveyed).
+    QStringList cutTexts() const { return m_cut; }
+    QString readError() const { return m_readError; }
 
 private:
     void importRecipe(Value recipe);
     void leaveOut(const QString &title, const QString &reason);
     void importGroup(const Value &group);
+    void importFromFile();
+    void recipeDone(qint64 done, qint64 count);
 
     Value m_store;
     std::function<void(float)> m_progressHandler;
@@ -53,4 +69,8 @@ private:
     std::atomic<bool> m_finished { false };
     int m_skipped = 0;
     QStringList m_leftOut;
+    QString m_path;
+    qint64 m_recipesInFile = 0;
+    QStringList m_cut;
+    QString m_readError;
 };

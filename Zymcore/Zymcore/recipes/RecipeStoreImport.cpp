@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
+#include "platform/PropertyListRecords.h"
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipeServices.h"
 
@@ -53,14 +54,24 @@ void RecipeStoreImport::unbundleExamplesWithProgressHandler(
 void RecipeStoreImport::unbundleRecipesFrom(
     const QString &path, ProgressHandler progress, CompletionHandler completion)
 {
-    QString error;
-    Value store = path.isEmpty() ? Value() : PropertyList::readStoreListFile(path, &error);
-    if (!store.isDictionary()) {
-        if (!error.isEmpty())
-            qWarning() << "Cannot read the recipe store" << path << error;
-        store = Value::dictionary();
+    const PropertyListRecords::Survey survey
+        = path.isEmpty() ? PropertyListRecords::Survey() : PropertyListRecords::survey(path);
+    if (!survey.readable) {
+        if (!survey.error.isEmpty())
+            qWarning() << "Cannot read the recipe store" << path << survey.error;
+        unbundleRecipesFromDictionary(Value::dictionary(), std::move(progress), std::move(completion));
+        return;
     }
-    unbundleRecipesFromDictionary(store.mutableCopy(), std::move(progress), std::move(completion));
+    const auto recipes = survey.records.find(BRWRecordKeys::Recipes);
+    unbundleRecipesFromList(path, recipes == survey.records.end() ? 0 : recipes->second, std::move(progress),
+        std::move(completion));
+}
+
+void RecipeStoreImport::unbundleRecipesFromList(
+    const QString &path, qint64 recipes, ProgressHandler progress, CompletionHandler completion)
+{
+    queue(std::make_shared<BRWRecipeDataStoreImportOperation>(path, recipes), std::move(progress),
+        std::move(completion));
 }
 
 void RecipeStoreImport::unbundleRecipesFromDictionary(
@@ -68,7 +79,13 @@ void RecipeStoreImport::unbundleRecipesFromDictionary(
 {
     const Value recipeStore = store.isDictionary() ? store : Value::dictionary();
     recipeServices().correctForSerialization(recipeStore);
-    auto operation = std::make_shared<BRWRecipeDataStoreImportOperation>(recipeStore);
+    queue(std::make_shared<BRWRecipeDataStoreImportOperation>(recipeStore), std::move(progress),
+        std::move(completion));
+}
+
+void RecipeStoreImport::queue(const std::shared_ptr<BRWRecipeDataStoreImportOperation> &operation,
+    ProgressHandler progress, CompletionHandler completion)
+{
     operation->setProgressHandler(std::move(progress));
     operation->setCompletionHandler(std::move(completion));
     m_importOp = operation;

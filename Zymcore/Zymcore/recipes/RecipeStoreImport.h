@@ -26,10 +26,18 @@ public:
 
     void unbundleExamplesWithProgressHandler(ProgressHandler progress, CompletionHandler completion);
     void unbundleRecipesFrom(const QString &path, ProgressHandler progress, CompletionHandler completion);
+    // An earlier version's recipe list in its file, read once within its bounds
+    // (PropertyListRecords::survey) and found to hold that many recipes: it is read again a
+    // recipe at a time as they are imported.
+    void unbundleRecipesFromList(
+        const QString &path, qint64 recipes, ProgressHandler progress, CompletionHandler completion);
     void unbundleRecipesFromDictionary(
         const Value &store, ProgressHandler progress, CompletionHandler completion);
     std::shared_ptr<BRWRecipeDataStoreImportOperation> importOp() const { return m_importOp; }
 
 private:
+    void queue(const std::shared_ptr<BRWRecipeDataStoreImportOperation> &operation, ProgressHandler progress,
+        CompletionHandler completion);
+
     std::shared_ptr<BRWRecipeDataStoreImportOperation> m_importOp;
 };

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An earlier version's list read a record at a time: the records read back as the whole list
+// holds them, in order, and every shape of file that would cost more than a record may, or reach
+// outside itself, is refused with its reason.
+#include "platform/PropertyListRecords.h"
+#include "platform/PropertyList.h"
+#include "platform/ValueBounds.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString written(const QTemporaryDir &folder, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(QStringLiteral("List.plist"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+    return path;
+}
+
+QByteArray list(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body
+        + "</dict></plist>";
+}
+
+TEST(PropertyListRecords, EachRecordReadsAsTheWholeListHoldsIt)
+{
+    Value recipe = Value::dictionary({ { "RecipeTitle", QStringLiteral("Märzen <&>") }, { "Batch", 20.5 },
+        { "Count", 3 }, { "Brewed", true }, { "Date", Value::date(86400.0 * 365) },
+        { "Picture", QByteArray("\x00\x01\xfe\xff", 4) },
+        { "Hops", Value::array({ Value::dictionary({ { "Variety", "Saaz" } }), Value::array(), "" }) } });
+    const Value store = Value::dictionary(
+        { { "Version", 7 }, { "Recipes", Value::array({ recipe, Value::dictionary(), "not a recipe" }) },
+            { "Hops", Value::dictionary({ { "H-1", Value::dictionary({ { "Alpha", 4.5 } }) } }) },
+            { "Groups", Value::array() } });
+    QTemporaryDir folder;
+    for (const PropertyList::Format format : { PropertyList::Format::XML, PropertyList::Format::Binary }) {
+        SCOPED_TRACE(format == PropertyList::Format::XML ? "XML" : "binary");
+        const QString path = written(folder, PropertyList::write(store, format));
+        PropertyListRecords records(path);
+        PropertyListRecords::Record record;
+        QStringList read;
+        std::vector<Value> recipes;
+        while (records.next(record)) {
+            read << QStringLiteral("%1/%2/%3").arg(record.list, record.key).arg(record.ofContainer);
+            if (record.list == "Recipes")
+                recipes.push_back(record.value);
+            if (record.list == "Version")
+                EXPECT_EQ(record.value.intValue(), 7);
+            if (record.list == "Hops")
+                EXPECT_DOUBLE_EQ(record.value["Alpha"].doubleValue(), 4.5);
+        }
+        EXPECT_TRUE(records.error().isEmpty()) << records.error().toStdString();
+        EXPECT_DOUBLE_EQ(records.progress(), 1.0);
+        // The keys of the root come sorted, as the list was written.
+        EXPECT_EQ(
+            read, QStringList({ "Hops/H-1/1", "Recipes//1", "Recipes//1", "Recipes//1", "Version//0" }));
+        ASSERT_EQ(recipes.size(), 3u);
+        EXPECT_TRUE(recipes[0] == recipe) << "the first recipe reads as it was written";
+        EXPECT_TRUE(recipes[1].isDictionary() && recipes[1].isEmpty());
+        EXPECT_EQ(recipes[2].toString(), "not a recipe");
+        const PropertyListRecords::Survey survey = PropertyListRecords::survey(path);
+        EXPECT_TRUE(survey.readable);
+        EXPECT_EQ(survey.records.at("Recipes"), 3);
+        EXPECT_EQ(survey.records.count("Groups"), 0u);
+    }
+}
+
+TEST(PropertyListRecords, AFileBeyondWhatARecordOrAListMayHoldIsRefusedWithItsReason)
+{
+    const QByteArray deep = QByteArray("<array>").repeated(300) + QByteArray("</array>").repeated(300);
+    const QByteArray laughs
+        = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\">"
+          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+          "<plist><dict><key>Recipes</key><array><string>&b;</string></array></dict></plist>";
+    const QByteArray outside
+        = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>"
+          "<plist><dict><key>Recipes</key><array><string>&secret;</string></array></dict></plist>";
+    const struct {
+        const char *shape;
+        QByteArray bytes;
+        qint64 recordsBefore; // read before the refusal
+        QString reason; // empty: not a dictionary at all, with no reason of its own
+    } cases[] = {
+        { "a record of 250,001 values",
+            list("<key>Recipes</key><array><dict/><array>" + QByteArray("<true/>").repeated(250'000)
+                + "</array></array>"),
+            1, ValueBounds::tooManyRecordValues() },
+        // 250,000 values, keys counted: 125,000 entries of a key and a value.
+        { "a record of 125,000 keyed values",
+            list("<key>Hops</key><dict><key>H</key><dict>"
+                + QByteArray("<key>k</key><true/>").repeated(125'000) + "</dict></dict>"),
+            0, ValueBounds::tooManyRecordValues() },
+        { "50,001 records",
+            list("<key>Recipes</key><array>" + QByteArray("<dict/>").repeated(50'001) + "</array>"),
+            PropertyListRecords::kMaximumRecords, "it holds more than 50000 records, more than a list may" },
+        { "300 levels", list("<key>Recipes</key><array>" + deep + "</array>"), 0,
+            "The property list is nested too deeply." },
+        { "entities of its own", laughs, 0, "The property list declares a document type subset of its own." },
+        { "an entity outside the file", outside, 0,
+            "The property list declares a document type subset of its own." },
+        { "an undeclared entity", list("<key>Recipes</key><array><string>&x;</string></array>"), 0,
+            "The property list could not be read" },
+        { "a cut file", list("<key>Recipes</key><array><dict/><dict><key>A</key>").left(120), 1,
+            "The property list could not be read" },
+        { "a value of no kind", list("<key>Recipes</key><array><recipe/></array>"), 0,
+            "The property list holds a value of an unknown kind." },
+        { "an unreadable number", list("<key>Recipes</key><array><integer>many</integer></array>"), 0,
+            "The property list holds an unreadable integer." },
+        { "an array at the root", "<plist><array><dict/></array></plist>", 0, QString() },
+    };
+    QTemporaryDir folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape);
+        const QString path = written(folder, c.bytes);
+        PropertyListRecords records(path);
+        PropertyListRecords::Record record;
+        qint64 read = 0;
+        while (records.next(record))
+            ++read;
+        EXPECT_EQ(read, c.recordsBefore);
+        if (c.reason.isEmpty())
+            EXPECT_TRUE(records.error().isEmpty()) << records.error().toStdString();
+        else
+            EXPECT_TRUE(records.error().startsWith(c.reason)) << records.error().toStdString();
+        const PropertyListRecords::Survey survey = PropertyListRecords::survey(path);
+        EXPECT_FALSE(survey.readable);
+        EXPECT_EQ(survey.error, records.error());
+    }
+}
+
+} // namespace
