@@ -26,6 +26,16 @@ namespace
 
 using SyncExchange = SyncStoreTest;
 
+// The program's store with the fermentable 1 and the recipe 10, dated `date` and saved.
+BRWSyncMainStore &desktopWithAle(const Value &date)
+{
+    BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
+    desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", date) } }));
+    desktop.addRecipe(recipe(10, "Desktop Ale", date));
+    desktop.save(nullptr);
+    return desktop;
+}
+
 QStringList keysOf(const Value &dictionary)
 {
     QStringList keys = dictionary.keys();
@@ -209,10 +219,7 @@ TEST_F(SyncExchange, InterruptingTheEndWhileItRunsInTurnsKeepsTheWholeExchange)
         SCOPED_TRACE(c.name);
         startAfresh();
         BRWSyncServer::setLargeWork(0); // every recipe relinked in a turn of its own
-        BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
-        desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
-        desktop.addRecipe(recipe(10, "Desktop Ale", recent));
-        desktop.save(nullptr);
+        BRWSyncMainStore &desktop = desktopWithAle(recent);
         MemorySyncStore peer;
         peer.addRecipe(recipe(20, "Pocket Lager", recent));
         peer.addRecipe(recipe(30, "Pocket Porter", recent));
@@ -252,10 +259,7 @@ TEST_F(SyncExchange, ASaveWrittenAsideThatFailsKeepsNothingOfTheExchange)
     const Value recent = daysAgo(1);
     const qsizetype largeWork = BRWSyncServer::largeWork();
     BRWSyncServer::setLargeWork(0); // the end in turns, its save written aside
-    BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
-    desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
-    desktop.addRecipe(recipe(10, "Desktop Ale", recent));
-    desktop.save(nullptr);
+    BRWSyncMainStore &desktop = desktopWithAle(recent);
     MemorySyncStore peer;
     peer.addRecipe(recipe(20, "Pocket Lager", recent));
     peer.commitSetUp();
@@ -284,10 +288,7 @@ TEST_F(SyncExchange, ASaveWrittenAsideThatFailsKeepsNothingOfTheExchange)
 TEST_F(SyncExchange, ListeningOnTheProgramsStoreAdoptsTheMergedResult)
 {
     const Value recent = daysAgo(1);
-    BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
-    desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
-    desktop.addRecipe(recipe(10, "Desktop Ale", recent));
-    desktop.save(nullptr);
+    BRWSyncMainStore &desktop = desktopWithAle(recent);
     MemorySyncStore peer;
     peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", recent));
     peer.addRecipe(recipe(20, "Pocket Lager", recent));
@@ -370,10 +371,7 @@ TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
         SCOPED_TRACE(aside ? "worked aside" : "worked at once");
         BRWSyncServer::setLargeWork(aside ? 0 : largeWork);
         startAfresh();
-        BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
-        desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
-        desktop.addRecipe(recipe(10, "Desktop Ale", recent));
-        desktop.save(nullptr);
+        BRWSyncMainStore &desktop = desktopWithAle(recent);
         MemorySyncStore peer;
         peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", recent));
         peer.addRecipe(recipe(20, "Pocket Lager", recent));
