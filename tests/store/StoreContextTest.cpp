@@ -757,8 +757,10 @@ TEST_F(StoreContextTest, AnUpgradeAsideTellsItsProgressAndStoppedLeavesTheFileAs
         const char *name;
     };
     const Case cases[] = {
-        { "stopped halfway", 0.5, { 0.25, 0.5 }, 1, "parent" },
-        { "run to its end", 2, { 0.25, 0.5, 0.75, 1, 1 }, 2, "PARENT" },
+        // The step fills seven tenths of the way, the commit takes it to three quarters and the
+        // close to the end.
+        { "stopped halfway", 0.35, { 0.175, 0.35 }, 1, "parent" },
+        { "run to its end", 2, { 0.175, 0.35, 0.525, 0.7, 0.75, 1 }, 2, "PARENT" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -768,12 +770,14 @@ TEST_F(StoreContextTest, AnUpgradeAsideTellsItsProgressAndStoppedLeavesTheFileAs
         const bool upgraded = upgrade.run(
             [&](double fraction) {
                 told.push_back(fraction);
-                if (fraction >= c.stopAt)
+                if (fraction >= c.stopAt - 1e-9)
                     upgrade.stop();
             },
             &error);
         EXPECT_EQ(upgraded, c.version == 2) << error.toStdString();
-        EXPECT_EQ(told, c.told);
+        ASSERT_EQ(told.size(), c.told.size());
+        for (size_t n = 0; n < told.size(); ++n)
+            EXPECT_NEAR(told[n], c.told[n], 1e-9) << n;
         upgrade.waitUntilDone(); // ended: returns at once
         EXPECT_EQ(StoreUpgrade::isNeeded(path(), *schema), c.version == 1);
         auto reader = open(StoreDatabase::Mode::ReadOnly, c.version);

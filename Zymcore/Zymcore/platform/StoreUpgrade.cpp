@@ -38,10 +38,15 @@ bool StoreUpgrade::run(const std::function<void(double)> &progress, QString *err
             return false;
         }
     }
+    // The steps write their rows into the log; the commit and the fold of the log into the file at
+    // the close take about as long again as the rows' writing, so the steps fill most of the
+    // indicator and the rest moves after the commit and after the close.
+    constexpr double StepsShare = 0.7;
+    constexpr double Committed = 0.75;
     m_db.setProgressReceiver([this, &progress](double fraction) {
         if (m_stopped)
             return false;
-        progress(fraction);
+        progress(fraction * StepsShare);
         return true;
     });
     // Everything that would refuse the file is read before the first write, as the opening does.
@@ -49,6 +54,8 @@ bool StoreUpgrade::run(const std::function<void(double)> &progress, QString *err
     const bool upgraded = message.isEmpty() && m_db.useWriteAheadLog(&message)
         && StoreMigrator::prepare(m_db, *m_schema, &message);
     m_db.setProgressReceiver({});
+    if (upgraded)
+        progress(Committed);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_db.close();
