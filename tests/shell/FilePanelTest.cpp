@@ -99,6 +99,9 @@ TEST_F(FilePanelTest, EachPanelOffersTheNamesItsListLeavesOut)
         panel->setAcceptMode(row.accept);
         panel->open();
         EXPECT_EQ(offered(*panel), row.offered) << int(row.mode);
+        // The button says what it does with the first name: a folder is opened, a file chosen.
+        EXPECT_EQ(panel->unlistedButton()->text(),
+            row.offered[0].endsWith(u'/') ? QStringLiteral("Open Folder") : QStringLiteral("Choose"));
     }
 }
 

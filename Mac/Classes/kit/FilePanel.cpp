@@ -122,9 +122,7 @@ void FilePanel::addUnlistedRow()
     // However the panel changes folder (a typed path, back, up, the folder list), its model follows.
     if (auto *model = findChild<QFileSystemModel *>())
         connect(model, &QFileSystemModel::rootPathChanged, this, &FilePanel::listUnlisted);
-    connect(m_names, &QComboBox::currentIndexChanged, this, [this] {
-        m_open->setText(m_names->currentData(FolderRole).toBool() ? text("Open Folder") : text("Choose"));
-    });
+    connect(m_names, &QComboBox::currentIndexChanged, this, &FilePanel::nameUnlistedButton);
     m_unlisted->hide();
 }
 
@@ -159,7 +157,14 @@ void FilePanel::listUnlisted()
         m_names->setItemData(m_names->count() - 1, folder + '/' + entry.name, PathRole);
         m_names->setItemData(m_names->count() - 1, entry.folder, FolderRole);
     }
+    nameUnlistedButton();
     m_unlisted->setVisible(m_names->count() > 0);
+}
+
+// The button says what it does with the name chosen: a folder is opened, a file chosen.
+void FilePanel::nameUnlistedButton()
+{
+    m_open->setText(m_names->currentData(FolderRole).toBool() ? text("Open Folder") : text("Choose"));
 }
 
 void FilePanel::openUnlisted()

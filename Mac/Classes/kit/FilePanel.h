@@ -39,6 +39,7 @@ private:
     void addUnlistedRow();
     void listUnlisted();
     void openUnlisted();
+    void nameUnlistedButton();
     bool offers(const QByteArray &name, bool folder) const;
 
     QStringList m_chosen;
