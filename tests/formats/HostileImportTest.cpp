@@ -89,7 +89,15 @@ constexpr bool kBudgetsHold = false;
 #else
 constexpr bool kBudgetsHold = true;
 #endif
-constexpr double kCpuBudgetSeconds = 2.0;
+// Each file's processor time is counted in what importing a tenth of the largest list the caps
+// admit (100 recipes of 40 ingredients) costs here and now, which a busy machine slows alike:
+// seconds do not hold (the largest list takes 1.3 s on a quiet machine and more than 4 s at load
+// 27; files refused at their bounds took twice their 2 s at load 19). A tenth takes some 0.15 s on
+// a quiet machine. The whole largest list, whose recipes cost alike, takes 7 to 12.4 tenths
+// (measured at load 13 to 16), so work that grows faster than the recipes fails; the files
+// refused at their bounds take at most 4, where a bound that failed to hold costs a hundred and
+// more. bench/hostile.cpp reports the seconds.
+constexpr double kCpuBudgetInTenths = 20;
 constexpr qint64 kMemoryBudgetMB = 300;
 
 QByteArray sourceFile(const char *path)
@@ -102,19 +110,13 @@ QByteArray sourceFile(const char *path)
 
 TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
 {
-    // The largest list the caps admit is the one file here whose work is the import itself, not
-    // its bounds. Its budget is counted in what a tenth of it costs here and now (the mean of two),
-    // which a busy machine slows alike, where seconds do not hold (1.3 s on a quiet machine, more
-    // than 4 s at load 27). Its recipes cost alike, so the whole is some ten tenths (7 to 10
-    // measured at load 13): work that grows faster than the recipes fails. bench/hostile.cpp
-    // reports the seconds.
+    // The tenth (see kCpuBudgetInTenths): the mean of two.
     const QString tenthPath
         = writeScratch("tenth.xml", beerXml(100, BRWBeerXML::kMaximumRecordsPerFile / 1000));
     const double tenth = (costOf([&] { importFiles({ tenthPath }); }).cpuSeconds
                              + costOf([&] { importFiles({ tenthPath }); }).cpuSeconds)
         / 2;
     QFile::remove(tenthPath);
-    constexpr double kLargestInTenths = 15;
     const QString secret = writeScratch("secret.png", encoded(photo(), "png"));
     const QByteArray longName(9'500'000, 'N');
     const QString tooManyValues = ValueBounds::tooManyValues();
@@ -124,7 +126,6 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
         int recipesStored;
         QString report;
         bool installsPack = false;
-        double cpuBudgetSeconds = kCpuBudgetSeconds;
     } cases[] = {
         // Pictures: only PNG and JPEG, never a format that can draw another file in.
         { "svg-picture.zm2", [&] { return zm2WithPicture("SVG", svgShowing(secret)); }, 1,
@@ -151,8 +152,7 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
         { "many-records.xml", [] { return beerXml(1000, 225); }, 0,
             "it holds 225000 ingredient and mash-step records, more than the 40000 a file may hold" },
         // A thousand recipes, each mapped, matched, recalculated and stored.
-        { "largest.xml", [] { return beerXml(1000, BRWBeerXML::kMaximumRecordsPerFile / 1000); }, 1000, "",
-            false, kLargestInTenths * tenth },
+        { "largest.xml", [] { return beerXml(1000, BRWBeerXML::kMaximumRecordsPerFile / 1000); }, 1000, "" },
         // The same 64,000 records in UTF-16, whose bytes hide every tag from a count of ASCII text.
         { "utf16-records.xml", [] { return utf16(beerXml(1000, 64)); }, 0,
             "it holds 64000 ingredient and mash-step records, more than the 40000 a file may hold" },
@@ -205,7 +205,7 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
         ASSERT_EQ(reports.size(), 1);
         EXPECT_TRUE(reports[0].contains(c.report)) << reports[0].left(400).toStdString();
         if (kBudgetsHold) {
-            EXPECT_LE(cost.cpuSeconds, c.cpuBudgetSeconds);
+            EXPECT_LE(cost.cpuSeconds, kCpuBudgetInTenths * tenth);
             EXPECT_LE(cost.peakGrowthMB, kMemoryBudgetMB);
         }
         QFile::remove(path);
