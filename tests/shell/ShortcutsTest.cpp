@@ -167,6 +167,8 @@ TEST(Shortcuts, NewAndFindInTheRecipeBrowser)
         // A search that lists nothing: the recipe New makes is shown all the same.
         browser.searchField()->setText(QStringLiteral("no such recipe"));
         browser.searchTextChanged(false);
+        // The rows change once the search index is in, which is read aside.
+        ASSERT_TRUE(TestSupport::waitFor([&browser] { return !browser.isSearching(); }));
         ASSERT_EQ(browser.displayItems().size(), 0U);
         QTest::keySequence(&browser, QKeySequence::New);
         EXPECT_EQ(browser.searchField()->text(), QString());
