@@ -16,6 +16,7 @@
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWHops.h"
 #include "store/BRWYeasts.h"
+#include "support/FreshHome.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        // The lists taken over here (thousands of recipes) stay in a home of their own, not in the
+        // store the later tests of this program open.
+        home.enter();
         UserDefaults::standard().resetForTesting();
         BRWDefaultsCatalogue::registerApplicationDefaults();
         BRWCoreDataModel::sharedInstance().resetForTesting();
@@ -67,6 +71,7 @@ protected:
         WindowAdditions::setMainWindow(nullptr);
         AlertService::clearRecorded();
         BRWCoreDataModel::sharedInstance().resetForTesting();
+        home.leave();
     }
 
     void writeList(const QString &name, const Value &root)
@@ -97,6 +102,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    FreshHome home;
     QWidget mainWindow;
     std::unique_ptr<BRWImportRecipeStoreWindowController> window;
     std::vector<double> progress;
