@@ -2,6 +2,7 @@
 // The first-run welcome window against the real store: the folder import's progress (10 per
 // library list, then the recipes), lists it cannot read, a folder that is no data folder, and the
 // example recipes.
+#include "ProgramStoreAfresh.h"
 #include "kit/BRWBusyController.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "kit/WindowAdditions.h"
@@ -51,10 +52,7 @@ protected:
         // The lists taken over here (thousands of recipes) stay in a home of their own, not in the
         // store the later tests of this program open.
         home.enter();
-        UserDefaults::standard().resetForTesting();
-        BRWDefaultsCatalogue::registerApplicationDefaults();
-        BRWCoreDataModel::sharedInstance().resetForTesting();
-        BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
+        openProgramStoreAfresh();
         ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
         WindowAdditions::setMainWindow(&mainWindow);
         AlertService::clearRecorded();

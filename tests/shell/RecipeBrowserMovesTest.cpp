@@ -4,6 +4,7 @@
 // its recipe by a sync, a recipe filed into or out of a group, deletes and copies, each with its
 // undo and redo. Every browser that followed the saves shows what a browser built afresh over the
 // same store shows, and neither writes to the store while it follows or builds.
+#include "ProgramStoreAfresh.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/OperationQueue.h"
 #include "platform/StoreContext.h"
@@ -61,10 +62,7 @@ class RecipeBrowserMoves : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UserDefaults::standard().resetForTesting();
-        BRWDefaultsCatalogue::registerApplicationDefaults();
-        BRWCoreDataModel::sharedInstance().resetForTesting();
-        BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
+        openProgramStoreAfresh();
         group = recipes().recipeGroups().createGroup().uuid();
         // The pale ale (in the group) has two batches, the stout (in the group) none, the lager
         // (not in the group) one.

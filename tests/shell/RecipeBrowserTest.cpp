@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recipe browser against the real store: the rows of a group, all recipes and all batches,
 // the posted selection, the search over the recipes' texts and the confirmed delete.
+#include "ProgramStoreAfresh.h"
 #include "RecordingStore.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "kit/BRWNotificationNames.h"
@@ -64,10 +65,7 @@ class RecipeBrowser : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UserDefaults::standard().resetForTesting();
-        BRWDefaultsCatalogue::registerApplicationDefaults();
-        BRWCoreDataModel::sharedInstance().resetForTesting();
-        BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
+        openProgramStoreAfresh();
         groupUUID = recipes().recipeGroups().createGroup().uuid();
         ASSERT_FALSE(groupUUID.isEmpty());
         // Three recipes, two of them in the group; the pale ale has two batches.

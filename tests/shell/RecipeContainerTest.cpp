@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recipe and batch container against the real store: the selection notification picks the
 // page, the mode survives the container, a recipe never stays in the instructions mode.
+#include "ProgramStoreAfresh.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "kit/BRWNotificationNames.h"
 #include "platform/NotificationCenter.h"
@@ -40,10 +41,7 @@ class RecipeContainer : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UserDefaults::standard().resetForTesting();
-        BRWDefaultsCatalogue::registerApplicationDefaults();
-        BRWCoreDataModel::sharedInstance().resetForTesting();
-        BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
+        openProgramStoreAfresh();
         BRWRecipes &recipes = BRWRecipes::sharedInstance();
         recipeUUID = recipes.createRecipeAndAddToGroupWithUUID(QString())["UUID"].toString();
         batchUUID = recipes.batchCreation().addBatchToRecipeWithUUID(recipeUUID)["UUID"].toString();

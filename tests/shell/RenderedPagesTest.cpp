@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer page against the real store, recipe library and templates: a stored recipe and a
 // batch brewed from it, shown by UUID; an undo re-renders from the store.
+#include "ProgramStoreAfresh.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -36,10 +37,7 @@ bool showsText(BRWItemViewerDetailViewController &viewer, const QString &text)
 
 TEST(RenderedPages, AStoredRecipeAndItsBatchAreRenderedByUUID)
 {
-    UserDefaults::standard().resetForTesting();
-    BRWDefaultsCatalogue::registerApplicationDefaults();
-    BRWCoreDataModel::sharedInstance().resetForTesting();
-    BRWCoreDataModel::sharedInstance().setDataStorage(BRWDataStorageApplicationSupport);
+    openProgramStoreAfresh();
     BRWRecipes &recipes = BRWRecipes::sharedInstance();
 
     Value recipe = recipes.createRecipeAndAddToGroupWithUUID(QString());

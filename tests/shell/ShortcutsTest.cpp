@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's standard keys, per window: key pressed in that window, action that answers.
+#include "ProgramStoreAfresh.h"
 #include "RecordingStore.h"
 
 #include "editor/BRWRecipeInspectorController.h"
@@ -151,11 +152,7 @@ TEST(Shortcuts, LogoutAndHangUpQuitAsQuitDoes)
 
 TEST(Shortcuts, NewAndFindInTheRecipeBrowser)
 {
-    UserDefaults::standard().resetForTesting();
-    BRWDefaultsCatalogue::registerApplicationDefaults();
-    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
-    model.resetForTesting();
-    model.setDataStorage(BRWDataStorageApplicationSupport);
+    openProgramStoreAfresh();
     {
         BRWGroupMasterViewController browser(nullptr);
         browser.setGroupUUID(QString());
@@ -182,7 +179,7 @@ TEST(Shortcuts, NewAndFindInTheRecipeBrowser)
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    model.resetForTesting();
+    BRWCoreDataModel::sharedInstance().resetForTesting();
 }
 
 } // namespace
