@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 #include <utility>
 #include <vector>
 
@@ -123,6 +126,33 @@ DesktopSnapshot desktopSnapshot()
     BRWSyncMainStore &store = BRWSyncMainStore::sharedInstance();
     return { store.library(0), store.recipeIndex(), store.groups() };
 }
+
+// The program's store, telling each portion of its recipe index that is read: the reading's
+// number (from 1) and the portion's.
+struct PortionsTold : BRWSyncMainStore {
+    std::function<void(int reading, int portion)> told;
+    int readings = 0;
+    std::unique_ptr<RecipeIndexReading> readRecipeIndex() override
+    {
+        struct Told : RecipeIndexReading {
+            std::unique_ptr<RecipeIndexReading> reading;
+            PortionsTold *store;
+            int number;
+            int portions = 0;
+            bool readSome(Value &index, qsizetype count) override
+            {
+                if (store->told)
+                    store->told(number, ++portions);
+                return reading->readSome(index, count);
+            }
+        };
+        auto told = std::make_unique<Told>();
+        told->reading = BRWSyncMainStore::readRecipeIndex();
+        told->store = this;
+        told->number = ++readings;
+        return told;
+    }
+};
 
 } // namespace
 
@@ -250,6 +280,71 @@ TEST_F(SyncExchange, InterruptingTheEndWhileItRunsInTurnsKeepsTheWholeExchange)
         EXPECT_EQ(aborted, c.quits ? 1 : 0);
         EXPECT_EQ(errored, 0);
         EXPECT_EQ(keysOf(desktop.recipeIndex()), c.quits ? uuids({ 10 }) : uuids({ 10, 20, 30 }));
+    }
+    BRWSyncServer::setLargeWork(largeWork);
+}
+
+TEST_F(SyncExchange, TheProgramsRecipeIndexReadInTurnsIsWholeAndAnEndMeanwhileKeepsTheStore)
+{
+    // A recipe a portion: the index read during the exchange and the one its record is made of
+    // come in turns of the event loop, and whatever ends the exchange may come between them.
+    const Value recent = daysAgo(1);
+    const struct {
+        const char *name;
+        int reading; // 1: during the exchange, 2: for the record at its end; 0: nothing comes
+        bool quits; // the program quits; otherwise the partner aborts
+        bool kept; // the exchange is kept (the partner holds it already)
+    } cases[] = {
+        { "nothing comes between the portions", 0, false, true },
+        { "the partner aborts while the index is read", 1, false, false },
+        { "the program quits while the index is read", 1, true, false },
+        { "the program quits while the record is read", 2, true, true },
+    };
+    const qsizetype largeWork = BRWSyncServer::largeWork();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        BRWSyncServer::setLargeWork(0);
+        PortionsTold desktop;
+        desktop.replaceLibrary(0, Value::dictionary({ { uuidFor(1), libraryItem(1, "Pilsner", recent) } }));
+        for (const int n : { 10, 30, 40 })
+            desktop.addRecipe(recipe(n, QStringLiteral("Desktop Ale %1").arg(n), recent));
+        desktop.save(nullptr);
+        const DesktopSnapshot before = desktopSnapshot();
+        MemorySyncStore peer;
+        peer.addRecipe(recipe(20, "Pocket Lager", recent));
+        peer.commitSetUp();
+        listeningCoordinator.keepsItems = true;
+        int portionsBetween = 0;
+        desktop.told = [&, c](int reading, int portion) {
+            if (portion < 2)
+                return;
+            ++portionsBetween;
+            if (reading != c.reading || portion != 2)
+                return;
+            if (c.quits)
+                BRWSyncServer::abortRunningExchanges();
+            else
+                connecting->abortSync();
+        };
+
+        ASSERT_TRUE(connectEngines(&peer, &desktop));
+        connecting->startConversation();
+        ASSERT_TRUE(waitForEnds(2));
+        SyncTest::settle(100);
+        EXPECT_GT(portionsBetween, 0);
+        EXPECT_EQ(desktop.readings, c.kept ? 2 : 1);
+        EXPECT_FALSE(desktop.hasChanges());
+        if (!c.kept) {
+            EXPECT_EQ(aborted, 2);
+            EXPECT_TRUE(desktopSnapshot() == before);
+            EXPECT_EQ(peer.saves, 0);
+            continue;
+        }
+        EXPECT_EQ(listeningCoordinator.finalized, 1);
+        EXPECT_EQ(keysOf(desktop.recipeIndex()), uuids({ 10, 20, 30, 40 }));
+        EXPECT_EQ(keysOf(peer.saved.recipes), uuids({ 10, 20, 30, 40 }));
+        EXPECT_EQ(keysOf(listeningCoordinator.itemsAtLastSync["Recipes"]), uuids({ 10, 20, 30, 40 }));
     }
     BRWSyncServer::setLargeWork(largeWork);
 }

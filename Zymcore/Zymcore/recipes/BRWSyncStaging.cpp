@@ -83,31 +83,57 @@ void BRWSyncStaging::updateGroups(const Value &groups, StoreContext *context)
             context->deleteObject(entity);
 }
 
+namespace
+{
+
+Value recipeIndexEntry(BRWRecipeEntity *recipe)
+{
+    Value entry = Value::dictionary();
+    putIfSet(entry, BRWRecordKeys::UUID, recipe->value("uuid"));
+    putIfSet(entry, BRWRecordKeys::Name, recipe->value("name"));
+    putIfSet(entry, BRWRecordKeys::DateLastModified, recipe->dateLastModified());
+    entry.set(BRWRecordKeys::Images, imageUUIDs(recipe));
+    Value batches = Value::array();
+    for (BRWRecipeBatchEntity *batch : recipe->batches()) {
+        Value batchEntry = Value::dictionary();
+        putIfSet(batchEntry, BRWRecordKeys::UUID, batch->value("uuid"));
+        putIfSet(batchEntry, BRWRecordKeys::Name, batch->value("name"));
+        putIfSet(batchEntry, BRWRecordKeys::DateLastModified, batch->dateLastModified());
+        batchEntry.set(BRWRecordKeys::Images, imageUUIDs(batch));
+        batches.append(batchEntry);
+    }
+    entry.set(BRWRecordKeys::Batches, batches);
+    return entry;
+}
+
+} // namespace
+
 Value BRWSyncStaging::recipeIndexUsingContext(StoreContext *context)
 {
     Value index = Value::dictionary();
-    for (BRWEntity *entity : allEntities(context, "BRWRecipeEntity")) {
-        auto *recipe = dynamic_cast<BRWRecipeEntity *>(entity);
-        if (!recipe)
-            continue;
-        Value entry = Value::dictionary();
-        putIfSet(entry, BRWRecordKeys::UUID, recipe->value("uuid"));
-        putIfSet(entry, BRWRecordKeys::Name, recipe->value("name"));
-        putIfSet(entry, BRWRecordKeys::DateLastModified, recipe->dateLastModified());
-        entry.set(BRWRecordKeys::Images, imageUUIDs(recipe));
-        Value batches = Value::array();
-        for (BRWRecipeBatchEntity *batch : recipe->batches()) {
-            Value batchEntry = Value::dictionary();
-            putIfSet(batchEntry, BRWRecordKeys::UUID, batch->value("uuid"));
-            putIfSet(batchEntry, BRWRecordKeys::Name, batch->value("name"));
-            putIfSet(batchEntry, BRWRecordKeys::DateLastModified, batch->dateLastModified());
-            batchEntry.set(BRWRecordKeys::Images, imageUUIDs(batch));
-            batches.append(batchEntry);
-        }
-        entry.set(BRWRecordKeys::Batches, batches);
-        index.set(recipe->uuid(), entry);
-    }
+    for (BRWEntity *entity : allEntities(context, "BRWRecipeEntity"))
+        if (auto *recipe = dynamic_cast<BRWRecipeEntity *>(entity))
+            index.set(recipe->uuid(), recipeIndexEntry(recipe));
     return index;
+}
+
+QStringList BRWSyncStaging::recipeUUIDsUsingContext(StoreContext *context)
+{
+    QStringList uuids;
+    for (BRWEntity *entity : allEntities(context, "BRWRecipeEntity"))
+        if (auto *recipe = dynamic_cast<BRWRecipeEntity *>(entity))
+            uuids << recipe->uuid();
+    return uuids;
+}
+
+void BRWSyncStaging::addToRecipeIndex(Value &index, const QString &recipeUUID, StoreContext *context)
+{
+    // Of recipes that share an identity the index lists one, as a whole reading does.
+    const auto recipes = EasyFetching::objectsInContext(
+        context, QStringLiteral("BRWRecipeEntity"), QStringLiteral("uuid"), Value(recipeUUID));
+    if (!recipes.empty())
+        if (auto *recipe = dynamic_cast<BRWRecipeEntity *>(recipes.back()))
+            index.set(recipeUUID, recipeIndexEntry(recipe));
 }
 
 void BRWSyncStaging::rebuildObjectGraphWithRecipeIndex(const Value &index, StoreContext *context)

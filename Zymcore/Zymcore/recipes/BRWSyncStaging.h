@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <set>
@@ -29,6 +30,10 @@ public:
     Value groupsUsingContext(StoreContext *context);
     void updateGroups(const Value &groups, StoreContext *context);
     Value recipeIndexUsingContext(StoreContext *context);
+    // The same a portion at a time: the identities of the recipes, then the entry of each (none
+    // for a recipe no longer there).
+    QStringList recipeUUIDsUsingContext(StoreContext *context);
+    void addToRecipeIndex(Value &index, const QString &recipeUUID, StoreContext *context);
     void rebuildObjectGraphWithRecipeIndex(const Value &index, StoreContext *context);
     Value dictionaryRepresentationOfRecipeForUUID(const QString &recipeUUID, StoreContext *context);
     Value dictionaryRepresentationOfBatchForUUID(const QString &batchUUID, StoreContext *context);

@@ -51,7 +51,7 @@ BRWSyncBaseline::BRWSyncBaseline(const Value &record, const Value &lastSync)
         m_record = record;
 }
 
-Value BRWSyncBaseline::recordOf(BRWSyncDataStore &store)
+Value BRWSyncBaseline::recordOf(BRWSyncDataStore &store, const Value &recipeIndex)
 {
     Value record = Value::dictionary();
     for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k) {
@@ -68,8 +68,7 @@ Value BRWSyncBaseline::recordOf(BRWSyncDataStore &store)
     Value recipes = Value::dictionary();
     Value batches = Value::dictionary();
     Value pictures = Value::dictionary();
-    const Value index = store.recipeIndex();
-    for (const auto &[uuid, recipe] : index.map()) {
+    for (const auto &[uuid, recipe] : recipeIndex.map()) {
         recordEntry(recipes, uuid, recipe[BRWRecordKeys::DateLastModified]);
         recordPictures(pictures, recipe);
         for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {

@@ -30,8 +30,9 @@ public:
     BRWSyncBaseline(const Value &lastSync = Value()); // NOLINT: a date stands for a record-less baseline
     BRWSyncBaseline(const Value &record, const Value &lastSync);
 
-    // The record of the store as it is now, at the end of a finished exchange.
-    static Value recordOf(BRWSyncDataStore &store);
+    // The record of the store as it is now, at the end of a finished exchange, its recipes,
+    // batches and pictures as the store's recipeIndex lists them.
+    static Value recordOf(BRWSyncDataStore &store, const Value &recipeIndex);
 
     bool hasRecord() const { return m_record.isDictionary(); }
     const Value &lastSync() const { return m_lastSync; }

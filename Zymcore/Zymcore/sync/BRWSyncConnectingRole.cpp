@@ -74,11 +74,22 @@ void BRWSyncConnectingRole::checkIfRequestFile(int tag)
 
 void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &received)
 {
+    if (!received.isDictionary()) {
+        mergeLibrary(tag, received);
+        return;
+    }
+    // The library's identities are checked against all of this side's, its recipes' among them.
+    m_host.readOwnRecipeIndex([this, tag, received](const Value &) {
+        if (m_host.admitted(m_host.identities().admit(
+                SyncVocabulary::libraryIndexKey(SyncVocabulary::libraryOfTag(tag)), received)))
+            mergeLibrary(tag, received);
+    });
+}
+
+void BRWSyncConnectingRole::mergeLibrary(int tag, const Value &received)
+{
     BRWSyncDataStore *store = &m_host.store();
     const int k = SyncVocabulary::libraryOfTag(tag);
-    if (received.isDictionary()
-        && !m_host.admitted(m_host.identities().admit(SyncVocabulary::libraryIndexKey(k), received)))
-        return;
     const QString name = SyncVocabulary::libraryName(k);
     const Value lastSync = m_host.dateLastSync();
     const bool recorded = m_host.baseline().hasRecord();
@@ -171,30 +182,43 @@ void BRWSyncConnectingRole::startProcessingRecipeData()
 
 void BRWSyncConnectingRole::processRecipeIndex(const MTMessage &message)
 {
-    const Value payload = m_host.payload(message);
-    const Value own = m_host.ownRecipeIndex(); // read once: a collection's index is no small thing
+    m_host.readOwnRecipeIndex(
+        [this, payload = m_host.payload(message)](const Value &own) { mergeRecipeIndex(payload, own); });
+}
+
+void BRWSyncConnectingRole::mergeRecipeIndex(const Value &payload, const Value &own)
+{
     const BRWSyncBaseline since = m_host.baseline();
     // Checking and merging thousands of recipes takes a while: it needs nothing but the two
-    // indexes and the record of the last exchange.
-    using Checked = std::pair<std::optional<Value>, BRWSyncMerge::Result>;
-    m_host.runAside(payload.size() + own.size(), [payload, own, since, this] {
-        auto checked
-            = std::make_shared<Checked>(BRWSyncPayloads::recipeIndex(payload), BRWSyncMerge::Result());
-        if (checked->first) {
+    // indexes, the record of the last exchange and the identities known so far, which go with
+    // the work and come back with it.
+    struct Checked {
+        std::optional<Value> index;
+        BRWSyncMerge::Result merged;
+        QString refusal;
+        BRWSyncIdentities::Names names;
+    };
+    auto checked = std::make_shared<Checked>();
+    checked->names = m_host.identities().takeNames();
+    m_host.runAside(payload.size() + own.size(), [payload, own, since, checked, this] {
+        checked->index = BRWSyncPayloads::recipeIndex(payload);
+        if (checked->index) {
+            checked->refusal = BRWSyncIdentities::admitRecipeIndex(checked->names, *checked->index);
             const Value local = BRWSyncPayloads::recipeIndex(own).value_or(own);
-            checked->second = BRWSyncMerge::merge(*checked->first, local, since, true);
+            checked->merged = BRWSyncMerge::merge(*checked->index, local, since, true);
         }
         return [checked, this] {
+            m_host.identities().giveBack(std::move(checked->names));
             // Read as an empty index, a missing one would delete every recipe not changed since
             // the last exchange on both sides: the exchange ends instead.
-            if (!checked->first) {
+            if (!checked->index) {
                 m_host.protocolViolation(
                     QStringLiteral("the partner's recipe index is missing or malformed"));
                 return;
             }
-            if (!m_host.admitted(m_host.identities().admitRecipeIndex(*checked->first)))
+            if (!m_host.admitted(checked->refusal))
                 return;
-            m_recipeIndex = takeMerged(checked->second);
+            m_recipeIndex = takeMerged(checked->merged);
             m_host.sendSyncMessageWithTag(BRWSyncTagMergedRecipeIndex, m_recipeIndex);
         };
     });

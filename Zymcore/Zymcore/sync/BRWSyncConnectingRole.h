@@ -75,6 +75,10 @@ public:
     const Value &filesToPush() const { return m_filesToPush; }
 
 private:
+    // Library k (message 1010 + 4k) merged once its identities are admitted.
+    void mergeLibrary(int tag, const Value &received);
+    // The partner's recipe index merged with this side's.
+    void mergeRecipeIndex(const Value &payload, const Value &own);
     // What a merge found joins the lists; answers the merged file.
     Value takeMerged(const BRWSyncMerge::Result &result);
     void checkIfRequestFile(int tag);

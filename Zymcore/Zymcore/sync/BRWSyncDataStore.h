@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // Everything a sync exchange reads from and writes to this side's data: the ten item libraries,
 // the recipes with their batches, pictures and groups, and the end of the exchange (save or roll
@@ -26,6 +27,17 @@ public:
     virtual void replaceLibrary(int k, const Value &library) = 0;
 
     virtual Value recipeIndex() = 0;
+    // The recipe index read a portion at a time, so that thousands of recipes never hold the
+    // window's thread for long: each readSome() adds up to `count` recipes to `index` and says
+    // whether any are left. The recipes are those there when the reading began; one removed
+    // meanwhile is left out. By default the whole index comes at the first call.
+    class RecipeIndexReading
+    {
+    public:
+        virtual ~RecipeIndexReading() = default;
+        virtual bool readSome(Value &index, qsizetype count) = 0;
+    };
+    virtual std::unique_ptr<RecipeIndexReading> readRecipeIndex();
     // A recipe or batch dictionary when exactly one has the identity, else null.
     virtual Value recipe(const QString &uuid) = 0;
     virtual Value batch(const QString &uuid) = 0;

@@ -8,6 +8,7 @@
 #include "sync/SyncVocabulary.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -28,11 +29,31 @@ Value pictureEntry(const QString &uuid)
     return Value::dictionary({ { BRWRecordKeys::UUID, uuid } });
 }
 
+// Each identity a recipe index names (its recipes, their batches and the pictures of both), with
+// its kind and entry, until `take` answers false.
+template <class Take> void forEachIdentity(const Value &index, Take take)
+{
+    const auto pictures = [&](const Value &owner) {
+        for (const Value &picture : owner[BRWRecordKeys::Images].items())
+            if (!take(BRWSyncBaseline::Pictures, picture.toString(), pictureEntry(picture.toString())))
+                return false;
+        return true;
+    };
+    for (const auto &[uuid, recipe] : index.map()) {
+        if (!take(BRWSyncBaseline::Recipes, uuid, recipe) || !pictures(recipe))
+            return;
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items())
+            if (!take(BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString(), batch)
+                || !pictures(batch))
+                return;
+    }
+}
+
 } // namespace
 
-void BRWSyncIdentities::learn(const QString &kind, const QString &uuid, const Value &entry)
+void BRWSyncIdentities::learn(Names &names, const QString &kind, const QString &uuid, const Value &entry)
 {
-    std::vector<Named> &named = m_named[uuid];
+    std::vector<Named> &named = names[uuid];
     if (std::none_of(named.begin(), named.end(), [&](const Named &n) { return n.kind == kind; }))
         named.push_back({ kind, entry });
 }
@@ -46,39 +67,23 @@ void BRWSyncIdentities::loadThisSide()
         const QString kind = SyncVocabulary::libraryIndexKey(k);
         const Value library = m_store.library(k);
         for (const auto &[uuid, item] : library.map())
-            learn(kind, uuid, item);
+            learn(m_named, kind, uuid, item);
     }
     const Value groups = m_store.groups()[BRWRecordKeys::Groups];
     for (const Value &group : groups.items())
-        learn(BRWSyncBaseline::Groups, group[BRWRecordKeys::UUID].toString(), group);
-    learnRecipeIndex(m_ownRecipeIndex ? m_ownRecipeIndex() : m_store.recipeIndex(), false, nullptr);
+        learn(m_named, BRWSyncBaseline::Groups, group[BRWRecordKeys::UUID].toString(), group);
+    forEachIdentity(m_ownRecipeIndex ? m_ownRecipeIndex() : m_store.recipeIndex(),
+        [this](const QString &kind, const QString &uuid, const Value &entry) {
+            learn(m_named, kind, uuid, entry);
+            return true;
+        });
 }
 
-void BRWSyncIdentities::learnRecipeIndex(const Value &index, bool checked, QString *refusal)
+QString BRWSyncIdentities::admitItem(
+    Names &names, const QString &kind, const QString &uuid, const Value &entry)
 {
-    const auto take = [&](const QString &kind, const QString &uuid, const Value &entry) {
-        if (!checked)
-            learn(kind, uuid, entry);
-        else if (refusal->isEmpty())
-            *refusal = admitItem(kind, uuid, entry);
-    };
-    for (const auto &[uuid, recipe] : index.map()) {
-        take(BRWSyncBaseline::Recipes, uuid, recipe);
-        for (const Value &picture : recipe[BRWRecordKeys::Images].items())
-            take(BRWSyncBaseline::Pictures, picture.toString(), pictureEntry(picture.toString()));
-        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
-            take(BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString(), batch);
-            for (const Value &picture : batch[BRWRecordKeys::Images].items())
-                take(BRWSyncBaseline::Pictures, picture.toString(), pictureEntry(picture.toString()));
-        }
-    }
-}
-
-QString BRWSyncIdentities::admitItem(const QString &kind, const QString &uuid, const Value &entry)
-{
-    loadThisSide();
-    const auto found = m_named.find(uuid);
-    if (found != m_named.end()) {
+    const auto found = names.find(uuid);
+    if (found != names.end()) {
         const auto other = std::find_if(found->second.begin(), found->second.end(),
             [&](const Named &n) { return !mayShare(n.kind, kind); });
         const bool known = std::any_of(
@@ -88,8 +93,14 @@ QString BRWSyncIdentities::admitItem(const QString &kind, const QString &uuid, c
                 .arg(SyncVocabulary::kindItemDescription(kind, entry),
                     SyncVocabulary::kindItemDescription(other->kind, other->entry));
     }
-    learn(kind, uuid, entry);
+    learn(names, kind, uuid, entry);
     return QString();
+}
+
+QString BRWSyncIdentities::admitItem(const QString &kind, const QString &uuid, const Value &entry)
+{
+    loadThisSide();
+    return admitItem(m_named, kind, uuid, entry);
 }
 
 QString BRWSyncIdentities::admit(const QString &kind, const Value &byUUID)
@@ -102,10 +113,29 @@ QString BRWSyncIdentities::admit(const QString &kind, const Value &byUUID)
     return QString();
 }
 
+QString BRWSyncIdentities::admitRecipeIndex(Names &names, const Value &index)
+{
+    QString refusal;
+    forEachIdentity(index, [&](const QString &kind, const QString &uuid, const Value &entry) {
+        refusal = admitItem(names, kind, uuid, entry);
+        return refusal.isEmpty();
+    });
+    return refusal;
+}
+
 QString BRWSyncIdentities::admitRecipeIndex(const Value &index)
 {
     loadThisSide();
-    QString refusal;
-    learnRecipeIndex(index, true, &refusal);
-    return refusal;
+    return admitRecipeIndex(m_named, index);
+}
+
+BRWSyncIdentities::Names BRWSyncIdentities::takeNames()
+{
+    loadThisSide();
+    return std::exchange(m_named, Names());
+}
+
+void BRWSyncIdentities::giveBack(Names names)
+{
+    m_named = std::move(names);
 }

@@ -36,17 +36,27 @@ public:
     QString admitRecipeIndex(const Value &index);
     QString admitItem(const QString &kind, const QString &uuid, const Value &entry);
 
-private:
+    // The identities known so far, as plain values.
     struct Named {
         QString kind;
         Value entry;
     };
-    void learn(const QString &kind, const QString &uuid, const Value &entry);
-    void learnRecipeIndex(const Value &index, bool checked, QString *refusal);
+    using Names = std::unordered_map<QString, std::vector<Named>>;
+    // For the check of a large recipe index beside this thread: this side's identities are read
+    // here (its store stays on this thread) and handed over with the partner's admitted so far;
+    // admitRecipeIndex(names, index) works on them on any thread, and giveBack() returns them.
+    // Nothing is admitted here while they are out.
+    Names takeNames();
+    static QString admitRecipeIndex(Names &names, const Value &index);
+    void giveBack(Names names);
+
+private:
+    static void learn(Names &names, const QString &kind, const QString &uuid, const Value &entry);
+    static QString admitItem(Names &names, const QString &kind, const QString &uuid, const Value &entry);
     void loadThisSide();
 
     BRWSyncDataStore &m_store;
     std::function<Value()> m_ownRecipeIndex;
     bool m_loaded = false;
-    std::unordered_map<QString, std::vector<Named>> m_named;
+    Names m_named;
 };

@@ -61,17 +61,24 @@ void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
             QStringLiteral("library result %1 is missing or malformed").arg(message.tag()));
         return;
     }
+    // The library's identities are checked against all of this side's, its recipes' among them.
+    m_host.readOwnRecipeIndex(
+        [this, tag = message.tag(), library = *library](const Value &) { replaceLibrary(tag, library); });
+}
+
+void BRWSyncListeningRole::replaceLibrary(int tag, const Value &library)
+{
     // A library the merging side did not ask for comes back as its own copy: nothing of it was
     // offered, and only what this side left unchanged since the last exchange may go.
-    const int k = SyncVocabulary::libraryOfTag(message.tag());
-    if (!m_host.admitted(m_host.identities().admit(SyncVocabulary::libraryIndexKey(k), *library)))
+    const int k = SyncVocabulary::libraryOfTag(tag);
+    if (!m_host.admitted(m_host.identities().admit(SyncVocabulary::libraryIndexKey(k), library)))
         return;
     m_libraryTravelled[k] = true;
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
     const Value adopted
-        = adoptResult(m_host.store().library(k), *library, SyncVocabulary::libraryIndexKey(k), offered);
+        = adoptResult(m_host.store().library(k), library, SyncVocabulary::libraryIndexKey(k), offered);
     m_host.store().replaceLibrary(k, adopted);
-    m_host.sendSyncMessageWithTag(message.tag() + 1);
+    m_host.sendSyncMessageWithTag(tag + 1);
 }
 
 Value BRWSyncListeningRole::adoptResult(
@@ -170,7 +177,11 @@ void BRWSyncListeningRole::report(const QString &text)
 void BRWSyncListeningRole::sendRecipeIndex()
 {
     m_host.sendStatusMessage(QStringLiteral("Sending Recipe Indexes"));
-    const Value index = m_host.ownRecipeIndex();
+    m_host.readOwnRecipeIndex([this](const Value &index) { listAndSendRecipeIndex(index); });
+}
+
+void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
+{
     // What the partner's delete list may name: the recipes, batches and pictures listed here,
     // each with its date as listed, which tells whether this side changed it since the last
     // exchange.
@@ -200,22 +211,43 @@ void BRWSyncListeningRole::sendRecipeIndex()
 void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Received Merged Recipe Index"));
-    m_recipeIndex = BRWSyncPayloads::recipeIndex(m_host.payload(message)).value_or(Value::dictionary());
-    if (!m_host.admitted(m_host.identities().admitRecipeIndex(m_recipeIndex)))
-        return;
+    const Value payload = m_host.payload(message);
+    // Checking thousands of entries and their identities needs nothing but the index and the
+    // identities known so far, which go with the work and come back with it.
+    struct Checked {
+        Value index;
+        std::set<QString> merged; // every identity the index names
+        QString refusal;
+        BRWSyncIdentities::Names names;
+    };
+    auto checked = std::make_shared<Checked>();
+    checked->names = m_host.identities().takeNames();
+    m_host.runAside(payload.size(), [payload, checked, this] {
+        checked->index = BRWSyncPayloads::recipeIndex(payload).value_or(Value::dictionary());
+        checked->refusal = BRWSyncIdentities::admitRecipeIndex(checked->names, checked->index);
+        for (const auto &[uuid, recipe] : checked->index.map()) {
+            checked->merged.insert(uuid);
+            for (const Value &image : recipe[BRWRecordKeys::Images].items())
+                checked->merged.insert(image.toString());
+            for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
+                checked->merged.insert(batch[BRWRecordKeys::UUID].toString());
+                for (const Value &image : batch[BRWRecordKeys::Images].items())
+                    checked->merged.insert(image.toString());
+            }
+        }
+        return [checked, this] {
+            m_host.identities().giveBack(std::move(checked->names));
+            if (m_host.admitted(checked->refusal))
+                adoptMergedRecipeIndex(checked->index, checked->merged);
+        };
+    });
+}
+
+void BRWSyncListeningRole::adoptMergedRecipeIndex(const Value &index, const std::set<QString> &merged)
+{
+    m_recipeIndex = index;
     // A batch or picture this side added since the last exchange stays with its recipe even
     // where the partner's merge, not having seen it, lists the recipe without it.
-    std::set<QString> merged;
-    for (const auto &[uuid, recipe] : m_recipeIndex.map()) {
-        merged.insert(uuid);
-        for (const Value &image : recipe[BRWRecordKeys::Images].items())
-            merged.insert(image.toString());
-        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
-            merged.insert(batch[BRWRecordKeys::UUID].toString());
-            for (const Value &image : batch[BRWRecordKeys::Images].items())
-                merged.insert(image.toString());
-        }
-    }
     const BRWSyncBaseline &since = m_host.baseline();
     for (const bool pictures : { false, true }) {
         for (const auto &[uuid, item] : m_listedRecipeItems) {

@@ -57,8 +57,12 @@ public:
     const Value &filesToDelete() const { return m_filesToDelete; }
 
 private:
-    // The merged recipe index, checked: the end relinks by it.
-    void adoptMergedRecipeIndex(const Value &index);
+    // The result for library k (message 1011 + 4k) once this side's identities are read.
+    void replaceLibrary(int tag, const Value &library);
+    // This side's recipe index, as read: what the delete list may name is noted, and it is sent.
+    void listAndSendRecipeIndex(const Value &index);
+    // The merged recipe index, checked, with every identity it names: the end relinks by it.
+    void adoptMergedRecipeIndex(const Value &index, const std::set<QString> &merged);
     // A recipe, batch or picture as this side listed it in its recipe index.
     struct Listed {
         QString kind; // BRWSyncBaseline::Recipes, Batches or Pictures

@@ -19,6 +19,8 @@
 #include "store/BRWWaters.h"
 #include "store/BRWYeasts.h"
 
+#include <algorithm>
+
 namespace
 {
 StoreContext *context()
@@ -82,6 +84,39 @@ void BRWSyncMainStore::replaceLibrary(int k, const Value &library)
 Value BRWSyncMainStore::recipeIndex()
 {
     return BRWRecipes::sharedInstance().syncStaging().recipeIndexUsingContext(context());
+}
+
+namespace
+{
+
+// The recipes' identities at the start, then the entries of a portion of them at each call.
+class RecipeIndexInPortions : public BRWSyncDataStore::RecipeIndexReading
+{
+public:
+    bool readSome(Value &index, qsizetype count) override
+    {
+        BRWSyncStaging &staging = BRWRecipes::sharedInstance().syncStaging();
+        if (!m_listed) {
+            m_uuids = staging.recipeUUIDsUsingContext(context());
+            m_listed = true;
+        }
+        const qsizetype end = m_next + std::min(std::max<qsizetype>(count, 1), m_uuids.size() - m_next);
+        for (; m_next < end; ++m_next)
+            staging.addToRecipeIndex(index, m_uuids[m_next], context());
+        return m_next < m_uuids.size();
+    }
+
+private:
+    QStringList m_uuids;
+    qsizetype m_next = 0;
+    bool m_listed = false;
+};
+
+} // namespace
+
+std::unique_ptr<BRWSyncDataStore::RecipeIndexReading> BRWSyncMainStore::readRecipeIndex()
+{
+    return std::make_unique<RecipeIndexInPortions>();
 }
 
 Value BRWSyncMainStore::recipe(const QString &uuid)

@@ -17,6 +17,7 @@ public:
     Value library(int k) override;
     void replaceLibrary(int k, const Value &library) override;
     Value recipeIndex() override;
+    std::unique_ptr<RecipeIndexReading> readRecipeIndex() override;
     Value recipe(const QString &uuid) override;
     Value batch(const QString &uuid) override;
     QByteArray thumbnailData(const QString &uuid) override;

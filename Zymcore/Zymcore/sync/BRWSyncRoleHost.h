@@ -61,10 +61,14 @@ public:
         return false;
     }
 
-    // This side's recipe index as the store holds it now. The end relinks the store only when the
-    // index it relinks by differs from the last one read here, or an item was stored or deleted
-    // since: relinking by the links the store already has changes nothing.
-    virtual Value ownRecipeIndex() = 0;
+    // This side's recipe index as the store holds it now, handed to `then`. Thousands of recipes
+    // are read a portion at a time, the window drawing between them and no message of the
+    // partner's handled meanwhile; `then` runs once all is read, only while the exchange goes on
+    // (with few recipes at once). The index is read once and handed again until an item is stored
+    // or deleted. The end relinks the store only when the index it relinks by differs from the
+    // last one read here, or an item was stored or deleted since: relinking by the links the
+    // store already has changes nothing.
+    virtual void readOwnRecipeIndex(std::function<void(const Value &index)> then) = 0;
     // An item of the push or pull lists as it travels, or null when this side does not have it.
     virtual Value payloadForItem(const Value &item) = 0;
     // Takes a pushed or pulled item into the store; false (the exchange has ended) when refused.

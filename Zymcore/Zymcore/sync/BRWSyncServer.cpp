@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <limits>
 #include <set>
 
 Q_LOGGING_CATEGORY(lcSync, "zymora.sync")
@@ -287,13 +288,7 @@ void BRWSyncServer::runAside(qsizetype entries, Aside work)
         work()();
         return;
     }
-    // The partner waits for this side's answer; the work is no silence of the partner's, and
-    // whatever it sends meanwhile (an abort) is read once the work is done.
-    if (m_aside++ == 0) {
-        m_idleTimer.stop();
-        if (m_broker)
-            m_broker->setIsPaused(true);
-    }
+    beginOwnWork();
     QPointer<BRWSyncServer> self(this);
     WorkerThreads::startAndHandBack([self, work = std::move(work)]() -> std::function<void()> {
         std::function<void()> then = work();
@@ -303,15 +298,30 @@ void BRWSyncServer::runAside(qsizetype entries, Aside work)
             // An exchange that ended meanwhile (an abort, a lost connection) takes nothing more.
             if (!self->m_ended)
                 then();
-            if (!self)
-                return; // the end handed the engine back to its coordinator, which let it go
-            if (--self->m_aside == 0 && !self->m_ended) {
-                if (self->m_broker)
-                    self->m_broker->setIsPaused(false);
-                self->restartIdleTimer();
-            }
+            if (self) // else the end handed the engine back to its coordinator, which let it go
+                self->endOwnWork();
         };
     });
+}
+
+void BRWSyncServer::beginOwnWork()
+{
+    // The partner waits for this side's answer; the work is no silence of the partner's, and
+    // whatever it sends meanwhile (an abort) is read once the work is done.
+    if (m_aside++ == 0) {
+        m_idleTimer.stop();
+        if (m_broker)
+            m_broker->setIsPaused(true);
+    }
+}
+
+void BRWSyncServer::endOwnWork()
+{
+    if (--m_aside == 0 && !m_ended) {
+        if (m_broker)
+            m_broker->setIsPaused(false);
+        restartIdleTimer();
+    }
 }
 
 QString BRWSyncServer::tooLargeReason(int tag, quint64 bytes, bool partners) const
@@ -633,11 +643,48 @@ bool BRWSyncServer::prepareForSync()
 
 // ---- Items --------------------------------------------------------------------------------
 
-Value BRWSyncServer::ownRecipeIndex()
+void BRWSyncServer::readOwnRecipeIndex(std::function<void(const Value &index)> then)
 {
-    m_ownRecipeIndex = m_store->recipeIndex();
+    if (m_ownRecipeIndex.isDictionary() && !m_itemsChanged) {
+        then(m_ownRecipeIndex);
+        return;
+    }
+    std::shared_ptr<BRWSyncDataStore::RecipeIndexReading> reading = m_store->readRecipeIndex();
+    Value index = Value::dictionary();
+    if (!reading->readSome(index, std::max<qsizetype>(1, largeWork()))) {
+        keepOwnRecipeIndex(index);
+        then(index);
+        return;
+    }
+    beginOwnWork();
+    readOwnRecipeIndexInTurns(std::move(reading), index, std::move(then));
+}
+
+void BRWSyncServer::readOwnRecipeIndexInTurns(std::shared_ptr<BRWSyncDataStore::RecipeIndexReading> reading,
+    Value index, std::function<void(const Value &index)> then)
+{
+    QTimer::singleShot(
+        0, this, [this, reading = std::move(reading), index, then = std::move(then)]() mutable {
+            if (m_ended) {
+                endOwnWork(); // an abort or a lost connection meanwhile: nothing more is read
+                return;
+            }
+            if (reading->readSome(index, std::max<qsizetype>(1, largeWork()))) {
+                readOwnRecipeIndexInTurns(std::move(reading), index, std::move(then));
+                return;
+            }
+            keepOwnRecipeIndex(index);
+            QPointer<BRWSyncServer> self(this);
+            then(index);
+            if (self)
+                endOwnWork();
+        });
+}
+
+void BRWSyncServer::keepOwnRecipeIndex(const Value &index)
+{
+    m_ownRecipeIndex = index;
     m_itemsChanged = false;
-    return m_ownRecipeIndex;
 }
 
 Value BRWSyncServer::payloadForItem(const Value &item)
@@ -694,6 +741,7 @@ void BRWSyncServer::settleExchange(const Value &recipeIndex, std::function<void(
     // An exchange that moved nothing relinks nothing: with thousands of recipes that is a while.
     // Relinking one recipe touches no other's links, so the index is relinked in portions.
     if (m_itemsChanged || !m_ownRecipeIndex.isDictionary() || m_ownRecipeIndex != recipeIndex) {
+        m_settling->relinked = true;
         const qsizetype portion = std::max<qsizetype>(1, largeWork());
         Value part = Value::dictionary();
         for (const auto &[uuid, entry] : recipeIndex.map()) {
@@ -778,10 +826,30 @@ bool BRWSyncServer::settleStep()
         return false; // still written aside
 
     // Both sides now hold the same items: what each is, is what the next exchange measures
-    // "changed since" against.
+    // "changed since" against. The recipe index it is made of is read in portions, unless the
+    // store's recipes and links are still those read during the exchange.
+    if (!settling.indexRead && !settling.reading) {
+        if (!settling.relinked && m_ownRecipeIndex.isDictionary() && !m_itemsChanged) {
+            settling.index = m_ownRecipeIndex;
+            settling.indexRead = true;
+        } else {
+            settling.reading = m_store->readRecipeIndex();
+            settling.index = Value::dictionary();
+        }
+    }
+    if (!settling.indexRead) {
+        const qsizetype portion
+            = settling.atOnce ? std::numeric_limits<qsizetype>::max() : std::max<qsizetype>(1, largeWork());
+        if (settling.reading->readSome(settling.index, portion))
+            return true;
+        settling.reading.reset();
+        settling.indexRead = true;
+        if (!settling.atOnce)
+            return true; // the record in a turn of its own
+    }
     if (m_delegate)
-        m_delegate->keepItemsAtLastSync(
-            m_partnerInfo, m_amendments.applyTo(BRWSyncBaseline::recordOf(*m_store), baseline()));
+        m_delegate->keepItemsAtLastSync(m_partnerInfo,
+            m_amendments.applyTo(BRWSyncBaseline::recordOf(*m_store, settling.index), baseline()));
     return settle(Settlement::Saved);
 }
 

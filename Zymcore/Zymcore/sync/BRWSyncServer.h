@@ -137,7 +137,7 @@ private:
     const BRWSyncBaseline &baseline() override;
     BRWSyncBaseline::Amendments &amendments() override { return m_amendments; }
     BRWSyncIdentities &identities() override { return m_identities; }
-    Value ownRecipeIndex() override;
+    void readOwnRecipeIndex(std::function<void(const Value &index)> then) override;
     Value payloadForItem(const Value &item) override;
     bool storeItem(const Value &payload) override;
     bool refusedAsAnotherKind(int type, const QString &uuid) override;
@@ -163,6 +163,13 @@ private:
     void finishSettling();
     void endExchange();
     void restartIdleTimer();
+    // Work of this side's that the partner waits for (aside, or in turns): the partner's
+    // messages wait until the last of it is done.
+    void beginOwnWork();
+    void endOwnWork();
+    void readOwnRecipeIndexInTurns(std::shared_ptr<BRWSyncDataStore::RecipeIndexReading> reading, Value index,
+        std::function<void(const Value &index)> then);
+    void keepOwnRecipeIndex(const Value &index);
     // The brewer's words for a message over the frame bound: which library, how large.
     QString tooLargeReason(int tag, quint64 bytes, bool partners) const;
 
@@ -185,8 +192,13 @@ private:
     // save, then the record.
     struct Settling {
         std::deque<Value> portions;
+        bool relinked = false; // the store's links were changed by the merged index
         // The save: not begun, written aside (the turns wait for its outcome), done, failed.
         enum class Save { NotYet, Aside, Saved, Failed } save = Save::NotYet;
+        // Then the recipe index the record is made of, read a portion at a turn.
+        std::unique_ptr<BRWSyncDataStore::RecipeIndexReading> reading;
+        Value index;
+        bool indexRead = false;
         bool atOnce = false; // the rest is done at once (finishSettling)
         std::function<void(Settlement)> settled;
     };
@@ -195,7 +207,7 @@ private:
     Value m_ownRecipeIndex; // as last read, null before
     bool m_itemsChanged = false; // an item was stored or deleted since it was read
     BRWSyncConversation m_conversation;
-    int m_aside = 0; // work running on a worker thread; the broker is paused meanwhile
+    int m_aside = 0; // own work running aside or in turns; the broker is paused meanwhile
     const MTMessage *m_readAsideMessage = nullptr; // the message in dispatch whose payload was read aside
     Value m_readAsidePayload;
     // Messages sent in this order, the first waiting for its payload to be coded aside.
