@@ -663,22 +663,21 @@ void BRWSyncServer::readOwnRecipeIndex(std::function<void(const Value &index)> t
 void BRWSyncServer::readOwnRecipeIndexInTurns(std::shared_ptr<BRWSyncDataStore::RecipeIndexReading> reading,
     Value index, std::function<void(const Value &index)> then)
 {
-    QTimer::singleShot(
-        0, this, [this, reading = std::move(reading), index, then = std::move(then)]() mutable {
-            if (m_ended) {
-                endOwnWork(); // an abort or a lost connection meanwhile: nothing more is read
-                return;
-            }
-            if (reading->readSome(index, std::max<qsizetype>(1, largeWork()))) {
-                readOwnRecipeIndexInTurns(std::move(reading), index, std::move(then));
-                return;
-            }
-            keepOwnRecipeIndex(index);
-            QPointer<BRWSyncServer> self(this);
-            then(index);
-            if (self)
-                endOwnWork();
-        });
+    nextTurn([this, reading = std::move(reading), index, then = std::move(then)]() mutable {
+        if (m_ended) {
+            endOwnWork(); // an abort or a lost connection meanwhile: nothing more is read
+            return;
+        }
+        if (reading->readSome(index, std::max<qsizetype>(1, largeWork()))) {
+            readOwnRecipeIndexInTurns(std::move(reading), index, std::move(then));
+            return;
+        }
+        keepOwnRecipeIndex(index);
+        QPointer<BRWSyncServer> self(this);
+        then(index);
+        if (self)
+            endOwnWork();
+    });
 }
 
 void BRWSyncServer::keepOwnRecipeIndex(const Value &index)
@@ -763,10 +762,18 @@ void BRWSyncServer::settleExchange(const Value &recipeIndex, std::function<void(
 
 void BRWSyncServer::settleInTurns()
 {
-    QTimer::singleShot(0, this, [this] {
+    nextTurn([this] {
         if (m_settling && !m_inSettleStep && settleStep())
             settleInTurns();
     });
+}
+
+void BRWSyncServer::nextTurn(std::function<void()> turn)
+{
+    // On a timer, not as a posted call: the event loop runs posted calls back to back with the
+    // ones they post, so two turns would hold the window as one, where the window's own timers
+    // and painting come between two timed turns.
+    QTimer::singleShot(std::chrono::milliseconds(1), Qt::PreciseTimer, this, std::move(turn));
 }
 
 bool BRWSyncServer::settleStep()

@@ -159,6 +159,8 @@ private:
     // One turn of the end's work; whether more is left.
     bool settleStep();
     void settleInTurns();
+    // Runs turn in a later turn of the event loop, the window drawing before it.
+    void nextTurn(std::function<void()> turn);
     // The rest of the end's work, at once (an abort or a quit came while it ran in turns).
     void finishSettling();
     void endExchange();
