@@ -296,7 +296,11 @@ QIcon ShellIcons::applicationIcon()
     static QIcon made;
     if (!made.isNull())
         return made;
-    for (const int side : { 16, 32, 48, 64, 128, 256 }) {
+    // Every window hands each size over to the X server as it is made (a 256-pixel side alone is
+    // a quarter of a megabyte, three quarters of the whole): the window icon stops at the 128 that
+    // task bars and switchers ask for. Launchers and docks show the installed desktop entry's
+    // picture, which goes up to the scalable one.
+    for (const int side : { 16, 32, 48, 64, 128 }) {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);

@@ -16,7 +16,7 @@ QIcon icon(const QString &name);
 // The names it draws.
 QStringList names();
 // The program's own icon, the window icon (the installed desktop entry names the same picture,
-// Mac/icons/zymora.svg, as "zymora"), at the sizes a desktop asks for.
+// Mac/icons/zymora.svg, as "zymora"), at the sizes a window's task bar entry and switcher ask for.
 QIcon applicationIcon();
 
 } // namespace ShellIcons
