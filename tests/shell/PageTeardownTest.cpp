@@ -71,6 +71,11 @@ protected:
         ASSERT_NE(model.mainObjectContext(), nullptr);
         model.installInitialState();
         model.save();
+        // The shipped lists come in one commit, whose log is folded into the file aside: the
+        // files are compared from once that fold has ended and a read has taken its place in the
+        // log's index, as every later read does.
+        model.mainObjectContext()->database().waitForCheckpoint();
+        model.mainObjectContext()->database().tableNames();
         model.mainObjectContext()->undoManager()->removeAllActions();
         AlertService::installPresenter([](const AlertService::Alert &alert) { return alert.cancelButton; });
         NotificationCenter::defaultCenter().addObserver(

@@ -315,9 +315,15 @@ Value BRWCachingModel::ingredientWithNameMostSimilarToString(const QString &text
 
 void BRWCachingModel::addItemsFromArray(const Value &items)
 {
+    if (storeItemsFromArray(items) > 0)
+        saveStore();
+}
+
+int BRWCachingModel::storeItemsFromArray(const Value &items)
+{
     StoreContext *context = mainContext();
     if (!context)
-        return;
+        return 0;
     int stored = 0;
     {
         UndoGroup event(context->undoManager());
@@ -338,8 +344,7 @@ void BRWCachingModel::addItemsFromArray(const Value &items)
             ++stored;
         }
     }
-    if (stored > 0)
-        saveStore();
+    return stored;
 }
 
 std::shared_ptr<BRWCachingModelDataStoreImportOperation> BRWCachingModel::importOperationForDictionary(

@@ -62,6 +62,9 @@ public:
         const QString &text, const Value &array, const QString &key);
 
     void addItemsFromArray(const Value &items);
+    // addItemsFromArray without its save, for a caller that fills several libraries and saves
+    // them together: the number of items stored.
+    int storeItemsFromArray(const Value &items);
     std::shared_ptr<BRWCachingModelDataStoreImportOperation> importOperationForDictionary(
         const Value &library);
 

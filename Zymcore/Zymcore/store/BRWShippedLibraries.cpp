@@ -152,7 +152,8 @@ bool BRWShippedLibraries::installList(int index, bool firstRun, Records &install
 
     BRWCachingModel &library = list.library();
     const Value chosen = BRWShippedMerge::itemsToStore(items, library.allItems(), record);
-    library.addItemsFromArray(chosen);
+    // Saved with the other lists, in one commit.
+    library.storeItemsFromArray(chosen);
     BRWShippedMerge::finishRecord(record, chosen, Value::now());
 
     records.set(resource, record);
@@ -167,6 +168,7 @@ void BRWShippedLibraries::installInitialState()
     Records records;
     for (int i = 0; i < int(std::size(lists)); ++i)
         installList(i, true, records);
+    BRWCoreDataModel::sharedInstance().saveNow();
     keepRecords(records);
     UserDefaults::standard().synchronize();
     BRWCoreDataModel::sharedInstance().postNotificationOnMainThreadWithName(
@@ -179,6 +181,8 @@ void BRWShippedLibraries::checkVersionsAndUpdateIfNecessary()
     Records records;
     for (int i = 0; i < int(std::size(lists)); ++i)
         changed = installList(i, false, records) || changed;
+    if (changed)
+        BRWCoreDataModel::sharedInstance().saveNow();
     keepRecords(records);
     UserDefaults::standard().synchronize();
     if (changed)
