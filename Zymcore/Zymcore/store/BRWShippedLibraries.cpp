@@ -4,6 +4,7 @@
 #include "calculations/BRWRecordKeys.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkerThreads.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -103,7 +104,7 @@ void BRWShippedLibraries::keepRecords(Records &records)
     defaults.set(installRecordsKey, records.get());
 }
 
-bool BRWShippedLibraries::installList(int index, bool firstRun, Records &installRecords)
+bool BRWShippedLibraries::installList(int index, bool firstRun, Records &installRecords, ListFile file)
 {
     const ShippedList &list = lists[index];
     const QString resource = QString::fromLatin1(list.resource);
@@ -112,7 +113,7 @@ bool BRWShippedLibraries::installList(int index, bool firstRun, Records &install
 
     // Reading a list whole costs more than the rest of a later start together: a list whose bytes
     // and merged version are those of the last check is known to be merged already.
-    const QString fingerprint = ShippedResource::fingerprint(resource);
+    const QString fingerprint = file.fingerprint;
     const auto checked = [&](const Value &version) {
         return version.isString() ? fingerprint + QLatin1Char(' ') + version.toString() : QString();
     };
@@ -128,7 +129,7 @@ bool BRWShippedLibraries::installList(int index, bool firstRun, Records &install
             return false;
     }
 
-    const Value plist = ShippedResource::readDictionary(resource);
+    const Value plist = file.read ? file.plist : ShippedResource::readDictionary(resource);
     const Value items = BRWShippedMerge::itemsOfList(plist[resource]);
     // A version written as a number is read as its text.
     const Value versionValue = plist[BRWRecordKeys::Version];
@@ -165,9 +166,17 @@ bool BRWShippedLibraries::installList(int index, bool firstRun, Records &install
 
 void BRWShippedLibraries::installInitialState()
 {
+    // A new store takes every list: they are read side by side on the worker threads (and this
+    // one), which together takes about as long as the largest alone, then stored one by one.
+    std::vector<ListFile> files(std::size(lists));
+    WorkerThreads::forEachPart(int(files.size()), [&files](int part) {
+        const QString resource = QString::fromLatin1(lists[part].resource);
+        files[size_t(part)]
+            = { ShippedResource::fingerprint(resource), ShippedResource::readDictionary(resource), true };
+    });
     Records records;
     for (int i = 0; i < int(std::size(lists)); ++i)
-        installList(i, true, records);
+        installList(i, true, records, std::move(files[size_t(i)]));
     BRWCoreDataModel::sharedInstance().saveNow();
     keepRecords(records);
     UserDefaults::standard().synchronize();
@@ -180,7 +189,9 @@ void BRWShippedLibraries::checkVersionsAndUpdateIfNecessary()
     bool changed = false;
     Records records;
     for (int i = 0; i < int(std::size(lists)); ++i)
-        changed = installList(i, false, records) || changed;
+        changed = installList(i, false, records,
+                      { ShippedResource::fingerprint(QString::fromLatin1(lists[i].resource)) })
+            || changed;
     if (changed)
         BRWCoreDataModel::sharedInstance().saveNow();
     keepRecords(records);

@@ -35,7 +35,13 @@ public:
 
 private:
     struct Records;
-    static bool installList(int list, bool firstRun, Records &records);
+    // A list's fingerprint and, once read, its root dictionary.
+    struct ListFile {
+        QString fingerprint;
+        Value plist;
+        bool read = false;
+    };
+    static bool installList(int list, bool firstRun, Records &records, ListFile file);
     static Value readRecords();
     // Writes the records to their file when they changed or are still in the user defaults,
     // which then let them go; in the user defaults again when the file cannot be written.
