@@ -10,6 +10,7 @@
 
 #include "calculations/Safety.h"
 #include "platform/Bundle.h"
+#include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "store/BRWCoreDataModel.h"
@@ -410,6 +411,8 @@ void BM_HandheldOfManyRecipes(benchmark::State &state)
         freshDesktopStore(home);
         MemorySyncStore pocket;
         copyHandheld(pristine, pocket);
+        // What earlier rounds let go of is freed, and the heap handed back, before this one.
+        FreedMemory::waitUntilIdle();
         DesktopSide desktop;
         HandheldSide handheld;
         QElapsedTimer clock;
@@ -432,6 +435,10 @@ void BM_HandheldOfManyRecipes(benchmark::State &state)
         state.counters["push_stall_ms"] = double(stalls.longest(0, endBegan));
         state.counters["end_stall_ms"] = double(stalls.longest(endBegan));
         desktop.pushes.clear();
+        // The brewer's next exchange finds the program idle, the heap handed back of what the
+        // first let go of (its undo history): that hand-back holds the heap a while, which would
+        // fall in this exchange when it comes at once.
+        FreedMemory::waitUntilIdle();
         QElapsedTimer idle;
         idle.start();
         Stalls idleStalls;
