@@ -65,9 +65,18 @@ Value BRWSyncBaseline::recordOf(BRWSyncDataStore &store, const Value &recipeInde
     const Value groupList = store.groups()[BRWRecordKeys::Groups];
     for (const Value &group : groupList.items())
         recordEntry(groups, group[BRWRecordKeys::UUID].toString(), group[BRWRecordKeys::DateLastModified]);
-    Value recipes = Value::dictionary();
-    Value batches = Value::dictionary();
-    Value pictures = Value::dictionary();
+    record.set(Groups, groups);
+    for (const QString &kind : { Recipes, Batches, Pictures })
+        record.set(kind, Value::dictionary());
+    addRecipes(record, recipeIndex);
+    return record;
+}
+
+void BRWSyncBaseline::addRecipes(Value &record, const Value &recipeIndex)
+{
+    Value recipes = record[Recipes];
+    Value batches = record[Batches];
+    Value pictures = record[Pictures];
     for (const auto &[uuid, recipe] : recipeIndex.map()) {
         recordEntry(recipes, uuid, recipe[BRWRecordKeys::DateLastModified]);
         recordPictures(pictures, recipe);
@@ -77,11 +86,6 @@ Value BRWSyncBaseline::recordOf(BRWSyncDataStore &store, const Value &recipeInde
             recordPictures(pictures, batch);
         }
     }
-    record.set(Groups, groups);
-    record.set(Recipes, recipes);
-    record.set(Batches, batches);
-    record.set(Pictures, pictures);
-    return record;
 }
 
 bool BRWSyncBaseline::changedSince(const QString &kind, const QString &uuid, const Value &date) const

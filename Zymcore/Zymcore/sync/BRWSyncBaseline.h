@@ -33,6 +33,8 @@ public:
     // The record of the store as it is now, at the end of a finished exchange, its recipes,
     // batches and pictures as the store's recipeIndex lists them.
     static Value recordOf(BRWSyncDataStore &store, const Value &recipeIndex);
+    // Adds the recipes of a recipe index, with their batches and pictures, to such a record.
+    static void addRecipes(Value &record, const Value &recipeIndex);
 
     bool hasRecord() const { return m_record.isDictionary(); }
     const Value &lastSync() const { return m_lastSync; }

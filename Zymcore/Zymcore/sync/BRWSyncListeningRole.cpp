@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
@@ -184,28 +185,35 @@ void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
 {
     // What the partner's delete list may name: the recipes, batches and pictures listed here,
     // each with its date as listed, which tells whether this side changed it since the last
-    // exchange.
-    const auto listPictures
-        = [this](const Value &owner, const QString &ownerDescribed, const QString &recipe) {
-              for (const Value &image : owner[BRWRecordKeys::Images].items())
-                  m_listedRecipeItems[image.toString()]
-                      = { BRWSyncBaseline::Pictures, owner[BRWRecordKeys::DateLastModified],
-                            Localized_String(QStringLiteral("a picture of %1")).arg(ownerDescribed), Value(),
-                            owner[BRWRecordKeys::UUID].toString(), recipe };
-          };
-    for (const auto &[uuid, recipe] : index.map()) {
-        const QString recipeDescribed = SyncVocabulary::itemDescription(QStringLiteral("recipe"), recipe);
-        m_listedRecipeItems[uuid] = { BRWSyncBaseline::Recipes, recipe[BRWRecordKeys::DateLastModified],
-            recipeDescribed, Value(), QString(), QString() };
-        listPictures(recipe, recipeDescribed, uuid);
-        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
-            const QString batchDescribed = SyncVocabulary::itemDescription(QStringLiteral("batch"), batch);
-            m_listedRecipeItems[batch[BRWRecordKeys::UUID].toString()] = { BRWSyncBaseline::Batches,
-                batch[BRWRecordKeys::DateLastModified], batchDescribed, batch, uuid, uuid };
-            listPictures(batch, batchDescribed, uuid);
+    // exchange. Thousands of them are listed on a worker thread, from the index alone.
+    auto listed = std::make_shared<std::map<QString, Listed>>();
+    m_host.runAside(index.size(), [index, listed, this] {
+        const auto listPictures
+            = [&](const Value &owner, const QString &ownerDescribed, const QString &recipe) {
+                  for (const Value &image : owner[BRWRecordKeys::Images].items())
+                      (*listed)[image.toString()]
+                          = { BRWSyncBaseline::Pictures, owner[BRWRecordKeys::DateLastModified],
+                                Localized_String(QStringLiteral("a picture of %1")).arg(ownerDescribed),
+                                Value(), owner[BRWRecordKeys::UUID].toString(), recipe };
+              };
+        for (const auto &[uuid, recipe] : index.map()) {
+            const QString recipeDescribed = SyncVocabulary::itemDescription(QStringLiteral("recipe"), recipe);
+            (*listed)[uuid] = { BRWSyncBaseline::Recipes, recipe[BRWRecordKeys::DateLastModified],
+                recipeDescribed, Value(), QString(), QString() };
+            listPictures(recipe, recipeDescribed, uuid);
+            for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
+                const QString batchDescribed
+                    = SyncVocabulary::itemDescription(QStringLiteral("batch"), batch);
+                (*listed)[batch[BRWRecordKeys::UUID].toString()] = { BRWSyncBaseline::Batches,
+                    batch[BRWRecordKeys::DateLastModified], batchDescribed, batch, uuid, uuid };
+                listPictures(batch, batchDescribed, uuid);
+            }
         }
-    }
-    m_host.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, index);
+        return [index, listed, this] {
+            m_listedRecipeItems = std::move(*listed);
+            m_host.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, index);
+        };
+    });
 }
 
 void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)

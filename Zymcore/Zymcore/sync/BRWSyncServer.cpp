@@ -741,23 +741,30 @@ void BRWSyncServer::settleExchange(const Value &recipeIndex, std::function<void(
     // Relinking one recipe touches no other's links, so the index is relinked in portions.
     if (m_itemsChanged || !m_ownRecipeIndex.isDictionary() || m_ownRecipeIndex != recipeIndex) {
         m_settling->relinked = true;
-        const qsizetype portion = std::max<qsizetype>(1, largeWork());
-        Value part = Value::dictionary();
-        for (const auto &[uuid, entry] : recipeIndex.map()) {
-            part.set(uuid, entry);
-            if (part.size() >= portion) {
-                m_settling->portions.push_back(part);
-                part = Value::dictionary();
-            }
-        }
-        if (!part.isEmpty() || m_settling->portions.empty())
-            m_settling->portions.push_back(part);
+        m_settling->portions = inPortions(recipeIndex);
     }
     if (recipeIndex.size() < largeWork()) {
         finishSettling();
         return;
     }
     settleInTurns();
+}
+
+std::deque<Value> BRWSyncServer::inPortions(const Value &recipeIndex)
+{
+    const qsizetype portion = std::max<qsizetype>(1, largeWork());
+    std::deque<Value> portions;
+    Value part = Value::dictionary();
+    for (const auto &[uuid, entry] : recipeIndex.map()) {
+        part.set(uuid, entry);
+        if (part.size() >= portion) {
+            portions.push_back(part);
+            part = Value::dictionary();
+        }
+    }
+    if (!part.isEmpty() || portions.empty())
+        portions.push_back(part);
+    return portions;
 }
 
 void BRWSyncServer::settleInTurns()
@@ -833,30 +840,37 @@ bool BRWSyncServer::settleStep()
         return false; // still written aside
 
     // Both sides now hold the same items: what each is, is what the next exchange measures
-    // "changed since" against. The recipe index it is made of is read in portions, unless the
-    // store's recipes and links are still those read during the exchange.
-    if (!settling.indexRead && !settling.reading) {
-        if (!settling.relinked && m_ownRecipeIndex.isDictionary() && !m_itemsChanged) {
-            settling.index = m_ownRecipeIndex;
-            settling.indexRead = true;
-        } else {
+    // "changed since" against. Its recipes, batches and pictures are recorded a portion of the
+    // recipe index at a turn, the index read from the store, unless the store's recipes and links
+    // are still those read during the exchange.
+    if (!settling.record.isDictionary()) {
+        settling.record = BRWSyncBaseline::recordOf(*m_store, Value::dictionary());
+        if (!settling.relinked && m_ownRecipeIndex.isDictionary() && !m_itemsChanged)
+            settling.recorded = inPortions(m_ownRecipeIndex);
+        else
             settling.reading = m_store->readRecipeIndex();
-            settling.index = Value::dictionary();
-        }
-    }
-    if (!settling.indexRead) {
-        const qsizetype portion
-            = settling.atOnce ? std::numeric_limits<qsizetype>::max() : std::max<qsizetype>(1, largeWork());
-        if (settling.reading->readSome(settling.index, portion))
-            return true;
-        settling.reading.reset();
-        settling.indexRead = true;
         if (!settling.atOnce)
-            return true; // the record in a turn of its own
+            return true;
+    }
+    const qsizetype portion
+        = settling.atOnce ? std::numeric_limits<qsizetype>::max() : std::max<qsizetype>(1, largeWork());
+    while (settling.reading) {
+        Value part = Value::dictionary();
+        const bool more = settling.reading->readSome(part, portion);
+        BRWSyncBaseline::addRecipes(settling.record, part);
+        if (!more)
+            settling.reading.reset();
+        if (!settling.atOnce)
+            return true;
+    }
+    while (!settling.recorded.empty()) {
+        BRWSyncBaseline::addRecipes(settling.record, settling.recorded.front());
+        settling.recorded.pop_front();
+        if (!settling.atOnce)
+            return true;
     }
     if (m_delegate)
-        m_delegate->keepItemsAtLastSync(m_partnerInfo,
-            m_amendments.applyTo(BRWSyncBaseline::recordOf(*m_store, settling.index), baseline()));
+        m_delegate->keepItemsAtLastSync(m_partnerInfo, m_amendments.applyTo(settling.record, baseline()));
     return settle(Settlement::Saved);
 }
 

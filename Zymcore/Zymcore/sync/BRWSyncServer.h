@@ -159,6 +159,8 @@ private:
     // One turn of the end's work; whether more is left.
     bool settleStep();
     void settleInTurns();
+    // A recipe index in portions of largeWork() recipes, at least one.
+    static std::deque<Value> inPortions(const Value &recipeIndex);
     // Runs turn in a later turn of the event loop, the window drawing before it.
     void nextTurn(std::function<void()> turn);
     // The rest of the end's work, at once (an abort or a quit came while it ran in turns).
@@ -197,10 +199,11 @@ private:
         bool relinked = false; // the store's links were changed by the merged index
         // The save: not begun, written aside (the turns wait for its outcome), done, failed.
         enum class Save { NotYet, Aside, Saved, Failed } save = Save::NotYet;
-        // Then the recipe index the record is made of, read a portion at a turn.
+        // Then the record of the exchange, its recipes added a portion at a turn as the store's
+        // index is read, or from the index read during the exchange.
+        Value record;
         std::unique_ptr<BRWSyncDataStore::RecipeIndexReading> reading;
-        Value index;
-        bool indexRead = false;
+        std::deque<Value> recorded;
         bool atOnce = false; // the rest is done at once (finishSettling)
         std::function<void(Settlement)> settled;
     };
