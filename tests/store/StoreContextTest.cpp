@@ -682,6 +682,65 @@ TEST_F(StoreContextTest, AChangeDuringASaveAsideWaitsForItAndStaysUnsaved)
     EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList { QStringLiteral("changed") });
 }
 
+// A row the file refuses (here a trigger another program left) fails the whole save, written here
+// or aside: nothing of it is stored, every change stays for the next try, and the error names the
+// statement and the object (by its "uuid", or by its identity when it has none).
+TEST_F(StoreContextTest, ARefusedRowFailsTheWholeSaveAndNamesTheObject)
+{
+    auto context = open();
+    StoreObject *parent = insertParent(*context, "A", "alpha");
+    StoreObject *gone = context->insertObject(QStringLiteral("Tag"));
+    StoreObject *kept = context->insertObject(QStringLiteral("Tag"));
+    ASSERT_TRUE(context->save());
+    // One change of each kind, written in this order: an insert, an update, a delete, a link.
+    StoreObject *child = context->insertObject(QStringLiteral("Child"));
+    child->setValue(QStringLiteral("uuid"), QStringLiteral("C"));
+    child->setRelatedObject(QStringLiteral("parent"), parent);
+    parent->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
+    context->deleteObject(gone);
+    parent->addRelatedObject(QStringLiteral("tags"), kept);
+
+    struct Case {
+        const char *refused; // the trigger's event
+        const char *detail;
+    };
+    for (const Case &c : {
+             Case { "INSERT ON \"Child\"", "Inserting Child C: refused" },
+             Case { "UPDATE ON \"Parent\"", "Updating Parent A: refused" },
+             Case { "DELETE ON \"Tag\"", "Deleting Tag #1: refused" },
+             Case { "INSERT ON \"Parent_tags\"", "Linking Parent A: refused" },
+         }) {
+        SCOPED_TRACE(c.refused);
+        ASSERT_TRUE(context->database().exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                .arg(QLatin1String(c.refused))));
+        StoreError error;
+        EXPECT_FALSE(context->save(&error));
+        EXPECT_EQ(error.details, QStringList { QLatin1String(c.detail) });
+        std::optional<bool> told;
+        QEventLoop loop;
+        context->saveAside([&](bool saved, const StoreError &e) {
+            told = saved;
+            error = e;
+            loop.quit();
+        });
+        if (!told)
+            loop.exec();
+        EXPECT_EQ(told, false);
+        EXPECT_EQ(error.details, QStringList { QLatin1String(c.detail) });
+        EXPECT_TRUE(context->hasChanges());
+        auto reader = open(StoreDatabase::Mode::ReadOnly);
+        EXPECT_EQ(names(reader->fetch(QStringLiteral("Parent"))), QStringList { QStringLiteral("alpha") });
+        EXPECT_EQ(reader->count(QStringLiteral("Child")), 0);
+        EXPECT_EQ(reader->count(QStringLiteral("Tag")), 2);
+        ASSERT_TRUE(context->database().exec(QStringLiteral("DROP TRIGGER refuse")));
+    }
+    ASSERT_TRUE(context->save());
+    auto reader = open(StoreDatabase::Mode::ReadOnly);
+    EXPECT_EQ(reader->count(QStringLiteral("Child")), 1);
+    EXPECT_EQ(reader->count(QStringLiteral("Tag")), 1);
+}
+
 TEST_F(StoreContextTest, OlderStoreIsMigratedInOneStepOrNotAtAll)
 {
     {

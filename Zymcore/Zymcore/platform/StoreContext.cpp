@@ -5,6 +5,7 @@
 #include "platform/InternalInconsistencyException.h"
 #include "platform/NameOrder.h"
 #include "platform/StoreContextTable.h"
+#include "platform/StoreMigrator.h"
 #include "platform/UndoManager.h"
 
 #include <algorithm>
@@ -13,37 +14,8 @@
 StoreContext::StoreContext(std::shared_ptr<const StoreSchema> schema)
     : m_schema(std::move(schema))
 {
-    for (size_t i = 0; i < m_schema->entities.size(); ++i) {
-        auto t = std::make_unique<Table>();
-        t->entity = &m_schema->entities[i];
-        t->index = int(i);
-        QStringList columns { QStringLiteral("\"_id\"") };
-        QStringList fetched = columns;
-        const auto &attributes = t->entity->attributes;
-        for (size_t a = 0; a < attributes.size(); ++a) {
-            columns << StoreSchema::quoted(attributes[a].name);
-            if (attributes[a].isFetched())
-                fetched << columns.last();
-            else if (!attributes[a].loadedOnDemand)
-                continue; // a digest, written from its value at each save
-            else if (a < 64)
-                t->onDemand |= StoreObject::attributeBit(int(a));
-            else
-                throw InternalInconsistencyException(QStringLiteral(
-                    "The attribute %1 of %2 lies past the first 64 and cannot be loaded on demand")
-                                                         .arg(attributes[a].name, t->entity->name));
-        }
-        QStringList links;
-        for (size_t r = 0; r < t->entity->relationships.size(); ++r)
-            if (!t->entity->relationships[r].toMany) {
-                links << StoreSchema::quoted(t->entity->relationships[r].name);
-                t->links.push_back(int(r));
-            }
-        t->columns = (columns + links).join(QStringLiteral(", "));
-        t->fetchedColumns = (fetched + links).join(QStringLiteral(", "));
-        t->quotedName = StoreSchema::quoted(t->entity->name);
-        m_tables.push_back(std::move(t));
-    }
+    for (size_t i = 0; i < m_schema->entities.size(); ++i)
+        m_tables.push_back(std::make_unique<Table>(m_schema->entities[i], int(i)));
 }
 
 StoreContext::~StoreContext()
@@ -55,6 +27,53 @@ StoreContext::~StoreContext()
     // rather than one by one here, which the program's end would wait for.
     FreedMemory::letGoOf(std::make_shared<std::pair<decltype(m_tables), decltype(m_graveyard)>>(
         std::move(m_tables), std::move(m_graveyard)));
+}
+
+FolderLock::Result StoreContext::lock(const QString &path, QString *error)
+{
+    return m_lock.lock(lockPath(path), error);
+}
+
+bool StoreContext::open(
+    const QString &path, StoreDatabase::Mode mode, StoreError *error, StoreDatabase::Check check)
+{
+    QString message;
+    if (mode == StoreDatabase::Mode::ReadWrite && !m_lock.isHeld()) {
+        QString reason;
+        switch (lock(path, &reason)) {
+        case FolderLock::Result::Held:
+            break;
+        case FolderLock::Result::InUse:
+            if (error)
+                *error = StoreError { QStringLiteral("Another program is using this data store."), {} };
+            return false;
+        case FolderLock::Result::NotWritable:
+            if (error)
+                *error = StoreError {
+                    QStringLiteral("The folder that holds it cannot be written (%1).").arg(reason), {}
+                };
+            return false;
+        }
+    }
+    bool ok = m_db.open(path, mode, &message, check);
+    if (ok && mode == StoreDatabase::Mode::ReadWrite) {
+        // Everything that would refuse the file is read before the first write.
+        message = StoreMigrator::refusal(m_db, *m_schema);
+        ok = message.isEmpty() && m_db.useWriteAheadLog(&message)
+            && StoreMigrator::prepare(m_db, *m_schema, &message);
+    } else if (ok) {
+        ok = StoreMigrator::check(m_db, *m_schema, &message);
+    }
+    if (!ok) {
+        m_db.close();
+        m_lock.unlock();
+        if (error)
+            *error = StoreError { message, {} };
+        return false;
+    }
+    if (mode == StoreDatabase::Mode::ReadWrite)
+        m_undo = std::make_unique<UndoManager>();
+    return true;
 }
 
 StoreContext::Table &StoreContext::table(const StoreEntity &entity)
@@ -76,83 +95,14 @@ void StoreContext::registerUndo(std::function<void()> action)
         m_undo->registerUndo(std::move(action));
 }
 
-qint64 StoreContext::nextID(Table &t)
-{
-    // Asked of the file at every insert (one step down the primary key): a row that another writer
-    // put there since this context last looked is never given a second time.
-    if (StoreDatabase::Statement *s
-        = m_db.statement(QStringLiteral("SELECT coalesce(max(\"_id\"), 0) FROM %1").arg(t.quotedName))) {
-        if (s->next())
-            t.nextID = std::max(t.nextID, s->integer(0) + 1);
-        s->reset();
-    }
-    t.nextID = std::max<qint64>(t.nextID, 1);
-    // Deleted objects stay in the identity map after a save removes their rows (undo may bring
-    // them back), so the file's highest identity can lie below one still held here.
-    while (t.objects.count(t.nextID))
-        ++t.nextID;
-    return t.nextID++;
-}
-
-StoreObject *StoreContext::adoptRow(Table &t, StoreDatabase::Statement &row)
-{
-    const qint64 id = row.integer(0);
-    auto found = t.objects.find(id);
-    if (found != t.objects.end()) {
-        // The main context holds the newest values itself; a reader takes each fetch's rows,
-        // since the writer may have saved since.
-        if (isReadOnly())
-            readRow(t, *found->second, row);
-        return found->second.get();
-    }
-    std::shared_ptr<StoreObject> object
-        = t.entity->factory ? t.entity->factory() : std::make_shared<StoreObject>();
-    object->m_entity = t.entity;
-    object->m_context = this;
-    object->m_id = id;
-    object->m_inStore = true;
-    readRow(t, *object, row);
-    StoreObject *raw = object.get();
-    t.objects.emplace(id, std::move(object));
-    return raw;
-}
-
-void StoreContext::readRow(Table &t, StoreObject &object, StoreDatabase::Statement &row)
-{
-    const auto &attributes = t.entity->attributes;
-    object.m_values.resize(attributes.size());
-    object.m_unloaded = t.onDemand;
-    int column = 1;
-    for (size_t i = 0; i < attributes.size(); ++i)
-        object.m_values[i] = attributes[i].isFetched() ? row.value(column++, attributes[i].type) : Value();
-    object.m_links.assign(t.entity->relationships.size(), 0);
-    for (int r : t.links) {
-        object.m_links[size_t(r)] = row.isNull(column) ? 0 : row.integer(column);
-        ++column;
-    }
-    object.m_manyToMany.assign(t.entity->relationships.size(), std::nullopt);
-    object.stamp();
-    object.awakeFromFetch();
-}
-
 std::vector<StoreObject *> StoreContext::selectRows(
     Table &t, const QString &where, const std::function<void(StoreDatabase::Statement &)> &bind, bool *failed)
 {
     std::vector<StoreObject *> rows;
-    StoreDatabase::Statement *s
-        = m_db.statement(QStringLiteral("SELECT %1 FROM %2 %3").arg(t.fetchedColumns, t.quotedName, where));
-    if (!s) {
-        if (failed)
-            *failed = true;
-        return rows;
-    }
-    if (bind)
-        bind(*s);
-    while (s->next())
-        rows.push_back(adoptRow(t, *s));
+    const bool read = t.stored.select(
+        m_db, where, bind, [&](StoreDatabase::Statement &row) { rows.push_back(t.adopt(this, row)); });
     if (failed)
-        *failed = s->failed();
-    s->reset();
+        *failed = !read;
     return rows;
 }
 
@@ -161,19 +111,7 @@ std::vector<StoreObject *> StoreContext::matchingRows(
 {
     if (isReadOnly() || !t.complete)
         return selectRows(t, where, bind, failed);
-    std::vector<qint64> ids;
-    StoreDatabase::Statement *s
-        = m_db.statement(QStringLiteral("SELECT \"_id\" FROM %1 %2").arg(t.quotedName, where));
-    if (!s) {
-        *failed = true;
-        return {};
-    }
-    if (bind)
-        bind(*s);
-    while (s->next())
-        ids.push_back(s->integer(0));
-    *failed = s->failed();
-    s->reset();
+    const std::vector<qint64> ids = t.stored.identities(m_db, where, bind, failed);
     std::vector<StoreObject *> rows;
     rows.reserve(ids.size());
     for (qint64 id : ids)
@@ -184,23 +122,7 @@ std::vector<StoreObject *> StoreContext::matchingRows(
 
 Value StoreContext::storedValue(const StoreObject *object, int attribute, bool *failed)
 {
-    const StoreAttribute &a = object->m_entity->attributes[size_t(attribute)];
-    StoreDatabase::Statement *s
-        = m_db.statement(QStringLiteral("SELECT %1 FROM %2 WHERE \"_id\" = ?")
-                             .arg(StoreSchema::quoted(a.name), table(*object->m_entity).quotedName));
-    Value value;
-    bool found = false;
-    if (s) {
-        s->bind(1, object->m_id);
-        found = s->next();
-        if (found)
-            value = s->value(0, a.type);
-        found = found && !s->failed();
-        s->reset();
-    }
-    if (failed)
-        *failed = !found;
-    return value;
+    return table(*object->m_entity).stored.storedValue(m_db, object->m_id, attribute, failed);
 }
 
 bool StoreContext::loadOnDemand(StoreObject *object)
@@ -223,17 +145,6 @@ bool StoreContext::loadOnDemand(StoreObject *object)
     return true;
 }
 
-void StoreContext::unload(StoreObject *object)
-{
-    const quint64 onDemand = table(*object->m_entity).onDemand;
-    if (!onDemand || !object->m_inStore || object->m_deleted)
-        return;
-    for (int i = 0; i < 64; ++i)
-        if (onDemand & StoreObject::attributeBit(i))
-            object->m_values[size_t(i)] = Value();
-    object->m_unloaded = onDemand;
-}
-
 StoreObject *StoreContext::objectAt(int entityIndex, qint64 id)
 {
     if (entityIndex < 0 || id == 0)
@@ -251,11 +162,7 @@ StoreObject *StoreContext::insertObject(const QString &entityName)
 {
     takeSaveAside(false); // the rows written aside are the objects as they stood
     Table &t = table(entityNamed(*m_schema, entityName));
-    std::shared_ptr<StoreObject> object
-        = t.entity->factory ? t.entity->factory() : std::make_shared<StoreObject>();
-    object->m_entity = t.entity;
-    object->m_context = this;
-    object->m_id = nextID(t);
+    std::shared_ptr<StoreObject> object = t.make(this, t.nextIdentity(m_db));
     object->m_values.resize(t.entity->attributes.size());
     object->m_links.assign(t.entity->relationships.size(), 0);
     object->m_manyToMany.resize(t.entity->relationships.size());
@@ -347,7 +254,7 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(
                 for (const auto &[id, o] : *changes)
                     addUnsaved(o);
         } else {
-            for (StoreObject *o : pendingWithText(t, key, predicate->value.toString()))
+            for (StoreObject *o : t.pendingWithText(key, predicate->value.toString()))
                 addUnsaved(o);
         }
     }
@@ -388,20 +295,8 @@ std::vector<qint64> &StoreContext::manyToManyIDs(StoreObject *object, int relati
     auto &ids = object->m_manyToMany[size_t(relationship)];
     if (!ids) {
         ids = std::vector<qint64>();
-        if (object->m_inStore) {
-            const StoreRelationship &r = object->m_entity->relationships[size_t(relationship)];
-            const bool owner = StoreSchema::ownsJoin(*object->m_entity, r);
-            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
-                                    .arg(owner ? QStringLiteral("\"target\"") : QStringLiteral("\"owner\""),
-                                        StoreSchema::quoted(StoreSchema::joinTable(*object->m_entity, r)),
-                                        owner ? QStringLiteral("\"owner\"") : QStringLiteral("\"target\""));
-            if (StoreDatabase::Statement *s = m_db.statement(sql)) {
-                s->bind(1, object->m_id);
-                while (s->next())
-                    ids->push_back(s->integer(0));
-                s->reset();
-            }
-        }
+        if (object->m_inStore)
+            table(*object->m_entity).stored.readJoined(m_db, relationship, object->m_id, *ids);
     }
     return *ids;
 }
@@ -440,7 +335,7 @@ std::vector<StoreObject *> StoreContext::related(const StoreObject *constObject,
     for (StoreObject *o : rows)
         if (seen.insert(o->m_id).second && !o->m_deleted && o->m_links[size_t(inverse)] == id)
             result.push_back(o);
-    for (StoreObject *o : pendingWithLink(t, inverse, id))
+    for (StoreObject *o : t.pendingWithLink(inverse, id))
         if (!seen.count(o->m_id) && !o->m_deleted && o->m_links[size_t(inverse)] == id) {
             seen.insert(o->m_id);
             result.push_back(o);
@@ -455,59 +350,9 @@ std::vector<StoreObject *> StoreContext::related(const StoreObject *constObject,
     return result;
 }
 
-namespace
-{
-template <class Key>
-std::vector<StoreObject *> unsavedUnder(
-    const std::unordered_multimap<Key, StoreObject *> &index, const Key &key)
-{
-    std::vector<StoreObject *> found;
-    const auto [begin, end] = index.equal_range(key);
-    for (auto it = begin; it != end; ++it)
-        if (StoreContext::isUnsaved(it->second))
-            found.push_back(it->second);
-    return found;
-}
-} // namespace
-
 bool StoreContext::isUnsaved(const StoreObject *o)
 {
     return !o->m_deleted && (o->m_updated || !o->m_inStore);
-}
-
-std::vector<StoreObject *> StoreContext::pendingWithText(Table &t, int attribute, const QString &text)
-{
-    auto [index, made] = t.pendingByText.try_emplace(attribute);
-    if (made)
-        for (const auto *changes : { &t.inserted, &t.updated })
-            for (const auto &[id, o] : *changes)
-                if (const Value &value = o->m_values[size_t(attribute)]; value.isString())
-                    index->second.emplace(value.toString(), o);
-    return unsavedUnder(index->second, text);
-}
-
-std::vector<StoreObject *> StoreContext::pendingWithLink(Table &t, int relationship, qint64 parentID)
-{
-    auto [index, made] = t.pendingByLink.try_emplace(relationship);
-    if (made)
-        for (const auto *changes : { &t.inserted, &t.updated })
-            for (const auto &[id, o] : *changes)
-                index->second.emplace(o->m_links[size_t(relationship)], o);
-    return unsavedUnder(index->second, parentID);
-}
-
-void StoreContext::notePending(StoreObject *object, int attribute, int link)
-{
-    Table &t = table(*object->m_entity);
-    if (!isUnsaved(object) || (t.pendingByText.empty() && t.pendingByLink.empty()))
-        return;
-    const bool all = attribute < 0 && link < 0;
-    for (auto &[a, index] : t.pendingByText)
-        if (const Value &value = object->m_values[size_t(a)]; (all || a == attribute) && value.isString())
-            index.emplace(value.toString(), object);
-    for (auto &[r, index] : t.pendingByLink)
-        if (all || r == link)
-            index.emplace(object->m_links[size_t(r)], object);
 }
 
 void StoreContext::noteChild(StoreObject *child, int relationship, qint64 parentID, bool present)
@@ -545,8 +390,9 @@ void StoreContext::markUpdated(StoreObject *object)
     if (object->m_inStore && !object->m_deleted && !object->m_updated) {
         loadOnDemand(object); // written whole at the next save
         object->m_updated = true;
-        table(*object->m_entity).updated[object->m_id] = object;
-        notePending(object);
+        Table &t = table(*object->m_entity);
+        t.updated[object->m_id] = object;
+        t.notePending(object);
     }
 }
 
@@ -563,7 +409,7 @@ void StoreContext::changeValue(StoreObject *object, int attribute, const Value &
     object->m_unloaded &= ~bit;
     object->stamp();
     markUpdated(object);
-    notePending(object, attribute);
+    table(*object->m_entity).notePending(object, attribute);
     registerUndo([this, object, attribute, old] { changeValue(object, attribute, old); });
 }
 
@@ -580,7 +426,7 @@ void StoreContext::changeLink(StoreObject *object, int relationship, qint64 targ
     noteChild(object, relationship, old, false);
     noteChild(object, relationship, targetID, true);
     markUpdated(object);
-    notePending(object, -1, relationship);
+    table(*object->m_entity).notePending(object, -1, relationship);
     registerUndo([this, object, relationship, old] { changeLink(object, relationship, old); });
 }
 
@@ -647,7 +493,7 @@ void StoreContext::unmarkDeleted(StoreObject *object)
             markUpdated(object);
     } else {
         t.inserted[object->m_id] = object;
-        notePending(object);
+        t.notePending(object);
     }
     // Back among its parents' children, which may have been read while it was gone.
     for (size_t r = 0; r < object->m_links.size(); ++r)
@@ -689,9 +535,243 @@ bool StoreContext::hasChanges() const
     if (!m_manyToManyChanged.empty())
         return true;
     for (const auto &t : m_tables)
-        if (!t->inserted.empty() || !t->updated.empty() || !t->deleted.empty())
+        if (t->hasChanges())
             return true;
     return false;
+}
+
+bool StoreContext::planWrite(StoreWriter::Plan &plan, QStringList &details)
+{
+    // A row is written whole (loadOnDemand): a value that cannot be read now fails the save rather
+    // than being written as nothing or, for a deleted object, lost to a later undo.
+    using Kind = StoreWriter::Rows::Kind;
+    const auto take
+        = [&](Kind kind, const Table &t, const QString &sql, const auto &objects, const QString &what) {
+              StoreWriter::Rows rows { kind, t.entity, sql };
+              rows.rows.reserve(objects.size());
+              for (const auto &[id, o] : objects) {
+                  if (!loadOnDemand(o)) {
+                      details << QStringLiteral("%1 %2: %3").arg(what, describe(o), m_db.lastError());
+                      return false;
+                  }
+                  if (kind == Kind::Delete)
+                      rows.rows.push_back({ o->m_id });
+                  else
+                      rows.rows.push_back({ o->m_id, o->m_values, o->m_links });
+              }
+              plan.rows.push_back(std::move(rows));
+              return true;
+          };
+    for (auto &t : m_tables)
+        if (!t->inserted.empty()
+            && !take(Kind::Insert, *t, t->stored.insertStatement(), t->inserted, QStringLiteral("Inserting")))
+            return false;
+    for (auto &t : m_tables)
+        if (!t->updated.empty()
+            && !take(Kind::Update, *t, t->stored.updateStatement(), t->updated, QStringLiteral("Updating")))
+            return false;
+    for (auto &t : m_tables)
+        if (!t->deleted.empty()
+            && !take(Kind::Delete, *t, t->stored.deleteStatement(), t->deleted, QStringLiteral("Deleting")))
+            return false;
+    for (StoreObject *owner : m_manyToManyChanged) {
+        if (owner->m_deleted)
+            continue; // its links went with its row
+        const auto &relationships = owner->m_entity->relationships;
+        for (size_t r = 0; r < relationships.size(); ++r) {
+            if (!owner->m_manyToMany[r] || !m_schema->isManyToMany(relationships[r])
+                || !StoreSchema::ownsJoin(*owner->m_entity, relationships[r]))
+                continue;
+            const StoreTable &stored = table(*owner->m_entity).stored;
+            StoreWriter::Links links { owner->m_entity, owner->m_id, stored.clearJoinStatement(int(r)),
+                stored.addJoinStatement(int(r)) };
+            const int targetIndex = m_schema->entityIndex(relationships[r].target);
+            for (qint64 target : *owner->m_manyToMany[r]) {
+                const StoreObject *other = objectAt(targetIndex, target);
+                if (other && !other->m_deleted)
+                    links.targets.push_back(target);
+            }
+            plan.links.push_back(std::move(links));
+        }
+    }
+    return true;
+}
+
+QStringList StoreContext::failureDetails(const StoreWriter::Failure &failure)
+{
+    if (!failure.entity)
+        return { failure.message };
+    const StoreObject *object = table(*failure.entity).objects.at(failure.id).get();
+    return { QStringLiteral("%1 %2: %3").arg(failure.what, describe(object), failure.message) };
+}
+
+const StoreChangeSet::Objects &StoreChangeSet::of(const QString &entityName) const
+{
+    static const Objects none;
+    const auto found = entities.find(entityName);
+    return found == entities.end() ? none : found->second;
+}
+
+bool StoreContext::validForSave(StoreError *error) const
+{
+    auto fail = [&](const QString &description, const QStringList &details) {
+        if (error)
+            *error = StoreError { description, details };
+        return false;
+    };
+    if (isReadOnly() || !m_db.isOpen())
+        return fail(QStringLiteral("The data store is open for reading only."), {});
+    QStringList invalid;
+    for (auto &t : m_tables)
+        for (const auto *changes : { &t->inserted, &t->updated })
+            for (const auto &[id, o] : *changes)
+                if (const QString reason = o->validateForSave(); !reason.isEmpty())
+                    invalid << QStringLiteral("%1: %2").arg(describe(o), reason);
+    if (!invalid.isEmpty())
+        return fail(QStringLiteral("Some items cannot be saved as they stand."), invalid);
+    return true;
+}
+
+namespace
+{
+const QString cannotBeSaved = QStringLiteral("The changes could not be saved to the data store.");
+}
+
+bool StoreContext::save(StoreError *error)
+{
+    takeSaveAside(false);
+    if (!hasChanges())
+        return true;
+    if (!validForSave(error))
+        return false;
+    auto fail = [&](const QString &description, const QStringList &details) {
+        if (error)
+            *error = StoreError { description, details };
+        return false;
+    };
+    StoreWriter::Plan plan;
+    QStringList details;
+    if (!planWrite(plan, details))
+        return fail(cannotBeSaved, details);
+    StoreWriter::Failure failure;
+    if (!StoreWriter::write(m_db, plan, &failure))
+        return failure.begun ? fail(cannotBeSaved, failureDetails(failure))
+                             : fail(QStringLiteral("The data store cannot be written."), { failure.message });
+    noteSaved();
+    return true;
+}
+
+struct StoreContext::SaveAside {
+    StoreContext *context; // null once the outcome is taken
+    std::shared_ptr<StoreWriter> writer;
+    std::function<void(bool, const StoreError &)> done;
+    bool taken = false; // the context took the outcome; done is told from the event loop
+    bool saved = false;
+    StoreError error;
+};
+
+void StoreContext::saveAside(std::function<void(bool saved, const StoreError &error)> done)
+{
+    finishSaveAside(); // one at a time
+    StoreError error;
+    if (!hasChanges()) {
+        done(true, error);
+        return;
+    }
+    QStringList details;
+    StoreWriter::Plan plan;
+    if (!validForSave(&error) || !planWrite(plan, details)) {
+        if (error.isNull())
+            error = StoreError { cannotBeSaved, details };
+        done(false, error);
+        return;
+    }
+    qint64 busyTimeout = 0; // ms, as this context's own connection waits for a lock
+    if (StoreDatabase::Statement *timeout = m_db.statement(QStringLiteral("PRAGMA busy_timeout"))) {
+        busyTimeout = timeout->next() ? timeout->integer(0) : 0;
+        timeout->reset();
+    }
+    auto job = std::make_shared<SaveAside>();
+    job->context = this;
+    job->done = std::move(done);
+    m_saveAside = job;
+    // The objects the plan was gathered from stay as they are until the outcome is taken (every
+    // change waits for it first).
+    job->writer = StoreWriter::start(std::move(plan), m_db.path(), busyTimeout, [job] {
+        if (job->context)
+            job->context->finishSaveAside();
+    });
+}
+
+void StoreContext::takeSaveAside(bool tell)
+{
+    if (!m_saveAside)
+        return;
+    if (!m_saveAside->taken) {
+        SaveAside &job = *m_saveAside;
+        StoreWriter::Failure failure;
+        job.saved = job.writer->outcome(&failure);
+        job.taken = true;
+        if (job.saved)
+            noteSaved();
+        else
+            job.error = StoreError { cannotBeSaved, failureDetails(failure) };
+    }
+    if (!tell)
+        return;
+    const std::shared_ptr<SaveAside> job = std::move(m_saveAside);
+    m_saveAside.reset();
+    job->context = nullptr;
+    job->done(job->saved, job->error);
+}
+
+bool StoreContext::savingAside() const
+{
+    return m_saveAside && !m_saveAside->taken;
+}
+
+void StoreContext::finishSaveAside()
+{
+    takeSaveAside(true);
+}
+
+void StoreContext::noteSaved()
+{
+    m_lastSaved = StoreChangeSet();
+    for (auto &t : m_tables)
+        t->addSaved(m_lastSaved);
+    // An object whose many-to-many links changed (a group's recipes) was written too.
+    for (StoreObject *owner : m_manyToManyChanged) {
+        if (owner->m_deleted || owner->m_updated || !owner->m_inStore)
+            continue;
+        m_lastSaved.entities[owner->m_entity->name].updated.push_back(owner);
+    }
+    for (auto &t : m_tables)
+        t->noteSaved();
+    for (StoreObject *o : m_snapshotted)
+        o->m_saved.reset();
+    m_snapshotted.clear();
+    m_manyToManyChanged.clear();
+}
+
+void StoreContext::rollback()
+{
+    takeSaveAside(false);
+    m_lastSaved = StoreChangeSet();
+    if (m_undo)
+        m_undo->removeAllActions();
+    for (auto &t : m_tables)
+        t->rollback(m_graveyard);
+    for (StoreObject *o : m_snapshotted) {
+        o->m_values = o->m_saved->first;
+        o->m_links = o->m_saved->second;
+        o->m_unloaded = o->m_savedUnloaded;
+        o->stamp();
+        o->m_saved.reset();
+        o->awakeFromFetch();
+    }
+    m_snapshotted.clear();
+    m_manyToManyChanged.clear();
 }
 
 QString StoreContext::describe(const StoreObject *object)

@@ -6,6 +6,7 @@
 #include "platform/StoreObject.h"
 #include "platform/StorePredicate.h"
 #include "platform/StoreSchema.h"
+#include "platform/StoreWriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -126,22 +127,17 @@ private:
     Table &table(const StoreEntity &entity);
     Table &table(int entityIndex) { return *m_tables[size_t(entityIndex)]; }
     StoreObject *objectAt(int entityIndex, qint64 id);
-    StoreObject *adoptRow(Table &table, StoreDatabase::Statement &row);
-    void readRow(Table &table, StoreObject &object, StoreDatabase::Statement &row);
     // An attribute loaded on demand, read from the file (null when it cannot be read).
     Value storedValue(const StoreObject *object, int attribute, bool *failed = nullptr);
     // Brings every attribute loaded on demand into the object, as before any change to it, so
     // the object can be written whole; false (and the object left as it was) when the file
     // cannot be read.
     bool loadOnDemand(StoreObject *object);
-    // Lets go of the saved values of attributes loaded on demand.
-    void unload(StoreObject *object);
     std::vector<StoreObject *> selectRows(Table &table, const QString &where,
         const std::function<void(StoreDatabase::Statement &)> &bind, bool *failed = nullptr);
     // selectRows, or for a complete table only the matching identities, mapped to its objects.
     std::vector<StoreObject *> matchingRows(Table &table, const QString &where,
         const std::function<void(StoreDatabase::Statement &)> &bind, bool *failed);
-    qint64 nextID(Table &table);
     void registerUndo(std::function<void()> action);
 
     // The primitive changes; each registers its own inverse.
@@ -155,25 +151,18 @@ private:
     void snapshot(StoreObject *object);
 
     std::vector<StoreObject *> related(const StoreObject *object, int relationship);
-    // The unsaved objects of the table that may hold the text in the attribute, or name the
-    // parent in the to-one link (pendingByText, pendingByLink): a superset, to be checked.
-    std::vector<StoreObject *> pendingWithText(Table &table, int attribute, const QString &text);
-    std::vector<StoreObject *> pendingWithLink(Table &table, int relationship, qint64 parentID);
-    // Files an object that became unsaved, or whose attribute or link changed, in the indexes
-    // its table keeps (-1: all of them).
-    void notePending(StoreObject *object, int attribute = -1, int link = -1);
     // Keeps a parent's known children current when a child's link to it changes.
     void noteChild(StoreObject *child, int relationship, qint64 parentID, bool present);
     std::vector<qint64> &manyToManyIDs(StoreObject *object, int relationship);
-    // What a save writes, statement by statement: gathered on this thread (values loaded on demand
-    // are read first, so that a row is written whole), written by any connection.
-    struct WritePlan;
     struct SaveAside;
     bool validForSave(StoreError *error) const;
     // Waits for the save running aside and takes its outcome; tells its done when `tell`.
     void takeSaveAside(bool tell);
-    bool planWrite(WritePlan &plan, QStringList &details);
-    static bool write(StoreDatabase &db, const WritePlan &plan, QStringList &details);
+    // What a save writes, gathered on this thread (values loaded on demand are read first, so
+    // that a row is written whole) for any connection to write.
+    bool planWrite(StoreWriter::Plan &plan, QStringList &details);
+    // The lines of a failed save's error for a failed write.
+    QStringList failureDetails(const StoreWriter::Failure &failure);
     // The written changes become the saved state (and lastSavedChanges()).
     void noteSaved();
     static QString describe(const StoreObject *object);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/StoreContext.h"
+#include "platform/StoreTable.h"
 
 #include <map>
 #include <memory>
@@ -9,14 +10,18 @@
 
 // What a context keeps for one entity: the identity map of the objects it has handed out and the
 // unsaved inserts, changes and deletes, each ordered by identity so saves write in a stable order.
+// Part of the context, it keeps its objects' state as the context does; what it reads from and
+// writes to the file goes through `stored`.
 struct StoreContext::Table {
-    const StoreEntity *entity = nullptr;
-    int index = 0;
-    QString quotedName;
-    QString columns; // "_id", the attributes, the to-one links
-    QString fetchedColumns; // the same without the attributes loaded on demand
-    quint64 onDemand = 0; // bit i: attribute i is loaded on demand
-    std::vector<int> links; // relationship indexes of the to-one links, in column order
+    Table(const StoreEntity &entity, int index)
+        : entity(&entity)
+        , index(index)
+        , stored(entity)
+    {
+    }
+    const StoreEntity *entity;
+    int index;
+    StoreTable stored;
     std::unordered_map<qint64, std::shared_ptr<StoreObject>> objects;
     std::map<qint64, StoreObject *> inserted;
     std::map<qint64, StoreObject *> updated;
@@ -32,4 +37,31 @@ struct StoreContext::Table {
     // stale (the object changed again, was deleted or saved); whoever reads checks the object.
     std::unordered_map<int, std::unordered_multimap<QString, StoreObject *>> pendingByText;
     std::unordered_map<int, std::unordered_multimap<qint64, StoreObject *>> pendingByLink;
+
+    // The identity of an object inserted now, never one given before.
+    qint64 nextIdentity(StoreDatabase &db);
+    // A new object of the entity for the context, not yet in the identity map.
+    std::shared_ptr<StoreObject> make(StoreContext *context, qint64 id) const;
+    // The object of a selected row (StoreTable::select), read into a new object the first time;
+    // a read-only context reads each row into its object again.
+    StoreObject *adopt(StoreContext *context, StoreDatabase::Statement &row);
+    // Lets go of the saved values of attributes loaded on demand.
+    void unload(StoreObject *object) const;
+
+    bool hasChanges() const { return !inserted.empty() || !updated.empty() || !deleted.empty(); }
+    // The unsaved objects that may hold the text in the attribute, or name the parent in the
+    // to-one link: a superset, to be checked.
+    std::vector<StoreObject *> pendingWithText(int attribute, const QString &text);
+    std::vector<StoreObject *> pendingWithLink(int relationship, qint64 parentID);
+    // Files an object that became unsaved, or whose attribute or link changed, in the indexes
+    // kept (-1: all of them).
+    void notePending(StoreObject *object, int attribute = -1, int link = -1);
+
+    // Names what a save wrote of this table in changes.
+    void addSaved(StoreChangeSet &changes) const;
+    // The written changes become the stored state.
+    void noteSaved();
+    // Forgets the unsaved changes: inserted objects leave the identity map for the graveyard
+    // (callers may still hold them), the to-many sides read are read again.
+    void rollback(std::vector<std::shared_ptr<StoreObject>> &graveyard);
 };
