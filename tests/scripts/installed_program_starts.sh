@@ -41,4 +41,16 @@ fi
 grep -q 'startup: main window shown' "$work/run.log" || { cat "$work/run.log" >&2; exit 1; }
 grep -qF "startup: resources in $prefix/share/zymora/Resources" "$work/run.log" \
     || { cat "$work/run.log" >&2; echo "the resources did not come from the prefix" >&2; exit 1; }
+# The program ends without taking its windows and lists down, once the store is closed: what it
+# had to keep is kept all the same. The store is whole, sealed and without its log; the main
+# window's place, kept as the window closed, is in the settings; no lock or socket is left.
+store="$home/.local/share/Zymora2"
+fail() { cat "$work/run.log" >&2; echo "$1" >&2; exit 1; }
+test -f "$store/Zymora.sqlite.closed" || fail "the store was not sealed as it closed"
+test ! -e "$store/Zymora.sqlite-wal" || fail "the store's log was left beside it"
+[ "$(sqlite3 "$store/Zymora.sqlite" 'PRAGMA integrity_check')" = ok ] || fail "the store is not whole"
+grep -q '^WindowFrame%20MainWindow=' "$home/.config/marrowdale.com/Zymora.ini" \
+    || fail "the main window's place was not written to the settings"
+if ls -A "$home/run" | grep -q .; then fail "the program left $(ls -A "$home/run") in its runtime folder"; fi
+if ls -A "$store" | grep -qi lock; then fail "the program left its data folder's lock"; fi
 echo "installed program started and quit"

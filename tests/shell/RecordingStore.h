@@ -33,7 +33,11 @@ public:
     void checkVersionsAndUpdateIfNecessary() override { calls << QStringLiteral("checkVersions"); }
     void installInitialState() override { calls << QStringLiteral("installInitialState"); }
     void save() override { calls << QStringLiteral("save"); }
-    void saveAndClose() override { calls << QStringLiteral("save and close"); }
+    bool saveAndClose() override
+    {
+        calls << QStringLiteral("save and close");
+        return true;
+    }
     void removeUnreferencedPictureFiles() override { calls << QStringLiteral("tidy pictures"); }
     UndoManager *undoManager() override { return &undo; }
     QString storeFolder() override { return folder; }

@@ -88,12 +88,12 @@ public:
     }
     void installInitialState() override { BRWCoreDataModel::sharedInstance().installInitialState(); }
     void save() override { BRWCoreDataModel::sharedInstance().save(); }
-    void saveAndClose() override
+    bool saveAndClose() override
     {
         BRWRecipeNeedsUpdate::stopFollowing();
         // The listing's order, written a moment ago, is in its file before the program ends.
         BRWRecipeNameOrderFile::waitForWrites();
-        BRWCoreDataModel::sharedInstance().saveAndClose();
+        return BRWCoreDataModel::sharedInstance().saveAndClose();
     }
     void removeUnreferencedPictureFiles() override
     {

@@ -38,8 +38,9 @@ public:
     virtual void installInitialState() = 0;
     virtual void save() = 0;
     // At quit: the final save; then the undo history is dropped (releasing the picture files it
-    // kept for an undo) and the store is closed, so no write-ahead file is left beside it.
-    virtual void saveAndClose() = 0;
+    // kept for an undo) and the store is closed, so no write-ahead file is left beside it. True
+    // once it is closed; false when the save failed or the store was never opened.
+    virtual bool saveAndClose() = 0;
     // At launch, once the store is open: removes picture files that no stored picture names.
     virtual void removeUnreferencedPictureFiles() = 0;
     // The main context's undo manager; none while the store is not open.

@@ -56,6 +56,12 @@ bool SingleInstance::handOver(const QStringList &files)
     return true;
 }
 
+void SingleInstance::close()
+{
+    if (m_server)
+        m_server->close();
+}
+
 bool SingleInstance::listen()
 {
     if (m_name.isEmpty())

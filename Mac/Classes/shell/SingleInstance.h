@@ -26,6 +26,8 @@ public:
     bool handOver(const QStringList &files);
     // Starts listening for later starts. False when the socket cannot be made.
     bool listen();
+    // Stops listening and removes the socket, as the program ends.
+    void close();
 
 signals:
     void filesReceived(const QStringList &files);

@@ -206,7 +206,9 @@ void ZymoraAppDelegate::applicationWillTerminate()
     notImported.removeDuplicates();
     if (m_syncStopper)
         m_syncStopper();
-    m_store.saveAndClose();
+    m_storeClosed = m_store.saveAndClose();
+    // The windows' places, kept as they closed, are written with the store.
+    UserDefaults::standard().synchronize();
     if (!notImported.isEmpty()) {
         QStringList names;
         for (const QString &path : notImported)

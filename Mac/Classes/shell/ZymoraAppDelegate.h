@@ -60,8 +60,10 @@ public:
     void applicationDidFinishLaunching();
     // Start-up step 4: acts only on the first activation after the launch.
     void applicationDidBecomeActive();
-    // Stops the sync listening side, then saves the store.
+    // Stops the sync listening side, then saves and closes the store and writes the settings.
     void applicationWillTerminate();
+    // True once the quit has closed the store: nothing the program holds is left to write.
+    bool storeClosedAtQuit() const { return m_storeClosed; }
     // The quit comes from a signal (a logout, SIGTERM): it asks nothing, so the files it left
     // unimported are named in the log only, never in an alert that would hold the quit up.
     void quitBySignal() { m_quitBySignal = true; }
@@ -126,6 +128,7 @@ private:
     bool m_firstRunOffered = false;
     QStringList m_notImportedAtQuit;
     bool m_quitBySignal = false;
+    bool m_storeClosed = false;
     // The store was made by an earlier launch whose welcome offer was never answered.
     bool m_offerAgain = false;
     ImportRun m_importRun;

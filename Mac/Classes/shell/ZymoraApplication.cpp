@@ -8,6 +8,7 @@
 #include "platform/ExpectedMessages.h"
 #include "platform/OperationQueue.h"
 #include "platform/ReadablePaths.h"
+#include "platform/StoreDatabase.h"
 #include "platform/WebEngineSandbox.h"
 #include "platform/WebPageContent.h"
 #include "shell/AlertText.h"
@@ -15,6 +16,7 @@
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWMasterViewController.h"
 #include "shell/BRWPrefController.h"
+#include "shell/ProgramEnd.h"
 #include "shell/QuitSignals.h"
 #include "shell/ShellIcons.h"
 #include "shell/SingleInstance.h"
@@ -278,6 +280,12 @@ int ZymoraApplication::run(int argc, char *argv[])
                 delegate.openFiles(received);
             WindowAdditions::bringToFront(WindowAdditions::mainWindow());
         });
+    // From the quit on, SQLite hands nothing it frees back: the program ends as soon as the
+    // store is closed, and the system takes the memory back whole.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] {
+        if (ProgramEnd::maySkipTakeDown())
+            StoreDatabase::programEnds();
+    });
     QObject::connect(
         &app, &QCoreApplication::aboutToQuit, &delegate, &ZymoraAppDelegate::applicationWillTerminate);
     // A logout ends the run as Quit does, keeping every window's place, but asks nothing: an
@@ -333,5 +341,11 @@ int ZymoraApplication::run(int argc, char *argv[])
     std::atexit(reportUnexpectedExit);
     const int status = app.exec();
     g_running = false;
+    // The quit has saved and closed the store and written the settings: the program ends here,
+    // leaving its windows, lists and web engine to the system rather than taking them down.
+    if (delegate.storeClosedAtQuit() && ProgramEnd::maySkipTakeDown()) {
+        instance.close();
+        ProgramEnd::now(status);
+    }
     return status;
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -175,15 +176,33 @@ bool StoreDatabase::hasSQLiteHeader(const QString &path, QString *error)
 namespace
 {
 
+sqlite3_mem_methods g_systemMemory {};
+std::atomic<bool> g_programEnds { false };
+
+void freeUnlessEnding(void *memory)
+{
+    if (!g_programEnds.load(std::memory_order_relaxed))
+        g_systemMemory.xFree(memory);
+}
+
 // SQLite counts the memory it holds under one lock of the whole process, taken at every
 // allocation of every connection; readers on several threads (a scan of the store) then wait on
 // each other at each row. Nothing here reads the count, so it is turned off, once, before SQLite
-// starts. If something else in the process started SQLite first, the call is refused and the
-// count stays: slower, never wrong.
-void stopCountingMemory()
+// starts; and its frees go through freeUnlessEnding (programEnds()). If something else in the
+// process started SQLite first, the calls are refused and SQLite stays as it was: slower, never
+// wrong.
+void configureMemory()
 {
-    static const bool stopped = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    Q_UNUSED(stopped);
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_mem_methods methods {};
+        if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &methods) != SQLITE_OK || !methods.xFree)
+            return false;
+        g_systemMemory = methods;
+        methods.xFree = freeUnlessEnding;
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+    }();
+    Q_UNUSED(configured);
 }
 
 } // namespace
@@ -191,7 +210,7 @@ void stopCountingMemory()
 bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check check)
 {
     close();
-    stopCountingMemory();
+    configureMemory();
     const bool exists = QFileInfo::exists(path);
     if (exists && !hasSQLiteHeader(path, error))
         return false;
@@ -305,6 +324,11 @@ void StoreDatabase::interrupt()
 {
     if (m_db)
         sqlite3_interrupt(m_db);
+}
+
+void StoreDatabase::programEnds()
+{
+    g_programEnds = true;
 }
 
 void StoreDatabase::close()

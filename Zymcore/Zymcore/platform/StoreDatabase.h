@@ -83,6 +83,11 @@ public:
     bool useWriteAheadLog(QString *error);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // The program ends once its stores close: from now on SQLite hands nothing it frees back,
+    // which the system then takes back whole. The last close after a large import otherwise freed
+    // its cache a page at a time, a quarter of a second on a busy machine, each page first written
+    // again since the web engine's helpers started. Not for a program that goes on.
+    static void programEnds();
     QString path() const { return m_path; }
     Mode mode() const { return m_mode; }
 

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/ProgramEnd.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCheckedAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCheckedAtExit = true;
+#else
+constexpr bool kCheckedAtExit = false;
+#endif
+#else
+constexpr bool kCheckedAtExit = false;
+#endif
+
+} // namespace
+
+bool ProgramEnd::maySkipTakeDown()
+{
+    if (kCheckedAtExit)
+        return false;
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return !clipboard || !clipboard->ownsClipboard();
+}
+
+void ProgramEnd::now(int status)
+{
+    // The settings are written as they change only once the event loop turns again; the last
+    // changes (the windows' places as they closed) would otherwise wait for the take-down.
+    UserDefaults::standard().synchronize();
+    std::fflush(nullptr);
+    ::_exit(status);
+}
