@@ -2,10 +2,17 @@
 #include "kit/BRWWebViewDetailViewController.h"
 
 #include "kit/BRWWebPage.h"
+#include "platform/OperationQueue.h"
+#include "platform/WebPageProfile.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <utility>
 
 BRWWebViewDetailViewController::BRWWebViewDetailViewController(
     BRWWindowController *windowController, QWidget *parent)
@@ -19,11 +26,14 @@ BRWWebViewDetailViewController::BRWWebViewDetailViewController(
 QWebEngineView *BRWWebViewDetailViewController::webView()
 {
     if (!m_webView) {
+        m_viewAwaited = false;
         m_webView = new QWebEngineView(this);
         m_webView->setPage(new BRWWebPage(m_webView));
         m_webView->setAcceptDrops(false);
         m_webView->setContextMenuPolicy(Qt::NoContextMenu);
         m_layout->addWidget(m_webView);
+        if (!m_html.isEmpty())
+            m_content.load(m_webView->page(), m_html);
     }
     return m_webView;
 }
@@ -31,5 +41,65 @@ QWebEngineView *BRWWebViewDetailViewController::webView()
 void BRWWebViewDetailViewController::loadHTML(const QString &html)
 {
     m_html = html;
-    m_content.load(webView()->page(), html);
+    if (m_webView)
+        m_content.load(m_webView->page(), html);
+    else
+        prepareWebView();
+}
+
+void BRWWebViewDetailViewController::prepareWebView()
+{
+    if (m_webView)
+        return;
+    if (WebPageProfile::isMade()) {
+        webView();
+        return;
+    }
+    m_viewAwaited = true;
+    makeViewLater();
+}
+
+void BRWWebViewDetailViewController::showEvent(QShowEvent *event)
+{
+    BRWDetailViewController::showEvent(event);
+    if (m_viewAwaited)
+        makeViewLater();
+}
+
+void BRWWebViewDetailViewController::makeViewLater()
+{
+    if (m_viewScheduled)
+        return;
+    m_viewScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_viewScheduled = false;
+        makeViewIfFree();
+    });
+}
+
+void BRWWebViewDetailViewController::makeViewIfFree()
+{
+    if (!m_viewAwaited || m_webView)
+        return;
+    if (!WebPageProfile::isMade()) {
+        // A Quit or SIGTERM that came while the page was asked for is answered first; it hides
+        // the page, which then waits to be shown again.
+        const QPointer<BRWWebViewDetailViewController> page(this);
+        QCoreApplication::processEvents();
+        if (!page || !m_viewAwaited || m_webView || !isVisible())
+            return;
+        OperationQueue &queue = OperationQueue::mainQueue();
+        if (queue.operationCount() > 0) {
+            // Once the run has ended, on the turn after: the lists' reload comes first.
+            if (!m_runEnd)
+                m_runEnd = connect(&queue, &OperationQueue::operationCountChanged, this, [this](int count) {
+                    if (count > 0)
+                        return;
+                    disconnect(std::exchange(m_runEnd, {}));
+                    makeViewLater();
+                });
+            return;
+        }
+    }
+    webView();
 }

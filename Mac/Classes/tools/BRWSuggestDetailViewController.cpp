@@ -34,7 +34,7 @@ void BRWSuggestDetailViewController::awakeFromNib()
     reload();
     // The page always shows its report: its web view is made while the report is worked out on
     // the pool, not after, when the brewer waits for it.
-    webView();
+    prepareWebView();
 }
 
 void BRWSuggestDetailViewController::reload()

@@ -44,6 +44,12 @@ public:
     }
 };
 
+bool &profileMade()
+{
+    static bool made = false;
+    return made;
+}
+
 } // namespace
 
 bool WebPageProfile::isAllowedScheme(const QString &scheme)
@@ -76,5 +82,11 @@ QWebEngineProfile *WebPageProfile::shared()
         settings->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
         return p;
     }();
+    profileMade() = true;
     return profile;
+}
+
+bool WebPageProfile::isMade()
+{
+    return profileMade();
 }

@@ -17,6 +17,8 @@ namespace WebPageProfile
 {
 
 QWebEngineProfile *shared();
+// Whether shared() has made the profile, and so started the web engine, in this run.
+bool isMade();
 // The schemes a page may load.
 bool isAllowedScheme(const QString &scheme);
 

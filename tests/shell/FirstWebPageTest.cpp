@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run's first web view starts the web engine, half a second and more in which neither the
+// window nor Quit nor SIGTERM is answered. It is never made inside an import, nor for a page
+// that Quit has hidden; a program that goes on makes it once the run has ended. Its own process
+// (a CTest entry of its own), so that no earlier test has started the engine.
+#include "kit/BRWWebViewDetailViewController.h"
+#include "platform/OperationQueue.h"
+#include "platform/WebPageProfile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWidget>
+
+namespace
+{
+
+// What the event loop would deliver over a few turns, timers due now included.
+void turns()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QString pageText(QWebEnginePage *page)
+{
+    QString text;
+    bool done = false;
+    page->toPlainText([&](const QString &t) {
+        text = t;
+        done = true;
+    });
+    TestSupport::waitFor([&] { return done; }, 20000);
+    return text.trimmed();
+}
+
+class FirstWebPageTest : public testing::Test
+{
+};
+
+TEST_F(FirstWebPageTest, TheEngineStartsOnlyOnceNoImportRunsAndThePageIsOnScreen)
+{
+    ASSERT_FALSE(WebPageProfile::isMade()) << "an earlier test in this process started the engine";
+    QWidget window;
+    auto *page = new BRWWebViewDetailViewController(nullptr, &window);
+    (new QVBoxLayout(&window))->addWidget(page);
+
+    // A page whose window Quit has hidden (a Quit or SIGTERM that came while it was asked for).
+    page->loadHTML(QStringLiteral("<html><body><p>one</p></body></html>"));
+    turns();
+    EXPECT_FALSE(page->hasWebView());
+    EXPECT_FALSE(WebPageProfile::isMade());
+
+    // Shown and given a page while an import runs, which answers events between its portions.
+    bool madeInRun = true;
+    OperationQueue::mainQueue().addOperation([&] {
+        window.show();
+        turns();
+        page->loadHTML(QStringLiteral("<html><body><p>two</p></body></html>"));
+        turns();
+        madeInRun = page->hasWebView() || WebPageProfile::isMade();
+    });
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    EXPECT_FALSE(madeInRun);
+
+    // Once the run has ended, the page is shown with the text last given.
+    ASSERT_TRUE(TestSupport::waitFor([&] { return page->hasWebView(); }));
+    EXPECT_TRUE(WebPageProfile::isMade());
+    EXPECT_TRUE(TestSupport::waitFor(
+        [&] { return pageText(page->webView()->page()) == QStringLiteral("two"); }, 30000));
+}
+
+} // namespace
