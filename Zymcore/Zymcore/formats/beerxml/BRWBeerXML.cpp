@@ -10,8 +10,11 @@
 #include "formats/beerxml/BRWBeerXMLText.h"
 #include "formats/beerxml/BeerXMLRecipeReader.h"
 #include "formats/beerxml/BeerXMLRecipeWriter.h"
+#include "platform/FreedMemory.h"
 
+#include <memory>
 #include <string_view>
+#include <utility>
 
 using Doc = BRWBeerXMLDocument;
 using Node = BRWBeerXMLDocument::Node;
@@ -120,7 +123,7 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes, const std:
             return reading;
         }
     }
-    const BRWBeerXMLDocument document(prepared, goesOn);
+    BRWBeerXMLDocument document(prepared, goesOn);
     if (document.stopped())
         return {};
     if (document.refersToExternalEntities())
@@ -173,8 +176,12 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes, const std:
     }
     int number = 0;
     for (Node recipe : recipes) {
-        if (goesOn && !goesOn())
+        if (goesOn && !goesOn()) {
+            // What was read is freed as the document is, off this thread.
+            document.stopReading();
+            FreedMemory::letGoOf(std::make_shared<Value>(std::move(reading.recipes)));
             return {};
+        }
         ++number;
         const int records = BeerXMLRecipeReader::recordCount(recipe);
         QString problem;

@@ -2,6 +2,7 @@
 #include "formats/beerxml/BRWBeerXMLDocument.h"
 
 #include "formats/beerxml/BRWBeerXMLSource.h"
+#include "platform/FreedMemory.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -58,16 +61,23 @@ BRWBeerXMLDocument::BRWBeerXMLDocument(const BRWBeerXMLSource::Prepared &prepare
     m_doc = context->myDoc;
     context->myDoc = nullptr;
     xmlFreeParserCtxt(context);
-    if (m_stopped && m_doc) {
-        xmlFreeDoc(m_doc);
-        m_doc = nullptr;
-    }
+    if (m_stopped)
+        release();
 }
 
 BRWBeerXMLDocument::~BRWBeerXMLDocument()
 {
-    if (m_doc)
-        xmlFreeDoc(m_doc);
+    release();
+}
+
+void BRWBeerXMLDocument::release()
+{
+    if (!m_doc)
+        return;
+    if (m_stopped)
+        FreedMemory::letGoOf(std::shared_ptr<xmlDoc>(std::exchange(m_doc, nullptr), xmlFreeDoc));
+    else
+        xmlFreeDoc(std::exchange(m_doc, nullptr));
 }
 
 BRWBeerXMLDocument::Node BRWBeerXMLDocument::rootElement() const

@@ -39,6 +39,8 @@ public:
     bool isValid() const { return m_doc != nullptr; }
     // goesOn said no: the parse stopped and nothing was kept.
     bool stopped() const { return m_stopped; }
+    // The reader stopped taking records from the document (its goesOn said no).
+    void stopReading() { m_stopped = true; }
     // Why the file was refused before parsing (its entities expand too far), or empty.
     const QString &problem() const { return m_problem; }
     // The text stops inside its last RECIPES element: the file was cut short.
@@ -64,6 +66,10 @@ public:
     static constexpr qsizetype kBytesPerPortion = 512 * 1024;
 
 private:
+    // A document stopped in the parse or the reading is freed on another thread: freeing one of a
+    // thousand recipes takes the main thread a tenth of a second, which a Quit would wait for.
+    void release();
+
     _xmlDoc *m_doc = nullptr;
     QString m_problem;
     bool m_stopped = false;

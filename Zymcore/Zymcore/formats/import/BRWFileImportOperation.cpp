@@ -315,20 +315,30 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
     Contents contents;
     if (extension == QLatin1String("xml")) {
         BRWBeerXML::Reading reading = BRWBeerXML::readFileData(bytes, [this] { return goesOnAfterEvents(); });
-        if (!goesOnAfterEvents())
+        // Quit stopped the import: the records not yet mapped, and the libraries, go off this thread.
+        const auto stopped = [&reading](std::shared_ptr<const BRWImportLibraries> libraries = {}) {
+            FreedMemory::letGoOf(
+                std::make_shared<std::pair<BRWBeerXML::Reading, std::shared_ptr<const BRWImportLibraries>>>(
+                    std::move(reading), std::move(libraries)));
+        };
+        if (!goesOnAfterEvents()) {
+            stopped();
             return contents;
+        }
         contents.problems = reading.problems;
         contents.recipesInFile = reading.recipes.size() + int(reading.problems.size());
         contents.problems += reading.notices;
         if (reading.recipes.isEmpty())
             return contents;
         // The libraries are read once for the whole file, however many recipes and ingredients.
-        const BRWImportLibraries libraries;
+        const auto libraries = std::make_shared<const BRWImportLibraries>();
         for (Value &record : reading.recipes.items()) {
-            if (!goesOnAfterEvents())
+            if (!goesOnAfterEvents()) {
+                stopped(libraries);
                 return contents;
+            }
             boundTexts(record, contents.problems);
-            contents.recipes.push_back(processParsedRecipe(record, libraries));
+            contents.recipes.push_back(processParsedRecipe(record, *libraries));
             // Let go of as soon as it is mapped: the next recipe reuses its memory rather than
             // the system's fresh pages, each of which costs a fault.
             record = Value();
