@@ -3,6 +3,8 @@
 // window nor Quit nor SIGTERM is answered. It is never made inside an import, nor for a page
 // that Quit has hidden; a program that goes on makes it once the run has ended. Its own process
 // (a CTest entry of its own), so that no earlier test has started the engine.
+#include "PageText.h"
+
 #include "kit/BRWWebViewDetailViewController.h"
 #include "platform/OperationQueue.h"
 #include "platform/WebPageProfile.h"
@@ -26,18 +28,6 @@ void turns()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-}
-
-QString pageText(QWebEnginePage *page)
-{
-    QString text;
-    bool done = false;
-    page->toPlainText([&](const QString &t) {
-        text = t;
-        done = true;
-    });
-    TestSupport::waitFor([&] { return done; }, 20000);
-    return text.trimmed();
 }
 
 class FirstWebPageTest : public testing::Test

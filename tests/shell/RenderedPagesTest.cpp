@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer page against the real store, recipe library and templates: a stored recipe and a
 // batch brewed from it, shown by UUID; an undo re-renders from the store.
+#include "PageText.h"
 #include "ProgramStoreAfresh.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UndoManager.h"
@@ -17,18 +18,6 @@
 
 namespace
 {
-
-QString pageText(QWebEnginePage *page)
-{
-    QString text;
-    bool done = false;
-    page->toPlainText([&](const QString &t) {
-        text = t;
-        done = true;
-    });
-    TestSupport::waitFor([&] { return done; }, 20000);
-    return text;
-}
 
 bool showsText(BRWItemViewerDetailViewController &viewer, const QString &text)
 {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PageText.h"
 #include "RecordingStore.h"
 
 #include "kit/BRWPagePrinter.h"
@@ -64,18 +65,6 @@ struct Fixture {
         return s;
     }
 };
-
-QString pageText(QWebEnginePage *page)
-{
-    QString text;
-    bool done = false;
-    page->toPlainText([&](const QString &t) {
-        text = t;
-        done = true;
-    });
-    TestSupport::waitFor([&] { return done; }, 20000);
-    return text.trimmed();
-}
 
 bool waitForText(QWebEngineView *view, const QString &expected)
 {
