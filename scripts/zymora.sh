@@ -13,7 +13,7 @@ packages=(
     build-essential cmake pkg-config git python3
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-charts-dev
     qt6-positioning-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
-    libplist-dev libxml2-dev libsqlite3-dev sqlite3 libavahi-client-dev
+    libplist-dev libxml2-dev libsqlite3-dev sqlite3 libavahi-client-dev libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core locales
     poppler-utils  # pdftotext: the PDF export test reads the title line of the exported page

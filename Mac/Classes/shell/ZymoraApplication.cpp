@@ -16,6 +16,7 @@
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWMasterViewController.h"
 #include "shell/BRWPrefController.h"
+#include "shell/FontConfigPreload.h"
 #include "shell/ProgramEnd.h"
 #include "shell/QuitSignals.h"
 #include "shell/ShellIcons.h"
@@ -193,6 +194,8 @@ int ZymoraApplication::run(int argc, char *argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // Read beside the setting up below, ready for the main window's first text.
+    FontConfigPreload fontConfig;
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZYMORA_VERSION));
@@ -303,6 +306,7 @@ int ZymoraApplication::run(int argc, char *argv[])
                 delegate.applicationDidBecomeActive();
         });
 
+    fontConfig.wait();
     delegate.awakeFromNib();
     // The launch finishes (store, shipped libraries, files to open) once the main window has been
     // painted, so the window appears before the store is read; without a paint (a display that
