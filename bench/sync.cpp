@@ -14,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "store/BRWCoreDataModel.h"
+#include "sync/BRWSyncPartners.h"
 #include "sync/BRWSyncServer.h"
 #include "sync/MTMessage.h"
 #include "sync/MTMessageBroker.h"
@@ -128,9 +129,10 @@ struct FirstExchange : BRWSyncServerDelegate {
     void resetSyncDueToSyncErrorWithPartner(const Value &) override { }
 };
 
-// A new, empty program store in a home of its own.
+// A new, empty program store in a home of its own, which has never synced.
 void freshDesktopStore(const QTemporaryDir &home)
 {
+    BRWSyncPartners::storeRecords(Value::dictionary());
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     BRWCoreDataModel::sharedInstance().resetForTesting();
     BRWCoreDataModel::sharedInstance().mainObjectContext();
@@ -210,10 +212,11 @@ void BM_WholeFirstExchangeOverLoopback(benchmark::State &state)
 }
 BENCHMARK(BM_WholeFirstExchangeOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The desktop's side keeps the record of each exchange, as the program's sides do; it notes when
-// each pushed item arrived and when the end began.
+// The desktop's side keeps its partner's record, the last exchange's time and what each item was
+// then, in the defaults, as the program's sides do; it notes when each pushed item arrived and
+// when the end began.
 struct DesktopSide : BRWSyncServerDelegate {
-    Value record;
+    Value partners;
     std::vector<qint64> pushes; // ms since the start, at each "Receiving Recipes, Batches and Images"
     qint64 endBegan = -1; // at "Updating Groups"
     QElapsedTimer *clock = nullptr;
@@ -224,10 +227,31 @@ struct DesktopSide : BRWSyncServerDelegate {
         else if (text == QStringLiteral("Updating Groups"))
             endBegan = clock->elapsed();
     }
-    Value itemsAtLastSyncWithPartner(const Value &) override { return record; }
-    void keepItemsAtLastSync(const Value &, const Value &kept) override { record = kept; }
-    void finalizeSyncWithPartner(const Value &) override { }
-    void resetSyncDueToSyncErrorWithPartner(const Value &) override { }
+    void allowNewSyncPartner(const Value &info, std::function<void(bool)> response) override
+    {
+        partners = BRWSyncPartners::loadRecords();
+        BRWSyncPartners::addRecord(partners, info);
+        response(true);
+    }
+    bool prepareForSync() override
+    {
+        BRWSyncPartners::storeRecords(partners);
+        return true;
+    }
+    Value dateLastSyncWithPartner(const Value &info) override { return BRWSyncPartners::lastSync(info); }
+    Value itemsAtLastSyncWithPartner(const Value &info) override
+    {
+        return BRWSyncPartners::itemsAtLastSync(info);
+    }
+    void keepItemsAtLastSync(const Value &info, const Value &kept) override
+    {
+        BRWSyncPartners::setItemsAtLastSync(info, kept);
+    }
+    void finalizeSyncWithPartner(const Value &info) override { BRWSyncPartners::setLastSyncNow(info); }
+    void resetSyncDueToSyncErrorWithPartner(const Value &info) override
+    {
+        BRWSyncPartners::removeRecord(info);
+    }
 };
 
 // The handheld goes by its own last-sync time alone.
