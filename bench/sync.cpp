@@ -235,7 +235,7 @@ struct DesktopSide : BRWSyncServerDelegate {
     }
     bool prepareForSync() override
     {
-        BRWSyncPartners::storeRecords(partners);
+        BRWSyncPartners::storeRecordsIfChanged(partners);
         return true;
     }
     Value dateLastSyncWithPartner(const Value &info) override { return BRWSyncPartners::lastSync(info); }

@@ -250,7 +250,7 @@ void BRWSyncMaster::allowNewSyncPartner(const Value &info, std::function<void(bo
 bool BRWSyncMaster::prepareForSync()
 {
     NotificationCenter::defaultCenter().post(BRWSyncMasterDidBeginExchange, this);
-    BRWSyncPartners::storeRecords(m_syncPartnersDict);
+    BRWSyncPartners::storeRecordsIfChanged(m_syncPartnersDict);
     return true;
 }
 

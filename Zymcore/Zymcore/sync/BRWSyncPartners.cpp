@@ -21,14 +21,32 @@ QString partnerID(const Value &info)
 
 Value loadRecords()
 {
+    // The defaults hand out a copy of their own. Only the partners' records change here: what
+    // each item was at the last exchange, thousands of entries, is not copied again.
     const Value stored = UserDefaults::standard().object(kSyncDevices);
-    return stored.isDictionary() ? stored.mutableCopy() : Value::dictionary();
+    Value records = Value::dictionary();
+    for (const auto &[id, entry] : stored.map()) {
+        Value record = entry;
+        if (entry.isDictionary()) {
+            record = Value::dictionary();
+            for (const auto &[key, value] : entry.map())
+                record.set(key, value);
+        }
+        records.set(id, record);
+    }
+    return records;
 }
 
 void storeRecords(const Value &records)
 {
     UserDefaults::standard().set(kSyncDevices, records);
     UserDefaults::standard().synchronize();
+}
+
+void storeRecordsIfChanged(const Value &records)
+{
+    if (UserDefaults::standard().object(kSyncDevices) != records)
+        storeRecords(records);
 }
 
 bool addRecord(Value records, const Value &info)

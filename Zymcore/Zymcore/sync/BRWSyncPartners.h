@@ -13,6 +13,9 @@ QString partnerID(const Value &info);
 // A mutable copy of "SyncDevices" (empty when absent or not a dictionary).
 Value loadRecords();
 void storeRecords(const Value &records);
+// The same, unless the defaults hold just these records (a known partner that brought nothing
+// new): with what each item was at the last exchange, they are thousands of entries to write.
+void storeRecordsIfChanged(const Value &records);
 // Puts the partner's record (its info with the earlier "LastSync", or the distant past) into
 // records; true when a record existed before.
 bool addRecord(Value records, const Value &info);

@@ -869,8 +869,14 @@ bool BRWSyncServer::settleStep()
         if (!settling.atOnce)
             return true;
     }
-    if (m_delegate)
-        m_delegate->keepItemsAtLastSync(m_partnerInfo, m_amendments.applyTo(settling.record, baseline()));
+    // The coordinator writes the record, and then the time of the exchange, each in a turn.
+    if (!settling.kept) {
+        settling.kept = true;
+        if (m_delegate)
+            m_delegate->keepItemsAtLastSync(m_partnerInfo, m_amendments.applyTo(settling.record, baseline()));
+        if (!settling.atOnce)
+            return true;
+    }
     return settle(Settlement::Saved);
 }
 

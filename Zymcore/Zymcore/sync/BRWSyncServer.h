@@ -204,6 +204,7 @@ private:
         Value record;
         std::unique_ptr<BRWSyncDataStore::RecipeIndexReading> reading;
         std::deque<Value> recorded;
+        bool kept = false; // the coordinator has the record
         bool atOnce = false; // the rest is done at once (finishSettling)
         std::function<void(Settlement)> settled;
     };

@@ -373,7 +373,7 @@ bool BRWSyncSlave::prepareForSync()
     if (m_syncServer)
         info = Value::dictionary({ { BRWSyncPartnerInfo, m_syncServer->partnerInfo() } });
     NotificationCenter::defaultCenter().post(BRWSyncSlaveDidConnect, this, info);
-    BRWSyncPartners::storeRecords(m_syncPartnersDict);
+    BRWSyncPartners::storeRecordsIfChanged(m_syncPartnersDict);
     return true;
 }
 
