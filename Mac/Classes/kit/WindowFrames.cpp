@@ -35,10 +35,10 @@ protected:
         // Only a window on screen has a frame worth keeping (a hide event comes only to one).
         const bool leaving
             = event->type() == QEvent::Hide || (event->type() == QEvent::Close && window->isVisible());
+        // Written to the settings file at the event loop's next turn, or by the quit, which writes
+        // them once for all the windows it closes instead of once for each.
         if (leaving && !window->isMinimized()) {
-            UserDefaults &defaults = UserDefaults::standard();
-            defaults.set(m_key, Value(window->saveGeometry()));
-            defaults.synchronize();
+            UserDefaults::standard().set(m_key, Value(window->saveGeometry()));
             window->setProperty(PlacedProperty, true);
         }
         return false;
