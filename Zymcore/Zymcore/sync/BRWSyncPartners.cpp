@@ -89,6 +89,8 @@ void setItemsAtLastSync(const Value &info, const Value &items)
 {
     Value records = loadRecords();
     const QString id = partnerID(info);
+    if (records[id][kItemsAtLastSync] == items)
+        return; // an exchange that changed nothing: thousands of entries are not written again
     Value record = records[id].isDictionary() ? records[id] : info.mutableCopy();
     record.set(kItemsAtLastSync, items);
     records.set(id, record);
