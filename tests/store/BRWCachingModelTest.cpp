@@ -338,11 +338,14 @@ TEST_F(BRWCachingModelTest, BulkInsertionOverwritesByIdentityAndSavesOnce)
     const double before = Value::now().dateValue();
     hops.addItemsFromArray(Value::array({ Value::dictionary({ { "UUID", "OLD" }, { "Variety", "New name" } }),
         Value::dictionary({ { "UUID", "NEW" }, { "Variety", "Added" } }),
-        Value::dictionary({ { "Variety", "No identity" } }), Value("not an item") }));
+        Value::dictionary({ { "Variety", "No identity" } }), Value("not an item"),
+        // Named twice in one array: the item added first is overwritten, not added again.
+        Value::dictionary({ { "UUID", "NEW" }, { "Variety", "Added again" } }) }));
     EXPECT_EQ(saves, 1);
     const Value overwritten = hops.itemWithUUID("OLD");
     EXPECT_EQ(overwritten["Variety"].toString(), QStringLiteral("New name"));
     EXPECT_GE(overwritten["DateLastModified"].dateValue(), before);
+    EXPECT_EQ(hops.itemWithUUID("NEW")["Variety"].toString(), QStringLiteral("Added again"));
     EXPECT_EQ(count("BRWHopEntity"), 2);
     hops.addItemsFromArray(Value::array());
     EXPECT_EQ(saves, 1);

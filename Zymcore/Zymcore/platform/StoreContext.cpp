@@ -158,11 +158,24 @@ StoreObject *StoreContext::objectAt(int entityIndex, qint64 id)
     return rows.empty() ? nullptr : rows.front();
 }
 
+StoreContext::InsertBatch::InsertBatch(StoreContext *context)
+    : m_context(context)
+{
+    if (m_context && m_context->m_insertBatchDepth++ == 0)
+        m_context->m_insertBatch = ++m_context->m_insertBatches;
+}
+
+StoreContext::InsertBatch::~InsertBatch()
+{
+    if (m_context && --m_context->m_insertBatchDepth == 0)
+        m_context->m_insertBatch = 0;
+}
+
 StoreObject *StoreContext::insertObject(const QString &entityName)
 {
     takeSaveAside(false); // the rows written aside are the objects as they stood
     Table &t = table(entityNamed(*m_schema, entityName));
-    std::shared_ptr<StoreObject> object = t.make(this, t.nextIdentity(m_db));
+    std::shared_ptr<StoreObject> object = t.make(this, t.nextIdentity(m_db, m_insertBatch));
     object->m_values.resize(t.entity->attributes.size());
     object->m_links.assign(t.entity->relationships.size(), 0);
     object->m_manyToMany.resize(t.entity->relationships.size());

@@ -84,6 +84,21 @@ public:
     UndoManager *undoManager() const { return m_undo.get(); }
 
     StoreObject *insertObject(const QString &entityName);
+    // Many inserts made together, with nothing else reaching the file in between (a list stored
+    // whole, on this thread, before its save): while one is open each table asks the file for its
+    // highest identity once, at its first insert, instead of at every insert, and counts on from
+    // there. The identities handed out are the same. Batches nest; the outermost one counts.
+    class InsertBatch
+    {
+    public:
+        explicit InsertBatch(StoreContext *context);
+        ~InsertBatch();
+        InsertBatch(const InsertBatch &) = delete;
+        InsertBatch &operator=(const InsertBatch &) = delete;
+
+    private:
+        StoreContext *m_context;
+    };
     template <class T> T *insert(const QString &entityName)
     {
         return dynamic_cast<T *>(insertObject(entityName));
@@ -177,4 +192,7 @@ private:
     std::vector<std::shared_ptr<StoreObject>> m_graveyard; // objects forgotten by rollback
     StoreChangeSet m_lastSaved;
     std::shared_ptr<SaveAside> m_saveAside; // the save running aside, shared with its worker
+    int m_insertBatchDepth = 0;
+    quint64 m_insertBatch = 0; // the open batch's number, 0 when none is open
+    quint64 m_insertBatches = 0; // batches opened so far
 };

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/StoreContextTable.h"
 
-qint64 StoreContext::Table::nextIdentity(StoreDatabase &db)
+qint64 StoreContext::Table::nextIdentity(StoreDatabase &db, quint64 batch)
 {
     // Asked of the file at every insert (one step down the primary key): a row that another writer
-    // put there since this context last looked is never given a second time.
-    nextID = std::max<qint64>({ nextID, stored.nextFreeID(db), 1 });
+    // put there since this context last looked is never given a second time. A batch's inserts
+    // follow one another with nothing in between, so its first answer holds for all of them.
+    if (batch == 0 || askedInBatch != batch) {
+        nextID = std::max<qint64>({ nextID, stored.nextFreeID(db), 1 });
+        askedInBatch = batch;
+    }
     // Deleted objects stay in the identity map after a save removes their rows (undo may bring
     // them back), so the file's highest identity can lie below one still held here.
     while (objects.count(nextID))

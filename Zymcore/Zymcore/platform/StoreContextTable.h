@@ -27,6 +27,7 @@ struct StoreContext::Table {
     std::map<qint64, StoreObject *> updated;
     std::map<qint64, StoreObject *> deleted;
     qint64 nextID = 0; // at least the file's highest identity plus one, asked at each insert
+    quint64 askedInBatch = 0; // the insert batch in which the file was last asked, if any
     // Every stored row has an object here (a writing context has read the whole table once; as
     // the only writer it learns of every later row itself), so fetches need not read rows again.
     bool complete = false;
@@ -38,8 +39,9 @@ struct StoreContext::Table {
     std::unordered_map<int, std::unordered_multimap<QString, StoreObject *>> pendingByText;
     std::unordered_map<int, std::unordered_multimap<qint64, StoreObject *>> pendingByLink;
 
-    // The identity of an object inserted now, never one given before.
-    qint64 nextIdentity(StoreDatabase &db);
+    // The identity of an object inserted now, never one given before; within an insert batch
+    // (its number, 0 for none) the file is asked at the batch's first insert only.
+    qint64 nextIdentity(StoreDatabase &db, quint64 batch = 0);
     // A new object of the entity for the context, not yet in the identity map.
     std::shared_ptr<StoreObject> make(StoreContext *context, qint64 id) const;
     // The object of a selected row (StoreTable::select), read into a new object the first time;

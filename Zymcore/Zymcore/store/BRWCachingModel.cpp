@@ -324,24 +324,53 @@ int BRWCachingModel::storeItemsFromArray(const Value &items)
     StoreContext *context = mainContext();
     if (!context)
         return 0;
+    const QString uuidKey = QStringLiteral("uuid");
+    // The library's items by identity, read once and kept current as items are stored, instead of
+    // a fetch per item. Only text identities are held: an item naming another kind is matched by
+    // a fetch of its own, as the store compares it.
+    std::optional<QHash<QString, std::vector<BRWEntity *>>> byUUID;
+    const auto identity = [&](const BRWEntity *entity) { return entity->value(uuidKey); };
+    const auto matching = [&](const Value &uuid) {
+        if (!byUUID && uuid.isString()) {
+            if (const auto all
+                = EasyFetching::findAllObjectsInContext(context, entityClass(), nullptr, nullptr)) {
+                byUUID.emplace();
+                for (BRWEntity *entity : *all)
+                    if (const Value held = identity(entity); held.isString())
+                        (*byUUID)[held.toString()].push_back(entity);
+            }
+        }
+        if (!byUUID || !uuid.isString())
+            return EasyFetching::objectsInContext(context, entityClass(), uuidKey, uuid);
+        return byUUID->value(uuid.toString());
+    };
     int stored = 0;
     {
         UndoGroup event(context->undoManager());
+        StoreContext::InsertBatch batch(context);
         for (const Value &element : items.items()) {
             const Value uuid = element[BRWRecordKeys::UUID];
             if (!element.isDictionary() || uuid.isNull())
                 continue;
-            const auto matches
-                = EasyFetching::objectsInContext(context, entityClass(), QStringLiteral("uuid"), uuid);
+            const auto matches = matching(uuid);
             if (matches.size() > 1)
                 continue;
             BRWEntity *entity = matches.empty()
                 ? dynamic_cast<BRWEntity *>(context->insertObject(entityClass()))
                 : matches.front();
+            const Value before = identity(entity);
             Value copy = element.mutableCopy();
             copy.set(BRWRecordKeys::DateLastModified, Value::now());
             entity->updateWithDictionaryRepresentation(copy, context);
             ++stored;
+            if (const Value after = identity(entity); byUUID && (matches.empty() || !(after == before))) {
+                if (!matches.empty() && before.isString()) {
+                    auto &held = (*byUUID)[before.toString()];
+                    held.erase(std::remove(held.begin(), held.end(), entity), held.end());
+                }
+                if (after.isString())
+                    (*byUUID)[after.toString()].push_back(entity);
+            }
         }
     }
     return stored;
