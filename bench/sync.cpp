@@ -6,6 +6,7 @@
 // the program's store, then syncing again with nothing to move.
 #include <benchmark/benchmark.h>
 
+#include "BenchMemory.h"
 #include "MemorySyncStore.h"
 
 #include "calculations/Safety.h"
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -461,8 +463,33 @@ void BM_HandheldOfManyRecipes(benchmark::State &state)
         desktop.pushes.clear();
         // The brewer's next exchange finds the program idle, the heap handed back of what the
         // first let go of (its undo history): that hand-back holds the heap a while, which would
-        // fall in this exchange when it comes at once.
+        // fall in this exchange when it comes at once. For the seconds after the exchange in which
+        // that falls due the window goes on painting, every 5 ms, each time taking a little memory
+        // and a page's worth as a repaint does: the longest it stood still then is the settle
+        // stall. Then it stands still and the heap is handed back.
+        Stalls settleStalls;
+        {
+            QElapsedTimer settle;
+            settle.start();
+            qint64 lastTick = 0;
+            QEventLoop loop;
+            QTimer heartbeat;
+            heartbeat.setInterval(5);
+            QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+                const qint64 now = settle.elapsed();
+                settleStalls.gaps.emplace_back(now, now - lastTick);
+                lastTick = now;
+                benchmark::DoNotOptimize(std::make_unique<std::array<char, 200>>());
+                benchmark::DoNotOptimize(std::make_unique<std::array<char, 4096>>());
+            });
+            heartbeat.start();
+            const auto window = FreedMemory::LetGoAfter + FreedMemory::IdleAfter + std::chrono::seconds(1);
+            QTimer::singleShot(window, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         FreedMemory::waitUntilIdle();
+        state.counters["settled_MB"] = BenchMemory::residentMB("VmRSS:");
+        state.counters["settle_stall_ms"] = double(settleStalls.longest(0));
         QElapsedTimer idle;
         idle.start();
         Stalls idleStalls;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -83,25 +84,25 @@ TEST(FreedMemory, WhatIsLetGoOfIsFreedLaterOnAnotherThreadInOrder)
 }
 
 #ifdef __GLIBC__
-// Passing work on another thread leaves its share of the heap free, which the program standing
-// idle a while afterwards hands back: tens of megabytes of small parts, every sixteenth kept (so
-// the free runs lie between parts in use and the C library keeps them of itself), are resident
-// after they are freed and no longer once the program was left idle.
-TEST(FreedMemory, WhatTheHeapHoldsFreeIsHandedBackOnceTheProgramStandsIdle)
+namespace
 {
-    const auto residentKiB = [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("RssAnon:"))
-                return line.mid(8).trimmed().split(' ').value(0).toLongLong();
-        return qint64(-1);
-    };
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer's allocator keeps what is freed in a quarantine of its own";
-#endif
-    FreedMemory::waitUntilIdle();
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Passing work on another thread: tens of megabytes of small parts, every sixteenth kept (so the
+// free runs lie between parts in use and the C library keeps them of itself), resident after
+// they are freed. Returns the parts kept, for the caller to free.
+std::vector<void *> leaveTheHeapHoldingFree()
+{
     constexpr int Parts = 12 * 1024; // of 4 KiB: 48 MiB
     std::vector<void *> kept;
     std::thread([&kept] {
@@ -117,14 +118,45 @@ TEST(FreedMemory, WhatTheHeapHoldsFreeIsHandedBackOnceTheProgramStandsIdle)
                 std::free(parts[size_t(n)]);
         }
     }).join();
-    const qint64 freed = residentKiB();
-    FreedMemory::giveBack();
-    FreedMemory::waitUntilIdle();
-    const qint64 idle = residentKiB();
-    for (void *part : kept)
-        std::free(part);
-    ASSERT_GT(freed, 0);
-    // Of the 45 MiB freed, at least 30 are handed back.
-    EXPECT_GT(freed - idle, 30 * 1024) << freed << " KiB before, " << idle << " KiB after";
+    return kept;
+}
+
+} // namespace
+
+// What passing work leaves the heap holding free is handed back once the program stands idle:
+// of the 45 MiB freed, at least 30. Handing it back holds the heap the main thread allocates
+// from, so while the window keeps painting (a timer every 5 ms, each time taking a page's worth
+// of memory) it waits, and comes once the window stands still.
+TEST(FreedMemory, WhatTheHeapHoldsFreeIsHandedBackOnceTheProgramStandsIdle)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator keeps what is freed in a quarantine of its own";
+#endif
+    for (const bool painting : { false, true }) {
+        SCOPED_TRACE(painting ? "while the window paints" : "with the window standing still");
+        FreedMemory::waitUntilIdle();
+        std::vector<void *> kept = leaveTheHeapHoldingFree();
+        const qint64 freed = residentKiB();
+        FreedMemory::giveBack();
+        if (painting) {
+            QEventLoop loop;
+            QTimer paint;
+            QObject::connect(&paint, &QTimer::timeout, [] { std::free(std::malloc(4096)); });
+            paint.start(5);
+            // past the hand-back after a quiet while
+            QTimer::singleShot(
+                FreedMemory::IdleAfter + std::chrono::milliseconds(500), &loop, &QEventLoop::quit);
+            loop.exec();
+            const qint64 painted = residentKiB();
+            EXPECT_LT(freed - painted, 30 * 1024)
+                << freed << " KiB before, " << painted << " KiB while painting";
+        }
+        FreedMemory::waitUntilIdle();
+        const qint64 idle = residentKiB();
+        for (void *part : kept)
+            std::free(part);
+        ASSERT_GT(freed, 0);
+        EXPECT_GT(freed - idle, 30 * 1024) << freed << " KiB before, " << idle << " KiB after";
+    }
 }
 #endif

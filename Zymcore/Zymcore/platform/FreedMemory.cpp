@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FreedMemory.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -38,6 +43,52 @@ bool worthTrimming(size_t keptFree)
     return mallinfo2().fordblks > keptFree;
 }
 #endif
+
+// The trim holds each part of the heap for as long as it hands that part back, and the part the
+// main thread allocates from holds most of what large work leaves free: after an exchange of
+// 10,000 recipes some 240 MB in 40,000 free runs, over half a second of the processor's time in
+// which the window cannot paint. So it is started only once the main thread's event loop has
+// handled nothing for QuietFor, looked at again just before it starts: the brewer is not using the
+// window then, and a window that is painting or answering input puts it off until it stands still.
+constexpr std::chrono::milliseconds QuietFor { 250 };
+
+// When the main thread's event loop last woke to handle something; a program without one (a tool,
+// a test) is always quiet.
+class MainThreadQuiet
+{
+public:
+    // When the main thread will have been quiet for QuietFor, or nothing if it already has.
+    std::optional<Clock::time_point> quietAt()
+    {
+        watch();
+        const Clock::time_point quiet = Clock::time_point(Clock::duration(m_lastWoke.load())) + QuietFor;
+        if (Clock::now() >= quiet)
+            return std::nullopt;
+        return quiet;
+    }
+
+private:
+    void watch()
+    {
+        if (m_watching)
+            return;
+        QCoreApplication *const app = QCoreApplication::instance();
+        QAbstractEventDispatcher *const dispatcher
+            = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
+        if (!dispatcher)
+            return;
+        m_watching = true;
+        m_lastWoke = Clock::now().time_since_epoch().count(); // what it did before is not known
+        // Told on the main thread as it wakes; a store is all it costs there.
+        QObject::connect(
+            dispatcher, &QAbstractEventDispatcher::awake, dispatcher,
+            [this] { m_lastWoke.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed); },
+            Qt::DirectConnection);
+    }
+
+    bool m_watching = false; // only the keeper's thread looks
+    std::atomic<Clock::rep> m_lastWoke { 0 };
+};
 
 // The one thread that frees what was let go of and hands the heap back, one thing at a time. It
 // is never stopped: at exit what still waits is left to the system, which takes it back at once,
@@ -92,29 +143,40 @@ private:
                 held.reset();
                 lock.lock();
                 m_trimWanted = true; // once all that is due is freed
-            } else if (m_trimWanted) {
-                // A trim asked for meanwhile is met by this one; another follows a quiet while.
-                m_trimWanted = false;
-                m_idleTrimAt = Clock::now() + FreedMemory::IdleAfter;
+            } else if (const bool wanted = m_trimWanted;
+                       wanted || (m_idleTrimAt && Clock::now() >= *m_idleTrimAt)) {
+                if (const std::optional<Clock::time_point> quiet = m_mainThread.quietAt()) {
+                    // The window is in use: the trim waits for it to stand still, and what was
+                    // let go of and falls due meanwhile is still freed.
+                    waitUntil(lock, quiet);
+                    continue;
+                }
+                if (wanted) {
+                    // A trim asked for meanwhile is met by this one; another follows a quiet while.
+                    m_trimWanted = false;
+                    m_idleTrimAt = Clock::now() + FreedMemory::IdleAfter;
+                } else {
+                    m_idleTrimAt.reset();
+                }
                 lock.unlock();
-                trimAbove(kKeptFreeBytes);
-                lock.lock();
-            } else if (m_idleTrimAt && Clock::now() >= *m_idleTrimAt) {
-                m_idleTrimAt.reset();
-                lock.unlock();
-                trimAbove(kIdleKeptFreeBytes);
+                trimAbove(wanted ? kKeptFreeBytes : kIdleKeptFreeBytes);
                 lock.lock();
             } else {
                 m_idle.notify_all();
-                std::optional<Clock::time_point> due = m_idleTrimAt;
-                if (!m_held.empty() && (!due || m_held.front().first < *due))
-                    due = m_held.front().first;
-                if (due)
-                    m_wake.wait_until(lock, *due);
-                else
-                    m_wake.wait(lock);
+                waitUntil(lock, m_idleTrimAt);
             }
         }
+    }
+
+    // Waits until `due`, until what was let go of first falls due, or until told.
+    void waitUntil(std::unique_lock<std::mutex> &lock, std::optional<Clock::time_point> due)
+    {
+        if (!m_held.empty() && (!due || m_held.front().first < *due))
+            due = m_held.front().first;
+        if (due)
+            m_wake.wait_until(lock, *due);
+        else
+            m_wake.wait(lock);
     }
 
     static void trimAbove([[maybe_unused]] size_t keptFree)
@@ -131,6 +193,7 @@ private:
     bool m_trimWanted = false;
     std::optional<Clock::time_point> m_idleTrimAt; // the hand-back once the program stood idle
     std::condition_variable m_idle; // told whenever nothing is due
+    MainThreadQuiet m_mainThread;
 };
 
 } // namespace

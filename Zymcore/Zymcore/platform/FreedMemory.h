@@ -21,7 +21,8 @@
 // megabytes and more. giveBack() hands it back to the system once such work is done, so the
 // program's size after it is what it keeps, not what it once needed. It returns at once, and the
 // trim runs on a thread of its own; but while it runs the main thread's heap is held, so it is
-// done only when the heap holds more free than the next work would reuse (FreedMemory.cpp). Once
+// done only when the heap holds more free than the next work would reuse, and only once the main
+// thread's event loop has stood still a moment (FreedMemory.cpp). Once
 // no passing work has asked for IdleAfter, what the heap still holds free beyond a little is handed
 // back too: a report, a search or a few pages leave each pool thread a share that the next work
 // would reuse, but a program left standing would otherwise keep it to the end (a hundred megabytes
