@@ -1082,3 +1082,47 @@ TEST_F(StoreContextTest, SecondWriterIsRefusedAndTheFirstKeepsSaving)
 }
 
 } // namespace
+
+// The rows that link the owners of changed many-to-many relationships (a group's recipes) are
+// written owner by owner in identity order, whatever the order in which the owners were read into
+// memory (and so where they lie in it) or linked, so a store written twice is the same file.
+TEST_F(StoreContextTest, LinkRowsAreWrittenInTheOrderOfTheirOwners)
+{
+    struct Case {
+        const char *name;
+        bool readNewestFirst;
+        bool linkNewestFirst;
+    };
+    for (const Case c : { Case { "read and linked oldest first", false, false },
+             Case { "read newest first", true, false }, Case { "linked newest first", false, true },
+             Case { "read and linked newest first", true, true } }) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        {
+            auto context = open();
+            for (const QString name : { "1", "2", "3", "4", "5", "6" })
+                insertParent(*context, name, name);
+            context->insertObject(QStringLiteral("Tag"));
+            ASSERT_TRUE(context->save());
+        }
+        auto context = open();
+        const StoreSort byName { QStringLiteral("name"), !c.readNewestFirst };
+        std::vector<StoreObject *> parents = *context->fetch(QStringLiteral("Parent"), nullptr, &byName);
+        ASSERT_EQ(parents.size(), 6u);
+        if (c.readNewestFirst != c.linkNewestFirst)
+            std::reverse(parents.begin(), parents.end());
+        StoreObject *tag = context->fetch(QStringLiteral("Tag"))->front();
+        for (StoreObject *parent : parents)
+            tag->addRelatedObject(QStringLiteral("parents"), parent);
+        ASSERT_TRUE(context->save());
+
+        StoreDatabase::Statement *rows
+            = context->database().statement(QStringLiteral("SELECT owner FROM Parent_tags ORDER BY rowid"));
+        ASSERT_NE(rows, nullptr);
+        std::vector<qint64> owners;
+        while (rows->next())
+            owners.push_back(rows->integer(0));
+        rows->reset();
+        EXPECT_EQ(owners, std::vector<qint64>({ 1, 2, 3, 4, 5, 6 }));
+    }
+}

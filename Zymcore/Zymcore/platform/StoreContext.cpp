@@ -388,6 +388,13 @@ void StoreContext::noteChild(StoreObject *child, int relationship, qint64 parent
         known->erase(at);
 }
 
+bool StoreContext::WriteOrder::operator()(const StoreObject *a, const StoreObject *b) const
+{
+    if (a->m_entity != b->m_entity)
+        return a->m_entity->name < b->m_entity->name;
+    return a->m_id < b->m_id;
+}
+
 void StoreContext::snapshot(StoreObject *object)
 {
     if (object->m_inStore && !object->m_saved) {

@@ -187,8 +187,13 @@ private:
     StoreDatabase m_db;
     std::unique_ptr<UndoManager> m_undo;
     std::vector<std::unique_ptr<Table>> m_tables;
-    std::set<StoreObject *> m_snapshotted;
-    std::set<StoreObject *> m_manyToManyChanged;
+    // Objects by entity and identity, never by address: what is written from these sets (the
+    // rows of changed many-to-many links) comes in the same order in every run.
+    struct WriteOrder {
+        bool operator()(const StoreObject *a, const StoreObject *b) const;
+    };
+    std::set<StoreObject *, WriteOrder> m_snapshotted;
+    std::set<StoreObject *, WriteOrder> m_manyToManyChanged;
     std::vector<std::shared_ptr<StoreObject>> m_graveyard; // objects forgotten by rollback
     StoreChangeSet m_lastSaved;
     std::shared_ptr<SaveAside> m_saveAside; // the save running aside, shared with its worker
