@@ -37,8 +37,11 @@ bool ProgramEnd::maySkipTakeDown()
 void ProgramEnd::now(int status)
 {
     // The settings are written as they change only once the event loop turns again; the last
-    // changes (the windows' places as they closed) would otherwise wait for the take-down.
+    // changes (the windows' places as they closed) would otherwise wait for the take-down. The
+    // values kept in files of their own are written on a thread of their own: what waits there
+    // is written before the end too.
     UserDefaults::standard().synchronize();
+    UserDefaults::standard().flushFileValues();
     std::fflush(nullptr);
     ::_exit(status);
 }

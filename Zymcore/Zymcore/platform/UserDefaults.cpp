@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/UserDefaults.h"
 
+#include <QFileInfo>
 #include <QReadLocker>
 #include <QSettings>
 #include <QVariant>
@@ -95,9 +96,12 @@ UserDefaults &UserDefaults::standard()
     return defaults;
 }
 
+// The settings are "<config>/marrowdale.com/Zymora.conf"; the file values lie in
+// "<config>/marrowdale.com/Zymora/".
 UserDefaults::UserDefaults()
     : m_settings(new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("marrowdale.com"),
         QStringLiteral("Zymora")))
+    , m_files(QFileInfo(m_settings->fileName()).absolutePath() + QStringLiteral("/Zymora"))
 {
 }
 
@@ -195,8 +199,24 @@ void UserDefaults::synchronize()
     m_settings->sync();
 }
 
+Value UserDefaults::fileValue(const QString &name)
+{
+    return m_files.value(name);
+}
+
+void UserDefaults::setFileValue(const QString &name, const Value &value)
+{
+    m_files.setValue(name, value);
+}
+
+void UserDefaults::flushFileValues()
+{
+    m_files.flush();
+}
+
 void UserDefaults::resetForTesting()
 {
+    m_files.resetForTesting();
     QWriteLocker lock(&m_lock);
     m_read.clear();
     m_settings->clear();

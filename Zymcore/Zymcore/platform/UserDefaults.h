@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/DefaultsFiles.h"
 #include "platform/Value.h"
 
 #include <QHash>
@@ -38,7 +39,16 @@ public:
     void remove(const QString &key);
     void synchronize();
 
-    // Forgets the persistent domain and the registered defaults; for tests.
+    // A value too large for the settings file (a record of thousands of entries), kept whole in a
+    // file of its own in the folder beside it (DefaultsFiles): read at once after it was set, on
+    // any thread, and written on a thread of its own. Shared, not copied: neither the value set nor
+    // the one read is changed afterwards. A null value removes it.
+    Value fileValue(const QString &name);
+    void setFileValue(const QString &name, const Value &value);
+    // Returns once every file value set so far is on the disk; the program's end waits for it.
+    void flushFileValues();
+
+    // Forgets the persistent domain, the file values and the registered defaults; for tests.
     void resetForTesting();
 
 private:
@@ -53,4 +63,5 @@ private:
     Value m_registered = Value::dictionary();
     // What each key read since the last change; never handed out, only copies of it.
     mutable QHash<QString, Value> m_read;
+    DefaultsFiles m_files;
 };

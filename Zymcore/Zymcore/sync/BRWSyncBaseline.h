@@ -14,7 +14,7 @@ class BRWSyncDataStore;
 // and one that runs ahead would have its own additions taken for edits made here (and an item
 // added here just after an exchange taken for an old one by the handheld's reckoning).
 //
-// The record is kept with the partner's record in "SyncDevices" under "ItemsAtLastSync". Without
+// The record is kept with the partner's record (BRWSyncPartners), in a file of its own. Without
 // one (a first exchange, or the first after an update from a version that kept none) an item
 // counts as changed when its date is later than the last exchange's end, as it always did.
 class BRWSyncBaseline

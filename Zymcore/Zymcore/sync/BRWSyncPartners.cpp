@@ -12,7 +12,13 @@ namespace
 {
 const QString kSyncDevices = QStringLiteral("SyncDevices");
 const QString kItemsAtLastSync = QStringLiteral("ItemsAtLastSync");
+
+// What each item was at the last exchange with the partner is a file value of the defaults.
+QString itemsName(const QString &id)
+{
+    return kItemsAtLastSync + QLatin1Char('-') + id;
 }
+} // namespace
 
 QString partnerID(const Value &info)
 {
@@ -21,26 +27,46 @@ QString partnerID(const Value &info)
 
 Value loadRecords()
 {
-    // The defaults hand out a copy of their own. Only the partners' records change here: what
-    // each item was at the last exchange, thousands of entries, is not copied again.
-    const Value stored = UserDefaults::standard().object(kSyncDevices);
-    Value records = Value::dictionary();
-    for (const auto &[id, entry] : stored.map()) {
-        Value record = entry;
-        if (entry.isDictionary()) {
-            record = Value::dictionary();
-            for (const auto &[key, value] : entry.map())
-                record.set(key, value);
-        }
-        records.set(id, record);
+    UserDefaults &defaults = UserDefaults::standard();
+    const Value stored = defaults.object(kSyncDevices); // a copy of its own
+    Value records = stored.isDictionary() ? stored : Value::dictionary();
+    // Records kept by an earlier version hold what each item was: that moves to a file of its
+    // own, on the disk before the defaults let go of it. A copy in the defaults is the latest
+    // (the earlier version may have run again since), so it replaces the file's.
+    bool moved = false;
+    for (auto &[id, record] : records.map()) {
+        if (!record.isDictionary() || !record.contains(kItemsAtLastSync))
+            continue;
+        const Value items = record[kItemsAtLastSync];
+        defaults.setFileValue(itemsName(id), items.isDictionary() ? items : Value());
+        record.remove(kItemsAtLastSync);
+        moved = true;
+    }
+    if (moved) {
+        defaults.flushFileValues();
+        defaults.set(kSyncDevices, records);
+        defaults.synchronize();
     }
     return records;
 }
 
 void storeRecords(const Value &records)
 {
-    UserDefaults::standard().set(kSyncDevices, records);
-    UserDefaults::standard().synchronize();
+    UserDefaults &defaults = UserDefaults::standard();
+    // A partner's items go with its record, and before it: a kill between the two never leaves
+    // the items of a record that is gone, to be taken up by the next record of that partner.
+    bool removed = false;
+    const Value before = defaults.object(kSyncDevices);
+    for (const auto &[id, record] : before.map()) {
+        if (!records.contains(id)) {
+            defaults.setFileValue(itemsName(id), Value());
+            removed = true;
+        }
+    }
+    if (removed)
+        defaults.flushFileValues();
+    defaults.set(kSyncDevices, records);
+    defaults.synchronize();
 }
 
 void storeRecordsIfChanged(const Value &records)
@@ -57,8 +83,6 @@ bool addRecord(Value records, const Value &info)
     const bool existed = existing.isDictionary();
     record.set("LastSync",
         existed && existing["LastSync"].isDate() ? existing["LastSync"] : SyncVocabulary::distantPast());
-    if (existed && existing[kItemsAtLastSync].isDictionary())
-        record.set(kItemsAtLastSync, existing[kItemsAtLastSync]);
     records.set(id, record);
     return existed;
 }
@@ -81,7 +105,10 @@ void setLastSyncNow(const Value &info)
 
 Value itemsAtLastSync(const Value &info)
 {
-    const Value items = loadRecords()[partnerID(info)][kItemsAtLastSync];
+    const QString id = partnerID(info);
+    if (!loadRecords()[id].isDictionary())
+        return Value();
+    const Value items = UserDefaults::standard().fileValue(itemsName(id));
     return items.isDictionary() ? items : Value();
 }
 
@@ -89,12 +116,14 @@ void setItemsAtLastSync(const Value &info, const Value &items)
 {
     Value records = loadRecords();
     const QString id = partnerID(info);
-    if (records[id][kItemsAtLastSync] == items)
+    if (!records[id].isDictionary()) {
+        records.set(id, info.mutableCopy());
+        storeRecords(records);
+    }
+    UserDefaults &defaults = UserDefaults::standard();
+    if (defaults.fileValue(itemsName(id)) == items)
         return; // an exchange that changed nothing: thousands of entries are not written again
-    Value record = records[id].isDictionary() ? records[id] : info.mutableCopy();
-    record.set(kItemsAtLastSync, items);
-    records.set(id, record);
-    storeRecords(records);
+    defaults.setFileValue(itemsName(id), items);
 }
 
 void removeRecord(const Value &info)

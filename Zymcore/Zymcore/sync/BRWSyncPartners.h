@@ -5,16 +5,25 @@
 #include <QString>
 
 // The partner records of both sync sides, kept in the user default "SyncDevices": partner
-// identifier ("UUID-CFBundleIdentifier") -> the partner's device information plus "LastSync",
-// and "ItemsAtLastSync" (BRWSyncBaseline) once an exchange has finished since it was first kept.
+// identifier ("UUID-CFBundleIdentifier") -> the partner's device information plus "LastSync".
+// What each item was at the last finished exchange with the partner (BRWSyncBaseline), thousands
+// of entries, belongs to the record but is kept in a file value of the defaults of its own
+// ("ItemsAtLastSync-" and the partner identifier), written off the main thread; earlier versions
+// kept it in the record under "ItemsAtLastSync", from where the first load moves it.
+//
+// The end of an exchange keeps the items, then sets "LastSync"; the items' file may reach the
+// disk after the record. A kill between the two leaves the items of the exchange before, as a
+// kill before the items were kept always did: with a record of items the last-sync time decides
+// nothing, and without one (a partner's first) the next exchange goes by the dates as an earlier
+// version did.
 namespace BRWSyncPartners
 {
 QString partnerID(const Value &info);
 // A mutable copy of "SyncDevices" (empty when absent or not a dictionary).
 Value loadRecords();
+// A partner whose record is no longer in records loses its items too.
 void storeRecords(const Value &records);
-// The same, unless the defaults hold just these records (a known partner that brought nothing
-// new): with what each item was at the last exchange, they are thousands of entries to write.
+// The same, unless the defaults hold just these records (a known partner that brought nothing new).
 void storeRecordsIfChanged(const Value &records);
 // Puts the partner's record (its info with the earlier "LastSync", or the distant past) into
 // records; true when a record existed before.
@@ -23,7 +32,8 @@ bool addRecord(Value records, const Value &info);
 Value lastSync(const Value &info);
 void setLastSyncNow(const Value &info);
 // What each item was when the last finished exchange ended, or null (a record from before it
-// was kept, or none at all).
+// was kept, or none at all); read at once after it was set. Neither it nor the items set are
+// changed afterwards.
 Value itemsAtLastSync(const Value &info);
 void setItemsAtLastSync(const Value &info, const Value &items);
 void removeRecord(const Value &info);

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The partner records of the sync sides: what each item was at the last exchange lies in a file of
+// its own, moved there from an earlier version's record, and goes when the partner's record goes.
+#include "platform/DefaultsFiles.h"
+#include "platform/UserDefaults.h"
+#include "sync/BRWSyncPartners.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kID = QStringLiteral("E0000000-0000-4000-8000-00000000000E-com.example.pocket");
+const QString kItemsName = QStringLiteral("ItemsAtLastSync-") + kID;
+
+Value partnerInfo()
+{
+    return Value::dictionary({ { "UUID", "E0000000-0000-4000-8000-00000000000E" },
+        { "CFBundleIdentifier", "com.example.pocket" }, { "CFBundleVersion", "1" } });
+}
+
+Value items(double stamp)
+{
+    return Value::dictionary({ { "Recipes",
+        Value::dictionary(
+            { { "B000000C-0000-4000-8000-000000000001", Value::date(800000000.0 + stamp) } }) } });
+}
+
+// The items as the disk holds them, read by a reader of its own.
+Value itemsOnDisk()
+{
+    UserDefaults::standard().flushFileValues();
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("marrowdale.com"),
+        QStringLiteral("Zymora"));
+    return DefaultsFiles(QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/Zymora"))
+        .value(kItemsName);
+}
+
+class SyncPartners : public ::testing::Test
+{
+protected:
+    void SetUp() override { UserDefaults::standard().resetForTesting(); }
+    void TearDown() override { UserDefaults::standard().resetForTesting(); }
+};
+
+} // namespace
+
+TEST_F(SyncPartners, AnEarlierVersionsItemsMoveToAFileOfTheirOwn)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const Value lastSync = Value::date(800000100.0);
+    // As an earlier version kept them, then as it kept them again after running once more.
+    for (const double stamp : { 0.0, 5.0 }) {
+        Value record = partnerInfo().mutableCopy();
+        record.set("LastSync", lastSync);
+        record.set("ItemsAtLastSync", items(stamp));
+        defaults.set("SyncDevices", Value::dictionary({ { kID, record } }));
+        EXPECT_EQ(BRWSyncPartners::itemsAtLastSync(partnerInfo()), items(stamp)) << stamp;
+        const Value kept = defaults.object("SyncDevices")[kID];
+        EXPECT_FALSE(kept.contains("ItemsAtLastSync")) << stamp;
+        EXPECT_EQ(kept["LastSync"], lastSync) << stamp;
+        EXPECT_EQ(itemsOnDisk(), items(stamp)) << stamp;
+    }
+}
+
+TEST_F(SyncPartners, ItemsAreReadAtOnceAndGoWithTheirPartnersRecord)
+{
+    Value records = BRWSyncPartners::loadRecords();
+    BRWSyncPartners::addRecord(records, partnerInfo());
+    BRWSyncPartners::storeRecords(records);
+    BRWSyncPartners::setItemsAtLastSync(partnerInfo(), items(0));
+    EXPECT_EQ(BRWSyncPartners::itemsAtLastSync(partnerInfo()), items(0));
+    BRWSyncPartners::setItemsAtLastSync(partnerInfo(), items(1));
+    EXPECT_EQ(BRWSyncPartners::itemsAtLastSync(partnerInfo()), items(1));
+    EXPECT_EQ(itemsOnDisk(), items(1));
+
+    // A failed exchange removes the record: a later record of the partner starts without items.
+    BRWSyncPartners::removeRecord(partnerInfo());
+    EXPECT_TRUE(itemsOnDisk().isNull());
+    records = BRWSyncPartners::loadRecords();
+    EXPECT_FALSE(BRWSyncPartners::addRecord(records, partnerInfo()));
+    BRWSyncPartners::storeRecords(records);
+    EXPECT_TRUE(BRWSyncPartners::itemsAtLastSync(partnerInfo()).isNull());
+}
