@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #ifdef ZYMORA_BENCH_WIDGETS
 #include "platform/WebEngineSandbox.h"
-#include "platform/WebPageContent.h"
 
 #include <QApplication>
 #endif
@@ -28,10 +27,8 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
 #ifdef ZYMORA_BENCH_WIDGETS
-    // As the program does before its application object: pages share the web engine's contexts
-    // and large pages are served from memory.
+    // As the program does before its application object: pages share the web engine's contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebPageContent::registerScheme();
     WebEngineSandbox::prepare();
     QApplication app(argc, argv);
 #else

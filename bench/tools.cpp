@@ -75,9 +75,9 @@ Shown showPage(std::unique_ptr<BRWSuggestDetailViewController> &page)
         shown.reportMs = double(clock.nsecsElapsed()) / 1e6;
         shown.pageChars = page->loadedHTML().size();
     });
-    QObject::connect(
-        page->webView()->page(), &QWebEnginePage::loadFinished, [&](bool) { loaded = reported; });
-    QObject::connect(page->webView()->page(), &QWebEnginePage::contentsSizeChanged, [&](const QSizeF &size) {
+    QWebEnginePage *web = qobject_cast<QWebEngineView *>(page->webView())->page();
+    QObject::connect(web, &QWebEnginePage::loadFinished, [&](bool) { loaded = reported; });
+    QObject::connect(web, &QWebEnginePage::contentsSizeChanged, [&](const QSizeF &size) {
         if (reported && shown.firstLaidOutMs == 0 && size.height() > 0)
             shown.firstLaidOutMs = double(clock.nsecsElapsed()) / 1e6;
     });

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A page's text as the web engine is given it.
-#include "platform/WebPageContent.h"
+#include "web/WebPageContent.h"
 
 #include <gtest/gtest.h>
 

@@ -24,6 +24,25 @@ if readelf -d "$program" | grep -E 'RUNPATH|RPATH' | grep -qF "$1"; then
     echo "the installed program still looks in the build tree" >&2
     exit 1
 fi
+# The web engine is a module of the program's own, loaded at its first page: neither the program
+# nor its library links the engine (whose loading would double the start), and the modules lie
+# beside the library, where the program looks, and find what they link from the prefix.
+library=$(find "$prefix" -name libZymcore.so)
+for linked in "$program" "$library"; do
+    if ldd "$linked" | grep -q 'libQt6WebEngine'; then
+        echo "$linked links the web engine" >&2
+        exit 1
+    fi
+done
+for module in libZymcoreWeb.so libZymoraWebViews.so; do
+    installed="$(dirname "$library")/$module"
+    test -f "$installed" || { echo "not installed beside the library: $module" >&2; exit 1; }
+    if ldd "$installed" | grep -E 'not found|libZymcore' | grep -vqF "$prefix/"; then
+        ldd "$installed" >&2
+        echo "$module does not find its libraries in the prefix" >&2
+        exit 1
+    fi
+done
 
 home="$work/home"
 mkdir -p "$home"

@@ -26,11 +26,15 @@ allowed = {
     (framework, "rendering"): set(below) | {"rendering"},
     (framework, "formats"): set(below) | {"rendering", "formats"},
     (framework, "sync"): set(below) | {"sync"},
+    # The web engine's module: the page profile and content, on the platform floor.
+    (framework, "web"): {"platform", "web"},
     (classes, "kit"): {"kit"},
     (classes, "editor"): {"kit", "editor"},
     (classes, "library-editors"): {"kit", "library-editors"},
     (classes, "tools"): {"kit", "tools"},
     (classes, "shell"): {"kit", "editor", "library-editors", "tools", "shell"},
+    # The web module implements the kit's WebViews.
+    (classes, "web-views"): {"kit", "web-views"},
 }
 folders = {root: {f for (r, f) in allowed if r == root} for root, _ in allowed}
 include = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')

@@ -7,7 +7,7 @@
 
 #include "kit/BRWWebViewDetailViewController.h"
 #include "platform/OperationQueue.h"
-#include "platform/WebPageProfile.h"
+#include "platform/WebEngineModule.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ class FirstWebPageTest : public testing::Test
 
 TEST_F(FirstWebPageTest, TheEngineStartsOnlyOnceNoImportRunsAndThePageIsOnScreen)
 {
-    ASSERT_FALSE(WebPageProfile::isMade()) << "an earlier test in this process started the engine";
+    ASSERT_FALSE(WebEngineModule::isEngineStarted()) << "an earlier test in this process started the engine";
     QWidget window;
     auto *page = new BRWWebViewDetailViewController(nullptr, &window);
     (new QVBoxLayout(&window))->addWidget(page);
@@ -45,7 +45,7 @@ TEST_F(FirstWebPageTest, TheEngineStartsOnlyOnceNoImportRunsAndThePageIsOnScreen
     page->loadHTML(QStringLiteral("<html><body><p>one</p></body></html>"));
     turns();
     EXPECT_FALSE(page->hasWebView());
-    EXPECT_FALSE(WebPageProfile::isMade());
+    EXPECT_FALSE(WebEngineModule::isEngineStarted());
 
     // Shown and given a page while an import runs, which answers events between its portions.
     bool madeInRun = true;
@@ -54,16 +54,16 @@ TEST_F(FirstWebPageTest, TheEngineStartsOnlyOnceNoImportRunsAndThePageIsOnScreen
         turns();
         page->loadHTML(QStringLiteral("<html><body><p>two</p></body></html>"));
         turns();
-        madeInRun = page->hasWebView() || WebPageProfile::isMade();
+        madeInRun = page->hasWebView() || WebEngineModule::isEngineStarted();
     });
     OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
     EXPECT_FALSE(madeInRun);
 
     // Once the run has ended, the page is shown with the text last given.
     ASSERT_TRUE(TestSupport::waitFor([&] { return page->hasWebView(); }));
-    EXPECT_TRUE(WebPageProfile::isMade());
-    EXPECT_TRUE(TestSupport::waitFor(
-        [&] { return pageText(page->webView()->page()) == QStringLiteral("two"); }, 30000));
+    EXPECT_TRUE(WebEngineModule::isEngineStarted());
+    EXPECT_TRUE(
+        TestSupport::waitFor([&] { return pageText(page->webView()) == QStringLiteral("two"); }, 30000));
 }
 
 } // namespace

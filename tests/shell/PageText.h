@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 // The text the page shows, without the space around it, once the engine has told it; empty when
 // it has not within 20 s.
@@ -18,4 +19,11 @@ inline QString pageText(QWebEnginePage *page)
     });
     TestSupport::waitFor([&] { return done; }, 20000);
     return text.trimmed();
+}
+
+// The same for the view of a detail page (a QWebEngineView of the web module); empty without one.
+inline QString pageText(QWidget *view)
+{
+    auto *web = qobject_cast<QWebEngineView *>(view);
+    return web ? pageText(web->page()) : QString();
 }

@@ -21,7 +21,7 @@ namespace
 
 bool showsText(BRWItemViewerDetailViewController &viewer, const QString &text)
 {
-    return TestSupport::waitFor([&] { return pageText(viewer.webView()->page()).contains(text); }, 30000);
+    return TestSupport::waitFor([&] { return pageText(viewer.webView()).contains(text); }, 30000);
 }
 
 TEST(RenderedPages, AStoredRecipeAndItsBatchAreRenderedByUUID)
@@ -59,8 +59,7 @@ TEST(RenderedPages, AStoredRecipeAndItsBatchAreRenderedByUUID)
     const QString restored = recipes.recipeForUUID(recipeUUID)["RecipeTitle"].toString();
     ASSERT_NE(restored, QStringLiteral("Harvest Pale Ale"));
     EXPECT_TRUE(TestSupport::waitFor(
-        [&] { return !pageText(viewer.webView()->page()).contains(QStringLiteral("Harvest Pale Ale")); },
-        30000));
+        [&] { return !pageText(viewer.webView()).contains(QStringLiteral("Harvest Pale Ale")); }, 30000));
 
     viewer.removeObservations();
     BRWCoreDataModel::sharedInstance().resetForTesting();

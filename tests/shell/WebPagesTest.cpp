@@ -3,14 +3,15 @@
 #include "RecordingStore.h"
 
 #include "kit/BRWPagePrinter.h"
-#include "kit/BRWWebPage.h"
 #include "kit/BRWWebViewDetailViewController.h"
-#include "platform/WebPageContent.h"
 #include "shell/BRWInstructionsDetailViewController.h"
 #include "shell/BRWItemViewerDetailViewController.h"
 #include "shell/BRWNoRecipeViewController.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "support/TestSupport.h"
+#include "web-views/BRWWebPage.h"
+#include "web-views/PagePrinting.h"
+#include "web/WebPageContent.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,9 @@ struct Fixture {
     }
 };
 
-bool waitForText(QWebEngineView *view, const QString &expected)
+bool waitForText(QWidget *view, const QString &expected)
 {
-    return TestSupport::waitFor([&] { return pageText(view->page()) == expected; }, 30000);
+    return TestSupport::waitFor([&] { return pageText(view) == expected; }, 30000);
 }
 
 class WebPagesTest : public testing::Test
@@ -92,11 +93,11 @@ TEST_F(WebPagesTest, APageOverTwoMegabytesIsShownWhole)
     page->loadHTML(html);
     EXPECT_TRUE(TestSupport::waitFor(
         [&] {
-            const QString text = pageText(page->webView()->page());
+            const QString text = pageText(page->webView());
             return text.startsWith(QStringLiteral("first")) && text.endsWith(QStringLiteral("last"));
         },
         30000));
-    const QUrl served = page->webView()->url();
+    const QUrl served = qobject_cast<QWebEngineView *>(page->webView())->url();
     EXPECT_FALSE(WebPageContent::servedBytes(served).isEmpty());
     page.reset();
     EXPECT_TRUE(WebPageContent::servedBytes(served).isEmpty()) << "the bytes go with the page";
@@ -176,7 +177,7 @@ TEST_F(WebPagesTest, PagesRunNoScriptsAndReachNothingOutside)
         "</body></html>")
                              .arg(address);
     BRWWebPage page;
-    ASSERT_TRUE(BRWPagePrinter::loadAndWait(page, html, 30000));
+    ASSERT_TRUE(PagePrinting::loadAndWait(page, html, 30000));
     EXPECT_EQ(pageText(&page), QStringLiteral("plain"));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_FALSE(server.hasPendingConnections());

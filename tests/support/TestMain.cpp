@@ -3,7 +3,6 @@
 // before anything reads them, so no test ever touches the real home, then runs the tests inside a
 // QApplication on the offscreen platform.
 #include "platform/WebEngineSandbox.h"
-#include "platform/WebPageContent.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 #include <cstdlib>
 
@@ -33,8 +31,7 @@ int main(int argc, char **argv)
 
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebPageContent::registerScheme(); // as the program does before its application object
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // as the program does
     WebEngineSandbox::prepare(); // so the tests meet the web engine as the program does
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/BRWWebViewDetailViewController.h"
 
-#include "kit/BRWWebPage.h"
+#include "kit/WebViews.h"
 #include "platform/OperationQueue.h"
-#include "platform/WebPageProfile.h"
+#include "platform/WebEngineModule.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include <utility>
 
@@ -23,17 +22,17 @@ BRWWebViewDetailViewController::BRWWebViewDetailViewController(
     m_layout->setSpacing(0);
 }
 
-QWebEngineView *BRWWebViewDetailViewController::webView()
+QWidget *BRWWebViewDetailViewController::webView()
 {
     if (!m_webView) {
         m_viewAwaited = false;
-        m_webView = new QWebEngineView(this);
-        m_webView->setPage(new BRWWebPage(m_webView));
-        m_webView->setAcceptDrops(false);
-        m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+        WebViews *views = WebViews::load();
+        if (!views)
+            return nullptr;
+        m_webView = views->makeView(this);
         m_layout->addWidget(m_webView);
         if (!m_html.isEmpty())
-            m_content.load(m_webView->page(), m_html);
+            views->loadHTML(m_webView, m_html);
     }
     return m_webView;
 }
@@ -42,7 +41,7 @@ void BRWWebViewDetailViewController::loadHTML(const QString &html)
 {
     m_html = html;
     if (m_webView)
-        m_content.load(m_webView->page(), html);
+        WebViews::load()->loadHTML(m_webView, html);
     else
         prepareWebView();
 }
@@ -51,7 +50,7 @@ void BRWWebViewDetailViewController::prepareWebView()
 {
     if (m_webView)
         return;
-    if (WebPageProfile::isMade()) {
+    if (WebEngineModule::isEngineStarted()) {
         webView();
         return;
     }
@@ -81,7 +80,7 @@ void BRWWebViewDetailViewController::makeViewIfFree()
 {
     if (!m_viewAwaited || m_webView)
         return;
-    if (!WebPageProfile::isMade()) {
+    if (!WebEngineModule::isEngineStarted()) {
         // A Quit or SIGTERM that came while the page was asked for is answered first; it hides
         // the page, which then waits to be shown again.
         const QPointer<BRWWebViewDetailViewController> page(this);

@@ -2,30 +2,30 @@
 #pragma once
 
 #include "kit/BRWDetailViewController.h"
-#include "platform/WebPageContent.h"
 
 class QVBoxLayout;
-class QWebEngineView;
 
 // The base of every page that shows rendered HTML in the detail area (the recipe viewer, the
 // brew-day instructions, the no-recipe page, the suggest-a-beer page). Its web view runs no page
 // scripts, loads nothing from outside and accepts no drops.
 //
-// The run's first web view starts the web engine, which holds the main thread for half a second
-// or more (its helper programs start with a copy of the whole program's page tables), while
-// neither the window nor Quit nor a logout's SIGTERM is answered. So that view is never made inside
-// the work that asked for it: it is made on a later turn of the event loop, once the events that
-// came meanwhile are answered, no import or export runs and the page is on screen. Quit hides
-// every window before the program ends, so an ending program never starts the engine.
+// The views are the web module's (WebViews), loaded with the first. The run's first web view
+// starts the web engine, which holds the main thread for half a second or more (its helper
+// programs start with a copy of the whole program's page tables), while neither the window nor
+// Quit nor a logout's SIGTERM is answered. So that view is never made inside the work that asked
+// for it: it is made on a later turn of the event loop, once the events that came meanwhile are
+// answered, no import or export runs and the page is on screen. Quit hides every window before
+// the program ends, so an ending program never starts the engine.
 class BRWWebViewDetailViewController : public BRWDetailViewController
 {
     Q_OBJECT
 public:
     explicit BRWWebViewDetailViewController(BRWWindowController *windowController, QWidget *parent = nullptr);
 
-    // The page's web view, made at first use (so pages that never show HTML never start the web
-    // engine), with the text given to loadHTML in it.
-    QWebEngineView *webView();
+    // The page's web view (a QWebEngineView), made at first use (so pages that never show HTML
+    // never start the web engine), with the text given to loadHTML in it; null when the web module
+    // cannot be loaded.
+    QWidget *webView();
     // Loads the text into the view with an empty base address; the first view as above.
     void loadHTML(const QString &html);
     // The text last loaded.
@@ -42,10 +42,9 @@ private:
     void makeViewLater();
     void makeViewIfFree();
 
-    QWebEngineView *m_webView = nullptr;
+    QWidget *m_webView = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QString m_html;
-    WebPageContent m_content;
     // A view is to be made once the engine may start.
     bool m_viewAwaited = false;
     bool m_viewScheduled = false;

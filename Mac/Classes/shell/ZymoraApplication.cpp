@@ -3,14 +3,16 @@
 
 #include "kit/ProgramStore.h"
 #include "kit/ProgramStrings.h"
+#include "kit/WebViews.h"
 #include "kit/WindowAdditions.h"
 #include "platform/Bundle.h"
 #include "platform/ExpectedMessages.h"
 #include "platform/OperationQueue.h"
+#include "platform/ProgramModules.h"
 #include "platform/ReadablePaths.h"
 #include "platform/StoreDatabase.h"
+#include "platform/WebEngineModule.h"
 #include "platform/WebEngineSandbox.h"
-#include "platform/WebPageContent.h"
 #include "shell/AlertText.h"
 #include "shell/BRWImportRecipeStoreWindowController.h"
 #include "shell/BRWMainWindowController.h"
@@ -214,8 +216,9 @@ int ZymoraApplication::run(int argc, char *argv[])
     }
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // The web engine is a module loaded at the first page (WebViews), long after the application
+    // object; what the engine needs set before that object is set here.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebPageContent::registerScheme();
     if (!WebEngineSandbox::prepare().isEmpty())
         ExpectedMessages::expect(QStringLiteral("Sandboxing disabled by user."));
     ExpectedMessages::install();
@@ -247,8 +250,15 @@ int ZymoraApplication::run(int argc, char *argv[])
         return 0;
 
     AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
-    // Without its helper program the engine would end the program at the first page.
-    if (const QString missing = WebEngineSandbox::missingHelperProgram(); !missing.isEmpty()) {
+    // Without its helper program the engine would end the program at the first page; without
+    // the program's web modules there would be no page.
+    QString missing = WebEngineSandbox::missingHelperProgram();
+    if (const QStringList modules = ProgramModules::missing(
+            { QString::fromLatin1(WebEngineModule::ModuleName), QString::fromLatin1(WebViews::ModuleName) });
+        missing.isEmpty() && !modules.isEmpty())
+        missing = QStringLiteral("Zymora's web modules are not installed: %1.")
+                      .arg(modules.join(QStringLiteral(", ")));
+    if (!missing.isEmpty()) {
         qCritical().noquote() << missing;
         AlertService::show(ProgramStrings::text(QStringLiteral("Zymora Cannot Show Its Pages")), missing,
             { ProgramStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);

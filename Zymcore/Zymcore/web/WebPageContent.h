@@ -12,8 +12,9 @@ class QWebEnginePage;
 // of recipes) is served from memory instead, under the program's own scheme "zymora-page", for as
 // long as this holds it: loading other content or letting this go gives its bytes back.
 //
-// The scheme is registered with the web engine by registerScheme() before the application object
-// is made; without it a large page is given as a data: address all the same (and shows nothing).
+// The scheme is registered with the web engine by registerScheme(), which WebPageProfile calls
+// before it makes the engine's first object (the engine takes no scheme after that); without it a
+// large page is given as a data: address all the same (and shows nothing).
 class WebPageContent
 {
 public:

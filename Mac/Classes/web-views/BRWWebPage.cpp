@@ -1,8 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "kit/BRWWebPage.h"
+#include "web-views/BRWWebPage.h"
 
-#include "kit/Workspace.h"
-#include "platform/WebPageProfile.h"
+#include "web/WebPageProfile.h"
+
+namespace
+{
+
+BRWWebPage::LinkOpener &linkOpener()
+{
+    static BRWWebPage::LinkOpener opener = nullptr;
+    return opener;
+}
+
+} // namespace
 
 bool BRWWebPage::isAllowedScheme(const QString &scheme)
 {
@@ -14,6 +24,11 @@ QWebEngineProfile *BRWWebPage::sharedProfile()
     return WebPageProfile::shared();
 }
 
+void BRWWebPage::setLinkOpener(LinkOpener opener)
+{
+    linkOpener() = opener;
+}
+
 BRWWebPage::BRWWebPage(QObject *parent)
     : QWebEnginePage(sharedProfile(), parent)
 {
@@ -23,8 +38,8 @@ bool BRWWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 {
     if (type == NavigationTypeLinkClicked) {
         const QString scheme = url.scheme().toLower();
-        if (scheme == u"http" || scheme == u"https" || scheme == u"mailto")
-            Workspace::openUrl(url);
+        if ((scheme == u"http" || scheme == u"https" || scheme == u"mailto") && linkOpener())
+            linkOpener()(url);
         return false;
     }
     return isMainFrame ? isAllowedScheme(url.scheme())

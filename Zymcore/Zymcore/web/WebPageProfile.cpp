@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/WebPageProfile.h"
+#include "web/WebPageProfile.h"
 
-#include "platform/WebPageContent.h"
+#include "web/WebPageContent.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -62,6 +62,8 @@ bool WebPageProfile::isAllowedScheme(const QString &scheme)
 QWebEngineProfile *WebPageProfile::shared()
 {
     static QWebEngineProfile *profile = [] {
+        // The engine takes its schemes only before its first object.
+        WebPageContent::registerScheme();
         // No storage name: an off-the-record profile. It lives as long as the application.
         auto *p = new QWebEngineProfile(QCoreApplication::instance());
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);

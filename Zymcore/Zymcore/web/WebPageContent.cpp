@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/WebPageContent.h"
+#include "web/WebPageContent.h"
 
 #include "platform/WorkerThreads.h"
 
@@ -75,6 +75,8 @@ WebPageContent::~WebPageContent()
 
 void WebPageContent::registerScheme()
 {
+    if (isSchemeRegistered())
+        return;
     QWebEngineUrlScheme scheme(Scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     // Like data: content: nothing under it is reached from outside the program, and it reaches

@@ -13,12 +13,17 @@ class BRWWebPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
+    using LinkOpener = bool (*)(const QUrl &);
+
     explicit BRWWebPage(QObject *parent = nullptr);
 
     // The profile every program page shares.
     static QWebEngineProfile *sharedProfile();
     // The schemes a page may load.
     static bool isAllowedScheme(const QString &scheme);
+    // What opens a clicked web or mail link (the desktop's handler, given by the application as it
+    // loads the module); without one such a click does nothing.
+    static void setLinkOpener(LinkOpener opener);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
