@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculations/NSDictionaryExtensions.h"
+#include "calculations/RecordIdentity.h"
 
 #include "platform/InternalInconsistencyException.h"
 #include "platform/NumberText.h"
@@ -45,16 +46,25 @@ void correctForSerialization(Value object)
     }
     // Long texts (notes, pasted instructions) are kept whole: nothing in the store or the file
     // formats limits a text's length, and dropping one would lose the user's words.
+    QStringList unnamed;
     for (auto &[key, item] : object.map()) {
         if (item.isString()) {
             if (holdsSurrogate(item))
                 item = Value(QString::fromUtf8(item.toString().toUtf8()));
+        } else if (item.isNumber() && RecordIdentity::isIdentityKey(key)) {
+            // An identity held as a number is its integer text; one that is no whole number names
+            // no record and goes.
+            item = RecordIdentity::of(item);
+            if (item.isNull())
+                unnamed << key;
         } else if (item.isNumber()) {
             item = Value(NumberText::fromFloat(item.floatValue()));
         } else if (isMutableContainer(item)) {
             correctForSerialization(item);
         }
     }
+    for (const QString &key : unnamed)
+        object.remove(key);
 }
 
 void removeSpacesInKeys(Value dictionary)

@@ -14,10 +14,11 @@ Value duplicate(const Value &dictionary);
 
 // Repairs a record tree in place. In every mutable dictionary: a text value is passed through
 // UTF-8 (characters UTF-8 cannot carry, such as lone surrogates, are replaced) and kept whatever
-// its length; a number (or yes/no) value becomes the "%f" text of its single-precision value;
-// mutable nested containers are repaired in turn. In a mutable array only nested mutable
-// containers are repaired (texts and numbers in arrays stay as they are). Immutable containers and
-// anything else are left alone.
+// its length; a number (or yes/no) value becomes the "%f" text of its single-precision value,
+// except under an identity key ("UUID", "StyleUUID" ...), where it becomes the identity it stands
+// for (RecordIdentity) or, naming none, is removed; mutable nested containers are repaired in turn. In a
+// mutable array only nested mutable containers are repaired (texts and numbers in arrays stay as they are).
+// Immutable containers and anything else are left alone.
 void correctForSerialization(Value object);
 
 // removeSpacesInKeysOfObject of the dictionary.

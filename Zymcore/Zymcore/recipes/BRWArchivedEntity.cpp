@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWArchivedEntity.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/KeyedArchiver.h"
@@ -67,8 +68,8 @@ QByteArray BRWArchivedEntity::archivedDictionary(const Value &dictionary, QStrin
 
 void BRWArchivedEntity::updateWithArchivedDictionary(const Value &dictionary, const QByteArray &data)
 {
-    if (dictionary.contains(BRWRecordKeys::UUID))
-        setUuid(dictionary[BRWRecordKeys::UUID].toString());
+    if (const Value uuid = RecordIdentity::of(dictionary[BRWRecordKeys::UUID]); !uuid.isNull())
+        setUuid(uuid.toString());
     if (dictionary.contains(titleKey()))
         setName(dictionary[titleKey()].toString());
     setDateLastModified(dictionary[BRWRecordKeys::DateLastModified].isDate()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipes/BRWGroupEntity.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "recipes/BRWRecipeEntity.h"
@@ -35,8 +36,7 @@ void BRWGroupEntity::updateWithDictionaryRepresentation(const Value &record, Sto
     recipeServices().correctForSerialization(record);
     setValue("type",
         record[BRWRecordKeys::Type].isNull() ? Value() : Value(record[BRWRecordKeys::Type].toString()));
-    setValue("uuid",
-        record[BRWRecordKeys::UUID].isNull() ? Value() : Value(record[BRWRecordKeys::UUID].toString()));
+    setValue("uuid", RecordIdentity::of(record[BRWRecordKeys::UUID]));
     setDateLastModified(record[BRWRecordKeys::DateLastModified].isDate()
             ? record[BRWRecordKeys::DateLastModified]
             : Value::now());

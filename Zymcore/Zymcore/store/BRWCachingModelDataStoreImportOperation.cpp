@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWCachingModelDataStoreImportOperation.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/StoreContext.h"
@@ -43,7 +44,7 @@ void BRWCachingModelDataStoreImportOperation::run()
             if (!value.isDictionary())
                 continue;
             Value copy = value.mutableCopy();
-            const Value uuid = copy[BRWRecordKeys::UUID];
+            const Value uuid = RecordIdentity::of(copy[BRWRecordKeys::UUID]);
             BRWEntity *entity = nullptr;
             if (uuid.isNull()) {
                 // Items without identity would all land on one entity; each gets its own.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWChildRecords.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/StoreContext.h"
@@ -27,8 +28,7 @@ void BRWChildRecords::merge(
     for (Value dictionary : list) {
         if (!dictionary.isDictionary())
             continue;
-        const Value identity = dictionary[BRWRecordKeys::UUID];
-        QString uuid = identity.isString() ? identity.toString() : QString();
+        QString uuid = RecordIdentity::of(dictionary[BRWRecordKeys::UUID]).toString();
         BRWEntity *child = nullptr;
         if (!uuid.isEmpty()) {
             BRWEntity *match = own.value(uuid);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWEntityFields.h"
+#include "calculations/RecordIdentity.h"
 
 #include "platform/NumberText.h"
 #include "store/BRWStoreSeams.h"
@@ -47,7 +48,8 @@ Value dateOrNow(const Value &value)
 
 QString uuidOrNew(const Value &value)
 {
-    return value.isString() && !value.toString().isEmpty() ? value.toString() : BRWStoreSeams::newUUID();
+    const QString identity = RecordIdentity::of(value).toString();
+    return identity.isEmpty() ? BRWStoreSeams::newUUID() : identity;
 }
 
 Value objectToBoolString(const Value &value)

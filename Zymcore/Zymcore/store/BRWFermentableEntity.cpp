@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWFermentableEntity.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntityFields.h"
@@ -28,8 +29,7 @@ void BRWFermentableEntity::updateWithDictionaryRepresentation(const Value &dicti
     const Value mustBeMashed = objectToBoolString(dictionary[BRWRecordKeys::MustBeMashed]);
     if (!mustBeMashed.isNull())
         setValue(QStringLiteral("mustBeMashed"), mustBeMashed);
-    setValue(QStringLiteral("uuid"),
-        dictionary[BRWRecordKeys::UUID].isString() ? dictionary[BRWRecordKeys::UUID] : Value());
+    setValue(QStringLiteral("uuid"), RecordIdentity::of(dictionary[BRWRecordKeys::UUID]));
     setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
     setValue(QStringLiteral("ingredientDescription"), text(dictionary[BRWRecordKeys::Description]));
     setName(text(dictionary[BRWRecordKeys::Ingredient]));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWHopEntity.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntityFields.h"
@@ -14,8 +15,7 @@ void BRWHopEntity::updateWithDictionaryRepresentation(const Value &dictionary, S
 {
     BRWStoreSeams::correctForSerialization(dictionary);
     setValue(QStringLiteral("alpha"), numberText(dictionary[BRWRecordKeys::Alpha]));
-    setValue(QStringLiteral("uuid"),
-        dictionary[BRWRecordKeys::UUID].isString() ? dictionary[BRWRecordKeys::UUID] : Value());
+    setValue(QStringLiteral("uuid"), RecordIdentity::of(dictionary[BRWRecordKeys::UUID]));
     setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
     setValue(QStringLiteral("ingredientDescription"), text(dictionary[BRWRecordKeys::Description]));
     setName(text(dictionary[BRWRecordKeys::Variety]));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWInventoryBatchEntity.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntityFields.h"
@@ -44,8 +45,8 @@ void BRWInventoryBatchEntity::updateWithDictionaryRepresentation(const Value &di
     setValue(QStringLiteral("cost"),
         Value(cost.isNumber() ? numberText(cost) : text(cost, QStringLiteral("0.0"))));
     setName(text(dictionary[BRWRecordKeys::BatchName]));
-    if (dictionary[BRWRecordKeys::UUID].isString())
-        setUuid(dictionary[BRWRecordKeys::UUID].toString());
+    if (const Value uuid = RecordIdentity::of(dictionary[BRWRecordKeys::UUID]); !uuid.isNull())
+        setUuid(uuid.toString());
     for (const auto &key : textAttributes) {
         const Value v = dictionary[key.key];
         if (v.isString())

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWInventoryEntity.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/NumberText.h"
@@ -71,8 +72,8 @@ Value BRWInventoryEntity::dictionaryRepresentationNamed(const QString &ingredien
 void BRWInventoryEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *context)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    if (dictionary[BRWRecordKeys::UUID].isString())
-        setUuid(dictionary[BRWRecordKeys::UUID].toString());
+    if (const Value uuid = RecordIdentity::of(dictionary[BRWRecordKeys::UUID]); !uuid.isNull())
+        setUuid(uuid.toString());
     setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
     setName(text(dictionary[BRWRecordKeys::Ingredient]));
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWOtherIngredientEntity.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntityFields.h"
@@ -13,8 +14,7 @@ BRW_REGISTER_ENTITY_CLASS(BRWOtherIngredientEntity)
 void BRWOtherIngredientEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    setValue(QStringLiteral("uuid"),
-        dictionary[BRWRecordKeys::UUID].isString() ? dictionary[BRWRecordKeys::UUID] : Value());
+    setValue(QStringLiteral("uuid"), RecordIdentity::of(dictionary[BRWRecordKeys::UUID]));
     setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
     setValue(QStringLiteral("ingredientDescription"), text(dictionary[BRWRecordKeys::Description]));
     setName(text(dictionary[BRWRecordKeys::Ingredient]));

@@ -2,6 +2,7 @@
 #include "store/BRWProfileEntity.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/RecordIdentity.h"
 #include "platform/StoreContext.h"
 #include "store/BRWEntityFields.h"
 #include "store/BRWEntityModel.h"
@@ -67,8 +68,7 @@ Value BRWProfileEntity::dictionaryRepresentation() const
 void BRWProfileEntity::updateWithDictionaryRepresentation(const Value &dictionary, StoreContext *)
 {
     BRWStoreSeams::correctForSerialization(dictionary);
-    setValue(QStringLiteral("uuid"),
-        dictionary[BRWRecordKeys::UUID].isString() ? dictionary[BRWRecordKeys::UUID] : Value());
+    setValue(QStringLiteral("uuid"), RecordIdentity::of(dictionary[BRWRecordKeys::UUID]));
     setName(text(dictionary[BRWRecordKeys::ProfileName]));
     setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
     for (const auto &key : numberKeys)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWYeastEntity.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "store/BRWEntityFields.h"
@@ -20,8 +21,7 @@ void BRWYeastEntity::updateWithDictionaryRepresentation(const Value &dictionary,
         QStringLiteral("beerType"), beerType == QLatin1String("Lager") ? beerType : QStringLiteral("Ale"));
     setValue(
         QStringLiteral("yeastType"), text(dictionary[BRWRecordKeys::YeastType], QStringLiteral("Liquid")));
-    setValue(QStringLiteral("uuid"),
-        dictionary[BRWRecordKeys::UUID].isString() ? dictionary[BRWRecordKeys::UUID] : Value());
+    setValue(QStringLiteral("uuid"), RecordIdentity::of(dictionary[BRWRecordKeys::UUID]));
     setDateLastModified(dateOrNow(dictionary[BRWRecordKeys::DateLastModified]));
     setValue(QStringLiteral("ingredientDescription"), text(dictionary[BRWRecordKeys::Description]));
     setName(text(dictionary[BRWRecordKeys::Name]));
