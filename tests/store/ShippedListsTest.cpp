@@ -10,6 +10,7 @@
 #include "store/BRWOtherIngredients.h"
 #include "store/BRWProfiles.h"
 #include "store/BRWShippedLibraries.h"
+#include "store/BRWShippedMerge.h"
 #include "store/BRWSuppliers.h"
 #include "store/BRWWaters.h"
 #include "store/BRWYeasts.h"
@@ -268,4 +269,84 @@ TEST_F(ShippedListsTest, MissingOrDamagedListsAreSkippedAndRetried)
     EXPECT_EQ(BRWHops::sharedInstance().allItems().size(), 279);
     EXPECT_EQ(BRWYeasts::sharedInstance().allItems().size(), 577);
     EXPECT_EQ(UserDefaults::standard().object("YeastsVersion"), Value("1"));
+}
+
+// Whether the brewer changed a shipped item is told by the item, not by dates: an edit in the very
+// moment of the install, or dated an hour before it by a clock set back, survives a later list,
+// and an untouched item still takes the list's correction after the store was closed and opened.
+TEST_F(ShippedListsTest, AnEditIsKeptWhateverTheClockSaid)
+{
+    const struct {
+        const char *name;
+        double installAfterEdit; // seconds from the edit's date to the recorded install
+    } clocks[] = { { "edited in the moment of the install", 0 }, { "clock set back an hour", 3600 } };
+    for (const auto &clock : clocks) {
+        SCOPED_TRACE(clock.name);
+        BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+        model.resetForTesting();
+        ASSERT_TRUE(QDir(model.newV2Path()).removeRecursively());
+        UserDefaults::standard().resetForTesting();
+        ASSERT_NE(model.mainObjectContext(), nullptr);
+
+        QTemporaryDir folder;
+        copyShippedLists(folder.path());
+        ShippedResource::setSearchFolderForTesting(folder.path());
+        writeHops(folder.path(), "1",
+            { { "A0000000-0000-0000-0000-000000000001", "Untouched", "5.000000" },
+                { "A0000000-0000-0000-0000-000000000002", "Edited", "6.000000" } });
+        BRWShippedLibraries::installInitialState();
+        Value edited = hopNamed("Edited");
+        edited.set("Alpha", "9.900000");
+        BRWHops::sharedInstance().updateItem(edited);
+
+        // The record of the install as that clock would have dated it.
+        const QString path = BRWShippedLibraries::recordsPath();
+        Value records = PropertyList::readFile(path).mutableCopy();
+        Value hops = records["Hops"].mutableCopy();
+        hops.set("InstalledOn",
+            Value::date(hopNamed("Edited")["DateLastModified"].dateValue() + clock.installAfterEdit));
+        records.set("Hops", hops);
+        ASSERT_TRUE(PropertyList::writeFile(path, records, PropertyList::Format::Binary));
+        ASSERT_TRUE(model.saveAndClose());
+        ASSERT_NE(model.mainObjectContext(), nullptr);
+
+        writeHops(folder.path(), "2",
+            { { "A0000000-0000-0000-0000-000000000001", "Untouched", "5.500000" },
+                { "A0000000-0000-0000-0000-000000000002", "Edited", "6.500000" } });
+        BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+        EXPECT_EQ(UserDefaults::standard().object("HopsVersion"), Value("2"));
+        EXPECT_EQ(hopNamed("Untouched")["Alpha"], Value("5.500000"));
+        EXPECT_EQ(hopNamed("Edited")["Alpha"], Value("9.900000"));
+    }
+}
+
+// What the install records of each stored item is what the store file gives back for it, so a
+// store closed and opened again finds every untouched shipped item untouched.
+TEST_F(ShippedListsTest, InstalledItemsAreFoundUntouchedInTheReopenedStore)
+{
+    BRWShippedLibraries::installInitialState();
+    ASSERT_TRUE(BRWCoreDataModel::sharedInstance().saveAndClose());
+    ASSERT_NE(BRWCoreDataModel::sharedInstance().mainObjectContext(), nullptr);
+    const Value records = PropertyList::readFile(BRWShippedLibraries::recordsPath());
+    const struct {
+        const char *list;
+        BRWCachingModel &library;
+    } lists[] = {
+        { "Fermentables", BRWFermentables::sharedInstance() },
+        { "Hops", BRWHops::sharedInstance() },
+        { "OtherIngredients", BRWOtherIngredients::sharedInstance() },
+        { "Yeasts", BRWYeasts::sharedInstance() },
+        { "Mash Schedules", BRWMashSchedules::sharedInstance() },
+        { "Profiles", BRWProfiles::sharedInstance() },
+        { "Waters", BRWWaters::sharedInstance() },
+    };
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.list);
+        const Value installed = records[l.list]["Installed"];
+        const Value items = l.library.allItems();
+        ASSERT_EQ(installed.size(), items.size());
+        for (const Value &item : items.items())
+            EXPECT_EQ(installed[item["UUID"].toString()], Value(BRWShippedMerge::digestOf(item)))
+                << item["UUID"].toString().toStdString();
+    }
 }

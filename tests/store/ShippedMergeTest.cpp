@@ -26,7 +26,9 @@ QStringList uuids(const Value &items)
 
 } // namespace
 
-TEST(ShippedMerge, DecidesItemByItem)
+// A record from before digests were kept decides by date alone: only an item dated before the
+// install is untouched; one dated at its very moment may be an edit made within it.
+TEST(ShippedMerge, DecidesItemByItemByDateWithoutDigests)
 {
     const Value installedOn = Value::date(1000);
     Value record = Value::dictionary(
@@ -42,16 +44,76 @@ TEST(ShippedMerge, DecidesItemByItem)
         item("E", "new"), Value("not a dictionary"), item("", "no identity"),
         Value::dictionary({ { "Variety", "no UUID key" } }) });
     const Value chosen = BRWShippedMerge::itemsToStore(shipped, stored, record);
-    EXPECT_EQ(uuids(chosen), QStringList({ "A", "D", "E" }));
-    EXPECT_EQ(record["UserOwned"], Value::array({ "B" }));
+    EXPECT_EQ(uuids(chosen), QStringList({ "A", "E" }));
+    EXPECT_EQ(record["UserOwned"], Value::array({ "B", "D" }));
 
-    // After the merge the edited item stays the brewer's, even though its date now lies before the
-    // new install date.
+    // After the merge the edited items stay the brewer's, even though their dates now lie before
+    // the new install date; the stored ones are told by their digests from now on.
     BRWShippedMerge::finishRecord(
-        record, Value::array({ item("A", ""), item("D", ""), item("E", "") }), Value::date(2000));
+        record, Value::array({ item("A", "a2"), item("E", "new") }), Value::date(2000));
     EXPECT_EQ(record["UUIDs"], Value::array({ "A", "B", "C", "D", "E" }));
     EXPECT_EQ(record["InstalledOn"], Value::date(2000));
-    EXPECT_EQ(uuids(BRWShippedMerge::itemsToStore(shipped, stored, record)), QStringList({ "A", "D" }));
+    EXPECT_EQ(record["Installed"].keys(), QStringList({ "A", "E" }));
+    const Value nowStored = Value::array({ item("A", "a2", Value::date(2000)), item("B", "edited"),
+        item("D", "same second"), item("E", "new", Value::date(2000)) });
+    EXPECT_EQ(uuids(BRWShippedMerge::itemsToStore(shipped, nowStored, record)), QStringList({ "A", "E" }));
+}
+
+// With digests the item itself tells whether the brewer changed it, whatever its date says: an
+// edit in the very second of the install, or dated before it by a clock set back, stays the
+// brewer's; an untouched item is brought up to date even when a clock dated it later.
+TEST(ShippedMerge, TellsAnEditByTheItemNotByItsDate)
+{
+    struct Case {
+        const char *name;
+        const char *storedVariety; // as the brewer left it; "installed" when untouched
+        double storedDate;
+        bool updated;
+    };
+    const Case cases[] = {
+        { "untouched, dated before the install", "installed", 999, true },
+        { "untouched, dated at the install", "installed", 1000, true },
+        { "untouched, dated after the install by another clock", "installed", 4000, true },
+        { "edited in the second of the install", "edited", 1000, false },
+        { "edited, dated before the install by a clock set back", "edited", 10, false },
+        { "edited later", "edited", 3000, false },
+        { "edited back to what was installed", "installed", 3000, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Value record;
+        BRWShippedMerge::finishRecord(
+            record, Value::array({ item("A", "installed", Value::date(1000)) }), Value::date(1000));
+        const Value stored = Value::array({ item("A", c.storedVariety, Value::date(c.storedDate)) });
+        const Value chosen
+            = BRWShippedMerge::itemsToStore(Value::array({ item("A", "corrected") }), stored, record);
+        EXPECT_EQ(uuids(chosen), c.updated ? QStringList({ "A" }) : QStringList());
+        EXPECT_EQ(record["UserOwned"], c.updated ? Value::array() : Value::array({ "A" }));
+    }
+}
+
+// The digest is of the item's values, not of the kinds they were read as, nor of its date.
+TEST(ShippedMerge, DigestsOfStoredItems)
+{
+    const Value a = Value::dictionary({ { "UUID", "A" }, { "Alpha", "5.000000" }, { "N", 2 },
+        { "Steps", Value::array({ Value::dictionary({ { "Temperature", 66.0 } }) }) },
+        { "DateLastModified", Value::date(1) } });
+    Value same = a.duplicate();
+    same.set("N", 2.0);
+    same.set("DateLastModified", Value::date(2));
+    same.set("Gone", Value());
+    EXPECT_EQ(BRWShippedMerge::digestOf(a), BRWShippedMerge::digestOf(same));
+    struct Change {
+        const char *key;
+        Value value;
+    };
+    for (const Change &change : { Change { "Alpha", "5.0" }, Change { "Alpha", 5 }, Change { "N", 3 },
+             Change { "Steps", Value::array() }, Change { "Notes", "" } }) {
+        SCOPED_TRACE(change.key);
+        Value changed = a.duplicate();
+        changed.set(change.key, change.value);
+        EXPECT_NE(BRWShippedMerge::digestOf(a), BRWShippedMerge::digestOf(changed));
+    }
 }
 
 TEST(ShippedMerge, WithoutARecordStoredItemsAreKept)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/BRWCachingModel.h"
+#include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/InternalInconsistencyException.h"
@@ -319,7 +320,7 @@ void BRWCachingModel::addItemsFromArray(const Value &items)
         saveStore();
 }
 
-int BRWCachingModel::storeItemsFromArray(const Value &items)
+int BRWCachingModel::storeItemsFromArray(const Value &items, Value *storedItems)
 {
     StoreContext *context = mainContext();
     if (!context)
@@ -349,7 +350,7 @@ int BRWCachingModel::storeItemsFromArray(const Value &items)
         UndoGroup event(context->undoManager());
         StoreContext::InsertBatch batch(context);
         for (const Value &element : items.items()) {
-            const Value uuid = element[BRWRecordKeys::UUID];
+            const Value uuid = RecordIdentity::of(element[BRWRecordKeys::UUID]);
             if (!element.isDictionary() || uuid.isNull())
                 continue;
             const auto matches = matching(uuid);
@@ -360,9 +361,12 @@ int BRWCachingModel::storeItemsFromArray(const Value &items)
                 : matches.front();
             const Value before = identity(entity);
             Value copy = element.mutableCopy();
+            copy.set(BRWRecordKeys::UUID, uuid);
             copy.set(BRWRecordKeys::DateLastModified, Value::now());
             entity->updateWithDictionaryRepresentation(copy, context);
             ++stored;
+            if (storedItems)
+                storedItems->append(entity->dictionaryRepresentation());
             if (const Value after = identity(entity); byUUID && (matches.empty() || !(after == before))) {
                 if (!matches.empty() && before.isString()) {
                     auto &held = (*byUUID)[before.toString()];

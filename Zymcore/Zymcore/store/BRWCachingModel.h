@@ -63,8 +63,9 @@ public:
 
     void addItemsFromArray(const Value &items);
     // addItemsFromArray without its save, for a caller that fills several libraries and saves
-    // them together: the number of items stored.
-    int storeItemsFromArray(const Value &items);
+    // them together: the number of items stored. When given, storedItems gets the dictionary form
+    // of each item as stored.
+    int storeItemsFromArray(const Value &items, Value *storedItems = nullptr);
     std::shared_ptr<BRWCachingModelDataStoreImportOperation> importOperationForDictionary(
         const Value &library);
 

@@ -154,8 +154,9 @@ bool BRWShippedLibraries::installList(int index, bool firstRun, Records &install
     BRWCachingModel &library = list.library();
     const Value chosen = BRWShippedMerge::itemsToStore(items, library.allItems(), record);
     // Saved with the other lists, in one commit.
-    library.storeItemsFromArray(chosen);
-    BRWShippedMerge::finishRecord(record, chosen, Value::now());
+    Value stored = Value::array();
+    library.storeItemsFromArray(chosen, &stored);
+    BRWShippedMerge::finishRecord(record, stored, Value::now());
 
     records.set(resource, record);
     installRecords.changed = true;
