@@ -32,6 +32,11 @@ QString numberText(const Value &value)
     return NumberText::fromFloat(static_cast<float>(numberOf(value)));
 }
 
+QString zeroText()
+{
+    return NumberText::fromDouble(0);
+}
+
 QString integerText(const Value &value)
 {
     const double number = numberOf(value);
