@@ -90,20 +90,22 @@ TEST_F(RecordIdentityTest, EveryLibraryStoresANumberIdentityAsItsText)
     for (const IdentityCase &c : identityCases) {
         for (const Library &l : libraries) {
             SCOPED_TRACE(std::string(c.name) + ", " + l.name);
-            const QStringList before = [&] {
+            const auto identities = [&] {
                 QStringList uuids;
-                for (const Value &item : l.library.allItems().items())
+                const Value items = l.library.allItems();
+                for (const Value &item : items.items())
                     uuids << item["UUID"].toString();
                 return uuids;
-            }();
+            };
+            const QStringList before = identities();
             for (int time = 0; time < 2; ++time) {
                 const Value item = Value::dictionary({ { "UUID", c.identity }, { "Name", "Imported" } });
                 l.library.addItemsFromArray(Value::array({ item }));
             }
             QStringList added;
-            for (const Value &item : l.library.allItems().items())
-                if (!before.contains(item["UUID"].toString()))
-                    added << item["UUID"].toString();
+            for (const QString &uuid : identities())
+                if (!before.contains(uuid))
+                    added << uuid;
             EXPECT_EQ(added, c.stored ? QStringList({ c.stored }) : QStringList());
             if (c.stored)
                 l.library.removeItemWithUUID(QString::fromLatin1(c.stored));
