@@ -91,6 +91,31 @@ TEST(MessageFraming, MessagesTravelWholeAndInOrder)
     EXPECT_EQ(pair.connectingDelegate.received[0].tag(), 1001);
 }
 
+TEST(MessageFraming, LargeFramesArriveInOrderBeforeTheClose)
+{
+    // Frames of a megabyte, one that is no message among them, between small ones, then the
+    // peer closes: every message arrives in the order sent, the end is told after the last.
+    RawPeer peer;
+    ASSERT_TRUE(peer.open());
+    int disconnectsAtLast = -1;
+    peer.delegate.onReceive = [&](MTMessageBroker *, const MTMessage &message) {
+        if (message.tag() == 1006)
+            disconnectsAtLast = peer.delegate.disconnects;
+    };
+    peer.write(frame(MTMessage(1001, QByteArray(1 << 20, 'a'))) + frame(MTMessage(1002))
+        + frame(QByteArray(1 << 20, 'x')) + frame(MTMessage(1003, QByteArray(1 << 20, 'b')))
+        + frame(MTMessage(1004, QByteArray(1 << 20, 'c'))) + frame(MTMessage(1005))
+        + frame(MTMessage(1006, QByteArray(1 << 20, 'd'))));
+    peer.sockets.client->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return peer.delegate.disconnects == 1; }));
+    std::vector<int> tags;
+    for (const MTMessage &message : peer.delegate.received)
+        tags.push_back(message.tag());
+    EXPECT_EQ(tags, (std::vector<int> { 1001, 1002, 1003, 1004, 1005, 1006 }));
+    EXPECT_EQ(peer.delegate.received[3].dataContent().value_or(""), QByteArray(1 << 20, 'c'));
+    EXPECT_EQ(disconnectsAtLast, 0);
+}
+
 TEST(MessageFraming, HeaderIsLittleEndianByteCount)
 {
     EXPECT_EQ(MTMessageBroker::lengthHeader(300), QByteArray::fromHex("2c01000000000000"));

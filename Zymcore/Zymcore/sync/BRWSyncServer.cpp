@@ -241,10 +241,13 @@ void BRWSyncServer::sendSyncMessageWithTag(int tag, const Value &dictionary)
     for (const auto &[key, value] : dictionary.map())
         if (value.isArray())
             entries = std::max<qsizetype>(entries, value.size());
-    runAside(entries, [dictionary, outgoing, this] {
+    runAside(entries, [dictionary, outgoing, tag, this] {
         const std::optional<QByteArray> data = SyncVocabulary::dataFromDictionary(dictionary);
-        return [data, outgoing, this] {
+        // The frame is made here too: archiving megabytes is no work for the window's thread.
+        QByteArray frame = data ? MTMessageBroker::frame(MTMessage(tag, data)) : QByteArray();
+        return [data, frame = std::move(frame), outgoing, this] {
             outgoing->data = data;
+            outgoing->frame = frame;
             outgoing->ready = true;
             flushOutbox();
         };
@@ -256,11 +259,11 @@ void BRWSyncServer::flushOutbox()
     while (!m_outbox.empty() && m_outbox.front()->ready) {
         const std::shared_ptr<Outgoing> outgoing = m_outbox.front();
         m_outbox.pop_front();
-        handOverFrame(outgoing->tag, outgoing->data);
+        handOverFrame(outgoing->tag, outgoing->data, outgoing->frame);
     }
 }
 
-void BRWSyncServer::handOverFrame(int tag, const std::optional<QByteArray> &data)
+void BRWSyncServer::handOverFrame(int tag, const std::optional<QByteArray> &data, const QByteArray &frame)
 {
     // The partner closes the connection on a frame over the bound (as this side does): the
     // exchange ends here instead, saying what is too large.
@@ -271,8 +274,12 @@ void BRWSyncServer::handOverFrame(int tag, const std::optional<QByteArray> &data
         abortSync();
         return;
     }
-    if (m_broker)
+    if (!m_broker)
+        return;
+    if (frame.isEmpty())
         m_broker->sendMessage(MTMessage(tag, data));
+    else
+        m_broker->sendFrame(MTMessage(tag, data), frame);
 }
 
 Value BRWSyncServer::payload(const MTMessage &message)

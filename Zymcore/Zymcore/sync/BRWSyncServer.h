@@ -121,7 +121,8 @@ public:
 private:
     void dispatch(const MTMessage &message);
     // A message over the bound; this side's part of the exchange.
-    void handOverFrame(int tag, const std::optional<QByteArray> &data);
+    // frame: the message's frame when it was made aside, else empty.
+    void handOverFrame(int tag, const std::optional<QByteArray> &data, const QByteArray &frame);
     void flushOutbox();
     void postAborted();
 
@@ -221,6 +222,7 @@ private:
         int tag = 0;
         std::optional<QByteArray> data;
         bool ready = false;
+        QByteArray frame; // made beside the data, when it was made aside
     };
     std::deque<std::shared_ptr<Outgoing>> m_outbox;
     QPointer<QTimer> m_abortTimeout;

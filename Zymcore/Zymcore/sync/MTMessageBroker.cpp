@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sync/MTMessageBroker.h"
 
+#include "platform/WorkerThreads.h"
+
 #include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QTimer>
@@ -13,6 +15,9 @@ Q_LOGGING_CATEGORY(lcBroker, "zymora.sync.broker")
 namespace
 {
 constexpr qint64 kReadChunk = 1 << 20;
+// A frame from this size on (a library or a recipe index of thousands of entries) is decoded on a
+// worker thread: archives of megabytes take the window's thread tens of milliseconds.
+constexpr qsizetype kDecodeAside = 256 * 1024;
 } // namespace
 
 quint64 MTMessageBroker::maximumFrameLength()
@@ -80,16 +85,26 @@ MTMessageBroker::~MTMessageBroker()
     });
 }
 
+QByteArray MTMessageBroker::frame(const MTMessage &message)
+{
+    // Header and body leave in one piece, so that no frame is split before the network sees it.
+    const QByteArray archive = message.archivedData();
+    return lengthHeader(quint64(archive.size())) + archive;
+}
+
 void MTMessageBroker::sendMessage(const MTMessage &message)
 {
-    const QByteArray archive = message.archivedData();
+    sendFrame(message, frame(message));
+}
+
+void MTMessageBroker::sendFrame(const MTMessage &message, const QByteArray &frame)
+{
     m_messageQueue.push_back(message);
-    m_bytesQueued += 8 + archive.size();
+    m_bytesQueued += frame.size();
     m_frameEnds.push_back(m_bytesQueued);
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
         return; // a closed connection drops what is written
-    // Header and body leave in one piece, so that no frame is split before the network sees it.
-    m_socket->write(lengthHeader(quint64(archive.size())) + archive);
+    m_socket->write(frame);
 }
 
 void MTMessageBroker::bytesWritten(qint64 count)
@@ -126,7 +141,7 @@ void MTMessageBroker::readFrames()
     // Reads only as much as the current frame needs (in chunks, for as long as the socket holds
     // bytes), so a paused broker leaves the rest in the socket and a flooding peer is held back
     // by TCP itself.
-    while (self && m_socket && !m_paused && !m_reportedDisconnect) {
+    while (self && m_socket && !m_paused && !m_decoding && !m_reportedDisconnect) {
         if (!m_readingBody) {
             m_buffer.append(m_socket->read(8 - m_buffer.size()));
             if (m_buffer.size() < 8)
@@ -155,7 +170,10 @@ void MTMessageBroker::readFrames()
         m_buffer.clear();
         m_readingBody = false;
         m_bodyLength = 0;
-        deliver(body);
+        if (body.size() >= kDecodeAside)
+            decodeAside(body);
+        else
+            deliver(body);
     }
     if (self)
         m_reading = false;
@@ -167,6 +185,37 @@ void MTMessageBroker::deliver(const QByteArray &body)
         return;
     QString error;
     const auto message = MTMessage::fromArchivedData(body, &error);
+    deliver(message, error);
+}
+
+void MTMessageBroker::decodeAside(const QByteArray &body)
+{
+    m_decoding = true;
+    QPointer<MTMessageBroker> self(this);
+    WorkerThreads::startAndHandBack([self, body]() -> std::function<void()> {
+        QString error;
+        std::optional<MTMessage> message = MTMessage::fromArchivedData(body, &error);
+        return [self, message = std::move(message), error] {
+            if (!self)
+                return; // the connection went meanwhile
+            // Delivered as the reading loop delivers: no frame is read while it is handled.
+            self->m_decoding = false;
+            self->m_reading = true;
+            self->deliver(message, error);
+            if (!self)
+                return;
+            self->m_reading = false;
+            self->readFrames(); // the frames that waited behind it
+            if (self && self->m_disconnectWaiting && !self->m_decoding)
+                self->reportDisconnect();
+        };
+    });
+}
+
+void MTMessageBroker::deliver(const std::optional<MTMessage> &message, const QString &error)
+{
+    if (!m_delegate)
+        return;
     if (!message) {
         qCWarning(lcBroker) << "dropped a frame that is not a sync message:" << error;
         return;
@@ -196,6 +245,10 @@ void MTMessageBroker::failConnection(const QString &reason)
 void MTMessageBroker::reportDisconnect()
 {
     if (m_reportedDisconnect || !m_connectionLostUnexpectedly)
+        return;
+    // What arrived before the end is delivered before it is reported.
+    m_disconnectWaiting = m_decoding;
+    if (m_disconnectWaiting)
         return;
     m_reportedDisconnect = true;
     if (m_delegate)

@@ -32,7 +32,8 @@ public:
 //
 // The bytes come from a peer on the network, so a header announcing more than
 // frameLengthLimit() bytes closes the connection at once (nothing is allocated for it), and
-// a body that does not decode as an "MTMessage" is dropped.
+// a body that does not decode as an "MTMessage" is dropped. A large frame is decoded on a worker
+// thread, the frames after it waiting in the socket, so every message still arrives in order.
 class MTMessageBroker : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,10 @@ public:
     ~MTMessageBroker() override;
 
     void sendMessage(const MTMessage &message);
+    // The same with the message's frame made already, on any thread (a message of megabytes
+    // takes a while to archive): its 8-byte header and archive, as frame() makes them.
+    void sendFrame(const MTMessage &message, const QByteArray &frame);
+    static QByteArray frame(const MTMessage &message);
 
     bool isPaused() const { return m_paused; }
     void setIsPaused(bool paused);
@@ -71,6 +76,8 @@ private:
     explicit MTMessageBroker(QTcpSocket *socket);
     void readFrames();
     void deliver(const QByteArray &body);
+    void decodeAside(const QByteArray &body);
+    void deliver(const std::optional<MTMessage> &message, const QString &error);
     void bytesWritten(qint64 count);
     void socketDisconnected();
     void failConnection(const QString &reason);
@@ -86,6 +93,8 @@ private:
     bool m_connectionLostUnexpectedly = false;
     bool m_reportedDisconnect = false;
     bool m_reading = false;
+    bool m_decoding = false; // a large frame's message is being decoded on a worker thread
+    bool m_disconnectWaiting = false; // the end is reported once that message is delivered
     bool m_readingBody = false;
     quint64 m_bodyLength = 0;
     quint64 m_frameLengthLimit = 0;
