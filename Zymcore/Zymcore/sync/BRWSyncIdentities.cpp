@@ -58,25 +58,52 @@ void BRWSyncIdentities::learn(Names &names, const QString &kind, const QString &
         named.push_back({ kind, entry });
 }
 
+BRWSyncIdentities::ThisSide BRWSyncIdentities::thisSide(const Value &recipeIndex)
+{
+    ThisSide side;
+    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
+        side.byKind.emplace_back(SyncVocabulary::libraryIndexKey(k), m_store.library(k));
+    Value groups = Value::dictionary();
+    const Value groupList = m_store.groups()[BRWRecordKeys::Groups];
+    for (const Value &group : groupList.items())
+        if (!groups.contains(group[BRWRecordKeys::UUID].toString()))
+            groups.set(group[BRWRecordKeys::UUID].toString(), group);
+    side.byKind.emplace_back(BRWSyncBaseline::Groups, groups);
+    side.recipeIndex = recipeIndex;
+    return side;
+}
+
+BRWSyncIdentities::Names BRWSyncIdentities::learn(const ThisSide &side)
+{
+    Names names;
+    for (const auto &[kind, byUUID] : side.byKind)
+        for (const auto &[uuid, entry] : byUUID.map())
+            learn(names, kind, uuid, entry);
+    learnRecipeIndex(names, side.recipeIndex);
+    return names;
+}
+
+void BRWSyncIdentities::learnRecipeIndex(Names &names, const Value &index)
+{
+    forEachIdentity(index, [&names](const QString &kind, const QString &uuid, const Value &entry) {
+        learn(names, kind, uuid, entry);
+        return true;
+    });
+}
+
+void BRWSyncIdentities::learnt(Names names)
+{
+    if (m_loaded)
+        return; // a check came first and learnt them itself
+    m_loaded = true;
+    m_named = std::move(names);
+}
+
 void BRWSyncIdentities::loadThisSide()
 {
     if (m_loaded)
         return;
-    m_loaded = true;
-    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k) {
-        const QString kind = SyncVocabulary::libraryIndexKey(k);
-        const Value library = m_store.library(k);
-        for (const auto &[uuid, item] : library.map())
-            learn(m_named, kind, uuid, item);
-    }
-    const Value groups = m_store.groups()[BRWRecordKeys::Groups];
-    for (const Value &group : groups.items())
-        learn(m_named, BRWSyncBaseline::Groups, group[BRWRecordKeys::UUID].toString(), group);
-    forEachIdentity(m_ownRecipeIndex ? m_ownRecipeIndex() : m_store.recipeIndex(),
-        [this](const QString &kind, const QString &uuid, const Value &entry) {
-            learn(m_named, kind, uuid, entry);
-            return true;
-        });
+    learnt(learn(thisSide(m_ownRecipeIndex ? m_ownRecipeIndex() : m_store.recipeIndex())));
 }
 
 QString BRWSyncIdentities::admitItem(

@@ -50,10 +50,23 @@ public:
     static QString admitRecipeIndex(Names &names, const Value &index);
     void giveBack(Names names);
 
+    // Learning this side's identities beside this thread, before the first check: its records
+    // are read here (thisSide(), with the recipe index just read) and learnt on any thread
+    // (learn()); learnt() takes them back. Until then the first check learns them itself.
+    struct ThisSide {
+        std::vector<std::pair<QString, Value>> byKind; // a library's items or the groups, by kind
+        Value recipeIndex;
+    };
+    bool hasLearnt() const { return m_loaded; }
+    ThisSide thisSide(const Value &recipeIndex);
+    static Names learn(const ThisSide &side);
+    void learnt(Names names);
+
 private:
     static void learn(Names &names, const QString &kind, const QString &uuid, const Value &entry);
     static QString admitItem(Names &names, const QString &kind, const QString &uuid, const Value &entry);
     void loadThisSide();
+    static void learnRecipeIndex(Names &names, const Value &index);
 
     BRWSyncDataStore &m_store;
     std::function<Value()> m_ownRecipeIndex;

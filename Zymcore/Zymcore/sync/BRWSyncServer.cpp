@@ -652,6 +652,9 @@ bool BRWSyncServer::prepareForSync()
 
 void BRWSyncServer::readOwnRecipeIndex(std::function<void(const Value &index)> then)
 {
+    // The identities are checked against this side's once it is read: they are learnt first.
+    then = [this, then = std::move(then)](
+               const Value &index) { learnIdentities(index, [then, index] { then(index); }); };
     if (m_ownRecipeIndex.isDictionary() && !m_itemsChanged) {
         then(m_ownRecipeIndex);
         return;
@@ -684,6 +687,26 @@ void BRWSyncServer::readOwnRecipeIndexInTurns(std::shared_ptr<BRWSyncDataStore::
         then(index);
         if (self)
             endOwnWork();
+    });
+}
+
+void BRWSyncServer::learnIdentities(const Value &index, std::function<void()> then)
+{
+    if (m_identities.hasLearnt()) {
+        then();
+        return;
+    }
+    // This side's records are read here, and the identities of thousands learnt beside.
+    BRWSyncIdentities::ThisSide side = m_identities.thisSide(index);
+    qsizetype entries = index.size();
+    for (const auto &[kind, byUUID] : side.byKind)
+        entries += byUUID.size();
+    runAside(entries, [side = std::move(side), then = std::move(then), this] {
+        BRWSyncIdentities::Names names = BRWSyncIdentities::learn(side);
+        return [names = std::move(names), then, this]() mutable {
+            m_identities.learnt(std::move(names));
+            then();
+        };
     });
 }
 

@@ -175,6 +175,8 @@ private:
     void readOwnRecipeIndexInTurns(std::shared_ptr<BRWSyncDataStore::RecipeIndexReading> reading, Value index,
         std::function<void(const Value &index)> then);
     void keepOwnRecipeIndex(const Value &index);
+    // Learns this side's identities, the recipe index given, unless they are known; then then().
+    void learnIdentities(const Value &index, std::function<void()> then);
     // The brewer's words for a message over the frame bound: which library, how large.
     QString tooLargeReason(int tag, quint64 bytes, bool partners) const;
 
