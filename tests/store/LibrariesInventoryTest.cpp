@@ -85,7 +85,7 @@ TEST_F(InventoryTest, NewLots)
     const Value added = inventory.addBatchToItemWithUUID(uuid);
     EXPECT_EQ(added["Alpha"], Value("6.500000"));
     EXPECT_EQ(added["Form"], Value("Whole"));
-    EXPECT_EQ(added["AmountInStock"], Value("0.000000"));
+    EXPECT_EQ(added["AmountInStock"], Value("0.0"));
     EXPECT_DOUBLE_EQ(added["ExpiresOn"].dateValue() - added["DeliveredOn"].dateValue(), 31536000.0);
     EXPECT_EQ(undo->undoActionName(), "Add Batch");
     const Value item = inventory.itemWithUUID(uuid);
@@ -94,8 +94,8 @@ TEST_F(InventoryTest, NewLots)
 
     itemWithLots("GONE", "Fermentable", {});
     const Value orphan = inventory.addBatchToItemWithUUID("GONE");
-    EXPECT_EQ(orphan["Extract"], Value("0.000000"));
-    EXPECT_EQ(orphan["Color"], Value("0.000000"));
+    EXPECT_EQ(orphan["Extract"], Value("0.0"));
+    EXPECT_EQ(orphan["Color"], Value("0.0"));
     EXPECT_TRUE(inventory.addBatchToItemWithUUID("unknown").isNull());
 }
 

@@ -73,12 +73,12 @@ TEST_F(OrdersTest, OrderFromMissingIngredients)
     QMap<QString, Value> byType;
     for (const Value &item : items.items()) {
         EXPECT_EQ(item["Status"], Value("OnOrder"));
-        EXPECT_EQ(item["Cost"], Value("0.000000"));
+        EXPECT_EQ(item["Cost"], Value("0.0"));
         EXPECT_EQ(item["OrderUUID"], order["UUID"]);
         byType[item["IngredientType"].toString()] = item;
     }
-    EXPECT_EQ(byType["Fermentable"]["Color"], Value("0.000000"));
-    EXPECT_EQ(byType["Fermentable"]["Extract"], Value("0.000000"));
+    EXPECT_EQ(byType["Fermentable"]["Color"], Value("0"));
+    EXPECT_EQ(byType["Fermentable"]["Extract"], Value("0"));
     EXPECT_EQ(byType["Fermentable"]["Amount"], Value("5000.000000"));
     EXPECT_EQ(byType["Hop"]["Alpha"], Value("12.500000"));
     EXPECT_EQ(byType["Hop"]["Form"], Value("Whole"));

@@ -32,11 +32,6 @@ QString numberText(const Value &value)
     return NumberText::fromFloat(static_cast<float>(numberOf(value)));
 }
 
-QString zeroText()
-{
-    return NumberText::fromDouble(0);
-}
-
 QString integerText(const Value &value)
 {
     const double number = numberOf(value);

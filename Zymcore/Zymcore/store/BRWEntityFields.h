@@ -19,8 +19,6 @@ float floatOf(const Value &value);
 // "%f" of the value read as a 32-bit float: text by its leading number, a number by its value,
 // anything else 0.
 QString numberText(const Value &value);
-// "%f" of 0: what a number field stores when it was given none.
-QString zeroText();
 // The value's integer part as "%ld" text, by the same reading ("0" when unreadable).
 QString integerText(const Value &value);
 // The date, or now.

@@ -150,7 +150,7 @@ Value BRWInventory::itemForIngredient(const BRWSummary &ingredient, const QStrin
             name = libraryItem[library->nameKeyInRecords()].toString();
     }
     item.set(BRWRecordKeys::Ingredient, Value(name));
-    item.set(BRWRecordKeys::AmountInStock, Value(BRWEntityFields::zeroText()));
+    item.set(BRWRecordKeys::AmountInStock, Value(QStringLiteral("0.0")));
     item.set(BRWRecordKeys::IngredientType, Value(type));
     item.set(BRWRecordKeys::Batches, Value::array());
     if (!ingredient.uuid().isEmpty())
@@ -205,18 +205,18 @@ Value BRWInventory::addBatchToItemWithUUID(const QString &uuid)
     Value lot = Value::dictionary();
     lot.set(BRWRecordKeys::BatchName, Value(localized("New Batch")));
     lot.set(BRWRecordKeys::UUID, Value(BRWStoreSeams::newUUID()));
-    lot.set(BRWRecordKeys::AmountInStock, Value(BRWEntityFields::zeroText()));
+    lot.set(BRWRecordKeys::AmountInStock, Value(QStringLiteral("0.0")));
     lot.set(BRWRecordKeys::IngredientType, Value(type));
     lot.set(BRWRecordKeys::DeliveredOn, now);
     lot.set(BRWRecordKeys::ExpiresOn, Value::date(now.dateValue() + lotLifetime));
     if (type == QLatin1String("Fermentable")) {
         const Value fermentable = BRWFermentables::sharedInstance().itemWithUUID(item->uuid());
         for (const QString &key : { BRWRecordKeys::Extract, BRWRecordKeys::Color })
-            lot.set(key, fermentable.isNull() ? Value(BRWEntityFields::zeroText()) : fermentable[key]);
+            lot.set(key, fermentable.isNull() ? Value(QStringLiteral("0.0")) : fermentable[key]);
     } else if (type == QLatin1String("Hop")) {
         const Value hop = BRWHops::sharedInstance().itemWithUUID(item->uuid());
-        lot.set(BRWRecordKeys::Alpha,
-            hop.isNull() ? Value(BRWEntityFields::zeroText()) : hop[BRWRecordKeys::Alpha]);
+        lot.set(
+            BRWRecordKeys::Alpha, hop.isNull() ? Value(QStringLiteral("0.0")) : hop[BRWRecordKeys::Alpha]);
         lot.set(BRWRecordKeys::Form, Value(QStringLiteral("Whole")));
     }
     {

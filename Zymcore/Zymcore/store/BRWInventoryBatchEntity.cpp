@@ -42,7 +42,8 @@ void BRWInventoryBatchEntity::updateWithDictionaryRepresentation(const Value &di
 {
     BRWStoreSeams::correctForSerialization(dictionary);
     const Value cost = dictionary[BRWRecordKeys::Cost];
-    setValue(QStringLiteral("cost"), Value(cost.isNumber() ? numberText(cost) : text(cost, zeroText())));
+    setValue(QStringLiteral("cost"),
+        Value(cost.isNumber() ? numberText(cost) : text(cost, QStringLiteral("0.0"))));
     setName(text(dictionary[BRWRecordKeys::BatchName]));
     if (const Value uuid = RecordIdentity::of(dictionary[BRWRecordKeys::UUID]); !uuid.isNull())
         setUuid(uuid.toString());

@@ -92,7 +92,7 @@ void BRWInventoryEntity::updateWithDictionaryRepresentation(const Value &diction
         writable.set(BRWRecordKeys::AmountInStock, Value(amount));
     }
     setValue(QStringLiteral("amountInStock"), Value(amount));
-    setValue(QStringLiteral("amountOnOrder"), Value(zeroText()));
+    setValue(QStringLiteral("amountOnOrder"), Value(QStringLiteral("0.0")));
     setValue(QStringLiteral("ingredientType"), Value(type));
 
     BRWChildRecords::merge(this,

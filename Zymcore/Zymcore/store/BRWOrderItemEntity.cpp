@@ -51,7 +51,8 @@ void BRWOrderItemEntity::updateWithDictionaryRepresentation(const Value &diction
     }
     setValue(QStringLiteral("amount"), Value(numberText(dictionary[BRWRecordKeys::Amount])));
     const Value cost = dictionary[BRWRecordKeys::Cost];
-    setValue(QStringLiteral("cost"), Value(cost.isNumber() ? numberText(cost) : text(cost, zeroText())));
+    setValue(QStringLiteral("cost"),
+        Value(cost.isNumber() ? numberText(cost) : text(cost, QStringLiteral("0.0"))));
     for (const auto &key : optionalKeys) {
         const Value v = dictionary[key.key];
         if (v.isString())

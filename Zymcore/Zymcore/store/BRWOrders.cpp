@@ -172,11 +172,11 @@ Value BRWOrders::newOrderItem(
         const Value fermentable = BRWFermentables::sharedInstance().itemWithUUID(ingredientUUID);
         for (const QString &key : { BRWRecordKeys::Color, BRWRecordKeys::Extract }) {
             const Value v = fermentable[key];
-            item.set(key, v.isNull() ? Value(BRWEntityFields::zeroText()) : v);
+            item.set(key, v.isNull() ? Value(QStringLiteral("0")) : v);
         }
     } else if (ingredientType == QLatin1String("Hop")) {
         const Value alpha = BRWHops::sharedInstance().itemWithUUID(ingredientUUID)[BRWRecordKeys::Alpha];
-        item.set(BRWRecordKeys::Alpha, alpha.isNull() ? Value(BRWEntityFields::zeroText()) : alpha);
+        item.set(BRWRecordKeys::Alpha, alpha.isNull() ? Value(QStringLiteral("0")) : alpha);
         item.set(BRWRecordKeys::Form, Value(QStringLiteral("Whole")));
     }
     item.set(BRWRecordKeys::IngredientUUID, Value(ingredientUUID));
