@@ -2,10 +2,12 @@
 // The run's first web view starts the web engine, half a second and more in which neither the
 // window nor Quit nor SIGTERM is answered. It is never made inside an import, nor for a page
 // that Quit has hidden; a program that goes on makes it once the run has ended. Its own process
-// (a CTest entry of its own), so that no earlier test has started the engine.
+// (a CTest entry of its own), so that no earlier test has started the engine. That start is
+// marked as a hold of the main thread, in which a quit signal is answered all the same.
 #include "PageText.h"
 
 #include "kit/BRWWebViewDetailViewController.h"
+#include "platform/MainThreadHold.h"
 #include "platform/OperationQueue.h"
 #include "platform/WebEngineModule.h"
 #include "support/TestSupport.h"
@@ -17,6 +19,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -37,6 +42,10 @@ class FirstWebPageTest : public testing::Test
 TEST_F(FirstWebPageTest, TheEngineStartsOnlyOnceNoImportRunsAndThePageIsOnScreen)
 {
     ASSERT_FALSE(WebEngineModule::isEngineStarted()) << "an earlier test in this process started the engine";
+    // Each hold of the main thread as it begins and ends, with whether the engine had started.
+    std::vector<std::pair<bool, bool>> holds;
+    MainThreadHold::setObserver(
+        [&holds](bool held) { holds.emplace_back(held, WebEngineModule::isEngineStarted()); });
     QWidget window;
     auto *page = new BRWWebViewDetailViewController(nullptr, &window);
     (new QVBoxLayout(&window))->addWidget(page);
@@ -62,6 +71,10 @@ TEST_F(FirstWebPageTest, TheEngineStartsOnlyOnceNoImportRunsAndThePageIsOnScreen
     // Once the run has ended, the page is shown with the text last given.
     ASSERT_TRUE(TestSupport::waitFor([&] { return page->hasWebView(); }));
     EXPECT_TRUE(WebEngineModule::isEngineStarted());
+    // The engine started within one hold of the main thread, which a quit signal is answered in.
+    MainThreadHold::setObserver(nullptr);
+    const std::vector<std::pair<bool, bool>> started { { true, false }, { false, true } };
+    EXPECT_EQ(holds, started);
     EXPECT_TRUE(
         TestSupport::waitFor([&] { return pageText(page->webView()) == QStringLiteral("two"); }, 30000));
 }

@@ -2,6 +2,7 @@
 #include "kit/BRWWebViewDetailViewController.h"
 
 #include "kit/WebViews.h"
+#include "platform/MainThreadHold.h"
 #include "platform/OperationQueue.h"
 #include "platform/WebEngineModule.h"
 
@@ -99,6 +100,11 @@ void BRWWebViewDetailViewController::makeViewIfFree()
                 });
             return;
         }
+        // Loading the engine's modules, its start, the view's page and its first load hold the
+        // main thread as one.
+        const MainThreadHold hold;
+        webView();
+        return;
     }
     webView();
 }

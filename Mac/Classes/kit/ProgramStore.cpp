@@ -95,6 +95,11 @@ public:
         BRWRecipeNameOrderFile::waitForWrites();
         return BRWCoreDataModel::sharedInstance().saveAndClose();
     }
+    bool hasUnsavedChanges() override
+    {
+        const StoreContext *context = BRWCoreDataModel::sharedInstance().existingMainObjectContext();
+        return context && (context->hasChanges() || context->savingAside());
+    }
     void removeUnreferencedPictureFiles() override
     {
         if (BRWCoreDataModel::sharedInstance().existingMainObjectContext())

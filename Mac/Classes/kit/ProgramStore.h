@@ -41,6 +41,9 @@ public:
     // kept for an undo) and the store is closed, so no write-ahead file is left beside it. True
     // once it is closed; false when the save failed or the store was never opened.
     virtual bool saveAndClose() = 0;
+    // Whether anything is unsaved or a save still runs aside: what a program that ended without
+    // saveAndClose() would lose. True while that cannot be told.
+    virtual bool hasUnsavedChanges() { return true; }
     // At launch, once the store is open: removes picture files that no stored picture names.
     virtual void removeUnreferencedPictureFiles() = 0;
     // The main context's undo manager; none while the store is not open.

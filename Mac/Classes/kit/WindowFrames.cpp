@@ -3,6 +3,7 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -28,19 +29,23 @@ public:
         window->installEventFilter(this);
     }
 
+    // Written to the settings file at the event loop's next turn, or by the quit, which writes
+    // them once for all the windows it closes instead of once for each.
+    void keep(QWidget *window) const
+    {
+        if (window->isMinimized())
+            return;
+        UserDefaults::standard().set(m_key, Value(window->saveGeometry()));
+        window->setProperty(PlacedProperty, true);
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *window = static_cast<QWidget *>(watched);
         // Only a window on screen has a frame worth keeping (a hide event comes only to one).
-        const bool leaving
-            = event->type() == QEvent::Hide || (event->type() == QEvent::Close && window->isVisible());
-        // Written to the settings file at the event loop's next turn, or by the quit, which writes
-        // them once for all the windows it closes instead of once for each.
-        if (leaving && !window->isMinimized()) {
-            UserDefaults::standard().set(m_key, Value(window->saveGeometry()));
-            window->setProperty(PlacedProperty, true);
-        }
+        if (event->type() == QEvent::Hide || (event->type() == QEvent::Close && window->isVisible()))
+            keep(window);
         return false;
     }
 
@@ -160,6 +165,15 @@ QRect onScreen(const QRect &inside, const QWidget *window)
     fitted.moveTop(
         std::max(available.top(), std::min(fitted.top(), available.bottom() + 1 - fitted.height())));
     return fitted;
+}
+
+void keepPlacesOnScreen()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            for (const QObject *child : window->children())
+                if (const auto *keeper = dynamic_cast<const FrameKeeper *>(child))
+                    keeper->keep(window);
 }
 
 bool hasPlace(const QWidget *window)

@@ -20,6 +20,10 @@ void remember(QWidget *window, const QString &name);
 // is hidden.
 void remember(QSplitter *splitter, const QString &name);
 
+// Saves the frame of every remembered window on screen now, as hiding it would: for a program that
+// may end without closing its windows.
+void keepPlacesOnScreen();
+
 // True once the window has a place of its own: restored from a saved frame, or shown before in
 // this run. A window without one is placed by whoever shows it.
 bool hasPlace(const QWidget *window);

@@ -45,3 +45,16 @@ void ProgramEnd::now(int status)
     std::fflush(nullptr);
     ::_exit(status);
 }
+
+void ProgramEnd::whileHeld()
+{
+    static constexpr char said[]
+        = "Zymora was ended by a quit signal while the web engine started, with nothing unsaved.\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, sizeof said - 1);
+    // What waits in the standard output, unless the held thread is writing it this moment.
+    if (::ftrylockfile(stdout) == 0) {
+        std::fflush(stdout);
+        ::funlockfile(stdout);
+    }
+    ::_exit(0);
+}

@@ -15,6 +15,7 @@
 #include "kit/Workspace.h"
 #include "platform/AlertService.h"
 #include "platform/Bundle.h"
+#include "platform/OperationQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shell/BRWCrashReporter.h"
@@ -28,6 +29,7 @@
 #include "shell/ImportHandOver.h"
 #include "shell/ImportPanel.h"
 #include "shell/ImportRun.h"
+#include "shell/ProgramEnd.h"
 
 #include <QAction>
 #include <QDebug>
@@ -224,6 +226,16 @@ void ZymoraAppDelegate::applicationWillTerminate()
                 .arg(names.join(QLatin1Char('\n'))),
             { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
     }
+}
+
+bool ZymoraAppDelegate::mayEndWhereItStands()
+{
+    if (m_importRun.isRunning() || OperationQueue::mainQueue().operationCount() > 0
+        || m_store.hasUnsavedChanges() || !ProgramEnd::maySkipTakeDown())
+        return false;
+    WindowFrames::keepPlacesOnScreen();
+    UserDefaults::standard().synchronize();
+    return true;
 }
 
 bool ZymoraAppDelegate::reserveStoreFolder(const QStringList &files)

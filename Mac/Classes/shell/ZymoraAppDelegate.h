@@ -67,6 +67,11 @@ public:
     // The quit comes from a signal (a logout, SIGTERM): it asks nothing, so the files it left
     // unimported are named in the log only, never in an alert that would hold the quit up.
     void quitBySignal() { m_quitBySignal = true; }
+    // Whether the program may end where it stands, without the quit's save and close (a quit
+    // signal that a long call keeps from the event loop): not while anything is unsaved or saved
+    // aside, an import runs or waits, or the program holds what the brewer copied. When it may, the
+    // windows' places and the settings are written first, so that ending there loses nothing.
+    bool mayEndWhereItStands();
 
     // Claims the data folder before anything reads it; false after telling the user why (another
     // Zymora holds it, or it cannot be written), naming the files this program would have imported.

@@ -24,6 +24,7 @@
 #include "shell/ShellIcons.h"
 #include "shell/SingleInstance.h"
 #include "shell/ZymoraAppDelegate.h"
+#include "sync/BRWSyncServer.h"
 #include "sync/BRWSyncSlave.h"
 #include "tools/BRWNewCalculatorController.h"
 #include "tools/BRWSyncWindowController.h"
@@ -310,6 +311,11 @@ int ZymoraApplication::run(int argc, char *argv[])
                 window->hide();
         QCoreApplication::quit();
     });
+    // A signal that the web engine's start keeps from the event loop ends the program there when
+    // that loses nothing; else it waits for the start, and the quit above answers it.
+    quitSignals.endWhenHeld(
+        [&delegate] { return !BRWSyncServer::exchangeRunning() && delegate.mayEndWhereItStands(); },
+        [] { ProgramEnd::whileHeld(); });
     QObject::connect(
         &app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)

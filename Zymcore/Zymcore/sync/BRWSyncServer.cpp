@@ -120,6 +120,14 @@ void BRWSyncServer::abortRunningExchanges()
             engine->abortSync();
 }
 
+bool BRWSyncServer::exchangeRunning()
+{
+    for (const BRWSyncServer *engine : liveEngines())
+        if (!engine->ended() || engine->settling())
+            return true;
+    return false;
+}
+
 BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDataStore *store)
     : m_broker(std::move(broker))
     , m_store(store ? store : &BRWSyncMainStore::sharedInstance())

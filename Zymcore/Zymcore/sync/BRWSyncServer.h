@@ -55,6 +55,8 @@ public:
     // Aborts, and so rolls back, every exchange still running in this process (at quit, before
     // the store is saved).
     static void abortRunningExchanges();
+    // Whether an exchange runs in this process, its end included.
+    static bool exchangeRunning();
 
     void startConversation();
     void abortSync();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/WebPageProfile.h"
 
+#include "platform/MainThreadHold.h"
 #include "web/WebPageContent.h"
 
 #include <QBuffer>
@@ -62,6 +63,8 @@ bool WebPageProfile::isAllowedScheme(const QString &scheme)
 QWebEngineProfile *WebPageProfile::shared()
 {
     static QWebEngineProfile *profile = [] {
+        // The engine starts with its first profile.
+        const MainThreadHold hold;
         // The engine takes its schemes only before its first object.
         WebPageContent::registerScheme();
         // No storage name: an off-the-record profile. It lives as long as the application.

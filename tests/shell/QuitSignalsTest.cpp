@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A logout's SIGTERM that lands while a long call holds the main thread (the web engine's start,
+// seconds on a busy machine) is answered within a second all the same: the program ends where it
+// stands when that loses nothing, and otherwise the quit waits for the call. The stand-in for the
+// engine's start holds the main thread until the program is ended or a bound has passed.
+#include "shell/QuitSignals.h"
+#include "platform/MainThreadHold.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How soon the issue asks a quit signal to be answered.
+constexpr milliseconds kAnswered { 1000 };
+
+struct HeldCase {
+    const char *what;
+    bool mayEnd; // what the program answers as the call begins
+    bool heldThreadAnswers; // the call turns an event loop after all, which takes the quit
+    bool ended;
+};
+
+class QuitSignalsTest : public testing::TestWithParam<HeldCase>
+{
+};
+
+TEST_P(QuitSignalsTest, ASignalWhileTheMainThreadIsHeld)
+{
+    const HeldCase &c = GetParam();
+    QEventLoop answering;
+    int quits = 0;
+    QuitSignals catcher([&] {
+        ++quits;
+        answering.quit();
+    });
+    std::promise<Clock::time_point> end;
+    std::future<Clock::time_point> ended = end.get_future();
+    catcher.endWhenHeld([&] { return c.mayEnd; }, [&] { end.set_value(Clock::now()); });
+
+    Clock::time_point raised;
+    bool endedInHold = false;
+    {
+        const MainThreadHold hold;
+        raised = Clock::now();
+        std::raise(SIGTERM);
+        if (c.heldThreadAnswers) {
+            QTimer::singleShot(10000, &answering, &QEventLoop::quit); // the quit never taken fails below
+            answering.exec();
+            EXPECT_EQ(quits, 1) << c.what;
+        }
+        // Long enough for an end to come well after its bound; an end that comes returns at once.
+        endedInHold = ended.wait_for(c.ended ? milliseconds(10000) : 5 * QuitSignals::HeldBound)
+            == std::future_status::ready;
+    }
+    EXPECT_EQ(endedInHold, c.ended) << c.what;
+    if (endedInHold) {
+        EXPECT_LT(ended.get() - raised, kAnswered) << c.what;
+    }
+
+    // Once the call is over, the loop answers whatever is left as ever, and nothing ends after.
+    if (quits == 0) {
+        QTimer::singleShot(10000, &answering, &QEventLoop::quit);
+        answering.exec();
+    }
+    EXPECT_EQ(quits, 1) << c.what;
+    if (!endedInHold) {
+        EXPECT_NE(ended.wait_for(2 * QuitSignals::HeldBound), std::future_status::ready) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalsTest,
+    testing::Values(HeldCase { "nothing unsaved: ended within the bound", true, false, true },
+        HeldCase { "something unsaved: the quit waits for the call", false, false, false },
+        HeldCase { "the held thread took the quit itself", true, true, false }));
+
+} // namespace
