@@ -11,12 +11,15 @@
 #include "platform/StoredRowScan.h"
 #include "platform/UndoManager.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -607,6 +610,13 @@ TEST_F(StoreContextTest, FailedSaveKeepsEveryChangeForTheNextTry)
     EXPECT_TRUE(context->hasChanges());
     blocker.rollback();
 
+    // A transaction left open on the store's own connection would take the save into it, to be
+    // committed or undone with it later: the save fails instead of being told as saved.
+    ASSERT_TRUE(context->database().exec(QStringLiteral("SAVEPOINT outer")));
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_TRUE(context->hasChanges());
+    ASSERT_TRUE(context->database().exec(QStringLiteral("ROLLBACK TO outer; RELEASE outer")));
+
     EXPECT_TRUE(context->save(&error)) << error.description.toStdString();
     auto reader = open(StoreDatabase::Mode::ReadOnly);
     EXPECT_EQ(reader->count(QStringLiteral("Parent")), 2);
@@ -1079,6 +1089,110 @@ TEST_F(StoreContextTest, SecondWriterIsRefusedAndTheFirstKeepsSaving)
     reader.reset();
     auto after = open();
     EXPECT_TRUE(after->database().isOpen()) << "the lock goes with the context that held it";
+}
+
+const char *const otherProgramStores = "ZYMORA_OTHER_PROGRAM_STORES";
+
+// Another program that reads stores with SQLite as it comes (a database browser, the sqlite3 shell,
+// a backup tool): this test's own executable started again as a child. It opens each file for
+// writing, as such programs do, counts its parents and closes it, and SQLite in it folds the log
+// into the file and removes it whenever it finds no other connection holding the file.
+TEST(StoreOtherProgram, CountsTheParentsAndCloses)
+{
+    const QStringList paths = QString::fromLocal8Bit(qgetenv(otherProgramStores)).split(QLatin1Char('\n'));
+    if (paths.join(QString()).isEmpty())
+        GTEST_SKIP() << "runs only as the child process of StoreContextTest";
+    for (const QString &path : paths) {
+        StoreDatabase db;
+        QString message;
+        ASSERT_TRUE(db.open(path, StoreDatabase::Mode::ReadWrite, &message, StoreDatabase::Check::None))
+            << message.toStdString();
+        StoreDatabase::Statement *count = db.statement(QStringLiteral("SELECT count(*) FROM \"Parent\""));
+        ASSERT_TRUE(count && count->next()) << db.lastError().toStdString();
+        std::printf("parents %lld\n", count->integer(0));
+        count->reset();
+        db.close();
+    }
+    std::fflush(stdout);
+}
+
+// The parents another program reads in each store, in order; empty when it could not.
+std::vector<int> parentsReadByAnotherProgram(const QStringList &paths)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(otherProgramStores), paths.join(QLatin1Char('\n')));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=StoreOtherProgram.CountsTheParentsAndCloses") });
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return {};
+    std::vector<int> counts;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith("parents "))
+            counts.push_back(line.mid(8).toInt());
+    return counts;
+}
+
+// Whatever this program opens beside the writing connection (a reader, a save written aside, the
+// check for an upgrade) leaves the writer holding the file as SQLite holds it: another program that
+// reads the store and closes it never takes the writer's log for an abandoned one to fold and
+// remove, so a save after it, told as saved, is in the file for everyone to read.
+TEST_F(StoreContextTest, AnotherProgramReadingTheStoreNeverTakesTheWritersLogAway)
+{
+    struct Case {
+        const char *name;
+        std::function<void(StoreContext &writer, const QString &path)> beside;
+        int parents; // after the first save and what was done beside
+    };
+    const Case cases[] {
+        { "a reader",
+            [](StoreContext &, const QString &path) {
+                StoreContext reader(testSchema());
+                ASSERT_TRUE(reader.open(path, StoreDatabase::Mode::ReadOnly, nullptr));
+                EXPECT_EQ(reader.count(QStringLiteral("Parent")), 1);
+            },
+            1 },
+        { "a save aside",
+            [](StoreContext &writer, const QString &) {
+                insertParent(writer, "B", "bravo");
+                bool saved = false;
+                writer.saveAside([&](bool done, const StoreError &) { saved = done; });
+                writer.finishSaveAside();
+                EXPECT_TRUE(saved);
+            },
+            2 },
+        { "an upgrade check",
+            [](StoreContext &, const QString &path) {
+                EXPECT_FALSE(StoreUpgrade::isNeeded(path, *testSchema()));
+            },
+            1 },
+    };
+    // All stores are written together, so that the other program runs twice in all.
+    QStringList paths;
+    std::vector<std::unique_ptr<StoreContext>> writers;
+    std::vector<int> before;
+    std::vector<int> after;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        paths << home() + QStringLiteral("/beside-%1.sqlite").arg(paths.size() + 1);
+        writers.push_back(std::make_unique<StoreContext>(testSchema()));
+        StoreError error;
+        ASSERT_TRUE(writers.back()->open(paths.back(), StoreDatabase::Mode::ReadWrite, &error))
+            << error.description.toStdString();
+        insertParent(*writers.back(), "A", "alpha");
+        ASSERT_TRUE(writers.back()->save(&error)) << error.description.toStdString();
+        c.beside(*writers.back(), paths.back());
+        before.push_back(c.parents);
+        after.push_back(c.parents + 1);
+    }
+    EXPECT_EQ(parentsReadByAnotherProgram(paths), before);
+    for (const auto &writer : writers) {
+        insertParent(*writer, "C", "charlie");
+        StoreError error;
+        ASSERT_TRUE(writer->save(&error)) << error.description.toStdString();
+    }
+    EXPECT_EQ(parentsReadByAnotherProgram(paths), after) << "a save told as saved is in the file";
 }
 
 } // namespace

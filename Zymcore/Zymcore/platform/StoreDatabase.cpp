@@ -154,18 +154,32 @@ StoreDatabase::~StoreDatabase()
     close();
 }
 
-bool StoreDatabase::hasSQLiteHeader(const QString &path, QString *error)
+bool StoreDatabase::hasSQLiteHeader(QString *error)
 {
-    QFile file(path);
-    if (!file.exists() || file.size() == 0)
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read through SQLite's own descriptor of the file. A descriptor of our own, once closed, would
+    // let go of every lock this process holds on the file (POSIX locks belong to the process, not to
+    // the descriptor): another program's connection would then take the store for unused as it
+    // closed, fold the log into the file and remove it, and every later commit of ours would go
+    // into a log no longer there.
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods) {
         if (error)
-            *error = QStringLiteral("The file cannot be read (%1).").arg(file.errorString());
+            *error = QStringLiteral("The file cannot be read (%1).").arg(lastError());
         return false;
     }
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("The file cannot be read (%1).").arg(lastError());
+        return false;
+    }
+    if (size == 0)
+        return true;
     static const QByteArray header("SQLite format 3\0", 16);
-    if (file.read(16) != header) {
+    char first[16] = {};
+    if (file->pMethods->xRead(file, first, sizeof first, 0) != SQLITE_OK
+        || QByteArrayView(first, sizeof first) != header) {
         if (error)
             *error = QStringLiteral("The file is not an SQLite database.");
         return false;
@@ -212,8 +226,6 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check c
     close();
     configureMemory();
     const bool exists = QFileInfo::exists(path);
-    if (exists && !hasSQLiteHeader(path, error))
-        return false;
     if (!exists && mode == Mode::ReadOnly) {
         if (error)
             *error = QStringLiteral("The file does not exist.");
@@ -223,15 +235,23 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check c
         = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
-        if (error)
-            *error = QStringLiteral("SQLite cannot open the file (%1).")
-                         .arg(QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
+        if (error) {
+            QString reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+            if (const int code = db ? sqlite3_system_errno(db) : 0)
+                reason += QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(code)));
+            *error = QStringLiteral("SQLite cannot open the file (%1).").arg(reason);
+        }
         sqlite3_close(db);
         return false;
     }
     m_db = db;
     m_path = path;
     m_mode = mode;
+    // Nothing is read or written before the file has shown itself to be an SQLite database.
+    if (exists && !hasSQLiteHeader(error)) {
+        close();
+        return false;
+    }
     sqlite3_busy_timeout(m_db, 5000);
     sqlite3_extended_result_codes(m_db, 1);
     if (exists && check == Check::Quick && !matchesClosedSeal(path)) {

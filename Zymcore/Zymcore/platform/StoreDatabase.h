@@ -91,8 +91,6 @@ public:
     QString path() const { return m_path; }
     Mode mode() const { return m_mode; }
 
-    // The file's first bytes name an SQLite database; a missing or empty file counts as one.
-    static bool hasSQLiteHeader(const QString &path, QString *error);
     // Where a writing connection that closed a sound file with its log folded in notes the file's
     // identity, size and times, so the next open need not read the whole file through to trust it:
     // any write since, by anyone, changes the times, and a log left beside it means it was not
@@ -138,6 +136,8 @@ public:
     void interrupt();
 
 private:
+    // The open file's first bytes name an SQLite database; an empty file counts as one.
+    bool hasSQLiteHeader(QString *error);
     struct Checkpoint;
     static int walCommitted(void *database, sqlite3 *db, const char *name, int pages);
     QString pragmaCheck(const char *pragma);
