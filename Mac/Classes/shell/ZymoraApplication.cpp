@@ -197,8 +197,6 @@ int ZymoraApplication::run(int argc, char *argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    // Read beside the setting up below, ready for the main window's first text.
-    FontConfigPreload fontConfig;
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZYMORA_VERSION));
@@ -223,6 +221,10 @@ int ZymoraApplication::run(int argc, char *argv[])
     if (!WebEngineSandbox::prepare().isEmpty())
         ExpectedMessages::expect(QStringLiteral("Sandboxing disabled by user."));
     ExpectedMessages::install();
+    // Read beside the setting up below, ready for the main window's first text. Started only
+    // once the environment above is written: fontconfig reads it on its own thread, and a
+    // variable set meanwhile can move the environment under that read.
+    FontConfigPreload fontConfig;
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
     QApplication::setWindowIcon(ShellIcons::applicationIcon());
