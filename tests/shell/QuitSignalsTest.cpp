@@ -4,16 +4,23 @@
 // stands when that loses nothing, and otherwise the quit waits for the call. The stand-in for the
 // engine's start holds the main thread until the program is ended or a bound has passed.
 #include "shell/QuitSignals.h"
+#include "platform/DefaultsFiles.h"
 #include "platform/MainThreadHold.h"
+#include "platform/UserDefaults.h"
+#include "shell/ProgramEnd.h"
 
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -83,5 +90,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalsTest,
     testing::Values(HeldCase { "nothing unsaved: ended within the bound", true, false, true },
         HeldCase { "something unsaved: the quit waits for the call", false, false, false },
         HeldCase { "the held thread took the quit itself", true, true, false }));
+
+// An end from the watching thread writes what still waits for the writer of the values kept in
+// files of their own (a sync partner's record, handed over as an exchange ends) before the
+// process goes: the next exchange reads it as its baseline.
+TEST(QuitSignalsTest, AnEndWhileHeldWritesTheValuesKeptInFilesFirst)
+{
+    const QString name = QStringLiteral("ItemsAtLastSync-AnEndWhileHeld");
+    Value items = Value::dictionary();
+    for (int n = 0; n < 20000; ++n)
+        items.set(QStringLiteral("B000000C-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')),
+            Value::date(800000000.0 + n));
+    const Value record = Value::dictionary({ { "Recipes", items } });
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        UserDefaults::standard().setFileValue(name, record);
+        ProgramEnd::whileHeld();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("marrowdale.com"),
+        QStringLiteral("Zymora"));
+    const DefaultsFiles written(QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/Zymora"));
+    EXPECT_EQ(DefaultsFiles::read(written.pathFor(name), name), record);
+}
 
 } // namespace

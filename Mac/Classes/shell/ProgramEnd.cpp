@@ -51,6 +51,9 @@ void ProgramEnd::whileHeld()
     static constexpr char said[]
         = "Zymora was ended by a quit signal while the web engine started, with nothing unsaved.\n";
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, sizeof said - 1);
+    // A value kept in a file of its own (a sync partner's record just after an exchange) may
+    // still wait for its writer, which needs nothing of the held thread.
+    UserDefaults::standard().flushFileValues();
     // What waits in the standard output, unless the held thread is writing it this moment.
     if (::ftrylockfile(stdout) == 0) {
         std::fflush(stdout);
