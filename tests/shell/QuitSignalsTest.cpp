@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A logout's SIGTERM that lands while a long call holds the main thread (the web engine's start,
-// seconds on a busy machine) is answered within a second all the same: the program ends where it
-// stands when that loses nothing, and otherwise the quit waits for the call. The stand-in for the
-// engine's start holds the main thread until the program is ended or a bound has passed.
+// seconds on a busy machine) or while freed memory is handed back (which holds the main thread at
+// its next allocation) is answered within a second all the same: the program ends where it
+// stands when that loses nothing, and otherwise the quit waits for the call. The stand-ins for the
+// engine's start and for the hand-back hold until the program is ended or the test lets them go.
 #include "shell/QuitSignals.h"
 #include "platform/DefaultsFiles.h"
+#include "platform/FreedMemory.h"
 #include "platform/MainThreadHold.h"
 #include "platform/UserDefaults.h"
 #include "shell/ProgramEnd.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -90,6 +95,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalsTest,
     testing::Values(HeldCase { "nothing unsaved: ended within the bound", true, false, true },
         HeldCase { "something unsaved: the quit waits for the call", false, false, false },
         HeldCase { "the held thread took the quit itself", true, true, false }));
+
+struct HandBackCase {
+    const char *what;
+    bool mayEnd; // what the program answers as the hand-back begins
+    bool keyPressed; // the brewer pressed a key after it began
+    bool ended;
+};
+
+class QuitSignalsHandBackTest : public testing::TestWithParam<HandBackCase>
+{
+};
+
+TEST_P(QuitSignalsHandBackTest, ASignalWhileFreedMemoryIsHandedBack)
+{
+    const HandBackCase &c = GetParam();
+    QEventLoop answering;
+    int quits = 0;
+    QuitSignals catcher([&] {
+        ++quits;
+        answering.quit();
+    });
+    // Shared with the stand-in, which the keeper's thread runs.
+    struct Shared {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<Clock::rep> raised { 0 };
+        std::atomic<bool> keyPressed { false };
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->keyPressed = c.keyPressed;
+    const auto raise = [shared] {
+        shared->raised = Clock::now().time_since_epoch().count();
+        std::raise(SIGTERM);
+    };
+    // The signal comes as the hand-back holds, after a key the main thread takes first or alone.
+    QObject typedInto;
+    FreedMemory::handBackWith([shared, raise, &typedInto] {
+        if (shared->keyPressed) {
+            QCoreApplication::postEvent(
+                &typedInto, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+            QMetaObject::invokeMethod(&typedInto, raise, Qt::QueuedConnection);
+        } else {
+            raise();
+        }
+        shared->released.wait();
+    });
+    std::promise<Clock::time_point> end;
+    std::future<Clock::time_point> ended = end.get_future();
+    catcher.endWhenHeld([&] { return c.mayEnd; },
+        [&] {
+            end.set_value(Clock::now());
+            shared->release.set_value(); // the process would be gone
+        });
+
+    FreedMemory::giveBack();
+    QTimer::singleShot(20000, &answering, &QEventLoop::quit); // the quit never taken fails below
+    answering.exec();
+    EXPECT_EQ(quits, 1) << c.what;
+    const bool endedInHandBack
+        = ended.wait_for(c.ended ? milliseconds(0) : 5 * QuitSignals::HeldBound) == std::future_status::ready;
+    EXPECT_EQ(endedInHandBack, c.ended) << c.what;
+    if (endedInHandBack) {
+        EXPECT_LT(ended.get() - Clock::time_point(Clock::duration(shared->raised.load())), kAnswered)
+            << c.what;
+    } else {
+        shared->release.set_value();
+    }
+    FreedMemory::handBackWith(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalsHandBackTest,
+    testing::Values(HandBackCase { "nothing unsaved: ended within the bound", true, false, true },
+        HandBackCase { "something unsaved: the quit waits for the hand-back", false, false, false },
+        HandBackCase { "a key was pressed since it began", true, true, false }));
 
 // An end from the watching thread writes what still waits for the writer of the values kept in
 // files of their own (a sync partner's record, handed over as an exchange ends) before the

@@ -49,7 +49,8 @@ void ProgramEnd::now(int status)
 void ProgramEnd::whileHeld()
 {
     static constexpr char said[]
-        = "Zymora was ended by a quit signal while the web engine started, with nothing unsaved.\n";
+        = "Zymora was ended by a quit signal while its main thread was held (the web engine's start "
+          "or a hand-back of freed memory), with nothing unsaved.\n";
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, sizeof said - 1);
     // A value kept in a file of its own (a sync partner's record just after an exchange) may
     // still wait for its writer, which needs nothing of the held thread.

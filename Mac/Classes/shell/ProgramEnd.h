@@ -17,11 +17,11 @@ bool maySkipTakeDown();
 // Writes the settings and whatever waits in the standard streams, then ends the process with the
 // status. Only once the store is closed: nothing the program holds is then left to write.
 [[noreturn]] void now(int status);
-// Ends the process from the thread that watches the quit signals while a long call holds the main
-// thread (QuitSignals), once the program may end where it stands: nothing unsaved and the settings
-// written. The store stays as its last save left it, whole, with its log beside it and no seal, so
-// the next start reads it through before trusting it, as after any end without a quit. Does only
-// what is safe beside the held thread.
+// Ends the process from the thread that watches the quit signals while a long call or a hand-back
+// of freed memory holds the main thread (QuitSignals), once the program may end where it stands: nothing
+// unsaved and the settings written. The store stays as its last save left it, whole, with its log beside it
+// and no seal, so the next start reads it through before trusting it, as after any end without a quit. Does
+// only what is safe beside the held thread, and itself allocates nothing: the heap may be what holds it.
 [[noreturn]] void whileHeld();
 
 } // namespace ProgramEnd

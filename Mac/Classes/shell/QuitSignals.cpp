@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/QuitSignals.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/MainThreadHold.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 
-#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -42,7 +44,7 @@ QuitSignals::QuitSignals(std::function<void()> quit, QObject *parent)
     if (g_sockets[0] < 0
         && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_sockets) != 0)
         return;
-    m_answered = m_seen = g_raised.load();
+    m_answered = m_seen = m_raisedAtStart = g_raised.load();
     m_notifier = new QSocketNotifier(g_sockets[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::received);
     struct sigaction action = {};
@@ -59,6 +61,7 @@ QuitSignals::~QuitSignals()
         std::signal(signal, SIG_DFL);
     if (m_watcher.joinable()) {
         MainThreadHold::setObserver(nullptr);
+        FreedMemory::watchHandBacks(nullptr, nullptr);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
@@ -77,6 +80,10 @@ void QuitSignals::endWhenHeld(std::function<bool()> mayEnd, std::function<void()
     m_end = std::move(end);
     m_watcher = std::thread([this] { watch(); });
     MainThreadHold::setObserver([this](bool held) { holdChanged(held); });
+    // Sees every event of the main thread's objects; a count is all it costs there.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    FreedMemory::watchHandBacks([this] { return handBackStarting(); }, [this] { handBackEnded(); });
 }
 
 void QuitSignals::received()
@@ -85,8 +92,13 @@ void QuitSignals::received()
     while (::read(g_sockets[1], bytes, sizeof bytes) > 0) { }
     {
         // Taken here, the quit is the main thread's: the watcher leaves it alone (and should it be
-        // ending the program this moment, the lock is never given back).
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        // ending the program this moment, the lock is never given back). Not while a hand-back
+        // that let the program end holds the heap: the quit would wait for it at its first
+        // allocation, so it waits here, allocating nothing, for the hand-back's end or the
+        // watcher's.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (heldByHandBack())
+            m_handBackEnded.wait(lock, [this] { return !m_handingBack; });
         m_answered = g_raised.load();
     }
     if (m_quit)
@@ -107,6 +119,69 @@ void QuitSignals::holdChanged(bool held)
     wakeWatcher();
 }
 
+bool QuitSignals::handBackStarting()
+{
+    // A quit signal has come: the program ends, and the system takes its memory back whole.
+    if (g_raised.load() != m_raisedAtStart)
+        return false;
+    // Asked on the main thread as its loop stands still, which the hand-back then holds at its
+    // first allocation.
+    const bool mayEnd = m_mayEnd && m_mayEnd();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_handingBack = true;
+        m_handBackMayEnd = mayEnd;
+        m_handBackSince = Clock::now();
+        m_handBackOutside = m_outside.load(std::memory_order_relaxed);
+    }
+    wakeWatcher();
+    return true;
+}
+
+void QuitSignals::handBackEnded()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_handingBack = false;
+    }
+    m_handBackEnded.notify_all();
+    wakeWatcher();
+}
+
+bool QuitSignals::heldByHandBack() const
+{
+    // What came from outside since the hand-back began may have changed what the program's
+    // answer stood for.
+    return m_handingBack && m_handBackMayEnd
+        && m_outside.load(std::memory_order_relaxed) == m_handBackOutside;
+}
+
+bool QuitSignals::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::Close:
+    case QEvent::FileOpen:
+        m_outside.fetch_add(1, std::memory_order_relaxed);
+        break;
+    case QEvent::SockAct:
+        // Another program's request or a sync partner's bytes; the quit signals' own are not.
+        if (watched != m_notifier)
+            m_outside.fetch_add(1, std::memory_order_relaxed);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 void QuitSignals::wakeWatcher()
 {
     const char byte = 0;
@@ -123,8 +198,10 @@ void QuitSignals::watch()
             m_seenAt = Clock::now();
         }
         int timeoutMs = -1;
-        if (raised != m_answered && m_held && m_heldMayEnd) {
-            const Clock::time_point due = std::max(m_seenAt, m_heldSince) + HeldBound;
+        const bool callHolds = m_held && m_heldMayEnd;
+        if (raised != m_answered && (callHolds || heldByHandBack())) {
+            const Clock::time_point due
+                = std::max(m_seenAt, callHolds ? m_heldSince : m_handBackSince) + HeldBound;
             const Clock::time_point now = Clock::now();
             if (now >= due) {
                 m_answered = raised;

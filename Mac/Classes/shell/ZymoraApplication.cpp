@@ -7,6 +7,7 @@
 #include "kit/WindowAdditions.h"
 #include "platform/Bundle.h"
 #include "platform/ExpectedMessages.h"
+#include "platform/FreedMemory.h"
 #include "platform/OperationQueue.h"
 #include "platform/ProgramModules.h"
 #include "platform/ReadablePaths.h"
@@ -296,11 +297,13 @@ int ZymoraApplication::run(int argc, char *argv[])
                 delegate.openFiles(received);
             WindowAdditions::bringToFront(WindowAdditions::mainWindow());
         });
-    // From the quit on, SQLite hands nothing it frees back: the program ends as soon as the
-    // store is closed, and the system takes the memory back whole.
+    // From the quit on, neither SQLite nor the program hands anything it frees back: the program
+    // ends as soon as the store is closed, and the system takes the memory back whole.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] {
-        if (ProgramEnd::maySkipTakeDown())
+        if (ProgramEnd::maySkipTakeDown()) {
             StoreDatabase::programEnds();
+            FreedMemory::programEnds();
+        }
     });
     QObject::connect(
         &app, &QCoreApplication::aboutToQuit, &delegate, &ZymoraAppDelegate::applicationWillTerminate);

@@ -123,7 +123,34 @@ public:
     void waitUntilIdle()
     {
         std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [this] { return m_held.empty() && !m_trimWanted && !m_idleTrimAt; });
+        m_idle.wait(lock, [this] { return m_ending || (m_held.empty() && !m_trimWanted && !m_idleTrimAt); });
+    }
+
+    void watch(std::function<bool()> starting, std::function<void()> ended)
+    {
+        {
+            const std::lock_guard watchLock(m_watchMutex);
+            m_starting = std::move(starting);
+            m_ended = std::move(ended);
+            const std::lock_guard lock(m_mutex);
+            m_watched = bool(m_starting);
+        }
+        m_wake.notify_all();
+    }
+
+    void handBackWith(std::function<void()> handBack)
+    {
+        const std::lock_guard watchLock(m_watchMutex);
+        m_standIn = std::move(handBack);
+    }
+
+    void programEnds()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_wake.notify_all();
     }
 
 private:
@@ -136,7 +163,10 @@ private:
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            if (!m_held.empty() && Clock::now() >= m_held.front().first) {
+            if (m_ending) {
+                m_idle.notify_all();
+                m_wake.wait(lock);
+            } else if (!m_held.empty() && Clock::now() >= m_held.front().first) {
                 std::shared_ptr<const void> held = std::move(m_held.front().second);
                 m_held.pop_front();
                 lock.unlock();
@@ -158,9 +188,7 @@ private:
                 } else {
                     m_idleTrimAt.reset();
                 }
-                lock.unlock();
-                trimAbove(wanted ? kKeptFreeBytes : kIdleKeptFreeBytes);
-                lock.lock();
+                handBack(lock, wanted ? kKeptFreeBytes : kIdleKeptFreeBytes);
             } else {
                 m_idle.notify_all();
                 waitUntil(lock, m_idleTrimAt);
@@ -179,12 +207,67 @@ private:
             m_wake.wait(lock);
     }
 
-    static void trimAbove([[maybe_unused]] size_t keptFree)
+    // Hands back what the heap holds free beyond keptFree, once the watcher has let it start.
+    void handBack(std::unique_lock<std::mutex> &lock, [[maybe_unused]] size_t keptFree)
     {
+        lock.unlock();
+        std::function<void()> standIn;
+        {
+            const std::lock_guard watchLock(m_watchMutex);
+            standIn = m_standIn;
+        }
 #ifdef __GLIBC__
-        if (worthTrimming(keptFree))
+        const bool worth = standIn || worthTrimming(keptFree);
+#else
+        const bool worth = bool(standIn);
+#endif
+        lock.lock();
+        if (!worth || !mayStart(lock))
+            return;
+        lock.unlock();
+        if (standIn)
+            standIn();
+#ifdef __GLIBC__
+        else
             malloc_trim(0);
 #endif
+        {
+            const std::lock_guard watchLock(m_watchMutex);
+            if (m_ended)
+                m_ended();
+        }
+        lock.lock();
+    }
+
+    // Asks the main thread, as its loop next turns, whether a hand-back may start. Without a
+    // watcher or an application it always may.
+    bool mayStart(std::unique_lock<std::mutex> &lock)
+    {
+        QCoreApplication *const app = QCoreApplication::instance();
+        if (!m_watched || !app)
+            return true;
+        const unsigned asked = ++m_asked;
+        QMetaObject::invokeMethod(
+            app, [this, asked] { answer(asked); }, Qt::QueuedConnection);
+        m_wake.wait(lock, [&] { return m_answered == asked || !m_watched || m_ending; });
+        return m_answered == asked && m_mayStart && !m_ending;
+    }
+
+    // On the main thread.
+    void answer(unsigned asked)
+    {
+        bool may = true;
+        {
+            const std::lock_guard watchLock(m_watchMutex);
+            if (m_starting)
+                may = m_starting();
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_answered = asked;
+            m_mayStart = may;
+        }
+        m_wake.notify_all();
     }
 
     std::mutex m_mutex;
@@ -194,6 +277,19 @@ private:
     std::optional<Clock::time_point> m_idleTrimAt; // the hand-back once the program stood idle
     std::condition_variable m_idle; // told whenever nothing is due
     MainThreadQuiet m_mainThread;
+    bool m_ending = false; // nothing more is freed or handed back
+    // The main thread's last answer to whether a hand-back may start.
+    bool m_watched = false;
+    unsigned m_asked = 0;
+    unsigned m_answered = 0;
+    bool m_mayStart = false;
+    // Who is told of hand-backs and what stands in for the C library's trim. Taken before
+    // m_mutex where both are: the keeper tells `ended` under it, so a watcher that stops
+    // watching is never told after.
+    std::mutex m_watchMutex;
+    std::function<bool()> m_starting;
+    std::function<void()> m_ended;
+    std::function<void()> m_standIn;
 };
 
 } // namespace
@@ -212,4 +308,19 @@ void FreedMemory::letGoOfData(std::shared_ptr<const void> held)
 void FreedMemory::waitUntilIdle()
 {
     Keeper::shared().waitUntilIdle();
+}
+
+void FreedMemory::watchHandBacks(std::function<bool()> starting, std::function<void()> ended)
+{
+    Keeper::shared().watch(std::move(starting), std::move(ended));
+}
+
+void FreedMemory::programEnds()
+{
+    Keeper::shared().programEnds();
+}
+
+void FreedMemory::handBackWith(std::function<void()> handBack)
+{
+    Keeper::shared().handBackWith(std::move(handBack));
 }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -45,6 +46,21 @@ void giveBack();
 // Waits until everything let go of is freed and no hand-back is due, the one after IdleAfter
 // included (tests).
 void waitUntilIdle();
+
+// A hand-back holds the part of the heap the main thread allocates from for as long as it hands
+// that part back, seconds on a busy machine: the main thread's next allocation waits for it, and
+// with it whatever the main thread would answer (a logout's SIGTERM among it). Whoever must answer
+// such a thing all the same is told: `starting` on the main thread as its event loop stands still,
+// just before each hand-back starts, answering whether it may start; `ended` on the hand-back's
+// own thread once it is over. Nothing set to stop telling. Only with an event loop on the main
+// thread: a program without one is never held by its own loop.
+void watchHandBacks(std::function<bool()> starting, std::function<void()> ended);
+// From the quit on nothing more is freed or handed back: what waits is left to the system, which
+// takes it all back at once as the process ends, where a hand-back would hold up the quit.
+void programEnds();
+// What hands the heap back in place of the C library's trim (tests: a stand-in that holds as long
+// as it is told to); nothing to go back to the C library's.
+void handBackWith(std::function<void()> handBack);
 
 // Whether a T may be destroyed on another thread: not an object (it belongs to its thread, and a
 // widget or a web page to the main one), nor a picture or icon the window system keeps (a pixmap,
