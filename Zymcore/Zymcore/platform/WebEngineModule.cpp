@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WebEngineModule.h"
 
+#include "platform/MainThreadHold.h"
 #include "platform/ProgramModules.h"
 
 namespace
@@ -33,4 +34,15 @@ bool WebEngineModule::isEngineStarted()
                 ProgramModules::loadedEntry(QString::fromLatin1(ModuleName), EntryName)))
             module = entry();
     return module && module->engineStarted();
+}
+
+WebEngineModule *WebEngineModule::loadStarted()
+{
+    if (isEngineStarted())
+        return load();
+    const MainThreadHold hold;
+    WebEngineModule *module = load();
+    if (module)
+        module->startEngine();
+    return module;
 }

@@ -21,11 +21,17 @@ public:
     // Whether the module has started the web engine (made its page profile) in this run; loads
     // nothing.
     static bool isEngineStarted();
+    // The module with the engine started (main thread). The first call's loading of the module and
+    // the engine's start hold the main thread as one (MainThreadHold), so a quit signal is answered
+    // from the module's loading on.
+    static WebEngineModule *loadStarted();
 
     // Lays the page out off screen and prints it to a PDF file; true when the file was written.
     virtual bool printToPdf(const QString &html, const QString &path, int loadLimitMs, int printLimitMs) = 0;
     // Whether the engine has been started.
     virtual bool engineStarted() const = 0;
+    // Starts the engine unless it has started.
+    virtual void startEngine() = 0;
 
 protected:
     ~WebEngineModule() = default;

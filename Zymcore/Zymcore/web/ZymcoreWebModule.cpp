@@ -16,6 +16,7 @@ public:
         return PdfPageExport::printToPdf(html, path, loadLimitMs, printLimitMs);
     }
     bool engineStarted() const override { return WebPageProfile::isMade(); }
+    void startEngine() override { WebPageProfile::shared(); }
 };
 
 } // namespace

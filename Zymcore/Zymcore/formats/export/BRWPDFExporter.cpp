@@ -5,7 +5,8 @@
 
 bool BRWPDFExporter::printToPdf(const QString &html, const QString &path, int loadLimitMs, int printLimitMs)
 {
-    // The first export of a run loads the web engine's module (a missing one is logged).
-    WebEngineModule *module = WebEngineModule::load();
+    // The first export of a run loads the web engine's module (a missing one is logged) and
+    // starts the engine.
+    WebEngineModule *module = WebEngineModule::loadStarted();
     return module && module->printToPdf(html, path, loadLimitMs, printLimitMs);
 }
