@@ -15,6 +15,11 @@
 namespace FuzzSupport
 {
 
+namespace
+{
+QString processFolder;
+}
+
 void setUpProcess()
 {
     static bool done = false;
@@ -23,6 +28,7 @@ void setUpProcess()
     done = true;
     // Kept for the life of the process: every harness may write into it (a throw-away store).
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zymora-fuzz-XXXXXX"));
+    processFolder = home.path();
     const QByteArray root = home.path().toLocal8Bit();
     setenv("HOME", root.constData(), 1);
     for (const char *name :
@@ -42,6 +48,16 @@ void setUpProcess()
     // Images in zm2 files and sync pictures are decoded through QtGui.
     static auto *app = new QGuiApplication(argc, argv);
     (void)app;
+}
+
+QString writeInput(const QString &name, const QByteArray &bytes)
+{
+    setUpProcess();
+    const QString path = processFolder + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        fail("cannot write the input file");
+    return path;
 }
 
 void fail(const char *what)

@@ -4,6 +4,7 @@
 #include "platform/Value.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,10 @@ namespace FuzzSupport
 
 // Once per process; harmless to call at every input.
 void setUpProcess();
+
+// A file of that name in the process's own temporary folder, written with the input, for the
+// readers that take a path (runs side by side, of this harness or another, never share a file).
+QString writeInput(const QString &name, const QByteArray &bytes);
 
 // The bytes of one input.
 inline QByteArray bytes(const uint8_t *data, size_t size)

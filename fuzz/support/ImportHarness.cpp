@@ -9,7 +9,6 @@
 #include "store/BRWCoreDataModel.h"
 #include "support/FuzzSupport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QUrl>
 
@@ -52,11 +51,7 @@ void checkStoredRecipes()
 void importBytes(const QString &extension, const QByteArray &bytes)
 {
     openStoreOnce();
-    const QString path = QDir::temp().filePath(QStringLiteral("zymora-fuzz-input.") + extension);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        FuzzSupport::fail("cannot write the input file");
-    file.close();
+    const QString path = FuzzSupport::writeInput(QStringLiteral("input.") + extension, bytes);
 
     BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
     OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
