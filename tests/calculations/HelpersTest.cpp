@@ -5,8 +5,12 @@
 #include "calculations/NSArrayExtensions.h"
 #include "calculations/NSDictionaryExtensions.h"
 #include "calculations/NSStringExtensions.h"
+#include "calculations/PictureHeader.h"
 
 #include <QRegularExpression>
+#include <QtEndian>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -140,4 +144,39 @@ TEST(ImageHelpers, ScalesToTheRequestedSizeRoundingUp)
     EXPECT_EQ(ImageResizing::resizedImageToSize(source, QSizeF(127.5, 64)).width(), 128);
     EXPECT_TRUE(ImageResizing::resizedImageToSize(QImage(), QSizeF(10, 10)).isNull());
     EXPECT_TRUE(ImageResizing::resizedImageToSize(source, QSizeF(0, 10)).isNull());
+}
+
+// What a PNG header says its decoding holds: four bytes a pixel, eight at 16 bits, for any size a
+// header may name (2^31 - 1 a side), the largest held at the largest number.
+TEST(ImageHelpers, PngHeaderFiguresHoldForEverySize)
+{
+    const auto png = [](quint32 width, quint32 height, char bitDepth) {
+        QByteArray bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        bytes += QByteArray(8, '\0');
+        qToBigEndian(width, bytes.data() + 16);
+        qToBigEndian(height, bytes.data() + 20);
+        return bytes + bitDepth + QByteArray(8, '\0');
+    };
+    constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+    const struct {
+        quint32 width;
+        quint32 height;
+        char bitDepth;
+        qint64 decodingBytes;
+    } cases[] = {
+        { 100, 50, 8, 20'000 },
+        { 100, 50, 16, 40'000 },
+        { 2'147'483'647, 1, 16, 17'179'869'176 },
+        // 4,611,686,014,132,420,609 pixels: 4 or 8 bytes each are more than a 64-bit number holds.
+        { 2'147'483'647, 2'147'483'647, 8, kLargest },
+        { 2'147'483'647, 2'147'483'647, 16, kLargest },
+    };
+    for (const auto &c : cases) {
+        const PictureHeader header(png(c.width, c.height, c.bitDepth));
+        EXPECT_TRUE(header.isValid()) << c.width << " x " << c.height;
+        EXPECT_EQ(header.decodingBytes(), c.decodingBytes) << c.width << " x " << c.height;
+    }
+    QString problem;
+    EXPECT_TRUE(ImageResizing::readBoundedPicture(png(2'147'483'647, 2'147'483'647, 16), &problem).isNull());
+    EXPECT_EQ(problem, "it is 2147483647 x 2147483647 pixels, more than the 120 million a picture may have");
 }

@@ -51,12 +51,12 @@ QString headerProblem(const PictureHeader &header)
     if (header.metadataBytes() > ImageResizing::kMaximumPictureMetadataBytes)
         return Localized_String(
             QStringLiteral("it carries %1 MB of notes and camera data, more than the %2 MB a picture may"))
-            .arg((header.metadataBytes() + 1024 * 1024 - 1) / (1024 * 1024))
+            .arg(header.metadataBytes() / (1024 * 1024) + (header.metadataBytes() % (1024 * 1024) != 0))
             .arg(ImageResizing::kMaximumPictureMetadataBytes / (1024 * 1024));
     if (header.decodingBytes() > ImageResizing::kMaximumDecodingBytes)
         return Localized_String(
             QStringLiteral("decoding it would take %1 MB, more than the %2 MB a picture may take"))
-            .arg((header.decodingBytes() + 1024 * 1024 - 1) / (1024 * 1024))
+            .arg(header.decodingBytes() / (1024 * 1024) + (header.decodingBytes() % (1024 * 1024) != 0))
             .arg(ImageResizing::kMaximumDecodingBytes / (1024 * 1024));
     return QString();
 }

@@ -2,6 +2,7 @@
 #include "calculations/PictureHeader.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace
@@ -13,6 +14,14 @@ quint32 bigEndian(const QByteArray &bytes, qsizetype at, int width)
     for (int i = 0; i < width; ++i)
         value = (value << 8) | quint8(bytes.at(at + i));
     return value;
+}
+
+// A PNG header may name any size up to 2^31 - 1 a side: the bytes of so many pixels are held at
+// the largest number rather than overflowing, as such a picture is refused whatever they come to.
+qint64 product(qint64 a, qint64 b)
+{
+    qint64 result = 0;
+    return __builtin_mul_overflow(a, b, &result) ? std::numeric_limits<qint64>::max() : result;
 }
 
 qint64 blocks(qint64 samples, int factor, int maxFactor)
@@ -59,7 +68,7 @@ void PictureHeader::readPng(const QByteArray &bytes)
     m_width = int(width);
     m_height = int(height);
     const int bitDepth = quint8(bytes.at(24));
-    m_decodingBytes = pixels() * (bitDepth == 16 ? 8 : 4);
+    m_decodingBytes = product(pixels(), bitDepth == 16 ? 8 : 4);
 }
 
 void PictureHeader::readJpeg(const QByteArray &bytes)
@@ -142,6 +151,7 @@ void PictureHeader::readJpeg(const QByteArray &bytes)
             maxH = std::max(maxH, c.h);
             maxV = std::max(maxV, c.v);
         }
+        // Sides of 16 bits and at most 255 components keep this far within range.
         for (const Component &c : components)
             m_decodingBytes += blocks(m_width, c.h, maxH) * blocks(m_height, c.v, maxV) * 64 * 2;
     }
