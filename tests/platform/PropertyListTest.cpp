@@ -204,6 +204,7 @@ TEST(PropertyList, BadInputGivesNullAndAMessage)
         { "truncated XML", goodXml.left(goodXml.size() / 2) },
         { "cycle", build({ array({ 1 }), array({ 0 }) }) },
         { "self reference", build({ array({ 0 }) }) },
+        { "null root", build({ QByteArray(1, '\0') }) },
         { "reference past the end", build({ array({ 7 }) }) },
         { "count larger than the data",
             build({ QByteArray("\xAF\x13\x7f\xff\xff\xff\xff\xff\xff\xff", 10) }) },

@@ -276,6 +276,12 @@ Value PropertyList::read(const QByteArray &bytes, QString *error, qint64 maxValu
         if (!reader.open(
                 bytes, kMaxDepth, maxValues, error, BinaryPropertyListReader::Checks::Whole, maxRecordValues))
             return Value();
+        // A binary list may hold a null object, which reads as a missing value; as its root it
+        // would make the whole list read as nothing, with nothing to say why.
+        if (reader.kind(reader.top()) == BinaryPropertyListReader::Kind::Null) {
+            setError(error, QStringLiteral("The property list holds no value."));
+            return Value();
+        }
         return reader.toValue(reader.top(), error);
     }
     // libplist builds its own tree of the whole text before a value is counted: a text with far
