@@ -228,7 +228,9 @@ Value DefaultsFiles::read(const QString &path, const QString &name)
         qCWarning(lcDefaultsFiles) << path << "is larger than a kept value may be";
         return Value();
     }
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // What the file holds and a byte more, so that one grown since reads as damaged; asking for
+    // the bound itself would set aside 64 MiB at every reading, whatever the file's size.
+    const QByteArray bytes = file.read(std::min(file.size(), kMaxFileBytes) + 1);
     QString error;
     BinaryPropertyListReader reader;
     if (bytes.size() > kMaxFileBytes || !bytes.startsWith("bplist")
