@@ -177,8 +177,10 @@ TEST_F(ShippedListsTest, VersionUpdateKeepsTheBrewersWork)
               { "A0000000-0000-0000-0000-000000000003", "Deleted", "7.500000" },
               { "A0000000-0000-0000-0000-000000000004", "Added", "8.500000" } };
     writeHops(folder.path(), "2", newer);
+    undo->removeAllActions();
     BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
     EXPECT_EQ(reloads, 1);
+    EXPECT_FALSE(undo->canUndo()) << "a merge of the shipped lists is no edit to undo";
     EXPECT_EQ(UserDefaults::standard().object("HopsVersion"), Value("2"));
     EXPECT_EQ(hopNamed("Untouched")["Alpha"], Value("5.500000"));
     EXPECT_EQ(hopNamed("Edited")["Alpha"], Value("9.900000"));
@@ -349,4 +351,136 @@ TEST_F(ShippedListsTest, InstalledItemsAreFoundUntouchedInTheReopenedStore)
             EXPECT_EQ(installed[item["UUID"].toString()], Value(BRWShippedMerge::digestOf(item)))
                 << item["UUID"].toString().toStdString();
     }
+}
+
+namespace
+{
+
+// The first run of a program: the store is made aside while the window is built, then opened,
+// and the first run notes what it holds (as the application's first-run observer asks).
+class StoreMadeAsideTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        model().setDataStorage(1);
+    }
+    static BRWCoreDataModel &model() { return BRWCoreDataModel::sharedInstance(); }
+    // Opens the store as a start does; true on a first run, whose install then runs.
+    static bool start(bool makeAside)
+    {
+        QString reason;
+        EXPECT_TRUE(model().reserveStoreFolder(&reason)) << reason.toStdString();
+        if (makeAside)
+            model().makeNewStoreAside();
+        EXPECT_NE(model().mainObjectContext(), nullptr);
+        if (model().firstRun())
+            BRWShippedLibraries::installInitialState();
+        else
+            BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+        return model().firstRun();
+    }
+    // Every shipped list as stored, without the dates the install gave them.
+    static Value storedLists()
+    {
+        Value lists = Value::dictionary();
+        for (BRWCachingModel *library : std::initializer_list<BRWCachingModel *> {
+                 &BRWFermentables::sharedInstance(), &BRWHops::sharedInstance(),
+                 &BRWOtherIngredients::sharedInstance(), &BRWYeasts::sharedInstance(),
+                 &BRWMashSchedules::sharedInstance(), &BRWProfiles::sharedInstance(),
+                 &BRWWaters::sharedInstance(), &BRWSuppliers::sharedInstance() }) {
+            Value items = library->allItems().mutableCopy();
+            for (int i = 0; i < items.size(); ++i) {
+                Value item = items[i].mutableCopy();
+                item.remove("DateLastModified");
+                items.set(i, item);
+            }
+            lists.set(library->entityClass(), items);
+        }
+        return lists;
+    }
+    // The records of the install, without the moment of each.
+    static Value records()
+    {
+        Value records = PropertyList::readFile(BRWShippedLibraries::recordsPath()).mutableCopy();
+        for (const QString &list : records.keys()) {
+            Value record = records[list].mutableCopy();
+            record.remove("InstalledOn");
+            records.set(list, record);
+        }
+        return records;
+    }
+    QStringList storeFolderFiles() const
+    {
+        return QDir(dataHome() + "/Zymora2").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+} // namespace
+
+// The store made aside holds what an install in the opened store stores, the records and the
+// defaults say the same, nothing of the making is left beside it, and there is nothing to undo.
+TEST_F(StoreMadeAsideTest, HoldsWhatAnInstallInTheOpenStoreStores)
+{
+    ASSERT_TRUE(start(false));
+    const Value inPlace = storedLists();
+    const Value inPlaceRecords = records();
+    Value inPlaceDefaults = Value::dictionary();
+    for (const char *key : versionKeys)
+        inPlaceDefaults.set(key, UserDefaults::standard().object(key));
+    inPlaceDefaults.set("Checked", UserDefaults::standard().object(BRWShippedLibraries::checkedListsKey));
+    ASSERT_EQ(inPlace["BRWYeastEntity"].size(), 577);
+    EXPECT_FALSE(model().undoManager()->canUndo()) << "the lists a store starts with are no edit to undo";
+
+    FreshHome other;
+    other.enter();
+    model().setDataStorage(1);
+    ASSERT_TRUE(start(true));
+    EXPECT_EQ(storedLists(), inPlace);
+    EXPECT_EQ(records(), inPlaceRecords);
+    for (const char *key : versionKeys)
+        EXPECT_EQ(UserDefaults::standard().object(key), inPlaceDefaults[key]) << key;
+    EXPECT_EQ(
+        UserDefaults::standard().object(BRWShippedLibraries::checkedListsKey), inPlaceDefaults["Checked"]);
+    EXPECT_FALSE(model().undoManager()->canUndo()) << "the lists a store starts with are no edit to undo";
+    EXPECT_TRUE(storeFolderFiles().filter(".new").isEmpty()) << storeFolderFiles().join(' ').toStdString();
+    other.leave();
+}
+
+// A start ended (or killed) while its store was made aside leaves no store: the next start is a
+// first run again, clears what was left and stores every list.
+TEST_F(StoreMadeAsideTest, WhatAnEndedStartLeftIsMadeAgain)
+{
+    const QString folder = model().newV2Path();
+    for (const char *name : { "Zymora.sqlite.new", "Zymora.sqlite.new-wal", "Zymora.sqlite.new-journal",
+             "Zymora.sqlite.new.lock", "Zymora.sqlite.new.closed" }) {
+        QFile file(folder + '/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("cut short");
+    }
+    ASSERT_TRUE(start(true));
+    EXPECT_EQ(storedLists()["BRWFermentableEntity"].size(), 248);
+    EXPECT_EQ(UserDefaults::standard().object("HopsVersion"), Value("1"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Zymora.sqlite.new"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Zymora.sqlite.new-wal"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Zymora.sqlite.new-journal"));
+
+    // With no list to read the store is made aside empty, and the next start merges the lists it
+    // finds, as after any list that could not be read.
+    FreshHome other;
+    other.enter();
+    model().setDataStorage(1);
+    QTemporaryDir empty;
+    ShippedResource::setSearchFolderForTesting(empty.path());
+    ASSERT_TRUE(start(true));
+    ShippedResource::setSearchFolderForTesting({});
+    EXPECT_EQ(storedLists()["BRWHopEntity"].size(), 0);
+    // The next start merges the lists it finds.
+    ASSERT_TRUE(BRWCoreDataModel::sharedInstance().saveAndClose());
+    model().resetForTesting();
+    model().setDataStorage(1);
+    EXPECT_FALSE(start(true));
+    EXPECT_EQ(storedLists()["BRWHopEntity"].size(), 279);
+    other.leave();
 }

@@ -1,11 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A process killed at any moment of a save, written at once or aside, reopens to the last complete
 // save. This test's own executable, started again as a child, saves in a loop; the parent kills
-// it with SIGKILL at random moments, twenty times, and checks the file after each kill.
+// it with SIGKILL at random moments, twenty times, and checks the file after each kill. The same
+// for a first run killed while its store is made aside with the shipped lists: the next start
+// finds every list whole.
 #include "StoreTestSupport.h"
 
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "store/BRWCoreDataModel.h"
+#include "store/BRWFermentables.h"
+#include "store/BRWHops.h"
+#include "store/BRWMashSchedules.h"
+#include "store/BRWOtherIngredients.h"
+#include "store/BRWProfiles.h"
+#include "store/BRWShippedLibraries.h"
+#include "store/BRWWaters.h"
+#include "store/BRWYeasts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +32,7 @@ namespace
 {
 
 const char *const storeVariable = "ZYMORA_CRASH_STORE";
+const char *const dataVariable = "ZYMORA_CRASH_DATA";
 
 // Every save moves the whole store to generation k: each parent's n becomes k (with a fresh
 // payload, so saves take long enough to be cut), and child k is added.
@@ -74,6 +87,51 @@ TEST(StoreCrashChild, SavesUntilKilled)
     }
 }
 
+// A first start in the data folder given: the store made aside, opened and its lists noted, as the
+// program does; then it waits to be killed.
+TEST(StoreCrashChild, StartsForTheFirstTimeUntilKilled)
+{
+    const QByteArray data = qgetenv(dataVariable);
+    if (data.isEmpty())
+        GTEST_SKIP() << "runs only as the child process of StoreCrashTest";
+    qputenv("XDG_DATA_HOME", data);
+    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+    model.setDataStorage(1);
+    QString reason;
+    ASSERT_TRUE(model.reserveStoreFolder(&reason)) << reason.toStdString();
+    model.makeNewStoreAside();
+    std::printf("making\n");
+    std::fflush(stdout);
+    ASSERT_NE(model.mainObjectContext(), nullptr);
+    if (model.firstRun())
+        BRWShippedLibraries::installInitialState();
+    for (;;)
+        QThread::msleep(50);
+}
+
+// Starts this executable again as the child running the test of StoreCrashChild named, with the
+// variable set, and reads its output until a whole line of it holds the announcement.
+QByteArray startChild(QProcess &child, const char *variable, const QString &value, const char *test,
+    const QByteArray &announcement)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, value);
+    child.setProcessEnvironment(environment);
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({ QStringLiteral("--gtest_filter=StoreCrashChild.") + test });
+    child.start();
+    QByteArray output;
+    if (!child.waitForStarted())
+        return output;
+    const auto announced = [&] {
+        const qsizetype at = output.indexOf(announcement);
+        return at >= 0 && output.indexOf('\n', at) > at;
+    };
+    while (!announced() && child.state() == QProcess::Running && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    return output;
+}
+
 class StoreCrashTest : public StoreTest
 {
 };
@@ -88,19 +146,7 @@ TEST_F(StoreCrashTest, EveryKillLeavesTheLastWholeSave)
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(storeVariable, path);
-        child.setProcessEnvironment(environment);
-        child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({ "--gtest_filter=StoreCrashChild.SavesUntilKilled" });
-        child.start();
-        ASSERT_TRUE(child.waitForStarted());
-        QByteArray output;
-        auto announced
-            = [&] { return output.indexOf('\n', output.indexOf("saving ")) > output.indexOf("saving "); };
-        while (!(output.contains("saving ") && announced()) && child.state() == QProcess::Running
-            && child.waitForReadyRead(30000))
-            output += child.readAllStandardOutput();
+        const QByteArray output = startChild(child, storeVariable, path, "SavesUntilKilled", "saving ");
         ASSERT_TRUE(output.contains("saving"))
             << output.constData() << child.readAllStandardError().constData();
         QThread::msleep(random() % 150);
@@ -133,6 +179,52 @@ TEST_F(StoreCrashTest, EveryKillLeavesTheLastWholeSave)
         previous = k;
     }
     EXPECT_GT(previous, 0);
+}
+
+TEST_F(StoreCrashTest, AFirstStartKilledWhileItsStoreIsMadeLeavesEveryListWholeAtTheNext)
+{
+    const unsigned seed = std::random_device {}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        QDir(dataHome() + "/Zymora2").removeRecursively();
+        QProcess child;
+        const QByteArray output
+            = startChild(child, dataVariable, dataHome(), "StartsForTheFirstTimeUntilKilled", "making");
+        ASSERT_TRUE(output.contains("making"))
+            << output.constData() << child.readAllStandardError().constData();
+        QThread::msleep(random() % 200);
+        child.kill();
+        child.waitForFinished();
+
+        // The next start, as the program makes it.
+        model.resetForTesting();
+        UserDefaults::standard().resetForTesting();
+        model.setDataStorage(1);
+        QString reason;
+        ASSERT_TRUE(model.reserveStoreFolder(&reason)) << reason.toStdString();
+        model.makeNewStoreAside();
+        StoreContext *context = model.mainObjectContext();
+        ASSERT_NE(context, nullptr);
+        if (model.firstRun())
+            BRWShippedLibraries::installInitialState();
+        else
+            BRWShippedLibraries::checkVersionsAndUpdateIfNecessary();
+        EXPECT_EQ(context->database().integrityCheck(), QStringLiteral("ok"));
+        const struct {
+            BRWCachingModel &library;
+            int count;
+        } lists[] = { { BRWFermentables::sharedInstance(), 248 }, { BRWHops::sharedInstance(), 279 },
+            { BRWOtherIngredients::sharedInstance(), 91 }, { BRWYeasts::sharedInstance(), 577 },
+            { BRWMashSchedules::sharedInstance(), 9 }, { BRWProfiles::sharedInstance(), 3 },
+            { BRWWaters::sharedInstance(), 15 } };
+        for (const auto &list : lists)
+            EXPECT_EQ(list.library.allItems().size(), list.count) << list.library.entityClass().toStdString();
+        EXPECT_TRUE(QDir(dataHome() + "/Zymora2").entryList({ "*.new*" }, QDir::Files).isEmpty());
+        ASSERT_TRUE(model.saveAndClose());
+    }
 }
 
 } // namespace

@@ -63,7 +63,12 @@ public:
     }
     bool reserveStoreFolder(QString *reason, bool *inUse) override
     {
-        return BRWCoreDataModel::sharedInstance().reserveStoreFolder(reason, inUse);
+        BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+        if (!model.reserveStoreFolder(reason, inUse))
+            return false;
+        // A first run's store is made while the window is built, and opens with its lists.
+        model.makeNewStoreAside();
+        return true;
     }
     QString lastSaveFailure() override
     {

@@ -24,7 +24,8 @@ public:
 
     virtual void setDataStorage(int mode) = 0;
     // Claims the store folder for this program before anything reads it; false, with a message
-    // for the user, when another program holds it (*inUse) or it cannot be written.
+    // for the user, when another program holds it (*inUse) or it cannot be written. With no store
+    // in the folder yet, the new one is then made aside while the program starts.
     virtual bool reserveStoreFolder(QString *reason, bool *inUse) { return true; }
     // Why the last save failed, as the system told it; empty when it did not.
     virtual QString lastSaveFailure() { return QString(); }

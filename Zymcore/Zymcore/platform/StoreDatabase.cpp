@@ -264,7 +264,7 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check c
             return false;
         }
     }
-    m_sound = !exists || check == Check::Quick;
+    m_sound = !exists || check != Check::None;
     QString pragmaError;
     // A modest page cache and no memory map: a writing context reads each table once and then
     // answers from its own objects, while a mapped file stays resident page by page (the kernel

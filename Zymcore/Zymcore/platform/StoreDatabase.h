@@ -32,8 +32,10 @@ public:
     enum class Mode { ReadWrite, ReadOnly };
     // Whether open() reads the whole file through first. A connection opened beside one that
     // checked the file (in this program, while it stays open) need not read it all again; a read
-    // that meets damage later fails as any failed read does.
-    enum class Check { Quick, None };
+    // that meets damage later fails as any failed read does. Made is for a file this program has
+    // just written whole and closed (a new store made aside): not read through either, and sealed
+    // at its close as a checked file is.
+    enum class Check { Quick, None, Made };
 
     // A prepared statement handed out by statement(); reset and cleared on each hand-out.
     class Statement

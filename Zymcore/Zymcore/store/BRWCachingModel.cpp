@@ -320,9 +320,9 @@ void BRWCachingModel::addItemsFromArray(const Value &items)
         saveStore();
 }
 
-int BRWCachingModel::storeItemsFromArray(const Value &items, Value *storedItems)
+int BRWCachingModel::storeItemsFromArray(const Value &items, Value *storedItems, StoreContext *into)
 {
-    StoreContext *context = mainContext();
+    StoreContext *context = into ? into : mainContext();
     if (!context)
         return 0;
     const QString uuidKey = QStringLiteral("uuid");

@@ -64,8 +64,9 @@ public:
     void addItemsFromArray(const Value &items);
     // addItemsFromArray without its save, for a caller that fills several libraries and saves
     // them together: the number of items stored. When given, storedItems gets the dictionary form
-    // of each item as stored.
-    int storeItemsFromArray(const Value &items, Value *storedItems = nullptr);
+    // of each item as stored. Into the given context (a store being made, on its own thread)
+    // instead of the main one when there is one.
+    int storeItemsFromArray(const Value &items, Value *storedItems = nullptr, StoreContext *into = nullptr);
     std::shared_ptr<BRWCachingModelDataStoreImportOperation> importOperationForDictionary(
         const Value &library);
 

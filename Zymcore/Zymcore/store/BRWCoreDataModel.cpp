@@ -7,6 +7,7 @@
 #include "platform/StoreSchema.h"
 #include "platform/StoreUpgrade.h"
 #include "platform/UndoManager.h"
+#include "platform/WorkerThreads.h"
 #include "store/BRWEntityModel.h"
 #include "store/BRWShippedLibraries.h"
 #include "store/BRWStoreGeneration.h"
@@ -22,8 +23,11 @@
 #include <QtDebug>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unistd.h>
 #include <utility>
 
@@ -70,7 +74,44 @@ template <class F> void onMainThread(F &&work)
         work();
 }
 
+// The files of a store made aside that never took the store's place: the file, what SQLite keeps
+// beside it, its lock and its seal.
+void removeStoreMadeAside(const QString &path)
+{
+    for (const char *suffix : { "", "-wal", "-shm", "-journal", ".lock", ".closed" })
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 } // namespace
+
+// A new store being made on a worker thread (makeNewStoreAside()), under its own name until it
+// opens.
+struct BRWCoreDataModel::MadeAside {
+    QString path;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool made = false;
+    std::shared_ptr<const BRWShippedListsStored> lists;
+
+    void finish(bool whole, std::shared_ptr<const BRWShippedListsStored> stored)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+            made = whole;
+            lists = std::move(stored);
+        }
+        finished.notify_all();
+    }
+    // True when the store was made whole and closed.
+    bool wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [this] { return done; });
+        return made;
+    }
+};
 
 BRWCoreDataModel &BRWCoreDataModel::sharedInstance()
 {
@@ -99,6 +140,8 @@ BRWCoreDataModel::BRWCoreDataModel()
 
 BRWCoreDataModel::~BRWCoreDataModel()
 {
+    if (m_aside)
+        m_aside->wait();
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_context && m_context->hasChanges())
         m_context->save();
@@ -245,6 +288,74 @@ bool BRWCoreDataModel::reserveStoreFolder(QString *reason, bool *inUse)
     return false;
 }
 
+void BRWCoreDataModel::makeNewStoreAside()
+{
+    if (m_context || m_openFailed || m_aside || !m_reserved)
+        return;
+    const QString folder = newV2Path();
+    const QString path = storePath();
+    const QString earlier = oldV2Path();
+    if (QFileInfo::exists(path)
+        || (QDir(earlier) != QDir(folder)
+            && QFileInfo::exists(earlier + QLatin1Char('/') + kDataManagerSQLiteName))
+        || ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return;
+    auto aside = std::make_shared<MadeAside>();
+    aside->path = path + QStringLiteral(".new");
+    // What a start ended meanwhile left.
+    removeStoreMadeAside(aside->path);
+    m_aside = aside;
+    WorkerThreads::start([aside] {
+        auto lists = std::make_shared<BRWShippedListsStored>();
+        bool made = false;
+        StoreError error;
+        {
+            StoreContext context(BRWEntityModel::schema());
+            made = context.open(
+                aside->path, StoreDatabase::Mode::ReadWrite, &error, StoreDatabase::Check::None);
+            if (made) {
+                *lists = BRWShippedLibraries::storeEveryList(context);
+                made = context.save(&error);
+            }
+        }
+        // Closed now, its log folded into the file.
+        if (made && QFileInfo::exists(aside->path + QStringLiteral("-wal"))) {
+            made = false;
+            error = StoreError { QStringLiteral("its log was left beside it"), {} };
+        }
+        if (!made) {
+            qWarning().noquote() << "The new data store could not be made aside; it is made as it opens:"
+                                 << error.description;
+            removeStoreMadeAside(aside->path);
+        }
+        aside->finish(made, std::move(lists));
+    });
+}
+
+std::shared_ptr<const BRWShippedListsStored> BRWCoreDataModel::takeListsStoredAside()
+{
+    return std::exchange(m_listsStoredAside, nullptr);
+}
+
+bool BRWCoreDataModel::placeStoreMadeAside(const QString &path)
+{
+    const std::shared_ptr<MadeAside> aside = std::exchange(m_aside, nullptr);
+    if (!aside || !aside->wait())
+        return false;
+    // One rename: the store stands there whole, or not at all.
+    if (QFileInfo::exists(path)
+        || std::rename(QFile::encodeName(aside->path).constData(), QFile::encodeName(path).constData())
+            != 0) {
+        qWarning().noquote() << "The data store made aside could not take its place; it is made as it opens:"
+                             << QString::fromLocal8Bit(std::strerror(errno));
+        removeStoreMadeAside(aside->path);
+        return false;
+    }
+    QFile::remove(StoreDatabase::closedSealPath(aside->path));
+    m_listsStoredAside = aside->lists;
+    return true;
+}
+
 QString BRWCoreDataModel::folderNotWritable(const QString &folder, const QString &why)
 {
     return QStringLiteral(
@@ -271,7 +382,10 @@ bool BRWCoreDataModel::openStore(StoreError *error)
         *error = StoreError { folderNotWritable(folder, QString::fromLocal8Bit(std::strerror(errno))), {} };
         return false;
     }
-    if (!QFileInfo::exists(path)) {
+    const bool madeAside = placeStoreMadeAside(path);
+    if (madeAside) {
+        m_firstRun = true;
+    } else if (!QFileInfo::exists(path)) {
         const QString earlier = oldV2Path();
         if (QDir(earlier) != QDir(folder)
             && QFileInfo::exists(earlier + QLatin1Char('/') + kDataManagerSQLiteName)) {
@@ -303,7 +417,9 @@ bool BRWCoreDataModel::openStore(StoreError *error)
         return false;
     }
     StoreError failure;
-    if (!context->open(path, StoreDatabase::Mode::ReadWrite, &failure)) {
+    // The store made aside was written whole a moment ago: it is not read through again.
+    if (!context->open(path, StoreDatabase::Mode::ReadWrite, &failure,
+            madeAside ? StoreDatabase::Check::Made : StoreDatabase::Check::Quick)) {
         *error = StoreError { QStringLiteral("The data store %1 cannot be opened. %2")
                                   .arg(QDir::toNativeSeparators(path), failure.description),
             failure.details };
@@ -467,6 +583,9 @@ void BRWCoreDataModel::postNotificationOnMainThreadWithName(const QString &name)
 
 void BRWCoreDataModel::resetForTesting()
 {
+    if (const std::shared_ptr<MadeAside> aside = std::exchange(m_aside, nullptr))
+        aside->wait();
+    m_listsStoredAside.reset();
     m_context.reset();
     BRWStoreGeneration::advance();
     m_reserved.reset();

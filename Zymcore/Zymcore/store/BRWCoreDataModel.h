@@ -10,6 +10,7 @@
 
 class StoreUpgrade;
 class UndoManager;
+struct BRWShippedListsStored;
 
 // The four store notifications; each carries the store object as sender and is delivered on the
 // main thread. The save notification's user info tells what the save wrote: under SavedInsertedKey,
@@ -70,6 +71,16 @@ public:
     // writes anything there. False, with a message for the user, when another program holds the
     // folder (*inUse) or it cannot be written. The store's first open claims it when nothing has yet.
     bool reserveStoreFolder(QString *reason, bool *inUse = nullptr);
+    // With the folder claimed and no store in it yet (a first run), makes the new store on a
+    // worker thread while the program starts: the file is written under a name of its own with
+    // every shipped list, and takes the store's name only when the store opens, whole. The first
+    // run then has nothing left to store (takeListsStoredAside()). A program ended before the
+    // store opened, or killed meanwhile, leaves no store: the next start is a first run again and
+    // removes what was left. Nothing is made aside when an earlier folder is to be taken over.
+    void makeNewStoreAside();
+    // The lists the store made aside holds, once, for the first run to note; null when the store
+    // was not made aside.
+    std::shared_ptr<const BRWShippedListsStored> takeListsStoredAside();
 
     // The main context, opened at the first call (on the main thread; a call from another thread
     // waits for it). On a first run, CoreDataModelReloadNowNotification and then
@@ -138,6 +149,9 @@ public:
 private:
     BRWCoreDataModel();
     bool openStore(StoreError *error);
+    // Waits for the store being made aside and gives it the store's name: true when it now stands
+    // there, whole.
+    bool placeStoreMadeAside(const QString &path);
     static QString folderNotWritable(const QString &folder, const QString &why);
     void reportOpenFailure(const StoreError &error);
     // The save notification for what the context saved, or the failure's log lines and notification.
@@ -152,6 +166,9 @@ private:
     std::unique_ptr<StoreContext> m_context;
     std::unique_ptr<StoreContext> m_reserved; // holds the folder's lock until the store opens
     std::shared_ptr<StoreUpgrade> m_upgrade; // handed out by pendingUpgrade(), until the store opens
+    struct MadeAside;
+    std::shared_ptr<MadeAside> m_aside; // the store being made aside, until it opens
+    std::shared_ptr<const BRWShippedListsStored> m_listsStoredAside;
     StoreError m_lastSaveError;
     StoreError m_openError;
 };

@@ -3,6 +3,8 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/PropertyList.h"
+#include "platform/StoreContext.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "platform/WorkerThreads.h"
 #include "store/BRWCoreDataModel.h"
@@ -18,6 +20,7 @@
 #include "store/ShippedResource.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtDebug>
 
 const QString BRWShippedLibraries::installRecordsKey = QStringLiteral("ShippedLibraryRecords");
@@ -104,31 +107,9 @@ void BRWShippedLibraries::keepRecords(Records &records)
     defaults.set(installRecordsKey, records.get());
 }
 
-bool BRWShippedLibraries::installList(int index, bool firstRun, Records &installRecords, ListFile file)
+bool BRWShippedLibraries::readList(int index, const ListFile &file, ReadList *read)
 {
-    const ShippedList &list = lists[index];
-    const QString resource = QString::fromLatin1(list.resource);
-    const QString versionKey = QString::fromLatin1(list.versionKey);
-    UserDefaults &defaults = UserDefaults::standard();
-
-    // Reading a list whole costs more than the rest of a later start together: a list whose bytes
-    // and merged version are those of the last check is known to be merged already.
-    const QString fingerprint = file.fingerprint;
-    const auto checked = [&](const Value &version) {
-        return version.isString() ? fingerprint + QLatin1Char(' ') + version.toString() : QString();
-    };
-    const auto noteChecked = [&](const Value &version) {
-        Value lists = defaults.object(checkedListsKey);
-        lists = lists.isDictionary() ? lists.mutableCopy() : Value::dictionary();
-        lists.set(resource, Value(checked(version)));
-        defaults.set(checkedListsKey, lists);
-    };
-    if (!firstRun && !fingerprint.isEmpty()) {
-        const QString known = defaults.object(checkedListsKey)[resource].toString();
-        if (!known.isEmpty() && known == checked(defaults.object(versionKey)))
-            return false;
-    }
-
+    const QString resource = QString::fromLatin1(lists[index].resource);
     const Value plist = file.read ? file.plist : ShippedResource::readDictionary(resource);
     const Value items = BRWShippedMerge::itemsOfList(plist[resource]);
     // A version written as a number is read as its text.
@@ -138,34 +119,94 @@ bool BRWShippedLibraries::installList(int index, bool firstRun, Records &install
             qWarning().noquote() << "Shipped list" << resource << "has no items or no version; skipped";
         return false;
     }
-    const QString version = versionValue.toString();
-    if (!firstRun) {
-        const Value stored = defaults.object(versionKey);
-        if (stored.isString() && stored.toString() == version) {
-            noteChecked(stored);
-            return false;
-        }
-    }
-
-    Value &records = installRecords.get();
-    // A new store holds nothing of an earlier install, whatever the defaults remember.
-    Value record = firstRun ? Value::dictionary() : records[resource];
-
-    BRWCachingModel &library = list.library();
-    const Value chosen = BRWShippedMerge::itemsToStore(items, library.allItems(), record);
-    // Saved with the other lists, in one commit.
-    Value stored = Value::array();
-    library.storeItemsFromArray(chosen, &stored);
-    BRWShippedMerge::finishRecord(record, stored, Value::now());
-
-    records.set(resource, record);
-    installRecords.changed = true;
-    defaults.set(versionKey, Value(version));
-    noteChecked(Value(version));
+    *read = { items, versionValue.toString() };
     return true;
 }
 
-void BRWShippedLibraries::installInitialState()
+void BRWShippedLibraries::storeItems(
+    int index, const Value &items, const Value &present, Value &record, StoreContext *context)
+{
+    const Value chosen = BRWShippedMerge::itemsToStore(items, present, record);
+    // What the program stores of its own lists is no edit of the brewer's: an undo would take the
+    // items out of the store while the records say they were placed, and they would never come back.
+    UndoManager *undo = context ? context->undoManager() : BRWCoreDataModel::sharedInstance().undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+    const auto registering = qScopeGuard([undo] {
+        if (undo)
+            undo->enableUndoRegistration();
+    });
+    // Saved with the other lists, in one commit.
+    Value stored = Value::array();
+    lists[index].library().storeItemsFromArray(chosen, &stored, context);
+    BRWShippedMerge::finishRecord(record, stored, Value::now());
+}
+
+namespace
+{
+
+// The defaults' note of a list checked: a hash of its bytes and the version then merged.
+QString checkedText(const QString &fingerprint, const Value &version)
+{
+    return version.isString() ? fingerprint + QLatin1Char(' ') + version.toString() : QString();
+}
+
+void noteChecked(const QString &resource, const QString &fingerprint, const Value &version)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    Value checked = defaults.object(BRWShippedLibraries::checkedListsKey);
+    checked = checked.isDictionary() ? checked.mutableCopy() : Value::dictionary();
+    checked.set(resource, Value(checkedText(fingerprint, version)));
+    defaults.set(BRWShippedLibraries::checkedListsKey, checked);
+}
+
+} // namespace
+
+void BRWShippedLibraries::noteMerged(int index, const QString &fingerprint, const QString &version)
+{
+    UserDefaults::standard().set(QString::fromLatin1(lists[index].versionKey), Value(version));
+    noteChecked(QString::fromLatin1(lists[index].resource), fingerprint, Value(version));
+}
+
+bool BRWShippedLibraries::installList(int index, Records &installRecords, const QString &fingerprint)
+{
+    const ShippedList &list = lists[index];
+    const QString resource = QString::fromLatin1(list.resource);
+    const QString versionKey = QString::fromLatin1(list.versionKey);
+    UserDefaults &defaults = UserDefaults::standard();
+
+    // Reading a list whole costs more than the rest of a later start together: a list whose bytes
+    // and merged version are those of the last check is known to be merged already.
+    if (!fingerprint.isEmpty()) {
+        const QString known = defaults.object(checkedListsKey)[resource].toString();
+        if (!known.isEmpty() && known == checkedText(fingerprint, defaults.object(versionKey)))
+            return false;
+    }
+
+    ReadList read;
+    if (!readList(index, { fingerprint, Value(), false }, &read))
+        return false;
+    const Value stored = defaults.object(versionKey);
+    if (stored.isString() && stored.toString() == read.version) {
+        noteChecked(resource, fingerprint, stored);
+        return false;
+    }
+
+    Value &records = installRecords.get();
+    Value record = records[resource];
+    storeItems(index, read.items, list.library().allItems(), record, nullptr);
+    records.set(resource, record);
+    installRecords.changed = true;
+    noteMerged(index, fingerprint, read.version);
+    return true;
+}
+
+BRWShippedListsStored BRWShippedLibraries::storeEveryList(StoreContext &newStore)
+{
+    return readAndStoreEveryList(&newStore);
+}
+
+BRWShippedListsStored BRWShippedLibraries::readAndStoreEveryList(StoreContext *context)
 {
     // A new store takes every list: they are read side by side on the worker threads (and this
     // one), which together takes about as long as the largest alone, then stored one by one.
@@ -175,14 +216,41 @@ void BRWShippedLibraries::installInitialState()
         files[size_t(part)]
             = { ShippedResource::fingerprint(resource), ShippedResource::readDictionary(resource), true };
     });
+    BRWShippedListsStored stored;
+    for (int i = 0; i < int(std::size(lists)); ++i) {
+        ReadList read;
+        if (!readList(i, files[size_t(i)], &read))
+            continue;
+        // A new store holds nothing of an earlier install, whatever the defaults remember; one
+        // being made aside holds nothing at all yet.
+        BRWShippedListsStored::List list { i, files[size_t(i)].fingerprint, read.version,
+            Value::dictionary() };
+        storeItems(
+            i, read.items, context ? Value::array() : lists[i].library().allItems(), list.record, context);
+        stored.lists.push_back(std::move(list));
+    }
+    return stored;
+}
+
+void BRWShippedLibraries::installInitialState()
+{
+    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+    BRWShippedListsStored stored;
+    if (const std::shared_ptr<const BRWShippedListsStored> aside = model.takeListsStoredAside()) {
+        stored = *aside;
+    } else {
+        stored = readAndStoreEveryList(nullptr);
+        model.saveNow();
+    }
     Records records;
-    for (int i = 0; i < int(std::size(lists)); ++i)
-        installList(i, true, records, std::move(files[size_t(i)]));
-    BRWCoreDataModel::sharedInstance().saveNow();
+    for (const BRWShippedListsStored::List &list : stored.lists) {
+        records.get().set(QString::fromLatin1(lists[list.index].resource), list.record);
+        records.changed = true;
+        noteMerged(list.index, list.fingerprint, list.version);
+    }
     keepRecords(records);
     UserDefaults::standard().synchronize();
-    BRWCoreDataModel::sharedInstance().postNotificationOnMainThreadWithName(
-        CoreDataModelReloadNowNotification);
+    model.postNotificationOnMainThreadWithName(CoreDataModelReloadNowNotification);
 }
 
 void BRWShippedLibraries::checkVersionsAndUpdateIfNecessary()
@@ -190,8 +258,8 @@ void BRWShippedLibraries::checkVersionsAndUpdateIfNecessary()
     bool changed = false;
     Records records;
     for (int i = 0; i < int(std::size(lists)); ++i)
-        changed = installList(i, false, records,
-                      { ShippedResource::fingerprint(QString::fromLatin1(lists[i].resource)) })
+        changed
+            = installList(i, records, ShippedResource::fingerprint(QString::fromLatin1(lists[i].resource)))
             || changed;
     if (changed)
         BRWCoreDataModel::sharedInstance().saveNow();

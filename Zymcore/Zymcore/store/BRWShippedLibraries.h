@@ -5,6 +5,22 @@
 
 #include <QString>
 
+#include <vector>
+
+class StoreContext;
+
+// The lists a first run stored into a new store, each with its version and its record, for the
+// records and the user defaults to note once the store is open.
+struct BRWShippedListsStored {
+    struct List {
+        int index = -1;
+        QString fingerprint;
+        QString version;
+        Value record;
+    };
+    std::vector<List> lists;
+};
+
 // The library lists that ship with the program: installed into the empty libraries of a new
 // store, and merged again whenever a list's "Version" differs from the one last merged, so that
 // corrected or added shipped items reach existing users.
@@ -16,12 +32,17 @@
 //
 // These are the store's first-run and launch operations (BRWCoreDataModel installInitialState
 // and checkVersionsAndUpdateIfNecessary); both run on the main thread and post
-// CoreDataModelReloadNowNotification when something was installed.
+// CoreDataModelReloadNowNotification when something was installed. A store the program made aside
+// (BRWCoreDataModel makeNewStoreAside) holds its lists already: its first run only notes them.
 class BRWShippedLibraries
 {
 public:
     static void installInitialState();
     static void checkVersionsAndUpdateIfNecessary();
+    // Every list read (side by side on the worker threads) and stored into the context of a store
+    // being made, on the thread that owns it; nothing is saved or noted. Lists that cannot be read
+    // are left out, to be merged by the next launch's check.
+    static BRWShippedListsStored storeEveryList(StoreContext &newStore);
 
     // What each list has placed in the store is kept in a file beside it (recordsPath()), read
     // only when a list is merged: hundreds of kilobytes once every list is installed, which in the
@@ -41,7 +62,21 @@ private:
         Value plist;
         bool read = false;
     };
-    static bool installList(int list, bool firstRun, Records &records, ListFile file);
+    struct ReadList {
+        Value items;
+        QString version;
+    };
+    // Into the main context when null.
+    static BRWShippedListsStored readAndStoreEveryList(StoreContext *context);
+    // The list's items and version; nothing when it is missing, unreadable or without either.
+    static bool readList(int list, const ListFile &file, ReadList *read);
+    // Stores what of the shipped items the store lacks or holds untouched and brings the record
+    // up to date (BRWShippedMerge).
+    static void storeItems(
+        int list, const Value &items, const Value &present, Value &record, StoreContext *context);
+    // The defaults' version of the list and the bytes checked for it.
+    static void noteMerged(int list, const QString &fingerprint, const QString &version);
+    static bool installList(int list, Records &records, const QString &fingerprint);
     static Value readRecords();
     // Writes the records to their file when they changed or are still in the user defaults,
     // which then let them go; in the user defaults again when the file cannot be written.
