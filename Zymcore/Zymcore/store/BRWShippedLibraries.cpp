@@ -123,7 +123,7 @@ bool BRWShippedLibraries::readList(int index, const ListFile &file, ReadList *re
     return true;
 }
 
-void BRWShippedLibraries::storeItems(
+Value BRWShippedLibraries::storeItems(
     int index, const Value &items, const Value &present, Value &record, StoreContext *context)
 {
     const Value chosen = BRWShippedMerge::itemsToStore(items, present, record);
@@ -139,7 +139,7 @@ void BRWShippedLibraries::storeItems(
     // Saved with the other lists, in one commit.
     Value stored = Value::array();
     lists[index].library().storeItemsFromArray(chosen, &stored, context);
-    BRWShippedMerge::finishRecord(record, stored, Value::now());
+    return stored;
 }
 
 namespace
@@ -194,7 +194,8 @@ bool BRWShippedLibraries::installList(int index, Records &installRecords, const 
 
     Value &records = installRecords.get();
     Value record = records[resource];
-    storeItems(index, read.items, list.library().allItems(), record, nullptr);
+    const Value placed = storeItems(index, read.items, list.library().allItems(), record, nullptr);
+    BRWShippedMerge::finishRecord(record, placed, Value::now());
     records.set(resource, record);
     installRecords.changed = true;
     noteMerged(index, fingerprint, read.version);
@@ -217,6 +218,7 @@ BRWShippedListsStored BRWShippedLibraries::readAndStoreEveryList(StoreContext *c
             = { ShippedResource::fingerprint(resource), ShippedResource::readDictionary(resource), true };
     });
     BRWShippedListsStored stored;
+    std::vector<Value> storedItems;
     for (int i = 0; i < int(std::size(lists)); ++i) {
         ReadList read;
         if (!readList(i, files[size_t(i)], &read))
@@ -225,10 +227,16 @@ BRWShippedListsStored BRWShippedLibraries::readAndStoreEveryList(StoreContext *c
         // being made aside holds nothing at all yet.
         BRWShippedListsStored::List list { i, files[size_t(i)].fingerprint, read.version,
             Value::dictionary() };
-        storeItems(
-            i, read.items, context ? Value::array() : lists[i].library().allItems(), list.record, context);
+        storedItems.push_back(storeItems(
+            i, read.items, context ? Value::array() : lists[i].library().allItems(), list.record, context));
         stored.lists.push_back(std::move(list));
     }
+    // Each list's record takes a digest of every item stored: worked out side by side.
+    const Value installedOn = Value::now();
+    WorkerThreads::forEachPart(int(stored.lists.size()), [&](int part) {
+        BRWShippedMerge::finishRecord(
+            stored.lists[size_t(part)].record, storedItems[size_t(part)], installedOn);
+    });
     return stored;
 }
 

@@ -70,9 +70,9 @@ private:
     static BRWShippedListsStored readAndStoreEveryList(StoreContext *context);
     // The list's items and version; nothing when it is missing, unreadable or without either.
     static bool readList(int list, const ListFile &file, ReadList *read);
-    // Stores what of the shipped items the store lacks or holds untouched and brings the record
-    // up to date (BRWShippedMerge).
-    static void storeItems(
+    // Stores what of the shipped items the store lacks or holds untouched (BRWShippedMerge), the
+    // record noting what the brewer owns, and answers the items as stored, for the record to finish.
+    static Value storeItems(
         int list, const Value &items, const Value &present, Value &record, StoreContext *context);
     // The defaults' version of the list and the bytes checked for it.
     static void noteMerged(int list, const QString &fingerprint, const QString &version);
