@@ -305,7 +305,7 @@ void BRWCoreDataModel::makeNewStoreAside()
     // What a start ended meanwhile left.
     removeStoreMadeAside(aside->path);
     m_aside = aside;
-    WorkerThreads::start([aside] {
+    WorkerThreads::start([aside, records = BRWShippedLibraries::recordsPath()] {
         auto lists = std::make_shared<BRWShippedListsStored>();
         bool made = false;
         StoreError error;
@@ -323,6 +323,8 @@ void BRWCoreDataModel::makeNewStoreAside()
             made = false;
             error = StoreError { QStringLiteral("its log was left beside it"), {} };
         }
+        if (made)
+            lists->recordsWritten = BRWShippedLibraries::writeRecords(*lists, records);
         if (!made) {
             qWarning().noquote() << "The new data store could not be made aside; it is made as it opens:"
                                  << error.description;

@@ -240,6 +240,14 @@ BRWShippedListsStored BRWShippedLibraries::readAndStoreEveryList(StoreContext *c
     return stored;
 }
 
+bool BRWShippedLibraries::writeRecords(const BRWShippedListsStored &stored, const QString &path)
+{
+    Value records = Value::dictionary();
+    for (const BRWShippedListsStored::List &list : stored.lists)
+        records.set(QString::fromLatin1(lists[list.index].resource), list.record);
+    return PropertyList::writeFile(path, records, PropertyList::Format::Binary);
+}
+
 void BRWShippedLibraries::installInitialState()
 {
     BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
@@ -250,13 +258,18 @@ void BRWShippedLibraries::installInitialState()
         stored = readAndStoreEveryList(nullptr);
         model.saveNow();
     }
+    // Records an earlier version kept in the user defaults are taken into the file here.
+    const bool written = stored.recordsWritten && !UserDefaults::standard().hasStoredValue(installRecordsKey);
     Records records;
     for (const BRWShippedListsStored::List &list : stored.lists) {
-        records.get().set(QString::fromLatin1(lists[list.index].resource), list.record);
-        records.changed = true;
+        if (!written) {
+            records.get().set(QString::fromLatin1(lists[list.index].resource), list.record);
+            records.changed = true;
+        }
         noteMerged(list.index, list.fingerprint, list.version);
     }
-    keepRecords(records);
+    if (!written)
+        keepRecords(records);
     UserDefaults::standard().synchronize();
     model.postNotificationOnMainThreadWithName(CoreDataModelReloadNowNotification);
 }

@@ -19,6 +19,8 @@ struct BRWShippedListsStored {
         Value record;
     };
     std::vector<List> lists;
+    // The records were written to their file beside the store as it was made.
+    bool recordsWritten = false;
 };
 
 // The library lists that ship with the program: installed into the empty libraries of a new
@@ -43,6 +45,9 @@ public:
     // being made, on the thread that owns it; nothing is saved or noted. Lists that cannot be read
     // are left out, to be merged by the next launch's check.
     static BRWShippedListsStored storeEveryList(StoreContext &newStore);
+    // Writes the records of the lists stored into a new store to their file (at path: recordsPath()
+    // as the main thread named it), off the main thread; false when it cannot be written.
+    static bool writeRecords(const BRWShippedListsStored &stored, const QString &path);
 
     // What each list has placed in the store is kept in a file beside it (recordsPath()), read
     // only when a list is merged: hundreds of kilobytes once every list is installed, which in the
