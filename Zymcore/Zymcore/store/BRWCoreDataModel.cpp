@@ -311,12 +311,12 @@ void BRWCoreDataModel::makeNewStoreAside()
         StoreError error;
         {
             StoreContext context(BRWEntityModel::schema());
-            made = context.open(
-                aside->path, StoreDatabase::Mode::ReadWrite, &error, StoreDatabase::Check::None);
-            if (made) {
-                *lists = BRWShippedLibraries::storeEveryList(context);
-                made = context.save(&error);
-            }
+            *lists = BRWShippedLibraries::storeEveryList([&]() -> StoreContext * {
+                made = context.open(
+                    aside->path, StoreDatabase::Mode::ReadWrite, &error, StoreDatabase::Check::None);
+                return made ? &context : nullptr;
+            });
+            made = made && context.save(&error);
         }
         // Closed now, its log folded into the file.
         if (made && QFileInfo::exists(aside->path + QStringLiteral("-wal"))) {

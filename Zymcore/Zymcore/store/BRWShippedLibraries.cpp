@@ -202,22 +202,31 @@ bool BRWShippedLibraries::installList(int index, Records &installRecords, const 
     return true;
 }
 
-BRWShippedListsStored BRWShippedLibraries::storeEveryList(StoreContext &newStore)
+BRWShippedListsStored BRWShippedLibraries::storeEveryList(const std::function<StoreContext *()> &open)
 {
-    return readAndStoreEveryList(&newStore);
+    return readAndStoreEveryList(open);
 }
 
-BRWShippedListsStored BRWShippedLibraries::readAndStoreEveryList(StoreContext *context)
+BRWShippedListsStored BRWShippedLibraries::readAndStoreEveryList(const std::function<StoreContext *()> &open)
 {
     // A new store takes every list: they are read side by side on the worker threads (and this
-    // one), which together takes about as long as the largest alone, then stored one by one.
+    // one), which together takes about as long as the largest alone, then stored one by one. A
+    // store being made is created as the first part, beside the reading.
+    const int first = open ? 1 : 0;
+    StoreContext *context = nullptr;
     std::vector<ListFile> files(std::size(lists));
-    WorkerThreads::forEachPart(int(files.size()), [&files](int part) {
-        const QString resource = QString::fromLatin1(lists[part].resource);
-        files[size_t(part)]
+    WorkerThreads::forEachPart(int(files.size()) + first, [&](int part) {
+        if (part < first) {
+            context = open();
+            return;
+        }
+        const QString resource = QString::fromLatin1(lists[part - first].resource);
+        files[size_t(part - first)]
             = { ShippedResource::fingerprint(resource), ShippedResource::readDictionary(resource), true };
     });
     BRWShippedListsStored stored;
+    if (open && !context)
+        return stored;
     std::vector<Value> storedItems;
     for (int i = 0; i < int(std::size(lists)); ++i) {
         ReadList read;
@@ -255,7 +264,7 @@ void BRWShippedLibraries::installInitialState()
     if (const std::shared_ptr<const BRWShippedListsStored> aside = model.takeListsStoredAside()) {
         stored = *aside;
     } else {
-        stored = readAndStoreEveryList(nullptr);
+        stored = readAndStoreEveryList({});
         model.saveNow();
     }
     // Records an earlier version kept in the user defaults are taken into the file here.

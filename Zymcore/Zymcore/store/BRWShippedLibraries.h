@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class StoreContext;
@@ -41,10 +42,11 @@ class BRWShippedLibraries
 public:
     static void installInitialState();
     static void checkVersionsAndUpdateIfNecessary();
-    // Every list read (side by side on the worker threads) and stored into the context of a store
-    // being made, on the thread that owns it; nothing is saved or noted. Lists that cannot be read
-    // are left out, to be merged by the next launch's check.
-    static BRWShippedListsStored storeEveryList(StoreContext &newStore);
+    // Every list read (side by side on the worker threads) and stored into a store being made,
+    // whose file `open` creates beside the reading and answers (null when it cannot); nothing is
+    // saved or noted. The context is then used on this thread alone. Lists that cannot be read are
+    // left out, to be merged by the next launch's check.
+    static BRWShippedListsStored storeEveryList(const std::function<StoreContext *()> &open);
     // Writes the records of the lists stored into a new store to their file (at path: recordsPath()
     // as the main thread named it), off the main thread; false when it cannot be written.
     static bool writeRecords(const BRWShippedListsStored &stored, const QString &path);
@@ -71,8 +73,8 @@ private:
         Value items;
         QString version;
     };
-    // Into the main context when null.
-    static BRWShippedListsStored readAndStoreEveryList(StoreContext *context);
+    // Into the main context when `open` is empty.
+    static BRWShippedListsStored readAndStoreEveryList(const std::function<StoreContext *()> &open);
     // The list's items and version; nothing when it is missing, unreadable or without either.
     static bool readList(int list, const ListFile &file, ReadList *read);
     // Stores what of the shipped items the store lacks or holds untouched (BRWShippedMerge), the
