@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PropertyList.h"
 #include "BinaryPlistBuilder.h"
+#include "platform/BinaryPropertyListReader.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/ValueBounds.h"
@@ -275,6 +276,11 @@ TEST(PropertyList, EveryReaderHoldsToOneBoundOnValues)
             EXPECT_TRUE(error.contains(ValueBounds::tooManyValues())) << c.name << " " << error.toStdString();
         }
     }
+    // A reader held to a bound of its own names that bound: 2^11 - 1 = 2,047 values, past 1,000.
+    BinaryPropertyListReader reader;
+    QString ownBoundError;
+    EXPECT_FALSE(reader.open(shared(10), PropertyList::kMaxDepth, 1000, &ownBoundError));
+    EXPECT_EQ(ownBoundError, "it makes more than 1000 values");
     // An empty dictionary is one value of the tree and eight of its archive: 20,000 archive and
     // read back, 60,000 are refused by the archiver itself.
     for (const int count : { 20'000, 60'000 }) {

@@ -63,9 +63,7 @@ private:
             return true;
         if (!m_failed) {
             m_failed = true;
-            m_message = m_maxValues == ValueBounds::kMaximumValues
-                ? ValueBounds::tooManyValues()
-                : QStringLiteral("it makes more than %1 values").arg(m_maxValues);
+            m_message = ValueBounds::tooManyValuesFor(m_maxValues);
         }
         return false;
     }

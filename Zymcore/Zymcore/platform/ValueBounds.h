@@ -47,10 +47,15 @@ inline QString tooManyRecordValues()
         .arg(kMaximumValues);
 }
 
-// The reason for input refused at the given one of the two whole bounds above.
+// The reason for input refused at the given bound: one of the two whole bounds above, or a bound
+// of the reader's own (a peer's payload, a file kept beside the settings), named with its figure.
 inline QString tooManyValuesFor(qint64 bound)
 {
-    return bound == kMaximumStoreListValues ? tooManyStoreListValues() : tooManyValues();
+    if (bound == kMaximumStoreListValues)
+        return tooManyStoreListValues();
+    if (bound == kMaximumValues)
+        return tooManyValues();
+    return QStringLiteral("it makes more than %1 values").arg(bound);
 }
 
 } // namespace ValueBounds
