@@ -312,4 +312,24 @@ TEST(PropertyList, FilesAreWrittenWhole)
     EXPECT_TRUE(error.contains("Recipe.plist.missing"));
 }
 
+// A list read whole is read only up to 32 MiB (33,554,432 bytes), whatever it holds: one long text
+// costs as much as many values. A byte more is refused before anything is read.
+TEST(PropertyList, AListReadWholeIsHeldToItsSize)
+{
+    const QString path = QDir(TestSupport::homeFolder()).filePath("Hops.plist");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<plist><dict><key>Notes</key><string>");
+    ASSERT_TRUE(file.resize(33'554'433)); // the rest unwritten: only the size is asked
+    file.close();
+    for (const bool storeList : { false, true }) {
+        QString error;
+        const Value read = storeList ? PropertyList::readStoreListFile(path, &error)
+                                     : PropertyList::readFile(path, &error);
+        EXPECT_TRUE(read.isNull()) << storeList;
+        EXPECT_EQ(error, "The property list is larger than the 32 MB a list may be.") << storeList;
+    }
+    QFile::remove(path);
+}
+
 } // namespace

@@ -22,6 +22,14 @@ namespace
 
 const QString kUidKey = QStringLiteral("CF$UID");
 
+// A list read whole from its file holds its bytes several times over at its peak (the file, the
+// copy prepared for the parser, the parser's tree, texts twice as wide): some five times its size,
+// so 32 MiB keep a reading within 160 MB whatever the file holds, one long text as much as many
+// values. The largest lists read whole, an earlier version's library lists at their 450,000
+// values, take some 10 MB of XML; its recipe list, however long, is read a recipe at a time
+// (PropertyListRecords), and the program's own lists are far smaller.
+constexpr qint64 kMaximumFileBytes = qint64(32) << 20;
+
 // libplist reads XML reals with atof, which follows the C library's locale; Qt sets that to the
 // user's. Inside this guard the calling thread works in the C locale.
 class CLocaleScope
@@ -59,7 +67,16 @@ bool readWhole(const QString &path, QByteArray *bytes, QString *error)
             error, QStringLiteral("The file \"%1\" could not be opened: %2").arg(path, file.errorString()));
         return false;
     }
-    *bytes = file.readAll();
+    // What the file holds and a byte more, so that one grown past the bound since is refused too.
+    if (file.size() <= kMaximumFileBytes)
+        *bytes = file.read(file.size() + 1);
+    if (file.size() > kMaximumFileBytes || bytes->size() > kMaximumFileBytes) {
+        bytes->clear();
+        setError(error,
+            QStringLiteral("The property list is larger than the %1 MB a list may be.")
+                .arg(kMaximumFileBytes >> 20));
+        return false;
+    }
     return true;
 }
 
