@@ -97,6 +97,12 @@ TEST(PropertyListRecords, AFileBeyondWhatARecordOrAListMayHoldIsRefusedWithItsRe
             list("<key>Hops</key><dict><key>H</key><dict>"
                 + QByteArray("<key>k</key><true/>").repeated(125'000) + "</dict></dict>"),
             0, ValueBounds::tooManyRecordValues() },
+        // 4,800 texts of 7,000 bytes, comments between them so that the XML reader does not join
+        // them: 33,600,000 bytes, past 33,554,432 (32 MiB).
+        { "a record of 33.6 MB of text",
+            list("<key>Recipes</key><array><dict/><string>"
+                + (QByteArray(7'000, 'N') + "<!---->").repeated(4'800) + "</string></array>"),
+            1, "one of its records holds more than 32 MB of text, more than a record may" },
         { "50,001 records",
             list("<key>Recipes</key><array>" + QByteArray("<dict/>").repeated(50'001) + "</array>"),
             PropertyListRecords::kMaximumRecords, "it holds more than 50000 records, more than a list may" },

@@ -29,6 +29,12 @@ QString tooManyRecords()
         .arg(PropertyListRecords::kMaximumRecords);
 }
 
+QString tooMuchText()
+{
+    return QStringLiteral("one of its records holds more than %1 MB of text, more than a record may")
+        .arg(PropertyListRecords::kMaximumRecordTextBytes >> 20);
+}
+
 bool named(const xmlChar *name, const char *expected)
 {
     return name && std::strcmp(reinterpret_cast<const char *>(name), expected) == 0;
@@ -173,9 +179,14 @@ private:
             case XML_READER_TYPE_TEXT:
             case XML_READER_TYPE_CDATA:
             case XML_READER_TYPE_WHITESPACE:
-            case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-                text += reinterpret_cast<const char *>(xmlTextReaderConstValue(m_reader));
+            case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: {
+                const char *value = reinterpret_cast<const char *>(xmlTextReaderConstValue(m_reader));
+                const qsizetype length = value ? qsizetype(std::strlen(value)) : 0;
+                if ((m_textLeft -= length) < 0)
+                    return fail(tooMuchText());
+                text.append(value, length);
                 break;
+            }
             case XML_READER_TYPE_END_ELEMENT:
                 return true;
             case XML_READER_TYPE_ELEMENT:
@@ -265,6 +276,8 @@ private:
     {
         if (!m_reader)
             return false;
+        // Counted from the text read for this record on (with the list's key before it).
+        m_textLeft = kMaximumRecordTextBytes;
         bool ended = false;
         for (;;) {
             switch (m_phase) {
@@ -358,6 +371,7 @@ private:
     bool m_listIsDictionary = false;
     bool m_rootOk = false;
     qint64 m_valuesLeft = 0;
+    qint64 m_textLeft = 0;
     qint64 m_records = 0;
     qint64 m_lastValues = 0;
     // A binary list, read whole.

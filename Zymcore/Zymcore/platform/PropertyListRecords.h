@@ -27,6 +27,10 @@ public:
     // optimised build with the program's peak no higher than before the import. A list of 50,000
     // takes some half a minute, the window and Quit answered between its recipes.
     static constexpr qint64 kMaximumRecords = 50'000;
+    // The bytes of text one record may hold, with its keys: 32 MiB, more than a hundred texts at
+    // the length any text is cut to afterwards (TextBounds). A record's texts are held whole while it
+    // is made, twice as wide once made, and the value bound does not see a long one.
+    static constexpr qint64 kMaximumRecordTextBytes = qint64(32) << 20;
 
     struct Record {
         QString list; // the key of the root entry it belongs to
