@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The libraries: the first-run install of every shipped list into a new store, the style list the
+// The libraries: the first-run install of every shipped list into a new store (in the open store,
+// and in a store made aside as a first start makes it), the style list the
 // style chooser asks for, and the closest-name match the imports make over the full shipped lists.
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
@@ -53,6 +54,33 @@ static void BM_FirstRunInstall(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FirstRunInstall)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A first start's store made aside with every list, from its start to the store open and the lists
+// noted: how long the start of the window has to be for the store never to be waited for.
+static void BM_NewStoreMadeAside(benchmark::State &state)
+{
+    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        model.resetForTesting();
+        qputenv("XDG_DATA_HOME", folder.path().toLocal8Bit());
+        model.setDataStorage(1);
+        QString reason;
+        if (!model.reserveStoreFolder(&reason)) {
+            state.SkipWithError(qPrintable(reason));
+            break;
+        }
+        state.ResumeTiming();
+        model.makeNewStoreAside();
+        model.mainObjectContext();
+        BRWShippedLibraries::installInitialState();
+        state.PauseTiming();
+        model.resetForTesting();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NewStoreMadeAside)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The check every launch makes: all versions equal, nothing merged.
 static void BM_LaunchVersionCheck(benchmark::State &state)
