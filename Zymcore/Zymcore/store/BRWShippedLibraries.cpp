@@ -2,6 +2,7 @@
 #include "store/BRWShippedLibraries.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "platform/FreedMemory.h"
 #include "platform/PropertyList.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
@@ -246,6 +247,11 @@ BRWShippedListsStored BRWShippedLibraries::readAndStoreEveryList(const std::func
         BRWShippedMerge::finishRecord(
             stored.lists[size_t(part)].record, storedItems[size_t(part)], installedOn);
     });
+    // The lists as read and as stored, thousands of small values, are freed aside rather than
+    // before the new store can be saved.
+    if (open)
+        FreedMemory::letGoOf(std::make_shared<std::pair<std::vector<ListFile>, std::vector<Value>>>(
+            std::move(files), std::move(storedItems)));
     return stored;
 }
 
