@@ -97,12 +97,31 @@ TEST(PropertyListRecords, AFileBeyondWhatARecordOrAListMayHoldIsRefusedWithItsRe
             list("<key>Hops</key><dict><key>H</key><dict>"
                 + QByteArray("<key>k</key><true/>").repeated(125'000) + "</dict></dict>"),
             0, ValueBounds::tooManyRecordValues() },
-        // 4,800 texts of 7,000 bytes, comments between them so that the XML reader does not join
-        // them: 33,600,000 bytes, past 33,554,432 (32 MiB).
+        // Four texts of 8,400,000 bytes, each within the XML reader's own bound of a text and
+        // within what it may read between two tags: 33,600,000 bytes, past 33,554,432 (32 MiB).
         { "a record of 33.6 MB of text",
+            list("<key>Recipes</key><array><dict/><array>"
+                + ("<string>" + QByteArray(8'400'000, 'N') + "</string>").repeated(4) + "</array></array>"),
+            1, "one of its records holds more than 32 MB of text, more than a record may" },
+        // Runs between two tags, which the XML reader reads whole before handing out any of them:
+        // 4,800 texts of 7,000 bytes with comments between them so that it does not join them
+        // (33,633,600 bytes), 4,800 comments of 7,000 bytes (33,633,600), 4,800 runs of 7,000
+        // spaces and a comment between two records (33,633,600), each past 33,554,432.
+        { "33.6 MB of text kept apart by comments",
             list("<key>Recipes</key><array><dict/><string>"
                 + (QByteArray(7'000, 'N') + "<!---->").repeated(4'800) + "</string></array>"),
-            1, "one of its records holds more than 32 MB of text, more than a record may" },
+            1,
+            "it holds more than 32 MB of text or comments between two of its tags, more than a record may" },
+        { "33.6 MB of comments in a text",
+            list("<key>Recipes</key><array><dict/><string>"
+                + ("<!--" + QByteArray(7'000, 'c') + "-->").repeated(4'800) + "</string></array>"),
+            1,
+            "it holds more than 32 MB of text or comments between two of its tags, more than a record may" },
+        { "33.6 MB of white space and comments between two records",
+            list("<key>Recipes</key><array><dict/>" + (QByteArray(7'000, ' ') + "<!---->").repeated(4'800)
+                + "<dict/></array>"),
+            1,
+            "it holds more than 32 MB of text or comments between two of its tags, more than a record may" },
         { "50,001 records",
             list("<key>Recipes</key><array>" + QByteArray("<dict/>").repeated(50'001) + "</array>"),
             PropertyListRecords::kMaximumRecords, "it holds more than 50000 records, more than a list may" },

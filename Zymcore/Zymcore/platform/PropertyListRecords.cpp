@@ -29,6 +29,13 @@ QString tooManyRecords()
         .arg(PropertyListRecords::kMaximumRecords);
 }
 
+QString tooLongARun()
+{
+    return QStringLiteral(
+        "it holds more than %1 MB of text or comments between two of its tags, more than a record may")
+        .arg(PropertyListRecords::kMaximumBytesBetweenTags >> 20);
+}
+
 QString tooMuchText()
 {
     return QStringLiteral("one of its records holds more than %1 MB of text, more than a record may")
@@ -50,21 +57,24 @@ class PropertyListRecords::Reader
 public:
     explicit Reader(const QString &path)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("The file \"%1\" could not be opened: %2").arg(path, file.errorString());
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            m_error
+                = QStringLiteral("The file \"%1\" could not be opened: %2").arg(path, m_file.errorString());
             return;
         }
-        m_size = std::max<qint64>(1, file.size());
-        if (file.peek(8) == "bplist00") {
+        m_size = std::max<qint64>(1, m_file.size());
+        if (m_file.peek(8) == "bplist00") {
+            m_file.close();
             m_tree = PropertyList::readStoreListFile(path, &m_error);
             m_inTree = true;
             m_rootOk = m_tree.isDictionary();
             return;
         }
-        file.close();
+        // The file is handed to the reader through readPortion, which holds what it may read ahead.
         // No entities are substituted, no document type is loaded and nothing is fetched.
-        m_reader = xmlReaderForFile(QFile::encodeName(path).constData(), nullptr,
+        m_aheadLeft = kMaximumBytesBetweenTags;
+        m_reader = xmlReaderForIO(&Reader::readPortion, nullptr, this, nullptr, nullptr,
             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
         if (!m_reader) {
             m_error = QStringLiteral("The file \"%1\" could not be opened.").arg(path);
@@ -117,6 +127,28 @@ private:
             : QStringLiteral("The property list could not be read: %1").arg(text);
     }
 
+    // The reader reads on through text, comments and white space until the next tag, keeping all
+    // it read as nodes before handing out the first: each read is held to kMaximumBytesBetweenTags
+    // of the file, and a longer one is refused there, unread, with its reason.
+    static int readPortion(void *self, char *buffer, int length)
+    {
+        auto *reader = static_cast<Reader *>(self);
+        if (reader->m_aheadLeft <= 0) {
+            if (reader->m_error.isEmpty())
+                reader->m_error = tooLongARun();
+            return -1;
+        }
+        const qint64 read = reader->m_file.read(buffer, std::min<qint64>(length, reader->m_aheadLeft));
+        if (read < 0) {
+            if (reader->m_error.isEmpty())
+                reader->m_error
+                    = QStringLiteral("The file could not be read: %1").arg(reader->m_file.errorString());
+            return -1;
+        }
+        reader->m_aheadLeft -= read;
+        return int(read);
+    }
+
     bool fail(const QString &message)
     {
         if (m_error.isEmpty())
@@ -129,6 +161,7 @@ private:
     // the file's own are refused, as PropertyList refuses them.
     bool advance()
     {
+        m_aheadLeft = kMaximumBytesBetweenTags;
         const int read = xmlTextReaderRead(m_reader);
         if (read < 0)
             return fail(notAList());
@@ -363,6 +396,8 @@ private:
         return true;
     }
 
+    QFile m_file;
+    qint64 m_aheadLeft = 0; // the bytes the reader may still read before it hands out its next node
     xmlTextReaderPtr m_reader = nullptr;
     qint64 m_size = 1;
     QString m_error;

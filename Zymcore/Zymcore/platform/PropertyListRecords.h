@@ -31,6 +31,11 @@ public:
     // the length any text is cut to afterwards (TextBounds). A record's texts are held whole while it
     // is made, twice as wide once made, and the value bound does not see a long one.
     static constexpr qint64 kMaximumRecordTextBytes = qint64(32) << 20;
+    // The bytes of the file the XML reader may read between two tags: text, comments and white
+    // space, which it keeps whole, as nodes some three times their size, before handing out the
+    // first of them. As much as a record's text, so that a file of any length is refused at a
+    // run of some 100 MB held, not read on to its end.
+    static constexpr qint64 kMaximumBytesBetweenTags = kMaximumRecordTextBytes;
 
     struct Record {
         QString list; // the key of the root entry it belongs to
