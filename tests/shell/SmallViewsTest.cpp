@@ -2,6 +2,7 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "kit/BRWBeerColorView.h"
 #include "kit/BRWIngredientTVRowView.h"
+#include "kit/SearchField.h"
 #include "shell/BRWBar.h"
 #include "shell/BRWSegmentedCell.h"
 #include "shell/TableScrolling.h"
@@ -9,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -30,6 +33,29 @@ bool near(const QColor &a, const QColor &b, int tolerance = 3)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST(SmallViews, ASearchFieldShowsItsClearButtonWhileItHoldsTextAndTheButtonEmptiesIt)
+{
+    SearchField field;
+    QAction *clear = field.clearAction();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->icon().isNull());
+    const struct {
+        const char *text;
+        bool shown;
+    } cases[] = { { "", false }, { "cascade", true }, { " ", true }, { "", false } };
+    for (const auto &c : cases) {
+        field.setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(clear->isVisible(), c.shown) << '"' << c.text << '"';
+    }
+    field.setText(QStringLiteral("pale ale"));
+    QSignalSpy edited(&field, &QLineEdit::textEdited);
+    clear->trigger();
+    EXPECT_EQ(field.text(), QString());
+    EXPECT_FALSE(clear->isVisible());
+    ASSERT_EQ(edited.count(), 1) << "an emptying by the brewer is an edit";
+    EXPECT_EQ(edited.at(0).at(0).toString(), QString());
 }
 
 TEST(SmallViews, GradientsRunFromTheStartColourAtTheTopAndEqualColoursFillFlat)

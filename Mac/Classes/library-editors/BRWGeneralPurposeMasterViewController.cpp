@@ -6,6 +6,7 @@
 #include "calculations/NSStringExtensions.h"
 #include "kit/BRWIngredientTVRowView.h"
 #include "kit/DeleteConfirmation.h"
+#include "kit/SearchField.h"
 #include "kit/WindowAdditions.h"
 #include "library-editors/BRWInsetViewController.h"
 #include "library-editors/BRWListSelection.h"
@@ -43,10 +44,9 @@ BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController(
     BRWWindowController *windowController, QWidget *parent)
     : BRWViewController(windowController, parent)
 {
-    m_searchField = new QLineEdit(this);
+    m_searchField = new SearchField(this);
     m_searchField->setPlaceholderText(Localized_String(QStringLiteral("Search")));
     m_searchField->setAccessibleName(Localized_String(QStringLiteral("Search List")));
-    m_searchField->setClearButtonEnabled(true);
     m_tableView = new QListWidget(this);
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tableView->setUniformItemSizes(true);

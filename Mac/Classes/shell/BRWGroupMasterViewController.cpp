@@ -4,6 +4,7 @@
 #include "calculations/BRWRecordKeys.h"
 #include "kit/BRWNotificationNames.h"
 #include "kit/ProgramStrings.h"
+#include "kit/SearchField.h"
 #include "platform/NotificationCenter.h"
 #include "recipes/BRWRecipeSearchIndex.h"
 #include "recipes/BRWRecipes.h"
@@ -35,10 +36,9 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_searchField = new QLineEdit(this);
+    m_searchField = new SearchField(this);
     m_searchField->setPlaceholderText(ProgramStrings::text(QStringLiteral("Search")));
     m_searchField->setAccessibleName(ProgramStrings::text(QStringLiteral("Search Recipes")));
-    m_searchField->setClearButtonEnabled(true);
     m_list = std::make_unique<BRWRecipeBrowserList>([this] { return m_searchField->text(); },
         BRWRecipeBrowserList::Presenter { [this](const std::vector<int> *passing) { showRows(passing); },
             [this](bool fromUser) { finishSearch(fromUser); } });
