@@ -146,7 +146,6 @@ void BRWImportRecipeStoreWindowController::windowDidLoad()
     // Without an earlier data folder in its default place, its button goes and the window
     // shrinks with it (the layout closes the gap).
     m_defaultButton->setVisible(isDataFolder(oldAppSupportFolder()));
-    adjustSize();
 }
 
 void BRWImportRecipeStoreWindowController::present()
@@ -155,6 +154,9 @@ void BRWImportRecipeStoreWindowController::present()
         // A child window of the main window, above it.
         setParent(main, Qt::Dialog);
     }
+    // Sized as it is shown, not as it is made: laying its wrapped texts out takes the main
+    // thread a few milliseconds, which a first start makes it while the window settles.
+    adjustSize();
     setWindowOpacity(0);
     WindowAdditions::centreAndShow(this);
     auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
