@@ -350,9 +350,11 @@ void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)
 
 void ZymoraAppDelegate::persistentStoreCreated(const Notification &)
 {
+    // Noted first, so that the install's writing of the settings holds it too and the one below
+    // finds nothing left to write.
+    UserDefaults::standard().set(BRWDefaultsCatalogue::FirstRunOfferPending, Value(true));
     m_store.installInitialState();
     m_storeCreated = true;
-    UserDefaults::standard().set(BRWDefaultsCatalogue::FirstRunOfferPending, Value(true));
     UserDefaults::standard().synchronize();
     // SEAM(first run): the first-run import window comes from its own window maker.
     if (m_makers.firstRunImport && !m_importWindow)
