@@ -34,8 +34,8 @@ FolderLock::Result StoreContext::lock(const QString &path, QString *error)
     return m_lock.lock(lockPath(path), error);
 }
 
-bool StoreContext::open(
-    const QString &path, StoreDatabase::Mode mode, StoreError *error, StoreDatabase::Check check)
+bool StoreContext::open(const QString &path, StoreDatabase::Mode mode, StoreError *error,
+    StoreDatabase::Check check, StoreDatabase::Durability durability)
 {
     QString message;
     if (mode == StoreDatabase::Mode::ReadWrite && !m_lock.isHeld()) {
@@ -55,7 +55,7 @@ bool StoreContext::open(
             return false;
         }
     }
-    bool ok = m_db.open(path, mode, &message, check);
+    bool ok = m_db.open(path, mode, &message, check, durability);
     if (ok && mode == StoreDatabase::Mode::ReadWrite) {
         // Everything that would refuse the file is read before the first write.
         message = StoreMigrator::refusal(m_db, *m_schema);

@@ -71,7 +71,8 @@ public:
     // migrates an older one (read-write only), all before any object is read. A read-write open takes the
     // store's lock first, unless lock() already has.
     bool open(const QString &path, StoreDatabase::Mode mode, StoreError *error,
-        StoreDatabase::Check check = StoreDatabase::Check::Quick);
+        StoreDatabase::Check check = StoreDatabase::Check::Quick,
+        StoreDatabase::Durability durability = StoreDatabase::Durability::EachCommit);
     // Takes the lock of the store file at path without opening it, so a program can claim its
     // store before it is ready to read it. The error holds the system's reason.
     FolderLock::Result lock(const QString &path, QString *error);

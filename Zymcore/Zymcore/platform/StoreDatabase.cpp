@@ -7,11 +7,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -221,7 +224,7 @@ void configureMemory()
 
 } // namespace
 
-bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check check)
+bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check check, Durability durability)
 {
     close();
     configureMemory();
@@ -265,13 +268,18 @@ bool StoreDatabase::open(const QString &path, Mode mode, QString *error, Check c
         }
     }
     m_sound = !exists || check != Check::None;
+    m_durability = durability;
     QString pragmaError;
     // A modest page cache and no memory map: a writing context reads each table once and then
     // answers from its own objects, while a mapped file stays resident page by page (the kernel
     // maps the pages around each one read), which with thousands of recipes is tens of megabytes
-    // for nothing.
-    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA cache_size = -8192; PRAGMA mmap_size = 0"),
-            &pragmaError)) {
+    // for nothing. A file synced at the end is written unsynced from its first page on, the
+    // switch to the log included.
+    QString pragmas
+        = QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA cache_size = -8192; PRAGMA mmap_size = 0");
+    if (durability == Durability::AtEnd)
+        pragmas += QStringLiteral("; PRAGMA synchronous = OFF");
+    if (!exec(pragmas, &pragmaError)) {
         if (error)
             *error = QStringLiteral("SQLite cannot prepare the file: %1").arg(pragmaError);
         close();
@@ -291,7 +299,7 @@ bool StoreDatabase::useWriteAheadLog(QString *error)
             *error = QStringLiteral("the write-ahead log cannot be used (%1)").arg(lastError());
         return false;
     }
-    if (!exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
+    if (m_durability == Durability::EachCommit && !exec(QStringLiteral("PRAGMA synchronous = FULL"), error))
         return false;
     // Takes the place of SQLite's fold of the log inside the commit.
     sqlite3_wal_hook(m_db, &StoreDatabase::walCommitted, this);
@@ -358,11 +366,24 @@ void StoreDatabase::close()
     waitForCheckpoint();
     m_cache.clear();
     const bool sealed = m_db && sqlite3_close(m_db) == SQLITE_OK && m_sound && m_mode == Mode::ReadWrite
-        && !QFileInfo::exists(m_path + QStringLiteral("-wal"));
+        && m_durability == Durability::EachCommit && !QFileInfo::exists(m_path + QStringLiteral("-wal"));
     m_db = nullptr;
     m_sound = false;
+    m_durability = Durability::EachCommit;
     if (sealed)
         sealClosedFile(m_path);
+}
+
+bool StoreDatabase::syncFile(const QString &path, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int failure = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced && error)
+        *error = QString::fromLocal8Bit(std::strerror(failure));
+    return synced;
 }
 
 namespace

@@ -36,6 +36,11 @@ public:
     // just written whole and closed (a new store made aside): not read through either, and sealed
     // at its close as a checked file is.
     enum class Check { Quick, None, Made };
+    // When what is written reaches the disk. EachCommit: every commit is on the disk before it
+    // returns. AtEnd: nothing is synced as it is written, for a file of no use until it is whole
+    // (a new store made under a name of its own): its maker syncs it once, closed, with syncFile()
+    // before giving it the store's name. Such a file is not sealed at its close either.
+    enum class Durability { EachCommit, AtEnd };
 
     // A prepared statement handed out by statement(); reset and cleared on each hand-out.
     class Statement
@@ -79,10 +84,15 @@ public:
     // file that exists must be an SQLite database that passes PRAGMA quick_check (unless told
     // Check::None), or nothing is opened and the error tells what is wrong; the file is left as
     // it was.
-    bool open(const QString &path, Mode mode, QString *error, Check check = Check::Quick);
-    // Switches a read-write connection to the write-ahead log with full synchronous commits (a
-    // write to the file header: only once the file is known to be ours).
+    bool open(const QString &path, Mode mode, QString *error, Check check = Check::Quick,
+        Durability durability = Durability::EachCommit);
+    // Switches a read-write connection to the write-ahead log, with full synchronous commits
+    // unless it was opened to be synced at the end (a write to the file header: only once the file
+    // is known to be ours).
     bool useWriteAheadLog(QString *error);
+    // Puts what was written to the closed file at path on the disk; false, with the system's
+    // reason, when it cannot.
+    static bool syncFile(const QString &path, QString *error);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // The program ends once its stores close: from now on SQLite hands nothing it frees back,
@@ -150,6 +160,7 @@ private:
     QString m_path;
     Mode m_mode = Mode::ReadWrite;
     bool m_sound = false; // checked, found sealed or made new: its close may seal it
+    Durability m_durability = Durability::EachCommit;
     std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
     std::shared_ptr<Checkpoint> m_checkpoint; // the fold of the log running aside, shared with its worker
     std::function<bool(double)> m_progress;

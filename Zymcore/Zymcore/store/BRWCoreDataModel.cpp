@@ -310,18 +310,24 @@ void BRWCoreDataModel::makeNewStoreAside()
         bool made = false;
         StoreError error;
         {
+            // Nothing is synced as it is written: the file is put on the disk once, whole, below.
             StoreContext context(BRWEntityModel::schema());
             *lists = BRWShippedLibraries::storeEveryList([&]() -> StoreContext * {
-                made = context.open(
-                    aside->path, StoreDatabase::Mode::ReadWrite, &error, StoreDatabase::Check::None);
+                made = context.open(aside->path, StoreDatabase::Mode::ReadWrite, &error,
+                    StoreDatabase::Check::None, StoreDatabase::Durability::AtEnd);
                 return made ? &context : nullptr;
             });
             made = made && context.save(&error);
         }
-        // Closed now, its log folded into the file.
+        // Closed now, its log folded into the file, which is on the disk before it can take the
+        // store's name: a store that a crash of the system could leave cut short never stands there.
         if (made && QFileInfo::exists(aside->path + QStringLiteral("-wal"))) {
             made = false;
             error = StoreError { QStringLiteral("its log was left beside it"), {} };
+        }
+        if (QString why; made && !StoreDatabase::syncFile(aside->path, &why)) {
+            made = false;
+            error = StoreError { QStringLiteral("it could not be written to the disk (%1)").arg(why), {} };
         }
         if (made)
             lists->recordsWritten = BRWShippedLibraries::writeRecords(*lists, records);
@@ -353,7 +359,6 @@ bool BRWCoreDataModel::placeStoreMadeAside(const QString &path)
         removeStoreMadeAside(aside->path);
         return false;
     }
-    QFile::remove(StoreDatabase::closedSealPath(aside->path));
     m_listsStoredAside = aside->lists;
     return true;
 }
