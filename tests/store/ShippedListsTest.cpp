@@ -367,9 +367,12 @@ protected:
         model().setDataStorage(1);
     }
     static BRWCoreDataModel &model() { return BRWCoreDataModel::sharedInstance(); }
-    // Opens the store as a start does; true on a first run, whose install then runs.
-    static bool start(bool makeAside)
+    // Opens the store as a start does (the lists read ahead of the claim when told, as the
+    // program reads them before its window); true on a first run, whose install then runs.
+    static bool start(bool makeAside, bool readAhead = false)
     {
+        if (readAhead)
+            model().readShippedListsAhead();
         QString reason;
         EXPECT_TRUE(model().reserveStoreFolder(&reason)) << reason.toStdString();
         if (makeAside)
@@ -446,6 +449,28 @@ TEST_F(StoreMadeAsideTest, HoldsWhatAnInstallInTheOpenStoreStores)
     EXPECT_FALSE(model().undoManager()->canUndo()) << "the lists a store starts with are no edit to undo";
     EXPECT_TRUE(storeFolderFiles().filter(".new").isEmpty()) << storeFolderFiles().join(' ').toStdString();
     other.leave();
+
+    FreshHome readAhead;
+    readAhead.enter();
+    model().setDataStorage(1);
+    ASSERT_TRUE(start(true, true));
+    EXPECT_EQ(storedLists(), inPlace) << "the lists read ahead are the lists stored";
+    EXPECT_EQ(records(), inPlaceRecords);
+    EXPECT_EQ(BRWShippedLibraries::takeListsReadAhead(), nullptr) << "taken by the store made";
+    // With a store there, nothing is read ahead; lists read ahead for a store another start made
+    // meanwhile are let go of as the claim finds it there.
+    ASSERT_TRUE(model().saveAndClose());
+    model().resetForTesting();
+    model().setDataStorage(1);
+    model().readShippedListsAhead();
+    EXPECT_EQ(BRWShippedLibraries::takeListsReadAhead(), nullptr);
+    model().resetForTesting();
+    model().setDataStorage(1);
+    BRWShippedLibraries::readEveryListAhead();
+    EXPECT_FALSE(start(true));
+    EXPECT_EQ(BRWShippedLibraries::takeListsReadAhead(), nullptr);
+    EXPECT_EQ(storedLists(), inPlace);
+    readAhead.leave();
 }
 
 // A start ended (or killed) while its store was made aside leaves no store: the next start is a

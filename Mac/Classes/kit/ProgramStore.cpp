@@ -70,6 +70,7 @@ public:
         model.makeNewStoreAside();
         return true;
     }
+    void prepareNewStore() override { BRWCoreDataModel::sharedInstance().readShippedListsAhead(); }
     QString lastSaveFailure() override
     {
         const StoreError error = BRWCoreDataModel::sharedInstance().lastSaveError();

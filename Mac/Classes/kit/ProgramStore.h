@@ -27,6 +27,9 @@ public:
     // for the user, when another program holds it (*inUse) or it cannot be written. With no store
     // in the folder yet, the new one is then made aside while the program starts.
     virtual bool reserveStoreFolder(QString *reason, bool *inUse) { return true; }
+    // As the program starts, before its application object: with no store in the folder yet, the
+    // lists the new one takes are read beside the start, for reserveStoreFolder() to make it with.
+    virtual void prepareNewStore() { }
     // Why the last save failed, as the system told it; empty when it did not.
     virtual QString lastSaveFailure() { return QString(); }
     // Asks for the main object context, which opens the store at its first use, and from then on

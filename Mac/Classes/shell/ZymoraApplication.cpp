@@ -226,12 +226,19 @@ int ZymoraApplication::run(int argc, char *argv[])
     // once the environment above is written: fontconfig reads it on its own thread, and a
     // variable set meanwhile can move the environment under that read.
     FontConfigPreload fontConfig;
+    // Before anything names a folder through Qt, which would make another in its place.
+    const QStringList unnamed = ReadablePaths::environmentFoldersNotText();
+    // A first start's new store takes every shipped list: they are read beside the making of the
+    // application and its window. The store folder is named as the delegate will set it.
+    if (unnamed.isEmpty()) {
+        ProgramStore::standard().setDataStorage(1);
+        ProgramStore::standard().prepareNewStore();
+    }
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
     QApplication::setWindowIcon(ShellIcons::applicationIcon());
 
-    // Before anything names a folder through Qt, which would make another in its place.
-    if (const QStringList unnamed = ReadablePaths::environmentFoldersNotText(); !unnamed.isEmpty()) {
+    if (!unnamed.isEmpty()) {
         AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
         const QString reason = ProgramStrings::text(
             QStringLiteral(

@@ -11,9 +11,14 @@ QString Bundle::resourcesDirectory()
     const QString fromEnvironment = qEnvironmentVariable("ZYMORA_RESOURCES_DIR");
     if (!fromEnvironment.isEmpty())
         return QDir::cleanPath(fromEnvironment);
-    if (QCoreApplication::instance()) {
-        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
-            + QStringLiteral("/" ZYMORA_INSTALLED_RESOURCES_FROM_PROGRAM));
+    // Before the application object exists (the shipped lists read ahead as the program starts)
+    // the program's folder is where the system says the running program is.
+    const QString programFolder = QCoreApplication::instance()
+        ? QCoreApplication::applicationDirPath()
+        : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+    if (!programFolder.isEmpty()) {
+        const QString installed
+            = QDir::cleanPath(programFolder + QStringLiteral("/" ZYMORA_INSTALLED_RESOURCES_FROM_PROGRAM));
         if (QFileInfo(installed).isDir())
             return installed;
     }

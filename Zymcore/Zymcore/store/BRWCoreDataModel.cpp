@@ -288,35 +288,48 @@ bool BRWCoreDataModel::reserveStoreFolder(QString *reason, bool *inUse)
     return false;
 }
 
+bool BRWCoreDataModel::newStoreToMake() const
+{
+    const QString folder = newV2Path();
+    const QString earlier = oldV2Path();
+    return !QFileInfo::exists(storePath())
+        && !(QDir(earlier) != QDir(folder)
+            && QFileInfo::exists(earlier + QLatin1Char('/') + kDataManagerSQLiteName))
+        && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+void BRWCoreDataModel::readShippedListsAhead()
+{
+    if (!m_context && !m_aside && newStoreToMake())
+        BRWShippedLibraries::readEveryListAhead();
+}
+
 void BRWCoreDataModel::makeNewStoreAside()
 {
-    if (m_context || m_openFailed || m_aside || !m_reserved)
+    // Lists read ahead for a store that is not made here are let go of.
+    std::shared_ptr<BRWShippedListsReadAhead> readAhead = BRWShippedLibraries::takeListsReadAhead();
+    if (m_context || m_openFailed || m_aside || !m_reserved || !newStoreToMake())
         return;
-    const QString folder = newV2Path();
     const QString path = storePath();
-    const QString earlier = oldV2Path();
-    if (QFileInfo::exists(path)
-        || (QDir(earlier) != QDir(folder)
-            && QFileInfo::exists(earlier + QLatin1Char('/') + kDataManagerSQLiteName))
-        || ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        return;
     auto aside = std::make_shared<MadeAside>();
     aside->path = path + QStringLiteral(".new");
     // What a start ended meanwhile left.
     removeStoreMadeAside(aside->path);
     m_aside = aside;
-    WorkerThreads::start([aside, records = BRWShippedLibraries::recordsPath()] {
+    WorkerThreads::start([aside, readAhead, records = BRWShippedLibraries::recordsPath()] {
         auto lists = std::make_shared<BRWShippedListsStored>();
         bool made = false;
         StoreError error;
         {
             // Nothing is synced as it is written: the file is put on the disk once, whole, below.
             StoreContext context(BRWEntityModel::schema());
-            *lists = BRWShippedLibraries::storeEveryList([&]() -> StoreContext * {
-                made = context.open(aside->path, StoreDatabase::Mode::ReadWrite, &error,
-                    StoreDatabase::Check::None, StoreDatabase::Durability::AtEnd);
-                return made ? &context : nullptr;
-            });
+            *lists = BRWShippedLibraries::storeEveryList(
+                [&]() -> StoreContext * {
+                    made = context.open(aside->path, StoreDatabase::Mode::ReadWrite, &error,
+                        StoreDatabase::Check::None, StoreDatabase::Durability::AtEnd);
+                    return made ? &context : nullptr;
+                },
+                readAhead);
             made = made && context.save(&error);
         }
         // Closed now, its log folded into the file, which is on the disk before it can take the

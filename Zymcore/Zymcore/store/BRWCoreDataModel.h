@@ -78,6 +78,11 @@ public:
     // store opened, or killed meanwhile, leaves no store: the next start is a first run again and
     // removes what was left. Nothing is made aside when an earlier folder is to be taken over.
     void makeNewStoreAside();
+    // As the program starts, before it claims the folder: when the folder holds no store yet (a
+    // first run, as far as can be told before the claim), starts reading the shipped lists the new
+    // store will take, so that makeNewStoreAside() finds them read. Lists nothing takes are let go
+    // of by makeNewStoreAside().
+    void readShippedListsAhead();
     // The lists the store made aside holds, once, for the first run to note; null when the store
     // was not made aside.
     std::shared_ptr<const BRWShippedListsStored> takeListsStoredAside();
@@ -148,6 +153,8 @@ public:
 
 private:
     BRWCoreDataModel();
+    // No store in the folder, none in an earlier folder to take over, and the folder writable.
+    bool newStoreToMake() const;
     bool openStore(StoreError *error);
     // Waits for the store being made aside and gives it the store's name: true when it now stands
     // there, whole.

@@ -24,6 +24,9 @@
 #include <QScopeGuard>
 #include <QtDebug>
 
+#include <condition_variable>
+#include <mutex>
+
 const QString BRWShippedLibraries::installRecordsKey = QStringLiteral("ShippedLibraryRecords");
 const QString BRWShippedLibraries::checkedListsKey = QStringLiteral("ShippedListsChecked");
 
@@ -203,28 +206,92 @@ bool BRWShippedLibraries::installList(int index, Records &installRecords, const 
     return true;
 }
 
-BRWShippedListsStored BRWShippedLibraries::storeEveryList(const std::function<StoreContext *()> &open)
+// The lists read ahead of the store they are for, handed over once read.
+struct BRWShippedListsReadAhead {
+    std::mutex mutex;
+    std::condition_variable read;
+    bool done = false;
+    std::vector<BRWShippedLibraries::ListFile> files;
+
+    std::vector<BRWShippedLibraries::ListFile> wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        read.wait(lock, [this] { return done; });
+        return std::move(files);
+    }
+};
+
+namespace
 {
-    return readAndStoreEveryList(open);
+
+std::shared_ptr<BRWShippedListsReadAhead> &listsReadAhead()
+{
+    static std::shared_ptr<BRWShippedListsReadAhead> held;
+    return held;
 }
 
-BRWShippedListsStored BRWShippedLibraries::readAndStoreEveryList(const std::function<StoreContext *()> &open)
+} // namespace
+
+void BRWShippedLibraries::readEveryListAhead()
 {
-    // A new store takes every list: they are read side by side on the worker threads (and this
-    // one), which together takes about as long as the largest alone, then stored one by one. A
-    // store being made is created as the first part, beside the reading.
-    const int first = open ? 1 : 0;
-    StoreContext *context = nullptr;
+    if (listsReadAhead())
+        return;
+    auto ahead = std::make_shared<BRWShippedListsReadAhead>();
+    listsReadAhead() = ahead;
+    WorkerThreads::start([ahead] {
+        std::vector<ListFile> files = readEveryList();
+        {
+            std::lock_guard<std::mutex> lock(ahead->mutex);
+            ahead->files = std::move(files);
+            ahead->done = true;
+        }
+        ahead->read.notify_all();
+    });
+}
+
+std::shared_ptr<BRWShippedListsReadAhead> BRWShippedLibraries::takeListsReadAhead()
+{
+    return std::exchange(listsReadAhead(), nullptr);
+}
+
+std::vector<BRWShippedLibraries::ListFile> BRWShippedLibraries::readEveryList(
+    int first, const std::function<void(int part)> &before)
+{
+    // Side by side, which together takes about as long as the largest list alone.
     std::vector<ListFile> files(std::size(lists));
     WorkerThreads::forEachPart(int(files.size()) + first, [&](int part) {
         if (part < first) {
-            context = open();
+            before(part);
             return;
         }
         const QString resource = QString::fromLatin1(lists[part - first].resource);
         files[size_t(part - first)]
             = { ShippedResource::fingerprint(resource), ShippedResource::readDictionary(resource), true };
     });
+    return files;
+}
+
+BRWShippedListsStored BRWShippedLibraries::storeEveryList(
+    const std::function<StoreContext *()> &open, std::shared_ptr<BRWShippedListsReadAhead> readAhead)
+{
+    return readAndStoreEveryList(open, std::move(readAhead));
+}
+
+BRWShippedListsStored BRWShippedLibraries::readAndStoreEveryList(
+    const std::function<StoreContext *()> &open, std::shared_ptr<BRWShippedListsReadAhead> readAhead)
+{
+    // A new store takes every list: they are read (or were read ahead) side by side, then stored
+    // one by one. A store being made is created as the first part, beside the reading.
+    const int first = open ? 1 : 0;
+    StoreContext *context = nullptr;
+    std::vector<ListFile> files;
+    if (readAhead) {
+        if (open)
+            context = open();
+        files = readAhead->wait();
+    } else {
+        files = readEveryList(first, [&](int) { context = open(); });
+    }
     BRWShippedListsStored stored;
     if (open && !context)
         return stored;

@@ -6,9 +6,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class StoreContext;
+struct BRWShippedListsReadAhead;
 
 // The lists a first run stored into a new store, each with its version and its record, for the
 // records and the user defaults to note once the store is open.
@@ -46,7 +48,15 @@ public:
     // whose file `open` creates beside the reading and answers (null when it cannot); nothing is
     // saved or noted. The context is then used on this thread alone. Lists that cannot be read are
     // left out, to be merged by the next launch's check.
-    static BRWShippedListsStored storeEveryList(const std::function<StoreContext *()> &open);
+    static BRWShippedListsStored storeEveryList(const std::function<StoreContext *()> &open,
+        std::shared_ptr<BRWShippedListsReadAhead> readAhead = {});
+    // Starts reading every list on the worker threads as the program starts, for the new store it
+    // is about to make (BRWCoreDataModel readShippedListsAhead), so the reading runs beside the
+    // making of the application and its window; storeEveryList() takes what was read from
+    // takeListsReadAhead(). On the main thread.
+    static void readEveryListAhead();
+    // The lists being read ahead, once; null when none are. Dropping them lets go of them.
+    static std::shared_ptr<BRWShippedListsReadAhead> takeListsReadAhead();
     // Writes the records of the lists stored into a new store to their file (at path: recordsPath()
     // as the main thread named it), off the main thread; false when it cannot be written.
     static bool writeRecords(const BRWShippedListsStored &stored, const QString &path);
@@ -73,8 +83,14 @@ private:
         Value items;
         QString version;
     };
+    friend struct BRWShippedListsReadAhead;
+    // Every list's fingerprint and root dictionary, read side by side on the worker threads (and
+    // this one); the parts before `first` run `before`.
+    static std::vector<ListFile> readEveryList(
+        int first = 0, const std::function<void(int part)> &before = {});
     // Into the main context when `open` is empty.
-    static BRWShippedListsStored readAndStoreEveryList(const std::function<StoreContext *()> &open);
+    static BRWShippedListsStored readAndStoreEveryList(const std::function<StoreContext *()> &open,
+        std::shared_ptr<BRWShippedListsReadAhead> readAhead = {});
     // The list's items and version; nothing when it is missing, unreadable or without either.
     static bool readList(int list, const ListFile &file, ReadList *read);
     // Stores what of the shipped items the store lacks or holds untouched (BRWShippedMerge), the
