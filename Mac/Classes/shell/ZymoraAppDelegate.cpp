@@ -117,11 +117,21 @@ void ZymoraAppDelegate::awakeFromNib()
 {
     auto *window = new BRWMainWindowController(m_store);
     m_mainWindowController = window;
-    m_menu = BRWMainMenu::build(window, this);
     // Files dropped on the window are imported as files handed over by the system are; once the drop
     // has ended, so that the program the files came from is not held while the import starts.
     connect(new FileDrop(window), &FileDrop::filesDropped, this, &ZymoraAppDelegate::openFiles,
         Qt::QueuedConnection);
+    // The source list takes its place now; it reads the recipe library (which opens the store), so
+    // it fills itself and composes the first page once the launch has opened the store.
+    if (m_makers.sourceList) {
+        m_sourceList = m_makers.sourceList(window);
+        m_sourceList->setDelegate(window);
+        window->setMasterViewController(m_sourceList);
+    }
+    window->masterViewDidSelectDetailViewController(new BRWNoRecipeViewController(window), Value());
+    // The menu bar comes after the window's panes: as it is made the toolkit asks the desktop's
+    // bus about the desktop's menus, and the connection to the bus is made aside meanwhile.
+    m_menu = BRWMainMenu::build(window, this);
     // Quit stops the files still waiting to be imported at once, before the windows close: none of
     // them starts after Quit was asked for, and they are named when the program ends.
     connect(m_menu.quitAction, &QAction::triggered, this,
@@ -135,14 +145,6 @@ void ZymoraAppDelegate::awakeFromNib()
              UndoManager::didCloseGroupNotification })
         NotificationCenter::defaultCenter().addObserver(
             this, name, nullptr, [this](const Notification &) { validateMenuItems(); });
-    // The source list takes its place now; it reads the recipe library (which opens the store), so
-    // it fills itself and composes the first page once the launch has opened the store.
-    if (m_makers.sourceList) {
-        m_sourceList = m_makers.sourceList(window);
-        m_sourceList->setDelegate(window);
-        window->setMasterViewController(m_sourceList);
-    }
-    window->masterViewDidSelectDetailViewController(new BRWNoRecipeViewController(window), Value());
     validateMenuItems();
     window->show();
     window->raise();

@@ -6,6 +6,7 @@
 #include "kit/WebViews.h"
 #include "kit/WindowAdditions.h"
 #include "platform/Bundle.h"
+#include "platform/DesktopBus.h"
 #include "platform/ExpectedMessages.h"
 #include "platform/FreedMemory.h"
 #include "platform/OperationQueue.h"
@@ -235,6 +236,8 @@ int ZymoraApplication::run(int argc, char *argv[])
         ProgramStore::standard().prepareNewStore();
     }
     QApplication app(argc, argv);
+    // Ready for the menu bar, which asks the bus as the window is built.
+    DesktopBus::connectAside();
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
     QApplication::setWindowIcon(ShellIcons::applicationIcon());
 
