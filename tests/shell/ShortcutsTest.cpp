@@ -5,6 +5,7 @@
 
 #include "editor/BRWRecipeInspectorController.h"
 #include "kit/BRWDefaultsCatalogue.h"
+#include "platform/AlertService.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWGroupMasterViewController.h"
@@ -12,6 +13,7 @@
 #include "shell/BRWPrefController.h"
 #include "shell/QuitSignals.h"
 #include "shell/ZymoraAppDelegate.h"
+#include "shell/ZymoraApplication.h"
 #include "store/BRWCoreDataModel.h"
 #include "tools/BRWNewCalculatorController.h"
 #include "tools/BRWSyncDetailViewController.h"
@@ -22,14 +24,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <csignal>
+#include <functional>
 
 namespace
 {
@@ -132,6 +137,65 @@ TEST(Shortcuts, QuitFromPreferencesClosesEveryWindow)
     EXPECT_FALSE(wentOn) << "Quit from Preferences ended the run";
     EXPECT_FALSE(preferences->isVisible());
     EXPECT_FALSE(delegate.mainWindowController()->isVisible());
+}
+
+// An alert or another modal dialog blocks the window that carries the Quit item, and with it the
+// item's keys: pressed in the dialog, they answer it as its cancel does and then quit.
+TEST(Shortcuts, QuitAnswersInAModalDialog)
+{
+    UserDefaults::standard().resetForTesting();
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    delegate.awakeFromNib();
+    const BRWMainMenu &menu = delegate.mainMenu();
+    // The test watches Quit rather than letting it close every window.
+    QObject::disconnect(menu.quitAction, &QAction::triggered, qApp, nullptr);
+    ASSERT_TRUE(activate(delegate.mainWindowController()));
+    AlertService::Alert alert;
+    alert.title = QStringLiteral("Delete Items");
+    alert.message = QStringLiteral("Are you sure you want to delete the selected items?");
+    alert.buttons = { QStringLiteral("Delete"), QStringLiteral("Cancel") };
+    alert.cancelButton = 1;
+    const struct {
+        const char *what;
+        std::function<int()> show; // what the dialog answered
+        int answered;
+    } cases[] = {
+        { "an alert answers its cancel button, never Delete",
+            [&] { return ZymoraApplication::presentAlert(alert); }, 1 },
+        { "a dialog is rejected",
+            [&] {
+                QDialog dialog(delegate.mainWindowController());
+                dialog.setLayout(new QVBoxLayout);
+                dialog.layout()->addWidget(new QLineEdit);
+                return dialog.exec();
+            },
+            int(QDialog::Rejected) },
+    };
+    for (const auto &c : cases) {
+        QSignalSpy triggered(menu.quitAction, &QAction::triggered);
+        bool pressed = false;
+        QTimer press;
+        // Once the dialog shows, the keys go to whatever it focuses; a dialog still up later is
+        // closed with an answer that fails below.
+        QObject::connect(&press, &QTimer::timeout, [&pressed] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (pressed) {
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->done(-2);
+                return;
+            }
+            pressed = true;
+            QWidget *focus = modal->focusWidget() ? modal->focusWidget() : modal;
+            QTest::keySequence(focus, QKeySequence(Qt::CTRL | Qt::Key_Q));
+        });
+        press.start(100);
+        EXPECT_EQ(c.show(), c.answered) << c.what;
+        press.stop();
+        EXPECT_EQ(triggered.count(), 1) << c.what;
+    }
 }
 
 TEST(Shortcuts, LogoutAndHangUpQuitAsQuitDoes)

@@ -30,6 +30,7 @@
 #include "shell/ImportPanel.h"
 #include "shell/ImportRun.h"
 #include "shell/ProgramEnd.h"
+#include "shell/QuitFromModalDialogs.h"
 
 #include <QAction>
 #include <QDebug>
@@ -136,6 +137,8 @@ void ZymoraAppDelegate::awakeFromNib()
     // them starts after Quit was asked for, and they are named when the program ends.
     connect(m_menu.quitAction, &QAction::triggered, this,
         [this] { m_notImportedAtQuit += ImportHandOver::stopWaitingImports(); });
+    // The quit keys quit from an alert or any other modal dialog too, answering it as its cancel.
+    new QuitFromModalDialogs(m_menu.quitAction, this);
     connect(
         window, &BRWMainWindowController::detailContentChanged, this, &ZymoraAppDelegate::validateMenuItems);
     connect(m_menu.fileMenu, &QMenu::aboutToShow, this, &ZymoraAppDelegate::validateMenuItems);
