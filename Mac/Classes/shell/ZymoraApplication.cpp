@@ -354,6 +354,9 @@ int ZymoraApplication::run(int argc, char *argv[])
         const auto settled = [&sinceStart] {
             logStartup(sinceStart, "settled");
             quitLaterWhenMeasuring();
+            // The first page (at a recipe chosen, or once the files handed over are imported)
+            // then finds the engine's files in memory.
+            WebEngineModule::readFilesAhead();
         };
         if (QWidget *window = delegate.mainWindowController()) {
             (new FirstPaintWatcher(window, settled))->setParent(qApp);

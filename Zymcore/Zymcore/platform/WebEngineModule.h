@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What the framework asks of the web engine, which lives in a module of its own (ZymcoreWeb, see
 // ProgramModules): nothing the program starts with links the engine, and the module is loaded at
@@ -25,6 +26,17 @@ public:
     // the engine's start hold the main thread as one (MainThreadHold), so a quit signal is answered
     // from the module's loading on.
     static WebEngineModule *loadStarted();
+
+    // The engine's files (its library, its resources and the helper program it starts) are read
+    // into the system's memory aside, once the window has settled: the first page's start, which
+    // holds the main thread, then finds them there instead of on the disk. After a boot or a fresh
+    // install, that reading was most of a start of a second and more, in which neither the window
+    // nor Quit is answered. Returns at once; files the system holds already cost nothing.
+    static void readFilesAhead();
+    // Those files, the ones that exist (tests).
+    static QStringList engineFiles();
+    // Reads the files into the system's memory, on a worker thread, from which it returns at once.
+    static void readAhead(const QStringList &paths);
 
     // Lays the page out off screen and prints it to a PDF file; true when the file was written.
     virtual bool printToPdf(const QString &html, const QString &path, int loadLimitMs, int printLimitMs) = 0;
