@@ -332,24 +332,38 @@ TEST_F(HostileImportTest, APacksInstallAndAnImportsPicturesAnswerQuitBetweenThei
     }
 }
 
-// Quit that comes while the largest list the caps admit is read stops its import between two
-// portions: nothing of the file is stored, no report is posted, and the file is named as not
-// imported. The quit is asked for as the import starts, so the import itself must answer it.
+// Quit that comes while a file is read stops its import between two portions: nothing of the file
+// is stored, no report is posted, and the file is named as not imported. The quit is asked for as
+// the import starts, so the import itself must answer it: the largest list the caps admit, and
+// 200,000 hops in 23 MB, whose reading, before any parse, takes much of a second on a busy machine.
 TEST_F(HostileImportTest, AFilesImportAnswersQuitAndStoresNothingOfIt)
 {
-    const QString path
-        = writeScratch("largest.xml", beerXml(1000, BRWBeerXML::kMaximumRecordsPerFile / 1000));
-    OperationQueue::mainQueue().setBeforeEachStart(
-        [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); }); });
-    QTimer::singleShot(0, qApp, [&path] {
-        BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
-    });
-    QCoreApplication::exec();
-    OperationQueue::mainQueue().setBeforeEachStart({});
-    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
-    EXPECT_EQ(storedRecipeCount(), 0);
-    EXPECT_TRUE(reports.isEmpty());
-    EXPECT_EQ(BRWFileImportExportManager::sharedInstance().stopWaitingImports(), QStringList { path });
+    const struct {
+        const char *file;
+        QByteArray bytes;
+    } cases[] = {
+        { "largest.xml", beerXml(1000, BRWBeerXML::kMaximumRecordsPerFile / 1000) },
+        { "distinct-hops.zm2", zm2WithHops(distinctHops(200'000)) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        reports.clear();
+        failed.clear();
+        const QString path = writeScratch(c.file, c.bytes);
+        OperationQueue::mainQueue().setBeforeEachStart(
+            [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); }); });
+        QTimer::singleShot(0, qApp, [&path] {
+            BRWFileImportExportManager::sharedInstance().importFilesAtURLS({ QUrl::fromLocalFile(path) });
+        });
+        QCoreApplication::exec();
+        OperationQueue::mainQueue().setBeforeEachStart({});
+        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(storedRecipeCount(), 0);
+        EXPECT_TRUE(reports.isEmpty()) << reports.join(' ').toStdString();
+        EXPECT_TRUE(failed.isEmpty());
+        EXPECT_EQ(BRWFileImportExportManager::sharedInstance().stopWaitingImports(), QStringList { path });
+        QFile::remove(path);
+    }
 }
 
 // The largest list the caps admit is read in portions, its parse among them: the reader asks

@@ -193,7 +193,11 @@ void BRWFileImportOperation::main()
         postFailedNotification(Localized_String(QStringLiteral("it could not be read")));
         return;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (!readInPortions(file, bytes)) {
+        stopped({});
+        return;
+    }
     file.close();
 
     if (extension == QLatin1String("ing")) {
@@ -272,6 +276,21 @@ void BRWFileImportOperation::letGoOf(std::vector<Value> recipes, std::vector<Pre
 {
     FreedMemory::letGoOf(std::make_shared<std::pair<std::vector<Value>, std::vector<Prepared>>>(
         std::move(recipes), std::move(prepared)));
+}
+
+bool BRWFileImportOperation::readInPortions(QFile &file, QByteArray &bytes)
+{
+    bytes.reserve(file.size());
+    for (;;) {
+        if (!goesOnAfterEvents()) {
+            bytes.clear();
+            return false;
+        }
+        const QByteArray portion = file.read(kReadPortion);
+        if (portion.isEmpty())
+            return true;
+        bytes += portion;
+    }
 }
 
 bool BRWFileImportOperation::goesOnAfterEvents()

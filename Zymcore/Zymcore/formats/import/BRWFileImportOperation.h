@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class QFile;
+
 class BRWImportLibraries;
 
 // Imports one file, chosen by its extension: the recipes of a recipe file ("xml" may hold many;
@@ -75,6 +77,11 @@ private:
     // kEventsEveryMs: whether the import goes on (Quit cancels it, and nothing of the file is
     // stored). Cheap enough to be asked between any two pieces of the work.
     bool goesOnAfterEvents();
+    // The whole file, read kReadPortion at a time with goesOnAfterEvents between two portions: a
+    // file of tens of megabytes takes much of a second to read on a busy machine. False, holding
+    // nothing, when Quit came meanwhile.
+    bool readInPortions(QFile &file, QByteArray &bytes);
+    static constexpr qint64 kReadPortion = 4LL * 1024 * 1024;
     // Often enough that Quit is met within a blink on a busy machine, seldom enough that answering
     // costs the import nothing.
     static constexpr qint64 kEventsEveryMs = 50;
