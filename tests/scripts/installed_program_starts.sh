@@ -44,6 +44,24 @@ for module in libZymcoreWeb.so libZymoraWebViews.so; do
     fi
 done
 
+# Built or installed, the program and its modules look for libraries only in folders named from the
+# root or from their own place: an empty or relative entry in their search path is taken from the
+# folder the program is started in, where any file named like a library it needs would be loaded.
+for binary in "$1/Mac/Zymora" "$1"/Zymcore/lib*.so "$program" "$(dirname "$library")"/lib*.so; do
+    searched=$(readelf -d "$binary" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]$/\2/p')
+    [ -n "$searched" ] || continue
+    IFS=: read -r -a entries <<<"$searched:"
+    for entry in "${entries[@]}"; do
+        case "$entry" in
+            /* | '$ORIGIN' | '$ORIGIN/'*) ;;
+            *)
+                echo "$binary looks for libraries in the folder it is started in: [$searched]" >&2
+                exit 1
+                ;;
+        esac
+    done
+done
+
 home="$work/home"
 mkdir -p "$home"
 mkdir -m 700 "$home/run"
