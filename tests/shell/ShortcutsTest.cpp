@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
@@ -40,6 +41,25 @@ namespace
 {
 
 using TestSupport::activate;
+
+// Calls back on every event the application delivers while it lives.
+class Watcher : public QObject
+{
+public:
+    explicit Watcher(std::function<void(QObject *, QEvent *)> seen)
+        : m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> m_seen;
+};
 
 TEST(Shortcuts, QuitUndoRedoAnswerInEveryWindowEscAndCloseWindowCloseTheOthers)
 {
@@ -195,6 +215,63 @@ TEST(Shortcuts, QuitAnswersInAModalDialog)
         EXPECT_EQ(c.show(), c.answered) << c.what;
         press.stop();
         EXPECT_EQ(triggered.count(), 1) << c.what;
+    }
+}
+
+// The program opens an alert on its own (an import's report) while a Quit the brewer gave is still
+// on its way: Qt hands no key to a window that a modal alert blocks, so the Quit must be answered
+// whether it is handled before the alert would open or reaches the window the alert blocks.
+TEST(Shortcuts, QuitGivenAsAnAlertOpensIsAnswered)
+{
+    UserDefaults::standard().resetForTesting();
+    RecordingStore store;
+    ZymoraAppDelegate delegate(store);
+    delegate.awakeFromNib();
+    const BRWMainMenu &menu = delegate.mainMenu();
+    // The test watches Quit rather than letting it close every window.
+    QObject::disconnect(menu.quitAction, &QAction::triggered, qApp, nullptr);
+    QWidget *window = delegate.mainWindowController();
+    ASSERT_TRUE(activate(window));
+    QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
+    AlertService::Alert report;
+    report.title = QStringLiteral("Import Completed");
+    report.message = QStringLiteral("3 recipes were imported.");
+    report.buttons = { QStringLiteral("OK") };
+    const auto quitKey
+        = [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QStringLiteral("q")); };
+    // An alert still up once the key has been handled is closed with an answer that fails below.
+    const auto closeAnAlertLeftOpen = [] {
+        QTimer::singleShot(0, qApp, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->done(-2);
+        });
+    };
+    const auto giveQuitKey = [&] {
+        QCoreApplication::postEvent(focus, quitKey());
+        closeAnAlertLeftOpen();
+    };
+    const struct {
+        const char *what;
+        bool beforeAlert; // else the key reaches the main window once the alert shows
+    } cases[] = {
+        { "a key pressed before the alert opens: the alert never shows", true },
+        { "a key that reaches the main window once the alert shows", false },
+    };
+    for (const auto &c : cases) {
+        QSignalSpy triggered(menu.quitAction, &QAction::triggered);
+        int shown = 0;
+        Watcher showing([&](QObject *watched, QEvent *event) {
+            if (event->type() != QEvent::Show || !qobject_cast<QDialog *>(watched))
+                return;
+            if (++shown == 1 && !c.beforeAlert)
+                giveQuitKey();
+        });
+        if (c.beforeAlert)
+            giveQuitKey();
+        EXPECT_EQ(ZymoraApplication::presentAlert(report), 0) << c.what << ": answered as its cancel";
+        EXPECT_EQ(triggered.count(), 1) << c.what;
+        EXPECT_EQ(shown, c.beforeAlert ? 0 : 1) << c.what;
+        QCoreApplication::processEvents();
     }
 }
 

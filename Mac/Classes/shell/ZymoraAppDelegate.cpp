@@ -223,6 +223,10 @@ void ZymoraAppDelegate::applicationWillTerminate()
         qWarning().noquote() << "Quit before these files were imported:" << names.join(QStringLiteral(", "));
         if (m_quitBySignal)
             return;
+        // The program is ending: a quit key pressed again (as a second press of one that seemed
+        // slow) has nothing left to quit, and takes nothing of this report away.
+        if (m_menu.quitAction)
+            m_menu.quitAction->setEnabled(false);
         AlertService::show(ProgramStrings::text(QStringLiteral("Some Files Were Not Imported")),
             ProgramStrings::text(
                 QStringLiteral("Zymora was quit before these files were imported. Everything "

@@ -22,6 +22,7 @@
 #include "shell/BRWPrefController.h"
 #include "shell/FontConfigPreload.h"
 #include "shell/ProgramEnd.h"
+#include "shell/QuitFromModalDialogs.h"
 #include "shell/QuitSignals.h"
 #include "shell/ShellIcons.h"
 #include "shell/SingleInstance.h"
@@ -151,16 +152,34 @@ void reportUnexpectedExit()
 void ZymoraApplication::dismissAlert(quint64 id)
 {
     const auto found = dismissableAlerts().find(id);
-    if (found != dismissableAlerts().end() && found->second)
+    if (found == dismissableAlerts().end())
+        return;
+    if (found->second)
         found->second->reject();
+    else
+        dismissableAlerts().erase(found); // dismissed before it opened
 }
 
 int ZymoraApplication::presentAlert(const AlertService::Alert &alert)
 {
+    const QStringList buttons
+        = alert.buttons.isEmpty() ? QStringList { QStringLiteral("OK") } : alert.buttons;
+    // Esc and the window's close button answer the alert's cancel button: never a delete.
+    const int dismissed = alert.cancelButton >= 0 && alert.cancelButton < buttons.size()
+        ? alert.cancelButton
+        : int(buttons.size()) - 1;
+    // A Quit given as the alert came (an import's report, opened as the last file was stored) is
+    // answered rather than blocked by it: the alert is then answered as its cancel, unopened.
+    // What it asks about may go by meanwhile.
+    if (alert.id != 0)
+        dismissableAlerts()[alert.id] = nullptr;
+    const auto forget = qScopeGuard([&alert] { dismissableAlerts().erase(alert.id); });
+    if (QuitFromModalDialogs::quitGivenBeforeAlert()
+        || (alert.id != 0 && dismissableAlerts().count(alert.id) == 0))
+        return dismissed;
     QMessageBox box(WindowAdditions::mainWindow());
     if (alert.id != 0)
         dismissableAlerts()[alert.id] = &box;
-    const auto forget = qScopeGuard([&alert] { dismissableAlerts().erase(alert.id); });
     switch (alert.style) {
     case AlertService::Style::Informational:
         box.setIcon(QMessageBox::Information);
@@ -178,12 +197,6 @@ int ZymoraApplication::presentAlert(const AlertService::Alert &alert)
     box.setInformativeText(shown.informative);
     if (!shown.details.isEmpty())
         box.setDetailedText(shown.details);
-    const QStringList buttons
-        = alert.buttons.isEmpty() ? QStringList { QStringLiteral("OK") } : alert.buttons;
-    // Esc and the window's close button answer the alert's cancel button: never a delete.
-    const int dismissed = alert.cancelButton >= 0 && alert.cancelButton < buttons.size()
-        ? alert.cancelButton
-        : int(buttons.size()) - 1;
     QList<QAbstractButton *> made;
     for (int i = 0; i < buttons.size(); ++i)
         made.append(
