@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QMetaObject>
+#include <QUrl>
 
 using namespace FormatsFixtureIds;
 
@@ -78,6 +80,14 @@ QByteArray zmrWith(const QByteArray &key, const QByteArray &xmlValue)
            "<string>Hostile</string><key>"
         + key + "</key>" + xmlValue + "</dict></plist>";
 }
+
+// The import of one file, run at once on this thread rather than in its turn on a queue.
+class ImportOnItsOwn : public BRWFileImportOperation
+{
+public:
+    using BRWFileImportOperation::BRWFileImportOperation;
+    void run() { main(); }
+};
 
 } // namespace
 
@@ -484,6 +494,41 @@ TEST_F(FormatsTest, HostileFilesStayWithinTheirBoundsAndAreNamed)
                   .size(),
         1u)
         << "the picture within the bound is stored";
+}
+
+// A file another program is still writing grows past its kind's bound after the import looked at
+// its size: the read stops at the bound, and the file is refused as one that large from the start.
+TEST_F(FormatsTest, AFileThatGrowsPastItsBoundWhileReadIsRefused)
+{
+    const struct {
+        const char *name;
+        qint64 grownTo;
+        const char *reason;
+    } cases[] = {
+        // 1157 + 2000 x 635 + 23936 bytes: a REC record with the most ingredients a recipe may hold.
+        { "grows.rec", 1'295'094, "it is larger than the 1264 KB a REC record may take" },
+        { "grows.zmr", 64LL * 1024 * 1024 + 1, "it is larger than 64 MB" },
+        { "grows.zm2", 64LL * 1024 * 1024 + 1, "it is larger than 64 MB" },
+        { "grows.ing", 64LL * 1024 * 1024 + 1, "it is larger than 64 MB" },
+        { "grows.xml", 32LL * 1024 * 1024 + 1, "the file is larger than 32 MB" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        failed.clear();
+        reports.clear();
+        const int before = storedRecipeCount();
+        const QString path = writeScratch(QString::fromLatin1(c.name), zm2Bytes(minimalRecipe("Growing")));
+        // Answered between the size check and the read, as the read's first portion is asked for;
+        // the file grows without taking the disk's room (it is sparse).
+        QMetaObject::invokeMethod(
+            qApp, [&path, &c] { QFile(path).resize(c.grownTo); }, Qt::QueuedConnection);
+        ImportOnItsOwn(QUrl::fromLocalFile(path)).run();
+        EXPECT_EQ(failed.size(), 1);
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(reports[0], QString::fromLatin1(c.reason));
+        EXPECT_EQ(storedRecipeCount(), before);
+        QFile::remove(path);
+    }
 }
 
 // Quitting in the middle of a run of imports: the files not yet begun are not imported, and the

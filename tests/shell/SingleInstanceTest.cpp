@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -33,6 +38,43 @@ TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningOne)
     EXPECT_TRUE(later.handOver({})) << "a start without files also goes to the running program";
     ASSERT_TRUE(TestSupport::waitFor([&] { return received.size() == 2; }));
     EXPECT_TRUE(received.last().isEmpty());
+}
+
+// A peer that hands over more than any command line holds is cut off as it passes the bound, and
+// none of what it sent is opened; a start after it is answered as ever.
+TEST(SingleInstance, AHandOverLargerThanAnyCommandLineIsRefused)
+{
+    const QString name = QStringLiteral("zymora-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    QList<QStringList> received;
+    QObject::connect(
+        &running, &SingleInstance::filesReceived, [&](const QStringList &files) { received.append(files); });
+    // One name of 9 million characters: 18 MB as the hand-over writes it.
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << QStringList { QString(9'000'000, u'a') };
+    ASSERT_GT(payload.size(), SingleInstance::kMaximumHandOverBytes);
+    std::atomic<bool> sent { false };
+    std::thread peer([&] {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        if (socket.waitForConnected(10000)) {
+            socket.write(payload);
+            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(10000)) { }
+            socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                socket.waitForDisconnected(10000);
+        }
+        sent = true;
+    });
+    const bool ended = TestSupport::waitFor([&] { return sent.load(); });
+    peer.join();
+    ASSERT_TRUE(ended);
+    const QStringList files = { QStringLiteral("/data/One.zmr") };
+    EXPECT_TRUE(SingleInstance(name).handOver(files));
+    ASSERT_TRUE(TestSupport::waitFor([&] { return !received.isEmpty() && received.last() == files; }));
+    EXPECT_EQ(received.size(), 1) << "the oversized hand-over was opened";
 }
 
 TEST(SingleInstance, TheSocketIsPrivateAndNamedFromTheWholeDataFolder)

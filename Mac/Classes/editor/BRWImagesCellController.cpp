@@ -8,6 +8,7 @@
 #include "kit/FilePanel.h"
 #include "kit/WindowAdditions.h"
 #include "platform/AlertService.h"
+#include "platform/BoundedFileRead.h"
 #include "platform/ReadablePaths.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
@@ -126,15 +127,28 @@ QString BRWImagesCellController::addImageFromFile(const QString &path)
     const QString name = ReadablePaths::shownFileName(path);
     if (!file.isFile())
         return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be found.")).arg(name);
+    const QString tooLarge = Localized_String(
+        QStringLiteral("The file \u201c%1\u201d is too large for a picture (at most 100 MB)."))
+                                 .arg(name);
+    const QString unreadable
+        = Localized_String(QStringLiteral("The file \u201c%1\u201d could not be read.")).arg(name);
     if (file.size() > kLargestFile)
-        return Localized_String(
-            QStringLiteral("The file \u201c%1\u201d is too large for a picture (at most 100 MB)."))
-            .arg(name);
+        return tooLarge;
     QFile picture(path);
     if (!picture.open(QIODevice::ReadOnly))
-        return Localized_String(QStringLiteral("The file \u201c%1\u201d could not be read.")).arg(name);
+        return unreadable;
+    // The file may have grown since its size was looked at: the read stops at the same bound.
+    QByteArray bytes;
+    switch (BoundedFileRead::readAll(picture, kLargestFile, &bytes)) {
+    case BoundedFileRead::Outcome::TooLarge:
+        return tooLarge;
+    case BoundedFileRead::Outcome::Read:
+        break;
+    default:
+        return unreadable;
+    }
     QString problem;
-    const QImage image = ImageResizing::readBoundedPictureOffMainThread(picture.readAll(), &problem);
+    const QImage image = ImageResizing::readBoundedPictureOffMainThread(bytes, &problem);
     if (image.isNull())
         return Localized_String(QStringLiteral("The file \u201c%1\u201d was not added: %2."))
             .arg(name, problem);

@@ -76,6 +76,17 @@ bool SingleInstance::listen()
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            // A later start's file names, however long its command line, come nowhere near this;
+            // a peer that sends more is cut off as it passes the bound, not read to its end.
+            connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+                if (socket->bytesAvailable() <= kMaximumHandOverBytes)
+                    return;
+                qWarning() << "A later start handed over more than the file names it may hand over; "
+                              "none of them is opened.";
+                socket->disconnect();
+                socket->abort();
+                socket->deleteLater();
+            });
             connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
                 QDataStream in(socket->readAll());
                 QStringList files;

@@ -29,6 +29,10 @@ public:
     // Stops listening and removes the socket, as the program ends.
     void close();
 
+    // What a later start may hand over: its file names, as the system bounds a command line
+    // (a few megabytes), written as UTF-16.
+    static constexpr qint64 kMaximumHandOverBytes = 16LL * 1024 * 1024;
+
 signals:
     void filesReceived(const QStringList &files);
 

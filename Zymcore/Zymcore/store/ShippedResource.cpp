@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/ShippedResource.h"
 
+#include "platform/BoundedFileRead.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 
@@ -56,9 +57,10 @@ QString ShippedResource::fingerprint(const QString &name)
     // The shipped lists are well under a megabyte together; a larger file is not one of them.
     constexpr qint64 MaxBytes = 16 * 1024 * 1024;
     QFile file(findResource(name));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > MaxBytes)
+    QByteArray bytes;
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > MaxBytes
+        || BoundedFileRead::readAll(file, MaxBytes, &bytes) != BoundedFileRead::Outcome::Read)
         return {};
-    const QByteArray bytes = file.readAll();
     const XXH128_hash_t hash = XXH3_128bits(bytes.constData(), size_t(bytes.size()));
     return QStringLiteral("%1%2")
         .arg(hash.high64, 16, 16, QLatin1Char('0'))

@@ -86,12 +86,17 @@ bool isBeerXML2(Node root)
 
 } // namespace
 
+QString BRWBeerXML::fileTooLarge()
+{
+    return Localized_String(QStringLiteral("the file is larger than %1 MB"))
+        .arg(kMaximumFileSize / (1024 * 1024));
+}
+
 BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes, const std::function<bool()> &goesOn)
 {
     Reading reading;
     if (bytes.size() > kMaximumFileSize) {
-        reading.problems << Localized_String(QStringLiteral("the file is larger than %1 MB"))
-                                .arg(kMaximumFileSize / (1024 * 1024));
+        reading.problems << fileTooLarge();
         return reading;
     }
     if (const int openings = recordOpenings(bytes); openings > kMaximumRecordsPerFile) {

@@ -32,6 +32,8 @@ public:
     // holds some twenty thousand.
     static constexpr int kMaximumRecordsPerFile = 40'000;
     static constexpr qint64 kMaximumFileSize = 32LL * 1024 * 1024;
+    // Why a file above kMaximumFileSize is refused.
+    static QString fileTooLarge();
     // The elements and the character and entity references of a whole file, counted in its text
     // before it is parsed (UTF-16 text too): each is a node of the parsed tree, some 150 bytes,
     // whatever it holds, so an element stands for two of the values a file may make (its own node

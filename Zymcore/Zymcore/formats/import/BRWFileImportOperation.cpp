@@ -20,6 +20,7 @@
 #include "formats/rec/BRWRecFile.h"
 #include "formats/rec/BRWRecLayout.h"
 #include "formats/zmr/BRWZymoraZMRFile.h"
+#include "platform/BoundedFileRead.h"
 #include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
@@ -119,26 +120,41 @@ bool looksLikeRecipe(const Value &root)
         && root.contains(BRWRecordKeys::Notes) && root.contains(BRWRecordKeys::CaCl2);
 }
 
-// What a file of each kind may weigh, checked before it is read, or 0 when only the general
-// bound holds. Reading a JSON or property-list file costs some four times its size (its bytes, its
-// texts at two bytes a character, what is made of them): those may weigh 64 MB, room for a
-// hundred of the pictures this program writes (600 points on their longer side, half a megabyte
-// or so each). A REC record is no larger than its layout makes it with the most ingredient
-// records a recipe may hold, each of the largest kind.
-QString tooHeavy(const QString &extension, qint64 size)
+// What a file of each kind may weigh: a BeerXML file what its reader parses at most. Reading a JSON or
+// property-list file costs some four times its size (its bytes, its texts at two bytes a character,
+// what is made of them): those may weigh 64 MB, room for a hundred of the pictures this program
+// writes (600 points on their longer side, half a megabyte or so each). A REC record is no larger
+// than its layout makes it with the most ingredient records a recipe may hold, each of the largest
+// kind.
+constexpr qint64 kMaximumTreeFileSize = 64LL * 1024 * 1024;
+constexpr qint64 kMaximumRecSize = BRWRecLayout::kHeaderSize
+    + BRWRecLayout::kHopSize * BRWRecordBounds::kMaximumRecordsPerRecipe + BRWRecLayout::kTailSize;
+
+qint64 boundFor(const QString &extension)
 {
-    constexpr qint64 kMaximumTreeFileSize = 64LL * 1024 * 1024;
-    constexpr qint64 kMaximumRecSize = BRWRecLayout::kHeaderSize
-        + BRWRecLayout::kHopSize * BRWRecordBounds::kMaximumRecordsPerRecipe + BRWRecLayout::kTailSize;
-    if (extension == QLatin1String("rec") && size > kMaximumRecSize)
+    if (extension == QLatin1String("xml"))
+        return BRWBeerXML::kMaximumFileSize;
+    if (extension == QLatin1String("rec"))
+        return kMaximumRecSize;
+    if (extension == QLatin1String("zm2") || extension == QLatin1String("zmr")
+        || extension == QLatin1String("ing"))
+        return kMaximumTreeFileSize;
+    return BRWFileImportOperation::kMaximumFileSize;
+}
+
+// Why a file of that kind and size is refused, or nothing when it is not: checked before the file
+// is read, and again by the read, which stops at the bound.
+QString tooLarge(const QString &extension, qint64 size)
+{
+    if (size <= boundFor(extension))
+        return QString();
+    if (extension == QLatin1String("xml"))
+        return BRWBeerXML::fileTooLarge();
+    if (extension == QLatin1String("rec"))
         return Localized_String(QStringLiteral("it is larger than the %1 KB a REC record may take"))
             .arg(kMaximumRecSize / 1024);
-    if ((extension == QLatin1String("zm2") || extension == QLatin1String("zmr")
-            || extension == QLatin1String("ing"))
-        && size > kMaximumTreeFileSize)
-        return Localized_String(QStringLiteral("it is larger than %1 MB"))
-            .arg(kMaximumTreeFileSize / (1024 * 1024));
-    return QString();
+    return Localized_String(QStringLiteral("it is larger than %1 MB"))
+        .arg(boundFor(extension) / (1024 * 1024));
 }
 
 } // namespace
@@ -170,12 +186,7 @@ void BRWFileImportOperation::main()
         return;
     }
     QFile file(path);
-    if (QFileInfo(path).isFile() && file.size() > kMaximumFileSize) {
-        postFailedNotification(Localized_String(QStringLiteral("it is larger than %1 MB"))
-                                   .arg(kMaximumFileSize / (1024 * 1024)));
-        return;
-    }
-    if (const QString heavy = tooHeavy(extension, file.size());
+    if (const QString heavy = tooLarge(extension, file.size());
         QFileInfo(path).isFile() && !heavy.isEmpty()) {
         postFailedNotification(heavy);
         return;
@@ -193,9 +204,21 @@ void BRWFileImportOperation::main()
         postFailedNotification(Localized_String(QStringLiteral("it could not be read")));
         return;
     }
+    // The file may have grown since its size was looked at (another program still writing it):
+    // the read stops at the same bound.
     QByteArray bytes;
-    if (!readInPortions(file, bytes)) {
+    switch (BoundedFileRead::readAll(
+        file, boundFor(extension), &bytes, [this] { return goesOnAfterEvents(); }, kReadPortion)) {
+    case BoundedFileRead::Outcome::Read:
+        break;
+    case BoundedFileRead::Outcome::Stopped:
         stopped({});
+        return;
+    case BoundedFileRead::Outcome::TooLarge:
+        postFailedNotification(tooLarge(extension, boundFor(extension) + 1));
+        return;
+    case BoundedFileRead::Outcome::Failed:
+        postFailedNotification(Localized_String(QStringLiteral("it could not be read")));
         return;
     }
     file.close();
@@ -276,21 +299,6 @@ void BRWFileImportOperation::letGoOf(std::vector<Value> recipes, std::vector<Pre
 {
     FreedMemory::letGoOf(std::make_shared<std::pair<std::vector<Value>, std::vector<Prepared>>>(
         std::move(recipes), std::move(prepared)));
-}
-
-bool BRWFileImportOperation::readInPortions(QFile &file, QByteArray &bytes)
-{
-    bytes.reserve(file.size());
-    for (;;) {
-        if (!goesOnAfterEvents()) {
-            bytes.clear();
-            return false;
-        }
-        const QByteArray portion = file.read(kReadPortion);
-        if (portion.isEmpty())
-            return true;
-        bytes += portion;
-    }
 }
 
 bool BRWFileImportOperation::goesOnAfterEvents()

@@ -11,8 +11,6 @@
 
 #include <vector>
 
-class QFile;
-
 class BRWImportLibraries;
 
 // Imports one file, chosen by its extension: the recipes of a recipe file ("xml" may hold many;
@@ -46,7 +44,8 @@ public:
     static long long indexOfMostSimilarObjectToString(
         const QString &text, const Value &array, const QString &key = QString());
 
-    // Larger files are refused before they are read: no recipe or pack comes near this.
+    // Larger files are refused, before they are read and by the read: no recipe or pack comes near
+    // this.
     static constexpr qint64 kMaximumFileSize = 256LL * 1024 * 1024;
 
     // The still encoded pictures of one recipe or batch, stored once its recipe is; owner names
@@ -77,10 +76,8 @@ private:
     // kEventsEveryMs: whether the import goes on (Quit cancels it, and nothing of the file is
     // stored). Cheap enough to be asked between any two pieces of the work.
     bool goesOnAfterEvents();
-    // The whole file, read kReadPortion at a time with goesOnAfterEvents between two portions: a
-    // file of tens of megabytes takes much of a second to read on a busy machine. False, holding
-    // nothing, when Quit came meanwhile.
-    bool readInPortions(QFile &file, QByteArray &bytes);
+    // The file is read this much at a time with goesOnAfterEvents between two portions: a file of
+    // tens of megabytes takes much of a second to read on a busy machine.
     static constexpr qint64 kReadPortion = 4LL * 1024 * 1024;
     // Often enough that Quit is met within a blink on a busy machine, seldom enough that answering
     // costs the import nothing.
