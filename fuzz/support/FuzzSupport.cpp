@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace FuzzSupport
 {
@@ -48,6 +49,18 @@ void setUpProcess()
     // Images in zm2 files and sync pictures are decoded through QtGui.
     static auto *app = new QGuiApplication(argc, argv);
     (void)app;
+}
+
+std::vector<void (*)()> &setUpSteps()
+{
+    static std::vector<void (*)()> steps;
+    return steps;
+}
+
+bool setUpWith(void (*step)())
+{
+    setUpSteps().push_back(step);
+    return true;
 }
 
 QString writeInput(const QString &name, const QByteArray &bytes)
@@ -147,5 +160,7 @@ bool hasNoNonFiniteText(const Value &tree)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     FuzzSupport::setUpProcess();
+    for (void (*step)() : FuzzSupport::setUpSteps())
+        step();
     return 0;
 }

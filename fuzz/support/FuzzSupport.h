@@ -18,6 +18,12 @@ namespace FuzzSupport
 // Once per process; harmless to call at every input.
 void setUpProcess();
 
+// A harness's own set-up (a store to import into), run once as the process is set up, before the
+// first input: run with that input, it counted against the input's time limit, and on a loaded
+// machine the first input, whatever it held, was reported as a timeout. Called by a static object
+// of the harness; returns true.
+bool setUpWith(void (*step)());
+
 // A file of that name in the process's own temporary folder, written with the input, for the
 // readers that take a path (runs side by side, of this harness or another, never share a file).
 QString writeInput(const QString &name, const QByteArray &bytes);

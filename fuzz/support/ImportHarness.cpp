@@ -46,6 +46,9 @@ void checkStoredRecipes()
     }
 }
 
+// The shipped libraries take seconds to store.
+[[maybe_unused]] const bool storeOpensWithTheProcess = FuzzSupport::setUpWith(&openStoreOnce);
+
 } // namespace
 
 void importBytes(const QString &extension, const QByteArray &bytes)
