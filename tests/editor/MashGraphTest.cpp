@@ -7,6 +7,7 @@
 
 #include <QChartView>
 #include <QLineSeries>
+#include <QValueAxis>
 
 namespace
 {
@@ -146,18 +147,38 @@ TEST_F(MashGraph, FahrenheitGivesWholeDegreesFahrenheit)
 
 TEST_F(MashGraph, TheChartShowsOneSeriesPerLine)
 {
-    QChartView view;
+    // The graph view comes from the charts module, which the program loads at its first chart.
+    QWidget parent;
     Graph graph;
-    graph.setGraphView(&view);
+    auto *view = qobject_cast<QChartView *>(graph.makeGraphView(&parent));
+    ASSERT_NE(view, nullptr) << "the charts module did not make a chart";
+    ASSERT_EQ(view->parentWidget(), &parent);
     graph.setMashSchedule(decoctionExample());
     graph.refresh();
-    const auto series = view.chart()->series();
+    const auto series = view->chart()->series();
     ASSERT_EQ(series.size(), 2);
+    EXPECT_EQ(static_cast<QLineSeries *>(series[0])->count(), 6);
     EXPECT_EQ(static_cast<QLineSeries *>(series[1])->count(), 4);
     EXPECT_EQ(static_cast<QLineSeries *>(series[1])->color(), QColor(Qt::red));
+    // The example's ranges: 0 to 90 minutes in 4 ticks, 50 to 110 degrees in 5.
+    const auto time = view->chart()->axes(Qt::Horizontal);
+    const auto temperature = view->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(time.size(), 1);
+    ASSERT_EQ(temperature.size(), 1);
+    const auto *minutes = static_cast<QValueAxis *>(time[0]);
+    const auto *degrees = static_cast<QValueAxis *>(temperature[0]);
+    EXPECT_EQ(minutes->titleText(), QStringLiteral("Time"));
+    EXPECT_EQ(degrees->titleText(), QStringLiteral("Temperature"));
+    EXPECT_EQ(minutes->min(), 0);
+    EXPECT_EQ(minutes->max(), 90);
+    EXPECT_EQ(minutes->tickCount(), 4);
+    EXPECT_EQ(degrees->min(), 50);
+    EXPECT_EQ(degrees->max(), 110);
+    EXPECT_EQ(degrees->tickCount(), 5);
+    EXPECT_EQ(static_cast<QLineSeries *>(series[0])->attachedAxes().size(), 2);
     graph.setMashSchedule(Value());
     graph.refresh();
-    EXPECT_TRUE(view.chart()->series().isEmpty());
+    EXPECT_TRUE(view->chart()->series().isEmpty());
 }
 
 } // namespace

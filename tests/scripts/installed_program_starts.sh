@@ -24,17 +24,22 @@ if readelf -d "$program" | grep -E 'RUNPATH|RPATH' | grep -qF "$1"; then
     echo "the installed program still looks in the build tree" >&2
     exit 1
 fi
-# The web engine is a module of the program's own, loaded at its first page: neither the program
-# nor its library links the engine (whose loading would double the start), and the modules lie
-# beside the library, where the program looks, and find what they link from the prefix.
+# The web engine and Qt Charts are in modules of the program's own, loaded at its first page or
+# chart: neither the program nor its library links them (the engine's loading would double the
+# start; Qt Charts brings Qt OpenGL, thousands of symbols bound before the window shows), and the
+# modules lie beside the library, where the program looks, and find what they link from the prefix.
 library=$(find "$prefix" -name libZymcore.so)
 for linked in "$program" "$library"; do
     if ldd "$linked" | grep -q 'libQt6WebEngine'; then
         echo "$linked links the web engine" >&2
         exit 1
     fi
+    if ldd "$linked" | grep -qE 'libQt6(Charts|OpenGL)'; then
+        echo "$linked links Qt Charts or Qt OpenGL" >&2
+        exit 1
+    fi
 done
-for module in libZymcoreWeb.so libZymoraWebViews.so; do
+for module in libZymcoreWeb.so libZymoraWebViews.so libZymoraCharts.so; do
     installed="$(dirname "$library")/$module"
     test -f "$installed" || { echo "not installed beside the library: $module" >&2; exit 1; }
     if ldd "$installed" | grep -E 'not found|libZymcore' | grep -vqF "$prefix/"; then

@@ -33,8 +33,9 @@ allowed = {
     (classes, "library-editors"): {"kit", "library-editors"},
     (classes, "tools"): {"kit", "tools"},
     (classes, "shell"): {"kit", "editor", "library-editors", "tools", "shell"},
-    # The web module implements the kit's WebViews.
+    # The web module implements the kit's WebViews, the charts module its Charts.
     (classes, "web-views"): {"kit", "web-views"},
+    (classes, "charts"): {"kit", "charts"},
 }
 folders = {root: {f for (r, f) in allowed if r == root} for root, _ in allowed}
 include = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')

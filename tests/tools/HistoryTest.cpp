@@ -7,8 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QTimeZone>
+#include <QValueAxis>
 
 #include <cstdlib>
 
@@ -223,6 +230,53 @@ TEST_F(HistoryTest, PageShowsThePeriodSlicesAndMonthPopover)
 
     page.overviewViewByPopUpButton->setCurrentIndex(1);
     EXPECT_EQ(page.axisScale().numberOfTicksOnYAxis, 4);
+}
+
+TEST_F(HistoryTest, ChartsShowTheFiguresAndAnswerClicks)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    BRWHistoryDetailViewController page(nullptr, nullptr, [&](const Value &) { return smallStore(now); });
+
+    // The hops' pie: Fuggles 30 + 20 g, Saaz 50 g; the first slice drawn out until another is clicked.
+    const auto *hops = qobject_cast<QChartView *>(page.hopsGraphView.data());
+    ASSERT_NE(hops, nullptr) << "the charts module did not make the pie";
+    ASSERT_EQ(hops->chart()->series().size(), 1);
+    auto *pie = qobject_cast<QPieSeries *>(hops->chart()->series().constFirst());
+    ASSERT_NE(pie, nullptr);
+    const QList<QPieSlice *> slices = pie->slices();
+    ASSERT_EQ(slices.size(), 2);
+    EXPECT_EQ(slices[0]->label(), QStringLiteral("Fuggles"));
+    EXPECT_EQ(slices[0]->value(), 50);
+    EXPECT_EQ(slices[1]->label(), QStringLiteral("Saaz"));
+    EXPECT_EQ(slices[1]->value(), 50);
+    EXPECT_TRUE(slices[0]->isExploded());
+    EXPECT_FALSE(slices[1]->isExploded());
+    emit pie->clicked(slices[1]);
+    EXPECT_EQ(page.clickedSlice(BRWHistoryDetailViewController::Hops), 1);
+    EXPECT_EQ(page.hopNameTextField->text(), QStringLiteral("Saaz"));
+    EXPECT_FALSE(slices[0]->isExploded());
+    EXPECT_TRUE(slices[1]->isExploded());
+
+    // By number of batches the current month's column holds its one batch, over 4 ticks; a click
+    // on it opens the month's popover.
+    page.overviewViewByPopUpButton->setCurrentIndex(1);
+    const auto *overview = qobject_cast<QChartView *>(page.overviewGraphView.data());
+    ASSERT_NE(overview, nullptr) << "the charts module did not make the column chart";
+    ASSERT_EQ(overview->chart()->series().size(), 1);
+    const auto *series = qobject_cast<QBarSeries *>(overview->chart()->series().constFirst());
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->barSets().size(), 1);
+    QBarSet *columns = series->barSets().constFirst();
+    const int last = static_cast<int>(page.data().monthlyData().size()) - 1;
+    ASSERT_EQ(columns->count(), last + 1);
+    EXPECT_EQ(columns->at(last), 1);
+    const auto vertical = overview->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(vertical.size(), 1);
+    EXPECT_EQ(static_cast<QValueAxis *>(vertical.constFirst())->tickCount(), 4);
+    ASSERT_EQ(page.popover(), nullptr);
+    emit columns->clicked(last);
+    ASSERT_NE(page.popover(), nullptr);
+    EXPECT_EQ(page.popover()->batchesTextField->text(), QStringLiteral("1"));
 }
 
 TEST(HistoryMonthLabels, LongPeriodsLabelFewerMonthsOrYears)

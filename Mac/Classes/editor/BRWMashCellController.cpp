@@ -11,7 +11,6 @@
 #include "platform/NumberText.h"
 #include "store/BRWMashSchedules.h"
 
-#include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -31,11 +30,10 @@ BRWMashCellController::BRWMashCellController(BRWWindowController *windowControll
     m_tableView = new QListWidget(this);
     m_tableView->setMinimumHeight(120);
     contentLayout()->addWidget(m_tableView);
-    m_chartView = new QChartView(this);
-    m_chartView->setMinimumHeight(220);
-    contentLayout()->addWidget(m_chartView);
     m_graphViewController = new BRWMashGraphViewController(this);
-    m_graphViewController->setGraphView(m_chartView);
+    QWidget *graphView = m_graphViewController->makeGraphView(this);
+    graphView->setMinimumHeight(220);
+    contentLayout()->addWidget(graphView);
 }
 
 BRWMashCellController::~BRWMashCellController()

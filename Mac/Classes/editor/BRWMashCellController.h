@@ -4,7 +4,6 @@
 #include "editor/BRWItemEditorCellController.h"
 
 class BRWMashGraphViewController;
-class QChartView;
 class QComboBox;
 class QListWidget;
 
@@ -38,7 +37,6 @@ private:
 
     QComboBox *m_mashSchedulePopUp = nullptr;
     QListWidget *m_tableView = nullptr;
-    QChartView *m_chartView = nullptr;
     BRWMashGraphViewController *m_graphViewController = nullptr;
     Value m_schedules;
     Value m_currentSchedule;

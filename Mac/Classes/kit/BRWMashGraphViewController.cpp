@@ -5,13 +5,9 @@
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
+#include "kit/Charts.h"
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
-
-#include <QChart>
-#include <QChartView>
-#include <QLineSeries>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -175,55 +171,25 @@ double BRWMashGraphViewController::axisMinimum(const Value &schedule, int axis)
     return (std::floor(displayed(lowest) / 10) - 1) * 10;
 }
 
-void BRWMashGraphViewController::setGraphView(QChartView *view)
+QWidget *BRWMashGraphViewController::makeGraphView(QWidget *parent)
 {
-    if (view == m_graphView)
-        return;
-    m_graphView = view;
-    if (!view)
-        return;
-    auto *chart = new QChart;
-    chart->setBackgroundBrush(Qt::white);
-    chart->legend()->hide();
-    const auto axis = [chart](const char *label, Qt::Alignment where) {
-        auto *made = new QValueAxis(chart);
-        made->setTitleText(Localized_String(QString::fromLatin1(label)));
-        made->setTickCount(5);
-        made->setMinorTickCount(0);
-        made->setGridLineColor(Qt::blue);
-        made->setGridLineVisible(true);
-        made->setLabelFormat(QStringLiteral("%.0f"));
-        chart->addAxis(made, where);
-    };
-    axis("Time", Qt::AlignBottom);
-    axis("Temperature", Qt::AlignLeft);
-    view->setChart(chart);
-    view->setRenderHint(QPainter::Antialiasing);
+    m_charts = Charts::load();
+    m_graphView = m_charts ? m_charts->makeLineChart(parent, Localized_String(QStringLiteral("Time")),
+                      Localized_String(QStringLiteral("Temperature")))
+                           : new QWidget(parent);
+    return m_graphView;
 }
 
 void BRWMashGraphViewController::refresh()
 {
-    if (!m_graphView || !m_graphView->chart())
+    if (!m_graphView || !m_charts)
         return;
-    QChart *chart = m_graphView->chart();
-    chart->removeAllSeries();
-    const auto horizontal = chart->axes(Qt::Horizontal);
-    const auto vertical = chart->axes(Qt::Vertical);
-    if (horizontal.isEmpty() || vertical.isEmpty())
-        return;
-    auto *time = static_cast<QValueAxis *>(horizontal.first());
-    auto *temperature = static_cast<QValueAxis *>(vertical.first());
-    for (int line = 0; line < numberOfLines(); ++line) {
-        auto *series = new QLineSeries(chart);
-        series->append(pointsOfLine(line));
-        if (line > 0)
-            series->setColor(Qt::red);
-        chart->addSeries(series);
-        series->attachAxis(time);
-        series->attachAxis(temperature);
-    }
-    time->setRange(0, axisMaximum(m_mashSchedule, TimeAxis));
-    time->setTickCount(std::max(2, timeTickCount(m_mashSchedule)));
-    temperature->setRange(
-        axisMinimum(m_mashSchedule, TemperatureAxis), axisMaximum(m_mashSchedule, TemperatureAxis));
+    QList<Charts::Line> lines;
+    for (int line = 0; line < numberOfLines(); ++line)
+        lines.append({ pointsOfLine(line), line > 0 ? QColor(Qt::red) : QColor() });
+    const Charts::Axis time { 0, axisMaximum(m_mashSchedule, TimeAxis), timeTickCount(m_mashSchedule) };
+    // The temperature axis keeps the five tick marks it was made with.
+    const Charts::Axis temperature { axisMinimum(m_mashSchedule, TemperatureAxis),
+        axisMaximum(m_mashSchedule, TemperatureAxis), 5 };
+    m_charts->showLines(m_graphView, lines, time, temperature);
 }

@@ -7,15 +7,17 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QWidget>
 
-#include <QChartView>
+class Charts;
 
 // Turns a mash schedule into a temperature-over-time graph. Line 0 is the main mash; each
 // decoction step adds a line for the portion pulled from the mash, heated to the boil at 3 degrees
 // a minute, boiled, and added back. The recipe editor's mash cell and the mash schedule editor each
 // hold one and drive it alike: setMashSchedule(), then refresh(). The figures are worked out by the
 // static functions below, so they can be asked for without a chart; refresh() hands them to the
-// chart view as line series and axis ranges. Temperatures are whole degrees in the user's unit.
+// graph view (a line chart of the charts module) as lines and axis ranges. Temperatures are whole
+// degrees in the user's unit.
 class BRWMashGraphViewController : public QObject
 {
     Q_OBJECT
@@ -25,11 +27,12 @@ public:
     explicit BRWMashGraphViewController(QObject *parent = nullptr);
     ~BRWMashGraphViewController() override;
 
-    // Keeps and configures the view: white background, blue grid, labelled axes.
-    void setGraphView(QChartView *view);
+    // Makes the graph view in parent and keeps it: white background, blue grid, labelled axes.
+    // Without the charts module (its loading failed, and said why) it is an empty widget.
+    QWidget *makeGraphView(QWidget *parent);
     Value mashSchedule() const { return m_mashSchedule; }
     void setMashSchedule(const Value &schedule) { m_mashSchedule = schedule; }
-    // The chart view shows the schedule's lines and ranges anew.
+    // The graph view shows the schedule's lines and ranges anew.
     void refresh();
 
     int numberOfLines() const { return lineCount(m_mashSchedule); }
@@ -48,6 +51,8 @@ public:
     static QPointF pointWithTime(double minutes, const Value &centigrade);
 
 private:
-    QPointer<QChartView> m_graphView;
+    QPointer<QWidget> m_graphView;
+    // The module that made the graph view; null without one.
+    Charts *m_charts = nullptr;
     Value m_mashSchedule;
 };

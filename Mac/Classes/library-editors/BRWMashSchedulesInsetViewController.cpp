@@ -14,7 +14,6 @@
 #include "platform/NotificationCenter.h"
 #include "store/BRWMashSchedules.h"
 
-#include <QChartView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -83,9 +82,7 @@ BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(
     graphArea->setFrameShape(QFrame::StyledPanel);
     graphArea->setMinimumHeight(160);
     contentLayout()->insertWidget(2, graphArea, 1);
-    auto *chartView = new QChartView(graphArea);
-    (new QVBoxLayout(graphArea))->addWidget(chartView);
-    (new BRWMashGraphViewController(this))->setGraphView(chartView);
+    (new QVBoxLayout(graphArea))->addWidget((new BRWMashGraphViewController(this))->makeGraphView(graphArea));
     setTextViewLabel(QString());
     descriptionTextView()->hide(); // a schedule has no description
 

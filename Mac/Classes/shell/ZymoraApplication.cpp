@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ZymoraApplication.h"
 
+#include "kit/Charts.h"
 #include "kit/ProgramStore.h"
 #include "kit/ProgramStrings.h"
 #include "kit/WebViews.h"
@@ -278,12 +279,13 @@ int ZymoraApplication::run(int argc, char *argv[])
 
     AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
     // Without its helper program the engine would end the program at the first page; without
-    // the program's web modules there would be no page.
+    // the program's web modules there would be no page, and without its charts module no graph.
     QString missing = WebEngineSandbox::missingHelperProgram();
-    if (const QStringList modules = ProgramModules::missing(
-            { QString::fromLatin1(WebEngineModule::ModuleName), QString::fromLatin1(WebViews::ModuleName) });
+    if (const QStringList modules
+        = ProgramModules::missing({ QString::fromLatin1(WebEngineModule::ModuleName),
+            QString::fromLatin1(WebViews::ModuleName), QString::fromLatin1(Charts::ModuleName) });
         missing.isEmpty() && !modules.isEmpty())
-        missing = QStringLiteral("Zymora's web modules are not installed: %1.")
+        missing = QStringLiteral("Zymora's modules are not installed: %1.")
                       .arg(modules.join(QStringLiteral(", ")));
     if (!missing.isEmpty()) {
         qCritical().noquote() << missing;

@@ -9,6 +9,7 @@
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedString.h"
+#include "kit/Charts.h"
 #include "kit/PopoverPlacement.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -16,19 +17,11 @@
 #include "store/BRWCoreDataModel.h"
 #include "tools/BRWHistoryPopoverViewController.h"
 
-#include <QBarSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace Key = BRWRecordKeys;
 
@@ -85,6 +78,7 @@ BRWHistoryDetailViewController::~BRWHistoryDetailViewController()
 
 void BRWHistoryDetailViewController::buildLayout()
 {
+    m_charts = Charts::load();
     auto *column = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     periodPopUpButton = new QComboBox;
@@ -107,9 +101,11 @@ void BRWHistoryDetailViewController::buildLayout()
     figures->addRow(localized("Amount Brewed:"), overviewAmountBrewedTextField = field());
     figures->addRow(localized("Average Batch Size:"), overviewAverageBatchSizeTextField = field());
     overview->addLayout(figures);
-    overviewGraphView = new QChartView;
+    overviewGraphView = m_charts
+        ? m_charts->makeColumnChart(
+            nullptr, [this](int month) { showMonth(month, m_data.monthValue(month, viewingVolume())); })
+        : new QWidget;
     overviewGraphView->setMinimumSize(420, 220);
-    overviewGraphView->setRenderHint(QPainter::Antialiasing);
     overview->addWidget(overviewGraphView, 1);
     column->addLayout(overview, 1);
 
@@ -127,14 +123,10 @@ QWidget *BRWHistoryDetailViewController::buildPieTab(Chart chart)
 {
     auto *tab = new QWidget;
     auto *row = new QHBoxLayout(tab);
-    auto *view = new QChartView;
+    QWidget *view = m_charts
+        ? m_charts->makePieChart(nullptr, [this, chart](int slice) { selectSlice(chart, slice); })
+        : new QWidget;
     view->setMinimumSize(260, 220);
-    view->setRenderHint(QPainter::Antialiasing);
-    auto *series = new QPieSeries;
-    view->chart()->addSeries(series);
-    view->chart()->legend()->hide();
-    connect(series, &QPieSeries::clicked, this,
-        [this, chart, series](QPieSlice *slice) { selectSlice(chart, series->slices().indexOf(slice)); });
     row->addWidget(view, 1);
     auto *details = new QFormLayout;
     row->addLayout(details, 1);
@@ -190,16 +182,14 @@ void BRWHistoryDetailViewController::setUpGraphViews()
     // The column width and the horizontal inset are the chart's own; the pies are rebuilt at
     // every computation.
     for (int chart = Fermentables; chart <= Yeasts; ++chart)
-        if (QPieSeries *series = pieSeries(static_cast<Chart>(chart)))
-            series->clear();
+        if (QWidget *view = pieView(static_cast<Chart>(chart)))
+            m_charts->showSlices(view, {});
 }
 
-QPieSeries *BRWHistoryDetailViewController::pieSeries(Chart chart) const
+QWidget *BRWHistoryDetailViewController::pieView(Chart chart) const
 {
-    const QPointer<QChartView> views[] = { fermentablesGraphView, hopsGraphView, yeastsGraphView };
-    if (!views[chart] || views[chart]->chart()->series().isEmpty())
-        return nullptr;
-    return qobject_cast<QPieSeries *>(views[chart]->chart()->series().constFirst());
+    const QPointer<QWidget> views[] = { fermentablesGraphView, hopsGraphView, yeastsGraphView };
+    return m_charts ? views[chart].data() : nullptr;
 }
 
 const QList<BRWHistoryData::Usage> &BRWHistoryDetailViewController::records(Chart chart) const
@@ -263,15 +253,14 @@ void BRWHistoryDetailViewController::periodChanged()
     setText(overviewAverageBatchSizeTextField, m_data.averageBatchSize());
 
     for (int chart = Fermentables; chart <= Yeasts; ++chart) {
-        QPieSeries *series = pieSeries(static_cast<Chart>(chart));
-        if (!series)
-            continue;
-        series->clear();
-        const QList<BRWHistoryData::Usage> &list = records(static_cast<Chart>(chart));
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            QPieSlice *slice = series->append(
-                list.at(i).record[Key::Ingredient].toString(), list.at(i).record[Key::Amount].doubleValue());
-            slice->setBrush(SliceColours[i % 7]);
+        // Without a pie the first record's details are shown all the same.
+        if (QWidget *view = pieView(static_cast<Chart>(chart))) {
+            const QList<BRWHistoryData::Usage> &list = records(static_cast<Chart>(chart));
+            QList<Charts::Slice> slices;
+            for (qsizetype i = 0; i < list.size(); ++i)
+                slices.append({ list.at(i).record[Key::Ingredient].toString(),
+                    list.at(i).record[Key::Amount].doubleValue(), SliceColours[i % 7] });
+            m_charts->showSlices(view, slices);
         }
         selectSlice(static_cast<Chart>(chart), -1);
     }
@@ -312,13 +301,8 @@ void BRWHistoryDetailViewController::selectSlice(Chart chart, qint64 index)
         break;
     }
     m_clickedSlice[chart] = index;
-    if (QPieSeries *series = pieSeries(chart)) {
-        const QList<QPieSlice *> slices = series->slices();
-        for (qsizetype i = 0; i < slices.size(); ++i) {
-            slices[i]->setExploded(i == index);
-            slices[i]->setExplodeDistanceFactor(0.08);
-        }
-    }
+    if (QWidget *view = pieView(chart))
+        m_charts->explodeSlice(view, static_cast<int>(index));
 }
 
 void BRWHistoryDetailViewController::viewByChanged()
@@ -330,13 +314,8 @@ void BRWHistoryDetailViewController::resetOverViewGraphView()
 {
     const bool byVolume = viewingVolume();
     m_axis = m_data.axisScale(byVolume, UserDefaults::standard().integer(BRWRecordKeys::UnitsDefault));
-    if (!overviewGraphView)
+    if (!overviewGraphView || !m_charts)
         return;
-    QChart *chart = new QChart;
-    chart->legend()->hide();
-    auto *series = new QBarSeries;
-    auto *columns = new QBarSet(QString());
-    columns->setColor(Qt::blue);
     const long long units = UserDefaults::standard().integer(BRWRecordKeys::UnitsDefault);
     // Columns are drawn in the axis's unit; the axis's ticks step by 10 units (or one batch).
     const auto inUnit = [byVolume, units](double millilitres) {
@@ -354,34 +333,18 @@ void BRWHistoryDetailViewController::resetOverViewGraphView()
         }
     };
     const Value monthly = m_data.monthlyData();
+    Charts::Columns columns;
+    columns.colour = Qt::blue;
     for (int i = 0; i < monthly.size(); ++i)
-        *columns << inUnit(m_data.monthValue(i, byVolume));
-    series->append(columns);
-    chart->addSeries(series);
-    // Column i stands at i; only some months are labelled, at their columns, so that every label
-    // has room to be read over long periods.
-    auto *xAxis = new QCategoryAxis;
-    xAxis->setRange(-0.5, std::max<qint64>(1, monthly.size()) - 0.5);
-    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    xAxis->setGridLineVisible(false);
-    for (const auto &[month, label] : BRWHistoryData::monthAxisLabels(monthly))
-        xAxis->append(label, month);
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    series->attachAxis(xAxis);
-    auto *yAxis = new QValueAxis;
-    yAxis->setRange(0, inUnit(m_axis.maxValueForYAxis));
-    yAxis->setTickCount(static_cast<int>(std::max<qint64>(2, m_axis.numberOfTicksOnYAxis)));
-    yAxis->setLabelFormat(QStringLiteral("%.0f"));
-    yAxis->setTitleText(m_axis.label);
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    series->attachAxis(yAxis);
-    connect(columns, &QBarSet::clicked, this,
-        [this, byVolume](int index) { showMonth(index, m_data.monthValue(index, byVolume)); });
-    QChart *old = overviewGraphView->chart();
-    overviewGraphView->setChart(chart);
-    delete old;
-    m_columns = columns;
-    m_yAxis = yAxis;
+        columns.values.append(inUnit(m_data.monthValue(i, byVolume)));
+    // Only some months are labelled, at their columns, so that every label has room to be read
+    // over long periods.
+    columns.labels = BRWHistoryData::monthAxisLabels(monthly);
+    columns.verticalTitle = m_axis.label;
+    m_yAxisMaximum = inUnit(m_axis.maxValueForYAxis);
+    columns.vertical
+        = { 0, m_yAxisMaximum, static_cast<int>(std::max<qint64>(2, m_axis.numberOfTicksOnYAxis)) };
+    m_charts->showColumns(overviewGraphView, columns);
 }
 
 void BRWHistoryDetailViewController::showMonth(int month, double height)
@@ -407,12 +370,10 @@ void BRWHistoryDetailViewController::showMonth(int month, double height)
     popover->setBatches(record[BRWHistoryData::CountKey].toString());
     popover->awakeFromNib();
     m_popover = popover;
-    if (overviewGraphView && m_columns) {
-        const double shown = byVolume && m_axis.maxValueForYAxis > 0 && m_yAxis
-            ? y / m_axis.maxValueForYAxis * m_yAxis->max()
-            : y;
-        const QPointF inScene = overviewGraphView->chart()->mapToPosition(QPointF(month, shown));
-        const QPoint atColumn = overviewGraphView->mapFromScene(inScene);
+    if (overviewGraphView && m_charts) {
+        const double shown
+            = byVolume && m_axis.maxValueForYAxis > 0 ? y / m_axis.maxValueForYAxis * m_yAxisMaximum : y;
+        const QPoint atColumn = m_charts->columnPoint(overviewGraphView, month, shown);
         if (isVisible())
             PopoverPlacement::showAt(
                 popover, overviewGraphView, PopoverPlacement::Side::Above, QRect(atColumn, QSize(1, 1)));

@@ -10,12 +10,8 @@
 
 #include <functional>
 
-class QBarSet;
-class QChart;
-class QChartView;
+class Charts;
 class QComboBox;
-class QPieSeries;
-class QValueAxis;
 
 // The brewing history page: the batches brewed in a chosen period, month by month in a column
 // graph (by volume or by number of batches) and in total, and the fermentables, hops and yeasts
@@ -62,14 +58,15 @@ public:
         hopBatchesTextField, hopAverageTextField;
     QPointer<QLabel> yeastSummaryTextField, yeastNameTextField, yeastTimesUsedTextField,
         yeastPercentageTextField;
-    QPointer<QChartView> overviewGraphView;
-    QPointer<QChartView> fermentablesGraphView, hopsGraphView, yeastsGraphView;
+    // Charts of the charts module (empty widgets without it).
+    QPointer<QWidget> overviewGraphView;
+    QPointer<QWidget> fermentablesGraphView, hopsGraphView, yeastsGraphView;
 
 private:
     void buildLayout();
     QWidget *buildPieTab(Chart chart);
     const QList<BRWHistoryData::Usage> &records(Chart chart) const;
-    QPieSeries *pieSeries(Chart chart) const;
+    QWidget *pieView(Chart chart) const;
     bool viewingVolume() const;
 
     BatchSource m_source;
@@ -77,6 +74,8 @@ private:
     BRWHistoryData::AxisScale m_axis;
     qint64 m_clickedSlice[3] = { 0, 0, 0 };
     QPointer<BRWHistoryPopoverViewController> m_popover;
-    QPointer<QBarSet> m_columns;
-    QPointer<QValueAxis> m_yAxis;
+    // The module that made the charts; null without one.
+    Charts *m_charts = nullptr;
+    // The top of the overview's vertical axis, in the unit its columns are drawn in.
+    double m_yAxisMaximum = 0;
 };
