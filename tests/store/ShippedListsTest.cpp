@@ -3,6 +3,7 @@
 // keeps the brewer's edits and deletions of shipped items) and lists that are missing or damaged.
 #include "LibraryTestSupport.h"
 
+#include "platform/FolderLock.h"
 #include "platform/PropertyList.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -508,4 +509,72 @@ TEST_F(StoreMadeAsideTest, WhatAnEndedStartLeftIsMadeAgain)
     EXPECT_FALSE(start(true));
     EXPECT_EQ(storedLists()["BRWHopEntity"].size(), 279);
     other.leave();
+}
+
+// Made from the program's start, a first run's store is made with the folder claimed at once; a
+// later start, or a folder another program holds, is left as it is; a start that ends before its
+// store opens leaves nothing of it and lets go of the folder.
+TEST_F(StoreMadeAsideTest, MadeFromTheStartOnlyForAFirstRunInAFolderNothingHolds)
+{
+    enum class Before { Nothing, StoreThere, FolderHeld };
+    const struct {
+        const char *name;
+        Before before;
+        bool stopped; // the start ends before its store opens
+        bool claimed;
+        bool firstRun;
+    } cases[] = {
+        { "first run", Before::Nothing, false, true, true },
+        { "later start", Before::StoreThere, false, false, false },
+        { "folder held by another program", Before::FolderHeld, false, false, false },
+        { "first run ended before its store opened", Before::Nothing, true, true, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshHome home;
+        home.enter();
+        model().setDataStorage(1);
+        const QString lockFile = model().storePath() + ".lock";
+        // What the store folder holds of a store, the lock apart.
+        const auto storeFiles = [&] {
+            QStringList files
+                = QDir(model().newV2Path()).entryList({ "Zymora.sqlite*" }, QDir::Files | QDir::Hidden);
+            files.removeAll("Zymora.sqlite.lock");
+            return files;
+        };
+        if (c.before == Before::StoreThere) {
+            ASSERT_TRUE(start(true));
+            ASSERT_TRUE(model().saveAndClose());
+            model().resetForTesting();
+            model().setDataStorage(1);
+        }
+        FolderLock other;
+        if (c.before == Before::FolderHeld)
+            ASSERT_EQ(other.lock(lockFile), FolderLock::Result::Held);
+        model().makeNewStoreFromTheStart();
+        FolderLock probe;
+        if (c.before != Before::FolderHeld)
+            EXPECT_EQ(probe.lock(lockFile), c.claimed ? FolderLock::Result::InUse : FolderLock::Result::Held);
+        probe.unlock();
+        if (c.stopped) {
+            model().stopOpening();
+            EXPECT_EQ(probe.lock(lockFile), FolderLock::Result::Held) << "the folder is let go of";
+            probe.unlock();
+            EXPECT_EQ(storeFiles(), QStringList());
+        } else if (c.before == Before::FolderHeld) {
+            EXPECT_EQ(storeFiles(), QStringList());
+            QString reason;
+            bool inUse = false;
+            EXPECT_FALSE(model().reserveStoreFolder(&reason, &inUse));
+            EXPECT_TRUE(inUse);
+        } else {
+            EXPECT_EQ(start(true), c.firstRun);
+            EXPECT_EQ(storedLists()["BRWYeastEntity"].size(), 577);
+            EXPECT_TRUE(storeFolderFiles().filter(".new").isEmpty())
+                << storeFolderFiles().join(' ').toStdString();
+            ASSERT_TRUE(model().saveAndClose());
+        }
+        model().resetForTesting();
+        home.leave();
+    }
 }

@@ -70,7 +70,8 @@ public:
         model.makeNewStoreAside();
         return true;
     }
-    void prepareNewStore() override { BRWCoreDataModel::sharedInstance().readShippedListsAhead(); }
+    void prepareNewStore() override { BRWCoreDataModel::sharedInstance().makeNewStoreFromTheStart(); }
+    void stopOpening() override { BRWCoreDataModel::sharedInstance().stopOpening(); }
     QString lastSaveFailure() override
     {
         const StoreError error = BRWCoreDataModel::sharedInstance().lastSaveError();

@@ -27,9 +27,14 @@ public:
     // for the user, when another program holds it (*inUse) or it cannot be written. With no store
     // in the folder yet, the new one is then made aside while the program starts.
     virtual bool reserveStoreFolder(QString *reason, bool *inUse) { return true; }
-    // As the program starts, before its application object: with no store in the folder yet, the
-    // lists the new one takes are read beside the start, for reserveStoreFolder() to make it with.
+    // As the program starts, before its application object: claims the store folder when nothing
+    // holds it, telling nobody, and with no store in it yet starts making the new one aside, beside
+    // the making of the application and its window. reserveStoreFolder() then finds it claimed, or
+    // says why it cannot be.
     virtual void prepareNewStore() { }
+    // The program ends before its store opened (a start that handed over, or one that cannot show
+    // its pages): a store being made aside is waited for and removed, and the folder let go of.
+    virtual void stopOpening() { }
     // Why the last save failed, as the system told it; empty when it did not.
     virtual QString lastSaveFailure() { return QString(); }
     // Asks for the main object context, which opens the store at its first use, and from then on

@@ -243,12 +243,14 @@ int ZymoraApplication::run(int argc, char *argv[])
     FontConfigPreload fontConfig;
     // Before anything names a folder through Qt, which would make another in its place.
     const QStringList unnamed = ReadablePaths::environmentFoldersNotText();
-    // A first start's new store takes every shipped list: they are read beside the making of the
+    // A first start's new store, with every shipped list, is made beside the making of the
     // application and its window. The store folder is named as the delegate will set it.
     if (unnamed.isEmpty()) {
         ProgramStore::standard().setDataStorage(1);
         ProgramStore::standard().prepareNewStore();
     }
+    // A start that ends before its store opens leaves no store and lets go of the folder.
+    auto stopOpening = qScopeGuard([] { ProgramStore::standard().stopOpening(); });
     QApplication app(argc, argv);
     // Ready for the menu bar, which asks the bus as the window is built.
     DesktopBus::connectAside();
@@ -299,6 +301,7 @@ int ZymoraApplication::run(int argc, char *argv[])
     // data folder's own lock tells that another Zymora has it; this one then leaves it alone.
     if (!delegate.reserveStoreFolder(files))
         return 1;
+    stopOpening.dismiss();
     instance.listen();
     // Between two queued files the keys and clicks that arrived meanwhile are handled first, so a
     // Quit pressed while one file was read stops the files after it.

@@ -238,6 +238,10 @@ void BRWCoreDataModel::stopOpening()
         upgrade->stop();
         upgrade->waitUntilDone();
     }
+    if (const std::shared_ptr<MadeAside> aside = std::exchange(m_aside, nullptr)) {
+        aside->wait();
+        removeStoreMadeAside(aside->path);
+    }
     m_reserved.reset();
 }
 
@@ -302,6 +306,14 @@ void BRWCoreDataModel::readShippedListsAhead()
 {
     if (!m_context && !m_aside && newStoreToMake())
         BRWShippedLibraries::readEveryListAhead();
+}
+
+void BRWCoreDataModel::makeNewStoreFromTheStart()
+{
+    // A later start has nothing to make: it claims the folder only once it knows that no running
+    // program takes its files.
+    if (QString reason; !m_context && !m_aside && newStoreToMake() && reserveStoreFolder(&reason))
+        makeNewStoreAside();
 }
 
 void BRWCoreDataModel::makeNewStoreAside()

@@ -83,6 +83,11 @@ public:
     // store will take, so that makeNewStoreAside() finds them read. Lists nothing takes are let go
     // of by makeNewStoreAside().
     void readShippedListsAhead();
+    // As the program starts, before it can tell anyone anything: when the folder holds no store
+    // yet (a first run), claims it, if nothing else holds it, and makes the new store aside from
+    // there (makeNewStoreAside()), beside the whole of the start. A folder held elsewhere or not
+    // writable is left as it is, for reserveStoreFolder() to tell why once it is called.
+    void makeNewStoreFromTheStart();
     // The lists the store made aside holds, once, for the first run to note; null when the store
     // was not made aside.
     std::shared_ptr<const BRWShippedListsStored> takeListsStoredAside();
@@ -95,9 +100,9 @@ public:
     // to run on a worker thread while the window answers, or null when it needs none or the store
     // is already open. The store's folder is claimed first; null when it cannot be.
     std::shared_ptr<StoreUpgrade> pendingUpgrade();
-    // The program is ending before the store opened (a Quit during its upgrade): the upgrade is
-    // given up (its work rolled back), the folder let go of, the store not opened from now on, and
-    // nothing reported.
+    // The program is ending before the store opened (a Quit during its upgrade, a start that
+    // handed over): the upgrade is given up (its work rolled back), a store being made aside waited
+    // for and removed, the folder let go of, the store not opened from now on, and nothing reported.
     void stopOpening();
     StoreContext *existingMainObjectContext() const { return m_context.get(); }
     UndoManager *undoManager();
