@@ -252,6 +252,8 @@ int ZymoraApplication::run(int argc, char *argv[])
     // A start that ends before its store opens leaves no store and lets go of the folder.
     auto stopOpening = qScopeGuard([] { ProgramStore::standard().stopOpening(); });
     QApplication app(argc, argv);
+    fontConfig.readFontDatabase();
+    const auto fontsRead = qScopeGuard([&fontConfig] { fontConfig.finish(); });
     // Ready for the menu bar, which asks the bus as the window is built.
     DesktopBus::connectAside();
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
