@@ -61,6 +61,21 @@ private:
     std::function<void(QObject *, QEvent *)> m_seen;
 };
 
+// A program with fresh defaults and its main window made, whose Quit item is watched (with a
+// QSignalSpy) rather than left to close every window.
+struct FreshDefaults {
+    FreshDefaults() { UserDefaults::standard().resetForTesting(); }
+};
+struct QuitWatched : FreshDefaults {
+    QuitWatched()
+    {
+        delegate.awakeFromNib();
+        QObject::disconnect(delegate.mainMenu().quitAction, &QAction::triggered, qApp, nullptr);
+    }
+    RecordingStore store;
+    ZymoraAppDelegate delegate { store };
+};
+
 TEST(Shortcuts, QuitUndoRedoAnswerInEveryWindowEscAndCloseWindowCloseTheOthers)
 {
     UserDefaults::standard().resetForTesting();
@@ -163,13 +178,9 @@ TEST(Shortcuts, QuitFromPreferencesClosesEveryWindow)
 // item's keys: pressed in the dialog, they answer it as its cancel does and then quit.
 TEST(Shortcuts, QuitAnswersInAModalDialog)
 {
-    UserDefaults::standard().resetForTesting();
-    RecordingStore store;
-    ZymoraAppDelegate delegate(store);
-    delegate.awakeFromNib();
+    QuitWatched app;
+    ZymoraAppDelegate &delegate = app.delegate;
     const BRWMainMenu &menu = delegate.mainMenu();
-    // The test watches Quit rather than letting it close every window.
-    QObject::disconnect(menu.quitAction, &QAction::triggered, qApp, nullptr);
     ASSERT_TRUE(activate(delegate.mainWindowController()));
     AlertService::Alert alert;
     alert.title = QStringLiteral("Delete Items");
@@ -223,13 +234,9 @@ TEST(Shortcuts, QuitAnswersInAModalDialog)
 // whether it is handled before the alert would open or reaches the window the alert blocks.
 TEST(Shortcuts, QuitGivenAsAnAlertOpensIsAnswered)
 {
-    UserDefaults::standard().resetForTesting();
-    RecordingStore store;
-    ZymoraAppDelegate delegate(store);
-    delegate.awakeFromNib();
+    QuitWatched app;
+    ZymoraAppDelegate &delegate = app.delegate;
     const BRWMainMenu &menu = delegate.mainMenu();
-    // The test watches Quit rather than letting it close every window.
-    QObject::disconnect(menu.quitAction, &QAction::triggered, qApp, nullptr);
     QWidget *window = delegate.mainWindowController();
     ASSERT_TRUE(activate(window));
     QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
