@@ -116,6 +116,39 @@ TEST(ShippedMerge, DigestsOfStoredItems)
     }
 }
 
+// Records already written keep their digests: each is the 64-bit XXH3 of the item's canonical
+// text, here written out by hand (keys in order, "s" and the UTF-8 length before every text) and
+// hashed on its own.
+TEST(ShippedMerge, DigestsKeepTheirValues)
+{
+    struct Case {
+        const char *name;
+        Value item;
+        const char *digest;
+    };
+    const Case cases[] = {
+        // {s5:Alphas8:5.000000s1:Nn2.000000;s5:Steps[{s11:Temperaturen66.000000;}]s4:UUIDs1:A}
+        { "numbers and containers",
+            Value::dictionary({ { "UUID", "A" }, { "Alpha", "5.000000" }, { "N", 2 },
+                { "Steps", Value::array({ Value::dictionary({ { "Temperature", 66.0 } }) }) },
+                { "DateLastModified", Value::date(1) } }),
+            "d4b5dd9bbe925ed5" },
+        // {s6:Brewedd1.500000;s5:Flags[n1.000000;z]s4:Logob2:abs4:Names7:Märzen}
+        { "dates, flags, nothing, data and UTF-8",
+            Value::dictionary({ { "Brewed", Value::date(1.5) }, { "Flags", Value::array({ true, Value() }) },
+                { "Logo", QByteArray("ab") }, { "Name", QStringLiteral("M\u00e4rzen") } }),
+            "c2e429850aa683a0" },
+        // {s5:Notess5000:xx…xs5:Storys6000:éé…é}, longer than any buffer on the way
+        { "long texts",
+            Value::dictionary({ { "Notes", QString(5000, u'x') }, { "Story", QString(3000, QChar(0xe9)) } }),
+            "a4f86d31d5c2fc2e" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BRWShippedMerge::digestOf(c.item), QString::fromLatin1(c.digest));
+    }
+}
+
 TEST(ShippedMerge, WithoutARecordStoredItemsAreKept)
 {
     Value record;

@@ -101,3 +101,17 @@ void WorkerThreads::forEachPart(int parts, const std::function<void(int part)> &
     takeParts();
     finished.acquire(helpers);
 }
+
+void WorkerThreads::runBeside(const std::function<void()> &aside, const std::function<void()> &here)
+{
+    QSemaphore finished;
+    const bool started = pool().tryStart([&] {
+        aside();
+        finished.release();
+    });
+    if (!started)
+        aside();
+    here();
+    if (started)
+        finished.acquire();
+}

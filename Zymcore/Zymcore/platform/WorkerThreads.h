@@ -44,4 +44,8 @@ public:
     // Runs work(part) for each part from 0 to parts - 1, on the pool's free threads and the calling
     // thread, and returns once every part is done. A part runs once, on one thread.
     static void forEachPart(int parts, const std::function<void(int part)> &work);
+    // Runs `aside` on a free thread of the pool while `here` runs on the calling thread, and
+    // returns once both are done. `here` may wait for what `aside` hands it: with no thread free,
+    // `aside` runs first, here, and `here` finds it all done.
+    static void runBeside(const std::function<void()> &aside, const std::function<void()> &here);
 };

@@ -332,30 +332,38 @@ void BRWCoreDataModel::makeNewStoreAside()
         auto lists = std::make_shared<BRWShippedListsStored>();
         bool made = false;
         StoreError error;
-        {
-            // Nothing is synced as it is written: the file is put on the disk once, whole, below.
-            StoreContext context(BRWEntityModel::schema());
-            *lists = BRWShippedLibraries::storeEveryList(
-                [&]() -> StoreContext * {
-                    made = context.open(aside->path, StoreDatabase::Mode::ReadWrite, &error,
-                        StoreDatabase::Check::None, StoreDatabase::Durability::AtEnd);
-                    return made ? &context : nullptr;
-                },
-                readAhead);
-            made = made && context.save(&error);
-        }
-        // Closed now, its log folded into the file, which is on the disk before it can take the
-        // store's name: a store that a crash of the system could leave cut short never stands there.
-        if (made && QFileInfo::exists(aside->path + QStringLiteral("-wal"))) {
-            made = false;
-            error = StoreError { QStringLiteral("its log was left beside it"), {} };
-        }
-        if (QString why; made && !StoreDatabase::syncFile(aside->path, &why)) {
-            made = false;
-            error = StoreError { QStringLiteral("it could not be written to the disk (%1)").arg(why), {} };
-        }
-        if (made)
-            lists->recordsWritten = BRWShippedLibraries::writeRecords(*lists, records);
+        // Nothing is synced as it is written: the file is put on the disk once, whole, below.
+        auto context = std::make_unique<StoreContext>(BRWEntityModel::schema());
+        *lists = BRWShippedLibraries::storeEveryList(
+            [&]() -> StoreContext * {
+                made = context->open(aside->path, StoreDatabase::Mode::ReadWrite, &error,
+                    StoreDatabase::Check::None, StoreDatabase::Durability::AtEnd);
+                return made ? context.get() : nullptr;
+            },
+            readAhead);
+        // The records are written while the store is saved and put on the disk; they count as
+        // written only with the store made (a store made as it opens writes them again).
+        const bool opened = made;
+        bool recordsWritten = false;
+        WorkerThreads::runBeside(
+            [&] { recordsWritten = opened && BRWShippedLibraries::writeRecords(*lists, records); },
+            [&] {
+                made = made && context->save(&error);
+                context.reset();
+                // Closed now, its log folded into the file, which is on the disk before it can take
+                // the store's name: a store that a crash of the system could leave cut short never
+                // stands there.
+                if (made && QFileInfo::exists(aside->path + QStringLiteral("-wal"))) {
+                    made = false;
+                    error = StoreError { QStringLiteral("its log was left beside it"), {} };
+                }
+                if (QString why; made && !StoreDatabase::syncFile(aside->path, &why)) {
+                    made = false;
+                    error = StoreError { QStringLiteral("it could not be written to the disk (%1)").arg(why),
+                        {} };
+                }
+            });
+        lists->recordsWritten = made && recordsWritten;
         if (!made) {
             qWarning().noquote() << "The new data store could not be made aside; it is made as it opens:"
                                  << error.description;

@@ -254,20 +254,17 @@ std::shared_ptr<BRWShippedListsReadAhead> BRWShippedLibraries::takeListsReadAhea
     return std::exchange(listsReadAhead(), nullptr);
 }
 
-std::vector<BRWShippedLibraries::ListFile> BRWShippedLibraries::readEveryList(
-    int first, const std::function<void(int part)> &before)
+BRWShippedLibraries::ListFile BRWShippedLibraries::readListFile(int list)
 {
-    // Side by side, which together takes about as long as the largest list alone.
-    std::vector<ListFile> files(std::size(lists));
-    WorkerThreads::forEachPart(int(files.size()) + first, [&](int part) {
-        if (part < first) {
-            before(part);
-            return;
-        }
-        const QString resource = QString::fromLatin1(lists[part - first].resource);
-        files[size_t(part - first)]
-            = { ShippedResource::fingerprint(resource), ShippedResource::readDictionary(resource), true };
-    });
+    const QString resource = QString::fromLatin1(lists[list].resource);
+    return { ShippedResource::fingerprint(resource), ShippedResource::readDictionary(resource), true };
+}
+
+std::vector<BRWShippedLibraries::ListFile> BRWShippedLibraries::readEveryList()
+{
+    std::vector<ListFile> files;
+    for (int i = 0; i < int(std::size(lists)); ++i)
+        files.push_back(readListFile(i));
     return files;
 }
 
@@ -280,40 +277,62 @@ BRWShippedListsStored BRWShippedLibraries::storeEveryList(
 BRWShippedListsStored BRWShippedLibraries::readAndStoreEveryList(
     const std::function<StoreContext *()> &open, std::shared_ptr<BRWShippedListsReadAhead> readAhead)
 {
-    // A new store takes every list: they are read (or were read ahead) side by side, then stored
-    // one by one. A store being made is created as the first part, beside the reading.
-    const int first = open ? 1 : 0;
-    StoreContext *context = nullptr;
-    std::vector<ListFile> files;
-    if (readAhead) {
-        if (open)
-            context = open();
-        files = readAhead->wait();
-    } else {
-        files = readEveryList(first, [&](int) { context = open(); });
-    }
+    // A new store takes every list. One thread reads them (or waits for those read ahead), one
+    // after another, while this one creates the store being made and stores each list once it is
+    // read. Read on more threads, the lists came no sooner: every thread that reads fills fresh
+    // memory of its own, page by page, and a page the system hands out costs more than reading
+    // what goes into it.
+    std::vector<ListFile> files(std::size(lists));
+    std::mutex mutex;
+    std::condition_variable handed;
+    size_t read = 0;
+    const auto readAll = [&] {
+        if (readAhead) {
+            std::vector<ListFile> ahead = readAhead->wait();
+            std::lock_guard<std::mutex> lock(mutex);
+            files = std::move(ahead);
+            read = files.size();
+        } else {
+            for (size_t i = 0; i < files.size(); ++i) {
+                ListFile file = readListFile(int(i));
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    files[i] = std::move(file);
+                    read = i + 1;
+                }
+                handed.notify_all();
+            }
+            return;
+        }
+        handed.notify_all();
+    };
     BRWShippedListsStored stored;
-    if (open && !context)
-        return stored;
     std::vector<Value> storedItems;
-    for (int i = 0; i < int(std::size(lists)); ++i) {
-        ReadList read;
-        if (!readList(i, files[size_t(i)], &read))
-            continue;
-        // A new store holds nothing of an earlier install, whatever the defaults remember; one
-        // being made aside holds nothing at all yet.
-        BRWShippedListsStored::List list { i, files[size_t(i)].fingerprint, read.version,
-            Value::dictionary() };
-        storedItems.push_back(storeItems(
-            i, read.items, context ? Value::array() : lists[i].library().allItems(), list.record, context));
-        stored.lists.push_back(std::move(list));
-    }
-    // Each list's record takes a digest of every item stored: worked out side by side.
-    const Value installedOn = Value::now();
-    WorkerThreads::forEachPart(int(stored.lists.size()), [&](int part) {
-        BRWShippedMerge::finishRecord(
-            stored.lists[size_t(part)].record, storedItems[size_t(part)], installedOn);
-    });
+    const auto storeAll = [&] {
+        StoreContext *context = open ? open() : nullptr;
+        if (open && !context)
+            return;
+        for (int i = 0; i < int(std::size(lists)); ++i) {
+            ListFile file;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                handed.wait(lock, [&] { return read > size_t(i); });
+                file = files[size_t(i)];
+            }
+            ReadList list;
+            if (!readList(i, file, &list))
+                continue;
+            // A new store holds nothing of an earlier install, whatever the defaults remember; one
+            // being made aside holds nothing at all yet.
+            BRWShippedListsStored::List made { i, file.fingerprint, list.version, Value::dictionary() };
+            storedItems.push_back(storeItems(i, list.items,
+                context ? Value::array() : lists[i].library().allItems(), made.record, context));
+            // The record takes a digest of every item stored, while the next list is read.
+            BRWShippedMerge::finishRecord(made.record, storedItems.back(), Value::now());
+            stored.lists.push_back(std::move(made));
+        }
+    };
+    WorkerThreads::runBeside(readAll, storeAll);
     // The lists as read and as stored, thousands of small values, are freed aside rather than
     // before the new store can be saved.
     if (open)

@@ -44,13 +44,14 @@ class BRWShippedLibraries
 public:
     static void installInitialState();
     static void checkVersionsAndUpdateIfNecessary();
-    // Every list read (side by side on the worker threads) and stored into a store being made,
-    // whose file `open` creates beside the reading and answers (null when it cannot); nothing is
-    // saved or noted. The context is then used on this thread alone. Lists that cannot be read are
+    // Every list read (on a worker thread, one after another) and stored into a store being made,
+    // each as soon as it is read, on this thread, whose `open` creates the file beside the reading
+    // and answers (null when it cannot); nothing is saved or noted. The context is used on this
+    // thread alone. Lists that cannot be read are
     // left out, to be merged by the next launch's check.
     static BRWShippedListsStored storeEveryList(const std::function<StoreContext *()> &open,
         std::shared_ptr<BRWShippedListsReadAhead> readAhead = {});
-    // Starts reading every list on the worker threads as the program starts, for the new store it
+    // Starts reading every list on a worker thread as the program starts, for the new store it
     // is about to make (BRWCoreDataModel readShippedListsAhead), so the reading runs beside the
     // making of the application and its window; storeEveryList() takes what was read from
     // takeListsReadAhead(). On the main thread.
@@ -84,10 +85,10 @@ private:
         QString version;
     };
     friend struct BRWShippedListsReadAhead;
-    // Every list's fingerprint and root dictionary, read side by side on the worker threads (and
-    // this one); the parts before `first` run `before`.
-    static std::vector<ListFile> readEveryList(
-        int first = 0, const std::function<void(int part)> &before = {});
+    // A list's fingerprint and root dictionary.
+    static ListFile readListFile(int list);
+    // Every list's, one after another.
+    static std::vector<ListFile> readEveryList();
     // Into the main context when `open` is empty.
     static BRWShippedListsStored readAndStoreEveryList(const std::function<StoreContext *()> &open,
         std::shared_ptr<BRWShippedListsReadAhead> readAhead = {});

@@ -6,6 +6,9 @@
 
 #include <QSet>
 
+#include <charconv>
+#include <cstring>
+
 #include <xxhash.h>
 
 namespace
@@ -43,48 +46,138 @@ Value withIdentity(const Value &item, const QString &uuid)
     return copy;
 }
 
+// The text of a value tree goes into its hash a buffer at a time, never whole: a list's digests
+// are worked out while the store is made, and each would otherwise build its text piece by piece.
+class CanonicalHash
+{
+public:
+    CanonicalHash()
+        : m_state(XXH3_createState())
+    {
+        XXH3_64bits_reset(m_state);
+    }
+    ~CanonicalHash() { XXH3_freeState(m_state); }
+    CanonicalHash(const CanonicalHash &) = delete;
+    CanonicalHash &operator=(const CanonicalHash &) = delete;
+
+    void put(char c)
+    {
+        if (m_used == sizeof m_buffer)
+            flush();
+        m_buffer[m_used++] = c;
+    }
+    void put(const char *bytes, size_t size)
+    {
+        if (size > sizeof m_buffer - m_used) {
+            flush();
+            if (size >= sizeof m_buffer) {
+                XXH3_64bits_update(m_state, bytes, size);
+                return;
+            }
+        }
+        std::memcpy(m_buffer + m_used, bytes, size);
+        m_used += size;
+    }
+    // Its length in decimal digits, then ':' and the bytes.
+    void putCounted(const char *bytes, qsizetype size)
+    {
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, size);
+        put(digits, size_t(end.ptr - digits));
+        put(':');
+        put(bytes, size_t(size));
+    }
+    // In UTF-8; most texts are ASCII, written as they stand.
+    void putText(const QString &text)
+    {
+        const qsizetype size = text.size();
+        const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
+        bool ascii = true;
+        for (qsizetype i = 0; i < size && ascii; ++i)
+            ascii = units[i] < 0x80;
+        if (!ascii) {
+            const QByteArray bytes = text.toUtf8();
+            putCounted(bytes.constData(), bytes.size());
+            return;
+        }
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, size);
+        put(digits, size_t(end.ptr - digits));
+        put(':');
+        for (qsizetype i = 0; i < size; ++i)
+            put(char(units[i]));
+    }
+    // A number's "%f" text, which is ASCII.
+    void putNumber(double value)
+    {
+        for (const QChar c : NumberText::fromDouble(value))
+            put(char(c.unicode()));
+    }
+    XXH64_hash_t digest()
+    {
+        flush();
+        return XXH3_64bits_digest(m_state);
+    }
+
+private:
+    void flush()
+    {
+        XXH3_64bits_update(m_state, m_buffer, m_used);
+        m_used = 0;
+    }
+
+    XXH3_state_t *m_state;
+    char m_buffer[4096];
+    size_t m_used = 0;
+};
+
 // One text for a value tree, the same for the same tree whatever the kinds its numbers and
 // containers were read as: a number (or flag) and a date by their "%f" text, a null value in a
 // dictionary as if absent; the modification date of the item itself is left out.
-void writeCanonical(QByteArray &out, const Value &value, bool top)
+void writeCanonical(CanonicalHash &out, const Value &value, bool top)
 {
     switch (value.type()) {
     case Value::Type::Null:
-        out += 'z';
+        out.put('z');
         break;
     case Value::Type::Bool:
     case Value::Type::Integer:
     case Value::Type::Real:
-        out += 'n' + NumberText::fromDouble(value.doubleValue()).toLatin1() + ';';
+        out.put('n');
+        out.putNumber(value.doubleValue());
+        out.put(';');
         break;
     case Value::Type::Date:
-        out += 'd' + NumberText::fromDouble(value.dateValue()).toLatin1() + ';';
+        out.put('d');
+        out.putNumber(value.dateValue());
+        out.put(';');
         break;
-    case Value::Type::String: {
-        const QByteArray bytes = value.toString().toUtf8();
-        out += 's' + QByteArray::number(bytes.size()) + ':' + bytes;
+    case Value::Type::String:
+        out.put('s');
+        out.putText(value.toString());
         break;
-    }
     case Value::Type::Data: {
         const QByteArray bytes = value.toData();
-        out += 'b' + QByteArray::number(bytes.size()) + ':' + bytes;
+        out.put('b');
+        out.putCounted(bytes.constData(), bytes.size());
         break;
     }
     case Value::Type::Array:
-        out += '[';
+        out.put('[');
         for (const Value &element : value.items())
             writeCanonical(out, element, false);
-        out += ']';
+        out.put(']');
         break;
     case Value::Type::Dictionary:
-        out += '{';
+        out.put('{');
         for (const auto &[key, element] : value.map()) {
             if (element.isNull() || (top && key == BRWRecordKeys::DateLastModified))
                 continue;
-            writeCanonical(out, Value(key), false);
+            out.put('s');
+            out.putText(key);
             writeCanonical(out, element, false);
         }
-        out += '}';
+        out.put('}');
         break;
     }
 }
@@ -97,6 +190,7 @@ Value BRWShippedMerge::itemsOfList(const Value &list)
         return list;
     if (list.isDictionary()) {
         Value items = Value::array();
+        items.items().reserve(list.map().size());
         for (const auto &[key, item] : list.map())
             items.append(item);
         return items;
@@ -175,7 +269,7 @@ void BRWShippedMerge::finishRecord(Value &record, const Value &storedItems, cons
 
 QString BRWShippedMerge::digestOf(const Value &storedItem)
 {
-    QByteArray text;
-    writeCanonical(text, storedItem, true);
-    return QString::number(XXH3_64bits(text.constData(), size_t(text.size())), 16);
+    CanonicalHash hash;
+    writeCanonical(hash, storedItem, true);
+    return QString::number(hash.digest(), 16);
 }
