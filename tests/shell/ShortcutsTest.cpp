@@ -4,6 +4,7 @@
 #include "RecordingStore.h"
 
 #include "editor/BRWRecipeInspectorController.h"
+#include "kit/BRWBusyController.h"
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/AlertService.h"
 #include "platform/UserDefaults.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <csignal>
 #include <functional>
@@ -279,6 +281,42 @@ TEST(Shortcuts, QuitGivenAsAnAlertOpensIsAnswered)
         EXPECT_EQ(triggered.count(), 1) << c.what;
         EXPECT_EQ(shown, c.beforeAlert ? 0 : 1) << c.what;
         QCoreApplication::processEvents();
+    }
+}
+
+// The busy window ends as the task that held the main thread ends (an import's last file stored, an
+// install done): a quit key pressed in it meanwhile is still unread. The window system hands a key
+// to the native window it was pressed in, and the program reads it only once the main thread is
+// back; a key whose native window has gone by then reaches no window of the program.
+TEST(Shortcuts, QuitGivenAsTheBusyWindowEndsIsAnswered)
+{
+    QuitWatched app;
+    ZymoraAppDelegate &delegate = app.delegate;
+    const BRWMainMenu &menu = delegate.mainMenu();
+    ASSERT_TRUE(activate(delegate.mainWindowController()));
+    BRWBusyController &busy = BRWBusyController::sharedController();
+    QDialog welcome(delegate.mainWindowController());
+    welcome.resize(300, 200);
+    const struct {
+        const char *what;
+        QWidget *over; // the window in front as the task starts
+    } cases[] = {
+        { "over the main window", delegate.mainWindowController() },
+        { "over another window in front", &welcome },
+        { "over the main window again, once it was stopped", delegate.mainWindowController() },
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(activate(c.over)) << c.what;
+        ASSERT_TRUE(busy.startBusy(QStringLiteral("Importing..."), QString())) << c.what;
+        ASSERT_TRUE(activate(busy.busyWindow())) << c.what;
+        QWindow *pressedIn = busy.busyWindow()->windowHandle();
+        const void *native = pressedIn->handle();
+        QSignalSpy triggered(menu.quitAction, &QAction::triggered);
+        busy.stopBusy();
+        if (pressedIn->handle() == native)
+            QTest::keySequence(pressedIn, QKeySequence(Qt::CTRL | Qt::Key_Q));
+        EXPECT_EQ(triggered.count(), 1) << c.what;
+        welcome.hide();
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 BRWBusyController &BRWBusyController::sharedController()
 {
@@ -48,6 +49,11 @@ void BRWBusyController::loadWindow()
 
 bool BRWBusyController::startBusy(const QString &mainText, const QString &statusText)
 {
+    if (!m_busyWindow && m_stoppedWindow) {
+        // The last task's window, its indicator as a fresh window has it.
+        m_busyWindow = std::exchange(m_stoppedWindow, nullptr);
+        setIndicatorDeterminate(false);
+    }
     if (!m_busyWindow)
         loadWindow();
     QWidget *front = frontWindow();
@@ -93,11 +99,11 @@ void BRWBusyController::placeOver(QWidget *window)
         if (before && before != WindowAdditions::mainWindow())
             before->removeEventFilter(this);
         m_busyWindow->setParent(window, m_busyWindow->windowFlags());
-        // A window it shows over may close during the task: it then goes back over the main window
-        // before that one takes it along.
-        if (window != WindowAdditions::mainWindow())
-            window->installEventFilter(this);
     }
+    // A window it shows over may close during the task: it then goes back over the main window
+    // before that one takes it along.
+    if (window != WindowAdditions::mainWindow())
+        window->installEventFilter(this);
     const QRect frame = window->frameGeometry();
     const QSize size = m_busyWindow->frameGeometry().size();
     m_busyWindow->move(
@@ -133,8 +139,8 @@ void BRWBusyController::stopBusy()
     m_busyWindow = nullptr;
     if (QWidget *over = window->parentWidget())
         over->removeEventFilter(this);
-    window->close();
-    window->deleteLater();
+    window->hide();
+    m_stoppedWindow = window;
 }
 
 void BRWBusyController::setMainText(const QString &text)

@@ -23,7 +23,11 @@ public:
 
     // Loads (once) and shows the busy window over the main window; false when it is not shown.
     bool startBusy(const QString &mainText, const QString &statusText);
-    // Closes the window and drops it; the next start makes a fresh one.
+    // Hides the window and lets go of it until the next start, which shows it with the indicator
+    // made afresh. Hidden, not closed: closing takes its native window away at once, and a key
+    // the brewer pressed in it as the task's last part held the main thread is read only later;
+    // with its native window gone it would reach none of the program's windows (a Quit pressed
+    // as an import ended was lost so). Hidden, the window keeps it, and the quit keys answer.
     void stopBusy();
 
     // With no window loaded the setters do nothing and the getters give the empty text.
@@ -56,6 +60,8 @@ private:
     void placeOver(QWidget *window);
 
     QPointer<QDialog> m_busyWindow;
+    // The window, hidden, between a stop and the next start.
+    QPointer<QDialog> m_stoppedWindow;
     QPointer<QProgressBar> m_progressIndicator;
     QPointer<QLabel> m_mainTextField;
     QPointer<QLabel> m_statusTextField;
