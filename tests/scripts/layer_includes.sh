@@ -9,6 +9,8 @@
 # resolves "kit/../shell/…" through the link to a floor the folder may not use. And the framework
 # names no widget module (<QtWidgets/…> and its kin find their headers through Qt's own root, and
 # the framework, which never links them, would leave their symbols for the program to supply).
+# A source folder of either tree that no rule names fails too: the framework compiles every folder
+# under its root, so a new one would otherwise be bound by no floor at all.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 exec python3 - "$top" <<'PY'
@@ -62,6 +64,27 @@ def reached(directory, named):
 
 
 status = 0
+# A source folder no rule names would be compiled (the framework takes every folder under its root)
+# and governed by nothing: each one, and a source lying in a root itself, needs a rule above.
+for root in (framework, classes):
+    for directory, subdirectories, names in os.walk(root):
+        subdirectories.sort()
+        sources = sorted(name for name in names if name.endswith((".h", ".cpp")))
+        if not sources:
+            continue
+        relative = os.path.relpath(directory, root)
+        folder = relative.split(os.sep)[0]
+        if relative == ".":
+            for name in sources:
+                print(f"{os.path.relpath(os.path.join(directory, name), top)}: lies outside every folder; "
+                      f"give it a folder with a rule in this check")
+                status = 1
+        elif folder not in folders[root]:
+            print(f"{os.path.relpath(os.path.join(root, folder), top)}: no rule says which floors this folder's "
+                  f"sources may include; add one to this check")
+            status = 1
+            subdirectories.clear()
+
 for (root, folder), may in sorted(allowed.items()):
     for directory, _, names in os.walk(os.path.join(root, folder)):
         for name in sorted(names):
@@ -94,7 +117,7 @@ for (root, folder), may in sorted(allowed.items()):
                         print(f"{where}: {folder} includes {what}: {line.strip()}")
                         status = 1
 if status:
-    print("an include above leaves its floor", file=sys.stderr)
+    print("an include above leaves its floor, or a source above lies outside every rule", file=sys.stderr)
 else:
     print("every include stays on its floor")
 sys.exit(status)
