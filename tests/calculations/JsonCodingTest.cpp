@@ -10,6 +10,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -46,6 +50,45 @@ TEST(JsonCoding, DatesKeepTheirMicroseconds)
     }
     const QString coded = JsonDate::JSONDate(dateAt("2026-12-14T17:00:00Z", 123456));
     EXPECT_TRUE(coded.endsWith(QStringLiteral(".123456"))) << coded.toStdString();
+}
+
+// Written, read, written and read again: every date from the distant past (-62135769600 seconds
+// since 1970, the start of year 1) to the distant future (64092211200, the start of year 4001)
+// comes back within a microsecond (or the double's own step) and then stays as it is; a coded date outside
+// the range, or one too large to write back (a peer's 1e57), reads as no date.
+TEST(JsonCoding, EveryDateOfTheRangeIsReadBackAndNoneOutsideIt)
+{
+    constexpr double kFrom1970 = 978307200.0; // seconds from 1970 to the value's reference date
+    std::vector<double> seconds = { -62135769600.0, 64092211200.0, 0.0, -0.5, 1386950400.123456,
+        -62135769600.0 + 0.25, 64092211200.0 - 0.25 };
+    constexpr int kSteps = 100000;
+    for (int i = 0; i <= kSteps; ++i) {
+        // Evenly across the range, each point moved by its own odd number of microseconds.
+        const double step = (64092211200.0 + 62135769600.0) / kSteps;
+        seconds.push_back(-62135769600.0 + i * step + ((i * 7919) % 1000000) / 1e6);
+    }
+    for (const double s : seconds) {
+        const Value date = Value::date(std::clamp(s, -62135769600.0, 64092211200.0) - kFrom1970);
+        const QString text = JsonDate::JSONDate(date);
+        const Value back = JsonDate::dateFromJSONDate(text);
+        ASSERT_TRUE(back.isDate()) << text.toStdString();
+        // Within a microsecond, or a step of the double where those are longer (before 1729, after 2273).
+        const double d = date.dateValue();
+        const double step = std::nextafter(std::fabs(d), HUGE_VAL) - std::fabs(d);
+        EXPECT_LE(std::fabs(back.dateValue() - d), std::max(1e-6, step)) << text.toStdString();
+        EXPECT_EQ(JsonDate::dateFromJSONDate(JsonDate::JSONDate(back)), back) << text.toStdString();
+    }
+    for (const char *outside : { "//Date:-62135769600.000008", "//Date:64092211200.000008", "//Date:1e57",
+             "//Date:-1e57", "//Date:1e300", "//Date:99999999999999" }) {
+        EXPECT_TRUE(JsonDate::dateFromJSONDate(QString::fromLatin1(outside)).isNull()) << outside;
+        EXPECT_FALSE(JsonDate::isJSONDate(QString::fromLatin1(outside))) << outside;
+        const Value tree = Safety::safeJSONObjectWithData(QByteArray(R"({"D":")") + outside + R"("})");
+        EXPECT_EQ(tree["D"], Value(outside)) << "stays text: " << outside;
+    }
+    // A date beyond the range (kept from before it was bounded) is written as text that reads as
+    // no date, never as another date.
+    const QString beyond = JsonDate::JSONDate(Value::date(1e57));
+    EXPECT_TRUE(JsonDate::dateFromJSONDate(beyond).isNull()) << beyond.toStdString();
 }
 
 TEST(JsonCoding, DataIsCodedInLinesAndReadBack)

@@ -18,12 +18,15 @@ namespace
 // Seconds between 1970-01-01 and the value tree's reference date, 2001-01-01 (UTC).
 constexpr double kSecondsFrom1970To2001 = 978307200.0;
 
-// The rest after the marker as seconds since 1970, when it is exactly one finite number.
+// The rest after the marker as seconds since 1970, when it is exactly one number within the range
+// the coding carries.
 std::optional<double> codedSeconds(const QString &text)
 {
     if (!text.startsWith(kMarker))
         return std::nullopt;
     const QStringView rest = QStringView(text).mid(kMarker.size());
+    // The longest date of the range takes 19 characters; 64 leave room for other spellings of a
+    // date in it (leading zeros, an exponent) and bound what is read of a peer's text.
     if (rest.isEmpty() || rest.size() > 64)
         return std::nullopt;
     const QByteArray latin = rest.toLatin1();
@@ -36,7 +39,8 @@ std::optional<double> codedSeconds(const QString &text)
     const char *begin = latin.constData();
     const char *end = begin + latin.size();
     const auto result = std::from_chars(begin, end, seconds);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(seconds))
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(seconds) || seconds < kEarliestSeconds
+        || seconds > kLatestSeconds)
         return std::nullopt;
     return seconds;
 }
