@@ -504,3 +504,73 @@ TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
     }
     BRWSyncServer::setLargeWork(largeWork);
 }
+
+// A peer's item whose date does not read (a far-future date the date coding could not write
+// back, a marker followed by no number, a plain number, ISO text) is left out of the exchange and
+// named in the log with its kind, name and date, whoever starts: nothing of it is stored here, the
+// peer keeps it, the exchange completes and so does the next.
+TEST_F(SyncExchange, AnItemWhoseDateDoesNotReadIsLeftOutAndNamed)
+{
+    const struct {
+        const char *name;
+        Value date;
+        const char *shown;
+    } cases[] = {
+        { "far future", Value("//Date:1e57"), "//Date:1e57" },
+        { "farther", Value("//Date:1e300"), "//Date:1e300" },
+        { "words", Value("//Date:abc"), "//Date:abc" },
+        { "no number", Value("//Date:"), "//Date:" },
+        { "a plain number", Value(1734000000), "1734000000" },
+        { "ISO text", Value("2026-12-17T10:00:00Z"), "2026-12-17T10:00:00Z" },
+        { "nan", Value("//Date:nan"), "//Date:nan" },
+        { "inf", Value("//Date:inf"), "//Date:inf" },
+    };
+    const QString line = QStringLiteral("The other device sent %1 with the date \"%2\", which this computer "
+                                        "cannot read. It is left out of this sync.");
+    for (const auto &c : cases) {
+        for (const bool desktopStarts : { false, true }) {
+            SCOPED_TRACE(
+                std::string(c.name) + (desktopStarts ? ", the desktop starts" : ", the peer starts"));
+            startAfresh();
+            BRWSyncMainStore &desktop = desktopWithAle(daysAgo(2));
+            MemorySyncStore peer;
+            peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", daysAgo(1)));
+            peer.working.libraries[8].set(uuidFor(3), libraryItem(3, "Good Shop", daysAgo(1)));
+            peer.working.libraries[8].set(uuidFor(4), libraryItem(4, "Odd Shop", c.date));
+            peer.addRecipe(recipe(5, "Odd Lager", c.date));
+            peer.working.groups.append(group(6, "Odd Group", c.date, {}));
+            peer.commitSetUp();
+            TestCoordinator &peerSide = desktopStarts ? listeningCoordinator : connectingCoordinator;
+            TestCoordinator &desktopSide = desktopStarts ? connectingCoordinator : listeningCoordinator;
+            // Both keep a record of the last exchange; the peer's is empty, so that its own items
+            // count as made since and travel, whatever their dates say.
+            peerSide.keepsItems = desktopSide.keepsItems = true;
+            peerSide.itemsAtLastSync = Value::dictionary();
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                connecting.reset();
+                listening.reset();
+                sockets = std::make_unique<SyncTest::LoopbackPair>();
+                ASSERT_TRUE(desktopStarts ? connectEngines(nullptr, &peer) : connectEngines(&peer, nullptr));
+                connecting->startConversation();
+                ASSERT_TRUE(waitForEnds(2 * round));
+                EXPECT_EQ(completed, 2 * round);
+                EXPECT_TRUE(desktop.library(8).contains(uuidFor(3)));
+                EXPECT_FALSE(desktop.library(8).contains(uuidFor(4)));
+                EXPECT_FALSE(desktop.recipe(uuidFor(5)).isDictionary());
+                EXPECT_FALSE(groupNamed(desktop.groups(), uuidFor(6)).isDictionary());
+                if (round == 1) {
+                    EXPECT_TRUE(peer.library(8).contains(uuidFor(4)));
+                    EXPECT_TRUE(peer.recipe(uuidFor(5)).isDictionary());
+                    EXPECT_TRUE(groupNamed(peer.groups(), uuidFor(6)).isDictionary());
+                    for (const char *item :
+                        { "the supplier 'Odd Shop'", "the recipe 'Odd Lager'", "the group 'Odd Group'" }) {
+                        EXPECT_EQ(desktopSide.statuses.count(line.arg(QString::fromUtf8(item), c.shown)), 1)
+                            << item << "\n"
+                            << desktopSide.statuses.join('\n').toStdString();
+                    }
+                }
+            }
+        }
+    }
+}

@@ -58,11 +58,13 @@ void BRWSyncConnectingRole::checkIfRequestFile(int tag)
     qCDebug(lcSync) << "Date of Last Sync:" << lastSync.toDateTime() << "Date of" << name << "on iPhone"
                     << partnerDate.toDateTime();
     // The partner's date is on the partner's clock and says nothing against this side's end of
-    // the last exchange: with a record of that exchange every library it lists is asked for, and
-    // the record tells what changed. Only without one (a first exchange, where the last-sync date
-    // is the distant past) does the date decide.
-    if (partnerDate.isDate()
-        && (m_host.baseline().hasRecord() || BRWSyncPayloads::isLater(partnerDate, lastSync))) {
+    // the last exchange: with a record of that exchange every library it lists is asked for,
+    // whatever its date reads, and the record tells what changed. Only without one (a first
+    // exchange, where the last-sync date is the distant past) does the date decide.
+    const bool ask = m_host.baseline().hasRecord()
+        ? m_partnerIndexes.contains(SyncVocabulary::libraryIndexKey(k))
+        : partnerDate.isDate() && BRWSyncPayloads::isLater(partnerDate, lastSync);
+    if (ask) {
         if (m_host.delegate())
             m_host.delegate()->serverStatusMessage(
                 formatted(QStringLiteral("Requesting \"%@\" From Device"), name), 0, 1);
@@ -75,18 +77,56 @@ void BRWSyncConnectingRole::checkIfRequestFile(int tag)
 void BRWSyncConnectingRole::receivedFileForMerging(int tag, const Value &received)
 {
     if (!received.isDictionary()) {
-        mergeLibrary(tag, received);
+        mergeLibrary(tag, received, {});
         return;
     }
+    const QString kind = SyncVocabulary::libraryIndexKey(SyncVocabulary::libraryOfTag(tag));
+    Value readable = received;
+    const std::vector<BRWSyncPayloads::LeftOut> leftOut = BRWSyncPayloads::takeUnreadable(readable);
+    m_host.reportLeftOut(kind, leftOut);
     // The library's identities are checked against all of this side's, its recipes' among them.
-    m_host.readOwnRecipeIndex([this, tag, received](const Value &) {
-        if (m_host.admitted(m_host.identities().admit(
-                SyncVocabulary::libraryIndexKey(SyncVocabulary::libraryOfTag(tag)), received)))
-            mergeLibrary(tag, received);
+    m_host.readOwnRecipeIndex([this, tag, kind, readable, leftOut](const Value &) {
+        if (m_host.admitted(m_host.identities().admit(kind, readable)))
+            mergeLibrary(tag, readable, leftOut);
     });
 }
 
-void BRWSyncConnectingRole::mergeLibrary(int tag, const Value &received)
+namespace
+{
+
+Value withEntries(Value file, const Value &entries)
+{
+    if (entries.isEmpty())
+        return file;
+    file = file.isDictionary() ? file.mutableCopy() : Value::dictionary();
+    for (const auto &[uuid, entry] : entries.map())
+        file.set(uuid, entry);
+    return file;
+}
+
+} // namespace
+
+BRWSyncConnectingRole::LeftAsTheyAre BRWSyncConnectingRole::leaveAsTheyAre(
+    const std::vector<BRWSyncPayloads::LeftOut> &leftOut, Value &local, const std::function<Value()> &own)
+{
+    LeftAsTheyAre kept;
+    if (leftOut.empty())
+        return kept;
+    const Value ownFile = local.isDictionary() ? local : own();
+    if (local.isDictionary())
+        local = local.mutableCopy();
+    for (const BRWSyncPayloads::LeftOut &entry : leftOut) {
+        if (ownFile.contains(entry.uuid))
+            kept.here.set(entry.uuid, ownFile[entry.uuid]);
+        kept.there.set(entry.uuid, entry.entry);
+        if (local.isDictionary())
+            local.remove(entry.uuid);
+    }
+    return kept;
+}
+
+void BRWSyncConnectingRole::mergeLibrary(
+    int tag, const Value &received, const std::vector<BRWSyncPayloads::LeftOut> &leftOut)
 {
     BRWSyncDataStore *store = &m_host.store();
     const int k = SyncVocabulary::libraryOfTag(tag);
@@ -98,6 +138,9 @@ void BRWSyncConnectingRole::mergeLibrary(int tag, const Value &received)
     Value local;
     if (recorded || BRWSyncPayloads::isLater(store->libraryDate(k), lastSync))
         local = store->library(k);
+    // An item of the partner's left out for its date stays as it is on both sides: this side's
+    // copy (if any) here, the partner's there.
+    const LeftAsTheyAre kept = leaveAsTheyAre(leftOut, local, [store, k] { return store->library(k); });
     // An empty library the partner was asked for is its answer (it deleted every item); with a
     // record, that is told apart from a library that was not asked for.
     const bool hasReceived = received.isDictionary() && (!received.isEmpty() || recorded);
@@ -110,21 +153,21 @@ void BRWSyncConnectingRole::mergeLibrary(int tag, const Value &received)
         if (m_host.delegate())
             m_host.delegate()->serverStatusMessage(
                 formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
-        m_host.sendSyncMessageWithTag(tag + 1, local);
+        m_host.sendSyncMessageWithTag(tag + 1, withEntries(local, kept.there));
         return;
     }
     if (!hasLocal) {
-        store->replaceLibrary(k, received);
+        store->replaceLibrary(k, withEntries(received, kept.here));
         goOnAfterLibrary(tag);
         return;
     }
     const Value merged
         = mergeDataFile(received, local, m_host.baseline(), false, SyncVocabulary::libraryIndexKey(k));
-    store->replaceLibrary(k, merged);
+    store->replaceLibrary(k, withEntries(merged, kept.here));
     if (m_host.delegate())
         m_host.delegate()->serverStatusMessage(
             formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
-    m_host.sendSyncMessageWithTag(tag + 1, merged);
+    m_host.sendSyncMessageWithTag(tag + 1, withEntries(merged, kept.there));
 }
 
 void BRWSyncConnectingRole::fileReplacementAckReceived(int tag)
@@ -194,6 +237,7 @@ void BRWSyncConnectingRole::mergeRecipeIndex(const Value &payload, const Value &
     // the work and come back with it.
     struct Checked {
         std::optional<Value> index;
+        std::vector<BRWSyncPayloads::LeftOut> leftOut;
         BRWSyncMerge::Result merged;
         QString refusal;
         BRWSyncIdentities::Names names;
@@ -203,12 +247,17 @@ void BRWSyncConnectingRole::mergeRecipeIndex(const Value &payload, const Value &
     m_host.runAside(payload.size() + own.size(), [payload, own, since, checked, this] {
         checked->index = BRWSyncPayloads::recipeIndex(payload);
         if (checked->index) {
+            // A recipe of the partner's whose dates (or a batch's) do not read is left out of the
+            // merge on both sides: nothing of it travels, is deleted or is relinked.
+            checked->leftOut = BRWSyncPayloads::takeUnreadable(*checked->index);
             checked->refusal = BRWSyncIdentities::admitRecipeIndex(checked->names, *checked->index);
-            const Value local = BRWSyncPayloads::recipeIndex(own).value_or(own);
+            Value local = BRWSyncPayloads::recipeIndex(own).value_or(own);
+            leaveAsTheyAre(checked->leftOut, local, [] { return Value::dictionary(); });
             checked->merged = BRWSyncMerge::merge(*checked->index, local, since, true);
         }
         return [checked, this] {
             m_host.identities().giveBack(std::move(checked->names));
+            m_host.reportLeftOut(BRWSyncBaseline::Recipes, checked->leftOut);
             // Read as an empty index, a missing one would delete every recipe not changed since
             // the last exchange on both sides: the exchange ends instead.
             if (!checked->index) {
@@ -273,7 +322,7 @@ void BRWSyncConnectingRole::receivedRecipeFromiPhone(const MTMessage &message)
             m_host.protocolViolation(QStringLiteral("the partner sent another item than the one asked for"));
             return;
         }
-        if (!m_host.storeItem(payload))
+        if (!m_host.leftOutForItsDate(payload) && !m_host.storeItem(payload))
             return;
     }
     pullRecipeFromiPhone();
@@ -310,14 +359,16 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
         m_host.protocolViolation(QStringLiteral("the partner's groups are missing or malformed"));
         return;
     }
-    if (!m_host.admitted(m_host.identities().admit(
-            BRWSyncBaseline::Groups, SyncVocabulary::convertGroupsFileToMergingFormat(*received))))
+    Value readable = SyncVocabulary::convertGroupsFileToMergingFormat(*received);
+    const std::vector<BRWSyncPayloads::LeftOut> leftOut = BRWSyncPayloads::takeUnreadable(readable);
+    m_host.reportLeftOut(BRWSyncBaseline::Groups, leftOut);
+    if (!m_host.admitted(m_host.identities().admit(BRWSyncBaseline::Groups, readable)))
         return;
     BRWSyncDataStore *store = &m_host.store();
-    const Value local = store->groups();
-    const Value merged = mergeDataFile(SyncVocabulary::convertGroupsFileToMergingFormat(*received),
-        SyncVocabulary::convertGroupsFileToMergingFormat(local), m_host.baseline(), false,
-        BRWSyncBaseline::Groups);
+    Value local = SyncVocabulary::convertGroupsFileToMergingFormat(store->groups());
+    // A group of the partner's left out for its date stays as it is on both sides.
+    const LeftAsTheyAre kept = leaveAsTheyAre(leftOut, local, [] { return Value(); });
+    const Value merged = mergeDataFile(readable, local, m_host.baseline(), false, BRWSyncBaseline::Groups);
     std::set<QString> deletedRecipes;
     for (const Value &item : m_filesToDelete.items())
         if (item[BRWRecordKeys::Type].intValue() == 0)
@@ -333,9 +384,14 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
         kept.set(BRWRecordKeys::KeysOfContents, contents);
         groups.append(kept);
     }
-    const Value list = Value::dictionary({ { BRWRecordKeys::Groups, groups } });
-    store->updateGroups(list);
-    m_host.sendSyncMessageWithTag(BRWSyncTagMergedGroups, list);
+    const auto listWith = [&groups](const Value &kept) {
+        Value all = groups.mutableCopy();
+        for (const auto &[uuid, group] : kept.map())
+            all.append(group);
+        return Value::dictionary({ { BRWRecordKeys::Groups, all } });
+    };
+    store->updateGroups(listWith(kept.here));
+    m_host.sendSyncMessageWithTag(BRWSyncTagMergedGroups, listWith(kept.there));
 }
 
 // ---- End ----------------------------------------------------------------------------------

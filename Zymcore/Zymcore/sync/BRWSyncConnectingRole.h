@@ -3,7 +3,11 @@
 #include "platform/Value.h"
 #include "sync/BRWSyncBaseline.h"
 #include "sync/BRWSyncMerge.h"
+#include "sync/BRWSyncPayloads.h"
 #include "sync/BRWSyncRoleHost.h"
+
+#include <functional>
+#include <vector>
 
 class MTMessage;
 
@@ -75,8 +79,19 @@ public:
     const Value &filesToPush() const { return m_filesToPush; }
 
 private:
-    // Library k (message 1010 + 4k) merged once its identities are admitted.
-    void mergeLibrary(int tag, const Value &received);
+    // Library k (message 1010 + 4k) merged once its identities are admitted; leftOut are the
+    // partner's items whose dates do not read.
+    void mergeLibrary(int tag, const Value &received, const std::vector<BRWSyncPayloads::LeftOut> &leftOut);
+    // The entries of a file that stay as they are on both sides because the partner's copy was
+    // left out for its date: this side's own copies (`here`) and the partner's (`there`). They are
+    // taken out of local, which the merge then does not see; own() reads this side's file when
+    // local is not read.
+    struct LeftAsTheyAre {
+        Value here = Value::dictionary();
+        Value there = Value::dictionary();
+    };
+    static LeftAsTheyAre leaveAsTheyAre(const std::vector<BRWSyncPayloads::LeftOut> &leftOut, Value &local,
+        const std::function<Value()> &own);
     // The partner's recipe index merged with this side's.
     void mergeRecipeIndex(const Value &payload, const Value &own);
     // What a merge found joins the lists; answers the merged file.

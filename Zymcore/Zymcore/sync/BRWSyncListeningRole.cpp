@@ -72,12 +72,16 @@ void BRWSyncListeningRole::replaceLibrary(int tag, const Value &library)
     // A library the merging side did not ask for comes back as its own copy: nothing of it was
     // offered, and only what this side left unchanged since the last exchange may go.
     const int k = SyncVocabulary::libraryOfTag(tag);
-    if (!m_host.admitted(m_host.identities().admit(SyncVocabulary::libraryIndexKey(k), library)))
+    const QString kind = SyncVocabulary::libraryIndexKey(k);
+    Value readable = library;
+    const std::vector<BRWSyncPayloads::LeftOut> leftOut = BRWSyncPayloads::takeUnreadable(readable);
+    m_host.reportLeftOut(kind, leftOut);
+    if (!m_host.admitted(m_host.identities().admit(kind, readable)))
         return;
     m_libraryTravelled[k] = true;
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
-    const Value adopted
-        = adoptResult(m_host.store().library(k), library, SyncVocabulary::libraryIndexKey(k), offered);
+    const Value local = m_host.store().library(k);
+    const Value adopted = adoptResult(local, keepingOwnOf(leftOut, local, readable), kind, offered);
     m_host.store().replaceLibrary(k, adopted);
     m_host.sendSyncMessageWithTag(tag + 1);
 }
@@ -110,6 +114,16 @@ Value BRWSyncListeningRole::adoptResult(
                                                               : KeptBecause::NotOffered);
     }
     return adopted;
+}
+
+Value BRWSyncListeningRole::keepingOwnOf(
+    const std::vector<BRWSyncPayloads::LeftOut> &leftOut, const Value &local, Value result)
+{
+    // The partner's item left out for its date is no deletion: this side keeps its own copy.
+    for (const BRWSyncPayloads::LeftOut &entry : leftOut)
+        if (local.contains(entry.uuid))
+            result.set(entry.uuid, local[entry.uuid]);
+    return result;
 }
 
 bool BRWSyncListeningRole::keepOwn(
@@ -168,9 +182,7 @@ void BRWSyncListeningRole::keepAgainstRemoval(
 
 void BRWSyncListeningRole::report(const QString &text)
 {
-    qCInfo(lcSync).noquote() << text;
-    if (m_host.delegate())
-        m_host.delegate()->serverStatusMessage(text, 0, 1);
+    m_host.report(text);
 }
 
 // ---- Recipe index -------------------------------------------------------------------------
@@ -224,6 +236,7 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
     // identities known so far, which go with the work and come back with it.
     struct Checked {
         Value index;
+        std::vector<BRWSyncPayloads::LeftOut> leftOut;
         std::set<QString> merged; // every identity the index names
         QString refusal;
         BRWSyncIdentities::Names names;
@@ -232,6 +245,8 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
     checked->names = m_host.identities().takeNames();
     m_host.runAside(payload.size(), [payload, checked, this] {
         checked->index = BRWSyncPayloads::recipeIndex(payload).value_or(Value::dictionary());
+        // A recipe whose dates do not read is not relinked: it stays as it is here.
+        checked->leftOut = BRWSyncPayloads::takeUnreadable(checked->index);
         checked->refusal = BRWSyncIdentities::admitRecipeIndex(checked->names, checked->index);
         for (const auto &[uuid, recipe] : checked->index.map()) {
             checked->merged.insert(uuid);
@@ -245,6 +260,7 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
         }
         return [checked, this] {
             m_host.identities().giveBack(std::move(checked->names));
+            m_host.reportLeftOut(BRWSyncBaseline::Recipes, checked->leftOut);
             if (m_host.admitted(checked->refusal))
                 adoptMergedRecipeIndex(checked->index, checked->merged);
         };
@@ -279,7 +295,7 @@ void BRWSyncListeningRole::receivedRecipeFromMac(const MTMessage &message)
 {
     m_host.sendStatusMessage(QStringLiteral("Receiving Recipes, Batches and Images"));
     const Value payload = m_host.payload(message);
-    if (keepOwnAgainstPushed(payload) || m_host.storeItem(payload))
+    if (m_host.leftOutForItsDate(payload) || keepOwnAgainstPushed(payload) || m_host.storeItem(payload))
         m_host.sendSyncMessageWithTag(BRWSyncTagPushedItemAck);
 }
 
@@ -448,12 +464,14 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
         m_host.protocolViolation(QStringLiteral("the merged groups are missing or malformed"));
         return;
     }
-    if (!m_host.admitted(m_host.identities().admit(
-            BRWSyncBaseline::Groups, SyncVocabulary::convertGroupsFileToMergingFormat(*received))))
+    Value readable = SyncVocabulary::convertGroupsFileToMergingFormat(*received);
+    const std::vector<BRWSyncPayloads::LeftOut> leftOut = BRWSyncPayloads::takeUnreadable(readable);
+    m_host.reportLeftOut(BRWSyncBaseline::Groups, leftOut);
+    if (!m_host.admitted(m_host.identities().admit(BRWSyncBaseline::Groups, readable)))
         return;
     const Value local = SyncVocabulary::convertGroupsFileToMergingFormat(m_host.store().groups());
-    const Value adopted = adoptResult(local, SyncVocabulary::convertGroupsFileToMergingFormat(*received),
-        BRWSyncBaseline::Groups, &m_offeredGroups);
+    const Value adopted = adoptResult(
+        local, keepingOwnOf(leftOut, local, readable), BRWSyncBaseline::Groups, &m_offeredGroups);
     Value groups = Value::array();
     for (const auto &[uuid, adoptedGroup] : adopted.map()) {
         // A recipe kept against the delete list stays in the groups that listed it here.

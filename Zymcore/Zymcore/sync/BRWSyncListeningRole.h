@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/Value.h"
 #include "sync/BRWSyncDataStore.h"
+#include "sync/BRWSyncPayloads.h"
 #include "sync/BRWSyncRoleHost.h"
 
 #include <map>
@@ -78,6 +79,9 @@ private:
     // it, and nothing this side deleted since comes back unchanged. The rest is adopted as sent.
     Value adoptResult(
         const Value &local, const Value &result, const QString &kind, const std::set<QString> *offered);
+    // The result with this side's own copy of each item the partner's file left out for its date.
+    static Value keepingOwnOf(
+        const std::vector<BRWSyncPayloads::LeftOut> &leftOut, const Value &local, Value result);
     // Whether this side's copy (or its absence) stands against the partner's copy of one item,
     // `mine` null when this side does not hold it; notes what the partner then holds.
     bool keepOwn(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);

@@ -2,6 +2,7 @@
 #include "sync/BRWSyncPayloads.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/JsonDate.h"
 #include "recipes/BRWRecipeImages.h"
 #include "sync/SyncVocabulary.h"
 
@@ -16,10 +17,28 @@ bool isNonEmptyText(const Value &value)
     return value.isString() && !value.toString().isEmpty();
 }
 
-bool hasValidDate(const Value &entry)
+// A text left coded as a date at any depth of a record (the reading decodes every date it can), or a
+// modification date (of the record or of one it holds, a batch in a recipe index entry) that is
+// there and no date.
+std::optional<QString> undecodedDate(const Value &record)
 {
-    const Value date = entry[BRWRecordKeys::DateLastModified];
-    return date.isNull() || date.isDate();
+    if (record.isDictionary()) {
+        for (const auto &[key, value] : record.map()) {
+            if (value.isString() && value.toString().startsWith(JsonDate::kMarker))
+                return value.toString();
+            if (key == BRWRecordKeys::DateLastModified && !value.isNull() && !value.isDate())
+                return value.toString();
+            if (value.isContainer())
+                if (auto found = undecodedDate(value))
+                    return found;
+        }
+    } else if (record.isArray()) {
+        for (const Value &element : record.items())
+            if (element.isContainer())
+                if (auto found = undecodedDate(element))
+                    return found;
+    }
+    return std::nullopt;
 }
 
 std::optional<Value> imageList(const Value &images)
@@ -39,7 +58,7 @@ std::optional<Value> imageList(const Value &images)
 
 std::optional<Value> indexEntry(const Value &entry, bool withBatches)
 {
-    if (!entry.isDictionary() || !isCanonicalUUID(entry[BRWRecordKeys::UUID]) || !hasValidDate(entry))
+    if (!entry.isDictionary() || !isCanonicalUUID(entry[BRWRecordKeys::UUID]))
         return std::nullopt;
     const auto images = imageList(entry[BRWRecordKeys::Images]);
     if (!images)
@@ -68,6 +87,27 @@ std::optional<Value> indexEntry(const Value &entry, bool withBatches)
 }
 
 } // namespace
+
+std::optional<QString> unreadableDate(const Value &entry)
+{
+    return undecodedDate(entry);
+}
+
+std::vector<LeftOut> takeUnreadable(Value &file)
+{
+    std::vector<LeftOut> leftOut;
+    if (!file.isDictionary())
+        return leftOut;
+    for (const auto &[uuid, entry] : file.map())
+        if (const auto text = unreadableDate(entry))
+            leftOut.push_back({ uuid, entry, *text });
+    if (!leftOut.empty()) {
+        file = file.mutableCopy();
+        for (const LeftOut &entry : leftOut)
+            file.remove(entry.uuid);
+    }
+    return leftOut;
+}
 
 bool isCanonicalUUID(const Value &uuid)
 {
@@ -106,8 +146,7 @@ Value libraryIndex(const Value &payload)
     if (!payload.isDictionary())
         return index;
     for (const auto &[key, date] : payload.map())
-        if (date.isDate())
-            index.set(key, date);
+        index.set(key, date.isDate() ? date : Value());
     return index;
 }
 
@@ -116,8 +155,7 @@ std::optional<Value> libraryDictionary(const Value &payload)
     if (!payload.isDictionary())
         return std::nullopt;
     for (const auto &[key, item] : payload.map()) {
-        if (key.isEmpty() || !item.isDictionary() || item[BRWRecordKeys::UUID] != Value(key)
-            || !hasValidDate(item))
+        if (key.isEmpty() || !item.isDictionary() || item[BRWRecordKeys::UUID] != Value(key))
             return std::nullopt;
     }
     return payload;
@@ -143,7 +181,7 @@ std::optional<Value> groupsList(const Value &payload)
         return std::nullopt;
     Value groups = Value::array();
     for (const Value &group : payload[BRWRecordKeys::Groups].items()) {
-        if (!group.isDictionary() || !isNonEmptyText(group[BRWRecordKeys::UUID]) || !hasValidDate(group))
+        if (!group.isDictionary() || !isNonEmptyText(group[BRWRecordKeys::UUID]))
             return std::nullopt;
         Value clean = group.mutableCopy();
         Value contents = Value::array();

@@ -3,8 +3,12 @@
 #include "platform/Value.h"
 #include "sync/BRWSyncBaseline.h"
 #include "sync/BRWSyncIdentities.h"
+#include "sync/BRWSyncPayloads.h"
 
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 
 class BRWSyncDataStore;
 class MTMessage;
@@ -61,6 +65,21 @@ public:
         return false;
     }
 
+    // A line of the sync log, said to the coordinator.
+    void report(const QString &text);
+    // Names in the log each of the partner's entries of that kind (a library's index key, or one of
+    // BRWSyncBaseline's kinds) that the exchange leaves out because a date in it cannot be read.
+    void reportLeftOut(const QString &kind, const std::vector<BRWSyncPayloads::LeftOut> &leftOut);
+    // A pushed or pulled item whose dates do not read is left out, not stored, and named; whether
+    // it was. The exchange goes on.
+    bool leftOutForItsDate(const Value &payload);
+
+private:
+    // The items already named as left out in this exchange, by kind and identity: an item of
+    // the partner's index that is then pushed is named once.
+    std::set<std::pair<QString, QString>> m_namedLeftOut;
+
+public:
     // This side's recipe index as the store holds it now, handed to `then`. Thousands of recipes
     // are read a portion at a time, the window drawing between them and no message of the
     // partner's handled meanwhile; `then` runs once all is read, only while the exchange goes on

@@ -116,6 +116,18 @@ QString SyncVocabulary::conflictReport(const QString &kind, const Value &item, b
     return text.arg(kindItemDescription(kind, item));
 }
 
+QString SyncVocabulary::unreadableDateReport(const QString &kind, const Value &item, const QString &dateText)
+{
+    // A peer's text is shown as it came, cut to what a log line holds.
+    constexpr int kShownCharacters = 64;
+    const QString shown
+        = dateText.size() > kShownCharacters ? dateText.left(kShownCharacters) + QChar(0x2026) : dateText;
+    return Localized_String(
+        QStringLiteral("The other device sent %1 with the date \"%2\", which this computer "
+                       "cannot read. It is left out of this sync."))
+        .arg(kindItemDescription(kind, item), shown);
+}
+
 QString SyncVocabulary::librarySendingStatus(int k)
 {
     return QString::fromLatin1(kLibraries[k].sendingStatus);

@@ -72,6 +72,9 @@ public:
     static QString kindItemDescription(const QString &kind, const Value &item);
     // The log line of an item both sides changed since the last exchange.
     static QString conflictReport(const QString &kind, const Value &item, bool partnersChangeKept);
+    // The log line of an item of the partner's left out of the exchange because a date in it, shown
+    // as `dateText`, cannot be read.
+    static QString unreadableDateReport(const QString &kind, const Value &item, const QString &dateText);
     static QString librarySendingStatus(int k);
     // The library a message 1009...1048 is about.
     static int libraryOfTag(int tag) { return (tag - BRWSyncTagFirstLibraryRequest) / 4; }
