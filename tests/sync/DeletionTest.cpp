@@ -9,8 +9,10 @@
 
 #include "../support/TestSupport.h"
 #include "platform/NotificationCenter.h"
+#include "store/BRWCoreDataModel.h"
 #include "sync/BRWSyncMainStore.h"
 
+#include <QFile>
 #include <QThread>
 
 using namespace SyncFixtures;
@@ -40,6 +42,7 @@ enum class Scenario {
     HandheldEdits, // the desktop changes a hop, then the handheld renames it; the desktop starts
     DesktopDeletes, // the desktop changes a supplier and a recipe, syncs, then deletes both
     DesktopAdds, // the desktop adds a supplier just after an exchange
+    NothingChanges, // neither side changes anything: whoever starts, the desktop's store stays as it was
 };
 
 struct DeletionCase {
@@ -165,6 +168,18 @@ protected:
     TestCoordinator &desktopSide = listeningCoordinator;
     TestCoordinator &handheldSide = connectingCoordinator;
 };
+
+// The desktop's store file as it is on the disk, with its log.
+QByteArray storeBytes()
+{
+    QByteArray bytes;
+    for (const QString &suffix : { QString(), QStringLiteral("-wal") }) {
+        QFile file(BRWCoreDataModel::sharedInstance().storePath() + suffix);
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll();
+    }
+    return bytes;
+}
 
 QString keptLine(const QString &described)
 {
@@ -416,6 +431,19 @@ void SyncDeletion::runClockScenario(const DeletionCase &c)
         EXPECT_TRUE(handheld.library(8).contains(added));
         break;
     }
+    case Scenario::NothingChanges: {
+        // The handheld's equipment profile, now on the desktop too, has no waters set (the desktop
+        // shows its first water for them): an exchange that merges nothing writes neither.
+        const QByteArray before = storeBytes();
+        ASSERT_FALSE(before.isEmpty());
+        for (int ends = 2; ends <= 6; ends += 2) {
+            SCOPED_TRACE(ends);
+            exchange(ends, ends != 4);
+            EXPECT_EQ(completed, ends + 2) << refusal.toStdString();
+            EXPECT_TRUE(storeBytes() == before);
+        }
+        break;
+    }
     case Scenario::HandheldDeletes:
         break;
     }
@@ -472,6 +500,8 @@ const DeletionCase kCases[] = {
         Scenario::DesktopAdds },
     { "DesktopAdditionWithTheHandheld120sAhead", Target::Library, 8, 700, false, 120, "",
         Scenario::DesktopAdds },
+    { "NothingChangedLeavesTheStoreAsItWas", Target::Library, 4, itemOf(4), false, 0, "",
+        Scenario::NothingChanges },
 };
 
 // One identity names one kind of record: a handheld that uses one for two kinds (or for another

@@ -82,6 +82,29 @@ void processAfterDeserialization(Value container)
     }
 }
 
+bool equalAsCoded(const Value &a, const Value &b)
+{
+    if (a.isDate() && b.isDate())
+        return JsonDate::JSONDate(a) == JsonDate::JSONDate(b);
+    if (a.isDictionary() && b.isDictionary()) {
+        if (a.size() != b.size())
+            return false;
+        for (const auto &[key, value] : a.map())
+            if (!b.contains(key) || !equalAsCoded(value, b[key]))
+                return false;
+        return true;
+    }
+    if (a.isArray() && b.isArray()) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (!equalAsCoded(a[i], b[i]))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
 QByteArray safeDataWithJSONObject(const Value &tree, bool pretty, QString *error)
 {
     if (Json::isValidJSONObject(tree))

@@ -26,4 +26,9 @@ void prepareForSerialization(Value container);
 // Decodes the marked texts of a container in place.
 void processAfterDeserialization(Value container);
 
+// Whether two record trees are the same once coded: equal, except that two dates are the same
+// when they are written as the same text (a date read back may differ from the one written in
+// digits the text does not hold).
+bool equalAsCoded(const Value &a, const Value &b);
+
 } // namespace Safety

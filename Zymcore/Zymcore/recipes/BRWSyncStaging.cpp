@@ -2,6 +2,7 @@
 #include "recipes/BRWSyncStaging.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/Safety.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "recipes/BRWGroupEntity.h"
@@ -74,6 +75,10 @@ void BRWSyncStaging::updateGroups(const Value &groups, StoreContext *context)
         const QString uuid = record[BRWRecordKeys::UUID].toString();
         received.insert(uuid);
         BRWGroupEntity *group = BRWRecipeEntities::groupWithUUID(uuid, context);
+        // A group that comes back as it is here is not written again (a date read back from text may differ
+        // in its last digits).
+        if (group && Safety::equalAsCoded(group->dictionaryRepresentation(), record))
+            continue;
         if (!group)
             group = context->insert<BRWGroupEntity>("BRWGroupEntity");
         group->updateWithDictionaryRepresentation(record, context);
@@ -199,6 +204,8 @@ void BRWSyncStaging::addRecipe(const Value &recipe, StoreContext *context)
     recipeServices().correctForSerialization(recipe);
     BRWRecipeEntity *entity
         = BRWRecipeEntities::recipeWithUUID(recipe[BRWRecordKeys::UUID].toString(), context);
+    if (entity && Safety::equalAsCoded(entity->dictionaryRepresentation(), recipe))
+        return; // as it is here: not written again
     if (!entity)
         entity = context->insert<BRWRecipeEntity>("BRWRecipeEntity");
     entity->updateWithDictionaryRepresentation(recipe, context);
@@ -211,6 +218,8 @@ void BRWSyncStaging::addBatch(const Value &batch, StoreContext *context)
     recipeServices().correctForSerialization(batch);
     BRWRecipeBatchEntity *entity
         = BRWRecipeEntities::batchWithUUID(batch[BRWRecordKeys::UUID].toString(), context);
+    if (entity && Safety::equalAsCoded(entity->dictionaryRepresentation(), batch))
+        return; // as it is here: not written again
     if (!entity)
         entity = context->insert<BRWRecipeBatchEntity>("BRWRecipeBatchEntity");
     entity->updateWithDictionaryRepresentation(batch, context);

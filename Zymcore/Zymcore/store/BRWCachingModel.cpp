@@ -3,6 +3,7 @@
 #include "calculations/RecordIdentity.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/Safety.h"
 #include "platform/InternalInconsistencyException.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
@@ -414,7 +415,11 @@ void BRWCachingModel::updateWithDictionaryRepresentation(const Value &library, S
     for (BRWEntity *entity : entities.value_or(EasyFetching::Entities())) {
         const QString uuid = entity->uuid();
         if (remaining.contains(uuid)) {
-            entity->updateWithDictionaryRepresentation(remaining[uuid], context);
+            // An item that comes back as this side holds it is left as it is: written again, it
+            // would store what its record only shows for an unset value (a profile's waters) and
+            // the digits its date lost as text, and a sync that merged nothing would change the store.
+            if (!Safety::equalAsCoded(entity->dictionaryRepresentation(), remaining[uuid]))
+                entity->updateWithDictionaryRepresentation(remaining[uuid], context);
             remaining.remove(uuid);
         } else {
             // A supplier deleted on the peer leaves its orders here, as the list's delete does.
