@@ -3,6 +3,7 @@
 // English and a German locale, except where the locale's own separator decides.
 #include "calculations/BRWDistanceValueTransformer.h"
 #include "calculations/BRWGravityValueTransformer.h"
+#include "calculations/BRWHopWeightValueTransformer.h"
 #include "calculations/BRWPercentValueTransformer.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "calculations/BRWTypedNumber.h"
@@ -237,6 +238,94 @@ TEST(TypedNumber, TheEntranceRefusesWhatDoesNotFitItsField)
             expectReading(c.field, row, stored ? storedNumber(*stored) : std::nullopt, c.stored);
         }
     }
+    QLocale::setDefault(previous);
+    DecimalPlaces::createFormatter();
+}
+
+// A number grouped by a space or a no-break space ("2 500", as many locales write thousands) is
+// never read as pounds and ounces, in a weight or a hop weight, in either locale: a bare pair is
+// pounds and ounces only with fewer than 16 ounces written with at most two digits. 56 oz is
+// 56 x 28.35 = 1587.6 g and 63 oz 1786.05 g.
+TEST(TypedNumber, AGroupedNumberIsNeverPoundsAndOunces)
+{
+    const Field weight = quantity<BRWWeightValueTransformer>(Q::kWeight);
+    const Field hops = quantity<BRWHopWeightValueTransformer>(Q::kWeight);
+    const struct {
+        int units; // "Units" and "HopUnits"
+        const char *text;
+        double stored;
+    } cases[] = {
+        { 0, "2 500", kRefused },
+        { 1, "2 500", kRefused },
+        { 0, "1 000", kRefused },
+        { 1, "1 005", kRefused },
+        { 0, "2\u00A0500", kRefused }, // no-break space
+        { 1, "1\u00A0000", kRefused },
+        { 0, "2\u202F500", kRefused }, // narrow no-break space
+        { 0, "2 500 oz", kRefused },
+        { 0, "3 16", kRefused },
+        { kMetric, "2 500", kRefused },
+        { kMetric, "2\u00A0500", kRefused },
+        { 0, "3 8", 1587.6 },
+        { 1, "3 8", 1587.6 },
+        { 0, "3 15", 1786.05 },
+        { 0, "3 08", 1587.6 },
+        { 0, "3lb 8oz", 1587.6 },
+        { kMetric, "3lb 8oz", 1587.6 },
+    };
+    const QLocale previous;
+    for (const char *locale : { "en_US", "de_DE" }) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        DecimalPlaces::createFormatter();
+        for (const auto &c : cases) {
+            UserDefaults::standard().set(QStringLiteral("Units"), Value(c.units));
+            UserDefaults::standard().set(QStringLiteral("HopUnits"), Value(c.units));
+            const TypedCase row { locale, c.text, 0, 0, 0, 0 };
+            for (const Field &field : { weight, hops }) {
+                const std::optional<QString> stored = field(QString::fromUtf8(c.text));
+                expectReading("weight", row, stored ? storedNumber(*stored) : std::nullopt, c.stored);
+            }
+        }
+    }
+    UserDefaults::standard().set(QStringLiteral("Units"), Value(0));
+    UserDefaults::standard().set(QStringLiteral("HopUnits"), Value(0));
+    QLocale::setDefault(previous);
+    DecimalPlaces::createFormatter();
+}
+
+// Every whole-number field refuses a fraction the same way, in both locales: yeast packs (the
+// addition popover, the stock draw, inventory lots, order lines, the cost popover), minutes typed
+// as a plain figure (the bitterness calculator's boil) and whole minutes stored as "%ld" (the boil
+// and steep of a recipe, a profile's boil, a mash step's duration).
+TEST(TypedNumber, WholeNumberFieldsRefuseAFractionAlike)
+{
+    const Field wholeMinutes = [](const QString &typed) { return Q::wholeMinutes(typed); };
+    const struct {
+        const char *field;
+        Field store;
+        const char *text;
+        double stored;
+    } cases[] = {
+        { "packs", figure(Q::kPacks), "2.5", kRefused },
+        { "packs", figure(Q::kPacks), "2", 2 },
+        { "minutes", figure(Q::kMinutes), "60.5", kRefused },
+        { "minutes", figure(Q::kMinutes), "60 min", 60 },
+        { "whole minutes", wholeMinutes, "90.5", kRefused },
+        { "whole minutes", wholeMinutes, "90,7", kRefused },
+        { "whole minutes", wholeMinutes, "90", 90 },
+        { "whole minutes", wholeMinutes, "0", 0 },
+    };
+    const QLocale previous;
+    for (const char *locale : { "en_US", "de_DE" }) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        DecimalPlaces::createFormatter();
+        for (const auto &c : cases) {
+            const std::optional<QString> stored = c.store(QString::fromUtf8(c.text));
+            const TypedCase row { locale, c.text, 0, 0, 0, 0 };
+            expectReading(c.field, row, stored ? storedNumber(*stored) : std::nullopt, c.stored);
+        }
+    }
+    EXPECT_EQ(Q::wholeMinutes(QStringLiteral("90")), QStringLiteral("90")) << "stored as %ld";
     QLocale::setDefault(previous);
     DecimalPlaces::createFormatter();
 }

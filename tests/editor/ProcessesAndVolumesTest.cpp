@@ -105,7 +105,7 @@ TEST_F(EditorCells, ProcessesStoreWholeMinutesAndEnglishWords)
         const char *typed;
         const char *stored;
     };
-    const Case cases[] { { 1, "75", "75" }, { 1, "90.7", "90" }, { 3, "20 mins", "20" },
+    const Case cases[] { { 1, "75", "75" }, { 1, "90.7", "75" }, { 1, "90", "90" }, { 3, "20 mins", "20" },
         { 0, "72", "72.000000" }, { 2, "19", "19.000000" } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -26,6 +26,7 @@ void select(const QString &uuid)
 void type(QLineEdit *field, const QString &text)
 {
     field->setText(text);
+    field->setModified(true); // as a key press marks it
     emit field->editingFinished();
 }
 
@@ -77,11 +78,11 @@ TEST_F(ScheduleEditorTest, FirstStepOffersOnlyARest)
 TEST_F(ScheduleEditorTest, DurationStoresWholeMinutesAndRefusesNegativesAndNonNumbers)
 {
     editor->selectRows({ 1 });
-    type(editor->durationTextField, QStringLiteral("75.8"));
+    type(editor->durationTextField, QStringLiteral("75"));
     EXPECT_EQ(storedDurations(), (QStringList { "20", "75", "40", "10" }));
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Item"));
     const int before = saves;
-    for (const char *refused : { "-5", "minutes", "" }) {
+    for (const char *refused : { "-5", "minutes", "", "75.8" }) {
         type(editor->durationTextField, QString::fromUtf8(refused));
         EXPECT_EQ(storedDurations()[1], QStringLiteral("75")) << refused;
         EXPECT_EQ(editor->durationTextField->text(), QStringLiteral("75 mins"))
@@ -180,7 +181,8 @@ TEST_F(ProfileEditorTest, BoilEfficiencySpargeAndDefault)
         const char *stored;
     };
     const Case cases[] = {
-        { editor->boilDurationTextField, "75.8", "BoilDuration", "75" },
+        { editor->boilDurationTextField, "75.8", "BoilDuration", "60" }, // minutes are whole
+        { editor->boilDurationTextField, "75", "BoilDuration", "75" },
         { editor->efficiencyTextField, "101", "ExtractEfficiency", "70.000000" },
         { editor->efficiencyTextField, "100", "ExtractEfficiency", "100.000000" },
         { editor->efficiencyTextField, "0", "ExtractEfficiency", "0.000000" },

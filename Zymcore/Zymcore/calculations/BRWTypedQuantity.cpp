@@ -91,8 +91,8 @@ QString BRWTypedQuantity::plain(const QString &typed, const Figure &figure)
 std::optional<QString> BRWTypedQuantity::wholeMinutes(const QString &typed)
 {
     const std::optional<double> minutes = figureNumber(typed, kMinutes);
-    if (!minutes || !std::isfinite(*minutes) || *minutes < kMinutes.range.minimum
-        || std::trunc(*minutes) > kMinutes.range.maximum)
+    if (!minutes || !std::isfinite(*minutes) || *minutes != std::trunc(*minutes)
+        || *minutes < kMinutes.range.minimum || *minutes > kMinutes.range.maximum)
         return std::nullopt;
     return QString::number(static_cast<long>(std::trunc(*minutes)));
 }

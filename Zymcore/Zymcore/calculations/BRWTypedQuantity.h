@@ -58,8 +58,9 @@ public:
     // as "%f" text; a null text for anything else (a unit of another kind, a second number, a
     // fraction of a whole figure).
     static QString plain(const QString &typed, const Figure &figure);
-    // Whole minutes: the whole part of one plain number of minutes, as "%ld" text ("90.7" is 90
-    // minutes), within kMinutes.
+    // Whole minutes: one plain whole number of minutes, as "%ld" text, within kMinutes. A fraction
+    // ("90.5") is refused, as every whole-number field refuses one: what is stored and shown is
+    // what was typed, never a number cut or rounded from it.
     static std::optional<QString> wholeMinutes(const QString &typed);
 
     // The ranges that the editors, the library editors, the calculators and the preferences share,
@@ -94,8 +95,8 @@ public:
     static constexpr Figure kPacks { { 0, 1.0e6 }, { "pack", "packs" }, true };
     // A refractometer's scale.
     static constexpr Figure kBrix { { 0, 60 }, { "brix", "bx", "\u00B0bx" }, false };
-    // Minutes of a boil, a steep or a mash step: up to a week.
-    static constexpr Figure kMinutes { { 0, 10080 }, { "min", "mins", "minute", "minutes" }, false };
+    // Minutes of a boil, a steep or a mash step: up to a week, counted whole like packs.
+    static constexpr Figure kMinutes { { 0, 10080 }, { "min", "mins", "minute", "minutes" }, true };
     // The factors by which a hop form or addition scales bitterness.
     static constexpr Figure kHopFactor { { 0, 2 }, { "x", "\u00D7" }, false };
     // A price in the user's currency (its symbol taken off first).

@@ -62,14 +62,30 @@ double bareGrams(double v, bool preferSmallUnits, int units)
     return BRWUnitConverter::convertPoundsToGrammes(v);
 }
 
-// Several numbers: "3lb 8oz", "3 # 8", and in US/UK units a bare pair "3 8", are pounds and
-// ounces; otherwise every number carries its own unit word and the parts add up ("2 kg 500 g").
-// Anything else ("2 kg 500", "3 8" in metric units, "2 kg 3 l") cannot be read.
-std::optional<double> gramsOfParts(const QList<BRWTypedNumber::Part> &parts, int units)
+// Ounces that can follow a bare number of pounds ("3 8"): fewer than a pound, written with at most
+// two digits before any decimal separator. "2 500", "1 000" and "1 005" (a space or a no-break space
+// grouping the thousands, as many locales write them) are one number of grams or ounces written
+// grouped, never pounds and ounces, and cannot be read.
+bool ouncesOfAPound(const QString &text, const BRWTypedNumber &ounces)
+{
+    qsizetype digits = 0;
+    for (qsizetype i = ounces.start; i < ounces.end && text[i].isDigit(); ++i)
+        ++digits;
+    return digits <= 2 && ounces.magnitude < 16.0f;
+}
+
+// Several numbers: "3lb 8oz", "3 # 8", and in US/UK units a bare pair "3 8" with fewer than 16
+// ounces, are pounds and ounces; otherwise every number carries its own unit word and the parts
+// add up ("2 kg 500 g"). Anything else ("2 kg 500", "3 8" in metric units, "2 500", "2 kg 3 l")
+// cannot be read.
+std::optional<double> gramsOfParts(const QString &text, const QList<BRWTypedNumber::Part> &parts, int units)
 {
     if (parts.size() == 2 && (parts[1].word.isEmpty() || parts[1].word == QLatin1String("oz"))) {
         const int firstWord = weightWord(parts[0].word);
-        if (firstWord == Pounds || firstWord == PoundsPlural || (parts[0].word.isEmpty() && units != kMetric))
+        const bool bare = parts[0].word.isEmpty();
+        if (bare && units != kMetric && !ouncesOfAPound(text, parts[1].number))
+            return std::nullopt;
+        if (firstWord == Pounds || firstWord == PoundsPlural || (bare && units != kMetric))
             return BRWUnitConverter::convertOuncesToGrammes(
                 double(parts[0].number.magnitude) * 16.0 + double(parts[1].number.magnitude));
     }
@@ -167,7 +183,7 @@ QString BRWWeightValueTransformer::storageInUnits(const Value &value, bool prefe
                                                               : QString();
     };
     if (parts->size() > 1) {
-        const std::optional<double> grams = gramsOfParts(*parts, units);
+        const std::optional<double> grams = gramsOfParts(text, *parts, units);
         return grams ? stored(*grams) : QString();
     }
 
