@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LibraryEditorTestSupport.h"
 
+#include "kit/TypedFields.h"
 #include "library-editors/BRWCostPicker.h"
 #include "library-editors/BRWInventoryFermentablesInsetViewController.h"
 #include "library-editors/BRWInventoryHopsInsetViewController.h"
@@ -129,8 +130,13 @@ TEST_F(InventoryTest, LotEditsKeepTheTotalAsTheSumOfTheLots)
     editor.selectRows({ lot });
     // Packs are whole: a fraction is refused, so what is shown, stored and totalled stays one figure.
     const int saved = saves;
+    const int refusals = TypedFields::refusalCount();
     type(editor.amountInStockTextField, QStringLiteral("1.4 packs"));
     EXPECT_EQ(saves, saved) << "a refused amount stores nothing";
+    EXPECT_EQ(TypedFields::refusalCount(), refusals + 1) << "and says so with a beep";
+    type(editor.amountInStockTextField, QStringLiteral("2.5"));
+    EXPECT_EQ(saves, saved);
+    EXPECT_EQ(TypedFields::refusalCount(), refusals + 2);
     type(editor.amountInStockTextField, QStringLiteral("4 packs"));
     Value stored = inventory.itemWithUUID(yeast["UUID"].toString());
     EXPECT_EQ(NumberText::toDouble(stored["AmountInStock"].toString()), 6.0) << "2 + 4 packs";
@@ -203,12 +209,15 @@ TEST_F(InventoryTest, CostTextAndCostPickerWriteTheUnitCost)
     picker.setRepresentedObject(lot);
     EXPECT_EQ(picker.amountField->text(), QStringLiteral("2"));
     picker.costField->setText(QStringLiteral("9"));
+    picker.costField->setModified(true);
     picker.amountField->setText(QStringLiteral("3"));
+    picker.amountField->setModified(true);
     picker.valueChanged();
     EXPECT_DOUBLE_EQ(NumberText::toDouble(lot["Cost"].toString()), 300.0);
     EXPECT_EQ(lot["AmountInStock"].toString(), QStringLiteral("2.0")) << "the amount is never changed";
     EXPECT_EQ(recorder.keys, QStringList { "Cost" });
     picker.amountField->setText(QStringLiteral("0"));
+    picker.amountField->setModified(true);
     picker.valueChanged();
     EXPECT_EQ(NumberText::toDouble(lot["Cost"].toString()), 0.0);
 
@@ -217,10 +226,13 @@ TEST_F(InventoryTest, CostTextAndCostPickerWriteTheUnitCost)
     Value pinch = Value::dictionary({ { "IngredientType", "Other" }, { "Amount", "0.5" }, { "Cost", "0" } });
     picker.setRepresentedObject(pinch);
     picker.costField->setText(QStringLiteral("3"));
+    picker.costField->setModified(true);
     picker.amountField->setText(QStringLiteral("0.5 g"));
+    picker.amountField->setModified(true);
     picker.valueChanged();
     EXPECT_DOUBLE_EQ(NumberText::toDouble(pinch["Cost"].toString()), 600.0);
     picker.amountField->setText(QStringLiteral("1 g"));
+    picker.amountField->setModified(true);
     picker.valueChanged();
     EXPECT_DOUBLE_EQ(NumberText::toDouble(pinch["Cost"].toString()), 300.0);
 }
@@ -249,6 +261,7 @@ TEST_F(InventoryTest, CostPickerWorksThePriceFromTheStoredAmount)
         picker.setRepresentedObject(lot);
         EXPECT_EQ(picker.amountField->text(), QString::fromLatin1(c.shown));
         picker.costField->setText(QString::fromLatin1(c.price));
+        picker.costField->setModified(true);
         picker.valueChanged();
         EXPECT_EQ(lot["Cost"].toString(), NumberText::fromDouble(c.cost)) << c.price;
         EXPECT_EQ(picker.costField->text(), QString::fromLatin1(c.price) + QStringLiteral(".00"));
@@ -276,6 +289,7 @@ TEST_F(InventoryTest, LeavingRightAfterAddingALotStoresOnlyWhatWasTyped)
         const int steps = undo->undoCount();
         editor->amountInStockTextField->setFocus();
         editor->amountInStockTextField->setText(QStringLiteral("20 g"));
+        editor->amountInStockTextField->setModified(true);
         editor->removeObservations(); // the page leaves
         EXPECT_EQ(undo->undoCount(), steps + 1);
         EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Item"));

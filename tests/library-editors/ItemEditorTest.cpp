@@ -33,6 +33,7 @@ void select(const QString &uuid)
 void type(QLineEdit *field, const QString &text)
 {
     field->setText(text);
+    field->setModified(true); // as a key press marks it
     emit field->editingFinished();
 }
 
@@ -98,6 +99,7 @@ TEST_F(ItemEditorTest, UnchangedFieldSavesNothingAndSwitchingCommitsFirst)
     EXPECT_EQ(saves, before) << "the same item again commits nothing";
 
     editor->nameField->setText(QStringLiteral("Cascade US"));
+    editor->nameField->setModified(true);
     editor->alphaField->setText(QStringLiteral("30.5")); // refused
     select(saaz["UUID"].toString());
     EXPECT_EQ(saves, before + 1) << "one commit for the switch";
@@ -178,6 +180,7 @@ TEST_F(ItemEditorTest, UnknownItemStoresNothingAndClosingCommitsOnce)
     select(shop["UUID"].toString());
     EXPECT_EQ(editor->descriptionTextView()->toPlainText(), QStringLiteral("Leeds"));
     editor->emailTextField->setText(QStringLiteral("  sales@example.org "));
+    editor->emailTextField->setModified(true);
     int before = saves;
     editor.reset();
     EXPECT_EQ(saves, before + 1);
@@ -214,6 +217,7 @@ TEST_F(ItemEditorTest, ClosingAWholePageStoresTheTypedEdit)
         shown = editor->item()["UUID"].toString();
         page.show();
         editor->nameField->setText(QStringLiteral("Cascade US"));
+        editor->nameField->setModified(true);
     }
     EXPECT_EQ(hops.itemWithUUID(shown)["Variety"].toString(), QStringLiteral("Cascade US"));
 }

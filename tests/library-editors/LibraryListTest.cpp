@@ -181,6 +181,7 @@ TEST_F(LibraryListTest, AfterDeletingTheFirstRowTheEditorShowsTheNewSelection)
         EXPECT_EQ(editor.item()["Name"].toString(), QString::fromLatin1(next))
             << "the editor follows the list";
         editor.phoneTextField->setText(QStringLiteral("0113 496 0000"));
+        editor.phoneTextField->setModified(true);
         emit editor.phoneTextField->editingFinished();
         const QString shown = list->displayItems()[0]["UUID"].toString();
         EXPECT_EQ(suppliers.itemWithUUID(shown)["Phone"].toString(), QStringLiteral("0113 496 0000"));

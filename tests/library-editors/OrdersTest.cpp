@@ -206,6 +206,7 @@ TEST_F(OrdersTest, EditorAddsItemsOnceAndReceivesADeliveredOrder)
     };
     for (const char *typed : { "5000 g", "-5 g", "lots" }) {
         editor.amountTextField->setText(QString::fromUtf8(typed));
+        editor.amountTextField->setModified(true);
         emit editor.amountTextField->editingFinished();
         EXPECT_EQ(storedAmount(), QStringLiteral("5000.000000")) << typed;
     }
@@ -237,6 +238,7 @@ TEST_F(OrdersTest, DeliverUndoDeliverGivesTheStockOnce)
     const Value saaz = showBetaOrderWithAHop(editor);
     editor.selectRows({ 0 });
     editor.amountTextField->setText(QStringLiteral("100 g"));
+    editor.amountTextField->setModified(true);
     emit editor.amountTextField->editingFinished();
     alertAnswer = 0; // "Add"
     auto &inventory = BRWInventory::sharedInstance();
@@ -268,6 +270,7 @@ TEST_F(OrdersTest, TheAddMenuOpensOnlyOnItsButton)
         QStringLiteral("ItemSelected"), nullptr, Value::dictionary({ { "UUID", betaOrder } }));
     editor.addIndividualItemOfType(QStringLiteral("Hop"));
     editor.nameTextField->setText(QStringLiteral("Spring"));
+    editor.nameTextField->setModified(true);
     emit editor.nameTextField->editingFinished();
     NotificationCenter::defaultCenter().post(
         QStringLiteral("ItemSelected"), nullptr, Value::dictionary({ { "UUID", Value() } }));

@@ -171,6 +171,7 @@ protected:
             if (field->isEnabled() && field->isVisible()) {
                 field->setFocus();
                 field->setText(text);
+                field->setModified(true);
                 return field;
             }
         }

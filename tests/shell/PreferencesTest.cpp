@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -187,4 +188,36 @@ TEST_F(Preferences, AFactorTypedWithAWeightIsRefusedWhole)
     QTest::keyClicks(pellets, QStringLiteral("1.2 x"));
     QTest::keyClick(pellets, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(stored("PelletHopAdjustment"), 1.2);
+}
+
+// A number box shows its value with few decimals; what is typed is stored as typed, and moving
+// through a box stores nothing, so the rounded value shown never replaces the stored one.
+TEST_F(Preferences, NumberBoxesStoreWhatWasTypedAndNothingByLooking)
+{
+    UserDefaults::standard().set(QStringLiteral("HydrometerCalibrationTemp"), Value(15.56));
+    window = std::make_unique<BRWPrefController>(new BRWLocation(nullptr, BRWLocation::Environment {}));
+    window->changePane("Units");
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QDoubleSpinBox *calibration = window->pane("Units")->findChild<QDoubleSpinBox *>();
+    ASSERT_NE(calibration, nullptr);
+    calibration->setFocus();
+    QTest::keyClick(calibration, Qt::Key_Tab); // shown as 15.6
+    EXPECT_DOUBLE_EQ(stored("HydrometerCalibrationTemp"), 15.56);
+
+    window->changePane("Hops");
+    QDoubleSpinBox *pellets = window->pane("Hops")->findChildren<QDoubleSpinBox *>().value(1);
+    ASSERT_NE(pellets, nullptr);
+    pellets->setFocus();
+    pellets->selectAll();
+    QTest::keyClicks(pellets, QStringLiteral("1.125"));
+    QTest::keyClick(pellets, Qt::Key_Return); // shown as 1.13
+    EXPECT_DOUBLE_EQ(stored("PelletHopAdjustment"), 1.125);
+    QTest::keyClick(pellets, Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(stored("PelletHopAdjustment"), 1.125) << "the shown 1.13 is not read back";
+    pellets->setFocus();
+    pellets->selectAll();
+    QTest::keyClicks(pellets, QStringLiteral("0.6666"));
+    QTest::keyClick(pellets, Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(stored("PelletHopAdjustment"), 0.6666);
 }

@@ -401,6 +401,7 @@ TEST_F(CalculatorPagesTest, MashSharedFieldsShowTheSameGristInEveryBox)
     window->showMashCalcsCalculator();
     BRWMashPaneController *pane = window->mashPaneController;
     pane->box2GristWeightTextField->setText(QStringLiteral("4000 g"));
+    pane->box2GristWeightTextField->setModified(true);
     emit pane->box2GristWeightTextField->editingFinished();
     EXPECT_EQ(pane->a(), 4000.0f);
     EXPECT_EQ(pane->box1GristWeightTextField->text(), pane->box2GristWeightTextField->text());

@@ -41,6 +41,7 @@ protected:
         auto *field = page->findChild<QLineEdit *>(key);
         ASSERT_NE(field, nullptr) << key.toStdString();
         field->setText(text);
+        field->setModified(true); // as a key press marks it
         emit field->editingFinished();
     }
 

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <cmath>
+
 namespace
 {
 
@@ -184,7 +186,7 @@ void BRWActualStatsGravityEntryController::calibrationTemperatureChanged()
     if (BRWEditorFieldText::apply(m_actuals, kCalibration, stored, m_calibration)
         == BRWEditorFieldText::Outcome::Changed) {
         UserDefaults::standard().set(Key::HydrometerCalibrationTempDefault,
-            Value(float(BRWBatchActualsView(m_actuals).hydrometerCalibratedAt_c())));
+            Value(std::round(NumberText::toDouble(*stored) * 1e6) / 1e6)); // 15.56 kept as 15.56
         report(kCalibration);
     }
     updateUI();

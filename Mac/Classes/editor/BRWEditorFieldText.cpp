@@ -2,9 +2,9 @@
 #include "editor/BRWEditorFieldText.h"
 
 #include "calculations/BRWTypedQuantity.h"
+#include "kit/TypedFields.h"
 #include "platform/Value.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 namespace BRWEditorFieldText
@@ -18,10 +18,9 @@ void onTyped(QLineEdit *field, QObject *receiver, const std::function<void()> &c
 
 bool commitIfTyped(QLineEdit *field, const std::function<void()> &commit)
 {
-    // setText clears the flag, so a field is modified only by the user's own editing.
-    if (!field || !field->isModified())
+    // The commit reads the field's text, which is still what was typed; it is taken once.
+    if (!TypedFields::take(field))
         return false;
-    field->setModified(false);
     commit();
     return true;
 }
@@ -50,7 +49,7 @@ std::optional<QString> storedMinutes(const QString &typed)
 
 void refuse(QLineEdit *)
 {
-    QApplication::beep();
+    TypedFields::refuse();
 }
 
 Outcome apply(Value record, const QString &key, const std::optional<QString> &stored, QLineEdit *field)

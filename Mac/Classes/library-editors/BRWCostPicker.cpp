@@ -13,7 +13,6 @@
 #include "platform/NumberText.h"
 #include "platform/UserDefaults.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +35,7 @@ BRWCostPicker::BRWCostPicker(BRWWindowController *windowController, QWidget *par
     // A price or amount is taken when the user typed it; moving through the fields stores nothing.
     for (QLineEdit *field : { costField, amountField })
         connect(field, &QLineEdit::editingFinished, this, [this, field] {
-            if (field->isModified())
+            if (BRWTypedEntry::isEdited(field))
                 valueChanged();
         });
 }
@@ -122,7 +121,7 @@ QString BRWCostPicker::priceStorage(const QString &typed)
 
 void BRWCostPicker::refuse()
 {
-    QApplication::beep();
+    BRWTypedEntry::refuse();
     update();
 }
 
@@ -130,20 +129,19 @@ void BRWCostPicker::valueChanged()
 {
     if (!m_representedObject.isDictionary())
         return;
-    costField->setModified(false);
-    amountField->setModified(false);
+    // Each typed text is taken once: a second end of editing never reads what the picker showed.
+    const std::optional<QString> priceTyped = BRWTypedEntry::take(costField);
+    const std::optional<QString> amountTyped = BRWTypedEntry::take(amountField);
     const QString type = m_representedObject[Key::IngredientType].toString();
     const bool yeast = type == QLatin1String("Yeast");
     const bool hop = type == QLatin1String("Hop");
-    const bool priceTyped = BRWTypedEntry::isEdited(costField);
-    const bool amountTyped = BRWTypedEntry::isEdited(amountField);
     if (!priceTyped && !amountTyped)
         return;
     double price = m_price;
     double amount = m_amount;
     if (priceTyped) {
         const std::optional<double> typed = BRWTypedQuantity::value(
-            costField->text(), &BRWCostPicker::priceStorage, BRWTypedQuantity::kPrice.range);
+            *priceTyped, &BRWCostPicker::priceStorage, BRWTypedQuantity::kPrice.range);
         if (!typed)
             return refuse();
         price = *typed;
@@ -154,8 +152,8 @@ void BRWCostPicker::valueChanged()
                        : BRWWeightValueTransformer::convertForStorage(Value(text));
         };
         const std::optional<double> typed = yeast
-            ? BRWTypedQuantity::value(amountField->text(), BRWTypedQuantity::kPacks)
-            : BRWTypedQuantity::value(amountField->text(), weight, BRWTypedQuantity::kWeight);
+            ? BRWTypedQuantity::value(*amountTyped, BRWTypedQuantity::kPacks)
+            : BRWTypedQuantity::value(*amountTyped, weight, BRWTypedQuantity::kWeight);
         if (!typed)
             return refuse();
         amount = *typed;

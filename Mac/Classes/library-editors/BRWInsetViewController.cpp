@@ -357,17 +357,21 @@ bool BRWInsetViewController::commitField(const Field &field, bool isSender)
     std::optional<QString> text;
     switch (field.kind) {
     case Field::Kind::Text: {
-        const auto *line = static_cast<QLineEdit *>(field.widget);
-        if (!BRWTypedEntry::isEdited(line))
+        const std::optional<QString> typed = BRWTypedEntry::take(static_cast<QLineEdit *>(field.widget));
+        if (!typed)
             return false;
-        text = field.storage ? BRWTypedEntry::accepted(field.storage(line->text())) : line->text();
+        text = field.storage ? BRWTypedEntry::accepted(field.storage(*typed)) : *typed;
+        if (!text)
+            BRWTypedEntry::refuse();
         break;
     }
     case Field::Kind::Number: {
-        const auto *line = static_cast<QLineEdit *>(field.widget);
-        if (!BRWTypedEntry::isEdited(line))
+        const std::optional<QString> typed = BRWTypedEntry::take(static_cast<QLineEdit *>(field.widget));
+        if (!typed)
             return false;
-        text = BRWTypedEntry::quantity(line->text(), field.storage, field.range);
+        text = BRWTypedEntry::quantity(*typed, field.storage, field.range);
+        if (!text)
+            BRWTypedEntry::refuse();
         break;
     }
     case Field::Kind::Check: {

@@ -53,23 +53,28 @@ bool BRWInventoryFermentablesInsetViewController::handleEdits(QObject *sender)
     Value lot = selectedLot();
     if (lot.isNull())
         return changed;
-    const auto write
-        = [&](QLineEdit *field, const QString &key, const std::function<std::optional<QString>()> &typed) {
-              if ((sender && sender != field) || !BRWTypedEntry::isEdited(field))
-                  return;
-              const std::optional<QString> stored = typed();
-              if (stored && !(lot[key] == Value(*stored))) {
-                  lot.set(key, *stored);
-                  changed = true;
-              }
-          };
-    write(colorTextField, Key::Color, [this] {
-        const auto lovibond = [](const QString &typed) -> Value {
-            return BRWMaltColorValueTransformer::convertForStorage(Value(typed));
+    const auto write = [&](QLineEdit *field, const QString &key,
+                           const std::function<std::optional<QString>(const QString &)> &storage) {
+        if (sender && sender != field)
+            return;
+        const std::optional<QString> typed = BRWTypedEntry::take(field);
+        if (!typed)
+            return;
+        const std::optional<QString> stored = storage(*typed);
+        if (!stored)
+            BRWTypedEntry::refuse();
+        else if (!(lot[key] == Value(*stored))) {
+            lot.set(key, *stored);
+            changed = true;
+        }
+    };
+    write(colorTextField, Key::Color, [](const QString &typed) {
+        const auto lovibond = [](const QString &text) -> Value {
+            return BRWMaltColorValueTransformer::convertForStorage(Value(text));
         };
-        return BRWTypedEntry::quantity(colorTextField->text(), lovibond, BRWTypedQuantity::kColor);
+        return BRWTypedEntry::quantity(typed, lovibond, BRWTypedQuantity::kColor);
     });
     write(extractTextField, Key::Extract,
-        [this] { return BRWTypedEntry::quantity(extractTextField->text(), BRWTypedQuantity::kPercent); });
+        [](const QString &typed) { return BRWTypedEntry::quantity(typed, BRWTypedQuantity::kPercent); });
     return changed;
 }

@@ -60,10 +60,13 @@ bool BRWInventoryHopsInsetViewController::handleEdits(QObject *sender)
     Value lot = selectedLot();
     if (lot.isNull())
         return changed;
-    if ((!sender || sender == alphaTextField) && BRWTypedEntry::isEdited(alphaTextField)) {
-        const std::optional<QString> stored
-            = BRWTypedEntry::quantity(alphaTextField->text(), BRWTypedQuantity::kAlpha);
-        if (stored && !(lot[Key::Alpha] == Value(*stored))) {
+    const std::optional<QString> alpha
+        = !sender || sender == alphaTextField ? BRWTypedEntry::take(alphaTextField) : std::nullopt;
+    if (alpha) {
+        const std::optional<QString> stored = BRWTypedEntry::quantity(*alpha, BRWTypedQuantity::kAlpha);
+        if (!stored)
+            BRWTypedEntry::refuse();
+        else if (!(lot[Key::Alpha] == Value(*stored))) {
             lot.set(Key::Alpha, *stored);
             changed = true;
         }

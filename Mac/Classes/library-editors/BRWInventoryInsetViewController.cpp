@@ -204,17 +204,21 @@ bool BRWInventoryInsetViewController::handleEdits(QObject *sender)
         return false;
     bool changed = false;
     // Only what the user changed is read back: the fields show rounded, converted values.
-    if ((!sender || sender == batchNameTextField) && BRWTypedEntry::isEdited(batchNameTextField)) {
-        const QString name = batchNameTextField->text();
-        if (!(lot[Key::BatchName] == Value(name))) {
-            lot.set(Key::BatchName, name);
+    const auto typed = [sender](QLineEdit *field) {
+        return !sender || sender == field ? BRWTypedEntry::take(field) : std::nullopt;
+    };
+    if (const std::optional<QString> name = typed(batchNameTextField)) {
+        if (!(lot[Key::BatchName] == Value(*name))) {
+            lot.set(Key::BatchName, *name);
             reloadSelectedCells();
             changed = true;
         }
     }
-    if ((!sender || sender == amountInStockTextField) && BRWTypedEntry::isEdited(amountInStockTextField)) {
-        const std::optional<QString> stored = typedAmount(amountInStockTextField->text(), ingredientType());
-        if (stored && !(lot[Key::AmountInStock] == Value(*stored))) {
+    if (const std::optional<QString> amount = typed(amountInStockTextField)) {
+        const std::optional<QString> stored = typedAmount(*amount, ingredientType());
+        if (!stored)
+            BRWTypedEntry::refuse();
+        else if (!(lot[Key::AmountInStock] == Value(*stored))) {
             lot.set(Key::AmountInStock, *stored);
             recalculateTotalAmount();
             reloadSelectedCells();

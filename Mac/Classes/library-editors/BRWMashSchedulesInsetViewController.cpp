@@ -279,18 +279,24 @@ void BRWMashSchedulesInsetViewController::editMade(QObject *sender)
             if (index >= 0 && index < m_canonicalSteps.size())
                 write(Key::StepType, m_canonicalSteps.at(index));
         }
-        if ((!sender || sender == durationTextField) && BRWTypedEntry::isEdited(durationTextField)) {
-            if (const auto minutes = BRWTypedEntry::quantity(
-                    durationTextField->text(), wholeMinutesStorage, BRWTypedQuantity::kMinutes.range))
-                write(Key::Duration, *minutes);
-        }
-        if ((!sender || sender == temperatureTextField) && BRWTypedEntry::isEdited(temperatureTextField)) {
-            const auto celsius = [](const QString &typed) -> Value {
-                return BRWTemperatureValueTransformer::convertForStorage(Value(typed));
+        const auto typed = [sender](QLineEdit *field) {
+            return !sender || sender == field ? BRWTypedEntry::take(field) : std::nullopt;
+        };
+        const auto writeTyped = [&](const QString &key, const std::optional<QString> &stored) {
+            if (stored)
+                write(key, *stored);
+            else
+                BRWTypedEntry::refuse();
+        };
+        if (const std::optional<QString> duration = typed(durationTextField))
+            writeTyped(Key::Duration,
+                BRWTypedEntry::quantity(*duration, wholeMinutesStorage, BRWTypedQuantity::kMinutes.range));
+        if (const std::optional<QString> temperature = typed(temperatureTextField)) {
+            const auto celsius = [](const QString &text) -> Value {
+                return BRWTemperatureValueTransformer::convertForStorage(Value(text));
             };
-            if (const auto temperature = BRWTypedEntry::quantity(
-                    temperatureTextField->text(), celsius, BRWTypedQuantity::kTemperature))
-                write(Key::Temperature, *temperature);
+            writeTyped(Key::Temperature,
+                BRWTypedEntry::quantity(*temperature, celsius, BRWTypedQuantity::kTemperature));
         }
         if (stepChanged)
             refreshSelectedCells();

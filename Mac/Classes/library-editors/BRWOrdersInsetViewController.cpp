@@ -424,15 +424,20 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
     };
     // Only what the user changed is read back: the fields show rounded, converted values, and a
     // pop-up is written only when the user chose from it.
-    const auto visits = [sender](QLineEdit *field) {
-        return (!sender || sender == field) && BRWTypedEntry::isEdited(field);
+    const auto typed = [sender](QLineEdit *field) {
+        return !sender || sender == field ? BRWTypedEntry::take(field) : std::nullopt;
+    };
+    const auto refusedIfNone = [](const std::optional<QString> &stored) {
+        if (!stored)
+            BRWTypedEntry::refuse();
+        return stored;
     };
     const auto chosen = [sender](QComboBox *popUp) {
         return (sender == popUp || (!sender && BRWTypedEntry::isEdited(popUp))) && popUp->currentIndex() >= 0;
     };
-    if (visits(nameTextField)) {
-        if (const auto name = BRWTypedEntry::accepted(nameStorage(nameTextField->text())))
-            write(order, Key::Name, *name);
+    if (const std::optional<QString> name = typed(nameTextField)) {
+        if (const auto stored = refusedIfNone(BRWTypedEntry::accepted(nameStorage(*name))))
+            write(order, Key::Name, *stored);
     }
     if (chosen(supplierPopUp) && supplierPopUp->currentIndex() < int(m_suppliers.size()))
         write(order, Key::SupplierUUID, m_suppliers[supplierPopUp->currentIndex()].uuid());
@@ -456,24 +461,26 @@ void BRWOrdersInsetViewController::editMade(QObject *sender)
                 changed = true;
             }
         }
-        if (visits(amountTextField)) {
-            if (const auto amount
-                = BRWInventoryInsetViewController::typedAmount(amountTextField->text(), type))
-                write(orderItem, Key::Amount, *amount);
+        if (const std::optional<QString> amount = typed(amountTextField)) {
+            if (const auto stored
+                = refusedIfNone(BRWInventoryInsetViewController::typedAmount(*amount, type)))
+                write(orderItem, Key::Amount, *stored);
         }
         const bool fermentable = type == QLatin1String("Fermentable");
-        if (visits(extractOrAlphaTextField) && (fermentable || type == QLatin1String("Hop"))) {
-            if (const auto percent = BRWTypedEntry::quantity(extractOrAlphaTextField->text(),
-                    fermentable ? BRWTypedQuantity::kPercent : BRWTypedQuantity::kAlpha))
-                write(orderItem, fermentable ? Key::Extract : Key::Alpha, *percent);
+        const std::optional<QString> percent = typed(extractOrAlphaTextField);
+        if (percent && (fermentable || type == QLatin1String("Hop"))) {
+            if (const auto stored = refusedIfNone(BRWTypedEntry::quantity(
+                    *percent, fermentable ? BRWTypedQuantity::kPercent : BRWTypedQuantity::kAlpha)))
+                write(orderItem, fermentable ? Key::Extract : Key::Alpha, *stored);
         }
-        if (visits(colorTextField) && fermentable) {
-            const auto lovibond = [](const QString &typed) -> Value {
-                return BRWMaltColorValueTransformer::convertForStorage(Value(typed));
+        const std::optional<QString> color = typed(colorTextField);
+        if (color && fermentable) {
+            const auto lovibond = [](const QString &text) -> Value {
+                return BRWMaltColorValueTransformer::convertForStorage(Value(text));
             };
-            if (const auto color
-                = BRWTypedEntry::quantity(colorTextField->text(), lovibond, BRWTypedQuantity::kColor))
-                write(orderItem, Key::Color, *color);
+            if (const auto stored
+                = refusedIfNone(BRWTypedEntry::quantity(*color, lovibond, BRWTypedQuantity::kColor)))
+                write(orderItem, Key::Color, *stored);
         }
         if (chosen(hopFormPopUp) && type == QLatin1String("Hop")
             && hopFormPopUp->currentIndex() < kForms.size())

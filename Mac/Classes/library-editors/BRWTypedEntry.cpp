@@ -2,6 +2,7 @@
 #include "library-editors/BRWTypedEntry.h"
 
 #include "calculations/BRWTypedQuantity.h"
+#include "kit/TypedFields.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
@@ -19,8 +20,7 @@ namespace BRWTypedEntry
 
 void show(QLineEdit *field, const QString &text)
 {
-    field->setText(text);
-    field->setProperty(kShown, text);
+    TypedFields::show(field, text);
 }
 
 void show(QPlainTextEdit *view, const QString &text)
@@ -48,7 +48,17 @@ void keep(QPlainTextEdit *view)
 
 bool isEdited(const QLineEdit *field)
 {
-    return field->property(kShown).toString() != field->text();
+    return TypedFields::isTyped(field);
+}
+
+std::optional<QString> take(QLineEdit *field)
+{
+    return TypedFields::take(field);
+}
+
+void refuse()
+{
+    TypedFields::refuse();
 }
 
 bool isEdited(const QPlainTextEdit *view)

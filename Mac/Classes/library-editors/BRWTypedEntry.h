@@ -16,7 +16,8 @@ class QPlainTextEdit;
 
 // What the user typed or chose, told apart from what an editor showed. Editors show an item
 // rounded and converted (7.26 shows as "7.3", litres as gallons), so reading the shown text back
-// would change the stored value by merely looking at it. Each control therefore remembers the
+// would change the stored value by merely looking at it. A line edit's typed text is the kit's
+// (TypedFields: only the user's editing counts, taken once); the other controls remember the
 // text or entry the editor itself put there, and a commit takes only what differs from it.
 //
 // Typed numbers go through the program's one entrance (BRWTypedQuantity) and its one reader, with
@@ -39,6 +40,11 @@ bool isEdited(const QLineEdit *field);
 bool isEdited(const QPlainTextEdit *view);
 bool isEdited(const QComboBox *popUp);
 bool isEdited(const QCheckBox *box);
+// The field's typed text, taken once (TypedFields::take): none when nothing was typed since the
+// editor showed a value there or a commit took it.
+std::optional<QString> take(QLineEdit *field);
+// Tells the user that a typed entry was not taken (the editor shows the kept value again).
+void refuse();
 
 // A converter's stored form, or none when it refused the text (a null value or an empty text).
 std::optional<QString> accepted(const Value &stored);

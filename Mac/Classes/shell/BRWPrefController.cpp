@@ -9,6 +9,7 @@
 #include "calculations/BRWTypedQuantity.h"
 #include "calculations/LocalizedString.h"
 #include "kit/BRWDefaultsCatalogue.h"
+#include "kit/TypedFields.h"
 #include "kit/WindowAdditions.h"
 #include "kit/WindowFrames.h"
 #include "platform/NotificationCenter.h"
@@ -20,7 +21,6 @@
 #include "store/BRWStyles.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -163,12 +163,7 @@ QWidget *BRWPrefController::makeGeneralPane()
         UserDefaults::standard().object(QStringLiteral("Altitude"))));
     m_altitudeTextField->setPlaceholderText(Localized_String(QStringLiteral("Type your altitude")));
     // Only a typed altitude is stored: the shown one is rounded to whole feet.
-    connect(m_altitudeTextField, &QLineEdit::editingFinished, this, [this] {
-        if (!m_altitudeTextField->isModified())
-            return;
-        m_altitudeTextField->setModified(false);
-        altitudeChanged();
-    });
+    TypedFields::onTyped(m_altitudeTextField, this, [this](const QString &) { altitudeChanged(); });
     m_altitudeButton = new QPushButton(Localized_String(QStringLiteral("Find My Altitude")));
     m_altitudeButton->setEnabled(m_locationFetcher->locationServicesEnabled());
     connect(m_altitudeButton, &QPushButton::clicked, this, &BRWPrefController::findLocation);
@@ -263,9 +258,10 @@ void BRWPrefController::altitudeChanged()
         BRWTypedQuantity::kAltitude);
     if (!metres) {
         // Refused: the stored altitude stays, the field shows it again.
-        QApplication::beep();
-        m_altitudeTextField->setText(BRWDistanceValueTransformer::convertForDisplay(
-            UserDefaults::standard().object(QStringLiteral("Altitude"))));
+        TypedFields::refuse();
+        TypedFields::show(m_altitudeTextField,
+            BRWDistanceValueTransformer::convertForDisplay(
+                UserDefaults::standard().object(QStringLiteral("Altitude"))));
         return;
     }
     storeAltitude(*metres);

@@ -53,12 +53,15 @@ QDoubleSpinBox *BRWPrefPanes::number(QFormLayout *form, const QString &label, co
     field->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     field->setDecimals(decimals);
     field->setSingleStep(std::pow(10.0, -decimals));
-    field->setValue(UserDefaults::standard().doubleValue(key));
+    field->showValue(UserDefaults::standard().doubleValue(key));
+    // What is entered is stored once, as typed; moving through the box stores nothing, so the
+    // value shown rounded to the box's decimals never replaces the stored one.
     QObject::connect(field, &QDoubleSpinBox::editingFinished, field, [field, key] {
+        const std::optional<double> entered = field->takeEntered();
         UserDefaults &defaults = UserDefaults::standard();
-        if (qFuzzyCompare(defaults.doubleValue(key) + 1.0, field->value() + 1.0))
+        if (!entered || defaults.doubleValue(key) == *entered)
             return;
-        defaults.set(key, Value(field->value()));
+        defaults.set(key, Value(*entered));
         defaults.synchronize();
         unitsChanged();
     });

@@ -9,9 +9,9 @@
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedNumbers.h"
 #include "calculations/LocalizedString.h"
+#include "kit/TypedFields.h"
 #include "tools/BRWCalculatorPane.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -152,10 +152,8 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             auto *field = qobject_cast<QLineEdit *>(watched);
-            if (field && field->isModified() && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
-                field->setModified(false);
+            if (field && TypedFields::isTyped(field) && (key == Qt::Key_Tab || key == Qt::Key_Backtab))
                 emit field->editingFinished();
-            }
         }
         return false;
     }
@@ -165,14 +163,17 @@ void commitOnEdit(QLineEdit *field, BRWCalculatorPane *pane, const QString &key,
     const BRWCalculatorFormBuilder::Reader &reader)
 {
     field->installEventFilter(new CommitOnTab(field));
-    QObject::connect(field, &QLineEdit::editingFinished, pane, [field, pane, key, reader] {
-        if (const std::optional<double> number = reader(field->text(), pane->value(key))) {
+    // The typed text is read once: Tab and the focus leaving the field, or Return and a click
+    // elsewhere, end the editing twice, and by the second time the field shows the pane's value
+    // rounded in the unit shown ("151 ˚F" for 66 ˚C), which is never read back.
+    TypedFields::onTyped(field, pane, [pane, key, reader](const QString &typed) {
+        if (const std::optional<double> number = reader(typed, pane->value(key))) {
             pane->setValue(key, *number);
             return;
         }
         // Refused, as the editors refuse it: the pane keeps its value and the field shows it again
         // (setting it anew runs the pane's update, which fills its own fields).
-        QApplication::beep();
+        TypedFields::refuse();
         pane->setValue(key, pane->value(key));
     });
 }
@@ -200,7 +201,7 @@ QLineEdit *BRWCalculatorFormBuilder::boundField(
     // After the pane took or refused the text, the field shows what the pane holds: a refused
     // value never stays beside the figures that contradict it.
     QObject::connect(field, &QLineEdit::editingFinished, pane,
-        [field, pane, key, writer] { field->setText(writer(pane->value(key))); });
+        [field, pane, key, writer] { TypedFields::show(field, writer(pane->value(key))); });
     return field;
 }
 

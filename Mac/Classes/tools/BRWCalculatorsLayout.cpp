@@ -8,6 +8,7 @@
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedString.h"
 #include "kit/BRWBeerColorView.h"
+#include "kit/TypedFields.h"
 #include "tools/BRWAttenuationPaneController.h"
 #include "tools/BRWCO2PaneController.h"
 #include "tools/BRWCalculatorFormBuilder.h"
@@ -22,7 +23,6 @@
 #include "tools/BRWSGPaneController.h"
 #include "tools/BRWUnitsPaneController.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -365,17 +365,17 @@ QWidget *pitchingPage(BRWPitchingRatesController *pane)
             { tr("Liquid (vials)"), tr("Liquid (packs)"), tr("Dry"), tr("Slurry") }));
     auto *dateField = new QLineEdit;
     dateField->setObjectName(QStringLiteral("dateMade"));
-    QObject::connect(dateField, &QLineEdit::editingFinished, pane, [dateField, pane] {
+    TypedFields::onTyped(dateField, pane, [dateField, pane](const QString &text) {
         // A date that cannot be read, or one still to come (no yeast is made in the future), is
         // refused as a typed number is: a beep, and the date kept shows again.
-        const QString typed = dateField->text().trimmed();
+        const QString typed = text.trimmed();
         const QDate day = QLocale().toDate(typed, BRWDateValueTransformer::dateFormat());
         if (day.isValid() && day <= QDate::currentDate()) {
             pane->setDateMade(BRWDateValueTransformer::convertForStorage(Value(typed)).toDateTime());
             return;
         }
-        QApplication::beep();
-        dateField->setText(pane->dateText());
+        TypedFields::refuse();
+        TypedFields::show(dateField, pane->dateText());
     });
     pane->dateTextField = dateField;
     pane->dateTitleTextField = new QLabel;

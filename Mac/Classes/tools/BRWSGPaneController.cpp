@@ -7,6 +7,8 @@
 #include "calculations/BRWTemperatureValueTransformer.h"
 #include "platform/UserDefaults.h"
 
+#include <cmath>
+
 BRWSGPaneController::BRWSGPaneController(QObject *parent)
     : BRWObservingPane(parent)
 {
@@ -27,7 +29,7 @@ void BRWSGPaneController::reset()
     setSgReading(1.0);
     setTemperature(15.0);
     setCorrectionTemperature(
-        UserDefaults::standard().floatValue(BRWRecordKeys::HydrometerCalibrationTempDefault));
+        UserDefaults::standard().doubleValue(BRWRecordKeys::HydrometerCalibrationTempDefault));
 }
 
 void BRWSGPaneController::observeValueForKeyPath(const QString &)
@@ -36,8 +38,10 @@ void BRWSGPaneController::observeValueForKeyPath(const QString &)
     show<BRWTemperatureValueTransformer>(temperatureTextField, m_temperature);
     show<BRWTemperatureValueTransformer>(correctionTemperatureTextField, m_correctionTemperature);
     UserDefaults &defaults = UserDefaults::standard();
-    defaults.set(
-        BRWRecordKeys::HydrometerCalibrationTempDefault, Value(static_cast<float>(m_correctionTemperature)));
+    // The six decimals a stored number keeps, not its single-precision neighbour: 15.56 typed is
+    // kept as 15.56.
+    defaults.set(BRWRecordKeys::HydrometerCalibrationTempDefault,
+        Value(std::round(m_correctionTemperature * 1e6) / 1e6));
     defaults.synchronize();
     recalc();
 }
