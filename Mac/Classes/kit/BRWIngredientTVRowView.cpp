@@ -60,8 +60,13 @@ void BRWIngredientTVRowView::setBackgroundStyle(BackgroundStyle style)
 
 int BRWIngredientTVRowView::rowHeight(int points, const QWidget *rowView)
 {
-    constexpr double DesignLinePixels = 16.0;
-    const QFontMetricsF metrics(rowView ? rowView->font() : QApplication::font());
-    const int scaled = qCeil(points * std::max(1.0, metrics.lineSpacing() / DesignLinePixels));
+    const int scaled = rowHeight(points, rowView ? rowView->font() : QApplication::font());
     return rowView ? std::max(scaled, rowView->sizeHint().height()) : scaled;
+}
+
+int BRWIngredientTVRowView::rowHeight(int points, const QFont &font)
+{
+    constexpr double DesignLinePixels = 16.0;
+    const QFontMetricsF metrics(font);
+    return qCeil(points * std::max(1.0, metrics.lineSpacing() / DesignLinePixels));
 }

@@ -28,6 +28,8 @@ public:
     // line is 16 pixels high: a font with a taller line makes the row taller by as much, and a row
     // is never lower than its view needs, so no descender or comma is cut off.
     static int rowHeight(int points, const QWidget *rowView);
+    // The same for rows painted in this font without a row view.
+    static int rowHeight(int points, const QFont &font);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,12 +4,13 @@
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
-#include "kit/BRWIngredientTVRowView.h"
 #include "kit/DeleteConfirmation.h"
 #include "kit/SearchField.h"
 #include "kit/WindowAdditions.h"
 #include "library-editors/BRWInsetViewController.h"
 #include "library-editors/BRWListSelection.h"
+#include "library-editors/LibraryRowDelegate.h"
+#include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 #include "store/BRWCachingModel.h"
 #include "store/BRWCoreDataModel.h"
@@ -30,6 +31,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace Key = BRWRecordKeys;
 
@@ -38,6 +41,17 @@ using namespace NSStringExtensions;
 namespace
 {
 int g_beeps = 0;
+
+// A list of its own holding the same items: the items a library hands out are fresh copies, which
+// the list only reads, so copying them again (a library of thousands, at every visit and every
+// save) would only keep the window waiting.
+Value listOf(const Value &items)
+{
+    Value list = Value::array();
+    if (items.isArray())
+        list.items() = items.items();
+    return list;
+}
 } // namespace
 
 BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController(
@@ -50,6 +64,10 @@ BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController(
     m_tableView = new QListWidget(this);
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tableView->setUniformItemSizes(true);
+    m_rowDelegate = new LibraryRowDelegate([this](int row) { return subtitleOfRow(row); }, m_tableView);
+    m_tableView->setItemDelegate(m_rowDelegate);
+    // Rows are as wide as the list: a long name ends in an ellipsis, nothing is out of sight.
+    m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_addButton = new QToolButton(this);
     m_addButton->setText(QStringLiteral("+"));
     WindowAdditions::describe(m_addButton, Localized_String(QStringLiteral("Create, Duplicate and Export")));
@@ -81,11 +99,15 @@ BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController(
 BRWGeneralPurposeMasterViewController::~BRWGeneralPurposeMasterViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The items are freed off the main thread: a library of thousands takes the window a moment
+    // to free as the brewer goes to the next page.
+    FreedMemory::letGoOf(std::make_shared<std::pair<Value, Value>>(
+        std::exchange(m_infoTree, Value()), std::exchange(m_displayItems, Value())));
 }
 
 void BRWGeneralPurposeMasterViewController::setInfoTree(const Value &items)
 {
-    m_infoTree = items.isArray() ? items.duplicate() : Value::array();
+    m_infoTree = listOf(items);
 }
 
 QToolButton *BRWGeneralPurposeMasterViewController::segmentButton(int segment) const
@@ -154,7 +176,7 @@ void BRWGeneralPurposeMasterViewController::awakeFromNib()
         qWarning().noquote() << "awakeFromNib modelClass is nil";
     setRowHeight(40);
     prepareInfoTree();
-    m_displayItems = m_infoTree.mutableCopy();
+    m_displayItems = listOf(m_infoTree);
     reloadTable();
     // The deferred first selection: row 0 once the page is on screen.
     QTimer::singleShot(100, this, [this] { tableViewSelectionDidChange(); });
@@ -164,8 +186,9 @@ void BRWGeneralPurposeMasterViewController::awakeFromNib()
 void BRWGeneralPurposeMasterViewController::setRowHeight(int height)
 {
     m_rowHeight = height;
-    // The rows are made again: whether a row shows a subtitle follows its height, and the height
-    // follows what the row shows.
+    m_rowDelegate->setRowHeight(height);
+    // The rows are laid out again: whether a row shows a subtitle follows its height, and the
+    // height follows what the row shows.
     const QList<int> selected = selectedRows();
     reloadTable();
     if (!selected.isEmpty())
@@ -214,30 +237,44 @@ void BRWGeneralPurposeMasterViewController::filterDisplayItemsWithTerm(const QSt
     }
 }
 
-QWidget *BRWGeneralPurposeMasterViewController::viewForRow(int row)
+QString BRWGeneralPurposeMasterViewController::subtitleForItem(const Value &) const
 {
-    auto *view = new BRWIngredientTVRowView;
-    view->prepareForReuse();
-    view->textField()->setText(itemAtRow(row)[m_nameKey].toString());
-    view->subtitle()->hide();
-    return view;
+    return QString();
+}
+
+QString BRWGeneralPurposeMasterViewController::subtitleOfRow(int row)
+{
+    if (row < 0 || row >= m_displayItems.size())
+        return QString();
+    auto found = m_subtitles.constFind(row);
+    if (found == m_subtitles.cend())
+        found = m_subtitles.insert(row, subtitleForItem(m_displayItems[row]));
+    return *found;
+}
+
+QString BRWGeneralPurposeMasterViewController::titleOfRow(int row) const
+{
+    return m_displayItems[row][m_nameKey].toString();
 }
 
 void BRWGeneralPurposeMasterViewController::insertRow(int row)
 {
-    auto *entry = new QListWidgetItem;
-    QWidget *view = viewForRow(row);
-    entry->setSizeHint(QSize(0, BRWIngredientTVRowView::rowHeight(m_rowHeight, view)));
-    m_tableView->insertItem(row, entry);
-    m_tableView->setItemWidget(entry, view);
+    m_subtitles.clear(); // the rows below move down
+    m_tableView->insertItem(row, titleOfRow(row));
 }
 
 void BRWGeneralPurposeMasterViewController::reloadTable()
 {
     const QSignalBlocker blocker(m_tableView);
+    m_subtitles.clear();
     m_tableView->clear();
+    // One entry of plain text per item, all added at once: the rows in sight are painted as they
+    // come into sight.
+    QStringList titles;
+    titles.reserve(m_displayItems.size());
     for (int row = 0; row < m_displayItems.size(); ++row)
-        insertRow(row);
+        titles.append(titleOfRow(row));
+    m_tableView->addItems(titles);
 }
 
 QList<int> BRWGeneralPurposeMasterViewController::selectedRows() const
@@ -256,17 +293,6 @@ void BRWGeneralPurposeMasterViewController::selectRow(int row, bool scroll)
     m_tableView->setCurrentRow(row, QItemSelectionModel::NoUpdate);
     if (scroll)
         m_tableView->scrollToItem(m_tableView->item(row));
-}
-
-void BRWGeneralPurposeMasterViewController::colourSelectedRows()
-{
-    for (int row = 0; row < m_tableView->count(); ++row) {
-        auto *view = qobject_cast<BRWIngredientTVRowView *>(m_tableView->itemWidget(m_tableView->item(row)));
-        if (view)
-            view->setBackgroundStyle(m_tableView->item(row)->isSelected()
-                    ? BRWIngredientTVRowView::BackgroundStyle::Dark
-                    : BRWIngredientTVRowView::BackgroundStyle::Light);
-    }
 }
 
 void BRWGeneralPurposeMasterViewController::updateMenu()
@@ -299,7 +325,6 @@ QString BRWGeneralPurposeMasterViewController::countedSentence(int count, const 
 void BRWGeneralPurposeMasterViewController::tableViewSelectionDidChange()
 {
     updateMenu();
-    colourSelectedRows();
     const QList<int> rows = selectedRows();
     if (rows.size() == 1 && rows[0] < m_displayItems.size()) {
         const Value uuid = m_displayItems[rows[0]][Key::UUID];
@@ -330,7 +355,6 @@ void BRWGeneralPurposeMasterViewController::undoPerformed()
     if (oldRow >= 0)
         remembered = m_displayItems[oldRow][Key::UUID].toString();
     prepareInfoTree();
-    m_displayItems = m_infoTree.mutableCopy();
     filterDisplayItemsWithTerm(searchText());
     reloadTable();
     QList<int> changed;
@@ -431,6 +455,7 @@ void BRWGeneralPurposeMasterViewController::clickSegmentedControl(int segment)
     filterDisplayItemsWithTerm(searchText());
     {
         const QSignalBlocker blocker(m_tableView);
+        m_subtitles.clear();
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
             delete m_tableView->takeItem(*it);
     }

@@ -4,11 +4,13 @@
 #include "kit/BRWViewController.h"
 #include "platform/Value.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
 
 class BRWCachingModel;
+class LibraryRowDelegate;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -77,8 +79,9 @@ public:
 
 protected:
     virtual void awakeFromNib();
-    // The row's view; the base shows the name. Subclasses add a subtitle.
-    virtual QWidget *viewForRow(int row);
+    // The line beneath an item's name in its row (empty for none); the base shows the name alone.
+    // Asked for as the row is painted, and kept until the rows change.
+    virtual QString subtitleForItem(const Value &item) const;
     void setRowHeight(int height);
     int rowHeight() const { return m_rowHeight; }
     QString searchText() const;
@@ -90,13 +93,16 @@ private:
     void reloadTable();
     void insertRow(int row);
     void selectRow(int row, bool scroll);
-    void colourSelectedRows();
+    QString titleOfRow(int row) const;
+    QString subtitleOfRow(int row);
 
     BRWCachingModel *m_modelClass = nullptr;
     QString m_nameKey;
     Value m_infoTree = Value::array();
     Value m_displayItems = Value::array();
     QListWidget *m_tableView = nullptr;
+    LibraryRowDelegate *m_rowDelegate = nullptr;
+    QHash<int, QString> m_subtitles; // of the rows painted since the rows last changed
     QLineEdit *m_searchField = nullptr;
     QToolButton *m_addButton = nullptr;
     QToolButton *m_deleteButton = nullptr;

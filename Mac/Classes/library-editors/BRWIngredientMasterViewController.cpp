@@ -7,12 +7,10 @@
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "formats/BRWFileImportExportManager.h"
-#include "kit/BRWIngredientTVRowView.h"
 #include "kit/FilePanel.h"
 #include "recipes/RecipeUses.h"
 #include "store/BRWOrders.h"
 
-#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 
@@ -99,6 +97,8 @@ QString BRWIngredientMasterViewController::yeastSubtitle(const Value &yeast)
 
 QString BRWIngredientMasterViewController::subtitleForItem(const Value &item) const
 {
+    if (rowHeight() <= 22)
+        return QString(); // one-line rows show no subtitle
     if (m_ingredientType == QLatin1String("Fermentable"))
         return QStringLiteral("%1 %2, %3 %4")
             .arg(stringByAppendingColon(L("Color")),
@@ -111,18 +111,6 @@ QString BRWIngredientMasterViewController::subtitleForItem(const Value &item) co
     if (m_ingredientType == QLatin1String("Yeast"))
         return yeastSubtitle(item);
     return QString();
-}
-
-QWidget *BRWIngredientMasterViewController::viewForRow(int row)
-{
-    auto *view = new BRWIngredientTVRowView;
-    view->prepareForReuse();
-    const Value item = itemAtRow(row);
-    view->textField()->setText(item[nameKey()].toString());
-    const QString subtitle = subtitleForItem(item);
-    view->subtitle()->setText(subtitle);
-    view->subtitle()->setVisible(rowHeight() > 22);
-    return view;
 }
 
 void BRWIngredientMasterViewController::exportSelection()

@@ -28,9 +28,8 @@ public:
 
 protected:
     void awakeFromNib() override;
-    QWidget *viewForRow(int row) override;
+    QString subtitleForItem(const Value &item) const override;
 
 private:
-    QString subtitleForItem(const Value &item) const;
     QString m_ingredientType;
 };

@@ -5,7 +5,6 @@
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWWeightValueTransformer.h"
 #include "calculations/LocalizedString.h"
-#include "kit/BRWIngredientTVRowView.h"
 #include "kit/BRWPagePrinter.h"
 #include "kit/PopoverPlacement.h"
 #include "platform/NotificationCenter.h"
@@ -15,7 +14,6 @@
 #include "store/BRWInventory.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
@@ -58,18 +56,13 @@ QString BRWInventoryMasterViewController::amountText(const Value &amount, const 
     return BRWWeightValueTransformer::convertForDisplay(amount);
 }
 
-QWidget *BRWInventoryMasterViewController::viewForRow(int row)
+QString BRWInventoryMasterViewController::subtitleForItem(const Value &item) const
 {
-    auto *view = new BRWIngredientTVRowView;
-    view->prepareForReuse();
-    const Value item = itemAtRow(row);
-    view->textField()->setText(item[Key::Ingredient].toString());
-    view->subtitle()->setText(QStringLiteral("%1: %2, %3: %4")
-                                  .arg(Localized_String(QStringLiteral("Amount In Stock")),
-                                      amountText(item[Key::AmountInStock], m_ingredientType),
-                                      Localized_String(QStringLiteral("Batches")))
-                                  .arg(item[Key::Batches].size()));
-    return view;
+    return QStringLiteral("%1: %2, %3: %4")
+        .arg(Localized_String(QStringLiteral("Amount In Stock")),
+            amountText(item[Key::AmountInStock], m_ingredientType),
+            Localized_String(QStringLiteral("Batches")))
+        .arg(item[Key::Batches].size());
 }
 
 void BRWInventoryMasterViewController::leftSegmentedButtonSectionClicked()

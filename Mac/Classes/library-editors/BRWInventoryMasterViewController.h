@@ -39,7 +39,7 @@ public:
     static QString amountText(const Value &amount, const QString &type);
 
 protected:
-    QWidget *viewForRow(int row) override;
+    QString subtitleForItem(const Value &item) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -3,10 +3,8 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
-#include "kit/BRWIngredientTVRowView.h"
 #include "store/BRWMashSchedules.h"
 
-#include <QLabel>
 #include <QMenu>
 
 #include <cmath>
@@ -52,15 +50,9 @@ void BRWMashScheduleMasterViewController::awakeFromNib()
     updateMenu();
 }
 
-QWidget *BRWMashScheduleMasterViewController::viewForRow(int row)
+QString BRWMashScheduleMasterViewController::subtitleForItem(const Value &item) const
 {
-    auto *view = new BRWIngredientTVRowView;
-    view->prepareForReuse();
-    const Value item = itemAtRow(row);
-    view->textField()->setText(item[nameKey()].toString());
-    view->subtitle()->setText(
-        Localized_String(QStringLiteral("Steps: %ld, Total Duration: %.0f mins"))
-            .replace(QStringLiteral("%ld"), QString::number(item[Key::Steps].size()))
-            .replace(QStringLiteral("%.0f"), QString::number(item[kTotalDuration].doubleValue(), 'f', 0)));
-    return view;
+    return Localized_String(QStringLiteral("Steps: %ld, Total Duration: %.0f mins"))
+        .replace(QStringLiteral("%ld"), QString::number(item[Key::Steps].size()))
+        .replace(QStringLiteral("%.0f"), QString::number(item[kTotalDuration].doubleValue(), 'f', 0));
 }

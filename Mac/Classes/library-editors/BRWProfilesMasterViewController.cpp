@@ -4,10 +4,8 @@
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWVolumeValueTransformer.h"
 #include "calculations/LocalizedString.h"
-#include "kit/BRWIngredientTVRowView.h"
 #include "recipes/RecipeUses.h"
 
-#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
@@ -41,13 +39,8 @@ QString BRWProfilesMasterViewController::deleteConsequences(const Value &items)
         "%1 recipes use them and will then each keep a profile of their own.");
 }
 
-QWidget *BRWProfilesMasterViewController::viewForRow(int row)
+QString BRWProfilesMasterViewController::subtitleForItem(const Value &item) const
 {
-    auto *view = new BRWIngredientTVRowView;
-    view->prepareForReuse();
-    const Value item = itemAtRow(row);
-    view->textField()->setText(item[nameKey()].toString());
-    view->subtitle()->setText(QStringLiteral("%1: %2").arg(Localized_String(QStringLiteral("Batch Size")),
-        BRWVolumeValueTransformer::convertForDisplay(item[Key::FinishedBatchVolume])));
-    return view;
+    return QStringLiteral("%1: %2").arg(Localized_String(QStringLiteral("Batch Size")),
+        BRWVolumeValueTransformer::convertForDisplay(item[Key::FinishedBatchVolume]));
 }

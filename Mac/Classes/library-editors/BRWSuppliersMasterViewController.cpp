@@ -3,10 +3,8 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
-#include "kit/BRWIngredientTVRowView.h"
 #include "store/BRWOrders.h"
 
-#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
@@ -40,12 +38,7 @@ QString BRWSuppliersMasterViewController::deleteConsequences(const Value &items)
         "Their %1 orders stay listed under the supplier's name.");
 }
 
-QWidget *BRWSuppliersMasterViewController::viewForRow(int row)
+QString BRWSuppliersMasterViewController::subtitleForItem(const Value &item) const
 {
-    auto *view = new BRWIngredientTVRowView;
-    view->prepareForReuse();
-    const Value item = itemAtRow(row);
-    view->textField()->setText(item[nameKey()].toString());
-    view->subtitle()->setText(item[Key::Location].toString());
-    return view;
+    return item[Key::Location].toString();
 }

@@ -17,5 +17,5 @@ public:
 
 protected:
     void awakeFromNib() override;
-    QWidget *viewForRow(int row) override;
+    QString subtitleForItem(const Value &item) const override;
 };
