@@ -61,11 +61,11 @@ TEST_F(FormatsTest, BeerXMLReaderFillsTheParsedRecord)
     EXPECT_EQ(record["YeastIngredients"][1]["YEAST FORM"].toString(), "Liquid");
 
     const Value malts = record["FERMENTABLES"];
-    ASSERT_EQ(malts.size(), 2); // the one without YIELD is dropped
+    ASSERT_EQ(malts.size(), 3); // the one without YIELD comes in without it, and is named
     EXPECT_EQ(malts[0]["AMOUNT"].toString(), "4500.000000");
     EXPECT_EQ(malts[1]["AMOUNT"].toString(), "0.000000");
     const Value hops = record["HOPS"];
-    ASSERT_EQ(hops.size(), 3); // the one without ALPHA is dropped
+    ASSERT_EQ(hops.size(), 4); // the one without ALPHA comes in without it, and is named
     EXPECT_EQ(hops[1]["TIME"].toString(), "90"); // a mash hop counts the whole boil
     EXPECT_EQ(hops[1]["AMOUNT"].toString(), "15.000000"); // a later AMOUNT replaces the first
     EXPECT_EQ(record["MISCS"][0]["AMOUNT"].toString(), "5.000000");
@@ -96,10 +96,11 @@ TEST_F(FormatsTest, BeerXMLReaderEdgeCases)
             "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BATCH_SIZE>1</BATCH_SIZE><BOIL_SIZE>1</"
             "BOIL_SIZE><YEASTS/></RECIPE></RECIPES>",
             false },
+        // A water that lacks ions is left out and named; the recipe comes in.
         { "water without sodium",
             minimalDocument("<WATERS><WATER><CALCIUM>1</CALCIUM><SULFATE>1</SULFATE><CHLORIDE>1</"
                             "CHLORIDE><MAGNESIUM>1</MAGNESIUM></WATER></WATERS>"),
-            false },
+            true },
         { "waters without water", minimalDocument("<WATERS/>"), true },
         { "water without children", minimalDocument("<WATERS><WATER/></WATERS>"), true },
         { "not xml at all", "\x00\x01\x02 binary", false },
@@ -160,14 +161,14 @@ TEST_F(FormatsTest, BeerXMLImportMapsOntoTheLibraries)
     EXPECT_EQ(recipe["Conditioning"].toString(), "Matured for 4 weeks");
     EXPECT_EQ(recipe["Carbonation"].toString(), "Primed With Sugar");
     const Value malts = recipe["FermentableIngredients"];
-    ASSERT_EQ(malts.size(), 2);
+    ASSERT_EQ(malts.size(), 3);
     EXPECT_EQ(malts[0]["UUID"].toString(), kPaleMalt); // England Maris Otter: UK Pale Malt
     EXPECT_EQ(malts[1]["UUID"].toString(), kCrystal); // American crystal: US Caramel 40
     EXPECT_EQ(malts[0]["Moisture"].doubleValue(), 4.0); // the library's: the file gives none
     EXPECT_EQ(malts[1]["Moisture"].toString(), "3.5");
     EXPECT_EQ(malts[0]["When"].toString(), "In Mash/Steeped");
     const Value hops = recipe["HopIngredients"];
-    ASSERT_EQ(hops.size(), 3);
+    ASSERT_EQ(hops.size(), 4);
     EXPECT_EQ(hops[0]["When"].toString(), "60 Min From End");
     EXPECT_EQ(hops[0]["Form"].toString(), "Loose Pellet Hops");
     EXPECT_EQ(hops[1]["When"].toString(), "In Mash");
@@ -354,9 +355,9 @@ TEST_F(FormatsTest, BeerXMLRoundTripKeepsTheRecipe)
     EXPECT_EQ(record["RecipeTitle"].toString(), "Burton Special Bitter");
     EXPECT_NEAR(record["FinalBatchVolume"].doubleValue(), first["FinalBatchVolume"].doubleValue(), 0.01);
     EXPECT_NEAR(record["PreBoilWortVolume"].doubleValue(), first["PreBoilWortVolume"].doubleValue(), 0.01);
-    ASSERT_EQ(record["FERMENTABLES"].size(), 2);
+    ASSERT_EQ(record["FERMENTABLES"].size(), 3);
     EXPECT_NEAR(record["FERMENTABLES"][0]["AMOUNT"].doubleValue(), 4500, 0.01);
-    ASSERT_EQ(record["HOPS"].size(), 3);
+    ASSERT_EQ(record["HOPS"].size(), 4);
     EXPECT_NEAR(record["HOPS"][0]["AMOUNT"].doubleValue(), 40, 0.01);
     EXPECT_EQ(record["HOPS"][2]["USE"].toString(), "Dry Hop");
     EXPECT_EQ(record["YeastIngredients"].size(), 3);

@@ -269,6 +269,47 @@ TEST_F(FormatsTest, RecRoundTripWithinTolerance)
     EXPECT_EQ(stored["FermentableIngredients"].size(), 3);
 }
 
+// What the record's fields cannot hold is named in the export's report; what they can hold (an
+// attenuation of a half percent, a style of the older guidelines by its name and code) is kept.
+TEST_F(FormatsTest, RecReportNamesWhatItsFieldsCannotHold)
+{
+    UserDefaults::standard().set(QStringLiteral("PreferredStyleGuidelines"), Value(1));
+    const struct {
+        const char *key;
+        QString value;
+        QStringList named;
+    } cases[] = {
+        { "YeastIngredients", "76.3", { "the attenuation of 76.3 % (it comes back as 76.5 %)" } },
+        { "YeastIngredients", "76.5", {} },
+        { "Notes", QStringLiteral("Žatec Světlo"),
+            { "the characters Ž ě, which Mac Roman does not have (they are written as \"?\")" } },
+        { "Notes", QString(4028, QLatin1Char('x')), { "the notes after their first 4027 characters" } },
+        { "StyleUUID", "A98799BF-BD28-552E-AB1A-2E1BD0EDCF22", {} }, // Witbier, 16A of 2008
+    };
+    for (const auto &c : cases) {
+        Value recipe = RecipeDictionary::emptyRecipe();
+        recipe.set("RecipeTitle", "Report");
+        recipe.set("StyleGuidelinesSource", "0");
+        // The recipe's attenuation is its yeast's.
+        if (QLatin1String(c.key) == QLatin1String("YeastIngredients"))
+            recipe.set("YeastIngredients",
+                Value::array({ Value::dictionary({ { "Name", "House Ale" }, { "Attenuation", c.value } }) }));
+        else
+            recipe.set(QString::fromLatin1(c.key), c.value);
+        EXPECT_EQ(BRWRecFile::partsNotCarried(recipe), c.named)
+            << c.key << " " << c.value.left(20).toStdString();
+        const Value back = BRWRecFile::parseFileData(BRWRecFile::dataForRecipe(recipe));
+        if (c.named.isEmpty() && QLatin1String(c.key) == QLatin1String("YeastIngredients")) {
+            EXPECT_EQ(back["Attenuation"].toString(), "76.500000");
+        }
+        if (c.named.isEmpty() && QLatin1String(c.key) == QLatin1String("StyleUUID")) {
+            const Value mapped = BRWFileImportOperation::processParsedRecipe(back);
+            EXPECT_EQ(mapped["StyleUUID"].toString(), c.value);
+            EXPECT_EQ(mapped["StyleGuidelinesSource"].intValue(), 0);
+        }
+    }
+}
+
 // The record has no field for the carbonation, the conditioning or the pre-boil volume: they travel
 // in the text it leaves empty after the notes, and every one of the program's words comes back.
 TEST_F(FormatsTest, RecKeepsCarbonationConditioningAndPreBoilVolume)

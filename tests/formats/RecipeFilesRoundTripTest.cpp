@@ -49,7 +49,9 @@ struct Fixture {
     const char *boil = nullptr; // the recipe's boil, when the row asks
     const char *stand = nullptr; // "minutes/degrees" of the recipe's hop stand, when the row asks
     double preBoil = 0; // millilitres of the recipe's pre-boil volume, when the row asks
-    double colour = 0; // SRM the recipe's colour must come within 10 % of, when the row asks
+    double colour = 0; // SRM the recipe's colour must come within 1 % of, when the row asks
+    const char *report = nullptr; // a line the import's report must hold, when the row asks
+    QStringList recReport = {}; // what the REC export's report must name beyond the mash and hops
 };
 
 QByteArray recipeDocument(const QByteArray &inside, const char *encoding = "UTF-8")
@@ -246,13 +248,70 @@ const std::vector<Fixture> &fixtures()
             { { "Pale Ale Malt", 4000, -1, 4 }, { "Munich 20 L", 500, -1, 20 },
                 { "Caramel/Crystal Malt - 60L", 300, -1, 60 }, { "Roasted Barley", 50, -1, 300 } },
             {}, {}, "Safale US-05", 77, nullptr, nullptr, nullptr, 0, 13.45 },
+        // A program that gives its estimate in EBC and COLOR in Lovibond, as BeerXML has it. The same
+        // grist read as Lovibond (4, 20, 60, 300) gives 13.43 SRM as worked above, 26.46 EBC, against
+        // the 26.5 EBC (13.45 SRM) the file states; read as EBC (2.03, 10.15, 30.46, 152.28 L) it
+        // would give 66.0272 / 5.283441 = 12.4970 units and 1.4922 x 12.4970^0.6859 = 8.44 SRM.
+        { "Lovibond Under EBC",
+            recipeDocument("<NAME>Lovibond Under EBC</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                           "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
+                           "<EST_COLOR>26.5 EBC</EST_COLOR><FERMENTABLES>"
+                + fermentable("Pale Ale Malt", "4.0", "80", "4")
+                + fermentable("Munich 20 L", "0.5", "78", "20")
+                + fermentable("Caramel/Crystal Malt - 60L", "0.3", "74", "60")
+                + fermentable("Roasted Barley", "0.05", "55", "300") + "</FERMENTABLES>" + kAleYeast),
+            { { "Pale Ale Malt", 4000, -1, 4 }, { "Munich 20 L", 500, -1, 20 },
+                { "Caramel/Crystal Malt - 60L", 300, -1, 60 }, { "Roasted Barley", 50, -1, 300 } },
+            {}, {}, "Safale US-05", 77, nullptr, nullptr, nullptr, 0, 13.45 },
+        // The standard's own sample style, named only in the older guidelines; a water given by its
+        // name and amount alone.
+        { "Tap Water Stout",
+            recipeDocument(
+                "<NAME>Tap Water Stout</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
+                "<STYLE><NAME>Dry Stout</NAME><CATEGORY>Stout</CATEGORY><VERSION>1</VERSION></STYLE>"
+                "<WATERS><WATER><NAME>Tap</NAME><VERSION>1</VERSION><AMOUNT>30</AMOUNT></WATER>"
+                "</WATERS><FERMENTABLES>"
+                + fermentable("Pale Ale Malt", "4.0", "80", "3") + "</FERMENTABLES>" + kAleYeast),
+            { { "Pale Ale Malt", 4000 } }, {}, {}, "Safale US-05", 77, "13A", nullptr, nullptr, 0, 0,
+            "Recipe \"Tap Water Stout\": water \"Tap\" was left out: it has no CALCIUM, SULFATE, CHLORIDE, "
+            "MAGNESIUM, SODIUM" },
+        // A style named with "ß" where the guidelines write "ss"; an attenuation of a half percent.
+        { "Weizen Half",
+            recipeDocument(
+                QStringLiteral(
+                    "<NAME>Weizen Half</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                    "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
+                    "<STYLE><NAME>Weizen/Weißbier</NAME><VERSION>1</VERSION></STYLE><FERMENTABLES>")
+                    .toUtf8()
+                + fermentable("Pilsner Malt", "4.0", "80", "2")
+                + "</FERMENTABLES><YEASTS><YEAST><NAME>Safale US-05</NAME><VERSION>1</VERSION>"
+                  "<TYPE>Ale</TYPE><FORM>Dry</FORM><ATTENUATION>76.5</ATTENUATION></YEAST></YEASTS>"),
+            { { "Pilsner Malt", 4000 } }, {}, {}, "Safale US-05", 76.5, "15A" },
+        // A style both guidelines name, in the older ones the file names; a candi syrup of 16 %
+        // moisture, more than REC brings back.
+        { "Old Guide Wit",
+            recipeDocument(
+                "<NAME>Old Guide Wit</NAME><VERSION>1</VERSION><TYPE>All Grain</TYPE>"
+                "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
+                "<STYLE><NAME>Witbier</NAME><STYLE_GUIDE>BJCP 2008</STYLE_GUIDE><VERSION>1</VERSION>"
+                "</STYLE><FERMENTABLES>"
+                + fermentable("Pilsner Malt", "3.0", "80", "2")
+                + "<FERMENTABLE><NAME>Candi Syrup</NAME><VERSION>1</VERSION><TYPE>Sugar</TYPE>"
+                  "<AMOUNT>0.5</AMOUNT><YIELD>78</YIELD><COLOR>1</COLOR><MOISTURE>16</MOISTURE>"
+                  "</FERMENTABLE></FERMENTABLES>"
+                + kAleYeast),
+            { { "Pilsner Malt", 3000 }, { "Candi Syrup", 500, 16 } }, {}, {}, "Safale US-05", 77, "16A",
+            nullptr, nullptr, 0, 0, nullptr,
+            { "the moisture of 16 % of \"Candi Syrup\" (it comes back as 4 %)" } },
     };
     return list;
 }
 
 // What a stored recipe must hold, against the fixture; tolerance for the single-precision pounds
 // and ounces of REC.
-void expectRecipe(const Value &recipe, const Fixture &f, const std::string &where, double tolerance)
+void expectRecipe(
+    const Value &recipe, const Fixture &f, const std::string &where, double tolerance, bool rec = false)
 {
     ASSERT_TRUE(recipe.isDictionary()) << where;
     const Value malts = recipe["FermentableIngredients"];
@@ -261,7 +320,9 @@ void expectRecipe(const Value &recipe, const Fixture &f, const std::string &wher
         EXPECT_EQ(malts[i]["Ingredient"].toString(), QString::fromUtf8(f.fermentables[i].name)) << where;
         EXPECT_NEAR(malts[i]["Amount"].doubleValue(), f.fermentables[i].grams, tolerance) << where;
         if (f.fermentables[i].moisture >= 0) {
-            EXPECT_NEAR(malts[i]["Moisture"].doubleValue(), f.fermentables[i].moisture, 1e-6) << where;
+            // REC's reader takes a moisture above 10 % for 4 %; the export's report names it.
+            const double moisture = rec && f.fermentables[i].moisture > 10 ? 4.0 : f.fermentables[i].moisture;
+            EXPECT_NEAR(malts[i]["Moisture"].doubleValue(), moisture, 1e-6) << where;
         }
         if (f.fermentables[i].lovibond >= 0) {
             EXPECT_NEAR(malts[i]["Color"].doubleValue(), f.fermentables[i].lovibond, 1e-4) << where;
@@ -296,7 +357,7 @@ void expectRecipe(const Value &recipe, const Fixture &f, const std::string &wher
         EXPECT_NEAR(recipe["PreBoilWortVolume"].doubleValue(), f.preBoil, 0.01) << where;
     }
     if (f.colour > 0) {
-        EXPECT_NEAR(recipe["ExpectedColor"].doubleValue(), f.colour, f.colour * 0.1) << where;
+        EXPECT_NEAR(recipe["ExpectedColor"].doubleValue(), f.colour, f.colour * 0.01) << where;
     }
 }
 
@@ -332,6 +393,10 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
     for (const Fixture &f : fixtures()) {
         const QString title = QString::fromUtf8(f.title);
         importFiles({ writeScratch(title + ".xml", f.document) });
+        if (f.report) {
+            EXPECT_TRUE(reports.last().split(QLatin1Char('\n')).contains(QString::fromUtf8(f.report)))
+                << reports.last().toStdString();
+        }
         Value first = storedRecipeTitled(title);
         expectRecipe(first, f, std::string(f.title) + " imported", 1e-6);
         if (::testing::Test::HasFatalFailure())
@@ -355,13 +420,25 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
         for (const char *format : { "xml", "rec" }) {
             const QString again = title + " " + format;
             first.set("RecipeTitle", again);
-            const QByteArray bytes = QLatin1String(format) == QLatin1String("xml")
-                ? BRWBeerXML::dataForRecipe(first)
-                : BRWRecFile::dataForRecipe(first);
+            const bool rec = QLatin1String(format) == QLatin1String("rec");
+            const QByteArray bytes
+                = rec ? BRWRecFile::dataForRecipe(first) : BRWBeerXML::dataForRecipe(first);
+            if (rec) {
+                // The report names what the record cannot hold, beyond the hop stand it never holds.
+                QStringList named = BRWRecFile::partsNotCarried(first);
+                named.removeAll(QStringLiteral("the hop stand"));
+                EXPECT_EQ(named, f.recReport) << f.title;
+            } else {
+                // BeerXML requires a MASH in every recipe, with its steps (none here: a file's steps
+                // come in as notes).
+                EXPECT_TRUE(QString::fromLatin1(bytes).contains(QRegularExpression(QStringLiteral(
+                    R"(<MASH>\s*<NAME>[^<]*</NAME>\s*<VERSION>1</VERSION>\s*<GRAIN_TEMP>20</GRAIN_TEMP>\s*)"
+                    R"(<MASH_STEPS>\s*</MASH_STEPS>\s*</MASH>)"))))
+                    << f.title;
+            }
             importFiles({ writeScratch(again + "." + format, bytes) });
             const Value back = storedRecipeTitled(again);
-            expectRecipe(
-                back, f, again.toStdString(), QLatin1String(format) == QLatin1String("xml") ? 1e-6 : 0.01);
+            expectRecipe(back, f, again.toStdString(), rec ? 0.01 : 1e-6, rec);
             EXPECT_EQ(back["Notes"].toString(), notes) << again.toStdString();
             EXPECT_EQ(back["Carbonation"].toString(), "Primed With Honey") << again.toStdString();
             EXPECT_EQ(back["Conditioning"].toString(), "Lagered for 6 weeks") << again.toStdString();

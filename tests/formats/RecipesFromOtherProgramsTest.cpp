@@ -220,26 +220,87 @@ TEST_F(OtherProgramsTest, FailedFilesAndRecipesSayWhy)
         "Recipe \"No Batch\": it has no BATCH_SIZE element");
 }
 
-// What a file leaves out of a recipe it imports is named: records without an element their kind
-// needs, and a boil size the recipe gets worked out.
+// What a file leaves out of a recipe it imports is named: records without a name, elements files
+// leave out (read with what the record gives), a water without ions, a boil size the recipe gets
+// worked out, a batch size of 0, and each hop time the recipe cannot keep.
 TEST_F(OtherProgramsTest, WhatIsLeftOutOrWorkedOutIsNamed)
 {
-    importFiles({ writeScratch("gaps.xml",
-        "<RECIPES><RECIPE><NAME>Gaps</NAME><TYPE>All Grain</TYPE><BATCH_SIZE>20</BATCH_SIZE><YEASTS/>"
-        "<HOPS><HOP><NAME>Cascade</NAME><AMOUNT>0.02</AMOUNT><TIME>60</TIME></HOP>"
-        "<HOP><NAME>Saaz</NAME><ALPHA>3.5</ALPHA><AMOUNT>0.02</AMOUNT><TIME>10</TIME></HOP></HOPS>"
-        "<FERMENTABLES><FERMENTABLE><AMOUNT>1</AMOUNT></FERMENTABLE></FERMENTABLES></RECIPE>"
-        "</RECIPES>") });
-    ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0][BRWImportOperationProblemsKey],
-        Value::arrayFrom(
-            { "Recipe \"Gaps\": it has no BOIL_SIZE: the pre-boil volume was worked out from the "
-              "batch size, the boil time and the evaporation of the default equipment profile",
-                "Recipe \"Gaps\": fermentable 1 was left out: it has no NAME, TYPE, YIELD, COLOR",
-                "Recipe \"Gaps\": hop \"Cascade\" was left out: it has no ALPHA" }));
+    const struct {
+        const char *file;
+        QByteArray inside; // the RECIPE's elements after its NAME and TYPE
+        QStringList problems;
+    } cases[] = {
+        { "Gaps",
+            "<BATCH_SIZE>20</BATCH_SIZE><BOIL_TIME>90</BOIL_TIME><YEASTS/>"
+            "<WATERS><WATER><NAME>Tap</NAME><AMOUNT>30</AMOUNT></WATER>"
+            "<WATER><NAME>Soft</NAME><CALCIUM>10</CALCIUM></WATER></WATERS>"
+            "<HOPS><HOP><NAME>Cascade</NAME><AMOUNT>0.02</AMOUNT><TIME>60</TIME></HOP>"
+            "<HOP><NAME>Saaz</NAME><ALPHA>3.5</ALPHA><AMOUNT>0.02</AMOUNT><TIME>10</TIME></HOP>"
+            "<HOP><NAME>Saaz</NAME><ALPHA>3.5</ALPHA><AMOUNT>0.02</AMOUNT><USE>Boil</USE></HOP>"
+            "<HOP><NAME>Galaxy</NAME><ALPHA>14</ALPHA><AMOUNT>0.05</AMOUNT><USE>Dry Hop</USE>"
+            "<TIME>4320</TIME></HOP>"
+            "<HOP><NAME>Citra</NAME><ALPHA>12</ALPHA><AMOUNT>0.05</AMOUNT><USE>Dry Hop</USE></HOP>"
+            "<HOP><NAME>Magnum</NAME><ALPHA>12</ALPHA><AMOUNT>0.01</AMOUNT><USE>Mash</USE><TIME>105</TIME>"
+            "</HOP><HOP><NAME>Northern Brewer</NAME><ALPHA>8</ALPHA><AMOUNT>0.01</AMOUNT><USE>Boil</USE>"
+            "<TIME>120</TIME></HOP></HOPS>"
+            "<MISCS><MISC><NAME>Irish Moss</NAME><AMOUNT>0.005</AMOUNT></MISC></MISCS>"
+            "<FERMENTABLES><FERMENTABLE><AMOUNT>1</AMOUNT></FERMENTABLE>"
+            "<FERMENTABLE><NAME>Pale Malt</NAME><AMOUNT>4</AMOUNT></FERMENTABLE></FERMENTABLES>",
+            { "Recipe \"Gaps\": it has no BOIL_SIZE: the pre-boil volume was worked out from the batch size, "
+              "the "
+              "boil time and the evaporation of the default equipment profile",
+                "Recipe \"Gaps\": water \"Tap\" was left out: it has no CALCIUM, SULFATE, CHLORIDE, "
+                "MAGNESIUM, "
+                "SODIUM",
+                "Recipe \"Gaps\": water \"Soft\" was left out: it has no SULFATE, CHLORIDE, MAGNESIUM, "
+                "SODIUM",
+                "Recipe \"Gaps\": fermentable 1 was left out: it has no NAME",
+                "Recipe \"Gaps\": fermentable \"Pale Malt\" has no TYPE, YIELD, COLOR: taken from the "
+                "library "
+                "where it holds the ingredient",
+                "Recipe \"Gaps\": hop \"Cascade\" has no ALPHA: taken from the library where it holds the "
+                "ingredient",
+                "Recipe \"Gaps\": hop \"Saaz\" has no TIME: it is read as 0 minutes",
+                "Recipe \"Gaps\": hop \"Galaxy\" is dry-hopped for 4320 min (3 days): the recipe keeps no "
+                "time "
+                "for dry hops",
+                "Recipe \"Gaps\": hop \"Magnum\" is in the mash for 105 min: mash hops count for the boil's "
+                "90 "
+                "min",
+                "Recipe \"Gaps\": hop \"Northern Brewer\" boils for 120 min, longer than the recipe's boil: "
+                "it "
+                "boils 90 min",
+                "Recipe \"Gaps\": misc \"Irish Moss\" has no USE: it is added in the boil" } },
+        { "No Batch", "<BATCH_SIZE>0</BATCH_SIZE><BOIL_SIZE>0</BOIL_SIZE><YEASTS/><FERMENTABLES/>",
+            { "Recipe \"No Batch\": its BATCH_SIZE is 0: the recipe has no volume, so its gravities, colour "
+              "and bitterness cannot be worked out",
+                "Recipe \"No Batch\": its BOIL_SIZE is 0, and without a batch size no pre-boil volume can be "
+                "worked out" } },
+        { "Zero Boil Size", "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>0.0</BOIL_SIZE><YEASTS/><FERMENTABLES/>",
+            { "Recipe \"Zero Boil Size\": its BOIL_SIZE is 0.0: the pre-boil volume was worked out from the "
+              "batch size, the boil time and the evaporation of the default equipment profile" } },
+    };
+    for (const auto &c : cases) {
+        results.clear();
+        importFiles({ writeScratch(QString::fromLatin1(c.file) + ".xml",
+            "<RECIPES><RECIPE><NAME>" + QByteArray(c.file) + "</NAME><TYPE>All Grain</TYPE>" + c.inside
+                + "</RECIPE></RECIPES>") });
+        ASSERT_EQ(results.size(), 1) << c.file;
+        EXPECT_EQ(results[0][BRWImportOperationProblemsKey], Value::arrayFrom(c.problems)) << c.file;
+    }
+    // Each record that has a name comes in, with what its file gives.
     const Value gaps = storedRecipeTitled("Gaps");
-    ASSERT_EQ(gaps["HopIngredients"].size(), 1);
-    EXPECT_EQ(gaps["HopIngredients"][0]["When"].toString(), "10 Min From End");
+    ASSERT_EQ(gaps["HopIngredients"].size(), 7);
+    EXPECT_EQ(gaps["HopIngredients"][0]["UUID"].toString(), kCascade);
+    EXPECT_EQ(gaps["HopIngredients"][1]["When"].toString(), "10 Min From End");
+    EXPECT_EQ(gaps["HopIngredients"][2]["When"].toString(), "At turn off");
+    EXPECT_EQ(gaps["HopIngredients"][3]["When"].toString(), "Dry-Hopped");
+    EXPECT_EQ(gaps["HopIngredients"][5]["Minutes"].toString(), "90");
+    EXPECT_EQ(gaps["HopIngredients"][6]["When"].toString(), "90 Min From End");
+    ASSERT_EQ(gaps["FermentableIngredients"].size(), 1);
+    EXPECT_EQ(gaps["FermentableIngredients"][0]["UUID"].toString(), kPaleMalt);
+    ASSERT_EQ(gaps["OtherIngredients"].size(), 1);
+    EXPECT_EQ(gaps["OtherIngredients"][0]["When"].toString(), "In Boil");
 }
 
 TEST_F(OtherProgramsTest, FilesBeyondTheLimitsAreRefused)

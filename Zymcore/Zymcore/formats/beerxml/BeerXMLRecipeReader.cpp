@@ -4,6 +4,7 @@
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
+#include "calculations/NSStringExtensions.h"
 #include "calculations/TextBounds.h"
 #include "formats/beerxml/BRWBeerXMLSalts.h"
 #include "formats/import/BRWParsedRecipeKeys.h"
@@ -15,29 +16,40 @@ using Node = BRWBeerXMLDocument::Node;
 namespace
 {
 
-// A record kind: the children it takes and those it must hold to be kept, and how the import report
-// names one of its records.
+// What a record that lacks some elements is read with: the elements, and what stands in for them.
+struct Gap {
+    QStringList elements;
+    const char *instead;
+};
+
+// A record kind: the children it takes, those it must hold to be kept (a name to know it by), the
+// elements files leave out in practice with what stands in for them, and how the import report
+// names one of its records. A record is read with whatever it gives; what it lacks is named.
 struct RecordKind {
     const char *list;
     QStringList accepted;
     QStringList required;
+    std::vector<Gap> gaps;
     bool hasAmount;
     const char *noun;
 };
 
+const char *const kFromLibrary = "taken from the library where it holds the ingredient";
+
 const RecordKind kFermentables { "FERMENTABLES",
-    { "NAME", "TYPE", "AMOUNT", "YIELD", "COLOR", "ORIGIN", "MOISTURE", "ADD_AFTER_BOIL" },
-    { "NAME", "TYPE", "AMOUNT", "YIELD", "COLOR" }, true, "fermentable" };
+    { "NAME", "TYPE", "AMOUNT", "YIELD", "COLOR", "ORIGIN", "MOISTURE", "ADD_AFTER_BOIL" }, { "NAME" },
+    { { { "TYPE", "YIELD", "COLOR" }, kFromLibrary } }, true, "fermentable" };
 // A hop without USE is still a hop of the recipe: programs that leave the use out mean a boil hop
-// for its TIME (the mapping reads it so).
+// for its TIME (the mapping reads it so). TIME counts only where the use goes by it.
 const RecordKind kHops { "HOPS",
-    { "NAME", "ORIGIN", "ALPHA", "AMOUNT", "USE", "TIME", "FORM", "TEMPERATURE" },
-    { "NAME", "ALPHA", "AMOUNT", "TIME" }, true, "hop" };
-// A misc without TYPE is still an ingredient of the recipe: TYPE is taken when given, never required.
-const RecordKind kMiscs { "MISCS", { "NAME", "TYPE", "USE", "TIME", "AMOUNT" },
-    { "NAME", "AMOUNT", "USE", "TIME" }, true, "misc" };
-const RecordKind kMashSteps { "MASH_STEPS", { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" },
-    { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" }, false, "mash step" };
+    { "NAME", "ORIGIN", "ALPHA", "AMOUNT", "USE", "TIME", "FORM", "TEMPERATURE" }, { "NAME" },
+    { { { "ALPHA" }, kFromLibrary }, { { "TIME" }, "it is read as 0 minutes" } }, true, "hop" };
+// A misc's TYPE and TIME are taken when given, never required: the recipe keeps neither.
+const RecordKind kMiscs { "MISCS", { "NAME", "TYPE", "USE", "TIME", "AMOUNT" }, { "NAME" },
+    { { { "USE" }, "it is added in the boil" } }, true, "misc" };
+const RecordKind kMashSteps { "MASH_STEPS", { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" }, {},
+    { { { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" }, "the notes give the step without it" } }, false,
+    "mash step" };
 
 // Kilograms to grams, litres to millilitres.
 QString converted(Node node)
@@ -51,7 +63,52 @@ void copyChild(Value record, Node parent, const char *element, const QString &ke
         record.set(key, Doc::textContent(node));
 }
 
-// The records of one list; each record dropped for an element it lacks is named in leftOut.
+// Whether a hop's use goes by its TIME: a boil (or no use, which is a boil) or a steep after it.
+bool usesTime(const Value &hop)
+{
+    const QString use = hop["USE"].toString();
+    for (const char *fixed : { "Dry Hop", "First Wort", "Mash" })
+        if (NSStringExtensions::containsSubstring(use, QLatin1String(fixed)))
+            return false;
+    return true;
+}
+
+QString minutesText(double minutes)
+{
+    return QString::number(minutes, 'g', 10);
+}
+
+// A hop time the recipe cannot keep as the file gives it, named: a dry hop's days (a recipe keeps
+// no dry-hop time), a mash hop's minutes other than the boil's (a mash hop counts for the boil),
+// a boil longer than the recipe's.
+void nameChangedHopTime(const Value &hop, const QString &fileTime, const QString &boilText,
+    const QString &which, QStringList &leftOut)
+{
+    const QString use = hop["USE"].toString();
+    const double time = NumberText::toDouble(fileTime);
+    const double boil = NumberText::toDouble(boilText);
+    if (NSStringExtensions::containsSubstring(use, QStringLiteral("Dry Hop"))) {
+        if (time > 0)
+            leftOut << Localized_String(
+                QStringLiteral("%1 is dry-hopped for %2 min (%3 days): the recipe keeps "
+                               "no time for dry hops"))
+                           .arg(which, minutesText(time), QString::number(time / 1440.0, 'g', 3));
+    } else if (NSStringExtensions::containsSubstring(use, QStringLiteral("Mash"))) {
+        if (time > 0 && boil > 0 && time != boil)
+            leftOut << Localized_String(
+                QStringLiteral("%1 is in the mash for %2 min: mash hops count for the boil's %3 min"))
+                           .arg(which, minutesText(time), minutesText(boil));
+    } else if (use.trimmed().isEmpty()
+        || NSStringExtensions::containsSubstring(use, QStringLiteral("Boil"))) {
+        if (boil > 0 && time > boil)
+            leftOut << Localized_String(
+                QStringLiteral("%1 boils for %2 min, longer than the recipe's boil: it boils %3 min"))
+                           .arg(which, minutesText(time), minutesText(boil));
+    }
+}
+
+// The records of one list. A record without an element its kind must hold is dropped; one that
+// lacks an element files leave out is read without it; both are named in leftOut.
 Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration, QStringList &leftOut)
 {
     Value records = Value::array();
@@ -67,36 +124,65 @@ Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration
                 continue;
             record.set(name, name == QLatin1String("AMOUNT") ? converted(field) : Doc::textContent(field));
         }
-        if (&kind == &kHops && record["USE"].toString() == QLatin1String("Mash"))
-            record.set(QStringLiteral("TIME"), boilDuration);
-        QStringList missing;
-        for (const QString &key : kind.required)
-            if (!record.contains(key))
-                missing << key;
-        if (missing.isEmpty()) {
-            records.append(record);
-            continue;
-        }
         const QString name = record["NAME"].toString().trimmed().left(TextBounds::kMaximumNameLength);
         const QString noun = Localized_String(QString::fromLatin1(kind.noun));
         const QString which = name.isEmpty() ? QStringLiteral("%1 %2").arg(noun).arg(number)
                                              : QStringLiteral("%1 \"%2\"").arg(noun, name);
-        leftOut << Localized_String(QStringLiteral("%1 was left out: it has no %2"))
-                       .arg(which, missing.join(QStringLiteral(", ")));
+        const QString fileTime = record["TIME"].toString();
+        if (&kind == &kHops) {
+            nameChangedHopTime(record, fileTime, boilDuration, which, leftOut);
+            if (record["USE"].toString() == QLatin1String("Mash"))
+                record.set(QStringLiteral("TIME"), boilDuration);
+        }
+        QStringList missing;
+        for (const QString &key : kind.required)
+            if (!record.contains(key))
+                missing << key;
+        if (!missing.isEmpty()) {
+            leftOut << Localized_String(QStringLiteral("%1 was left out: it has no %2"))
+                           .arg(which, missing.join(QStringLiteral(", ")));
+            continue;
+        }
+        for (const Gap &gap : kind.gaps) {
+            QStringList lacking;
+            for (const QString &key : gap.elements)
+                if (!record.contains(key) && (key != QLatin1String("TIME") || usesTime(record)))
+                    lacking << key;
+            if (!lacking.isEmpty())
+                leftOut << Localized_String(QStringLiteral("%1 has no %2: %3"))
+                               .arg(which, lacking.join(QStringLiteral(", ")),
+                                   Localized_String(QString::fromLatin1(gap.instead)));
+        }
+        records.append(record);
     }
     return records;
 }
 
-// The first ion the recipe's first water lacks, or nothing when it has them all (or no values).
-const char *missingIon(Node recipe)
+// The waters of the recipe that lack ions, named: many files give a water by its name and amount
+// alone. The recipe keeps the water settings of a new recipe whatever its file's waters hold, so
+// such a water is left out like any other, and the report says it gave no ions.
+void nameWatersWithoutIons(Node recipe, QStringList &leftOut)
 {
-    Node water = Doc::child(Doc::child(recipe, "WATERS"), "WATER");
-    if (!water || !Doc::hasChildren(water))
-        return nullptr;
-    for (const char *ion : { "CALCIUM", "SULFATE", "CHLORIDE", "MAGNESIUM", "SODIUM" })
-        if (!Doc::child(water, ion))
-            return ion;
-    return nullptr;
+    int number = 0;
+    for (Node water = Doc::firstChildElement(Doc::child(recipe, "WATERS")); water;
+         water = Doc::nextElement(water)) {
+        ++number;
+        if (Doc::name(water) != QLatin1String("WATER") || !Doc::hasChildren(water))
+            continue;
+        QStringList missing;
+        for (const char *ion : { "CALCIUM", "SULFATE", "CHLORIDE", "MAGNESIUM", "SODIUM" })
+            if (!Doc::child(water, ion))
+                missing << QLatin1String(ion);
+        if (missing.isEmpty())
+            continue;
+        const QString name
+            = Doc::textContent(Doc::child(water, "NAME")).trimmed().left(TextBounds::kMaximumNameLength);
+        const QString noun = Localized_String(QStringLiteral("water"));
+        leftOut << Localized_String(QStringLiteral("%1 was left out: it has no %2"))
+                       .arg(name.isEmpty() ? QStringLiteral("%1 %2").arg(noun).arg(number)
+                                           : QStringLiteral("%1 \"%2\"").arg(noun, name),
+                           missing.join(QStringLiteral(", ")));
+    }
 }
 
 int countElements(Node list)
@@ -113,15 +199,26 @@ double evaporationRate(Node recipe)
     return NumberText::toDouble(Doc::textContent(Doc::child(Doc::child(recipe, "EQUIPMENT"), "EVAP_RATE")));
 }
 
-// BeerXML gives a fermentable's COLOR in degrees Lovibond, but programs set to EBC write EBC there
-// and say so in the recipe's own colour ("17.7 EBC"). Their EBC is SRM times 1.97, with a malt's
-// Lovibond taken as its SRM, so dividing by 1.97 gives the Lovibond back (118.2 EBC, 60 L).
-bool statesColourInEBC(Node recipe)
+// The colour the file states for the recipe, in SRM, or 0 when it states none. BeerXML's
+// EST_COLOR is in SRM; programs also write it, or its DISPLAY_ forms, with a unit ("26.5 EBC",
+// "13.4 SRM"), and a value with a unit counts before a bare EST_COLOR.
+double statedColour_srm(Node recipe)
 {
-    for (const char *element : { "EST_COLOR", "DISPLAY_COLOR", "DISPLAY_EST_COLOR" })
-        if (Doc::textContent(Doc::child(recipe, element)).contains(QLatin1String("EBC"), Qt::CaseInsensitive))
-            return true;
-    return false;
+    double bare = 0;
+    for (const char *element : { "EST_COLOR", "DISPLAY_EST_COLOR", "DISPLAY_COLOR" }) {
+        const QString text = Doc::textContent(Doc::child(recipe, element));
+        const double number = NumberText::toDouble(text);
+        if (!(number > 0))
+            continue;
+        if (text.contains(QLatin1String("EBC"), Qt::CaseInsensitive))
+            return BRWBeerCalculations::convertEBCtoSRM(number);
+        if (text.contains(QLatin1String("SRM"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("L"), Qt::CaseInsensitive))
+            return number;
+        if (bare == 0 && qstrcmp(element, "EST_COLOR") == 0)
+            bare = number;
+    }
+    return bare;
 }
 
 // The style as the file names it: its own NAME, and apart from it the CATEGORY and STYLE_GUIDE
@@ -137,6 +234,10 @@ void readStyle(Node recipe, Value record)
     record.set(BRWParsedRecipeKeys::StyleName, Doc::textContent(name));
     copyChild(record, style, "CATEGORY", BRWParsedRecipeKeys::StyleCategory);
     copyChild(record, style, "STYLE_GUIDE", BRWParsedRecipeKeys::StyleGuide);
+    if (Node number = Doc::child(style, "CATEGORY_NUMBER"))
+        record.set(BRWParsedRecipeKeys::StyleCode,
+            Doc::textContent(number).trimmed()
+                + Doc::textContent(Doc::child(style, "STYLE_LETTER")).trimmed());
     for (const auto &range : BRWParsedRecipeKeys::kStyleRanges)
         for (const char *element : range)
             copyChild(record, style, element, BRWParsedRecipeKeys::styleRangeKey(element));
@@ -174,10 +275,6 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
             return Value();
         }
     }
-    if (const char *ion = missingIon(recipe)) {
-        problem = Localized_String(QStringLiteral("its WATER has no %1 element")).arg(QLatin1String(ion));
-        return Value();
-    }
 
     record.set(BRWRecordKeys::RecipeTitle, Doc::textContent(name));
     copyChild(record, recipe, "ZYMORA_ACID", BRWRecordKeys::Acid);
@@ -195,17 +292,35 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
              BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::VolumeToFermenter })
         record.set(key, volume);
     record.set(BRWRecordKeys::VolumeWaterAdded, QStringLiteral("0.0"));
-    if (NumberText::toDouble(Doc::textContent(boilSize)) > 0)
+    // A size of 0 (or none) is named as the file writes it.
+    const auto stated = [](const QString &text) {
+        return text.isEmpty() ? Localized_String(QStringLiteral("empty")) : text;
+    };
+    const QString batchText = Doc::textContent(batchSize).trimmed();
+    const bool noBatch = !(NumberText::toDouble(batchText) > 0);
+    if (noBatch)
+        leftOut << Localized_String(QStringLiteral("its BATCH_SIZE is %1: the recipe has no volume, so its "
+                                                   "gravities, colour and bitterness cannot be worked out"))
+                       .arg(stated(batchText));
+    const QString boilText = Doc::textContent(boilSize).trimmed();
+    if (NumberText::toDouble(boilText) > 0) {
         record.set(BRWRecordKeys::PreBoilWortVolume, converted(boilSize));
-    else
-        leftOut << Localized_String(boilSize
-                ? QStringLiteral("its BOIL_SIZE is empty: the pre-boil volume was worked out from the "
-                                 "batch size, the boil time and the evaporation of %1")
-                : QStringLiteral("it has no BOIL_SIZE: the pre-boil volume was worked out from the batch "
-                                 "size, the boil time and the evaporation of %1"))
-                       .arg(evaporationRate(recipe) > 0
-                               ? Localized_String(QStringLiteral("the file's equipment"))
-                               : Localized_String(QStringLiteral("the default equipment profile")));
+    } else {
+        const QString what = boilSize
+            ? Localized_String(QStringLiteral("its BOIL_SIZE is %1")).arg(stated(boilText))
+            : Localized_String(QStringLiteral("it has no BOIL_SIZE"));
+        leftOut << (noBatch
+                ? Localized_String(QStringLiteral("%1, and without a batch size no pre-boil volume can be "
+                                                  "worked out"))
+                      .arg(what)
+                : Localized_String(
+                    QStringLiteral("%1: the pre-boil volume was worked out from the batch size, "
+                                   "the boil time and the evaporation of %2"))
+                      .arg(what,
+                          evaporationRate(recipe) > 0
+                              ? Localized_String(QStringLiteral("the file's equipment"))
+                              : Localized_String(QStringLiteral("the default equipment profile"))));
+    }
     copyChild(record, recipe, "PRIMING_SUGAR_NAME", "PRIMING_SUGAR_NAME");
     QString notes = Doc::textContent(Doc::child(recipe, "NOTES"));
     if (Node taste = Doc::child(recipe, "TASTE_NOTES"))
@@ -242,17 +357,15 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
     if (const double evaporation = evaporationRate(recipe); evaporation > 0)
         record.set(BRWParsedRecipeKeys::EquipmentEvaporation, NumberText::fromDouble(evaporation));
 
+    nameWatersWithoutIons(recipe, leftOut);
     for (const auto &[element, key] : BRWBeerXMLSalts::kElements)
         copyChild(record, recipe, element, *key);
 
-    Value grist = readRecords(fermentables, kFermentables, boil, leftOut);
-    if (statesColourInEBC(recipe)) {
-        for (Value malt : grist.items())
-            malt.set(QStringLiteral("COLOR"),
-                NumberText::fromDouble(
-                    BRWBeerCalculations::convertEBCtoSRM(NumberText::toDouble(malt["COLOR"].toString()))));
-    }
-    record.set(QStringLiteral("FERMENTABLES"), grist);
+    // Whether the fermentables' COLOR is Lovibond, as BeerXML has it, or EBC, as some programs write
+    // it, the mapping tells by the colour the recipe states.
+    if (const double stated = statedColour_srm(recipe); stated > 0)
+        record.set(BRWParsedRecipeKeys::StatedColour, NumberText::fromDouble(stated));
+    record.set(QStringLiteral("FERMENTABLES"), readRecords(fermentables, kFermentables, boil, leftOut));
     record.set(QStringLiteral("HOPS"), readRecords(Doc::child(recipe, "HOPS"), kHops, boil, leftOut));
     record.set(QStringLiteral("MISCS"), readRecords(Doc::child(recipe, "MISCS"), kMiscs, boil, leftOut));
     if (Node mash = Doc::child(recipe, "MASH"))

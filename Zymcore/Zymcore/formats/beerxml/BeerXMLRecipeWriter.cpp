@@ -229,9 +229,8 @@ double writeMash(Writer &out, const Value &recipe, const Value &profile, double 
 {
     const Value schedule = BRWRecipeView(recipe).mashSchedule();
     double water = profile[BRWRecordKeys::WaterGrainRatio].doubleValue() * grain;
-    // A recipe without mash steps (an extract brew) has no mash to write.
-    if (schedule[BRWRecordKeys::Steps].isEmpty())
-        return water;
+    // BeerXML requires a MASH in every recipe: one without steps (an extract brew, or a recipe
+    // whose file's steps went to its notes) has MASH_STEPS empty.
     const double heat = 0.32 * grain + profile[BRWRecordKeys::MTThermalMass].doubleValue();
     out.open("MASH", 2);
     out.leaf("NAME", schedule[BRWRecordKeys::ScheduleName].toString(), 3);

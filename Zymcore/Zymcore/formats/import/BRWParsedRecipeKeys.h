@@ -14,6 +14,8 @@ namespace BRWParsedRecipeKeys
 inline const QString StyleName = QStringLiteral("STYLENAME");
 inline const QString StyleCategory = QStringLiteral("STYLECATEGORY");
 inline const QString StyleGuide = QStringLiteral("STYLEGUIDE");
+// The style's code in its guidelines, category number and letter ("16A"), when the file gives it.
+inline const QString StyleCode = QStringLiteral("STYLECODE");
 // The ranges the file's style allows, each under "STYLE_" and its BeerXML element's name
 // ("STYLE_OG_MIN"), in the order a recipe's notes give them.
 inline constexpr const char *kStyleRanges[][2] = { { "OG_MIN", "OG_MAX" }, { "FG_MIN", "FG_MAX" },
@@ -36,6 +38,8 @@ inline const QString EquipmentBoilTime = QStringLiteral("EQUIPMENT_BOIL_TIME");
 // The percent of the wort the recipe's equipment boils off in an hour, for a recipe that states no
 // pre-boil volume.
 inline const QString EquipmentEvaporation = QStringLiteral("EQUIPMENT_EVAP_RATE");
+// The recipe's colour as its file states it, in SRM.
+inline const QString StatedColour = QStringLiteral("STATED_COLOR");
 // The mash steps, as records of BeerXML's MASH_STEP elements.
 inline const QString MashSteps = QStringLiteral("MASHSTEPS");
 

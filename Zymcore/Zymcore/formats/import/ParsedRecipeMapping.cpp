@@ -2,6 +2,7 @@
 #include "formats/import/ParsedRecipeMapping.h"
 
 #include "calculations/BRWAdditionView.h"
+#include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/BRWTemperatureValueTransformer.h"
@@ -362,14 +363,26 @@ void mapHops(Value recipe, const Value &parsed, const BRWImportLibraries &librar
     }
 }
 
-// The bitterness a recipe will show once it is stored.
-double expectedIBU(const Value &recipe, const BRWImportLibraries &libraries)
+// The recipe as it will be stored, recalculated: its bitterness and colour as they will show.
+Value recalculated(const Value &recipe, const BRWImportLibraries &libraries)
 {
     Value whole = libraries.emptyRecipe();
     for (const auto &[key, value] : recipe.map())
         whole.set(key, value);
     RecipeRecalculation::recalculateBeerRecipe(whole);
+    return whole;
+}
+
+double expectedIBU(const Value &recipe, const BRWImportLibraries &libraries)
+{
+    const Value whole = recalculated(recipe, libraries);
     return BRWRecipeView(whole).expectedIBU();
+}
+
+double expectedColour_srm(const Value &recipe, const BRWImportLibraries &libraries)
+{
+    const Value whole = recalculated(recipe, libraries);
+    return BRWRecipeView(whole).expectedColor_srm();
 }
 
 // Aroma hops with minutes but no temperature are steeped, as BeerXML defines them, unless the file
@@ -557,6 +570,36 @@ void appendEach(Value recipe, const QString &listKey, const Value &entries,
     }
 }
 
+// BeerXML gives a fermentable's COLOR in degrees Lovibond, and most programs write it so, but those
+// set to EBC write EBC there. Where the file states the recipe's colour, COLOR is read as EBC (a
+// malt's Lovibond taken as its SRM, EBC = SRM x 1.97) only when that reading, and not the Lovibond
+// one, brings the recipe's colour nearer to the stated one; without a stated colour it is Lovibond.
+void chooseColourReading(Value recipe, const Value &parsed, const BRWImportLibraries &libraries)
+{
+    const double stated = NumberText::toDouble(text(parsed, BRWParsedRecipeKeys::StatedColour));
+    if (!(stated > 0))
+        return;
+    Value entries = parsed["FERMENTABLES"].mutableCopy();
+    bool stating = false;
+    for (Value entry : entries.items()) {
+        if (!entry.isDictionary() || !has(entry, "COLOR"))
+            continue;
+        stating = true;
+        entry.set(QStringLiteral("COLOR"),
+            NumberText::fromDouble(
+                BRWBeerCalculations::convertEBCtoSRM(NumberText::toDouble(text(entry, "COLOR")))));
+    }
+    if (!stating)
+        return;
+    Value asEBC = recipe.mutableCopy();
+    asEBC.set(BRWRecordKeys::FermentableIngredients, Value::array());
+    appendEach(asEBC, BRWRecordKeys::FermentableIngredients, entries,
+        [&libraries](const Value &entry) { return fermentableAddition(entry, libraries); });
+    if (std::fabs(expectedColour_srm(asEBC, libraries) - stated)
+        < std::fabs(expectedColour_srm(recipe, libraries) - stated))
+        recipe.set(BRWRecordKeys::FermentableIngredients, asEBC[BRWRecordKeys::FermentableIngredients]);
+}
+
 } // namespace
 
 Value ParsedRecipeMapping::recipeFor(const Value &parsed, const BRWImportLibraries &libraries)
@@ -615,6 +658,7 @@ Value ParsedRecipeMapping::recipeFor(const Value &parsed, const BRWImportLibrari
     setBoilDuration(recipe, parsed);
     setPreBoilVolume(recipe, parsed, profile);
     mapHopsAsTheFileMeansThem(recipe, parsed, libraries);
+    chooseColourReading(recipe, parsed, libraries);
     appendEach(recipe, BRWRecordKeys::OtherIngredients, parsed["MISCS"], with(otherAddition));
     if (has(parsed, BRWRecordKeys::YeastIngredients)) {
         recipe.set(BRWRecordKeys::YeastIngredients, Value::array());

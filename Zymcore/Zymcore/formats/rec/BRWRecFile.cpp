@@ -14,6 +14,7 @@
 #include "calculations/RecipeRecalculation.h"
 #include "formats/BRWFermentableType.h"
 #include "formats/BRWWaterInWort.h"
+#include "formats/import/BRWImportedStyle.h"
 #include "formats/import/BRWParsedRecipeKeys.h"
 #include "formats/import/BRWRecordBounds.h"
 #include "formats/rec/BRWRecMash.h"
@@ -328,6 +329,10 @@ Value BRWRecFile::parseFileData(const QByteArray &bytes, QString *problem)
         record.set(BRWParsedRecipeKeys::StyleName,
             second && !second->isEmpty() ? *first + QLatin1Char('-') + *second : *first);
     }
+    // The style's code tells the guidelines apart where both hold a style of the name.
+    if (const int category = int(reader.number(header, L::Header::styleCategory)); category > 0)
+        record.set(BRWParsedRecipeKeys::StyleCode,
+            QString::number(category) + header.text(L::Header::styleLetter).value_or(QString()).trimmed());
     const qint32 boil = qint32(reader.number(header, L::Header::boilTime));
     record.set(BRWRecordKeys::BoilDuration, wholeText(boil));
 
@@ -518,8 +523,12 @@ void writeYeast(BRWRecRecord tail, const Value &recipe)
         containsSubstring(name, QStringLiteral("WYEAST")) || containsSubstring(name, QStringLiteral("WHITE"))
             ? 1
             : 0);
-    tail.setNumber(L::Tail::minAttenuation, wholeNumber(recipe[BRWRecordKeys::Attenuation]));
-    tail.setNumber(L::Tail::maxAttenuation, wholeNumber(recipe[BRWRecordKeys::Attenuation]));
+    // The record holds whole percents, a least and a most, whose mean the reader takes: a half
+    // (76.5 %) is kept as 76 and 77, any other fraction goes to the nearest half.
+    const double attenuation = n(recipe, BRWRecordKeys::Attenuation);
+    const double halves = std::isfinite(attenuation) ? std::max(0.0, std::round(attenuation * 2)) : 0;
+    tail.setNumber(L::Tail::minAttenuation, std::floor(halves / 2));
+    tail.setNumber(L::Tail::maxAttenuation, halves - std::floor(halves / 2));
     tail.setNumber(L::Tail::fermentationF,
         BRWUnitConverter::convertCelciusToFahrenheit(view.fermentationTemperature_c()));
     int flocculation = 1;
@@ -599,6 +608,81 @@ QByteArray BRWRecFile::dataForRecipe(const Value &original)
     return bytes;
 }
 
+namespace
+{
+
+// A style name as the report gives it: the name and its guidelines' title.
+QString styleWords(const Value &style, int guidelines)
+{
+    return QStringLiteral("\"%1\" (%2)")
+        .arg(style[BRWRecordKeys::Name].toString(), BRWStyles::titleForStyleGuidelines(guidelines));
+}
+
+// What the record's fields cannot hold of the recipe's values, found by writing the record and
+// reading it back: a style its name and code do not find again (one of guidelines the record
+// cannot name), an attenuation that is not a whole or half percent, a moisture above what the
+// reader takes, the characters Mac Roman lacks, notes longer than their field.
+QStringList valuesNotCarried(const Value &original)
+{
+    // The values as they are written: the recipe's attenuation is its yeast's.
+    Value recipe = original.mutableCopy();
+    RecipeRecalculation::recalculateBeerRecipe(recipe);
+    const BRWRecipeView view(recipe);
+    QStringList parts;
+    const Value back = BRWRecFile::parseFileData(BRWRecFile::dataForRecipe(recipe));
+    const int guidelines = view.styleGuidelinesSource() >= 1 ? 1 : 0;
+    const Value style = BRWStyles::sharedInstance().styleWithUUID(view.styleUUID(), guidelines);
+    if (style.isDictionary() && back.isDictionary()) {
+        const BRWImportedStyle::Found found = BRWImportedStyle::find(back);
+        if (!found.style.isDictionary())
+            parts << Localized_String(QStringLiteral("the style %1 (it comes back as no style)"))
+                         .arg(styleWords(style, guidelines));
+        else if (found.style[BRWRecordKeys::UUID] != style[BRWRecordKeys::UUID]
+            || found.guidelines != guidelines)
+            parts << Localized_String(QStringLiteral("the style %1 (it comes back as %2)"))
+                         .arg(styleWords(style, guidelines), styleWords(found.style, found.guidelines));
+    }
+    const double attenuation = n(recipe, BRWRecordKeys::Attenuation);
+    const double attenuationBack = back[BRWRecordKeys::Attenuation].doubleValue();
+    if (recipe.contains(BRWRecordKeys::Attenuation) && std::fabs(attenuation - attenuationBack) > 1e-6)
+        parts << Localized_String(QStringLiteral("the attenuation of %1 % (it comes back as %2 %)"))
+                     .arg(QString::number(attenuation, 'g', 6), QString::number(attenuationBack, 'g', 6));
+    for (int i = 0; i < view.fermentables().size(); ++i) {
+        const Value malt = view.fermentables()[i];
+        const double moisture = n(malt, BRWRecordKeys::Moisture);
+        const double moistureBack = back["FERMENTABLES"][i]["MOISTURE"].doubleValue();
+        if (malt.contains(BRWRecordKeys::Moisture) && std::fabs(moisture - float(moistureBack)) > 1e-4)
+            parts << Localized_String(
+                QStringLiteral("the moisture of %1 % of \"%2\" (it comes back as %3 %)"))
+                         .arg(QString::number(moisture, 'g', 6), BRWAdditionView(malt).ingredientName(),
+                             QString::number(moistureBack, 'g', 6));
+    }
+    const Value yeast = view.yeasts()[0];
+    QString texts = view.title() + recipe[BRWRecordKeys::Notes].toString()
+        + BRWAdditionView(yeast).yeastName() + style[BRWRecordKeys::Name].toString();
+    for (const Value &hop : view.hops().items())
+        texts += BRWAdditionView(hop).variety();
+    for (const Value &malt : view.fermentables().items())
+        texts += BRWAdditionView(malt).ingredientName();
+    for (const Value &other : view.others().items())
+        texts += BRWAdditionView(other).ingredientName();
+    const QString lacking = BRWRecRecord::charactersMacRomanLacks(texts);
+    if (!lacking.isEmpty()) {
+        QStringList each;
+        for (const QChar c : lacking)
+            each << QString(c);
+        parts << Localized_String(QStringLiteral("the characters %1, which Mac Roman does not have (they are "
+                                                 "written as \"?\")"))
+                     .arg(each.join(QStringLiteral(" ")));
+    }
+    if (recipe[BRWRecordKeys::Notes].toString().size() >= L::Tail::notes.width)
+        parts << Localized_String(QStringLiteral("the notes after their first %1 characters"))
+                     .arg(L::Tail::notes.width - 1);
+    return parts;
+}
+
+} // namespace
+
 QStringList BRWRecFile::partsNotCarried(const Value &recipe)
 {
     const BRWRecipeView view(recipe);
@@ -619,5 +703,6 @@ QStringList BRWRecFile::partsNotCarried(const Value &recipe)
         parts << Localized_String(QStringLiteral("the water salts"));
     if (!view.mashSteps().isEmpty())
         parts << Localized_String(QStringLiteral("the mash schedule (it comes back as text in the notes)"));
+    parts << valuesNotCarried(recipe);
     return parts;
 }

@@ -244,6 +244,15 @@ void BRWRecRecord::setText(const Field &field, const QString &value)
     }
 }
 
+QString BRWRecRecord::charactersMacRomanLacks(const QString &text)
+{
+    QString lacking;
+    for (const QChar c : text)
+        if (c != QLatin1Char('?') && macRoman(c) == '?' && !lacking.contains(c))
+            lacking += c;
+    return lacking;
+}
+
 void BRWRecRecord::setNumber(const Field &field, double value)
 {
     if (!at(field))

@@ -33,6 +33,8 @@ public:
 
     // Mac Roman, cut to leave room for the terminating zero; characters Mac Roman lacks become "?".
     void setText(const Field &field, const QString &value);
+    // The characters of the text that Mac Roman lacks, each once, in the order they come.
+    static QString charactersMacRomanLacks(const QString &text);
     // Integers are truncated toward zero and wrapped to the field's width (the s16 time code keeps
     // its low 16 bits); a value that is not finite writes 0.
     void setNumber(const Field &field, double value);
