@@ -270,4 +270,15 @@ TEST(SyncMergeRule, TheRecordDecidesBetweenTwoCopiesAndNamesRealConflicts)
             EXPECT_EQ(conflicts[0]["KeptReceived"].boolValue(), c.receivedWins);
         }
     }
+    // Changed on both sides into two versions dated the same moment: the local one stays, and the
+    // item is named all the same; two equal copies are no conflict.
+    Value renamed = entry(1, daysAgo(1));
+    renamed.set("Name", "Renamed there");
+    for (const bool differ : { true, false }) {
+        Value conflicts = Value::array();
+        EXPECT_FALSE(BRWSyncMerge::receivedWins(since, "Hops", uuidFor(1),
+            differ ? renamed : entry(1, renamed["DateLastModified"]), entry(1, renamed["DateLastModified"]),
+            &conflicts));
+        EXPECT_EQ(conflicts.size(), differ ? 1 : 0);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
+#include "calculations/Safety.h"
 #include "platform/NotificationCenter.h"
 #include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncMerge.h"
@@ -139,16 +140,15 @@ bool BRWSyncListeningRole::keepOwn(
         m_host.amendments().partnerHolds(kind, uuid, theirDate);
         return true;
     }
-    if (mine == theirs || !since.hasRecord())
+    if (Safety::equalAsCoded(mine, theirs) || !since.hasRecord())
         return false;
     const Value myDate = BRWSyncPayloads::dateLastModified(mine);
     if (!since.changedSince(kind, uuid, myDate))
         return false; // the partner's change, or the same copy
     bool keep = true; // changed here; the partner's copy is the one of the last exchange
     if (since.changedSince(kind, uuid, theirDate)) {
-        // Changed on both sides: the later change is kept, and the log says whose it was.
-        if (!BRWSyncPayloads::isLater(myDate, theirDate) && !BRWSyncPayloads::isLater(theirDate, myDate))
-            return false;
+        // Changed on both sides: the later change is kept (the partner's, which its merge chose,
+        // when both are dated the same moment), and the log says whose it was.
         keep = BRWSyncPayloads::isLater(myDate, theirDate);
         report(SyncVocabulary::conflictReport(kind, mine, !keep));
     }

@@ -2,6 +2,7 @@
 #include "sync/BRWSyncMerge.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/Safety.h"
 #include "sync/BRWSyncPayloads.h"
 
 #include <algorithm>
@@ -121,7 +122,9 @@ bool BRWSyncMerge::receivedWins(const BRWSyncBaseline &since, const QString &kin
             return false; // the same copy on both sides
     }
     const bool received = isLater(rDate, lDate);
-    if (since.hasRecord() && conflicts && (received || isLater(lDate, rDate))) {
+    // Two versions changed since the last exchange are named whichever wins, dated the same moment
+    // too (the local one stays then).
+    if (since.hasRecord() && conflicts && !Safety::equalAsCoded(r, l)) {
         conflicts->append(Value::dictionary({ { "Kind", kind }, { BRWRecordKeys::UUID, uuid }, { "Item", r },
             { "KeptReceived", received } }));
     }
