@@ -334,6 +334,13 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
         exchange(4);
         EXPECT_EQ(completed, 6) << refusal.toStdString();
         EXPECT_EQ(shapeOf(desktop), desktopBefore);
+        if (c.target != Target::Library) {
+            // A recipe, batch or picture kept here reaches the handheld with the next exchange,
+            // whatever its clock, and the refusal is said once.
+            EXPECT_EQ(shapeOf(handheld), desktopBefore);
+            EXPECT_EQ(desktopSide.statuses.count(keptLine(QString::fromUtf8(c.refusal))), 1)
+                << desktopSide.statuses.join('\n').toStdString();
+        }
         return;
     }
     EXPECT_EQ(completed, 4) << refusal.toStdString();
@@ -482,6 +489,10 @@ const DeletionCase kCases[] = {
         "the supplier 'Peer Supplier'" },
     { "RecipeChangedOnTheDesktopWithTheHandheld120sAhead", Target::Recipe, -1, kRecipe, true, 120,
         "the recipe 'Pocket Pils'" },
+    { "BatchChangedOnTheDesktopWithTheHandheldAnHourAhead", Target::Batch, -1, kBatch, true, 3600,
+        "the batch 'First Brew'" },
+    { "PictureAddedOnTheDesktopWithTheHandheld120sAhead", Target::Picture, -1, kDesktopPicture, true, 120,
+        "a picture of the recipe 'Pocket Pils'" },
     // The two clocks apart: no change made on either side since the last exchange is lost or
     // undone, and every exchange completes.
     { "HandheldEditWithTheHandheldOnTime", Target::Library, 1, itemOf(1), false, 0, "",

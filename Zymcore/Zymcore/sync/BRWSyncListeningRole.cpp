@@ -193,13 +193,84 @@ void BRWSyncListeningRole::sendRecipeIndex()
     m_host.readOwnRecipeIndex([this](const Value &index) { listAndSendRecipeIndex(index); });
 }
 
+namespace
+{
+
+// Whether the partner's copy of a recipe or batch it holds is older than this side's: this side
+// changed it, or gave it a picture, since the last exchange.
+bool newerHere(const QString &kind, const QString &uuid, const Value &entry, const BRWSyncBaseline &since)
+{
+    if (since.changedSince(kind, uuid, entry[BRWRecordKeys::DateLastModified]))
+        return true;
+    for (const Value &picture : entry[BRWRecordKeys::Images].items())
+        if (since.pictureChangedSince(picture.toString(), entry[BRWRecordKeys::DateLastModified]))
+            return true;
+    return false;
+}
+
+// The date an entry is sent with so that the partner's rule takes this side's copy: the distant
+// future for what the partner lacks, and for what it holds in an older copy a moment after the date
+// of that copy (on whichever clock stamped it), unless this side's own date is later still.
+Value presentedDate(const QString &kind, const QString &uuid, const Value &entry,
+    const BRWSyncBaseline &since, bool partnerLacks)
+{
+    const Value recorded = since.record()[kind][uuid];
+    if (partnerLacks || !recorded.isDate())
+        return SyncVocabulary::distantFuture();
+    if (!newerHere(kind, uuid, entry, since))
+        return Value();
+    // A moment the text of a date keeps (microseconds), well within any two stamps of one item.
+    constexpr double kMoment = 0.001;
+    const Value own = BRWSyncPayloads::dateLastModified(entry);
+    return BRWSyncPayloads::isLater(own, Value::date(recorded.dateValue() + kMoment))
+        ? Value()
+        : Value::date(recorded.dateValue() + kMoment);
+}
+
+} // namespace
+
+Value BRWSyncListeningRole::presentedRecipeIndex(const Value &index, const BRWSyncBaseline &since)
+{
+    if (!since.hasRecord())
+        return index;
+    Value presented = index.mutableCopy();
+    for (const auto &[uuid, recipe] : index.map()) {
+        const bool recipeLacked = !since.record()[BRWSyncBaseline::Recipes][uuid].isDate();
+        Value entry = recipe.mutableCopy();
+        bool dated = false;
+        const Value date = presentedDate(BRWSyncBaseline::Recipes, uuid, recipe, since, recipeLacked);
+        if (date.isDate()) {
+            entry.set(BRWRecordKeys::DateLastModified, date);
+            dated = true;
+        }
+        Value batches = Value::array();
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
+            const Value batchDate = presentedDate(
+                BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString(), batch, since, recipeLacked);
+            Value sent = batch;
+            if (batchDate.isDate()) {
+                sent = batch.mutableCopy();
+                sent.set(BRWRecordKeys::DateLastModified, batchDate);
+                dated = true;
+            }
+            batches.append(sent);
+        }
+        if (!dated)
+            continue;
+        entry.set(BRWRecordKeys::Batches, batches);
+        presented.set(uuid, entry);
+    }
+    return presented;
+}
+
 void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
 {
     // What the partner's delete list may name: the recipes, batches and pictures listed here,
     // each with its date as listed, which tells whether this side changed it since the last
     // exchange. Thousands of them are listed on a worker thread, from the index alone.
     auto listed = std::make_shared<std::map<QString, Listed>>();
-    m_host.runAside(index.size(), [index, listed, this] {
+    auto presented = std::make_shared<Value>();
+    m_host.runAside(index.size(), [index, listed, presented, since = m_host.baseline(), this] {
         const auto listPictures
             = [&](const Value &owner, const QString &ownerDescribed, const QString &recipe) {
                   for (const Value &image : owner[BRWRecordKeys::Images].items())
@@ -221,9 +292,10 @@ void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
                 listPictures(batch, batchDescribed, uuid);
             }
         }
-        return [index, listed, this] {
+        *presented = presentedRecipeIndex(index, since);
+        return [listed, presented, this] {
             m_listedRecipeItems = std::move(*listed);
-            m_host.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, index);
+            m_host.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, *presented);
         };
     });
 }

@@ -79,6 +79,13 @@ private:
     // it, and nothing this side deleted since comes back unchanged. The rest is adopted as sent.
     Value adoptResult(
         const Value &local, const Value &result, const QString &kind, const std::set<QString> *offered);
+    // The recipe index as it is sent. The partner merges by its own rule, by dates and against
+    // the end of the last exchange on its own clock, which drops what it lacks unless its date is
+    // later than that end and keeps its own copy unless this side's date is later: a recipe or
+    // batch this side made, kept against the partner's deletion, changed or gave a picture since
+    // the last exchange is sent with a date that rule takes (presentedDate), so that the partner
+    // asks for it. The dates are only those of the index: the items travel with their own.
+    static Value presentedRecipeIndex(const Value &index, const BRWSyncBaseline &since);
     // The result with this side's own copy of each item the partner's file left out for its date.
     static Value keepingOwnOf(
         const std::vector<BRWSyncPayloads::LeftOut> &leftOut, const Value &local, Value result);

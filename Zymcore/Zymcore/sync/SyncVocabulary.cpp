@@ -53,6 +53,11 @@ Value SyncVocabulary::distantPast()
     return Value::date(-63114076800.0);
 }
 
+Value SyncVocabulary::distantFuture()
+{
+    return Value::date(63113904000.0);
+}
+
 Value SyncVocabulary::listItemWithType(int type, const QString &uuid)
 {
     return Value::dictionary({ { BRWRecordKeys::Type, type }, { BRWRecordKeys::UUID, uuid } });

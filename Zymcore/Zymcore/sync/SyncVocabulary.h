@@ -58,6 +58,8 @@ public:
 
     // The date before every other, for a partner never synced with.
     static Value distantPast();
+    // The date after every other the date coding carries (the start of year 4001).
+    static Value distantFuture();
     static Value listItemWithType(int type, const QString &uuid);
 
     // The library names of the exchange, in order, and their index keys.
