@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ImportHarness.h"
 
+#include "calculations/FigureBounds.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "platform/AlertService.h"
 #include "platform/OperationQueue.h"
@@ -40,6 +41,9 @@ void checkStoredRecipes()
             FuzzSupport::fail("a stored recipe does not read back");
         if (!FuzzSupport::hasNoNonFiniteText(recipe))
             FuzzSupport::fail("a stored recipe holds nan or inf");
+        // The figures a brewer could not type are none a file can store either.
+        if (!FigureBounds::leaveOutOfRange(recipe.duplicate()).isEmpty())
+            FuzzSupport::fail("a stored recipe holds a figure outside its range");
         if (qEnvironmentVariableIsSet("ZYMORA_FUZZ_VERBOSE"))
             qInfo("stored recipe: %s", qPrintable(summary.name()));
         recipes.removeRecipeWithUUID(summary.uuid());

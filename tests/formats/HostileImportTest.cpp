@@ -11,26 +11,34 @@
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
 #include "formats/ing/BRWIngFile.h"
+#include "formats/rec/BRWRecFile.h"
+#include "formats/rec/BRWRecLayout.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
+#include "platform/PropertyList.h"
 #include "platform/ReadablePaths.h"
 #include "platform/StoreContext.h"
 #include "platform/StoreDatabase.h"
 #include "platform/StoreObject.h"
 #include "platform/ValueBounds.h"
+#include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeStoreImport.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWHops.h"
+#include "sync/SyncVocabulary.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 #include <QUrl>
 
+#include <bit>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include <fcntl.h>
@@ -428,4 +436,138 @@ TEST_F(HostileImportTest, AFileWhoseNameIsNotTextIsImportedAndNamedReadably)
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(QFileInfo(QUrl(failed[0]).toLocalFile()).fileName(), "Broken _.xml");
     EXPECT_FALSE(reports.join(' ').contains("could not be read")) << reports.join(' ').toStdString();
+}
+
+// Figures that are no numbers ("NaN", "-inf"), or too large to hold (1e308), or past what a field
+// takes, come in through every reader of outside records: each is left at its default and named.
+// The recipe is the worked grain bill of the recalculation's tests: 5,000 g of grain of 80 %
+// extract at the test kit's 75 % efficiency are 3,000 g of extract in 23,000 ml, so OG = 1 +
+// 3,000 x 386.5 / 23,000 / 1,000 = 1.050413, and a yeast of 75 % leaves ABV 5.054788 %; the boil
+// is the kit's 60 minutes and the steep a new recipe's 0, as the same file without those figures
+// gives.
+TEST_F(HostileImportTest, FiguresThatAreNoNumbersWithinTheirRangesAreLeftAtTheirDefaultsAndNamed)
+{
+    const auto hostileRecipe = [](const char *title) {
+        return Value::dictionary({ { "RecipeTitle", title }, { "Attenuation", "0.0" }, { "Notes", "" },
+            { "CaCl2", "0.0" }, { "BoilDuration", 1e308 }, { "SteepDuration", "NaN" },
+            { "MashEfficiency", "-inf" }, { "PreBoilWortVolume", "27000" }, { "FinalWortVolume", "23000" },
+            { "VolumeToFermenter", "23000" }, { "VolumeAtPitching", "23000" },
+            { "FinalBatchVolume", "22000" }, { "WortFermentability", "Medium" },
+            { "FermentableIngredients",
+                Value::array({ Value::dictionary(
+                    { { "Ingredient", "Pale Malt" }, { "Amount", "5000" }, { "Extract", "80" },
+                        { "Color", "3" }, { "IsGrain", "1" }, { "When", "In Mash/Steeped" } }) }) },
+            { "HopIngredients", Value::array() }, { "OtherIngredients", Value::array() },
+            { "YeastIngredients",
+                Value::array({ Value::dictionary(
+                    { { "Name", "Ale Yeast" }, { "Attenuation", "75" }, { "Amount", "1" } }) }) } });
+    };
+    const auto workedOut = [](const char *title) {
+        const Value stored = storedRecipeTitled(title);
+        ASSERT_TRUE(stored.isDictionary());
+        EXPECT_NEAR(stored["ExpectedOriginalGravity"].doubleValue(), 1.050413, 2e-6);
+        EXPECT_NEAR(stored["ExpectedABV"].doubleValue(), 5.054788, 1e-3);
+        EXPECT_EQ(stored["MashEfficiency"].doubleValue(), 75);
+        EXPECT_EQ(stored["BoilDuration"].doubleValue(), 60);
+        EXPECT_EQ(stored["SteepDuration"].doubleValue(), 0);
+    };
+    // A REC record of one grain whose colour and the recipe's efficiency are no numbers.
+    const auto hostileRec = [&hostileRecipe] {
+        QByteArray rec = BRWRecFile::dataForRecipe(hostileRecipe("Figures rec"));
+        const auto putFloat = [&rec](qsizetype at, float value) {
+            const quint32 bits = std::bit_cast<quint32>(value);
+            for (int i = 0; i < 4; ++i)
+                rec[at + i] = char((bits >> (8 * i)) & 0xff);
+        };
+        putFloat(BRWRecLayout::kHeaderSize + BRWRecLayout::Fermentable::color.offset,
+            -std::numeric_limits<float>::infinity());
+        putFloat(BRWRecLayout::Header::efficiency.offset, std::numeric_limits<float>::quiet_NaN());
+        return rec;
+    };
+    const QByteArray xml
+        = "<?xml version=\"1.0\"?><RECIPES><RECIPE><NAME>Figures xml</NAME><VERSION>1</VERSION>"
+          "<TYPE>All Grain</TYPE><BATCH_SIZE>23</BATCH_SIZE><BOIL_SIZE>27</BOIL_SIZE>"
+          "<BOIL_TIME>60</BOIL_TIME><EFFICIENCY>-inf</EFFICIENCY><YEASTS/><FERMENTABLES>"
+          "<FERMENTABLE><NAME>UK Pale Malt</NAME><VERSION>1</VERSION><TYPE>Grain</TYPE>"
+          "<AMOUNT>5</AMOUNT><YIELD>80</YIELD><COLOR>NaN</COLOR></FERMENTABLE></FERMENTABLES>"
+          "<HOPS><HOP><NAME>Cascade</NAME><VERSION>1</VERSION><ALPHA>1e308</ALPHA>"
+          "<AMOUNT>0.02</AMOUNT><USE>Boil</USE><TIME>60</TIME></HOP></HOPS></RECIPE></RECIPES>";
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        QStringList named;
+        std::function<void()> kept;
+    } cases[] = {
+        { "figures.zm2", Safety::safeDataWithJSONObject(hostileRecipe("Figures zm2"), true),
+            { "BoilDuration", "MashEfficiency", "SteepDuration" }, [&] { workedOut("Figures zm2"); } },
+        { "figures.zmr", PropertyList::write(hostileRecipe("Figures zmr"), PropertyList::Format::XML),
+            { "BoilDuration", "MashEfficiency", "SteepDuration" }, [&] { workedOut("Figures zmr"); } },
+        { "figures.xml", xml, { "Alpha", "Color", "MashEfficiency" },
+            [] {
+                const Value stored = storedRecipeTitled("Figures xml");
+                ASSERT_TRUE(stored.isDictionary());
+                EXPECT_EQ(stored["MashEfficiency"].doubleValue(), 75);
+                EXPECT_EQ(stored["BoilDuration"].doubleValue(), 60);
+                EXPECT_FALSE(stored["FermentableIngredients"][0].contains("Color"));
+                EXPECT_FALSE(stored["HopIngredients"][0].contains("Alpha"));
+            } },
+        { "figures.rec", hostileRec(), { "Color", "MashEfficiency" },
+            [] {
+                const Value stored = storedRecipeTitled("Figures rec");
+                ASSERT_TRUE(stored.isDictionary());
+                EXPECT_EQ(stored["MashEfficiency"].doubleValue(), 75);
+                EXPECT_FALSE(stored["FermentableIngredients"][0].contains("Color"));
+            } },
+        { "figures.ing",
+            "{\"IngredientType\":\"Hop\",\"Ingredients\":[{\"UUID\":\"H-NaN\",\"Variety\":\"Hop NaN\","
+            "\"Alpha\":\"NaN\",\"Amount\":1e308,\"Form\":\"Pellet\"}]}",
+            { "Alpha", "Amount" },
+            [] {
+                const Value hop = BRWHops::sharedInstance().itemWithUUID("H-NaN");
+                ASSERT_TRUE(hop.isDictionary());
+                EXPECT_EQ(hop["Variety"].toString(), "Hop NaN");
+                EXPECT_EQ(hop["Alpha"].toString(), "0.000000"); // a new hop's
+                EXPECT_FALSE(hop.contains("Amount"));
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        reports.clear();
+        failed.clear();
+        importFiles({ writeScratch(c.file, c.bytes) });
+        EXPECT_TRUE(failed.isEmpty());
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].contains(
+            "figures that are no numbers within their ranges were left at their defaults: "))
+            << reports[0].toStdString();
+        for (const QString &key : c.named)
+            EXPECT_TRUE(reports[0].contains(key)) << key.toStdString();
+        c.kept();
+    }
+
+    // An earlier version's recipes, read by the first-run import.
+    const QString earlier = writeScratch("Recipes.plist",
+        PropertyList::write(
+            Value::dictionary({ { "Recipes", Value::array({ hostileRecipe("Figures earlier") }) } }),
+            PropertyList::Format::XML));
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    recipes.recipeStoreImport().unbundleRecipesFrom(
+        earlier, [](float) {}, [] {});
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    ASSERT_NE(recipes.recipeStoreImport().importOp(), nullptr);
+    EXPECT_EQ(recipes.recipeStoreImport().importOp()->outOfRangeFigures(),
+        QStringList({ "BoilDuration", "MashEfficiency", "SteepDuration" }));
+    const Value stored = storedRecipeTitled("Figures earlier");
+    ASSERT_TRUE(stored.isDictionary());
+    EXPECT_EQ(stored["MashEfficiency"].doubleValue(), 75);
+    EXPECT_EQ(stored["BoilDuration"].doubleValue(), 60);
+    EXPECT_EQ(stored["SteepDuration"].doubleValue(), 0);
+
+    // A sync peer's payload: what it sends that is no figure within its range is as if never sent.
+    const Value payload = SyncVocabulary::dictionaryFromData(Safety::safeDataWithJSONObject(
+        Value::dictionary({ { "Recipe", hostileRecipe("Figures peer") } }), false));
+    ASSERT_TRUE(payload.isDictionary());
+    for (const char *key : { "BoilDuration", "MashEfficiency", "SteepDuration" })
+        EXPECT_FALSE(payload["Recipe"].contains(key)) << key;
+    EXPECT_EQ(payload["Recipe"]["FermentableIngredients"][0]["Amount"].toString(), "5000");
 }

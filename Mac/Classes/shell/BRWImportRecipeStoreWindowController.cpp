@@ -2,6 +2,7 @@
 #include "shell/BRWImportRecipeStoreWindowController.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/FigureBounds.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/TextBounds.h"
 #include "kit/BRWBusyController.h"
@@ -39,10 +40,11 @@ QString text(const char *english)
     return Localized_String(QString::fromUtf8(english));
 }
 
-// The property list of a file of the folder: the list's root, its texts cut to their bounds (the
-// cut, if any, said in *cut); null with the reason when it cannot be read. A list of a whole
-// recipe store takes a second or two to read, on a worker thread while the window and Quit are
-// answered: a Quit meanwhile gives null with *quit set, and the program ends without waiting.
+// The property list of a file of the folder: the list's root, its texts cut to their bounds and its
+// figures that are no numbers within their ranges taken out (either, if any, said in *cut); null with the
+// reason when it cannot be read. A list of a whole recipe store takes a second or two to read, on a worker
+// thread while the window and Quit are answered: a Quit meanwhile gives null with *quit set, and the program
+// ends without waiting.
 Value readList(const QString &path, QString *reason, QStringList *cut, bool *quit)
 {
     if (!QFileInfo::exists(path)) {
@@ -53,13 +55,16 @@ Value readList(const QString &path, QString *reason, QStringList *cut, bool *qui
         Value root;
         QString error;
         QString cut;
+        QString outOfRange;
     };
     auto reading = std::make_shared<Reading>();
     *quit = !WorkerThreads::runAnsweringEvents([reading, path] {
         reading->root = PropertyList::readStoreListFile(path, &reading->error);
-        if (reading->root.isDictionary())
-            reading->cut
-                = TextBounds::report(QFileInfo(path).fileName(), TextBounds::cutLongTexts(reading->root));
+        if (reading->root.isDictionary()) {
+            const QString name = QFileInfo(path).fileName();
+            reading->cut = TextBounds::report(name, TextBounds::cutLongTexts(reading->root));
+            reading->outOfRange = FigureBounds::report(name, FigureBounds::leaveOutOfRange(reading->root));
+        }
     });
     if (*quit)
         return Value();
@@ -70,6 +75,8 @@ Value readList(const QString &path, QString *reason, QStringList *cut, bool *qui
     }
     if (!reading->cut.isEmpty())
         cut->append(reading->cut);
+    if (!reading->outOfRange.isEmpty())
+        cut->append(reading->outOfRange);
     return reading->root;
 }
 
@@ -321,6 +328,8 @@ void BRWImportRecipeStoreWindowController::importRecipesStep()
         const auto operation = recipes.recipeStoreImport().importOp();
         if (operation && !operation->cutTexts().isEmpty())
             self->m_leftOutRecipes.append(TextBounds::report(RecipesFile, operation->cutTexts()));
+        if (operation && !operation->outOfRangeFigures().isEmpty())
+            self->m_leftOutRecipes.append(FigureBounds::report(RecipesFile, operation->outOfRangeFigures()));
         if (operation && !operation->readError().isEmpty())
             self->m_leftOutRecipes.append(QStringLiteral("%1: %2").arg(
                 RecipesFile, text("it could not be read to its end (%1)").arg(operation->readError())));

@@ -4,6 +4,7 @@
 #include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/FigureBounds.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/TextBounds.h"
 #include "platform/PropertyListRecords.h"
@@ -87,6 +88,8 @@ void BRWRecipeDataStoreImportOperation::importFromFile()
     std::vector<Value> groups;
     qint64 groupValuesLeft = ValueBounds::kMaximumValues;
     qint64 done = 0;
+    // What a recipe's figure that is no number within its range is left at: a new recipe's.
+    Value defaults;
     while (!isCancelled() && records.next(record)) {
         if (record.list == BRWRecordKeys::Groups) {
             groupValuesLeft -= records.valuesOfLast();
@@ -104,6 +107,11 @@ void BRWRecipeDataStoreImportOperation::importFromFile()
             for (const QString &key : TextBounds::cutLongTexts(record.value))
                 if (!m_cut.contains(key))
                     m_cut << key;
+            if (defaults.isNull())
+                defaults = RecipeDictionary::emptyRecipe();
+            for (const QString &key : FigureBounds::leaveOutOfRange(record.value, defaults))
+                if (!m_outOfRange.contains(key))
+                    m_outOfRange << key;
             importRecipe(record.value);
         } else {
             ++m_skipped;

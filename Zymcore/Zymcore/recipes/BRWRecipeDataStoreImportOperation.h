@@ -51,6 +51,9 @@ public:
     // The keys of the texts cut to their bounds in the recipes read from a file, and why a file
     // could not be read to its end (it changed since it was surveyed).
     QStringList cutTexts() const { return m_cut; }
+    // The keys of the figures left at their defaults in the recipes read from a file, as no
+    // numbers within their ranges.
+    QStringList outOfRangeFigures() const { return m_outOfRange; }
     QString readError() const { return m_readError; }
 
 private:
@@ -72,5 +75,6 @@ private:
     QString m_path;
     qint64 m_recipesInFile = 0;
     QStringList m_cut;
+    QStringList m_outOfRange;
     QString m_readError;
 };

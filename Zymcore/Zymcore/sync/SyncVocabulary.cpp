@@ -2,6 +2,7 @@
 #include "sync/SyncVocabulary.h"
 
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/FigureBounds.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/Safety.h"
 #include "calculations/TextBounds.h"
@@ -167,6 +168,10 @@ Value SyncVocabulary::dictionaryFromData(const std::optional<QByteArray> &data)
     const QStringList cut = TextBounds::cutLongTexts(decoded);
     if (!cut.isEmpty())
         qCWarning(lcSync).noquote() << TextBounds::report(QStringLiteral("a payload"), cut);
+    // So are its figures: one that no field would take is left out, as if the peer had none.
+    const QStringList outOfRange = FigureBounds::leaveOutOfRange(decoded);
+    if (!outOfRange.isEmpty())
+        qCWarning(lcSync).noquote() << FigureBounds::report(QStringLiteral("a payload"), outOfRange);
     return decoded;
 }
 

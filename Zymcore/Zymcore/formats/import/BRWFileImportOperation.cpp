@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/import/BRWFileImportOperation.h"
 
-#include "calculations/BRWAdditionView.h"
 #include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecipeView.h"
-#include "calculations/BRWWeightValueTransformer.h"
+#include "calculations/FigureBounds.h"
 #include "calculations/ImageResizing.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
@@ -45,7 +44,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -111,6 +109,22 @@ void boundTexts(const Value &record, QStringList &problems)
         ? record[BRWRecordKeys::RecipeTitle].toString()
         : record["NAME"].toString();
     problems << TextBounds::report(Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title), cut);
+}
+
+// Takes the figures of a recipe read from a file (with its batches) that are no numbers within their
+// ranges out before anything is worked out from them, the recipe's own to a new recipe's, and says
+// so in the file's report; false, with the reason, for a recipe refused whole for its figures.
+bool boundFigures(Value recipe, const Value &emptyRecipe, QStringList &problems)
+{
+    if (const QString refused = FigureBounds::refusal(recipe); !refused.isEmpty()) {
+        problems << refused;
+        return false;
+    }
+    const QStringList keys = FigureBounds::leaveOutOfRange(recipe, emptyRecipe);
+    if (!keys.isEmpty())
+        problems << FigureBounds::report(
+            Localized_String(QStringLiteral("Recipe \"%1\"")).arg(BRWRecipeView(recipe).title()), keys);
+    return true;
 }
 
 // The recipe keys that tell a recipe file from any other property list or JSON object.
@@ -237,6 +251,10 @@ void BRWFileImportOperation::main()
                 Localized_String(QStringLiteral("The ingredient pack")), TextBounds::cutLongTexts(pack));
             !cut.isEmpty())
             problems << cut;
+        if (const QString outOfRange = FigureBounds::report(
+                Localized_String(QStringLiteral("The ingredient pack")), FigureBounds::leaveOutOfRange(pack));
+            !outOfRange.isEmpty())
+            problems << outOfRange;
         // Between two portions the window, Quit and SIGTERM are answered; Quit cancels this.
         const BRWIngFile::Installation installed
             = BRWIngFile::installIngredients(pack, [this] { return goesOnAfterEvents(); });
@@ -265,7 +283,6 @@ void BRWFileImportOperation::main()
         stopped(std::move(contents.recipes));
         return;
     }
-    refuseAbsurdWeights(contents);
     if (contents.recipes.empty()) {
         postFailedNotification(contents.problems.join(QStringLiteral("; ")));
         return;
@@ -311,31 +328,6 @@ bool BRWFileImportOperation::goesOnAfterEvents()
     return !isCancelled();
 }
 
-void BRWFileImportOperation::refuseAbsurdWeights(Contents &contents)
-{
-    const auto absurd = [](const Value &recipe) {
-        const BRWRecipeView view(recipe);
-        for (const Value &additions : { view.fermentables(), view.hops() }) {
-            for (const Value &addition : additions.items()) {
-                const double grams = BRWAdditionView(addition).amount_g();
-                if (!std::isfinite(grams) || grams > BRWWeightValueTransformer::kMaximumGrams)
-                    return true;
-            }
-        }
-        return false;
-    };
-    std::vector<Value> kept;
-    for (const Value &recipe : contents.recipes) {
-        if (absurd(recipe))
-            contents.problems << Localized_String(
-                QStringLiteral("Recipe \"%1\": an ingredient weighs more than 1,000 t"))
-                                     .arg(BRWRecipeView(recipe).title());
-        else
-            kept.push_back(recipe);
-    }
-    contents.recipes = std::move(kept);
-}
-
 BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
     const QString &extension, const QByteArray &bytes)
 {
@@ -365,7 +357,9 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
                 return contents;
             }
             boundTexts(record, contents.problems);
-            contents.recipes.push_back(processParsedRecipe(record, *libraries));
+            Value recipe = processParsedRecipe(record, *libraries);
+            if (boundFigures(recipe, libraries->emptyRecipe(), contents.problems))
+                contents.recipes.push_back(std::move(recipe));
             // Let go of as soon as it is mapped: the next recipe reuses its memory rather than
             // the system's fresh pages, each of which costs a fault.
             record = Value();
@@ -378,7 +372,10 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
         const Value parsed = BRWRecFile::parseFileData(bytes, &problem);
         if (parsed.isDictionary()) {
             boundTexts(parsed, contents.problems);
-            contents.recipes.push_back(processParsedRecipe(parsed));
+            const BRWImportLibraries libraries;
+            Value recipe = processParsedRecipe(parsed, libraries);
+            if (boundFigures(recipe, libraries.emptyRecipe(), contents.problems))
+                contents.recipes.push_back(std::move(recipe));
         } else
             contents.problems << (problem.isEmpty()
                     ? Localized_String(QStringLiteral("it is not a REC recipe record"))
@@ -418,6 +415,14 @@ Value BRWFileImportOperation::readRecipeFile(
         // A JSON object that is no recipe would otherwise import as a blank one.
         if (!looksLikeRecipe(recipe))
             return Value();
+        // A ZMR recipe's figures are bounded as its reader upgrades its keys.
+        QStringList outOfRange;
+        if (!boundFigures(recipe, RecipeDictionary::emptyRecipe(), outOfRange)) {
+            *problem = outOfRange.join(QStringLiteral("; "));
+            return Value();
+        }
+        if (notices)
+            *notices << outOfRange;
     }
     if (!recipe.isDictionary())
         return Value();

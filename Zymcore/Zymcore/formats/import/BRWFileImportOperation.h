@@ -82,11 +82,9 @@ private:
     // Often enough that Quit is met within a blink on a busy machine, seldom enough that answering
     // costs the import nothing.
     static constexpr qint64 kEventsEveryMs = 50;
-    // Leaves out, with a reason, any recipe naming a weight beyond any brewery.
-    static void refuseAbsurdWeights(Contents &contents);
     // The recipe dictionary of a ZMR or zm2 file with its batches completed, or null (nothing
-    // changed yet) with the problem when the file is refused for its size; what the reader supplied
-    // in the batches is added to notices.
+    // changed yet) with the problem when the file is refused for its size or its figures; what the reader
+    // supplied in the batches is added to notices.
     static Value readRecipeFile(
         const QString &extension, const QByteArray &bytes, QString *problem, QStringList *notices);
     // A zm2 file's batches completed as a ZMR file's are (BRWZymoraZMRFile::completeBatch), against

@@ -4,6 +4,7 @@
 #include "calculations/BRWBatchView.h"
 #include "calculations/BRWRecipeView.h"
 #include "calculations/BatchRecalculation.h"
+#include "calculations/FigureBounds.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSDictionaryExtensions.h"
 #include "calculations/NSStringExtensions.h"
@@ -150,6 +151,13 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem,
         return Value();
 
     removeAllSpacesInKeysInRecipe(root);
+    // Its figures, the batches' among them, are bounded before anything is worked out from them.
+    if (const QString refused = FigureBounds::refusal(root); !refused.isEmpty())
+        return refuse(refused);
+    if (const QStringList outOfRange = FigureBounds::leaveOutOfRange(root, RecipeDictionary::emptyRecipe());
+        notices && !outOfRange.isEmpty())
+        *notices << FigureBounds::report(
+            Localized_String(QStringLiteral("Recipe \"%1\"")).arg(BRWRecipeView(root).title()), outOfRange);
     updateSchedule(root[BRWRecordKeys::MashSchedule]);
     migrateStyle(root);
     const Value carbonation = root[BRWRecordKeys::CarbonationVolumes];

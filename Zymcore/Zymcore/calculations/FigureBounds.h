@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calculations/BRWTypedQuantity.h"
+#include "platform/Value.h"
+
+#include <QStringList>
+
+#include <optional>
+
+// The figures a record brought from outside (a recipe file, an ingredient pack, an earlier
+// version's data, a sync peer) may hold: the ranges a brewer may type (BRWTypedQuantity), looked
+// up by the key the figure is stored under, so a file or a peer can store nothing a field would
+// refuse. A figure that is not finite ("nan", "inf", or a number too large to hold) is no figure
+// under any key; one outside its key's range is none either. Each reader passes its records here
+// once, before anything is worked out from them: what is taken out is left at its default (a new
+// recipe's value, or absent), and the reader names it in its report.
+namespace FigureBounds
+{
+
+// The range of the figure stored under key, or none for a key whose figure no field types.
+std::optional<BRWTypedQuantity::Range> rangeOf(const QString &key);
+
+// Whether the value may stand under key: not a number that is not finite, and within the key's
+// range when it is a figure (a text that is no number, "" or "Unadjusted", is no figure).
+bool admits(const QString &key, const Value &value);
+
+// Takes out, in place, every value of the tree that admits() refuses, and returns the keys of
+// those taken out (each once, in the order met; a number in an array under the array's key). A key
+// of the tree's own that defaults holds gets the default's value instead (a new recipe's, for a
+// recipe read from a file); any other is left absent, as a record that never had it.
+QStringList leaveOutOfRange(Value tree, const Value &defaults = Value());
+
+// Why a recipe read from a file is refused whole for its figures, or empty when it is not: a
+// fermentable or hop heavier than 1,000 t, or whose weight is a number that is not finite, is no
+// brewery's, and a recipe without it would be another recipe. Asked before leaveOutOfRange().
+QString refusal(const Value &recipe);
+
+// The report line for a record whose figures were taken out, or empty when none was.
+QString report(const QString &owner, const QStringList &keys);
+
+} // namespace FigureBounds
