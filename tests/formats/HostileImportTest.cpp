@@ -25,6 +25,7 @@
 #include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeDictionary.h"
 #include "recipes/RecipeStoreImport.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWHops.h"
@@ -107,6 +108,9 @@ constexpr bool kBudgetsHold = true;
 // more. bench/hostile.cpp reports the seconds.
 constexpr double kCpuBudgetInTenths = 20;
 constexpr qint64 kMemoryBudgetMB = 300;
+
+// U+1F37A, a character of two UTF-16 units.
+constexpr const char *kBeer = "\xf0\x9f\x8d\xba";
 
 QByteArray sourceFile(const char *path)
 {
@@ -193,9 +197,12 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
         { "hops.ing", [] { return hopPack(200'000); }, 0, tooManyValues },
         { "many-hops.ing", [] { return hopPack(6000); }, 0,
             "only the first 5000 of its 6000 ingredients were installed", true },
-        // A name whose 300th character is the first half of a pair: the cut keeps 299.
-        { "pair.xml", [] { return beerXml(1, 1, QByteArray(299, 'P') + "\xf0\x9f\x8d\xba"); }, 1,
+        // A name of 301 characters whose 300th and 301st take two units each: the cut keeps 300
+        // characters, never half of one.
+        { "pair.xml", [] { return beerXml(1, 1, QByteArray(299, 'P') + QByteArray(kBeer).repeated(2)); }, 1,
             "texts too long were cut" },
+        // 300 characters of two units each are 300 characters: nothing is cut.
+        { "emoji.xml", [] { return beerXml(1, 1, QByteArray(kBeer).repeated(300)); }, 1, "" },
         // A 978-byte binary list whose arrays share their children, expanding to millions of values.
         { "shared-children.zmr",
             [] { return sourceFile("fuzz/corpus/property_list_binary/shared-children"); }, 0, tooManyValues },
@@ -229,7 +236,9 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
             << title;
     }
     EXPECT_TRUE(storedRecipeTitled(QString(TextBounds::kMaximumNameLength, u'N')).isDictionary());
-    EXPECT_TRUE(storedRecipeTitled(QString(TextBounds::kMaximumNameLength - 1, u'P')).isDictionary());
+    const QString beer = QString::fromUtf8(kBeer);
+    EXPECT_TRUE(storedRecipeTitled(QString(TextBounds::kMaximumNameLength - 1, u'P') + beer).isDictionary());
+    EXPECT_TRUE(storedRecipeTitled(beer.repeated(TextBounds::kMaximumNameLength)).isDictionary());
     EXPECT_EQ(BRWHops::sharedInstance().itemWithUUID("H-4999")["Variety"].toString(), "Hop 4999");
     EXPECT_TRUE(BRWHops::sharedInstance().itemWithUUID("H-5000").isNull());
 }
@@ -570,4 +579,29 @@ TEST_F(HostileImportTest, FiguresThatAreNoNumbersWithinTheirRangesAreLeftAtTheir
     for (const char *key : { "BoilDuration", "MashEfficiency", "SteepDuration" })
         EXPECT_FALSE(payload["Recipe"].contains(key)) << key;
     EXPECT_EQ(payload["Recipe"]["FermentableIngredients"][0]["Amount"].toString(), "5000");
+}
+
+// A name from a file or a peer keeps no control character (a NUL, a line break) and no
+// bidirectional override or isolate, which would make it read otherwise than it stands and reach
+// into the text after it; a tab or a line break between words becomes a space.
+TEST_F(HostileImportTest, NamesFromFilesAndPeersKeepNoControlOrBidirectionalCharacters)
+{
+    const QString hostile
+        = QStringLiteral("Stout") + QChar(0) + QStringLiteral("\u202Etxt.exe\u2066\tNo\n1\u2069");
+    const QString shown = QStringLiteral("Stouttxt.exe No 1");
+    Value recipe = RecipeDictionary::emptyRecipe();
+    recipe.set("RecipeTitle", hostile);
+    recipe.set("HopIngredients",
+        Value::array(
+            { Value::dictionary({ { "Variety", QStringLiteral("Cas\u202Ecade") }, { "Amount", "10" } }) }));
+    importFiles({ writeScratch("names.zm2", Safety::safeDataWithJSONObject(recipe, true)) });
+    ASSERT_EQ(succeeded.size(), 1);
+    const Value stored = storedRecipeTitled(shown);
+    ASSERT_TRUE(stored.isDictionary());
+    EXPECT_EQ(stored["HopIngredients"][0]["Variety"].toString(), "Cascade");
+
+    const Value payload = SyncVocabulary::dictionaryFromData(
+        Safety::safeDataWithJSONObject(Value::dictionary({ { "Recipe", recipe } }), false));
+    EXPECT_EQ(payload["Recipe"]["RecipeTitle"].toString(), shown);
+    EXPECT_EQ(payload["Recipe"]["HopIngredients"][0]["Variety"].toString(), "Cascade");
 }

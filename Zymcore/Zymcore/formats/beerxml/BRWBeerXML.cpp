@@ -67,8 +67,7 @@ QString tooManyRecords(int count)
 
 QString recipeLabel(Node recipe, int number)
 {
-    const QString name = TextBounds::leftOf(
-        Doc::textContent(Doc::child(recipe, "NAME")).trimmed(), TextBounds::kMaximumNameLength);
+    const QString name = TextBounds::name(Doc::textContent(Doc::child(recipe, "NAME")).trimmed());
     // "Recipe 3: …" for the third recipe of the file when it has no name.
     return name.isEmpty() ? QString::number(number) : QStringLiteral("\"%1\"").arg(name);
 }

@@ -124,7 +124,7 @@ Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration
                 continue;
             record.set(name, name == QLatin1String("AMOUNT") ? converted(field) : Doc::textContent(field));
         }
-        const QString name = record["NAME"].toString().trimmed().left(TextBounds::kMaximumNameLength);
+        const QString name = TextBounds::name(record["NAME"].toString().trimmed());
         const QString noun = Localized_String(QString::fromLatin1(kind.noun));
         const QString which = name.isEmpty() ? QStringLiteral("%1 %2").arg(noun).arg(number)
                                              : QStringLiteral("%1 \"%2\"").arg(noun, name);
@@ -175,8 +175,7 @@ void nameWatersWithoutIons(Node recipe, QStringList &leftOut)
                 missing << QLatin1String(ion);
         if (missing.isEmpty())
             continue;
-        const QString name
-            = Doc::textContent(Doc::child(water, "NAME")).trimmed().left(TextBounds::kMaximumNameLength);
+        const QString name = TextBounds::name(Doc::textContent(Doc::child(water, "NAME")).trimmed());
         const QString noun = Localized_String(QStringLiteral("water"));
         leftOut << Localized_String(QStringLiteral("%1 was left out: it has no %2"))
                        .arg(name.isEmpty() ? QStringLiteral("%1 %2").arg(noun).arg(number)
