@@ -5,7 +5,8 @@
 // a store holding only the libraries, once into one that also holds 5,000 recipes: the cost of a
 // run must not grow with the store. And fifty BeerXML files of 1,000 recipes each handed over at
 // once (the example recipes and the BeerXML test files over and over, each with a numbered name):
-// the memory the run takes above the program's own at its peak.
+// the memory the run takes above the program's own at its peak, and what it still holds once it has
+// ended and what it freed has been handed back.
 #include "BenchMemory.h"
 
 #include "calculations/Safety.h"
@@ -13,6 +14,7 @@
 #include "formats/beerxml/BRWBeerXML.h"
 #include "formats/rec/BRWRecFile.h"
 #include "platform/Bundle.h"
+#include "platform/FreedMemory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/PropertyList.h"
@@ -27,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -202,17 +205,24 @@ void BM_ImportManyFilesPeakMemory(benchmark::State &state)
     NotificationCenter::defaultCenter().addObserver(&observer, BRWImportOperationFailedNotification, nullptr,
         [&failed](const Notification &) { ++failed; });
     double above = 0;
+    double held = 0;
     for (auto _ : state) {
         const double before = BenchMemory::residentMB("VmRSS:");
         BenchMemory::resetPeak();
         BRWFileImportExportManager::sharedInstance().importFilesAtURLS(urls);
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
         above = std::max(above, BenchMemory::residentMB("VmHWM:") - before);
+        // What the run still holds once it has ended and what it freed has been handed back, as
+        // the program stands after it.
+        QCoreApplication::processEvents();
+        FreedMemory::waitUntilIdle();
+        held = std::max(held, BenchMemory::residentMB("VmRSS:") - before);
     }
     NotificationCenter::defaultCenter().removeObserver(&observer);
     if (failed > 0)
         state.SkipWithError("some files did not import");
     state.counters["peak_above_start_MB"] = above;
+    state.counters["held_after_MB"] = held;
     state.counters["recipes"] = double(
         BRWCoreDataModel::sharedInstance().mainObjectContext()->count(QStringLiteral("BRWRecipeEntity")));
     BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();
