@@ -3,10 +3,11 @@
 # The file kinds as the desktop reads them once installed: GLib's gio asked about small files,
 # against a MIME database built from the system's definitions and the installed ones, and against
 # the one the install itself brought up to date. A BeerXML file is one whose root element is
-# RECIPES, whatever declaration, comments, DOCTYPE and white space come before it; other XML (a
-# plain file, a RECIPES element deeper down, a root whose name only begins with RECIPES, a Maven
-# pom.xml, an SVG picture) is not. The installed desktop entry passes desktop-file-validate and
-# names a program the desktop finds without PATH, even in a prefix with a space in its name.
+# RECIPES after the declaration, comments, a DOCTYPE and white space the README describes; other
+# XML (a plain file, a RECIPES element deeper down or inside a comment, a root whose name only
+# begins with RECIPES, a Maven pom.xml, an SVG picture) is not. The installed desktop entry passes desktop-file-validate and
+# names a program the desktop finds without PATH, even in a prefix with a space in its name, and
+# the install's manifest names it with every other installed file.
 # $1 is the build folder.
 set -euo pipefail
 system_types=/usr/share/mime/packages/freedesktop.org.xml
@@ -28,6 +29,16 @@ prefix="$work/pre fix"
 cmake --install "$1" --prefix "$prefix" >"$work/install.log" 2>&1
 entry="$prefix/share/applications/Zymora.desktop"
 desktop-file-validate "$entry"
+# Every file the install put in the prefix is named in its manifest, the desktop entry written at
+# install time too, so that an uninstall by the manifest leaves nothing behind; the caches the
+# two tools rebuilt are theirs.
+while IFS= read -r -d '' installed; do
+    case "${installed#"$prefix"/}" in
+    share/mime/packages/*) ;;
+    share/mime/* | share/applications/mimeinfo.cache) continue ;;
+    esac
+    grep -qxF "$installed" "$1/install_manifest.txt" || { echo "not in the manifest: $installed" >&2; exit 1; }
+done < <(find "$prefix" \( -type f -o -type l \) -print0)
 
 mkdir -p "$work/db/mime/packages"
 cp "$system_types" "$work/db/mime/packages/"
@@ -48,6 +59,23 @@ beerxml indented.xml $'<?xml version="1.0"?>\n    '
 beerxml tab-indented.xml $'<?xml version="1.0"?>\r\n\r\n\t'
 beerxml doctype.xml $'<?xml version="1.0"?>\n<!DOCTYPE RECIPES>\n'
 beerxml long-comment.xml "<?xml version=\"1.0\"?>"$'\n'"<!-- $(printf 'x%.0s' {1..2000}) -->"$'\n'
+# The README's bounds: up to 16 bytes of white space before the root, after the declaration and
+# after a comment, and the root within the first 4 KB; a "<RECIPES" inside a comment is no root.
+spaces() { printf '%*s' "$1" ''; }
+beerxml spaces-16.xml "<?xml version=\"1.0\"?>$(spaces 16)"
+beerxml spaces-17.xml "<?xml version=\"1.0\"?>$(spaces 17)"
+beerxml no-declaration-spaces-16.xml "$(spaces 16)"
+beerxml comment-spaces-16.xml "<?xml version=\"1.0\"?>$(spaces 16)<!-- by hand -->$(spaces 16)"
+beerxml comment-spaces-17.xml "<?xml version=\"1.0\"?>"$'\n'"<!-- by hand -->$(spaces 17)"
+beerxml comment-lines-16.xml "<?xml version=\"1.0\"?>"$'\n'"<!-- by hand -->"$'\r\n\r\n\r\n\r\n\t\t\t\t\t\t\t\t'
+beerxml comments.xml $'<?xml version="1.0"?>\n<!-- one -->\n<!-- two -->\n'
+beerxml doctype-then-comment.xml $'<?xml version="1.0"?>\n<!DOCTYPE RECIPES>\n<!-- by hand -->\n'
+beerxml past-4-kb.xml "<?xml version=\"1.0\"?>"$'\n'"<!-- $(printf 'x%.0s' {1..4100}) -->"$'\n'
+printf '<?xml version="1.0"?>\n<!-- to export, write <RECIPES> -->\n<catalog><item/></catalog>\n' \
+    >"$files/recipes-in-comment.xml"
+printf '<?xml version="1.0"?>\n<!-- in <b>bold</b>: <RECIPES> -->\n<catalog/>\n' >"$files/tag-in-comment.xml"
+printf '<?xml version="1.0"?>\n<!-- a book -->\n<book>\n<RECIPES><RECIPE/></RECIPES>\n</book>\n' \
+    >"$files/comment-book.xml"
 printf '<?xml version="1.0"?>\n<RECIPES version="1"><RECIPE/></RECIPES>\n' >"$files/attribute.xml"
 printf '<?xml version="1.0"?>\n<RECIPES/>\n' >"$files/empty-root.xml"
 cp "$source/fuzz/corpus/beerxml/entities-and-declarations.xml" "$files/declarations.xml"
@@ -90,6 +118,18 @@ export.xml application/xml
 export-lines.xml application/xml
 recipes-book.xml application/xml
 catalog.xml application/xml
+spaces-16.xml application/x-beerxml
+spaces-17.xml application/xml
+no-declaration-spaces-16.xml application/x-beerxml
+comment-spaces-16.xml application/x-beerxml
+comment-spaces-17.xml application/xml
+comment-lines-16.xml application/x-beerxml
+comments.xml application/x-beerxml
+doctype-then-comment.xml application/x-beerxml
+past-4-kb.xml application/xml
+recipes-in-comment.xml application/xml
+tag-in-comment.xml application/xml
+comment-book.xml application/xml
 pom.xml !application/x-beerxml
 picture.svg !application/x-beerxml
 TABLE
