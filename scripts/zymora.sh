@@ -56,12 +56,13 @@ package_run_active() {
 
 # Runs apt-get as root. apt-get waits for dpkg's lock itself (DPkg::Lock::Timeout, saying so on
 # its output) but not for the package lists' or the download folder's: while another package run
-# holds one of those, this says so once and tries again every few seconds.
+# holds one of those, this says so once and tries again every few seconds. apt-get runs in the C
+# locale, whatever the brewer's language, so that its lock message is the one looked for here.
 apt_get_waiting() {
     local err holder said=""
     err=$(mktemp)
     while :; do
-        if as_root env DEBIAN_FRONTEND=noninteractive \
+        if as_root env -u LANGUAGE LC_ALL=C DEBIAN_FRONTEND=noninteractive \
             apt-get -o DPkg::Lock::Timeout="$lock_wait_seconds" "$@" 2>"$err"; then
             cat "$err" >&2
             rm -f "$err"
@@ -115,6 +116,9 @@ install_missing() {
         as_root locale-gen
     fi
 }
+
+# Sourced (as the set-up's test does), the script only defines its functions.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 jobs=$(nproc)
 
