@@ -38,7 +38,9 @@ if [ -z "$home" ]; then
     mkdir -p "$home"
 fi
 use_home "$home"
-# The start-up line goes to standard error even where Qt would log to the journal.
+# The start-up lines, quiet unless asked for, go to standard error even where Qt would log to the
+# journal.
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}zymora.startup.info=true"
 export QT_FORCE_STDERR_LOGGING=1
 export ZYMORA_EXIT_AFTER_START_MS="${ZYMORA_MEASURE_SHOW_MS:-300}"
 

@@ -70,15 +70,28 @@ done
 home="$work/home"
 mkdir -p "$home"
 mkdir -m 700 "$home/run"
-status=0
-env -u LD_LIBRARY_PATH -u ZYMORA_RESOURCES_DIR HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-    XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" \
-    QT_QPA_PLATFORM=offscreen ZYMORA_EXIT_AFTER_START_MS=500 \
-    timeout 120 "$program" >"$work/run.log" 2>&1 || status=$?
-if [ "$status" != 0 ]; then
-    cat "$work/run.log" >&2
-    echo "the installed program ended with status $status" >&2
-    exit 1
+fail() { cat "$work/run.log" >&2; echo "$1" >&2; exit 1; }
+start() { # log, then more of the environment
+    local log=$1 status=0
+    shift
+    env -u LD_LIBRARY_PATH -u ZYMORA_RESOURCES_DIR -u QT_LOGGING_RULES HOME="$home" \
+        XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+        XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen ZYMORA_EXIT_AFTER_START_MS=500 "$@" \
+        timeout 120 "$program" >"$log" 2>&1 || status=$?
+    if [ "$status" != 0 ]; then
+        cat "$log" >&2
+        echo "the installed program ended with status $status" >&2
+        exit 1
+    fi
+}
+# What a start writes beyond the one line that says the web engine's sandbox is off (as root, or
+# where no user namespace can be made), which the README promises, and the notes of the offscreen
+# platform the test runs on about what it cannot do with a window.
+unasked() { grep -v -e 'pages are drawn without it\.$' -e '^This plugin does not support ' "$1"; }
+# The start-up lines are written when asked for, and then they alone.
+start "$work/run.log" QT_LOGGING_RULES=zymora.startup.info=true
+if unasked "$work/run.log" | grep -v '^zymora\.startup: startup: '; then
+    fail "more than the start-up lines on standard error"
 fi
 grep -q 'startup: main window shown' "$work/run.log" || { cat "$work/run.log" >&2; exit 1; }
 grep -qF "startup: resources in $prefix/share/zymora/Resources" "$work/run.log" \
@@ -87,7 +100,6 @@ grep -qF "startup: resources in $prefix/share/zymora/Resources" "$work/run.log" 
 # had to keep is kept all the same. The store is whole, sealed and without its log; the main
 # window's place, kept as the window closed, is in the settings; no lock or socket is left.
 store="$home/.local/share/Zymora2"
-fail() { cat "$work/run.log" >&2; echo "$1" >&2; exit 1; }
 test -f "$store/Zymora.sqlite.closed" || fail "the store was not sealed as it closed"
 test ! -e "$store/Zymora.sqlite-wal" || fail "the store's log was left beside it"
 [ "$(sqlite3 "$store/Zymora.sqlite" 'PRAGMA integrity_check')" = ok ] || fail "the store is not whole"
@@ -95,4 +107,7 @@ grep -q '^WindowFrame%20MainWindow=' "$home/.config/marrowdale.com/Zymora.ini" \
     || fail "the main window's place was not written to the settings"
 if ls -A "$home/run" | grep -q .; then fail "the program left $(ls -A "$home/run") in its runtime folder"; fi
 if ls -A "$store" | grep -qi lock; then fail "the program left its data folder's lock"; fi
+# Not asked for anything, a later start writes nothing at all.
+start "$work/quiet.log"
+if unasked "$work/quiet.log"; then echo "a start wrote the lines above" >&2; exit 1; fi
 echo "installed program started and quit"

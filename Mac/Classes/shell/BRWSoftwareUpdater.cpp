@@ -8,6 +8,14 @@
 #include "platform/UserDefaults.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+namespace
+{
+// What the automatic check found, quiet unless asked for with
+// QT_LOGGING_RULES=zymora.updates.info=true.
+Q_LOGGING_CATEGORY(lcUpdates, "zymora.updates", QtWarningMsg)
+} // namespace
 
 const QString BRWSoftwareUpdater::AutomaticChecksKey = QStringLiteral("BRWAutomaticallyChecksForUpdates");
 
@@ -21,8 +29,8 @@ BRWSoftwareUpdater::BRWSoftwareUpdater()
 {
     // The automatic check: there is no feed to ask, the package manager brings new versions.
     if (automaticallyChecksForUpdates())
-        qInfo().noquote() << "updates: Zymora" << BRWAppSettings::installedVersion()
-                          << "- new versions come from the system's package manager";
+        qCInfo(lcUpdates).noquote() << "updates: Zymora" << BRWAppSettings::installedVersion()
+                                    << "- new versions come from the system's package manager";
 }
 
 bool BRWSoftwareUpdater::automaticallyChecksForUpdates() const

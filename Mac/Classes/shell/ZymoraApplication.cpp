@@ -40,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -57,6 +58,10 @@
 namespace
 {
 
+// The start-up times and the resources folder, for the measuring script and the installed-program
+// test; quiet unless asked for with QT_LOGGING_RULES=zymora.startup.info=true.
+Q_LOGGING_CATEGORY(lcStartup, "zymora.startup", QtWarningMsg)
+
 QStringList fileArguments(int argc, char **argv)
 {
     QStringList files;
@@ -72,10 +77,10 @@ QString instanceName()
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
-// The start-up times in the log, from the start of main(): "shown" at the main window's first
-// paint, "settled" at its first paint once the launch has read the store and shown the list; the
-// measuring script reads the wall-clock stamps. ZYMORA_EXIT_AFTER_START_MS (for that script and the
-// installed-program test only) quits that many milliseconds after the window settled.
+// The start-up times in the log (zymora.startup), from the start of main(): "shown" at the main
+// window's first paint, "settled" at its first paint once the launch has read the store and shown
+// the list; the measuring script reads the wall-clock stamps. ZYMORA_EXIT_AFTER_START_MS (for that
+// script and the installed-program test only) quits that many milliseconds after the window settled.
 void logStartup(const QElapsedTimer &sinceStart, const char *what)
 {
     // The processor time the main thread has taken since the process began (loading the libraries
@@ -83,12 +88,13 @@ void logStartup(const QElapsedTimer &sinceStart, const char *what)
     // program itself spent.
     timespec busy {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &busy);
-    qInfo().noquote() << QStringLiteral(
+    const QString line = QStringLiteral(
         "startup: main window %1 at %2 ms since 1970 (%3 ms after start, main thread busy %4 ms)")
                              .arg(QString::fromLatin1(what))
                              .arg(QDateTime::currentMSecsSinceEpoch())
                              .arg(sinceStart.elapsed())
                              .arg(qint64(busy.tv_sec) * 1000 + busy.tv_nsec / 1000000);
+    qCInfo(lcStartup).noquote() << line;
 }
 
 void quitLaterWhenMeasuring()
@@ -368,7 +374,8 @@ int ZymoraApplication::run(int argc, char *argv[])
             return;
         finished = true;
         logStartup(sinceStart, "shown");
-        qInfo().noquote() << QStringLiteral("startup: resources in %1").arg(Bundle::resourcesDirectory());
+        const QString resources = Bundle::resourcesDirectory();
+        qCInfo(lcStartup).noquote() << QStringLiteral("startup: resources in %1").arg(resources);
         delegate.applicationDidFinishLaunching();
         // The list the launch filled is on screen at the window's next paint.
         const auto settled = [&sinceStart] {
