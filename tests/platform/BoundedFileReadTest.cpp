@@ -57,10 +57,11 @@ TEST(BoundedFileRead, TheReadStopsAtTheBoundWhateverTheFileToldBefore)
             16);
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(bytes.size(), c.kept);
-        if (c.outcome == Outcome::Read)
+        if (c.outcome == Outcome::Read) {
             EXPECT_EQ(bytes,
                 QByteArray(std::min(c.bytes, c.kept), 'a')
                     + QByteArray(c.kept - std::min(c.bytes, c.kept), 'b'));
+        }
     }
 }
 

@@ -51,10 +51,12 @@ TEST(PropertyListRecords, EachRecordReadsAsTheWholeListHoldsIt)
             read << QStringLiteral("%1/%2/%3").arg(record.list, record.key).arg(record.ofContainer);
             if (record.list == "Recipes")
                 recipes.push_back(record.value);
-            if (record.list == "Version")
+            if (record.list == "Version") {
                 EXPECT_EQ(record.value.intValue(), 7);
-            if (record.list == "Hops")
+            }
+            if (record.list == "Hops") {
                 EXPECT_DOUBLE_EQ(record.value["Alpha"].doubleValue(), 4.5);
+            }
         }
         EXPECT_TRUE(records.error().isEmpty()) << records.error().toStdString();
         EXPECT_DOUBLE_EQ(records.progress(), 1.0);

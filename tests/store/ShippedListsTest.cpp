@@ -549,12 +549,14 @@ TEST_F(StoreMadeAsideTest, MadeFromTheStartOnlyForAFirstRunInAFolderNothingHolds
             model().setDataStorage(1);
         }
         FolderLock other;
-        if (c.before == Before::FolderHeld)
+        if (c.before == Before::FolderHeld) {
             ASSERT_EQ(other.lock(lockFile), FolderLock::Result::Held);
+        }
         model().makeNewStoreFromTheStart();
         FolderLock probe;
-        if (c.before != Before::FolderHeld)
+        if (c.before != Before::FolderHeld) {
             EXPECT_EQ(probe.lock(lockFile), c.claimed ? FolderLock::Result::InUse : FolderLock::Result::Held);
+        }
         probe.unlock();
         if (c.stopped) {
             model().stopOpening();

@@ -466,7 +466,7 @@ TEST_F(SyncExchange, RefusalAndAbortsChangeNothing)
         SCOPED_TRACE(aside ? "worked aside" : "worked at once");
         BRWSyncServer::setLargeWork(aside ? 0 : largeWork);
         startAfresh();
-        BRWSyncMainStore &desktop = desktopWithAle(recent);
+        desktopWithAle(recent);
         MemorySyncStore peer;
         peer.working.libraries[0].set(uuidFor(2), libraryItem(2, "Vienna", recent));
         peer.addRecipe(recipe(20, "Pocket Lager", recent));

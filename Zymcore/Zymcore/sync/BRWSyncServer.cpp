@@ -234,7 +234,7 @@ void BRWSyncServer::sendSyncMessageWithTag(int tag)
     m_lastSentTag = tag;
     if (tag == BRWSyncTagAbort)
         m_outbox.clear(); // what waits to be coded is no longer the exchange's
-    m_outbox.push_back(std::make_shared<Outgoing>(Outgoing { tag, std::nullopt, true }));
+    m_outbox.push_back(std::make_shared<Outgoing>(Outgoing { tag, std::nullopt, true, {} }));
     flushOutbox();
 }
 
@@ -242,7 +242,7 @@ void BRWSyncServer::sendSyncMessageWithTag(int tag, const Value &dictionary)
 {
     m_conversation.sent(tag);
     m_lastSentTag = tag;
-    auto outgoing = std::make_shared<Outgoing>(Outgoing { tag, std::nullopt, false });
+    auto outgoing = std::make_shared<Outgoing>(Outgoing { tag, std::nullopt, false, {} });
     m_outbox.push_back(outgoing);
     // The entries of the dictionary, or of the list it carries (a delete list, the groups).
     qsizetype entries = dictionary.size();
