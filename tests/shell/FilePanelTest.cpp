@@ -10,10 +10,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -180,6 +182,29 @@ TEST_F(FilePanelTest, AFileSavedInAFolderWhoseNameIsNotTextLandsInIt)
     EXPECT_EQ(::read(file, bytes, sizeof bytes), 5);
     ::close(file);
     EXPECT_STREQ(bytes, "saved");
+}
+
+TEST_F(FilePanelTest, APanelOpensWhereTheLastOneWasElseInTheHomeFolderNeverWhereTheProgramStarted)
+{
+    // The program started from the test's folder.
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+    const auto back = qScopeGuard([&started] { QDir::setCurrent(started); });
+    auto saved = [](const QString &folder) {
+        FilePanel panel(nullptr, QStringLiteral("Select Folder for Exported Items"));
+        panel.setAcceptMode(QFileDialog::AcceptSave);
+        panel.setDirectory(folder);
+        panel.open();
+        type(panel, QStringLiteral("Pale.xml"));
+        panel.accept();
+        return panel.result() == QDialog::Accepted;
+    };
+    QTemporaryDir last;
+    ASSERT_TRUE(saved(last.path()));
+    EXPECT_EQ(FilePanel(nullptr, QString()).directory().absolutePath(), QDir(last.path()).absolutePath());
+    ASSERT_TRUE(last.remove());
+    EXPECT_EQ(FilePanel(nullptr, QString()).directory().absolutePath(), QDir::home().absolutePath())
+        << "where the last panel was is gone";
 }
 
 TEST_F(FilePanelTest, ADropKeepsTheBytesOfItsAddresses)

@@ -6,7 +6,9 @@
 #include "platform/ReadablePaths.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,12 +29,24 @@ QString text(const char *key)
 constexpr int PathRole = Qt::UserRole;
 constexpr int FolderRole = Qt::UserRole + 1;
 
+// The folder the last panel of this run was in: the next one opens there.
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 FilePanel::FilePanel(QWidget *parent, const QString &caption)
     : QFileDialog(parent, caption)
 {
+    // Not the folder the program was started from, where Qt would open it: the home folder, or
+    // where the last panel was. A caller that knows a better place sets it afterwards.
+    setDirectory(
+        !lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir() ? lastFolder() : QDir::homePath());
     connect(this, &QFileDialog::directoryEntered, this, &FilePanel::listUnlisted);
+    connect(this, &QFileDialog::directoryEntered, this, [](const QString &folder) { lastFolder() = folder; });
     connect(this, &QFileDialog::filterSelected, this, &FilePanel::listUnlisted);
 }
 
@@ -69,6 +83,7 @@ void FilePanel::accept()
         chosen << choice.path;
     }
     m_chosen = chosen;
+    lastFolder() = directory().absolutePath();
     if (asGiven) {
         // The panel's own checks: a folder typed in an open panel is entered, a file replaced is confirmed.
         QFileDialog::accept();
