@@ -2,16 +2,20 @@
 // The desktop's standard keys, per window: key pressed in that window, action that answers.
 #include "ProgramStoreAfresh.h"
 #include "RecordingStore.h"
+#include "SourceListWindow.h"
 
 #include "editor/BRWRecipeInspectorController.h"
 #include "kit/BRWBusyController.h"
 #include "kit/BRWDefaultsCatalogue.h"
+#include "kit/BRWNotificationNames.h"
 #include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "recipes/BRWRecipes.h"
 #include "shell/BRWGroupMasterViewController.h"
 #include "shell/BRWMainWindowController.h"
 #include "shell/BRWPrefController.h"
+#include "shell/BRWSplitViewDetailView.h"
 #include "shell/QuitSignals.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "shell/ZymoraApplication.h"
@@ -29,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,7 +108,8 @@ TEST(Shortcuts, QuitUndoRedoAnswerInEveryWindowEscAndCloseWindowCloseTheOthers)
         { QStringLiteral("Calculators"), calculators }, { QStringLiteral("Preferences"), preferences },
         { QStringLiteral("Recipe Inspector"), inspector.window() }, { QStringLiteral("Sync Log"), syncLog } };
     const QMap<QString, QAction *> actions { { QStringLiteral("quit"), menu.quitAction },
-        { QStringLiteral("undo"), menu.undoAction }, { QStringLiteral("redo"), menu.redoAction } };
+        { QStringLiteral("undo"), menu.undoAction }, { QStringLiteral("redo"), menu.redoAction },
+        { QStringLiteral("preferences"), menu.preferencesAction } };
     const QKeySequence Quit(Qt::CTRL | Qt::Key_Q);
     const struct {
         const char *window;
@@ -113,6 +119,7 @@ TEST(Shortcuts, QuitUndoRedoAnswerInEveryWindowEscAndCloseWindowCloseTheOthers)
         { "main", Quit, "quit" },
         { "main", QKeySequence::Undo, "undo" },
         { "main", QKeySequence::Redo, "redo" },
+        { "main", QKeySequence(Qt::CTRL | Qt::Key_Comma), "preferences" },
         { "Calculators", Quit, "quit" },
         { "Calculators", QKeySequence::Undo, "undo" },
         { "Calculators", QKeySequence::Redo, "redo" },
@@ -336,30 +343,64 @@ TEST(Shortcuts, LogoutAndHangUpQuitAsQuitDoes)
     }
 }
 
-TEST(Shortcuts, NewAndFindInTheRecipeBrowser)
+TEST(Shortcuts, NewRecipeAndFindStandInTheMenuBarAndAnswerOnEveryPageOfTheMainWindow)
 {
     openProgramStoreAfresh();
     {
-        BRWGroupMasterViewController browser(nullptr);
-        browser.setGroupUUID(QString());
-        ASSERT_TRUE(activate(&browser));
+        RecordingStore store;
+        ZymoraAppDelegate delegate(store);
+        delegate.awakeFromNib();
+        BRWMainWindowController *window = delegate.mainWindowController();
+        attachSourceList(window);
+        const BRWMainMenu &menu = delegate.mainMenu();
+        EXPECT_TRUE(menu.fileMenu->actions().contains(menu.newRecipeAction.data()));
+        EXPECT_TRUE(menu.editMenu->actions().contains(menu.findAction.data()));
+        const auto browser = [window]() -> BRWGroupMasterViewController * {
+            auto *split = qobject_cast<BRWSplitViewDetailView *>(window->currentDetailViewController());
+            return split ? qobject_cast<BRWGroupMasterViewController *>(split->leftViewController())
+                         : nullptr;
+        };
+        const auto show = [](const char *identifier) {
+            NotificationCenter::defaultCenter().post(BRWNotificationNames::BRWShowSourceListItemNotification,
+                nullptr, Value::dictionary({ { "identifier", Value(QString::fromLatin1(identifier)) } }));
+        };
+        ASSERT_TRUE(activate(window));
         const size_t before = BRWRecipes::sharedInstance().summariesForAllRecipes().size();
-        QTest::keySequence(&browser, QKeySequence::New);
+        // A library list keeps Ctrl+N for a new item of its own; New Recipe is in the menu.
+        show("ingredients*hops");
+        ASSERT_EQ(browser(), nullptr);
+        EXPECT_TRUE(menu.newRecipeAction->shortcut().isEmpty());
+        menu.newRecipeAction->trigger();
+        ASSERT_NE(browser(), nullptr) << "New Recipe shows the recipes";
         EXPECT_EQ(BRWRecipes::sharedInstance().summariesForAllRecipes().size(), before + 1)
-            << "New makes a recipe";
+            << "New Recipe makes a recipe";
+        EXPECT_EQ(browser()->selectedRowsInOrder().size(), 1);
+        // Every batch: the key makes a recipe among every recipe.
+        show("allBatches");
+        ASSERT_NE(browser(), nullptr);
+        EXPECT_EQ(menu.newRecipeAction->shortcut(), QKeySequence(QKeySequence::New));
+        QTest::keySequence(window, QKeySequence::New);
+        ASSERT_NE(browser(), nullptr);
+        EXPECT_EQ(browser()->groupUUID(), QString());
+        EXPECT_EQ(BRWRecipes::sharedInstance().summariesForAllRecipes().size(), before + 2);
         // A search that lists nothing: the recipe New makes is shown all the same.
-        browser.searchField()->setText(QStringLiteral("no such recipe"));
-        browser.searchTextChanged(false);
+        browser()->searchField()->setText(QStringLiteral("no such recipe"));
+        browser()->searchTextChanged(false);
         // The rows change once the search index is in, which is read aside.
-        ASSERT_TRUE(TestSupport::waitFor([&browser] { return !browser.isSearching(); }));
-        ASSERT_EQ(browser.displayItems().size(), 0U);
-        QTest::keySequence(&browser, QKeySequence::New);
-        EXPECT_EQ(browser.searchField()->text(), QString());
-        EXPECT_EQ(browser.displayItems().size(), before + 2);
-        EXPECT_EQ(browser.selectedRowsInOrder().size(), 1);
-        browser.outlineView()->setFocus();
-        QTest::keySequence(&browser, QKeySequence::Find);
-        EXPECT_TRUE(browser.searchField()->hasFocus()) << "Find goes to the search field";
+        ASSERT_TRUE(TestSupport::waitFor([&browser] { return !browser()->isSearching(); }));
+        ASSERT_EQ(browser()->displayItems().size(), 0U);
+        QTest::keySequence(window, QKeySequence::New);
+        EXPECT_EQ(browser()->searchField()->text(), QString());
+        EXPECT_EQ(browser()->displayItems().size(), before + 3);
+        EXPECT_EQ(browser()->selectedRowsInOrder().size(), 1);
+        browser()->outlineView()->setFocus();
+        QTest::keySequence(window, QKeySequence::Find);
+        EXPECT_TRUE(browser()->searchField()->hasFocus()) << "Find goes to the search field";
+        show("ingredients*hops");
+        ASSERT_EQ(browser(), nullptr);
+        QTest::keySequence(window, QKeySequence::Find);
+        ASSERT_NE(browser(), nullptr) << "Find shows the recipes";
+        EXPECT_TRUE(browser()->searchField()->hasFocus());
     }
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();

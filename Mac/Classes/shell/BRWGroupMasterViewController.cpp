@@ -56,6 +56,7 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(
     m_outlineView = new BRWRecipesOutlineView(this);
     m_outlineView->setOutlineDelegate(this);
     m_outlineView->setHeaderHidden(true);
+    m_outlineView->setAccessibleName(ProgramStrings::text(QStringLiteral("Recipes and Batches")));
     m_outlineView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_outlineView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_outlineView->setIndentation(10);
@@ -99,20 +100,6 @@ BRWGroupMasterViewController::BRWGroupMasterViewController(
             deleteItems();
     });
     layout->addWidget(m_segmentedControl);
-
-    // The desktop's standard keys, while the browser is on screen: New makes a recipe, Find goes
-    // to the search field.
-    m_newRecipeAction->setShortcut(QKeySequence::New);
-    m_newRecipeAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_newRecipeAction);
-    auto *find = new QAction(ProgramStrings::text(QStringLiteral("Find")), this);
-    find->setShortcut(QKeySequence::Find);
-    find->setShortcutContext(Qt::WindowShortcut);
-    connect(find, &QAction::triggered, this, [this] {
-        m_searchField->setFocus(Qt::ShortcutFocusReason);
-        m_searchField->selectAll();
-    });
-    addAction(find);
 
     // A save outside an import run changes the rows it touched at once; the saves of an import
     // run, and every reload that is not an undo already saved, read the set again once. The
@@ -593,6 +580,12 @@ void BRWGroupMasterViewController::addRecipe()
         outlineViewSelectionDidChangeInternal();
     else
         selectItemWithUUID(uuid);
+}
+
+void BRWGroupMasterViewController::focusSearchField()
+{
+    m_searchField->setFocus(Qt::ShortcutFocusReason);
+    m_searchField->selectAll();
 }
 
 void BRWGroupMasterViewController::revealItem(const QString &uuid)

@@ -97,6 +97,8 @@ public:
     void exportItems(int tag);
     void createOrderFromMissing();
     void copyItemsToClipboard();
+    // The main menu's Find Recipes: the keys go to the search field, its text chosen.
+    void focusSearchField();
 
     // Outline delegate: recipe rows are dragged as their UUIDs (batch rows are left out).
     bool isRecipeItem(const QModelIndex &item) const override;

@@ -30,6 +30,14 @@ QAction *addItem(
     return action;
 }
 
+// The desktop's key for Preferences, or Ctrl+, where it has none (GNOME and most other Linux
+// desktops).
+QList<QKeySequence> preferencesKeys()
+{
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Preferences);
+    return keys.isEmpty() ? QList<QKeySequence> { QKeySequence(Qt::CTRL | Qt::Key_Comma) } : keys;
+}
+
 } // namespace
 
 BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
@@ -41,8 +49,9 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
     menu.aboutAction
         = addItem(menu.applicationMenu, t("About Zymora"), {}, delegate, &ZymoraAppDelegate::showAbout);
     menu.applicationMenu->addSeparator();
-    menu.preferencesAction = addItem(menu.applicationMenu, t("Preferences..."), QKeySequence::Preferences,
-        delegate, &ZymoraAppDelegate::showPrefWindow);
+    menu.preferencesAction = addItem(
+        menu.applicationMenu, t("Preferences..."), {}, delegate, &ZymoraAppDelegate::showPrefWindow);
+    menu.preferencesAction->setShortcuts(preferencesKeys());
     menu.preferencesAction->setMenuRole(QAction::PreferencesRole);
     menu.applicationMenu->addSeparator();
     menu.quitAction = menu.applicationMenu->addAction(t("Quit Zymora"));
@@ -52,6 +61,9 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
         menu.quitAction, &QAction::triggered, qApp, &WindowAdditions::quitProgram, Qt::QueuedConnection);
 
     menu.fileMenu = bar->addMenu(t("&File"));
+    // New Recipe and Find answer on every page of the main window, showing the recipes first.
+    menu.newRecipeAction
+        = addItem(menu.fileMenu, t("New Recipe"), QKeySequence::New, delegate, &ZymoraAppDelegate::newRecipe);
     menu.importAction = addItem(menu.fileMenu, t("Import..."), QKeySequence(Qt::CTRL | Qt::Key_O), delegate,
         &ZymoraAppDelegate::importFilesFromPanel);
     menu.fileMenu->addSeparator();
@@ -71,6 +83,9 @@ BRWMainMenu BRWMainMenu::build(QMainWindow *window, ZymoraAppDelegate *delegate)
         = addItem(menu.editMenu, t("Undo"), QKeySequence::Undo, delegate, &ZymoraAppDelegate::undo);
     menu.redoAction
         = addItem(menu.editMenu, t("Redo"), QKeySequence::Redo, delegate, &ZymoraAppDelegate::redo);
+    menu.editMenu->addSeparator();
+    menu.findAction = addItem(
+        menu.editMenu, t("Find Recipes"), QKeySequence::Find, delegate, &ZymoraAppDelegate::findRecipes);
     // Quit, Close Window, Undo and Redo answer their keys in every window of the program, not only
     // in the one that carries the menu bar (a text field still takes its own undo keys first).
     for (QAction *everywhere : { menu.quitAction.data(), menu.closeWindowAction.data(),

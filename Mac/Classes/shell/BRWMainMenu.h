@@ -9,10 +9,11 @@ class QMenu;
 class ZymoraAppDelegate;
 
 // The main menu of the main window, with the platform's standard shortcuts: the application menu
-// (About, Preferences, Quit; "Check for Updates" is added when the launch finishes), File (Import,
-// Close Window, Print), Edit (Undo, Redo on the store), Window (Calculators, Sync) and Help (help,
-// release notes, feedback, acknowledgements). Every item but Close Window sends its action to the
-// application delegate. Quit, Close Window, Undo and Redo take their keys in every window.
+// (About, Preferences, Quit; "Check for Updates" is added when the launch finishes), File (New
+// Recipe, Import, Close Window, Print), Edit (Undo, Redo on the store, Find Recipes), Window
+// (Calculators, Sync) and Help (help, release notes, feedback, acknowledgements). Every item but Close Window
+// sends its action to the application delegate. Quit, Close Window, Undo and Redo take their keys in every
+// window.
 struct BRWMainMenu {
     QPointer<QMenu> applicationMenu;
     QPointer<QMenu> fileMenu;
@@ -20,11 +21,13 @@ struct BRWMainMenu {
     QPointer<QAction> aboutAction;
     QPointer<QAction> preferencesAction;
     QPointer<QAction> quitAction;
+    QPointer<QAction> newRecipeAction;
     QPointer<QAction> importAction;
     QPointer<QAction> closeWindowAction;
     QPointer<QAction> printAction;
     QPointer<QAction> undoAction;
     QPointer<QAction> redoAction;
+    QPointer<QAction> findAction;
     QPointer<QAction> calculatorsAction;
     QPointer<QAction> syncAction;
     QPointer<QAction> helpAction;

@@ -15,10 +15,12 @@
 #include "kit/Workspace.h"
 #include "platform/AlertService.h"
 #include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "shell/BRWCrashReporter.h"
+#include "shell/BRWGroupMasterViewController.h"
 #include "shell/BRWImportRecipeStoreWindowController.h"
 #include "shell/BRWMailer.h"
 #include "shell/BRWMainWindowController.h"
@@ -141,6 +143,7 @@ void ZymoraAppDelegate::awakeFromNib()
     new QuitFromModalDialogs(m_menu.quitAction, this);
     connect(
         window, &BRWMainWindowController::detailContentChanged, this, &ZymoraAppDelegate::validateMenuItems);
+    connect(window, &BRWMainWindowController::detailContentChanged, this, &ZymoraAppDelegate::followPageKeys);
     connect(m_menu.fileMenu, &QMenu::aboutToShow, this, &ZymoraAppDelegate::validateMenuItems);
     connect(m_menu.editMenu, &QMenu::aboutToShow, this, &ZymoraAppDelegate::validateMenuItems);
     for (const QString &name : { ProgramStore::DidSaveNotification, ProgramStore::ReloadNowNotification,
@@ -493,6 +496,51 @@ void ZymoraAppDelegate::showSyncWindow()
         sheet->setParent(m_mainWindowController, sheet->windowFlags() | Qt::Sheet);
     sheet->setWindowModality(Qt::WindowModal);
     WindowAdditions::centreAndShow(sheet);
+}
+
+void ZymoraAppDelegate::followPageKeys()
+{
+    if (!m_menu.newRecipeAction || !m_mainWindowController)
+        return;
+    // A page with a New of its own (a library list's Create) keeps the key: two items of one
+    // window with one key would both be silent. New Recipe is then chosen from the menu.
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::New);
+    bool pageHasNew = false;
+    if (BRWDetailViewController *page = m_mainWindowController->currentDetailViewController())
+        for (const QAction *action : page->findChildren<QAction *>())
+            for (const QKeySequence &key : keys)
+                pageHasNew = pageHasNew || action->shortcuts().contains(key);
+    m_menu.newRecipeAction->setShortcuts(pageHasNew ? QList<QKeySequence> {} : keys);
+}
+
+BRWGroupMasterViewController *ZymoraAppDelegate::recipeBrowser(bool toAddTo)
+{
+    const auto shown = [this]() -> BRWGroupMasterViewController * {
+        auto *split = m_mainWindowController
+            ? qobject_cast<BRWSplitViewDetailView *>(m_mainWindowController->currentDetailViewController())
+            : nullptr;
+        return split ? qobject_cast<BRWGroupMasterViewController *>(split->leftViewController()) : nullptr;
+    };
+    BRWGroupMasterViewController *browser = shown();
+    if (browser && !(toAddTo && browser->groupUUID() == BRWGroupMasterViewController::AllBatchesGroupUUID))
+        return browser;
+    // Every recipe; the source list shows them at once, unless a sync holds it.
+    NotificationCenter::defaultCenter().post(BRWShowSourceListItemNotification, this,
+        Value::dictionary({ { "identifier", Value(QStringLiteral("allRecipes")) } }));
+    browser = shown();
+    return browser && browser->groupUUID().isEmpty() ? browser : nullptr;
+}
+
+void ZymoraAppDelegate::newRecipe()
+{
+    if (BRWGroupMasterViewController *browser = recipeBrowser(true))
+        browser->addRecipe();
+}
+
+void ZymoraAppDelegate::findRecipes()
+{
+    if (BRWGroupMasterViewController *browser = recipeBrowser(false))
+        browser->focusSearchField();
 }
 
 void ZymoraAppDelegate::showHelp()

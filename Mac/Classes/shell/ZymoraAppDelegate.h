@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class BRWGroupMasterViewController;
 class BRWPrintable;
 class ProgramStore;
 
@@ -111,8 +112,17 @@ public slots:
     void showFeedbackWindow();
     void showAcknowledgements();
     void checkForUpdate();
+    // On every page of the main window: the recipe browser (the shown one, else every recipe's)
+    // makes a new recipe, or takes the keys in its search field.
+    void newRecipe();
+    void findRecipes();
 
 private:
+    // The recipe browser on view, showing every recipe first when another page is on view (or,
+    // to add to, every batch); none while a sync holds the source list.
+    BRWGroupMasterViewController *recipeBrowser(bool toAddTo);
+    // New Recipe's key goes to the page on view when it has a New of its own.
+    void followPageKeys();
     void observe(const QString &name, void (ZymoraAppDelegate::*handler)(const Notification &));
     void coreDataSaveFailed(const Notification &);
     void persistentStoreCreated(const Notification &);
