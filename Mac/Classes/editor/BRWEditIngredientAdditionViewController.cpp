@@ -150,6 +150,9 @@ void BRWEditIngredientAdditionViewController::buildLayout()
     form->addRow(m_recipeLabel);
     if (m_isBatch) {
         m_inventoryTable = new QTableWidget(0, 2, this);
+        m_inventoryTable->setHorizontalHeaderLabels(
+            { Localized_String(QStringLiteral("Lot")), Localized_String(QStringLiteral("Amount")) });
+        m_inventoryTable->setAccessibleName(Localized_String(QStringLiteral("Inventory Lots")));
         m_inventoryTable->setMinimumSize(420, 120);
         m_inventoryTable->horizontalHeader()->hide();
         m_inventoryTable->verticalHeader()->setDefaultSectionSize(34);

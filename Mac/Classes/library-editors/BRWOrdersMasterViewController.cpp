@@ -30,7 +30,10 @@ BRWOrdersMasterViewController::BRWOrdersMasterViewController(
     m_orderTypeTextField = new QLabel(this);
     m_orderTypeTextField->setStyleSheet(QStringLiteral("font-weight: bold; color: grey; padding: 4px;"));
     m_outlineView = new QTreeWidget(this);
+    // The header is hidden, but a screen reader still names the column by it.
+    m_outlineView->setHeaderLabels({ Localized_String(QStringLiteral("Order")) });
     m_outlineView->setHeaderHidden(true);
+    m_outlineView->setAccessibleName(Localized_String(QStringLiteral("Orders")));
     m_outlineView->setRootIsDecorated(false);
     m_outlineView->setItemsExpandable(false);
     m_outlineView->setIndentation(0);

@@ -81,7 +81,11 @@ BRWMasterViewController::BRWMasterViewController(BRWWindowController *windowCont
         [this](const QString &identifier, const QMimeData *data) { return validateDrop(identifier, data); },
         [this](const QString &identifier, const QMimeData *data) { return acceptDrop(identifier, data); });
     m_sourceList->setColumnCount(2);
+    // The header is hidden, but a screen reader still names the columns by it.
+    m_sourceList->setHeaderLabels(
+        { Localized_String(QStringLiteral("Name")), Localized_String(QStringLiteral("Count")) });
     m_sourceList->setHeaderHidden(true);
+    m_sourceList->setAccessibleName(Localized_String(QStringLiteral("Source List")));
     m_sourceList->header()->setStretchLastSection(false);
     m_sourceList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_sourceList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);

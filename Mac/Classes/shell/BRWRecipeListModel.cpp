@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/BRWRecipeListModel.h"
 
+#include "calculations/LocalizedString.h"
 #include "platform/FreedMemory.h"
 #include "recipes/BRWRecipeBrowserList.h"
 
@@ -201,6 +202,13 @@ int BRWRecipeListModel::rowCount(const QModelIndex &parent) const
 int BRWRecipeListModel::columnCount(const QModelIndex &) const
 {
     return 1;
+}
+
+QVariant BRWRecipeListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return Localized_String(QStringLiteral("Name"));
+    return QAbstractItemModel::headerData(section, orientation, role);
 }
 
 bool BRWRecipeListModel::hasChildren(const QModelIndex &parent) const

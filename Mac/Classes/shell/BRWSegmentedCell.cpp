@@ -15,7 +15,7 @@ BRWSegmentedCell::BRWSegmentedCell(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_group = new QButtonGroup(this);
-    m_group->setExclusive(true);
+    m_group->setExclusive(false);
     connect(m_group, &QButtonGroup::idClicked, this, &BRWSegmentedCell::choose);
 }
 
@@ -25,7 +25,6 @@ int BRWSegmentedCell::addSegment(const QString &label, int tag, const QString &d
     button->setText(label);
     if (!description.isEmpty())
         WindowAdditions::describe(button, description);
-    button->setCheckable(true);
     button->setAutoRaise(false);
     const int index = int(m_segments.size());
     m_group->addButton(button, index);
@@ -62,7 +61,6 @@ void BRWSegmentedCell::choose(int segment)
     QToolButton *button = m_segments.value(segment);
     if (!button)
         return;
-    button->setChecked(true);
     if (sendsAction(segment)) {
         emit activated(m_tags.at(segment));
     } else if (segment == 0) {

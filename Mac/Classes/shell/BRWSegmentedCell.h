@@ -8,9 +8,10 @@ class QButtonGroup;
 class QMenu;
 class QToolButton;
 
-// A row of segments of which one is selected. The first segment may carry a menu: choosing it
-// opens the menu and sends no action of its own (the recipe browser's add button); every other
-// choice sends activated() with the segment's tag.
+// A row of segments, each a button that springs back once pressed (the recipe browser's add and
+// delete buttons), so none stays selected and a screen reader hears buttons. The first segment
+// may carry a menu: choosing it opens the menu and sends no action of its own (the add button);
+// every other choice sends activated() with the segment's tag.
 class BRWSegmentedCell : public QWidget
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     int segmentCount() const;
     QToolButton *segment(int index) const;
 
-    // Selects the segment and performs the cell's action for it.
+    // Performs the cell's action for the segment.
     void choose(int segment);
     // The action rule: no action when the selected segment's tag is 0 and segment 0 has a menu.
     bool sendsAction(int segment) const;

@@ -2,6 +2,7 @@
 #include "shell/ZymoraApplication.h"
 
 #include "kit/Charts.h"
+#include "kit/ProgramAccessibility.h"
 #include "kit/ProgramStore.h"
 #include "kit/ProgramStrings.h"
 #include "kit/WebViews.h"
@@ -264,6 +265,7 @@ int ZymoraApplication::run(int argc, char *argv[])
     DesktopBus::connectAside();
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
     QApplication::setWindowIcon(ShellIcons::applicationIcon());
+    ProgramAccessibility::install();
 
     if (!unnamed.isEmpty()) {
         AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);

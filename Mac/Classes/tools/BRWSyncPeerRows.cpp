@@ -32,6 +32,8 @@ QString subtitle(const Value &record)
 QTableWidget *makeTable()
 {
     auto *table = new QTableWidget(0, 1);
+    table->setHorizontalHeaderLabels({ Localized_String(QStringLiteral("Device")) });
+    table->setAccessibleName(Localized_String(QStringLiteral("Devices")));
     table->horizontalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->setVisible(false);
