@@ -3,9 +3,7 @@
 
 #include "kit/ProgramStrings.h"
 #include "platform/AlertService.h"
-
-#include <QDebug>
-#include <QDesktopServices>
+#include "platform/DesktopOpener.h"
 
 namespace
 {
@@ -20,19 +18,23 @@ bool Workspace::openUrl(const QUrl &url)
 {
     if (!url.isValid())
         return false;
-    const bool opened = opener() ? opener()(url) : QDesktopServices::openUrl(url);
-    if (!opened) {
-        // Nothing else would tell the brewer why the help or the page did not appear.
-        const QString address = url.isLocalFile() ? url.toLocalFile() : url.toString();
-        qInfo().noquote() << "could not open" << address;
+    // Nothing else would tell the brewer why the help or the page did not appear.
+    const QString address = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    const auto nothingOpened = [address] {
         AlertService::show(ProgramStrings::text(QStringLiteral("Nothing Could Open It")),
             ProgramStrings::text(
                 QStringLiteral("No program on this computer opened %1. Open it yourself in a web "
                                "browser, or choose a program for it in the desktop's settings."))
                 .arg(address),
             { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
-    }
-    return opened;
+    };
+    const bool handed = opener() ? opener()(url) : DesktopOpener::open(url, [nothingOpened](bool opened) {
+        if (!opened)
+            nothingOpened();
+    });
+    if (!handed)
+        nothingOpened();
+    return handed;
 }
 
 void Workspace::setOpener(Opener o)
