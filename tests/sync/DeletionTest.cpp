@@ -310,12 +310,18 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
     const Shape desktopBefore = shapeOf(desktop);
     const Shape handheldBefore = shapeOf(handheld);
     const Value desktopRecipeBefore = desktop.recipe(uuidFor(kRecipe));
+    const QByteArray storeBefore = storeBytes();
 
     exchange(2);
     if (c.changedOnDesktop) {
         // The desktop keeps what it changed, says so, and the exchange completes; so does the next.
         EXPECT_EQ(completed, 4) << refusal.toStdString();
         EXPECT_EQ(shapeOf(desktop), desktopBefore);
+        if (c.target != Target::Picture) {
+            // It merged nothing (the handheld's picture row merges the handheld's recipe edit): its
+            // store, with the handheld's equipment profile that has no waters, is as it was.
+            EXPECT_TRUE(storeBytes() == storeBefore);
+        }
         EXPECT_EQ(shapeOf(handheld), handheldBefore);
         EXPECT_TRUE(desktopSide.statuses.contains(keptLine(QString::fromUtf8(c.refusal))))
             << desktopSide.statuses.join('\n').toStdString();
@@ -488,6 +494,8 @@ const DeletionCase kCases[] = {
     { "SupplierChangedOnTheDesktopWithTheHandheld30sAhead", Target::Library, 8, itemOf(8), true, 30,
         "the supplier 'Peer Supplier'" },
     { "RecipeChangedOnTheDesktopWithTheHandheld120sAhead", Target::Recipe, -1, kRecipe, true, 120,
+        "the recipe 'Pocket Pils'" },
+    { "RecipeChangedOnTheDesktopWithTheHandheldAnHourAhead", Target::Recipe, -1, kRecipe, true, 3600,
         "the recipe 'Pocket Pils'" },
     { "BatchChangedOnTheDesktopWithTheHandheldAnHourAhead", Target::Batch, -1, kBatch, true, 3600,
         "the batch 'First Brew'" },
