@@ -14,6 +14,7 @@
 #include "platform/OperationQueue.h"
 #include "platform/ProgramModules.h"
 #include "platform/ReadablePaths.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/StoreDatabase.h"
 #include "platform/WebEngineModule.h"
 #include "platform/WebEngineSandbox.h"
@@ -220,6 +221,8 @@ int ZymoraApplication::run(int argc, char *argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // Before anything asks Qt for it (the single-instance socket, the data folder's lock).
+    RuntimeFolder::nameWhereUnset();
     QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZYMORA_VERSION));
