@@ -579,25 +579,40 @@ void chooseColourReading(Value recipe, const Value &parsed, const BRWImportLibra
     const double stated = NumberText::toDouble(text(parsed, BRWParsedRecipeKeys::StatedColour));
     if (!(stated > 0))
         return;
-    Value entries = parsed["FERMENTABLES"].mutableCopy();
+    // Each entry of the file made one addition, at the end of the list, in the file's order: the
+    // EBC reading is the same list with the colours the file states divided.
+    const Value fileEntries = parsed["FERMENTABLES"];
     bool stating = false;
-    for (Value entry : entries.items()) {
-        if (!entry.isDictionary() || !has(entry, "COLOR"))
+    int entries = 0;
+    for (const Value &entry : fileEntries.items()) {
+        if (!entry.isDictionary())
             continue;
-        stating = true;
-        entry.set(QStringLiteral("COLOR"),
-            NumberText::fromDouble(
-                BRWBeerCalculations::convertEBCtoSRM(NumberText::toDouble(text(entry, "COLOR")))));
+        stating = stating || has(entry, "COLOR");
+        ++entries;
     }
-    if (!stating)
+    const Value additions = recipe[BRWRecordKeys::FermentableIngredients];
+    const int first = additions.size() - entries;
+    if (!stating || first < 0)
         return;
     Value asEBC = recipe.mutableCopy();
-    asEBC.set(BRWRecordKeys::FermentableIngredients, Value::array());
-    appendEach(asEBC, BRWRecordKeys::FermentableIngredients, entries,
-        [&libraries](const Value &entry) { return fermentableAddition(entry, libraries); });
+    Value list = additions.mutableCopy();
+    int k = 0;
+    for (const Value &entry : fileEntries.items()) {
+        if (!entry.isDictionary())
+            continue;
+        if (has(entry, "COLOR")) {
+            Value addition = list[first + k].mutableCopy();
+            addition.set(BRWRecordKeys::Color,
+                NumberText::fromDouble(
+                    BRWBeerCalculations::convertEBCtoSRM(NumberText::toDouble(text(entry, "COLOR")))));
+            list.set(first + k, addition);
+        }
+        ++k;
+    }
+    asEBC.set(BRWRecordKeys::FermentableIngredients, list);
     if (std::fabs(expectedColour_srm(asEBC, libraries) - stated)
         < std::fabs(expectedColour_srm(recipe, libraries) - stated))
-        recipe.set(BRWRecordKeys::FermentableIngredients, asEBC[BRWRecordKeys::FermentableIngredients]);
+        recipe.set(BRWRecordKeys::FermentableIngredients, list);
 }
 
 } // namespace
