@@ -586,22 +586,48 @@ TEST_F(HostileImportTest, FiguresThatAreNoNumbersWithinTheirRangesAreLeftAtTheir
 // into the text after it; a tab or a line break between words becomes a space.
 TEST_F(HostileImportTest, NamesFromFilesAndPeersKeepNoControlOrBidirectionalCharacters)
 {
-    const QString hostile
-        = QStringLiteral("Stout") + QChar(0) + QStringLiteral("\u202Etxt.exe\u2066\tNo\n1\u2069");
-    const QString shown = QStringLiteral("Stouttxt.exe No 1");
-    Value recipe = RecipeDictionary::emptyRecipe();
-    recipe.set("RecipeTitle", hostile);
-    recipe.set("HopIngredients",
-        Value::array(
-            { Value::dictionary({ { "Variety", QStringLiteral("Cas\u202Ecade") }, { "Amount", "10" } }) }));
-    importFiles({ writeScratch("names.zm2", Safety::safeDataWithJSONObject(recipe, true)) });
-    ASSERT_EQ(succeeded.size(), 1);
-    const Value stored = storedRecipeTitled(shown);
-    ASSERT_TRUE(stored.isDictionary());
-    EXPECT_EQ(stored["HopIngredients"][0]["Variety"].toString(), "Cascade");
+    const auto recipeTitled = [](const QString &title) {
+        Value recipe = RecipeDictionary::emptyRecipe();
+        recipe.set("RecipeTitle", title);
+        recipe.set("HopIngredients",
+            Value::array({ Value::dictionary(
+                { { "Variety", QStringLiteral("Cas\u202Ecade") }, { "Amount", "10" } }) }));
+        // A figure left out and a batch whose dates are supplied make the report name the recipe
+        // and the batch: by the names as stored.
+        recipe.set("BoilDuration", "NaN");
+        recipe.set("Batches",
+            Value::array({ Value::dictionary({ { "BatchTitle", QStringLiteral("First\u202E") } }) }));
+        return recipe;
+    };
+    // A property list's XML cannot carry a NUL.
+    const Value stout = recipeTitled(
+        QStringLiteral("Stout") + QChar(0) + QStringLiteral("\u202Etxt.exe\u2066\tNo\n1\u2069"));
+    const Value porter = recipeTitled(QStringLiteral("Porter\u202Etxt.exe\u2066\tNo\n2\u2069"));
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        { "names.zm2", Safety::safeDataWithJSONObject(stout, true), "Stouttxt.exe No 1" },
+        { "names.zmr", PropertyList::write(porter, PropertyList::Format::XML), "Portertxt.exe No 2" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        reports.clear();
+        importFiles({ writeScratch(c.file, c.bytes) });
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].contains(QStringLiteral("Recipe \"%1\"").arg(c.shown)))
+            << reports[0].toStdString();
+        EXPECT_TRUE(reports[0].contains(QStringLiteral("Batch \"First\" of \"%1\"").arg(c.shown)))
+            << reports[0].toStdString();
+        EXPECT_FALSE(reports[0].contains(QChar(0x202E)));
+        const Value stored = storedRecipeTitled(c.shown);
+        ASSERT_TRUE(stored.isDictionary());
+        EXPECT_EQ(stored["HopIngredients"][0]["Variety"].toString(), "Cascade");
+    }
 
     const Value payload = SyncVocabulary::dictionaryFromData(
-        Safety::safeDataWithJSONObject(Value::dictionary({ { "Recipe", recipe } }), false));
-    EXPECT_EQ(payload["Recipe"]["RecipeTitle"].toString(), shown);
+        Safety::safeDataWithJSONObject(Value::dictionary({ { "Recipe", stout } }), false));
+    EXPECT_EQ(payload["Recipe"]["RecipeTitle"].toString(), "Stouttxt.exe No 1");
     EXPECT_EQ(payload["Recipe"]["HopIngredients"][0]["Variety"].toString(), "Cascade");
 }

@@ -185,7 +185,7 @@ QString refusal(const Value &recipe)
             if (!std::isfinite(grams) || grams > BRWWeightValueTransformer::kMaximumGrams)
                 return Localized_String(
                     QStringLiteral("Recipe \"%1\": an ingredient weighs more than 1,000 t"))
-                    .arg(view.title());
+                    .arg(TextBounds::name(view.title()));
         }
     }
     return QString();

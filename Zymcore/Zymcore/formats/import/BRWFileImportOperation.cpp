@@ -122,8 +122,9 @@ bool boundFigures(Value recipe, const Value &emptyRecipe, QStringList &problems)
     }
     const QStringList keys = FigureBounds::leaveOutOfRange(recipe, emptyRecipe);
     if (!keys.isEmpty())
-        problems << FigureBounds::report(
-            Localized_String(QStringLiteral("Recipe \"%1\"")).arg(BRWRecipeView(recipe).title()), keys);
+        problems << FigureBounds::report(Localized_String(QStringLiteral("Recipe \"%1\""))
+                                             .arg(TextBounds::name(BRWRecipeView(recipe).title())),
+            keys);
     return true;
 }
 

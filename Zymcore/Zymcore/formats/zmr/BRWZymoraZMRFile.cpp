@@ -9,6 +9,7 @@
 #include "calculations/NSDictionaryExtensions.h"
 #include "calculations/NSStringExtensions.h"
 #include "calculations/RecipeRecalculation.h"
+#include "calculations/TextBounds.h"
 #include "platform/BinaryPropertyListWriter.h"
 #include "platform/NumberText.h"
 #include "platform/PropertyList.h"
@@ -156,8 +157,9 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem,
         return refuse(refused);
     if (const QStringList outOfRange = FigureBounds::leaveOutOfRange(root, RecipeDictionary::emptyRecipe());
         notices && !outOfRange.isEmpty())
-        *notices << FigureBounds::report(
-            Localized_String(QStringLiteral("Recipe \"%1\"")).arg(BRWRecipeView(root).title()), outOfRange);
+        *notices << FigureBounds::report(Localized_String(QStringLiteral("Recipe \"%1\""))
+                                             .arg(TextBounds::name(BRWRecipeView(root).title())),
+            outOfRange);
     updateSchedule(root[BRWRecordKeys::MashSchedule]);
     migrateStyle(root);
     const Value carbonation = root[BRWRecordKeys::CarbonationVolumes];
@@ -242,7 +244,8 @@ QStringList BRWZymoraZMRFile::completeBatch(
 
     QStringList said;
     const QString title = Localized_String(QStringLiteral("Batch \"%1\" of \"%2\""))
-                              .arg(BRWBatchView(batch).title(), BRWRecipeView(parent).title());
+                              .arg(TextBounds::name(BRWBatchView(batch).title()),
+                                  TextBounds::name(BRWRecipeView(parent).title()));
     if (!supplied.isEmpty())
         said << Localized_String(QStringLiteral("%1: the file gives no %2: today's date was supplied"))
                     .arg(title, dateNames(supplied));
