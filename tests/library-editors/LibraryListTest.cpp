@@ -10,6 +10,7 @@
 #include "store/BRWFermentables.h"
 #include "store/BRWMashSchedules.h"
 #include "store/BRWOrders.h"
+#include "store/BRWOtherIngredients.h"
 #include "store/BRWSuppliers.h"
 #include "store/BRWWaters.h"
 #include "store/BRWYeasts.h"
@@ -358,4 +359,22 @@ TEST_F(LibraryListTest, YeastSubtitleUsesTheStoredWordsPosition)
     EXPECT_TRUE(liquid.startsWith(QStringLiteral("Liquid Lager Yeast, Attenuation: ")))
         << liquid.toStdString();
     EXPECT_TRUE(liquid.endsWith(QLatin1Char(' ')));
+}
+
+TEST_F(LibraryListTest, RowsArePlainEntriesOfTheNamesAndTwoLineRowsAreTaller)
+{
+    makeFermentables();
+    makeItem(BRWOtherIngredients::sharedInstance(), { { "Ingredient", "Irish Moss" } });
+    auto malts = makeList(BRWFermentables::sharedInstance(), "Ingredient", "Fermentable");
+    auto others = makeList(BRWOtherIngredients::sharedInstance(), "Ingredient", "Other");
+    QStringList shown;
+    for (int row = 0; row < malts->tableView()->count(); ++row) {
+        QListWidgetItem *entry = malts->tableView()->item(row);
+        shown << entry->text();
+        EXPECT_EQ(malts->tableView()->itemWidget(entry), nullptr) << "a widget for every row";
+    }
+    EXPECT_EQ(shown, names(malts->displayItems(), "Ingredient"));
+    const auto rowHeight
+        = [](BRWIngredientMasterViewController &list) { return list.tableView()->sizeHintForRow(0); };
+    EXPECT_GT(rowHeight(*malts), rowHeight(*others)) << "name and subtitle against the name alone";
 }
