@@ -8,7 +8,9 @@
 #   - a text of the catalogue spelt where a key stands (a look-up or store of a value tree, a key
 #     of a dictionary, the first of a pair, an argument given to a parameter named "...key", an
 #     entry of the list a range-for walks) or held for one (a constant, a `const char *`, an entry
-#     of a constant list);
+#     of a constant list) or held for one in any other way (a variable of any kind, `auto`, a
+#     return, either branch of ?:, an entry of a QStringList), or given to a helper whose parameter
+#     reaches a key's place in its body, whatever the parameter is called;
 #   - a text the catalogue lacks that is a catalogue key misspelt (a letter off, or two swapped)
 #     where a key stands: a typo that would read nothing.
 # Words a user reads (inside tr(), QT_TR_NOOP() and the like) and comments are not keys and pass,
@@ -192,7 +194,90 @@ def key_position(code, begin, end, argument=None, local=None):
         return "key"
     if holders.search(before) and after.startswith((";", ",", ")", "}")):
         return "held"
+    # Through ?: to the place the choice stands in: record[c ? "A" : "B"], k = c ? "A" : "B".
+    if re.search(r"(?:\?|[^:]:)$", before) and not re.search(r"\bcase\b[^;]*:$", before):
+        # Where `before` ends, outside any wrapper of the literal.
+        start = expression_start(code, max(0, begin - 120) + len(before))
+        if start is not None and start < begin and code[start:begin].strip():
+            return key_position(code, start, end, None, local)
+    scope = code[begin:block_end(code, begin)]
+    # Held in a variable of any kind (QString k = "X", auto k = "X", k = "X", QString k("X"),
+    # list << "X") that then reaches a key's place.
+    held = (re.search(r"(?:^|[^\w.>])(\w+)\s*(?:\[\s*\])?\s*(?:[^=!<>+\-*/%&|^]=|<<)$", before)
+            or re.search(r"\b(?:QString|QLatin1String|QLatin1StringView|QStringView|QByteArray|auto|char)\b[\s&*]*(?:const\s*)?[\s&*]*(\w+)\s*[({]$", before))
+    if held and held.group(1) not in ("return", "const"):
+        name = held.group(1)
+        if flows_to_key(name, code if name.startswith("m_") else scope):
+            return "key"
+    # An entry of a list of texts (QStringList k { ... }, QStringList k = { ... }) whose entries
+    # reach a key's place.
+    listed = re.search(r"\bQStringList\b[^;(){}=]*?\b(\w+)\s*(?:=\s*)?\{[^;(){}]*$", code[max(0, begin - 600):begin])
+    if listed and flows_to_key(listed.group(1), code if listed.group(1).startswith("m_")
+                               else code[begin:block_end(code, block_end(code, begin) + 1)]):
+        return "key"
+    # Returned by a function whose result is used as a key (record[keyFor(x)]).
+    if re.search(r"\breturn$", before):
+        function = enclosing_function(code, begin)
+        if function in keyed_functions:
+            return "key"
     return None
+
+
+def expression_start(code, begin):
+    """Where the expression around a ?: branch at begin starts: after the nearest unmatched opening
+    bracket, comma, semicolon, assignment or return before it; None when not found close by."""
+    depth, i = 0, begin - 1
+    while i >= max(0, begin - 600):
+        c = code[i]
+        if c in ")]}":
+            depth += 1
+        elif c in "([{":
+            if depth == 0:
+                return i + 1
+            depth -= 1
+        elif depth == 0 and c in ",;":
+            return i + 1
+        elif depth == 0 and c == "=" and code[i - 1] not in "=!<>" and code[i + 1] != "=":
+            return i + 1
+        elif depth == 0 and code.startswith("return", i - 5) and not re.match(r"\w", code[i + 1]):
+            return i + 1
+        i -= 1
+    return None
+
+
+def block_end(code, begin):
+    """The end of the innermost block holding begin."""
+    depth = 0
+    for i in range(begin, len(code)):
+        if code[i] == "{":
+            depth += 1
+        elif code[i] == "}":
+            if depth == 0:
+                return i
+            depth -= 1
+    return len(code)
+
+
+def enclosing_function(code, begin):
+    """The name of the function whose body holds begin (the nearest definition before it)."""
+    found = None
+    for match in re.finditer(r"\b([A-Za-z_]\w*)\s*\([^;{}]*\)\s*(?:const\b\s*)?(?:noexcept\b\s*)?(?:->\s*[\w:<> ]+)?\{", code[:begin]):
+        if match.group(1) not in ("if", "for", "while", "switch", "catch") and block_end(code, match.end()) >= begin:
+            found = match.group(1)
+    return found
+
+
+def flows_to_key(name, text):
+    """Whether the variable or list named reaches a key's place in text: record[name],
+    record.value(name.at(i)), or a range-for over it whose variable does."""
+    word = re.escape(name)
+    use = word + r"(?:\s*(?:\.|->)\s*(?:at|value|first|last|constFirst|constLast|front|back)\s*\([^()]*\)|\s*\[[^\]]*\])?"
+    if reaches(use, text):
+        return True
+    for loop in re.finditer(r"\bfor\s*\([^;:()]*?(\w+)\s*:\s*" + word + r"\s*\)", text):
+        if reaches(re.escape(loop.group(1)), text[loop.end():]):
+            return True
+    return False
 
 
 def one_edit(a, b):
@@ -258,6 +343,38 @@ def parameters(text):
     return [p.strip() for p in parts]
 
 
+# A parameter of a key's type by any name, and the places its name can reach inside the body: a
+# helper that looks its parameter up is a look-up itself, whatever it calls the parameter.
+text_parameter = re.compile(r"(?:QString|QStringView|QLatin1String|QLatin1StringView|QAnyStringView|char)\b[\s&*]*(?:const\s*)?[\s&*]*(\w+)\s*$", re.S)
+
+
+def body_after(code, brace):
+    """The text of the block that opens at code[brace] ("{"), without its braces."""
+    depth = 0
+    for i in range(brace, len(code)):
+        if code[i] == "{":
+            depth += 1
+        elif code[i] == "}":
+            depth -= 1
+            if depth == 0:
+                return code[brace + 1:i]
+    return code[brace + 1:]
+
+
+def reaches_key_place(name, body):
+    """Whether the parameter is looked up or stored under in the body."""
+    return reaches(re.escape(name), body)
+
+
+def reaches(use, body):
+    """Whether the expression `use` (a pattern) stands in a key's place in body: record[use],
+    record.value(use), the first argument of another key call, or a pair's first {use, ...}."""
+    calls = "|".join(sorted(key_calls))
+    return bool(re.search(r"\[\s*" + use + r"\s*\]", body)
+                or re.search(r"\b(?:" + calls + r")\s*\(\s*" + use + r"\s*[,)]", body)
+                or re.search(r"\{\s*" + use + r"\s*,", body))
+
+
 def strip_comments(code):
     code = re.sub(r"//[^\n]*", "", code)
     return re.sub(r"/\*.*?\*/", "", code, flags=re.S)
@@ -289,10 +406,25 @@ for path in sources:
         if not all(" " in parameter.split("=")[0].strip() for parameter in listed if parameter):
             continue
         local.setdefault(name, set())
+        body = body_after(code, match.end() - 1) if code[match.end() - 1] == "{" else ""
         for position, parameter in enumerate(listed):
-            if key_parameter.search(parameter.split("=")[0].strip()):
+            declared = parameter.split("=")[0].strip()
+            if key_parameter.search(declared) or (body and text_parameter.search(declared)
+                                                  and reaches_key_place(text_parameter.search(declared).group(1), body)):
                 key_parameters.setdefault(name, set()).add(position)
                 local[name].add(position)
+
+# Functions whose result is used as a key somewhere (record[keyFor(x)], value(keyFor(x))): a text
+# they return is a key.
+keyed_functions = set()
+for path in sources:
+    with open(path, encoding="utf-8") as source:
+        code = strip_comments(source.read())
+    calls = "|".join(sorted(key_calls))
+    for match in re.finditer(r"(?:\[|\b(?:" + calls + r")\s*\()\s*(?:\w+(?:::|\.|->))*(\w+)\s*\(", code):
+        keyed_functions.add(match.group(1))
+keyed_functions -= wrapper_names | {"tr", "localized", "Localized_String"}
+
 
 def visible(path, code):
     """The functions declared in the file and in the headers it includes, with their key

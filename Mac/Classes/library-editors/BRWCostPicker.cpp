@@ -94,8 +94,8 @@ QString BRWCostPicker::costText(const Value &cost, const QString &ingredientType
     double value = unitCost;
     QString unit = Localized_String(QStringLiteral("pack"));
     if (ingredientType != QLatin1String("Yeast")) {
-        const QString unitsKey
-            = ingredientType == QLatin1String("Hop") ? QStringLiteral("HopUnits") : QStringLiteral("Units");
+        const QString unitsKey = ingredientType == QLatin1String("Hop") ? QStringLiteral("HopUnits")
+                                                                        : BRWRecordKeys::UnitsDefault;
         if (UserDefaults::standard().integer(unitsKey) == 2) {
             value = unitCost * 1000;
             unit = Localized_String(QStringLiteral("kg"));
