@@ -135,7 +135,7 @@ BENCHMARK(BM_PicturesOverTheFileBudget)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_PicturesWithinTheFileBudget(benchmark::State &state)
 {
-    importEach(state, "pictures.zm2", [] { return zm2WithPictures(5400, 4); });
+    importEach(state, "pictures.zm2", [] { return zm2WithPictures(3400, 4); });
 }
 BENCHMARK(BM_PicturesWithinTheFileBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
 

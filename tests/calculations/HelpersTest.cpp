@@ -146,35 +146,57 @@ TEST(ImageHelpers, ScalesToTheRequestedSizeRoundingUp)
     EXPECT_TRUE(ImageResizing::resizedImageToSize(source, QSizeF(0, 10)).isNull());
 }
 
-// What a PNG header says its decoding holds: four bytes a pixel, eight at 16 bits, for any size a
+// What a PNG header says reading it holds: a picture of 8-bit colour without transparency, not
+// interlaced, is read a few rows at a time (16 rows of 4 bytes a pixel, and the picture scaled to at
+// most 1200 x 1200 at 4 bytes a pixel); every other one is decoded whole and then scaled, at the
+// bytes a pixel its depth, colour type and transparency take (PictureHeader.cpp), for any size a
 // header may name (2^31 - 1 a side), the largest held at the largest number.
 TEST(ImageHelpers, PngHeaderFiguresHoldForEverySize)
 {
-    const auto png = [](quint32 width, quint32 height, char bitDepth) {
+    enum : char { Grey = 0, Colour = 2, Palette = 3, ColourAlpha = 6 };
+    const auto png = [](quint32 width, quint32 height, char bitDepth, char colourType = Grey,
+                         bool interlaced = false, bool transparency = false) {
         QByteArray bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
         bytes += QByteArray(8, '\0');
         qToBigEndian(width, bytes.data() + 16);
         qToBigEndian(height, bytes.data() + 20);
-        return bytes + bitDepth + QByteArray(8, '\0');
+        const char fields[] = { bitDepth, colourType, 0, 0, char(interlaced ? 1 : 0) };
+        bytes += QByteArray(fields, sizeof fields) + QByteArray(4, '\0');
+        if (transparency)
+            bytes += QByteArray("\0\0\0\x06tRNS", 8) + QByteArray(10, '\0');
+        return bytes + QByteArray("\0\0\0\0IDAT", 8) + QByteArray(4, '\0');
     };
     constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
     const struct {
-        quint32 width;
-        quint32 height;
-        char bitDepth;
+        QByteArray header;
         qint64 decodingBytes;
     } cases[] = {
-        { 100, 50, 8, 20'000 },
-        { 100, 50, 16, 40'000 },
-        { 2'147'483'647, 1, 16, 17'179'869'176 },
-        // 4,611,686,014,132,420,609 pixels: 4 or 8 bytes each are more than a 64-bit number holds.
-        { 2'147'483'647, 2'147'483'647, 8, kLargest },
-        { 2'147'483'647, 2'147'483'647, 16, kLargest },
+        // 5,000 pixels at 7 bytes; at 13 bytes for 16-bit grey.
+        { png(100, 50, 8), 35'000 },
+        { png(100, 50, 16), 65'000 },
+        // Rows: 100 x 16 x 4 = 6,400 bytes; the whole picture at 4 bytes a pixel: 20,000.
+        { png(100, 50, 8, Colour), 26'400 },
+        // 25,000,000 pixels: 16-bit colour with alpha, interlaced or not, at 17 bytes.
+        { png(5000, 5000, 16, ColourAlpha, true), 425'000'000 },
+        { png(5000, 5000, 16, ColourAlpha), 425'000'000 },
+        { png(5000, 5000, 16, Colour, true), 225'000'000 },
+        { png(5000, 5000, 8, ColourAlpha), 225'000'000 },
+        { png(5000, 5000, 8, Colour, true), 125'000'000 },
+        // Rows: 5,000 x 64 = 320,000; scaled: 1,440,000 x 4 = 5,760,000.
+        { png(5000, 5000, 8, Colour), 6'080'000 },
+        { png(5000, 5000, 8, Colour, false, true), 225'000'000 },
+        { png(5000, 5000, 8, Palette), 175'000'000 },
+        { png(2'147'483'647, 1, 16), 27'917'287'411 },
+        // 4,611,686,014,132,420,609 pixels: 7 or 13 bytes each are more than a 64-bit number holds.
+        { png(2'147'483'647, 2'147'483'647, 8), kLargest },
+        { png(2'147'483'647, 2'147'483'647, 16), kLargest },
     };
     for (const auto &c : cases) {
-        const PictureHeader header(png(c.width, c.height, c.bitDepth));
-        EXPECT_TRUE(header.isValid()) << c.width << " x " << c.height;
-        EXPECT_EQ(header.decodingBytes(), c.decodingBytes) << c.width << " x " << c.height;
+        const PictureHeader header(c.header);
+        EXPECT_TRUE(header.isValid()) << header.width() << " x " << header.height();
+        EXPECT_EQ(header.decodingBytes(), c.decodingBytes)
+            << header.width() << " x " << header.height() << " " << int(c.header.at(24))
+            << " bits, colour type " << int(c.header.at(25));
     }
     QString problem;
     EXPECT_TRUE(ImageResizing::readBoundedPicture(png(2'147'483'647, 2'147'483'647, 16), &problem).isNull());

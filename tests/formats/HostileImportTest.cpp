@@ -132,6 +132,39 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
     const QString secret = writeScratch("secret.png", encoded(photo(), "png"));
     const QByteArray longName(9'500'000, 'N');
     const QString tooManyValues = ValueBounds::tooManyValues();
+    const QString tagBound = "one of its elements carries more than the 64 attributes an element may carry";
+    // 520 batches of 100 one-pixel pictures each: 52,000 pictures in 5.7 MB.
+    const auto dots = [] {
+        QImage dot(1, 1, QImage::Format_RGB32);
+        dot.fill(Qt::darkYellow);
+        Value recipe = RecipeDictionary::emptyRecipe();
+        recipe.set("RecipeTitle", "Dots");
+        Value pictures = Value::array();
+        for (int i = 0; i < 100; ++i)
+            pictures.append(Value(encoded(dot, "png")));
+        Value batches = Value::array();
+        for (int i = 0; i < 520; ++i)
+            batches.append(Value::dictionary(
+                { { "BatchTitle", Value(QStringLiteral("Batch %1").arg(i + 1)) }, { "Images", pictures } }));
+        recipe.set("Batches", batches);
+        return Safety::safeDataWithJSONObject(recipe, true);
+    };
+    // 100 pictures of 1,200 x 1,000 pixels, 120 million in all.
+    const auto photos = [] {
+        QImage photo(1200, 1000, QImage::Format_RGB32);
+        photo.fill(Qt::darkYellow);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        Value recipe = RecipeDictionary::emptyRecipe();
+        recipe.set("RecipeTitle", "Photos");
+        Value pictures = Value::array();
+        for (int i = 0; i < 100; ++i)
+            pictures.append(Value(png));
+        recipe.set("Images", pictures);
+        return Safety::safeDataWithJSONObject(recipe, true);
+    };
     const struct {
         const char *file;
         std::function<QByteArray()> bytes;
@@ -206,6 +239,65 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
         // A 978-byte binary list whose arrays share their children, expanding to millions of values.
         { "shared-children.zmr",
             [] { return sourceFile("fuzz/corpus/property_list_binary/shared-children"); }, 0, tooManyValues },
+        // Attributes, counted before anything is parsed: 60,000 empty ones on one tag (594 KB), 1,563
+        // tags of 64 (100,032), 100 brought into a tag by the file's own entity, and the same 60,000
+        // on a property list's tag.
+        { "attributes.xml",
+            [] { return beerXmlWithNotes("N").replace("<NOTES>", "<NOTES" + attributes(60'000) + ">"); }, 0,
+            tagBound },
+        { "many-attributes.xml",
+            [] { return beerXmlWithNotes(("<a" + attributes(64) + "/>").repeated(1563)); }, 0,
+            "it carries more than the 100000 attributes a file may carry" },
+        { "entity-attributes.xml",
+            [] {
+                return beerXmlWithNotes("N")
+                    .replace("<NOTES>", "<NOTES &many;>")
+                    .replace("?>", "?><!DOCTYPE RECIPES [<!ENTITY many '" + attributes(100) + "'>]>");
+            },
+            0, tagBound },
+        { "attributes.zmr",
+            [] {
+                return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict" + attributes(60'000)
+                    + "><key>Attenuation</key><string>75</string><key>Notes</key><string/><key>CaCl2</key>"
+                      "<string>0</string></dict></plist>";
+            },
+            0, "it is not a ZMR recipe, or it is damaged: " + tagBound },
+        // 20,000 attributes declared with defaults for each of 100 fermentables, which the parser
+        // would check against each other at every fermentable: the reader gives it no declarations.
+        { "attribute-defaults.xml",
+            [] {
+                QByteArray declarations = "<!DOCTYPE RECIPES [<!ATTLIST FERMENTABLE";
+                for (int i = 0; i < 20'000; ++i)
+                    declarations += " a" + QByteArray::number(i) + " CDATA \"x\"";
+                return beerXml(1, 100).replace("?>", "?>" + declarations + ">]>");
+            },
+            1, "" },
+        // Pictures: at most 100 in a file, however small, and each within the decoding bound its
+        // depth, colour type and interlacing set. 5,000 x 5,000 pixels of 16-bit colour with alpha,
+        // interlaced: 25,000,000 x 17 bytes = 425,000,000 bytes, 406 MB, beside 60 million characters
+        // of notes. 3,400 x 3,400 of the same, not interlaced: 11,560,000 x 17 = 196,520,000 bytes,
+        // 188 MB, within the bound, decoded.
+        { "dots.zm2", dots, 1,
+            "Batch \"Batch 2\" of \"Dots\": picture 1 and every picture after it were left out: a file "
+            "brings "
+            "at most 100 pictures" },
+        // 40 x 1.2 million pixels fill the 48 million a file may bring.
+        { "photos.zm2", photos, 1,
+            "picture 41 was left out: the file's pictures have more than the 48 million pixels a file may "
+            "bring" },
+        { "deep-picture.zm2",
+            [] {
+                Value recipe = RecipeDictionary::emptyRecipe();
+                recipe.set("RecipeTitle", "Deep Picture");
+                recipe.set("Notes", QString(60'000'000, u'n'));
+                recipe.set("Images", Value::array({ Value(pngOfZeros(5000, 5000, 16, 6, true)) }));
+                return Safety::safeDataWithJSONObject(recipe, true);
+            },
+            1,
+            "picture 1 was left out: decoding it would take 406 MB, more than the 200 MB a picture may "
+            "take" },
+        { "wide-colour.zm2",
+            [] { return zm2WithPicture("Wide Colour", pngOfZeros(3400, 3400, 16, 6, false)); }, 1, "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -235,6 +327,23 @@ TEST_F(HostileImportTest, EachFileIsRefusedOrReadWithinItsBoundAndNamed)
                         .empty())
             << title;
     }
+    // The dots brought their first hundred pictures, all of the first batch; the deep picture was
+    // left out and the wide one stored.
+    BRWRecipeImages &images = BRWRecipes::sharedInstance().recipeImages();
+    const auto picturesOf
+        = [&images](const QString &uuid) { return int(images.orderedImageDataForItemWithUUID(uuid).size()); };
+    const Value dotsRecipe = storedRecipeTitled("Dots");
+    ASSERT_TRUE(dotsRecipe.isDictionary());
+    const auto batches
+        = BRWRecipes::sharedInstance().batchSummariesForRecipeWithUUID(dotsRecipe["UUID"].toString());
+    ASSERT_TRUE(batches.has_value());
+    ASSERT_EQ(batches->size(), 520u);
+    int dotsStored = 0;
+    for (const BRWSummary &batch : *batches)
+        dotsStored += picturesOf(batch.uuid());
+    EXPECT_EQ(dotsStored, 100);
+    EXPECT_EQ(picturesOf(storedRecipeTitled("Deep Picture")["UUID"].toString()), 0);
+    EXPECT_EQ(picturesOf(storedRecipeTitled("Wide Colour")["UUID"].toString()), 1);
     EXPECT_TRUE(storedRecipeTitled(QString(TextBounds::kMaximumNameLength, u'N')).isDictionary());
     const QString beer = QString::fromUtf8(kBeer);
     EXPECT_TRUE(storedRecipeTitled(QString(TextBounds::kMaximumNameLength - 1, u'P') + beer).isDictionary());
@@ -288,8 +397,8 @@ TEST_F(HostileImportTest, NoRecipeIsStoredWithoutItsData)
 }
 
 // Quit that comes as a pack's first portion is saved, or as the first of three pictures of an
-// import is stored (storing one saves the store), stops the work before its next portion: what
-// was saved stays, and the rest is named in the report.
+// import is stored (its progress posted), stops the work before its next portion: what was stored
+// stays, and the rest is named in the report.
 TEST_F(HostileImportTest, APacksInstallAndAnImportsPicturesAnswerQuitBetweenTheirPortions)
 {
     Value recipe = RecipeDictionary::emptyRecipe();
@@ -299,10 +408,11 @@ TEST_F(HostileImportTest, APacksInstallAndAnImportsPicturesAnswerQuitBetweenThei
     const struct {
         const char *file;
         QByteArray bytes;
+        QString quitAt; // the notification that comes as the first portion is stored
         QString report;
         std::function<void()> kept;
     } cases[] = {
-        { "hops.ing", hopPack(BRWIngFile::kMaximumItemsPerPack),
+        { "hops.ing", hopPack(BRWIngFile::kMaximumItemsPerPack), CoreDataModelDidSaveNotification,
             QStringLiteral("the install was stopped after %1 of its %2 ingredients")
                 .arg(BRWIngFile::kItemsPerPortion)
                 .arg(BRWIngFile::kMaximumItemsPerPack),
@@ -313,6 +423,7 @@ TEST_F(HostileImportTest, APacksInstallAndAnImportsPicturesAnswerQuitBetweenThei
                                 .isNull());
             } },
         { "pictures.zm2", Safety::safeDataWithJSONObject(recipe, true),
+            BRWImportOperationProgressNotification,
             "Recipe \"Pictures\": the pictures from picture 2 on were left out: the program was quit",
             [this] {
                 const Value stored = storedRecipeTitled("Pictures");
@@ -331,7 +442,10 @@ TEST_F(HostileImportTest, APacksInstallAndAnImportsPicturesAnswerQuitBetweenThei
         const QString path = writeScratch(c.file, c.bytes);
         bool quitting = false;
         NotificationCenter::defaultCenter().addObserver(
-            &quitting, CoreDataModelDidSaveNotification, nullptr, [&quitting](const Notification &) {
+            &quitting, c.quitAt, nullptr, [&quitting](const Notification &n) {
+                if (n.name == BRWImportOperationProgressNotification
+                    && n.userInfo[BRWImportOperationPictureCountKey].intValue() == 0)
+                    return;
                 if (!std::exchange(quitting, true))
                     QCoreApplication::quit();
             });

@@ -442,12 +442,12 @@ TEST_F(FormatsTest, HostileFilesStayWithinTheirBoundsAndAreNamed)
 {
     Value pictures = minimalRecipe("Huge Pictures");
     pictures.set("Images", Value::array({ Value(pngClaiming(12000, 12000)), Value(pngClaiming(2, 2)) }));
-    // Three pictures each within the bounds (49 million pixels, 196 million bytes decoded), together
-    // over what one file may bring.
+    // Three pictures each within the bounds (25 million pixels, read a few rows at a time), two of
+    // them over the 48 million one file may bring.
     Value manyPixels = minimalRecipe("Many Pixels");
     manyPixels.set("Images",
-        Value::array({ Value(pngClaiming(7000, 7000)), Value(pngClaiming(7000, 7000)),
-            Value(pngClaiming(7000, 7000)) }));
+        Value::array({ Value(pngClaiming(5000, 5000)), Value(pngClaiming(5000, 5000)),
+            Value(pngClaiming(5000, 5000)) }));
     Value manyBatches = minimalRecipe("Many Batches");
     Value batches = Value::array();
     for (int i = 0; i < 521; ++i)
@@ -463,7 +463,7 @@ TEST_F(FormatsTest, HostileFilesStayWithinTheirBoundsAndAreNamed)
         { "huge-pictures.zm2", zm2Bytes(pictures), true,
             "picture 1 was left out: it is 12000 x 12000 pixels" },
         { "many-pixels.zm2", zm2Bytes(manyPixels), true,
-            "picture 3 was left out: the file's pictures have more than the 120 million pixels a file may "
+            "picture 2 was left out: the file's pictures have more than the 48 million pixels a file may "
             "bring" },
         { "many-batches.zm2", zm2Bytes(manyBatches), false, "it holds 521 batches, more than the 520" },
         { "many-batches.zmr",

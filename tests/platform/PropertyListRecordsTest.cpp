@@ -84,6 +84,19 @@ TEST(PropertyListRecords, AFileBeyondWhatARecordOrAListMayHoldIsRefusedWithItsRe
     const QByteArray outside
         = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>"
           "<plist><dict><key>Recipes</key><array><string>&secret;</string></array></dict></plist>";
+    const auto attributes = [](int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += " a" + QByteArray::number(i) + "=\"\"";
+        return text;
+    };
+    // 20,000 attributes declared with defaults for every dictionary, which the parser would check
+    // at each of them.
+    QByteArray defaults = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ATTLIST dict";
+    for (int i = 0; i < 20'000; ++i)
+        defaults += " a" + QByteArray::number(i) + " CDATA \"x\"";
+    defaults += ">]><plist><dict><key>Recipes</key><array>" + QByteArray("<dict/>").repeated(100)
+        + "</array></dict></plist>";
     const struct {
         const char *shape;
         QByteArray bytes;
@@ -141,6 +154,19 @@ TEST(PropertyListRecords, AFileBeyondWhatARecordOrAListMayHoldIsRefusedWithItsRe
         { "an unreadable number", list("<key>Recipes</key><array><integer>many</integer></array>"), 0,
             "The property list holds an unreadable integer." },
         { "an array at the root", "<plist><array><dict/></array></plist>", 0, QString() },
+        // The attributes are counted before the parser sees them: 65 on one tag, 300,000 on one
+        // (which the parser took minutes over), and 1,563 tags of 64 (100,032).
+        { "a tag of 65 attributes", list("<key>Recipes</key><array><dict" + attributes(65) + "/></array>"), 0,
+            "one of its elements carries more than the 64 attributes an element may carry" },
+        { "a tag of 300,000 attributes",
+            list("<key>Recipes</key><array><dict" + attributes(300'000) + "/></array>"), 0,
+            "one of its elements carries more than the 64 attributes an element may carry" },
+        { "100,032 attributes",
+            list("<key>Recipes</key><array><dict>"
+                + ("<key" + attributes(64) + ">k</key><true/>").repeated(1563) + "</dict></array>"),
+            0, "it carries more than the 100000 attributes a file may carry" },
+        { "attributes declared with defaults", defaults, 0,
+            "The property list declares a document type subset of its own." },
     };
     QTemporaryDir folder;
     for (const auto &c : cases) {

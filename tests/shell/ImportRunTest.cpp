@@ -70,6 +70,15 @@ TEST(ImportRun, ProgressByRecipe)
         = run.progressWithinFile(imported(QStringLiteral("/data/Two.xml"), 2, 5));
     EXPECT_DOUBLE_EQ(progress.percent, 70.0);
     EXPECT_EQ(progress.recipesImported, 5);
+    // A file's pictures come after its recipes: with its one recipe and 30 of its 99 pictures
+    // stored, (1 + 31 / 100) / 2 of the run is done.
+    Value pictures = imported(QStringLiteral("/data/Two.xml"), 1, 1);
+    pictures.set(BRWImportOperationPictureCountKey, 30);
+    pictures.set(BRWImportOperationPicturesInFileKey, 99);
+    const ImportRun::RecipeProgress withPictures = run.progressWithinFile(pictures);
+    EXPECT_DOUBLE_EQ(withPictures.percent, 65.5);
+    EXPECT_EQ(withPictures.picturesDone, 30);
+    EXPECT_EQ(withPictures.pictures, 99);
 }
 
 // A failure is a file that failed or left recipes out; what is said of a file imported whole is a

@@ -178,6 +178,62 @@ inline QByteArray utf16(const QByteArray &utf8)
         + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(2));
 }
 
+// The attributes " a0=\"\" a1=\"\" ..." of one tag.
+inline QByteArray attributes(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "=\"\"";
+    return text;
+}
+
+// The CRC of a PNG chunk's type and data.
+inline quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    const auto bigEndian = [](quint32 value) {
+        const char bytes[] = { char(value >> 24), char(value >> 16), char(value >> 8), char(value) };
+        return QByteArray(bytes, sizeof bytes);
+    };
+    return bigEndian(quint32(data.size())) + type + data + bigEndian(pngCrc(type + data));
+}
+
+// A PNG of that size, bit depth and colour type (0 grey, 2 colour, 4 grey with alpha, 6 colour with
+// alpha), interlaced or not, every sample zero: as costly to decode as any picture of its kind, and
+// small in a file.
+inline QByteArray pngOfZeros(quint32 width, quint32 height, int bitDepth, int colourType, bool interlaced)
+{
+    const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
+    const auto rowBytes = [&](qint64 pixels) { return (pixels * channels * bitDepth + 7) / 8; };
+    // The seven passes of Adam7 interlacing: first column and row, and the steps between.
+    static constexpr int passes[7][4] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 },
+        { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
+    qint64 raw = 0;
+    for (const auto &[x, y, dx, dy] : passes) {
+        const qint64 columns = interlaced ? (qint64(width) - x + dx - 1) / dx : width;
+        const qint64 rows = interlaced ? (qint64(height) - y + dy - 1) / dy : height;
+        if (columns > 0 && rows > 0)
+            raw += rows * (1 + rowBytes(columns)); // a filter byte and the row
+        if (!interlaced)
+            break;
+    }
+    const char header[] = { char(width >> 24), char(width >> 16), char(width >> 8), char(width),
+        char(height >> 24), char(height >> 16), char(height >> 8), char(height), char(bitDepth),
+        char(colourType), 0, 0, char(interlaced ? 1 : 0) };
+    return QByteArray("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", QByteArray(header, sizeof header))
+        + pngChunk("IDAT", qCompress(QByteArray(raw, '\0'), 1).mid(4)) + pngChunk("IEND", QByteArray());
+}
+
 // A JPEG carrying that many comment segments of 64 KB before its picture.
 inline QByteArray jpegWithComments(int segments)
 {

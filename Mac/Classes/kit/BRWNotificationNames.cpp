@@ -15,6 +15,8 @@ const QString BRWImportOperationURLKey = ::BRWImportOperationURLKey;
 const QString BRWImportOperationReasonKey = ::BRWImportOperationReasonKey;
 const QString BRWImportOperationRecipeCountKey = ::BRWImportOperationRecipeCountKey;
 const QString BRWImportOperationRecipesInFileKey = ::BRWImportOperationRecipesInFileKey;
+const QString BRWImportOperationPictureCountKey = ::BRWImportOperationPictureCountKey;
+const QString BRWImportOperationPicturesInFileKey = ::BRWImportOperationPicturesInFileKey;
 const QString BRWImportOperationProblemsKey = ::BRWImportOperationProblemsKey;
 const QString BRWQueueStatusCountKey = QStringLiteral("count");
 

@@ -15,7 +15,8 @@ namespace BRWNotificationNames
 extern const QString BRWImportQueueStatusChangedNotification;
 // Posted by an import operation; user info BRWImportOperationURLKey (the file's URL), a failure
 // also BRWImportOperationReasonKey, a success the recipes imported, the recipes in the file and the
-// problems met (texts). Progress follows every stored recipe, with the count so far and the total.
+// problems met (texts). Progress follows every stored recipe and picture, with the counts so far
+// and the totals.
 extern const QString BRWImportOperationFailedNotification;
 extern const QString BRWImportOperationSucceededNotification;
 extern const QString BRWImportOperationProgressNotification;
@@ -23,6 +24,8 @@ extern const QString BRWImportOperationURLKey;
 extern const QString BRWImportOperationReasonKey;
 extern const QString BRWImportOperationRecipeCountKey;
 extern const QString BRWImportOperationRecipesInFileKey;
+extern const QString BRWImportOperationPictureCountKey;
+extern const QString BRWImportOperationPicturesInFileKey;
 extern const QString BRWImportOperationProblemsKey;
 extern const QString BRWQueueStatusCountKey; // "count"
 

@@ -84,7 +84,10 @@ ImportRun::RecipeProgress ImportRun::progressWithinFile(const Value &userInfo) c
         return {};
     const int done = userInfo[BRWImportOperationRecipeCountKey].intValue();
     const int total = std::max(1, userInfo[BRWImportOperationRecipesInFileKey].intValue());
-    return { 100.0 * (m_filesFinished + double(done) / total) / m_files, m_recipesImported + done };
+    const int picturesDone = userInfo[BRWImportOperationPictureCountKey].intValue();
+    const int pictures = std::max(0, userInfo[BRWImportOperationPicturesInFileKey].intValue());
+    const double share = std::clamp(double(done + picturesDone) / (total + pictures), 0.0, 1.0);
+    return { 100.0 * (m_filesFinished + share) / m_files, m_recipesImported + done, picturesDone, pictures };
 }
 
 QString ImportRun::finish()

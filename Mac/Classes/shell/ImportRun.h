@@ -34,12 +34,15 @@ public:
     // exports and other imports, so the count may exceed the files of the run: the progress stays
     // within 0 to 100 whatever it says.
     double progressForQueueCount(int count) const;
-    // While a file is stored recipe by recipe (the progress notification's user info): the
-    // progress by recipe (the files done and the share of this file's recipes stored so far) and
-    // the recipes of the run imported until now.
+    // While a file is stored recipe by recipe and then picture by picture (the progress
+    // notification's user info): the progress (the files done and the share of this file's recipes
+    // and pictures stored so far), the recipes of the run imported until now, and this file's
+    // pictures stored (or left out) so far and brought in all.
     struct RecipeProgress {
         double percent = 0;
         int recipesImported = 0;
+        int picturesDone = 0;
+        int pictures = 0;
     };
     RecipeProgress progressWithinFile(const Value &userInfo) const;
 

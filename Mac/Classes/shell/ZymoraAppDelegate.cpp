@@ -343,8 +343,11 @@ void ZymoraAppDelegate::importProgressed(const Notification &notification)
         bar->repaint();
         m_progressPainted.start();
     }
-    busy.setStatusText(
-        ProgramStrings::text(QStringLiteral("Recipes imported: %1")).arg(progress.recipesImported));
+    busy.setStatusText(progress.picturesDone > 0
+            ? ProgramStrings::text(QStringLiteral("Pictures imported: %1 of %2"))
+                  .arg(progress.picturesDone)
+                  .arg(progress.pictures)
+            : ProgramStrings::text(QStringLiteral("Recipes imported: %1")).arg(progress.recipesImported));
 }
 
 void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)

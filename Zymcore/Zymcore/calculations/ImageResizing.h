@@ -19,11 +19,16 @@ namespace ImageResizing
 constexpr qint64 kMaximumPicturePixels = 120'000'000;
 // The longer side a large picture is read at: twice the longer side of the large copy kept of it.
 constexpr int kReadSide = 1200;
-// The most pictures one recipe or batch brings from a file.
-constexpr int kMaximumPicturesPerItem = 100;
+// The most pictures one file brings, its recipe and batches together: a recipe carries a few, and a
+// file this program writes one recipe's. Each costs its stored copies, encoded and written, and an
+// entry in the store, however small it is: a 5.4 MB file of 52,100 one-pixel pictures, a hundred on
+// each of 520 batches, took eleven minutes and 400 MB.
+constexpr int kMaximumPicturesPerFile = 100;
 // The most pixels all the pictures of one recipe file may have together: decoding time follows the
-// pixels, not the file's size, and this keeps a file of many large pictures to about two seconds.
-constexpr qint64 kMaximumPicturePixelsPerFile = kMaximumPicturePixels;
+// pixels, not the file's size (a picture of 1.2 million pixels takes some 16 ms to decode and 20 ms to
+// store, so a hundred of them took 4.7 s). 48 million keep a file's pictures to a second and a half
+// and admit a hundred of the largest pictures this program writes (600 x 600, 0.36 million).
+constexpr qint64 kMaximumPicturePixelsPerFile = 48'000'000;
 
 // The most scans a JPEG may have: encoders write one (baseline) or about ten (progressive); each
 // scan costs a pass over the whole picture, so a file repeating one refinement scan thousands of

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculations/PictureHeader.h"
 
+#include "calculations/ImageResizing.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -32,6 +34,46 @@ qint64 blocks(qint64 samples, int factor, int maxFactor)
     return (inBlocks + factor - 1) / factor * factor;
 }
 
+// Every other PNG is decoded whole before it is scaled, and the scaling works on a copy of it
+// with its alpha premultiplied, of four or eight bytes a pixel, unless the decoded picture is opaque
+// colour already. What Qt's reader (Qt 6.4, libpng 1.6) then holds at its peak, per pixel of the
+// whole picture, measured on pictures of 5000 x 5000 of each kind read scaled to 1200, and rounded
+// up: 16-bit colour with alpha 16.6 bytes (decoded at 8, copied at 8), 16-bit grey 12.1 (2 and 8, and
+// the conversion's own), 16-bit colour 8.6 (8), 8-bit colour with alpha 8.3 (4 and 4), 8-bit colour
+// 4.3 (4), grey and palette pictures of 1 to 8 bits 6.1 (1 and 4, and the conversion's own).
+// Interlacing changes none of these once the picture is decoded whole; it only keeps an 8-bit
+// colour picture from being read a row at a time.
+int pngBytesPerPixel(int bitDepth, int colourType, bool alpha)
+{
+    const bool colour = colourType == 2 || colourType == 6;
+    if (bitDepth == 16)
+        return alpha ? 17 : colour ? 9 : 13;
+    if (alpha)
+        return 9;
+    return colour ? 5 : 7;
+}
+
+// The rows of 4 bytes a pixel a picture read a row at a time holds at once.
+constexpr qint64 kPngRowsHeld = 16;
+
+// Whether a tRNS chunk before the picture data gives a grey, colour or palette picture
+// transparency, which makes the reader decode it with alpha. The chunks are walked by their
+// lengths: a few, each a handful of bytes.
+bool hasPngTransparency(const QByteArray &bytes)
+{
+    qsizetype at = 8;
+    while (at + 8 <= bytes.size()) {
+        const qint64 length = bigEndian(bytes, at, 4);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "tRNS")
+            return true;
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        at += 12 + length;
+    }
+    return false;
+}
+
 } // namespace
 
 PictureHeader::PictureHeader(const QByteArray &bytes)
@@ -57,7 +99,8 @@ QByteArray PictureHeader::formatName() const
 
 void PictureHeader::readPng(const QByteArray &bytes)
 {
-    // The signature, then the IHDR chunk: length, type, width, height, bit depth.
+    // The signature, then the IHDR chunk: length, type, width, height, bit depth, colour type,
+    // compression, filter and interlace method.
     if (bytes.size() < 33 || bytes.mid(12, 4) != "IHDR")
         return;
     const quint32 width = bigEndian(bytes, 16, 4);
@@ -68,7 +111,17 @@ void PictureHeader::readPng(const QByteArray &bytes)
     m_width = int(width);
     m_height = int(height);
     const int bitDepth = quint8(bytes.at(24));
-    m_decodingBytes = product(pixels(), bitDepth == 16 ? 8 : 4);
+    const int colourType = quint8(bytes.at(25));
+    const bool interlaced = quint8(bytes.at(28)) != 0;
+    const bool alpha = colourType == 4 || colourType == 6 || hasPngTransparency(bytes);
+    // A picture of 8-bit colour without transparency, not interlaced, is read a few rows at a time
+    // into the picture it is scaled to (or, no larger than that, whole).
+    if (bitDepth == 8 && colourType == 2 && !alpha && !interlaced) {
+        const qint64 read = qint64(ImageResizing::kReadSide) * ImageResizing::kReadSide;
+        m_decodingBytes = product(width, kPngRowsHeld * 4) + std::min(pixels(), read) * 4;
+        return;
+    }
+    m_decodingBytes = product(pixels(), pngBytesPerPixel(bitDepth, colourType, alpha));
 }
 
 void PictureHeader::readJpeg(const QByteArray &bytes)

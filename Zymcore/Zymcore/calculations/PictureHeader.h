@@ -9,7 +9,8 @@
 // formats, SVG among them, can name other files on the disk and would bring their pixels in).
 // For a JPEG the markers are walked to count its scans and to tell whether its decoder must keep
 // every coefficient of the whole picture (progressive or multi-scan files do, at two bytes per
-// coefficient); for a PNG the decoder holds the whole picture at four or eight bytes a pixel.
+// coefficient); for a PNG its bit depth, colour type, transparency and interlacing tell whether it
+// is read a few rows at a time or decoded whole and then scaled, at up to 17 bytes a pixel.
 class PictureHeader
 {
 public:
@@ -29,7 +30,8 @@ public:
     // The bytes of a JPEG's comment and application segments (notes, camera data, colour
     // profiles), which its decoder reads and keeps beside the picture.
     qint64 metadataBytes() const { return m_metadataBytes; }
-    // The bytes the decoder holds while decoding the whole picture, before any scaling.
+    // The bytes reading the picture holds at its peak, read as ImageResizing reads it (scaled down
+    // to its read side when larger), scaling included.
     qint64 decodingBytes() const { return m_decodingBytes; }
 
 private:

@@ -25,6 +25,8 @@ const QString BRWImportOperationURLKey = QStringLiteral("BRWImportOperationURLKe
 const QString BRWImportOperationReasonKey = QStringLiteral("BRWImportOperationReasonKey");
 const QString BRWImportOperationRecipeCountKey = QStringLiteral("BRWImportOperationRecipeCountKey");
 const QString BRWImportOperationRecipesInFileKey = QStringLiteral("BRWImportOperationRecipesInFileKey");
+const QString BRWImportOperationPictureCountKey = QStringLiteral("BRWImportOperationPictureCountKey");
+const QString BRWImportOperationPicturesInFileKey = QStringLiteral("BRWImportOperationPicturesInFileKey");
 const QString BRWImportOperationProblemsKey = QStringLiteral("BRWImportOperationProblemsKey");
 
 namespace

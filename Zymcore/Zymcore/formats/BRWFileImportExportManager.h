@@ -16,8 +16,9 @@ class OperationQueue;
 // failure also {BRWImportOperationReasonKey: why}, a success also {BRWImportOperationRecipeCountKey:
 // recipes imported, BRWImportOperationRecipesInFileKey: recipes the file holds,
 // BRWImportOperationProblemsKey: array of texts on recipes left out}. The progress notification
-// follows every stored recipe: {BRWImportOperationURLKey, BRWImportOperationRecipeCountKey: stored so
-// far, BRWImportOperationRecipesInFileKey}.
+// follows every stored recipe and picture: {BRWImportOperationURLKey, BRWImportOperationRecipeCountKey:
+// stored so far, BRWImportOperationRecipesInFileKey, BRWImportOperationPictureCountKey: pictures
+// stored or left out so far, BRWImportOperationPicturesInFileKey: the pictures the file brings}.
 extern const QString BRWImportQueueStatusChangedNotification;
 extern const QString BRWImportOperationFailedNotification;
 extern const QString BRWImportOperationSucceededNotification;
@@ -26,6 +27,8 @@ extern const QString BRWImportOperationURLKey;
 extern const QString BRWImportOperationReasonKey;
 extern const QString BRWImportOperationRecipeCountKey;
 extern const QString BRWImportOperationRecipesInFileKey;
+extern const QString BRWImportOperationPictureCountKey;
+extern const QString BRWImportOperationPicturesInFileKey;
 extern const QString BRWImportOperationProblemsKey;
 
 // The export formats, as the recipe browser and the ingredient lists ask for them.

@@ -4,6 +4,7 @@
 #include "platform/BinaryPropertyListReader.h"
 #include "platform/BinaryPropertyListWriter.h"
 #include "platform/PropertyListDates.h"
+#include "platform/XmlAttributeCount.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -306,6 +307,11 @@ Value PropertyList::read(const QByteArray &bytes, QString *error, qint64 maxValu
     // (its key's opening and closing ones and its own two), and the header a few more.
     if (bytes.count('<') > 4 * maxValues + 64) {
         setError(error, tooMany);
+        return Value();
+    }
+    // libplist passes over attributes, but every reader of outside XML holds them to one bound.
+    if (const QString problem = XmlAttributeCount::problemIn(bytes); !problem.isEmpty()) {
+        setError(error, problem);
         return Value();
     }
     PropertyListDates dates(kMaxDepth);

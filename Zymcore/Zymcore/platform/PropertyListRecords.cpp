@@ -4,6 +4,7 @@
 #include "platform/PropertyList.h"
 #include "platform/PropertyListDates.h"
 #include "platform/ValueBounds.h"
+#include "platform/XmlAttributeCount.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,11 @@ QString tooMuchText()
 {
     return QStringLiteral("one of its records holds more than %1 MB of text, more than a record may")
         .arg(PropertyListRecords::kMaximumRecordTextBytes >> 20);
+}
+
+QString subsetOfItsOwn()
+{
+    return QStringLiteral("The property list declares a document type subset of its own.");
 }
 
 bool named(const xmlChar *name, const char *expected)
@@ -146,6 +152,14 @@ private:
             return -1;
         }
         reader->m_aheadLeft -= read;
+        // The parser gets no byte whose attributes pass their bounds, and no document type
+        // subset, whose declarations could give every element attributes of their own.
+        if (!reader->m_attributes.add(buffer, read) || reader->m_attributes.declaresSubset()) {
+            if (reader->m_error.isEmpty())
+                reader->m_error = reader->m_attributes.declaresSubset() ? subsetOfItsOwn()
+                                                                        : reader->m_attributes.problem();
+            return -1;
+        }
         return int(read);
     }
 
@@ -171,12 +185,12 @@ private:
         case XML_READER_TYPE_DOCUMENT_TYPE: {
             const xmlNode *type = xmlTextReaderCurrentNode(m_reader);
             if (type && type->children)
-                return fail(QStringLiteral("The property list declares a document type subset of its own."));
+                return fail(subsetOfItsOwn());
             return true;
         }
         case XML_READER_TYPE_ENTITY_REFERENCE:
         case XML_READER_TYPE_ENTITY:
-            return fail(QStringLiteral("The property list declares a document type subset of its own."));
+            return fail(subsetOfItsOwn());
         default:
             return true;
         }
@@ -398,6 +412,7 @@ private:
 
     QFile m_file;
     qint64 m_aheadLeft = 0; // the bytes the reader may still read before it hands out its next node
+    XmlAttributeCount m_attributes; // of the bytes handed to the reader so far
     xmlTextReaderPtr m_reader = nullptr;
     qint64 m_size = 1;
     QString m_error;

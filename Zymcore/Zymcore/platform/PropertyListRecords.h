@@ -17,7 +17,9 @@
 // Each record is held to ValueBounds::kMaximumValues and to PropertyList::kMaxDepth (libxml2 holds
 // every file to 256 levels before that), and a list to kMaximumRecords records; a document type
 // with a subset of its own, entities and anything not of the property-list format are refused, as
-// PropertyList refuses them. A refused list gives the same reasons PropertyList gives.
+// PropertyList refuses them. The attributes of the bytes read are counted (XmlAttributeCount), and
+// a subset is looked for, before the parser is given them. A refused list gives the same reasons
+// PropertyList gives.
 class PropertyListRecords
 {
 public:

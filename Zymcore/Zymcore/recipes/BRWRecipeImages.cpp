@@ -24,6 +24,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -276,6 +277,17 @@ QImage BRWRecipeImages::largeImageAtIndex(int index, const QString &itemUUID)
 
 bool BRWRecipeImages::addThumbnailImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID)
 {
+    return addImage(thumbnail, large, itemUUID, true);
+}
+
+bool BRWRecipeImages::addImportedImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID)
+{
+    return addImage(thumbnail, large, itemUUID, false);
+}
+
+bool BRWRecipeImages::addImage(
+    const QImage &thumbnail, const QImage &large, const QString &itemUUID, bool ownChange)
+{
     StoreContext *context = BRWRecipeChange::mainContext();
     if (!context)
         return false;
@@ -302,7 +314,9 @@ bool BRWRecipeImages::addThumbnailImage(const QImage &thumbnail, const QImage &l
         return false;
     }
 
-    BRWRecipeChange change("Add Image");
+    std::optional<BRWRecipeChange> change;
+    if (ownChange)
+        change.emplace("Add Image");
     auto *image = context->insert<BRWImageEntity>("BRWImageEntity");
     image->setUuid(uuid);
     image->setDateLastModified(Value::now());

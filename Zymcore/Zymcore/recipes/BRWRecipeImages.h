@@ -40,6 +40,9 @@ public:
     // No, and nothing left behind, when the owner is unknown or a picture cannot be encoded or
     // written.
     bool addThumbnailImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID);
+    // The same inside an import's own undoable step, which saves the store once for all its
+    // pictures: a picture then costs its encoding and its files, not a save of the whole store.
+    bool addImportedImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID);
     bool removeImageAtIndex(int index, const QString &itemUUID);
     bool removeImageWithUUID(const QString &imageUUID);
     // Removes the picture files in the images folder that no stored picture names: files left by
@@ -56,6 +59,7 @@ public:
     void removeImageFiles(const QString &imageUUID);
 
 private:
+    bool addImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID, bool ownChange);
     // The pictures whose files are there, in order; the others are removed.
     std::vector<BRWImageEntity *> processImageEntitiesRemovingMissing(
         const std::vector<BRWImageEntity *> &images);

@@ -11,6 +11,7 @@
 #include "formats/beerxml/BeerXMLRecipeReader.h"
 #include "formats/beerxml/BeerXMLRecipeWriter.h"
 #include "platform/FreedMemory.h"
+#include "platform/XmlAttributeCount.h"
 
 #include <memory>
 #include <string_view>
@@ -114,6 +115,11 @@ BRWBeerXML::Reading BRWBeerXML::readFileData(const QByteArray &bytes, const std:
     const BRWBeerXMLSource::Prepared prepared = BRWBeerXMLSource::prepare(bytes);
     if (!prepared.problem.isEmpty()) {
         reading.problems << Localized_String(prepared.problem);
+        return reading;
+    }
+    // Counted in the text as the parser gets it, the file's own entities expanded.
+    if (const QString problem = XmlAttributeCount::problemIn(prepared.bytes); !problem.isEmpty()) {
+        reading.problems << Localized_String(problem);
         return reading;
     }
     if (!countedRaw) {

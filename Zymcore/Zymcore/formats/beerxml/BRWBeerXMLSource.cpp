@@ -78,27 +78,37 @@ bool hasMultiByteSequence(const QByteArray &bytes)
         bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// Position of the first element's "<" after the declaration, comments, processing instructions and
-// the document type declaration (with its internal subset). Each declaration is searched for "["
-// only up to its own ">", so the scan stays linear however many declarations the file holds.
-qsizetype firstElementStart(const QString &text)
+// Walks the prolog: the declaration, comments, processing instructions and the document type
+// declaration (with its internal subset), up to the first element's "<" or other text, whose
+// position it returns. Everything but the document type goes to kept, when given. Each
+// declaration is searched for "[" only up to its own ">", so the scan stays linear however many
+// declarations the file holds.
+qsizetype walkProlog(const QString &text, QString *kept = nullptr)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
     const QStringView view(text);
+    const auto keep = [&](qsizetype from, qsizetype to) {
+        if (kept)
+            kept->append(view.mid(from, to - from));
+    };
     while (i < n) {
         if (text[i].isSpace()) {
+            keep(i, i + 1);
             ++i;
             continue;
         }
         if (text[i] != QLatin1Char('<'))
             return i;
+        const qsizetype from = i;
         if (view.mid(i, 4) == QLatin1String("<!--")) {
             const qsizetype end = text.indexOf(QLatin1String("-->"), i + 4);
             i = end < 0 ? n : end + 3;
+            keep(from, i);
         } else if (view.mid(i, 2) == QLatin1String("<?")) {
             const qsizetype end = text.indexOf(QLatin1String("?>"), i + 2);
             i = end < 0 ? n : end + 2;
+            keep(from, i);
         } else if (view.mid(i, 2) == QLatin1String("<!")) {
             qsizetype close = text.indexOf(QLatin1Char('>'), i);
             const qsizetype subset = view.mid(i, (close < 0 ? n : close) - i).indexOf(QLatin1Char('['));
@@ -358,7 +368,13 @@ BRWBeerXMLSource::Prepared BRWBeerXMLSource::prepare(const QByteArray &bytes)
     // The declaration now says what the text is.
     static const QRegularExpression declaration(QStringLiteral(R"(^\s*<\?xml[^>]*\?>)"));
     text.replace(declaration, QString());
-    const qsizetype start = firstElementStart(text);
+    // The parser is given the prolog without its document type: the entities declared there are
+    // expanded here, and its other declarations give nothing the reader reads, while a list of
+    // attributes declared with defaults would give every element of a name those attributes, each
+    // checked against the others wherever such an element stands (20,000 defaults for a
+    // fermentable made each fermentable cost 0.4 s).
+    QString parsedProlog;
+    const qsizetype start = walkProlog(text, &parsedProlog);
     const QString prolog = text.left(start);
     const QString body = text.mid(start);
     prepared.endsEarly = endsInsideRecipes(body);
@@ -369,7 +385,7 @@ BRWBeerXMLSource::Prepared BRWBeerXMLSource::prepare(const QByteArray &bytes)
     Expansion expansion;
     expansion.entities = &entities;
     QByteArray out = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
-        + escapeBareAmpersands(prolog.toUtf8());
+        + escapeBareAmpersands(parsedProlog.toUtf8());
     out += '<';
     out += kWrapper;
     out += '>';

@@ -19,7 +19,9 @@
 // here, in the elements' text, so no name or note loses them; the parser itself never expands an
 // entity. Expansion is bounded (kMaximumEntityText, kMaximumEntityDepth): a file whose entities grow
 // beyond that is refused, so a few lines of nested entities cannot take the program's memory.
-// Entity names may hold any letters, as XML allows, not only ASCII ones.
+// Entity names may hold any letters, as XML allows, not only ASCII ones. The document type itself
+// is then left out of the text made ready: nothing in it is read, and its attribute declarations
+// would give elements attributes the file does not show (XmlAttributeCount).
 namespace BRWBeerXMLSource
 {
 

@@ -56,48 +56,6 @@ bool onMainThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-// Stores the pictures of an "Images" array one at a time: each is decoded within the pixel bound,
-// scaled to its stored copies and let go before the next, so a file of many large pictures never
-// holds more than one decoded. An element that is not a PNG or JPEG within the picture bounds is left out, so
-// nothing but a real picture reaches the image files; each picture left out is named in the problems.
-// The pixel budget is the whole file's. goesOn is asked before each picture: once Quit has come,
-// the pictures from there on are left out and named.
-void addImages(const BRWFileImportOperation::Pictures &pictures, qint64 &pixelBudget, QStringList &problems,
-    const std::function<bool()> &goesOn)
-{
-    BRWRecipeImages &recipeImages = BRWRecipes::sharedInstance().recipeImages();
-    const Value::Array &images = pictures.images.isArray() ? pictures.images.items() : Value::Array();
-    for (size_t i = 0; i < images.size(); ++i) {
-        if (!images[i].isData())
-            continue;
-        if (i >= size_t(ImageResizing::kMaximumPicturesPerItem)) {
-            problems << Localized_String(QStringLiteral("%1: only the first %2 pictures were imported"))
-                            .arg(pictures.owner)
-                            .arg(ImageResizing::kMaximumPicturesPerItem);
-            return;
-        }
-        if (!goesOn()) {
-            problems << Localized_String(
-                QStringLiteral("%1: the pictures from picture %2 on were left out: the program was quit"))
-                            .arg(pictures.owner)
-                            .arg(i + 1);
-            return;
-        }
-        QString problem;
-        const QImage image
-            = ImageResizing::readBoundedPictureOffMainThread(images[i].toData(), &problem, &pixelBudget);
-        if (image.isNull()) {
-            problems << Localized_String(QStringLiteral("%1: picture %2 was left out: %3"))
-                            .arg(pictures.owner)
-                            .arg(i + 1)
-                            .arg(problem);
-            continue;
-        }
-        recipeImages.addThumbnailImage(BRWRecipeImages::thumbnailFromImage(image),
-            BRWRecipeImages::sizedLargeImageFromImage(image), pictures.uuid);
-    }
-}
-
 // Cuts the texts of a record read from a file to their bounds before anything matches, stores or
 // shows them, and says so in the file's report.
 void boundTexts(const Value &record, QStringList &problems)
@@ -543,22 +501,84 @@ void BRWFileImportOperation::storeRecipes(const std::vector<Prepared> &recipes, 
     if (undo)
         undo->beginUndoGrouping();
     int done = 0;
+    const int pictures = std::min(picturesIn(recipes), ImageResizing::kMaximumPicturesPerFile);
     for (const Prepared &recipe : recipes) {
         storeRecipe(recipe);
-        postProgress(++done, int(recipes.size()));
+        postProgress(++done, int(recipes.size()), 0, pictures);
     }
-    // Pictures last: adding one saves the store, and every such save must hold whole recipes with
-    // all their batches, never a part of one. Each takes a while to decode: Quit is answered between
-    // them, and the pictures not yet stored are named.
-    qint64 pixelBudget = ImageResizing::kMaximumPicturePixelsPerFile;
-    for (const Prepared &recipe : recipes)
-        for (const Pictures &each : recipe.pictures)
-            addImages(each, pixelBudget, problems, [this] { return goesOnAfterEvents(); });
+    storePictures(recipes, problems);
     if (undo) {
         undo->setActionName(Localized_String(QStringLiteral("Import Recipe")));
         undo->endUndoGrouping();
     }
     saveOrLeaveToRun(int(recipes.size()));
+}
+
+int BRWFileImportOperation::picturesIn(const std::vector<Prepared> &recipes)
+{
+    int count = 0;
+    for (const Prepared &recipe : recipes)
+        for (const Pictures &each : recipe.pictures)
+            for (const Value &image : each.images.isArray() ? each.images.items() : Value::Array())
+                count += image.isData() ? 1 : 0;
+    return count;
+}
+
+void BRWFileImportOperation::storePictures(const std::vector<Prepared> &recipes, QStringList &problems)
+{
+    // Pictures last, all of them within the import's one undoable step and saved with its recipes.
+    // Each is decoded within the pixel bound, scaled to its stored copies and let go before the next,
+    // so a file of many large pictures never holds more than one decoded. An element that is not a
+    // PNG or JPEG within the picture bounds is left out, so nothing but a real picture reaches the
+    // image files; each picture left out is named. Quit is answered between two pictures, and the
+    // pictures from there on are left out and named.
+    BRWRecipeImages &recipeImages = BRWRecipes::sharedInstance().recipeImages();
+    const int recipeCount = int(recipes.size());
+    const int brought = std::min(picturesIn(recipes), ImageResizing::kMaximumPicturesPerFile);
+    qint64 pixelBudget = ImageResizing::kMaximumPicturePixelsPerFile;
+    int done = 0;
+    for (const Prepared &recipe : recipes) {
+        for (const Pictures &each : recipe.pictures) {
+            const Value::Array &images = each.images.isArray() ? each.images.items() : Value::Array();
+            for (size_t i = 0; i < images.size(); ++i) {
+                if (!images[i].isData())
+                    continue;
+                if (done == brought) {
+                    problems << Localized_String(QStringLiteral("%1: picture %2 and every picture after it "
+                                                                "were left out: a file brings at most %3 "
+                                                                "pictures"))
+                                    .arg(each.owner)
+                                    .arg(i + 1)
+                                    .arg(ImageResizing::kMaximumPicturesPerFile);
+                    return;
+                }
+                if (!goesOnAfterEvents()) {
+                    problems << Localized_String(
+                        QStringLiteral(
+                            "%1: the pictures from picture %2 on were left out: the program was quit"))
+                                    .arg(each.owner)
+                                    .arg(i + 1);
+                    break;
+                }
+                QString problem;
+                const QImage image = ImageResizing::readBoundedPictureOffMainThread(
+                    images[i].toData(), &problem, &pixelBudget);
+                if (image.isNull()) {
+                    problems << Localized_String(QStringLiteral("%1: picture %2 was left out: %3"))
+                                    .arg(each.owner)
+                                    .arg(i + 1)
+                                    .arg(problem);
+                } else {
+                    // The thumbnail is made from the large copy, a quarter of a full picture's pixels or
+                    // less.
+                    const QImage large = BRWRecipeImages::sizedLargeImageFromImage(image);
+                    recipeImages.addImportedImage(
+                        BRWRecipeImages::thumbnailFromImage(large), large, each.uuid);
+                }
+                postProgress(recipeCount, recipeCount, ++done, brought);
+            }
+        }
+    }
 }
 
 void BRWFileImportOperation::storeRecipe(const Prepared &recipe)
@@ -614,12 +634,14 @@ void BRWFileImportOperation::postSucceededNotification(int imported, int inFile,
             { BRWImportOperationProblemsKey, Value::arrayFrom(problems) } }));
 }
 
-void BRWFileImportOperation::postProgress(int done, int total)
+void BRWFileImportOperation::postProgress(int done, int total, int picturesDone, int pictures)
 {
     NotificationCenter::defaultCenter().post(BRWImportOperationProgressNotification, this,
         Value::dictionary({ { BRWImportOperationURLKey, Value(m_url.toString()) },
             { BRWImportOperationRecipeCountKey, Value(done) },
-            { BRWImportOperationRecipesInFileKey, Value(total) } }));
+            { BRWImportOperationRecipesInFileKey, Value(total) },
+            { BRWImportOperationPictureCountKey, Value(picturesDone) },
+            { BRWImportOperationPicturesInFileKey, Value(pictures) } }));
 }
 
 void BRWFileImportOperation::checkProfileForRecipeOrBatch(Value dictionary, bool isBatch)

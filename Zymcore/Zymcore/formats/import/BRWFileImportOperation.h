@@ -21,7 +21,8 @@ class BRWImportLibraries;
 // once. Every check of the file comes before the first change to the store, so a file that fails
 // leaves the store as it was. Each run that is not cancelled posts exactly one of
 // BRWImportOperationSucceededNotification (with the recipes imported and what could not be) and
-// BRWImportOperationFailedNotification (with the reason), and one progress notification per recipe.
+// BRWImportOperationFailedNotification (with the reason), and one progress notification per recipe
+// and per picture.
 class BRWFileImportOperation : public Operation
 {
 public:
@@ -70,7 +71,9 @@ private:
 
     void postFailedNotification(const QString &reason);
     void postSucceededNotification(int imported, int inFile, const QStringList &problems);
-    void postProgress(int done, int total);
+    // After each recipe stored (done of total) and each picture stored or left out (picturesDone of
+    // pictures, those the file brings within its bound).
+    void postProgress(int done, int total, int picturesDone, int pictures);
     Contents readRecipes(const QString &extension, const QByteArray &bytes);
     // Between two portions of a long read the window, Quit and SIGTERM are answered, at most every
     // kEventsEveryMs: whether the import goes on (Quit cancels it, and nothing of the file is
@@ -114,6 +117,10 @@ private:
     // Stores every recipe in one undo group, adding to problems each picture left out.
     void storeRecipes(const std::vector<Prepared> &recipes, QStringList &problems);
     static void storeRecipe(const Prepared &recipe);
+    // The pictures of every recipe and batch, in order, within the file's bounds, Quit answered and
+    // progress posted between two of them; each left out is added to problems.
+    void storePictures(const std::vector<Prepared> &recipes, QStringList &problems);
+    static int picturesIn(const std::vector<Prepared> &recipes);
     // Quit stopped the import before anything was stored: the file is named as not imported, and
     // what was read and made ready of it is let go of off the main thread.
     void stopped(std::vector<Value> recipes, std::vector<Prepared> prepared = {});

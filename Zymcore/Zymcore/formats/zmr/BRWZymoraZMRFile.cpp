@@ -134,11 +134,12 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem,
     };
     QString error;
     Value root = PropertyList::read(bytes, &error);
-    // A list refused for its nesting or its values says so; other damage keeps the general words.
+    // A list refused for its nesting, its attributes or its values says so; other damage keeps the
+    // general words.
     if (error.contains(QLatin1String("nested too deeply")))
         return refuse(Localized_String(
             QStringLiteral("it is not a ZMR recipe, or it is damaged: it is nested too deeply")));
-    if (error == ValueBounds::tooManyValues())
+    if (error == ValueBounds::tooManyValues() || error.contains(QLatin1String("attributes")))
         return refuse(
             Localized_String(QStringLiteral("it is not a ZMR recipe, or it is damaged: %1")).arg(error));
     if (!error.isEmpty() || !root.isDictionary())
