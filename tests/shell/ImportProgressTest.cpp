@@ -4,17 +4,26 @@
 #include "kit/BRWBusyController.h"
 #include "kit/BRWNotificationNames.h"
 #include "platform/AlertService.h"
+#include "platform/OperationQueue.h"
 #include "platform/ReadablePaths.h"
 #include "shell/ImportHandOver.h"
+#include "shell/SingleInstance.h"
 #include "shell/ZymoraAppDelegate.h"
+#include "shell/ZymoraApplication.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <QUuid>
 
 using namespace BRWNotificationNames;
 
@@ -189,6 +198,63 @@ TEST_F(ImportProgressTest, TheImportManagerReportsTheFilesItCouldNotReadWhenTheQ
             "Twin\uFFFD.zmr: its name is not UTF-8, and more than one file of its folder has a name "
             "that reads as it\n"
             "Broken\\xFF.zmr: it is not a ZMR recipe, or it is damaged\n"));
+}
+
+// The report of an import asks nothing: a later start that hands over a file while it is open has
+// the file imported at once, the report still open, rather than waiting until OK is pressed. The
+// file's import is an operation on the main queue, which starts no operation under a modal
+// dialog's own event loop. A report that held one would be answered after 10 s, and the file
+// imported only then.
+TEST_F(ImportProgressTest, AFileHandedOverWhileTheReportIsOpenIsImportedAtOnce)
+{
+    AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
+    const auto restore = qScopeGuard([] { AlertService::installPresenter({}, {}); });
+    const auto openReport = [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        return box && box->isVisible() && box->text() == QLatin1String("Import Completed") ? box : nullptr;
+    };
+    QEventLoop imported;
+    bool ran = false;
+    bool reportWasOpen = false;
+    const QString name = QStringLiteral("zymora-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    QObject::connect(&running, &SingleInstance::filesReceived, delegate.get(), &ZymoraAppDelegate::openFiles);
+
+    delegate->openFiles({ QStringLiteral("/data/One.zmr") });
+    postFailure(QStringLiteral("/data/One.zmr"));
+    // The next file's import is an operation on the main queue, as the import manager makes it.
+    ImportHandOver::setHandler([&](const QList<QUrl> &urls) {
+        handedOver += urls;
+        OperationQueue::mainQueue().addOperation([&] {
+            ran = true;
+            reportWasOpen = openReport() != nullptr;
+            imported.quit();
+        });
+    });
+    // The later start hands over as the report opens.
+    QTimer::singleShot(0, [&name] { SingleInstance(name).handOver({ QStringLiteral("/data/Two.zmr") }); });
+    QTimer answerAfter;
+    answerAfter.setSingleShot(true);
+    QObject::connect(&answerAfter, &QTimer::timeout, [&openReport] {
+        if (QMessageBox *box = openReport())
+            box->accept();
+    });
+    answerAfter.start(10000);
+    postCount(0);
+    if (!ran)
+        imported.exec();
+    EXPECT_TRUE(reportWasOpen);
+    ASSERT_EQ(handedOver.size(), 2);
+    EXPECT_EQ(handedOver.last(), QUrl::fromLocalFile(QStringLiteral("/data/Two.zmr")));
+    QMessageBox *report = openReport();
+    ASSERT_NE(report, nullptr) << "the report is still open";
+    EXPECT_TRUE(report->informativeText().contains(QStringLiteral("One.zmr")));
+    QEventLoop closed;
+    QObject::connect(report, &QObject::destroyed, &closed, &QEventLoop::quit);
+    report->accept();
+    closed.exec();
+    EXPECT_EQ(openReport(), nullptr);
 }
 
 } // namespace

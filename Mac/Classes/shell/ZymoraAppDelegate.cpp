@@ -317,8 +317,11 @@ void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
     busy.stopBusy();
     if (report.isEmpty())
         return;
-    AlertService::show(ProgramStrings::text(QStringLiteral("Import Completed")), report,
-        { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning);
+    // The report asks nothing: files handed over while it is open are imported at once.
+    AlertService::Alert alert { ProgramStrings::text(QStringLiteral("Import Completed")), report,
+        { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning };
+    alert.waitsForAnswer = false;
+    AlertService::show(alert);
 }
 
 void ZymoraAppDelegate::importFailed(const Notification &notification)

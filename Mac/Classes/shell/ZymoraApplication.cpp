@@ -55,6 +55,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace
@@ -182,38 +183,57 @@ int ZymoraApplication::presentAlert(const AlertService::Alert &alert)
     // What it asks about may go by meanwhile.
     if (alert.id != 0)
         dismissableAlerts()[alert.id] = nullptr;
-    const auto forget = qScopeGuard([&alert] { dismissableAlerts().erase(alert.id); });
+    const auto forget = qScopeGuard([&alert] {
+        if (alert.waitsForAnswer)
+            dismissableAlerts().erase(alert.id);
+    });
     if (QuitFromModalDialogs::quitGivenBeforeAlert()
-        || (alert.id != 0 && dismissableAlerts().count(alert.id) == 0))
+        || (alert.id != 0 && dismissableAlerts().count(alert.id) == 0)) {
+        dismissableAlerts().erase(alert.id);
         return dismissed;
-    QMessageBox box(WindowAdditions::mainWindow());
+    }
+    // A report that asks nothing stays open beside the program's work, modal to the main window
+    // only and without an event loop of its own: the import queue goes on while it is open.
+    auto *box = new QMessageBox(WindowAdditions::mainWindow());
+    std::unique_ptr<QMessageBox> owned(alert.waitsForAnswer ? box : nullptr);
     if (alert.id != 0)
-        dismissableAlerts()[alert.id] = &box;
+        dismissableAlerts()[alert.id] = box;
     switch (alert.style) {
     case AlertService::Style::Informational:
-        box.setIcon(QMessageBox::Information);
+        box->setIcon(QMessageBox::Information);
         break;
     case AlertService::Style::Warning:
-        box.setIcon(QMessageBox::Warning);
+        box->setIcon(QMessageBox::Warning);
         break;
     case AlertService::Style::Critical:
-        box.setIcon(QMessageBox::Critical);
+        box->setIcon(QMessageBox::Critical);
         break;
     }
-    box.setWindowTitle(QStringLiteral("Zymora"));
-    box.setText(alert.title);
+    box->setWindowTitle(QStringLiteral("Zymora"));
+    box->setText(alert.title);
     const AlertText::Shown shown = AlertText::forMessage(alert.message);
-    box.setInformativeText(shown.informative);
+    box->setInformativeText(shown.informative);
     if (!shown.details.isEmpty())
-        box.setDetailedText(shown.details);
+        box->setDetailedText(shown.details);
     QList<QAbstractButton *> made;
     for (int i = 0; i < buttons.size(); ++i)
-        made.append(
-            box.addButton(buttons.at(i), i == dismissed ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
-    box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
-    box.setEscapeButton(made.at(dismissed));
-    box.exec();
-    const int chosen = int(made.indexOf(box.clickedButton()));
+        made.append(box->addButton(
+            buttons.at(i), i == dismissed ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    box->setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+    box->setEscapeButton(made.at(dismissed));
+    if (!alert.waitsForAnswer) {
+        const quint64 id = alert.id;
+        QObject::connect(box, &QDialog::finished, box, [box, id] {
+            if (id != 0)
+                dismissableAlerts().erase(id);
+            box->deleteLater();
+        });
+        box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+        box->show();
+        return dismissed;
+    }
+    box->exec();
+    const int chosen = int(made.indexOf(box->clickedButton()));
     return chosen < 0 ? dismissed : chosen;
 }
 
@@ -264,8 +284,6 @@ int ZymoraApplication::run(int argc, char *argv[])
     QApplication app(argc, argv);
     fontConfig.readFontDatabase();
     const auto fontsRead = qScopeGuard([&fontConfig] { fontConfig.finish(); });
-    // Ready for the menu bar, which asks the bus as the window is built.
-    DesktopBus::connectAside();
     QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
     QApplication::setWindowIcon(ShellIcons::applicationIcon());
     ProgramAccessibility::install();
@@ -291,6 +309,10 @@ int ZymoraApplication::run(int argc, char *argv[])
     // not); one store, one program.
     if (instance.handOver(files))
         return 0;
+    // Ready for the menu bar, which asks the bus as the window is built. Only once this start runs:
+    // a start that hands its files over ends at once, and a connection still being made aside as it
+    // ends is taken down under the bus library's own thread (a crash in one hand-over of four).
+    DesktopBus::connectAside();
 
     AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
     // Without its helper program the engine would end the program at the first page; without

@@ -28,6 +28,11 @@ public:
         // Set (from makeId()) on an alert its sender may have to close itself, when what it
         // asks about has gone by; 0 otherwise.
         quint64 id = 0;
+        // False for a report that asks nothing: show() returns at once (with its cancel button)
+        // while the report stays open until the brewer closes it, so the program goes on meanwhile
+        // (files a later start hands over are imported). A modal alert holds the program's work
+        // (the import queue among it) until it is answered.
+        bool waitsForAnswer = true;
     };
 
     // Returns the index of the button chosen.
