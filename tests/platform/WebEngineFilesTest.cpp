@@ -68,7 +68,7 @@ TEST(WebEngineFiles, AFileTheSystemLetGoOfIsHeldAgainOnceReadAhead)
     letGo(path);
     ASSERT_LT(held(path), 0.5) << "the system kept the file, so the test shows nothing";
     WebEngineModule::readAhead({ path });
-    WorkerThreads::pool().waitForDone();
+    WorkerThreads::waitForStartedJobs();
     EXPECT_GT(held(path), 0.9);
 }
 

@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 // Work run while the main thread answers events ends the wait when it is done, and a Quit that
@@ -47,5 +49,45 @@ TEST(WorkerThreads, AWaitForWorkAnswersQuitWithoutWaitingForIt)
             mayEnd->release();
         }
         ended->acquire();
+    }
+}
+
+// The blocking way back: a job's delivery runs on the main thread, and the job goes on only once
+// it has run there.
+TEST(WorkerThreads, AWaitingHandBackRunsOnTheMainThreadBeforeTheJobGoesOn)
+{
+    QThread *ranOn = nullptr;
+    bool answered = false;
+    bool seenAfter = false;
+    QTimer::singleShot(0, qApp, [&] {
+        WorkerThreads::runAnsweringEvents([&] {
+            bool delivered = false;
+            answered = WorkerThreads::handBackAndWait([&] {
+                ranOn = QThread::currentThread();
+                delivered = true;
+            });
+            seenAfter = delivered;
+        });
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(ranOn, qApp->thread());
+    EXPECT_TRUE(seenAfter);
+}
+
+// Helpers start only on threads free at once, never more than asked; the calling thread does its
+// own share, and the call returns after every helper that started has ended.
+TEST(WorkerThreads, HelpersShareTheWorkTheCallerWaitsFor)
+{
+    for (const int asked : { 0, 1, 3 }) {
+        SCOPED_TRACE(asked);
+        std::atomic<int> helped { 0 };
+        QThread *here = nullptr;
+        const int started = WorkerThreads::shareWithHelpers(
+            asked, [&] { ++helped; }, [&] { here = QThread::currentThread(); });
+        EXPECT_EQ(here, QThread::currentThread());
+        EXPECT_LE(started, asked);
+        EXPECT_EQ(helped.load(), started);
     }
 }

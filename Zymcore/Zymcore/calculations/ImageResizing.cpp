@@ -3,13 +3,11 @@
 
 #include "calculations/LocalizedString.h"
 #include "calculations/PictureHeader.h"
+#include "platform/WorkerThreads.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QImageReader>
 #include <QMutex>
-#include <QThread>
 
 #include <memory>
 
@@ -121,25 +119,30 @@ QImage ImageResizing::readBoundedPicture(const QByteArray &bytes, QString *probl
 QImage ImageResizing::readBoundedPictureOffMainThread(
     const QByteArray &bytes, QString *problem, qint64 *pixelBudget)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return readBoundedPicture(bytes, problem, pixelBudget);
-    QImage image;
-    QString reason;
-    qint64 budget = pixelBudget ? *pixelBudget : 0;
-    std::unique_ptr<QThread> worker(QThread::create(
-        [&] { image = readBoundedPicture(bytes, &reason, pixelBudget ? &budget : nullptr); }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
+    // The read owns what it works on: a quit ends the wait before it, and it ends unwaited for.
+    struct Read {
+        QImage image;
+        QString reason;
+        qint64 budget = 0;
+    };
+    auto read = std::make_shared<Read>();
+    read->budget = pixelBudget ? *pixelBudget : 0;
+    const bool budgeted = pixelBudget != nullptr;
     // Windows repaint meanwhile; clicks, keys and network events wait for the picture.
-    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-    worker->wait();
+    if (!WorkerThreads::runAnsweringEvents(
+            [read, bytes, budgeted] {
+                read->image = readBoundedPicture(bytes, &read->reason, budgeted ? &read->budget : nullptr);
+            },
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers)) {
+        if (problem)
+            *problem = Localized_String(QStringLiteral("the program was quit"));
+        return QImage();
+    }
     if (pixelBudget)
-        *pixelBudget = budget;
+        *pixelBudget = read->budget;
     if (problem)
-        *problem = reason;
-    return image;
+        *problem = read->reason;
+    return read->image;
 }
 
 QImage ImageResizing::storedPicture(const QByteArray &bytes)

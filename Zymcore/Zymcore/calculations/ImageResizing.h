@@ -52,8 +52,9 @@ constexpr qint64 kMaximumPictureMetadataBytes = 4LL * 1024 * 1024;
 // pixels than it has left is refused as well, and what is read is taken from it. Safe on any
 // thread; one picture is decoded at a time.
 QImage readBoundedPicture(const QByteArray &bytes, QString *problem, qint64 *pixelBudget = nullptr);
-// The same, decoded on a thread of its own while the calling main thread keeps painting its
-// windows (user input waits until the picture is read).
+// The same, decoded on a worker thread (WorkerThreads::runAnsweringEvents) while the calling main
+// thread keeps painting its windows (user input waits until the picture is read); a quit met
+// meanwhile leaves the picture out, its problem "the program was quit".
 QImage readBoundedPictureOffMainThread(
     const QByteArray &bytes, QString *problem, qint64 *pixelBudget = nullptr);
 // A stored copy of a picture (PNG, or JPEG as a peer may have sent it), decoded whole: the copies

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/NotificationCenter.h"
+#include "platform/WorkerThreads.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -51,11 +52,11 @@ void NotificationCenter::post(const QString &name, const void *sender, const Val
 
 void NotificationCenter::post(const Notification &notification)
 {
-    QThread *mainThread = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : thread();
-    if (QThread::currentThread() == mainThread) {
-        deliver(notification);
+    if (QCoreApplication::instance() || QThread::currentThread() == thread()) {
+        WorkerThreads::handBackAndWait([this, &notification] { deliver(notification); });
         return;
     }
+    // No application: the centre's own thread delivers.
     QMetaObject::invokeMethod(
         this, [this, notification] { deliver(notification); }, Qt::BlockingQueuedConnection);
 }

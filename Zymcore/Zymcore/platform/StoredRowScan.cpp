@@ -6,8 +6,6 @@
 #include "platform/WorkerThreads.h"
 
 #include <QMutex>
-#include <QSemaphore>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
@@ -47,7 +45,6 @@ struct StoredRowScan::Shared {
     qint64 reported = 0;
     QMutex errorMutex;
     QString error;
-    QSemaphore finished;
 
     bool isCancelled() const { return cancelled && cancelled->load(); }
     // Counts up to the rows done so far, one by one (calling thread only).
@@ -156,26 +153,18 @@ bool StoredRowScan::run(const Work &work, const std::function<void(qint64)> &pro
         return false;
     }
     Shared shared(*this, work, cancelled, progress);
-    QThreadPool *pool = &WorkerThreads::pool();
     const QString path = m_context.database().path();
-    int helpers = 0;
-    const int wanted = std::min(int(m_portions.size()) - 1, pool->maxThreadCount());
-    for (int i = 0; i < wanted; ++i) {
-        const bool started = pool->tryStart([&shared, path] {
+    WorkerThreads::shareWithHelpers(
+        int(m_portions.size()) - 1,
+        [&shared, path] {
             StoreDatabase db;
             // The file was checked when the store opened it; a reader that cannot open it
             // leaves its share to the others.
             if (db.open(path, StoreDatabase::Mode::ReadOnly, nullptr, StoreDatabase::Check::None)
                 && db.exec(ReaderSettings))
                 readPortions(db, shared, false);
-            shared.finished.release();
-        });
-        if (!started)
-            break;
-        ++helpers;
-    }
-    readPortions(m_context.database(), shared, true);
-    shared.finished.acquire(helpers);
+        },
+        [&] { readPortions(m_context.database(), shared, true); });
     shared.reportProgress();
     if (error)
         *error = shared.error;

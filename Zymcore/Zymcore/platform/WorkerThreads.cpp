@@ -12,7 +12,10 @@
 #include <atomic>
 #include <memory>
 
-QThreadPool &WorkerThreads::pool()
+namespace
+{
+
+QThreadPool &pool()
 {
     // Never deleted: its idle threads end on their own, and the program may end during a scan.
     static QThreadPool *pool = [] {
@@ -22,6 +25,36 @@ QThreadPool &WorkerThreads::pool()
     }();
     return *pool;
 }
+
+QThreadPool &writer()
+{
+    // One thread, so that writes are made in the order asked for; never deleted (the program may
+    // end while it writes).
+    static QThreadPool *one = [] {
+        auto *thread = new QThreadPool;
+        thread->setMaxThreadCount(1);
+        return thread;
+    }();
+    return *one;
+}
+
+// Set while a thread runs a helper of shareWithHelpers(): the thread that started it, the main
+// one perhaps, waits for it, so it must never wait for the main thread.
+thread_local bool helping = false;
+
+// Starts helper on a thread of the pool that is free now, releasing finished once it has ended;
+// false, with nothing started, when no thread is free.
+bool startHelper(const std::function<void()> &helper, QSemaphore &finished)
+{
+    return pool().tryStart([&helper, &finished] {
+        helping = true;
+        helper();
+        helping = false;
+        finished.release();
+    });
+}
+
+} // namespace
 
 void WorkerThreads::start(std::function<void()> job, QThread::Priority priority)
 {
@@ -44,6 +77,21 @@ void WorkerThreads::handBack(const QPointer<QObject> &receiver, std::function<vo
     });
 }
 
+bool WorkerThreads::handBackAndWait(const std::function<void()> &deliver)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        deliver();
+        return true;
+    }
+    Q_ASSERT_X(!helping, "WorkerThreads::handBackAndWait",
+        "a helper, which the main thread may be waiting for, waits for the main thread");
+    if (QCoreApplication::closingDown())
+        return false;
+    // A delivery dropped with the application's last events lets the wait go all the same.
+    return QMetaObject::invokeMethod(application, deliver, Qt::BlockingQueuedConnection);
+}
+
 void WorkerThreads::startAndHandBack(std::function<std::function<void()>()> job)
 {
     QCoreApplication *application = QCoreApplication::instance();
@@ -61,7 +109,7 @@ void WorkerThreads::startAndHandBack(std::function<std::function<void()>()> job)
     });
 }
 
-bool WorkerThreads::runAnsweringEvents(std::function<void()> work)
+bool WorkerThreads::runAnsweringEvents(std::function<void()> work, QEventLoop::ProcessEventsFlags answered)
 {
     QCoreApplication *application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread()) {
@@ -79,8 +127,21 @@ bool WorkerThreads::runAnsweringEvents(std::function<void()> work)
                 waiting->quit();
         });
     });
-    loop.exec();
+    loop.exec(answered);
     return *ended;
+}
+
+int WorkerThreads::shareWithHelpers(
+    int helpers, const std::function<void()> &helper, const std::function<void()> &here)
+{
+    QSemaphore finished;
+    int started = 0;
+    for (const int wanted = std::min(helpers, pool().maxThreadCount()); started < wanted; ++started)
+        if (!startHelper(helper, finished))
+            break;
+    here();
+    finished.acquire(started);
+    return started;
 }
 
 void WorkerThreads::forEachPart(int parts, const std::function<void(int part)> &work)
@@ -90,28 +151,31 @@ void WorkerThreads::forEachPart(int parts, const std::function<void(int part)> &
         for (int part = next++; part < parts; part = next++)
             work(part);
     };
-    QSemaphore finished;
-    int helpers = 0;
-    for (const int wanted = std::min(parts - 1, pool().maxThreadCount()); helpers < wanted; ++helpers)
-        if (!pool().tryStart([&] {
-                takeParts();
-                finished.release();
-            }))
-            break;
-    takeParts();
-    finished.acquire(helpers);
+    shareWithHelpers(parts - 1, takeParts, takeParts);
 }
 
 void WorkerThreads::runBeside(const std::function<void()> &aside, const std::function<void()> &here)
 {
     QSemaphore finished;
-    const bool started = pool().tryStart([&] {
-        aside();
-        finished.release();
-    });
+    const bool started = startHelper(aside, finished);
     if (!started)
         aside();
     here();
     if (started)
         finished.acquire();
+}
+
+void WorkerThreads::writeInOrder(std::function<void()> write)
+{
+    writer().start(std::move(write));
+}
+
+void WorkerThreads::waitForWrites()
+{
+    writer().waitForDone();
+}
+
+void WorkerThreads::waitForStartedJobs()
+{
+    pool().waitForDone();
 }

@@ -10,6 +10,7 @@
 #include "platform/PropertyListRecords.h"
 #include "platform/UndoManager.h"
 #include "platform/ValueBounds.h"
+#include "platform/WorkerThreads.h"
 #include "recipes/BRWGroupEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
@@ -133,8 +134,7 @@ void BRWRecipeDataStoreImportOperation::main()
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(
-            app, [this] { main(); }, Qt::BlockingQueuedConnection);
+        WorkerThreads::handBackAndWait([this] { main(); });
         return;
     }
     m_started = true;

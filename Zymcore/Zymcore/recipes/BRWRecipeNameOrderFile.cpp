@@ -2,6 +2,7 @@
 #include "recipes/BRWRecipeNameOrderFile.h"
 
 #include "platform/NameOrder.h"
+#include "platform/WorkerThreads.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QLocale>
 #include <QMutex>
 #include <QSaveFile>
-#include <QThreadPool>
 
 #include <xxhash.h>
 
@@ -54,18 +54,6 @@ QMutex &writing()
 {
     static QMutex mutex;
     return mutex;
-}
-
-QThreadPool &writer()
-{
-    // One thread, so that writes are made in the order asked for; never deleted (the program may
-    // end while it writes).
-    static QThreadPool *pool = [] {
-        auto *one = new QThreadPool;
-        one->setMaxThreadCount(1);
-        return one;
-    }();
-    return *pool;
 }
 
 } // namespace
@@ -134,10 +122,11 @@ bool BRWRecipeNameOrderFile::write(
 void BRWRecipeNameOrderFile::writeLater(const QString &path, std::vector<Placed> order)
 {
     // Stamped with the collation the order was made in, whatever the locale is when it is written.
-    writer().start([path, stamp = collationStamp(), order = std::move(order)] { write(path, stamp, order); });
+    WorkerThreads::writeInOrder(
+        [path, stamp = collationStamp(), order = std::move(order)] { write(path, stamp, order); });
 }
 
 void BRWRecipeNameOrderFile::waitForWrites()
 {
-    writer().waitForDone();
+    WorkerThreads::waitForWrites();
 }

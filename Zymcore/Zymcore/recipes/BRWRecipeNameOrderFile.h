@@ -36,7 +36,7 @@ public:
     static std::vector<Placed> read(const QString &path);
     // Replaces the file (or removes it when the order cannot be kept); false when it could not.
     static bool write(const QString &path, const std::vector<Placed> &order);
-    // write() on a thread of the pool; the writes of one program are made one after another.
+    // write() on the writer thread (WorkerThreads::writeInOrder), after the writes asked before.
     static void writeLater(const QString &path, std::vector<Placed> order);
     // Returns once every write asked for has been made.
     static void waitForWrites();

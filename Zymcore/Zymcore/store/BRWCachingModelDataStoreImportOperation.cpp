@@ -5,6 +5,7 @@
 #include "calculations/BRWRecordKeys.h"
 #include "platform/StoreContext.h"
 #include "platform/UndoManager.h"
+#include "platform/WorkerThreads.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
 #include "store/BRWStoreSeams.h"
@@ -22,12 +23,7 @@ BRWCachingModelDataStoreImportOperation::BRWCachingModelDataStoreImportOperation
 
 void BRWCachingModelDataStoreImportOperation::main()
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() != app->thread())
-        QMetaObject::invokeMethod(
-            app, [this] { run(); }, Qt::BlockingQueuedConnection);
-    else
-        run();
+    WorkerThreads::handBackAndWait([this] { run(); });
 }
 
 void BRWCachingModelDataStoreImportOperation::run()

@@ -67,11 +67,7 @@ QString created(const QString &folder)
 
 template <class F> void onMainThread(F &&work)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() != app->thread())
-        QMetaObject::invokeMethod(app, std::forward<F>(work), Qt::BlockingQueuedConnection);
-    else
-        work();
+    WorkerThreads::handBackAndWait(std::forward<F>(work));
 }
 
 // The files of a store made aside that never took the store's place: the file, what SQLite keeps

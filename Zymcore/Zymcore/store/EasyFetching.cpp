@@ -2,6 +2,7 @@
 #include "store/EasyFetching.h"
 
 #include "platform/StoreContext.h"
+#include "platform/WorkerThreads.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
 
@@ -58,8 +59,7 @@ std::optional<EasyFetching::Entities> EasyFetching::findAllObjectsInContext(
     QCoreApplication *app = QCoreApplication::instance();
     if (app && context == model.existingMainObjectContext() && QThread::currentThread() != app->thread()) {
         std::optional<Entities> result;
-        QMetaObject::invokeMethod(
-            app, [&] { result = run(); }, Qt::BlockingQueuedConnection);
+        WorkerThreads::handBackAndWait([&] { result = run(); });
         return result;
     }
     return run();

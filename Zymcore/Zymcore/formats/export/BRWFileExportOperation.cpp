@@ -12,6 +12,7 @@
 #include "formats/ing/BRWIngFile.h"
 #include "formats/rec/BRWRecFile.h"
 #include "platform/PropertyList.h"
+#include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/RecipePages.h"
@@ -138,8 +139,7 @@ void BRWFileExportOperation::main()
         return;
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(
-            app, [this] { main(); }, Qt::BlockingQueuedConnection);
+        WorkerThreads::handBackAndWait([this] { main(); });
         return;
     }
     if (m_fileType < 0 || m_fileType > BRWExportFileTypePDF)

@@ -26,6 +26,7 @@
 #include "platform/ReadablePaths.h"
 #include "platform/UndoManager.h"
 #include "platform/ValueBounds.h"
+#include "platform/WorkerThreads.h"
 #include "recipes/BRWArchivedEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
@@ -143,8 +144,7 @@ void BRWFileImportOperation::main()
     if (isCancelled())
         return;
     if (!onMainThread()) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [this] { main(); }, Qt::BlockingQueuedConnection);
+        WorkerThreads::handBackAndWait([this] { main(); });
         return;
     }
 
@@ -614,9 +614,7 @@ void BRWFileImportOperation::postFailedNotification()
 void BRWFileImportOperation::postFailedNotification(const QString &reason)
 {
     if (!onMainThread()) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [this, reason] { postFailedNotification(reason); },
-            Qt::BlockingQueuedConnection);
+        WorkerThreads::handBackAndWait([this, reason] { postFailedNotification(reason); });
         return;
     }
     Value info = Value::dictionary({ { BRWImportOperationURLKey, Value(m_url.toString()) } });
