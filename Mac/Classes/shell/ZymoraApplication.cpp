@@ -157,6 +157,168 @@ void reportUnexpectedExit()
             stderr);
 }
 
+// The phases of a run, in their order.
+
+// The program's names, and what Qt and the web engine need set before the application object.
+void prepareProcess()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZYMORA_VERSION));
+    // The web engine makes one OpenGL context for the whole program as the application starts,
+    // page or no page, and that context loads the GPU stack (on a machine without a GPU, a
+    // software renderer with a compiler of its own): most of the program's memory, and much of
+    // its start. The program's pages are static text and tables, so they are composited in
+    // software, and no GPU stack is loaded at all. A variable set in the environment wins.
+    // Qt and the engine each note that choice on standard error; so does the engine when the
+    // sandbox is off, which the program has said itself. Those notes are left out.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+        ExpectedMessages::expect(QStringLiteral(
+            "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled"));
+        ExpectedMessages::expect(QStringLiteral("No suitable graphics backend found"));
+    }
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    // The web engine is a module loaded at the first page (WebViews), long after the application
+    // object; what the engine needs set before that object is set here.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!WebEngineSandbox::prepare().isEmpty())
+        ExpectedMessages::expect(QStringLiteral("Sandboxing disabled by user."));
+    ExpectedMessages::install();
+}
+
+// What the desktop learns of the program once the application object exists.
+void prepareDesktop()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
+    QApplication::setWindowIcon(ShellIcons::applicationIcon());
+    ProgramAccessibility::install();
+}
+
+// The run's end when the folders the environment names cannot be reached by name.
+int refuseUnreachableFolders(const QStringList &unnamed)
+{
+    AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
+    const QString reason = ProgramStrings::text(
+        QStringLiteral("Zymora keeps its data, settings and cache in the folders these variables name, "
+                       "and their names are not UTF-8, so it cannot reach them by name:\n\n%1\n\nNothing "
+                       "has been changed. Rename the folders, or set the variables to folders whose names "
+                       "are UTF-8, then start Zymora again."))
+                               .arg(unnamed.join(QLatin1Char('\n')));
+    qCritical().noquote() << reason;
+    AlertService::show(ProgramStrings::text(QStringLiteral("Zymora Cannot Reach Its Folders")), reason,
+        { ProgramStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
+    return 1;
+}
+
+// What of the program's own parts is missing, empty when nothing is: without its helper program
+// the engine would end the program at the first page; without the program's web modules there
+// would be no page, and without its charts module no graph.
+QString missingParts()
+{
+    QString missing = WebEngineSandbox::missingHelperProgram();
+    if (const QStringList modules
+        = ProgramModules::missing({ QString::fromLatin1(WebEngineModule::ModuleName),
+            QString::fromLatin1(WebViews::ModuleName), QString::fromLatin1(Charts::ModuleName) });
+        missing.isEmpty() && !modules.isEmpty())
+        missing = QStringLiteral("Zymora's modules are not installed: %1.")
+                      .arg(modules.join(QStringLiteral(", ")));
+    return missing;
+}
+
+// The run's end when a part is missing.
+int refuseWithoutParts(const QString &missing)
+{
+    qCritical().noquote() << missing;
+    AlertService::show(ProgramStrings::text(QStringLiteral("Zymora Cannot Show Its Pages")), missing,
+        { ProgramStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
+    return 1;
+}
+
+// The delegate's windows, its sync stopper, and what it answers: files handed over by a later
+// start, the quit, the program becoming active.
+void connectDelegate(ZymoraAppDelegate &delegate, SingleInstance &instance, QApplication &app)
+{
+    // Between two queued files the keys and clicks that arrived meanwhile are handled first, so a
+    // Quit pressed while one file was read stops the files after it.
+    OperationQueue::mainQueue().setBeforeEachStart([] { QCoreApplication::processEvents(); });
+
+    // Every running exchange is aborted, and so rolled back, before the store is saved at quit.
+    delegate.setSyncStopper([] {
+        BRWSyncServer::abortRunningExchanges();
+        BRWSyncSlave::sharedInstance().stop();
+    });
+    ZymoraAppDelegate::WindowMakers makers;
+    makers.calculators = [] { return new BRWNewCalculatorController; };
+    makers.preferences = [] { return new BRWPrefController; };
+    makers.firstRunImport = [] { return new BRWImportRecipeStoreWindowController; };
+    makers.sync = [] { return new BRWSyncWindowController; };
+    makers.sourceList = [](BRWMainWindowController *window) { return new BRWMasterViewController(window); };
+    delegate.setWindowMakers(makers);
+    QObject::connect(
+        &instance, &SingleInstance::filesReceived, &delegate, [&delegate](const QStringList &received) {
+            if (!received.isEmpty())
+                delegate.openFiles(received);
+            WindowAdditions::bringToFront(WindowAdditions::mainWindow());
+        });
+    // From the quit on, neither SQLite nor the program hands anything it frees back: the program
+    // ends as soon as the store is closed, and the system takes the memory back whole.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] {
+        if (ProgramEnd::maySkipTakeDown()) {
+            StoreDatabase::programEnds();
+            FreedMemory::programEnds();
+        }
+    });
+    QObject::connect(
+        &app, &QCoreApplication::aboutToQuit, &delegate, &ZymoraAppDelegate::applicationWillTerminate);
+    QObject::connect(
+        &app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                delegate.applicationDidBecomeActive();
+        });
+}
+
+// A logout's or a closed terminal's quit.
+void quitBySignal(ZymoraAppDelegate &delegate)
+{
+    delegate.quitBySignal();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->hide();
+    QCoreApplication::quit();
+}
+
+// The launch's end, once: the store, the shipped libraries and the files to open.
+void finishLaunching(ZymoraAppDelegate &delegate, const QStringList &files, const QElapsedTimer &sinceStart)
+{
+    logStartup(sinceStart, "shown");
+    const QString resources = Bundle::resourcesDirectory();
+    qCInfo(lcStartup).noquote() << QStringLiteral("startup: resources in %1").arg(resources);
+    delegate.applicationDidFinishLaunching();
+    // The list the launch filled is on screen at the window's next paint.
+    const auto settled = [&sinceStart] {
+        logStartup(sinceStart, "settled");
+        quitLaterWhenMeasuring();
+        // The first page (at a recipe chosen, or once the files handed over are imported)
+        // then finds the engine's files in memory.
+        WebEngineModule::readFilesAhead();
+    };
+    if (QWidget *window = delegate.mainWindowController()) {
+        (new FirstPaintWatcher(window, settled))->setParent(qApp);
+        window->update();
+    } else {
+        settled();
+    }
+    // A desktop without window activation (a bare X server) still gets the first-run offer.
+    QTimer::singleShot(0, &delegate, [&delegate] {
+        if (delegate.isLaunched())
+            delegate.applicationDidBecomeActive();
+    });
+    if (!files.isEmpty())
+        delegate.openFiles(files);
+}
+
 } // namespace
 
 void ZymoraApplication::dismissAlert(quint64 id)
@@ -243,30 +405,7 @@ int ZymoraApplication::run(int argc, char *argv[])
     sinceStart.start();
     // Before anything asks Qt for it (the single-instance socket, the data folder's lock).
     RuntimeFolder::nameWhereUnset();
-    QCoreApplication::setOrganizationName(QStringLiteral("marrowdale.com"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zymora"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ZYMORA_VERSION));
-    // The web engine makes one OpenGL context for the whole program as the application starts,
-    // page or no page, and that context loads the GPU stack (on a machine without a GPU, a
-    // software renderer with a compiler of its own): most of the program's memory, and much of
-    // its start. The program's pages are static text and tables, so they are composited in
-    // software, and no GPU stack is loaded at all. A variable set in the environment wins.
-    // Qt and the engine each note that choice on standard error; so does the engine when the
-    // sandbox is off, which the program has said itself. Those notes are left out.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-        ExpectedMessages::expect(QStringLiteral(
-            "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled"));
-        ExpectedMessages::expect(QStringLiteral("No suitable graphics backend found"));
-    }
-    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    // The web engine is a module loaded at the first page (WebViews), long after the application
-    // object; what the engine needs set before that object is set here.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (!WebEngineSandbox::prepare().isEmpty())
-        ExpectedMessages::expect(QStringLiteral("Sandboxing disabled by user."));
-    ExpectedMessages::install();
+    prepareProcess();
     // Read beside the setting up below, ready for the main window's first text. Started only
     // once the environment above is written: fontconfig reads it on its own thread, and a
     // variable set meanwhile can move the environment under that read.
@@ -284,24 +423,10 @@ int ZymoraApplication::run(int argc, char *argv[])
     QApplication app(argc, argv);
     fontConfig.readFontDatabase();
     const auto fontsRead = qScopeGuard([&fontConfig] { fontConfig.finish(); });
-    QGuiApplication::setDesktopFileName(QStringLiteral("Zymora"));
-    QApplication::setWindowIcon(ShellIcons::applicationIcon());
-    ProgramAccessibility::install();
+    prepareDesktop();
 
-    if (!unnamed.isEmpty()) {
-        AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
-        const QString reason = ProgramStrings::text(
-            QStringLiteral(
-                "Zymora keeps its data, settings and cache in the folders these variables name, "
-                "and their names are not UTF-8, so it cannot reach them by name:\n\n%1\n\nNothing "
-                "has been changed. Rename the folders, or set the variables to folders whose names "
-                "are UTF-8, then start Zymora again."))
-                                   .arg(unnamed.join(QLatin1Char('\n')));
-        qCritical().noquote() << reason;
-        AlertService::show(ProgramStrings::text(QStringLiteral("Zymora Cannot Reach Its Folders")), reason,
-            { ProgramStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
-        return 1;
-    }
+    if (!unnamed.isEmpty())
+        return refuseUnreachableFolders(unnamed);
     // Qt has taken its own options out of argv by now.
     const QStringList files = fileArguments(argc, argv);
     SingleInstance instance(instanceName());
@@ -315,21 +440,8 @@ int ZymoraApplication::run(int argc, char *argv[])
     DesktopBus::connectAside();
 
     AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
-    // Without its helper program the engine would end the program at the first page; without
-    // the program's web modules there would be no page, and without its charts module no graph.
-    QString missing = WebEngineSandbox::missingHelperProgram();
-    if (const QStringList modules
-        = ProgramModules::missing({ QString::fromLatin1(WebEngineModule::ModuleName),
-            QString::fromLatin1(WebViews::ModuleName), QString::fromLatin1(Charts::ModuleName) });
-        missing.isEmpty() && !modules.isEmpty())
-        missing = QStringLiteral("Zymora's modules are not installed: %1.")
-                      .arg(modules.join(QStringLiteral(", ")));
-    if (!missing.isEmpty()) {
-        qCritical().noquote() << missing;
-        AlertService::show(ProgramStrings::text(QStringLiteral("Zymora Cannot Show Its Pages")), missing,
-            { ProgramStrings::text(QStringLiteral("Quit")) }, AlertService::Style::Critical);
-        return 1;
-    }
+    if (const QString missing = missingParts(); !missing.isEmpty())
+        return refuseWithoutParts(missing);
 
     ZymoraAppDelegate delegate(ProgramStore::standard());
     // With no socket to hand over to (another runtime folder, a home shared by two computers), the
@@ -338,57 +450,15 @@ int ZymoraApplication::run(int argc, char *argv[])
         return 1;
     stopOpening.dismiss();
     instance.listen();
-    // Between two queued files the keys and clicks that arrived meanwhile are handled first, so a
-    // Quit pressed while one file was read stops the files after it.
-    OperationQueue::mainQueue().setBeforeEachStart([] { QCoreApplication::processEvents(); });
-
-    // Every running exchange is aborted, and so rolled back, before the store is saved at quit.
-    delegate.setSyncStopper([] {
-        BRWSyncServer::abortRunningExchanges();
-        BRWSyncSlave::sharedInstance().stop();
-    });
-    ZymoraAppDelegate::WindowMakers makers;
-    makers.calculators = [] { return new BRWNewCalculatorController; };
-    makers.preferences = [] { return new BRWPrefController; };
-    makers.firstRunImport = [] { return new BRWImportRecipeStoreWindowController; };
-    makers.sync = [] { return new BRWSyncWindowController; };
-    makers.sourceList = [](BRWMainWindowController *window) { return new BRWMasterViewController(window); };
-    delegate.setWindowMakers(makers);
-    QObject::connect(
-        &instance, &SingleInstance::filesReceived, &delegate, [&delegate](const QStringList &received) {
-            if (!received.isEmpty())
-                delegate.openFiles(received);
-            WindowAdditions::bringToFront(WindowAdditions::mainWindow());
-        });
-    // From the quit on, neither SQLite nor the program hands anything it frees back: the program
-    // ends as soon as the store is closed, and the system takes the memory back whole.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] {
-        if (ProgramEnd::maySkipTakeDown()) {
-            StoreDatabase::programEnds();
-            FreedMemory::programEnds();
-        }
-    });
-    QObject::connect(
-        &app, &QCoreApplication::aboutToQuit, &delegate, &ZymoraAppDelegate::applicationWillTerminate);
+    connectDelegate(delegate, instance, app);
     // A logout ends the run as Quit does, keeping every window's place, but asks nothing: an
     // exchange still running is aborted and rolled back before the store is saved.
-    QuitSignals quitSignals([&delegate] {
-        delegate.quitBySignal();
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->isVisible())
-                window->hide();
-        QCoreApplication::quit();
-    });
+    QuitSignals quitSignals([&delegate] { quitBySignal(delegate); });
     // A signal that the web engine's start keeps from the event loop ends the program there when
     // that loses nothing; else it waits for the start, and the quit above answers it.
     quitSignals.endWhenHeld(
         [&delegate] { return !BRWSyncServer::exchangeRunning() && delegate.mayEndWhereItStands(); },
         [] { ProgramEnd::whileHeld(); });
-    QObject::connect(
-        &app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                delegate.applicationDidBecomeActive();
-        });
 
     fontConfig.wait();
     delegate.awakeFromNib();
@@ -396,39 +466,15 @@ int ZymoraApplication::run(int argc, char *argv[])
     // painted, so the window appears before the store is read; without a paint (a display that
     // never exposes the window) it finishes after a short wait all the same.
     bool finished = false;
-    const auto finishLaunching = [&delegate, &finished, files, &sinceStart] {
-        if (finished)
-            return;
-        finished = true;
-        logStartup(sinceStart, "shown");
-        const QString resources = Bundle::resourcesDirectory();
-        qCInfo(lcStartup).noquote() << QStringLiteral("startup: resources in %1").arg(resources);
-        delegate.applicationDidFinishLaunching();
-        // The list the launch filled is on screen at the window's next paint.
-        const auto settled = [&sinceStart] {
-            logStartup(sinceStart, "settled");
-            quitLaterWhenMeasuring();
-            // The first page (at a recipe chosen, or once the files handed over are imported)
-            // then finds the engine's files in memory.
-            WebEngineModule::readFilesAhead();
-        };
-        if (QWidget *window = delegate.mainWindowController()) {
-            (new FirstPaintWatcher(window, settled))->setParent(qApp);
-            window->update();
-        } else {
-            settled();
+    const auto finish = [&delegate, &finished, files, &sinceStart] {
+        if (!finished) {
+            finished = true;
+            finishLaunching(delegate, files, sinceStart);
         }
-        // A desktop without window activation (a bare X server) still gets the first-run offer.
-        QTimer::singleShot(0, &delegate, [&delegate] {
-            if (delegate.isLaunched())
-                delegate.applicationDidBecomeActive();
-        });
-        if (!files.isEmpty())
-            delegate.openFiles(files);
     };
     FirstPaintWatcher watcher(
-        delegate.mainWindowController(), [finishLaunching] { QTimer::singleShot(0, qApp, finishLaunching); });
-    QTimer::singleShot(1000, qApp, finishLaunching);
+        delegate.mainWindowController(), [finish] { QTimer::singleShot(0, qApp, finish); });
+    QTimer::singleShot(1000, qApp, finish);
     g_running = true;
     std::atexit(reportUnexpectedExit);
     const int status = app.exec();
