@@ -73,7 +73,7 @@ TEST_F(OrdersTest, OutlineGroupsPendingOrdersUnderSuppliers)
     EXPECT_EQ(selected.last(), betaOrder);
 
     // Delivering Beta's order takes it out of the pending view; the last row is selected instead.
-    Value order = BRWOrders::sharedInstance().orderWithUUID(betaOrder);
+    Value order = BRWOrders::sharedInstance().itemWithUUID(betaOrder);
     order.set(QStringLiteral("DeliveryDate"), Value::now());
     BRWOrders::sharedInstance().updateOrder(order);
     EXPECT_EQ(source->rowCount(), 3);
@@ -135,7 +135,7 @@ TEST_F(OrdersTest, OrdersWithoutASupplierAreListedAndNeedOne)
     EXPECT_EQ(editor.supplierPopUp->currentIndex(), -1);
     EXPECT_EQ(editor.supplierPopUp->placeholderText(), QStringLiteral("Zulu Malts (deleted)"));
     editor.finaliseEdits();
-    EXPECT_EQ(orders.orderWithUUID(kept)["SupplierUUID"].toString(), zulu);
+    EXPECT_EQ(orders.itemWithUUID(kept)["SupplierUUID"].toString(), zulu);
 
     // With no supplier left, Create Order makes nothing but says why and offers the Suppliers page.
     QAction *create = master.segmentMenu()->actions().constFirst();
@@ -169,7 +169,7 @@ TEST_F(OrdersTest, DismissingTheDeliveredQuestionLeavesTheOrderPending)
     const QString undoName = undo->undoActionName();
     AlertService::installPresenter([](const AlertService::Alert &alert) { return alert.cancelButton; });
     editor.markDelivered();
-    EXPECT_TRUE(BRWOrders::sharedInstance().orderWithUUID(betaOrder)["DeliveryDate"].isNull());
+    EXPECT_TRUE(BRWOrders::sharedInstance().itemWithUUID(betaOrder)["DeliveryDate"].isNull());
     EXPECT_TRUE(BRWInventory::sharedInstance().itemWithUUID(saaz["UUID"].toString()).isNull());
     EXPECT_EQ(undo->undoActionName(), undoName);
     EXPECT_TRUE(editor.deliveredButton->isEnabled());
@@ -198,7 +198,7 @@ TEST_F(OrdersTest, EditorAddsItemsOnceAndReceivesADeliveredOrder)
 
     editor.selectRows({ 1 }); // Pale
     const auto storedAmount = [&] {
-        const Value stored = BRWOrders::sharedInstance().orderWithUUID(betaOrder);
+        const Value stored = BRWOrders::sharedInstance().itemWithUUID(betaOrder);
         for (int i = 0; i < stored["OrderItems"].size(); ++i)
             if (stored["OrderItems"][i]["IngredientUUID"].toString() == pale["UUID"].toString())
                 return stored["OrderItems"][i]["Amount"].toString();
@@ -215,12 +215,12 @@ TEST_F(OrdersTest, EditorAddsItemsOnceAndReceivesADeliveredOrder)
 
     alertAnswer = 0; // "Add"
     editor.markDelivered();
-    EXPECT_FALSE(BRWOrders::sharedInstance().orderWithUUID(betaOrder)["DeliveryDate"].isNull());
+    EXPECT_FALSE(BRWOrders::sharedInstance().itemWithUUID(betaOrder)["DeliveryDate"].isNull());
     EXPECT_FALSE(editor.deliveredButton->isEnabled());
     const Value stocked = BRWInventory::sharedInstance().itemWithUUID(pale["UUID"].toString());
     ASSERT_FALSE(stocked.isNull());
     EXPECT_DOUBLE_EQ(NumberText::toDouble(stocked["AmountInStock"].toString()), amount);
-    const Value delivered = BRWOrders::sharedInstance().orderWithUUID(betaOrder)["OrderItems"];
+    const Value delivered = BRWOrders::sharedInstance().itemWithUUID(betaOrder)["OrderItems"];
     for (int i = 0; i < delivered.size(); ++i)
         EXPECT_EQ(delivered[i]["Status"].toString(), QStringLiteral("Delivered"));
     editor.markDelivered(); // already delivered: nothing more reaches the inventory
@@ -249,7 +249,7 @@ TEST_F(OrdersTest, DeliverUndoDeliverGivesTheStockOnce)
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Deliver Order"));
     undo->undo();
     EXPECT_EQ(lots(), 0);
-    EXPECT_TRUE(BRWOrders::sharedInstance().orderWithUUID(betaOrder)["DeliveryDate"].isNull());
+    EXPECT_TRUE(BRWOrders::sharedInstance().itemWithUUID(betaOrder)["DeliveryDate"].isNull());
     EXPECT_TRUE(editor.deliveredButton->isEnabled()) << "the editor shows the undone order";
     EXPECT_FALSE(context->hasChanges()) << "the undo is saved at once";
 
@@ -278,5 +278,5 @@ TEST_F(OrdersTest, TheAddMenuOpensOnlyOnItsButton)
         QStringLiteral("ItemSelected"), nullptr, Value::dictionary({ { "UUID", betaOrder } }));
     EXPECT_FALSE(editor.addMenu()->isVisible());
     EXPECT_EQ(
-        BRWOrders::sharedInstance().orderWithUUID(betaOrder)["Name"].toString(), QStringLiteral("Spring"));
+        BRWOrders::sharedInstance().itemWithUUID(betaOrder)["Name"].toString(), QStringLiteral("Spring"));
 }

@@ -82,7 +82,7 @@ protected:
 
     QString supplier(const char *name)
     {
-        Value made = BRWSuppliers::sharedInstance().createSupplier();
+        Value made = BRWSuppliers::sharedInstance().createItem();
         made.set("Name", name);
         BRWSuppliers::sharedInstance().updateItem(made);
         return made["UUID"].toString();
@@ -138,7 +138,7 @@ TEST_F(MissingIngredientsOrder, OrderGoesToTheFirstSupplierByName)
     const BRWMissingIngredientsOrder::Result result
         = BRWMissingIngredientsOrder::orderFromFirstSupplier(both);
     ASSERT_EQ(result.outcome, BRWMissingIngredientsOrder::Outcome::Ordered);
-    const Value order = BRWOrders::sharedInstance().orderWithUUID(result.orderUUID);
+    const Value order = BRWOrders::sharedInstance().itemWithUUID(result.orderUUID);
     EXPECT_EQ(order["SupplierUUID"].toString(), alpha);
     const Value items = BRWOrders::sharedInstance().orderItemsForOrderWithUUID(result.orderUUID);
     ASSERT_EQ(items.size(), 2);

@@ -374,16 +374,16 @@ TEST_F(RecipeBrowser, OrderMissingIngredientsOrdersWhatTheInventoryLacksFromTheF
     // Without a supplier nothing is ordered, and the brewer is told why.
     AlertService::clearRecorded();
     for (const BRWSummary &supplier : BRWSuppliers::sharedInstance().summariesForAllSuppliers())
-        BRWSuppliers::sharedInstance().removeSupplierWithUUID(supplier.uuid());
+        BRWSuppliers::sharedInstance().removeItemWithUUID(supplier.uuid());
     browser.createOrderFromMissing();
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(AlertService::recorded().size(), 1);
     EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("No Supplier"));
 
-    const QString supplier = BRWSuppliers::sharedInstance().createSupplier()["UUID"].toString();
+    const QString supplier = BRWSuppliers::sharedInstance().createItem()["UUID"].toString();
     browser.createOrderFromMissing();
     ASSERT_EQ(opened.size(), 1);
-    const Value order = BRWOrders::sharedInstance().orderWithUUID(opened.first());
+    const Value order = BRWOrders::sharedInstance().itemWithUUID(opened.first());
     EXPECT_EQ(order["SupplierUUID"].toString(), supplier);
     const Value items = BRWOrders::sharedInstance().orderItemsForOrderWithUUID(opened.first());
     ASSERT_EQ(items.size(), 1);

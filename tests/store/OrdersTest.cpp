@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        supplier = BRWSuppliers::sharedInstance().createSupplier()["UUID"].toString();
+        supplier = BRWSuppliers::sharedInstance().createItem()["UUID"].toString();
         Value hop = BRWHops::sharedInstance().createItem();
         hop.set("Alpha", "12.500000");
         hop.set("Variety", "Citra");
@@ -53,7 +53,7 @@ TEST_F(OrdersTest, NewEmptyOrder)
     EXPECT_EQ(order["SupplierUUID"], Value(supplier));
     EXPECT_NEAR(order["OrderDate"].dateValue(), Value::now().dateValue(), 5);
     EXPECT_EQ(undo->undoActionName(), "Add Order");
-    const auto summaries = orders.summariesForAllOrders();
+    const auto summaries = orders.summariesforAllItems();
     ASSERT_EQ(summaries.size(), 1u);
     EXPECT_EQ(summaries[0].numberOfChildren(), 0);
     EXPECT_EQ(orders.allOrdersForSupplierWithUUID(supplier).size(), 1);
@@ -98,21 +98,31 @@ TEST_F(OrdersTest, OrderFromMissingIngredients)
 TEST_F(OrdersTest, AmountOnOrder)
 {
     EXPECT_EQ(orders.amountOnOrderForIngredientWithUUID(hopUUID), "0");
-    const Value order = orders.createOrderForSupplierWithUUID(supplier,
-        Value::array({ required(hopUUID, "Hop", "500"), required(hopUUID, "Hop", "250.5"),
-            required(hopUUID, "Hop", "1000") }));
-    const Value items = orders.orderItemsForOrderWithUUID(order["UUID"].toString());
-    Value delivered;
-    for (const Value &item : items.items())
-        if (item["Amount"] == Value("1000.000000"))
-            delivered = item;
-    orders.markOrderItemsAsDelivered(Value::array({ delivered }));
-    EXPECT_EQ(undo->undoActionName(), "Mark Orders");
+    const QString first = orders
+                              .createOrderForSupplierWithUUID(supplier,
+                                  Value::array({ required(hopUUID, "Hop", "500"),
+                                      required(hopUUID, "Hop", "250.5") }))["UUID"]
+                              .toString();
+    const QString second = orders
+                               .createOrderForSupplierWithUUID(
+                                   supplier, Value::array({ required(hopUUID, "Hop", "1000") }))["UUID"]
+                               .toString();
+    // 500 + 250.5 + 1000.
+    EXPECT_EQ(orders.amountOnOrderForIngredientWithUUID(hopUUID), "1750.500000");
+    ASSERT_TRUE(orders.markOrderDelivered(second, false));
     EXPECT_EQ(orders.amountOnOrderForIngredientWithUUID(hopUUID), "750.500000");
-    const Value sorted = orders.orderItemsForOrderWithUUID(order["UUID"].toString());
+
+    // An order whose first item came delivered (as a sync may bring it) lists it last.
+    Value mixed = orders.itemWithUUID(first).duplicate().mutableCopy();
+    Value firstItem = mixed["OrderItems"][0];
+    firstItem.set("Status", "Delivered");
+    orders.updateOrder(mixed);
+    EXPECT_EQ(orders.amountOnOrderForIngredientWithUUID(hopUUID), "250.500000");
+    const Value sorted = orders.orderItemsForOrderWithUUID(first);
+    ASSERT_EQ(sorted.size(), 2);
     EXPECT_EQ(sorted[0]["Status"], Value("OnOrder"));
-    EXPECT_EQ(sorted[2]["Status"], Value("Delivered"));
-    orders.markOrderItemsAsDelivered(sorted);
+    EXPECT_EQ(sorted[1]["Status"], Value("Delivered"));
+    ASSERT_TRUE(orders.markOrderDelivered(first, false));
     EXPECT_EQ(orders.amountOnOrderForIngredientWithUUID(hopUUID), "0.000000");
 }
 
@@ -129,23 +139,23 @@ TEST_F(OrdersTest, OrderItemsMergedByIdentity)
     copied.set("Amount", "999");
     Value fresh = Value::dictionary({ { "IngredientUUID", hopUUID }, { "IngredientType", "Hop" },
         { "Amount", "1" }, { "Status", "OnOrder" } });
-    second = orders.orderWithUUID(second["UUID"].toString());
+    second = orders.itemWithUUID(second["UUID"].toString());
     second["OrderItems"].append(copied);
     second["OrderItems"].append(fresh);
     orders.updateOrder(second);
     EXPECT_EQ(fresh["UUID"].toString().size(), 36);
     EXPECT_NE(copied["UUID"].toString(), firstItem);
-    const Value firstAfter = orders.orderWithUUID(first["UUID"].toString());
+    const Value firstAfter = orders.itemWithUUID(first["UUID"].toString());
     ASSERT_EQ(firstAfter["OrderItems"].size(), 1);
     EXPECT_EQ(firstAfter["OrderItems"][0]["Amount"], Value("100.000000"));
-    EXPECT_EQ(orders.orderWithUUID(second["UUID"].toString())["OrderItems"].size(), 3);
+    EXPECT_EQ(orders.itemWithUUID(second["UUID"].toString())["OrderItems"].size(), 3);
     EXPECT_EQ(orderItemEntities(), 4);
 
     // An empty list leaves the order without items.
-    Value emptied = orders.orderWithUUID(second["UUID"].toString());
+    Value emptied = orders.itemWithUUID(second["UUID"].toString());
     emptied.set("OrderItems", Value::array());
     orders.updateOrder(emptied);
-    EXPECT_TRUE(orders.orderWithUUID(second["UUID"].toString())["OrderItems"].isEmpty());
+    EXPECT_TRUE(orders.itemWithUUID(second["UUID"].toString())["OrderItems"].isEmpty());
     EXPECT_EQ(orderItemEntities(), 1);
 
     EXPECT_FALSE(orders.removeOrderItemWithUUID(QStringLiteral("00000000-0000-4000-8000-000000000000")));
@@ -261,7 +271,7 @@ TEST_F(OrdersTest, MarkingAnOrderDeliveredIsOneUndoStep)
         ASSERT_TRUE(orders.markOrderDelivered(order, c.addToInventory));
         EXPECT_EQ(undo->undoCount(), before + 1);
         EXPECT_EQ(undo->undoActionName(), "Deliver Order");
-        const Value delivered = orders.orderWithUUID(order);
+        const Value delivered = orders.itemWithUUID(order);
         EXPECT_NEAR(delivered["DeliveryDate"].dateValue(), Value::now().dateValue(), 5);
         ASSERT_EQ(delivered["OrderItems"].size(), 2);
         for (const Value &item : delivered["OrderItems"].items())
@@ -277,7 +287,7 @@ TEST_F(OrdersTest, MarkingAnOrderDeliveredIsOneUndoStep)
         EXPECT_EQ(stock(hopUUID), c.hopAfter);
 
         undo->undo();
-        const Value pending = orders.orderWithUUID(order);
+        const Value pending = orders.itemWithUUID(order);
         EXPECT_TRUE(pending["DeliveryDate"].isNull());
         for (const Value &item : pending["OrderItems"].items())
             EXPECT_EQ(item["Status"], Value("OnOrder"));

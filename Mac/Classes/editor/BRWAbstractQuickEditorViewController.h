@@ -40,7 +40,6 @@ public:
     Value recipe() const { return m_recipe; }
     Value representedObject() const { return m_representedObject; }
     bool isBatch() const { return m_isBatch; }
-    QString ingredientKeyName() const { return m_ingredientKeyName; }
     BRWPopoverViewControllerDelegate *delegate() const { return m_delegate; }
     void setDelegate(BRWPopoverViewControllerDelegate *delegate) { m_delegate = delegate; }
 

@@ -24,7 +24,6 @@ public:
     QLabel *attenuationTextField() const { return m_attenuation; }
     QLabel *ibuLabelTextField() const { return m_ibuLabel; }
     QLabel *ibuTextField() const { return m_ibu; }
-    QLabel *buguTextField() const { return m_bugu; }
 
     void prepareCell() override;
     void setItem(const Value &item) override;

@@ -26,7 +26,6 @@ public:
 
     Value representedObject() const { return m_actuals; }
     void setRepresentedObject(const Value &actuals) { m_actuals = actuals; }
-    int entryType() const { return m_entryType; }
     void setEntryType(int type) { m_entryType = type; }
     BRWPopoverViewControllerDelegate *delegate() const { return m_delegate.get(); }
     void setDelegate(BRWPopoverViewControllerDelegate *delegate) { m_delegate = delegate; }

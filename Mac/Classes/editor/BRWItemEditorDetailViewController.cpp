@@ -311,11 +311,6 @@ bool BRWItemEditorDetailViewController::checkProfile()
     return BRWRecipeProfileRule::checkProfileForRecipeOrBatch(m_item, m_isBatch);
 }
 
-Value BRWItemEditorDetailViewController::createNewSpecificProfile()
-{
-    return BRWRecipeProfileRule::createNewSpecificProfileForRecipeOrBatch(m_item, m_isBatch);
-}
-
 void BRWItemEditorDetailViewController::warnProfileChange()
 {
     const QString word = Localized_String(m_isBatch ? QStringLiteral("batch") : QStringLiteral("recipe"));

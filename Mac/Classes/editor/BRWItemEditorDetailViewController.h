@@ -51,7 +51,6 @@ public:
     // Reads and recalculates the item; false when the store holds no recipe or batch of the UUID.
     bool loadItem();
     bool checkProfile();
-    Value createNewSpecificProfile();
     void warnProfileChange();
     void loadCells();
     void updateUI();

@@ -21,7 +21,6 @@ public:
     BRWDoubleSlider *ogSlider() const { return m_ogSlider; }
     BRWDoubleSlider *fgSlider() const { return m_fgSlider; }
     QLabel *ogTextField() const { return m_ogTextField; }
-    QLabel *fgTextField() const { return m_fgTextField; }
     QLabel *colorLabelTextField() const { return m_colorLabelTextField; }
     QLabel *colorTextField() const { return m_colorTextField; }
     QLabel *abvTextField() const { return m_abvTextField; }
@@ -29,7 +28,6 @@ public:
     QLabel *attenuationTextField() const { return m_attenuationTextField; }
     QLabel *ibuLabelTextField() const { return m_ibuLabelTextField; }
     QLabel *ibuTextField() const { return m_ibuTextField; }
-    QLabel *buguTextField() const { return m_buguTextField; }
 
     void prepareCell() override;
     void updateCell() override;

@@ -32,7 +32,6 @@ public:
 
     QComboBox *stylePopUp() const { return m_stylePopUp; }
     QLabel *ogTextField() const { return m_ogTextField; }
-    QLabel *fgTextField() const { return m_fgTextField; }
     QLabel *ibuTextField() const { return m_ibuTextField; }
     QLabel *colorTextField() const { return m_colorTextField; }
     BRWTickMark *ogTickbox() const { return m_ogTickbox; }

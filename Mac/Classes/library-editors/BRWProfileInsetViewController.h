@@ -22,9 +22,6 @@ public:
     void updateUI() override;
     void makeDefault();
 
-    const std::vector<BRWSummary> &mashSchedules() const { return m_mashSchedules; }
-    const std::vector<BRWSummary> &waters() const { return m_waters; }
-
     QLineEdit *nameTextField = nullptr;
     QLineEdit *preboilTextField = nullptr;
     QLineEdit *postBoilTextField = nullptr;

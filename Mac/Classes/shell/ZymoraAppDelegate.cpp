@@ -272,13 +272,6 @@ bool ZymoraAppDelegate::reserveStoreFolder(const QStringList &files)
     return false;
 }
 
-bool ZymoraAppDelegate::openFile(const QString &path)
-{
-    qInfo().noquote() << "Called openFile with" << path;
-    importFiles({ path });
-    return true;
-}
-
 void ZymoraAppDelegate::openFiles(const QStringList &paths)
 {
     qInfo().noquote() << "Called openFiles with" << paths.value(0);

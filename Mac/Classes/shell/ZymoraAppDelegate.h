@@ -77,7 +77,6 @@ public:
     // Claims the data folder before anything reads it; false after telling the user why (another
     // Zymora holds it, or it cannot be written), naming the files this program would have imported.
     bool reserveStoreFolder(const QStringList &files);
-    bool openFile(const QString &path);
     void openFiles(const QStringList &paths);
     void importFiles(const QStringList &paths);
     // File ▸ Import…: the import panel, then importFiles with the chosen files.

@@ -11,12 +11,6 @@ class BRWAttenuationPaneController : public BRWObservingPane
 public:
     explicit BRWAttenuationPaneController(QObject *parent = nullptr);
 
-    double startingSG() const { return m_startingSG; }
-    double finishingSG() const { return m_finishingSG; }
-    double apparentAttenuation() const { return m_apparentAttenuation; }
-    double realAttenuation() const { return m_realAttenuation; }
-    double abv() const { return m_abv; }
-    double abw() const { return m_abw; }
     void setStartingSG(double v) { change(m_startingSG, v, QStringLiteral("startingSG")); }
     void setFinishingSG(double v) { change(m_finishingSG, v, QStringLiteral("finishingSG")); }
     void setApparentAttenuation(double v)

@@ -16,23 +16,12 @@ public:
     explicit BRWCO2PaneController(QObject *parent = nullptr);
 
     QStringList beerStyles() const { return m_beerStyles; }
-    qint64 selectedBeerStyle() const { return m_selectedBeerStyle; }
     void setSelectedBeerStyle(qint64 index);
-    double volumesOfCO2() const { return m_volumesOfCO2; }
     void setVolumesOfCO2(double v) { change(m_volumesOfCO2, v, QStringLiteral("volumesOfCO2")); }
     double temperature() const { return m_temperature; }
     void setTemperature(double celsius);
 
     double pressure() const { return m_pressure; }
-    double kilopascals() const { return m_kilopascals; }
-    double sucroseGramsPerLitre() const { return m_sucroseGramsPerLitre; }
-    double sucroseOuncesPerGallon() const { return m_sucroseOuncesPerGallon; }
-    double dextroseGramsPerLitre() const { return m_dextroseGramsPerLitre; }
-    double dextroseOuncesPerGallon() const { return m_dextroseOuncesPerGallon; }
-    double honeyGramsPerLitre() const { return m_honeyGramsPerLitre; }
-    double honeyOuncesPerGallon() const { return m_honeyOuncesPerGallon; }
-    double dmeGramsPerLitre() const { return m_dmeGramsPerLitre; }
-    double dmeOuncesPerGallon() const { return m_dmeOuncesPerGallon; }
 
     // The CO2 a beer at that temperature already holds, in volumes.
     static float residualVolumes(double celsius);

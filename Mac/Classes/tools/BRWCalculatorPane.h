@@ -27,8 +27,6 @@ public:
 
     double value(const QString &key) const;
     void setValue(const QString &key, double value);
-    // An emptied field: the previous value stays unless a pane says otherwise.
-    virtual void setNilValueForKey(const QString &key) { Q_UNUSED(key) }
 
 signals:
     void valueChanged(const QString &key);

@@ -14,7 +14,6 @@ public:
     explicit BRWColorPaneController(QObject *parent = nullptr);
 
     double colorInSRM() const { return m_colorInSRM; }
-    double colorInEBC() const { return m_colorInEBC; }
     QColor beerColor() const { return m_beerColor; }
     void setColorInSRM(double srm);
     void setColorInEBC(double ebc);

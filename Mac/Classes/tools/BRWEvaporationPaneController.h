@@ -11,10 +11,6 @@ class BRWEvaporationPaneController : public BRWObservingPane
 public:
     explicit BRWEvaporationPaneController(QObject *parent = nullptr);
 
-    double volumeBefore() const { return m_volumeBefore; }
-    double volumeAfter() const { return m_volumeAfter; }
-    double gravityBefore() const { return m_gravityBefore; }
-    double gravityAfter() const { return m_gravityAfter; }
     void setVolumeBefore(double v) { change(m_volumeBefore, v, QStringLiteral("volumeBefore")); }
     void setVolumeAfter(double v) { change(m_volumeAfter, v, QStringLiteral("volumeAfter")); }
     void setGravityBefore(double v) { change(m_gravityBefore, v, QStringLiteral("gravityBefore")); }

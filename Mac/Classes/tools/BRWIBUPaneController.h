@@ -16,11 +16,9 @@ public:
     double alpha() const { return m_alpha; }
     double weight() const { return m_weight; }
     double ibu() const { return m_ibu; }
-    double hbu() const { return m_hbu; }
     double volume() const { return m_volume; }
     double gravity() const { return m_gravity; }
     double time() const { return m_time; }
-    qint64 hopChoice() const { return m_hopChoice; }
     qint64 formulaChoice() const { return m_formulaChoice; }
     void setAlpha(double v) { change(m_alpha, v, QStringLiteral("alpha")); }
     void setWeight(double v) { change(m_weight, v, QStringLiteral("weight")); }

@@ -18,16 +18,11 @@ public:
     float a() const { return m_a; }
     float b() const { return m_b; }
     float c() const { return m_c; }
-    float d() const { return m_d; }
-    float e() const { return m_e; }
     float f() const { return m_f; }
     float k() const { return m_k; }
     float l() const { return m_l; }
     float m() const { return m_m; }
     float n() const { return m_n; }
-    float p() const { return m_p; }
-    float q() const { return m_q; }
-    float r() const { return m_r; }
     float s() const { return m_s; }
     void setA(float v);
     void setB(float v);

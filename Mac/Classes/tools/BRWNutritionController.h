@@ -14,16 +14,7 @@ class BRWNutritionController : public BRWObservingPane
 public:
     explicit BRWNutritionController(QObject *parent = nullptr);
 
-    double startingSG() const { return m_startingSG; }
-    double finishingSG() const { return m_finishingSG; }
-    double apparentAttenuation() const { return m_apparentAttenuation; }
-    double realAttenuation() const { return m_realAttenuation; }
-    double abv() const { return m_abv; }
-    double abw() const { return m_abw; }
     double units() const { return m_units; }
-    double calories() const { return m_calories; }
-    qint64 selectedServingSize() const { return m_selectedServingSize; }
-    qint64 selectedCountry() const { return m_selectedCountry; }
     void setStartingSG(double v) { change(m_startingSG, v, QStringLiteral("startingSG")); }
     void setFinishingSG(double v) { change(m_finishingSG, v, QStringLiteral("finishingSG")); }
     void setApparentAttenuation(double v)

@@ -17,12 +17,7 @@ class BRWPitchingRatesController : public BRWObservingPane
 public:
     explicit BRWPitchingRatesController(QObject *parent = nullptr);
 
-    double beerGravity() const { return m_beerGravity; }
-    double beerVolume() const { return m_beerVolume; }
     double viability() const { return m_viability; }
-    qint64 beerStyleIndex() const { return m_beerStyleIndex; }
-    qint64 yeastTypeIndex() const { return m_yeastTypeIndex; }
-    qint64 aerationMethodIndex() const { return m_aerationMethodIndex; }
     QDateTime dateMade() const { return m_dateMade; }
     void setBeerGravity(double v) { change(m_beerGravity, v, QStringLiteral("beerGravity")); }
     void setBeerVolume(double v) { change(m_beerVolume, v, QStringLiteral("beerVolume")); }

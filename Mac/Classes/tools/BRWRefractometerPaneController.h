@@ -16,8 +16,6 @@ public:
     double a() const { return m_a; }
     double b() const { return m_b; }
     double c() const { return m_c; }
-    double d() const { return m_d; }
-    double e() const { return m_e; }
     double f() const { return m_f; }
     double g() const { return m_g; }
     double k() const { return m_k; }

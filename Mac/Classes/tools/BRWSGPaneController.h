@@ -13,7 +13,6 @@ class BRWSGPaneController : public BRWObservingPane
 public:
     explicit BRWSGPaneController(QObject *parent = nullptr);
 
-    double sgReading() const { return m_sgReading; }
     double temperature() const { return m_temperature; }
     double correctedSG() const { return m_correctedSG; }
     double correctionTemperature() const { return m_correctionTemperature; }

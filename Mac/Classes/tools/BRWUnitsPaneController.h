@@ -46,7 +46,6 @@ public:
 
     bool triggeringKVO() const { return m_triggeringKVO; }
 
-    void setNilValueForKey(const QString &key) override { setValue(key, 0.0); }
     void reset() override;
 
 private:

@@ -22,6 +22,7 @@ public:
     // use). False when none matches; the English catalogue is used then.
     bool loadCatalogue(const QLocale &locale);
     // The language of the catalogue in use, empty when none is loaded.
+    // Only the tests call this: they check which catalogue a locale loaded.
     QString catalogueLanguage() const;
 
     // The context every catalogue entry is filed under.

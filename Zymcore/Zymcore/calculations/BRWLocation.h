@@ -43,6 +43,7 @@ public:
     ~BRWLocation() override;
 
     void startSearch();
+    // Only the tests call this and showCurrentLocation() so far: a search ends with its answer or its owner.
     void stopSearch();
 
     // Location manager callbacks: a new fix with the one the source gave before it (invalid when
@@ -68,6 +69,7 @@ public:
     static Value dictionaryForFix(const QGeoPositionInfo &fix);
 
     bool isSearching() const { return m_isSearching; }
+    // Only the tests read these four (and distanceMoved()): the search's state after each fix.
     bool isLocationStale() const { return m_isLocationStale; }
     QDateTime lastAttemptDate() const { return m_lastAttemptDate; }
     QGeoPositionInfo previousLocation() const { return m_previousLocation; }

@@ -17,6 +17,7 @@ extern const QString kMarker; // "//Data:"
 QString JSONData(const QByteArray &data);
 // True only for a text that begins with the marker and whose whole rest is well-formed base64
 // (line breaks allowed); "//Data:" alone is empty data.
+// Only the tests call this so far: no window, import or exchange uses it yet.
 bool isJSONData(const QString &text);
 // The data, or a null value when the text is no coded data.
 Value dataFromJSONData(const QString &text);

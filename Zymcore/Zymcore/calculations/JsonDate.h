@@ -25,6 +25,7 @@ QString JSONDate(const Value &date);
 // True only for a text that begins with the marker and whose whole rest is one number within the
 // range above; any other text (a note that mentions the marker, a marker followed by words, a date
 // out of range) is no coded date.
+// Only the tests call this so far: no window, import or exchange uses it yet.
 bool isJSONDate(const QString &text);
 // The date, or a null value when the text is no coded date.
 Value dateFromJSONDate(const QString &text);

@@ -81,6 +81,7 @@ public:
     // From this many recipes stored since the last save on (2,000 unless set), a run saves after
     // the file in hand: a stored recipe is held whole in memory (some tens of kilobytes) only until
     // it is saved, and a portion this size keeps a run within a few hundred megabytes.
+    // Only the tests call this: they make a portion of a few recipes.
     static void setSaveAfterRecipes(int recipes);
 
     // An import operation stored a file of this many recipes without saving: the store is saved

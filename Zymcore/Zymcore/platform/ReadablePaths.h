@@ -52,6 +52,7 @@ Choice choose(const QByteArray &nativePath, bool lastMayBeNew = false);
 // A file: address, whose percent-encoding keeps bytes that are no text, as choose() its path's bytes.
 Choice choose(const QUrl &url, bool lastMayBeNew = false);
 // choose()'s path (the path as given when ambiguous).
+// Only the tests call this so far: no window, import or exchange uses it yet.
 QString forChosenPath(const QString &path);
 
 // The bytes of a local file: address's path, kept whole where they are no text; none for any other

@@ -65,6 +65,7 @@ public:
     int portionCount() const { return int(m_portions.size()); }
     // The rows the identities read leave room for: the rows read, but for any deleted between the
     // first and last.
+    // Only the tests call this: they check the bound a scan's portions were sized from.
     qint64 rowsAtMost() const { return m_rows; }
 
     // Runs the work on every row, the calling thread among the readers, and returns when all is

@@ -137,7 +137,6 @@ void BRWRecipeDataStoreImportOperation::main()
         WorkerThreads::handBackAndWait([this] { main(); });
         return;
     }
-    m_started = true;
     m_executing = true;
     StoreContext *store = context();
     UndoManager *undo = BRWCoreDataModel::sharedInstance().undoManager();

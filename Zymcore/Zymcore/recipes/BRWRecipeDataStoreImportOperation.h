@@ -40,9 +40,8 @@ public:
 
     void setProgressHandler(std::function<void(float)> handler) { m_progressHandler = std::move(handler); }
     void setCompletionHandler(std::function<void()> handler) { m_completionHandler = std::move(handler); }
+    // Only the tests call this: the program follows the progress handler.
     float percentDone() const { return m_percentDone; }
-    bool isStarted() const { return m_started; }
-    bool isPaused() const { return false; }
     // Recipes, batches and groups that could not be read and were left out.
     int skippedEntries() const { return m_skipped; }
     // The recipes left out because they cannot be stored, each named with the reason (not counted
@@ -67,7 +66,6 @@ private:
     std::function<void(float)> m_progressHandler;
     std::function<void()> m_completionHandler;
     std::atomic<float> m_percentDone { 0 };
-    std::atomic<bool> m_started { false };
     std::atomic<bool> m_executing { false };
     std::atomic<bool> m_finished { false };
     int m_skipped = 0;

@@ -23,11 +23,13 @@ public:
     explicit BRWRecipeGroups(BRWRecipeImages &images);
 
     std::vector<BRWSummary> summariesForAllGroups();
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     BRWSummary summaryForLibraryGroup();
     void deleteGroupWithUUID(const QString &groupUUID);
     void updateGroup(const BRWSummary &group);
     BRWSummary createGroup();
     Value groupForUUID(const QString &groupUUID);
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     void restoreGroup(const Value &record);
     void removeItems(const QStringList &uuids, const QString &groupUUID);
     // How many batches removeItems would delete beyond those chosen: the batches of the recipes
@@ -35,6 +37,8 @@ public:
     int batchesDeletedWith(const QStringList &uuids, const QString &groupUUID);
     // Takes a recipe out of a real group (the library pseudo-group is the library's own removal).
     void removeRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID);
+    // Only the tests call this: they file one recipe in a group; the program files a dropped list with
+    // replaceRecipesInGroupWithUUID().
     void addRecipeWithUUID(const QString &recipeUUID, const QString &groupUUID);
     void replaceRecipesInGroupWithUUID(const QString &groupUUID, const QStringList &recipeUUIDs);
 

@@ -18,6 +18,7 @@ public:
     using StoredItemTest = std::function<bool(const QString &uuid)>;
     explicit BRWRecipeHistory(StoredItemTest isStored);
 
+    // Only the tests call these two so far: nothing in the program adds to the recently-opened list yet.
     void addRecipeToHistory(const Value &recipe);
     void addBatchToHistory(const Value &batch);
     void addHistoryItemToHistory(const BRWHistoryItem &item);
@@ -25,6 +26,7 @@ public:
     void writeHistory(const std::vector<BRWHistoryItem> &items);
     // The list without items no longer stored (the file is rewritten when one went).
     std::vector<BRWHistoryItem> history();
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     std::vector<BRWHistoryItem> historyWithMaximumNumberOfItems(int maximum);
 
 private:

@@ -47,6 +47,7 @@ public:
     // The sync service may also settle the staged files explicitly.
     void applyStagedImageFiles();
     void discardStagedImageFiles();
+    // Only the tests call this: they check an ended exchange leaves no picture staged.
     int stagedImageFileCount() const;
 
 private:

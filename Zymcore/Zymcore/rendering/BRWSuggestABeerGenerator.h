@@ -42,6 +42,7 @@ public:
     // Everything the recipes or batches with these identities need together that the inventory
     // lacks: entries of "UUID", "IngredientType" and "Amount" (BRWMissingIngredientsOrder's
     // mergedShortfall). Main thread, main context.
+    // Only the tests call these two so far: no window, import or exchange uses them yet.
     static Value ingredientsNotAvailableForRecipesWithUUIDs(const Value &uuids);
     // The shortfall list of one recipe or of one batch's "ModifiedRecipe", main context.
     static Value ingredientsNotAvailableForRecipeOrBatchWithUUID(const QString &uuid);

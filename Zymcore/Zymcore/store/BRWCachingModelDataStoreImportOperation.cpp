@@ -32,7 +32,6 @@ void BRWCachingModelDataStoreImportOperation::run()
         return;
     m_started = true;
     m_executing = true;
-    m_paused = false;
     BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
     if (StoreContext *context = model.mainObjectContext()) {
         for (const QString &key : m_storeToImport.keys()) {

@@ -26,8 +26,7 @@ public:
 
     bool isExecuting() const { return m_executing; }
     bool isFinished() const { return m_finished; }
-    bool isStarted() const { return m_started; }
-    bool isPaused() const { return m_paused; }
+    // Only the tests call this: they check an import's progress reaches its end.
     double percentDone() const { return m_percentDone; }
     QString entityClass() const { return m_entityClass; }
 
@@ -42,7 +41,6 @@ private:
     bool m_finished = false;
     bool m_executing = false;
     bool m_started = false;
-    bool m_paused = false;
     double m_percentDone = 0;
     Value m_storeToImport;
     QString m_entityClass;

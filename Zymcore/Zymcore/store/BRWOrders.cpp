@@ -287,26 +287,3 @@ bool BRWOrders::removeOrderItemWithUUID(const QString &uuid)
     saveStore();
     return true;
 }
-
-void BRWOrders::markOrderItemsAsDelivered(const Value &orderItems)
-{
-    StoreContext *context = mainContext();
-    if (!context)
-        return;
-    {
-        BRWUndoGroup group(context->undoManager());
-        for (const Value &orderItem : orderItems.isArray() ? orderItems.items() : Value::Array()) {
-            const auto found = EasyFetching::objectsMatchingKey(
-                orderItemEntity, QStringLiteral("uuid"), orderItem[BRWRecordKeys::UUID]);
-            if (found.size() != 1)
-                continue;
-            const Value now = Value::now();
-            found.front()->setValue(QStringLiteral("status"), Value(QStringLiteral("Delivered")));
-            found.front()->setDateLastModified(now);
-            if (BRWEntity *order = found.front()->parent(QStringLiteral("order")))
-                order->setDateLastModified(now);
-        }
-        group.setActionName(localized("Mark Orders"));
-    }
-    saveStore();
-}

@@ -27,9 +27,7 @@ public:
 
     // Summaries in name order, each with its number of order items as children.
     std::vector<BRWSummary> summariesforAllItems() override;
-    std::vector<BRWSummary> summariesForAllOrders() { return summariesforAllItems(); }
     Value allOrders() { return allItems(); }
-    Value orderWithUUID(const QString &uuid) { return itemWithUUID(uuid); }
     void updateOrder(const Value &order) { updateItem(order); }
     void removeOrderWithUUID(const QString &uuid) { removeItemWithUUID(uuid); }
     // Whether the stored order of the identity waits for its delivery (an unknown order, or one
@@ -59,7 +57,6 @@ public:
     QString amountOnOrderForIngredientWithUUID(const QString &uuid);
     // False, with nothing changed, when no stored order item has the identity.
     bool removeOrderItemWithUUID(const QString &uuid);
-    void markOrderItemsAsDelivered(const Value &orderItems);
 
 private:
     // The dictionary of a new order item, with the library's analysis values.

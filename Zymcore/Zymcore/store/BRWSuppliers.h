@@ -4,7 +4,7 @@
 #include "store/BRWCachingModel.h"
 
 // The suppliers the brewer orders from (BRWSupplierItem, name key "Name"). Removing one with
-// removeSupplierWithUUID() takes its orders with it; the list's delete (removeItems) leaves them.
+// removeItemWithUUID() takes its orders with it; the list's delete (removeItems) leaves them.
 class BRWSuppliers : public BRWCachingModel
 {
 public:
@@ -15,6 +15,4 @@ public:
     void prepareNewItem(Value &item) override;
 
     std::vector<BRWSummary> summariesForAllSuppliers() { return summariesforAllItems(); }
-    Value createSupplier() { return createItem(); }
-    void removeSupplierWithUUID(const QString &uuid) { removeItemWithUUID(uuid); }
 };

@@ -51,5 +51,6 @@ using BrowserFactory = std::function<std::unique_ptr<BRWServiceBrowser>()>;
 std::unique_ptr<BRWServicePublisher> makePublisher();
 std::unique_ptr<BRWServiceBrowser> makeBrowser();
 // Null factories restore the Avahi ones.
+// Only the tests call this: they stand in for the Avahi daemon.
 void setFactories(PublisherFactory publisher, BrowserFactory browser);
 } // namespace BRWServiceDiscovery

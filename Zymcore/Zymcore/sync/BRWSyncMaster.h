@@ -31,6 +31,7 @@ public:
     void abort();
 
     const std::vector<BRWSyncService> &services() const { return m_services; }
+    // Only the tests call this: they check a found service waits here while it is resolved.
     const std::vector<BRWSyncService> &resolvingServices() const { return m_resolvingServices; }
     BRWSyncServer *syncServer() const { return m_syncServer; }
     bool isConnecting() const { return m_socket != nullptr; }

@@ -103,6 +103,7 @@ public:
     // Time from the connection to this side being ready for the exchange; messages before that
     // do not extend it.
     static int approvalTimeout();
+    // Only the tests set this and the next: they wait seconds, not minutes, for a silent peer.
     static void setApprovalTimeout(int ms);
     // Time from the connection to the partner's device information, on the side that was
     // connected to: an honest peer sends it at once.

@@ -31,6 +31,7 @@ public:
     void abortSync();
 
     bool running() const { return m_running; }
+    // Only the tests call this and published(): they connect to the port and wait for the publication.
     QTcpServer *listeningSocket() const { return m_listeningSocket.get(); }
     BRWSyncServer *syncServer() const { return m_syncServer; }
     bool published() const { return m_published; }

@@ -51,13 +51,13 @@ public:
     void sendFrame(const MTMessage &message, const QByteArray &frame);
     static QByteArray frame(const MTMessage &message);
 
-    bool isPaused() const { return m_paused; }
     void setIsPaused(bool paused);
 
     MTMessageBrokerDelegate *delegate() const { return m_delegate; }
     void setDelegate(MTMessageBrokerDelegate *delegate) { m_delegate = delegate; }
     QTcpSocket *socket() const { return m_socket; }
     // Messages whose frame has not yet been fully written, oldest first.
+    // Only the tests call this and connectionLostUnexpectedly(): they check the framing's queue and loss.
     const std::deque<MTMessage> &messageQueue() const { return m_messageQueue; }
     bool connectionLostUnexpectedly() const { return m_connectionLostUnexpectedly; }
 

@@ -17,6 +17,7 @@ public:
     static void addNote(const QString &path, const QString &note);
     // Shows the alert now when anything is noted (tests, and the end of a run).
     static void flush();
+    // Only the tests call this: they read what a run noted before it is shown.
     static QStringList pending();
 
 private:

@@ -20,7 +20,6 @@ public:
 
     Value item() const { return m_item; }
     QString path() const { return m_path; }
-    qint32 fileType() const { return m_fileType; }
 
     // The path when nothing is there, else the first free "-N" variant; empty for an empty path.
     static QString uniquePathForPath(const QString &path);

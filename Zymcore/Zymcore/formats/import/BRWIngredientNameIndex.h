@@ -29,6 +29,7 @@ public:
     BRWIngredientNameIndex(const Value &items, const QString &nameKey);
 
     static QStringList words(const QString &name);
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     static bool isCloseMatch(const QString &name, const QString &other);
 
     // The index of the best close match of the name, or -1. preferred (optional) marks the items the
