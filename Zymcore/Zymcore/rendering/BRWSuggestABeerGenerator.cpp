@@ -170,197 +170,240 @@ void BRWSuggestABeerGenerator::generateHTMLUpdatingProgressView()
     setHtml(renderReport(context.get(), [this](float fraction) { updateProgress(fraction); }));
 }
 
-QString BRWSuggestABeerGenerator::renderReport(
-    StoreContext *context, const std::function<void(float)> &progress, std::function<void()> *afterwards)
+namespace
 {
-    progress(0);
 
-    const QString recipeEntity = QStringLiteral("BRWRecipeEntity");
-    const StockIndex inventory = context ? indexInventory(context) : StockIndex();
-    const BRWRecipeNeeds::StockLookup stockFor = [&inventory](const QString &uuid) {
-        const auto found = inventory.find(uuid);
-        return found == inventory.end() ? BRWRecipeNeeds::Stock() : found->second;
-    };
+// Every recipe's name, identity and archive digest are read from the recipes' listing index,
+// and its needs are looked up among those kept by that digest, on the pool's threads, a portion
+// of recipes each: most recipes lack more than three ingredients and are told apart by the kept
+// identities and amounts alone, their needs never made. Only the archives of recipes whose needs
+// are not kept (added, changed or synced since the last report) are read (StoredRowScan) and
+// decoded, the parts the needs come from. Each recipe that lacks at most three ingredients is
+// given the report's item (one lacking more is on no list).
+// A recipe's identity and name are kept as stored (UTF-8) in the run's texts, and a listed
+// recipe's name and item in its portion's items, a few large buffers in all: tens of thousands
+// of small texts, each made on its own, keep the threads waiting on fresh memory, and left among
+// the run's passing texts they keep it from being used again.
+struct Recipe {
+    const QByteArray *texts = nullptr; // the run's
+    qint64 id = 0;
+    qsizetype uuidAt = 0;
+    qsizetype uuidSize = 0;
+    qsizetype titleAt = 0;
+    qsizetype titleSize = 0;
+    bool titled = false; // the name is stored (as text); else it is null
+    size_t uuidHash = 0;
+    std::optional<BRWRecipeNeedsCache::Key> digest; // as stored beside the archive
+    BRWRecipeNeedsCache::Key storedBytes;
+    bool needsKept = false; // found among the kept needs
+    int lacking = -1; // the list the recipe is on; -1: none
+    const QString *items = nullptr; // where a listed recipe's name and item are
+    qsizetype nameAt = 0;
+    qsizetype nameSize = 0;
+    qsizetype itemAt = 0;
+    qsizetype itemSize = 0;
+    std::optional<QCollatorSortKey> key; // of a listed recipe's name, for the lists' order
+
+    QByteArrayView uuid() const { return QByteArrayView(*texts).sliced(uuidAt, uuidSize); }
+    QString title() const { return QString::fromUtf8(QByteArrayView(*texts).sliced(titleAt, titleSize)); }
+    // A listed recipe's name and item, read where they lie.
+    QString name() const { return QString::fromRawData(items->constData() + nameAt, nameSize); }
+    QStringView item() const { return QStringView(*items).sliced(itemAt, itemSize); }
+    void list(int lists, QString &into, const QString &title, const QString &text)
+    {
+        lacking = lists;
+        items = &into;
+        nameAt = into.size();
+        nameSize = title.size();
+        into += title;
+        itemAt = into.size();
+        itemSize = text.size();
+        into += text;
+    }
+};
+
+// What a report's run holds from phase to phase.
+struct ReportRun {
+    StoreContext *context = nullptr;
+    StockIndex inventory;
+    BRWRecipeNeeds::StockLookup stockFor;
     // The needs found at the last report, by the stored bytes they were worked out from.
-    const QString needsPath
-        = context ? BRWRecipeNeedsCache::pathBeside(context->database().path()) : QString();
-    auto kept = std::make_shared<BRWRecipeNeedsCache>();
-    if (context)
-        BRWRecipeNeedsUpdate::finish(); // what a save worked out ahead is in the file first
-    if (kept->read(needsPath))
-        kept->matchStock([&stockFor](QByteArrayView uuid) { return stockFor(QString::fromUtf8(uuid)); });
-
-    // Every recipe's name, identity and archive digest are read from the recipes' listing index,
-    // and its needs are looked up among those kept by that digest, on the pool's threads, a portion
-    // of recipes each: most recipes lack more than three ingredients and are told apart by the kept
-    // identities and amounts alone, their needs never made. Only the archives of recipes whose needs
-    // are not kept (added, changed or synced since the last report) are read (StoredRowScan) and
-    // decoded, the parts the needs come from. Each recipe that lacks at most three ingredients is
-    // given the report's item (one lacking more is on no list).
-    // A recipe's identity and name are kept as stored (UTF-8) in the run's texts, and a listed
-    // recipe's name and item in its portion's items, a few large buffers in all: tens of thousands
-    // of small texts, each made on its own, keep the threads waiting on fresh memory, and left among
-    // the run's passing texts they keep it from being used again.
-    struct Recipe {
-        const QByteArray *texts = nullptr; // the run's
-        qint64 id = 0;
-        qsizetype uuidAt = 0;
-        qsizetype uuidSize = 0;
-        qsizetype titleAt = 0;
-        qsizetype titleSize = 0;
-        bool titled = false; // the name is stored (as text); else it is null
-        size_t uuidHash = 0;
-        std::optional<BRWRecipeNeedsCache::Key> digest; // as stored beside the archive
-        BRWRecipeNeedsCache::Key storedBytes;
-        bool needsKept = false; // found among the kept needs
-        int lacking = -1; // the list the recipe is on; -1: none
-        const QString *items = nullptr; // where a listed recipe's name and item are
-        qsizetype nameAt = 0;
-        qsizetype nameSize = 0;
-        qsizetype itemAt = 0;
-        qsizetype itemSize = 0;
-        std::optional<QCollatorSortKey> key; // of a listed recipe's name, for the lists' order
-
-        QByteArrayView uuid() const { return QByteArrayView(*texts).sliced(uuidAt, uuidSize); }
-        QString title() const { return QString::fromUtf8(QByteArrayView(*texts).sliced(titleAt, titleSize)); }
-        // A listed recipe's name and item, read where they lie.
-        QString name() const { return QString::fromRawData(items->constData() + nameAt, nameSize); }
-        QStringView item() const { return QStringView(*items).sliced(itemAt, itemSize); }
-        void list(int lists, QString &into, const QString &title, const QString &text)
-        {
-            lacking = lists;
-            items = &into;
-            nameAt = into.size();
-            nameSize = title.size();
-            into += title;
-            itemAt = into.size();
-            itemSize = text.size();
-            into += text;
-        }
-    };
-    // Recipes listed by how much they lack, given their needs.
-    const auto listBy = [&stockFor](Recipe &recipe, const BRWRecipeNeeds &needs, QString &items) {
-        const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
-        if (lacks.size() > 3)
-            return;
-        const QString title = recipe.title();
-        recipe.key = NameOrder::sortKey(title); // collated here, on the pool, not when sorting
-        recipe.list(int(lacks.size()), items, title,
-            SuggestABeerReport::suggestABeerItem(Value::dictionary(
-                { { Key::RecipeTitle, title }, { Key::Ingredient, needs.entries(lacks) } })));
-    };
+    QString needsPath;
+    std::shared_ptr<BRWRecipeNeedsCache> kept = std::make_shared<BRWRecipeNeedsCache>();
     std::vector<Recipe> all; // in the order stored
     QByteArray texts;
     // The listed recipes' names and items, by the portion of the pass that listed them: the kept
     // needs' portions, then the portions of the archives read.
     std::deque<QString> portionItems;
     // The needs worked out afresh that the file can keep, by portion of the archives read.
-    auto fresh = std::make_shared<std::vector<BRWRecipeNeedsCacheWriter>>();
-    if (context) {
-        StoreDatabase::Statement *rows = context->database().statement(
-            QStringLiteral("SELECT \"_id\", \"name\", \"uuid\", \"dataDigest\" FROM \"BRWRecipeEntity\""));
-        while (rows && rows->next()) {
-            Recipe recipe;
-            recipe.texts = &texts;
-            recipe.id = rows->integer(0);
-            recipe.titled = !rows->isNull(1);
-            const auto keep = [&texts](QByteArrayView text, qsizetype *at, qsizetype *size) {
-                *at = texts.size();
-                *size = text.size();
-                texts.append(text);
-            };
-            keep(rows->bytes(1), &recipe.titleAt, &recipe.titleSize);
-            keep(rows->bytes(2), &recipe.uuidAt, &recipe.uuidSize);
-            recipe.digest = BRWRecipeNeedsCache::keyOfDigest(rows->bytes(3));
-            all.push_back(std::move(recipe));
-        }
-        if (rows)
-            rows->reset();
-        std::sort(all.begin(), all.end(), [](const Recipe &a, const Recipe &b) { return a.id < b.id; });
-        const int keptPortions = int((all.size() + KeptPortion - 1) / KeptPortion);
-        portionItems.resize(size_t(keptPortions));
-        std::vector<std::vector<qint64>> unread(static_cast<size_t>(keptPortions));
-        WorkerThreads::forEachPart(keptPortions, [&](int portion) {
-            const size_t first = size_t(portion) * KeptPortion;
-            const size_t end = std::min(all.size(), first + KeptPortion);
-            QString &items = portionItems[size_t(portion)];
-            // Room for a quarter listed, each with a name and an item of 300 characters or more,
-            // at once: grown step by step on every thread, it waits on the heap each time.
-            items.reserve(qsizetype(end - first) * 128);
-            for (size_t n = first; n < end; ++n) {
-                Recipe &recipe = all[n];
-                recipe.uuidHash = qHash(recipe.uuid());
-                const qint64 index = recipe.digest ? kept->find(*recipe.digest) : -1;
-                if (index < 0) {
-                    unread[size_t(portion)].push_back(recipe.id);
-                    continue;
-                }
-                const int lacking = kept->lacking(index, 3);
-                recipe.needsKept = lacking >= 0;
-                recipe.storedBytes = *recipe.digest;
-                if (lacking > 3)
-                    continue;
-                // Only what is lacking is made: the report shows nothing else of it.
-                std::optional<std::vector<BRWRecipeNeeds::Kept>> needs
-                    = lacking >= 0 ? kept->needs(index, true) : std::nullopt;
-                recipe.needsKept = needs.has_value();
-                if (needs)
-                    listBy(recipe, BRWRecipeNeeds(std::move(*needs)), items);
-                else
-                    unread[size_t(portion)].push_back(recipe.id);
-            }
-        });
-        std::vector<qint64> toRead;
-        for (const std::vector<qint64> &portion : unread)
-            toRead.insert(toRead.end(), portion.begin(), portion.end());
-        const qint64 total = qint64(all.size());
-        const qint64 found = total - qint64(toRead.size());
-        int shownPercent = 0; // 0 is shown above
-        const auto show = [&](qint64 done) {
-            // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
-            const int percent = total > 0 ? int(done * 100 / total) : 100;
-            if (percent != shownPercent) {
-                shownPercent = percent;
-                progress(float(done) / float(total));
-            }
-        };
-        show(found);
-        if (!toRead.empty()) {
-            StoredRowScan scan(*context, recipeEntity, { QStringLiteral("data") }, toRead);
-            const size_t readFrom = portionItems.size();
-            portionItems.resize(readFrom + size_t(scan.portionCount()));
-            fresh->resize(size_t(scan.portionCount()));
-            scan.run(
-                [&](int portion, const StoredRowScan::Row &row) {
-                    const auto at = std::lower_bound(all.begin(), all.end(), row.id(),
-                        [](const Recipe &recipe, qint64 id) { return recipe.id < id; });
-                    if (at == all.end() || at->id != row.id())
-                        return; // stored since the names were read
-                    Recipe &recipe = *at;
-                    const QByteArrayView bytes = row.bytes(0);
-                    recipe.storedBytes = BRWRecipeNeedsCache::keyOf(bytes);
-                    const BRWRecipeNeeds needs
-                        = BRWRecipeNeeds::ofStoredRecipe(bytes, QString::fromUtf8(recipe.uuid()));
-                    if (const auto keepable = needs.kept())
-                        (*fresh)[size_t(portion)].add(recipe.storedBytes, *keepable);
-                    listBy(recipe, needs, portionItems[readFrom + size_t(portion)]);
-                },
-                [&](qint64 done) { show(found + done); });
-        }
-        // Counted against the recipes listed, one deleted since ends short of the whole.
-        if (shownPercent != 100)
-            progress(1);
-    }
-    std::vector<Recipe *> recipes; // in the order stored
-    recipes.reserve(all.size());
-    for (Recipe &recipe : all)
-        recipes.push_back(&recipe);
-
-    // A recipe identity shared by several recipes finds no recipe, as a look-up by identity
-    // would: nothing is needed of it, and it is ready to brew. The identities are sorted by their
-    // hashes (computed on the pool), and only where hashes meet by their text.
-    std::vector<Recipe *> byIdentity = recipes;
+    std::shared_ptr<std::vector<BRWRecipeNeedsCacheWriter>> fresh
+        = std::make_shared<std::vector<BRWRecipeNeedsCacheWriter>>();
+    // The items of the recipes that share an identity.
     QString sharedItems;
+};
+
+// Lists a recipe by how much it lacks, given its needs.
+void listBy(
+    const BRWRecipeNeeds::StockLookup &stockFor, Recipe &recipe, const BRWRecipeNeeds &needs, QString &items)
+{
+    const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
+    if (lacks.size() > 3)
+        return;
+    const QString title = recipe.title();
+    recipe.key = NameOrder::sortKey(title); // collated here, on the pool, not when sorting
+    recipe.list(int(lacks.size()), items, title,
+        SuggestABeerReport::suggestABeerItem(
+            Value::dictionary({ { Key::RecipeTitle, title }, { Key::Ingredient, needs.entries(lacks) } })));
+}
+
+// The inventory, and the needs kept at the last report matched to it.
+void prepareRun(ReportRun &run)
+{
+    StoreContext *context = run.context;
+    run.inventory = context ? indexInventory(context) : StockIndex();
+    run.stockFor = [&inventory = run.inventory](const QString &uuid) {
+        const auto found = inventory.find(uuid);
+        return found == inventory.end() ? BRWRecipeNeeds::Stock() : found->second;
+    };
+    run.needsPath = context ? BRWRecipeNeedsCache::pathBeside(context->database().path()) : QString();
+    if (context)
+        BRWRecipeNeedsUpdate::finish(); // what a save worked out ahead is in the file first
+    if (run.kept->read(run.needsPath))
+        run.kept->matchStock(
+            [&stockFor = run.stockFor](QByteArrayView uuid) { return stockFor(QString::fromUtf8(uuid)); });
+}
+
+// Every recipe's name, identity and archive digest, from the recipes' listing index, in the
+// order stored.
+void readRecipes(ReportRun &run)
+{
+    QByteArray &texts = run.texts;
+    std::vector<Recipe> &all = run.all;
+    StoreContext *context = run.context;
+    StoreDatabase::Statement *rows = context->database().statement(
+        QStringLiteral("SELECT \"_id\", \"name\", \"uuid\", \"dataDigest\" FROM \"BRWRecipeEntity\""));
+    while (rows && rows->next()) {
+        Recipe recipe;
+        recipe.texts = &texts;
+        recipe.id = rows->integer(0);
+        recipe.titled = !rows->isNull(1);
+        const auto keep = [&texts](QByteArrayView text, qsizetype *at, qsizetype *size) {
+            *at = texts.size();
+            *size = text.size();
+            texts.append(text);
+        };
+        keep(rows->bytes(1), &recipe.titleAt, &recipe.titleSize);
+        keep(rows->bytes(2), &recipe.uuidAt, &recipe.uuidSize);
+        recipe.digest = BRWRecipeNeedsCache::keyOfDigest(rows->bytes(3));
+        all.push_back(std::move(recipe));
+    }
+    if (rows)
+        rows->reset();
+    std::sort(all.begin(), all.end(), [](const Recipe &a, const Recipe &b) { return a.id < b.id; });
+}
+
+// Each recipe's needs looked up among those kept, on the pool's threads, a portion of recipes
+// each; the recipes whose needs are not kept are returned, to be read.
+std::vector<qint64> listKeptNeeds(ReportRun &run)
+{
+    std::vector<Recipe> &all = run.all;
+    const auto &kept = run.kept;
+    const BRWRecipeNeeds::StockLookup &stockFor = run.stockFor;
+    std::deque<QString> &portionItems = run.portionItems;
+    const int keptPortions = int((all.size() + KeptPortion - 1) / KeptPortion);
+    portionItems.resize(size_t(keptPortions));
+    std::vector<std::vector<qint64>> unread(static_cast<size_t>(keptPortions));
+    WorkerThreads::forEachPart(keptPortions, [&](int portion) {
+        const size_t first = size_t(portion) * KeptPortion;
+        const size_t end = std::min(all.size(), first + KeptPortion);
+        QString &items = portionItems[size_t(portion)];
+        // Room for a quarter listed, each with a name and an item of 300 characters or more,
+        // at once: grown step by step on every thread, it waits on the heap each time.
+        items.reserve(qsizetype(end - first) * 128);
+        for (size_t n = first; n < end; ++n) {
+            Recipe &recipe = all[n];
+            recipe.uuidHash = qHash(recipe.uuid());
+            const qint64 index = recipe.digest ? kept->find(*recipe.digest) : -1;
+            if (index < 0) {
+                unread[size_t(portion)].push_back(recipe.id);
+                continue;
+            }
+            const int lacking = kept->lacking(index, 3);
+            recipe.needsKept = lacking >= 0;
+            recipe.storedBytes = *recipe.digest;
+            if (lacking > 3)
+                continue;
+            // Only what is lacking is made: the report shows nothing else of it.
+            std::optional<std::vector<BRWRecipeNeeds::Kept>> needs
+                = lacking >= 0 ? kept->needs(index, true) : std::nullopt;
+            recipe.needsKept = needs.has_value();
+            if (needs)
+                listBy(stockFor, recipe, BRWRecipeNeeds(std::move(*needs)), items);
+            else
+                unread[size_t(portion)].push_back(recipe.id);
+        }
+    });
+    std::vector<qint64> toRead;
+    for (const std::vector<qint64> &portion : unread)
+        toRead.insert(toRead.end(), portion.begin(), portion.end());
+    return toRead;
+}
+
+// The needs of the recipes not kept, from their archives (StoredRowScan), with the progress.
+void readNeeds(ReportRun &run, const std::vector<qint64> &toRead, const std::function<void(float)> &progress)
+{
+    std::vector<Recipe> &all = run.all;
+    std::deque<QString> &portionItems = run.portionItems;
+    const auto &fresh = run.fresh;
+    const BRWRecipeNeeds::StockLookup &stockFor = run.stockFor;
+    StoreContext *context = run.context;
+    const QString recipeEntity = QStringLiteral("BRWRecipeEntity");
+    const qint64 total = qint64(all.size());
+    const qint64 found = total - qint64(toRead.size());
+    int shownPercent = 0; // 0 is shown above
+    const auto show = [&](qint64 done) {
+        // Progress moves in whole hundredths at most: each step is a delivery to the main thread.
+        const int percent = total > 0 ? int(done * 100 / total) : 100;
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            progress(float(done) / float(total));
+        }
+    };
+    show(found);
+    if (!toRead.empty()) {
+        StoredRowScan scan(*context, recipeEntity, { QStringLiteral("data") }, toRead);
+        const size_t readFrom = portionItems.size();
+        portionItems.resize(readFrom + size_t(scan.portionCount()));
+        fresh->resize(size_t(scan.portionCount()));
+        scan.run(
+            [&](int portion, const StoredRowScan::Row &row) {
+                const auto at = std::lower_bound(all.begin(), all.end(), row.id(),
+                    [](const Recipe &recipe, qint64 id) { return recipe.id < id; });
+                if (at == all.end() || at->id != row.id())
+                    return; // stored since the names were read
+                Recipe &recipe = *at;
+                const QByteArrayView bytes = row.bytes(0);
+                recipe.storedBytes = BRWRecipeNeedsCache::keyOf(bytes);
+                const BRWRecipeNeeds needs
+                    = BRWRecipeNeeds::ofStoredRecipe(bytes, QString::fromUtf8(recipe.uuid()));
+                if (const auto keepable = needs.kept())
+                    (*fresh)[size_t(portion)].add(recipe.storedBytes, *keepable);
+                listBy(stockFor, recipe, needs, portionItems[readFrom + size_t(portion)]);
+            },
+            [&](qint64 done) { show(found + done); });
+    }
+    // Counted against the recipes listed, one deleted since ends short of the whole.
+    if (shownPercent != 100)
+        progress(1);
+}
+
+// A recipe identity shared by several recipes finds no recipe, as a look-up by identity
+// would: nothing is needed of it, and it is ready to brew. The identities are sorted by their
+// hashes (computed on the pool), and only where hashes meet by their text. Their items go to
+// sharedItems.
+void listSharedIdentities(const std::vector<Recipe *> &recipes, QString &sharedItems)
+{
+    std::vector<Recipe *> byIdentity = recipes;
     std::sort(byIdentity.begin(), byIdentity.end(), [](const Recipe *a, const Recipe *b) {
         return a->uuidHash != b->uuidHash ? a->uuidHash < b->uuidHash : a->uuid() < b->uuid();
     });
@@ -378,9 +421,13 @@ QString BRWSuggestABeerGenerator::renderReport(
                 recipe.key = NameOrder::sortKey(title);
         }
     }
+}
 
-    // The lists show the recipes by name as every list sorts them (recipes of the same name in the
-    // order they were stored). Only the listed recipes are sorted, in that same order.
+// The report's lists, by how much the recipes lack: the listed recipes by name as every list
+// sorts them (recipes of the same name in the order they were stored). Only the listed recipes
+// are sorted, in that same order.
+void listByName(const std::vector<Recipe *> &recipes, QList<QStringView> (&listed)[4])
+{
     std::vector<Recipe *> byName;
     for (Recipe *recipe : recipes)
         if (recipe->lacking >= 0)
@@ -391,28 +438,31 @@ QString BRWSuggestABeerGenerator::renderReport(
         const auto title = [](const Recipe *r) { return r->titled ? Value(r->name()) : Value(); };
         return StorePredicate::compare(title(a), title(b)) < 0;
     });
-    QList<QStringView> listed[4];
     for (Recipe *recipe : byName)
         listed[recipe->lacking].append(recipe->item());
-    // Nothing was changed in the run's context and nothing is saved; it goes with the run.
-    const QString html = SuggestABeerReport::renderToHTMLSuggestABeerItems(listed);
+}
 
-    // Left for after the report is delivered: the needs file is written again when a recipe's
-    // needs were worked out afresh or a kept recipe is gone, with the needs of the recipes stored
-    // now (each stored form once; most copied from the file as it was), and the run's lists of
-    // tens of thousands of recipes are let go of.
-    auto run = std::make_shared<decltype(all)>(std::move(all));
-    auto runTexts = std::make_shared<std::pair<decltype(texts), decltype(portionItems)>>(
-        std::move(texts), std::move(portionItems));
-    std::function<void()> rest = [needsPath, kept, fresh, run, runTexts] {
+// What is left for after the report is delivered: the needs file is written again when a
+// recipe's needs were worked out afresh or a kept recipe is gone, with the needs of the recipes
+// stored now (each stored form once; most copied from the file as it was), and the run's lists of
+// tens of thousands of recipes are let go of. It takes the run's lists and texts with it.
+std::function<void()> keepNeedsLater(ReportRun &run)
+{
+    const QString needsPath = run.needsPath;
+    const auto kept = run.kept;
+    const auto fresh = run.fresh;
+    auto recipes = std::make_shared<decltype(run.all)>(std::move(run.all));
+    auto runTexts = std::make_shared<std::pair<decltype(run.texts), decltype(run.portionItems)>>(
+        std::move(run.texts), std::move(run.portionItems));
+    return [needsPath, kept, fresh, recipes, runTexts] {
         std::unordered_set<BRWRecipeNeedsCache::Key, BRWRecipeNeedsCache::KeyHash> stored;
         std::vector<qint64> copied;
-        for (const Recipe &recipe : *run)
+        for (const Recipe &recipe : *recipes)
             if (recipe.needsKept && stored.insert(recipe.storedBytes).second)
                 copied.push_back(kept->find(recipe.storedBytes));
         const bool worked = std::any_of(fresh->begin(), fresh->end(),
             [](const BRWRecipeNeedsCacheWriter &portion) { return portion.size() > 0; });
-        run->clear();
+        recipes->clear();
         *runTexts = {};
         if (needsPath.isEmpty() || (!worked && qint64(copied.size()) == kept->size()))
             return;
@@ -421,6 +471,31 @@ QString BRWSuggestABeerGenerator::renderReport(
             qWarning("The needs of the recipes could not be kept in %s: %s", qPrintable(needsPath),
                 qPrintable(why));
     };
+}
+
+} // namespace
+
+QString BRWSuggestABeerGenerator::renderReport(
+    StoreContext *context, const std::function<void(float)> &progress, std::function<void()> *afterwards)
+{
+    progress(0);
+    ReportRun run;
+    run.context = context;
+    prepareRun(run);
+    if (context) {
+        readRecipes(run);
+        readNeeds(run, listKeptNeeds(run), progress);
+    }
+    std::vector<Recipe *> recipes; // in the order stored
+    recipes.reserve(run.all.size());
+    for (Recipe &recipe : run.all)
+        recipes.push_back(&recipe);
+    listSharedIdentities(recipes, run.sharedItems);
+    QList<QStringView> listed[4];
+    listByName(recipes, listed);
+    // Nothing was changed in the run's context and nothing is saved; it goes with the run.
+    const QString html = SuggestABeerReport::renderToHTMLSuggestABeerItems(listed);
+    std::function<void()> rest = keepNeedsLater(run);
     if (afterwards)
         *afterwards = std::move(rest);
     else
