@@ -18,6 +18,7 @@
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWHops.h"
 #include "store/BRWProfiles.h"
+#include "support/HostileFiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -43,17 +44,6 @@ QByteArray zm2Bytes(const Value &recipe)
     return Safety::safeDataWithJSONObject(recipe, true);
 }
 
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // A real PNG of 2 x 2 pixels whose header then claims the given size: what a reader learns from
 // the header alone, without decoding a pixel.
 QByteArray pngClaiming(quint32 width, quint32 height)
@@ -66,7 +56,7 @@ QByteArray pngClaiming(quint32 width, quint32 height)
         png[16 + i] = char(width >> (24 - 8 * i));
         png[20 + i] = char(height >> (24 - 8 * i));
     }
-    const quint32 crc = crc32(png.mid(12, 17));
+    const quint32 crc = HostileFiles::pngCrc(png.mid(12, 17));
     for (int i = 0; i < 4; ++i)
         png[29 + i] = char(crc >> (24 - 8 * i));
     return png;
