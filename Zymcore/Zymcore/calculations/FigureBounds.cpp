@@ -21,6 +21,11 @@ namespace FigureBounds
 namespace
 {
 
+// The largest magnitude a figure no field types may have: far past every brewing quantity, a
+// count or a size a record holds, and well within what every form the store keeps numbers in
+// writes and reads back.
+constexpr double kLargestUntypedFigure = 1e15;
+
 using Q = BRWTypedQuantity;
 namespace K = BRWRecordKeys;
 
@@ -164,8 +169,12 @@ bool admits(const QString &key, const Value &value)
     } else {
         return true;
     }
-    // A number too large to hold reads as the largest double, past every range.
-    return !figure || (number >= range->minimum && number <= range->maximum);
+    // A number too large to hold reads as the largest double, past every range. Under a key no
+    // field types, a number beyond any a record holds is none either: the store keeps numbers in
+    // forms that do not hold such a magnitude, and it would come back as no number at all.
+    if (!figure)
+        return std::fabs(number) <= kLargestUntypedFigure;
+    return number >= range->minimum && number <= range->maximum;
 }
 
 QStringList leaveOutOfRange(Value tree, const Value &defaults)
