@@ -14,6 +14,7 @@
 #include "store/BRWCachingModelDataStoreImportOperation.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntity.h"
+#include "store/BRWOrders.h"
 #include "store/EasyFetching.h"
 
 #include <QLocale>
@@ -251,9 +252,19 @@ TEST_F(BRWCachingModelTest, SummariesAreInNameOrderWithoutChildren)
     EXPECT_EQ(summaries[0], BRWSummary("", "3", 0));
     EXPECT_EQ(summaries[1], BRWSummary(" No Hop", "1", 0));
     EXPECT_EQ(summaries[2], BRWSummary("Saaz", "2", 0));
-    EXPECT_TRUE(context->hasChanges()) << "the empty name waits for the next save";
+    EXPECT_FALSE(context->hasChanges()) << "listing the items changes none of them";
     EXPECT_FALSE(undo->canUndo());
     EXPECT_EQ(hops.firstIngredient()["UUID"].toString(), QStringLiteral("3"));
+}
+
+TEST_F(BRWCachingModelTest, ListingANamelessOrderLeavesItUnnamed)
+{
+    order("O1", "S", { "A", "B" })->setValue("name", Value());
+    context->save();
+    const auto summaries = BRWOrders::sharedInstance().summariesforAllItems();
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0], BRWSummary("", "O1", 2));
+    EXPECT_FALSE(context->hasChanges()) << "listing the orders changes none of them";
 }
 
 TEST_F(BRWCachingModelTest, NamesSortAsPeopleReadThemInTheLocale)

@@ -241,16 +241,9 @@ std::vector<BRWSummary> BRWCachingModel::summariesforAllItems()
     const auto entities = EasyFetching::findAllObjectsSortedOnKey(entityClass(), QStringLiteral("name"));
     summaries.reserve(entities.size());
     for (BRWEntity *entity : entities) {
-        if (entity->value(QStringLiteral("name")).isNull()) {
-            // Stored for the next save, but not something the user could undo.
-            UndoManager *undo = entity->context()->undoManager();
-            if (undo)
-                undo->disableUndoRegistration();
-            entity->setName(QString(""));
-            if (undo)
-                undo->enableUndoRegistration();
-        }
-        summaries.emplace_back(entity->name(), entity->uuid(), 0);
+        // A nameless item is listed with an empty name; listing it leaves the record as it is.
+        const QString name = entity->name();
+        summaries.emplace_back(name.isNull() ? QStringLiteral("") : name, entity->uuid(), 0);
     }
     return summaries;
 }

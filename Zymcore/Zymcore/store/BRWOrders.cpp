@@ -122,15 +122,9 @@ std::vector<BRWSummary> BRWOrders::summariesforAllItems()
 {
     std::vector<BRWSummary> summaries;
     for (BRWEntity *order : EasyFetching::findAllObjectsSortedOnKey(entityClass(), QStringLiteral("name"))) {
-        if (order->value(QStringLiteral("name")).isNull()) {
-            UndoManager *undo = order->context()->undoManager();
-            if (undo)
-                undo->disableUndoRegistration();
-            order->setName(QString(""));
-            if (undo)
-                undo->enableUndoRegistration();
-        }
-        summaries.emplace_back(order->name(), order->uuid(),
+        // A nameless order is listed with an empty name; listing it leaves the record as it is.
+        const QString name = order->name();
+        summaries.emplace_back(name.isNull() ? QStringLiteral("") : name, order->uuid(),
             static_cast<long long>(order->children(QStringLiteral("items")).size()));
     }
     return summaries;
