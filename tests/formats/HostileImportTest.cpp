@@ -33,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -535,8 +536,15 @@ TEST_F(HostileImportTest, TheLargestListIsReadInPortionsThatMayEachStopIt)
 // panel shows it, with U+FFFD for the byte; the recipe is stored and a failure is named readably.
 TEST_F(HostileImportTest, AFileWhoseNameIsNotTextIsImportedAndNamedReadably)
 {
-    const auto writeNative = [this](const QByteArray &name, const QByteArray &bytes) {
+    // The scratch folder's own clean-up goes by text and cannot reach these names.
+    QList<QByteArray> made;
+    const auto removeMade = qScopeGuard([&made] {
+        for (const QByteArray &path : made)
+            ::unlink(path.constData());
+    });
+    const auto writeNative = [this, &made](const QByteArray &name, const QByteArray &bytes) {
         const QByteArray path = QFile::encodeName(scratch()) + '/' + name;
+        made.append(path);
         const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         EXPECT_GE(file, 0);
         EXPECT_EQ(::write(file, bytes.constData(), size_t(bytes.size())), bytes.size());
