@@ -6,6 +6,7 @@
 
 #include "editor/BRWImagesCellController.h"
 #include "editor/BRWIngredientCellController.h"
+#include "editor/BRWMashCellController.h"
 #include "kit/ProgramAccessibility.h"
 #include "library-editors/BRWGeneralPurposeMasterViewController.h"
 #include "library-editors/BRWInventoryInsetViewController.h"
@@ -68,11 +69,13 @@ namespace
 {
 
 // What a screen reader is told of the interface and everything within it; in a tree, table or
-// list only its column headers, not its rows.
+// list only its column headers, not its rows; of a pop-up menu only the menu, which its label names.
 void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterface *)> &visit)
 {
     visit(node);
     const QAccessible::Role role = node->role();
+    if (role == QAccessible::ComboBox)
+        return;
     const bool view = role == QAccessible::Tree || role == QAccessible::Table || role == QAccessible::List;
     for (int i = 0; i < node->childCount(); ++i)
         if (QAccessibleInterface *child = node->child(i))
@@ -96,6 +99,12 @@ TEST_F(ControlDescriptionsTest, ListsAndTheirColumnsHaveNamesAndButtonsAreButton
         { "orders", [] { return new BRWOrdersMasterViewController(nullptr); }, 1 },
         { "preferences", [] { return new BRWPrefController; }, 0 },
         { "sync devices", []() -> QWidget * { return BRWSyncPeerRows::makeTable(); }, 1 },
+        { "library list", [] { return new BRWGeneralPurposeMasterViewController(nullptr); }, 1 },
+        { "inventory lots", [] { return new BRWInventoryInsetViewController(nullptr); }, 1 },
+        { "order items", [] { return new BRWOrdersInsetViewController(nullptr); }, 1 },
+        { "mash schedule steps", [] { return new BRWMashSchedulesInsetViewController(nullptr); }, 1 },
+        { "recipe's mash", [] { return new BRWMashCellController(nullptr); }, 1 },
+        { "recipe's images", [] { return new BRWImagesCellController(nullptr); }, 1 },
     };
     const QRegularExpression number(QStringLiteral("^\\d+$"));
     QStringList buttons;
@@ -108,6 +117,7 @@ TEST_F(ControlDescriptionsTest, ListsAndTheirColumnsHaveNamesAndButtonsAreButton
             switch (node->role()) {
             case QAccessible::Tree:
             case QAccessible::Table:
+            case QAccessible::List:
                 ++views;
                 EXPECT_FALSE(text.isEmpty()) << name << ": a list without a name";
                 break;

@@ -94,6 +94,7 @@ void BRWAbstractQuickEditorViewController::awakeFromNib()
     statistic->addWidget(m_statTextField);
     layout->addLayout(statistic);
     m_tableView = new QListWidget(this);
+    m_tableView->setAccessibleName(Localized_String(QStringLiteral("Ingredients")));
     m_tableView->setMinimumSize(420, 300);
     layout->addWidget(m_tableView);
 

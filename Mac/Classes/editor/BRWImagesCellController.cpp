@@ -32,6 +32,7 @@ BRWImagesCellController::BRWImagesCellController(BRWWindowController *windowCont
     : BRWItemEditorCellController(windowController, parent)
 {
     m_collectionView = new QListWidget(this);
+    m_collectionView->setAccessibleName(Localized_String(QStringLiteral("Images")));
     m_collectionView->setViewMode(QListView::IconMode);
     m_collectionView->setFlow(QListView::LeftToRight);
     m_collectionView->setWrapping(false);

@@ -80,6 +80,8 @@ BRWIngredientCellController::~BRWIngredientCellController()
 void BRWIngredientCellController::prepareCell()
 {
     BRWItemEditorCellController::prepareCell();
+    // A screen reader names the list by the ingredients it holds ("Hops").
+    m_tableView->setAccessibleName(title());
     if (isBatch())
         setRepresentedObject(batchRecipe());
     const QString key = keyName();

@@ -28,6 +28,7 @@ BRWMashCellController::BRWMashCellController(BRWWindowController *windowControll
     contentLayout()->addWidget(m_mashSchedulePopUp);
     connect(m_mashSchedulePopUp, &QComboBox::activated, this, [this] { selectionChanged(); });
     m_tableView = new QListWidget(this);
+    m_tableView->setAccessibleName(Localized_String(QStringLiteral("Mash Steps")));
     m_tableView->setMinimumHeight(120);
     contentLayout()->addWidget(m_tableView);
     m_graphViewController = new BRWMashGraphViewController(this);

@@ -62,6 +62,7 @@ BRWGeneralPurposeMasterViewController::BRWGeneralPurposeMasterViewController(
     m_searchField->setPlaceholderText(Localized_String(QStringLiteral("Search")));
     m_searchField->setAccessibleName(Localized_String(QStringLiteral("Search List")));
     m_tableView = new QListWidget(this);
+    m_tableView->setAccessibleName(Localized_String(QStringLiteral("List")));
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tableView->setUniformItemSizes(true);
     m_rowDelegate = new LibraryRowDelegate([this](int row) { return subtitleOfRow(row); }, m_tableView);

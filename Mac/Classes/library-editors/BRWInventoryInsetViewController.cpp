@@ -56,6 +56,7 @@ BRWInventoryInsetViewController::BRWInventoryInsetViewController(
     : BRWPopoverInsetViewController(windowController, parent)
 {
     m_tableView = new QListWidget(this);
+    m_tableView->setAccessibleName(Localized_String(QStringLiteral("Inventory Lots")));
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QHBoxLayout *buttons = addRemoveButtonRow(m_addButton, Localized_String(QStringLiteral("Add Batch")),
         m_removeButton, Localized_String(QStringLiteral("Delete Batch")));

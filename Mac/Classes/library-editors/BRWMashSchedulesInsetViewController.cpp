@@ -54,6 +54,7 @@ BRWMashSchedulesInsetViewController::BRWMashSchedulesInsetViewController(
     nameTextField = addNameField(L(QStringLiteral("Name")), Key::ScheduleName);
 
     m_tableView = new QListWidget(this);
+    m_tableView->setAccessibleName(Localized_String(QStringLiteral("Mash Steps")));
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QHBoxLayout *buttons = addRemoveButtonRow(m_addButton, Localized_String(QStringLiteral("Add Step")),
         m_removeButton, Localized_String(QStringLiteral("Remove Step")));

@@ -109,6 +109,7 @@ BRWOrdersInsetViewController::BRWOrdersInsetViewController(
     formLayout()->addRow(deliveredTitleTextField, deliveredButton);
 
     m_tableView = new QListWidget(this);
+    m_tableView->setAccessibleName(Localized_String(QStringLiteral("Order Items")));
     QHBoxLayout *buttons = addRemoveButtonRow(m_addButton, Localized_String(QStringLiteral("Add Item")),
         m_removeButton, Localized_String(QStringLiteral("Remove Item")));
     m_addButton->setPopupMode(QToolButton::InstantPopup);
