@@ -284,6 +284,38 @@ TEST_F(SyncExchange, InterruptingTheEndWhileItRunsInTurnsKeepsTheWholeExchange)
     BRWSyncServer::setLargeWork(largeWork);
 }
 
+TEST_F(SyncExchange, AnEngineLetGoOfDuringATurnOfItsEndStillKeepsTheWholeExchange)
+{
+    // A turn of the end may run the store's own code (an event loop, an observer) that lets the
+    // engine go: the turn finishes on its own state, and the rest is done as when the engine goes
+    // between two turns, nobody told.
+    const Value recent = daysAgo(1);
+    const qsizetype largeWork = BRWSyncServer::largeWork();
+    BRWSyncServer::setLargeWork(0); // every recipe relinked in a turn of its own
+    desktopWithAle(recent);
+    MemorySyncStore peer;
+    peer.addRecipe(recipe(20, "Pocket Lager", recent));
+    peer.addRecipe(recipe(30, "Pocket Porter", recent));
+    peer.commitSetUp();
+    int rebuilds = 0;
+    peer.onRebuild = [&] {
+        if (rebuilds++ == 0)
+            connecting.reset();
+    };
+
+    ASSERT_TRUE(connectEngines(&peer, nullptr));
+    connecting->startConversation();
+    ASSERT_TRUE(waitForEnds(1)); // the listening side, left waiting for the end, aborts
+    EXPECT_FALSE(connecting);
+    EXPECT_EQ(rebuilds, 3);
+    EXPECT_EQ(peer.saves, 1);
+    EXPECT_EQ(keysOf(peer.saved.recipes), uuids({ 10, 20, 30 }));
+    EXPECT_FALSE(peer.hasChanges());
+    EXPECT_EQ(connectingCoordinator.finalized + connectingCoordinator.resets, 0);
+    EXPECT_EQ(aborted, 1);
+    BRWSyncServer::setLargeWork(largeWork);
+}
+
 TEST_F(SyncExchange, TheProgramsRecipeIndexReadInTurnsIsWholeAndAnEndMeanwhileKeepsTheStore)
 {
     // A recipe a portion: the index read during the exchange and the one its record is made of

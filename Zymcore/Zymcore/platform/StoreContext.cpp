@@ -252,24 +252,11 @@ std::optional<std::vector<StoreObject *>> StoreContext::fetch(
     for (StoreObject *o : rows)
         if (matches(o))
             result.push_back(o);
-    if (!inMemory && (!t.inserted.empty() || !t.updated.empty())) {
-        std::unordered_set<qint64> seen;
-        for (StoreObject *o : rows)
-            seen.insert(o->m_id);
-        const auto addUnsaved = [&](StoreObject *o) {
-            if (!seen.count(o->m_id) && matches(o)) {
-                seen.insert(o->m_id);
-                result.push_back(o);
-            }
-        };
-        if (!bind || !predicate->value.isString()) {
-            for (const auto *changes : { &t.inserted, &t.updated })
-                for (const auto &[id, o] : *changes)
-                    addUnsaved(o);
-        } else {
-            for (StoreObject *o : t.pendingWithText(key, predicate->value.toString()))
-                addUnsaved(o);
-        }
+    if (!inMemory) {
+        // An equality on text the file narrowed down is looked up among the unsaved objects too.
+        const bool byText = bind && predicate->value.isString();
+        t.addUnsaved(
+            result, rows, matches, byText ? key : -1, byText ? predicate->value.toString() : QString());
     }
     // Identity order first, so equal sort values keep one stable order whatever the source.
     std::sort(result.begin(), result.end(),

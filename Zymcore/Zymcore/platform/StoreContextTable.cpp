@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/StoreContextTable.h"
 
+#include <unordered_set>
+
 qint64 StoreContext::Table::nextIdentity(StoreDatabase &db, quint64 batch)
 {
     // Asked of the file at every insert (one step down the primary key): a row that another writer
@@ -98,6 +100,31 @@ std::vector<StoreObject *> StoreContext::Table::pendingWithLink(int relationship
             for (const auto &[id, o] : *changes)
                 index->second.emplace(o->m_links[size_t(relationship)], o);
     return unsavedUnder(index->second, parentID);
+}
+
+void StoreContext::Table::addUnsaved(std::vector<StoreObject *> &result,
+    const std::vector<StoreObject *> &rows, const std::function<bool(const StoreObject *)> &matches,
+    int attribute, const QString &text)
+{
+    if (inserted.empty() && updated.empty())
+        return;
+    std::unordered_set<qint64> seen;
+    for (StoreObject *o : rows)
+        seen.insert(o->m_id);
+    const auto add = [&](StoreObject *o) {
+        if (!seen.count(o->m_id) && matches(o)) {
+            seen.insert(o->m_id);
+            result.push_back(o);
+        }
+    };
+    if (attribute < 0) {
+        for (const auto *changes : { &inserted, &updated })
+            for (const auto &[id, o] : *changes)
+                add(o);
+    } else {
+        for (StoreObject *o : pendingWithText(attribute, text))
+            add(o);
+    }
 }
 
 void StoreContext::Table::notePending(StoreObject *object, int attribute, int link)

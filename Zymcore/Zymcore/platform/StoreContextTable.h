@@ -4,6 +4,7 @@
 #include "platform/StoreContext.h"
 #include "platform/StoreTable.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -55,6 +56,11 @@ struct StoreContext::Table {
     // to-one link: a superset, to be checked.
     std::vector<StoreObject *> pendingWithText(int attribute, const QString &text);
     std::vector<StoreObject *> pendingWithLink(int relationship, qint64 parentID);
+    // For a fetch that read `rows` from the file: adds to `result` the unsaved (inserted or
+    // updated) objects `matches` takes that are not among the rows. With an attribute (not -1)
+    // only those that may hold `text` in it are looked at (pendingWithText).
+    void addUnsaved(std::vector<StoreObject *> &result, const std::vector<StoreObject *> &rows,
+        const std::function<bool(const StoreObject *)> &matches, int attribute, const QString &text);
     // Files an object that became unsaved, or whose attribute or link changed, in the indexes
     // kept (-1: all of them).
     void notePending(StoreObject *object, int attribute = -1, int link = -1);

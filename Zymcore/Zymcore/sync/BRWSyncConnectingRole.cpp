@@ -28,6 +28,54 @@ QString formatted(const QString &key, const QString &argument)
 
 } // namespace
 
+bool BRWSyncConnectingRole::receive(const MTMessage &message)
+{
+    const int tag = message.tag();
+    if (tag >= BRWSyncTagFirstLibraryRequest && tag <= BRWSyncTagLastLibraryAck) {
+        switch ((tag - BRWSyncTagFirstLibraryRequest) % 4) {
+        case 1: {
+            const auto library = BRWSyncPayloads::libraryDictionary(m_host.payload(message));
+            receivedFileForMerging(tag, library ? *library : Value());
+            return true;
+        }
+        case 3:
+            fileReplacementAckReceived(tag);
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (tag) {
+    case BRWSyncTagReady:
+        bothReadyForSync();
+        return true;
+    case BRWSyncTagIndex:
+        indexesReceived(message);
+        return true;
+    case BRWSyncTagRecipeIndex:
+        processRecipeIndex(message);
+        return true;
+    case BRWSyncTagMergedRecipeIndexAck:
+    case BRWSyncTagPushedItemAck:
+        pushRecipeToiPhone();
+        return true;
+    case BRWSyncTagGroups:
+        processGroupsList(message);
+        return true;
+    case BRWSyncTagMergedGroupsAck:
+        finalizeSyncOnMac();
+        return true;
+    case BRWSyncTagPulledItem:
+        receivedRecipeFromiPhone(message);
+        return true;
+    case BRWSyncTagDeleteListAck:
+        requestGroupsListFromIphone();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void BRWSyncConnectingRole::startConversation()
 {
     m_syncing = true;

@@ -16,7 +16,7 @@ class MTMessage;
 // result and sends it back; then it merges the recipe indexes into push, pull and delete lists,
 // sends and fetches the items one by one, sends the delete list, merges the groups, and ends the
 // exchange. It keeps what its merges found and whether it is still syncing; the engine
-// (BRWSyncServer) dispatches each tag to its step and carries the messages.
+// (BRWSyncServer) hands it each message of the exchange's steps (receive) and carries the messages.
 class BRWSyncConnectingRole
 {
 public:
@@ -29,26 +29,9 @@ public:
 
     // Sends 1000: this side is syncing until its 1063 has been written or the exchange ends.
     void startConversation();
-    // 1006: both sides are ready; the library index is asked for.
-    void bothReadyForSync();
-    // 1008: the partner's library index; the library steps begin.
-    void indexesReceived(const MTMessage &message);
-    // 1010 + 4k with the partner's library k, or the library not asked for (received empty).
-    void receivedFileForMerging(int tag, const Value &received);
-    // 1012 + 4k: the partner adopted library k.
-    void fileReplacementAckReceived(int tag);
-    // 1050: the partner's recipe index.
-    void processRecipeIndex(const MTMessage &message);
-    // 1052 and 1058: the next item of the push list.
-    void pushRecipeToiPhone();
-    // 1060: the item last asked for, or nothing when the partner no longer has it.
-    void receivedRecipeFromiPhone(const MTMessage &message);
-    // 1062: the partner applied the delete list.
-    void requestGroupsListFromIphone();
-    // 1054: the partner's groups.
-    void processGroupsList(const MTMessage &message);
-    // 1056: the partner adopted the groups; the exchange ends here and 1063 tells the partner.
-    void finalizeSyncOnMac();
+    // A message for one of this role's steps goes to the step its tag names; false when the tag
+    // names none of them.
+    bool receive(const MTMessage &message);
 
     // kind names the library or the groups (BRWSyncMerge::merge).
     Value mergeDataFile(const Value &received, const Value &local, const BRWSyncBaseline &since,
@@ -79,6 +62,27 @@ public:
     const Value &filesToPush() const { return m_filesToPush; }
 
 private:
+    // 1006: both sides are ready; the library index is asked for.
+    void bothReadyForSync();
+    // 1008: the partner's library index; the library steps begin.
+    void indexesReceived(const MTMessage &message);
+    // 1010 + 4k with the partner's library k, or the library not asked for (received empty).
+    void receivedFileForMerging(int tag, const Value &received);
+    // 1012 + 4k: the partner adopted library k.
+    void fileReplacementAckReceived(int tag);
+    // 1050: the partner's recipe index.
+    void processRecipeIndex(const MTMessage &message);
+    // 1052 and 1058: the next item of the push list.
+    void pushRecipeToiPhone();
+    // 1060: the item last asked for, or nothing when the partner no longer has it.
+    void receivedRecipeFromiPhone(const MTMessage &message);
+    // 1062: the partner applied the delete list.
+    void requestGroupsListFromIphone();
+    // 1054: the partner's groups.
+    void processGroupsList(const MTMessage &message);
+    // 1056: the partner adopted the groups; the exchange ends here and 1063 tells the partner.
+    void finalizeSyncOnMac();
+
     // Library k (message 1010 + 4k) merged once its identities are admitted; leftOut are the
     // partner's items whose dates do not read.
     void mergeLibrary(int tag, const Value &received, const std::vector<BRWSyncPayloads::LeftOut> &leftOut);

@@ -21,6 +21,57 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
+bool BRWSyncListeningRole::receive(const MTMessage &message)
+{
+    const int tag = message.tag();
+    if (tag >= BRWSyncTagFirstLibraryRequest && tag <= BRWSyncTagLastLibraryAck) {
+        switch ((tag - BRWSyncTagFirstLibraryRequest) % 4) {
+        case 0:
+            sendLibrary(tag);
+            return true;
+        case 2:
+            receivedFileForReplacement(message);
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (tag) {
+    case BRWSyncTagPrepared:
+        readyForSync();
+        return true;
+    case BRWSyncTagIndexRequest:
+        sendIndexes();
+        return true;
+    case BRWSyncTagRecipeIndexRequest:
+        sendRecipeIndex();
+        return true;
+    case BRWSyncTagMergedRecipeIndex:
+        receivedMergedRecipeIndex(message);
+        return true;
+    case BRWSyncTagGroupsRequest:
+        sendGroups();
+        return true;
+    case BRWSyncTagMergedGroups:
+        receivedGroupsFromMac(message);
+        return true;
+    case BRWSyncTagPushedItem:
+        receivedRecipeFromMac(message);
+        return true;
+    case BRWSyncTagPullRequest:
+        receivedRecipeRequestFromMac(message);
+        return true;
+    case BRWSyncTagDeleteList:
+        receivedDeleteList(message);
+        return true;
+    case BRWSyncTagEnd:
+        finalizeSyncOnIphone();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void BRWSyncListeningRole::readyForSync()
 {
     m_host.sendStatusMessage(QStringLiteral("Ready For Sync"));

@@ -15,8 +15,8 @@ class MTMessage;
 // library and its recipe index when asked, adopts the results the merging side sends back, takes
 // the pushed items, answers the pulls, applies the delete list, sends and adopts the groups, and
 // ends when told. It remembers what it offered, so that no result deletes anything else, and
-// keeps the recipe index and delete list it was sent; the engine (BRWSyncServer) dispatches each
-// tag to its step and carries the messages.
+// keeps the recipe index and delete list it was sent; the engine (BRWSyncServer) hands it each
+// message of the exchange's steps (receive) and carries the messages.
 class BRWSyncListeningRole
 {
 public:
@@ -27,6 +27,16 @@ public:
     BRWSyncListeningRole(const BRWSyncListeningRole &) = delete;
     BRWSyncListeningRole &operator=(const BRWSyncListeningRole &) = delete;
 
+    // A message for one of this role's steps goes to the step its tag names; false when the tag
+    // names none of them.
+    bool receive(const MTMessage &message);
+
+    // The merged recipe index received (message 1051), which the end relinks by.
+    const Value &recipeIndex() const { return m_recipeIndex; }
+    // The delete list received (message 1061) as applied.
+    const Value &filesToDelete() const { return m_filesToDelete; }
+
+private:
     // 1005: the partner is prepared; so is this side.
     void readyForSync();
     // 1007: the library index.
@@ -52,12 +62,6 @@ public:
     // 1063: the exchange ends here.
     void finalizeSyncOnIphone();
 
-    // The merged recipe index received (message 1051), which the end relinks by.
-    const Value &recipeIndex() const { return m_recipeIndex; }
-    // The delete list received (message 1061) as applied.
-    const Value &filesToDelete() const { return m_filesToDelete; }
-
-private:
     // The result for library k (message 1011 + 4k) once this side's identities are read.
     void replaceLibrary(int tag, const Value &library);
     // This side's recipe index, as read: what the delete list may name is noted, and it is sent.

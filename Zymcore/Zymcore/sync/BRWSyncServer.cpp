@@ -1,27 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The engine's opening, dispatch, item handling, end and abort; the steps of each role are in
+// The engine's connection, dispatch, item handling, the driving of its end, and the abort; the
+// opening is BRWSyncOpening's, the end's work BRWSyncSettling's, and the steps of each role are in
 // BRWSyncConnectingRole.cpp and BRWSyncListeningRole.cpp.
 #include "sync/BRWSyncServer.h"
 
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/ImageResizing.h"
 #include "calculations/LocalizedString.h"
-#include "calculations/NSStringExtensions.h"
 #include "calculations/Safety.h"
 #include "calculations/TextBounds.h"
 #include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 #include "platform/ValueBounds.h"
 #include "platform/WorkerThreads.h"
 #include "sync/BRWSyncMainStore.h"
-#include "sync/BRWSyncPayloads.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QThread>
 
 #include <atomic>
-#include <limits>
 #include <set>
 
 Q_LOGGING_CATEGORY(lcSync, "zymora.sync")
@@ -35,12 +32,6 @@ std::atomic<int> gOpeningTimeout { 5000 };
 // A thousand recipes' index is read, merged and coded in some 50 ms: smaller work is done at once.
 std::atomic<qsizetype> gLargeWork { 1000 };
 
-// Until the partner is approved only the opening travels: bare tags and the device information
-// (two identities, a bundle name and a version), a few hundred bytes as a keyed archive. A larger
-// frame from a stranger is refused before it is read, so nobody unapproved makes this side parse
-// megabytes; 64 KiB leaves an honest peer ample room.
-constexpr quint64 kOpeningFrameLimit = 64 * 1024;
-
 // Every engine alive on the main thread, for the abort at quit (main thread only; a stand-in for
 // another device in a test or benchmark may run its engine on a thread of its own).
 bool onMainThread()
@@ -53,11 +44,6 @@ std::set<BRWSyncServer *> &liveEngines()
 {
     static std::set<BRWSyncServer *> engines;
     return engines;
-}
-
-QString bundleIdentifier()
-{
-    return QStringLiteral("com.marrowdale.zymora-mac");
 }
 
 } // namespace
@@ -139,7 +125,7 @@ BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDat
 {
     if (m_broker) {
         m_broker->setDelegate(this);
-        m_broker->setFrameLengthLimit(kOpeningFrameLimit);
+        m_broker->setFrameLengthLimit(BRWSyncOpening::kFrameLimit);
     }
     // A connected peer that says nothing would hold this side's only connection for ever.
     m_idleTimer.setSingleShot(true);
@@ -148,26 +134,7 @@ BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDat
         abortSync();
     });
     restartIdleTimer();
-    // A peer that keeps talking without ever being approved would hold the connection for ever:
-    // the approval has a deadline of its own that no message extends.
-    m_approvalTimer.setSingleShot(true);
-    connect(&m_approvalTimer, &QTimer::timeout, this, [this] {
-        if (m_prepared || m_ended)
-            return;
-        qCWarning(lcSync) << "the sync partner was not approved in time";
-        if (m_asking && m_delegate)
-            m_delegate->approvalTimedOut();
-        abortSync();
-    });
-    m_approvalTimer.start(approvalTimeout());
-    // A connection that does not say who it is within a few seconds is a stranger's: it is closed,
-    // so that it holds this side's one connection no longer than that.
-    m_openingTimer.setSingleShot(true);
-    connect(&m_openingTimer, &QTimer::timeout, this, [this] {
-        if (!openingFinished())
-            protocolViolation(QStringLiteral("the partner did not say who it is in time"));
-    });
-    m_openingTimer.start(openingTimeout());
+    m_opening.start(approvalTimeout(), openingTimeout());
     if (onMainThread())
         liveEngines().insert(this);
 }
@@ -176,36 +143,15 @@ BRWSyncServer::~BRWSyncServer()
 {
     if (onMainThread())
         liveEngines().erase(this);
-    if (m_settling && !m_inSettleStep) {
-        // Dropped while its end ran in turns: the store keeps the exchange the partner holds, and
-        // nobody is told any more.
-        while (!m_settling->portions.empty()) {
-            m_store->rebuildObjectGraph(m_settling->portions.front());
-            m_settling->portions.pop_front();
-        }
-        using Save = Settling::Save;
-        if (m_settling->save == Save::Aside)
-            m_store->finishSaveAside();
-        if (m_settling->save == Save::Failed
-            || (m_settling->save == Save::NotYet && (!m_store->passesSanityTest() || !m_store->save(this))))
-            m_store->rollback();
-    }
+    // Dropped while its end ran in turns: the store keeps the exchange the partner holds, and
+    // nobody is told any more. A step that runs (its event loop let the engine go) does this once
+    // it has returned.
+    if (m_settling && !m_settling->stepping())
+        m_settling->drop();
     if (m_abortTimeout)
         m_abortTimeout->stop();
     if (m_broker)
         m_broker->setDelegate(nullptr);
-}
-
-QString BRWSyncServer::uuid()
-{
-    UserDefaults &defaults = UserDefaults::standard();
-    const Value stored = defaults.object(BRWRecordKeys::UUID);
-    if (stored.isString() && !stored.toString().isEmpty())
-        return stored.toString();
-    const QString made = NSStringExtensions::uuid();
-    defaults.set(BRWRecordKeys::UUID, made);
-    defaults.synchronize();
-    return made;
 }
 
 const Value &BRWSyncServer::recipeIndex() const
@@ -222,7 +168,7 @@ const Value &BRWSyncServer::filesToDelete() const
 
 void BRWSyncServer::restartIdleTimer()
 {
-    if (!m_ended && !m_asking)
+    if (!m_ended && !m_opening.asking())
         m_idleTimer.start(idleTimeout());
 }
 
@@ -367,8 +313,8 @@ void BRWSyncServer::sendStatusMessage(const QString &key, int finished, int ofTa
 
 Value BRWSyncServer::dateLastSync()
 {
-    const Value date
-        = m_delegate ? m_delegate->dateLastSyncWithPartner(m_partnerInfo) : SyncVocabulary::distantPast();
+    const Value date = m_delegate ? m_delegate->dateLastSyncWithPartner(m_opening.partnerInfo())
+                                  : SyncVocabulary::distantPast();
     return date.isDate() ? date : SyncVocabulary::distantPast();
 }
 
@@ -376,7 +322,8 @@ const BRWSyncBaseline &BRWSyncServer::baseline()
 {
     if (!m_baseline)
         m_baseline.emplace(
-            m_delegate ? m_delegate->itemsAtLastSyncWithPartner(m_partnerInfo) : Value(), dateLastSync());
+            m_delegate ? m_delegate->itemsAtLastSyncWithPartner(m_opening.partnerInfo()) : Value(),
+            dateLastSync());
     return *m_baseline;
 }
 
@@ -389,7 +336,7 @@ void BRWSyncServer::messageBrokerDidReceiveMessage(MTMessageBroker *, const MTMe
     m_heard = true;
     restartIdleTimer();
     const qsizetype bytes = message.dataContent() ? message.dataContent()->size() : 0;
-    if (!m_prepared || bytes < largeWork() * kBytesPerEntry) {
+    if (!m_opening.prepared() || bytes < largeWork() * kBytesPerEntry) {
         QPointer<BRWSyncServer> self(this);
         dispatch(message);
         // The time this side spent on the message (merging a large library) is no silence of the
@@ -420,7 +367,7 @@ void BRWSyncServer::protocolViolation(const QString &reason)
     // The brewer hears of it once the exchange had begun (or this side started it); a stranger
     // that is turned away during the opening is not worth an alert.
     if (m_failureReason.isEmpty()
-        && (m_prepared || m_conversation.role() == BRWSyncConversation::Role::Merging))
+        && (m_opening.prepared() || m_conversation.role() == BRWSyncConversation::Role::Merging))
         m_failureReason = reason;
     abortSync();
 }
@@ -450,210 +397,73 @@ void BRWSyncServer::dispatch(const MTMessage &message)
     }
     m_conversation.received(tag);
     // Only the opening is answered before this side has approved the partner and got ready.
-    if (tag > BRWSyncTagPrepare && !m_prepared) {
+    if (tag > BRWSyncTagPrepare && !m_opening.prepared()) {
         protocolViolation(QStringLiteral("message %1 before the partner was approved").arg(tag));
-        return;
-    }
-    if (tag >= BRWSyncTagFirstLibraryRequest && tag <= BRWSyncTagLastLibraryAck) {
-        switch ((tag - BRWSyncTagFirstLibraryRequest) % 4) {
-        case 0:
-            m_listening.sendLibrary(tag);
-            break;
-        case 1: {
-            const auto library = BRWSyncPayloads::libraryDictionary(payload(message));
-            m_connecting.receivedFileForMerging(tag, library ? *library : Value());
-            break;
-        }
-        case 2:
-            m_listening.receivedFileForReplacement(message);
-            break;
-        default:
-            m_connecting.fileReplacementAckReceived(tag);
-            break;
-        }
         return;
     }
     switch (tag) {
     case BRWSyncTagOpen:
     case BRWSyncTagInfoRequest:
-        sendDeviceInfo(tag == BRWSyncTagOpen ? BRWSyncTagListeningInfo : BRWSyncTagConnectingInfo);
-        break;
+        m_opening.sendDeviceInfo(tag == BRWSyncTagOpen ? BRWSyncTagListeningInfo : BRWSyncTagConnectingInfo);
+        return;
     case BRWSyncTagListeningInfo:
     case BRWSyncTagConnectingInfo:
-        receivedDeviceInfo(message);
-        break;
+        m_opening.receivedDeviceInfo(message);
+        return;
     case BRWSyncTagPrepare:
-        if (!m_allowed) {
+        if (!m_opening.allowed()) {
             protocolViolation(QStringLiteral("asked to prepare before the partner was approved"));
-        } else if (prepareForSync()) {
-            becomePrepared();
+        } else if (m_opening.prepare()) {
             sendSyncMessageWithTag(BRWSyncTagPrepared);
         } else {
             sendSyncMessageWithTag(BRWSyncTagAbort);
             abortSyncReceived();
         }
-        break;
-    case BRWSyncTagPrepared:
-        m_listening.readyForSync();
-        break;
-    case BRWSyncTagReady:
-        m_connecting.bothReadyForSync();
-        break;
-    case BRWSyncTagIndexRequest:
-        m_listening.sendIndexes();
-        break;
-    case BRWSyncTagIndex:
-        m_connecting.indexesReceived(message);
-        break;
-    case BRWSyncTagRecipeIndexRequest:
-        m_listening.sendRecipeIndex();
-        break;
-    case BRWSyncTagRecipeIndex:
-        m_connecting.processRecipeIndex(message);
-        break;
-    case BRWSyncTagMergedRecipeIndex:
-        m_listening.receivedMergedRecipeIndex(message);
-        break;
-    case BRWSyncTagMergedRecipeIndexAck:
-    case BRWSyncTagPushedItemAck:
-        m_connecting.pushRecipeToiPhone();
-        break;
-    case BRWSyncTagGroupsRequest:
-        m_listening.sendGroups();
-        break;
-    case BRWSyncTagGroups:
-        m_connecting.processGroupsList(message);
-        break;
-    case BRWSyncTagMergedGroups:
-        m_listening.receivedGroupsFromMac(message);
-        break;
-    case BRWSyncTagMergedGroupsAck:
-        m_connecting.finalizeSyncOnMac();
-        break;
-    case BRWSyncTagPushedItem:
-        m_listening.receivedRecipeFromMac(message);
-        break;
-    case BRWSyncTagPullRequest:
-        m_listening.receivedRecipeRequestFromMac(message);
-        break;
-    case BRWSyncTagPulledItem:
-        m_connecting.receivedRecipeFromiPhone(message);
-        break;
-    case BRWSyncTagDeleteList:
-        m_listening.receivedDeleteList(message);
-        break;
-    case BRWSyncTagDeleteListAck:
-        m_connecting.requestGroupsListFromIphone();
-        break;
+        return;
     case BRWSyncTagEnd:
-        if (m_connecting.syncing())
+        if (m_connecting.syncing()) {
             protocolViolation(QStringLiteral("told to end an exchange from the wrong side"));
-        else
-            m_listening.finalizeSyncOnIphone();
+            return;
+        }
         break;
     default:
         break;
     }
+    // Every other tag names a step of one role or of the other.
+    if (!m_listening.receive(message))
+        m_connecting.receive(message);
 }
 
 // ---- Opening ------------------------------------------------------------------------------
 
 void BRWSyncServer::startConversation()
 {
-    m_openingTimer.stop(); // this side opens; the partner's silence is the idle deadline's
+    m_opening.opens();
     m_conversation.startAsMerging();
     m_connecting.startConversation();
 }
 
-void BRWSyncServer::sendDeviceInfo(int tag)
+BRWSyncOpening::Engine BRWSyncServer::openingEngine()
 {
-    sendStatusMessage(QStringLiteral("Sending Sync Info"));
-    Value info = Value::dictionary();
-    info.set(BRWRecordKeys::UUID, uuid());
-    info.set("CFBundleIdentifier", bundleIdentifier());
-    info.set("CFBundleVersion", QCoreApplication::applicationVersion());
-    info.set("RepositoryIdentity", UserDefaults::standard().object(QStringLiteral("RepositoryIdentity")));
-    sendSyncMessageWithTag(tag, info);
-}
-
-void BRWSyncServer::receivedDeviceInfo(const MTMessage &message)
-{
-    if (m_allowed || m_asking) {
-        protocolViolation(QStringLiteral("device information sent twice"));
-        return;
-    }
-    const auto info = BRWSyncPayloads::deviceInfo(payload(message));
-    if (!info) {
-        protocolViolation(QStringLiteral("the partner's device information is unusable"));
-        return;
-    }
-    m_partnerInfo = *info;
-    m_identified = true;
-    m_openingTimer.stop();
-    const int tag = message.tag();
-    if (!m_delegate) {
-        syncWasAllowed(tag, true);
-        return;
-    }
-    // While the decision is pending (perhaps a question to the user) nothing else is handled
-    // and the partner's silence is expected.
-    m_asking = true;
-    m_idleTimer.stop();
-    if (m_broker)
-        m_broker->setIsPaused(true);
-    QPointer<BRWSyncServer> self(this);
-    auto answered = std::make_shared<bool>(false);
-    m_delegate->allowNewSyncPartner(m_partnerInfo, [self, tag, answered](bool allowed) {
-        if (*answered || !self)
+    BRWSyncOpening::Engine engine;
+    engine.ended = [this] { return m_ended; };
+    engine.hold = [this](bool hold) {
+        if (hold) {
+            m_idleTimer.stop();
+            if (m_broker)
+                m_broker->setIsPaused(true);
             return;
-        *answered = true;
-        self->m_asking = false;
-        if (self->m_broker)
-            self->m_broker->setIsPaused(false);
-        self->restartIdleTimer();
-        self->syncWasAllowed(tag, allowed);
-    });
-}
-
-void BRWSyncServer::syncWasAllowed(int tag, bool allowed)
-{
-    if (m_ended)
-        return;
-    if (!allowed) {
-        sendSyncMessageWithTag(BRWSyncTagAbort);
-        return;
-    }
-    m_allowed = true;
-    if (tag == BRWSyncTagListeningInfo) {
-        sendDeviceInfo(BRWSyncTagConnectingInfo);
-        return;
-    }
-    const Value identity = m_partnerInfo["RepositoryIdentity"];
-    if (identity.isString() && !identity.toString().isEmpty()) {
-        UserDefaults::standard().set(QStringLiteral("RepositoryIdentity"), identity);
-        UserDefaults::standard().synchronize();
-    }
-    if (prepareForSync()) {
-        becomePrepared();
-        sendSyncMessageWithTag(BRWSyncTagPrepare);
-    } else {
-        sendSyncMessageWithTag(BRWSyncTagAbort);
-    }
-}
-
-void BRWSyncServer::becomePrepared()
-{
-    // From here on the libraries travel whole: the general frame bound applies.
-    m_prepared = true;
-    m_approvalTimer.stop();
-    if (m_broker)
-        m_broker->setFrameLengthLimit(0);
-}
-
-bool BRWSyncServer::prepareForSync()
-{
-    sendStatusMessage(QStringLiteral("Preparing For Sync"));
-    return m_delegate ? m_delegate->prepareForSync() : true;
+        }
+        if (m_broker)
+            m_broker->setIsPaused(false);
+        restartIdleTimer();
+    };
+    engine.prepared = [this] {
+        if (m_broker)
+            m_broker->setFrameLengthLimit(0);
+    };
+    engine.abort = [this] { abortSync(); };
+    return engine;
 }
 
 // ---- Items --------------------------------------------------------------------------------
@@ -764,8 +574,7 @@ void BRWSyncServer::endExchange()
     m_ended = true;
     m_conversation.finish();
     m_idleTimer.stop();
-    m_approvalTimer.stop();
-    m_openingTimer.stop();
+    m_opening.end();
 }
 
 // Both ends of a finished exchange: relink by the merged index, then keep the whole exchange
@@ -773,14 +582,14 @@ void BRWSyncServer::endExchange()
 void BRWSyncServer::settleExchange(const Value &recipeIndex, std::function<void(Settlement)> settled)
 {
     endExchange();
-    m_settling = std::make_unique<Settling>();
-    m_settling->settled = std::move(settled);
-    // An exchange that moved nothing relinks nothing: with thousands of recipes that is a while.
-    // Relinking one recipe touches no other's links, so the index is relinked in portions.
-    if (m_itemsChanged || !m_ownRecipeIndex.isDictionary() || m_ownRecipeIndex != recipeIndex) {
-        m_settling->relinked = true;
-        m_settling->portions = inPortions(recipeIndex);
-    }
+    m_settled = std::move(settled);
+    QPointer<BRWSyncServer> self(this);
+    m_settling = std::make_shared<BRWSyncSettling>(*m_store, this, recipeIndex,
+        m_ownRecipeIndex.isDictionary() && !m_itemsChanged ? m_ownRecipeIndex : Value(), largeWork(), [self] {
+            // The save written aside has its outcome: the turns go on.
+            if (self && self->m_settling)
+                self->settleInTurns();
+        });
     if (recipeIndex.size() < largeWork()) {
         finishSettling();
         return;
@@ -788,27 +597,10 @@ void BRWSyncServer::settleExchange(const Value &recipeIndex, std::function<void(
     settleInTurns();
 }
 
-std::deque<Value> BRWSyncServer::inPortions(const Value &recipeIndex)
-{
-    const qsizetype portion = std::max<qsizetype>(1, largeWork());
-    std::deque<Value> portions;
-    Value part = Value::dictionary();
-    for (const auto &[uuid, entry] : recipeIndex.map()) {
-        part.set(uuid, entry);
-        if (part.size() >= portion) {
-            portions.push_back(part);
-            part = Value::dictionary();
-        }
-    }
-    if (!part.isEmpty() || portions.empty())
-        portions.push_back(part);
-    return portions;
-}
-
 void BRWSyncServer::settleInTurns()
 {
     nextTurn([this] {
-        if (m_settling && !m_inSettleStep && settleStep())
+        if (m_settling && !m_settling->stepping() && settleStep())
             settleInTurns();
     });
 }
@@ -823,107 +615,47 @@ void BRWSyncServer::nextTurn(std::function<void()> turn)
 
 bool BRWSyncServer::settleStep()
 {
-    Settling &settling = *m_settling;
-    m_inSettleStep = true;
-    struct Leave {
-        QPointer<BRWSyncServer> engine;
-        ~Leave()
-        {
-            if (engine)
-                engine->m_inSettleStep = false;
-        }
-    } leave { this };
-    const auto settle = [this](Settlement settlement) {
-        const std::function<void(Settlement)> settled = std::move(m_settling->settled);
-        m_settling.reset();
-        if (settlement == Settlement::SaveFailed)
-            failedSave();
-        settled(settlement);
+    // The step keeps its state alive, whatever an event loop it opens does to the engine.
+    const std::shared_ptr<BRWSyncSettling> settling = m_settling;
+    QPointer<BRWSyncServer> self(this);
+    const BRWSyncSettling::Step step = settling->step();
+    if (!self) {
+        settling->drop(); // the engine went during the step: the rest is done as it would have done
         return false;
-    };
-    if (!settling.portions.empty()) {
-        m_store->rebuildObjectGraph(settling.portions.front());
-        settling.portions.pop_front();
+    }
+    switch (step) {
+    case BRWSyncSettling::Step::More:
         return true;
-    }
-    using Save = Settling::Save;
-    if (settling.save == Save::Aside)
-        m_store->finishSaveAside(); // asked at once while the save is written aside: it is waited for
-    if (settling.save == Save::Failed)
-        return settle(Settlement::SaveFailed);
-    if (settling.save == Save::NotYet) {
-        if (!m_store->passesSanityTest()) {
-            m_store->rollback();
-            return settle(Settlement::RolledBack);
-        }
-        if (settling.atOnce) {
-            if (!m_store->save(this))
-                return settle(Settlement::SaveFailed);
-            settling.save = Save::Saved;
-            return true;
-        }
-        // Written aside while the window draws; the turns go on once the outcome is told.
-        settling.save = Save::Aside;
-        QPointer<BRWSyncServer> self(this);
-        m_store->saveAside(this, [self](bool saved) {
-            if (!self || !self->m_settling)
-                return;
-            self->m_settling->save = saved ? Save::Saved : Save::Failed;
-            if (!self->m_inSettleStep)
-                self->settleInTurns();
-        });
-        return settling.save != Save::Aside; // told at once: the next turn goes on
-    }
-    if (settling.save != Save::Saved)
-        return false; // still written aside
-
-    // Both sides now hold the same items: what each is, is what the next exchange measures
-    // "changed since" against. Its recipes, batches and pictures are recorded a portion of the
-    // recipe index at a turn, the index read from the store, unless the store's recipes and links
-    // are still those read during the exchange.
-    if (!settling.record.isDictionary()) {
-        settling.record = BRWSyncBaseline::recordOf(*m_store, Value::dictionary());
-        if (!settling.relinked && m_ownRecipeIndex.isDictionary() && !m_itemsChanged)
-            settling.recorded = inPortions(m_ownRecipeIndex);
-        else
-            settling.reading = m_store->readRecipeIndex();
-        if (!settling.atOnce)
-            return true;
-    }
-    const qsizetype portion
-        = settling.atOnce ? std::numeric_limits<qsizetype>::max() : std::max<qsizetype>(1, largeWork());
-    while (settling.reading) {
-        Value part = Value::dictionary();
-        const bool more = settling.reading->readSome(part, portion);
-        BRWSyncBaseline::addRecipes(settling.record, part);
-        if (!more)
-            settling.reading.reset();
-        if (!settling.atOnce)
-            return true;
-    }
-    while (!settling.recorded.empty()) {
-        BRWSyncBaseline::addRecipes(settling.record, settling.recorded.front());
-        settling.recorded.pop_front();
-        if (!settling.atOnce)
-            return true;
-    }
-    // The coordinator writes the record, and then the time of the exchange, each in a turn.
-    if (!settling.kept) {
-        settling.kept = true;
+    case BRWSyncSettling::Step::Waiting:
+        return false;
+    case BRWSyncSettling::Step::Record:
+        // The coordinator writes the record, and then the time of the exchange, each in a turn.
         if (m_delegate)
-            m_delegate->keepItemsAtLastSync(m_partnerInfo, m_amendments.applyTo(settling.record, baseline()));
-        if (!settling.atOnce)
-            return true;
+            m_delegate->keepItemsAtLastSync(
+                m_opening.partnerInfo(), m_amendments.applyTo(settling->record(), baseline()));
+        return self != nullptr;
+    case BRWSyncSettling::Step::Settled:
+        settle(settling->settlement());
+        return false;
     }
-    return settle(Settlement::Saved);
+    return false;
+}
+
+void BRWSyncServer::settle(Settlement settlement)
+{
+    const std::function<void(Settlement)> settled = std::move(m_settled);
+    m_settling.reset();
+    if (settlement == Settlement::SaveFailed)
+        failedSave();
+    settled(settlement);
 }
 
 void BRWSyncServer::finishSettling()
 {
-    if (m_inSettleStep)
+    if (m_settling->stepping())
         return; // asked from within a turn (an event loop it opened): that turn goes on
     QPointer<BRWSyncServer> self(this);
-    m_settling->atOnce = true;
+    m_settling->finishAtOnce();
     while (self && m_settling && settleStep()) { }
 }
 
@@ -1016,7 +748,7 @@ void BRWSyncServer::messageBrokerDidDisconnectUnexpectedly(MTMessageBroker *)
     }
     if (m_ended && !m_connecting.syncing())
         return; // the exchange had already ended
-    if (m_broker && m_broker->rejectedFrameLength() && m_prepared && m_failureReason.isEmpty()) {
+    if (m_broker && m_broker->rejectedFrameLength() && m_opening.prepared() && m_failureReason.isEmpty()) {
         // What the partner sent in answer to this side's last message was over the bound.
         m_failureReason = tooLargeReason(m_lastSentTag, m_broker->rejectedFrameLength(), true);
         qCWarning(lcSync).noquote() << m_failureReason;

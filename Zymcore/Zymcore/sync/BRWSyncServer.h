@@ -7,8 +7,10 @@
 #include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncItems.h"
 #include "sync/BRWSyncListeningRole.h"
+#include "sync/BRWSyncOpening.h"
 #include "sync/BRWSyncRoleHost.h"
 #include "sync/BRWSyncServerDelegate.h"
+#include "sync/BRWSyncSettling.h"
 #include "sync/MTMessageBroker.h"
 #include "sync/SyncVocabulary.h"
 
@@ -25,8 +27,9 @@
 // side calls startConversation() and takes the merging role (BRWSyncConnectingRole), the
 // listening side answers (BRWSyncListeningRole); each message goes to the step its tag names.
 // The engine itself holds what both roles share: the connection, the opening with the partner's
-// approval, the conversation check, the payload coding, the reading and writing of items, the
-// end with its consistency test and save, and the abort. A role reaches the engine only through
+// approval (BRWSyncOpening), the conversation check, the payload coding, the reading and writing of
+// items, the end with its consistency test and save (BRWSyncSettling, which the engine drives in
+// turns), and the abort. A role reaches the engine only through
 // BRWSyncRoleHost and keeps the state of its own steps. Everything the exchange changes stays
 // unsaved until its end, which saves it when the data passes a consistency test and rolls it
 // back otherwise; an abort rolls it back.
@@ -50,7 +53,7 @@ public:
     ~BRWSyncServer() override;
 
     // This installation's sync identity (user default "UUID"), made once.
-    static QString uuid();
+    static QString uuid() { return BRWSyncOpening::uuid(); }
 
     // Aborts, and so rolls back, every exchange still running in this process (at quit, before
     // the store is saved).
@@ -74,10 +77,10 @@ public:
     bool settling() const { return m_settling != nullptr; }
     // The partner has said who it is (its device information arrived), or the exchange ended:
     // a connection still in its opening may be kept waiting behind no one.
-    bool openingFinished() const { return m_identified || m_ended; }
+    bool openingFinished() const { return m_opening.identified() || m_ended; }
     // A whole message of the partner's has arrived: the connection is not a silent one.
     bool heardFromPartner() const { return m_heard; }
-    const Value &partnerInfo() const override { return m_partnerInfo; }
+    const Value &partnerInfo() const override { return m_opening.partnerInfo(); }
     const Value &partnerIndexes() const { return m_connecting.partnerIndexes(); }
     // The recipe index the exchange relinks by and the delete list it applies, as the role this
     // side plays holds them.
@@ -149,22 +152,19 @@ private:
     void settleExchange(const Value &recipeIndex, std::function<void(Settlement)> settled) override;
     QObject *engineObject() override { return this; }
 
-    // The opening: device information, the partner's approval, preparing.
-    void sendDeviceInfo(int tag);
-    void receivedDeviceInfo(const MTMessage &message);
-    void syncWasAllowed(int tag, bool allowed);
-    bool prepareForSync();
-    void becomePrepared();
+    // What the opening needs of the engine.
+    BRWSyncOpening::Engine openingEngine();
 
     // The end, the abort.
     void abortTimedOut();
     void abortSyncReceived();
     void failedSave();
-    // One turn of the end's work; whether more is left.
+    // One step of the end's work, and what the engine does with its outcome; whether more is left
+    // to do (at once, or in the next turn).
     bool settleStep();
     void settleInTurns();
-    // A recipe index in portions of largeWork() recipes, at least one.
-    static std::deque<Value> inPortions(const Value &recipeIndex);
+    // The end's work is done: the role is told how it went.
+    void settle(Settlement settlement);
     // Runs turn in a later turn of the event loop, the window drawing before it.
     void nextTurn(std::function<void()> turn);
     // The rest of the end's work, at once (an abort or a quit came while it ran in turns).
@@ -188,34 +188,16 @@ private:
     BRWSyncItems m_items;
     BRWSyncIdentities m_identities;
     BRWSyncServerDelegate *m_delegate = nullptr;
-    bool m_allowed = false; // this side approved the partner
-    bool m_prepared = false; // this side is ready for the exchange's steps
-    bool m_asking = false; // the approval is being decided
-    bool m_identified = false; // the partner's device information arrived
     bool m_ended = false; // finished or aborted: nothing more is handled
     bool m_heard = false; // a message of the partner's arrived
     int m_lastSentTag = 0;
     QString m_failureReason;
     std::optional<BRWSyncBaseline> m_baseline;
     BRWSyncBaseline::Amendments m_amendments;
-    // The end's work while it runs in turns: the portions of the index left to relink, then the
-    // save, then the record.
-    struct Settling {
-        std::deque<Value> portions;
-        bool relinked = false; // the store's links were changed by the merged index
-        // The save: not begun, written aside (the turns wait for its outcome), done, failed.
-        enum class Save { NotYet, Aside, Saved, Failed } save = Save::NotYet;
-        // Then the record of the exchange, its recipes added a portion at a turn as the store's
-        // index is read, or from the index read during the exchange.
-        Value record;
-        std::unique_ptr<BRWSyncDataStore::RecipeIndexReading> reading;
-        std::deque<Value> recorded;
-        bool kept = false; // the coordinator has the record
-        bool atOnce = false; // the rest is done at once (finishSettling)
-        std::function<void(Settlement)> settled;
-    };
-    std::unique_ptr<Settling> m_settling;
-    bool m_inSettleStep = false; // a turn of it runs (and may have opened an event loop of its own)
+    // The end's work while it runs in turns (shared with the step that runs, which may outlive the
+    // engine), and who is told how it went.
+    std::shared_ptr<BRWSyncSettling> m_settling;
+    std::function<void(Settlement)> m_settled;
     Value m_ownRecipeIndex; // as last read, null before
     bool m_itemsChanged = false; // an item was stored or deleted since it was read
     BRWSyncConversation m_conversation;
@@ -232,9 +214,7 @@ private:
     std::deque<std::shared_ptr<Outgoing>> m_outbox;
     QPointer<QTimer> m_abortTimeout;
     QTimer m_idleTimer;
-    QTimer m_approvalTimer;
-    QTimer m_openingTimer;
-    Value m_partnerInfo = Value::dictionary();
+    BRWSyncOpening m_opening { *this, openingEngine() };
     BRWSyncConnectingRole m_connecting { *this };
     BRWSyncListeningRole m_listening { *this };
 };
