@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -255,6 +256,118 @@ TEST_F(ImportProgressTest, AFileHandedOverWhileTheReportIsOpenIsImportedAtOnce)
     report->accept();
     closed.exec();
     EXPECT_EQ(openReport(), nullptr);
+}
+
+// Watches every event the application delivers while it lives.
+class Watcher : public QObject
+{
+public:
+    explicit Watcher(std::function<void(QObject *, QEvent *)> seen)
+        : m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> m_seen;
+};
+
+QMessageBox *openAlert(const QString &title)
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    return box && box->isVisible() && box->text().startsWith(title) ? box : nullptr;
+}
+
+// A question holds the code that asked it, and with it the files handed over meanwhile: they are
+// imported once it is answered. A Quit given in it names them in an alert the brewer answers before
+// the program ends; the main window's closing posts a Quit of its own beside the Quit item's, which
+// must not end that alert unread.
+TEST_F(ImportProgressTest, FilesHandedOverWhileAQuestionIsOpenAreImportedOnceAnsweredOrNamedAtQuit)
+{
+    AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
+    const auto restore = qScopeGuard([] { AlertService::installPresenter({}, {}); });
+    const QString name = QStringLiteral("zymora-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    QObject::connect(&running, &SingleInstance::filesReceived, delegate.get(), &ZymoraAppDelegate::openFiles);
+    AlertService::Alert question;
+    question.title = QStringLiteral("Delete Items");
+    question.message = QStringLiteral("Are you sure you want to delete the selected items?");
+    question.buttons = { QStringLiteral("Delete"), QStringLiteral("Cancel") };
+    question.cancelButton = 1;
+    const QString handed = QStringLiteral("/data/Waiting.zmr");
+    for (const bool quit : { false, true }) {
+        SCOPED_TRACE(quit ? "Quit in the question" : "the question answered");
+        bool imported = false;
+        if (quit)
+            ImportHandOver::setHandler({}); // the import manager, whose waiting files Quit stops
+        else
+            ImportHandOver::setHandler([&](const QList<QUrl> &urls) {
+                handedOver += urls;
+                OperationQueue::mainQueue().addOperation([&] {
+                    imported = openAlert(question.title) == nullptr;
+                    QCoreApplication::exit(0);
+                });
+            });
+        QString named;
+        bool answered = false;
+        bool answeredBeforeTheEnd = false;
+        Watcher shown([&](QObject *watched, QEvent *event) {
+            auto *box = qobject_cast<QMessageBox *>(watched);
+            if (event->type() != QEvent::Show || !box)
+                return;
+            if (box->text() == question.title) {
+                QTimer::singleShot(0, qApp, [&] { SingleInstance(name).handOver({ handed }); });
+            } else if (box->text() == QLatin1String("Some Files Were Not Imported")) {
+                named = box->informativeText();
+                QTimer::singleShot(0, box, [box, &answered] {
+                    answered = true;
+                    box->accept();
+                });
+            }
+        });
+        QObject received;
+        QObject::connect(&running, &SingleInstance::filesReceived, &received, [&] {
+            QTimer::singleShot(0, qApp, [&] {
+                if (quit)
+                    delegate->mainMenu().quitAction->trigger();
+                else if (QMessageBox *box = openAlert(question.title))
+                    box->reject();
+            });
+        });
+        // The program's end, as the application connects it; the Quit the main window's closing
+        // posts may come before or after the run's loop returns, here after.
+        QObject ending;
+        if (quit) {
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, &ending,
+                [] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit)); });
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, &ending,
+                [this] { delegate->applicationWillTerminate(); });
+            QObject::connect(
+                qApp, &QCoreApplication::aboutToQuit, &ending, [&] { answeredBeforeTheEnd = answered; });
+        }
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        QTimer::singleShot(0, qApp, [&] { EXPECT_EQ(ZymoraApplication::presentAlert(question), 1); });
+        EXPECT_EQ(QApplication::exec(), 0);
+        if (quit) {
+            // The run goes on after all, as after a Quit a window kept: new work says so.
+            OperationQueue::mainQueue().addOperation([] {});
+            OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+            EXPECT_TRUE(answeredBeforeTheEnd) << "the alert naming the files was read";
+            EXPECT_TRUE(named.contains(handed)) << named.toStdString();
+        } else {
+            EXPECT_TRUE(imported);
+            EXPECT_EQ(handedOver.value(handedOver.size() - 1), QUrl::fromLocalFile(handed));
+        }
+    }
 }
 
 } // namespace

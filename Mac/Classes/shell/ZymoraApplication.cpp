@@ -48,6 +48,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -349,6 +350,12 @@ int ZymoraApplication::presentAlert(const AlertService::Alert &alert)
         if (alert.waitsForAnswer)
             dismissableAlerts().erase(alert.id);
     });
+    // Outside the run's event loop (a refusal before it starts, the quit's own report once it has
+    // ended) the alert is the program's last word. A Quit still on its way then (the last window's
+    // closing posts one beside the Quit item's own) has been answered already: handled with the
+    // input before the alert, it would end every event loop, the alert's at once, unread.
+    if (QThread::currentThread()->loopLevel() == 0)
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     if (QuitFromModalDialogs::quitGivenBeforeAlert()
         || (alert.id != 0 && dismissableAlerts().count(alert.id) == 0)) {
         dismissableAlerts().erase(alert.id);
