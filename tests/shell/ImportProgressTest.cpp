@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordingStore.h"
 
+#include "formats/export/BRWExportFailureReport.h"
 #include "kit/BRWBusyController.h"
 #include "kit/BRWNotificationNames.h"
+#include "kit/ProgramStore.h"
+#include "kit/Workspace.h"
 #include "platform/AlertService.h"
+#include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
 #include "platform/ReadablePaths.h"
 #include "shell/ImportHandOver.h"
@@ -281,6 +285,84 @@ QMessageBox *openAlert(const QString &title)
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     return box && box->isVisible() && box->text().startsWith(title) ? box : nullptr;
+}
+
+// Every alert that only reports stays open beside the program's work: a file a later start hands
+// over meanwhile is imported at once, in the application's own event loop as in the program (the
+// queue starts nothing under a deeper loop). An alert holding a loop of its own is answered after
+// 5 s, and the file imported only then.
+TEST_F(ImportProgressTest, AFileHandedOverWhileAnyReportIsOpenIsImportedAtOnce)
+{
+    AlertService::installPresenter(&ZymoraApplication::presentAlert, &ZymoraApplication::dismissAlert);
+    Workspace::setOpener([](const QUrl &) { return false; });
+    const auto restore = qScopeGuard([] {
+        AlertService::installPresenter({}, {});
+        Workspace::setOpener({});
+    });
+    const QString name = QStringLiteral("zymora-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    QObject::connect(&running, &SingleInstance::filesReceived, delegate.get(), &ZymoraAppDelegate::openFiles);
+    const QString handed = QStringLiteral("/data/Handed.zmr");
+    const struct {
+        const char *title;
+        std::function<void()> open;
+    } cases[] = {
+        { "Import Completed",
+            [this] {
+                delegate->openFiles({ QStringLiteral("/data/One.zmr") });
+                postFailure(QStringLiteral("/data/One.zmr"));
+                postCount(0);
+            } },
+        { "Nothing Could Open It",
+            [] { Workspace::openUrl(QUrl(QStringLiteral("https://example.org/help"))); } },
+        { "Sync Is Not Available", [this] { delegate->showSyncWindow(); } },
+        { "Zymora ", [this] { delegate->showAbout(); } },
+        { "Export Finished",
+            [] {
+                BRWExportFailureReport::addNote(QStringLiteral("/data/Out.xml"), QStringLiteral("no notes"));
+                BRWExportFailureReport::flush();
+            } },
+        { "Failed to Save",
+            [this] {
+                NotificationCenter::defaultCenter().post(ProgramStore::DidSaveFailedNotification, &store);
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString title = QString::fromLatin1(c.title);
+        bool reportWasOpen = false;
+        ImportHandOver::setHandler([&](const QList<QUrl> &urls) {
+            handedOver += urls;
+            if (!urls.contains(QUrl::fromLocalFile(handed)))
+                return;
+            OperationQueue::mainQueue().addOperation([&] {
+                reportWasOpen = openAlert(title) != nullptr;
+                QCoreApplication::exit(0);
+            });
+        });
+        QTimer answerAfter;
+        answerAfter.setSingleShot(true);
+        QObject::connect(&answerAfter, &QTimer::timeout, [&title] {
+            if (QMessageBox *box = openAlert(title))
+                box->accept();
+        });
+        answerAfter.start(5000);
+        // The later start hands over as the report opens.
+        QTimer::singleShot(0, qApp, [&] {
+            QTimer::singleShot(0, qApp, [&] { SingleInstance(name).handOver({ handed }); });
+            c.open();
+        });
+        QApplication::exec();
+        EXPECT_TRUE(reportWasOpen);
+        EXPECT_EQ(handedOver.value(handedOver.size() - 1), QUrl::fromLocalFile(handed));
+        QMessageBox *report = openAlert(title);
+        ASSERT_NE(report, nullptr) << "the report is still open";
+        QEventLoop closed;
+        QObject::connect(report, &QObject::destroyed, &closed, &QEventLoop::quit);
+        report->accept();
+        closed.exec();
+    }
 }
 
 // A question holds the code that asked it, and with it the files handed over meanwhile: they are

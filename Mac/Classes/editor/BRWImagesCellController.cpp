@@ -115,7 +115,7 @@ void BRWImagesCellController::addImage()
             return;
         const QString refusal = cell->addImageFromFile(path);
         if (!refusal.isEmpty())
-            AlertService::show(Localized_String(QStringLiteral("The picture was not added")), refusal, {},
+            AlertService::report(Localized_String(QStringLiteral("The picture was not added")), refusal, {},
                 AlertService::Style::Warning);
     });
     panel->open();

@@ -104,7 +104,7 @@ void BRWInventoryCellController::adjustInventory()
         engine.presentAdvisories(*engine.messages(), false);
     reportChange(BRWRecordKeys::IngredientDeducted);
     if (nothingInStock)
-        AlertService::show(Localized_String(QStringLiteral("Nothing Deducted")),
+        AlertService::report(Localized_String(QStringLiteral("Nothing Deducted")),
             Localized_String(
                 QStringLiteral("The inventory holds none of this batch's ingredients, so nothing was "
                                "taken out of it. The batch is marked as adjusted all the same.")),

@@ -321,6 +321,6 @@ void BRWItemEditorDetailViewController::warnProfileChange()
     for (int at = message.indexOf(QLatin1String("%@")); at >= 0;
          at = message.indexOf(QLatin1String("%@"), at))
         message.replace(at, 2, word);
-    AlertService::show(Localized_String(QStringLiteral("Profile Changed")), message,
+    AlertService::report(Localized_String(QStringLiteral("Profile Changed")), message,
         { Localized_String(QStringLiteral("OK")) }, AlertService::Style::Informational);
 }

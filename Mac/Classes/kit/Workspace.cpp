@@ -21,7 +21,7 @@ bool Workspace::openUrl(const QUrl &url)
     // Nothing else would tell the brewer why the help or the page did not appear.
     const QString address = url.isLocalFile() ? url.toLocalFile() : url.toString();
     const auto nothingOpened = [address] {
-        AlertService::show(ProgramStrings::text(QStringLiteral("Nothing Could Open It")),
+        AlertService::report(ProgramStrings::text(QStringLiteral("Nothing Could Open It")),
             ProgramStrings::text(
                 QStringLiteral("No program on this computer opened %1. Open it yourself in a web "
                                "browser, or choose a program for it in the desktop's settings."))

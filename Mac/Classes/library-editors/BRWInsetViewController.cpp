@@ -419,7 +419,7 @@ Value BRWInsetViewController::wholeMinutesStorage(const QString &typed)
 
 void BRWInsetViewController::reportRemovalFailed()
 {
-    AlertService::show(Localized_String(QStringLiteral("Not Removed")),
+    AlertService::report(Localized_String(QStringLiteral("Not Removed")),
         Localized_String(QStringLiteral("The item was changed elsewhere, so nothing was removed. "
                                         "It is shown as it is stored now.")),
         { Localized_String(QStringLiteral("OK")) });

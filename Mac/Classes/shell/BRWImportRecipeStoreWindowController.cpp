@@ -187,7 +187,7 @@ void BRWImportRecipeStoreWindowController::installFromMoved()
     if (folder.isEmpty())
         return;
     if (!isDataFolder(folder)) {
-        AlertService::show(text("No Zymora Data"),
+        AlertService::report(text("No Zymora Data"),
             text("The folder \"%1\" holds no \"Recipes.plist\", so it is not a Zymora data folder. Nothing "
                  "was "
                  "imported.")
@@ -286,12 +286,12 @@ void BRWImportRecipeStoreWindowController::completionHandler()
     close();
     // Everything readable was imported only when no recipe was left out as well.
     if (!m_leftOutRecipes.isEmpty())
-        AlertService::show(text("Import Completed"),
+        AlertService::report(text("Import Completed"),
             text("Not everything could be imported. These were left out:\n\n%1")
                 .arg((m_skippedFiles + m_leftOutRecipes).join(QLatin1Char('\n'))),
             { text("OK") }, AlertService::Style::Warning);
     else if (!m_skippedFiles.isEmpty())
-        AlertService::show(text("Import Completed"),
+        AlertService::report(text("Import Completed"),
             text("Everything that could be read was imported. These files were skipped:\n\n%1")
                 .arg(m_skippedFiles.join(QLatin1Char('\n'))),
             { text("OK") }, AlertService::Style::Warning);

@@ -147,7 +147,7 @@ void RecipeBrowserActions::exportItems(int tag, const std::function<QString()> &
     if (skipped) {
         const QString ok = Localized_String(QStringLiteral("OK"));
         if (items.isEmpty()) {
-            AlertService::show(Localized_String(QStringLiteral("Nothing to Export")),
+            AlertService::report(Localized_String(QStringLiteral("Nothing to Export")),
                 Localized_String(
                     QStringLiteral("None of the selected items can be exported to your chosen format. "
                                    "Only recipes may be exported to that format.")),
@@ -205,7 +205,7 @@ void RecipeBrowserActions::createOrderFromMissing() const
     const BRWMissingIngredientsOrder::Result result
         = BRWMissingIngredientsOrder::orderFromFirstSupplier(uuids);
     if (result.outcome == BRWMissingIngredientsOrder::Outcome::NoSupplier) {
-        AlertService::show(Localized_String(QStringLiteral("No Supplier")),
+        AlertService::report(Localized_String(QStringLiteral("No Supplier")),
             Localized_String(QStringLiteral("An order needs a supplier. Add one under Ordering, Suppliers, "
                                             "then order the missing ingredients again.")),
             { Localized_String(QStringLiteral("OK")) });

@@ -216,6 +216,7 @@ void ZymoraAppDelegate::applicationWillTerminate()
     notImported.removeDuplicates();
     if (m_syncStopper)
         m_syncStopper();
+    m_ending = true;
     m_storeClosed = m_store.saveAndClose();
     // The windows' places, kept as they closed, are written with the store.
     UserDefaults::standard().synchronize();
@@ -351,12 +352,19 @@ void ZymoraAppDelegate::coreDataSaveFailed(const Notification &)
     // The system's own words (a full disk, a folder that cannot be written) tell the brewer what
     // to mend; the changes stay in memory for the next save.
     const QString cause = m_store.lastSaveFailure();
-    AlertService::show(ProgramStrings::text(QStringLiteral("Failed to Save")),
-        QStringLiteral("An error occured while saving. \n\nWhen you quit the app, you will lose any "
-                       "changes you make from now on.\n\nIf this happens again contact ")
-            + BRWAppSettings::supportContact()
-            + (cause.isEmpty() ? QString() : QStringLiteral("\n\nThe system said: ") + cause),
-        { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Critical);
+    const QString title = ProgramStrings::text(QStringLiteral("Failed to Save"));
+    const QString message
+        = QStringLiteral("An error occured while saving. \n\nWhen you quit the app, you will lose any "
+                         "changes you make from now on.\n\nIf this happens again contact ")
+        + BRWAppSettings::supportContact()
+        + (cause.isEmpty() ? QString() : QStringLiteral("\n\nThe system said: ") + cause);
+    const QStringList ok { ProgramStrings::text(QStringLiteral("OK")) };
+    // During the run it asks nothing, and the program's work goes on; the quit's own save failing
+    // is the last thing the program shows, and is held until read.
+    if (m_ending)
+        AlertService::show(title, message, ok, AlertService::Style::Critical);
+    else
+        AlertService::report(title, message, ok, AlertService::Style::Critical);
 }
 
 void ZymoraAppDelegate::persistentStoreCreated(const Notification &)
@@ -445,7 +453,7 @@ void ZymoraAppDelegate::redo()
 
 void ZymoraAppDelegate::showAbout()
 {
-    AlertService::show(QStringLiteral("Zymora %1").arg(BRWAppSettings::installedVersion()),
+    AlertService::report(QStringLiteral("Zymora %1").arg(BRWAppSettings::installedVersion()),
         ProgramStrings::text(QStringLiteral("A brewing program for home brewers: recipes, batches, "
                                             "ingredient libraries and stock.")),
         { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Informational);
@@ -478,7 +486,7 @@ void ZymoraAppDelegate::showSyncWindow()
 {
     if (!m_makers.sync) {
         // The source list's Sync row reaches here too; say why nothing opens.
-        AlertService::show(ProgramStrings::text(QStringLiteral("Sync Is Not Available")),
+        AlertService::report(ProgramStrings::text(QStringLiteral("Sync Is Not Available")),
             ProgramStrings::text(QStringLiteral("This copy of Zymora was started without its sync window.")),
             { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Informational);
         return;

@@ -142,6 +142,8 @@ private:
     bool m_firstRunOffered = false;
     QStringList m_notImportedAtQuit;
     bool m_quitBySignal = false;
+    // The quit's save and close has begun: what is shown now is the program's last word.
+    bool m_ending = false;
     bool m_storeClosed = false;
     // The store was made by an earlier launch whose welcome offer was never answered.
     bool m_offerAgain = false;

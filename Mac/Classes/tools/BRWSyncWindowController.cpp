@@ -322,7 +322,7 @@ void BRWSyncWindowController::showSyncErrorAlert(const QString &reason)
     // Shown from the event loop itself, not from under the sync side that reported the failure,
     // whose exchange is being torn down.
     QTimer::singleShot(0, this, [message] {
-        AlertService::show(t("Sync Failed"), message, { t("OK") }, AlertService::Style::Warning);
+        AlertService::report(t("Sync Failed"), message, { t("OK") }, AlertService::Style::Warning);
     });
 }
 

@@ -30,6 +30,8 @@ AlertService::Alert makeAlert(const char *message, const char *informative)
     alert.message = Localized_String(QString::fromUtf8(informative));
     alert.buttons = { Localized_String(QStringLiteral("OK")) };
     alert.style = AlertService::Style::Warning;
+    // It asks nothing: the program's work goes on while it is open.
+    alert.waitsForAnswer = false;
     return alert;
 }
 

@@ -67,6 +67,14 @@ int AlertService::show(const QString &title, const QString &message, const QStri
     return show(Alert { title, message, buttons, style });
 }
 
+void AlertService::report(
+    const QString &title, const QString &message, const QStringList &buttons, Style style)
+{
+    Alert alert { title, message, buttons, style };
+    alert.waitsForAnswer = false;
+    show(alert);
+}
+
 QList<AlertService::Alert> AlertService::recorded()
 {
     QMutexLocker lock(&state().mutex);

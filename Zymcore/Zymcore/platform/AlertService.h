@@ -48,6 +48,11 @@ public:
     static void dismiss(quint64 id);
     static int show(const QString &title, const QString &message, const QStringList &buttons = {},
         Style style = Style::Warning);
+    // A report that asks nothing (waitsForAnswer false): the program's work goes on while it is
+    // open. For an alert that must hold its caller (a question, the last word before the program
+    // ends), show().
+    static void report(const QString &title, const QString &message, const QStringList &buttons = {},
+        Style style = Style::Warning);
 
     // Alerts shown while no presenter was installed, oldest first.
     static QList<Alert> recorded();

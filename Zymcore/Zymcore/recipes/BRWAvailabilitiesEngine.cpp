@@ -440,7 +440,7 @@ void BRWAvailabilitiesEngine::presentAdvisories(const Advisories &advisories)
     QString text = advisories.front().message;
     for (size_t i = 1; i < advisories.size(); ++i)
         text += QStringLiteral("\n\n") + advisories[i].message;
-    AlertService::show(advisories.front().title, text, { BRWRecipeServices::localized("OK") },
+    AlertService::report(advisories.front().title, text, { BRWRecipeServices::localized("OK") },
         AlertService::Style::Informational);
 }
 

@@ -498,7 +498,7 @@ void BRWCoreDataModel::reportRecipesWithoutData()
                                 .arg(names.mid(0, 10).join(QStringLiteral(", "))
                                     + (names.size() > 10 ? QStringLiteral(", \u2026") : QString()));
     qWarning().noquote() << message;
-    AlertService::show(BRWStoreSeams::localizedString(QStringLiteral("Recipes Without Data")), message, {},
+    AlertService::report(BRWStoreSeams::localizedString(QStringLiteral("Recipes Without Data")), message, {},
         AlertService::Style::Warning);
 }
 

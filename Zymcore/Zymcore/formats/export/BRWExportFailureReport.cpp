@@ -76,8 +76,8 @@ void BRWExportFailureReport::flush()
         parts << Localized_String(QStringLiteral("These files were written without what their format has no "
                                                  "place for:\n\n%1"))
                      .arg(noted.join(QLatin1Char('\n')));
-    AlertService::show(Localized_String(failed.isEmpty() ? QStringLiteral("Export Finished")
-                                                         : QStringLiteral("Export Failed")),
+    AlertService::report(Localized_String(failed.isEmpty() ? QStringLiteral("Export Finished")
+                                                           : QStringLiteral("Export Failed")),
         parts.join(QStringLiteral("\n\n")), { Localized_String(QStringLiteral("OK")) },
         failed.isEmpty() ? AlertService::Style::Informational : AlertService::Style::Warning);
 }
