@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the recipe browser costs the main thread on a library of 5,000 and 50,000 imported
-// recipes: the first listing of a store just opened, showing "All Recipes" (the listing read at
-// start), the first search keystroke from a cold index (the index has never been built: the search
-// starts its build and waits for it) and a keystroke once the index is whole. A search is waited
-// for until its whole result is shown: the time column is what the brewer waits, the CPU column
-// (the main thread's own time) is what the window was busy with meanwhile. Run with
-// QT_QPA_PLATFORM=offscreen.
+// What the recipe browser costs the main thread on a library of 5,000 and 50,000 recipes imported
+// from recipe files (BenchRecipeFiles): the first listing of a store just opened, showing "All Recipes" (the
+// listing read at start), the first search keystroke from a cold index (the index has never been built: the
+// search starts its build and waits for it) and a keystroke once the index is whole. A search is waited for
+// until its whole result is shown: the time column is what the brewer waits, the CPU column (the main
+// thread's own time) is what the window was busy with meanwhile. Run with QT_QPA_PLATFORM=offscreen.
 #include "BenchMemory.h"
-#include "BenchStore.h"
+#include "BenchRecipeFiles.h"
 
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UserDefaults.h"
@@ -37,7 +36,7 @@ void prepare(benchmark::State &state)
         UserDefaults::standard().resetForTesting();
         BRWDefaultsCatalogue::registerApplicationDefaults();
     }
-    if (!BenchStore::openStoreOf(int(state.range(0))))
+    if (!BenchRecipeFiles::openStoreOf(int(state.range(0))))
         state.SkipWithError("no store");
 }
 

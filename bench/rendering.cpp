@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Page rendering: the recipe page, the batch page and the brew-day instructions of a recipe with
 // 30 additions, and the suggest-a-beer report over 5,000 stored recipes and 500 inventory items,
-// and over stores of 5,000 and 50,000 recipes made by the program's import.
-#include "BenchStore.h"
+// and over stores of 5,000 and 50,000 recipes imported from recipe files (BenchRecipeFiles).
+#include "BenchRecipeFiles.h"
 
 #include "platform/StoreContext.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkerThreads.h"
 #include "rendering/BRWRecipeNeedsCache.h"
 #include "rendering/BRWSuggestABeerGenerator.h"
 #include "rendering/BrewDayInstructions.h"
@@ -15,9 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+
+#include <ctime>
 
 namespace
 {
@@ -209,6 +213,24 @@ void fillStore(int recipes, int inventoryItems)
     context->save();
 }
 
+// The report's run as the page starts it (on the pool, delivered through the main loop), waited
+// for here with what it leaves for after the delivery (the needs file written again).
+QString reportOfRun()
+{
+    auto generator = BRWSuggestABeerGenerator::create();
+    QString html;
+    bool delivered = false;
+    generator->generateWithProgressHandler([](float) {},
+        [&](const QString &page) {
+            html = page;
+            delivered = true;
+        });
+    while (!delivered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WorkerThreads::waitForStartedJobs();
+    return html;
+}
+
 void BM_SuggestABeerReport(benchmark::State &state)
 {
     registerDefaults();
@@ -217,42 +239,39 @@ void BM_SuggestABeerReport(benchmark::State &state)
         fillStore(5000, 500);
         filled = true;
     }
-    for (auto _ : state) {
-        auto generator = BRWSuggestABeerGenerator::create();
-        generator->generateHTMLUpdatingProgressView(); // the background run, here on this thread
-        benchmark::DoNotOptimize(generator->html());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reportOfRun());
 }
 BENCHMARK(BM_SuggestABeerReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The whole run over a store of imported recipes: read, worked out, rendered (wall time: the run
 // uses the pool's threads). The second argument 1: every run works out every recipe's needs, as
 // the first run over a store does (the needs file beside the store is removed before each); 0:
-// the needs are found in that file, as at every later run.
+// the needs are found in that file, as at every later run. all_threads_cpu_ms is the CPU time of
+// every thread of the program meanwhile (on a loaded machine the wall time says more of the load).
 void BM_SuggestABeerImportedRecipes(benchmark::State &state)
 {
     registerDefaults();
-    if (!BenchStore::openStoreOf(int(state.range(0)))) {
+    if (!BenchRecipeFiles::openStoreOf(int(state.range(0)))) {
         state.SkipWithError("no store");
         return;
     }
-    BenchStore::stockEverySecondIngredient();
     const QString needs = BRWRecipeNeedsCache::pathBeside(BRWCoreDataModel::sharedInstance().storePath());
-    if (state.range(1) == 0 && !QFileInfo::exists(needs)) {
-        auto generator = BRWSuggestABeerGenerator::create();
-        generator->generateHTMLUpdatingProgressView();
-    }
+    if (state.range(1) == 0 && !QFileInfo::exists(needs))
+        reportOfRun();
+    double cpu = 0;
     for (auto _ : state) {
         if (state.range(1) != 0) {
             state.PauseTiming();
             QFile::remove(needs);
             state.ResumeTiming();
         }
-        auto generator = BRWSuggestABeerGenerator::create();
-        generator->generateHTMLUpdatingProgressView();
-        benchmark::DoNotOptimize(generator->html());
-        state.counters["page_kB"] = double(generator->html().size()) * 2 / 1024;
+        const std::clock_t start = std::clock();
+        const QString html = reportOfRun();
+        cpu += double(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
+        state.counters["page_kB"] = double(html.size()) * 2 / 1024;
     }
+    state.counters["all_threads_cpu_ms"] = cpu / double(state.iterations());
 }
 BENCHMARK(BM_SuggestABeerImportedRecipes)
     ->ArgsProduct({ { 5000, 50000 }, { 0, 1 } })

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the suggest-a-beer page keeps the brewer waiting for, over stores of 5,000 and 50,000
-// imported recipes with every second ingredient they use in stock (so all four lists fill): from
+// recipes imported from recipe files (BenchRecipeFiles: all four lists fill): from
 // the page being made (its run starts at once) until the web engine has loaded the report. The
 // time column is that wait; report_ms is when the report reached the page, page_kB its size,
 // stall_ms the longest the main thread was busy without a break in any of the runs, and
 // first_layout_ms when the engine first laid out some of the report (its first content). Run
 // with QT_QPA_PLATFORM=offscreen.
-#include "BenchStore.h"
+#include "BenchRecipeFiles.h"
 
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UserDefaults.h"
@@ -34,11 +34,10 @@ bool prepare(benchmark::State &state)
         UserDefaults::standard().resetForTesting();
         BRWDefaultsCatalogue::registerApplicationDefaults();
     }
-    if (!BenchStore::openStoreOf(int(state.range(0)))) {
+    if (!BenchRecipeFiles::openStoreOf(int(state.range(0)))) {
         state.SkipWithError("no store");
         return false;
     }
-    BenchStore::stockEverySecondIngredient();
     return true;
 }
 
