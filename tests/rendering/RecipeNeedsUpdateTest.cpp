@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The needs of recipes stored in number by one save, worked out ahead for the next report.
 #include "platform/StoreContext.h"
+#include "platform/WorkerThreads.h"
 #include "rendering/BRWRecipeNeedsCache.h"
 #include "rendering/BRWRecipeNeedsUpdate.h"
 #include "rendering/BRWSuggestABeerGenerator.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <limits>
@@ -64,11 +66,22 @@ BRWRecipeNeedsCache::Key storedKey(BRWEntity *entity)
     return BRWRecipeNeedsCache::keyOf(entity->value(QStringLiteral("data")).toData());
 }
 
+// A report as the page's run makes it (on the pool, delivered through the main loop); what the
+// run leaves for after the delivery (the needs file written) is done before it returns.
 QString report()
 {
     auto generator = BRWSuggestABeerGenerator::create();
-    generator->generateHTMLUpdatingProgressView();
-    return generator->html();
+    QString html;
+    bool delivered = false;
+    generator->generateWithProgressHandler([](float) {},
+        [&](const QString &page) {
+            html = page;
+            delivered = true;
+        });
+    while (!delivered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WorkerThreads::waitForStartedJobs();
+    return html;
 }
 
 class RecipeNeedsUpdate : public testing::Test

@@ -23,50 +23,75 @@ Value entry(const char *title, std::initializer_list<Value> ingredients)
     return Value::dictionary({ { "RecipeTitle", title }, { "Ingredient", list } });
 }
 
+// The page of the four lists' items as a run gives them.
+QString pageOf(const QStringList (&lists)[4])
+{
+    QList<QStringView> items[4];
+    for (size_t n = 0; n < 4; ++n)
+        items[n] = QList<QStringView>(lists[n].begin(), lists[n].end());
+    return SuggestABeerReport::renderToHTMLSuggestABeerItems(items);
+}
+
 } // namespace
 
 TEST(SuggestABeerPage, EmptyBucketsSayNoRecipes)
 {
     const QString none = QStringLiteral("<ul><li>No Recipes</li></ul>\n");
-    EXPECT_EQ(SuggestABeerReport::parseSuggestABeerEntry(Value()), none);
-    EXPECT_EQ(SuggestABeerReport::parseSuggestABeerEntry(Value::array()), none);
-
-    const QString page = SuggestABeerReport::renderToHTMLSuggestABeer(Value::dictionary());
+    const QString page = pageOf({});
     EXPECT_EQ(page.count(none), 4);
     EXPECT_FALSE(page.contains(QStringLiteral("<*KEYNAME=")));
     EXPECT_TRUE(page.contains(QStringLiteral("Ready to Go")));
     EXPECT_TRUE(page.contains(QStringLiteral("You&#39;re short of three ingredients")));
+
+    // One empty list among full ones says so in its place, between its caption and the next.
+    const QString shortOfTwo = pageOf({ { QStringLiteral("<li>A</li>") }, { QStringLiteral("<li>B</li>") },
+        {}, { QStringLiteral("<li>C</li>") } });
+    EXPECT_EQ(shortOfTwo.count(none), 1);
+    const qsizetype two = shortOfTwo.indexOf(QStringLiteral("Two Ingredients Needed"));
+    EXPECT_GT(shortOfTwo.indexOf(none), two);
+    EXPECT_LT(shortOfTwo.indexOf(none), shortOfTwo.indexOf(QStringLiteral("Three Ingredients Needed")));
 }
 
 TEST(SuggestABeerPage, ListsWhatEachRecipeLacks)
 {
-    Value list = Value::array();
-    list.append(entry("Plain Pale", {}));
-    list.append(entry("Hoppy <IPA>",
-        { missing("Cascade", "Hop", "10.000000"), missing("US-05", "Yeast", "2.000000"),
-            missing("Pale & Malt", "Fermentable", "1000.000000") }));
-    list.append(entry("One Pack", { missing("Nottingham", "Yeast", "1.000000") }));
-    const QString text = SuggestABeerReport::parseSuggestABeerEntry(list);
-    const QString expected
-        = QStringLiteral("<ul>\n<li>Plain Pale</li>"
-                         "<li>Hoppy &lt;IPA&gt;<ul>"
-                         "<li>You require %1 of Cascade</li>"
-                         "<li>You require 2 packs of US-05</li>"
-                         "<li>You require %2 of Pale &amp; Malt</li>"
-                         "</ul></li>"
-                         "<li>One Pack<ul><li>You require 1 pack of Nottingham</li></ul></li>"
-                         "</ul>\n")
-              .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("10.000000"))),
-                  BRWHTML::escape(BRWPageText::weight(Value("1000.000000"))));
-    EXPECT_EQ(text, expected);
+    const SuggestABeerReport::ItemTexts texts;
+    QStringList lists[4];
+    lists[0] << SuggestABeerReport::suggestABeerItem(entry("Plain Pale", {}), texts);
+    lists[3] << SuggestABeerReport::suggestABeerItem(
+        entry("Hoppy <IPA>",
+            { missing("Cascade", "Hop", "10.000000"), missing("US-05", "Yeast", "2.000000"),
+                missing("Pale & Malt", "Fermentable", "1000.000000") }),
+        texts);
+    lists[1] << SuggestABeerReport::suggestABeerItem(
+        entry("One Pack", { missing("Nottingham", "Yeast", "1.000000") }), texts);
+    const QString page = pageOf(lists);
+    const QString plain = QStringLiteral("<ul>\n<li>Plain Pale</li></ul>\n");
+    const QString onePack
+        = QStringLiteral("<ul>\n<li>One Pack<ul><li>You require 1 pack of Nottingham</li></ul></li></ul>\n");
+    const QString hoppy = QStringLiteral("<ul>\n<li>Hoppy &lt;IPA&gt;<ul>"
+                                         "<li>You require %1 of Cascade</li>"
+                                         "<li>You require 2 packs of US-05</li>"
+                                         "<li>You require %2 of Pale &amp; Malt</li>"
+                                         "</ul></li></ul>\n")
+                              .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("10.000000"))),
+                                  BRWHTML::escape(BRWPageText::weight(Value("1000.000000"))));
+    ASSERT_TRUE(page.contains(plain));
+    ASSERT_TRUE(page.contains(onePack));
+    ASSERT_TRUE(page.contains(hoppy));
+    // Each under its own caption, in the lists' order.
+    EXPECT_LT(page.indexOf(QStringLiteral("Ready to Go")), page.indexOf(plain));
+    EXPECT_LT(page.indexOf(plain), page.indexOf(QStringLiteral("One Ingredient Needed")));
+    EXPECT_LT(page.indexOf(QStringLiteral("One Ingredient Needed")), page.indexOf(onePack));
+    EXPECT_LT(page.indexOf(QStringLiteral("Three Ingredients Needed")), page.indexOf(hoppy));
 }
 
 // A long list goes in parts of fifty, each opening with its height in lines: 1.42 a line of text,
-// 0.4 an item, 0.9 more for an item with its own list. Its items are long enough that the list is
+// 0.4 an item, 0.9 more for an item with its own list. Its items are long enough that the page is
 // written in several shares at once.
 TEST(SuggestABeerPage, LongListsGoInPartsWithTheirHeights)
 {
-    QStringList items;
+    QStringList lists[4];
+    QStringList &items = lists[2];
     items << QStringLiteral("<li>Lacks two\n<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n</li>\n");
     for (int n = 1; n < 120; ++n)
         items << QStringLiteral("<li>%1 %2</li>\n").arg(n).arg(QString(5000, QLatin1Char('x')));
@@ -79,7 +104,13 @@ TEST(SuggestABeerPage, LongListsGoInPartsWithTheirHeights)
     };
     // 3 lines: 1.42 x 3 + 0.4 + 0.9 = 5.56, and 49 of 1.82: 94.74; then 50 x 1.82 and 20 x 1.82.
     const QString expected = part("94.7", 0, 50) + part("91.0", 50, 100) + part("36.4", 100, 120);
-    EXPECT_EQ(SuggestABeerReport::suggestABeerList(items), expected);
+    const QString page = pageOf(lists);
+    const qsizetype at = page.indexOf(expected);
+    ASSERT_GE(at, 0);
+    // Between its caption and the next.
+    EXPECT_GT(at, page.indexOf(QStringLiteral("Two Ingredients Needed")));
+    EXPECT_LT(at, page.indexOf(QStringLiteral("Three Ingredients Needed")));
+    EXPECT_EQ(page.count(QStringLiteral("<ul><li>No Recipes</li></ul>\n")), 3);
 }
 
 TEST(InventoryPage, StockListsEveryItemAndLot)

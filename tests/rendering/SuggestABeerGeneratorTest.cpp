@@ -4,6 +4,7 @@
 #include "platform/StoreContext.h"
 #include "platform/StoreDatabase.h"
 #include "platform/StoreDigest.h"
+#include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "rendering/BRWHTML.h"
@@ -350,25 +351,6 @@ TEST_F(SuggestABeer, ReportListsEveryRecipeByNameOnce)
     EXPECT_FALSE(page.contains(QStringLiteral("Filler")));
 }
 
-TEST_F(SuggestABeer, BucketsHoldExactlyThatManyShortfalls)
-{
-    Value shortfalls = Value::array();
-    for (int n : { 0, 1, 3, 1, 4 }) {
-        Value missing = Value::array();
-        for (int i = 0; i < n; ++i)
-            missing.append(Value::dictionary({ { "Ingredient", "x" } }));
-        shortfalls.append(Value::dictionary(
-            { { "RecipeTitle", QString::number(shortfalls.size()) }, { "Ingredient", missing } }));
-    }
-    EXPECT_EQ(BRWSuggestABeerGenerator::missingIngredientsArray(shortfalls, 0).size(), 1);
-    const Value one = BRWSuggestABeerGenerator::missingIngredientsArray(shortfalls, 1);
-    ASSERT_EQ(one.size(), 2);
-    EXPECT_EQ(one[0]["RecipeTitle"].toString(), QStringLiteral("1"));
-    EXPECT_EQ(one[1]["RecipeTitle"].toString(), QStringLiteral("3"));
-    EXPECT_EQ(BRWSuggestABeerGenerator::missingIngredientsArray(shortfalls, 2).size(), 0);
-    EXPECT_EQ(BRWSuggestABeerGenerator::missingIngredientsArray(shortfalls, 3).size(), 1);
-}
-
 TEST_F(SuggestABeer, NoRecipesGiveFourEmptyBuckets)
 {
     QStringList pages;
@@ -395,13 +377,22 @@ TEST_F(SuggestABeer, AReleasedGeneratorReportsNothing)
 namespace
 {
 
-// A report run on this thread, as the page's run makes it; the needs file is written before it
-// returns.
+// A report as the page's run makes it (on the pool, delivered through the main loop); what the
+// run leaves for after the delivery (the needs file written) is done before it returns.
 QString report()
 {
     auto generator = BRWSuggestABeerGenerator::create();
-    generator->generateHTMLUpdatingProgressView();
-    return generator->html();
+    QString html;
+    bool delivered = false;
+    generator->generateWithProgressHandler([](float) {},
+        [&](const QString &page) {
+            html = page;
+            delivered = true;
+        });
+    while (!delivered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WorkerThreads::waitForStartedJobs();
+    return html;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -434,6 +425,43 @@ qsizetype detailsAt(const QByteArray &file)
 }
 
 } // namespace
+
+// Each list holds the recipes short of exactly its number of ingredients, by name: recipes "0" to
+// "4" lack 0, 1, 3, 1 and 4 ingredients (none held), so the lists hold "0"; "1" and "3"; none;
+// "2"; and "4" is on none.
+TEST_F(SuggestABeer, BucketsHoldExactlyThatManyShortfalls)
+{
+    Value lacking = Value::array();
+    for (int i = 0; i < 4; ++i)
+        lacking.append(addition("Ingredient", QStringLiteral("Malt %1").arg(i), newUUID(), "100.000000"));
+    const int lacks[] = { 0, 1, 3, 1, 4 };
+    for (int n = 4; n >= 0; --n) { // stored in the reverse of the names' order
+        Value list = Value::array();
+        for (int i = 0; i < lacks[n]; ++i)
+            list.append(lacking[i]);
+        addRecipe(QString::number(n), list);
+    }
+    const QString page = report();
+    const QString captions[]
+        = { QStringLiteral("One Ingredient Needed"), QStringLiteral("Two Ingredients Needed"),
+              QStringLiteral("Three Ingredients Needed"), QStringLiteral("</body>") };
+    QStringList lists;
+    qsizetype from = page.indexOf(QStringLiteral("<h2>Ready to Go"));
+    for (const QString &caption : captions) {
+        const qsizetype to = page.indexOf(caption, from);
+        const QString list = page.mid(from, to - from);
+        QStringList names;
+        for (qsizetype at = list.indexOf(QStringLiteral("<li>")); at >= 0;
+             at = list.indexOf(QStringLiteral("<li>"), at + 1))
+            names << list.mid(at + 4, 1);
+        lists << names.join(QLatin1Char(','));
+        from = to;
+    }
+    // An item with what it lacks holds an <li> for each; the names are the items' first characters.
+    EXPECT_EQ(lists,
+        QStringList({ QStringLiteral("0"), QStringLiteral("1,Y,3,Y"), QStringLiteral("N"),
+            QStringLiteral("2,Y,Y,Y") }));
+}
 
 // The needs kept beside the store stand for the stored recipes they were worked out from, and only
 // for those: they are found by the stored bytes, a recipe stored anew is read afresh, and the

@@ -37,6 +37,11 @@ template <typename Transformer> QString shown(const Value &value)
     return showable(value) ? Transformer::convertForDisplay(value) : BRWPageText::dash();
 }
 
+// Weights in a unit system given (each weight transformer differs only by the system it reads).
+struct WeightInUnits : BRWWeightValueTransformer {
+    using BRWWeightValueTransformer::displayInUnits;
+};
+
 } // namespace
 
 double BRWPageText::number(const Value &value)
@@ -59,6 +64,11 @@ QString BRWPageText::weight(const Value &grams)
 QString BRWPageText::hopWeight(const Value &grams)
 {
     return shown<BRWHopWeightValueTransformer>(grams);
+}
+
+QString BRWPageText::weightInUnits(const Value &grams, int units)
+{
+    return showable(grams) ? WeightInUnits::displayInUnits(grams, units) : dash();
 }
 
 QString BRWPageText::saltWeight(const Value &grams)
@@ -120,11 +130,16 @@ QString BRWPageText::currency(double amount)
 
 QString BRWPageText::packs(const Value &amount)
 {
+    return packs(amount, localized("1 pack"), localized("%ld packs"));
+}
+
+QString BRWPageText::packs(const Value &amount, const QString &onePack, const QString &packsFormat)
+{
     const double packs = number(amount);
     const long long n = std::isfinite(packs) ? static_cast<long long>(packs) : 0;
     if (n == 1)
-        return localized("1 pack");
-    return format(localized("%ld packs"), { QString::number(n) });
+        return onePack;
+    return format(packsFormat, { QString::number(n) });
 }
 
 QString BRWPageText::format(const QString &format, const QStringList &arguments)

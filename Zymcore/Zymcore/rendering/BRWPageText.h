@@ -20,6 +20,9 @@ public:
 
     static QString weight(const Value &grams);
     static QString hopWeight(const Value &grams);
+    // weight() or hopWeight() in the unit system read beforehand (weightUnits() of their
+    // transformers): a page of thousands of amounts reads the setting once.
+    static QString weightInUnits(const Value &grams, int units);
     static QString saltWeight(const Value &grams);
     static QString volume(const Value &millilitres);
     static QString temperature(const Value &celsius);
@@ -48,6 +51,8 @@ public:
     static QString currency(double amount);
     // "1 pack" or "%ld packs" for the whole part of the amount.
     static QString packs(const Value &amount);
+    // The same with those two texts localized beforehand.
+    static QString packs(const Value &amount, const QString &onePack, const QString &packsFormat);
     // The "%@" placeholders of a format filled in order ("%1$@" by position), "%ld" with the
     // next argument, "%%" as a percent sign.
     static QString format(const QString &format, const QStringList &arguments);

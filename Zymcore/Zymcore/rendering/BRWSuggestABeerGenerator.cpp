@@ -156,18 +156,12 @@ void BRWSuggestABeerGenerator::generateWithProgressHandler(
                 return; // released before the run started
             std::function<void()> afterwards;
             const QString html = renderReport(
-                context.get(), [weak](float fraction) { deliverProgress(weak, fraction); }, &afterwards);
+                context.get(), [weak](float fraction) { deliverProgress(weak, fraction); }, afterwards);
             deliverCompletion(weak, html);
             if (afterwards)
                 afterwards();
         },
         QThread::HighPriority);
-}
-
-void BRWSuggestABeerGenerator::generateHTMLUpdatingProgressView()
-{
-    const std::unique_ptr<StoreContext> context = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
-    setHtml(renderReport(context.get(), [this](float fraction) { updateProgress(fraction); }));
 }
 
 namespace
@@ -225,6 +219,8 @@ struct Recipe {
 // What a report's run holds from phase to phase.
 struct ReportRun {
     StoreContext *context = nullptr;
+    // Read on the run's thread as it starts.
+    SuggestABeerReport::ItemTexts itemTexts;
     StockIndex inventory;
     BRWRecipeNeeds::StockLookup stockFor;
     // The needs found at the last report, by the stored bytes they were worked out from.
@@ -243,8 +239,8 @@ struct ReportRun {
 };
 
 // Lists a recipe by how much it lacks, given its needs.
-void listBy(
-    const BRWRecipeNeeds::StockLookup &stockFor, Recipe &recipe, const BRWRecipeNeeds &needs, QString &items)
+void listBy(const BRWRecipeNeeds::StockLookup &stockFor, const SuggestABeerReport::ItemTexts &texts,
+    Recipe &recipe, const BRWRecipeNeeds &needs, QString &items)
 {
     const std::vector<BRWRecipeNeeds::Lack> lacks = needs.lacking(stockFor);
     if (lacks.size() > 3)
@@ -253,7 +249,8 @@ void listBy(
     recipe.key = NameOrder::sortKey(title); // collated here, on the pool, not when sorting
     recipe.list(int(lacks.size()), items, title,
         SuggestABeerReport::suggestABeerItem(
-            Value::dictionary({ { Key::RecipeTitle, title }, { Key::Ingredient, needs.entries(lacks) } })));
+            Value::dictionary({ { Key::RecipeTitle, title }, { Key::Ingredient, needs.entries(lacks) } }),
+            texts));
 }
 
 // The inventory, and the needs kept at the last report matched to it.
@@ -299,7 +296,19 @@ void readRecipes(ReportRun &run)
     }
     if (rows)
         rows->reset();
-    std::sort(all.begin(), all.end(), [](const Recipe &a, const Recipe &b) { return a.id < b.id; });
+    // The listing index gives them by name: they are put in the order stored through a compact
+    // list of identities and places, each recipe moved once (sorted in place, the recipes, a few
+    // hundred bytes each, were moved at every step).
+    std::vector<std::pair<qint64, size_t>> byId;
+    byId.reserve(all.size());
+    for (size_t n = 0; n < all.size(); ++n)
+        byId.emplace_back(all[n].id, n);
+    std::sort(byId.begin(), byId.end());
+    std::vector<Recipe> stored;
+    stored.reserve(all.size());
+    for (const auto &[id, n] : byId)
+        stored.push_back(std::move(all[n]));
+    all = std::move(stored);
 }
 
 // Each recipe's needs looked up among those kept, on the pool's threads, a portion of recipes
@@ -338,7 +347,7 @@ std::vector<qint64> listKeptNeeds(ReportRun &run)
                 = lacking >= 0 ? kept->needs(index, true) : std::nullopt;
             recipe.needsKept = needs.has_value();
             if (needs)
-                listBy(stockFor, recipe, BRWRecipeNeeds(std::move(*needs)), items);
+                listBy(stockFor, run.itemTexts, recipe, BRWRecipeNeeds(std::move(*needs)), items);
             else
                 unread[size_t(portion)].push_back(recipe.id);
         }
@@ -388,7 +397,7 @@ void readNeeds(ReportRun &run, const std::vector<qint64> &toRead, const std::fun
                     = BRWRecipeNeeds::ofStoredRecipe(bytes, QString::fromUtf8(recipe.uuid()));
                 if (const auto keepable = needs.kept())
                     (*fresh)[size_t(portion)].add(recipe.storedBytes, *keepable);
-                listBy(stockFor, recipe, needs, portionItems[readFrom + size_t(portion)]);
+                listBy(stockFor, run.itemTexts, recipe, needs, portionItems[readFrom + size_t(portion)]);
             },
             [&](qint64 done) { show(found + done); });
     }
@@ -401,24 +410,37 @@ void readNeeds(ReportRun &run, const std::vector<qint64> &toRead, const std::fun
 // would: nothing is needed of it, and it is ready to brew. The identities are sorted by their
 // hashes (computed on the pool), and only where hashes meet by their text. Their items go to
 // sharedItems.
-void listSharedIdentities(const std::vector<Recipe *> &recipes, QString &sharedItems)
+void listSharedIdentities(
+    const std::vector<Recipe *> &recipes, const SuggestABeerReport::ItemTexts &texts, QString &sharedItems)
 {
-    std::vector<Recipe *> byIdentity = recipes;
-    std::sort(byIdentity.begin(), byIdentity.end(), [](const Recipe *a, const Recipe *b) {
-        return a->uuidHash != b->uuidHash ? a->uuidHash < b->uuidHash : a->uuid() < b->uuid();
-    });
-    for (size_t n = 0; n < byIdentity.size(); ++n) {
-        Recipe &recipe = *byIdentity[n];
-        const auto sameAs = [&recipe](const Recipe *other) {
-            return other->uuidHash == recipe.uuidHash && other->uuid() == recipe.uuid();
-        };
-        if ((n > 0 && sameAs(byIdentity[n - 1]))
-            || (n + 1 < byIdentity.size() && sameAs(byIdentity[n + 1]))) {
-            const QString title = recipe.title();
-            recipe.list(0, sharedItems, title,
-                SuggestABeerReport::suggestABeerItem(Value::dictionary({ { Key::RecipeTitle, title } })));
-            if (!recipe.key)
-                recipe.key = NameOrder::sortKey(title);
+    // Sorted as pairs of hash and recipe, and only a run of equal hashes by the identities' text:
+    // sorting the recipes themselves reached into two of them at each comparison.
+    std::vector<std::pair<size_t, Recipe *>> byIdentity;
+    byIdentity.reserve(recipes.size());
+    for (Recipe *recipe : recipes)
+        byIdentity.emplace_back(recipe->uuidHash, recipe);
+    std::sort(
+        byIdentity.begin(), byIdentity.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t first = 0, end = 1; first < byIdentity.size(); first = end, end = first + 1) {
+        while (end < byIdentity.size() && byIdentity[end].first == byIdentity[first].first)
+            ++end;
+        if (end - first < 2)
+            continue;
+        const auto from = byIdentity.begin() + std::ptrdiff_t(first);
+        const auto to = byIdentity.begin() + std::ptrdiff_t(end);
+        std::sort(from, to, [](const auto &a, const auto &b) { return a.second->uuid() < b.second->uuid(); });
+        for (auto at = from; at != to; ++at) {
+            Recipe &recipe = *at->second;
+            const auto sameAs
+                = [&recipe](const auto &other) { return other.second->uuid() == recipe.uuid(); };
+            if ((at != from && sameAs(*(at - 1))) || (at + 1 != to && sameAs(*(at + 1)))) {
+                const QString title = recipe.title();
+                recipe.list(0, sharedItems, title,
+                    SuggestABeerReport::suggestABeerItem(
+                        Value::dictionary({ { Key::RecipeTitle, title } }), texts));
+                if (!recipe.key)
+                    recipe.key = NameOrder::sortKey(title);
+            }
         }
     }
 }
@@ -426,18 +448,36 @@ void listSharedIdentities(const std::vector<Recipe *> &recipes, QString &sharedI
 // The report's lists, by how much the recipes lack: the listed recipes by name as every list
 // sorts them (recipes of the same name in the order they were stored). Only the listed recipes
 // are sorted, in that same order.
+// Listed recipes a thread sorts at a time before the sorted portions are merged pairwise (each
+// round's merges on the pool's threads too): tens of thousands of names sorted on one thread
+// took most of a tenth of a second.
+constexpr size_t SortedPortion = 2048;
+
 void listByName(const std::vector<Recipe *> &recipes, QList<QStringView> (&listed)[4])
 {
     std::vector<Recipe *> byName;
     for (Recipe *recipe : recipes)
         if (recipe->lacking >= 0)
             byName.push_back(recipe);
-    std::stable_sort(byName.begin(), byName.end(), [](const Recipe *a, const Recipe *b) {
+    const auto before = [](const Recipe *a, const Recipe *b) {
         if (a->titled && b->titled) // as every list orders names
             return NameOrder::compare(*a->key, a->name(), *b->key, b->name()) < 0;
         const auto title = [](const Recipe *r) { return r->titled ? Value(r->name()) : Value(); };
         return StorePredicate::compare(title(a), title(b)) < 0;
+    };
+    // Stable throughout: a portion keeps the order stored among equals, and a merge puts the
+    // earlier portion's equals first.
+    const auto at
+        = [&byName](size_t n) { return byName.begin() + std::ptrdiff_t(std::min(n, byName.size())); };
+    WorkerThreads::forEachPart(int((byName.size() + SortedPortion - 1) / SortedPortion), [&](int portion) {
+        std::stable_sort(
+            at(size_t(portion) * SortedPortion), at((size_t(portion) + 1) * SortedPortion), before);
     });
+    for (size_t width = SortedPortion; width < byName.size(); width *= 2)
+        WorkerThreads::forEachPart(int((byName.size() + 2 * width - 1) / (2 * width)), [&](int pair) {
+            const size_t first = size_t(pair) * 2 * width;
+            std::inplace_merge(at(first), at(first + width), at(first + 2 * width), before);
+        });
     for (Recipe *recipe : byName)
         listed[recipe->lacking].append(recipe->item());
 }
@@ -476,7 +516,7 @@ std::function<void()> keepNeedsLater(ReportRun &run)
 } // namespace
 
 QString BRWSuggestABeerGenerator::renderReport(
-    StoreContext *context, const std::function<void(float)> &progress, std::function<void()> *afterwards)
+    StoreContext *context, const std::function<void(float)> &progress, std::function<void()> &afterwards)
 {
     progress(0);
     ReportRun run;
@@ -490,23 +530,13 @@ QString BRWSuggestABeerGenerator::renderReport(
     recipes.reserve(run.all.size());
     for (Recipe &recipe : run.all)
         recipes.push_back(&recipe);
-    listSharedIdentities(recipes, run.sharedItems);
+    listSharedIdentities(recipes, run.itemTexts, run.sharedItems);
     QList<QStringView> listed[4];
     listByName(recipes, listed);
     // Nothing was changed in the run's context and nothing is saved; it goes with the run.
     const QString html = SuggestABeerReport::renderToHTMLSuggestABeerItems(listed);
-    std::function<void()> rest = keepNeedsLater(run);
-    if (afterwards)
-        *afterwards = std::move(rest);
-    else
-        rest();
+    afterwards = keepNeedsLater(run);
     return html;
-}
-
-void BRWSuggestABeerGenerator::updateProgress(float fraction)
-{
-    if (progressHandler())
-        deliverProgress(weak_from_this(), fraction);
 }
 
 void BRWSuggestABeerGenerator::deliverProgress(const Weak &weak, float fraction)
@@ -576,13 +606,4 @@ Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipeOrBatchWithUUID(
 Value BRWSuggestABeerGenerator::ingredientsNotAvailableForRecipesWithUUIDs(const Value &uuids)
 {
     return BRWMissingIngredientsOrder::mergedShortfall(uuids);
-}
-
-Value BRWSuggestABeerGenerator::missingIngredientsArray(const Value &shortfalls, int n)
-{
-    Value bucket = Value::array();
-    for (const Value &recipe : shortfalls.items())
-        if (recipe[Key::Ingredient].size() == n)
-            bucket.append(recipe);
-    return bucket;
 }

@@ -55,13 +55,6 @@ public:
     // The entries of the list the inventory cannot supply, their "Amount" reduced to the
     // shortfall (the same dictionaries, changed in place).
     static Value missingIngredients(const Value &list, StoreContext *context);
-    // The entries of one results bucket: the recipes of the run short of exactly n ingredients.
-    // `shortfalls` is the run's array of {"RecipeTitle", "Ingredient"} in recipe order.
-    static Value missingIngredientsArray(const Value &shortfalls, int n);
-
-    // The steps of a run (background thread, then the deliveries to the main thread).
-    void generateHTMLUpdatingProgressView();
-    void updateProgress(float fraction);
 
 private:
     using Weak = std::weak_ptr<BRWSuggestABeerGenerator>;
@@ -69,11 +62,10 @@ private:
     // The report over a read-only context opened for it (null: no store, so no recipes). It
     // holds no generator: a background run must not keep alive one its owner let go of, or the
     // deliveries would still reach the owner's handlers. What is left once the report is made
-    // (keeping the recipes' needs beside the store, letting go of the run's lists) is done before
-    // the report is returned or, where `afterwards` is given, by the function left there for the
-    // caller to run once the report is delivered.
-    static QString renderReport(StoreContext *context, const std::function<void(float)> &progress,
-        std::function<void()> *afterwards = nullptr);
+    // (keeping the recipes' needs beside the store, letting go of the run's lists) is left in
+    // `afterwards` for the caller to run once the report is delivered.
+    static QString renderReport(
+        StoreContext *context, const std::function<void(float)> &progress, std::function<void()> &afterwards);
     // Deliveries to the main thread, dropped once the generator is gone.
     static void deliverProgress(const Weak &weak, float fraction);
     static void deliverCompletion(const Weak &weak, const QString &html);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rendering/SuggestABeerReport.h"
 
+#include "calculations/BRWHopWeightValueTransformer.h"
 #include "calculations/BRWRecordKeys.h"
 #include "platform/WorkerThreads.h"
 #include "rendering/BRWHTML.h"
@@ -34,17 +35,6 @@ BRWTemplateValues reportValues()
     return values;
 }
 
-QString missingAmount(const Value &ingredient)
-{
-    const QString type = ingredient[Key::IngredientType].toString();
-    const Value amount = ingredient[Key::Amount];
-    if (type == u"Yeast")
-        return Text::packs(amount);
-    if (type == u"Hop")
-        return Text::hopWeight(amount);
-    return Text::weight(amount);
-}
-
 } // namespace
 
 Value SuggestABeerReport::suggestABeerLocalization()
@@ -60,17 +50,6 @@ Value SuggestABeerReport::suggestABeerLocalization()
         { "shortOfThree",
             Text::localized("You're short of three ingredients each of these beers requires.") },
     });
-}
-
-QString SuggestABeerReport::renderToHTMLSuggestABeer(const Value &results)
-{
-    QStringList items[4];
-    QList<QStringView> views[4];
-    for (size_t n = 0; n < 4; ++n) {
-        items[n] = suggestABeerItems(results[kBuckets[n]]);
-        views[n] = QList<QStringView>(items[n].begin(), items[n].end());
-    }
-    return renderToHTMLSuggestABeerItems(views);
 }
 
 namespace
@@ -176,29 +155,27 @@ QString SuggestABeerReport::renderToHTMLSuggestABeerItems(const QList<QStringVie
     return joined(pieces);
 }
 
-QString SuggestABeerReport::parseSuggestABeerEntry(const Value &entries)
+SuggestABeerReport::ItemTexts::ItemTexts()
+    : m_requireFormat(Text::localized("You require %@ of %@"))
+    , m_onePack(Text::localized("1 pack"))
+    , m_packsFormat(Text::localized("%ld packs"))
+    , m_weightUnits(BRWWeightValueTransformer::weightUnits())
+    , m_hopUnits(BRWHopWeightValueTransformer::weightUnits())
 {
-    return suggestABeerList(suggestABeerItems(entries));
 }
 
-QStringList SuggestABeerReport::suggestABeerItems(const Value &entries)
+QString SuggestABeerReport::ItemTexts::required(const Value &ingredient) const
 {
-    QStringList items;
-    if (entries.isArray())
-        for (const Value &entry : entries.items())
-            items.append(suggestABeerItem(entry));
-    return items;
+    const QString type = ingredient[Key::IngredientType].toString();
+    const Value amount = ingredient[Key::Amount];
+    const QString shown = type == u"Yeast"
+        ? Text::packs(amount, m_onePack, m_packsFormat)
+        : Text::weightInUnits(amount, type == u"Hop" ? m_hopUnits : m_weightUnits);
+    return Text::format(
+        m_requireFormat, { BRWHTML::escape(shown), BRWHTML::escape(ingredient[Key::Ingredient].toString()) });
 }
 
-QString SuggestABeerReport::suggestABeerList(const QStringList &items)
-{
-    std::deque<QString> made;
-    std::vector<QStringView> pieces;
-    appendListPieces(QList<QStringView>(items.begin(), items.end()), made, pieces);
-    return joined(pieces);
-}
-
-QString SuggestABeerReport::suggestABeerItem(const Value &entry)
+QString SuggestABeerReport::suggestABeerItem(const Value &entry, const ItemTexts &texts)
 {
     const Value missing = entry[Key::Ingredient];
     // Made at about its size at once: items are made by the thousand on every core, and a text
@@ -212,9 +189,7 @@ QString SuggestABeerReport::suggestABeerItem(const Value &entry)
         text += QStringLiteral("<ul>");
         for (const Value &ingredient : missing.items()) {
             text += QStringLiteral("<li>");
-            text += Text::format("You require %@ of %@",
-                { BRWHTML::escape(missingAmount(ingredient)),
-                    BRWHTML::escape(ingredient[Key::Ingredient].toString()) });
+            text += texts.required(ingredient);
             text += QStringLiteral("</li>");
         }
         text += QStringLiteral("</ul>");
