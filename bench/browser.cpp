@@ -10,9 +10,11 @@
 
 #include "kit/BRWDefaultsCatalogue.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeListing.h"
 #include "recipes/BRWRecipeNameOrderFile.h"
 #include "recipes/BRWRecipeSearchIndex.h"
+#include "recipes/BRWRecipeSearchTextsFile.h"
 #include "shell/BRWGroupMasterViewController.h"
 
 #include <benchmark/benchmark.h>
@@ -20,9 +22,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -121,31 +125,45 @@ BENCHMARK(BM_ShowAllRecipes)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecon
 
 // The first letter typed into a program that has not searched yet, until its result is shown
 // whole: the search index is read from that keystroke on, and the search waits for it (the pause
-// in typing is left out). Time is the wait; CPU is the main thread's share of it (the rest is the
-// pool's); keystroke_ms is the keystroke's own time on the main thread; first_added_MB what the
-// first search left resident, and peak_above_MB the most any took above what was resident before.
+// in typing is left out). The second argument 1: the texts kept beside the store by an earlier run
+// are there (a later start); 0: they are not (the first search over a store, or after every recipe
+// changed), and every recipe's archive is decoded. Time is the wait; CPU is the main thread's
+// share of it (the rest is the pool's); all_threads_cpu_ms the CPU time of every thread meanwhile;
+// keystroke_ms is the keystroke's own time on the main thread; first_added_MB what the first search
+// left resident, and peak_above_MB the most any took above what was resident before.
 void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
 {
     prepare(state);
     auto browser = shownBrowser();
+    const QString kept = BRWRecipeSearchTextsFile::pathBeside(BRWCoreDataModel::sharedInstance().storePath());
+    if (state.range(1) != 0 && !QFileInfo::exists(kept)) {
+        BRWRecipeSearchIndex::sharedInstance().invalidate();
+        BRWRecipeSearchIndex::sharedInstance().buildNow();
+    }
     double keystrokes = 0;
     double added = -1;
     double peakAbove = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BRWRecipeSearchIndex::sharedInstance().invalidate();
+        WorkerThreads::waitForWrites();
+        if (state.range(1) == 0)
+            QFile::remove(kept);
         browser->searchField()->clear();
         browser->searchTextChanged(true);
         settle();
         const double before = BenchMemory::residentMB("VmRSS:");
         BenchMemory::resetPeak();
         state.ResumeTiming();
+        const std::clock_t start = std::clock();
         QElapsedTimer keystroke;
         keystroke.start();
         browser->searchField()->setText(QStringLiteral("a"));
         browser->searchTextChanged(true);
         keystrokes += double(keystroke.nsecsElapsed()) / 1e6;
         untilShown(*browser);
+        cpu += double(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
         state.PauseTiming();
         settle();
         if (added < 0) // the first search of the run, as after a start
@@ -153,14 +171,15 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
         peakAbove = std::max(peakAbove, BenchMemory::residentMB("VmHWM:") - before);
         state.ResumeTiming();
     }
+    WorkerThreads::waitForWrites();
     state.counters["keystroke_ms"] = benchmark::Counter(keystrokes / double(state.iterations()));
+    state.counters["all_threads_cpu_ms"] = cpu / double(state.iterations());
     state.counters["first_added_MB"] = added;
     state.counters["peak_above_MB"] = peakAbove;
     browser->removeObservations();
 }
 BENCHMARK(BM_FirstSearchKeystrokeColdIndex)
-    ->Arg(5000)
-    ->Arg(50000)
+    ->ArgsProduct({ { 5000, 50000 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -1,9 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's search index: the searched texts of recipes and of batches (through the recipe
-// as brewed), words in any order and case, and an index that follows saves and undo.
+// as brewed), words in any order and case, an index that follows saves and undo, and the texts
+// kept beside the store for the next run.
 #include "RecipeStoreFixture.h"
 
+#include "platform/StoreContext.h"
+#include "platform/StoreDigest.h"
+#include "platform/WorkerThreads.h"
+#include "recipes/BRWRecipeEntities.h"
+#include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeSearchIndex.h"
+#include "recipes/BRWRecipeSearchTextsFile.h"
+#include "store/BRWCoreDataModel.h"
+
+#include <QFile>
+
+#include <vector>
 
 namespace
 {
@@ -58,4 +70,120 @@ TEST_F(RecipeSearchIndex, RecipesAndBatchesAreFoundByTheirTexts)
     recipes.removeRecipeWithUUID(uuid);
     EXPECT_FALSE(index.matches(uuid, QString(), words("harvest"), false));
     EXPECT_FALSE(index.matches(batch, QString(), words("harvest"), true));
+}
+
+namespace
+{
+
+// What each term finds among the recipes, as a search from a cold index finds it.
+QStringList foundByColdIndex(const QStringList &uuids, const std::vector<const char *> &terms)
+{
+    BRWRecipeSearchIndex &index = BRWRecipeSearchIndex::sharedInstance();
+    index.invalidate();
+    index.buildNow();
+    WorkerThreads::waitForWrites(); // the texts kept for the next run
+    QStringList found;
+    for (const char *term : terms) {
+        QStringList of;
+        for (int n = 0; n < uuids.size(); ++n)
+            if (index.matches(uuids[n], QString(), words(term), false))
+                of << QString::number(n);
+        found << QStringLiteral("%1: %2").arg(QString::fromUtf8(term), of.join(QLatin1Char(',')));
+    }
+    return found;
+}
+
+QString keptPath()
+{
+    return BRWRecipeSearchTextsFile::pathBeside(BRWCoreDataModel::sharedInstance().storePath());
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The texts kept beside the store find what the archives find, names (as the listing holds them)
+// and case included, and a recipe is found by its new name only once renamed.
+TEST_F(RecipeSearchIndex, KeptTextsFindWhatTheArchivesFind)
+{
+    Value pale = storedRecipe("Harvest Pale");
+    pale.set("Notes", "Dry hopped with Cascade");
+    pale.set("HopIngredients", Value::array({ Value::dictionary({ { "Variety", "East Kent Goldings" } }) }));
+    recipes.updateRecipe(pale);
+    Value dunkel = storedRecipe(QStringLiteral("ÉCLAIR Dunkel"));
+    dunkel.set("YeastIngredients", Value::array({ Value::dictionary({ { "Name", "Bräu Lager" } }) }));
+    recipes.updateRecipe(dunkel);
+    Value plain = storedRecipe("Plain");
+    const QStringList uuids { pale["UUID"].toString(), dunkel["UUID"].toString(), plain["UUID"].toString() };
+    const std::vector<const char *> terms { "harvest cascade", "GOLDINGS kent", "éclair", "bräu dunkel",
+        "plain", "a", "porter" };
+    const QStringList expected { "harvest cascade: 0", "GOLDINGS kent: 0", "éclair: 1", "bräu dunkel: 1",
+        "plain: 2", "a: 0,1,2", "porter: " };
+
+    QFile::remove(keptPath());
+    EXPECT_EQ(foundByColdIndex(uuids, terms), expected); // every archive decoded
+    const QByteArray written = fileBytes(keptPath());
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(foundByColdIndex(uuids, terms), expected); // every recipe's texts kept
+    EXPECT_EQ(fileBytes(keptPath()), written) << "a file that holds every recipe stands";
+
+    plain.set("RecipeTitle", "Renamed Porter");
+    recipes.updateRecipe(plain);
+    EXPECT_EQ(foundByColdIndex(uuids, { "plain", "renamed porter" }),
+        QStringList({ "plain: ", "renamed porter: 2" }));
+}
+
+// The texts kept for an archive are what a later run searches, without decoding it; a file that
+// is not whole, of other style lists or not one at all is read as missing, and made anew.
+TEST_F(RecipeSearchIndex, KeptTextsStandForTheArchiveTheyCameFrom)
+{
+    Value pale = storedRecipe("Harvest Pale");
+    pale.set("Notes", "Dry hopped with Cascade");
+    recipes.updateRecipe(pale);
+    const QStringList uuids { pale["UUID"].toString() };
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    const QByteArray archive
+        = BRWRecipeEntities::recipeWithUUID(uuids[0], context)->value(QStringLiteral("data")).toData();
+    const QByteArray stamp = BRWRecipeSearchTextsFile::styleStamp();
+    const auto keptOnly = [&](const QByteArray &keptStamp) {
+        return BRWRecipeSearchTextsFile::write(keptPath(), keptStamp,
+            { { StoreDigest::of(archive), { BRWRecipeSearchTextsFile::NameAndRest, "kept only" } } });
+    };
+    ASSERT_TRUE(keptOnly(stamp));
+    EXPECT_EQ(foundByColdIndex(uuids, { "kept only", "harvest pale", "cascade" }),
+        QStringList({ "kept only: 0", "harvest pale: 0", "cascade: " }));
+
+    ASSERT_TRUE(keptOnly(stamp));
+    const QByteArray whole = fileBytes(keptPath());
+    const struct {
+        const char *damage;
+        QByteArray bytes;
+    } files[] = {
+        { "short by a byte", whole.chopped(1) },
+        { "a byte more", whole + "x" },
+        { "another magic", "ZYMSRCH2" + whole.mid(8) },
+        { "more entries than it holds", whole.left(32) + QByteArray("\xff\xff\xff\x0f", 4) + whole.mid(36) },
+        { "not one at all", QByteArray(40, 'z') },
+        { "empty", QByteArray() },
+    };
+    for (const auto &file : files) {
+        QFile out(keptPath());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file.bytes);
+        out.close();
+        EXPECT_EQ(
+            foundByColdIndex(uuids, { "kept only", "cascade" }), QStringList({ "kept only: ", "cascade: 0" }))
+            << file.damage;
+        BRWRecipeSearchTextsFile remade;
+        EXPECT_TRUE(remade.read(keptPath(), stamp)) << file.damage;
+        EXPECT_EQ(remade.size(), 1) << file.damage;
+    }
+    ASSERT_TRUE(keptOnly(QByteArray(StoreDigest::Size, '\0')));
+    EXPECT_EQ(
+        foundByColdIndex(uuids, { "kept only", "cascade" }), QStringList({ "kept only: ", "cascade: 0" }))
+        << "other style lists";
 }

@@ -6,12 +6,14 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StoreContext.h"
+#include "platform/StoreDigest.h"
 #include "platform/StoredRowScan.h"
 #include "platform/WorkerThreads.h"
 #include "recipes/BRWArchivedEntity.h"
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeSearchTextsFile.h"
 #include "recipes/BRWStoreFollowing.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWEntityModel.h"
@@ -19,8 +21,11 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QSet>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <utility>
 
 const QString BRWRecipeSearchIndex::CompletedNotification
@@ -178,42 +183,12 @@ bool containsFoldedWords(const QString &folded, const QStringList &words)
     return true;
 }
 
-// The texts of every stored recipe (or batch) of the store file, read and decoded on the pool's
-// threads (StoredRowScan). Null when cancelled meanwhile.
-std::shared_ptr<const BRWSearchTexts> readTexts(
-    StoreContext &context, bool batch, const std::atomic<bool> &cancelled)
+// Items a thread makes the texts of at a time.
+constexpr size_t TextsPortion = 1024;
+
+// The texts of portions, joined in their order.
+std::shared_ptr<const BRWSearchTexts> joined(std::vector<BRWSearchTexts> &portions)
 {
-    const QString &entity = batch ? BatchEntity : RecipeEntity;
-    const StyleNames styleNames;
-    QStringList attributes { QStringLiteral("uuid"), QStringLiteral("data") };
-    if (!batch)
-        attributes.append(QStringLiteral("name"));
-    StoredRowScan scan(context, entity, attributes);
-    // Each portion's texts are packed by the thread that read it, and the portions joined after.
-    std::vector<BRWSearchTexts> portions(size_t(scan.portionCount()));
-    // A file that cannot be read leaves the index to what the saves tell it.
-    scan.run(
-        [&](int portion, const StoredRowScan::Row &row) {
-            const QString uuid = row.text(0);
-            // Decoded where it lies: the bytes stay the statement's for this call.
-            const QByteArrayView bytes = row.bytes(1);
-            const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
-            QByteArray texts;
-            if (batch) {
-                const Value stored
-                    = BRWArchivedEntity::unarchivedDictionary(data, entity, uuid, &batchParts());
-                texts = encodedTexts(stored[BRWRecordKeys::ModifiedRecipe], styleNames);
-            } else {
-                Value recipe = BRWArchivedEntity::unarchivedDictionary(data, entity, uuid, &recipeParts());
-                if (recipe.isDictionary())
-                    recipe.set(BRWRecordKeys::RecipeTitle, Value(row.text(2)));
-                texts = encodedTexts(recipe, styleNames);
-            }
-            portions[size_t(portion)].append(uuid, texts);
-        },
-        {}, &cancelled);
-    if (cancelled)
-        return nullptr;
     qsizetype items = 0;
     qsizetype bytes = 0;
     for (const BRWSearchTexts &portion : portions) {
@@ -226,6 +201,171 @@ std::shared_ptr<const BRWSearchTexts> readTexts(
         texts->append(std::exchange(portion, BRWSearchTexts()));
     texts->squeeze();
     return texts;
+}
+
+// The texts of every stored batch of the store file, read and decoded on the pool's threads
+// (StoredRowScan). Null when cancelled meanwhile.
+std::shared_ptr<const BRWSearchTexts> readBatchTexts(
+    StoreContext &context, const std::atomic<bool> &cancelled)
+{
+    const StyleNames styleNames;
+    StoredRowScan scan(context, BatchEntity, { QStringLiteral("uuid"), QStringLiteral("data") });
+    // Each portion's texts are packed by the thread that read it, and the portions joined after.
+    std::vector<BRWSearchTexts> portions(size_t(scan.portionCount()));
+    // A file that cannot be read leaves the index to what the saves tell it.
+    scan.run(
+        [&](int portion, const StoredRowScan::Row &row) {
+            const QString uuid = row.text(0);
+            // Decoded where it lies: the bytes stay the statement's for this call.
+            const QByteArrayView bytes = row.bytes(1);
+            const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+            const Value stored
+                = BRWArchivedEntity::unarchivedDictionary(data, BatchEntity, uuid, &batchParts());
+            portions[size_t(portion)].append(
+                uuid, encodedTexts(stored[BRWRecordKeys::ModifiedRecipe], styleNames));
+        },
+        {}, &cancelled);
+    if (cancelled)
+        return nullptr;
+    return joined(portions);
+}
+
+// A recipe of the listing index: its row, identity, name and archive's digest (kept in the pass's
+// buffer), and what the kept file or its decoded archive gives.
+struct ListedRecipe {
+    qint64 id = 0;
+    qsizetype at = 0; // its identity, name and digest in the buffer, one after another
+    int uuidSize = 0;
+    int nameSize = 0;
+    int digestSize = 0;
+    const BRWRecipeSearchTextsFile::Found *kept = nullptr;
+    std::optional<BRWRecipeSearchTextsFile::Kept> decoded;
+    QByteArray decodedDigest; // of the archive decoded, as read
+};
+
+// The texts of every stored recipe of the store file: those kept in the file beside the store
+// (BRWRecipeSearchTextsFile, read while the listing index is) found by their archives' digests in
+// the listing index, with the recipes' names, and only the archives of the others read and decoded
+// (StoredRowScan); the texts are made and packed on the pool's threads. What the file is to hold
+// from now on is left in `keep` unless it holds that already. Null when cancelled meanwhile.
+std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, const QString &keptPath,
+    const QByteArray &stamp, const std::atomic<bool> &cancelled,
+    std::optional<std::vector<BRWRecipeSearchTextsFile::Entry>> &keep)
+{
+    using File = BRWRecipeSearchTextsFile;
+    File kept;
+    bool wasKept = false;
+    std::vector<ListedRecipe> listed;
+    QByteArray buffer;
+    WorkerThreads::runBeside([&] { wasKept = kept.read(keptPath, stamp); },
+        [&] {
+            StoreDatabase::Statement *rows = context.database().statement(QStringLiteral(
+                "SELECT \"_id\", \"uuid\", \"name\", \"dataDigest\" FROM \"BRWRecipeEntity\""));
+            while (rows && rows->next()) {
+                ListedRecipe recipe;
+                recipe.id = rows->integer(0);
+                recipe.at = buffer.size();
+                const QByteArrayView uuid = rows->bytes(1), name = rows->bytes(2), digest = rows->bytes(3);
+                recipe.uuidSize = int(uuid.size());
+                recipe.nameSize = int(name.size());
+                recipe.digestSize = int(digest.size());
+                buffer.append(uuid).append(name).append(digest);
+                listed.push_back(recipe);
+            }
+            if (rows)
+                rows->reset();
+        });
+    if (cancelled)
+        return nullptr;
+    // In the order stored, as a plain read of the table gives them: of two recipes of one
+    // identity the later one is found.
+    std::sort(listed.begin(), listed.end(),
+        [](const ListedRecipe &a, const ListedRecipe &b) { return a.id < b.id; });
+    const auto bytesOf
+        = [&buffer](qsizetype at, int size) { return QByteArrayView(buffer).sliced(at, size); };
+    const auto uuidOf = [&](const ListedRecipe &r) { return QString::fromUtf8(bytesOf(r.at, r.uuidSize)); };
+    const auto nameOf
+        = [&](const ListedRecipe &r) { return QString::fromUtf8(bytesOf(r.at + r.uuidSize, r.nameSize)); };
+    const auto digestOf
+        = [&](const ListedRecipe &r) { return bytesOf(r.at + r.uuidSize + r.nameSize, r.digestSize); };
+    const int portionCount = int((listed.size() + TextsPortion - 1) / TextsPortion);
+    const auto portion = [&](int n) {
+        return std::pair(listed.begin() + std::ptrdiff_t(size_t(n) * TextsPortion),
+            listed.begin() + std::ptrdiff_t(std::min(listed.size(), size_t(n + 1) * TextsPortion)));
+    };
+    std::vector<std::vector<qint64>> unkept(static_cast<size_t>(portionCount));
+    WorkerThreads::forEachPart(portionCount, [&](int n) {
+        for (auto [recipe, end] = portion(n); recipe != end; ++recipe) {
+            recipe->kept = kept.find(digestOf(*recipe));
+            if (!recipe->kept)
+                unkept[size_t(n)].push_back(recipe->id);
+        }
+    });
+    std::vector<qint64> toRead;
+    for (const std::vector<qint64> &ids : unkept)
+        toRead.insert(toRead.end(), ids.begin(), ids.end());
+    if (!toRead.empty()) {
+        const StyleNames styleNames;
+        StoredRowScan scan(context, RecipeEntity, { QStringLiteral("uuid"), QStringLiteral("data") }, toRead);
+        // A file that cannot be read leaves the index to what the saves tell it.
+        scan.run(
+            [&](int, const StoredRowScan::Row &row) {
+                const auto recipe = std::lower_bound(listed.begin(), listed.end(), row.id(),
+                    [](const ListedRecipe &r, qint64 id) { return r.id < id; });
+                if (recipe == listed.end() || recipe->id != row.id())
+                    return; // stored since the listing was read
+                // Decoded where it lies: the bytes stay the statement's for this call. The parts
+                // decoded hold no name: the texts after it.
+                const QByteArrayView bytes = row.bytes(1);
+                const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+                const Value parts = BRWArchivedEntity::unarchivedDictionary(
+                    data, RecipeEntity, row.text(0), &recipeParts());
+                File::Kept made;
+                if (parts.isDictionary()) {
+                    const QStringList rest = searchableTextsOf(parts, styleNames);
+                    made.form = rest.isEmpty() ? File::NameAlone : File::NameAndRest;
+                    made.rest = BRWSearchTexts::encodedTexts(rest);
+                }
+                recipe->decoded = std::move(made);
+                recipe->decodedDigest = StoreDigest::of(bytes);
+            },
+            {}, &cancelled);
+        if (cancelled)
+            return nullptr;
+    }
+    std::vector<BRWSearchTexts> portions(static_cast<size_t>(portionCount));
+    WorkerThreads::forEachPart(portionCount, [&](int n) {
+        for (auto [recipe, end] = portion(n); recipe != end; ++recipe) {
+            if (recipe->kept)
+                portions[size_t(n)].append(
+                    uuidOf(*recipe), File::textsOf(nameOf(*recipe), recipe->kept->form, recipe->kept->rest));
+            else if (recipe->decoded)
+                portions[size_t(n)].append(uuidOf(*recipe),
+                    File::textsOf(nameOf(*recipe), recipe->decoded->form, recipe->decoded->rest));
+        }
+    });
+    // The file is written again when a recipe's texts were decoded or a kept one is gone: what
+    // each archive stored now gives, once.
+    const auto keptDigest = [&](const ListedRecipe &recipe) {
+        return recipe.kept ? digestOf(recipe) : QByteArrayView(recipe.decodedDigest);
+    };
+    QSet<QByteArrayView> digests;
+    for (const ListedRecipe &recipe : listed)
+        if ((recipe.kept || recipe.decoded) && keptDigest(recipe).size() == StoreDigest::Size)
+            digests.insert(keptDigest(recipe));
+    if (!wasKept || !toRead.empty() || digests.size() != kept.size()) {
+        std::vector<File::Entry> entries;
+        entries.reserve(size_t(digests.size()));
+        for (const ListedRecipe &recipe : listed) {
+            if (!(recipe.kept || recipe.decoded) || !digests.remove(keptDigest(recipe)))
+                continue;
+            entries.push_back({ keptDigest(recipe).toByteArray(),
+                recipe.kept ? File::Kept { recipe.kept->form, recipe.kept->rest.toByteArray() }
+                            : *recipe.decoded });
+        }
+        keep = std::move(entries);
+    }
+    return joined(portions);
 }
 
 } // namespace
@@ -253,15 +393,29 @@ void BRWRecipeSearchIndex::startBuilding(bool batch)
     WorkerThreads::start(
         [this, build, batch, path, schema] {
             std::shared_ptr<const BRWSearchTexts> texts;
+            const QByteArray stamp = batch ? QByteArray() : BRWRecipeSearchTextsFile::styleStamp();
+            const QString keptPath = BRWRecipeSearchTextsFile::pathBeside(path);
+            std::optional<std::vector<BRWRecipeSearchTextsFile::Entry>> keep;
             {
                 StoreContext context(schema);
                 // A file that cannot be read leaves the index to what the saves tell it.
-                texts = context.open(path, StoreDatabase::Mode::ReadOnly, nullptr, StoreDatabase::Check::None)
-                    ? readTexts(context, batch, build->cancelled)
-                    : std::make_shared<BRWSearchTexts>();
+                if (!context.open(path, StoreDatabase::Mode::ReadOnly, nullptr, StoreDatabase::Check::None))
+                    texts = std::make_shared<BRWSearchTexts>();
+                else if (batch)
+                    texts = readBatchTexts(context, build->cancelled);
+                else
+                    texts = readRecipeTexts(context, keptPath, stamp, build->cancelled, keep);
             }
             if (!texts || build->cancelled)
                 return;
+            // The file is written beside the search's work (queued before the texts are handed
+            // over, so that whoever has the texts can wait for the writes asked for so far).
+            if (keep)
+                WorkerThreads::writeInOrder([keptPath, stamp, entries = std::move(*keep)]() mutable {
+                    BRWRecipeSearchTextsFile::write(keptPath, stamp, entries);
+                    entries = {};
+                    WorkerThreads::handBack([] { FreedMemory::giveBack(); });
+                });
             WorkerThreads::handBack([this, build, batch, texts] { takeBuilt(batch, build, texts); });
         },
         QThread::HighPriority);
