@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The engine's connection, dispatch, item handling, the driving of its end, and the abort; the
-// opening is BRWSyncOpening's, the end's work BRWSyncSettling's, and the steps of each role are in
-// BRWSyncConnectingRole.cpp and BRWSyncListeningRole.cpp.
+// The engine's connection, its own work aside and in turns, dispatch, the driving of its end, and
+// the abort; the opening is BRWSyncOpening's, this side's items BRWSyncOwnItems', the end's work
+// BRWSyncSettling's, and the steps of each role are in BRWSyncConnectingRole.cpp and
+// BRWSyncListeningRole.cpp.
 #include "sync/BRWSyncServer.h"
 
 #include "calculations/BRWRecordKeys.h"
@@ -117,11 +118,6 @@ bool BRWSyncServer::exchangeRunning()
 BRWSyncServer::BRWSyncServer(std::unique_ptr<MTMessageBroker> broker, BRWSyncDataStore *store)
     : m_broker(std::move(broker))
     , m_store(store ? store : &BRWSyncMainStore::sharedInstance())
-    , m_items(*m_store)
-    , m_identities(*m_store, [this] {
-        // As last read, unless an item was stored or deleted since.
-        return m_ownRecipeIndex.isDictionary() && !m_itemsChanged ? m_ownRecipeIndex : m_store->recipeIndex();
-    })
 {
     if (m_broker) {
         m_broker->setDelegate(this);
@@ -466,105 +462,34 @@ BRWSyncOpening::Engine BRWSyncServer::openingEngine()
     return engine;
 }
 
-// ---- Items --------------------------------------------------------------------------------
+// ---- Own work in turns --------------------------------------------------------------------
 
-void BRWSyncServer::readOwnRecipeIndex(std::function<void(const Value &index)> then)
+BRWSyncOwnItems::Engine BRWSyncServer::ownItemsEngine()
 {
-    // The identities are checked against this side's once it is read: they are learnt first.
-    then = [this, then = std::move(then)](
-               const Value &index) { learnIdentities(index, [then, index] { then(index); }); };
-    if (m_ownRecipeIndex.isDictionary() && !m_itemsChanged) {
-        then(m_ownRecipeIndex);
-        return;
-    }
-    std::shared_ptr<BRWSyncDataStore::RecipeIndexReading> reading = m_store->readRecipeIndex();
-    Value index = Value::dictionary();
-    if (!reading->readSome(index, std::max<qsizetype>(1, largeWork()))) {
-        keepOwnRecipeIndex(index);
-        then(index);
-        return;
-    }
-    beginOwnWork();
-    readOwnRecipeIndexInTurns(std::move(reading), index, std::move(then));
+    BRWSyncOwnItems::Engine engine;
+    engine.inTurns = [this](std::function<bool()> turn) {
+        beginOwnWork();
+        ownWorkInTurns(std::move(turn));
+    };
+    engine.portion = [] { return largeWork(); };
+    return engine;
 }
 
-void BRWSyncServer::readOwnRecipeIndexInTurns(std::shared_ptr<BRWSyncDataStore::RecipeIndexReading> reading,
-    Value index, std::function<void(const Value &index)> then)
+void BRWSyncServer::ownWorkInTurns(std::function<bool()> turn)
 {
-    nextTurn([this, reading = std::move(reading), index, then = std::move(then)]() mutable {
+    nextTurn([this, turn = std::move(turn)]() mutable {
         if (m_ended) {
-            endOwnWork(); // an abort or a lost connection meanwhile: nothing more is read
+            endOwnWork(); // an abort or a lost connection meanwhile: nothing more is done
             return;
         }
-        if (reading->readSome(index, std::max<qsizetype>(1, largeWork()))) {
-            readOwnRecipeIndexInTurns(std::move(reading), index, std::move(then));
-            return;
-        }
-        keepOwnRecipeIndex(index);
         QPointer<BRWSyncServer> self(this);
-        then(index);
+        if (turn()) {
+            ownWorkInTurns(std::move(turn));
+            return;
+        }
         if (self)
             endOwnWork();
     });
-}
-
-void BRWSyncServer::learnIdentities(const Value &index, std::function<void()> then)
-{
-    if (m_identities.hasLearnt()) {
-        then();
-        return;
-    }
-    // This side's records are read here, and the identities of thousands learnt beside.
-    BRWSyncIdentities::ThisSide side = m_identities.thisSide(index);
-    qsizetype entries = index.size();
-    for (const auto &[kind, byUUID] : side.byKind)
-        entries += byUUID.size();
-    runAside(entries, [side = std::move(side), then = std::move(then), this] {
-        BRWSyncIdentities::Names names = BRWSyncIdentities::learn(side);
-        return [names = std::move(names), then, this]() mutable {
-            m_identities.learnt(std::move(names));
-            then();
-        };
-    });
-}
-
-void BRWSyncServer::keepOwnRecipeIndex(const Value &index)
-{
-    m_ownRecipeIndex = index;
-    m_itemsChanged = false;
-}
-
-Value BRWSyncServer::payloadForItem(const Value &item)
-{
-    return m_items.payloadForItem(item);
-}
-
-bool BRWSyncServer::refusedAsAnotherKind(int type, const QString &uuid)
-{
-    return m_items.refusedAsAnotherKind(type, uuid);
-}
-
-bool BRWSyncServer::storeItem(const Value &payload)
-{
-    m_itemsChanged = true;
-    static const QString kKinds[]
-        = { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures };
-    const long long type
-        = payload[BRWRecordKeys::Type].isInteger() ? payload[BRWRecordKeys::Type].longLongValue() : -1;
-    if (type >= 0 && type <= 2 && payload[BRWRecordKeys::UUID].isString()
-        && !admitted(m_identities.admitItem(kKinds[type], payload[BRWRecordKeys::UUID].toString(), payload)))
-        return false;
-    const QString refused = m_items.storeItem(payload);
-    if (refused.isEmpty())
-        return true;
-    protocolViolation(refused);
-    return false;
-}
-
-void BRWSyncServer::processDeleteList(const Value &filesToDelete)
-{
-    m_itemsChanged = m_itemsChanged || !filesToDelete.isEmpty();
-    m_items.deleteItems(filesToDelete);
 }
 
 // ---- End ----------------------------------------------------------------------------------
@@ -584,8 +509,8 @@ void BRWSyncServer::settleExchange(const Value &recipeIndex, std::function<void(
     endExchange();
     m_settled = std::move(settled);
     QPointer<BRWSyncServer> self(this);
-    m_settling = std::make_shared<BRWSyncSettling>(*m_store, this, recipeIndex,
-        m_ownRecipeIndex.isDictionary() && !m_itemsChanged ? m_ownRecipeIndex : Value(), largeWork(), [self] {
+    m_settling = std::make_shared<BRWSyncSettling>(
+        *m_store, this, recipeIndex, m_own.currentIndex(), largeWork(), [self] {
             // The save written aside has its outcome: the turns go on.
             if (self && self->m_settling)
                 self->settleInTurns();

@@ -5,9 +5,9 @@
 #include "sync/BRWSyncConnectingRole.h"
 #include "sync/BRWSyncConversation.h"
 #include "sync/BRWSyncDataStore.h"
-#include "sync/BRWSyncItems.h"
 #include "sync/BRWSyncListeningRole.h"
 #include "sync/BRWSyncOpening.h"
+#include "sync/BRWSyncOwnItems.h"
 #include "sync/BRWSyncRoleHost.h"
 #include "sync/BRWSyncServerDelegate.h"
 #include "sync/BRWSyncSettling.h"
@@ -28,11 +28,10 @@
 // listening side answers (BRWSyncListeningRole); each message goes to the step its tag names.
 // The engine itself holds what both roles share: the connection, the opening with the partner's
 // approval (BRWSyncOpening), the conversation check, the payload coding, the reading and writing of
-// items, the end with its consistency test and save (BRWSyncSettling, which the engine drives in
-// turns), and the abort. A role reaches the engine only through
-// BRWSyncRoleHost and keeps the state of its own steps. Everything the exchange changes stays
-// unsaved until its end, which saves it when the data passes a consistency test and rolls it
-// back otherwise; an abort rolls it back.
+// this side's items (BRWSyncOwnItems), the end with its consistency test and save (BRWSyncSettling, which the
+// engine drives in turns), and the abort. A role reaches the engine only through BRWSyncRoleHost and keeps
+// the state of its own steps. Everything the exchange changes stays unsaved until its end, which saves it
+// when the data passes a consistency test and rolls it back otherwise; an abort rolls it back.
 //
 // The peer is not trusted: nothing but the opening, in small frames, is handled before this side
 // has approved the partner (a larger frame closes the connection unread), and the approval must come within
@@ -143,17 +142,24 @@ private:
     Value dateLastSync() override;
     const BRWSyncBaseline &baseline() override;
     BRWSyncBaseline::Amendments &amendments() override { return m_amendments; }
-    BRWSyncIdentities &identities() override { return m_identities; }
-    void readOwnRecipeIndex(std::function<void(const Value &index)> then) override;
-    Value payloadForItem(const Value &item) override;
-    bool storeItem(const Value &payload) override;
-    bool refusedAsAnotherKind(int type, const QString &uuid) override;
-    void processDeleteList(const Value &filesToDelete) override;
+    BRWSyncIdentities &identities() override { return m_own.identities(); }
+    void readOwnRecipeIndex(std::function<void(const Value &index)> then) override
+    {
+        m_own.readRecipeIndex(std::move(then));
+    }
+    Value payloadForItem(const Value &item) override { return m_own.payloadForItem(item); }
+    bool storeItem(const Value &payload) override { return m_own.storeItem(payload); }
+    bool refusedAsAnotherKind(int type, const QString &uuid) override
+    {
+        return m_own.refusedAsAnotherKind(type, uuid);
+    }
+    void processDeleteList(const Value &filesToDelete) override { m_own.deleteItems(filesToDelete); }
     void settleExchange(const Value &recipeIndex, std::function<void(Settlement)> settled) override;
     QObject *engineObject() override { return this; }
 
-    // What the opening needs of the engine.
+    // What the opening and this side's items need of the engine.
     BRWSyncOpening::Engine openingEngine();
+    BRWSyncOwnItems::Engine ownItemsEngine();
 
     // The end, the abort.
     void abortTimedOut();
@@ -175,18 +181,14 @@ private:
     // messages wait until the last of it is done.
     void beginOwnWork();
     void endOwnWork();
-    void readOwnRecipeIndexInTurns(std::shared_ptr<BRWSyncDataStore::RecipeIndexReading> reading, Value index,
-        std::function<void(const Value &index)> then);
-    void keepOwnRecipeIndex(const Value &index);
-    // Learns this side's identities, the recipe index given, unless they are known; then then().
-    void learnIdentities(const Value &index, std::function<void()> then);
+    // Own work in turns, one turn after the other while it answers that more is left.
+    void ownWorkInTurns(std::function<bool()> turn);
     // The brewer's words for a message over the frame bound: which library, how large.
     QString tooLargeReason(int tag, quint64 bytes, bool partners) const;
 
     std::unique_ptr<MTMessageBroker> m_broker;
     BRWSyncDataStore *m_store;
-    BRWSyncItems m_items;
-    BRWSyncIdentities m_identities;
+    BRWSyncOwnItems m_own { *this, *m_store, ownItemsEngine() };
     BRWSyncServerDelegate *m_delegate = nullptr;
     bool m_ended = false; // finished or aborted: nothing more is handled
     bool m_heard = false; // a message of the partner's arrived
@@ -198,8 +200,6 @@ private:
     // engine), and who is told how it went.
     std::shared_ptr<BRWSyncSettling> m_settling;
     std::function<void(Settlement)> m_settled;
-    Value m_ownRecipeIndex; // as last read, null before
-    bool m_itemsChanged = false; // an item was stored or deleted since it was read
     BRWSyncConversation m_conversation;
     int m_aside = 0; // own work running aside or in turns; the broker is paused meanwhile
     const MTMessage *m_readAsideMessage = nullptr; // the message in dispatch whose payload was read aside
