@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "recipes/BRWBatchCreation.h"
 #include "recipes/BRWRecipeBatchEntity.h"
+#include "recipes/BRWRecipeBrowserList.h"
 #include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeGroups.h"
 #include "recipes/BRWRecipeSearchIndex.h"
@@ -567,9 +568,9 @@ TEST_F(RecipeBrowser, ALongListIsSearchedInTheBackgroundAndShowsWhatTheSearchFin
 {
     // Every list counts as long here.
     struct Threshold {
-        int before = BRWGroupMasterViewController::backgroundSearchFrom();
-        Threshold() { BRWGroupMasterViewController::setBackgroundSearchFrom(1); }
-        ~Threshold() { BRWGroupMasterViewController::setBackgroundSearchFrom(before); }
+        int before = BRWRecipeBrowserList::backgroundSearchFrom();
+        Threshold() { BRWRecipeBrowserList::setBackgroundSearchFrom(1); }
+        ~Threshold() { BRWRecipeBrowserList::setBackgroundSearchFrom(before); }
     } threshold;
     BRWRecipeSearchIndex::sharedInstance().buildNow();
     BRWGroupMasterViewController browser(nullptr);
@@ -604,9 +605,9 @@ TEST_F(RecipeBrowser, ALongListIsSearchedInTheBackgroundAndShowsWhatTheSearchFin
 // in a short list searched at once and in a long one searched in the background.
 TEST_F(RecipeBrowser, ASearchStartedBeforeTheIndexIsInEndsWithTheWholeResult)
 {
-    const int backgroundFrom = BRWGroupMasterViewController::backgroundSearchFrom();
+    const int backgroundFrom = BRWRecipeBrowserList::backgroundSearchFrom();
     for (const int from : { backgroundFrom, 1 }) {
-        BRWGroupMasterViewController::setBackgroundSearchFrom(from);
+        BRWRecipeBrowserList::setBackgroundSearchFrom(from);
         BRWRecipeSearchIndex::sharedInstance().invalidate();
         BRWGroupMasterViewController browser(nullptr);
         browser.setGroupUUID(QString());
@@ -620,7 +621,7 @@ TEST_F(RecipeBrowser, ASearchStartedBeforeTheIndexIsInEndsWithTheWholeResult)
         EXPECT_EQ(ownUUIDs(browser), QStringList({ pale, lager })) << from;
         browser.removeObservations();
     }
-    BRWGroupMasterViewController::setBackgroundSearchFrom(backgroundFrom);
+    BRWRecipeBrowserList::setBackgroundSearchFrom(backgroundFrom);
 }
 
 // The all-batches set follows a save row by row too: a new batch comes in at the top (the newest

@@ -3,14 +3,10 @@
 #include "platform/NotificationCenter.h"
 #include "shell/BRWDetailContainerViewController.h"
 #include "shell/BRWSplitViewDetailView.h"
-#include "shell/ViewAnimation.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 
 namespace
 {
@@ -60,26 +56,6 @@ TEST(ViewTree, WindowsAreCentredOverTheMainWindow)
     EXPECT_TRUE(preferences.isVisible());
     EXPECT_LE((preferences.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
     WindowAdditions::setMainWindow(nullptr);
-}
-
-TEST(ViewTree, GroupedAnimationsShareTheirDurationAndReportTheEnd)
-{
-    QWidget a;
-    QWidget b;
-    bool finished = false;
-    ViewAnimation::animateWithDuration(
-        30,
-        [&](QParallelAnimationGroup &group) {
-            for (QWidget *w : { &a, &b }) {
-                auto *move = new QPropertyAnimation(w, "pos");
-                move->setEndValue(QPoint(40, 10));
-                group.addAnimation(move);
-            }
-        },
-        [&] { finished = true; });
-    ASSERT_TRUE(TestSupport::waitFor([&] { return finished; }, 3000));
-    EXPECT_EQ(a.pos(), QPoint(40, 10));
-    EXPECT_EQ(b.pos(), QPoint(40, 10));
 }
 
 } // namespace

@@ -12,7 +12,8 @@
 class BRWDefaultsCatalogue
 {
 public:
-    // The 23 registered keys, in registration order.
+    // The 23 registered keys, in registration order. Only the tests call this: they check each key
+    // is registered, with its default, before the store opens.
     static const QStringList &registeredKeys();
     // The registration dictionary: every key with its default ("RepositoryIdentity" gets a new
     // upper-case UUID text at every call).

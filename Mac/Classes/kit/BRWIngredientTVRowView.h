@@ -20,8 +20,6 @@ public:
     QLabel *value() const { return m_value; }
 
     void setBackgroundStyle(BackgroundStyle style);
-    // A reused row keeps what it shows until it is given new texts.
-    void prepareForReuse() { }
 
     // The height in pixels of a list row the design gives in points (22 for one line, 34 or 40 for
     // two), for the font in use. The design's rows are laid out for a 13-point system font whose

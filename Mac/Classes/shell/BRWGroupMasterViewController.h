@@ -43,10 +43,6 @@ public:
         = BRWRecipeBrowserList::AllBatchesGroupUUID; // "ALLBATCHES"
     // The pause in typing after which the search runs.
     static constexpr int SearchPauseMs = 250;
-    // From this many listed items on the search looks through them in the background
-    // (BRWRecipeBrowserList).
-    static int backgroundSearchFrom() { return BRWRecipeBrowserList::backgroundSearchFrom(); }
-    static void setBackgroundSearchFrom(int items) { BRWRecipeBrowserList::setBackgroundSearchFrom(items); }
 
     // A top-level row: a recipe (or, in the all-batches set, a batch) and its batch rows.
     using RecipeRow = BRWRecipeListModel::Row;
@@ -83,7 +79,8 @@ public:
     void postListedItems();
 
     // Every word of the term (split at spaces, empty words skipped) is found, ignoring case, in
-    // at least one of the recipe's searched texts.
+    // at least one of the recipe's searched texts. Only the tests call this: it is the plain scan of
+    // every recipe that the indexed search is checked against.
     static bool recipeContainsString(const Value &recipe, const QString &term);
 
     // The actions (RecipeBrowserActions on the selection), and the new item's selection.

@@ -47,6 +47,7 @@ public:
     const QList<Usage> &hopsUsed() const { return m_hops; }
     const QList<Usage> &yeastsUsed() const { return m_yeasts; }
 
+    // Only the tests read these two and totalVolume() as numbers: the page shows them as summary texts.
     double fermentableTotal() const { return m_fermentableTotal; }
     double grainTotal() const { return m_grainTotal; }
     // The amount-weighted average alpha acid; 0 when no hop was used.

@@ -50,7 +50,6 @@ public:
     // Worked out from the readings.
     double ibu() const { return this->number(BRWRecordKeys::IBU); }
     QString ibuText() const { return this->text(BRWRecordKeys::IBU); }
-    double apparentAttenuation_percent() const { return this->number(BRWRecordKeys::ApparentAttenuation); }
     // "0.0", the text of an efficiency not measured.
     void clearActualMashEfficiency() requires Base::kWritable
     {

@@ -54,6 +54,7 @@ public:
     static double calculateIBUForGrammesOfHops(double grams, std::uint64_t form, double alphaPercent,
         double minutes, double gravity, double temperature, double finalVolume, std::uint64_t formula);
     // Utilisation as a fraction, with the hop-form adjustment applied.
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     static double utilisationForGravity(
         double gravity, std::uint64_t form, double minutes, std::uint64_t formula);
     // The boil temperature the bitterness and hop-stand formulas use: the "Boiling Point" default,

@@ -10,7 +10,6 @@
 class BRWDateValueTransformer : public ValueTransformer
 {
 public:
-    static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }
     // Text: convertForStorage of it; anything else: the current date and time.
     Value reverseTransformedValue(const Value &value) const override;

@@ -12,7 +12,6 @@
 class BRWGravityValueTransformer : public ValueTransformer
 {
 public:
-    static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }
     // Text: convertForStorage of it (a null value when it stores nothing); anything else: null.
     Value reverseTransformedValue(const Value &value) const override;

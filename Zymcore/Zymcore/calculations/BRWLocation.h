@@ -68,8 +68,8 @@ public:
     // A fix as the dictionary posted under BRWFoundLocationKey.
     static Value dictionaryForFix(const QGeoPositionInfo &fix);
 
-    bool isSearching() const { return m_isSearching; }
     // Only the tests read these four (and distanceMoved()): the search's state after each fix.
+    bool isSearching() const { return m_isSearching; }
     bool isLocationStale() const { return m_isLocationStale; }
     QDateTime lastAttemptDate() const { return m_lastAttemptDate; }
     QGeoPositionInfo previousLocation() const { return m_previousLocation; }

@@ -10,7 +10,6 @@
 class BRWMaltColorValueTransformer : public ValueTransformer
 {
 public:
-    static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }
     Value reverseTransformedValue(const Value &value) const override;
 

@@ -10,7 +10,6 @@
 class BRWPercentValueTransformer : public ValueTransformer
 {
 public:
-    static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }
     // Text: convertForStorage of it; anything else: "0.0".
     Value reverseTransformedValue(const Value &value) const override;

@@ -116,7 +116,6 @@ public:
     double expectedFinalGravity_sg() const { return this->number(BRWRecordKeys::ExpectedFinalGravity); }
     double expectedABV_percent() const { return this->number(BRWRecordKeys::ExpectedABV); }
     double expectedABW_percent() const { return this->number(BRWRecordKeys::ExpectedABW); }
-    double apparentAttenuation_percent() const { return this->number(BRWRecordKeys::ApparentAttenuation); }
     double expectedIBU() const { return this->number(BRWRecordKeys::ExpectedIBU); }
     // The bitterness as stored, for showing it to a chosen number of decimals.
     QString expectedIBUText() const { return this->text(BRWRecordKeys::ExpectedIBU); }

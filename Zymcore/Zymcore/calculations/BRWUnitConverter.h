@@ -32,6 +32,8 @@ public:
     static double convertMillilitresToImperialPints(double ml);
     static double convertImperialGallonsToMillilitres(double gallons);
     static double convertMillilitresToImperialGallons(double ml);
+    // Only the tests call the US pint conversions and the barrels' way out so far: no unit choice shows them
+    // yet.
     static double convertUSPintsToMillilitres(double pints);
     static double convertMillilitresToUSPints(double ml);
     static double convertUSQuartsToMillilitres(double quarts);
@@ -45,5 +47,6 @@ public:
 
     // The leading run of digits, "+", "-" and "." of a text ("12.5 kg" -> "12.5"); "0.0" for an
     // empty text.
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     static QString trimUnitFromNumber(const QString &text);
 };

@@ -11,7 +11,6 @@
 class BRWVolumeValueTransformer : public ValueTransformer
 {
 public:
-    static bool allowsReverseTransformation() { return true; }
     Value transformedValue(const Value &value) const override { return convertForDisplay(value); }
     Value reverseTransformedValue(const Value &value) const override;
 

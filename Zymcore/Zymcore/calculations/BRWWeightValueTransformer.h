@@ -15,8 +15,6 @@
 class BRWWeightValueTransformer : public ValueTransformer
 {
 public:
-    static bool allowsReverseTransformation() { return true; }
-
     Value transformedValue(const Value &value) const override;
     // Text: convertForStorage of the object's class; anything else: a null value.
     Value reverseTransformedValue(const Value &value) const override;

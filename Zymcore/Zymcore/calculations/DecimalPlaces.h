@@ -21,12 +21,14 @@ public:
     DecimalPlaces() = delete;
 
     // Makes (or makes again, picking up the current default locale) the shared formatter.
+    // Only the tests call this: they change the locale while running, which the program never does.
     static void createFormatter();
 
     // Text (stored number text) or a number, shown with exactly n decimals; "0" for anything
     // else, a null value included.
     static QString localizedStringWithValue(const Value &value, int decimalPlaces);
     // The digits and the characters of the locale's decimal separator (unless that is one space).
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     static QString numberCharacterSet();
 
     // "%f" text of the first number, "" when there is none.

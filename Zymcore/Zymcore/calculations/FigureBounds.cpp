@@ -142,14 +142,6 @@ void leaveOutInto(Value container, const QString &ownerKey, QStringList &keys, c
 
 } // namespace
 
-std::optional<BRWTypedQuantity::Range> rangeOf(const QString &key)
-{
-    const auto it = ranges().constFind(key);
-    if (it == ranges().constEnd())
-        return std::nullopt;
-    return *it;
-}
-
 bool admits(const QString &key, const Value &value)
 {
     const auto range = ranges().constFind(key);

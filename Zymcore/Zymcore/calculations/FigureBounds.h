@@ -18,9 +18,6 @@
 namespace FigureBounds
 {
 
-// The range of the figure stored under key, or none for a key whose figure no field types.
-std::optional<BRWTypedQuantity::Range> rangeOf(const QString &key);
-
 // Whether the value may stand under key: not a number that is not finite, and within the key's
 // range when it is a figure (a text that is no number, "" or "Unadjusted", is no figure).
 bool admits(const QString &key, const Value &value);

@@ -15,6 +15,7 @@ namespace LocalizedNumbers
 float floatValueFromLocalizedString(const QString &text);
 // The typed number as stored number text ("%f"), a null text when the text holds none it can
 // read whole.
+// Only the tests call this so far: typed numbers are read through BRWTypedQuantity.
 QString delocalizeValue(const QString &text);
 // The value in the user's locale with exactly n decimals, rounded half up, no grouping.
 QString localizedStringFromFloat(float value, int decimalPlaces);

@@ -28,10 +28,12 @@ QString stringWithTrailingPlusSignRemovedIfPresent(const QString &text);
 // 0 when neither text has a pair. Callers treat a result above 0.99 as the same name.
 double similarityWithString(const QString &text, const QString &other);
 // Line feeds become "&nbsp;<br>".
+// Only the tests call this so far: no window, import or exchange uses it yet.
 QString stringFormattedForHTML(const QString &text);
 // "&" first, then "<", ">", "'" and the double quote, as entities.
 QString encodeForXML(const QString &text);
 // MD5 of the UTF-8 bytes, 32 upper-case hexadecimal digits.
+// Only the tests call this so far: no window, import or exchange uses it yet.
 QString md5HexHash(const QString &text);
 
 // Appends a line feed and n tabs (none when n is 0 or less).

@@ -56,5 +56,6 @@ public:
 
     // Alerts shown while no presenter was installed, oldest first.
     static QList<Alert> recorded();
+    // Only the tests call this: they run without a presenter and read the record case by case.
     static void clearRecorded();
 };

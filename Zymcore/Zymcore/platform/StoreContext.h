@@ -80,6 +80,7 @@ public:
     static QString lockPath(const QString &storePath) { return storePath + QStringLiteral(".lock"); }
     bool isReadOnly() const { return m_db.mode() == StoreDatabase::Mode::ReadOnly; }
     const StoreSchema &schema() const { return *m_schema; }
+    // Only the tests call this: they copy a store's schema to ask it what the store cannot answer.
     std::shared_ptr<const StoreSchema> sharedSchema() const { return m_schema; }
     StoreDatabase &database() { return m_db; }
     UndoManager *undoManager() const { return m_undo.get(); }

@@ -117,12 +117,14 @@ public:
 
     // Pages this connection has read from the file and its log since it opened (those found in
     // its cache are not counted).
+    // Only the tests call this: they prove a listing reads the pages it needs and no more.
     qint64 pagesRead() const;
 
     int userVersion();
     bool setUserVersion(int version, QString *error);
     // "ok" or the problems found.
     QString quickCheck();
+    // Only the tests call this: the full check after a killed write (the program runs quickCheck()).
     QString integrityCheck();
     QStringList tableNames();
     QStringList columnNames(const QString &table);

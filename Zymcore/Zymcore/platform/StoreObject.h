@@ -53,6 +53,7 @@ public:
     // A number that changes with every change to the object's values or links (an undo, a
     // rollback and a fresh read from the file included) and is never given to another object, so
     // a cache of what was derived from an object knows when to derive it again.
+    // Only the tests call this so far: no cache of derived figures reads it yet.
     quint64 changeStamp() const { return m_stamp; }
 
     bool isInserted() const; // inserted and not yet saved

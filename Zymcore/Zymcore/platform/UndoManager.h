@@ -51,6 +51,7 @@ public:
     bool isUndoRegistrationEnabled() const { return m_disabled == 0; }
 
     void removeAllActions();
+    // Only the tests call this: they count the steps an edit leaves (one edit, one step).
     int undoCount() const { return int(m_undoStack.size()); }
 
 private:

@@ -23,6 +23,7 @@ public:
 
     // Registered defaults are not stored; a later registration of a key replaces the earlier one.
     void registerDefaults(const Value &dictionary);
+    // Only the tests call this: they check the launch registers its defaults before the store opens.
     Value registeredDefaults() const;
 
     // The stored value, else the registered one, else null.

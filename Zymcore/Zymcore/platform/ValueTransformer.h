@@ -12,9 +12,8 @@ class ValueTransformer
 public:
     virtual ~ValueTransformer() = default;
 
-    static bool allowsReverseTransformation() { return false; }
-
     virtual Value transformedValue(const Value &value) const = 0;
     // A null value when the transformer cannot take the value back.
+    // Only the tests call this: typed text is read through BRWTypedQuantity and convertForStorage.
     virtual Value reverseTransformedValue(const Value &value) const { return Value(); }
 };

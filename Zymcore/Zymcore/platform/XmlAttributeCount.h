@@ -36,7 +36,6 @@ public:
     bool add(const char *bytes, qsizetype size);
     bool add(const QByteArray &bytes) { return add(bytes.constData(), bytes.size()); }
 
-    bool withinBounds() const { return m_problem.isEmpty(); }
     // Why the text is refused: the bound it passed (in English, as the readers' messages are).
     QString problem() const { return m_problem; }
     qint64 attributes() const { return m_attributes; }

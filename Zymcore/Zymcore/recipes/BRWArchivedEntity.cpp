@@ -94,15 +94,6 @@ void BRWArchivedEntity::addImagesObject(BRWImageEntity *image)
     addRelatedObject("images", image);
 }
 
-void BRWArchivedEntity::addImages(const std::vector<BRWImageEntity *> &images)
-{
-    int next = int(children<BRWImageEntity>("images").size());
-    for (BRWImageEntity *image : images)
-        image->setIndex(next++);
-    for (BRWImageEntity *image : images)
-        addRelatedObject("images", image);
-}
-
 void BRWArchivedEntity::removeImagesObject(BRWImageEntity *image)
 {
     removeRelatedObject("images", image);

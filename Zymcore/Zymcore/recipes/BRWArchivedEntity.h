@@ -40,7 +40,6 @@ public:
     std::vector<BRWImageEntity *> orderedImages() const;
     void addImagesObject(BRWImageEntity *image);
     void removeImagesObject(BRWImageEntity *image);
-    void addImages(const std::vector<BRWImageEntity *> &images);
     // Renumbers the pictures 0, 1, 2, ... in their present order.
     void giveImagesIndex();
 

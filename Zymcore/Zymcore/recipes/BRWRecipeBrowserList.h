@@ -28,6 +28,7 @@ public:
     static const QString AllBatchesGroupUUID; // "ALLBATCHES"
     // From this many listed items on (2,000 unless set), the search looks through them on a
     // thread of the pool: a longer list takes the main thread longer than a frame to match.
+    // Only the tests call these two: they lower the threshold to search a small list in the background.
     static int backgroundSearchFrom();
     static void setBackgroundSearchFrom(int items);
 
@@ -62,7 +63,7 @@ public:
     void termEdited(const QString &term);
     // Searches for the term as typed now (see the class comment for when the rows change).
     void search(bool fromUser);
-    // Whether a search has not shown its whole result yet.
+    // Whether a search has not shown its whole result yet. Only the tests ask: they wait for it.
     bool isSearching() const { return m_searchPending; }
     // Every word is found in the entry (in the all-batches set, in the recipe as that batch
     // brewed it).

@@ -43,6 +43,7 @@ public:
     // The same inside an import's own undoable step, which saves the store once for all its
     // pictures: a picture then costs its encoding and its files, not a save of the whole store.
     bool addImportedImage(const QImage &thumbnail, const QImage &large, const QString &itemUUID);
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     bool removeImageAtIndex(int index, const QString &itemUUID);
     bool removeImageWithUUID(const QString &imageUUID);
     // Removes the picture files in the images folder that no stored picture names: files left by

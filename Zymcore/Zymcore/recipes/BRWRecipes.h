@@ -44,6 +44,7 @@ public:
 
     BRWRecipeImages &recipeImages() { return *m_images; }
     BRWRecipeGroups &recipeGroups() { return *m_groups; }
+    // Only the tests call this: the program records no opening and shows no list (see BRWRecipeHistory).
     BRWRecipeHistory &recipeHistory() { return *m_history; }
     BRWBatchCreation &batchCreation() { return *m_batchCreation; }
     BRWSyncStaging &syncStaging() { return *m_syncStaging; }
@@ -62,6 +63,8 @@ public:
     Value recipeForUUID(const QString &recipeUUID);
     std::optional<BRWSummary> summaryForRecipeWithUUID(const QString &recipeUUID);
     void removeRecipeWithUUID(const QString &recipeUUID);
+    // Only the tests call this: a stored recipe in no group, for fixtures (the program creates with
+    // createRecipeAndAddToGroupWithUUID()).
     Value createRecipe();
     void updateRecipe(Value recipe, bool preservingDLM = false);
 
@@ -71,6 +74,8 @@ public:
     std::optional<std::vector<BRWSummary>> batchSummariesForRecipeWithUUID(const QString &recipeUUID);
     Value batchWithUUID(const QString &batchUUID);
     void updateBatch(Value batch, bool preservingDLM = false);
+    // Only the tests call this: they remove one batch; the browser removes a selection through the recipe
+    // changes.
     void removeBatchWithUUID(const QString &batchUUID);
     QString parentRecipeUUIDForBatchWithUUID(const QString &batchUUID);
 

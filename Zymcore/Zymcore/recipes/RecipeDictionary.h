@@ -27,6 +27,7 @@ public:
     static void sortIngredientsInRecipe(Value recipe);
     static void sortIngredient(Value additions, const QStringList &whens);
 
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     static void validateIngredientsInRecipe(Value recipe);
     static void validateFermentablesInRecipe(Value recipe);
     static void validateHopsInRecipe(Value recipe);

@@ -49,6 +49,7 @@ public:
     static QString trimToOneDecimalPlaceAppendingPercent(const Value &value);
     // The array stored under `name` in the property list resource of that name, sorted by `key`
     // unless it is empty; null when the file is missing or unreadable.
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     static Value loadConfigFileNamed(const QString &name, const QString &key);
     // Text made safe for an HTML page: & < > " ' become character references.
     static QString escape(const QString &text);

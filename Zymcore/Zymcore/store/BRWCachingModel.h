@@ -54,7 +54,9 @@ public:
 
     virtual std::vector<BRWSummary> summariesforAllItems();
     virtual Value allItems();
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     virtual Value firstIngredient();
+    // Only the tests and benchmarks call this: the imports match names through BRWIngredientNameIndex.
     Value ingredientWithNameMostSimilarToString(const QString &text, const Value &keysAndValues = Value());
     // Letter-pair scoring (an exact equal text scores 1.1; the first of equal scores wins);
     // -1 for an empty array, NotFound for a null one.

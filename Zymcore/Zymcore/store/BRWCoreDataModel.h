@@ -55,6 +55,7 @@ public:
     static BRWCoreDataModel &sharedInstance();
     ~BRWCoreDataModel();
 
+    // Only the tests call this: they check the storage mode is set before the store opens.
     quint64 dataStorage() const { return m_dataStorage; }
     // To be set before anything opens the store.
     void setDataStorage(quint64 mode) { m_dataStorage = mode; }
@@ -82,6 +83,7 @@ public:
     // first run, as far as can be told before the claim), starts reading the shipped lists the new
     // store will take, so that makeNewStoreAside() finds them read. Lists nothing takes are let go
     // of by makeNewStoreAside().
+    // Only the tests call this so far: the start reads the lists for the store it makes aside.
     void readShippedListsAhead();
     // As the program starts, before it can tell anyone anything: when the folder holds no store
     // yet (a first run), claims it, if nothing else holds it, and makes the new store aside from
@@ -110,6 +112,7 @@ public:
     // report); use it on one thread. The file is not read through again to check it: the main
     // context did when it opened it. Null when the store is not open.
     std::unique_ptr<StoreContext> newReadOnlyContext();
+    // Only the tests call this: the program learns of a first run from CoreDataModelFirstRunNotification.
     bool firstRun() const { return m_firstRun; }
 
     // Saves the main context when it has changes: CoreDataModelDidSaveNotification on success;
@@ -151,6 +154,7 @@ public:
     // What happens when the store cannot be opened, after the user has been told; the default
     // ends the process with a failure status.
     using OpenFailureHandler = std::function<void(const StoreError &)>;
+    // Only the tests call this: a store that fails to open must not end the test run.
     static void setOpenFailureHandler(OpenFailureHandler handler);
 
     // Closes the store and forgets it, so a test can open another store folder.

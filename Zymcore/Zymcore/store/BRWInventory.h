@@ -28,6 +28,7 @@ public:
     }
     // A new lot, first in the item's list; a deep copy of it, or null for an unknown item.
     Value addBatchToItemWithUUID(const QString &uuid);
+    // Only the tests call these two so far: the inventory editor stores an item with its lots whole.
     Value allBatchesForItemWithUUID(const QString &uuid);
     void updateBatches(Value &batches, const QString &uuid);
     // Takes the lots at those rows (ascending) out of the shown item, which changes in place (its
@@ -43,6 +44,7 @@ public:
     // identity that exactly one item holds to a mutable copy of that item.
     Value itemsWithUUIDs(const QStringList &uuids);
     // Deletes lots of (almost) nothing and the items left empty; saves only when it deleted.
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     void removeItemsWithNoBatches();
 
     // Receiving a delivered order: each order item becomes a new lot, as one undo step "Deliver

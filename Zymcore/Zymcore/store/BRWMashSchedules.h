@@ -32,10 +32,12 @@ public:
 
     Value noChosenSchedule();
     Value allItemsWithoutNoChosenScheduleOption();
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     std::vector<BRWSummary> summariesforAllItemsWithoutNoChosenScheduleOption();
 
     // The six stored step types, in index order, and their short names (localized).
     static QStringList stepTypes();
+    // Only the tests call these two so far: no view shows the short step names yet.
     static QString abbreviateStepType(const QString &stepType);
     static QString unabbreviateStepType(const QString &shortName);
 };

@@ -46,6 +46,7 @@ public:
     // The set's styles in category order: the category's number, then the rest of the code, then
     // the name without regard to case.
     Value allStylesInGuidelines(int guidelines);
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     Value allStyleNamesInGuidelines(int guidelines);
     Value styleWithNameMostSimilarToString(const QString &text, int guidelines);
 

@@ -39,6 +39,7 @@ public:
     // The index of the last summary whose uuid (or name) equals the text exactly; NotFound when
     // none does.
     static long long indexOfSummaryWithUUID(const QString &uuid, const std::vector<BRWSummary> &summaries);
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     static long long indexOfSummaryWithName(const QString &name, const std::vector<BRWSummary> &summaries);
 
     bool operator==(const BRWSummary &other) const = default;

@@ -15,7 +15,9 @@ public:
     void prepareNewItem(Value &item) override;
 
     // A mutable copy of a profile with exactly that name (the first found when several share it).
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     Value waterWithName(const QString &name);
     Value allItemsWithoutNoChosenWaterOption();
+    // Only the tests call this so far: no window, import or exchange uses it yet.
     std::vector<BRWSummary> summariesForAllItemsWithoutNoChosenWaterOption();
 };

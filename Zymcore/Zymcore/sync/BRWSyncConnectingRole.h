@@ -39,12 +39,10 @@ public:
 
     // This side started an exchange that has not ended yet.
     bool syncing() const { return m_syncing; }
-    // The finished exchange was rolled back because the data failed the consistency test.
-    bool didError() const { return m_didError; }
     // The exchange ended (aborted, or its end was told to the partner).
     void stopSyncing() { m_syncing = false; }
-    // This side's 1063 has been written: whether the exchange was rolled back; syncing() and
-    // didError() read false from here.
+    // This side's 1063 has been written: whether the exchange was rolled back (the data failed
+    // the consistency test); syncing() reads false from here.
     bool endWritten()
     {
         const bool failed = m_didError;
@@ -53,7 +51,6 @@ public:
         return failed;
     }
 
-    const Value &partnerIndexes() const { return m_partnerIndexes; }
     // The recipe index both sides adopt (message 1051), which the end relinks by.
     const Value &recipeIndex() const { return m_recipeIndex; }
     // What the merges found deleted on one side since the last exchange (message 1061).

@@ -67,8 +67,6 @@ public:
     void setDelegate(BRWSyncServerDelegate *delegate) { m_delegate = delegate; }
     // This side started an exchange that has not ended yet.
     bool syncing() const { return m_connecting.syncing(); }
-    // The exchange this side started was rolled back at its end (until its 1063 is written).
-    bool didError() const { return m_connecting.didError(); }
     // The exchange has finished or been aborted.
     bool ended() const { return m_ended; }
     // Its end is being worked through in turns (relinking, saving, recording): an abort now
@@ -80,7 +78,6 @@ public:
     // A whole message of the partner's has arrived: the connection is not a silent one.
     bool heardFromPartner() const { return m_heard; }
     const Value &partnerInfo() const override { return m_opening.partnerInfo(); }
-    const Value &partnerIndexes() const { return m_connecting.partnerIndexes(); }
     // The recipe index the exchange relinks by and the delete list it applies, as the role this
     // side plays holds them.
     const Value &recipeIndex() const;
