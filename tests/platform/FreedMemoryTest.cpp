@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
@@ -158,5 +159,33 @@ TEST(FreedMemory, WhatTheHeapHoldsFreeIsHandedBackOnceTheProgramStandsIdle)
         ASSERT_GT(freed, 0);
         EXPECT_GT(freed - idle, 30 * 1024) << freed << " KiB before, " << idle << " KiB after";
     }
+}
+
+// Work on the pool that has freed what it needed (an import's file) asks for it to be handed back at
+// once: while the window keeps painting, which puts off every other hand-back, the hand-back starts
+// as the main thread answers, and gives back at least 30 of the 45 MiB freed.
+TEST(FreedMemory, WhatWorkFreedIsHandedBackAtOnceWhileTheWindowPaints)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator keeps what is freed in a quarantine of its own";
+#endif
+    FreedMemory::waitUntilIdle();
+    std::vector<void *> kept = leaveTheHeapHoldingFree();
+    const qint64 freed = residentKiB();
+    QEventLoop loop;
+    FreedMemory::watchHandBacks([] { return true; },
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    FreedMemory::giveBackAfterWork();
+    QTimer paint;
+    QObject::connect(&paint, &QTimer::timeout, [] { std::free(std::malloc(4096)); });
+    paint.start(5);
+    QTimer::singleShot(std::chrono::seconds(60), &loop, &QEventLoop::quit); // should it never come
+    loop.exec();
+    const qint64 painted = residentKiB();
+    FreedMemory::watchHandBacks({}, {});
+    for (void *part : kept)
+        std::free(part);
+    ASSERT_GT(freed, 0);
+    EXPECT_GT(freed - painted, 30 * 1024) << freed << " KiB before, " << painted << " KiB while painting";
 }
 #endif

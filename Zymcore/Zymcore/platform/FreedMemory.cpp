@@ -120,10 +120,20 @@ public:
         m_wake.notify_one();
     }
 
+    void trimNow()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_trimNow = true;
+        }
+        m_wake.notify_one();
+    }
+
     void waitUntilIdle()
     {
         std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [this] { return m_ending || (m_held.empty() && !m_trimWanted && !m_idleTrimAt); });
+        m_idle.wait(lock,
+            [this] { return m_ending || (m_held.empty() && !m_trimWanted && !m_trimNow && !m_idleTrimAt); });
     }
 
     void watch(std::function<bool()> starting, std::function<void()> ended)
@@ -173,6 +183,12 @@ private:
                 held.reset();
                 lock.lock();
                 m_trimWanted = true; // once all that is due is freed
+            } else if (m_trimNow) {
+                // A trim asked for meanwhile is met by this one; another follows a quiet while.
+                m_trimNow = false;
+                m_trimWanted = false;
+                m_idleTrimAt = Clock::now() + FreedMemory::IdleAfter;
+                handBack(lock, kIdleKeptFreeBytes);
             } else if (const bool wanted = m_trimWanted;
                        wanted || (m_idleTrimAt && Clock::now() >= *m_idleTrimAt)) {
                 if (const std::optional<Clock::time_point> quiet = m_mainThread.quietAt()) {
@@ -274,6 +290,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::pair<Clock::time_point, std::shared_ptr<const void>>> m_held; // in order due
     bool m_trimWanted = false;
+    bool m_trimNow = false; // asked for by giveBackAfterWork(): not put off until the window stands still
     std::optional<Clock::time_point> m_idleTrimAt; // the hand-back once the program stood idle
     std::condition_variable m_idle; // told whenever nothing is due
     MainThreadQuiet m_mainThread;
@@ -297,6 +314,11 @@ private:
 void FreedMemory::giveBack()
 {
     Keeper::shared().trim();
+}
+
+void FreedMemory::giveBackAfterWork()
+{
+    Keeper::shared().trimNow();
 }
 
 void FreedMemory::letGoOfData(std::shared_ptr<const void> held)

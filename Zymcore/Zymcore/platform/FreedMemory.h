@@ -43,6 +43,14 @@ inline constexpr std::chrono::milliseconds LetGoAfter { 1500 };
 inline constexpr std::chrono::milliseconds IdleAfter { 3000 };
 
 void giveBack();
+// giveBack() for passing work on a thread of the pool that has freed what it needed: what the heap
+// holds free beyond a little is handed back at once, neither kept for the next work nor put off
+// until the window stands still. Each thread allocates from a part of the heap of its own, and the
+// next work (an import's next file) may be given another thread of the pool, which reuses nothing
+// of this part: kept, that was a file's worth of memory for every thread a run of files went
+// through. The part the main thread allocates from is not what such work leaves free, so handing
+// back holds it only briefly.
+void giveBackAfterWork();
 // Waits until everything let go of is freed and no hand-back is due, the one after IdleAfter
 // included (tests).
 void waitUntilIdle();
