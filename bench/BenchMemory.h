@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace BenchMemory
 {
 
@@ -19,6 +23,17 @@ inline double residentMB(const char *field)
         if (line.startsWith(field))
             return line.mid(qstrlen(field)).trimmed().split(' ').first().toDouble() / 1024;
     return 0;
+}
+
+// What the C library's heap has in use, in megabytes, summed over every thread's part of it (0 where
+// the C library does not tell).
+inline double heapInUseMB()
+{
+#ifdef __GLIBC__
+    return double(mallinfo2().uordblks) / (1024 * 1024);
+#else
+    return 0;
+#endif
 }
 
 // Forgets the peak so far (the kernel's peak then starts from what is resident now).

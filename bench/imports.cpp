@@ -6,7 +6,7 @@
 // run must not grow with the store. And fifty BeerXML files of 1,000 recipes each handed over at
 // once (the example recipes and the BeerXML test files over and over, each with a numbered name):
 // the memory the run takes above the program's own at its peak, and what it still holds once it has
-// ended and what it freed has been handed back.
+// ended and what it freed has been handed back, beside what of it the heap still has in use.
 #include "BenchMemory.h"
 
 #include "calculations/Safety.h"
@@ -206,8 +206,10 @@ void BM_ImportManyFilesPeakMemory(benchmark::State &state)
         [&failed](const Notification &) { ++failed; });
     double above = 0;
     double held = 0;
+    double live = 0;
     for (auto _ : state) {
         const double before = BenchMemory::residentMB("VmRSS:");
+        const double liveBefore = BenchMemory::heapInUseMB();
         BenchMemory::resetPeak();
         BRWFileImportExportManager::sharedInstance().importFilesAtURLS(urls);
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
@@ -217,12 +219,16 @@ void BM_ImportManyFilesPeakMemory(benchmark::State &state)
         QCoreApplication::processEvents();
         FreedMemory::waitUntilIdle();
         held = std::max(held, BenchMemory::residentMB("VmRSS:") - before);
+        live = std::max(live, BenchMemory::heapInUseMB() - liveBefore);
     }
     NotificationCenter::defaultCenter().removeObserver(&observer);
     if (failed > 0)
         state.SkipWithError("some files did not import");
     state.counters["peak_above_start_MB"] = above;
     state.counters["held_after_MB"] = held;
+    // Of what is held, what the heap still has in use: the stored recipes as the program keeps them.
+    // Held beyond it is memory freed but not handed back.
+    state.counters["in_use_after_MB"] = live;
     state.counters["recipes"] = double(
         BRWCoreDataModel::sharedInstance().mainObjectContext()->count(QStringLiteral("BRWRecipeEntity")));
     BRWCoreDataModel::sharedInstance().undoManager()->removeAllActions();

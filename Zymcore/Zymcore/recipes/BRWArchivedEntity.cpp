@@ -68,16 +68,30 @@ QByteArray BRWArchivedEntity::archivedDictionary(const Value &dictionary, QStrin
 
 void BRWArchivedEntity::updateWithArchivedDictionary(const Value &dictionary, const QByteArray &data)
 {
+    // The entity keeps texts of its own, not shares of the dictionary's: a dictionary made on another
+    // thread (a file's import) is then freed whole, and none of that thread's heap stays held by it.
+    const auto own
+        = [](const QString &text) { return text.isNull() ? text : QString(text.constData(), text.size()); };
     if (const Value uuid = RecordIdentity::of(dictionary[BRWRecordKeys::UUID]); !uuid.isNull())
-        setUuid(uuid.toString());
+        setUuid(own(uuid.toString()));
     if (dictionary.contains(titleKey()))
-        setName(dictionary[titleKey()].toString());
+        setName(own(dictionary[titleKey()].toString()));
     setDateLastModified(dictionary[BRWRecordKeys::DateLastModified].isDate()
             ? dictionary[BRWRecordKeys::DateLastModified]
             : Value::now());
     if (mirrorsDateBrewed() && dictionary[BRWRecordKeys::DateBrewed].isDate())
         setValue(BRWRecordKeys::DateBrewedAttribute, dictionary[BRWRecordKeys::DateBrewed]);
     setValue("data", Value(data));
+}
+
+Value BRWArchivedEntity::mirroredValues(const Value &dictionary)
+{
+    Value mirrored = Value::dictionary();
+    for (const QString &key : { BRWRecordKeys::UUID, BRWRecordKeys::RecipeTitle, BRWRecordKeys::BatchTitle,
+             BRWRecordKeys::DateLastModified, BRWRecordKeys::DateBrewed })
+        if (dictionary.contains(key))
+            mirrored.set(key, dictionary[key]);
+    return mirrored;
 }
 
 std::vector<BRWImageEntity *> BRWArchivedEntity::orderedImages() const

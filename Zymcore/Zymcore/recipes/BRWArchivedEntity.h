@@ -35,6 +35,9 @@ public:
     // when it cannot be), and the entity set from the dictionary and what was made of it.
     static QByteArray archivedDictionary(const Value &dictionary, QString *error);
     void updateWithArchivedDictionary(const Value &dictionary, const QByteArray &data);
+    // All that updateWithArchivedDictionary reads of a dictionary beside its archive (its identity,
+    // title and dates), for a caller that holds many archived dictionaries until it stores them.
+    static Value mirroredValues(const Value &dictionary);
 
     // The entity's pictures, in list order.
     std::vector<BRWImageEntity *> orderedImages() const;

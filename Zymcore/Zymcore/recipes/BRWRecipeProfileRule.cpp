@@ -10,6 +10,12 @@
 
 bool BRWRecipeProfileRule::checkProfileForRecipeOrBatch(Value dictionary, bool isBatch)
 {
+    return checkProfileForRecipeOrBatch(dictionary, isBatch, recipeServices().profileWithUUID);
+}
+
+bool BRWRecipeProfileRule::checkProfileForRecipeOrBatch(
+    Value dictionary, bool isBatch, const std::function<Value(const QString &uuid)> &storedProfile)
+{
     const Value recipe = isBatch ? BRWBatchView(dictionary).modifiedRecipe() : dictionary;
     if (!recipe.isDictionary())
         return false;
@@ -18,9 +24,8 @@ bool BRWRecipeProfileRule::checkProfileForRecipeOrBatch(Value dictionary, bool i
         const Value uuid = profile[BRWRecordKeys::UUID];
         if (uuid.isString() && uuid.toString().isEmpty())
             return false; // already this recipe's own; "" is never looked up
-        BRWRecipeServices &services = recipeServices();
-        const Value stored = services.profileWithUUID(uuid.toString());
-        if (stored.isDictionary() && services.isProfileSimilar(profile, stored))
+        const Value stored = storedProfile(uuid.toString());
+        if (stored.isDictionary() && recipeServices().isProfileSimilar(profile, stored))
             return false;
     }
     createNewSpecificProfileForRecipeOrBatch(dictionary, isBatch);

@@ -10,12 +10,18 @@
 
 #include "platform/Value.h"
 
+#include <functional>
+
 namespace BRWRecipeProfileRule
 {
 
 // Applies the rule to a recipe, or to a batch's "ModifiedRecipe" (its "OriginalRecipe" keeps its
 // profile). Gives yes when the recipe got a profile of its own.
 bool checkProfileForRecipeOrBatch(Value dictionary, bool isBatch);
+// The same with the stored profile of an identity (null for none) told by storedProfile instead of
+// the profile library: work off the main thread looks it up there.
+bool checkProfileForRecipeOrBatch(
+    Value dictionary, bool isBatch, const std::function<Value(const QString &uuid)> &storedProfile);
 
 // Gives the recipe (the batch's "ModifiedRecipe") a profile of its own: the defaults of a new
 // profile with an empty "UUID" and the name "Specific to this recipe", filled from the recipe's

@@ -32,6 +32,7 @@
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeProfileRule.h"
+#include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"
 #include "recipes/RecipeDictionary.h"
 #include "store/BRWCachingModel.h"
@@ -43,9 +44,12 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <utility>
 
 namespace
@@ -177,6 +181,11 @@ void BRWFileImportOperation::main()
         postFailedNotification(Localized_String(QStringLiteral("it could not be read")));
         return;
     }
+    if (extension == QLatin1String("xml")) {
+        file.close();
+        importBeerXML(path);
+        return;
+    }
     // The file may have grown since its size was looked at (another program still writing it):
     // the read stops at the same bound.
     QByteArray bytes;
@@ -250,7 +259,8 @@ void BRWFileImportOperation::main()
         postFailedNotification(Localized_String(QStringLiteral("the recipe store is not open")));
         return;
     }
-    std::vector<Prepared> prepared = prepareRecipes(contents.recipes, contents.problems);
+    std::vector<Prepared> prepared = prepareRecipes(contents.recipes, RecipeDictionary::emptyRecipe(),
+        recipeServices().profileWithUUID, contents.problems, [this] { return goesOnAfterEvents(); });
     if (isCancelled()) {
         stopped(std::move(contents.recipes), std::move(prepared));
         return;
@@ -277,6 +287,134 @@ void BRWFileImportOperation::letGoOf(std::vector<Value> recipes, std::vector<Pre
         std::move(recipes), std::move(prepared)));
 }
 
+struct BRWFileImportOperation::BeerXMLWork {
+    QString path;
+    bool storeOpen = false; // whether what is mapped is made ready: it is stored only into an open store
+    // Set by Quit or a cancel: the work stops before its next piece.
+    std::atomic<bool> stop { false };
+    // What the work leaves for the main thread once it has ended.
+    BoundedFileRead::Outcome read = BoundedFileRead::Outcome::Failed;
+    Contents contents;
+    size_t mapped = 0;
+    std::vector<Prepared> prepared;
+};
+
+void BRWFileImportOperation::importBeerXML(const QString &path)
+{
+    auto work = std::make_shared<BeerXMLWork>();
+    work->path = path;
+    work->storeOpen = BRWCoreDataModel::sharedInstance().mainObjectContext() != nullptr;
+    // Quit ends the wait below at once; another cancel reaches the work as often as events are answered.
+    QTimer cancelled;
+    QObject::connect(&cancelled, &QTimer::timeout, [this, &stop = work->stop] {
+        if (isCancelled())
+            stop = true;
+    });
+    cancelled.start(kEventsEveryMs);
+    const bool ended = WorkerThreads::runAnsweringEvents([work] { workOnBeerXML(*work); });
+    cancelled.stop();
+    // What the work freed lies in its thread's part of the heap, which the next file's work may not
+    // be given.
+    FreedMemory::giveBackAfterWork();
+    if (!ended) {
+        // The work ends on its own and lets go of what it made on its thread.
+        work->stop = true;
+        stopped({});
+        return;
+    }
+    if (isCancelled() || work->read == BoundedFileRead::Outcome::Stopped) {
+        stopped(std::move(work->contents.recipes), std::move(work->prepared));
+        return;
+    }
+    if (work->read == BoundedFileRead::Outcome::TooLarge) {
+        postFailedNotification(tooLarge(QStringLiteral("xml"), boundFor(QStringLiteral("xml")) + 1));
+        return;
+    }
+    if (work->read == BoundedFileRead::Outcome::Failed) {
+        postFailedNotification(Localized_String(QStringLiteral("it could not be read")));
+        return;
+    }
+    Contents &contents = work->contents;
+    if (work->mapped == 0) {
+        postFailedNotification(contents.problems.join(QStringLiteral("; ")));
+        return;
+    }
+    if (!work->storeOpen || !BRWCoreDataModel::sharedInstance().mainObjectContext()) {
+        postFailedNotification(Localized_String(QStringLiteral("the recipe store is not open")));
+        return;
+    }
+    if (work->prepared.empty()) {
+        postFailedNotification(contents.problems.join(QStringLiteral("; ")));
+        return;
+    }
+    storeRecipes(work->prepared, contents.problems);
+    postSucceededNotification(int(work->prepared.size()), contents.recipesInFile, contents.problems);
+    letGoOf({}, std::move(work->prepared));
+}
+
+void BRWFileImportOperation::workOnBeerXML(BeerXMLWork &work)
+{
+    const auto goesOn = [&work] { return !work.stop; };
+    BRWBeerXML::Reading reading;
+    {
+        QByteArray bytes;
+        QFile file(work.path);
+        if (!file.open(QIODevice::ReadOnly))
+            return; // it could not be read
+        work.read
+            = BoundedFileRead::readAll(file, boundFor(QStringLiteral("xml")), &bytes, goesOn, kReadPortion);
+        if (work.read != BoundedFileRead::Outcome::Read)
+            return;
+        reading = BRWBeerXML::readFileData(bytes, goesOn);
+    }
+    if (!goesOn())
+        return;
+    Contents &contents = work.contents;
+    contents.problems = reading.problems;
+    contents.recipesInFile = reading.recipes.size() + int(reading.problems.size());
+    contents.problems += reading.notices;
+    if (reading.recipes.isEmpty())
+        return;
+    // The libraries are read once for the whole file, however many recipes and ingredients, on the
+    // main thread, which the store belongs to; so is each stored profile the recipes name.
+    std::shared_ptr<const BRWImportLibraries> libraries;
+    WorkerThreads::handBackAndWait(
+        [&libraries] { libraries = std::make_shared<const BRWImportLibraries>(); });
+    if (!libraries)
+        return; // the program ends
+    std::map<QString, Value> profiles;
+    const auto storedProfile = [&work, &profiles](const QString &uuid) {
+        if (const auto known = profiles.find(uuid); known != profiles.end())
+            return known->second;
+        Value stored;
+        if (!WorkerThreads::handBackAndWait(
+                [&stored, &uuid] { stored = recipeServices().profileWithUUID(uuid); }))
+            work.stop = true; // the program ends
+        return profiles.emplace(uuid, stored).first->second;
+    };
+    // Each recipe is made ready as soon as it is mapped, so the file's recipes are never all held
+    // mapped at once; the report names what mapping left out before what could not be made ready, as
+    // when the two were done one after the other.
+    const Value emptyRecipe = libraries->emptyRecipe();
+    QStringList unprepared;
+    for (Value &record : reading.recipes.items()) {
+        if (!goesOn())
+            return;
+        boundTexts(record, contents.problems);
+        Value recipe = processParsedRecipe(record, *libraries);
+        // Let go of as soon as it is mapped: the next recipe reuses its memory rather than the
+        // system's fresh pages, each of which costs a fault.
+        record = Value();
+        if (!boundFigures(recipe, libraries->emptyRecipe(), contents.problems))
+            continue;
+        ++work.mapped;
+        Prepared each;
+        if (work.storeOpen && prepareRecipe(std::move(recipe), emptyRecipe, storedProfile, each, unprepared))
+            work.prepared.push_back(std::move(each));
+    }
+    contents.problems += unprepared;
+}
+
 bool BRWFileImportOperation::goesOnAfterEvents()
 {
 
@@ -291,40 +429,6 @@ BRWFileImportOperation::Contents BRWFileImportOperation::readRecipes(
     const QString &extension, const QByteArray &bytes)
 {
     Contents contents;
-    if (extension == QLatin1String("xml")) {
-        BRWBeerXML::Reading reading = BRWBeerXML::readFileData(bytes, [this] { return goesOnAfterEvents(); });
-        // Quit stopped the import: the records not yet mapped, and the libraries, go off this thread.
-        const auto stopped = [&reading](std::shared_ptr<const BRWImportLibraries> libraries = {}) {
-            FreedMemory::letGoOf(
-                std::make_shared<std::pair<BRWBeerXML::Reading, std::shared_ptr<const BRWImportLibraries>>>(
-                    std::move(reading), std::move(libraries)));
-        };
-        if (!goesOnAfterEvents()) {
-            stopped();
-            return contents;
-        }
-        contents.problems = reading.problems;
-        contents.recipesInFile = reading.recipes.size() + int(reading.problems.size());
-        contents.problems += reading.notices;
-        if (reading.recipes.isEmpty())
-            return contents;
-        // The libraries are read once for the whole file, however many recipes and ingredients.
-        const auto libraries = std::make_shared<const BRWImportLibraries>();
-        for (Value &record : reading.recipes.items()) {
-            if (!goesOnAfterEvents()) {
-                stopped(libraries);
-                return contents;
-            }
-            boundTexts(record, contents.problems);
-            Value recipe = processParsedRecipe(record, *libraries);
-            if (boundFigures(recipe, libraries->emptyRecipe(), contents.problems))
-                contents.recipes.push_back(std::move(recipe));
-            // Let go of as soon as it is mapped: the next recipe reuses its memory rather than
-            // the system's fresh pages, each of which costs a fault.
-            record = Value();
-        }
-        return contents;
-    }
     contents.recipesInFile = 1;
     if (extension == QLatin1String("rec")) {
         QString problem;
@@ -431,23 +535,23 @@ void BRWFileImportOperation::completeZm2Batches(Value recipe, QStringList *notic
 }
 
 std::vector<BRWFileImportOperation::Prepared> BRWFileImportOperation::prepareRecipes(
-    std::vector<Value> &recipes, QStringList &problems)
+    std::vector<Value> &recipes, const Value &emptyRecipe, const StoredProfile &storedProfile,
+    QStringList &problems, const std::function<bool()> &goesOn)
 {
     std::vector<Prepared> prepared;
     prepared.reserve(recipes.size());
-    const Value emptyRecipe = RecipeDictionary::emptyRecipe();
     for (size_t i = 0; i < recipes.size(); ++i) {
-        if (!goesOnAfterEvents())
+        if (!goesOn())
             return prepared; // the caller lets go of what was made
         Prepared each;
-        if (prepareRecipe(std::exchange(recipes[i], Value()), emptyRecipe, each, problems))
+        if (prepareRecipe(std::exchange(recipes[i], Value()), emptyRecipe, storedProfile, each, problems))
             prepared.push_back(std::move(each));
     }
     return prepared;
 }
 
-bool BRWFileImportOperation::prepareRecipe(
-    Value file, const Value &emptyRecipe, Prepared &prepared, QStringList &problems)
+bool BRWFileImportOperation::prepareRecipe(Value file, const Value &emptyRecipe,
+    const StoredProfile &storedProfile, Prepared &prepared, QStringList &problems)
 {
     const auto tooLarge = [](const QString &owner) {
         return Localized_String(
@@ -464,13 +568,14 @@ bool BRWFileImportOperation::prepareRecipe(
     Value recipe = RecipeDictionary::emptyRecipeLike(emptyRecipe);
     for (const auto &[key, value] : file.map())
         recipe.set(key, value);
-    checkProfileForRecipeOrBatch(recipe, false);
+    BRWRecipeProfileRule::checkProfileForRecipeOrBatch(recipe, false, storedProfile);
     // The stored figures (lists, search, history, suggest-a-beer read them) are right from the start.
     RecipeRecalculation::recalculateBeerRecipe(recipe);
     const QString title = BRWRecipeView(recipe).title();
     const QString owner = Localized_String(QStringLiteral("Recipe \"%1\"")).arg(title);
     QString error;
-    prepared.recipe = { recipe, BRWArchivedEntity::archivedDictionary(recipe, &error) };
+    QByteArray data = BRWArchivedEntity::archivedDictionary(recipe, &error);
+    prepared.recipe = { BRWArchivedEntity::mirroredValues(recipe), std::move(data) };
     if (prepared.recipe.data.isEmpty()) {
         problems << tooLarge(owner);
         return false;
@@ -483,8 +588,9 @@ bool BRWFileImportOperation::prepareRecipe(
                                        .arg(BRWBatchView(batch).title(), title);
         const Value images = batch[BRWRecordKeys::Images];
         batch.remove(BRWRecordKeys::Images);
-        checkProfileForRecipeOrBatch(batch, true);
-        Archived archived { batch, BRWArchivedEntity::archivedDictionary(batch, &error) };
+        BRWRecipeProfileRule::checkProfileForRecipeOrBatch(batch, true, storedProfile);
+        QByteArray batchData = BRWArchivedEntity::archivedDictionary(batch, &error);
+        Archived archived { BRWArchivedEntity::mirroredValues(batch), std::move(batchData) };
         if (archived.data.isEmpty()) {
             problems << tooLarge(batchOwner);
             continue;

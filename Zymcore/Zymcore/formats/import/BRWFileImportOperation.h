@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <vector>
 
 class BRWImportLibraries;
@@ -93,7 +94,8 @@ private:
     // A zm2 file's batches completed as a ZMR file's are (BRWZymoraZMRFile::completeBatch), against
     // the recipe as it will be stored; what was supplied is added to notices.
     static void completeZm2Batches(Value recipe, QStringList *notices);
-    // A dictionary as it will be stored, and its archive.
+    // A dictionary as it will be stored: what the entity mirrors of it (its identity, title and
+    // dates), and its archive.
     struct Archived {
         Value dictionary;
         QByteArray data;
@@ -106,14 +108,27 @@ private:
         std::vector<Archived> batches;
         std::vector<Pictures> pictures;
     };
-    // The recipes made ready (those made so far when Quit stops it); a recipe or batch whose dictionary
+    // The stored profile of an identity, null for none (BRWRecipeProfileRule).
+    using StoredProfile = std::function<Value(const QString &uuid)>;
+    // The recipes made ready (those made so far when goesOn stops it); a recipe or batch whose dictionary
     // cannot be archived (it holds more values than a stored one may) is left out and named in the problems,
     // so nothing is ever stored without its data.
-    // Each recipe is let go of once it is made ready.
-    std::vector<Prepared> prepareRecipes(std::vector<Value> &recipes, QStringList &problems);
-    // Each recipe starts from a copy of emptyRecipe, made once for the whole file.
-    static bool prepareRecipe(
-        Value file, const Value &emptyRecipe, Prepared &prepared, QStringList &problems);
+    // Each recipe is let go of once it is made ready. Each starts from a copy of emptyRecipe, made once
+    // for the whole file.
+    static std::vector<Prepared> prepareRecipes(std::vector<Value> &recipes, const Value &emptyRecipe,
+        const StoredProfile &storedProfile, QStringList &problems, const std::function<bool()> &goesOn);
+    static bool prepareRecipe(Value file, const Value &emptyRecipe, const StoredProfile &storedProfile,
+        Prepared &prepared, QStringList &problems);
+    // A BeerXML file, read, parsed, mapped and made ready to store on a thread of the pool while the main
+    // thread answers events (WorkerThreads::runAnsweringEvents); the main thread only stores it. What a
+    // file of a thousand recipes needs while it is made ready, a hundred megabytes of small parts, then
+    // comes from that thread's part of the heap, which is handed back whole once the file is stored: made
+    // on the main thread, it was left spread between what the store keeps, which held it to the end.
+    struct BeerXMLWork;
+    void importBeerXML(const QString &path);
+    // The work's part, on the pool: it touches nothing but the work, which it shares with the main
+    // thread, so Quit may leave it to end on its own.
+    static void workOnBeerXML(BeerXMLWork &work);
     // Stores every recipe in one undo group, adding to problems each picture left out.
     void storeRecipes(const std::vector<Prepared> &recipes, QStringList &problems);
     static void storeRecipe(const Prepared &recipe);
