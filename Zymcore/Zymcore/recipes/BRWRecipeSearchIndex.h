@@ -20,13 +20,14 @@ class StoreContext;
 // tens of thousands of recipes decoding them takes seconds.
 //
 // The texts of each kind (recipes, batches) are built once, in the background, when a search first
-// needs them: one read-only pass over the stored items, decoded on the pool's threads, packed
-// (BRWSearchTexts) and handed to the main thread whole, after which CompletedNotification is
-// posted. Until then an item is matched by its listed name alone; the browser waits for the whole
-// index instead. Each save's change set keeps the index current: the texts of an item a save wrote
-// are taken again from the main context when it is next matched (one item decodes quickly), an item
-// the save deleted is dropped. A reload of the whole store builds the index again. Main thread only
-// (but for the build's own threads and a Snapshot).
+// needs them: one read-only pass over the stored items, decoded on the pool's threads (a recipe
+// whose texts an earlier run kept beside the store, BRWRecipeSearchTextsFile, is not decoded but
+// found there by its archive's digest), packed (BRWSearchTexts) and handed to the main thread
+// whole, after which CompletedNotification is posted. Until then an item is matched by its listed
+// name alone; the browser waits for the whole index instead. Each save's change set keeps the index
+// current: the texts of an item a save wrote are taken again from the main context when it is next
+// matched (one item decodes quickly), an item the save deleted is dropped. A reload of the whole
+// store builds the index again. Main thread only (but for the build's own threads and a Snapshot).
 class BRWRecipeSearchIndex
 {
 public:
