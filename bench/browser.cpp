@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -136,7 +135,7 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
     prepare(state);
     auto browser = shownBrowser();
     const QString kept = BRWRecipeSearchTextsFile::pathBeside(BRWCoreDataModel::sharedInstance().storePath());
-    if (state.range(1) != 0 && !QFileInfo::exists(kept)) {
+    if (state.range(1) != 0) { // kept for this store (a file of another may be there)
         BRWRecipeSearchIndex::sharedInstance().invalidate();
         BRWRecipeSearchIndex::sharedInstance().buildNow();
     }
