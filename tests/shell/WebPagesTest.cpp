@@ -79,28 +79,32 @@ protected:
     Fixture fixture;
 };
 
-// The web engine takes a page's text as an address of at most 2 MB; a larger page (a report of
-// tens of thousands of recipes) is shown whole all the same, and its bytes go with the page.
-TEST_F(WebPagesTest, APageOverTwoMegabytesIsShownWhole)
+// The web engine takes a page's text as an address of at most 2 MB, and is slow with one of hundreds
+// of kilobytes; a larger page (a report of thousands of recipes) is served, shown whole all the
+// same, and its bytes go with the page.
+TEST_F(WebPagesTest, APageOfHundredsOfKilobytesOrMoreIsServedAndShownWhole)
 {
-    QString html = QStringLiteral("<html><body><p>first</p>\n");
-    for (int i = 0; i < 30000; ++i) // 30,000 lines of 81 characters: 2.43 MB
-        html += QStringLiteral("<p>%1</p>\n").arg(QString(70, u'x'));
-    html += QStringLiteral("<p>last</p></body></html>");
-    auto page = std::make_unique<BRWWebViewDetailViewController>(nullptr);
-    page->resize(600, 400);
-    page->show();
-    page->loadHTML(html);
-    EXPECT_TRUE(TestSupport::waitFor(
-        [&] {
-            const QString text = pageText(page->webView());
-            return text.startsWith(QStringLiteral("first")) && text.endsWith(QStringLiteral("last"));
-        },
-        30000));
-    const QUrl served = qobject_cast<QWebEngineView *>(page->webView())->url();
-    EXPECT_FALSE(WebPageContent::servedBytes(served).isEmpty());
-    page.reset();
-    EXPECT_TRUE(WebPageContent::servedBytes(served).isEmpty()) << "the bytes go with the page";
+    for (const int lines : { 1'250, 30'000 }) { // lines of 81 characters: 101 KB and 2.43 MB
+        QString html = QStringLiteral("<html><body><p>first</p>\n");
+        for (int i = 0; i < lines; ++i)
+            html += QStringLiteral("<p>%1</p>\n").arg(QString(70, u'x'));
+        html += QStringLiteral("<p>last</p></body></html>");
+        auto page = std::make_unique<BRWWebViewDetailViewController>(nullptr);
+        page->resize(600, 400);
+        page->show();
+        page->loadHTML(html);
+        EXPECT_TRUE(TestSupport::waitFor(
+            [&] {
+                const QString text = pageText(page->webView());
+                return text.startsWith(QStringLiteral("first")) && text.endsWith(QStringLiteral("last"));
+            },
+            30000))
+            << lines;
+        const QUrl served = qobject_cast<QWebEngineView *>(page->webView())->url();
+        EXPECT_FALSE(WebPageContent::servedBytes(served).isEmpty()) << lines;
+        page.reset();
+        EXPECT_TRUE(WebPageContent::servedBytes(served).isEmpty()) << "the bytes go with the page";
+    }
 }
 
 TEST_F(WebPagesTest, TheViewerRendersARecipeAndABatchByUUIDAndAgainWhenTheStoreReloads)

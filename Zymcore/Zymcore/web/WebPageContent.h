@@ -7,10 +7,11 @@
 
 class QWebEnginePage;
 
-// The HTML of one page as the web engine is given it. The engine takes a page's text only as an
-// address (data:), and refuses addresses over 2 MB; a larger page (a report of tens of thousands
-// of recipes) is served from memory instead, under the program's own scheme "zymora-page", for as
-// long as this holds it: loading other content or letting this go gives its bytes back.
+// The HTML of one page as the web engine is given it. The engine takes a page's text directly only
+// as an address (data:), refuses addresses over 2 MB, and is slow with one of hundreds of
+// kilobytes; a larger page (a report of thousands of recipes) is served from memory instead, under
+// the program's own scheme "zymora-page", for as long as this holds it: loading other content or
+// letting this go gives its bytes back.
 //
 // The scheme is registered with the web engine by registerScheme(), which WebPageProfile calls
 // before it makes the engine's first object (the engine takes no scheme after that); without it a
@@ -19,9 +20,11 @@ class WebPageContent
 {
 public:
     static constexpr const char *Scheme = "zymora-page";
-    // The largest page given as a data: address: its UTF-8 text in base 64 (4 characters for
-    // each 3 bytes) with the address's prefix stays under the engine's 2 MB limit.
-    static constexpr qsizetype DataAddressLimit = 1'500'000;
+    // The largest page given as a data: address (its UTF-8 bytes). The address is the text in base
+    // 64 and is made and read whole before anything is drawn: the suggest-a-beer report of 5,000
+    // recipes (350 KB) first showed 0.44 s after the page was asked for given so, 0.15 s served,
+    // the window busy 145 ms instead of 46.
+    static constexpr qsizetype DataAddressLimit = 64'000;
 
     WebPageContent() = default;
     ~WebPageContent();
