@@ -296,11 +296,18 @@ struct BRWFileImportOperation::BeerXMLWork {
     BoundedFileRead::Outcome read = BoundedFileRead::Outcome::Failed;
     Contents contents;
     size_t mapped = 0;
+    qint64 size = 0; // of the file, as read
     std::vector<Prepared> prepared;
 };
 
 void BRWFileImportOperation::importBeerXML(const QString &path)
 {
+    // What came while the file was looked at is answered before its read starts, as before each of
+    // its portions (a Quit among it).
+    if (!goesOnAfterEvents()) {
+        stopped({});
+        return;
+    }
     auto work = std::make_shared<BeerXMLWork>();
     work->path = path;
     work->storeOpen = BRWCoreDataModel::sharedInstance().mainObjectContext() != nullptr;
@@ -313,15 +320,16 @@ void BRWFileImportOperation::importBeerXML(const QString &path)
     cancelled.start(kEventsEveryMs);
     const bool ended = WorkerThreads::runAnsweringEvents([work] { workOnBeerXML(*work); });
     cancelled.stop();
-    // What the work freed lies in its thread's part of the heap, which the next file's work may not
-    // be given.
-    FreedMemory::giveBackAfterWork();
     if (!ended) {
         // The work ends on its own and lets go of what it made on its thread.
         work->stop = true;
         stopped({});
         return;
     }
+    // What the work freed lies in its thread's part of the heap, which the next file's work may not
+    // be given.
+    if (work->size >= kHandBackAfterFileSize)
+        FreedMemory::giveBackAfterWork();
     if (isCancelled() || work->read == BoundedFileRead::Outcome::Stopped) {
         stopped(std::move(work->contents.recipes), std::move(work->prepared));
         return;
@@ -365,6 +373,7 @@ void BRWFileImportOperation::workOnBeerXML(BeerXMLWork &work)
             = BoundedFileRead::readAll(file, boundFor(QStringLiteral("xml")), &bytes, goesOn, kReadPortion);
         if (work.read != BoundedFileRead::Outcome::Read)
             return;
+        work.size = bytes.size();
         reading = BRWBeerXML::readFileData(bytes, goesOn);
     }
     if (!goesOn())

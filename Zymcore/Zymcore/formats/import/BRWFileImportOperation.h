@@ -86,6 +86,11 @@ private:
     // Often enough that Quit is met within a blink on a busy machine, seldom enough that answering
     // costs the import nothing.
     static constexpr qint64 kEventsEveryMs = 50;
+    // Making a BeerXML file ready takes some thirty times its size in passing parts: from this size on
+    // what its work freed is handed back once it ends (FreedMemory::giveBackAfterWork), more than the
+    // heap keeps anyway; a smaller file's is left for the next work, where a hand-back after each
+    // single recipe would cost more than it gives back.
+    static constexpr qint64 kHandBackAfterFileSize = 512 * 1024;
     // The recipe dictionary of a ZMR or zm2 file with its batches completed, or null (nothing
     // changed yet) with the problem when the file is refused for its size or its figures; what the reader
     // supplied in the batches is added to notices.
