@@ -11,6 +11,8 @@
 // minutes) and kept under the system's temporary folder, then copied into the benchmark's home.
 #pragma once
 
+#include "BenchStore.h"
+
 #include "calculations/Safety.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "formats/beerxml/BRWBeerXML.h"
@@ -213,23 +215,8 @@ inline void stockEverySecondShippedItem()
 // open before is closed first); false when it could not be made.
 inline bool openStoreOf(int recipes)
 {
-    static int open = -1;
-    if (open == recipes)
-        return true;
-    BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
-    if (model.existingMainObjectContext())
-        model.saveAndClose();
-    model.resetForTesting();
-    model.setDataStorage(BRWDataStorageApplicationSupport);
-    const QString storePath = model.storePath();
-    QDir().mkpath(QFileInfo(storePath).path());
-    for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
-        QFile::remove(storePath + suffix);
-    const QString cache = cachedPath(recipes);
-    if (QFileInfo::exists(cache)) {
-        if (!QFile::copy(cache, storePath))
-            return false;
-    } else {
+    return BenchStore::openCachedStore(cachedPath(recipes), recipes, [recipes] {
+        BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
         model.mainObjectContext();
         BRWShippedLibraries::installInitialState();
         QTemporaryDir files;
@@ -238,18 +225,7 @@ inline bool openStoreOf(int recipes)
         OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
         model.undoManager()->removeAllActions();
         stockEverySecondShippedItem();
-        // A file refused on the way would leave a smaller store, kept for every later run.
-        if (model.mainObjectContext()->count(QStringLiteral("BRWRecipeEntity")) != recipes
-            || !model.saveAndClose())
-            return false;
-        model.resetForTesting();
-        model.setDataStorage(BRWDataStorageApplicationSupport);
-        QFile::remove(cache);
-        if (!QFile::copy(storePath, cache))
-            return false;
-    }
-    open = recipes;
-    return model.mainObjectContext() != nullptr;
+    });
 }
 
 } // namespace BenchRecipeFiles

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace BenchStore
@@ -30,12 +31,13 @@ inline QString cachedPath(int recipes)
     return QDir::temp().filePath(QStringLiteral("zymora-bench-store-%1.sqlite").arg(recipes));
 }
 
-// Opens a store of `recipes` imported recipes in the benchmark's home (any store open before is
-// closed first); false when it could not be made.
-inline bool openStoreOf(int recipes)
+// Opens the store kept at `cache` in the benchmark's home (any store open before is closed first).
+// When there is none yet, `make` fills an empty store with `recipes` recipes and the store is kept
+// there for every later run. False when it could not be made.
+inline bool openCachedStore(const QString &cache, int recipes, const std::function<void()> &make)
 {
-    static int open = -1;
-    if (open == recipes)
+    static QString open;
+    if (open == cache)
         return true;
     BRWCoreDataModel &model = BRWCoreDataModel::sharedInstance();
     if (model.existingMainObjectContext())
@@ -46,11 +48,30 @@ inline bool openStoreOf(int recipes)
     QDir().mkpath(QFileInfo(storePath).path());
     for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
         QFile::remove(storePath + suffix);
-    const QString cache = cachedPath(recipes);
     if (QFileInfo::exists(cache)) {
         if (!QFile::copy(cache, storePath))
             return false;
     } else {
+        make();
+        // A file refused on the way would leave a smaller store, kept for every later run.
+        if (model.mainObjectContext()->count(QStringLiteral("BRWRecipeEntity")) != recipes
+            || !model.saveAndClose())
+            return false;
+        model.resetForTesting();
+        model.setDataStorage(BRWDataStorageApplicationSupport);
+        QFile::remove(cache);
+        if (!QFile::copy(storePath, cache))
+            return false;
+    }
+    open = cache;
+    return model.mainObjectContext() != nullptr;
+}
+
+// Opens a store of `recipes` imported recipes in the benchmark's home (any store open before is
+// closed first); false when it could not be made.
+inline bool openStoreOf(int recipes)
+{
+    return openCachedStore(cachedPath(recipes), recipes, [recipes] {
         // The program's import of recipe store files, of 2,000 recipes each: an example recipe
         // makes some 200 values, and a recipe store no more than ValueBounds allows a store list.
         const Value examples
@@ -77,51 +98,7 @@ inline bool openStoreOf(int recipes)
             OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
             QFile::remove(file);
         }
-        // A file refused on the way would leave a smaller store, kept for every later run.
-        if (model.mainObjectContext()->count(QStringLiteral("BRWRecipeEntity")) != recipes
-            || !model.saveAndClose())
-            return false;
-        model.resetForTesting();
-        model.setDataStorage(BRWDataStorageApplicationSupport);
-        QFile::remove(cache);
-        if (!QFile::copy(storePath, cache))
-            return false;
-    }
-    open = recipes;
-    return model.mainObjectContext() != nullptr;
-}
-
-// Every second ingredient the imported recipes use (in order of identity) held in plenty, the
-// others not at all, so the recipes fall into all four lists of the suggest-a-beer report. Once
-// per store opened: stocked again, each ingredient would be held by two inventory items, which
-// counts as not held, and the report would shrink to nothing.
-inline void stockEverySecondIngredient()
-{
-    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
-    if (context->count(QStringLiteral("BRWInventoryEntity")) > 0)
-        return;
-    const Value examples = PropertyList::readFile(Bundle::pathForResource("Examples", "plist"))["Recipes"];
-    static const std::pair<const char *, const char *> lists[]
-        = { { "FermentableIngredients", "Fermentable" }, { "HopIngredients", "Hop" },
-              { "OtherIngredients", "Other" }, { "YeastIngredients", "Yeast" } };
-    std::map<QString, QString> typeOf;
-    for (const Value &recipe : examples.items())
-        for (const auto &[list, type] : lists)
-            for (const Value &addition : recipe[list].items())
-                typeOf.emplace(addition["UUID"].toString(), QString::fromLatin1(type));
-    bool held = true;
-    for (const auto &[uuid, type] : typeOf) {
-        held = !held;
-        if (!held)
-            continue;
-        const Value lots = Value::array(
-            { Value::dictionary({ { "AmountInStock", "100000.000000" }, { "BatchName", "Lot" } }) });
-        auto *entity = dynamic_cast<BRWEntity *>(context->insertObject(QStringLiteral("BRWInventoryEntity")));
-        entity->updateWithDictionaryRepresentation(
-            Value::dictionary({ { "UUID", uuid }, { "IngredientType", type }, { "Batches", lots } }),
-            context);
-    }
-    context->save();
+    });
 }
 
 } // namespace BenchStore

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The needs of recipes stored in number by one save, worked out ahead for the next report.
+#include "RenderingFixtures.h"
+
 #include "platform/StoreContext.h"
 #include "platform/WorkerThreads.h"
 #include "rendering/BRWRecipeNeedsCache.h"
@@ -66,24 +68,6 @@ BRWRecipeNeedsCache::Key storedKey(BRWEntity *entity)
     return BRWRecipeNeedsCache::keyOf(entity->value(QStringLiteral("data")).toData());
 }
 
-// A report as the page's run makes it (on the pool, delivered through the main loop); what the
-// run leaves for after the delivery (the needs file written) is done before it returns.
-QString report()
-{
-    auto generator = BRWSuggestABeerGenerator::create();
-    QString html;
-    bool delivered = false;
-    generator->generateWithProgressHandler([](float) {},
-        [&](const QString &page) {
-            html = page;
-            delivered = true;
-        });
-    while (!delivered)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    WorkerThreads::waitForStartedJobs();
-    return html;
-}
-
 class RecipeNeedsUpdate : public testing::Test
 {
 protected:
@@ -143,9 +127,9 @@ TEST_F(RecipeNeedsUpdate, ASaveOfManyRecipesHasTheirNeedsKeptAhead)
         EXPECT_GE(kept.find(storedKey(entity)), 0);
 
     // The report from the needs kept ahead is the one every recipe read afresh gives.
-    const QString ahead = report();
+    const QString ahead = RenderingFixtures::suggestABeerReport();
     QFile::remove(needsPath());
-    EXPECT_EQ(report(), ahead);
+    EXPECT_EQ(RenderingFixtures::suggestABeerReport(), ahead);
 
     BRWRecipeNeedsUpdate::stopFollowing();
     QFile::remove(needsPath());

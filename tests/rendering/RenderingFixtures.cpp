@@ -2,7 +2,10 @@
 #include "RenderingFixtures.h"
 
 #include "platform/UserDefaults.h"
+#include "platform/WorkerThreads.h"
+#include "rendering/BRWSuggestABeerGenerator.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace RenderingFixtures
@@ -215,6 +218,22 @@ bool showsNotANumber(const QString &page)
     static const QRegularExpression bad(
         QStringLiteral("\\b(nan|inf|-nan|infinity)\\b"), QRegularExpression::CaseInsensitiveOption);
     return bad.match(page).hasMatch();
+}
+
+QString suggestABeerReport()
+{
+    auto generator = BRWSuggestABeerGenerator::create();
+    QString html;
+    bool delivered = false;
+    generator->generateWithProgressHandler([](float) {},
+        [&](const QString &page) {
+            html = page;
+            delivered = true;
+        });
+    while (!delivered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WorkerThreads::waitForStartedJobs();
+    return html;
 }
 
 } // namespace RenderingFixtures

@@ -19,5 +19,8 @@ Value paleAleBatch();
 // Every marker key still on the page, and whether "nan"/"inf" shows anywhere in its text.
 QStringList leftoverMarkers(const QString &page);
 bool showsNotANumber(const QString &page);
+// The suggest-a-beer report as the page's run makes it (on the pool, delivered through the main
+// loop); what the run leaves for after the delivery (the needs file written) is done before it returns.
+QString suggestABeerReport();
 
 } // namespace RenderingFixtures

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The suggest-a-beer report run and the order list, over a store with a few recipes and lots.
+#include "RenderingFixtures.h"
+
 #include "platform/NumberText.h"
 #include "platform/StoreContext.h"
 #include "platform/StoreDatabase.h"
@@ -377,24 +379,6 @@ TEST_F(SuggestABeer, AReleasedGeneratorReportsNothing)
 namespace
 {
 
-// A report as the page's run makes it (on the pool, delivered through the main loop); what the
-// run leaves for after the delivery (the needs file written) is done before it returns.
-QString report()
-{
-    auto generator = BRWSuggestABeerGenerator::create();
-    QString html;
-    bool delivered = false;
-    generator->generateWithProgressHandler([](float) {},
-        [&](const QString &page) {
-            html = page;
-            delivered = true;
-        });
-    while (!delivered)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    WorkerThreads::waitForStartedJobs();
-    return html;
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -441,7 +425,7 @@ TEST_F(SuggestABeer, BucketsHoldExactlyThatManyShortfalls)
             list.append(lacking[i]);
         addRecipe(QString::number(n), list);
     }
-    const QString page = report();
+    const QString page = RenderingFixtures::suggestABeerReport();
     const QString captions[]
         = { QStringLiteral("One Ingredient Needed"), QStringLiteral("Two Ingredients Needed"),
               QStringLiteral("Three Ingredients Needed"), QStringLiteral("</body>") };
@@ -496,12 +480,12 @@ TEST_F(SuggestABeer, KeptNeedsStandForTheStoredRecipeTheyCameFrom)
     QFile::remove(path);
     // 30 g and 20.5 g of Saaz against 40 g held: 10.5 g short; the gypsum (no identity) and the
     // yeast are not held; the malt is.
-    const QString fresh = report();
+    const QString fresh = RenderingFixtures::suggestABeerReport();
     EXPECT_TRUE(fresh.contains(paleItem(Value("10.500000"), Value(5)))) << fresh.toStdString();
     BRWRecipeNeedsCache kept;
     ASSERT_TRUE(kept.read(path));
     ASSERT_EQ(kept.size(), 2);
-    EXPECT_EQ(report(), fresh);
+    EXPECT_EQ(RenderingFixtures::suggestABeerReport(), fresh);
 
     // A file that says Pale needs 100 g of Saaz is believed while Pale's stored bytes are those
     // it was written for ...
@@ -513,19 +497,20 @@ TEST_F(SuggestABeer, KeptNeedsStandForTheStoredRecipeTheyCameFrom)
     writer.add(kept.key(paleAt), needs);
     ASSERT_TRUE(writer.write(path));
     const QString hundred = BRWHTML::escape(BRWPageText::hopWeight(Value("60.000000")));
-    EXPECT_TRUE(report().contains(QStringLiteral("You require %1 of Saaz").arg(hundred)));
+    EXPECT_TRUE(RenderingFixtures::suggestABeerReport().contains(
+        QStringLiteral("You require %1 of Saaz").arg(hundred)));
     // ... and no longer once Pale is stored anew: 30 g and 15 g against 40 g.
     Value hops2 = hops.mutableCopy();
     hops2.items()[1].set("Amount", 15.0);
     pale.set("HopIngredients", hops2);
     entity->updateWithDictionaryRepresentation(pale, context());
     ASSERT_TRUE(context()->save());
-    const QString changed = report();
+    const QString changed = RenderingFixtures::suggestABeerReport();
     EXPECT_TRUE(changed.contains(QStringLiteral("You require %1 of Saaz")
                                      .arg(BRWHTML::escape(BRWPageText::hopWeight(Value("5.000000"))))))
         << changed.toStdString();
     QFile::remove(path);
-    EXPECT_EQ(report(), changed); // the same, every recipe read afresh
+    EXPECT_EQ(RenderingFixtures::suggestABeerReport(), changed); // the same, every recipe read afresh
 }
 
 // A store written before recipes kept the digest of their archive beside them: opened, every recipe
@@ -544,7 +529,7 @@ TEST_F(SuggestABeer, AStoreOfTheEarlierVersionGivesTheSameReport)
     const QString store = model.storePath();
     const QString needs = BRWRecipeNeedsCache::pathBeside(store);
     QFile::remove(needs);
-    const QString expected = report();
+    const QString expected = RenderingFixtures::suggestABeerReport();
     ASSERT_TRUE(model.saveAndClose());
     {
         StoreDatabase earlier;
@@ -575,7 +560,7 @@ TEST_F(SuggestABeer, AStoreOfTheEarlierVersionGivesTheSameReport)
     }
     rows->reset();
     EXPECT_EQ(digests, 2);
-    EXPECT_EQ(report(), expected);
+    EXPECT_EQ(RenderingFixtures::suggestABeerReport(), expected);
     EXPECT_EQ(QFileInfo(needs).lastModified().toSecsSinceEpoch(), written.toSecsSinceEpoch());
 }
 
@@ -593,7 +578,7 @@ TEST_F(SuggestABeer, ADamagedNeedsFileIsMadeAnew)
     addStock(hop, "Hop", "10.000000");
     const QString path = BRWRecipeNeedsCache::pathBeside(BRWCoreDataModel::sharedInstance().storePath());
     QFile::remove(path);
-    const QString expected = report();
+    const QString expected = RenderingFixtures::suggestABeerReport();
     const QByteArray good = fileBytes(path);
     ASSERT_FALSE(good.isEmpty());
 
@@ -618,7 +603,7 @@ TEST_F(SuggestABeer, ADamagedNeedsFileIsMadeAnew)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(path, c.bytes);
-        EXPECT_EQ(report(), expected);
+        EXPECT_EQ(RenderingFixtures::suggestABeerReport(), expected);
         BRWRecipeNeedsCache kept;
         EXPECT_TRUE(kept.read(path));
         EXPECT_EQ(kept.size(), 2);

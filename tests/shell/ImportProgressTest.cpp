@@ -14,6 +14,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/ZymoraAppDelegate.h"
 #include "shell/ZymoraApplication.h"
+#include "support/EventWatcher.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -262,25 +263,6 @@ TEST_F(ImportProgressTest, AFileHandedOverWhileTheReportIsOpenIsImportedAtOnce)
     EXPECT_EQ(openReport(), nullptr);
 }
 
-// Watches every event the application delivers while it lives.
-class Watcher : public QObject
-{
-public:
-    explicit Watcher(std::function<void(QObject *, QEvent *)> seen)
-        : m_seen(std::move(seen))
-    {
-        qApp->installEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        m_seen(watched, event);
-        return false;
-    }
-
-private:
-    std::function<void(QObject *, QEvent *)> m_seen;
-};
-
 QMessageBox *openAlert(const QString &title)
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -399,7 +381,7 @@ TEST_F(ImportProgressTest, FilesHandedOverWhileAQuestionIsOpenAreImportedOnceAns
         QString named;
         bool answered = false;
         bool answeredBeforeTheEnd = false;
-        Watcher shown([&](QObject *watched, QEvent *event) {
+        EventWatcher shown([&](QObject *watched, QEvent *event) {
             auto *box = qobject_cast<QMessageBox *>(watched);
             if (event->type() != QEvent::Show || !box)
                 return;

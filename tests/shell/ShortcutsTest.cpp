@@ -23,6 +23,7 @@
 #include "tools/BRWNewCalculatorController.h"
 #include "tools/BRWSyncDetailViewController.h"
 
+#include "support/EventWatcher.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,25 +49,6 @@ namespace
 {
 
 using TestSupport::activate;
-
-// Calls back on every event the application delivers while it lives.
-class Watcher : public QObject
-{
-public:
-    explicit Watcher(std::function<void(QObject *, QEvent *)> seen)
-        : m_seen(std::move(seen))
-    {
-        qApp->installEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        m_seen(watched, event);
-        return false;
-    }
-
-private:
-    std::function<void(QObject *, QEvent *)> m_seen;
-};
 
 // A program with fresh defaults and its main window made, whose Quit item is watched (with a
 // QSignalSpy) rather than left to close every window.
@@ -276,7 +258,7 @@ TEST(Shortcuts, QuitGivenAsAnAlertOpensIsAnswered)
     for (const auto &c : cases) {
         QSignalSpy triggered(menu.quitAction, &QAction::triggered);
         int shown = 0;
-        Watcher showing([&](QObject *watched, QEvent *event) {
+        EventWatcher showing([&](QObject *watched, QEvent *event) {
             if (event->type() != QEvent::Show || !qobject_cast<QDialog *>(watched))
                 return;
             if (++shown == 1 && !c.beforeAlert)
