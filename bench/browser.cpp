@@ -14,6 +14,7 @@
 #include "recipes/BRWRecipeListing.h"
 #include "recipes/BRWRecipeNameOrderFile.h"
 #include "recipes/BRWRecipeSearchIndex.h"
+#include "recipes/BRWRecipeSearchTextsAhead.h"
 #include "recipes/BRWRecipeSearchTextsFile.h"
 #include "shell/BRWGroupMasterViewController.h"
 
@@ -126,7 +127,9 @@ BENCHMARK(BM_ShowAllRecipes)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecon
 // whole: the search index is read from that keystroke on, and the search waits for it (the pause
 // in typing is left out). The second argument 1: the texts kept beside the store by an earlier run
 // are there (a later start); 0: they are not (the first search over a store, or after every recipe
-// changed), and every recipe's archive is decoded. Time is the wait; CPU is the main thread's
+// changed), and every recipe's archive is decoded; 2: they were not, and were then kept ahead in the
+// background, as once an import has ended (ahead_ms, that run's time until its file is written,
+// is not in the wait). Time is the wait; CPU is the main thread's
 // share of it (the rest is the pool's); all_threads_cpu_ms the CPU time of every thread meanwhile;
 // keystroke_ms is the keystroke's own time on the main thread; first_added_MB what the first search
 // left resident, and peak_above_MB the most any took above what was resident before.
@@ -143,12 +146,21 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
     double added = -1;
     double peakAbove = 0;
     double cpu = 0;
+    double ahead = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BRWRecipeSearchIndex::sharedInstance().invalidate();
         WorkerThreads::waitForWrites();
-        if (state.range(1) == 0)
+        if (state.range(1) != 1)
             QFile::remove(kept);
+        if (state.range(1) == 2) {
+            QElapsedTimer run;
+            run.start();
+            BRWRecipeSearchTextsAhead::startNow();
+            WorkerThreads::waitForStartedJobs();
+            WorkerThreads::waitForWrites();
+            ahead += double(run.nsecsElapsed()) / 1e6;
+        }
         browser->searchField()->clear();
         browser->searchTextChanged(true);
         settle();
@@ -175,10 +187,12 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
     state.counters["all_threads_cpu_ms"] = cpu / double(state.iterations());
     state.counters["first_added_MB"] = added;
     state.counters["peak_above_MB"] = peakAbove;
+    if (state.range(1) == 2)
+        state.counters["ahead_ms"] = ahead / double(state.iterations());
     browser->removeObservations();
 }
 BENCHMARK(BM_FirstSearchKeystrokeColdIndex)
-    ->ArgsProduct({ { 5000, 50000 }, { 0, 1 } })
+    ->ArgsProduct({ { 5000, 50000 }, { 0, 1, 2 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -10,10 +10,16 @@
 #include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
 #include "recipes/BRWRecipeSearchIndex.h"
+#include "recipes/BRWRecipeSearchTextsAhead.h"
 #include "recipes/BRWRecipeSearchTextsFile.h"
 #include "store/BRWCoreDataModel.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <memory>
 
 #include <vector>
 
@@ -186,4 +192,50 @@ TEST_F(RecipeSearchIndex, KeptTextsStandForTheArchiveTheyCameFrom)
     EXPECT_EQ(
         foundByColdIndex(uuids, { "kept only", "cascade" }), QStringList({ "kept only: ", "cascade: 0" }))
         << "other style lists";
+}
+
+// The texts kept ahead, as once an import has ended, are all that a following search needs: it
+// decodes no archive, and so leaves the file as it found it. A run told to stop (a quit) writes
+// nothing, and one whose file lacks fewer recipes than asked leaves them to the search.
+TEST_F(RecipeSearchIndex, TextsKeptAheadLeaveTheSearchNothingToDecode)
+{
+    Value pale = storedRecipe("Harvest Pale");
+    pale.set("Notes", "Dry hopped with Cascade");
+    recipes.updateRecipe(pale);
+    Value dunkel = storedRecipe(QStringLiteral("ÉCLAIR Dunkel"));
+    dunkel.set("YeastIngredients", Value::array({ Value::dictionary({ { "Name", "Bräu Lager" } }) }));
+    recipes.updateRecipe(dunkel);
+    const QStringList uuids { pale["UUID"].toString(), dunkel["UUID"].toString() };
+    QFile::remove(keptPath());
+    const std::unique_ptr<StoreContext> reader = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
+    ASSERT_TRUE(reader);
+
+    const std::atomic<bool> stopped { true };
+    EXPECT_FALSE(BRWRecipeSearchIndex::keepTextsAhead(*reader, 1, stopped));
+    const std::atomic<bool> going { false };
+    EXPECT_FALSE(BRWRecipeSearchIndex::keepTextsAhead(*reader, 3, going)) << "two lacking of three asked";
+    WorkerThreads::waitForWrites();
+    EXPECT_FALSE(QFile::exists(keptPath()));
+
+    EXPECT_TRUE(BRWRecipeSearchIndex::keepTextsAhead(*reader, 2, going));
+    WorkerThreads::waitForWrites();
+    // A file written again is a new one, of this moment.
+    const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1000000000);
+    {
+        QFile file(keptPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(foundByColdIndex(uuids, { "harvest cascade", "bräu dunkel", "a", "porter" }),
+        QStringList({ "harvest cascade: 0", "bräu dunkel: 1", "a: 0,1", "porter: " }));
+    EXPECT_EQ(QFileInfo(keptPath()).lastModified(), longAgo) << "the search decoded an archive";
+    EXPECT_FALSE(BRWRecipeSearchIndex::keepTextsAhead(*reader, 1, going)) << "none lacking";
+
+    // Started and stopped at once, as at a quit: the stop returns once the run has ended.
+    QFile::remove(keptPath());
+    BRWRecipeSearchTextsAhead::startNow(1);
+    BRWRecipeSearchTextsAhead::stop();
+    WorkerThreads::waitForStartedJobs();
+    WorkerThreads::waitForWrites();
+    EXPECT_EQ(foundByColdIndex(uuids, { "harvest cascade" }), QStringList({ "harvest cascade: 0" }));
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/ProgramStore.h"
 
+#include "formats/BRWFileImportExportManager.h"
 #include "kit/BRWBusyController.h"
 #include "kit/ProgramStrings.h"
+#include "platform/OperationQueue.h"
 #include "platform/StoreUpgrade.h"
 #include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeImages.h"
 #include "recipes/BRWRecipeNameOrderFile.h"
+#include "recipes/BRWRecipeSearchTextsAhead.h"
 #include "recipes/BRWRecipes.h"
 #include "rendering/BRWRecipeNeedsUpdate.h"
 #include "store/BRWCoreDataModel.h"
@@ -85,8 +88,13 @@ public:
             model.stopOpening();
             return false;
         }
-        if (model.mainObjectContext())
+        if (model.mainObjectContext()) {
             BRWRecipeNeedsUpdate::followSaves();
+            // The search's texts of an import are kept once the import has ended.
+            BRWRecipeSearchTextsAhead::follow([] {
+                return BRWFileImportExportManager::sharedInstance().importQueue()->operationCount() > 0;
+            });
+        }
         return true;
     }
     void checkVersionsAndUpdateIfNecessary() override
@@ -98,6 +106,7 @@ public:
     bool saveAndClose() override
     {
         BRWRecipeNeedsUpdate::stopFollowing();
+        BRWRecipeSearchTextsAhead::stop();
         // The listing's order, written a moment ago, is in its file before the program ends.
         BRWRecipeNameOrderFile::waitForWrites();
         return BRWCoreDataModel::sharedInstance().saveAndClose();

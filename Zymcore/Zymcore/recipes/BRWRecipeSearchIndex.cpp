@@ -13,6 +13,7 @@
 #include "recipes/BRWRecipeBatchEntity.h"
 #include "recipes/BRWRecipeEntities.h"
 #include "recipes/BRWRecipeEntity.h"
+#include "recipes/BRWRecipeSearchTextsAhead.h"
 #include "recipes/BRWRecipeSearchTextsFile.h"
 #include "recipes/BRWStoreFollowing.h"
 #include "store/BRWCoreDataModel.h"
@@ -185,6 +186,9 @@ bool containsFoldedWords(const QString &folded, const QStringList &words)
 
 // Items a thread makes the texts of at a time.
 constexpr size_t TextsPortion = 1024;
+// Recipes whose archives are decoded at a time when their texts are kept ahead: a fifth of a
+// second of the pool's threads, after which work queued meanwhile (a search, a report) has them.
+constexpr size_t AheadPortion = 2048;
 
 // The texts of portions, joined in their order.
 std::shared_ptr<const BRWSearchTexts> joined(std::vector<BRWSearchTexts> &portions)
@@ -248,9 +252,13 @@ struct ListedRecipe {
 // the listing index, with the recipes' names, and only the archives of the others read and decoded
 // (StoredRowScan); the texts are made and packed on the pool's threads. What the file is to hold
 // from now on is left in `keep` unless it holds that already. Null when cancelled meanwhile.
+//
+// Without `makeTexts` only the file is seen to (nothing is packed, and the texts returned are
+// empty), and the archives are decoded a portion at a time (AheadPortion), so that the pool's
+// threads are free to other work between portions.
 std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, const QString &keptPath,
     const QByteArray &stamp, const std::atomic<bool> &cancelled,
-    std::optional<std::vector<BRWRecipeSearchTextsFile::Entry>> &keep)
+    std::optional<std::vector<BRWRecipeSearchTextsFile::Entry>> &keep, bool makeTexts = true)
 {
     using File = BRWRecipeSearchTextsFile;
     File kept;
@@ -304,9 +312,12 @@ std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, con
     std::vector<qint64> toRead;
     for (const std::vector<qint64> &ids : unkept)
         toRead.insert(toRead.end(), ids.begin(), ids.end());
-    if (!toRead.empty()) {
-        const StyleNames styleNames;
-        StoredRowScan scan(context, RecipeEntity, { QStringLiteral("uuid"), QStringLiteral("data") }, toRead);
+    const StyleNames styleNames;
+    const size_t decodedAtOnce = makeTexts ? toRead.size() : AheadPortion;
+    for (size_t first = 0; first < toRead.size(); first += decodedAtOnce) {
+        const auto from = toRead.begin() + std::ptrdiff_t(first);
+        StoredRowScan scan(context, RecipeEntity, { QStringLiteral("uuid"), QStringLiteral("data") },
+            std::vector<qint64>(from, from + std::ptrdiff_t(std::min(decodedAtOnce, toRead.size() - first))));
         // A file that cannot be read leaves the index to what the saves tell it.
         scan.run(
             [&](int, const StoredRowScan::Row &row) {
@@ -333,8 +344,8 @@ std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, con
         if (cancelled)
             return nullptr;
     }
-    std::vector<BRWSearchTexts> portions(static_cast<size_t>(portionCount));
-    WorkerThreads::forEachPart(portionCount, [&](int n) {
+    std::vector<BRWSearchTexts> portions(static_cast<size_t>(makeTexts ? portionCount : 0));
+    WorkerThreads::forEachPart(int(portions.size()), [&](int n) {
         for (auto [recipe, end] = portion(n); recipe != end; ++recipe) {
             if (recipe->kept)
                 portions[size_t(n)].append(
@@ -370,6 +381,35 @@ std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, con
 
 } // namespace
 
+bool BRWRecipeSearchIndex::keepTextsAhead(
+    StoreContext &context, qint64 fewestMissing, const std::atomic<bool> &cancelled)
+{
+    const QString keptPath = BRWRecipeSearchTextsFile::pathBeside(context.database().path());
+    if (keptPath.isEmpty() || cancelled)
+        return false;
+    const QByteArray stamp = BRWRecipeSearchTextsFile::styleStamp();
+    // A look at the count of recipes and the file's head first: a file that lacks none or a
+    // few is left to the search, which decodes a few in no time.
+    qint64 recipes = 0;
+    if (StoreDatabase::Statement *count
+        = context.database().statement(QStringLiteral("SELECT COUNT(*) FROM \"BRWRecipeEntity\""))) {
+        if (count->next())
+            recipes = count->integer(0);
+        count->reset();
+    }
+    if (recipes - BRWRecipeSearchTextsFile::claimedEntries(keptPath, stamp) < fewestMissing)
+        return false;
+    std::optional<std::vector<BRWRecipeSearchTextsFile::Entry>> keep;
+    if (!readRecipeTexts(context, keptPath, stamp, cancelled, keep, false) || !keep || cancelled)
+        return false;
+    WorkerThreads::writeInOrder([keptPath, stamp, entries = std::move(*keep)]() mutable {
+        BRWRecipeSearchTextsFile::write(keptPath, stamp, entries);
+        entries = {};
+        FreedMemory::giveBackAfterWork();
+    });
+    return true;
+}
+
 struct BRWRecipeSearchIndex::Build {
     std::atomic<bool> cancelled { false };
 };
@@ -386,6 +426,8 @@ void BRWRecipeSearchIndex::startBuilding(bool batch)
     }
     auto build = std::make_shared<Build>();
     of.build = build;
+    if (!batch)
+        BRWRecipeSearchTextsAhead::giveWay(); // this build keeps what it decodes itself
     // The build's own read-only connection is opened on its thread, so the window never waits
     // for it.
     const QString path = model.storePath();

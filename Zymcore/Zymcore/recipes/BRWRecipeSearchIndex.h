@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -21,8 +22,9 @@ class StoreContext;
 //
 // The texts of each kind (recipes, batches) are built once, in the background, when a search first
 // needs them: one read-only pass over the stored items, decoded on the pool's threads (a recipe
-// whose texts an earlier run kept beside the store, BRWRecipeSearchTextsFile, is not decoded but
-// found there by its archive's digest), packed (BRWSearchTexts) and handed to the main thread
+// whose texts an earlier run kept beside the store, BRWRecipeSearchTextsFile, or kept there ahead
+// once an import ended, BRWRecipeSearchTextsAhead, is not decoded but found there by its archive's
+// digest), packed (BRWSearchTexts) and handed to the main thread
 // whole, after which CompletedNotification is posted. Until then an item is matched by its listed
 // name alone; the browser waits for the whole index instead. Each save's change set keeps the index
 // current: the texts of an item a save wrote are taken again from the main context when it is next
@@ -77,6 +79,13 @@ public:
     // after a reload of the store).
     void startBuilding(bool batch);
     bool isComplete(bool batch = false) const { return kind(batch).complete; }
+    // Adds to the file beside the store (BRWRecipeSearchTextsFile) the texts of the stored recipes
+    // it lacks, when it lacks at least fewestMissing, decoding their archives a portion at a time
+    // on the pool's threads, and has the file written on the writer thread
+    // (WorkerThreads::writeInOrder); whether a write was asked for. Nothing is asked for once
+    // `cancelled` is set. Off the main thread, on a read-only context of the calling thread.
+    static bool keepTextsAhead(
+        StoreContext &context, qint64 fewestMissing, const std::atomic<bool> &cancelled);
     // Builds the whole index (both kinds) and waits for it, serving events meanwhile (benchmarks
     // and tests); the main context's unsaved state is not seen.
     void buildNow();

@@ -109,6 +109,18 @@ bool BRWRecipeSearchTextsFile::read(const QString &path, const QByteArray &stamp
     return true;
 }
 
+qint64 BRWRecipeSearchTextsFile::claimedEntries(const QString &path, const QByteArray &stamp)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
+        return 0;
+    const QByteArray head = file.read(HeaderBytes);
+    if (head.size() != HeaderBytes || std::memcmp(head.constData(), Magic, sizeof Magic) != 0
+        || head.mid(sizeof Magic, StoreDigest::Size) != stamp)
+        return 0;
+    return qFromLittleEndian<quint32>(head.constData() + sizeof Magic + StoreDigest::Size);
+}
+
 const BRWRecipeSearchTextsFile::Found *BRWRecipeSearchTextsFile::find(QByteArrayView digest) const
 {
     const auto found = m_entries.constFind(digest);

@@ -56,6 +56,9 @@ public:
     // What an archive with this digest gives; null when none is kept.
     const Found *find(QByteArrayView digest) const;
     qsizetype size() const { return m_entries.size(); }
+    // The entries the file at this path says it holds, read from its head alone: 0 when it is
+    // missing, too large or of other style lists. A quick look at how many recipes it may lack.
+    static qint64 claimedEntries(const QString &path, const QByteArray &stamp);
 
     // Replaces the file (or removes it when the entries cannot be kept); false when it could not.
     static bool write(const QString &path, const QByteArray &stamp, const std::vector<Entry> &entries);
