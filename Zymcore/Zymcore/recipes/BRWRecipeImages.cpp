@@ -155,6 +155,10 @@ QByteArray BRWRecipeImages::dataFromImage(const QImage &image)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // The writer's quality 80 is zlib's fastest level: a photograph's large copy of 600 x 500 pixels
+    // is written in about a quarter of the default's time (38 against 163 ms), at about the same
+    // size (479 against 516 KB).
+    writer.setQuality(80);
     if (!writer.write(image.convertToFormat(QImage::Format_ARGB32_Premultiplied))) {
         qWarning() << "Error" << writer.errorString();
         return QByteArray();
