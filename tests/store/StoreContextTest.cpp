@@ -507,6 +507,47 @@ TEST_F(StoreContextTest, UndoReversesAttributeChangesAndInsertsInOneGroup)
     EXPECT_EQ(parent->relatedObjects(QStringLiteral("children")), std::vector<StoreObject *> { child });
 }
 
+// An object inserted and given its values in one undoable step (an import's recipe) is undone and
+// redone whole, saved or not between: the step keeps no undo of each value, only of the insert, so
+// the undone object still holds what it was given. A value changed in a later step is undone alone.
+TEST_F(StoreContextTest, AnObjectInsertedInAStepIsUndoneAndRedoneWithItsValues)
+{
+    const std::pair<const char *, bool> ways[] = { { "unsaved", false }, { "saved between", true } };
+    for (const auto &[way, saving] : ways) {
+        SCOPED_TRACE(way);
+        auto context = open();
+        UndoManager *undo = context->undoManager();
+        const auto stored
+            = [this] { return names(open(StoreDatabase::Mode::ReadOnly)->fetch(QStringLiteral("Parent"))); };
+        const auto save = [&] {
+            if (saving)
+                ASSERT_TRUE(context->save());
+        };
+        undo->beginUndoGrouping();
+        StoreObject *parent = insertParent(*context, QStringLiteral("P"), QStringLiteral("given"));
+        undo->endUndoGrouping();
+        save();
+        undo->undo();
+        save();
+        EXPECT_TRUE(parent->isDeleted());
+        EXPECT_EQ(parent->stringValue(QStringLiteral("name")), QStringLiteral("given"));
+        undo->redo();
+        ASSERT_TRUE(context->save());
+        EXPECT_EQ(stored(), QStringList { QStringLiteral("given") });
+
+        undo->beginUndoGrouping();
+        parent->setValue(QStringLiteral("name"), QStringLiteral("renamed"));
+        undo->endUndoGrouping();
+        save();
+        undo->undo();
+        ASSERT_TRUE(context->save());
+        EXPECT_EQ(stored(), QStringList { QStringLiteral("given") }) << "a later change";
+        undo->undo();
+        ASSERT_TRUE(context->save());
+        EXPECT_EQ(stored(), QStringList()) << "the insert";
+    }
+}
+
 TEST_F(StoreContextTest, ChildrenStayCurrentThroughMovesDeletesUndoAndRollback)
 {
     auto context = open();

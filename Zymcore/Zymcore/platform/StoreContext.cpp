@@ -183,6 +183,7 @@ StoreObject *StoreContext::insertObject(const QString &entityName)
         if (t.entity->relationships[r].toMany)
             object->m_manyToMany[r] = std::vector<qint64>(); // no stored row names a new object
     object->m_deleted = true; // markInserted brings it to life and registers the undo
+    object->m_insertedInGroup = m_undo ? m_undo->openGroup() : 0;
     object->stamp();
     StoreObject *raw = object.get();
     const qint64 id = raw->m_id;
@@ -417,6 +418,12 @@ void StoreContext::changeValue(StoreObject *object, int attribute, const Value &
     object->stamp();
     markUpdated(object);
     table(*object->m_entity).notePending(object, attribute);
+    // The values of an object inserted within the undo group still open need no undo of their
+    // own: undoing the group deletes the object, and redoing it brings the object back as it
+    // stood. Registered, they were most of an import's history: some fifty megabytes after
+    // fifty thousand recipes.
+    if (object->m_insertedInGroup != 0 && m_undo && object->m_insertedInGroup == m_undo->openGroup())
+        return;
     registerUndo([this, object, attribute, old] { changeValue(object, attribute, old); });
 }
 

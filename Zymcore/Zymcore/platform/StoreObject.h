@@ -88,6 +88,8 @@ private:
     // Values and links as last saved (kept from the first change until the next save).
     std::optional<std::pair<std::vector<Value>, std::vector<qint64>>> m_saved;
     quint64 m_savedUnloaded = 0;
+    // The undo group it was inserted in (UndoManager::openGroup()), 0 for none.
+    quint64 m_insertedInGroup = 0;
     bool m_inStore = false; // a row exists for it as of the last save
     bool m_deleted = false;
     bool m_updated = false;

@@ -31,6 +31,8 @@ void UndoManager::discardStack(std::vector<Group> &stack)
 
 void UndoManager::beginUndoGrouping()
 {
+    if (m_open.empty())
+        m_openGroup = ++m_groupsOpened;
     m_open.push_back(Group {});
 }
 

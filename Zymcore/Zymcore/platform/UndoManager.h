@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <vector>
@@ -50,6 +51,13 @@ public:
     }
     bool isUndoRegistrationEnabled() const { return m_disabled == 0; }
 
+    // The outermost group open now, by a number no other group of this manager has had; 0 while
+    // none is open, while undoing or redoing, or with registration disabled.
+    quint64 openGroup() const
+    {
+        return !m_open.empty() && m_state == State::Normal && m_disabled == 0 ? m_openGroup : 0;
+    }
+
     void removeAllActions();
     // Only the tests call this: they count the steps an edit leaves (one edit, one step).
     int undoCount() const { return int(m_undoStack.size()); }
@@ -74,4 +82,6 @@ private:
     std::vector<Group> m_open;
     State m_state = State::Normal;
     int m_disabled = 0;
+    quint64 m_groupsOpened = 0;
+    quint64 m_openGroup = 0;
 };
