@@ -110,8 +110,9 @@ TEST(AlertText, ALongMessageShowsItsFirstLinesAndLongWordsMayBreak)
     }
 }
 
-// An import report of a thousand notes, each naming a recipe of 300 letters, stays on the screen.
-TEST(AlertPresenter, ALongReportStaysOnScreen)
+// An import report of a thousand notes, each naming a recipe of 300 letters, stays on the screen;
+// its whole text is laid out under Show Details only once the brewer asks for it.
+TEST(AlertPresenter, ALongReportStaysOnScreenAndShowsItsWholeWhenAsked)
 {
     QStringList report { QStringLiteral("The import completed with some notes:\n") };
     for (int i = 0; i < 1000; ++i)
@@ -124,6 +125,10 @@ TEST(AlertPresenter, ALongReportStaysOnScreen)
         const QRect area = box->screen()->availableGeometry();
         EXPECT_LE(box->frameGeometry().height(), area.height());
         EXPECT_LE(box->frameGeometry().width(), area.width());
+        EXPECT_EQ(box->detailedText(), QStringLiteral("The import completed with some notes:"));
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                button->click();
         EXPECT_EQ(box->detailedText(), alert.message);
         checked = true;
         box->accept();

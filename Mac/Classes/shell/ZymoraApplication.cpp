@@ -18,6 +18,7 @@
 #include "platform/StoreDatabase.h"
 #include "platform/WebEngineModule.h"
 #include "platform/WebEngineSandbox.h"
+#include "shell/AlertDetails.h"
 #include "shell/AlertText.h"
 #include "shell/BRWImportRecipeStoreWindowController.h"
 #include "shell/BRWMainWindowController.h"
@@ -382,8 +383,7 @@ int ZymoraApplication::presentAlert(const AlertService::Alert &alert)
     box->setText(alert.title);
     const AlertText::Shown shown = AlertText::forMessage(alert.message);
     box->setInformativeText(shown.informative);
-    if (!shown.details.isEmpty())
-        box->setDetailedText(shown.details);
+    AlertDetails::giveWhenAsked(box, shown.details);
     QList<QAbstractButton *> made;
     for (int i = 0; i < buttons.size(); ++i)
         made.append(box->addButton(

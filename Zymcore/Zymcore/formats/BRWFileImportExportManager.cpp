@@ -69,9 +69,10 @@ void BRWFileImportExportManager::saveWhenImportRunEnded(OperationQueue *queue)
         if (dynamic_cast<const BRWFileImportOperation *>(operation.get()))
             return; // the run goes on
     saveImports();
-    // What the run's files needed while they were read is given back now that they are stored;
-    // within the run the next file reuses it.
-    FreedMemory::giveBack();
+    // What the run's files needed while they were read and stored is handed back now, before the
+    // window shows what came (the list of every recipe, the report, a page): within the run the
+    // next file reuses it, after it nothing does.
+    FreedMemory::giveBackAfterWork();
 }
 
 void BRWFileImportExportManager::importStoredWithoutSaving(int recipes)

@@ -357,7 +357,15 @@ void BRWFileImportOperation::importBeerXML(const QString &path)
     }
     storeRecipes(work->prepared, contents.problems);
     postSucceededNotification(int(work->prepared.size()), contents.recipesInFile, contents.problems);
-    letGoOf({}, std::move(work->prepared));
+    if (work->size < kHandBackAfterFileSize) {
+        letGoOf({}, std::move(work->prepared));
+        return;
+    }
+    // The recipes made ready lie in the work's part of the heap too: freed here, a few thousand
+    // parts in a millisecond, and handed back with the rest before the next file's work, not kept
+    // beside it.
+    work->prepared = {};
+    FreedMemory::giveBackAfterWork();
 }
 
 void BRWFileImportOperation::workOnBeerXML(BeerXMLWork &work)
