@@ -15,6 +15,7 @@
 #include "store/BRWCoreDataModel.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -238,4 +239,60 @@ TEST_F(RecipeSearchIndex, TextsKeptAheadLeaveTheSearchNothingToDecode)
     WorkerThreads::waitForStartedJobs();
     WorkerThreads::waitForWrites();
     EXPECT_EQ(foundByColdIndex(uuids, { "harvest cascade" }), QStringList({ "harvest cascade: 0" }));
+}
+
+// The file as written an entry at a time is laid out byte for byte as read, its count of entries
+// written last; a writer left uncommitted, or given a digest that is not one, leaves the file as
+// it was and nothing beside it, and one given a stamp that is not one removes it.
+TEST_F(RecipeSearchIndex, AFileWrittenAnEntryAtATimeIsReplacedOnlyWhole)
+{
+    using File = BRWRecipeSearchTextsFile;
+    const QString path = keptPath();
+    const QByteArray stamp(StoreDigest::Size, 's');
+    const QByteArray a(StoreDigest::Size, 'a'), b(StoreDigest::Size, 'b');
+    // "ZYMSRCH1", the stamp, 2 entries; a: form 2, 3 bytes "abc"; b: form 0, no bytes.
+    const QByteArray expected = "ZYMSRCH1" + stamp + QByteArray("\x02\0\0\0", 4) + a
+        + QByteArray("\x02\x03\0\0\0abc", 8) + b + QByteArray("\0\0\0\0\0", 5);
+    const QByteArray old
+        = "ZYMSRCH1" + stamp + QByteArray("\x01\0\0\0", 4) + a + QByteArray("\x01\0\0\0\0", 5);
+    const struct {
+        const char *how;
+        QByteArray stamp;
+        QByteArray secondDigest;
+        bool commit;
+        QByteArray after; // null: no file
+    } cases[] = {
+        { "committed", stamp, b, true, expected },
+        { "left uncommitted", stamp, b, false, old },
+        { "a digest that is not one", stamp, "short", true, old },
+        { "a stamp that is not one", "short", b, true, QByteArray() },
+    };
+    for (const auto &c : cases) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(old);
+        out.close();
+        {
+            File::Writer writer(path, c.stamp);
+            writer.append(a, File::NameAndRest, "abc");
+            writer.append(c.secondDigest, File::NoRecipe, {});
+            EXPECT_EQ(c.commit && writer.commit(), c.after == expected) << c.how;
+        }
+        EXPECT_EQ(QFile::exists(path), !c.after.isNull()) << c.how;
+        EXPECT_EQ(fileBytes(path), c.after) << c.how;
+        EXPECT_EQ(QFileInfo(path).dir().entryList(QDir::Files).filter(QFileInfo(path).fileName()),
+            QStringList(c.after.isNull() ? QStringList() : QStringList { QFileInfo(path).fileName() }))
+            << c.how << ": nothing left beside it";
+    }
+    // The whole file at once is the same bytes, and what it says is read back.
+    ASSERT_TRUE(
+        File::write(path, stamp, { { a, { File::NameAndRest, "abc" } }, { b, { File::NoRecipe, {} } } }));
+    EXPECT_EQ(fileBytes(path), expected);
+    File read;
+    ASSERT_TRUE(read.read(path, stamp));
+    ASSERT_TRUE(read.find(a) && read.find(b));
+    EXPECT_EQ(read.find(a)->form, File::NameAndRest);
+    EXPECT_EQ(read.find(a)->rest, QByteArrayView("abc"));
+    EXPECT_EQ(read.find(b)->form, File::NoRecipe);
+    EXPECT_EQ(File::claimedEntries(path, stamp), 2);
 }

@@ -132,30 +132,70 @@ bool BRWRecipeSearchTextsFile::write(
 {
     if (path.isEmpty())
         return false;
+    // Entries that cannot be kept are found before a byte is written.
     qint64 size = HeaderBytes;
     for (const Entry &entry : entries)
         size += EntryHeadBytes + entry.second.rest.size();
-    if (size > MaxFileBytes || stamp.size() != StoreDigest::Size) {
+    if (size > MaxFileBytes) {
         QFile::remove(path);
         return false;
     }
-    // Written entry by entry: the texts of tens of thousands of recipes are tens of megabytes.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    Writer file(path, stamp);
+    for (const auto &[digest, kept] : entries)
+        if (!file.append(digest, kept.form, kept.rest))
+            return false;
+    return file.commit();
+}
+
+BRWRecipeSearchTextsFile::Writer::Writer(const QString &path, const QByteArray &stamp)
+    : m_path(path)
+    , m_file(path)
+    , m_bytes(HeaderBytes)
+{
+    if (path.isEmpty() || stamp.size() != StoreDigest::Size) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+        m_failed = true;
+        return;
+    }
+    // The count of entries is written once they are all known (commit()).
     QByteArray head;
     head.append(Magic, sizeof Magic);
     head.append(stamp);
-    appendNumber(head, quint32(entries.size()));
-    bool written = file.write(head) == head.size();
-    for (auto entry = entries.begin(); written && entry != entries.end(); ++entry) {
-        const auto &[digest, kept] = *entry;
-        if (digest.size() != StoreDigest::Size)
-            return false;
-        head = digest;
-        head.append(char(kept.form));
-        appendNumber(head, quint32(kept.rest.size()));
-        written = file.write(head) == head.size() && file.write(kept.rest) == kept.rest.size();
+    appendNumber(head, 0);
+    m_failed = !m_file.open(QIODevice::WriteOnly) || m_file.write(head) != head.size();
+}
+
+bool BRWRecipeSearchTextsFile::Writer::append(QByteArrayView digest, Form form, QByteArrayView rest)
+{
+    if (m_failed || digest.size() != StoreDigest::Size) {
+        m_failed = true;
+        return false;
     }
-    return written && file.commit();
+    m_bytes += EntryHeadBytes + rest.size();
+    if (m_bytes > MaxFileBytes) {
+        m_failed = true;
+        m_file.cancelWriting();
+        QFile::remove(m_path);
+        return false;
+    }
+    char head[EntryHeadBytes];
+    std::memcpy(head, digest.data(), StoreDigest::Size);
+    head[StoreDigest::Size] = char(form);
+    qToLittleEndian(quint32(rest.size()), head + StoreDigest::Size + 1);
+    m_failed = m_file.write(head, EntryHeadBytes) != EntryHeadBytes
+        || m_file.write(rest.data(), rest.size()) != rest.size();
+    if (!m_failed)
+        ++m_entries;
+    return !m_failed;
+}
+
+bool BRWRecipeSearchTextsFile::Writer::commit()
+{
+    if (m_failed)
+        return false;
+    char count[4];
+    qToLittleEndian(m_entries, count);
+    m_failed = !m_file.seek(HeaderBytes - 4) || m_file.write(count, 4) != 4;
+    return !m_failed && m_file.commit();
 }

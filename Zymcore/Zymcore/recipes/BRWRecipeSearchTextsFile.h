@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QSaveFile>
 #include <QString>
 
 #include <utility>
@@ -62,6 +63,29 @@ public:
 
     // Replaces the file (or removes it when the entries cannot be kept); false when it could not.
     static bool write(const QString &path, const QByteArray &stamp, const std::vector<Entry> &entries);
+
+    // Writes a file an entry at a time, so that whoever writes it need not hold every entry at
+    // once. The file at the path is replaced only by commit(), whole; until then, and when anything
+    // fails or the writer goes uncommitted, it stands as it was. Each digest is the caller's to
+    // append once.
+    class Writer
+    {
+    public:
+        Writer(const QString &path, const QByteArray &stamp);
+        // False once the file cannot be written: a write failed, a digest is not one, or the
+        // entries pass MaxFileBytes (the file at the path is then removed, since they cannot be
+        // kept, and nothing more is written).
+        bool append(QByteArrayView digest, Form form, QByteArrayView rest);
+        // Writes the count of entries into the head and replaces the file; false when it could not.
+        bool commit();
+
+    private:
+        QString m_path;
+        QSaveFile m_file;
+        qint64 m_bytes = 0;
+        quint32 m_entries = 0;
+        bool m_failed = false;
+    };
 
     // The largest file read (a library of a million recipes holds some 400 MB of texts); a larger
     // one is read as missing and written no more.
