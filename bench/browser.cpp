@@ -9,6 +9,7 @@
 #include "BenchRecipeFiles.h"
 
 #include "kit/BRWDefaultsCatalogue.h"
+#include "platform/FreedMemory.h"
 #include "platform/UserDefaults.h"
 #include "platform/WorkerThreads.h"
 #include "recipes/BRWRecipeListing.h"
@@ -129,7 +130,8 @@ BENCHMARK(BM_ShowAllRecipes)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecon
 // are there (a later start); 0: they are not (the first search over a store, or after every recipe
 // changed), and every recipe's archive is decoded; 2: they were not, and were then kept ahead in the
 // background, as once an import has ended (ahead_ms, that run's time until its file is written,
-// is not in the wait). Time is the wait; CPU is the main thread's
+// is not in the wait, and ahead_peak_above_MB the most it took above what the program held idle before
+// it). Time is the wait; CPU is the main thread's
 // share of it (the rest is the pool's); all_threads_cpu_ms the CPU time of every thread meanwhile;
 // keystroke_ms is the keystroke's own time on the main thread; first_added_MB what the first search
 // left resident, and peak_above_MB the most any took above what was resident before.
@@ -147,6 +149,7 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
     double peakAbove = 0;
     double cpu = 0;
     double ahead = 0;
+    double aheadPeakAbove = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BRWRecipeSearchIndex::sharedInstance().invalidate();
@@ -154,12 +157,18 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
         if (state.range(1) != 1)
             QFile::remove(kept);
         if (state.range(1) == 2) {
+            // From what the program holds once what it freed is handed back, as it stands idle.
+            QCoreApplication::processEvents();
+            FreedMemory::waitUntilIdle();
+            const double idle = BenchMemory::residentMB("VmRSS:");
+            BenchMemory::resetPeak();
             QElapsedTimer run;
             run.start();
             BRWRecipeSearchTextsAhead::startNow();
             WorkerThreads::waitForStartedJobs();
             WorkerThreads::waitForWrites();
             ahead += double(run.nsecsElapsed()) / 1e6;
+            aheadPeakAbove = std::max(aheadPeakAbove, BenchMemory::residentMB("VmHWM:") - idle);
         }
         browser->searchField()->clear();
         browser->searchTextChanged(true);
@@ -187,8 +196,10 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
     state.counters["all_threads_cpu_ms"] = cpu / double(state.iterations());
     state.counters["first_added_MB"] = added;
     state.counters["peak_above_MB"] = peakAbove;
-    if (state.range(1) == 2)
+    if (state.range(1) == 2) {
         state.counters["ahead_ms"] = ahead / double(state.iterations());
+        state.counters["ahead_peak_above_MB"] = aheadPeakAbove;
+    }
     browser->removeObservations();
 }
 BENCHMARK(BM_FirstSearchKeystrokeColdIndex)

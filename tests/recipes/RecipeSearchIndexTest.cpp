@@ -296,3 +296,55 @@ TEST_F(RecipeSearchIndex, AFileWrittenAnEntryAtATimeIsReplacedOnlyWhole)
     EXPECT_EQ(read.find(b)->form, File::NoRecipe);
     EXPECT_EQ(File::claimedEntries(path, stamp), 2);
 }
+
+// Kept ahead over more recipes than it decodes at a time, the file holds each recipe's texts once,
+// and carries over what the file it replaces kept of a recipe without decoding it again; a run told
+// to stop leaves that file as it was.
+TEST_F(RecipeSearchIndex, TextsKeptAheadAPortionAtATimeHoldEveryRecipe)
+{
+    using File = BRWRecipeSearchTextsFile;
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    const Value blank = recipes.createRecipe();
+    constexpr int Many = 2200; // more than a portion of the run (2,048)
+    for (int n = 0; n < Many; ++n) {
+        Value recipe = blank.mutableCopy();
+        recipe.set("UUID", QStringLiteral("E1000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+        recipe.set("RecipeTitle", QStringLiteral("Kept %1").arg(n));
+        recipe.set("Notes", QStringLiteral("Note %1").arg(n, 4, 10, QLatin1Char('0')));
+        context->insert<BRWRecipeEntity>(QStringLiteral("BRWRecipeEntity"))
+            ->updateWithDictionaryRepresentation(recipe);
+    }
+    ASSERT_TRUE(BRWCoreDataModel::sharedInstance().save());
+    const auto archiveOf = [&](int n) {
+        return BRWRecipeEntities::recipeWithUUID(
+            QStringLiteral("E1000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')), context)
+            ->value(QStringLiteral("data"))
+            .toData();
+    };
+    // A file of one recipe's texts, and not what its archive gives.
+    const QByteArray stamp = File::styleStamp();
+    ASSERT_TRUE(File::write(
+        keptPath(), stamp, { { StoreDigest::of(archiveOf(7)), { File::NameAndRest, "kept only" } } }));
+    const QByteArray old = fileBytes(keptPath());
+    const std::unique_ptr<StoreContext> reader = BRWCoreDataModel::sharedInstance().newReadOnlyContext();
+    ASSERT_TRUE(reader);
+
+    const std::atomic<bool> stopped { true };
+    EXPECT_FALSE(BRWRecipeSearchIndex::keepTextsAhead(*reader, 1, stopped));
+    EXPECT_EQ(fileBytes(keptPath()), old) << "stopped";
+
+    const std::atomic<bool> going { false };
+    ASSERT_TRUE(BRWRecipeSearchIndex::keepTextsAhead(*reader, 1, going));
+    File kept;
+    ASSERT_TRUE(kept.read(keptPath(), stamp));
+    EXPECT_EQ(kept.size(), Many + 1);
+    EXPECT_EQ(File::claimedEntries(keptPath(), stamp), Many + 1) << "each archive once";
+    for (int n = 0; n < Many; ++n) {
+        const File::Found *found = kept.find(StoreDigest::of(archiveOf(n)));
+        ASSERT_TRUE(found) << n;
+        ASSERT_EQ(found->form, File::NameAndRest) << n;
+        const QByteArray note
+            = n == 7 ? "kept only" : QStringLiteral("note %1").arg(n, 4, 10, QLatin1Char('0')).toUtf8();
+        EXPECT_TRUE(found->rest.toByteArray().split('\n').contains(note)) << n;
+    }
+}

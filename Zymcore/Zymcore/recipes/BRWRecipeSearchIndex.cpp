@@ -188,6 +188,9 @@ bool containsFoldedWords(const QString &folded, const QStringList &words)
 constexpr size_t TextsPortion = 1024;
 // Recipes whose archives are decoded at a time when their texts are kept ahead: a fifth of a
 // second of the pool's threads, after which work queued meanwhile (a search, a report) has them.
+// The run holds the texts of one portion at a time (some 2 MB), less than the listing it reads;
+// a smaller portion would hold less still, but the scan reads its rows in parts of 256, one part
+// a thread, and with fewer than eight parts threads of an eight-core machine would stand idle.
 constexpr size_t AheadPortion = 2048;
 
 // The texts of portions, joined in their order.
@@ -247,83 +250,97 @@ struct ListedRecipe {
     QByteArray decodedDigest; // of the archive decoded, as read
 };
 
-// The texts of every stored recipe of the store file: those kept in the file beside the store
-// (BRWRecipeSearchTextsFile, read while the listing index is) found by their archives' digests in
-// the listing index, with the recipes' names, and only the archives of the others read and decoded
-// (StoredRowScan); the texts are made and packed on the pool's threads. What the file is to hold
-// from now on is left in `keep` unless it holds that already. Null when cancelled meanwhile.
-//
-// Without `makeTexts` only the file is seen to (nothing is packed, and the texts returned are
-// empty), and the archives are decoded a portion at a time (AheadPortion), so that the pool's
-// threads are free to other work between portions.
-std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, const QString &keptPath,
-    const QByteArray &stamp, const std::atomic<bool> &cancelled,
-    std::optional<std::vector<BRWRecipeSearchTextsFile::Entry>> &keep, bool makeTexts = true)
-{
+// The stored recipes as the listing index gives them, in the order stored, with what the file
+// beside the store (BRWRecipeSearchTextsFile, read while the listing index is) keeps of each,
+// found by their archives' digests.
+struct ListedRecipes {
     using File = BRWRecipeSearchTextsFile;
     File kept;
     bool wasKept = false;
-    std::vector<ListedRecipe> listed;
+    std::vector<ListedRecipe> recipes;
     QByteArray buffer;
-    WorkerThreads::runBeside([&] { wasKept = kept.read(keptPath, stamp); },
-        [&] {
-            StoreDatabase::Statement *rows = context.database().statement(QStringLiteral(
-                "SELECT \"_id\", \"uuid\", \"name\", \"dataDigest\" FROM \"BRWRecipeEntity\""));
-            while (rows && rows->next()) {
-                ListedRecipe recipe;
-                recipe.id = rows->integer(0);
-                recipe.at = buffer.size();
-                const QByteArrayView uuid = rows->bytes(1), name = rows->bytes(2), digest = rows->bytes(3);
-                recipe.uuidSize = int(uuid.size());
-                recipe.nameSize = int(name.size());
-                recipe.digestSize = int(digest.size());
-                buffer.append(uuid).append(name).append(digest);
-                listed.push_back(recipe);
+    std::vector<qint64> toRead; // the rows of the recipes the file keeps nothing of, ascending
+
+    QByteArrayView bytesOf(qsizetype at, int size) const { return QByteArrayView(buffer).sliced(at, size); }
+    QString uuidOf(const ListedRecipe &r) const { return QString::fromUtf8(bytesOf(r.at, r.uuidSize)); }
+    QString nameOf(const ListedRecipe &r) const
+    {
+        return QString::fromUtf8(bytesOf(r.at + r.uuidSize, r.nameSize));
+    }
+    QByteArrayView digestOf(const ListedRecipe &r) const
+    {
+        return bytesOf(r.at + r.uuidSize + r.nameSize, r.digestSize);
+    }
+    // The recipe of this row; null for one stored since the listing was read.
+    ListedRecipe *withId(qint64 id)
+    {
+        const auto recipe = std::lower_bound(
+            recipes.begin(), recipes.end(), id, [](const ListedRecipe &r, qint64 of) { return r.id < of; });
+        return recipe == recipes.end() || recipe->id != id ? nullptr : &*recipe;
+    }
+    // The recipes a thread sees to at a time (TextsPortion).
+    int portionCount() const { return int((recipes.size() + TextsPortion - 1) / TextsPortion); }
+    std::pair<std::vector<ListedRecipe>::iterator, std::vector<ListedRecipe>::iterator> portion(int n)
+    {
+        return std::pair(recipes.begin() + std::ptrdiff_t(size_t(n) * TextsPortion),
+            recipes.begin() + std::ptrdiff_t(std::min(recipes.size(), size_t(n + 1) * TextsPortion)));
+    }
+
+    // Reads the listing index and the file beside the store, and finds what the file keeps of
+    // each recipe; false when cancelled meanwhile.
+    bool read(StoreContext &context, const QString &keptPath, const QByteArray &stamp,
+        const std::atomic<bool> &cancelled)
+    {
+        WorkerThreads::runBeside([&] { wasKept = kept.read(keptPath, stamp); },
+            [&] {
+                StoreDatabase::Statement *rows = context.database().statement(QStringLiteral(
+                    "SELECT \"_id\", \"uuid\", \"name\", \"dataDigest\" FROM \"BRWRecipeEntity\""));
+                while (rows && rows->next()) {
+                    ListedRecipe recipe;
+                    recipe.id = rows->integer(0);
+                    recipe.at = buffer.size();
+                    const QByteArrayView uuid = rows->bytes(1), name = rows->bytes(2),
+                                         digest = rows->bytes(3);
+                    recipe.uuidSize = int(uuid.size());
+                    recipe.nameSize = int(name.size());
+                    recipe.digestSize = int(digest.size());
+                    buffer.append(uuid).append(name).append(digest);
+                    recipes.push_back(recipe);
+                }
+                if (rows)
+                    rows->reset();
+            });
+        if (cancelled)
+            return false;
+        // In the order stored, as a plain read of the table gives them: of two recipes of one
+        // identity the later one is found.
+        std::sort(recipes.begin(), recipes.end(),
+            [](const ListedRecipe &a, const ListedRecipe &b) { return a.id < b.id; });
+        std::vector<std::vector<qint64>> unkept(static_cast<size_t>(portionCount()));
+        WorkerThreads::forEachPart(portionCount(), [&](int n) {
+            for (auto [recipe, end] = portion(n); recipe != end; ++recipe) {
+                recipe->kept = kept.find(digestOf(*recipe));
+                if (!recipe->kept)
+                    unkept[size_t(n)].push_back(recipe->id);
             }
-            if (rows)
-                rows->reset();
         });
-    if (cancelled)
-        return nullptr;
-    // In the order stored, as a plain read of the table gives them: of two recipes of one
-    // identity the later one is found.
-    std::sort(listed.begin(), listed.end(),
-        [](const ListedRecipe &a, const ListedRecipe &b) { return a.id < b.id; });
-    const auto bytesOf
-        = [&buffer](qsizetype at, int size) { return QByteArrayView(buffer).sliced(at, size); };
-    const auto uuidOf = [&](const ListedRecipe &r) { return QString::fromUtf8(bytesOf(r.at, r.uuidSize)); };
-    const auto nameOf
-        = [&](const ListedRecipe &r) { return QString::fromUtf8(bytesOf(r.at + r.uuidSize, r.nameSize)); };
-    const auto digestOf
-        = [&](const ListedRecipe &r) { return bytesOf(r.at + r.uuidSize + r.nameSize, r.digestSize); };
-    const int portionCount = int((listed.size() + TextsPortion - 1) / TextsPortion);
-    const auto portion = [&](int n) {
-        return std::pair(listed.begin() + std::ptrdiff_t(size_t(n) * TextsPortion),
-            listed.begin() + std::ptrdiff_t(std::min(listed.size(), size_t(n + 1) * TextsPortion)));
-    };
-    std::vector<std::vector<qint64>> unkept(static_cast<size_t>(portionCount));
-    WorkerThreads::forEachPart(portionCount, [&](int n) {
-        for (auto [recipe, end] = portion(n); recipe != end; ++recipe) {
-            recipe->kept = kept.find(digestOf(*recipe));
-            if (!recipe->kept)
-                unkept[size_t(n)].push_back(recipe->id);
-        }
-    });
-    std::vector<qint64> toRead;
-    for (const std::vector<qint64> &ids : unkept)
-        toRead.insert(toRead.end(), ids.begin(), ids.end());
-    const StyleNames styleNames;
-    const size_t decodedAtOnce = makeTexts ? toRead.size() : AheadPortion;
-    for (size_t first = 0; first < toRead.size(); first += decodedAtOnce) {
-        const auto from = toRead.begin() + std::ptrdiff_t(first);
-        StoredRowScan scan(context, RecipeEntity, { QStringLiteral("uuid"), QStringLiteral("data") },
-            std::vector<qint64>(from, from + std::ptrdiff_t(std::min(decodedAtOnce, toRead.size() - first))));
+        for (const std::vector<qint64> &ids : unkept)
+            toRead.insert(toRead.end(), ids.begin(), ids.end());
+        return !cancelled;
+    }
+
+    // Decodes the archives of these rows (ascending) on the pool's threads (StoredRowScan): what
+    // each gives is left in its recipe's `decoded`.
+    void decode(StoreContext &context, std::vector<qint64> rows, const StyleNames &styleNames,
+        const std::atomic<bool> &cancelled)
+    {
+        StoredRowScan scan(
+            context, RecipeEntity, { QStringLiteral("uuid"), QStringLiteral("data") }, std::move(rows));
         // A file that cannot be read leaves the index to what the saves tell it.
         scan.run(
             [&](int, const StoredRowScan::Row &row) {
-                const auto recipe = std::lower_bound(listed.begin(), listed.end(), row.id(),
-                    [](const ListedRecipe &r, qint64 id) { return r.id < id; });
-                if (recipe == listed.end() || recipe->id != row.id())
+                ListedRecipe *recipe = withId(row.id());
+                if (!recipe)
                     return; // stored since the listing was read
                 // Decoded where it lies: the bytes stay the statement's for this call. The parts
                 // decoded hold no name: the texts after it.
@@ -341,33 +358,51 @@ std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, con
                 recipe->decodedDigest = StoreDigest::of(bytes);
             },
             {}, &cancelled);
-        if (cancelled)
-            return nullptr;
     }
-    std::vector<BRWSearchTexts> portions(static_cast<size_t>(makeTexts ? portionCount : 0));
+};
+
+// The texts of every stored recipe of the store file: those kept in the file beside the store
+// found by their archives' digests in the listing index, with the recipes' names, and only the
+// archives of the others read and decoded; the texts are made and packed on the pool's threads.
+// What the file is to hold from now on is left in `keep` unless it holds that already. Null when
+// cancelled meanwhile.
+std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, const QString &keptPath,
+    const QByteArray &stamp, const std::atomic<bool> &cancelled,
+    std::optional<std::vector<BRWRecipeSearchTextsFile::Entry>> &keep)
+{
+    using File = BRWRecipeSearchTextsFile;
+    ListedRecipes listed;
+    if (!listed.read(context, keptPath, stamp, cancelled))
+        return nullptr;
+    const StyleNames styleNames;
+    if (!listed.toRead.empty())
+        listed.decode(context, listed.toRead, styleNames, cancelled);
+    if (cancelled)
+        return nullptr;
+    std::vector<BRWSearchTexts> portions(static_cast<size_t>(listed.portionCount()));
     WorkerThreads::forEachPart(int(portions.size()), [&](int n) {
-        for (auto [recipe, end] = portion(n); recipe != end; ++recipe) {
+        for (auto [recipe, end] = listed.portion(n); recipe != end; ++recipe) {
             if (recipe->kept)
-                portions[size_t(n)].append(
-                    uuidOf(*recipe), File::textsOf(nameOf(*recipe), recipe->kept->form, recipe->kept->rest));
+                portions[size_t(n)].append(listed.uuidOf(*recipe),
+                    File::textsOf(listed.nameOf(*recipe), recipe->kept->form, recipe->kept->rest));
             else if (recipe->decoded)
-                portions[size_t(n)].append(uuidOf(*recipe),
-                    File::textsOf(nameOf(*recipe), recipe->decoded->form, recipe->decoded->rest));
+                portions[size_t(n)].append(listed.uuidOf(*recipe),
+                    File::textsOf(listed.nameOf(*recipe), recipe->decoded->form, recipe->decoded->rest));
         }
     });
     // The file is written again when a recipe's texts were decoded or a kept one is gone: what
     // each archive stored now gives, once.
     const auto keptDigest = [&](const ListedRecipe &recipe) {
-        return recipe.kept ? digestOf(recipe) : QByteArrayView(recipe.decodedDigest);
+        return recipe.kept ? listed.digestOf(recipe) : QByteArrayView(recipe.decodedDigest);
     };
     QSet<QByteArrayView> digests;
-    for (const ListedRecipe &recipe : listed)
+    for (const ListedRecipe &recipe : listed.recipes)
         if ((recipe.kept || recipe.decoded) && keptDigest(recipe).size() == StoreDigest::Size)
             digests.insert(keptDigest(recipe));
-    if (!wasKept || !toRead.empty() || digests.size() != kept.size()) {
+    if (!listed.wasKept || !listed.toRead.empty() || digests.size() != listed.kept.size()) {
         std::vector<File::Entry> entries;
         entries.reserve(size_t(digests.size()));
-        for (const ListedRecipe &recipe : listed) {
+        for (const ListedRecipe &recipe : listed.recipes) {
             if (!(recipe.kept || recipe.decoded) || !digests.remove(keptDigest(recipe)))
                 continue;
             entries.push_back({ keptDigest(recipe).toByteArray(),
@@ -384,10 +419,11 @@ std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, con
 bool BRWRecipeSearchIndex::keepTextsAhead(
     StoreContext &context, qint64 fewestMissing, const std::atomic<bool> &cancelled)
 {
-    const QString keptPath = BRWRecipeSearchTextsFile::pathBeside(context.database().path());
+    using File = BRWRecipeSearchTextsFile;
+    const QString keptPath = File::pathBeside(context.database().path());
     if (keptPath.isEmpty() || cancelled)
         return false;
-    const QByteArray stamp = BRWRecipeSearchTextsFile::styleStamp();
+    const QByteArray stamp = File::styleStamp();
     // A look at the count of recipes and the file's head first: a file that lacks none or a
     // few is left to the search, which decodes a few in no time.
     qint64 recipes = 0;
@@ -397,17 +433,62 @@ bool BRWRecipeSearchIndex::keepTextsAhead(
             recipes = count->integer(0);
         count->reset();
     }
-    if (recipes - BRWRecipeSearchTextsFile::claimedEntries(keptPath, stamp) < fewestMissing)
+    if (recipes - File::claimedEntries(keptPath, stamp) < fewestMissing)
         return false;
-    std::optional<std::vector<BRWRecipeSearchTextsFile::Entry>> keep;
-    if (!readRecipeTexts(context, keptPath, stamp, cancelled, keep, false) || !keep || cancelled)
+    ListedRecipes listed;
+    if (!listed.read(context, keptPath, stamp, cancelled))
         return false;
-    WorkerThreads::writeInOrder([keptPath, stamp, entries = std::move(*keep)]() mutable {
-        BRWRecipeSearchTextsFile::write(keptPath, stamp, entries);
-        entries = {};
-        FreedMemory::giveBackAfterWork();
-    });
-    return true;
+    // What each archive stored now gives, once: the digests written so far. Those of the listing
+    // are its buffer's; a decoded archive's digest that is not (the recipe was saved since the
+    // listing was read) is kept aside, its bytes never moving.
+    QSet<QByteArrayView> written;
+    std::vector<QByteArray> savedSince;
+    for (const ListedRecipe &recipe : listed.recipes)
+        if (recipe.kept)
+            written.insert(listed.digestOf(recipe));
+    // The file is written again when an archive is to be decoded or a kept one is gone.
+    if (listed.wasKept && listed.toRead.empty() && written.size() == listed.kept.size())
+        return false;
+    // Written here, on the run's own thread, a portion at a time, so that the run holds the texts
+    // of one portion and not of every recipe decoded. A search index build that starts meanwhile
+    // has this run stop (giveWay()) before it writes the file itself on the writer thread, and a
+    // run stopped commits nothing: the file is replaced whole (QSaveFile) only once every entry is
+    // written. Should a commit here land beside the build's, either file is whole and found by
+    // content, so a search can only be slower for it, never wrong.
+    File::Writer file(keptPath, stamp);
+    // The kept texts first, so that the file read is let go of before any archive is decoded.
+    for (const QByteArrayView digest : std::as_const(written)) {
+        const File::Found *found = listed.kept.find(digest);
+        if (cancelled || !file.append(digest, found->form, found->rest))
+            return false;
+    }
+    for (ListedRecipe &recipe : listed.recipes)
+        recipe.kept = nullptr;
+    listed.kept = File();
+    const StyleNames styleNames;
+    for (size_t first = 0; first < listed.toRead.size(); first += AheadPortion) {
+        const auto from = listed.toRead.begin() + std::ptrdiff_t(first);
+        const auto to = from + std::ptrdiff_t(std::min(AheadPortion, listed.toRead.size() - first));
+        listed.decode(context, std::vector<qint64>(from, to), styleNames, cancelled);
+        for (auto id = from; id != to; ++id) {
+            ListedRecipe *recipe = listed.withId(*id);
+            if (cancelled)
+                return false;
+            if (!recipe || !recipe->decoded)
+                continue; // deleted since the listing was read
+            QByteArrayView digest = listed.digestOf(*recipe);
+            if (digest != QByteArrayView(recipe->decodedDigest))
+                digest = savedSince.emplace_back(std::move(recipe->decodedDigest));
+            if (!written.contains(digest)) {
+                if (!file.append(digest, recipe->decoded->form, recipe->decoded->rest))
+                    return false;
+                written.insert(digest);
+            }
+            recipe->decoded.reset();
+            recipe->decodedDigest = QByteArray();
+        }
+    }
+    return !cancelled && file.commit();
 }
 
 struct BRWRecipeSearchIndex::Build {

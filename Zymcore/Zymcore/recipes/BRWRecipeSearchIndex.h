@@ -81,9 +81,10 @@ public:
     bool isComplete(bool batch = false) const { return kind(batch).complete; }
     // Adds to the file beside the store (BRWRecipeSearchTextsFile) the texts of the stored recipes
     // it lacks, when it lacks at least fewestMissing, decoding their archives a portion at a time
-    // on the pool's threads, and has the file written on the writer thread
-    // (WorkerThreads::writeInOrder); whether a write was asked for. Nothing is asked for once
-    // `cancelled` is set. Off the main thread, on a read-only context of the calling thread.
+    // on the pool's threads and writing each portion's texts as it comes, so that the run holds
+    // one portion's and not every recipe's; whether the file was replaced. Once `cancelled` is
+    // set the run stops at its next recipe and the file stands as it was. Off the main thread, on
+    // a read-only context of the calling thread, which writes the file.
     static bool keepTextsAhead(
         StoreContext &context, qint64 fewestMissing, const std::atomic<bool> &cancelled);
     // Builds the whole index (both kinds) and waits for it, serving events meanwhile (benchmarks

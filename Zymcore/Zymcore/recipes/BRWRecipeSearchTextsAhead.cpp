@@ -111,7 +111,7 @@ void BRWRecipeSearchTextsAhead::startNow(qint64 fewestMissing)
                 if (context.open(path, StoreDatabase::Mode::ReadOnly, nullptr, StoreDatabase::Check::None))
                     BRWRecipeSearchIndex::keepTextsAhead(context, fewestMissing, *cancelled);
             }
-            // What the run decoded is freed by now (the file's texts go once written).
+            // What the run decoded is freed by now, each portion's texts once written.
             FreedMemory::giveBackAfterWork();
             QMutexLocker lock(&r.mutex);
             r.running = false;

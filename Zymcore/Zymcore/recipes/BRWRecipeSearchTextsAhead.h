@@ -11,12 +11,15 @@
 // of thousands of recipes, or in a run whose file is missing or of other style lists, the first
 // search would otherwise decode the archives of all those recipes while the brewer waits for it
 // (two seconds and more at 50,000 recipes). The work is BRWRecipeSearchIndex::keepTextsAhead(), on
-// a read-only connection of its own, queued behind the pool's other work and a portion at a time;
-// the file is found by content, so nothing done here can make a search wrong, only quicker. The
-// heap the work used is handed back once it ends (FreedMemory::giveBackAfterWork()).
+// a read-only connection of its own, queued behind the pool's other work and a portion at a time,
+// each portion's texts written to the file as they come, so that the run holds no more than a
+// portion's whatever the count of recipes; the file is found by content, so nothing done here can
+// make a search wrong, only quicker. The heap the work used is handed back once it ends
+// (FreedMemory::giveBackAfterWork()).
 //
-// A search index build that starts meanwhile has the run under way stop at its next recipe and
-// makes and keeps the texts itself, with what the file already holds. Main thread only.
+// A search index build that starts meanwhile has the run under way stop at its next recipe,
+// leaving the file as it was, and makes and keeps the texts itself, with what the file already
+// holds. Main thread only.
 class BRWRecipeSearchTextsAhead
 {
 public:
