@@ -150,6 +150,7 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
     double cpu = 0;
     double ahead = 0;
     double aheadPeakAbove = 0;
+    double buildPeakAbove = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BRWRecipeSearchIndex::sharedInstance().invalidate();
@@ -189,6 +190,9 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
         if (added < 0) // the first search of the run, as after a start
             added = BenchMemory::residentMB("VmRSS:") - before;
         peakAbove = std::max(peakAbove, BenchMemory::residentMB("VmHWM:") - before);
+        // Until the build has written the texts it keeps beside the store, on the writer thread.
+        WorkerThreads::waitForWrites();
+        buildPeakAbove = std::max(buildPeakAbove, BenchMemory::residentMB("VmHWM:") - before);
         state.ResumeTiming();
     }
     WorkerThreads::waitForWrites();
@@ -196,6 +200,7 @@ void BM_FirstSearchKeystrokeColdIndex(benchmark::State &state)
     state.counters["all_threads_cpu_ms"] = cpu / double(state.iterations());
     state.counters["first_added_MB"] = added;
     state.counters["peak_above_MB"] = peakAbove;
+    state.counters["written_peak_above_MB"] = buildPeakAbove;
     if (state.range(1) == 2) {
         state.counters["ahead_ms"] = ahead / double(state.iterations());
         state.counters["ahead_peak_above_MB"] = aheadPeakAbove;

@@ -348,3 +348,58 @@ TEST_F(RecipeSearchIndex, TextsKeptAheadAPortionAtATimeHoldEveryRecipe)
         EXPECT_TRUE(found->rest.toByteArray().split('\n').contains(note)) << n;
     }
 }
+
+// A search index build over more recipes than a thread packs at a time writes the file with each
+// recipe's texts once, as found, and carries over what the file it replaces kept of a recipe (even
+// texts after a name alone, as another writer may leave them), but not of an archive no longer
+// stored.
+TEST_F(RecipeSearchIndex, TextsKeptByABuildHoldEveryRecipeOnce)
+{
+    using File = BRWRecipeSearchTextsFile;
+    StoreContext *context = BRWCoreDataModel::sharedInstance().mainObjectContext();
+    const Value blank = recipes.createRecipe();
+    constexpr int Many = 1100; // more than a thread packs at a time (1,024)
+    const auto uuidOf
+        = [](int n) { return QStringLiteral("B1000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')); };
+    QStringList uuids;
+    for (int n = 0; n < Many; ++n) {
+        Value recipe = blank.mutableCopy();
+        recipe.set("UUID", uuidOf(n));
+        recipe.set("RecipeTitle", QStringLiteral("Built %1").arg(n));
+        recipe.set("Notes", QStringLiteral("Note %1").arg(n, 4, 10, QLatin1Char('0')));
+        context->insert<BRWRecipeEntity>(QStringLiteral("BRWRecipeEntity"))
+            ->updateWithDictionaryRepresentation(recipe);
+        uuids << uuidOf(n);
+    }
+    ASSERT_TRUE(BRWCoreDataModel::sharedInstance().save());
+    const auto digestOf = [&](int n) {
+        return StoreDigest::of(
+            BRWRecipeEntities::recipeWithUUID(uuidOf(n), context)->value(QStringLiteral("data")).toData());
+    };
+    const QByteArray stamp = File::styleStamp();
+    ASSERT_TRUE(File::write(keptPath(), stamp,
+        { { digestOf(7), { File::NameAndRest, "kept only" } }, { digestOf(9), { File::NameAlone, "odd" } },
+            { QByteArray(StoreDigest::Size, 'x'), { File::NameAndRest, "gone" } } }));
+
+    EXPECT_EQ(foundByColdIndex(uuids, { "kept only", "note 1099", "note 0009", "note 0500", "odd" }),
+        QStringList({ "kept only: 7", "note 1099: 1099", "note 0009: ", "note 0500: 500", "odd: " }));
+    File kept;
+    ASSERT_TRUE(kept.read(keptPath(), stamp));
+    EXPECT_EQ(File::claimedEntries(keptPath(), stamp), kept.size()) << "each archive once";
+    EXPECT_EQ(kept.size(), Many + 1) << "and the blank recipe made first";
+    EXPECT_FALSE(kept.find(QByteArray(StoreDigest::Size, 'x'))) << "gone";
+    for (int n = 0; n < Many; ++n) {
+        const File::Found *found = kept.find(digestOf(n));
+        ASSERT_TRUE(found) << n;
+        if (n == 9) {
+            EXPECT_EQ(found->form, File::NameAlone);
+            EXPECT_EQ(found->rest, QByteArrayView("odd"));
+            continue;
+        }
+        ASSERT_EQ(found->form, File::NameAndRest) << n;
+        const QByteArray note
+            = n == 7 ? "kept only" : QStringLiteral("note %1").arg(n, 4, 10, QLatin1Char('0')).toUtf8();
+        EXPECT_TRUE(found->rest.toByteArray().split('\n').contains(note)) << n;
+        EXPECT_FALSE(found->rest.toByteArray().contains("built")) << n << ": the name is not kept";
+    }
+}

@@ -245,6 +245,7 @@ struct ListedRecipe {
     int uuidSize = 0;
     int nameSize = 0;
     int digestSize = 0;
+    quint32 restSize = 0; // of the texts decoded, once they are let go of
     const BRWRecipeSearchTextsFile::Found *kept = nullptr;
     std::optional<BRWRecipeSearchTextsFile::Kept> decoded;
     QByteArray decodedDigest; // of the archive decoded, as read
@@ -361,14 +362,56 @@ struct ListedRecipes {
     }
 };
 
+// What a search index build leaves the file beside the store to hold: each archive's digest and
+// form, once, with where its texts after the name lie. Those are the tail of the recipe's own texts
+// in the index (BRWRecipeSearchTextsFile::textsOf()), which lives on as the index, so the file is
+// written from them and the texts of tens of thousands of recipes are not held twice until then.
+struct TextsToKeep {
+    using File = BRWRecipeSearchTextsFile;
+    struct Entry {
+        quint32 item = 0; // of the index's texts, or of `aside`
+        quint32 restSize = 0;
+        File::Form form = File::NoRecipe;
+        bool isAside = false;
+    };
+    QByteArray digests; // StoreDigest::Size bytes an entry
+    std::vector<Entry> entries;
+    // Texts a kept file holds for an archive that gives none after the name, and so are not the
+    // index's: kept as they were (a file this program writes holds none).
+    std::vector<QByteArray> aside;
+
+    // Replaces the file from the texts of the build that left this; false when it could not (the
+    // file then stands, or is removed when the entries cannot be kept).
+    bool write(const QString &path, const QByteArray &stamp, const BRWSearchTexts &texts) const
+    {
+        File::Writer file(path, stamp);
+        for (size_t n = 0; n < entries.size(); ++n) {
+            const Entry &entry = entries[n];
+            QByteArrayView rest;
+            if (entry.isAside) {
+                rest = aside[entry.item];
+            } else {
+                const QByteArrayView all = texts.textsAt(qsizetype(entry.item));
+                if (all.size() < qsizetype(entry.restSize))
+                    return false;
+                rest = all.last(qsizetype(entry.restSize));
+            }
+            const QByteArrayView digest
+                = QByteArrayView(digests).sliced(qsizetype(n) * StoreDigest::Size, StoreDigest::Size);
+            if (!file.append(digest, entry.form, rest))
+                return false;
+        }
+        return file.commit();
+    }
+};
+
 // The texts of every stored recipe of the store file: those kept in the file beside the store
 // found by their archives' digests in the listing index, with the recipes' names, and only the
 // archives of the others read and decoded; the texts are made and packed on the pool's threads.
 // What the file is to hold from now on is left in `keep` unless it holds that already. Null when
 // cancelled meanwhile.
 std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, const QString &keptPath,
-    const QByteArray &stamp, const std::atomic<bool> &cancelled,
-    std::optional<std::vector<BRWRecipeSearchTextsFile::Entry>> &keep)
+    const QByteArray &stamp, const std::atomic<bool> &cancelled, std::optional<TextsToKeep> &keep)
 {
     using File = BRWRecipeSearchTextsFile;
     ListedRecipes listed;
@@ -385,11 +428,16 @@ std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, con
             if (recipe->kept)
                 portions[size_t(n)].append(listed.uuidOf(*recipe),
                     File::textsOf(listed.nameOf(*recipe), recipe->kept->form, recipe->kept->rest));
-            else if (recipe->decoded)
+            else if (recipe->decoded) {
                 portions[size_t(n)].append(listed.uuidOf(*recipe),
                     File::textsOf(listed.nameOf(*recipe), recipe->decoded->form, recipe->decoded->rest));
+                // Packed, the texts are the index's alone (TextsToKeep).
+                recipe->restSize = quint32(recipe->decoded->rest.size());
+                recipe->decoded->rest = QByteArray();
+            }
         }
     });
+    std::shared_ptr<const BRWSearchTexts> texts = joined(portions);
     // The file is written again when a recipe's texts were decoded or a kept one is gone: what
     // each archive stored now gives, once.
     const auto keptDigest = [&](const ListedRecipe &recipe) {
@@ -400,18 +448,36 @@ std::shared_ptr<const BRWSearchTexts> readRecipeTexts(StoreContext &context, con
         if ((recipe.kept || recipe.decoded) && keptDigest(recipe).size() == StoreDigest::Size)
             digests.insert(keptDigest(recipe));
     if (!listed.wasKept || !listed.toRead.empty() || digests.size() != listed.kept.size()) {
-        std::vector<File::Entry> entries;
-        entries.reserve(size_t(digests.size()));
+        TextsToKeep entries;
+        entries.digests.reserve(digests.size() * StoreDigest::Size);
+        entries.entries.reserve(size_t(digests.size()));
+        quint32 item = 0; // each recipe with texts is an item of the index, in the listing's order
         for (const ListedRecipe &recipe : listed.recipes) {
-            if (!(recipe.kept || recipe.decoded) || !digests.remove(keptDigest(recipe)))
+            if (!(recipe.kept || recipe.decoded))
                 continue;
-            entries.push_back({ keptDigest(recipe).toByteArray(),
-                recipe.kept ? File::Kept { recipe.kept->form, recipe.kept->rest.toByteArray() }
-                            : *recipe.decoded });
+            const quint32 itemOfRecipe = item++;
+            if (!digests.remove(keptDigest(recipe)))
+                continue;
+            TextsToKeep::Entry entry { itemOfRecipe, recipe.restSize, File::NoRecipe, false };
+            if (recipe.kept) {
+                entry.form = recipe.kept->form;
+                entry.restSize = quint32(recipe.kept->rest.size());
+                if (entry.form != File::NameAndRest && entry.restSize > 0) {
+                    entry.item = quint32(entries.aside.size());
+                    entry.isAside = true;
+                    entries.aside.push_back(recipe.kept->rest.toByteArray());
+                }
+            } else {
+                entry.form = recipe.decoded->form;
+            }
+            entries.digests.append(keptDigest(recipe));
+            entries.entries.push_back(entry);
         }
-        keep = std::move(entries);
+        // Only an index that holds every recipe's texts, each its own item, holds the file's.
+        if (texts->size() == qsizetype(item))
+            keep = std::move(entries);
     }
-    return joined(portions);
+    return texts;
 }
 
 } // namespace
@@ -518,7 +584,7 @@ void BRWRecipeSearchIndex::startBuilding(bool batch)
             std::shared_ptr<const BRWSearchTexts> texts;
             const QByteArray stamp = batch ? QByteArray() : BRWRecipeSearchTextsFile::styleStamp();
             const QString keptPath = BRWRecipeSearchTextsFile::pathBeside(path);
-            std::optional<std::vector<BRWRecipeSearchTextsFile::Entry>> keep;
+            std::optional<TextsToKeep> keep;
             {
                 StoreContext context(schema);
                 // A file that cannot be read leaves the index to what the saves tell it.
@@ -533,10 +599,12 @@ void BRWRecipeSearchIndex::startBuilding(bool batch)
                 return;
             // The file is written beside the search's work (queued before the texts are handed
             // over, so that whoever has the texts can wait for the writes asked for so far).
+            // It is written from the index's own texts, held here until then.
             if (keep)
-                WorkerThreads::writeInOrder([keptPath, stamp, entries = std::move(*keep)]() mutable {
-                    BRWRecipeSearchTextsFile::write(keptPath, stamp, entries);
+                WorkerThreads::writeInOrder([keptPath, stamp, texts, entries = std::move(*keep)]() mutable {
+                    entries.write(keptPath, stamp, *texts);
                     entries = {};
+                    texts.reset();
                     WorkerThreads::handBack([] { FreedMemory::giveBack(); });
                 });
             WorkerThreads::handBack([this, build, batch, texts] { takeBuilt(batch, build, texts); });

@@ -104,6 +104,11 @@ std::optional<QByteArrayView> BRWSearchTexts::textsOf(const QString &uuid) const
             return std::nullopt;
         item = *found;
     }
-    const quint32 begin = item == 0 ? 0 : m_ends[item - 1];
-    return QByteArrayView(m_texts.constData() + begin, qsizetype(m_ends[item] - begin));
+    return textsAt(item);
+}
+
+QByteArrayView BRWSearchTexts::textsAt(qsizetype item) const
+{
+    const quint32 begin = item == 0 ? 0 : m_ends[size_t(item - 1)];
+    return QByteArrayView(m_texts.constData() + begin, qsizetype(m_ends[size_t(item)] - begin));
 }

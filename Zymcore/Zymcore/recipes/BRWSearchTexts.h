@@ -42,6 +42,8 @@ public:
 
     // The texts of the item with that identity; none when it has none here.
     std::optional<QByteArrayView> textsOf(const QString &uuid) const;
+    // The texts of the item added at this place (0 the first; items left out take none).
+    QByteArrayView textsAt(qsizetype item) const;
     qsizetype size() const { return qsizetype(m_ends.size()); }
     // The bytes of the texts held.
     qsizetype byteSize() const { return m_texts.size(); }
