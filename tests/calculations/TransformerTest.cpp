@@ -120,6 +120,11 @@ TEST_F(Transformers, WeightReadInEveryUnitSystem)
         { Metric, "0,5 kg", "500" },
         { Metric, "1,5 kg", "1500" },
         { UK, "0,75", "340.1925" }, // 0.75 lb is 0.75 x 453.59 g
+        // However small, a weight with its unit is read in that unit; one too small for the
+        // store's six decimals is refused rather than kept as 0.
+        { Metric, "0.00005 g", "0.00005" },
+        { US, "0.00005 kg", "0.05" },
+        { Metric, "0.0000000001 kg", nullptr },
         // Refused, so the stored weight stays: no number, a negative weight, a figure that could
         // be 1.5 or 1500, parts without units, a bare pair in metric units.
         { Metric, "abc", nullptr },
@@ -231,7 +236,37 @@ TEST_F(Transformers, VolumeBothWays)
         { Metric, "23", "23000" },
         { Metric, "500", "500" },
         { Metric, "5 ml", "5" },
-        { Metric, "0.05 l", "0.0" },
+        // However small, a volume is stored as typed: 0.05 l is 50 ml, 0.05 hl 5 l, 0.09 US gal
+        // 0.09 x 3785.41 ml; one too small for the store's six decimals of a millilitre is refused.
+        { Metric, "0.05 l", "50" },
+        { Metric, "0.05 hl", "5000" },
+        { Metric, "0.05 ml", "0.05" },
+        { Metric, "0.05", "50" },
+        { US, "0.09 gal", "340.6869" },
+        { US, "0.05 qts", "47.3175" },
+        { US, "0.05", "189.2705" },
+        { UK, "0.05 uk gals", "227.3045" },
+        { UK, "0.05 pints", "28.413" },
+        { UK, "0.09", "409.1481" },
+        { Metric, "0.0000000001 l", nullptr },
+        // Pints, quarts and gallons without "US" or "imp" are those of the brewer's unit system
+        // (US pint 473.18 ml, imperial pint 568.26 ml, imperial quart two of them); metric reads
+        // pints as imperial and quarts and gallons as US.
+        { US, "2 pt", "946.36" },
+        { US, "2 pints", "946.36" },
+        { UK, "2 pt", "1136.52" },
+        { Metric, "2 pt", "1136.52" },
+        { US, "2 imp pt", "1136.52" },
+        { UK, "2 US pt", "946.36" },
+        { Metric, "2 us pints", "946.36" },
+        { UK, "2 qt", "2273.04" },
+        { US, "2 imp qts", "2273.04" },
+        { UK, "2 us qt", "1892.7" },
+        { Metric, "2 qt", "1892.7" },
+        { UK, "5 gal", "22730.45" },
+        { UK, "5 US gal", "18927.05" },
+        { US, "5 gal", "18927.05" },
+        { US, "1 gal 2 pt", "4731.77" },
         { Metric, "2 hl", "200000" },
         { Metric, "1 us brl", "117347.77" },
         { Metric, "23,5 l", "23500" },
@@ -368,11 +403,11 @@ TEST_F(Transformers, AltitudeAndMashThicknessInEveryUnitSystem)
         { Metric, "1000", "1000" },
         { US, "1000 m", "1000" },
         { Metric, "300 yds", "274.32" },
-        { US, "0.05", "0.0" },
+        { US, "0.05", "0.01524" }, // 0.05 ft, stored as typed however small
         { Metric, "-50 m", "-50" },
         { Metric, "-400", "-400" },
         { US, "-1000", "-304.8" },
-        { Metric, "-0.05 m", "0.0" },
+        { Metric, "-0.05 m", "-0.05" },
         { Metric, "1,000 m", nullptr },
         { Metric, "abc", nullptr },
         { Metric, "100 feet", "30.48" },
@@ -391,7 +426,8 @@ TEST_F(Transformers, AltitudeAndMashThicknessInEveryUnitSystem)
         EXPECT_EQ(BRWWaterGrainValueTransformer::convertForDisplay(c.input), QString::fromLatin1(c.expected));
     }
     const Case readThickness[] = { { US, "1.5", "3.129533" }, { UK, "2", "2.505611" }, { Metric, "3", "3" },
-        { US, "3 l/kg", "3" }, { Metric, "2.6 L/KG", "2.6" }, { Metric, "1 pts/lb", "1.252806" } };
+        { US, "3 l/kg", "3" }, { Metric, "2.6 L/KG", "2.6" }, { Metric, "1 pts/lb", "1.252806" },
+        { US, "1 pts/lb", "1.043189" }, { UK, "1 qts/lb", "2.505611" }, { Metric, "1 qts/lb", "2.086355" } };
     for (const Case &c : readThickness) {
         set("Units", c.unit);
         expectStored(BRWWaterGrainValueTransformer::convertForStorage(QString::fromLatin1(c.input)),
@@ -445,6 +481,19 @@ TEST_F(Transformers, GermanLocaleShowsAndReadsCommas)
     }
     set("Units", Metric);
     expectStored(BRWVolumeValueTransformer::convertForStorage(Value("23.5 l")), "23500", "23.5 l");
+    const Case volumes[] = {
+        { Metric, "0,05 l", "50" },
+        { Metric, "0,05 hl", "5000" },
+        { US, "0,09 gal", "340.6869" },
+        { US, "2 pt", "946.36" },
+        { UK, "2 pt", "1136.52" },
+        { UK, "0,5 US pt", "236.59" },
+    };
+    for (const Case &c : volumes) {
+        set("Units", c.unit);
+        expectStored(
+            BRWVolumeValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
+    }
     expectStored(BRWDistanceValueTransformer::convertForStorage(Value("-50,5 m")), "-50.5", "-50,5 m");
     for (const char *gravity : { "1.048", "1,048", "1048" })
         EXPECT_NEAR(

@@ -50,8 +50,6 @@ QString BRWDistanceValueTransformer::convertForStorage(const Value &value)
         return QString();
     // Places below sea level are real (the Dead Sea shore is at -430 m): the sign is kept.
     const double v = number.magnitude;
-    if (v < 0.1)
-        return QStringLiteral("0.0");
     double metres = 0;
     switch (typed->word) {
     case 0:

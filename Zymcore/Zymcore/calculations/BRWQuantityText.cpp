@@ -58,7 +58,12 @@ QString BRWQuantityText::nothingTyped(const QString &text)
 QString BRWQuantityText::storedNumber(double value)
 {
     const float single = static_cast<float>(value);
-    return std::isfinite(value) && std::isfinite(single) ? NumberText::fromFloat(single) : QString();
+    if (!std::isfinite(value) || !std::isfinite(single))
+        return QString();
+    // A figure that is not 0 but too small for the six decimals of the store would be kept as 0:
+    // refused, so the brewer sees it was not taken.
+    const QString stored = NumberText::fromFloat(single);
+    return value != 0 && NumberText::toDouble(stored) == 0 ? QString() : stored;
 }
 
 Value BRWQuantityText::storedValue(const QString &stored)

@@ -38,7 +38,8 @@ public:
     static QString nothingTyped(const QString &text);
     // "%f" text of a typed quantity in its stored unit, or a null text (refused) when it does not
     // fit the single precision every stored quantity keeps: "1e36 gal" is more millilitres than
-    // that holds, and is refused rather than stored as some other number.
+    // that holds, and is refused rather than stored as some other number; so is a figure other
+    // than 0 too small for the store's six decimals ("0.0000000001 l"), which would be kept as 0.
     static QString storedNumber(double value);
     // A stored text as a value; a refused (null) text as a null value.
     static Value storedValue(const QString &stored);

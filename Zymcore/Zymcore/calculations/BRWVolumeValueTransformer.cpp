@@ -8,6 +8,8 @@
 #include "calculations/LocalizedNumbers.h"
 #include "platform/NumberText.h"
 
+#include <optional>
+
 using LocalizedNumbers::localizedStringFromFloat;
 
 namespace
@@ -23,29 +25,56 @@ enum Unit {
     Millilitres,
     Hectolitres,
     ImperialPints,
+    USPints,
     USQuarts,
+    ImperialQuarts,
     USGallons,
     USBarrels,
     UKBarrels,
-    ImperialGallons
+    ImperialGallons,
+    // Pints, quarts and gallons are not the same size in the US and the imperial systems: a word
+    // that does not say which means the one of the brewer's unit system.
+    Pints,
+    Quarts,
+    Gallons
 };
 
-// The unit of each word of volumeWord.
-const Unit kWordUnits[] = { Litres, Millilitres, Hectolitres, ImperialPints, USQuarts, ImperialPints,
-    USGallons, USGallons, ImperialPints, ImperialPints, USBarrels, UKBarrels, ImperialGallons, Litres, Litres,
-    USGallons, ImperialGallons, ImperialGallons, ImperialGallons, USQuarts, ImperialGallons };
+struct VolumeWord {
+    const char *word;
+    Unit unit;
+};
 
-// The unit written after a number: an index of kWordUnits, BRWQuantityText::kNoWord or kForeignWord.
-// "qt" and "imp gal" are read as what they say rather than as a bare number.
-int volumeWord(const QString &word)
+const VolumeWord kVolumeWords[] = { { "l", Litres }, { "ml", Millilitres }, { "hl", Hectolitres },
+    { "litres", Litres }, { "liters", Litres }, { "pt", Pints }, { "pts", Pints }, { "pint", Pints },
+    { "pints", Pints }, { "qt", Quarts }, { "qts", Quarts }, { "gal", Gallons }, { "gals", Gallons },
+    { "us pt", USPints }, { "us pts", USPints }, { "us pint", USPints }, { "us pints", USPints },
+    { "imp pt", ImperialPints }, { "imp pts", ImperialPints }, { "imp pint", ImperialPints },
+    { "imp pints", ImperialPints }, { "uk pt", ImperialPints }, { "uk pts", ImperialPints },
+    { "uk pint", ImperialPints }, { "uk pints", ImperialPints }, { "us qt", USQuarts },
+    { "us qts", USQuarts }, { "imp qt", ImperialQuarts }, { "imp qts", ImperialQuarts },
+    { "uk qt", ImperialQuarts }, { "uk qts", ImperialQuarts }, { "us gal", USGallons },
+    { "us gals", USGallons }, { "imp gal", ImperialGallons }, { "imp gals", ImperialGallons },
+    { "impgals", ImperialGallons }, { "uk gal", ImperialGallons }, { "uk gals", ImperialGallons },
+    { "us brl", USBarrels }, { "uk brl", UKBarrels } };
+
+// The unit written after a number; none when no word was written (a bare number), and a null
+// unit (foreign) when the word is not a volume ("4.5 kg").
+std::optional<Unit> volumeUnit(const QString &word, bool &foreign)
 {
-    return BRWQuantityText::unitWord(word,
-        { "l", "ml", "hl", "pt", "qts", "pts", "gal", "gals", "pint", "pints", "us brl", "uk brl", "uk gal",
-            "litres", "liters", "us gals", "uk gals", "impgals", "imp gals", "qt", "imp gal" });
+    foreign = false;
+    if (word.isEmpty())
+        return std::nullopt;
+    for (const VolumeWord &known : kVolumeWords) {
+        if (word == QLatin1String(known.word))
+            return known.unit;
+    }
+    foreign = true;
+    return std::nullopt;
 }
 
 double millilitres(Unit unit, double v)
 {
+    const int units = BRWQuantityText::unitDefault(BRWRecordKeys::UnitsDefault, 3);
     switch (unit) {
     case Litres:
         return BRWUnitConverter::convertLitresToMillilitres(v);
@@ -55,8 +84,12 @@ double millilitres(Unit unit, double v)
         return v * 100000.0;
     case ImperialPints:
         return BRWUnitConverter::convertImperialPintsToMillilitres(v);
+    case USPints:
+        return BRWUnitConverter::convertUSPintsToMillilitres(v);
     case USQuarts:
         return BRWUnitConverter::convertUSQuartsToMillilitres(v);
+    case ImperialQuarts:
+        return BRWUnitConverter::convertImperialPintsToMillilitres(2.0 * v);
     case USGallons:
         return BRWUnitConverter::convertUSGallonsToMillilitres(v);
     case USBarrels:
@@ -65,6 +98,14 @@ double millilitres(Unit unit, double v)
         return BRWUnitConverter::convertUKBarrelsToMillilitres(v);
     case ImperialGallons:
         return BRWUnitConverter::convertImperialGallonsToMillilitres(v);
+    // A metric brewer has no system of these to mean: pints are imperial, quarts and gallons US,
+    // as this program has always read them.
+    case Pints:
+        return millilitres(units == 0 ? USPints : ImperialPints, v);
+    case Quarts:
+        return millilitres(units == 1 ? ImperialQuarts : USQuarts, v);
+    case Gallons:
+        return millilitres(units == 1 ? ImperialGallons : USGallons, v);
     }
     return 0.0;
 }
@@ -127,22 +168,25 @@ QString BRWVolumeValueTransformer::convertForStorage(const Value &value)
     if (parts->size() > 1) {
         double ml = 0;
         for (const BRWTypedNumber::Part &part : *parts) {
-            const int word = volumeWord(part.word);
-            if (word < 0)
+            bool foreign = false;
+            const std::optional<Unit> unit = volumeUnit(part.word, foreign);
+            if (!unit)
                 return QString();
-            ml += millilitres(kWordUnits[word], part.number.magnitude);
+            ml += millilitres(*unit, part.number.magnitude);
         }
         return BRWQuantityText::storedNumber(ml);
     }
 
+    // However small, a volume is stored as typed: "0.05 l" is 50 ml, "0.05 hl" five litres.
     const double v = parts->first().number.magnitude;
-    const int word = volumeWord(parts->first().word);
-    if (word == BRWQuantityText::kForeignWord)
+    bool foreign = false;
+    const std::optional<Unit> unit = volumeUnit(parts->first().word, foreign);
+    if (foreign)
         return QString(); // "4.5 kg": not a volume
-    if (v < 0.1)
-        return QStringLiteral("0.0");
-    double ml = word >= 0 ? millilitres(kWordUnits[word], v) : 0.0;
-    if (word < 0 || ml < 0.0001) {
+    double ml = 0;
+    if (unit) {
+        ml = millilitres(*unit, v);
+    } else {
         switch (BRWQuantityText::unitDefault(BRWRecordKeys::UnitsDefault, 3)) {
         case 1:
             ml = v < 25 ? millilitres(ImperialGallons, v) : millilitres(ImperialPints, v);

@@ -7,7 +7,8 @@
 
 // Volumes, stored as millilitres in "%f" text, shown in the user's unit system ("Units") in a unit
 // chosen by size (barrels, gallons, quarts or pints; hectolitres, litres or millilitres), and read
-// back with any of nineteen unit words or as a bare number read by its size.
+// back with a unit word or as a bare number read by its size. Pints, quarts and gallons written
+// without "US" or "imp" are those of the brewer's unit system.
 class BRWVolumeValueTransformer : public ValueTransformer
 {
 public:

@@ -10,6 +10,7 @@ namespace
 {
 constexpr double kQuartMl = 946.35;
 constexpr double kPintMl = 568.26;
+constexpr double kUSPintMl = 473.18;
 constexpr double kPoundG = 453.59;
 } // namespace
 
@@ -46,15 +47,16 @@ QString BRWWaterGrainValueTransformer::convertForStorage(const Value &value)
     if (!typed)
         return refusal;
     const double v = typed->number.magnitude;
+    const int units = BRWQuantityText::unitDefault(BRWRecordKeys::UnitsDefault, 3);
     int word = typed->word;
     if (word < 0)
-        word = 2
-            - BRWQuantityText::unitDefault(
-                BRWRecordKeys::UnitsDefault, 3); // US reads quarts, UK pints, metric l/kg
+        word = 2 - units; // US reads quarts, UK pints, metric l/kg
+    // Pints and quarts are those of the brewer's unit system; metric reads imperial pints and US
+    // quarts, as the volumes do.
     double litresPerKg = v;
     if (word == 1)
-        litresPerKg = kPintMl * v / kPoundG;
+        litresPerKg = (units == 0 ? kUSPintMl : kPintMl) * v / kPoundG;
     else if (word == 2)
-        litresPerKg = kQuartMl * v / kPoundG;
+        litresPerKg = (units == 1 ? 2 * kPintMl : kQuartMl) * v / kPoundG;
     return BRWQuantityText::storedNumber(litresPerKg);
 }

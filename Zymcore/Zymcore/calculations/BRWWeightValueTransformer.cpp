@@ -180,7 +180,7 @@ QString BRWWeightValueTransformer::storageInUnits(const Value &value, bool prefe
             return QString();
     }
     const auto stored = [](double grams) {
-        return std::isfinite(grams) && grams <= kMaximumGrams ? NumberText::fromFloat(float(grams))
+        return std::isfinite(grams) && grams <= kMaximumGrams ? BRWQuantityText::storedNumber(grams)
                                                               : QString();
     };
     if (parts->size() > 1) {
@@ -192,8 +192,8 @@ QString BRWWeightValueTransformer::storageInUnits(const Value &value, bool prefe
     const int word = weightWord(parts->first().word);
     if (word == BRWQuantityText::kForeignWord)
         return QString(); // "5 gal", "5 kgs of malt": not a weight this field can read
-    double grams = word >= 0 ? gramsFor(word, v) : 0.0;
-    if (word < 0 || grams < 0.0001)
-        grams = bareGrams(v, preferSmallUnits, units);
+    // A weight with its unit is read in that unit however small: "0.00005 g" is never read again as
+    // a bare number (50 g in kilograms).
+    const double grams = word >= 0 ? gramsFor(word, v) : bareGrams(v, preferSmallUnits, units);
     return stored(grams);
 }
