@@ -34,6 +34,13 @@ QString esc(const QString &text)
     return BRWHTML::escape(text);
 }
 
+// A figure on an HTML page: its spaces do not break, so a narrow column never parts a number from
+// its unit.
+QString figure(const QString &text)
+{
+    return esc(text).replace(u' ', QStringLiteral("&nbsp;"));
+}
+
 } // namespace
 
 TEST_F(RecipePage, WebPageFillsEverySectionSafely)
@@ -95,10 +102,10 @@ TEST_F(RecipePage, BatchPageShowsTargetsAndMeasurements)
     EXPECT_TRUE(
         page.contains(QStringLiteral("<h1>Batch 3 of Tom &amp; Jerry&#39;s &lt;Best&gt; Bitter</h1>")));
     // An unmeasured gravity has no record; a measured one shows in the user's units.
-    EXPECT_TRUE(page.contains(QStringLiteral("-No Record-")));
-    EXPECT_TRUE(page.contains(esc(BRWPageText::gravity(batch["Actuals"]["OG"]))));
+    EXPECT_TRUE(page.contains(QStringLiteral("-No&nbsp;Record-")));
+    EXPECT_TRUE(page.contains(figure(BRWPageText::gravity(batch["Actuals"]["OG"]))));
     EXPECT_TRUE(page.contains(QStringLiteral("Date Brewed:")));
-    EXPECT_TRUE(page.contains(esc(BRWPageText::date(batch["DateBrewed"]))));
+    EXPECT_TRUE(page.contains(figure(BRWPageText::date(batch["DateBrewed"]))));
     EXPECT_TRUE(page.contains(QStringLiteral("Brewed with a friend.&nbsp;<br>Mash was a bit thick.")));
     EXPECT_TRUE(page.contains(QStringLiteral("Biscuit &amp; &lt;marmalade&gt;.")));
 
@@ -209,11 +216,11 @@ TEST_F(RecipePage, StyleRowsVolumesAndEmptyTablesReadAsTheyShould)
     ASSERT_TRUE(style.isDictionary());
     const QString batchPage = RecipePages::renderBatchToHTMLForWeb(batch);
     EXPECT_TRUE(batchPage.contains(
-        QStringLiteral("<dt>Minimum OG:</dt><dd>%1</dd>").arg(esc(BRWPageText::gravity(style["MinOG"])))));
+        QStringLiteral("<dt>Minimum OG:</dt><dd>%1</dd>").arg(figure(BRWPageText::gravity(style["MinOG"])))));
     EXPECT_TRUE(batchPage.contains(
-        QStringLiteral("<dt>Maximum OG:</dt><dd>%1</dd>").arg(esc(BRWPageText::gravity(style["MaxOG"])))));
+        QStringLiteral("<dt>Maximum OG:</dt><dd>%1</dd>").arg(figure(BRWPageText::gravity(style["MaxOG"])))));
     EXPECT_FALSE(batchPage.contains(QStringLiteral("%1 – %2").arg(
-        esc(BRWPageText::gravity(style["MinOG"])), esc(BRWPageText::gravity(style["MaxOG"])))));
+        figure(BRWPageText::gravity(style["MinOG"])), figure(BRWPageText::gravity(style["MaxOG"])))));
     EXPECT_TRUE(batchPage.contains(esc(style["Category"].toString() + u' ' + style["Name"].toString())));
 
     // The water added reads in the unit of the volumes around it: 1892.705 ml beside 5 US
@@ -224,10 +231,12 @@ TEST_F(RecipePage, StyleRowsVolumesAndEmptyTablesReadAsTheyShould)
     recipe.set(QStringLiteral("VolumeWaterAdded"), "1892.705000");
     recipe.set(QStringLiteral("VolumeToFermenter"), "17034.345000");
     const QString page = RecipePages::renderRecipeToHTMLForWeb(recipe);
-    EXPECT_TRUE(page.contains(QStringLiteral("<dt>Water Added To Fermenter:</dt><dd>0.50 US gals</dd>")))
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<dt>Water Added To Fermenter:</dt><dd>0.50&nbsp;US&nbsp;gals</dd>")))
         << page.toStdString();
     UserDefaults::standard().set(QStringLiteral("Units"), Value(2));
-    EXPECT_TRUE(RecipePages::renderRecipeToHTMLForWeb(recipe).contains(QStringLiteral("<dd>1.89 l</dd>")));
+    EXPECT_TRUE(
+        RecipePages::renderRecipeToHTMLForWeb(recipe).contains(QStringLiteral("<dd>1.89&nbsp;l</dd>")));
 
     // A table without rows shows no header; one with rows does.
     const Value empty = Value::dictionary({ { "RecipeTitle", "Nothing Yet" }, { "MashType", "Full Mash" } });

@@ -27,6 +27,15 @@ void BRWTemplateValues::setText(const QString &key, const QString &text)
     m_values.set(key, escape(text));
 }
 
+void BRWTemplateValues::setFigure(const QString &key, const QString &text)
+{
+    if (!isHTML()) {
+        setText(key, text);
+        return;
+    }
+    m_values.set(key, escape(text).replace(u' ', QStringLiteral("&nbsp;")));
+}
+
 void BRWTemplateValues::setMarkup(const QString &key, const QString &markup)
 {
     m_values.set(key, markup);

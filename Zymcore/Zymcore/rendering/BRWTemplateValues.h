@@ -26,6 +26,10 @@ public:
     bool isHTML() const { return m_form == Form::HTML; }
 
     void setText(const QString &key, const QString &text);
+    // A figure with its unit ("7.13 US gals", "1.048 SG", a date): text as setText() puts it, whose
+    // spaces on an HTML page do not break, so that a narrow column never parts a number from its
+    // unit or a unit in two.
+    void setFigure(const QString &key, const QString &text);
     void setMarkup(const QString &key, const QString &markup);
     void remove(const QString &key);
     bool contains(const QString &key) const;

@@ -190,7 +190,7 @@ void fillCaptions(BRWTemplateValues &values)
 void fillDates(const Value &batch, BRWTemplateValues &values)
 {
     for (const QString &key : { Key::DateBrewed, Key::DateRacked, Key::DatePackaged, Key::DateReady }) {
-        values.setText(key, Text::date(batch[key]));
+        values.setFigure(key, Text::date(batch[key]));
         values.setText(
             key + QStringLiteral("Text"), NSStringExtensions::stringByAppendingColon(caption(key)));
     }
@@ -204,11 +204,11 @@ void fillStyle(const Value &recipe, BRWTemplateValues &values)
     const Value style = BRWPageNeighbours::styleWithUUID(view.styleUUID(), int(view.styleGuidelinesSource()));
     // The style's ranges show under their own keys.
     for (const QString &key : { Key::MinIBU, Key::MaxIBU })
-        values.setText(key, style[key].toString());
+        values.setFigure(key, style[key].toString());
     for (const QString &key : { Key::MinOG, Key::MaxOG, Key::MinFG, Key::MaxFG })
-        values.setText(key, Text::gravity(style[key]));
+        values.setFigure(key, Text::gravity(style[key]));
     for (const QString &key : { Key::MinColor, Key::MaxColor })
-        values.setText(key, Text::beerColor(style[key]));
+        values.setFigure(key, Text::beerColor(style[key]));
     values.setText(Key::Category, style[Key::Category].toString());
     // The style's name beside its number ("10A American Pale Ale").
     values.setText(QStringLiteral("StyleName"), style[Key::Name].toString());
@@ -231,21 +231,21 @@ void fillStatistics(const Value &recipe, BRWTemplateValues &values)
     // The recipe's figures show under their own keys, from their stored texts.
     for (const QString &key :
         { Key::ExpectedPreBoilGravity, Key::ExpectedOriginalGravity, Key::ExpectedFinalGravity })
-        values.setText(key, Text::gravity(recipe[key]));
+        values.setFigure(key, Text::gravity(recipe[key]));
     for (const QString &key : { Key::PreBoilWortVolume, Key::FinalWortVolume, Key::VolumeToFermenter,
              Key::VolumeAtPitching, Key::FinalBatchVolume })
-        values.setText(key, Text::volume(recipe[key]));
+        values.setFigure(key, Text::volume(recipe[key]));
     // The water added is listed among the batch volumes and reads in their unit ("0.50 US gals",
     // not "2.0 qts" under "5.00 US gals").
-    values.setText(Key::VolumeWaterAdded,
+    values.setFigure(Key::VolumeWaterAdded,
         BRWVolumeValueTransformer::convertForDisplay(
             recipe[Key::VolumeWaterAdded], recipe[Key::VolumeAtPitching]));
-    values.setText(Key::ExpectedColor, Text::beerColor(recipe[Key::ExpectedColor]));
-    values.setText(Key::FermentationTemperature, Text::temperature(recipe[Key::FermentationTemperature]));
+    values.setFigure(Key::ExpectedColor, Text::beerColor(recipe[Key::ExpectedColor]));
+    values.setFigure(Key::FermentationTemperature, Text::temperature(recipe[Key::FermentationTemperature]));
     for (const QString &key :
         { Key::ApparentAttenuation, Key::ExpectedABV, Key::ExpectedABW, Key::MashEfficiency })
-        values.setText(key, BRWHTML::trimToOneDecimalPlaceAppendingPercent(recipe[key]));
-    values.setText(Key::ExpectedIBU, BRWHTML::trimToOneDecimalPlace(recipe[Key::ExpectedIBU]));
+        values.setFigure(key, BRWHTML::trimToOneDecimalPlaceAppendingPercent(recipe[key]));
+    values.setFigure(Key::ExpectedIBU, BRWHTML::trimToOneDecimalPlace(recipe[Key::ExpectedIBU]));
 
     // Bitterness per gravity point, only where both are meaningful.
     const BRWRecipeView view(recipe);
@@ -255,13 +255,13 @@ void fillStatistics(const Value &recipe, BRWTemplateValues &values)
     QString ratio = QStringLiteral("-");
     if (bitter && og > 1.001f)
         ratio = Text::localizedFloat(ibu / ((og - 1.0f) * 1000.0f), 2);
-    values.setText(QStringLiteral("BUGURatio"), ratio);
-    values.setText(QStringLiteral("Formula"),
+    values.setFigure(QStringLiteral("BUGURatio"), ratio);
+    values.setFigure(QStringLiteral("Formula"),
         nameByDefault(Key::HopFormulaDefault, { "Tinseth", "Daniels", "Rager", "Garetz" }, false));
-    values.setText(QStringLiteral("ColorFormula"),
+    values.setFigure(QStringLiteral("ColorFormula"),
         nameByDefault(Key::BeerColorFormulaDefault, { "Morey", "Daniels", "Mosher", "Viggiano" }, false));
     const QString boil = BRWHTML::trimToOneDecimalPlace(recipe[Key::BoilDuration]);
-    values.setText(Key::BoilDuration, boil + QStringLiteral(" mins"));
+    values.setFigure(Key::BoilDuration, boil + QStringLiteral(" mins"));
 }
 
 void fillMeasured(const Value &actuals, BRWTemplateValues &values)
@@ -281,7 +281,7 @@ void fillMeasured(const Value &actuals, BRWTemplateValues &values)
               { measured.og_sg(), { Key::OG, QStringLiteral("ActualOriginalGravity") } },
               { measured.fg_sg(), { Key::FG, QStringLiteral("ActualFinalGravity") } } };
     for (const auto &[reading, shown] : gravities)
-        values.setText(
+        values.setFigure(
             shown.to, reading >= 1.001 ? Text::gravity(actuals[shown.from]) : Text::localized("-No Record-"));
     const Shown volumes[] = { { Key::PreBoilWortVolume, QStringLiteral("ActualPreBoilWortVolume") },
         { Key::FinalWortVolume, QStringLiteral("ActualFinalWortVolume") },
@@ -289,16 +289,16 @@ void fillMeasured(const Value &actuals, BRWTemplateValues &values)
         { Key::VolumeAtPitching, QStringLiteral("ActualVolumeAtPitching") },
         { Key::FinalBatchVolume, QStringLiteral("ActualFinalBatchVolume") } };
     for (const auto &[from, to] : volumes)
-        values.setText(to, Text::volume(actuals[from]));
-    values.setText(QStringLiteral("ActualColor"), Text::beerColor(actuals[Key::Color]));
+        values.setFigure(to, Text::volume(actuals[from]));
+    values.setFigure(QStringLiteral("ActualColor"), Text::beerColor(actuals[Key::Color]));
     // The measured efficiency has a key of its own, under which the page shows it too.
     const Shown percents[] = { { Key::ApparentAttenuation, QStringLiteral("ActualApparentAttenuation") },
         { Key::ABV, QStringLiteral("ActualABV") }, { Key::ABW, QStringLiteral("ActualABW") },
         { Key::ActualMashEfficiency, Key::ActualMashEfficiency } };
     for (const auto &[from, to] : percents)
-        values.setText(to, BRWHTML::trimToOneDecimalPlaceAppendingPercent(actuals[from]));
-    values.setText(QStringLiteral("ActualIBU"), BRWHTML::trimToOneDecimalPlace(actuals[Key::IBU]));
-    values.setText(QStringLiteral("ActualFermentationTemperature"),
+        values.setFigure(to, BRWHTML::trimToOneDecimalPlaceAppendingPercent(actuals[from]));
+    values.setFigure(QStringLiteral("ActualIBU"), BRWHTML::trimToOneDecimalPlace(actuals[Key::IBU]));
+    values.setFigure(QStringLiteral("ActualFermentationTemperature"),
         Text::temperature(actuals[Key::FermentationTemperature]));
 }
 
