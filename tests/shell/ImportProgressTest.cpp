@@ -115,9 +115,10 @@ TEST_F(ImportProgressTest, FailuresAreListedOnceWhenTheQueueEmpties)
     EXPECT_TRUE(AlertService::recorded().isEmpty());
     postCount(0);
     ASSERT_EQ(AlertService::recorded().size(), 1);
-    EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Import Completed"));
+    // Every file was refused: nothing came in, and the report does not call that completed.
+    EXPECT_EQ(AlertService::recorded().first().title, QStringLiteral("Nothing Was Imported"));
     EXPECT_EQ(AlertService::recorded().first().message,
-        QStringLiteral("The import completed with some failures:\n\nOne.zmr\nTwo.xml\n"));
+        QStringLiteral("Nothing could be imported:\n\nOne.zmr\nTwo.xml\n"));
     EXPECT_TRUE(delegate->failedImports().isEmpty());
 }
 
@@ -164,8 +165,8 @@ TEST_F(ImportProgressTest, ASecondImportStartsAFreshFailureList)
     postFailure(QStringLiteral("/data/New.zm2"));
     postCount(0);
     ASSERT_EQ(AlertService::recorded().size(), 1);
-    EXPECT_EQ(AlertService::recorded().first().message,
-        QStringLiteral("The import completed with some failures:\n\nNew.zm2\n"));
+    EXPECT_EQ(
+        AlertService::recorded().first().message, QStringLiteral("Nothing could be imported:\n\nNew.zm2\n"));
 }
 
 TEST_F(ImportProgressTest, QueueChangesOutsideAnImportChangeNothing)
@@ -198,7 +199,7 @@ TEST_F(ImportProgressTest, TheImportManagerReportsTheFilesItCouldNotReadWhenTheQ
     EXPECT_EQ(delegate->filesToImport(), 0);
     EXPECT_EQ(AlertService::recorded().last().message,
         QStringLiteral(
-            "The import completed with some failures:\n\n"
+            "Nothing could be imported:\n\n"
             "Garbage.zmr: it is not a ZMR recipe, or it is damaged\n"
             "Missing.ing: it could not be found\n"
             "Twin\uFFFD.zmr: its name is not UTF-8, and more than one file of its folder has a name "
@@ -217,7 +218,8 @@ TEST_F(ImportProgressTest, AFileHandedOverWhileTheReportIsOpenIsImportedAtOnce)
     const auto restore = qScopeGuard([] { AlertService::installPresenter({}, {}); });
     const auto openReport = [] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        return box && box->isVisible() && box->text() == QLatin1String("Import Completed") ? box : nullptr;
+        return box && box->isVisible() && box->text() == QLatin1String("Nothing Was Imported") ? box
+                                                                                               : nullptr;
     };
     QEventLoop imported;
     bool ran = false;
@@ -290,7 +292,7 @@ TEST_F(ImportProgressTest, AFileHandedOverWhileAnyReportIsOpenIsImportedAtOnce)
         const char *title;
         std::function<void()> open;
     } cases[] = {
-        { "Import Completed",
+        { "Nothing Was Imported",
             [this] {
                 delegate->openFiles({ QStringLiteral("/data/One.zmr") });
                 postFailure(QStringLiteral("/data/One.zmr"));

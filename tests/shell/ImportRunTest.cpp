@@ -82,11 +82,12 @@ TEST(ImportRun, ProgressByRecipe)
 }
 
 // A failure is a file that failed or left recipes out; what is said of a file imported whole is a
-// note, and a report of notes alone says so.
+// note, and a report of notes alone says so. A run that brought nothing in is not "completed".
 TEST(ImportRun, TheReportListsFailuresAndNotesApartOnceAndTheNextRunStartsAfresh)
 {
     const QString failures = QStringLiteral("The import completed with some failures:\n\n");
     const QString notes = QStringLiteral("The import completed with some notes:\n\n");
+    const QString nothing = QStringLiteral("Nothing could be imported:\n\n");
     const auto whole
         = [](ImportRun &run) { run.noteSuccess(imported(QStringLiteral("/d/Whole.xml"), 3, 3)); };
     const auto cut = [](ImportRun &run) {
@@ -110,11 +111,19 @@ TEST(ImportRun, TheReportListsFailuresAndNotesApartOnceAndTheNextRunStartsAfresh
         std::vector<std::function<void(ImportRun &)>> files;
         QString report;
         QStringList failedWhileRunning;
+        bool nothingIn = false;
     } cases[] = {
         { "all imported", { whole }, QString(), {} },
         { "a failure without a reason",
             { [](ImportRun &run) { run.noteFailure(about(QStringLiteral("/d/One.zmr"))); } },
-            failures + QStringLiteral("One.zmr\n"), { QStringLiteral("/d/One.zmr") } },
+            nothing + QStringLiteral("One.zmr\n"), { QStringLiteral("/d/One.zmr") }, true },
+        { "every file refused or without a recipe imported",
+            { broken,
+                [](ImportRun &run) { run.noteSuccess(imported(QStringLiteral("/d/None.xml"), 0, 2)); } },
+            nothing
+                + QStringLiteral(
+                    "Broken.xml: it is not an XML document\nNone.xml: 0 of 2 recipes imported\n"),
+            { QStringLiteral("/d/Broken.xml") }, true },
         { "only failures: a short file and a failure, 3 + 3 = 6 recipes", { whole, shortFile, broken },
             failures
                 + QStringLiteral("Club.xml: 3 of 4 recipes imported\n    Recipe \"Lone\": no boil\n"
@@ -148,7 +157,11 @@ TEST(ImportRun, TheReportListsFailuresAndNotesApartOnceAndTheNextRunStartsAfresh
         for (const auto &file : c.files)
             file(run);
         EXPECT_EQ(run.failedFiles(), c.failedWhileRunning);
-        EXPECT_EQ(run.finish(), c.report);
+        const ImportRun::Report report = run.finish();
+        EXPECT_EQ(report.text, c.report);
+        if (!c.report.isEmpty())
+            EXPECT_EQ(report.title,
+                c.nothingIn ? QStringLiteral("Nothing Was Imported") : QStringLiteral("Import Completed"));
         EXPECT_FALSE(run.isRunning());
         EXPECT_TRUE(run.failedFiles().isEmpty());
         EXPECT_TRUE(run.finish().isEmpty()) << "reported once";

@@ -31,6 +31,7 @@ QList<QUrl> ImportRun::start(const QStringList &paths)
     m_failures.clear();
     m_notes.clear();
     m_recipesImported = 0;
+    m_filesBroughtIn = 0;
     m_filesFinished = 0;
     QList<QUrl> urls;
     for (const QString &path : paths)
@@ -56,6 +57,9 @@ void ImportRun::noteSuccess(const Value &userInfo)
     const int imported = userInfo[BRWImportOperationRecipeCountKey].intValue();
     const int inFile = userInfo[BRWImportOperationRecipesInFileKey].intValue();
     m_recipesImported += imported;
+    // A file of no recipes (an ingredient pack) that succeeded installed its ingredients.
+    if (imported > 0 || inFile == 0)
+        ++m_filesBroughtIn;
     QStringList problems;
     for (const Value &problem : userInfo[BRWImportOperationProblemsKey].items())
         problems << problem.toString();
@@ -90,14 +94,14 @@ ImportRun::RecipeProgress ImportRun::progressWithinFile(const Value &userInfo) c
     return { 100.0 * (m_filesFinished + share) / m_files, m_recipesImported + done, picturesDone, pictures };
 }
 
-QString ImportRun::finish()
+ImportRun::Report ImportRun::finish()
 {
     m_files = 0;
     m_failed.clear();
     const QStringList failures = std::exchange(m_failures, {});
     const QStringList notes = std::exchange(m_notes, {});
     if (failures.isEmpty() && notes.isEmpty())
-        return QString();
+        return {};
     QString report;
     for (const QString &line : failures)
         report += QStringLiteral("%1\n").arg(line);
@@ -109,8 +113,12 @@ QString ImportRun::finish()
     if (m_recipesImported > 0)
         report += QStringLiteral("\n")
             + ProgramStrings::text(QStringLiteral("Recipes imported: %1")).arg(m_recipesImported);
-    return (failures.isEmpty()
-            ? ProgramStrings::text(QStringLiteral("The import completed with some notes:\n\n%1"))
-            : ProgramStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")))
-        .arg(report);
+    if (m_filesBroughtIn == 0)
+        return { ProgramStrings::text(QStringLiteral("Nothing Was Imported")),
+            ProgramStrings::text(QStringLiteral("Nothing could be imported:\n\n%1")).arg(report) };
+    return { ProgramStrings::text(QStringLiteral("Import Completed")),
+        (failures.isEmpty()
+                ? ProgramStrings::text(QStringLiteral("The import completed with some notes:\n\n%1"))
+                : ProgramStrings::text(QStringLiteral("The import completed with some failures:\n\n%1")))
+            .arg(report) };
 }

@@ -46,15 +46,25 @@ public:
     };
     RecipeProgress progressWithinFile(const Value &userInfo) const;
 
+    // The closing report: its title and its text.
+    struct Report {
+        QString title;
+        QString text;
+        bool isEmpty() const { return text.isEmpty(); }
+    };
     // Ends the run once the queue is empty and answers its report: the failures (a line per file
     // that failed or left recipes out), then the notes, then the recipes imported; it opens with
-    // "some failures" only when there are any. Empty when there is nothing to report.
-    QString finish();
+    // "some failures" only when there are any. A run that brought nothing in (every file refused,
+    // or no recipe of any file imported) says so in its title and first line rather than that the
+    // import completed. Empty when there is nothing to report.
+    Report finish();
 
 private:
     int m_files = 0;
     int m_filesFinished = 0;
     int m_recipesImported = 0;
+    // Files that brought something in: a recipe, or an ingredient pack.
+    int m_filesBroughtIn = 0;
     QStringList m_failed;
     QStringList m_failures;
     QStringList m_notes;

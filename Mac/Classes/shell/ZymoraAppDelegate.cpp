@@ -307,13 +307,13 @@ void ZymoraAppDelegate::importQueueChanged(const Notification &notification)
     busy.setProgress(m_importRun.progressForQueueCount(count));
     if (count > 0)
         return;
-    const QString report = m_importRun.finish();
+    const ImportRun::Report report = m_importRun.finish();
     busy.stopBusy();
     if (report.isEmpty())
         return;
     // The report asks nothing: files handed over while it is open are imported at once.
-    AlertService::Alert alert { ProgramStrings::text(QStringLiteral("Import Completed")), report,
-        { ProgramStrings::text(QStringLiteral("OK")) }, AlertService::Style::Warning };
+    AlertService::Alert alert { report.title, report.text, { ProgramStrings::text(QStringLiteral("OK")) },
+        AlertService::Style::Warning };
     alert.waitsForAnswer = false;
     AlertService::show(alert);
 }
