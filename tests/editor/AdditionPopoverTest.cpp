@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace
 {
@@ -95,6 +96,28 @@ TEST_F(AdditionPopover, AnAdditionWhoseLibraryItemIsGoneIsKeptAndShownAsItsOwnEn
     editor->ingredientPopUpSelectionChanged();
     EXPECT_EQ(addition["Variety"].toString(), QStringLiteral("Cascade"));
     EXPECT_EQ(addition["Amount"].toString(), QStringLiteral("20.000000"));
+}
+
+// Return in the search field takes the one ingredient a search leaves, and only then.
+TEST_F(AdditionPopover, ReturnInTheSearchTakesItsSingleMatch)
+{
+    libraryItem("HopIngredients", Value::dictionary({ { "Variety", "Cascade" }, { "Alpha", "5.5" } }));
+    libraryItem("HopIngredients", Value::dictionary({ { "Variety", "Centennial" }, { "Alpha", "10.0" } }));
+    Value addition
+        = Value::dictionary({ { "Variety", "Vanished Hop" }, { "UUID", "no-such-uuid" }, { "Alpha", "7.5" },
+            { "Amount", "20.000000" }, { "When", "In Mash" }, { "Form", "Loose Whole Hops" } });
+    auto *editor = open("HopIngredients", addition);
+    QLineEdit *search = editor->filterField();
+    search->setText(QStringLiteral("c"));
+    editor->filterTextChanged();
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(addition["Variety"].toString(), QStringLiteral("Vanished Hop")) << "two match: none is taken";
+    search->setText(QStringLiteral("casc"));
+    editor->filterTextChanged();
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(addition["Variety"].toString(), QStringLiteral("Cascade"));
+    EXPECT_EQ(addition["Amount"].toString(), QStringLiteral("20.000000"));
+    EXPECT_EQ(reports.keys, QStringList { QStringLiteral("Ingredient") });
 }
 
 TEST_F(AdditionPopover, AlphaOutsideItsRangeIsRefusedAndStoresNothing)

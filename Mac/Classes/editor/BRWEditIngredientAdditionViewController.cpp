@@ -161,6 +161,7 @@ void BRWEditIngredientAdditionViewController::buildLayout()
         form->addRow(m_inventoryTable);
     }
     connect(m_filterField, &QLineEdit::textEdited, this, [this] { filterTextChanged(); });
+    connect(m_filterField, &QLineEdit::returnPressed, this, [this] { filterReturnPressed(); });
     connect(m_ingredientPopUp, &QComboBox::activated, this, [this] { ingredientPopUpSelectionChanged(); });
     BRWEditorFieldText::onTyped(m_amountField, this, [this] { amountChanged(); });
     connect(m_whensPopUp, &QComboBox::activated, this, [this] { whensPopUpSelectionChanged(); });
@@ -243,6 +244,16 @@ void BRWEditIngredientAdditionViewController::filterTextChanged()
     const int selected = m_ownEntryShown ? 0 : int(found);
     m_ingredientPopUp->setCurrentIndex(selected);
     m_ingredientPopUp->setToolTip(m_ingredientPopUp->itemData(selected, Qt::ToolTipRole).toString());
+}
+
+void BRWEditIngredientAdditionViewController::filterReturnPressed()
+{
+    if (m_closed || m_filteredSummaries.size() != 1)
+        return;
+    m_ingredientPopUp->setCurrentIndex(m_ownEntryShown ? 1 : 0);
+    ingredientPopUpSelectionChanged();
+    m_amountField->setFocus(Qt::OtherFocusReason);
+    m_amountField->selectAll();
 }
 
 void BRWEditIngredientAdditionViewController::ingredientPopUpSelectionChanged()

@@ -43,6 +43,9 @@ public:
     void finishEditing() override;
 
     void filterTextChanged();
+    // Return in the search field: a search that leaves one ingredient takes it, as choosing it in
+    // the menu would, and moves on to the amount.
+    void filterReturnPressed();
     void ingredientPopUpSelectionChanged();
     void whensPopUpSelectionChanged();
     void amountChanged();
