@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <utility>
 #include <vector>
@@ -40,11 +43,18 @@ TEST_F(FirstPdfExportTest, TheModuleAndTheEngineStartInOneHold)
     });
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("recipe.pdf"));
+    // The PDF follows the umask as every other export does: 0644 under 022.
+    const mode_t umask = ::umask(022);
     const bool written
         = BRWPDFExporter::printToPdf(QStringLiteral("<html><body><p>Pale ale</p></body></html>"), path);
+    ::umask(umask);
     MainThreadHold::setObserver(nullptr);
     ASSERT_TRUE(written);
     EXPECT_GT(QFileInfo(path).size(), 0);
+    struct stat status {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
     const std::vector<std::pair<bool, bool>> started { { true, false }, { false, true } };
     EXPECT_EQ(holds, started);
 }

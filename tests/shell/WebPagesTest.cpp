@@ -25,6 +25,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -200,7 +202,15 @@ TEST_F(WebPagesTest, APageBecomesAPdfAndAPageThatNeverLoadsGivesUpAtItsTimeLimit
     for (int i = 0; i < 300; ++i)
         longPage += QStringLiteral("<p>Mash step %1 at 66 &deg;C</p>").arg(i);
     longPage += QStringLiteral("</body></html>");
-    ASSERT_TRUE(BRWPagePrinter::printToPdf(longPage, path));
+    // The PDF follows the umask as every other export does (0640 under 027), not owner-only.
+    const mode_t umask = ::umask(027);
+    const bool written = BRWPagePrinter::printToPdf(longPage, path);
+    ::umask(umask);
+    ASSERT_TRUE(written);
+    struct stat status {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();

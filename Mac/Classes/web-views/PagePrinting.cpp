@@ -4,6 +4,7 @@
 #include "kit/BRWPagePrinter.h"
 #include "platform/BoundedWait.h"
 #include "platform/ReadablePaths.h"
+#include "platform/UserFileMode.h"
 #include "web-views/BRWWebPage.h"
 #include "web/WebPageContent.h"
 
@@ -57,7 +58,7 @@ bool PagePrinting::printToPdf(const QString &html, const QString &path, int load
     QObject::connect(&page, &QWebEnginePage::pdfPrintingFinished, &page,
         [&wait](const QString &, bool ok) { wait.done(ok); });
     page.printToPdf(path, sharedPageLayout());
-    return wait.run();
+    return wait.run() && UserFileMode::apply(path);
 }
 
 bool PagePrinting::print(const QString &html, QWidget *parent)
@@ -83,11 +84,12 @@ bool PagePrinting::print(const QString &html, QWidget *parent)
         QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
             [&wait](const QString &, bool ok) { wait.done(ok); });
         // A typed folder whose name is not UTF-8 holds U+FFFD for its bytes: the one folder that reads so.
-        page->printToPdf(ReadablePaths::choose(printer.outputFileName(), true).path, printer.pageLayout());
-    } else {
-        QObject::connect(
-            view.get(), &QWebEngineView::printFinished, view.get(), [&wait](bool ok) { wait.done(ok); });
-        view->print(&printer);
+        const QString path = ReadablePaths::choose(printer.outputFileName(), true).path;
+        page->printToPdf(path, printer.pageLayout());
+        return wait.run() && UserFileMode::apply(path);
     }
+    QObject::connect(
+        view.get(), &QWebEngineView::printFinished, view.get(), [&wait](bool ok) { wait.done(ok); });
+    view->print(&printer);
     return wait.run();
 }

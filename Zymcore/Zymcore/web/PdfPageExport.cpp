@@ -2,6 +2,7 @@
 #include "web/PdfPageExport.h"
 
 #include "platform/BoundedWait.h"
+#include "platform/UserFileMode.h"
 #include "web/WebPageContent.h"
 #include "web/WebPageProfile.h"
 
@@ -91,5 +92,5 @@ bool PdfPageExport::printToPdf(const QString &html, const QString &path, int loa
         page.printToPdf(path, layout);
         written = print.run();
     }
-    return written;
+    return written && UserFileMode::apply(path);
 }
