@@ -280,6 +280,18 @@ TEST_F(Transformers, VolumeBothWays)
         set("Units", c.unit);
         expectStored(BRWVolumeValueTransformer::convertForStorage(c.input), c.expected, c.input);
     }
+    // The same in German, written with its decimal comma (a text with a comma already reads
+    // otherwise there: "1,500 l" is one and a half litres).
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    DecimalPlaces::createFormatter();
+    for (const Case &c : read) {
+        QString typed = QString::fromUtf8(c.input);
+        if (typed.contains(u','))
+            continue;
+        typed.replace(u'.', u',');
+        set("Units", c.unit);
+        expectStored(BRWVolumeValueTransformer::convertForStorage(typed), c.expected, c.input);
+    }
 }
 
 TEST_F(Transformers, TemperatureBothWaysKeepingTheSign)
@@ -481,19 +493,6 @@ TEST_F(Transformers, GermanLocaleShowsAndReadsCommas)
     }
     set("Units", Metric);
     expectStored(BRWVolumeValueTransformer::convertForStorage(Value("23.5 l")), "23500", "23.5 l");
-    const Case volumes[] = {
-        { Metric, "0,05 l", "50" },
-        { Metric, "0,05 hl", "5000" },
-        { US, "0,09 gal", "340.6869" },
-        { US, "2 pt", "946.36" },
-        { UK, "2 pt", "1136.52" },
-        { UK, "0,5 US pt", "236.59" },
-    };
-    for (const Case &c : volumes) {
-        set("Units", c.unit);
-        expectStored(
-            BRWVolumeValueTransformer::convertForStorage(QString::fromLatin1(c.input)), c.expected, c.input);
-    }
     expectStored(BRWDistanceValueTransformer::convertForStorage(Value("-50,5 m")), "-50.5", "-50,5 m");
     for (const char *gravity : { "1.048", "1,048", "1048" })
         EXPECT_NEAR(
