@@ -129,36 +129,66 @@ TEST_F(FirstRunImport, AFolderImportShowsTenPerListThenTheRecipesAndEndsHidden)
     EXPECT_TRUE(!busy || !busy->isVisible()) << "the busy window is closed";
 }
 
+// Where nothing at all came in (the lists left are empty and the recipes cannot be read either),
+// the report says so rather than that the import completed.
 TEST_F(FirstRunImport, UnreadableListsAreSkippedNamedAndLeaveTheStoreAsItWas)
 {
-    writeWholeFolder();
-    const int hopsBefore = int(BRWHops::sharedInstance().allItems().size());
-    const int yeastsBefore = int(BRWYeasts::sharedInstance().allItems().size());
-    // Damaged, foreign (another program's list) and missing.
-    QFile damaged(folder.filePath("Hops.plist"));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    damaged.write("<?xml version=\"1.0\"?><plist><dict><key>Hops</key><dict>");
-    damaged.close();
-    writeList(QStringLiteral("Yeasts"), Value::dictionary({ { "Tracks", Value::array({ 1, 2 }) } }));
-    QFile::remove(folder.filePath("Inventory.plist"));
+    const struct {
+        const char *name;
+        bool recipesDamaged;
+        int recipesIn;
+        const char *title;
+        const char *opening;
+    } cases[] = {
+        { "the rest comes in", false, 2, "Import Completed",
+            "Everything that could be read was imported. These files were skipped:\n\n" },
+        { "nothing comes in", true, 0, "Nothing Was Imported", "Nothing could be imported:\n\n" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWholeFolder();
+        const int hopsBefore = int(BRWHops::sharedInstance().allItems().size());
+        const int yeastsBefore = int(BRWYeasts::sharedInstance().allItems().size());
+        const int recipesBefore
+            = BRWCoreDataModel::sharedInstance().mainObjectContext()->count("BRWRecipeEntity");
+        // Damaged, foreign (another program's list) and missing; the other four lists are empty.
+        QFile damaged(folder.filePath("Hops.plist"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("<?xml version=\"1.0\"?><plist><dict><key>Hops</key><dict>");
+        damaged.close();
+        writeList(QStringLiteral("Yeasts"), Value::dictionary({ { "Tracks", Value::array({ 1, 2 }) } }));
+        QFile::remove(folder.filePath("Inventory.plist"));
+        if (c.recipesDamaged) {
+            QFile recipes(folder.filePath("Recipes.plist"));
+            ASSERT_TRUE(recipes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            recipes.write("<?xml version=\"1.0\"?><plist><dict><key>Recipes</key><array>");
+            recipes.close();
+        }
+        AlertService::clearRecorded();
+        finished = 0;
 
-    window->installFromFolder(folder.path());
-    ASSERT_TRUE(runImport());
-    EXPECT_EQ(progress.back(), 100);
-    EXPECT_EQ(window->completedOperations(), 7) << "every list counts as a step";
-    EXPECT_EQ(int(BRWHops::sharedInstance().allItems().size()), hopsBefore);
-    EXPECT_EQ(int(BRWYeasts::sharedInstance().allItems().size()), yeastsBefore);
-    EXPECT_TRUE(BRWRecipes::sharedInstance().recipeForUUID(recipeUUID(0)).isDictionary())
-        << "the rest still comes in";
+        window->installFromFolder(folder.path());
+        ASSERT_TRUE(runImport());
+        EXPECT_EQ(progress.back(), 100);
+        EXPECT_EQ(window->completedOperations(), 7) << "every list counts as a step";
+        EXPECT_EQ(int(BRWHops::sharedInstance().allItems().size()), hopsBefore);
+        EXPECT_EQ(int(BRWYeasts::sharedInstance().allItems().size()), yeastsBefore);
+        EXPECT_EQ(
+            BRWCoreDataModel::sharedInstance().mainObjectContext()->count("BRWRecipeEntity") - recipesBefore,
+            c.recipesIn);
 
-    const QStringList skipped = window->skippedFiles();
-    ASSERT_EQ(skipped.size(), 3);
-    EXPECT_TRUE(skipped[0].startsWith("Hops.plist: it is damaged")) << skipped[0].toStdString();
-    EXPECT_EQ(skipped[1], "Yeasts.plist: it holds no Yeasts list");
-    EXPECT_EQ(skipped[2], "Inventory.plist: the file is missing");
-    ASSERT_EQ(AlertService::recorded().size(), 1);
-    for (const QString &line : skipped)
-        EXPECT_TRUE(AlertService::recorded().first().message.contains(line));
+        const QStringList skipped = window->skippedFiles();
+        ASSERT_EQ(skipped.size(), c.recipesDamaged ? 4 : 3);
+        EXPECT_TRUE(skipped[0].startsWith("Hops.plist: it is damaged")) << skipped[0].toStdString();
+        EXPECT_EQ(skipped[1], "Yeasts.plist: it holds no Yeasts list");
+        EXPECT_EQ(skipped[2], "Inventory.plist: the file is missing");
+        if (c.recipesDamaged)
+            EXPECT_TRUE(skipped[3].startsWith("Recipes.plist: it is damaged")) << skipped[3].toStdString();
+        ASSERT_EQ(AlertService::recorded().size(), 1);
+        EXPECT_EQ(AlertService::recorded().first().title.toStdString(), c.title);
+        EXPECT_EQ(AlertService::recorded().first().message.toStdString(),
+            c.opening + skipped.join(QLatin1Char('\n')).toStdString());
+    }
 }
 
 // Lists that expand far beyond any brewer's data, by arrays sharing their children (binary) or by

@@ -211,6 +211,7 @@ void BRWImportRecipeStoreWindowController::installFromFolder(const QString &fold
     m_importFolderPath = folder;
     m_skippedFiles.clear();
     m_leftOutRecipes.clear();
+    m_broughtIn = 0;
     startBusy();
     m_completedOperations = 0;
     m_importQueue = &OperationQueue::mainQueue();
@@ -242,9 +243,12 @@ BRWImportRecipeStoreWindowController::importOperationForStoreName(
     // With nothing to read the operation imports nothing and still counts as a step.
     auto operation = library.importOperationForDictionary(list.isNull() ? Value::dictionary() : list);
     QPointer<BRWImportRecipeStoreWindowController> self(this);
-    operation->addFinishedObserver([self] {
-        if (self)
-            self->operationFinished();
+    // The operation tells its observers itself, so it is there to ask.
+    operation->addFinishedObserver([self, done = operation.get()] {
+        if (!self)
+            return;
+        self->m_broughtIn += done->importedItems();
+        self->operationFinished();
     });
     return operation;
 }
@@ -281,14 +285,25 @@ void BRWImportRecipeStoreWindowController::completionHandler()
     setProgress(100);
     offerAnswered();
     BRWBusyController::sharedController().stopBusy();
+    QStringList reasons = m_skippedFiles + m_leftOutRecipes;
+    // Every list of the folder was readable and empty, or the shipped examples were not there.
+    if (m_broughtIn == 0 && reasons.isEmpty())
+        reasons << (m_importFolderPath.isEmpty()
+                ? text("the example recipes could not be read")
+                : QStringLiteral("%1: %2").arg(RecipesFile, text("it holds no recipes")));
     m_importFolderPath.clear();
     // Closed, not merely hidden, so that a program whose other windows are gone ends with it.
     close();
-    // Everything readable was imported only when no recipe was left out as well.
-    if (!m_leftOutRecipes.isEmpty())
+    // Titled as completed only where something came in; and everything readable was imported only
+    // when no recipe was left out as well.
+    if (m_broughtIn == 0)
+        AlertService::report(text("Nothing Was Imported"),
+            text("Nothing could be imported:\n\n%1").arg(reasons.join(QLatin1Char('\n'))), { text("OK") },
+            AlertService::Style::Warning);
+    else if (!m_leftOutRecipes.isEmpty())
         AlertService::report(text("Import Completed"),
             text("Not everything could be imported. These were left out:\n\n%1")
-                .arg((m_skippedFiles + m_leftOutRecipes).join(QLatin1Char('\n'))),
+                .arg(reasons.join(QLatin1Char('\n'))),
             { text("OK") }, AlertService::Style::Warning);
     else if (!m_skippedFiles.isEmpty())
         AlertService::report(text("Import Completed"),
@@ -337,9 +352,11 @@ void BRWImportRecipeStoreWindowController::importRecipesStep()
             self->m_skippedFiles.append(QStringLiteral("%1: %2").arg(RecipesFile,
                 text("%n entries could not be read")
                     .replace(QStringLiteral("%n"), QString::number(operation->skippedEntries()))));
-        if (operation)
+        if (operation) {
             for (const QString &recipe : operation->leftOutRecipes())
                 self->m_leftOutRecipes.append(QStringLiteral("%1: %2").arg(RecipesFile, recipe));
+            self->m_broughtIn += operation->importedEntries();
+        }
         self->completionHandler();
     };
     RecipeStoreImport &import = recipes.recipeStoreImport();
@@ -355,6 +372,7 @@ void BRWImportRecipeStoreWindowController::installExamples()
 {
     m_skippedFiles.clear();
     m_leftOutRecipes.clear();
+    m_broughtIn = 0;
     m_completedOperations = 0;
     startBusy();
     QPointer<BRWImportRecipeStoreWindowController> self(this);
@@ -364,8 +382,11 @@ void BRWImportRecipeStoreWindowController::installExamples()
                 self->progressHandler(fraction);
         },
         [self] {
-            if (self)
-                self->completionHandler();
+            if (!self)
+                return;
+            if (const auto operation = BRWRecipes::sharedInstance().recipeStoreImport().importOp())
+                self->m_broughtIn += operation->importedEntries();
+            self->completionHandler();
         });
 }
 

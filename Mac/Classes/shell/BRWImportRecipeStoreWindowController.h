@@ -22,7 +22,7 @@ class QPushButton;
 // or nothing. A folder import takes seven library lists one after another, then the recipes, with
 // the progress in the shared busy window (10 per list up to 70, then the recipes up to 100).
 // Lists it cannot read (missing, damaged or not a Zymora list) are skipped and named at the end;
-// the store keeps what it had for them.
+// the store keeps what it had for them. An import that brought nothing in says so, with the reasons.
 class BRWImportRecipeStoreWindowController : public QDialog
 {
     Q_OBJECT
@@ -92,5 +92,6 @@ private:
     QString m_importFolderPath;
     QStringList m_skippedFiles;
     QStringList m_leftOutRecipes; // recipes of a readable file that could not be imported
+    int m_broughtIn = 0; // library items, recipes and groups stored by the running import
     std::function<QString()> m_folderChooser;
 };

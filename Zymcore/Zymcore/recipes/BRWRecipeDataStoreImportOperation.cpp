@@ -210,6 +210,7 @@ void BRWRecipeDataStoreImportOperation::importRecipe(Value recipe)
         leaveOut(title, Localized_String(QStringLiteral("it cannot be stored")));
         return;
     }
+    ++m_imported;
 
     for (const Value &batch : batches.items()) {
         if (!batch.isDictionary()) {
@@ -248,6 +249,7 @@ void BRWRecipeDataStoreImportOperation::importGroup(const Value &group)
         context()->deleteObject(former);
     auto *entity = context()->insert<BRWGroupEntity>("BRWGroupEntity");
     entity->updateWithDictionaryRepresentation(group, context());
+    ++m_imported;
 }
 
 void BRWRecipeDataStoreImportOperation::checkProfileForRecipeOrBatch(Value dictionary, bool isBatch)

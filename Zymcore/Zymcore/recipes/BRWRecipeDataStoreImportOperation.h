@@ -44,6 +44,8 @@ public:
     float percentDone() const { return m_percentDone; }
     // Recipes, batches and groups that could not be read and were left out.
     int skippedEntries() const { return m_skipped; }
+    // Recipes (each with its batches) and groups stored: what came in.
+    int importedEntries() const { return m_imported; }
     // The recipes left out because they cannot be stored, each named with the reason (not counted
     // among the skipped entries).
     QStringList leftOutRecipes() const { return m_leftOut; }
@@ -69,6 +71,7 @@ private:
     std::atomic<bool> m_executing { false };
     std::atomic<bool> m_finished { false };
     int m_skipped = 0;
+    int m_imported = 0;
     QStringList m_leftOut;
     QString m_path;
     qint64 m_recipesInFile = 0;

@@ -54,6 +54,7 @@ void BRWCachingModelDataStoreImportOperation::run()
                 entity = dynamic_cast<BRWEntity *>(context->insertObject(m_entityClass));
             copy.set(BRWRecordKeys::DateLastModified, Value::now());
             entity->updateWithDictionaryRepresentation(copy, context);
+            ++m_imported;
         }
         model.save();
         if (UndoManager *undo = context->undoManager())

@@ -29,6 +29,8 @@ public:
     // Only the tests call this: they check an import's progress reaches its end.
     double percentDone() const { return m_percentDone; }
     QString entityClass() const { return m_entityClass; }
+    // The items stored, new or replacing one of the same identity: what came in.
+    int importedItems() const { return m_imported; }
 
     void addFinishedObserver(std::function<void()> observer)
     {
@@ -41,6 +43,7 @@ private:
     bool m_finished = false;
     bool m_executing = false;
     bool m_started = false;
+    int m_imported = 0;
     double m_percentDone = 0;
     Value m_storeToImport;
     QString m_entityClass;
