@@ -354,6 +354,20 @@ TEST_F(FormatsTest, RecReportNamesWhatItsFieldsCannotHold)
             EXPECT_EQ(mapped["StyleGuidelinesSource"].intValue(), 0);
         }
     }
+    // The times named are those the import gives: a boil of 0 min comes back as its longest-boiled
+    // hop's 60, so the hop boiled 60 min keeps its time.
+    Value unboiled = RecipeDictionary::emptyRecipe();
+    for (const char *key : { "FinalBatchVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeAtPitching" })
+        unboiled.set(QString::fromLatin1(key), "20000");
+    unboiled.set("VolumeWaterAdded", "0");
+    unboiled.set("StyleGuidelinesSource", "0");
+    unboiled.set("BoilDuration", "0");
+    unboiled.set("HopIngredients",
+        Value::array({ Value::dictionary({ { "Variety", "Fuggle" }, { "Alpha", "4" }, { "Amount", "20" },
+            { "When", "60 Min From End" }, { "Minutes", "60" } }) }));
+    EXPECT_EQ(BRWRecFile::partsNotCarried(unboiled),
+        QStringList(
+            { "the boil of 0 min (it comes back as the equipment's boil or its longest-boiled hop's)" }));
 }
 
 // The record has no field for the carbonation, the conditioning or the pre-boil volume: they travel
