@@ -396,6 +396,24 @@ TEST_F(FormatsTest, EveryMashStepIsWrittenWhole)
     }
 }
 
+// A figure BeerXML requires that the recipe lacks, or holds as no number, goes out as 0, never as
+// an empty element or as its words.
+TEST_F(FormatsTest, BeerXMLWritesANumberWhereTheStandardRequiresOne)
+{
+    Value recipe = RecipeDictionary::emptyRecipe();
+    recipe.set("MashEfficiency", "");
+    recipe.set("FermentationTemperature", "warm");
+    recipe.set("MashSchedule",
+        Value::dictionary(
+            { { "Steps", Value::array({ Value::dictionary({ { "StepType", "Rest at" } }) }) } }));
+    const QByteArray bytes = BRWBeerXML::dataForRecipe(recipe);
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_EQ(QStringList({ element(text, "EFFICIENCY"), element(text, "PRIMARY_TEMP"),
+                  element(text, "STEP_TEMP"), element(text, "STEP_TIME") }),
+        QStringList({ "0.000000", "0.000000", "0.000000", "0.000000" }));
+    EXPECT_EQ(BeerXMLStandard::problemsIn(bytes), QStringList());
+}
+
 // A recipe without a style, and one of a style whose ranges follow a base style (held as 0 to 0),
 // go out with a STYLE a validating reader takes: a type of BeerXML's, the guidelines named, and the
 // widest ranges (the final gravities a quarter of the original's points: 1.000 and 1.050); a style

@@ -80,6 +80,13 @@ QString wordOf(const QString &word, Words words)
     return QString::fromLatin1(*words.begin());
 }
 
+// A stored figure as it stands; one the recipe lacks, or holds as no number, as 0, since BeerXML
+// requires a number wherever this is written.
+QString figure(const Value &value)
+{
+    return NumberText::figure(value.toString()) ? value.toString() : number(value);
+}
+
 QString hopUse(const QString &when)
 {
     if (when == QLatin1String("First Wort Hopped"))
@@ -253,13 +260,6 @@ QString stepKindOfWords(const QString &type)
     return QStringLiteral("Infusion");
 }
 
-// A step's temperature or minutes as the schedule holds them; a figure it lacks (or holds as no
-// number) as 0, since BeerXML requires a number.
-QString stepFigure(const Value &value)
-{
-    return NumberText::figure(value.toString()) ? value.toString() : number(value);
-}
-
 // Returns the mash water after the steps (millilitres). Every step is written whole, as BeerXML
 // requires of each MASH_STEP (its type, temperature and time): the strike and dough-in, which for a
 // single infusion is the mash's only rest, is an infusion of the strike water.
@@ -312,8 +312,8 @@ double writeMash(Writer &out, const Value &recipe, const Value &profile, double 
         }
         out.leaf("TYPE", stepType, 5);
         out.leaf("INFUSE_AMOUNT", infusion, 5);
-        out.leaf("STEP_TEMP", stepFigure(step[BRWRecordKeys::Temperature]), 5);
-        out.leaf("STEP_TIME", stepFigure(step[BRWRecordKeys::Duration]), 5);
+        out.leaf("STEP_TEMP", figure(step[BRWRecordKeys::Temperature]), 5);
+        out.leaf("STEP_TIME", figure(step[BRWRecordKeys::Duration]), 5);
         out.leaf("RAMP_TIME", "0", 5);
         out.close("MASH_STEP", 4);
     }
@@ -347,8 +347,8 @@ std::pair<QString, QString> styleRange(const Value &style, const StyleRange &ran
     const Value high = style[*range.maxKey];
     if (!(high.doubleValue() > 0))
         return { QString::fromLatin1(range.openMin), QString::fromLatin1(range.openMax) };
-    return { range.gravity && !(low.doubleValue() > 0) ? QString::fromLatin1(range.openMin) : low.toString(),
-        high.toString() };
+    return { range.gravity && !(low.doubleValue() > 0) ? QString::fromLatin1(range.openMin) : figure(low),
+        figure(high) };
 }
 
 void writeStyle(Writer &out, const Value &recipe)
@@ -477,9 +477,9 @@ void BeerXMLRecipeWriter::write(Writer &out, const Value &original)
     out.leaf("BATCH_SIZE", thousandths(recipe[BRWRecordKeys::FinalBatchVolume]), 2);
     out.leaf("BOIL_SIZE", thousandths(recipe[BRWRecordKeys::PreBoilWortVolume]), 2);
     out.leaf("BOIL_TIME", integer(recipe[BRWRecordKeys::BoilDuration]), 2);
-    out.leaf("EFFICIENCY", recipe[BRWRecordKeys::MashEfficiency].toString(), 2);
+    out.leaf("EFFICIENCY", figure(recipe[BRWRecordKeys::MashEfficiency]), 2);
     out.leaf("NOTES", recipe[BRWRecordKeys::Notes].toString(), 2);
-    out.leaf("PRIMARY_TEMP", recipe[BRWRecordKeys::FermentationTemperature].toString(), 2);
+    out.leaf("PRIMARY_TEMP", figure(recipe[BRWRecordKeys::FermentationTemperature]), 2);
     out.leaf("EST_OG", NumberText::fixed(view.expectedOriginalGravity_sg(), 3) + QStringLiteral(" sg"), 2);
     out.leaf("EST_FG", NumberText::fixed(view.expectedFinalGravity_sg(), 3) + QStringLiteral(" sg"), 2);
     out.leaf("EST_COLOR", recipe[BRWRecordKeys::ExpectedColor].toString(), 2);
