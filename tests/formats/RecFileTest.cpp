@@ -444,11 +444,17 @@ TEST_F(FormatsTest, ExampleRecipesComeBackFromRecWhole)
 // Celsius comes back as itself.
 TEST_F(FormatsTest, RecMashScheduleComesBackInTheNotesWithItsOwnFigures)
 {
-    const auto stepsOf = [](const std::vector<Value> &list) {
+    // The notes of the recipe that comes back from the record of a recipe with these steps.
+    const auto notesBack = [](const std::vector<Value> &list) {
         Value steps = Value::array();
         for (const Value &each : list)
             steps.append(each);
-        return steps;
+        Value recipe = bitter();
+        recipe.set("Notes", "");
+        recipe.set("MashSchedule", Value::dictionary({ { "ScheduleName", "Schedule" }, { "Steps", steps } }));
+        return BRWFileImportOperation::processParsedRecipe(
+            BRWRecFile::parseFileData(BRWRecFile::dataForRecipe(recipe)))["Notes"]
+            .toString();
     };
     struct Line {
         const char *title;
@@ -495,26 +501,16 @@ TEST_F(FormatsTest, RecMashScheduleComesBackInTheNotesWithItsOwnFigures)
                 { "Raise and Mash Out", "Infusion", "76", "10" } } },
     };
     for (const auto &c : cases) {
-        Value recipe = bitter();
-        recipe.set("Notes", "");
-        recipe.set("MashSchedule",
-            Value::dictionary({ { "ScheduleName", "Schedule" }, { "Steps", stepsOf(c.steps) } }));
-        const Value back = BRWFileImportOperation::processParsedRecipe(
-            BRWRecFile::parseFileData(BRWRecFile::dataForRecipe(recipe)));
         QString expected = QStringLiteral("\n\nMash Schedule in imported recipe:\n\n");
         for (const Line &line : c.lines)
             expected += QStringLiteral("Title: %1\tType: %2\tTemp: %3 \u02DAC\tDuration: %4 mins\n")
                             .arg(line.title, line.type, line.temperature, line.minutes);
-        EXPECT_EQ(back["Notes"].toString(), expected) << c.name;
+        EXPECT_EQ(notesBack(c.steps), expected) << c.name;
     }
     // In the unit the brewer reads temperatures in: 50, 63, 72 and 76 C are 122, 145.4, 161.6 and
     // 168.8 F.
     UserDefaults::standard().set("TemperatureUnit", 1);
-    Value recipe = bitter();
-    recipe.set("MashSchedule", Value::dictionary({ { "Steps", stepsOf(cases[2].steps) } }));
-    const QString notes = BRWFileImportOperation::processParsedRecipe(
-        BRWRecFile::parseFileData(BRWRecFile::dataForRecipe(recipe)))["Notes"]
-                              .toString();
+    const QString notes = notesBack(cases[2].steps);
     QStringList temperatures;
     for (auto it = QRegularExpression(QStringLiteral("Temp: ([^\t]*)\t")).globalMatch(notes); it.hasNext();)
         temperatures << it.next().captured(1);
