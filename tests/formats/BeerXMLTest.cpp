@@ -396,13 +396,13 @@ TEST_F(FormatsTest, EveryMashStepIsWrittenWhole)
     }
 }
 
-// A figure BeerXML requires that the recipe lacks, or holds as no number, goes out as 0, never as
-// an empty element or as its words.
+// A figure BeerXML requires goes out as a number: one the recipe lacks, or holds as no number, as 0,
+// and one it holds with words after it as the number; never an empty element or words.
 TEST_F(FormatsTest, BeerXMLWritesANumberWhereTheStandardRequiresOne)
 {
     Value recipe = RecipeDictionary::emptyRecipe();
     recipe.set("MashEfficiency", "");
-    recipe.set("FermentationTemperature", "warm");
+    recipe.set("FermentationTemperature", "18 C");
     recipe.set("MashSchedule",
         Value::dictionary(
             { { "Steps", Value::array({ Value::dictionary({ { "StepType", "Rest at" } }) }) } }));
@@ -410,7 +410,7 @@ TEST_F(FormatsTest, BeerXMLWritesANumberWhereTheStandardRequiresOne)
     const QString text = QString::fromUtf8(bytes);
     EXPECT_EQ(QStringList({ element(text, "EFFICIENCY"), element(text, "PRIMARY_TEMP"),
                   element(text, "STEP_TEMP"), element(text, "STEP_TIME") }),
-        QStringList({ "0.000000", "0.000000", "0.000000", "0.000000" }));
+        QStringList({ "0.000000", "18.000000", "0.000000", "0.000000" }));
     EXPECT_EQ(BeerXMLStandard::problemsIn(bytes), QStringList());
 }
 

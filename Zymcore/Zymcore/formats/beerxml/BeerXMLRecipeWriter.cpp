@@ -22,7 +22,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using NSStringExtensions::containsSubstring;
 using namespace BRWBeerXMLText;
@@ -80,11 +82,17 @@ QString wordOf(const QString &word, Words words)
     return QString::fromLatin1(*words.begin());
 }
 
-// A stored figure as it stands; one the recipe lacks, or holds as no number, as 0, since BeerXML
-// requires a number wherever this is written.
+// A stored figure as it stands when it is written as a plain number; otherwise the number it reads
+// as ("2,5" as 2.5), and one the recipe lacks, or holds as no number, as 0, since BeerXML requires a
+// number wherever this is written.
 QString figure(const Value &value)
 {
-    return NumberText::figure(value.toString()) ? value.toString() : number(value);
+    const QString text = value.toString();
+    const std::optional<double> read = NumberText::figure(text);
+    const bool plain = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+    });
+    return read && plain ? text : NumberText::fromDouble(read.value_or(0));
 }
 
 QString hopUse(const QString &when)
