@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // BeerXML: the reader's record from a real BeerXML 1 file, its refusals, hostile documents, the
 // writer's document, and a recipe written and read back.
+#include "BeerXMLStandard.h"
 #include "FormatsFixture.h"
 
 #include "formats/BRWFermentableType.h"
@@ -314,8 +315,12 @@ TEST_F(FormatsTest, BeerXMLWriterDocument)
     EXPECT_TRUE(text.contains("<LABORATORY>Unknown</LABORATORY>"));
     EXPECT_TRUE(text.contains("<AMOUNT>0.100000</AMOUNT>\n\t\t\t\t<AMOUNT_IS_WEIGHT>FALSE"));
     EXPECT_TRUE(text.contains("<USE>Boil</USE>\n\t\t\t\t<TIME>15</TIME>"));
-    EXPECT_TRUE(text.contains("<MASH_STEP>\n\t\t\t\t\t<NAME>Heat to strike and dough "
-                              "in</NAME>\n\t\t\t\t\t<VERSION>1</VERSION>\n\t\t\t\t</MASH_STEP>"));
+    // A dough-in after a rest is written whole too; the strike water went in with the first step.
+    EXPECT_TRUE(
+        text.contains("<MASH_STEP>\n\t\t\t\t\t<NAME>Heat to strike and dough in</NAME>"
+                      "\n\t\t\t\t\t<VERSION>1</VERSION>\n\t\t\t\t\t<TYPE>Infusion</TYPE>"
+                      "\n\t\t\t\t\t<INFUSE_AMOUNT>0.0</INFUSE_AMOUNT>\n\t\t\t\t\t<STEP_TEMP>65</STEP_TEMP>"
+                      "\n\t\t\t\t\t<STEP_TIME>10</STEP_TIME>"));
     // The water salts and the acid go out in the program's own elements, which the reader takes back.
     EXPECT_EQ(element(text, "ZYMORA_CACL2"), recipe["CaCl2"].toString());
     EXPECT_EQ(element(text, "ZYMORA_ACID"), recipe["Acid"].toString());
@@ -342,6 +347,109 @@ TEST_F(FormatsTest, BeerXMLInfusionAndDecoctionVolumes)
     };
     EXPECT_EQ(infusion("Raise by infusion to"), "0.000000/6.471429");
     EXPECT_EQ(infusion("Pull decoction, boil, add back raising mash to"), "0.000000/4.530000");
+}
+
+// Every mash step goes out whole, as BeerXML requires: its kind of step, its temperature and its
+// minutes. The strike and dough-in is an infusion of the strike water (5000 g of grain at 2.5 L/kg:
+// 12.5 L); a step type the program does not know is written as its words say.
+TEST_F(FormatsTest, EveryMashStepIsWrittenWhole)
+{
+    const struct {
+        const char *type;
+        const char *kind;
+        const char *infusion;
+    } cases[] = {
+        { "Heat to strike and dough in", "Infusion", "12.500000" },
+        { "Rest at", "Infusion", "0.0" },
+        { "Raise by infusion to", "Infusion", "0.000000" },
+        { "Pull decoction, boil, add back raising mash to", "Decoction", "0.000000" },
+        { "Raise by direct heating to", "Temperature", "0.0" },
+        { "Raise to and Mash out at", "Temperature", "0.0" },
+        { "Double decoction", "Decoction", "0.0" },
+        { "Heat to 72", "Temperature", "0.0" },
+        { "Protein rest", "Infusion", "0.0" },
+    };
+    for (const auto &c : cases) {
+        Value recipe = RecipeDictionary::emptyRecipe();
+        Value profile = recipe["Profile"];
+        profile.set("WaterGrainRatio", "2.5");
+        recipe.set("FermentableIngredients",
+            Value::array({ Value::dictionary({ { "Ingredient", "Pale" }, { "IsGrain", "1" },
+                { "Amount", "5000" }, { "When", "In Mash/Steeped" } }) }));
+        recipe.set("MashSchedule",
+            Value::dictionary({ { "ScheduleName", "One step" },
+                { "Steps",
+                    Value::array({ Value::dictionary(
+                        { { "StepType", c.type }, { "Temperature", "66" }, { "Duration", "60" } }) }) } }));
+        const QByteArray bytes = BRWBeerXML::dataForRecipe(recipe);
+        const QString expected = QStringLiteral("<MASH_STEP>\n\t\t\t\t\t<NAME>%1</NAME>"
+                                                "\n\t\t\t\t\t<VERSION>1</VERSION>"
+                                                "\n\t\t\t\t\t<TYPE>%2</TYPE>"
+                                                "\n\t\t\t\t\t<INFUSE_AMOUNT>%3</INFUSE_AMOUNT>"
+                                                "\n\t\t\t\t\t<STEP_TEMP>66</STEP_TEMP>"
+                                                "\n\t\t\t\t\t<STEP_TIME>60</STEP_TIME>"
+                                                "\n\t\t\t\t\t<RAMP_TIME>0</RAMP_TIME>\n\t\t\t\t</MASH_STEP>")
+                                     .arg(QString::fromLatin1(c.type), QString::fromLatin1(c.kind),
+                                         QString::fromLatin1(c.infusion));
+        EXPECT_TRUE(QString::fromUtf8(bytes).contains(expected)) << c.type << "\n" << bytes.toStdString();
+        EXPECT_EQ(BeerXMLStandard::problemsIn(bytes), QStringList()) << c.type;
+    }
+}
+
+// A figure BeerXML requires goes out as a number: one the recipe lacks, or holds as no number, as 0,
+// and one it holds with words after it as the number; never an empty element or words.
+TEST_F(FormatsTest, BeerXMLWritesANumberWhereTheStandardRequiresOne)
+{
+    Value recipe = RecipeDictionary::emptyRecipe();
+    recipe.set("MashEfficiency", "");
+    recipe.set("FermentationTemperature", "18 C");
+    recipe.set("MashSchedule",
+        Value::dictionary(
+            { { "Steps", Value::array({ Value::dictionary({ { "StepType", "Rest at" } }) }) } }));
+    const QByteArray bytes = BRWBeerXML::dataForRecipe(recipe);
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_EQ(QStringList({ element(text, "EFFICIENCY"), element(text, "PRIMARY_TEMP"),
+                  element(text, "STEP_TEMP"), element(text, "STEP_TIME") }),
+        QStringList({ "0.000000", "18.000000", "0.000000", "0.000000" }));
+    EXPECT_EQ(BeerXMLStandard::problemsIn(bytes), QStringList());
+}
+
+// A recipe without a style, and one of a style whose ranges follow a base style (held as 0 to 0),
+// go out with a STYLE a validating reader takes: a type of BeerXML's, the guidelines named, and the
+// widest ranges (the final gravities a quarter of the original's points: 1.000 and 1.050); a style
+// with ranges keeps its own.
+TEST_F(FormatsTest, AStyleWithoutRangesGoesOutWithTheWidest)
+{
+    const struct {
+        const char *uuid;
+        int guidelines;
+        QStringList style; // NAME, STYLE_GUIDE, TYPE, OG, FG, IBU and COLOR ranges
+    } cases[] = {
+        { "", 1, { "No Style Chosen", "BJCP 2015", "Mixed", "1.000-1.200", "1.000-1.050", "0-150", "1-80" } },
+        { "F7A0F89B-E93F-5A62-AE35-740FF93C69C6", 1,
+            { "Fruit Beer", "BJCP 2015", "Mixed", "1.000-1.200", "1.000-1.050", "0-150", "1-80" } },
+        { "20E692AA-80DF-5D37-81B9-453158426824", 0,
+            { "Fruit Beer", "BJCP 2008", "Ale", "1.000-1.200", "1.000-1.050", "0-150", "1-80" } },
+        { "A98799BF-BD28-552E-AB1A-2E1BD0EDCF22", 0,
+            { "Witbier", "BJCP 2008", "Ale", "1.044-1.052", "1.011-1.013", "10-20", "2-4" } },
+    };
+    for (const auto &c : cases) {
+        Value recipe = RecipeDictionary::emptyRecipe();
+        recipe.set("StyleUUID", c.uuid);
+        recipe.set("StyleGuidelinesSource", QString::number(c.guidelines));
+        const QByteArray bytes = BRWBeerXML::dataForRecipe(recipe);
+        const QString text = QString::fromUtf8(bytes);
+        const QString style = text.mid(text.indexOf("<STYLE>"));
+        const auto range = [&style](const char *what) {
+            return element(style, QString::fromLatin1(what) + "_MIN") + "-"
+                + element(style, QString::fromLatin1(what) + "_MAX");
+        };
+        EXPECT_EQ(QStringList({ element(style, "NAME"), element(style, "STYLE_GUIDE"), element(style, "TYPE"),
+                      range("OG"), range("FG"), range("IBU"), range("COLOR") }),
+            c.style)
+            << c.uuid;
+        EXPECT_EQ(BeerXMLStandard::problemsIn(bytes), QStringList()) << c.uuid;
+    }
 }
 
 TEST_F(FormatsTest, BeerXMLRoundTripKeepsTheRecipe)

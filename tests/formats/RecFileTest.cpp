@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "recipes/RecipeDictionary.h"
 
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <cstring>
@@ -255,7 +256,8 @@ TEST_F(FormatsTest, RecRoundTripWithinTolerance)
     EXPECT_NEAR(record["MISCS"][0]["AMOUNT"].doubleValue(), 14, 0.01);
     const Value steps = record["MASHSTEPS"];
     ASSERT_EQ(steps.size(), 1);
-    EXPECT_EQ(steps[0]["STEP_TEMP"].toString(), "66"); // 152 F, whole degrees
+    // 67 C is 152.6 F, written as 152; 152 F is 66.67 C, whose nearest whole degree is the rest's.
+    EXPECT_EQ(steps[0]["STEP_TEMP"].toString(), "67");
     // The reader gives the second volume field to the batch volume.
     EXPECT_NEAR(record["FinalBatchVolume"].doubleValue(), 21000, 0.5);
     EXPECT_NEAR(record["FinalWortVolume"].doubleValue(), 20000, 0.5);
@@ -352,6 +354,20 @@ TEST_F(FormatsTest, RecReportNamesWhatItsFieldsCannotHold)
             EXPECT_EQ(mapped["StyleGuidelinesSource"].intValue(), 0);
         }
     }
+    // The times named are those the import gives: a boil of 0 min comes back as its longest-boiled
+    // hop's 60, so the hop boiled 60 min keeps its time.
+    Value unboiled = RecipeDictionary::emptyRecipe();
+    for (const char *key : { "FinalBatchVolume", "FinalWortVolume", "VolumeToFermenter", "VolumeAtPitching" })
+        unboiled.set(QString::fromLatin1(key), "20000");
+    unboiled.set("VolumeWaterAdded", "0");
+    unboiled.set("StyleGuidelinesSource", "0");
+    unboiled.set("BoilDuration", "0");
+    unboiled.set("HopIngredients",
+        Value::array({ Value::dictionary({ { "Variety", "Fuggle" }, { "Alpha", "4" }, { "Amount", "20" },
+            { "When", "60 Min From End" }, { "Minutes", "60" } }) }));
+    EXPECT_EQ(BRWRecFile::partsNotCarried(unboiled),
+        QStringList(
+            { "the boil of 0 min (it comes back as the equipment's boil or its longest-boiled hop's)" }));
 }
 
 // The record has no field for the carbonation, the conditioning or the pre-boil volume: they travel
@@ -420,6 +436,87 @@ TEST_F(FormatsTest, ExampleRecipesComeBackFromRecWhole)
             recipe["ExpectedIBU"].doubleValue() * 0.01)
             << title;
     }
+}
+
+// A schedule written to REC comes back in the notes with its own temperatures and minutes, and with
+// nothing for what the record cannot hold: a dough-in is the rest of a single infusion, a raise keeps
+// its own line when what follows is no rest at its temperature, and a whole or near-whole degree
+// Celsius comes back as itself.
+TEST_F(FormatsTest, RecMashScheduleComesBackInTheNotesWithItsOwnFigures)
+{
+    // The notes of the recipe that comes back from the record of a recipe with these steps.
+    const auto notesBack = [](const std::vector<Value> &list) {
+        Value steps = Value::array();
+        for (const Value &each : list)
+            steps.append(each);
+        Value recipe = bitter();
+        recipe.set("Notes", "");
+        recipe.set("MashSchedule", Value::dictionary({ { "ScheduleName", "Schedule" }, { "Steps", steps } }));
+        return BRWFileImportOperation::processParsedRecipe(
+            BRWRecFile::parseFileData(BRWRecFile::dataForRecipe(recipe)))["Notes"]
+            .toString();
+    };
+    struct Line {
+        const char *title;
+        const char *type;
+        const char *temperature; // shown, in degrees Celsius
+        const char *minutes;
+    };
+    const struct {
+        const char *name;
+        std::vector<Value> steps;
+        std::vector<Line> lines;
+    } cases[] = {
+        { "single infusion",
+            { step("Heat to strike and dough in", "66", "60"), step("Raise to and Mash out at", "76", "10") },
+            { { "Saccharification Rest", "Rest", "66", "60" }, { "Mash Out", "Rest", "76", "10" } } },
+        { "dough-in alone", { step("Heat to strike and dough in", "67", "60") },
+            { { "Saccharification Rest", "Rest", "67", "60" } } },
+        { "step mash by infusion",
+            { step("Heat to strike and dough in", "50", "20"), step("Raise by infusion to", "63", "5"),
+                step("Rest at", "63", "40"), step("Raise by infusion to", "72", "5"),
+                step("Rest at", "72", "20"), step("Raise to and Mash out at", "76", "10") },
+            { { "Heat to strike and dough in", "Rest", "50", "20" }, { "Infusion", "Infusion", "63", "5" },
+                { "Infusion", "Rest", "63", "40" }, { "Infusion", "Infusion", "72", "5" },
+                { "Infusion", "Rest", "72", "20" }, { "Raise and Mash Out", "Infusion", "76", "10" } } },
+        { "raise, then mash out",
+            { step("Raise by direct heating to", "66", "15"), step("Raise to and Mash out at", "76", "10") },
+            { { "Direct Heating", "Direct Heat", "66", "15" },
+                { "Raise and Mash Out", "Infusion", "76", "10" } } },
+        { "a rest at another temperature after a raise",
+            { step("Raise by infusion to", "63", "5"), step("Rest at", "65", "30"),
+                step("Raise to and Mash out at", "76", "10") },
+            { { "Infusion", "Infusion", "63", "5" }, { "Rest", "Rest", "65", "30" },
+                { "Raise and Mash Out", "Infusion", "76", "10" } } },
+        { "a step type of another program's",
+            { step("Protein rest", "52", "15"), step("Rest at", "66", "60"),
+                step("Raise to and Mash out at", "76", "10") },
+            { { "Protein rest", "Rest", "52", "15" }, { "Rest", "Rest", "66", "60" },
+                { "Raise and Mash Out", "Infusion", "76", "10" } } },
+        // 66.7 C is 152.06 F, written as 152; 152 F is 66.67 C.
+        { "a tenth of a degree",
+            { step("Raise by infusion to", "66.7", "10"), step("Rest at", "66.7", "50"),
+                step("Raise to and Mash out at", "76", "10") },
+            { { "Infusion", "Infusion", "67", "10" }, { "Infusion", "Rest", "67", "50" },
+                { "Raise and Mash Out", "Infusion", "76", "10" } } },
+    };
+    for (const auto &c : cases) {
+        QString expected = QStringLiteral("\n\nMash Schedule in imported recipe:\n\n");
+        for (const Line &line : c.lines)
+            expected += QStringLiteral("Title: %1\tType: %2\tTemp: %3 \u02DAC\tDuration: %4 mins\n")
+                            .arg(line.title, line.type, line.temperature, line.minutes);
+        EXPECT_EQ(notesBack(c.steps), expected) << c.name;
+    }
+    // In the unit the brewer reads temperatures in: 50, 63, 72 and 76 C are 122, 145.4, 161.6 and
+    // 168.8 F.
+    UserDefaults::standard().set("TemperatureUnit", 1);
+    const QString notes = notesBack(cases[2].steps);
+    QStringList temperatures;
+    for (auto it = QRegularExpression(QStringLiteral("Temp: ([^\t]*)\t")).globalMatch(notes); it.hasNext();)
+        temperatures << it.next().captured(1);
+    EXPECT_EQ(temperatures,
+        QStringList(
+            { "122 \u02DAF", "145 \u02DAF", "145 \u02DAF", "162 \u02DAF", "162 \u02DAF", "169 \u02DAF" }));
 }
 
 TEST_F(FormatsTest, RecSampleFileReads)
@@ -498,9 +595,10 @@ TEST_F(FormatsTest, RecReaderEdgeCases)
         qToLittleEndian<qint32>(10, b.data() + T + 740);
     });
     ASSERT_EQ(simple["MASHSTEPS"].size(), 2);
-    EXPECT_EQ(simple["MASHSTEPS"][0]["STEP_TEMP"].toString(), "67");
+    // 154 F is 67.78 C and 168 F 75.56 C: the nearest whole degrees.
+    EXPECT_EQ(simple["MASHSTEPS"][0]["STEP_TEMP"].toString(), "68");
     EXPECT_EQ(simple["MASHSTEPS"][1]["NAME"].toString(), "Mash Out");
-    EXPECT_EQ(simple["MASHSTEPS"][1]["STEP_TEMP"].toString(), "75");
+    EXPECT_EQ(simple["MASHSTEPS"][1]["STEP_TEMP"].toString(), "76");
     EXPECT_EQ(BRWRecFile::parseFileData(good)["MASHSTEPS"].size(), 1);
 
     // A REC file that fails leaves the store alone.

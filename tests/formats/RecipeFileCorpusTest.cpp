@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recipe files other programs wrote (tests/data/formats/corpus, each with its source in the README
 // there): every recipe of every file imported, exported to each of the program's four recipe
-// formats and imported again, its figures the same or what moves them named in that export's report.
+// formats and imported again, its figures the same or what moves them named in that export's report;
+// every BeerXML export holds what the BeerXML 1.0 standard requires of each record.
+#include "BeerXMLStandard.h"
 #include "FormatsFixture.h"
 
 #include "formats/BRWFileImportExportManager.h"
@@ -84,6 +86,11 @@ TEST_F(FormatsTest, EveryCorpusRecipeGoesOutInEachFormatAndComesBackOrIsNamed)
             QCoreApplication::processEvents();
             const QStringList written = QDir(folder).entryList(QDir::Files);
             ASSERT_EQ(written.size(), 1) << where;
+            if (format.type == BRWExportFileTypeBeerXML) {
+                EXPECT_EQ(BeerXMLStandard::problemsIn(readFile(QDir(folder).filePath(written.first()))),
+                    QStringList())
+                    << where;
+            }
             // The report names what the format has no place for, in the run's one alert.
             const QString report
                 = AlertService::recorded().isEmpty() ? QString() : AlertService::recorded().first().message;

@@ -2,6 +2,7 @@
 // Recipe files in the shapes other programs write them, imported, written as BeerXML and as REC and
 // imported again: the same ingredient names, amounts, hop minutes and yeasts every time. Also the
 // hop times of every BeerXML hop use, the messages for files that cannot be read, and the PDF page.
+#include "BeerXMLStandard.h"
 #include "FormatsFixture.h"
 
 #include "formats/BRWFileImportExportManager.h"
@@ -421,6 +422,7 @@ TEST_F(FormatsTest, RecipeFilesOfOtherProgramsGoOutAndComeBackTheSame)
                     R"(<MASH>\s*<NAME>[^<]*</NAME>\s*<VERSION>1</VERSION>\s*<GRAIN_TEMP>20</GRAIN_TEMP>\s*)"
                     R"(<MASH_STEPS>\s*</MASH_STEPS>\s*</MASH>)"))))
                     << f.title;
+                EXPECT_EQ(BeerXMLStandard::problemsIn(bytes), QStringList()) << f.title;
             }
             importFiles({ writeScratch(again + "." + format, bytes) });
             const Value back = storedRecipeTitled(again);

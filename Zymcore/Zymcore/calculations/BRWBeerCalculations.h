@@ -43,6 +43,15 @@ public:
     static double beerColorForMCU(double mcu, int formula);
     // The colour a beer of that SRM shows as.
     static QColor colourForBeerWithSRM(double srm);
+    // A fermentable darker than this (a caramel colouring, not a malt) colours the wort as it is,
+    // outside the malt colour formulas, which no malt that dark was measured for.
+    static constexpr double kColouringLovibond = 1000.0;
+    static bool isColouring(double lovibond) { return lovibond > kColouringLovibond; }
+    // SRM a colouring gives a wort: its colour diluted in the wort (none without a wort).
+    static double colouringSRM(double lovibond, double grams, double wortMillilitres)
+    {
+        return wortMillilitres > 0 ? lovibond * grams / wortMillilitres : 0.0;
+    }
 
     // --- Bitterness ----------------------------------------------------------------------------
     // Boil-equivalent minutes of a hop stand: utilisation halves for every 10 degrees below the boil.

@@ -53,8 +53,8 @@ BatchSums sumFermentables(BRWRecipeView<const Value> recipe, double mashEfficien
             sums.boilStartExtract += extractGrams;
         const double mcu
             = color * BRWUnitConverter::convertGrammesToPounds(amount) / finalWortGallons * dilution;
-        if (color > 1000.0) {
-            sums.directColor += color * amount / finalWortVolume;
+        if (BRWBeerCalculations::isColouring(color)) {
+            sums.directColor += BRWBeerCalculations::colouringSRM(color, amount, finalWortVolume);
         } else {
             sums.mcu += mcu;
             const bool mashed = when == Key::InMashSteeped;

@@ -132,9 +132,8 @@ void RecipeRecalculation::recalculateBeerRecipe(Value recipeValue)
 
         const double mcu
             = color * BRWUnitConverter::convertGrammesToPounds(amount) / finalWortGallons * dilution;
-        if (color > 1000.0) {
-            // A colouring: its colour counts as it is, outside the malt colour formulas.
-            sums.directColor += color * amount / finalWortVolume;
+        if (BRWBeerCalculations::isColouring(color)) {
+            sums.directColor += BRWBeerCalculations::colouringSRM(color, amount, finalWortVolume);
         } else {
             sums.mcu += mcu;
             sums.viggiano += mashed ? mcu * (mashEfficiency / 100.0) * (extract / 100.0) : mcu;

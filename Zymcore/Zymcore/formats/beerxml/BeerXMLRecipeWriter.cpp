@@ -22,7 +22,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using NSStringExtensions::containsSubstring;
 using namespace BRWBeerXMLText;
@@ -63,6 +65,35 @@ private:
     Value m_item;
     bool m_looked = false;
 };
+
+// BeerXML's words for a list element: the program's word when it is one of them (case aside), else
+// the first, which stands for the rest ("Dry" for a yeast's form, "Ale" for its type, "Mixed" for a
+// style's). A reader that checks the file against the standard refuses a word outside the list.
+using Words = std::initializer_list<const char *>;
+constexpr Words kYeastForms { "Dry", "Liquid", "Slant", "Culture" };
+constexpr Words kYeastTypes { "Ale", "Lager", "Wheat", "Wine", "Champagne" };
+constexpr Words kStyleTypes { "Mixed", "Ale", "Lager", "Wheat", "Mead", "Cider" };
+
+QString wordOf(const QString &word, Words words)
+{
+    for (const char *each : words)
+        if (word.trimmed().compare(QLatin1String(each), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(each);
+    return QString::fromLatin1(*words.begin());
+}
+
+// A stored figure as it stands when it is written as a plain number; otherwise the number it reads
+// as ("2,5" as 2.5), and one the recipe lacks, or holds as no number, as 0, since BeerXML requires a
+// number wherever this is written.
+QString figure(const Value &value)
+{
+    const QString text = value.toString();
+    const std::optional<double> read = NumberText::figure(text);
+    const bool plain = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+    });
+    return read && plain ? text : NumberText::fromDouble(read.value_or(0));
+}
 
 QString hopUse(const QString &when)
 {
@@ -150,14 +181,13 @@ void writeYeasts(Writer &out, const Value &recipe)
         OwnOrLibrary own(yeast, BRWYeasts::sharedInstance());
         const Value item = own.item();
         const QString name = own[BRWRecordKeys::Name].toString();
+        // Every yeast has its name and version, as BeerXML requires, even one known by neither.
+        out.leaf("NAME", name, 4);
+        out.leaf("VERSION", "1", 4);
         if (item.isDictionary() || !name.isEmpty()) {
-            out.leaf("NAME", name, 4);
-            out.leaf("VERSION", "1", 4);
             out.leaf("ATTENUATION", number(own[BRWRecordKeys::Attenuation]), 4);
-            out.leaf("FORM",
-                item.isDictionary() ? item[BRWRecordKeys::YeastType].toString() : QStringLiteral("Dry"), 4);
-            out.leaf("TYPE",
-                item.isDictionary() ? item[BRWRecordKeys::BeerType].toString() : QStringLiteral("Ale"), 4);
+            out.leaf("FORM", wordOf(item[BRWRecordKeys::YeastType].toString(), kYeastForms), 4);
+            out.leaf("TYPE", wordOf(item[BRWRecordKeys::BeerType].toString(), kYeastTypes), 4);
         } else {
             out.leaf("TYPE", "Ale", 4);
             out.leaf("FORM", "Dry", 4);
@@ -225,7 +255,22 @@ void writeMiscs(Writer &out, const Value &recipe, long mashMinutes)
     out.close("MISCS", 2);
 }
 
-// Returns the mash water after the steps (millilitres).
+// BeerXML's kind of mash step for a step type the program does not know (one of an older copy's or
+// a peer's): by its words, a decoction, a step heated, or else an infusion, BeerXML's kind for a step
+// of water added or a rest.
+QString stepKindOfWords(const QString &type)
+{
+    if (containsSubstring(type, QStringLiteral("decoction")))
+        return QStringLiteral("Decoction");
+    if (containsSubstring(type, QStringLiteral("heat")) || containsSubstring(type, QStringLiteral("mash out"))
+        || containsSubstring(type, QStringLiteral("temperature")))
+        return QStringLiteral("Temperature");
+    return QStringLiteral("Infusion");
+}
+
+// Returns the mash water after the steps (millilitres). Every step is written whole, as BeerXML
+// requires of each MASH_STEP (its type, temperature and time): the strike and dough-in, which for a
+// single infusion is the mash's only rest, is an infusion of the strike water.
 double writeMash(Writer &out, const Value &recipe, const Value &profile, double grain)
 {
     const Value schedule = BRWRecipeView(recipe).mashSchedule();
@@ -249,7 +294,12 @@ double writeMash(Writer &out, const Value &recipe, const Value &profile, double 
         out.leaf("VERSION", "1", 5);
         QString stepType;
         QString infusion = QStringLiteral("0.0");
-        if (type == QLatin1String("Rest at")) {
+        if (type == QLatin1String("Heat to strike and dough in")) {
+            stepType = QStringLiteral("Infusion");
+            // The strike water goes in at the first step; a later dough-in adds none.
+            if (i == 0)
+                infusion = NumberText::fromDouble(finiteOrZero(water) / 1000);
+        } else if (type == QLatin1String("Rest at")) {
             stepType = QStringLiteral("Infusion");
         } else if (type == QLatin1String("Raise by infusion to")) {
             stepType = QStringLiteral("Infusion");
@@ -265,19 +315,48 @@ double writeMash(Writer &out, const Value &recipe, const Value &profile, double 
         } else if (type == QLatin1String("Raise by direct heating to")
             || type == QLatin1String("Raise to and Mash out at")) {
             stepType = QStringLiteral("Temperature");
+        } else {
+            stepType = stepKindOfWords(type);
         }
-        if (!stepType.isEmpty()) {
-            out.leaf("TYPE", stepType, 5);
-            out.leaf("INFUSE_AMOUNT", infusion, 5);
-            out.leaf("STEP_TEMP", step[BRWRecordKeys::Temperature].toString(), 5);
-            out.leaf("STEP_TIME", step[BRWRecordKeys::Duration].toString(), 5);
-            out.leaf("RAMP_TIME", "0", 5);
-        }
+        out.leaf("TYPE", stepType, 5);
+        out.leaf("INFUSE_AMOUNT", infusion, 5);
+        out.leaf("STEP_TEMP", figure(step[BRWRecordKeys::Temperature]), 5);
+        out.leaf("STEP_TIME", figure(step[BRWRecordKeys::Duration]), 5);
+        out.leaf("RAMP_TIME", "0", 5);
         out.close("MASH_STEP", 4);
     }
     out.close("MASH_STEPS", 3);
     out.close("MASH", 2);
     return water;
+}
+
+// The ranges written for a style that gives none of its own (the placeholder of a recipe without a
+// style, and the guidelines' styles whose ranges follow a base style, both held as 0 to 0): as wide
+// as any beer, mead or cider brewed, since BeerXML requires every range and a reader takes no
+// specific gravity of 0. A lower gravity of 0 under an upper one given is taken as open too.
+struct StyleRange {
+    const char *minElement;
+    const char *maxElement;
+    const QString *minKey;
+    const QString *maxKey;
+    const char *openMin;
+    const char *openMax;
+    bool gravity;
+};
+const StyleRange kStyleRanges[] = {
+    { "OG_MIN", "OG_MAX", &BRWRecordKeys::MinOG, &BRWRecordKeys::MaxOG, "1.000", "1.200", true },
+    { "IBU_MIN", "IBU_MAX", &BRWRecordKeys::MinIBU, &BRWRecordKeys::MaxIBU, "0", "150", false },
+    { "COLOR_MIN", "COLOR_MAX", &BRWRecordKeys::MinColor, &BRWRecordKeys::MaxColor, "1", "80", false },
+};
+
+std::pair<QString, QString> styleRange(const Value &style, const StyleRange &range)
+{
+    const Value low = style[*range.minKey];
+    const Value high = style[*range.maxKey];
+    if (!(high.doubleValue() > 0))
+        return { QString::fromLatin1(range.openMin), QString::fromLatin1(range.openMax) };
+    return { range.gravity && !(low.doubleValue() > 0) ? QString::fromLatin1(range.openMin) : figure(low),
+        figure(high) };
 }
 
 void writeStyle(Writer &out, const Value &recipe)
@@ -294,24 +373,27 @@ void writeStyle(Writer &out, const Value &recipe)
     const QStringList parts = name.split(QLatin1Char('-'));
     const QString category = style[BRWRecordKeys::Category].toString();
     const bool lettered = std::any_of(category.begin(), category.end(), [](QChar c) { return c.isLetter(); });
-    const auto fg = [](const Value &og) { return NumberText::fixed((og.doubleValue() - 1) * 0.25 + 1, 3); };
+    const auto fg
+        = [](const QString &og) { return NumberText::fixed((Value(og).doubleValue() - 1) * 0.25 + 1, 3); };
+    const auto [minOG, maxOG] = styleRange(style, kStyleRanges[0]);
     out.open("STYLE", 2);
     out.leaf("CATEGORY", parts.size() >= 2 ? parts[0] : QString(), 3);
     out.leaf("NAME", name, 3);
     out.leaf("VERSION", "1", 3);
-    if (style.contains(BRWRecordKeys::UUID) && !style[BRWRecordKeys::UUID].toString().isEmpty())
-        out.leaf("STYLE_GUIDE", BRWStyles::titleForStyleGuidelines(guidelines), 3);
-    out.leaf("TYPE", style[BRWRecordKeys::Type].toString(), 3);
+    // Required of every style: a recipe without one names the guidelines it was made beside.
+    out.leaf("STYLE_GUIDE", BRWStyles::titleForStyleGuidelines(guidelines), 3);
+    out.leaf("TYPE", wordOf(style[BRWRecordKeys::Type].toString(), kStyleTypes), 3);
     out.leaf("CATEGORY_NUMBER", lettered ? category.left(category.size() - 1) : category, 3);
     out.leaf("STYLE_LETTER", lettered ? category.right(1) : QString(), 3);
-    out.leaf("OG_MIN", style[BRWRecordKeys::MinOG].toString(), 3);
-    out.leaf("OG_MAX", style[BRWRecordKeys::MaxOG].toString(), 3);
-    out.leaf("FG_MIN", fg(style[BRWRecordKeys::MinOG]), 3);
-    out.leaf("FG_MAX", fg(style[BRWRecordKeys::MaxOG]), 3);
-    out.leaf("IBU_MIN", style[BRWRecordKeys::MinIBU].toString(), 3);
-    out.leaf("IBU_MAX", style[BRWRecordKeys::MaxIBU].toString(), 3);
-    out.leaf("COLOR_MIN", style[BRWRecordKeys::MinColor].toString(), 3);
-    out.leaf("COLOR_MAX", style[BRWRecordKeys::MaxColor].toString(), 3);
+    out.leaf("OG_MIN", minOG, 3);
+    out.leaf("OG_MAX", maxOG, 3);
+    out.leaf("FG_MIN", fg(minOG), 3);
+    out.leaf("FG_MAX", fg(maxOG), 3);
+    for (const StyleRange &range : { kStyleRanges[1], kStyleRanges[2] }) {
+        const auto [low, high] = styleRange(style, range);
+        out.leaf(range.minElement, low, 3);
+        out.leaf(range.maxElement, high, 3);
+    }
     out.close("STYLE", 2);
 }
 
@@ -403,9 +485,9 @@ void BeerXMLRecipeWriter::write(Writer &out, const Value &original)
     out.leaf("BATCH_SIZE", thousandths(recipe[BRWRecordKeys::FinalBatchVolume]), 2);
     out.leaf("BOIL_SIZE", thousandths(recipe[BRWRecordKeys::PreBoilWortVolume]), 2);
     out.leaf("BOIL_TIME", integer(recipe[BRWRecordKeys::BoilDuration]), 2);
-    out.leaf("EFFICIENCY", recipe[BRWRecordKeys::MashEfficiency].toString(), 2);
+    out.leaf("EFFICIENCY", figure(recipe[BRWRecordKeys::MashEfficiency]), 2);
     out.leaf("NOTES", recipe[BRWRecordKeys::Notes].toString(), 2);
-    out.leaf("PRIMARY_TEMP", recipe[BRWRecordKeys::FermentationTemperature].toString(), 2);
+    out.leaf("PRIMARY_TEMP", figure(recipe[BRWRecordKeys::FermentationTemperature]), 2);
     out.leaf("EST_OG", NumberText::fixed(view.expectedOriginalGravity_sg(), 3) + QStringLiteral(" sg"), 2);
     out.leaf("EST_FG", NumberText::fixed(view.expectedFinalGravity_sg(), 3) + QStringLiteral(" sg"), 2);
     out.leaf("EST_COLOR", recipe[BRWRecordKeys::ExpectedColor].toString(), 2);

@@ -5,8 +5,9 @@
 #include "platform/Value.h"
 
 // Writes one recipe as a BeerXML 1 RECIPE element, built as text element by element and mapping
-// the program's words onto BeerXML's. It works on a recalculated copy of the recipe and never
-// fails: a missing value is written as an empty or zero one.
+// the program's words onto BeerXML's, so that the document holds what the standard requires of each
+// record. It works on a recalculated copy of the recipe and never fails: a missing text is written
+// empty, a missing number as 0.
 class BeerXMLRecipeWriter
 {
 public:

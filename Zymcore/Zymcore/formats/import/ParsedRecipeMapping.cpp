@@ -403,10 +403,6 @@ double expectedIBU(const Value &recipe, const BRWImportLibraries &libraries)
     return BRWRecipeView(whole).expectedIBU();
 }
 
-// Above this colour a fermentable is a colouring, counted as it is outside the malt colour formulas
-// (as the recipe's recalculation counts it).
-constexpr double kColouringLovibond = 1000.0;
-
 // The recipe's colour by Morey's formula, whatever formula the brewer has chosen to be shown: the
 // colours other programs state are worked out so, and how a file is read must not depend on a
 // display preference.
@@ -419,8 +415,10 @@ double moreyColour_srm(const Value &recipe, const BRWImportLibraries &libraries)
     double colouring = 0;
     for (const Value &malt : view.fermentables().items()) {
         const BRWAdditionView addition(malt);
-        if (addition.color_lovibond() > kColouringLovibond)
-            colouring += wort > 0 ? addition.color_lovibond() * addition.amount_g() / wort : 0;
+        // A colouring as the recipe's recalculation counts it.
+        if (BRWBeerCalculations::isColouring(addition.color_lovibond()))
+            colouring
+                += BRWBeerCalculations::colouringSRM(addition.color_lovibond(), addition.amount_g(), wort);
         else
             mcu += addition.mcu();
     }

@@ -9,20 +9,18 @@
 #include "calculations/NSStringExtensions.h"
 #include "calculations/RecipeRecalculation.h"
 #include "formats/BRWWaterInWort.h"
-#include "formats/import/BRWImportVocabulary.h"
+#include "formats/import/BRWImportLibraries.h"
 #include "formats/import/BRWImportedStyle.h"
 #include "formats/import/BRWParsedRecipeKeys.h"
+#include "formats/import/ParsedRecipeMapping.h"
 #include "formats/rec/BRWRecFile.h"
 #include "formats/rec/BRWRecLayout.h"
 #include "formats/rec/BRWRecRecord.h"
 #include "store/BRWStyles.h"
 
-#include <QHash>
-
 #include <cmath>
 
 namespace L = BRWRecLayout;
-using NSStringExtensions::containsSubstring;
 
 namespace
 {
@@ -69,65 +67,44 @@ void nameChangedTime(const QString &name, const QString &when, const QString &wh
                      .arg(when, name, whenBack);
 }
 
-// The time a hop of the record comes back at, as the import maps the record's use and minutes.
-QString hopTimeBack(const Value &entry, long long boil)
-{
-    const QString use = entry[QStringLiteral("USE")].toString();
-    if (use == QLatin1String("Aroma"))
-        return QStringLiteral("At turn off");
-    if (use == QLatin1String("Dry Hop"))
-        return QStringLiteral("Dry-Hopped");
-    if (use == QLatin1String("First Wort"))
-        return QStringLiteral("First Wort Hopped");
-    if (use == QLatin1String("Mash"))
-        return QStringLiteral("In Mash");
-    const int row
-        = BRWImportVocabulary::rowForBoilMinutes(FigureBounds::whole(n(entry, QStringLiteral("TIME"))), boil);
-    return QString::fromLatin1(BRWImportVocabulary::kHopTimes[size_t(row)].when);
-}
-
 // The recipe's values the record holds no field for, or holds otherwise, each with what comes back:
 // names longer than their fields, the times of hops, fermentables and other ingredients the
 // record's codes cannot give, a grain steeped rather than mashed, the yeast's amount and note, the
 // mash type, the volumes, a pre-boil volume of none, a boil of no minutes or of part minutes, and
-// the mash pH, acid and carbonation volumes of the recipe that are not a new recipe's.
-void nameChangedValues(const Value &recipe, const Value &back, QStringList &parts)
+// the mash pH, acid and carbonation volumes of the recipe that are not a new recipe's. The times
+// are those the import gives the record read back (`mapped`), by the import's own rules.
+void nameChangedValues(const Value &recipe, const Value &back, const Value &mapped, QStringList &parts)
 {
     const BRWRecipeView view(recipe);
     const long long boil = FigureBounds::whole(back[BRWRecordKeys::BoilDuration].doubleValue());
+    const BRWRecipeView imported(mapped);
+    const auto whenOf = [](const Value &addition) { return BRWAdditionView(addition).when(); };
     for (int i = 0; i < view.hops().size(); ++i) {
         const Value hopValue = view.hops()[i];
         const BRWAdditionView hop(hopValue);
         nameChangedName(hop.variety(), back["HOPS"][i]["NAME"].toString(), parts);
-        nameChangedTime(hop.variety(), hop.when(), hopTimeBack(back["HOPS"][i], boil), parts);
+        nameChangedTime(hop.variety(), hop.when(), whenOf(imported.hops()[i]), parts);
     }
     for (int i = 0; i < view.fermentables().size(); ++i) {
         const Value maltValue = view.fermentables()[i];
         const BRWAdditionView malt(maltValue);
-        const Value entry = back["FERMENTABLES"][i];
-        nameChangedName(malt.ingredientName(), entry["NAME"].toString(), parts);
-        const QString type = entry["TYPE"].toString();
-        const bool grain = containsSubstring(type, QStringLiteral("Grain"))
-            || containsSubstring(type, QStringLiteral("Adjunct"));
-        nameChangedTime(malt.ingredientName(), malt.when(),
-            grain ? QStringLiteral("In Mash/Steeped") : QStringLiteral("Start Of Boil"), parts);
+        const Value importedMalt = imported.fermentables()[i];
+        nameChangedName(malt.ingredientName(), back["FERMENTABLES"][i]["NAME"].toString(), parts);
+        nameChangedTime(malt.ingredientName(), malt.when(), whenOf(importedMalt), parts);
         // The record's flag for a grain that must be mashed is not read: a grain comes back to be mashed.
-        if (grain && maltValue.contains(BRWRecordKeys::MustBeMashed)
-            && !NSStringExtensions::boolFromString(maltValue[BRWRecordKeys::MustBeMashed].toString()))
+        const auto mashed = [](const Value &addition) {
+            return NSStringExtensions::boolFromString(addition[BRWRecordKeys::MustBeMashed].toString());
+        };
+        if (maltValue.contains(BRWRecordKeys::MustBeMashed) && !mashed(maltValue) && mashed(importedMalt))
             parts << Localized_String(
                 QStringLiteral("the steeping of \"%1\" (it comes back as a grain to be mashed)"))
                          .arg(malt.ingredientName());
     }
-    static const QHash<QString, QString> otherTimes { { QStringLiteral("Mash"), QStringLiteral("In Mash") },
-        { QStringLiteral("Boil"), QStringLiteral("In Boil") },
-        { QStringLiteral("Primary"), QStringLiteral("In Fermenter") } };
     for (int i = 0; i < view.others().size(); ++i) {
         const Value otherValue = view.others()[i];
         const BRWAdditionView other(otherValue);
-        const Value entry = back["MISCS"][i];
-        nameChangedName(other.ingredientName(), entry["NAME"].toString(), parts);
-        nameChangedTime(
-            other.ingredientName(), other.when(), otherTimes.value(entry["USE"].toString()), parts);
+        nameChangedName(other.ingredientName(), back["MISCS"][i]["NAME"].toString(), parts);
+        nameChangedTime(other.ingredientName(), other.when(), whenOf(imported.others()[i]), parts);
     }
     const Value yeast = view.yeasts()[0];
     if (yeast.isDictionary()) {
@@ -142,9 +119,7 @@ void nameChangedValues(const Value &recipe, const Value &back, QStringList &part
         if (!BRWAdditionView(yeast).usageNote().trimmed().isEmpty())
             parts << Localized_String(QStringLiteral("the yeast's usage note"));
     }
-    const QString type = back["TYPE"].toString();
-    const QString mashType
-        = type == QLatin1String("Partial Mash") ? QStringLiteral("Extract with Mini-mash") : type;
+    const QString mashType = imported.mashType();
     if (view.mashType() != mashType)
         parts << Localized_String(QStringLiteral("the mash type \"%1\" (it comes back as \"%2\")"))
                      .arg(view.mashType(), mashType);
@@ -260,7 +235,7 @@ QStringList valuesNotCarried(const Value &original)
         parts << Localized_String(QStringLiteral("the notes after their first %1 characters"))
                      .arg(L::Tail::notes.width - 1);
     if (back.isDictionary())
-        nameChangedValues(recipe, back, parts);
+        nameChangedValues(recipe, back, ParsedRecipeMapping::recipeFor(back, BRWImportLibraries()), parts);
     return parts;
 }
 

@@ -28,6 +28,7 @@
 #include "store/BRWWaters.h"
 #include "store/BRWYeasts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace L = BRWRecLayout;
@@ -87,10 +88,14 @@ QString wholeText(qint64 value)
     return QString::number(value);
 }
 
-// Whole degrees Celsius of a Fahrenheit temperature, the fraction dropped toward zero.
+// The nearest whole degree Celsius of a whole-degree Fahrenheit temperature: the record's degree is
+// some 0.56 of Celsius, so a schedule's whole or half degree Celsius, written with its fraction of a
+// Fahrenheit degree dropped, comes back as itself (63 C, written as 145 F, is 62.8 C: dropping the
+// fraction again gave 62).
 qint64 wholeCelsius(double fahrenheit)
 {
-    return qint64(std::trunc(BRWUnitConverter::convertFahrenheitToCelcius(fahrenheit)));
+    const double celsius = BRWUnitConverter::convertFahrenheitToCelcius(fahrenheit);
+    return std::isfinite(celsius) ? qint64(std::llround(std::clamp(celsius, -1e9, 1e9))) : 0;
 }
 
 void readVolumes(Reader &reader, BRWRecRecord header, Value record)
@@ -232,34 +237,41 @@ Value readOthers(Reader &reader, qint64 start, qint64 count)
     return entries;
 }
 
+// The steps a record's mash holds, each with the temperature and minutes it holds, and none that
+// it does not: a pair of fields both 0 (a simple rest or mash-out the schedule did not have) is no
+// step at 0 F (-17 C) for 0 minutes. A step record is a raise to its temperature (its step minutes)
+// and a rest there (its rest minutes), each a step when it takes minutes, and at least one step.
 Value readMashSteps(Reader &reader, BRWRecRecord tail, qint64 tailOffset, qint64 count)
 {
     static const char *const types[] = { "Infusion", "Direct Heat", "Decoction" };
     Value steps = Value::array();
     if (count == 0) {
-        // A record of a recipe without a mash holds no rest at all: it has no steps.
-        if (reader.number(tail, L::Tail::restF) == 0 && reader.number(tail, L::Tail::restMinutes) == 0
-            && reader.number(tail, L::Tail::mashOutMinutes) == 0)
-            return steps;
-        const qint64 rest = wholeCelsius(reader.number(tail, L::Tail::restF));
-        steps.append(Value::dictionary(
-            { { "NAME", "Saccharification Rest" }, { "TYPE", "Rest" }, { "STEP_TEMP", wholeText(rest) },
-                { "STEP_TIME", wholeText(qint64(reader.number(tail, L::Tail::restMinutes))) } }));
-        const qint64 mashOut = wholeCelsius(reader.number(tail, L::Tail::mashOutF));
-        if (mashOut >= rest)
-            steps.append(Value::dictionary(
-                { { "NAME", "Mash Out" }, { "TYPE", "Rest" }, { "STEP_TEMP", wholeText(mashOut) },
-                    { "STEP_TIME", wholeText(qint64(reader.number(tail, L::Tail::mashOutMinutes))) } }));
+        const struct {
+            const char *name;
+            L::Field temperature;
+            L::Field minutes;
+        } simple[] = { { "Saccharification Rest", L::Tail::restF, L::Tail::restMinutes },
+            { "Mash Out", L::Tail::mashOutF, L::Tail::mashOutMinutes } };
+        for (const auto &[name, temperature, minutes] : simple) {
+            const double fahrenheit = reader.number(tail, temperature);
+            const qint64 time = qint64(reader.number(tail, minutes));
+            if (fahrenheit == 0 && time == 0)
+                continue;
+            steps.append(Value::dictionary({ { "NAME", name }, { "TYPE", "Rest" },
+                { "STEP_TEMP", wholeText(wholeCelsius(fahrenheit)) }, { "STEP_TIME", wholeText(time) } }));
+        }
         return steps;
     }
     for (qint64 k = 0; k < count && !reader.failed(); ++k) {
         const BRWRecRecord part = reader.part(tailOffset + L::kStepBlockOffset + L::kStepSize * k);
         const auto name = reader.text(part, L::Step::name);
         const QString temperature = wholeText(wholeCelsius(reader.number(part, L::Step::targetF)));
-        Value first = Value::dictionary({ { "STEP_TEMP", temperature },
-            { "STEP_TIME", wholeText(qint64(reader.number(part, L::Step::stepMinutes))) } });
-        Value second = Value::dictionary({ { "TYPE", "Rest" }, { "STEP_TEMP", temperature },
-            { "STEP_TIME", wholeText(qint64(reader.number(part, L::Step::restMinutes))) } });
+        const qint64 raiseMinutes = qint64(reader.number(part, L::Step::stepMinutes));
+        const qint64 restMinutes = qint64(reader.number(part, L::Step::restMinutes));
+        Value first
+            = Value::dictionary({ { "STEP_TEMP", temperature }, { "STEP_TIME", wholeText(raiseMinutes) } });
+        Value second = Value::dictionary(
+            { { "TYPE", "Rest" }, { "STEP_TEMP", temperature }, { "STEP_TIME", wholeText(restMinutes) } });
         if (name) {
             first.set(QStringLiteral("NAME"), *name);
             second.set(QStringLiteral("NAME"), *name);
@@ -267,8 +279,10 @@ Value readMashSteps(Reader &reader, BRWRecRecord tail, qint64 tailOffset, qint64
         const double type = reader.number(part, L::Step::type);
         if (type >= 0 && type <= 2)
             first.set(QStringLiteral("TYPE"), QString::fromLatin1(types[int(type)]));
-        steps.append(first);
-        steps.append(second);
+        if (raiseMinutes != 0 || restMinutes == 0)
+            steps.append(first);
+        if (restMinutes != 0)
+            steps.append(second);
     }
     return steps;
 }

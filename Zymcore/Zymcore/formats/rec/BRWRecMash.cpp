@@ -18,6 +18,8 @@ double whole(double value)
     return std::isfinite(value) ? std::trunc(value) : 0;
 }
 
+// The record's whole degrees Fahrenheit, the fraction dropped: a whole or half degree Celsius comes
+// back as itself from the reader's nearest whole degree.
 double fahrenheit(double celsius)
 {
     return whole(BRWUnitConverter::convertCelciusToFahrenheit(celsius));
@@ -34,8 +36,7 @@ double minutesOf(const Value &step)
     return whole(step[BRWRecordKeys::Duration].doubleValue());
 }
 
-// The fields of one step record, carried from record to record: a step of a type that sets
-// nothing is written as the record before it left them.
+// The fields of one step record; every step sets them all, so no record repeats the one before it.
 struct StepRecord {
     QString name;
     int type = 0;
@@ -60,7 +61,20 @@ struct StepRecord {
     }
 };
 
-// The rest and mash-out values when the schedule is simple.
+// A step that holds the mash at its temperature for its minutes: a rest, the strike and dough-in
+// (for a single infusion the mash's only rest) and a step of a type the program does not know, which
+// the record keeps as what it holds, a temperature and minutes.
+bool holdsARest(const Value &step)
+{
+    const QString type = stepType(step);
+    return type != QLatin1String("Raise by infusion to")
+        && type != QLatin1String("Pull decoction, boil, add back raising mash to")
+        && type != QLatin1String("Raise by direct heating to")
+        && type != QLatin1String("Raise to and Mash out at");
+}
+
+// The rest and mash-out values when the schedule is simple: one rest, with or without a mash-out
+// after it. A schedule that raises before its rest is not: the step block keeps the raise.
 bool simpleSchedule(const Value &steps, double values[4])
 {
     std::fill(values, values + 4, 0.0);
@@ -68,13 +82,13 @@ bool simpleSchedule(const Value &steps, double values[4])
         values[at] = fahrenheit(step[BRWRecordKeys::Temperature].doubleValue());
         values[at + 1] = minutesOf(step);
     };
-    if (steps.size() == 1 && stepType(steps[0]) == QLatin1String("Rest at")) {
+    if (steps.size() == 1 && holdsARest(steps[0])) {
         set(0, steps[0]);
         return true;
     }
-    if (steps.size() == 2 && stepType(steps[1]) == QLatin1String("Raise to and Mash out at")) {
-        if (stepType(steps[0]) == QLatin1String("Rest at"))
-            set(0, steps[0]);
+    if (steps.size() == 2 && holdsARest(steps[0])
+        && stepType(steps[1]) == QLatin1String("Raise to and Mash out at")) {
+        set(0, steps[0]);
         set(2, steps[1]);
         return true;
     }
@@ -99,7 +113,7 @@ qint64 writeSteps(
         const Value step = steps[i];
         const QString type = stepType(step);
         const double celsius = step[BRWRecordKeys::Temperature].doubleValue();
-        const double targetF = fahrenheit(std::trunc(celsius));
+        const double targetF = fahrenheit(celsius);
         const auto infusion = [&]() {
             if (i == 0)
                 return 0.0;
@@ -113,6 +127,10 @@ qint64 writeSteps(
         bool takesNext = false;
         if (type == QLatin1String("Rest at")) {
             record = { QStringLiteral("Rest"), 0, targetF, targetF, minutesOf(step), 0, 0, 0 };
+        } else if (type == QLatin1String("Heat to strike and dough in")) {
+            // The strike water brought to the mash's first rest, which it holds for the step's minutes.
+            record = { type, 0, targetF, targetF, minutesOf(step), 0, thickness,
+                i == 0 ? BRWUnitConverter::convertMillilitresToUSQuarts(water) : 0.0 };
         } else if (type == QLatin1String("Raise by infusion to")) {
             record
                 = { QStringLiteral("Infusion"), 0, targetF, 212, 0, minutesOf(step), thickness, infusion() };
@@ -126,10 +144,18 @@ qint64 writeSteps(
         } else if (type == QLatin1String("Raise to and Mash out at")) {
             record = { QStringLiteral("Raise and Mash Out"), 0, targetF, 212, 0, minutesOf(step), thickness,
                 infusion() };
+        } else {
+            // A step of a type the program does not know: its own words, a rest at its temperature.
+            record = { type, 0, targetF, targetF, minutesOf(step), 0, 0, 0 };
         }
         int advance = 1;
+        // A raise carries the rest that follows it at the temperature it raised to; any other step
+        // after it has a record of its own, so that its temperature is kept.
         if (takesNext) {
-            if (i + 1 < steps.size()) {
+            const bool restFollows = i + 1 < steps.size()
+                && stepType(steps[i + 1]) == QLatin1String("Rest at")
+                && fahrenheit(steps[i + 1][BRWRecordKeys::Temperature].doubleValue()) == targetF;
+            if (restFollows) {
                 record.restMinutes = minutesOf(steps[i + 1]);
                 advance = 2;
             } else {
