@@ -317,12 +317,14 @@ TEST_F(OtherProgramsTest, WhatIsLeftOutOrWorkedOutIsNamed)
         { "Decimal Commas", decimals(','), {} },
         { "Words After Figures",
             "<BATCH_SIZE>20 L</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60 min</BOIL_TIME><YEASTS/>"
+            "<EQUIPMENT><EVAP_RATE>10 %</EVAP_RATE></EQUIPMENT>"
             "<FERMENTABLES><FERMENTABLE><NAME>Pale Malt</NAME><TYPE>Grain</TYPE><AMOUNT>1,5 kg</AMOUNT>"
             "<YIELD>80</YIELD><COLOR>3</COLOR></FERMENTABLE></FERMENTABLES>"
             "<HOPS><HOP><NAME>Cascade</NAME><ALPHA>5.5 %</ALPHA><AMOUNT>0.02</AMOUNT><USE>Boil</USE>"
             "<TIME>2,5, 3</TIME></HOP></HOPS>",
             { "Recipe \"Words After Figures\": its BATCH_SIZE \"20 L\" was read as 20",
                 "Recipe \"Words After Figures\": its BOIL_TIME \"60 min\" was read as 60",
+                "Recipe \"Words After Figures\": the equipment: its EVAP_RATE \"10 %\" was read as 10",
                 "Recipe \"Words After Figures\": fermentable \"Pale Malt\": its AMOUNT \"1,5 kg\" was read "
                 "as 1.5",
                 "Recipe \"Words After Figures\": hop \"Cascade\": its ALPHA \"5.5 %\" was read as 5.5",

@@ -344,22 +344,28 @@ long long whole(double figure)
         std::trunc(std::clamp(figure, -kLargestUntypedFigure, kLargestUntypedFigure)));
 }
 
+namespace
+{
+
+// One line of a report: the owner, what befell its figures and the list, or empty for none.
+QString reportLine(const char *format, const QString &owner, const QStringList &list)
+{
+    if (list.isEmpty())
+        return QString();
+    return Localized_String(QLatin1String(format)).arg(owner, list.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 QString report(const QString &owner, const QStringList &keys)
 {
-    if (keys.isEmpty())
-        return QString();
-    return Localized_String(
-        QStringLiteral("%1: figures that are no numbers within their ranges were left at their defaults: %2"))
-        .arg(owner, keys.join(QStringLiteral(", ")));
+    return reportLine(
+        "%1: figures that are no numbers within their ranges were left at their defaults: %2", owner, keys);
 }
 
 QString readReport(const QString &owner, const QStringList &readFrom)
 {
-    if (readFrom.isEmpty())
-        return QString();
-    return Localized_String(
-        QStringLiteral("%1: figures were read from texts that hold more than a number: %2"))
-        .arg(owner, readFrom.join(QStringLiteral(", ")));
+    return reportLine("%1: figures were read from texts that hold more than a number: %2", owner, readFrom);
 }
 
 } // namespace FigureBounds

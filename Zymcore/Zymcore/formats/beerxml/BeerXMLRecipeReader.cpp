@@ -334,7 +334,7 @@ void readStyle(Node recipe, Value record, QStringList &leftOut)
     for (const auto &range : BRWParsedRecipeKeys::kStyleRanges)
         for (const char *element : range)
             copyFigure(record, style, element, BRWParsedRecipeKeys::styleRangeKey(element),
-                Localized_String(QStringLiteral("its style")), leftOut);
+                Localized_String(QStringLiteral("the style")), leftOut);
 }
 
 // Our own files give the wort's volumes beside the batch's, in litres as BATCH_SIZE. One that is no
@@ -496,9 +496,13 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
     if (boilTime)
         record.set(BRWRecordKeys::BoilDuration, boil);
     copyFigure(record, Doc::child(recipe, "EQUIPMENT"), "BOIL_TIME", BRWParsedRecipeKeys::EquipmentBoilTime,
-        Localized_String(QStringLiteral("its equipment")), leftOut);
-    if (const double evaporation = evaporationRate(recipe); evaporation > 0)
+        Localized_String(QStringLiteral("the equipment")), leftOut);
+    if (const double evaporation = evaporationRate(recipe); evaporation > 0) {
+        // Read once more to be named where its text holds more than the number.
+        figureText(Doc::textContent(Doc::child(Doc::child(recipe, "EQUIPMENT"), "EVAP_RATE")),
+            Localized_String(QStringLiteral("the equipment")), QStringLiteral("EVAP_RATE"), leftOut);
         record.set(BRWParsedRecipeKeys::EquipmentEvaporation, NumberText::fromDouble(evaporation));
+    }
 
     nameWatersWithoutIons(recipe, leftOut);
     for (const auto &[element, key] : BRWBeerXMLSalts::kElements)
