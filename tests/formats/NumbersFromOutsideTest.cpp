@@ -485,9 +485,9 @@ TEST_F(FormatsTest, AbsurdFiguresUnderUntypedKeysAreTakenOutAndNamed)
         EXPECT_TRUE(named.contains(key)) << key;
 }
 
-// A figure a zm2, zmr or ing file writes with a decimal comma is stored as the number it reads as,
-// where the store's reader of its text would stop at the comma (a hop of "63,8" g weighed 63 g);
-// one written with words after it is stored as its number too, and named.
+// A figure a zm2, zmr or ing file or an earlier version's recipes write with a decimal comma is stored
+// as the number it reads as, where the store's reader of its text would stop at the comma (a hop of
+// "63,8" g weighed 63 g); one written with words after it is stored as its number too, and named.
 TEST_F(FormatsTest, FiguresWithADecimalCommaOrWordsAreStoredAsTheirNumbersInEveryFormat)
 {
     const auto recipe = [](const char *title) {
@@ -515,6 +515,22 @@ TEST_F(FormatsTest, FiguresWithADecimalCommaOrWordsAreStoredAsTheirNumbersInEver
         EXPECT_EQ(stored["MashEfficiency"].doubleValue(), 72.5);
         EXPECT_EQ(stored["FermentableIngredients"][0]["Moisture"].toString(), "4.5");
     }
+
+    // An earlier version's recipes, read by the first-run import.
+    const QString earlier = writeScratch("Recipes.plist",
+        PropertyList::write(Value::dictionary({ { "Recipes", Value::array({ recipe("Commas earlier") }) } }),
+            PropertyList::Format::XML));
+    BRWRecipes &recipes = BRWRecipes::sharedInstance();
+    recipes.recipeStoreImport().unbundleRecipesFrom(
+        earlier, [](float) {}, [] {});
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    ASSERT_NE(recipes.recipeStoreImport().importOp(), nullptr);
+    EXPECT_EQ(recipes.recipeStoreImport().importOp()->figuresReadFromText(),
+        QStringList({ "Moisture \"4.5 %\" as 4.5" }));
+    const Value stored = storedRecipeTitled("Commas earlier");
+    ASSERT_TRUE(stored.isDictionary());
+    EXPECT_EQ(stored["HopIngredients"][0]["Amount"].doubleValue(), 63.8);
+    EXPECT_EQ(stored["MashEfficiency"].doubleValue(), 72.5);
 
     reports.clear();
     importFiles({ writeScratch("commas.ing",
