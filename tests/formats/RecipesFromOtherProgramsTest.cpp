@@ -357,6 +357,13 @@ TEST_F(OtherProgramsTest, WhatIsLeftOutOrWorkedOutIsNamed)
             "<FERMENTABLES><FERMENTABLE><NAME>Corn Sugar</NAME><TYPE>Sugar</TYPE><AMOUNT>1</AMOUNT>"
             "<YIELD>100.001</YIELD><COLOR>0</COLOR></FERMENTABLE></FERMENTABLES>",
             {} },
+        { "No Amounts",
+            "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><YEASTS/>"
+            "<FERMENTABLES><FERMENTABLE><NAME>Pale Malt</NAME><TYPE>Grain</TYPE><AMOUNT> </AMOUNT>"
+            "<YIELD>80</YIELD><COLOR>3</COLOR></FERMENTABLE></FERMENTABLES>"
+            "<HOPS><HOP><NAME>Cascade</NAME><ALPHA>5.5</ALPHA><USE>Boil</USE><TIME>60</TIME></HOP></HOPS>",
+            { "Recipe \"No Amounts\": fermentable \"Pale Malt\" has no AMOUNT: it is read as 0",
+                "Recipe \"No Amounts\": hop \"Cascade\" has no AMOUNT: it is read as 0" } },
         { "Bare Mash Step",
             "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><YEASTS/>"
                 + paleMalt

@@ -46,20 +46,22 @@ struct RecordKind {
 };
 
 const char *const kFromLibrary = "taken from the library where it holds the ingredient";
+// A record without an amount (or with an empty one) comes in with none: 0, named.
+const Gap kNoAmount { { "AMOUNT" }, "it is read as 0" };
 
 const RecordKind kFermentables { "FERMENTABLES",
     { "NAME", "TYPE", "AMOUNT", "YIELD", "COLOR", "ORIGIN", "MOISTURE", "ADD_AFTER_BOIL" },
-    { { { "TYPE", "YIELD", "COLOR" }, kFromLibrary } }, true, "fermentable",
+    { { { "TYPE", "YIELD", "COLOR" }, kFromLibrary }, kNoAmount }, true, "fermentable",
     { "YIELD", "COLOR", "MOISTURE" } };
 // A hop without USE is still a hop of the recipe: programs that leave the use out mean a boil hop
 // for its TIME (the mapping reads it so). TIME counts only where the use goes by it.
 const RecordKind kHops { "HOPS",
     { "NAME", "ORIGIN", "ALPHA", "AMOUNT", "USE", "TIME", "FORM", "TEMPERATURE" },
-    { { { "ALPHA" }, kFromLibrary }, { { "TIME" }, "it is read as 0 minutes" } }, true, "hop",
+    { { { "ALPHA" }, kFromLibrary }, { { "TIME" }, "it is read as 0 minutes" }, kNoAmount }, true, "hop",
     { "ALPHA", "TIME", "TEMPERATURE" } };
 // A misc's TYPE and TIME are taken when given, never required: the recipe keeps neither.
 const RecordKind kMiscs { "MISCS", { "NAME", "TYPE", "USE", "TIME", "AMOUNT" },
-    { { { "USE" }, "it is added in the boil" } }, true, "misc", { "TIME" } };
+    { { { "USE" }, "it is added in the boil" }, kNoAmount }, true, "misc", { "TIME" } };
 const RecordKind kMashSteps { "MASH_STEPS", { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" },
     { { { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" }, "the notes give the step without it" } }, false,
     "mash step", { "STEP_TEMP", "STEP_TIME" } };
@@ -202,6 +204,7 @@ Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration
         // What each figure was read as, the last of each element's: a later child replaces it.
         std::vector<std::pair<QString, QString>> readings;
         QString unreadableAmount;
+        bool amountGiven = false;
         for (Node field = Doc::firstChildElement(element); field; field = Doc::nextElement(field)) {
             const QString fieldName = Doc::name(field);
             if (!kind.accepted.contains(fieldName))
@@ -211,6 +214,7 @@ Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration
                 bool unreadable = false;
                 record.set(fieldName, converted(Doc::textContent(field), unreadable, which, fieldName, read));
                 unreadableAmount = unreadable ? Doc::textContent(field).trimmed() : QString();
+                amountGiven = !Doc::textContent(field).trimmed().isEmpty();
             } else if (kind.figures.contains(fieldName)) {
                 record.set(fieldName, figureText(Doc::textContent(field), which, fieldName, read));
             } else {
@@ -239,7 +243,8 @@ Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration
         for (const Gap &gap : kind.gaps) {
             QStringList lacking;
             for (const QString &key : gap.elements)
-                if (!record.contains(key) && (key != QLatin1String("TIME") || usesTime(record)))
+                if ((key == QLatin1String("AMOUNT") ? !amountGiven : !record.contains(key))
+                    && (key != QLatin1String("TIME") || usesTime(record)))
                     lacking << key;
             if (!lacking.isEmpty())
                 leftOut << Localized_String(QStringLiteral("%1 has no %2: %3"))
