@@ -224,8 +224,9 @@ TEST_F(OtherProgramsTest, FailedFilesAndRecipesSayWhy)
 // under a placeholder), elements files leave out (read with what the record gives), a water
 // without ions, a boil size and a boil time the recipe gets worked out, a batch size of 0, each hop
 // time the recipe cannot keep, lists the file leaves out, our own volumes that are no volumes, and
-// each figure read from a text that holds more than the number. A decimal comma is read as the
-// point, and a figure at a bound within the store's precision is the bound, neither named.
+// each figure read from a text that holds more than the number (its own unit apart). A decimal
+// comma is read as the point, and a figure at a bound within the store's precision is the bound,
+// neither named.
 TEST_F(OtherProgramsTest, WhatIsLeftOutOrWorkedOutIsNamed)
 {
     registerBitternessDefaults();
@@ -317,7 +318,7 @@ TEST_F(OtherProgramsTest, WhatIsLeftOutOrWorkedOutIsNamed)
         { "Decimal Commas", decimals(','), {} },
         { "Words After Figures",
             "<BATCH_SIZE>20 L</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60 min</BOIL_TIME><YEASTS/>"
-            "<EQUIPMENT><EVAP_RATE>10 %</EVAP_RATE></EQUIPMENT>"
+            "<EQUIPMENT><EVAP_RATE>10 %</EVAP_RATE></EQUIPMENT><IBU>27.0 IBUs</IBU>"
             "<FERMENTABLES><FERMENTABLE><NAME>Pale Malt</NAME><TYPE>Grain</TYPE><AMOUNT>1,5 kg</AMOUNT>"
             "<YIELD>80</YIELD><COLOR>3</COLOR></FERMENTABLE></FERMENTABLES>"
             "<HOPS><HOP><NAME>Cascade</NAME><ALPHA>5.5 %</ALPHA><AMOUNT>0.02</AMOUNT><USE>Boil</USE>"

@@ -235,8 +235,10 @@ TEST(NumberText, AFigureFromOutsideReadsItsDecimalCommaAndNamesWhatFollowsIt)
         EXPECT_EQ(reading.value, c.value);
         EXPECT_EQ(reading.number, c.number);
         EXPECT_EQ(reading.named, c.named);
+        EXPECT_EQ(reading.named, !reading.rest.isEmpty());
         EXPECT_EQ(NumberText::figure(c.text), c.value);
     }
+    EXPECT_EQ(NumberText::readFigure(" 27.0 IBUs ").rest, "IBUs");
     EXPECT_EQ(NumberText::toDouble("2,27"), 2.0);
 }
 

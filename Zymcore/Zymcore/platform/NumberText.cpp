@@ -351,7 +351,8 @@ NumberText::FigureReading NumberText::readFigure(const QString &text)
         return reading;
     reading.value = value;
     reading.number = number;
-    reading.named = !QStringView(text).mid(i).trimmed().isEmpty();
+    reading.rest = QStringView(text).mid(i).trimmed().toString();
+    reading.named = !reading.rest.isEmpty();
     return reading;
 }
 

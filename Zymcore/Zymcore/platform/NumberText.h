@@ -42,7 +42,8 @@ public:
     struct FigureReading {
         std::optional<double> value;
         QString number; // empty without a value
-        bool named = false;
+        QString rest; // what follows the number, white space around it left out
+        bool named = false; // the rest is not empty
     };
     static FigureReading readFigure(const QString &text);
     static float toFloat(const QString &text) { return static_cast<float>(toDouble(text)); }

@@ -114,13 +114,16 @@ QString converted(Node node, const char *element, QStringList &leftOut)
 // The figure a file gives as the store writes number text (NumberText::readFigure): "2,27" as
 // 2.27, "60 min" as 60 and named in leftOut. Every later reader of the record takes the leading
 // number of a text alone, so the comma would be read as the number's end there. A text that holds
-// no number stays as the file wrote it: the range table or the mapping names it.
-QString figureText(const QString &given, const QString &which, const QString &element, QStringList &leftOut)
+// no number stays as the file wrote it: the range table or the mapping names it. A unit the
+// element is in anyway ("27.0 IBUs", as BeerSmith writes the recipe's bitterness) is no more than
+// the number, and is not named.
+QString figureText(const QString &given, const QString &which, const QString &element, QStringList &leftOut,
+    const QStringList &units = {})
 {
     const NumberText::FigureReading reading = NumberText::readFigure(given);
     if (!reading.value)
         return given;
-    if (reading.named)
+    if (reading.named && !units.contains(reading.rest, Qt::CaseInsensitive))
         leftOut << readAs(which, element, given, reading.number);
     return reading.number;
 }
@@ -409,8 +412,10 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
     record.set(BRWRecordKeys::RecipeTitle, Doc::textContent(name));
     copyChild(record, recipe, "ZYMORA_ACID", BRWRecordKeys::Acid);
     record.set(QStringLiteral("TYPE"), Doc::textContent(type));
-    const auto figure = [&](const char *element, const QString &key) {
-        copyFigure(record, recipe, element, key, QString(), leftOut);
+    const auto figure = [&](const char *element, const QString &key, const QStringList &units = {}) {
+        if (Node node = Doc::child(recipe, element))
+            record.set(
+                key, figureText(Doc::textContent(node), QString(), QLatin1String(element), leftOut, units));
     };
     figure("ZYMORA_MASH_PH", BRWRecordKeys::MashpH);
     figure("EFFICIENCY", BRWRecordKeys::MashEfficiency);
@@ -419,7 +424,7 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
     figure("AGE_TEMP", QStringLiteral("AGE_TEMP"));
     figure("CARBONATION", BRWRecordKeys::CarbonationVolumes);
     // The bitterness the file states for the recipe, which tells how its hops were meant.
-    figure("IBU", BRWRecordKeys::IBU);
+    figure("IBU", BRWRecordKeys::IBU, { QStringLiteral("IBU"), QStringLiteral("IBUs") });
     copyChild(record, recipe, "FORCED_CARBONATION", "FORCED_CARBONATION");
     const QString volume = converted(batchSize, "BATCH_SIZE", leftOut);
     for (const QString &key : { BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FinalWortVolume,
