@@ -448,11 +448,8 @@ TEST_F(FormatsTest, AbsurdFiguresUnderUntypedKeysAreTakenOutAndNamed)
     for (const char *file : { "untyped.zm2", "untyped.zmr" }) {
         SCOPED_TRACE(file);
         reports.clear();
-        const bool zm2 = QByteArray(file).endsWith("zm2");
-        const char *title = zm2 ? "Untyped zm2" : "Untyped zmr";
-        importFiles({ writeScratch(file,
-            zm2 ? Safety::safeDataWithJSONObject(recipe(title), true)
-                : PropertyList::write(recipe(title), PropertyList::Format::XML)) });
+        const char *title = QByteArray(file).endsWith("zm2") ? "Untyped zm2" : "Untyped zmr";
+        importRecipeFile(file, recipe(title));
         ASSERT_EQ(reports.size(), 1);
         for (const char *key : { "StyleGuidelinesSource", "IsGrain", "MustBeMashed", "IngredientDeducted" })
             EXPECT_TRUE(reports[0].contains(key)) << key << " " << reports[0].toStdString();
@@ -496,37 +493,26 @@ TEST_F(FormatsTest, FiguresWithADecimalCommaOrWordsAreStoredAsTheirNumbersInEver
         tree["FermentableIngredients"][0].set("Moisture", "4.5 %");
         return tree;
     };
-    for (const char *file : { "commas.zm2", "commas.zmr" }) {
-        SCOPED_TRACE(file);
+    for (const QString kind : { "zm2", "zmr" }) {
         reports.clear();
-        const bool zm2 = QByteArray(file).endsWith("zm2");
-        const char *title = zm2 ? "Commas zm2" : "Commas zmr";
-        importFiles({ writeScratch(file,
-            zm2 ? Safety::safeDataWithJSONObject(recipe(title), true)
-                : PropertyList::write(recipe(title), PropertyList::Format::XML)) });
-        ASSERT_EQ(reports.size(), 1);
+        const QString title = "Commas " + kind;
+        importRecipeFile("commas." + kind, recipe(qPrintable(title)));
+        ASSERT_EQ(reports.size(), 1) << kind.toStdString();
         EXPECT_EQ(reports[0],
             QStringLiteral("Recipe \"%1\": figures were read from texts that hold more than a number: "
                            "Moisture \"4.5 %\" as 4.5")
                 .arg(title));
         const Value stored = storedRecipeTitled(title);
-        ASSERT_TRUE(stored.isDictionary());
+        ASSERT_TRUE(stored.isDictionary()) << kind.toStdString();
         EXPECT_EQ(stored["HopIngredients"][0]["Amount"].doubleValue(), 63.8);
         EXPECT_EQ(stored["MashEfficiency"].doubleValue(), 72.5);
         EXPECT_EQ(stored["FermentableIngredients"][0]["Moisture"].toString(), "4.5");
     }
 
     // An earlier version's recipes, read by the first-run import.
-    const QString earlier = writeScratch("Recipes.plist",
-        PropertyList::write(Value::dictionary({ { "Recipes", Value::array({ recipe("Commas earlier") }) } }),
-            PropertyList::Format::XML));
-    BRWRecipes &recipes = BRWRecipes::sharedInstance();
-    recipes.recipeStoreImport().unbundleRecipesFrom(
-        earlier, [](float) {}, [] {});
-    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
-    ASSERT_NE(recipes.recipeStoreImport().importOp(), nullptr);
-    EXPECT_EQ(recipes.recipeStoreImport().importOp()->figuresReadFromText(),
-        QStringList({ "Moisture \"4.5 %\" as 4.5" }));
+    const auto earlier = importEarlierRecipes(Value::array({ recipe("Commas earlier") }));
+    ASSERT_NE(earlier, nullptr);
+    EXPECT_EQ(earlier->figuresReadFromText(), QStringList({ "Moisture \"4.5 %\" as 4.5" }));
     const Value stored = storedRecipeTitled("Commas earlier");
     ASSERT_TRUE(stored.isDictionary());
     EXPECT_EQ(stored["HopIngredients"][0]["Amount"].doubleValue(), 63.8);
