@@ -424,7 +424,7 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
     figure("AGE_TEMP", QStringLiteral("AGE_TEMP"));
     figure("CARBONATION", BRWRecordKeys::CarbonationVolumes);
     // The bitterness the file states for the recipe, which tells how its hops were meant.
-    figure("IBU", BRWRecordKeys::IBU, { QStringLiteral("IBU"), QStringLiteral("IBUs") });
+    figure("IBU", BRWRecordKeys::IBU, { QStringLiteral("ibu"), QStringLiteral("ibus") });
     copyChild(record, recipe, "FORCED_CARBONATION", "FORCED_CARBONATION");
     const QString volume = converted(batchSize, "BATCH_SIZE", leftOut);
     for (const QString &key : { BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FinalWortVolume,
