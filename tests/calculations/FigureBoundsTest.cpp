@@ -10,21 +10,25 @@ namespace
 {
 
 // What leaveOutOfRange() makes of one value under one key of a record: kept as it stands, stored
-// as its bound, or taken out and named.
-enum Outcome { Kept, AtBound, TakenOut };
+// as its bound, taken out and named, or stored as the number its text reads as.
+enum Outcome { Kept, AtBound, TakenOut, ReadAs };
 
 } // namespace
 
 // A figure within what a format's precision leaves of a bound is the bound, and is not named; one
 // plainly beyond is taken out. A typed key never keeps a text that holds no number; any other key
-// keeps no number text beyond the general bound of 1e15, while names, identities and words stay.
+// keeps no number text beyond the general bound of 1e15, while names, identities and words stay. A
+// typed figure's text that holds more than its number, or a decimal comma, is stored as the number,
+// and named where more than a comma was read.
 TEST(FigureBounds, EachValueIsKeptStoredAtItsBoundOrTakenOut)
 {
     const struct {
         const char *key;
         Value value;
         Outcome outcome;
-        double bound = 0;
+        double bound = 0; // or what the text reads as
+        const char *stored = nullptr;
+        const char *readFrom = nullptr;
     } cases[] = {
         // A REC potential of 1.046 in a float: (1.0460000038 - 1) / 0.00046 = 100.0000083 %.
         { "Extract", "100.000008", AtBound, 100 },
@@ -33,6 +37,10 @@ TEST(FigureBounds, EachValueIsKeptStoredAtItsBoundOrTakenOut)
         { "Extract", "100.01", TakenOut },
         { "Extract", "-0.000001", AtBound, 0 },
         { "Extract", "-0.01", TakenOut },
+        // A figure written a tail past its bound: 100.001 - 100 is 0.0010000000000047748 in doubles.
+        { "Extract", "100.001", AtBound, 100 },
+        { "Color", "10000.1", AtBound, 10000 },
+        { "Extract", "100.0011", TakenOut },
         // 0.9 as a float is 0.89999998.
         { "OG", "0.899999976", AtBound, 0.9 },
         { "OG", "0.89", TakenOut },
@@ -42,7 +50,11 @@ TEST(FigureBounds, EachValueIsKeptStoredAtItsBoundOrTakenOut)
         { "Amount", "", Kept },
         { "Moisture", "-", TakenOut },
         { "Moisture", "n/a", TakenOut },
-        { "Moisture", "4.5 %", Kept },
+        { "Moisture", "4.5 %", ReadAs, 4.5, "4.5", "Moisture \"4.5 %\" as 4.5" },
+        { "Amount", "2,27", ReadAs, 2.27, "2.27" },
+        { "Alpha", " 5,5 ", ReadAs, 5.5, "5.5" },
+        { "Amount", "1,234.5", ReadAs, 1, "1", "Amount \"1,234.5\" as 1" },
+        { "IsGrain", "1,5", Kept },
         { "Minutes", "1e-400", Kept },
         { "IsGrain", "1e308", TakenOut },
         { "IsGrain", "-9223372036854775808", TakenOut },
@@ -62,8 +74,17 @@ TEST(FigureBounds, EachValueIsKeptStoredAtItsBoundOrTakenOut)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value.toString().left(30).toStdString());
         Value record = Value::dictionary({ { c.key, c.value } });
-        const QStringList named = FigureBounds::leaveOutOfRange(record);
+        QStringList readFrom;
+        const QStringList named = FigureBounds::leaveOutOfRange(record, Value(), &readFrom);
+        if (c.outcome != ReadAs)
+            EXPECT_TRUE(readFrom.isEmpty());
         switch (c.outcome) {
+        case ReadAs:
+            EXPECT_TRUE(named.isEmpty());
+            EXPECT_EQ(record[c.key].toString(), c.stored);
+            EXPECT_EQ(record[c.key].doubleValue(), c.bound);
+            EXPECT_EQ(readFrom, c.readFrom ? QStringList({ c.readFrom }) : QStringList());
+            break;
         case Kept:
             EXPECT_TRUE(named.isEmpty());
             EXPECT_EQ(record[c.key], c.value);

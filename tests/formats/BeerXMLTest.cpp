@@ -93,10 +93,15 @@ TEST_F(FormatsTest, BeerXMLReaderEdgeCases)
             "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BOIL_SIZE>1</BOIL_SIZE><YEASTS/><FERMENTABLES/"
             "></RECIPE></RECIPES>",
             false },
+        // A recipe without the lists the standard requires comes in without them, and is named.
         { "no FERMENTABLES",
             "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BATCH_SIZE>1</BATCH_SIZE><BOIL_SIZE>1</"
             "BOIL_SIZE><YEASTS/></RECIPE></RECIPES>",
-            false },
+            true },
+        { "no YEASTS",
+            "<RECIPES><RECIPE><NAME>a</NAME><TYPE>b</TYPE><BATCH_SIZE>1</BATCH_SIZE><BOIL_SIZE>1</"
+            "BOIL_SIZE><FERMENTABLES/></RECIPE></RECIPES>",
+            true },
         // A water that lacks ions is left out and named; the recipe comes in.
         { "water without sodium",
             minimalDocument("<WATERS><WATER><CALCIUM>1</CALCIUM><SULFATE>1</SULFATE><CHLORIDE>1</"

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormatsFixture.h"
 
+#include "calculations/Safety.h"
 #include "formats/BRWFileImportExportManager.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/OperationQueue.h"
+#include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "recipes/BRWRecipeDataStoreImportOperation.h"
 #include "recipes/BRWRecipeServices.h"
 #include "recipes/BRWRecipes.h"
+#include "recipes/RecipeStoreImport.h"
 #include "store/BRWCoreDataModel.h"
 #include "store/BRWFermentables.h"
 #include "store/BRWHops.h"
@@ -159,4 +163,21 @@ void FormatsTest::registerBitternessDefaults()
         { "MashHopAdjustment", Value(0.7f) },
         { "FirstWortHopAdjustment", Value(1.0f) },
     }));
+}
+
+void FormatsTest::importRecipeFile(const QString &name, const Value &recipe)
+{
+    importFiles({ writeScratch(name,
+        name.endsWith(QLatin1String(".zm2")) ? Safety::safeDataWithJSONObject(recipe, true)
+                                             : PropertyList::write(recipe, PropertyList::Format::XML)) });
+}
+
+std::shared_ptr<BRWRecipeDataStoreImportOperation> FormatsTest::importEarlierRecipes(const Value &recipes)
+{
+    const QString earlier = writeScratch(QStringLiteral("Recipes.plist"),
+        PropertyList::write(Value::dictionary({ { "Recipes", recipes } }), PropertyList::Format::XML));
+    RecipeStoreImport &import = BRWRecipes::sharedInstance().recipeStoreImport();
+    import.unbundleRecipesFrom(earlier, [](float) {}, [] {});
+    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    return import.importOp();
 }

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+class BRWRecipeDataStoreImportOperation;
+
 // Readable QString values in failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
 {
@@ -39,6 +43,11 @@ protected:
     static Value storedRecipeTitled(const QString &title);
     // The bitterness settings a brewer starts with, so the recipes' IBU are worked out.
     static void registerBitternessDefaults();
+    // Writes the recipe dictionary as a zm2 or zmr file, by the name's extension, and imports it.
+    void importRecipeFile(const QString &name, const Value &recipe);
+    // Imports an earlier version's "Recipes.plist" holding these recipes, as the first-run import
+    // does, and gives the import's operation (null when none ran).
+    std::shared_ptr<BRWRecipeDataStoreImportOperation> importEarlierRecipes(const Value &recipes);
 
     QStringList succeeded;
     QStringList failed;

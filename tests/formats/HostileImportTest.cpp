@@ -672,17 +672,10 @@ TEST_F(HostileImportTest, FiguresThatAreNoNumbersWithinTheirRangesAreLeftAtTheir
     }
 
     // An earlier version's recipes, read by the first-run import.
-    const QString earlier = writeScratch("Recipes.plist",
-        PropertyList::write(
-            Value::dictionary({ { "Recipes", Value::array({ hostileRecipe("Figures earlier") }) } }),
-            PropertyList::Format::XML));
-    BRWRecipes &recipes = BRWRecipes::sharedInstance();
-    recipes.recipeStoreImport().unbundleRecipesFrom(
-        earlier, [](float) {}, [] {});
-    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
-    ASSERT_NE(recipes.recipeStoreImport().importOp(), nullptr);
-    EXPECT_EQ(recipes.recipeStoreImport().importOp()->outOfRangeFigures(),
-        QStringList({ "BoilDuration", "MashEfficiency", "SteepDuration" }));
+    const auto earlier = importEarlierRecipes(Value::array({ hostileRecipe("Figures earlier") }));
+    ASSERT_NE(earlier, nullptr);
+    EXPECT_EQ(
+        earlier->outOfRangeFigures(), QStringList({ "BoilDuration", "MashEfficiency", "SteepDuration" }));
     const Value stored = storedRecipeTitled("Figures earlier");
     ASSERT_TRUE(stored.isDictionary());
     EXPECT_EQ(stored["MashEfficiency"].doubleValue(), 75);

@@ -16,6 +16,7 @@
 #include "recipes/BRWRecipes.h"
 #include "recipes/RecipeDictionary.h"
 #include "recipes/RecipeStoreImport.h"
+#include "store/BRWFermentables.h"
 
 #include <QHash>
 
@@ -447,11 +448,8 @@ TEST_F(FormatsTest, AbsurdFiguresUnderUntypedKeysAreTakenOutAndNamed)
     for (const char *file : { "untyped.zm2", "untyped.zmr" }) {
         SCOPED_TRACE(file);
         reports.clear();
-        const bool zm2 = QByteArray(file).endsWith("zm2");
-        const char *title = zm2 ? "Untyped zm2" : "Untyped zmr";
-        importFiles({ writeScratch(file,
-            zm2 ? Safety::safeDataWithJSONObject(recipe(title), true)
-                : PropertyList::write(recipe(title), PropertyList::Format::XML)) });
+        const char *title = QByteArray(file).endsWith("zm2") ? "Untyped zm2" : "Untyped zmr";
+        importRecipeFile(file, recipe(title));
         ASSERT_EQ(reports.size(), 1);
         for (const char *key : { "StyleGuidelinesSource", "IsGrain", "MustBeMashed", "IngredientDeducted" })
             EXPECT_TRUE(reports[0].contains(key)) << key << " " << reports[0].toStdString();
@@ -482,4 +480,54 @@ TEST_F(FormatsTest, AbsurdFiguresUnderUntypedKeysAreTakenOutAndNamed)
     for (const char *key : { "ApparentAttenuation", "ExpectedABV", "Percentage", "IBUForAddition", "IsGrain",
              "MustBeMashed", "IngredientDeducted", "StyleGuidelinesSource" })
         EXPECT_TRUE(named.contains(key)) << key;
+}
+
+// A figure a zm2, zmr or ing file or an earlier version's recipes write with a decimal comma is stored
+// as the number it reads as, where the store's reader of its text would stop at the comma (a hop of
+// "63,8" g weighed 63 g); one written with words after it is stored as its number too, and named.
+TEST_F(FormatsTest, FiguresWithADecimalCommaOrWordsAreStoredAsTheirNumbersInEveryFormat)
+{
+    const auto recipe = [](const char *title) {
+        Value tree = treeRecipe(title, "63,8");
+        tree.set("MashEfficiency", "72,5");
+        tree["FermentableIngredients"][0].set("Moisture", "4.5 %");
+        return tree;
+    };
+    for (const QString kind : { "zm2", "zmr" }) {
+        reports.clear();
+        const QString title = "Commas " + kind;
+        importRecipeFile("commas." + kind, recipe(qPrintable(title)));
+        ASSERT_EQ(reports.size(), 1) << kind.toStdString();
+        EXPECT_EQ(reports[0],
+            QStringLiteral("Recipe \"%1\": figures were read from texts that hold more than a number: "
+                           "Moisture \"4.5 %\" as 4.5")
+                .arg(title));
+        const Value stored = storedRecipeTitled(title);
+        ASSERT_TRUE(stored.isDictionary()) << kind.toStdString();
+        EXPECT_EQ(stored["HopIngredients"][0]["Amount"].doubleValue(), 63.8);
+        EXPECT_EQ(stored["MashEfficiency"].doubleValue(), 72.5);
+        EXPECT_EQ(stored["FermentableIngredients"][0]["Moisture"].toString(), "4.5");
+    }
+
+    // An earlier version's recipes, read by the first-run import.
+    const auto earlier = importEarlierRecipes(Value::array({ recipe("Commas earlier") }));
+    ASSERT_NE(earlier, nullptr);
+    EXPECT_EQ(earlier->figuresReadFromText(), QStringList({ "Moisture \"4.5 %\" as 4.5" }));
+    const Value stored = storedRecipeTitled("Commas earlier");
+    ASSERT_TRUE(stored.isDictionary());
+    EXPECT_EQ(stored["HopIngredients"][0]["Amount"].doubleValue(), 63.8);
+    EXPECT_EQ(stored["MashEfficiency"].doubleValue(), 72.5);
+
+    reports.clear();
+    importFiles({ writeScratch("commas.ing",
+        "{\"IngredientType\":\"Fermentable\",\"Ingredients\":[{\"UUID\":\"F-COMMA\",\"Ingredient\":"
+        "\"Malt Comma\",\"IsGrain\":\"1\",\"Extract\":\"80,5\",\"Moisture\":\"4.5 %\"}]}") });
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0],
+        "The ingredient pack: figures were read from texts that hold more than a number: Moisture \"4.5 "
+        "%\" as 4.5");
+    const Value malt = BRWFermentables::sharedInstance().itemWithUUID("F-COMMA");
+    ASSERT_TRUE(malt.isDictionary());
+    EXPECT_EQ(malt["Extract"].doubleValue(), 80.5);
+    EXPECT_EQ(malt["Moisture"].doubleValue(), 4.5);
 }

@@ -222,10 +222,27 @@ TEST_F(OtherProgramsTest, FailedFilesAndRecipesSayWhy)
 
 // What a file leaves out of a recipe it imports is named: records without a name (they come in
 // under a placeholder), elements files leave out (read with what the record gives), a water
-// without ions, a boil size and a boil time the recipe gets worked out, a batch size of 0, and
-// each hop time the recipe cannot keep.
+// without ions, a boil size and a boil time the recipe gets worked out, a batch size of 0, each hop
+// time the recipe cannot keep, lists the file leaves out, our own volumes that are no volumes, and
+// each figure read from a text that holds more than the number (its own unit apart). A decimal
+// comma is read as the point, and a figure at a bound within the store's precision is the bound,
+// neither named.
 TEST_F(OtherProgramsTest, WhatIsLeftOutOrWorkedOutIsNamed)
 {
+    registerBitternessDefaults();
+    const QByteArray paleMalt = "<FERMENTABLES><FERMENTABLE><NAME>Pale Malt</NAME><TYPE>Grain</TYPE>"
+                                "<AMOUNT>4</AMOUNT><YIELD>80</YIELD><COLOR>3</COLOR></FERMENTABLE>"
+                                "</FERMENTABLES>";
+    // The same recipe with decimal points and with decimal commas.
+    const auto decimals = [](char mark) {
+        QByteArray inside
+            = "<BATCH_SIZE>18.93</BATCH_SIZE><BOIL_SIZE>24.6</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
+              "<YEASTS/><FERMENTABLES><FERMENTABLE><NAME>Pale Malt</NAME><TYPE>Grain</TYPE>"
+              "<AMOUNT>2.27</AMOUNT><YIELD>80</YIELD><COLOR>3</COLOR></FERMENTABLE></FERMENTABLES>"
+              "<HOPS><HOP><NAME>Cascade</NAME><ALPHA>5.5</ALPHA><AMOUNT>0.0638</AMOUNT>"
+              "<USE>Boil</USE><TIME>60</TIME></HOP></HOPS>";
+        return inside.replace('.', mark);
+    };
     const struct {
         const char *file;
         QByteArray inside; // the RECIPE's elements after its NAME and TYPE
@@ -290,6 +307,72 @@ TEST_F(OtherProgramsTest, WhatIsLeftOutOrWorkedOutIsNamed)
                 "Recipe \"Zero Boil Size\": it states no boil time: it boils 60 min, as the default "
                 "equipment "
                 "profile does" } },
+        { "No Yeasts",
+            "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>" + paleMalt,
+            { "Recipe \"No Yeasts\": it has no YEASTS: the recipe comes in without a yeast" } },
+        { "No Fermentables",
+            "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><YEASTS/>",
+            { "Recipe \"No Fermentables\": it has no FERMENTABLES: the recipe comes in without "
+              "fermentables" } },
+        { "Decimal Points", decimals('.'), {} },
+        { "Decimal Commas", decimals(','), {} },
+        { "Words After Figures",
+            "<BATCH_SIZE>20 L</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60 min</BOIL_TIME><YEASTS/>"
+            "<EQUIPMENT><EVAP_RATE>10 %</EVAP_RATE></EQUIPMENT><IBU>27.0 IBUs</IBU>"
+            "<FERMENTABLES><FERMENTABLE><NAME>Pale Malt</NAME><TYPE>Grain</TYPE><AMOUNT>1,5 kg</AMOUNT>"
+            "<YIELD>80</YIELD><COLOR>3</COLOR></FERMENTABLE></FERMENTABLES>"
+            "<HOPS><HOP><NAME>Cascade</NAME><ALPHA>5.5 %</ALPHA><AMOUNT>0.02</AMOUNT><USE>Boil</USE>"
+            "<TIME>2,5, 3</TIME></HOP></HOPS>",
+            { "Recipe \"Words After Figures\": its BATCH_SIZE \"20 L\" was read as 20",
+                "Recipe \"Words After Figures\": its BOIL_TIME \"60 min\" was read as 60",
+                "Recipe \"Words After Figures\": the equipment: its EVAP_RATE \"10 %\" was read as 10",
+                "Recipe \"Words After Figures\": fermentable \"Pale Malt\": its AMOUNT \"1,5 kg\" was read "
+                "as 1.5",
+                "Recipe \"Words After Figures\": hop \"Cascade\": its ALPHA \"5.5 %\" was read as 5.5",
+                "Recipe \"Words After Figures\": hop \"Cascade\": its TIME \"2,5, 3\" was read as 2",
+                "Recipe \"Words After Figures\": hop \"Cascade\" boils for 2 min: the recipe's hop times "
+                "give it 1 "
+                "min (\"1 Min From End\")" } },
+        { "Volumes That Are None",
+            "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME>"
+            "<ZYMORA_FINAL_WORT_VOLUME>abc</ZYMORA_FINAL_WORT_VOLUME>"
+            "<ZYMORA_VOLUME_TO_FERMENTER>0</ZYMORA_VOLUME_TO_FERMENTER>"
+            "<ZYMORA_VOLUME_AT_PITCHING>-0</ZYMORA_VOLUME_AT_PITCHING>"
+            "<ZYMORA_VOLUME_WATER_ADDED>abc</ZYMORA_VOLUME_WATER_ADDED><YEASTS/>"
+                + paleMalt,
+            { "Recipe \"Volumes That Are None\": its ZYMORA_FINAL_WORT_VOLUME is \"abc\", which is no "
+              "volume: the "
+              "BATCH_SIZE stands for it",
+                "Recipe \"Volumes That Are None\": its ZYMORA_VOLUME_TO_FERMENTER is \"0\", which is no "
+                "volume: "
+                "the BATCH_SIZE stands for it",
+                "Recipe \"Volumes That Are None\": its ZYMORA_VOLUME_AT_PITCHING is \"-0\", which is no "
+                "volume: "
+                "the BATCH_SIZE stands for it",
+                "Recipe \"Volumes That Are None\": its ZYMORA_VOLUME_WATER_ADDED is \"abc\", which is no "
+                "volume: "
+                "no water is added, as BATCH_SIZE alone gives" } },
+        // 100.001 % is 100 % and a thousandth, the most a format's rounding leaves of a bound of 100.
+        { "Yield At The Bound",
+            "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><YEASTS/>"
+            "<FERMENTABLES><FERMENTABLE><NAME>Corn Sugar</NAME><TYPE>Sugar</TYPE><AMOUNT>1</AMOUNT>"
+            "<YIELD>100.001</YIELD><COLOR>0</COLOR></FERMENTABLE></FERMENTABLES>",
+            {} },
+        { "No Amounts",
+            "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><YEASTS/>"
+            "<FERMENTABLES><FERMENTABLE><NAME>Pale Malt</NAME><TYPE>Grain</TYPE><AMOUNT> </AMOUNT>"
+            "<YIELD>80</YIELD><COLOR>3</COLOR></FERMENTABLE></FERMENTABLES>"
+            "<HOPS><HOP><NAME>Cascade</NAME><ALPHA>5.5</ALPHA><USE>Boil</USE><TIME>60</TIME></HOP></HOPS>",
+            { "Recipe \"No Amounts\": fermentable \"Pale Malt\" has no AMOUNT: it is read as 0",
+                "Recipe \"No Amounts\": hop \"Cascade\" has no AMOUNT: it is read as 0" } },
+        { "Bare Mash Step",
+            "<BATCH_SIZE>20</BATCH_SIZE><BOIL_SIZE>25</BOIL_SIZE><BOIL_TIME>60</BOIL_TIME><YEASTS/>"
+                + paleMalt
+                + "<MASH><MASH_STEPS><MASH_STEP><NAME>Heat to strike and dough in</NAME></MASH_STEP>"
+                  "<MASH_STEP><NAME>Mash out</NAME><TYPE>Temperature</TYPE><STEP_TEMP>76</STEP_TEMP>"
+                  "<STEP_TIME>10</STEP_TIME></MASH_STEP></MASH_STEPS></MASH>",
+            { "Recipe \"Bare Mash Step\": mash step \"Heat to strike and dough in\" has no TYPE, STEP_TEMP, "
+              "STEP_TIME: the notes give the step without it" } },
     };
     for (const auto &c : cases) {
         results.clear();
@@ -314,6 +397,64 @@ TEST_F(OtherProgramsTest, WhatIsLeftOutOrWorkedOutIsNamed)
     EXPECT_EQ(gaps["FermentableIngredients"][1]["UUID"].toString(), kPaleMalt);
     ASSERT_EQ(gaps["OtherIngredients"].size(), 1);
     EXPECT_EQ(gaps["OtherIngredients"][0]["When"].toString(), "In Boil");
+
+    const Value noYeasts = storedRecipeTitled("No Yeasts");
+    ASSERT_TRUE(noYeasts.isDictionary());
+    EXPECT_EQ(noYeasts["YeastIngredients"].size(), 0);
+    EXPECT_EQ(noYeasts["FermentableIngredients"].size(), 1);
+    const Value noFermentables = storedRecipeTitled("No Fermentables");
+    ASSERT_TRUE(noFermentables.isDictionary());
+    EXPECT_EQ(noFermentables["FermentableIngredients"].size(), 0);
+
+    // 18,93 L, 24,6 L, 2,27 kg and 0,0638 kg as 18,930 ml, 24,600 ml, 2,270 g and 63.8 g, the same
+    // recipe as written with points.
+    const Value points = storedRecipeTitled("Decimal Points");
+    const Value commas = storedRecipeTitled("Decimal Commas");
+    ASSERT_TRUE(points.isDictionary());
+    ASSERT_TRUE(commas.isDictionary());
+    for (const Value &recipe : { points, commas }) {
+        EXPECT_NEAR(recipe["FinalBatchVolume"].doubleValue(), 18930, 1e-3);
+        EXPECT_NEAR(recipe["PreBoilWortVolume"].doubleValue(), 24600, 1e-3);
+        EXPECT_NEAR(recipe["FermentableIngredients"][0]["Amount"].doubleValue(), 2270, 1e-3);
+        EXPECT_NEAR(recipe["HopIngredients"][0]["Amount"].doubleValue(), 63.8, 1e-3);
+        EXPECT_NEAR(recipe["HopIngredients"][0]["Alpha"].doubleValue(), 5.5, 1e-6);
+    }
+    // 2,270 g of 80 % extract at the test kit's 75 % efficiency are 1,362 g of extract in 18,930 ml:
+    // OG = 1 + 1,362 x 386.5 / 18,930 / 1,000.
+    EXPECT_NEAR(commas["ExpectedOriginalGravity"].doubleValue(), 1.027808, 2e-6);
+    for (const char *figure : { "ExpectedOriginalGravity", "ExpectedIBU", "ExpectedColor" })
+        EXPECT_EQ(commas[figure].doubleValue(), points[figure].doubleValue()) << figure;
+    EXPECT_GT(commas["ExpectedIBU"].doubleValue(), 20);
+
+    const Value words = storedRecipeTitled("Words After Figures");
+    ASSERT_TRUE(words.isDictionary());
+    EXPECT_NEAR(words["FinalBatchVolume"].doubleValue(), 20000, 1e-3);
+    EXPECT_EQ(words["BoilDuration"].doubleValue(), 60);
+    EXPECT_NEAR(words["FermentableIngredients"][0]["Amount"].doubleValue(), 1500, 1e-3);
+    EXPECT_EQ(words["HopIngredients"][0]["Alpha"].toString(), "5.5");
+
+    // Each volume that is none is the batch's 20 L, and no water is added.
+    const Value volumes = storedRecipeTitled("Volumes That Are None");
+    ASSERT_TRUE(volumes.isDictionary());
+    for (const char *key : { "FinalWortVolume", "VolumeToFermenter", "VolumeAtPitching" })
+        EXPECT_NEAR(volumes[key].doubleValue(), 20000, 1e-3) << key;
+    EXPECT_EQ(volumes["VolumeWaterAdded"].doubleValue(), 0);
+    // 4,000 g x 80 % x 75 % = 2,400 g of extract in 20,000 ml: 1 + 2,400 x 386.5 / 20,000 / 1,000.
+    EXPECT_NEAR(volumes["ExpectedOriginalGravity"].doubleValue(), 1.04638, 2e-6);
+
+    const Value yield = storedRecipeTitled("Yield At The Bound");
+    ASSERT_TRUE(yield.isDictionary());
+    EXPECT_EQ(yield["FermentableIngredients"][0]["Extract"].doubleValue(), 100);
+    // A sugar's extract is all of it, mashed or not: 1 + 1,000 x 386.5 / 20,000 / 1,000.
+    EXPECT_NEAR(yield["ExpectedOriginalGravity"].doubleValue(), 1.019325, 2e-6);
+
+    // The step the file gives by its name alone is its name alone: no 0 °C, no 0 minutes.
+    const Value bare = storedRecipeTitled("Bare Mash Step");
+    ASSERT_TRUE(bare.isDictionary());
+    EXPECT_TRUE(bare["Notes"].toString().endsWith(
+        QString::fromUtf8("Mash Schedule in imported recipe:\n\nTitle: Heat to strike and dough in\n"
+                          "Title: Mash out\tType: Temperature\tTemp: 76 \u02DAC\tDuration: 10 mins\n")))
+        << bare["Notes"].toString().toStdString();
 }
 
 TEST_F(OtherProgramsTest, FilesBeyondTheLimitsAreRefused)

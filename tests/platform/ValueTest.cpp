@@ -203,6 +203,45 @@ TEST(NumberText, NeverInfiniteOrNan)
     EXPECT_TRUE(std::isfinite(NumberText::toDouble("1e999")));
 }
 
+// A figure from outside written with a decimal comma is read with it where nothing else can be
+// meant (one comma between digits, no point); a text that holds more than the number read is
+// named. The stored text's reader keeps "." as its only decimal mark.
+TEST(NumberText, AFigureFromOutsideReadsItsDecimalCommaAndNamesWhatFollowsIt)
+{
+    const struct {
+        QString text;
+        std::optional<double> value;
+        QString number;
+        bool named;
+    } cases[] = {
+        { "0,0638", 0.0638, "0.0638", false },
+        { "2,27", 2.27, "2.27", false },
+        { " 18,93\n", 18.93, "18.93", false },
+        { "-1,5e2", -150.0, "-1.5e2", false },
+        { "12.500000", 12.5, "12.500000", false },
+        { "1,5 kg", 1.5, "1.5", true },
+        { "4.5 %", 4.5, "4.5", true },
+        { "1,234.5", 1.0, "1", true },
+        { "2,5, 3", 2.0, "2", true },
+        { "5,", 5.0, "5", true },
+        { ",5", std::nullopt, "", false },
+        { "abc", std::nullopt, "", false },
+        { "NaN", std::nullopt, "", false },
+        { "1e400", std::nullopt, "", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const NumberText::FigureReading reading = NumberText::readFigure(c.text);
+        EXPECT_EQ(reading.value, c.value);
+        EXPECT_EQ(reading.number, c.number);
+        EXPECT_EQ(reading.named, c.named);
+        EXPECT_EQ(reading.named, !reading.rest.isEmpty());
+        EXPECT_EQ(NumberText::figure(c.text), c.value);
+    }
+    EXPECT_EQ(NumberText::readFigure(" 27.0 IBUs ").rest, "IBUs");
+    EXPECT_EQ(NumberText::toDouble("2,27"), 2.0);
+}
+
 // Every number from outside is read by one reader: what a number text holds, or none where it
 // holds no number or one that is not finite. A magnitude too small for a double is 0, never the
 // largest double; one too large is none as a figure and the largest double as stored text reads.

@@ -40,11 +40,11 @@ QString text(const char *english)
     return Localized_String(QString::fromUtf8(english));
 }
 
-// The property list of a file of the folder: the list's root, its texts cut to their bounds and its
-// figures that are no numbers within their ranges taken out (either, if any, said in *cut); null with the
-// reason when it cannot be read. A list of a whole recipe store takes a second or two to read, on a worker
-// thread while the window and Quit are answered: a Quit meanwhile gives null with *quit set, and the program
-// ends without waiting.
+// The property list of a file of the folder: the list's root, its texts cut to their bounds, its figures
+// that are no numbers within their ranges taken out and those read from texts that hold more than a number
+// stored as that number (each, if any, said in *cut); null with the reason when it cannot be read. A list
+// of a whole recipe store takes a second or two to read, on a worker thread while the window and Quit are
+// answered: a Quit meanwhile gives null with *quit set, and the program ends without waiting.
 Value readList(const QString &path, QString *reason, QStringList *cut, bool *quit)
 {
     if (!QFileInfo::exists(path)) {
@@ -56,6 +56,7 @@ Value readList(const QString &path, QString *reason, QStringList *cut, bool *qui
         QString error;
         QString cut;
         QString outOfRange;
+        QString readFrom;
     };
     auto reading = std::make_shared<Reading>();
     *quit = !WorkerThreads::runAnsweringEvents([reading, path] {
@@ -63,7 +64,10 @@ Value readList(const QString &path, QString *reason, QStringList *cut, bool *qui
         if (reading->root.isDictionary()) {
             const QString name = QFileInfo(path).fileName();
             reading->cut = TextBounds::report(name, TextBounds::cutLongTexts(reading->root));
-            reading->outOfRange = FigureBounds::report(name, FigureBounds::leaveOutOfRange(reading->root));
+            QStringList readFrom;
+            reading->outOfRange = FigureBounds::report(
+                name, FigureBounds::leaveOutOfRange(reading->root, Value(), &readFrom));
+            reading->readFrom = FigureBounds::readReport(name, readFrom);
         }
     });
     if (*quit)
@@ -77,6 +81,8 @@ Value readList(const QString &path, QString *reason, QStringList *cut, bool *qui
         cut->append(reading->cut);
     if (!reading->outOfRange.isEmpty())
         cut->append(reading->outOfRange);
+    if (!reading->readFrom.isEmpty())
+        cut->append(reading->readFrom);
     return reading->root;
 }
 
@@ -345,6 +351,9 @@ void BRWImportRecipeStoreWindowController::importRecipesStep()
             self->m_leftOutRecipes.append(TextBounds::report(RecipesFile, operation->cutTexts()));
         if (operation && !operation->outOfRangeFigures().isEmpty())
             self->m_leftOutRecipes.append(FigureBounds::report(RecipesFile, operation->outOfRangeFigures()));
+        if (operation && !operation->figuresReadFromText().isEmpty())
+            self->m_leftOutRecipes.append(
+                FigureBounds::readReport(RecipesFile, operation->figuresReadFromText()));
         if (operation && !operation->readError().isEmpty())
             self->m_leftOutRecipes.append(QStringLiteral("%1: %2").arg(
                 RecipesFile, text("it could not be read to its end (%1)").arg(operation->readError())));

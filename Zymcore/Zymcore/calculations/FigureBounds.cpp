@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -84,9 +85,16 @@ const QHash<QString, Q::Range> &ranges()
 // beyond is refused.
 constexpr double kRoundingTail = 1e-5;
 
+// The tail is compared with the slack of the subtraction itself: a double near the bound is off by
+// up to half its last place, so 100.001 - 100 is 0.0010000000000047748, past a tail of 0.001 by
+// what the figure's scale leaves, though the file wrote the bound plus the tail exactly.
+constexpr double kSubtractionSlack = 4 * std::numeric_limits<double>::epsilon();
+
 bool withinTailOf(double number, double bound)
 {
-    return std::fabs(number - bound) <= kRoundingTail * std::max(1.0, std::fabs(bound));
+    const double scale = std::max(std::fabs(number), std::fabs(bound));
+    return std::fabs(number - bound)
+        <= kRoundingTail * std::max(1.0, std::fabs(bound)) + kSubtractionSlack * scale;
 }
 
 // "nan", "inf" and "infinity", with a sign or without, in any case: what "%f" and the number
@@ -197,16 +205,42 @@ void note(QStringList &keys, const QString &key)
         keys << key;
 }
 
-void leaveOutInto(Value container, const QString &ownerKey, QStringList &keys, const Value &defaults)
+// A typed figure's text as the store writes it, where the file's text is more than that: a decimal
+// comma read as the point, what follows the number dropped (NumberText::readFigure). The store's
+// readers take the leading number of a text alone, so "2,27" or "4.5 %" would be read once here
+// and otherwise everywhere after. What was read from what is added to readFrom where the reading
+// must be named.
+std::optional<QString> storedText(const QString &key, const Value &value, QStringList &readFrom)
+{
+    if (!value.isString() || !ranges().contains(key))
+        return std::nullopt;
+    const QString &text = value.toString();
+    const NumberText::FigureReading reading = NumberText::readFigure(text);
+    if (!reading.value || reading.number == text)
+        return std::nullopt;
+    if (reading.named)
+        note(readFrom,
+            Localized_String(QStringLiteral("%1 \"%2\" as %3"))
+                .arg(key, TextBounds::name(text.trimmed()), reading.number));
+    return reading.number;
+}
+
+void leaveOutInto(
+    Value container, const QString &ownerKey, QStringList &keys, QStringList &readFrom, const Value &defaults)
 {
     if (container.isDictionary()) {
         std::vector<QString> refused;
+        std::vector<std::pair<QString, QString>> plain;
         for (const auto &[key, item] : std::as_const(container).map()) {
             if (item.isContainer())
-                leaveOutInto(item, key, keys, Value());
+                leaveOutInto(item, key, keys, readFrom, Value());
             else if (!admits(key, item))
                 refused.push_back(key);
+            else if (std::optional<QString> text = storedText(key, item, readFrom))
+                plain.emplace_back(key, std::move(*text));
         }
+        for (const auto &[key, text] : plain)
+            container.set(key, text);
         for (const QString &key : refused) {
             if (const std::optional<double> bound = boundNear(key, container[key])) {
                 container.set(key, atBound(container[key], *bound));
@@ -223,8 +257,11 @@ void leaveOutInto(Value container, const QString &ownerKey, QStringList &keys, c
         for (int i = container.size() - 1; i >= 0; --i) {
             const Value item = container[i];
             if (item.isContainer()) {
-                leaveOutInto(item, ownerKey, keys, Value());
-            } else if (!admits(ownerKey, item)) {
+                leaveOutInto(item, ownerKey, keys, readFrom, Value());
+            } else if (admits(ownerKey, item)) {
+                if (std::optional<QString> text = storedText(ownerKey, item, readFrom))
+                    container.set(i, *text);
+            } else {
                 if (const std::optional<double> bound = boundNear(ownerKey, item)) {
                     container.set(i, atBound(item, *bound));
                     continue;
@@ -255,12 +292,21 @@ bool admits(const QString &key, const Value &value)
     return *number >= range->minimum && *number <= range->maximum;
 }
 
-QStringList leaveOutOfRange(Value tree, const Value &defaults)
+QStringList leaveOutOfRange(Value tree, const Value &defaults, QStringList *readFrom)
 {
     QStringList keys;
+    QStringList read;
     if (tree.isContainer())
-        leaveOutInto(tree, QString(), keys, defaults.isDictionary() ? defaults : Value());
+        leaveOutInto(tree, QString(), keys, read, defaults.isDictionary() ? defaults : Value());
+    if (readFrom)
+        *readFrom << read;
     return keys;
+}
+
+bool within(double figure, const BRWTypedQuantity::Range &range)
+{
+    return (figure >= range.minimum && figure <= range.maximum) || withinTailOf(figure, range.minimum)
+        || withinTailOf(figure, range.maximum);
 }
 
 QString refusal(const Value &recipe)
@@ -298,13 +344,28 @@ long long whole(double figure)
         std::trunc(std::clamp(figure, -kLargestUntypedFigure, kLargestUntypedFigure)));
 }
 
+namespace
+{
+
+// One line of a report: the owner, what befell its figures and the list, or empty for none.
+QString reportLine(const char *format, const QString &owner, const QStringList &list)
+{
+    if (list.isEmpty())
+        return QString();
+    return Localized_String(QLatin1String(format)).arg(owner, list.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 QString report(const QString &owner, const QStringList &keys)
 {
-    if (keys.isEmpty())
-        return QString();
-    return Localized_String(
-        QStringLiteral("%1: figures that are no numbers within their ranges were left at their defaults: %2"))
-        .arg(owner, keys.join(QStringLiteral(", ")));
+    return reportLine(
+        "%1: figures that are no numbers within their ranges were left at their defaults: %2", owner, keys);
+}
+
+QString readReport(const QString &owner, const QStringList &readFrom)
+{
+    return reportLine("%1: figures were read from texts that hold more than a number: %2", owner, readFrom);
 }
 
 } // namespace FigureBounds

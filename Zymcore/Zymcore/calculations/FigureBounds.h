@@ -32,8 +32,15 @@ bool admits(const QString &key, const Value &value);
 // least: what a format's precision leaves of a figure written at the bound) is the bound, stored as
 // such and not named. A key of the tree's own that defaults holds gets the default's value instead
 // (a new recipe's, for a recipe read from a file); any other is left absent, as a record that never
-// had it.
-QStringList leaveOutOfRange(Value tree, const Value &defaults = Value());
+// had it. A figure's text that holds more than its number, or a decimal comma, is stored as the
+// number it reads as (NumberText::readFigure); where the reading could mean otherwise ("4.5 %",
+// "2,270"), what was read from what is added to readFrom, for the caller's readReport().
+QStringList leaveOutOfRange(Value tree, const Value &defaults = Value(), QStringList *readFrom = nullptr);
+
+// Whether a figure from outside stands within the range: a figure within a rounding tail of a
+// bound (as leaveOutOfRange() takes it) is the bound. Every comparison of such a figure with a
+// typed range is made here.
+bool within(double figure, const BRWTypedQuantity::Range &range);
 
 // Why a recipe read from a file is refused whole for its figures, or empty when it is not: a
 // fermentable or hop heavier than 1,000 t, or whose weight is no number ("NaN", "-inf", a number
@@ -49,5 +56,8 @@ long long whole(double figure);
 
 // The report line for a record whose figures were taken out, or empty when none was.
 QString report(const QString &owner, const QStringList &keys);
+// The report line for a record whose figures were read from texts that hold more than a number,
+// or empty when none was.
+QString readReport(const QString &owner, const QStringList &readFrom);
 
 } // namespace FigureBounds

@@ -301,10 +301,59 @@ double NumberText::toDouble(const QString &text)
 
 std::optional<double> NumberText::figure(const QString &text)
 {
+    return readFigure(text).value;
+}
+
+NumberText::FigureReading NumberText::readFigure(const QString &text)
+{
+    // The number's own characters, as readLeading() takes them: a sign, digits, one decimal mark
+    // and an exponent, after white space.
+    const auto isDigit
+        = [&text](qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; };
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    const qsizetype begin = i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const qsizetype whole = i;
+    while (isDigit(i))
+        ++i;
+    const qsizetype wholeDigits = i - whole;
+    bool comma = false;
+    if (i < text.size() && text[i] == u',' && wholeDigits > 0 && isDigit(i + 1) && text.count(u',') == 1
+        && !text.contains(u'.')) {
+        comma = true;
+        ++i;
+    } else if (i < text.size() && text[i] == u'.') {
+        ++i;
+    }
+    const qsizetype fraction = i;
+    while (isDigit(i))
+        ++i;
+    const qsizetype fractionDigits = i - fraction;
+    if (wholeDigits + fractionDigits > 0 && i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
+        if (isDigit(j)) {
+            i = j;
+            while (isDigit(i))
+                ++i;
+        }
+    }
+    FigureReading reading;
+    QString number = text.mid(begin, i - begin);
+    if (comma)
+        number.replace(u',', u'.');
     double value = 0;
-    if (readLeading(text, value) != Reading::Number)
-        return std::nullopt;
-    return value;
+    if (readLeading(number, value) != Reading::Number)
+        return reading;
+    reading.value = value;
+    reading.number = number;
+    reading.rest = QStringView(text).mid(i).trimmed().toString();
+    reading.named = !reading.rest.isEmpty();
+    return reading;
 }
 
 QString NumberText::shortest(double value)

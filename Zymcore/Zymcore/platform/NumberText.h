@@ -32,7 +32,20 @@ public:
     // none when the text holds no number, or one that is not finite: "nan", "inf", "-", or a
     // magnitude too large for a double ("1e400", 400 digits). Every reader of such figures asks
     // here, so that no number is taken for 0 or for the largest double.
+    // A decimal comma ("2,27", as programs run in a comma locale write it) is read as the point.
     static std::optional<double> figure(const QString &text);
+    // How a figure from outside was read: what figure() gives, the number as the store writes
+    // number text (C locale: "0.0638" of "0,0638", "4.5" of "4.5 %"), and whether its reader must
+    // name what it read from what. A comma is the decimal mark only where nothing else can be
+    // meant: one comma with digits on both sides, in a text with no point. A text that holds more
+    // than the number read ("4.5 %", "1,234.5" read as 1, "2,5, 3" read as 2) is named.
+    struct FigureReading {
+        std::optional<double> value;
+        QString number; // empty without a value
+        QString rest; // what follows the number, white space around it left out
+        bool named = false; // the rest is not empty
+    };
+    static FigureReading readFigure(const QString &text);
     static float toFloat(const QString &text) { return static_cast<float>(toDouble(text)); }
     // Shortest round-trip decimal form in the C locale ("1", "0.5", "1e+20").
     static QString shortest(double value);

@@ -110,9 +110,13 @@ void BRWRecipeDataStoreImportOperation::importFromFile()
                     m_cut << key;
             if (defaults.isNull())
                 defaults = RecipeDictionary::emptyRecipe();
-            for (const QString &key : FigureBounds::leaveOutOfRange(record.value, defaults))
+            QStringList readFrom;
+            for (const QString &key : FigureBounds::leaveOutOfRange(record.value, defaults, &readFrom))
                 if (!m_outOfRange.contains(key))
                     m_outOfRange << key;
+            for (const QString &figure : readFrom)
+                if (!m_readFrom.contains(figure))
+                    m_readFrom << figure;
             importRecipe(record.value);
         } else {
             ++m_skipped;

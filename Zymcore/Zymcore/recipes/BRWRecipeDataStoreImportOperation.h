@@ -55,6 +55,9 @@ public:
     // The keys of the figures left at their defaults in the recipes read from a file, as no
     // numbers within their ranges.
     QStringList outOfRangeFigures() const { return m_outOfRange; }
+    // The figures read from texts that hold more than a number, each with what it was read as
+    // (FigureBounds::leaveOutOfRange).
+    QStringList figuresReadFromText() const { return m_readFrom; }
     QString readError() const { return m_readError; }
 
 private:
@@ -77,5 +80,6 @@ private:
     qint64 m_recipesInFile = 0;
     QStringList m_cut;
     QStringList m_outOfRange;
+    QStringList m_readFrom;
     QString m_readError;
 };

@@ -141,9 +141,13 @@ QStringList leaveOutFiguresByItem(const Value &payload, int tag)
 {
     QStringList lines;
     const auto leaveOut = [&lines](const QString &owner, const Value &tree) {
-        const QString line = FigureBounds::report(owner, FigureBounds::leaveOutOfRange(tree));
+        QStringList readFrom;
+        const QString line
+            = FigureBounds::report(owner, FigureBounds::leaveOutOfRange(tree, Value(), &readFrom));
         if (!line.isEmpty())
             lines << line;
+        if (const QString read = FigureBounds::readReport(owner, readFrom); !read.isEmpty())
+            lines << read;
     };
     const bool library = tag >= BRWSyncTagFirstLibraryRequest && tag <= BRWSyncTagLastLibraryAck;
     const auto describe = [&](const Value &item) {

@@ -3,6 +3,8 @@
 
 #include "calculations/BRWBeerCalculations.h"
 #include "calculations/BRWRecordKeys.h"
+#include "calculations/BRWTypedQuantity.h"
+#include "calculations/FigureBounds.h"
 #include "calculations/LocalizedString.h"
 #include "calculations/NSStringExtensions.h"
 #include "calculations/TextBounds.h"
@@ -13,7 +15,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using Doc = BRWBeerXMLDocument;
 using Node = BRWBeerXMLDocument::Node;
@@ -37,37 +42,61 @@ struct RecordKind {
     std::vector<Gap> gaps;
     bool hasAmount;
     const char *noun;
+    QStringList figures; // the accepted children that hold a number, AMOUNT apart
 };
 
 const char *const kFromLibrary = "taken from the library where it holds the ingredient";
+// A record without an amount (or with an empty one) comes in with none: 0, named.
+const Gap kNoAmount { { "AMOUNT" }, "it is read as 0" };
 
 const RecordKind kFermentables { "FERMENTABLES",
     { "NAME", "TYPE", "AMOUNT", "YIELD", "COLOR", "ORIGIN", "MOISTURE", "ADD_AFTER_BOIL" },
-    { { { "TYPE", "YIELD", "COLOR" }, kFromLibrary } }, true, "fermentable" };
+    { { { "TYPE", "YIELD", "COLOR" }, kFromLibrary }, kNoAmount }, true, "fermentable",
+    { "YIELD", "COLOR", "MOISTURE" } };
 // A hop without USE is still a hop of the recipe: programs that leave the use out mean a boil hop
 // for its TIME (the mapping reads it so). TIME counts only where the use goes by it.
 const RecordKind kHops { "HOPS",
     { "NAME", "ORIGIN", "ALPHA", "AMOUNT", "USE", "TIME", "FORM", "TEMPERATURE" },
-    { { { "ALPHA" }, kFromLibrary }, { { "TIME" }, "it is read as 0 minutes" } }, true, "hop" };
+    { { { "ALPHA" }, kFromLibrary }, { { "TIME" }, "it is read as 0 minutes" }, kNoAmount }, true, "hop",
+    { "ALPHA", "TIME", "TEMPERATURE" } };
 // A misc's TYPE and TIME are taken when given, never required: the recipe keeps neither.
 const RecordKind kMiscs { "MISCS", { "NAME", "TYPE", "USE", "TIME", "AMOUNT" },
-    { { { "USE" }, "it is added in the boil" } }, true, "misc" };
+    { { { "USE" }, "it is added in the boil" }, kNoAmount }, true, "misc", { "TIME" } };
 const RecordKind kMashSteps { "MASH_STEPS", { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" },
     { { { "NAME", "TYPE", "STEP_TEMP", "STEP_TIME" }, "the notes give the step without it" } }, false,
-    "mash step" };
+    "mash step", { "STEP_TEMP", "STEP_TIME" } };
 
-// Kilograms to grams, litres to millilitres, as "%f" text. A number that is not finite ("NaN",
-// "-inf", or one too large to hold) stays as the file wrote it, so that the recipe is refused for
-// a weight that is no number rather than given 0 g; blank text is no amount given. Text that holds
-// no number at all ("abc", "-") reads as 0, and unreadable says so, for the report to name it.
-QString converted(const QString &given, bool &unreadable)
+// A figure read from a text that holds more than the number ("60 min", "5.5 %"), named with what it
+// was read as: of the recipe's own element when which is empty, else of the record which names.
+QString readAs(const QString &which, const QString &element, const QString &given, const QString &number)
+{
+    const QString text = TextBounds::name(given.trimmed());
+    return which.isEmpty()
+        ? Localized_String(QStringLiteral("its %1 \"%2\" was read as %3")).arg(element, text, number)
+        : Localized_String(QStringLiteral("%1: its %2 \"%3\" was read as %4"))
+              .arg(which, element, text, number);
+}
+
+// Kilograms to grams, litres to millilitres, as "%f" text, read by the one reader of figures from
+// outside (a decimal comma is the point; what follows the number is named in leftOut). A number
+// that is not finite ("NaN", "-inf", or one too large to hold) stays as the file wrote it, so that
+// the recipe is refused for a weight that is no number rather than given 0 g; blank text is no
+// amount given. Text that holds no number at all ("abc", "-") reads as 0, and unreadable says so,
+// for the report to name it.
+QString converted(const QString &given, bool &unreadable, const QString &which, const QString &element,
+    QStringList &leftOut)
 {
     const QString text = given.trimmed();
     unreadable = false;
     if (text.isEmpty())
         return QStringLiteral("0.0");
-    if (const std::optional<double> number = NumberText::figure(text))
-        return NumberText::fromDouble(*number * 1000.0);
+    const NumberText::FigureReading reading = NumberText::readFigure(text);
+    if (reading.value) {
+        if (reading.named)
+            leftOut << readAs(which, element, text, reading.number);
+        // -0 is 0.
+        return NumberText::fromDouble(*reading.value * 1000.0 + 0.0);
+    }
     static const QRegularExpression noNumber(
         QStringLiteral(R"(^[-+]?(nan|inf))"), QRegularExpression::CaseInsensitiveOption);
     if (NumberText::toDouble(text) != 0 || noNumber.match(text).hasMatch())
@@ -76,16 +105,40 @@ QString converted(const QString &given, bool &unreadable)
     return NumberText::fromDouble(0);
 }
 
-QString converted(Node node)
+QString converted(Node node, const char *element, QStringList &leftOut)
 {
     bool unreadable = false;
-    return converted(Doc::textContent(node), unreadable);
+    return converted(Doc::textContent(node), unreadable, QString(), QLatin1String(element), leftOut);
+}
+
+// The figure a file gives as the store writes number text (NumberText::readFigure): "2,27" as
+// 2.27, "60 min" as 60 and named in leftOut. Every later reader of the record takes the leading
+// number of a text alone, so the comma would be read as the number's end there. A text that holds
+// no number stays as the file wrote it: the range table or the mapping names it. A unit the
+// element is in anyway ("27.0 IBUs", as BeerSmith writes the recipe's bitterness) is no more than
+// the number, and is not named.
+QString figureText(const QString &given, const QString &which, const QString &element, QStringList &leftOut,
+    const QStringList &units = {})
+{
+    const NumberText::FigureReading reading = NumberText::readFigure(given);
+    if (!reading.value)
+        return given;
+    if (reading.named && !units.contains(reading.rest, Qt::CaseInsensitive))
+        leftOut << readAs(which, element, given, reading.number);
+    return reading.number;
 }
 
 void copyChild(Value record, Node parent, const char *element, const QString &key)
 {
     if (Node node = Doc::child(parent, element))
         record.set(key, Doc::textContent(node));
+}
+
+void copyFigure(Value record, Node parent, const char *element, const QString &key, const QString &which,
+    QStringList &leftOut)
+{
+    if (Node node = Doc::child(parent, element))
+        record.set(key, figureText(Doc::textContent(node), which, QLatin1String(element), leftOut));
 }
 
 // Whether a hop's use goes by its TIME: a boil (or no use, which is a boil) or a steep after it.
@@ -143,23 +196,43 @@ Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration
         Value record = Value::dictionary();
         if (kind.hasAmount)
             record.set(QStringLiteral("AMOUNT"), QStringLiteral("0.0"));
-        QString unreadableAmount;
-        for (Node field = Doc::firstChildElement(element); field; field = Doc::nextElement(field)) {
-            const QString name = Doc::name(field);
-            if (!kind.accepted.contains(name))
-                continue;
-            if (name != QLatin1String("AMOUNT")) {
-                record.set(name, Doc::textContent(field));
-                continue;
-            }
-            bool unreadable = false;
-            record.set(name, converted(Doc::textContent(field), unreadable));
-            unreadableAmount = unreadable ? Doc::textContent(field).trimmed() : QString();
-        }
-        const QString name = TextBounds::name(record["NAME"].toString().trimmed());
+        // The record's name is its last NAME, as a later child replaces an earlier one.
+        QString name;
+        for (Node field = Doc::firstChildElement(element); field; field = Doc::nextElement(field))
+            if (Doc::name(field) == QLatin1String("NAME"))
+                name = TextBounds::name(Doc::textContent(field).trimmed());
         const QString noun = Localized_String(QString::fromLatin1(kind.noun));
         const QString which = name.isEmpty() ? QStringLiteral("%1 %2").arg(noun).arg(number)
                                              : QStringLiteral("%1 \"%2\"").arg(noun, name);
+        // What each figure was read as, the last of each element's: a later child replaces it.
+        std::vector<std::pair<QString, QString>> readings;
+        QString unreadableAmount;
+        bool amountGiven = false;
+        for (Node field = Doc::firstChildElement(element); field; field = Doc::nextElement(field)) {
+            const QString fieldName = Doc::name(field);
+            if (!kind.accepted.contains(fieldName))
+                continue;
+            QStringList read;
+            if (fieldName == QLatin1String("AMOUNT")) {
+                bool unreadable = false;
+                record.set(fieldName, converted(Doc::textContent(field), unreadable, which, fieldName, read));
+                unreadableAmount = unreadable ? Doc::textContent(field).trimmed() : QString();
+                amountGiven = !Doc::textContent(field).trimmed().isEmpty();
+            } else if (kind.figures.contains(fieldName)) {
+                record.set(fieldName, figureText(Doc::textContent(field), which, fieldName, read));
+            } else {
+                record.set(fieldName, Doc::textContent(field));
+            }
+            const auto same = [&fieldName](const auto &each) { return each.first == fieldName; };
+            if (const auto known = std::find_if(readings.begin(), readings.end(), same);
+                known != readings.end())
+                known->second = read.value(0);
+            else
+                readings.emplace_back(fieldName, read.value(0));
+        }
+        for (const auto &[field, line] : readings)
+            if (!line.isEmpty())
+                leftOut << line;
         if (!unreadableAmount.isEmpty())
             leftOut << Localized_String(
                 QStringLiteral("%1 has an amount that is no number (\"%2\"): it is read as 0"))
@@ -173,7 +246,8 @@ Value readRecords(Node list, const RecordKind &kind, const QString &boilDuration
         for (const Gap &gap : kind.gaps) {
             QStringList lacking;
             for (const QString &key : gap.elements)
-                if (!record.contains(key) && (key != QLatin1String("TIME") || usesTime(record)))
+                if ((key == QLatin1String("AMOUNT") ? !amountGiven : !record.contains(key))
+                    && (key != QLatin1String("TIME") || usesTime(record)))
                     lacking << key;
             if (!lacking.isEmpty())
                 leftOut << Localized_String(QStringLiteral("%1 has no %2: %3"))
@@ -222,7 +296,8 @@ int countElements(Node list)
 // The percent of the wort its equipment boils off in an hour (EVAP_RATE), or 0 when it states none.
 double evaporationRate(Node recipe)
 {
-    return NumberText::toDouble(Doc::textContent(Doc::child(Doc::child(recipe, "EQUIPMENT"), "EVAP_RATE")));
+    return NumberText::figure(Doc::textContent(Doc::child(Doc::child(recipe, "EQUIPMENT"), "EVAP_RATE")))
+        .value_or(0);
 }
 
 // The colour the file states for the recipe, in SRM, or 0 when it states none. BeerXML's
@@ -233,7 +308,7 @@ double statedColour_srm(Node recipe)
     double bare = 0;
     for (const char *element : { "EST_COLOR", "DISPLAY_EST_COLOR", "DISPLAY_COLOR" }) {
         const QString text = Doc::textContent(Doc::child(recipe, element));
-        const double number = NumberText::toDouble(text);
+        const double number = NumberText::figure(text).value_or(0);
         if (!(number > 0))
             continue;
         if (text.contains(QLatin1String("EBC"), Qt::CaseInsensitive))
@@ -249,7 +324,7 @@ double statedColour_srm(Node recipe)
 
 // The style as the file names it: its own NAME, and apart from it the CATEGORY and STYLE_GUIDE
 // words that help to find it in the right guidelines.
-void readStyle(Node recipe, Value record)
+void readStyle(Node recipe, Value record, QStringList &leftOut)
 {
     Node style = Doc::child(recipe, "STYLE");
     Node name = Doc::child(style, "NAME");
@@ -266,7 +341,37 @@ void readStyle(Node recipe, Value record)
                 + Doc::textContent(Doc::child(style, "STYLE_LETTER")).trimmed());
     for (const auto &range : BRWParsedRecipeKeys::kStyleRanges)
         for (const char *element : range)
-            copyChild(record, style, element, BRWParsedRecipeKeys::styleRangeKey(element));
+            copyFigure(record, style, element, BRWParsedRecipeKeys::styleRangeKey(element),
+                Localized_String(QStringLiteral("the style")), leftOut);
+}
+
+// Our own files give the wort's volumes beside the batch's, in litres as BATCH_SIZE. One that is no
+// volume ("abc", 0, -0, or past what a volume may be) leaves what BATCH_SIZE gives in its place, and
+// is named: a wort of 0 L would have the recipe show OG 1.000, IBU 0 and no colour. No water added
+// is a volume of 0.
+void readOwnVolumes(Node recipe, Value record, QStringList &leftOut)
+{
+    for (const auto &[element, key] : BeerXMLOwnVolumes::kElements) {
+        Node node = Doc::child(recipe, element);
+        const QString given = Doc::textContent(node).trimmed();
+        if (!node || given.isEmpty())
+            continue;
+        bool unreadable = false;
+        const QString volume = converted(given, unreadable, QString(), QLatin1String(element), leftOut);
+        const bool water = key == &BRWRecordKeys::VolumeWaterAdded;
+        const std::optional<double> millilitres = NumberText::figure(volume);
+        if (!unreadable && millilitres && (water || *millilitres > 0)
+            && FigureBounds::within(*millilitres, BRWTypedQuantity::kVolume)) {
+            record.set(*key, volume);
+            continue;
+        }
+        leftOut << (water
+                ? Localized_String(QStringLiteral("its %1 is \"%2\", which is no volume: no water is "
+                                                  "added, as BATCH_SIZE alone gives"))
+                : Localized_String(QStringLiteral("its %1 is \"%2\", which is no volume: the "
+                                                  "BATCH_SIZE stands for it")))
+                       .arg(QLatin1String(element), TextBounds::name(given));
+    }
 }
 
 } // namespace
@@ -292,9 +397,11 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
     Node yeasts = Doc::child(recipe, "YEASTS");
     Node fermentables = Doc::child(recipe, "FERMENTABLES");
     // BOIL_SIZE is not required: a recipe without one (or with an empty one) gets a pre-boil volume
-    // worked out by the mapping, and the report says so.
-    const std::pair<Node, const char *> required[] = { { name, "NAME" }, { type, "TYPE" },
-        { batchSize, "BATCH_SIZE" }, { yeasts, "YEASTS" }, { fermentables, "FERMENTABLES" } };
+    // worked out by the mapping, and the report says so. Nor are the lists the standard requires:
+    // a recipe without YEASTS or FERMENTABLES comes in without them, and is named; one without
+    // HOPS, MISCS, WATERS or MASH (a mead, an extract brew) has nothing of them to lose.
+    const std::pair<Node, const char *> required[]
+        = { { name, "NAME" }, { type, "TYPE" }, { batchSize, "BATCH_SIZE" } };
     for (const auto &[node, element] : required) {
         if (!node) {
             problem = Localized_String(QStringLiteral("it has no %1 element")).arg(QLatin1String(element));
@@ -304,38 +411,40 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
 
     record.set(BRWRecordKeys::RecipeTitle, Doc::textContent(name));
     copyChild(record, recipe, "ZYMORA_ACID", BRWRecordKeys::Acid);
-    copyChild(record, recipe, "ZYMORA_MASH_PH", BRWRecordKeys::MashpH);
     record.set(QStringLiteral("TYPE"), Doc::textContent(type));
-    copyChild(record, recipe, "EFFICIENCY", BRWRecordKeys::MashEfficiency);
-    copyChild(record, recipe, "PRIMARY_TEMP", BRWRecordKeys::FermentationTemperature);
-    copyChild(record, recipe, "AGE", "AGE");
-    copyChild(record, recipe, "AGE_TEMP", "AGE_TEMP");
-    copyChild(record, recipe, "CARBONATION", BRWRecordKeys::CarbonationVolumes);
+    const auto figure = [&](const char *element, const QString &key, const QStringList &units = {}) {
+        if (Node node = Doc::child(recipe, element))
+            record.set(
+                key, figureText(Doc::textContent(node), QString(), QLatin1String(element), leftOut, units));
+    };
+    figure("ZYMORA_MASH_PH", BRWRecordKeys::MashpH);
+    figure("EFFICIENCY", BRWRecordKeys::MashEfficiency);
+    figure("PRIMARY_TEMP", BRWRecordKeys::FermentationTemperature);
+    figure("AGE", QStringLiteral("AGE"));
+    figure("AGE_TEMP", QStringLiteral("AGE_TEMP"));
+    figure("CARBONATION", BRWRecordKeys::CarbonationVolumes);
     // The bitterness the file states for the recipe, which tells how its hops were meant.
-    copyChild(record, recipe, "IBU", BRWRecordKeys::IBU);
+    figure("IBU", BRWRecordKeys::IBU, { QStringLiteral("ibu"), QStringLiteral("ibus") });
     copyChild(record, recipe, "FORCED_CARBONATION", "FORCED_CARBONATION");
-    const QString volume = converted(batchSize);
+    const QString volume = converted(batchSize, "BATCH_SIZE", leftOut);
     for (const QString &key : { BRWRecordKeys::FinalBatchVolume, BRWRecordKeys::FinalWortVolume,
              BRWRecordKeys::VolumeAtPitching, BRWRecordKeys::VolumeToFermenter })
         record.set(key, volume);
     record.set(BRWRecordKeys::VolumeWaterAdded, QStringLiteral("0.0"));
-    // Our own files give the wort's volumes beside the batch's, in litres as BATCH_SIZE.
-    for (const auto &[element, key] : BeerXMLOwnVolumes::kElements)
-        if (Node node = Doc::child(recipe, element); node && !Doc::textContent(node).trimmed().isEmpty())
-            record.set(*key, converted(node));
+    readOwnVolumes(recipe, record, leftOut);
     // A size of 0 (or none) is named as the file writes it.
     const auto stated = [](const QString &text) {
         return text.isEmpty() ? Localized_String(QStringLiteral("empty")) : text;
     };
     const QString batchText = Doc::textContent(batchSize).trimmed();
-    const bool noBatch = !(NumberText::toDouble(batchText) > 0);
+    const bool noBatch = !(NumberText::figure(batchText).value_or(0) > 0);
     if (noBatch)
         leftOut << Localized_String(QStringLiteral("its BATCH_SIZE is %1: the recipe has no volume, so its "
                                                    "gravities, colour and bitterness cannot be worked out"))
                        .arg(stated(batchText));
     const QString boilText = Doc::textContent(boilSize).trimmed();
-    if (NumberText::toDouble(boilText) > 0) {
-        record.set(BRWRecordKeys::PreBoilWortVolume, converted(boilSize));
+    if (NumberText::figure(boilText).value_or(0) > 0) {
+        record.set(BRWRecordKeys::PreBoilWortVolume, converted(boilSize, "BOIL_SIZE", leftOut));
     } else {
         const QString what = boilSize
             ? Localized_String(QStringLiteral("its BOIL_SIZE is %1")).arg(stated(boilText))
@@ -358,7 +467,10 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
         notes += QStringLiteral("\n\n") + Doc::textContent(taste);
     record.set(BRWRecordKeys::Notes, notes);
 
+    if (!yeasts)
+        leftOut << Localized_String(QStringLiteral("it has no YEASTS: the recipe comes in without a yeast"));
     Value yeastRecords = Value::array();
+    int yeastNumber = 0;
     for (Node yeast = Doc::firstChildElement(yeasts); yeast; yeast = Doc::nextElement(yeast)) {
         Value entry = Value::dictionary();
         copyChild(entry, yeast, "NAME", BRWParsedRecipeKeys::YeastName);
@@ -366,10 +478,17 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
         copyChild(entry, yeast, "FORM", BRWParsedRecipeKeys::YeastForm);
         copyChild(entry, yeast, "LABORATORY", BRWParsedRecipeKeys::YeastLaboratory);
         copyChild(entry, yeast, "PRODUCT_ID", BRWParsedRecipeKeys::YeastProductID);
-        copyChild(entry, yeast, "ATTENUATION", BRWParsedRecipeKeys::YeastAttenuation);
+        const QString yeastName
+            = TextBounds::name(entry[BRWParsedRecipeKeys::YeastName].toString().trimmed());
+        const QString noun = Localized_String(QStringLiteral("yeast"));
+        ++yeastNumber;
+        copyFigure(entry, yeast, "ATTENUATION", BRWParsedRecipeKeys::YeastAttenuation,
+            yeastName.isEmpty() ? QStringLiteral("%1 %2").arg(noun).arg(yeastNumber)
+                                : QStringLiteral("%1 \"%2\"").arg(noun, yeastName),
+            leftOut);
         yeastRecords.append(entry);
-        if (Node attenuation = Doc::child(yeast, "ATTENUATION")) {
-            const QString text = Doc::textContent(attenuation);
+        if (entry.contains(BRWParsedRecipeKeys::YeastAttenuation)) {
+            const QString text = entry[BRWParsedRecipeKeys::YeastAttenuation].toString();
             if (!record.contains(BRWRecordKeys::Attenuation)
                 || NumberText::toDouble(record[BRWRecordKeys::Attenuation].toString())
                     > NumberText::toDouble(text))
@@ -377,20 +496,27 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
         }
     }
     record.set(BRWRecordKeys::YeastIngredients, yeastRecords);
-    readStyle(recipe, record);
+    readStyle(recipe, record, leftOut);
     // A recipe without a boil time of its own is boiled as long as its equipment boils (the
     // mapping decides; see BRWFileImportOperation).
     Node boilTime = Doc::child(recipe, "BOIL_TIME");
-    const QString boil = boilTime ? Doc::textContent(boilTime) : QString();
+    const QString boil = boilTime
+        ? figureText(Doc::textContent(boilTime), QString(), QStringLiteral("BOIL_TIME"), leftOut)
+        : QString();
     if (boilTime)
         record.set(BRWRecordKeys::BoilDuration, boil);
-    copyChild(record, Doc::child(recipe, "EQUIPMENT"), "BOIL_TIME", BRWParsedRecipeKeys::EquipmentBoilTime);
-    if (const double evaporation = evaporationRate(recipe); evaporation > 0)
+    copyFigure(record, Doc::child(recipe, "EQUIPMENT"), "BOIL_TIME", BRWParsedRecipeKeys::EquipmentBoilTime,
+        Localized_String(QStringLiteral("the equipment")), leftOut);
+    if (const double evaporation = evaporationRate(recipe); evaporation > 0) {
+        // Read once more to be named where its text holds more than the number.
+        figureText(Doc::textContent(Doc::child(Doc::child(recipe, "EQUIPMENT"), "EVAP_RATE")),
+            Localized_String(QStringLiteral("the equipment")), QStringLiteral("EVAP_RATE"), leftOut);
         record.set(BRWParsedRecipeKeys::EquipmentEvaporation, NumberText::fromDouble(evaporation));
+    }
 
     nameWatersWithoutIons(recipe, leftOut);
     for (const auto &[element, key] : BRWBeerXMLSalts::kElements)
-        copyChild(record, recipe, element, *key);
+        figure(element, *key);
 
     // Whether the fermentables' COLOR is Lovibond, as BeerXML has it, or EBC, as some programs write
     // it, the mapping tells by the colour the recipe states; our own files say it is Lovibond, and
@@ -399,6 +525,9 @@ Value BeerXMLRecipeReader::read(Node recipe, QString &problem, QStringList &left
         = Doc::textContent(Doc::child(recipe, "ZYMORA_COLOR_IN_LOVIBOND")).trimmed() == QLatin1String("TRUE");
     if (const double stated = lovibond ? 0 : statedColour_srm(recipe); stated > 0)
         record.set(BRWParsedRecipeKeys::StatedColour, NumberText::fromDouble(stated));
+    if (!fermentables)
+        leftOut << Localized_String(
+            QStringLiteral("it has no FERMENTABLES: the recipe comes in without fermentables"));
     record.set(QStringLiteral("FERMENTABLES"), readRecords(fermentables, kFermentables, boil, leftOut));
     record.set(QStringLiteral("HOPS"), readRecords(Doc::child(recipe, "HOPS"), kHops, boil, leftOut));
     record.set(QStringLiteral("MISCS"), readRecords(Doc::child(recipe, "MISCS"), kMiscs, boil, leftOut));

@@ -83,11 +83,14 @@ bool boundFigures(Value recipe, const Value &emptyRecipe, QStringList &problems)
         problems << refused;
         return false;
     }
-    const QStringList keys = FigureBounds::leaveOutOfRange(recipe, emptyRecipe);
+    QStringList readFrom;
+    const QStringList keys = FigureBounds::leaveOutOfRange(recipe, emptyRecipe, &readFrom);
+    const QString owner = Localized_String(QStringLiteral("Recipe \"%1\""))
+                              .arg(TextBounds::name(BRWRecipeView(recipe).title()));
     if (!keys.isEmpty())
-        problems << FigureBounds::report(Localized_String(QStringLiteral("Recipe \"%1\""))
-                                             .arg(TextBounds::name(BRWRecipeView(recipe).title())),
-            keys);
+        problems << FigureBounds::report(owner, keys);
+    if (!readFrom.isEmpty())
+        problems << FigureBounds::readReport(owner, readFrom);
     return true;
 }
 
@@ -219,10 +222,14 @@ void BRWFileImportOperation::main()
                 Localized_String(QStringLiteral("The ingredient pack")), TextBounds::cutLongTexts(pack));
             !cut.isEmpty())
             problems << cut;
-        if (const QString outOfRange = FigureBounds::report(
-                Localized_String(QStringLiteral("The ingredient pack")), FigureBounds::leaveOutOfRange(pack));
+        QStringList readFrom;
+        const QString owner = Localized_String(QStringLiteral("The ingredient pack"));
+        if (const QString outOfRange
+            = FigureBounds::report(owner, FigureBounds::leaveOutOfRange(pack, Value(), &readFrom));
             !outOfRange.isEmpty())
             problems << outOfRange;
+        if (const QString read = FigureBounds::readReport(owner, readFrom); !read.isEmpty())
+            problems << read;
         // Between two portions the window, Quit and SIGTERM are answered; Quit cancels this.
         const BRWIngFile::Installation installed
             = BRWIngFile::installIngredients(pack, [this] { return goesOnAfterEvents(); });

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -465,8 +466,8 @@ void setBoilDuration(Value recipe, const Value &parsed, QStringList &notes)
         // recipe's boil, and the reader names it.
         const double minutes = NumberText::toDouble(text(entry, "TIME"));
         if ((isBoilHop(entry) || containsSubstring(text(entry, "USE"), QStringLiteral("First Wort")))
-            && minutes <= BRWTypedQuantity::kMinutes.range.maximum)
-            longest = std::max(longest, minutes);
+            && FigureBounds::within(minutes, BRWTypedQuantity::kMinutes.range))
+            longest = std::max(longest, std::min(minutes, BRWTypedQuantity::kMinutes.range.maximum));
     }
     const double equipment = NumberText::toDouble(text(parsed, BRWParsedRecipeKeys::EquipmentBoilTime));
     double boil = equipment > 0 ? equipment
@@ -597,34 +598,50 @@ QString unmatchedStyleNotes(const Value &parsed)
     return notes + QLatin1Char('\n');
 }
 
-// A mash step's minutes as the notes give them: whole minutes (0 for none given), or the file's own
-// words for a time no step takes (past a week's minutes, or no number), never a number made up.
+// A mash step's minutes as the notes give them: whole minutes, or the file's own words for a time
+// no step takes (past a week's minutes, or no number), never a number made up.
 QString stepMinutes(const QString &given)
 {
-    if (given.trimmed().isEmpty())
-        return QStringLiteral("0");
     const std::optional<double> minutes = NumberText::figure(given);
-    if (minutes && *minutes >= 0 && *minutes <= BRWTypedQuantity::kMinutes.range.maximum)
-        return QString::number(FigureBounds::whole(*minutes));
+    if (minutes && FigureBounds::within(*minutes, BRWTypedQuantity::kMinutes.range))
+        return QString::number(std::clamp(FigureBounds::whole(*minutes), 0LL,
+            FigureBounds::whole(BRWTypedQuantity::kMinutes.range.maximum)));
     return TextBounds::name(given.trimmed());
 }
 
+// A mash step's temperature as the notes give it: in the brewer's unit, or the file's own words
+// where it holds no number.
+QString stepTemperature(const QString &given)
+{
+    if (!NumberText::figure(given))
+        return TextBounds::name(given.trimmed());
+    return BRWTemperatureValueTransformer::convertForDisplay(Value(given));
+}
+
+// Each step on a line of what its file gives of it: a value the file leaves out (or empty) is left
+// out of the line, never given as a figure the file does not hold (0 °C shown as 32 °F, 0 minutes).
 QString mashStepNotes(const Value &steps)
 {
     QString notes = QStringLiteral("\n\n%1:\n\n")
                         .arg(Localized_String(QStringLiteral("Mash Schedule in imported recipe")));
     for (const Value &step : steps.items()) {
-        notes
-            += QStringLiteral("%1: %2\t").arg(Localized_String(QStringLiteral("Title")), text(step, "NAME"));
-        notes += QStringLiteral("%1: %2\t").arg(Localized_String(QStringLiteral("Type")), text(step, "TYPE"));
-        notes
-            += QStringLiteral("%1: %2\t")
-                   .arg(Localized_String(QStringLiteral("Temp")),
-                       BRWTemperatureValueTransformer::convertForDisplay(step[QStringLiteral("STEP_TEMP")]));
-        notes += QStringLiteral("%1: %2 %3\n")
-                     .arg(Localized_String(QStringLiteral("Duration")))
-                     .arg(stepMinutes(text(step, "STEP_TIME")))
-                     .arg(Localized_String(QStringLiteral("mins")));
+        QStringList line;
+        const auto given = [&step](const char *key) { return !text(step, key).trimmed().isEmpty(); };
+        if (given("NAME"))
+            line << QStringLiteral("%1: %2").arg(
+                Localized_String(QStringLiteral("Title")), text(step, "NAME"));
+        if (given("TYPE"))
+            line << QStringLiteral("%1: %2").arg(
+                Localized_String(QStringLiteral("Type")), text(step, "TYPE"));
+        if (given("STEP_TEMP"))
+            line << QStringLiteral("%1: %2").arg(
+                Localized_String(QStringLiteral("Temp")), stepTemperature(text(step, "STEP_TEMP")));
+        if (given("STEP_TIME"))
+            line << QStringLiteral("%1: %2 %3")
+                        .arg(Localized_String(QStringLiteral("Duration")),
+                            stepMinutes(text(step, "STEP_TIME")), Localized_String(QStringLiteral("mins")));
+        if (!line.isEmpty())
+            notes += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return notes;
 }

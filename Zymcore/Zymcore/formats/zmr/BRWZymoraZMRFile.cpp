@@ -156,11 +156,15 @@ Value BRWZymoraZMRFile::parseFileData(const QByteArray &bytes, QString *problem,
     // Its figures, the batches' among them, are bounded before anything is worked out from them.
     if (const QString refused = FigureBounds::refusal(root); !refused.isEmpty())
         return refuse(refused);
-    if (const QStringList outOfRange = FigureBounds::leaveOutOfRange(root, RecipeDictionary::emptyRecipe());
-        notices && !outOfRange.isEmpty())
-        *notices << FigureBounds::report(Localized_String(QStringLiteral("Recipe \"%1\""))
-                                             .arg(TextBounds::name(BRWRecipeView(root).title())),
-            outOfRange);
+    QStringList readFrom;
+    const QStringList outOfRange
+        = FigureBounds::leaveOutOfRange(root, RecipeDictionary::emptyRecipe(), &readFrom);
+    const QString owner = Localized_String(QStringLiteral("Recipe \"%1\""))
+                              .arg(TextBounds::name(BRWRecipeView(root).title()));
+    if (notices && !outOfRange.isEmpty())
+        *notices << FigureBounds::report(owner, outOfRange);
+    if (notices && !readFrom.isEmpty())
+        *notices << FigureBounds::readReport(owner, readFrom);
     updateSchedule(root[BRWRecordKeys::MashSchedule]);
     migrateStyle(root);
     const Value carbonation = root[BRWRecordKeys::CarbonationVolumes];
