@@ -7,6 +7,8 @@
 #include "formats/BRWFermentableType.h"
 #include "formats/beerxml/BRWBeerXML.h"
 #include "formats/import/BRWFileImportOperation.h"
+#include "formats/rec/BRWRecFile.h"
+#include "formats/rec/BRWRecRecord.h"
 #include "recipes/RecipeDictionary.h"
 #include "store/BRWMashSchedules.h"
 
@@ -422,7 +424,8 @@ TEST_F(FormatsTest, BeerXMLWritesANumberWhereTheStandardRequiresOne)
 // A recipe without a style, and one of a style whose ranges follow a base style (held as 0 to 0),
 // go out with a STYLE a validating reader takes: a type of BeerXML's, the guidelines named, and the
 // widest ranges (the final gravities a quarter of the original's points: 1.000 and 1.050); a style
-// with ranges keeps its own.
+// with ranges keeps its own, final gravities too, in BeerXML and REC alike (Witbier's 1.008 to
+// 1.012 went out as 1.011 to 1.013, a quarter of its original gravity's points).
 TEST_F(FormatsTest, AStyleWithoutRangesGoesOutWithTheWidest)
 {
     const struct {
@@ -436,7 +439,7 @@ TEST_F(FormatsTest, AStyleWithoutRangesGoesOutWithTheWidest)
         { "20E692AA-80DF-5D37-81B9-453158426824", 0,
             { "Fruit Beer", "BJCP 2008", "Ale", "1.000-1.200", "1.000-1.050", "0-150", "1-80" } },
         { "A98799BF-BD28-552E-AB1A-2E1BD0EDCF22", 0,
-            { "Witbier", "BJCP 2008", "Ale", "1.044-1.052", "1.011-1.013", "10-20", "2-4" } },
+            { "Witbier", "BJCP 2008", "Ale", "1.044-1.052", "1.008-1.012", "10-20", "2-4" } },
     };
     for (const auto &c : cases) {
         Value recipe = RecipeDictionary::emptyRecipe();
@@ -455,6 +458,13 @@ TEST_F(FormatsTest, AStyleWithoutRangesGoesOutWithTheWidest)
             << c.uuid;
         EXPECT_EQ(BeerXMLStandard::problemsIn(bytes), QStringList()) << c.uuid;
     }
+    Value witbier = RecipeDictionary::emptyRecipe();
+    witbier.set("StyleUUID", cases[3].uuid);
+    witbier.set("StyleGuidelinesSource", "0");
+    QByteArray rec = BRWRecFile::dataForRecipe(witbier);
+    const BRWRecRecord header(&rec, 0);
+    EXPECT_EQ(header.number(BRWRecLayout::Header::styleMinFG).value_or(-1), 8);
+    EXPECT_EQ(header.number(BRWRecLayout::Header::styleMaxFG).value_or(-1), 12);
 }
 
 TEST_F(FormatsTest, BeerXMLRoundTripKeepsTheRecipe)

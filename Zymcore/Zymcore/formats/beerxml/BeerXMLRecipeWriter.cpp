@@ -347,6 +347,7 @@ const StyleRange kStyleRanges[] = {
     { "OG_MIN", "OG_MAX", &BRWRecordKeys::MinOG, &BRWRecordKeys::MaxOG, "1.000", "1.200", true },
     { "IBU_MIN", "IBU_MAX", &BRWRecordKeys::MinIBU, &BRWRecordKeys::MaxIBU, "0", "150", false },
     { "COLOR_MIN", "COLOR_MAX", &BRWRecordKeys::MinColor, &BRWRecordKeys::MaxColor, "1", "80", false },
+    { "FG_MIN", "FG_MAX", &BRWRecordKeys::MinFG, &BRWRecordKeys::MaxFG, "1.000", "1.050", true },
 };
 
 std::pair<QString, QString> styleRange(const Value &style, const StyleRange &range)
@@ -376,6 +377,11 @@ void writeStyle(Writer &out, const Value &recipe)
     const auto fg
         = [](const QString &og) { return NumberText::fixed((Value(og).doubleValue() - 1) * 0.25 + 1, 3); };
     const auto [minOG, maxOG] = styleRange(style, kStyleRanges[0]);
+    // A style's own final gravities where the guidelines give them; a quarter of the original
+    // gravity's points only for a style that has none, as the open range of a recipe without one.
+    const auto [minFG, maxFG] = style[BRWRecordKeys::MaxFG].doubleValue() > 0
+        ? styleRange(style, kStyleRanges[3])
+        : std::pair<QString, QString>(fg(minOG), fg(maxOG));
     out.open("STYLE", 2);
     out.leaf("CATEGORY", parts.size() >= 2 ? parts[0] : QString(), 3);
     out.leaf("NAME", name, 3);
@@ -387,8 +393,8 @@ void writeStyle(Writer &out, const Value &recipe)
     out.leaf("STYLE_LETTER", lettered ? category.right(1) : QString(), 3);
     out.leaf("OG_MIN", minOG, 3);
     out.leaf("OG_MAX", maxOG, 3);
-    out.leaf("FG_MIN", fg(minOG), 3);
-    out.leaf("FG_MAX", fg(maxOG), 3);
+    out.leaf("FG_MIN", minFG, 3);
+    out.leaf("FG_MAX", maxFG, 3);
     for (const StyleRange &range : { kStyleRanges[1], kStyleRanges[2] }) {
         const auto [low, high] = styleRange(style, range);
         out.leaf(range.minElement, low, 3);

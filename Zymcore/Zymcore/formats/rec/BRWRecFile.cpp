@@ -420,8 +420,11 @@ void writeHeader(BRWRecRecord header, const Value &recipe, const Value &style)
     const double maxOG = (n(style, BRWRecordKeys::MaxOG) - 1) * 1000;
     header.setNumber(L::Header::styleMinOG, minOG);
     header.setNumber(L::Header::styleMaxOG, maxOG);
-    header.setNumber(L::Header::styleMinFG, minOG * 0.25);
-    header.setNumber(L::Header::styleMaxFG, maxOG * 0.25);
+    // The style's own final gravities, or a quarter of the original's points for a style without them.
+    const bool ownFG = n(style, BRWRecordKeys::MaxFG) > 0;
+    const auto points = [&style](const QString &key) { return std::max(0.0, (n(style, key) - 1) * 1000); };
+    header.setNumber(L::Header::styleMinFG, ownFG ? points(BRWRecordKeys::MinFG) : minOG * 0.25);
+    header.setNumber(L::Header::styleMaxFG, ownFG ? points(BRWRecordKeys::MaxFG) : maxOG * 0.25);
     header.setNumber(L::Header::styleMinIBU, n(style, BRWRecordKeys::MinIBU));
     header.setNumber(L::Header::styleMaxIBU, n(style, BRWRecordKeys::MaxIBU));
     header.setNumber(L::Header::styleMinColor, n(style, BRWRecordKeys::MinColor));
