@@ -72,6 +72,7 @@ struct ItemCase {
     Held handheldBefore = 0;
     bool desktopSawHandhelds = false; // the desktop once held what the handheld holds now
     bool handheldSawDesktops = false;
+    Held agreed = 0; // the copy both held when their last exchange both ended normally, or 0
     Held desktopAfter = 0;
     Held handheldAfter = 0;
     QStringList lines; // the log lines of this exchange that name the item (a picture: or its recipe)
@@ -112,8 +113,8 @@ public:
     }
 
 private:
-    // "Each device keeps its own" of a copy both hold; "changed on this computer" of a copy the
-    // handheld had already.
+    // "Each device keeps its own" of a copy both hold; "changed on this computer" of the copy both
+    // held after their last exchange.
     static bool saysWhatIsNotSo(const ItemCase &c)
     {
         for (const QString &line : c.ownLines) {
@@ -121,7 +122,7 @@ private:
                 && shown(c.desktopAfter) == shown(c.handheldAfter))
                 return true;
             if (line.contains(QLatin1String("changed on this computer since the last sync"))
-                && c.handheldSawDesktops)
+                && holds(c.agreed) && c.desktopBefore == c.agreed)
                 return true;
         }
         return false;

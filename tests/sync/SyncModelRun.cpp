@@ -290,6 +290,7 @@ void SyncModelRun::begin(const Settings &settings)
     m_items.clear();
     m_pictureMade.clear();
     m_changes.clear();
+    m_recipeDeletions.clear();
     m_oracle = Oracle();
     m_nextChange = 1;
     m_nextItem = kKeptRecipe + 1;
@@ -591,6 +592,7 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
             };
             c.desktopSawHandhelds = saw(0, uuid, c.handheldBefore);
             c.handheldSawDesktops = saw(step.side, uuid, c.desktopBefore);
+            c.agreed = at(handheld.agreed, uuid);
             c.desktopAfter = at(desktopAfter, uuid);
             c.handheldAfter = at(handheldAfter, uuid);
             const auto named = handheld.named.find(uuid);
@@ -607,6 +609,17 @@ void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> 
                     }
             if (!c.lines.isEmpty())
                 handheld.named[uuid] = { shown(c.desktopAfter), shown(c.handheldAfter) };
+            if (shown(c.desktopAfter) == shown(c.handheldAfter) && holds(c.desktopAfter))
+                handheld.agreed[uuid] = c.desktopAfter;
+            else
+                handheld.agreed.erase(uuid);
+            // A batch or picture deleted with its recipe is back with it when a later change of
+            // the recipe brought the recipe back: the recipe's own case judges that.
+            const auto item = m_items.find(uuid.right(12).toInt());
+            if (m_recipeDeletions.count(-Oracle::latest(c)) && item != m_items.end() && item->second.owner > 0
+                && holds(at(desktopAfter, uuidFor(item->second.owner)))
+                && holds(at(handheldAfter, uuidFor(item->second.owner))))
+                continue;
             const Breach breach = m_oracle.judge(c);
             if (breach == Breach::None)
                 continue;
@@ -673,6 +686,8 @@ std::vector<Violation> SyncModelRun::run(
         if (!apply(step, change))
             continue;
         m_changes[change] = { i, step.text().section(QStringLiteral(": "), 1) };
+        if (step.kind == kRecipe && step.op == Op::Delete)
+            m_recipeDeletions.insert(change);
         adopt(step.side, read(step.side), [change](const QString &) { return -change; });
     }
     return found;

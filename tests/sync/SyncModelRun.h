@@ -96,6 +96,7 @@ private:
         TestCoordinator desktop; // the desktop's side of this partner: keeps what each item was
         // The differences the desktop's log named, as the two sides held them then.
         std::map<QString, std::pair<Held, Held>> named;
+        Holdings agreed; // the copies both held after their last exchange both ended normally
         Handheld() { desktop.keepsItems = true; }
     };
     struct Change {
@@ -128,6 +129,7 @@ private:
     std::map<int, Item> m_items;
     std::map<QString, int> m_pictureMade; // picture -> the change that added it
     std::map<int, Change> m_changes;
+    std::set<int> m_recipeDeletions; // changes that deleted a recipe, with its batches and pictures
     int m_nextChange = 1;
     int m_nextItem = 1;
     Oracle m_oracle;
