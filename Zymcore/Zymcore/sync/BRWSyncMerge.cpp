@@ -49,6 +49,18 @@ Value batchWithUUID(const Value &batches, const Value &uuid)
 
 } // namespace
 
+bool BRWSyncMerge::recipeChangedSince(const BRWSyncBaseline &since, const QString &uuid, const Value &recipe)
+{
+    if (since.changedSince(BRWSyncBaseline::Recipes, uuid, dateLastModified(recipe)))
+        return true;
+    // A batch made or changed since leaves its recipe's date as it was.
+    for (const Value &batch : recipe[BRWRecordKeys::Batches].items())
+        if (since.changedSince(
+                BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString(), dateLastModified(batch)))
+            return true;
+    return false;
+}
+
 BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &local,
     const BRWSyncBaseline &since, bool isRecipeIndex, const QString &kind)
 {
@@ -87,7 +99,8 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
             continue;
         }
         const Value &only = hasR ? r : l;
-        if (!since.changedSince(entryKind, uuid, dateLastModified(only))) {
+        if (!(isRecipeIndex ? recipeChangedSince(since, uuid, only)
+                            : since.changedSince(entryKind, uuid, dateLastModified(only)))) {
             dropEntry(result, uuid, only);
             continue;
         }

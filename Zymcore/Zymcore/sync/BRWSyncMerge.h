@@ -47,6 +47,11 @@ public:
     static Result merge(const Value &received, const Value &local, const BRWSyncBaseline &since,
         bool isRecipeIndex, const QString &kind = QString());
 
+    // Whether a recipe entry of a recipe index (with its batches) changed since the last finished
+    // exchange: the recipe itself, or a batch of it made or changed since. One that did is kept
+    // against the other side's deletion as a changed one is, whichever side merges.
+    static bool recipeChangedSince(const BRWSyncBaseline &since, const QString &uuid, const Value &recipe);
+
     // Why an entry of local that result leaves out may not go.
     enum class Refusal { None, NotOffered, ChangedHere };
     struct Forbidden {

@@ -261,6 +261,15 @@ QString SyncVocabulary::differenceReport(const QString &described)
         .arg(described);
 }
 
+QString SyncVocabulary::givenAgainReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("The other device lacks %1, which this computer gave it at the last sync. This "
+                       "computer cannot tell whether that sync reached it, so it is given again: if it "
+                       "was deleted there, delete it again."))
+        .arg(described);
+}
+
 QString SyncVocabulary::unreadableDateReport(const QString &kind, const Value &item, const QString &dateText)
 {
     // A peer's text is shown as it came, cut to what a log line holds.
