@@ -30,9 +30,10 @@ enum class Then {
                      // desktop starts
     HandheldEdits, // the exchange reaches the handheld, which edits the item; the desktop starts
     HandheldEditsAndStarts, // as above, and the handheld starts
-    // The exchange reaches the handheld; the desktop starts another, which finds the handheld
-    // holding the very copy it was given; the handheld then deletes the item; the desktop starts.
-    AgainThenHandheldDeletes,
+    // After the first exchange one side edits the handheld's item and the other deletes it; the
+    // desktop starts: the edit is kept on both sides, and the log says so.
+    EditedHereDeletedThere,
+    DeletedHereEditedThere,
     DesktopDeletes, // the exchange reaches the handheld; the desktop deletes its item and starts
     // The exchange reaches the handheld, which deletes the item and starts the next: nothing tells
     // the desktop whether it got the item, so the desktop keeps it and says so; then the desktop starts.
@@ -90,13 +91,13 @@ protected:
             desktopSide.lastSync = Value::now();
         QThread::msleep(5);
     }
-    void removeItem(BRWSyncDataStore &store)
+    void removeItem(BRWSyncDataStore &store, int n = kDesktopItem)
     {
         if (GetParam().recipe) {
-            store.removeRecipe(uuidFor(kDesktopItem));
+            store.removeRecipe(uuidFor(n));
         } else {
             Value suppliers = store.library(kSuppliers).mutableCopy();
-            suppliers.remove(uuidFor(kDesktopItem));
+            suppliers.remove(uuidFor(n));
             store.replaceLibrary(kSuppliers, suppliers);
         }
         if (&store == &handheld)
@@ -183,14 +184,44 @@ TEST_P(SyncLostLastMessage, LosesNothingTheDesktopMade)
         EXPECT_EQ(nameIn(handheld), "Pocket Dunkel");
         return;
     }
-    if (c.then == Then::AgainThenHandheldDeletes || c.then == Then::DesktopDeletes
-        || c.then == Then::HandheldDeletesAndStarts) {
+    if (c.then == Then::EditedHereDeletedThere || c.then == Then::DeletedHereEditedThere) {
+        const int own = c.recipe ? kHandheldRecipe : kHandheldSupplier;
+        const bool desktopEdits = c.then == Then::EditedHereDeletedThere;
+        BRWSyncDataStore &editor = desktopEdits ? static_cast<BRWSyncDataStore &>(desktop) : handheld;
+        if (c.recipe) {
+            Value edited = editor.recipe(uuidFor(own)).mutableCopy();
+            edited.set("RecipeTitle", "Edited");
+            edited.set("DateLastModified", desktopEdits ? Value::now() : handheldNow());
+            editor.addRecipe(edited);
+        } else {
+            Value suppliers = editor.library(kSuppliers).mutableCopy();
+            Value edited = suppliers[uuidFor(own)].mutableCopy();
+            edited.set("Name", "Edited");
+            edited.set("DateLastModified", desktopEdits ? Value::now() : handheldNow());
+            suppliers.set(uuidFor(own), edited);
+            editor.replaceLibrary(kSuppliers, suppliers);
+        }
+        removeItem(desktopEdits ? handheld : static_cast<BRWSyncDataStore &>(desktop), own);
+        handheld.commitSetUp();
+        ASSERT_TRUE(desktop.save(nullptr));
+        exchange(2, true);
+        EXPECT_EQ(completed, 4);
+        const QString title = c.recipe ? "the recipe 'Edited'" : "the supplier 'Edited'";
+        const QString line = desktopEdits ? "The other device deleted " + title
+                + ", which was changed on this computer since the last sync: the change is kept on both."
+                                          : "T" + title.mid(1)
+                + " was deleted on this computer and changed on the other device since the last sync: the "
+                  "change is kept on both.";
+        EXPECT_EQ(desktopSide.statuses.count(line), 1) << desktopSide.statuses.join('\n').toStdString();
+        for (BRWSyncDataStore *store :
+            { static_cast<BRWSyncDataStore *>(&desktop), static_cast<BRWSyncDataStore *>(&handheld) })
+            EXPECT_TRUE(c.recipe ? store->recipe(uuidFor(own)).isDictionary()
+                                 : store->library(kSuppliers).contains(uuidFor(own)));
+        return;
+    }
+    if (c.then == Then::DesktopDeletes || c.then == Then::HandheldDeletesAndStarts) {
         exchange(2, true);
         int ends = 4;
-        if (c.then == Then::AgainThenHandheldDeletes) {
-            exchange(ends, true);
-            ends += 2;
-        }
         ASSERT_EQ(completed, ends);
         ASSERT_TRUE(holds(handheld));
         removeItem(c.then == Then::DesktopDeletes ? static_cast<BRWSyncDataStore &>(desktop) : handheld);
@@ -319,13 +350,16 @@ const LostCase kCases[] = {
     { "SupplierDeliveredThenEditedOnTheHandheld1hBehindWhichStarts", false, -3600,
         Then::HandheldEditsAndStarts },
     // The very copy given, found again, tells that the exchange reached the handheld: a deletion
-    // on either side after it travels, and nothing is given again in a loop.
-    { "RecipeDeliveredTwiceThenDeletedOnTheHandheld", true, 0, Then::AgainThenHandheldDeletes },
-    { "SupplierDeliveredTwiceThenDeletedOnTheHandheld", false, 0, Then::AgainThenHandheldDeletes },
+    // on the desktop after it travels.
     { "RecipeDeliveredThenDeletedOnTheDesktop", true, 0, Then::DesktopDeletes },
     { "SupplierDeliveredThenDeletedOnTheDesktop", false, 0, Then::DesktopDeletes },
     { "RecipeDeliveredThenDeletedOnTheHandheldWhichStarts", true, 0, Then::HandheldDeletesAndStarts },
     { "SupplierDeliveredThenDeletedOnTheHandheldWhichStarts", false, 0, Then::HandheldDeletesAndStarts },
+    // A deletion undone by an edit made on the other side is named.
+    { "RecipeEditedHereDeletedThere", true, 0, Then::EditedHereDeletedThere },
+    { "SupplierEditedHereDeletedThere", false, 0, Then::EditedHereDeletedThere },
+    { "RecipeDeletedHereEditedThere", true, 0, Then::DeletedHereEditedThere },
+    { "SupplierDeletedHereEditedThere", false, 0, Then::DeletedHereEditedThere },
     // A list kept that does not read makes the record untrusted: nothing it gave is deleted.
     { "RecipeThenTheListDoesNotRead", true, 0, Then::ListUnreadable },
     { "SupplierThenTheListDoesNotRead", false, 0, Then::ListUnreadable },

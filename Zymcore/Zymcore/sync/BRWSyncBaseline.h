@@ -115,6 +115,11 @@ public:
     // deleted it since the last exchange, and this copy of the other side is no later edit.
     // False without a record.
     bool isRecordedCopy(const QString &kind, const QString &uuid, const Value &date) const;
+    // The record holds the item in some copy: both sides held it at the last exchange.
+    bool isRecorded(const QString &kind, const QString &uuid) const
+    {
+        return hasRecord() && m_record[kind][uuid].isDate();
+    }
 
     // Where the partner ends an exchange holding something else than this side (an item this
     // side kept against the partner's result, or would not take back), the next record says

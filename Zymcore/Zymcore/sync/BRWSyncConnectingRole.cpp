@@ -308,8 +308,11 @@ Value BRWSyncConnectingRole::takeMerged(const BRWSyncMerge::Result &result)
 void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
 {
     for (const Value &conflict : conflicts.items()) {
-        const QString text = SyncVocabulary::conflictReport(
-            conflict["Kind"].toString(), conflict["Item"], conflict["KeptReceived"].boolValue());
+        const QString text = conflict.contains("DeletedHere")
+            ? SyncVocabulary::deletionUndoneReport(
+                conflict["Kind"].toString(), conflict["Item"], conflict["DeletedHere"].boolValue())
+            : SyncVocabulary::conflictReport(
+                conflict["Kind"].toString(), conflict["Item"], conflict["KeptReceived"].boolValue());
         qCInfo(lcSync).noquote() << text;
         if (m_host.delegate())
             m_host.delegate()->serverStatusMessage(text, 0, 1);

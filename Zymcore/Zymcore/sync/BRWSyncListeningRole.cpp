@@ -248,8 +248,11 @@ bool BRWSyncListeningRole::keepOwn(
     if (!mine.isDictionary()) {
         // Deleted here since the last exchange, and sent back as the very copy this side had:
         // the deletion stands (the partner's later edit would bring it back).
-        if (!since.isRecordedCopy(kind, uuid, theirDate))
+        if (!since.isRecordedCopy(kind, uuid, theirDate)) {
+            if (since.isRecorded(kind, uuid))
+                report(SyncVocabulary::deletionUndoneReport(kind, theirs, true));
             return false;
+        }
         m_host.amendments().partnerHolds(kind, uuid, theirDate);
         return true;
     }

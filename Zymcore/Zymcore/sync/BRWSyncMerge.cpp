@@ -104,6 +104,7 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
             dropEntry(result, uuid, only);
             continue;
         }
+        noteDeletionUndone(result, since, entryKind, uuid, only, hasR);
         Value chosen = only.mutableCopy();
         if (isRecipeIndex) {
             if (hasR) {
@@ -160,6 +161,15 @@ BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const
     return {};
 }
 
+void BRWSyncMerge::noteDeletionUndone(Result &result, const BRWSyncBaseline &since, const QString &kind,
+    const QString &uuid, const Value &kept, bool deletedHere)
+{
+    // Both sides held it at the last exchange: one deleted it since, the other changed it.
+    if (since.isRecorded(kind, uuid))
+        result.conflicts.append(Value::dictionary({ { "Kind", kind }, { BRWRecordKeys::UUID, uuid },
+            { "Item", kept }, { "DeletedHere", deletedHere } }));
+}
+
 void BRWSyncMerge::dropEntry(Result &result, const QString &uuid, const Value &entry)
 {
     for (const Value &image : entry[BRWRecordKeys::Images].items())
@@ -211,6 +221,7 @@ void BRWSyncMerge::mergeBatches(
                 }
             }
         } else if (since.changedSince(BRWSyncBaseline::Batches, uuid, dateLastModified(pb))) {
+            noteDeletionUndone(result, since, BRWSyncBaseline::Batches, uuid, pb, true);
             added.push_back(pb);
             result.filesToPull.append(listItem(1, uuid));
             addNeededImages(result, result.filesToPull, pb, Value());
@@ -223,6 +234,8 @@ void BRWSyncMerge::mergeBatches(
             continue;
         if (since.changedSince(
                 BRWSyncBaseline::Batches, mb[BRWRecordKeys::UUID].toString(), dateLastModified(mb))) {
+            noteDeletionUndone(
+                result, since, BRWSyncBaseline::Batches, mb[BRWRecordKeys::UUID].toString(), mb, false);
             added.push_back(mb);
             result.filesToPush.append(listItem(1, mb[BRWRecordKeys::UUID].toString()));
             addNeededImages(result, result.filesToPush, mb, Value());

@@ -30,7 +30,9 @@ public:
         Value filesToPull = Value::array();
         Value filesToDelete = Value::array();
         // Items changed on both sides since the last finished exchange, in two different
-        // versions: {"Kind", "UUID", "Item" (the received entry), "KeptReceived": whether it won}.
+        // versions: {"Kind", "UUID", "Item" (the received entry), "KeptReceived": whether it won};
+        // and items deleted on one side and changed on the other, kept on both: {"Kind", "UUID",
+        // "Item" (the changed entry), "DeletedHere": whether this side deleted it}.
         Value conflicts = Value::array();
     };
 
@@ -70,5 +72,7 @@ private:
     static void mergeBatches(
         Result &result, const Value &partner, const Value &local, Value into, const BRWSyncBaseline &since);
     static void addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem);
+    static void noteDeletionUndone(Result &result, const BRWSyncBaseline &since, const QString &kind,
+        const QString &uuid, const Value &kept, bool deletedHere);
     static void dropEntry(Result &result, const QString &uuid, const Value &entry);
 };

@@ -252,6 +252,19 @@ QString SyncVocabulary::conflictReport(const QString &kind, const Value &item, b
     return text.arg(kindItemDescription(kind, item));
 }
 
+QString SyncVocabulary::deletionUndoneReport(const QString &kind, const Value &item, bool deletedHere)
+{
+    const QString text = deletedHere
+        ? Localized_String(QStringLiteral("%1 was deleted on this computer and changed on the other device "
+                                          "since the last sync: the change is kept on both."))
+        : Localized_String(QStringLiteral("The other device deleted %1, which was changed on this computer "
+                                          "since the last sync: the change is kept on both."));
+    QString described = kindItemDescription(kind, item);
+    if (deletedHere && !described.isEmpty())
+        described[0] = described[0].toUpper();
+    return text.arg(described);
+}
+
 QString SyncVocabulary::differenceReport(const QString &described)
 {
     return Localized_String(

@@ -74,6 +74,9 @@ public:
     static QString kindItemDescription(const QString &kind, const Value &item);
     // The log line of an item both sides changed since the last exchange.
     static QString conflictReport(const QString &kind, const Value &item, bool partnersChangeKept);
+    // The log line of an item one side deleted and the other changed since the last exchange,
+    // kept with the change.
+    static QString deletionUndoneReport(const QString &kind, const Value &item, bool deletedHere);
     // An item this side gave the partner in an exchange that may not have reached it, which the
     // partner now lacks: given again, as its deletion cannot be told apart.
     static QString givenAgainReport(const QString &described);
