@@ -124,6 +124,13 @@ void DefaultsFiles::resetForTesting()
         QFile::remove(folder.filePath(file));
 }
 
+void DefaultsFiles::forgetForTesting()
+{
+    flush();
+    std::lock_guard lock(m_mutex);
+    m_latest.clear();
+}
+
 void DefaultsFiles::work()
 {
     std::unique_lock lock(m_mutex);

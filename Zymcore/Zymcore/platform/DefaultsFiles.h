@@ -41,6 +41,9 @@ public:
 
     // Writes what waits, then forgets every value and removes the files; for tests.
     void resetForTesting();
+    // Writes what waits and forgets every value, so that each is read from its file again, as
+    // after a restart; for tests.
+    void forgetForTesting();
 
     // The steps of writing one file, after each of which a test may stop it as a kill would.
     enum class Step { Opened, HalfWritten, Written, Flushed, Closed, Renamed, RenameFlushed, Count };

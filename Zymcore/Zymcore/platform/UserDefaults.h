@@ -51,6 +51,8 @@ public:
 
     // Forgets the persistent domain, the file values and the registered defaults; for tests.
     void resetForTesting();
+    // Reads each file value from its file again, as after a restart; for tests.
+    void forgetFileValuesForTesting() { m_files.forgetForTesting(); }
 
 private:
     UserDefaults();

@@ -14,6 +14,32 @@ const QString kSyncDevices = QStringLiteral("SyncDevices");
 const QString kItemsAtLastSync = QStringLiteral("ItemsAtLastSync");
 const QString kUnderWay = QStringLiteral("SyncExchangesUnderWay");
 const QString kUndelivered = QStringLiteral("SyncUndelivered");
+// Beside the records: partner identifier -> how many entries its list of what it may lack holds,
+// so that a list that no longer reads (removed, cut, damaged, another partner's) is told from none.
+const QString kUndeliveredEntries = QStringLiteral("SyncUndeliveredEntries");
+
+qsizetype entriesIn(const Value &undelivered)
+{
+    qsizetype count = 0;
+    for (const auto &[kind, items] : undelivered.map())
+        count += items.isDictionary() ? items.size() : 1;
+    return count;
+}
+
+void setUndeliveredEntries(const QString &id, qsizetype count)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const Value stored = defaults.object(kUndeliveredEntries);
+    Value marks = stored.isDictionary() ? stored.mutableCopy() : Value::dictionary();
+    if (count > 0)
+        marks.set(id, static_cast<long long>(count));
+    else if (marks.contains(id))
+        marks.remove(id);
+    else
+        return;
+    defaults.set(kUndeliveredEntries, marks);
+    defaults.synchronize();
+}
 
 // The partner's exchange is no longer under way.
 void endExchange(const QString &id)
@@ -83,6 +109,7 @@ void storeRecords(const Value &records)
         if (!records.contains(id)) {
             defaults.setFileValue(itemsName(id), Value());
             defaults.setFileValue(undeliveredName(id), Value());
+            setUndeliveredEntries(id, 0);
             removed = true;
         }
     }
@@ -152,17 +179,28 @@ void setItemsAtLastSync(const Value &info, const Value &items)
 
 Value undelivered(const Value &info)
 {
-    const Value set = UserDefaults::standard().fileValue(undeliveredName(partnerID(info)));
-    return set.isDictionary() ? set : Value();
+    const QString id = partnerID(info);
+    const Value marks = UserDefaults::standard().object(kUndeliveredEntries);
+    const Value kept = marks.isDictionary() ? marks[id] : Value();
+    // Reading is held to the defaults files' bounds (64 MiB, two million values); a list kept
+    // that does not read as one of that many entries is no list to go by.
+    const Value set = UserDefaults::standard().fileValue(undeliveredName(id));
+    if (kept.isNull())
+        return set.isDictionary() ? set : Value();
+    if (!set.isDictionary() || entriesIn(set) != kept.longLongValue())
+        return Value(false);
+    return set;
 }
 
 void setUndelivered(const Value &info, const Value &undelivered)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    const QString name = undeliveredName(partnerID(info));
+    const QString id = partnerID(info);
+    const QString name = undeliveredName(id);
     const Value set = undelivered.isDictionary() ? undelivered : Value();
     if (defaults.fileValue(name) != set)
         defaults.setFileValue(name, set);
+    setUndeliveredEntries(id, set.isDictionary() ? entriesIn(set) : 0);
 }
 
 void removeRecord(const Value &info)
