@@ -31,9 +31,9 @@ const char *const kNameKeys[BRWSyncDataStore::kLibraryCount] = { "Ingredient", "
     "Name", "ProfileName", "Ingredient", "ScheduleName", "Name", "Name", "Name" };
 // What the desktop starts with and nobody changes: a fermentable and a recipe, without which a
 // store fails the consistency test at the end of every exchange by design, and an item of each
-// other library, as the shipped libraries give every brewer. (A handheld takes an empty library
-// for none, so the last item of a library deleted on the desktop cannot travel when the handheld
-// starts: a limit of its rules, tried apart from the random days.)
+// other library, as the shipped libraries give every brewer. A library emptied on the desktop is
+// left out so: a handheld takes an empty library for none and gives its own back, so the deletion
+// of a library's last item cannot travel when the handheld starts, by the handheld's own rules.
 constexpr int kKeptFermentable = 1;
 constexpr int kKeptRecipe = 2;
 constexpr int kKeptLibraryItems = 1000; // + k for library k from 1 on
