@@ -43,7 +43,8 @@ awk '/^\[/ { kind = $0; keep = !(kind in seen); seen[kind] = 1 }
      /^\[/, /replay:/ { if (keep) print }' "$work"/*.out
 echo
 cat "$work"/*.out | awk -F'\t' '/^CLASS / { split($1, a, " "); n[$2] += a[2] } END { for (k in n) printf "%6d  %s\n", n[k], k }' | sort -rn
-cat "$work"/*.out | awk '/^FIGURES handhelds/ { split($0, a, /[ :,]+/); runs[a[3]] += a[4]; v[a[3]] += a[6] }
+cat "$work"/*.out | awk '/^FIGURES handhelds/ { split($0, a, /[ :,]+/); runs[a[3]] += a[4]; v[a[3]] += a[6];
+                                              clean[a[3]] += a[8]; items[a[3]] += a[11] }
      /^FIGURES total/ { split($0, a, /[ :,]+/); r += a[3]; s += a[5]; e += a[7]; j += a[9] }
-     END { for (h in runs) printf "handhelds %s: %d runs, %d violations\n", h, runs[h], v[h];
+     END { for (h in runs) printf "handhelds %s: %d runs (%d clean), %d violations of %d items\n", h, runs[h], clean[h], v[h], items[h];
            printf "total: %d runs, %d steps, %d exchanges, %d judged\n", r, s, e, j }'

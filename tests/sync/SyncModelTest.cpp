@@ -15,6 +15,7 @@
 #include <QProcessEnvironment>
 
 #include <iostream>
+#include <set>
 
 using namespace SyncModel;
 
@@ -77,10 +78,17 @@ class SyncModelTest : public SyncModelRun
 protected:
     // Runs the settings, reports each kind of violation once (its first example shrunk) and
     // answers how many violations there were.
-    int runAndReport(const Settings &settings, std::map<QString, int> &kinds, int shrinkMs)
+    int runAndReport(
+        const Settings &settings, std::map<QString, int> &kinds, int shrinkMs, int *items = nullptr)
     {
         std::vector<Step> steps;
         const std::vector<Violation> found = run(settings, steps, true);
+        // The items judged wrong at least once (a difference left unnamed counts at every exchange).
+        std::set<QString> wrong;
+        for (const Violation &violation : found)
+            wrong.insert(violation.detail.section(QLatin1Char(':'), 0, 0));
+        if (items)
+            *items += int(wrong.size());
         for (const Violation &violation : found) {
             if (kinds[violation.kind]++ > 0)
                 continue;
@@ -139,6 +147,8 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
     const std::vector<int> clockList = numbers(clocks.isEmpty() ? "0,30,-30,120,-120,3600,-3600" : clocks);
     std::map<int, int> violationsByHandhelds;
     std::map<int, int> runsByHandhelds;
+    std::map<int, int> cleanByHandhelds;
+    std::map<int, int> itemsByHandhelds;
     for (const int seed : numbers(seeds)) {
         for (const int count : numbers(handhelds.isEmpty() ? "1,2" : handhelds)) {
             Settings settings;
@@ -148,8 +158,11 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
             settings.clockAhead[0] = clockList[size_t(seed) % clockList.size()];
             settings.clockAhead[1] = clockList[size_t(seed + 3) % clockList.size()];
             settings.faults = faults.isEmpty() ? 0.3 : faults.toDouble();
-            violationsByHandhelds[settings.handhelds] += runAndReport(
-                settings, kinds, (shrinkSeconds.isEmpty() ? 60 : shrinkSeconds.toInt()) * 1000);
+            const int found
+                = runAndReport(settings, kinds, (shrinkSeconds.isEmpty() ? 60 : shrinkSeconds.toInt()) * 1000,
+                    &itemsByHandhelds[settings.handhelds]);
+            violationsByHandhelds[settings.handhelds] += found;
+            cleanByHandhelds[settings.handhelds] += found == 0 ? 1 : 0;
             ++runsByHandhelds[settings.handhelds];
         }
     }
@@ -160,7 +173,8 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
     }
     for (const auto &[count, runs] : runsByHandhelds)
         std::cout << "FIGURES handhelds " << count << ": " << runs << " runs, "
-                  << violationsByHandhelds[count] << " violations" << std::endl;
+                  << violationsByHandhelds[count] << " violations, " << cleanByHandhelds[count]
+                  << " clean runs, " << itemsByHandhelds[count] << " items" << std::endl;
     std::cout << "FIGURES total: " << figures.runs << " runs, " << figures.steps << " steps, "
               << figures.exchanges << " exchanges, " << figures.judged << " judged; " << total
               << " violations in " << kinds.size() << " kinds" << std::endl;
