@@ -3,6 +3,7 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/UserDefaults.h"
+#include "sync/BRWSyncBaseline.h"
 #include "sync/SyncVocabulary.h"
 
 namespace BRWSyncPartners
@@ -17,14 +18,6 @@ const QString kUndelivered = QStringLiteral("SyncUndelivered");
 // Beside the records: partner identifier -> how many entries its list of what it may lack holds,
 // so that a list that no longer reads (removed, cut, damaged, another partner's) is told from none.
 const QString kUndeliveredEntries = QStringLiteral("SyncUndeliveredEntries");
-
-qsizetype entriesIn(const Value &undelivered)
-{
-    qsizetype count = 0;
-    for (const auto &[kind, items] : undelivered.map())
-        count += items.isDictionary() ? items.size() : 1;
-    return count;
-}
 
 void setUndeliveredEntries(const QString &id, qsizetype count)
 {
@@ -196,11 +189,11 @@ Value undelivered(const Value &info)
     constexpr qint64 kListBytes = 4096; // the coding's own header and table
     const qint64 count = kept.longLongValue();
     const Value record = itemsAtLastSync(info);
-    if (count <= 0 || (record.isDictionary() && count > entriesIn(record)))
+    if (count <= 0 || (record.isDictionary() && count > BRWSyncBaseline::entryCount(record)))
         return Value(false);
     const Value set
         = UserDefaults::standard().fileValue(undeliveredName(id), kListBytes + count * kMaxBytesPerEntry);
-    if (!set.isDictionary() || entriesIn(set) != count)
+    if (!set.isDictionary() || BRWSyncBaseline::entryCount(set) != count)
         return Value(false);
     return set;
 }
@@ -213,7 +206,7 @@ void setUndelivered(const Value &info, const Value &undelivered)
     const Value set = undelivered.isDictionary() ? undelivered : Value();
     if (defaults.fileValue(name) != set)
         defaults.setFileValue(name, set);
-    setUndeliveredEntries(id, set.isDictionary() ? entriesIn(set) : 0);
+    setUndeliveredEntries(id, set.isDictionary() ? BRWSyncBaseline::entryCount(set) : 0);
 }
 
 void removeRecord(const Value &info)
