@@ -29,10 +29,19 @@ const char *const kNamePrefixes[kKinds] = { "malt", "hop", "other", "yeast", "pr
 // The key each library keeps its item's name under.
 const char *const kNameKeys[BRWSyncDataStore::kLibraryCount] = { "Ingredient", "Variety", "Ingredient",
     "Name", "ProfileName", "Ingredient", "ScheduleName", "Name", "Name", "Name" };
-// The fermentable and the recipe the desktop starts with, which nobody deletes: a store without
-// either fails the consistency test at the end of every exchange, by design.
+// What the desktop starts with and nobody changes: a fermentable and a recipe, without which a
+// store fails the consistency test at the end of every exchange by design, and an item of each
+// other library, as the shipped libraries give every brewer. A library emptied on the desktop is
+// left out so: a handheld takes an empty library for none and gives its own back, so the deletion
+// of a library's last item cannot travel when the handheld starts, by the handheld's own rules.
 constexpr int kKeptFermentable = 1;
 constexpr int kKeptRecipe = 2;
+constexpr int kKeptLibraryItems = 1000; // + k for library k from 1 on
+
+bool kept(int number)
+{
+    return number == kKeptFermentable || number == kKeptRecipe || number > kKeptLibraryItems;
+}
 
 QString sideName(int side)
 {
@@ -295,9 +304,10 @@ void SyncModelRun::begin(const Settings &settings)
     m_nextChange = 1;
     m_nextItem = kKeptRecipe + 1;
     ++figures.runs;
-    // The desktop starts with a fermentable and a recipe.
-    for (const auto &[kind, item] :
-        { std::pair { 0, kKeptFermentable }, std::pair { kRecipe, kKeptRecipe } }) {
+    std::vector<std::pair<int, int>> keptItems { { 0, kKeptFermentable }, { kRecipe, kKeptRecipe } };
+    for (int k = 1; k < BRWSyncDataStore::kLibraryCount; ++k)
+        keptItems.push_back({ k, kKeptLibraryItems + k });
+    for (const auto &[kind, item] : keptItems) {
         Step step;
         step.kind = kind;
         step.item = item;
@@ -331,8 +341,7 @@ Step SyncModelRun::draw(std::mt19937 &random, const Settings &settings)
     const auto present = [&](int kind, bool keptToo) {
         std::vector<int> numbers;
         for (const auto &[number, item] : m_items)
-            if (item.kind == kind && holds(m_held[step.side][uuidFor(number)])
-                && (keptToo || (number != kKeptFermentable && number != kKeptRecipe)))
+            if (item.kind == kind && holds(m_held[step.side][uuidFor(number)]) && (keptToo || !kept(number)))
                 numbers.push_back(number);
         return numbers;
     };

@@ -8,7 +8,8 @@
 //   ZYMORA_SYNC_MODEL_CLOCKS     seconds the handhelds run ahead, taken in turn by seed ("0,30,-30,...")
 //   ZYMORA_SYNC_MODEL_FAULTS     the share of exchanges with a lost last message or a killed desktop (0.3)
 //   ZYMORA_SYNC_MODEL_SHRINK     seconds spent shrinking the first example of each violation (60)
-//   ZYMORA_SYNC_MODEL_REPLAY     one sequence as a report gives it, "settings;steps"
+//   ZYMORA_SYNC_MODEL_REPLAY     one sequence as a report gives it, "settings;steps", or a seed's
+//                                own steps, "settings;"
 #include "SyncModelRun.h"
 
 #include <QProcessEnvironment>
@@ -29,15 +30,25 @@ struct Row {
 };
 
 // A few days of every kind: clocks together and apart both ways, one and two handhelds, with and
-// without faults.
+// without faults. The sixth-seed and fifteenth-seed days broke before the deletions that follow a
+// finished exchange travelled (the handheld's clock 30 s behind; two handhelds without faults).
 const Row kRows[] = {
-    { 2, 40, 1, { -30, 0 }, 0.3 },
-    { 3, 40, 1, { 120, 0 }, 0.3 },
-    { 11, 40, 1, { -120, 0 }, 0.3 },
-    { 7, 40, 2, { 0, -120 }, 0.3 },
-    { 9, 40, 2, { -30, 3600 }, 0.3 },
-    { 10, 40, 2, { -120, -3600 }, 0.3 },
+    { 1, 40, 1, { 0, 0 }, 0.0 },
+    { 6, 40, 1, { -30, 0 }, 0.3 },
+    { 3, 40, 1, { 30, 0 }, 0.3 },
+    { 14, 40, 1, { -120, 0 }, 0.3 },
+    { 9, 40, 1, { -3600, 0 }, 0.3 },
+    { 15, 40, 2, { 0, 0 }, 0.0 },
+    { 16, 40, 2, { 30, -120 }, 0.3 },
+    { 21, 40, 2, { -120, 30 }, 0.3 },
 };
+
+// The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kStepsDivisor = 2;
+#else
+constexpr int kStepsDivisor = 1;
+#endif
 
 QString variable(const char *name)
 {
@@ -97,7 +108,9 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
         const std::optional<Settings> settings = Settings::fromCode(replay.section(QLatin1Char(';'), 0, 0));
         std::optional<std::vector<Step>> steps = stepsFromCode(replay.section(QLatin1Char(';'), 1));
         ASSERT_TRUE(settings && steps) << "ZYMORA_SYNC_MODEL_REPLAY does not read";
-        for (const Violation &violation : run(*settings, *steps, false))
+        // Settings alone play the seed's own steps.
+        const bool generate = steps->empty();
+        for (const Violation &violation : run(*settings, *steps, generate))
             ADD_FAILURE() << report(*settings, *steps, violation).toStdString();
         return;
     }
@@ -107,7 +120,7 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
         for (const Row &row : kRows) {
             Settings settings;
             settings.seed = row.seed;
-            settings.steps = row.steps;
+            settings.steps = row.steps / kStepsDivisor;
             settings.handhelds = row.handhelds;
             settings.clockAhead[0] = row.clockAhead[0];
             settings.clockAhead[1] = row.clockAhead[1];
