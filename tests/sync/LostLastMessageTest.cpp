@@ -20,6 +20,7 @@ constexpr int kHandheldRecipe = 400;
 constexpr int kHandheldSupplier = 108;
 constexpr int kDesktopItem = 700;
 constexpr int kBatch = 710;
+constexpr int kPicture = 720;
 constexpr int kSuppliers = 8;
 
 // What follows the exchange the desktop starts.
@@ -38,6 +39,10 @@ enum class Then {
     // The exchange reaches the handheld, which deletes the item and starts the next: nothing tells
     // the desktop whether it got the item, so the desktop keeps it and says so; then the desktop starts.
     HandheldDeletesAndStarts,
+    // The handheld gives its recipe a picture, the desktop then edits the recipe, the handheld
+    // starts: its rule takes the desktop's later copy and drops its own picture, which the
+    // desktop names.
+    HandheldPictureThenDesktopEditsAndHandheldStarts,
     ListUnreadable, // its last message lost, the desktop's list of what it may lack does not read
     // The exchange reaches the handheld; the desktop gives the handheld's recipe a batch, then the
     // handheld deletes the recipe; the desktop starts, or the handheld and then the desktop.
@@ -219,6 +224,32 @@ TEST_P(SyncLostLastMessage, LosesNothingTheDesktopMade)
                                  : store->library(kSuppliers).contains(uuidFor(own)));
         return;
     }
+    if (c.then == Then::HandheldPictureThenDesktopEditsAndHandheldStarts) {
+        const QString pils = uuidFor(kHandheldRecipe);
+        const QString picture = uuidFor(kPicture);
+        handheld.addImage(png(Qt::red), png(Qt::red), picture);
+        Value index = handheld.recipeIndex();
+        Value entry = index[pils].mutableCopy();
+        entry.set("Images", Value::array({ picture }));
+        entry.set("DateLastModified", handheldNow());
+        index.set(pils, entry);
+        handheld.rebuildObjectGraph(index);
+        Value withPicture = handheld.recipe(pils).mutableCopy();
+        withPicture.set("DateLastModified", handheldNow());
+        handheld.addRecipe(withPicture);
+        handheld.commitSetUp();
+        QThread::msleep(5);
+        Value edited = desktop.recipe(pils).mutableCopy();
+        edited.set("RecipeTitle", "Desk Pils");
+        edited.set("DateLastModified", Value::now());
+        desktop.addRecipe(edited);
+        ASSERT_TRUE(desktop.save(nullptr));
+        exchange(2, false);
+        EXPECT_EQ(completed, 4);
+        EXPECT_EQ(desktopSide.statuses.filter(picture).size(), 1)
+            << desktopSide.statuses.join('\n').toStdString();
+        return;
+    }
     if (c.then == Then::DesktopDeletes || c.then == Then::HandheldDeletesAndStarts) {
         exchange(2, true);
         int ends = 4;
@@ -360,6 +391,8 @@ const LostCase kCases[] = {
     { "SupplierEditedHereDeletedThere", false, 0, Then::EditedHereDeletedThere },
     { "RecipeDeletedHereEditedThere", true, 0, Then::DeletedHereEditedThere },
     { "SupplierDeletedHereEditedThere", false, 0, Then::DeletedHereEditedThere },
+    // What the handheld's rule drops of its own change is named where the desktop sees it.
+    { "HandheldPictureThenDesktopEdits", true, 0, Then::HandheldPictureThenDesktopEditsAndHandheldStarts },
     // A list kept that does not read makes the record untrusted: nothing it gave is deleted.
     { "RecipeThenTheListDoesNotRead", true, 0, Then::ListUnreadable },
     { "SupplierThenTheListDoesNotRead", false, 0, Then::ListUnreadable },

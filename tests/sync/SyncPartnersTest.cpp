@@ -148,10 +148,22 @@ TEST_F(SyncPartners, AKeptListThatNoLongerReadsIsToldFromNone)
             { "R2", Value::dictionary({ { "Sent", Value::date(1001.5) } }) } }) } });
     const Value fewer = Value::dictionary({ { "Recipes",
         Value::dictionary({ { "R1", Value::dictionary({ { "Sent", Value::date(1000.5) } }) } }) } });
+    // The record of that exchange: three recipes, two of which it gave.
+    const Value record = Value::dictionary({ { "Recipes",
+        Value::dictionary({ { "R1", Value::date(1000.5) }, { "R2", Value::date(1001.5) },
+            { "R3", Value::date(900.5) } }) } });
+    const Value more = Value::dictionary({ { "Recipes",
+        Value::dictionary({ { "R1", Value::dictionary({ { "Sent", Value::date(1000.5) } }) },
+            { "R2", Value::dictionary({ { "Sent", Value::date(1001.5) } }) },
+            { "R3", Value::dictionary({ { "Sent", Value::date(900.5) } }) },
+            { "R4", Value::dictionary({ { "Sent", Value::date(901.5) } }) } }) } });
     const struct {
         const char *name;
         std::function<QByteArray(const QByteArray &whole)> bytes; // the file as it is found
+        Value kept = Value(); // what was kept, when not `sent`
+        bool reads = false;
     } cases[] = {
+        { "whole", [](const QByteArray &whole) { return whole; }, Value(), true },
         { "removed", [](const QByteArray &) { return QByteArray(); } },
         { "cut in half", [](const QByteArray &whole) { return whole.left(whole.size() / 2); } },
         { "damaged", [](const QByteArray &whole) { return QByteArray(whole).replace("bplist", "bpl!st"); } },
@@ -161,6 +173,7 @@ TEST_F(SyncPartners, AKeptListThatNoLongerReadsIsToldFromNone)
             } },
         { "an entry short",
             [&name, &fewer](const QByteArray &) { return DefaultsFiles::encode(name, fewer); } },
+        { "naming more than the record", [](const QByteArray &whole) { return whole; }, more },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +182,9 @@ TEST_F(SyncPartners, AKeptListThatNoLongerReadsIsToldFromNone)
         Value records = BRWSyncPartners::loadRecords();
         BRWSyncPartners::addRecord(records, partnerInfo());
         BRWSyncPartners::storeRecords(records);
-        BRWSyncPartners::setUndelivered(partnerInfo(), sent);
+        BRWSyncPartners::setItemsAtLastSync(partnerInfo(), record);
+        const Value kept = c.kept.isNull() ? sent : c.kept;
+        BRWSyncPartners::setUndelivered(partnerInfo(), kept);
         defaults.flushFileValues();
         const QString path = DefaultsFiles(filesFolder()).pathFor(name);
         QFile file(path);
@@ -184,7 +199,10 @@ TEST_F(SyncPartners, AKeptListThatNoLongerReadsIsToldFromNone)
         else
             ASSERT_TRUE(DefaultsFiles::writeWhole(path, found));
         const Value read = BRWSyncPartners::undelivered(partnerInfo());
-        EXPECT_TRUE(read.isBool() && !read.boolValue()) << read.toString().toStdString();
+        if (c.reads)
+            EXPECT_EQ(read, kept);
+        else
+            EXPECT_TRUE(read.isBool() && !read.boolValue()) << read.toString().toStdString();
     }
     // None kept: none read, as before.
     UserDefaults::standard().resetForTesting();

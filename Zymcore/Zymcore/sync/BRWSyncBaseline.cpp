@@ -272,6 +272,14 @@ Value BRWSyncBaseline::undeliveredBy(const Value &record, const Value &partner, 
     return undelivered.isEmpty() ? Value() : undelivered;
 }
 
+qsizetype BRWSyncBaseline::entryCount(const Value &byKind)
+{
+    qsizetype count = 0;
+    for (const auto &[kind, items] : byKind.map())
+        count += items.isDictionary() ? items.size() : 1;
+    return count;
+}
+
 Value BRWSyncBaseline::entriesOf(const Value &file)
 {
     Value entries = Value::dictionary();

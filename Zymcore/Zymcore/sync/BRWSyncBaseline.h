@@ -100,6 +100,9 @@ public:
     // (its copies were `partner`, kind -> identity -> date); of each kind not checked against the
     // partner's copies in the exchange, what `last` still says. The value for setUndelivered.
     static Value undeliveredBy(const Value &record, const Value &partner, const BRWSyncBaseline &last);
+    // The entries of a record, or of a list of what the partner may lack (kind -> identity ->
+    // entry); anything under a kind that is not a dictionary counts as one.
+    static qsizetype entryCount(const Value &byKind);
     // A library's or the groups' entries as the record keeps them (identity -> date).
     static Value entriesOf(const Value &file);
     // A recipe index's recipes, batches and pictures as the record keeps them.

@@ -610,6 +610,17 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
             const auto listed = m_listedRecipeItems.find(uuid);
             const bool ownerKept = listed != m_listedRecipeItems.end()
                 && (kept.count(listed->second.owner) || kept.count(listed->second.ownerRecipe));
+            // A picture this side neither has nor had at the last exchange was added there since:
+            // the partner's rule took this side's later copy of its recipe or batch and drops it,
+            // with whatever else the partner changed in that copy, which this side never sees.
+            if (pictures && listed == m_listedRecipeItems.end() && m_host.baseline().hasRecord()
+                && !m_host.baseline().isRecorded(BRWSyncBaseline::Pictures, uuid))
+                report(Localized_String(
+                    QStringLiteral("The other device deleted the picture %1, added there since "
+                                   "the last sync, as it took the copy of its recipe or batch "
+                                   "changed later on this computer: what was changed there "
+                                   "in that copy is lost."))
+                           .arg(uuid));
             if (!ownerKept && deletionAllowed(uuid)) {
                 m_filesToDelete.append(item);
                 continue;

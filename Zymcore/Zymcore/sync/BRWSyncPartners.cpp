@@ -3,6 +3,7 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/UserDefaults.h"
+#include "sync/BRWSyncBaseline.h"
 #include "sync/SyncVocabulary.h"
 
 namespace BRWSyncPartners
@@ -17,14 +18,6 @@ const QString kUndelivered = QStringLiteral("SyncUndelivered");
 // Beside the records: partner identifier -> how many entries its list of what it may lack holds,
 // so that a list that no longer reads (removed, cut, damaged, another partner's) is told from none.
 const QString kUndeliveredEntries = QStringLiteral("SyncUndeliveredEntries");
-
-qsizetype entriesIn(const Value &undelivered)
-{
-    qsizetype count = 0;
-    for (const auto &[kind, items] : undelivered.map())
-        count += items.isDictionary() ? items.size() : 1;
-    return count;
-}
 
 void setUndeliveredEntries(const QString &id, qsizetype count)
 {
@@ -182,12 +175,25 @@ Value undelivered(const Value &info)
     const QString id = partnerID(info);
     const Value marks = UserDefaults::standard().object(kUndeliveredEntries);
     const Value kept = marks.isDictionary() ? marks[id] : Value();
-    // Reading is held to the defaults files' bounds (64 MiB, two million values); a list kept
-    // that does not read as one of that many entries is no list to go by.
-    const Value set = UserDefaults::standard().fileValue(undeliveredName(id));
-    if (kept.isNull())
+    if (kept.isNull()) {
+        // None kept, or one kept by a version that kept no count: read within the defaults
+        // files' own bounds (64 MiB, two million values).
+        const Value set = UserDefaults::standard().fileValue(undeliveredName(id));
         return set.isDictionary() ? set : Value();
-    if (!set.isDictionary() || entriesIn(set) != kept.longLongValue())
+    }
+    // The list names what an exchange gave, each in the record of that exchange: a count above
+    // the record's is no list of this partner's, and is not read. Nor is a file larger than that
+    // many entries take (an entry is an identity and two dates, under 200 bytes coded), so that
+    // a list that is not this one costs no more to refuse than the record costs to read.
+    constexpr qint64 kMaxBytesPerEntry = 512;
+    constexpr qint64 kListBytes = 4096; // the coding's own header and table
+    const qint64 count = kept.longLongValue();
+    const Value record = itemsAtLastSync(info);
+    if (count <= 0 || (record.isDictionary() && count > BRWSyncBaseline::entryCount(record)))
+        return Value(false);
+    const Value set
+        = UserDefaults::standard().fileValue(undeliveredName(id), kListBytes + count * kMaxBytesPerEntry);
+    if (!set.isDictionary() || BRWSyncBaseline::entryCount(set) != count)
         return Value(false);
     return set;
 }
@@ -200,7 +206,7 @@ void setUndelivered(const Value &info, const Value &undelivered)
     const Value set = undelivered.isDictionary() ? undelivered : Value();
     if (defaults.fileValue(name) != set)
         defaults.setFileValue(name, set);
-    setUndeliveredEntries(id, set.isDictionary() ? entriesIn(set) : 0);
+    setUndeliveredEntries(id, set.isDictionary() ? BRWSyncBaseline::entryCount(set) : 0);
 }
 
 void removeRecord(const Value &info)

@@ -47,15 +47,6 @@ std::set<BRWSyncServer *> &liveEngines()
     return engines;
 }
 
-// The entries of a record of items, or of a list of what the partner may lack: kind -> identity.
-qsizetype entriesOf(const Value &byKind)
-{
-    qsizetype count = 0;
-    for (const auto &[kind, items] : byKind.map())
-        count += items.size();
-    return count;
-}
-
 } // namespace
 
 int BRWSyncServer::idleTimeout()
@@ -349,7 +340,9 @@ const BRWSyncBaseline &BRWSyncServer::baseline()
         // deletion from an item that never arrived, so the exchange goes as a first one, which
         // deletes nothing.
         if (m_baseline->hasRecord()
-            && (undelivered.isBool() || entriesOf(undelivered) > entriesOf(m_baseline->record()))) {
+            && (undelivered.isBool()
+                || BRWSyncBaseline::entryCount(undelivered)
+                    > BRWSyncBaseline::entryCount(m_baseline->record()))) {
             m_baseline->distrust();
             report(
                 Localized_String(QStringLiteral("What this computer gave the other device at the last sync "
