@@ -19,6 +19,8 @@ namespace
 constexpr int kHandheldRecipe = 400;
 constexpr int kHandheldSupplier = 108;
 constexpr int kDesktopItem = 700;
+constexpr int kBatch = 710;
+constexpr int kPicture = 720;
 constexpr int kSuppliers = 8;
 
 // What follows the exchange the desktop starts.
@@ -28,6 +30,26 @@ enum class Then {
     HandheldDeletes, // the exchange reaches the handheld, which deletes an item of its own; the
                      // desktop starts
     HandheldEdits, // the exchange reaches the handheld, which edits the item; the desktop starts
+    HandheldEditsAndStarts, // as above, and the handheld starts
+    // After the first exchange one side edits the handheld's item and the other deletes it; the
+    // desktop starts: the edit is kept on both sides, and the log says so.
+    EditedHereDeletedThere,
+    DeletedHereEditedThere,
+    DesktopDeletes, // the exchange reaches the handheld; the desktop deletes its item and starts
+    // The exchange reaches the handheld, which deletes the item and starts the next: nothing tells
+    // the desktop whether it got the item, so the desktop keeps it and says so; then the desktop starts.
+    HandheldDeletesAndStarts,
+    // The handheld gives its recipe a picture, the desktop then edits the recipe, the handheld
+    // starts: its rule takes the desktop's later copy and drops its own picture, which the
+    // desktop names.
+    HandheldPictureThenDesktopEditsAndHandheldStarts,
+    ListUnreadable, // its last message lost, the desktop's list of what it may lack does not read
+    // The exchange reaches the handheld; the desktop gives the handheld's recipe a batch, then the
+    // handheld deletes the recipe; the desktop starts, or the handheld and then the desktop.
+    DesktopBatchThenTheDesktopStarts,
+    DesktopBatchThenTheHandheldStarts,
+    // The mirror: the handheld gives the recipe a batch, the desktop deletes it; the desktop starts.
+    HandheldBatchThenTheDesktopStarts,
 };
 
 struct LostCase {
@@ -74,6 +96,33 @@ protected:
             desktopSide.lastSync = Value::now();
         QThread::msleep(5);
     }
+    void removeItem(BRWSyncDataStore &store, int n = kDesktopItem)
+    {
+        if (GetParam().recipe) {
+            store.removeRecipe(uuidFor(n));
+        } else {
+            Value suppliers = store.library(kSuppliers).mutableCopy();
+            suppliers.remove(uuidFor(n));
+            store.replaceLibrary(kSuppliers, suppliers);
+        }
+        if (&store == &handheld)
+            handheld.commitSetUp();
+        else
+            ASSERT_TRUE(BRWSyncMainStore::sharedInstance().save(nullptr));
+        QThread::msleep(5);
+    }
+    // A new batch of the recipe, linked as the store links them.
+    static void giveBatch(BRWSyncDataStore &store, const QString &recipeUUID, const Value &made)
+    {
+        store.addBatch(made);
+        Value index = store.recipeIndex();
+        Value entry = index[recipeUUID].mutableCopy();
+        Value batches = entry["Batches"].isArray() ? entry["Batches"].mutableCopy() : Value::array();
+        batches.append(made);
+        entry.set("Batches", batches);
+        index.set(recipeUUID, entry);
+        store.rebuildObjectGraph(index);
+    }
     bool holds(BRWSyncDataStore &store) const
     {
         const QString uuid = uuidFor(kDesktopItem);
@@ -117,7 +166,7 @@ TEST_P(SyncLostLastMessage, LosesNothingTheDesktopMade)
     }
     ASSERT_TRUE(desktop.save(nullptr));
     QThread::msleep(5);
-    if (c.then == Then::HandheldEdits) {
+    if (c.then == Then::HandheldEdits || c.then == Then::HandheldEditsAndStarts) {
         exchange(2, true);
         ASSERT_EQ(completed, 4);
         ASSERT_TRUE(holds(handheld));
@@ -134,10 +183,127 @@ TEST_P(SyncLostLastMessage, LosesNothingTheDesktopMade)
             handheld.working.libraries[kSuppliers].set(uuidFor(kDesktopItem), edited);
         }
         handheld.commitSetUp();
-        exchange(4, true);
+        exchange(4, c.then == Then::HandheldEdits);
         EXPECT_EQ(completed, 6);
         EXPECT_EQ(nameIn(desktop), "Pocket Dunkel");
         EXPECT_EQ(nameIn(handheld), "Pocket Dunkel");
+        return;
+    }
+    if (c.then == Then::EditedHereDeletedThere || c.then == Then::DeletedHereEditedThere) {
+        const int own = c.recipe ? kHandheldRecipe : kHandheldSupplier;
+        const bool desktopEdits = c.then == Then::EditedHereDeletedThere;
+        BRWSyncDataStore &editor = desktopEdits ? static_cast<BRWSyncDataStore &>(desktop) : handheld;
+        if (c.recipe) {
+            Value edited = editor.recipe(uuidFor(own)).mutableCopy();
+            edited.set("RecipeTitle", "Edited");
+            edited.set("DateLastModified", desktopEdits ? Value::now() : handheldNow());
+            editor.addRecipe(edited);
+        } else {
+            Value suppliers = editor.library(kSuppliers).mutableCopy();
+            Value edited = suppliers[uuidFor(own)].mutableCopy();
+            edited.set("Name", "Edited");
+            edited.set("DateLastModified", desktopEdits ? Value::now() : handheldNow());
+            suppliers.set(uuidFor(own), edited);
+            editor.replaceLibrary(kSuppliers, suppliers);
+        }
+        removeItem(desktopEdits ? handheld : static_cast<BRWSyncDataStore &>(desktop), own);
+        handheld.commitSetUp();
+        ASSERT_TRUE(desktop.save(nullptr));
+        exchange(2, true);
+        EXPECT_EQ(completed, 4);
+        const QString title = c.recipe ? "the recipe 'Edited'" : "the supplier 'Edited'";
+        const QString line = desktopEdits ? "The other device deleted " + title
+                + ", which was changed on this computer since the last sync: the change is kept on both."
+                                          : "T" + title.mid(1)
+                + " was deleted on this computer and changed on the other device since the last sync: the "
+                  "change is kept on both.";
+        EXPECT_EQ(desktopSide.statuses.count(line), 1) << desktopSide.statuses.join('\n').toStdString();
+        for (BRWSyncDataStore *store :
+            { static_cast<BRWSyncDataStore *>(&desktop), static_cast<BRWSyncDataStore *>(&handheld) })
+            EXPECT_TRUE(c.recipe ? store->recipe(uuidFor(own)).isDictionary()
+                                 : store->library(kSuppliers).contains(uuidFor(own)));
+        return;
+    }
+    if (c.then == Then::HandheldPictureThenDesktopEditsAndHandheldStarts) {
+        const QString pils = uuidFor(kHandheldRecipe);
+        const QString picture = uuidFor(kPicture);
+        handheld.addImage(png(Qt::red), png(Qt::red), picture);
+        Value index = handheld.recipeIndex();
+        Value entry = index[pils].mutableCopy();
+        entry.set("Images", Value::array({ picture }));
+        entry.set("DateLastModified", handheldNow());
+        index.set(pils, entry);
+        handheld.rebuildObjectGraph(index);
+        Value withPicture = handheld.recipe(pils).mutableCopy();
+        withPicture.set("DateLastModified", handheldNow());
+        handheld.addRecipe(withPicture);
+        handheld.commitSetUp();
+        QThread::msleep(5);
+        Value edited = desktop.recipe(pils).mutableCopy();
+        edited.set("RecipeTitle", "Desk Pils");
+        edited.set("DateLastModified", Value::now());
+        desktop.addRecipe(edited);
+        ASSERT_TRUE(desktop.save(nullptr));
+        exchange(2, false);
+        EXPECT_EQ(completed, 4);
+        EXPECT_EQ(desktopSide.statuses.filter(picture).size(), 1)
+            << desktopSide.statuses.join('\n').toStdString();
+        return;
+    }
+    if (c.then == Then::DesktopDeletes || c.then == Then::HandheldDeletesAndStarts) {
+        exchange(2, true);
+        int ends = 4;
+        ASSERT_EQ(completed, ends);
+        ASSERT_TRUE(holds(handheld));
+        removeItem(c.then == Then::DesktopDeletes ? static_cast<BRWSyncDataStore &>(desktop) : handheld);
+        exchange(ends, c.then != Then::HandheldDeletesAndStarts);
+        EXPECT_EQ(completed, ends + 2);
+        if (c.then != Then::HandheldDeletesAndStarts) {
+            EXPECT_FALSE(holds(desktop));
+            EXPECT_FALSE(holds(handheld));
+            return;
+        }
+        // The handheld's rule dropped it there; kept here, and named for what is known.
+        EXPECT_TRUE(holds(desktop));
+        EXPECT_FALSE(holds(handheld));
+        const QString line = desktopSide.statuses.filter(nameIn(desktop)).join(QLatin1Char('\n'));
+        EXPECT_TRUE(line.contains("not knowing whether that sync reached it")) << line.toStdString();
+        EXPECT_FALSE(line.contains("changed on this computer")) << line.toStdString();
+        exchange(ends + 2, true);
+        EXPECT_TRUE(holds(handheld));
+        return;
+    }
+    if (c.then == Then::DesktopBatchThenTheDesktopStarts || c.then == Then::DesktopBatchThenTheHandheldStarts
+        || c.then == Then::HandheldBatchThenTheDesktopStarts) {
+        exchange(2, true);
+        ASSERT_EQ(completed, 4);
+        const QString pils = uuidFor(kHandheldRecipe);
+        const QString newBatch = uuidFor(kBatch);
+        const bool onDesktop = c.then != Then::HandheldBatchThenTheDesktopStarts;
+        giveBatch(onDesktop ? static_cast<BRWSyncDataStore &>(desktop) : handheld, pils,
+            batch(kBatch, "Pils #1", onDesktop ? Value::now() : handheldNow()));
+        QThread::msleep(5);
+        if (onDesktop)
+            handheld.removeRecipe(pils);
+        else
+            desktop.removeRecipe(pils);
+        handheld.commitSetUp();
+        ASSERT_TRUE(desktop.save(nullptr));
+        int ends = 4;
+        if (c.then == Then::DesktopBatchThenTheHandheldStarts) {
+            exchange(ends, false);
+            ends += 2;
+            // The handheld's rule deletes the recipe there; this side keeps it, changed here.
+            EXPECT_TRUE(desktop.recipe(pils).isDictionary());
+            EXPECT_TRUE(desktop.batch(newBatch).isDictionary());
+        }
+        exchange(ends, true);
+        EXPECT_EQ(completed, ends + 2);
+        for (BRWSyncDataStore *store :
+            { static_cast<BRWSyncDataStore *>(&desktop), static_cast<BRWSyncDataStore *>(&handheld) }) {
+            EXPECT_TRUE(store->recipe(pils).isDictionary()) << (store == &handheld);
+            EXPECT_TRUE(store->batch(newBatch).isDictionary()) << (store == &handheld);
+        }
         return;
     }
     if (c.then == Then::HandheldDeletes) {
@@ -173,6 +339,9 @@ TEST_P(SyncLostLastMessage, LosesNothingTheDesktopMade)
     ASSERT_EQ(handheldSide.finalized, 1);
     ASSERT_FALSE(holds(handheld));
     int ends = 4;
+    // As the partner records answer for a list kept that no longer reads.
+    if (c.then == Then::ListUnreadable)
+        desktopSide.undelivered = Value(false);
     if (c.then == Then::HandheldStartsThenDesktop) {
         exchange(ends, false);
         ends += 2;
@@ -205,6 +374,32 @@ const LostCase kCases[] = {
     // It reached the handheld, whose edit of what it took is kept, though dated before that copy.
     { "RecipeDeliveredThenEditedOnTheHandheld120sBehind", true, -120, Then::HandheldEdits },
     { "SupplierDeliveredThenEditedOnTheHandheld120sBehind", false, -120, Then::HandheldEdits },
+    // The handheld's edit of a library item, dated before the desktop's copy by a clock behind,
+    // is kept when the handheld starts, as a recipe's is.
+    { "SupplierDeliveredThenEditedOnTheHandheld30sBehindWhichStarts", false, -30,
+        Then::HandheldEditsAndStarts },
+    { "SupplierDeliveredThenEditedOnTheHandheld1hBehindWhichStarts", false, -3600,
+        Then::HandheldEditsAndStarts },
+    // The very copy given, found again, tells that the exchange reached the handheld: a deletion
+    // on the desktop after it travels.
+    { "RecipeDeliveredThenDeletedOnTheDesktop", true, 0, Then::DesktopDeletes },
+    { "SupplierDeliveredThenDeletedOnTheDesktop", false, 0, Then::DesktopDeletes },
+    { "RecipeDeliveredThenDeletedOnTheHandheldWhichStarts", true, 0, Then::HandheldDeletesAndStarts },
+    { "SupplierDeliveredThenDeletedOnTheHandheldWhichStarts", false, 0, Then::HandheldDeletesAndStarts },
+    // A deletion undone by an edit made on the other side is named.
+    { "RecipeEditedHereDeletedThere", true, 0, Then::EditedHereDeletedThere },
+    { "SupplierEditedHereDeletedThere", false, 0, Then::EditedHereDeletedThere },
+    { "RecipeDeletedHereEditedThere", true, 0, Then::DeletedHereEditedThere },
+    { "SupplierDeletedHereEditedThere", false, 0, Then::DeletedHereEditedThere },
+    // What the handheld's rule drops of its own change is named where the desktop sees it.
+    { "HandheldPictureThenDesktopEdits", true, 0, Then::HandheldPictureThenDesktopEditsAndHandheldStarts },
+    // A list kept that does not read makes the record untrusted: nothing it gave is deleted.
+    { "RecipeThenTheListDoesNotRead", true, 0, Then::ListUnreadable },
+    { "SupplierThenTheListDoesNotRead", false, 0, Then::ListUnreadable },
+    // A recipe that got a batch counts as changed against the other side's deletion.
+    { "DesktopBatchThenTheDesktopStarts", true, 0, Then::DesktopBatchThenTheDesktopStarts },
+    { "DesktopBatchThenTheHandheldStarts", true, 0, Then::DesktopBatchThenTheHandheldStarts },
+    { "HandheldBatchThenTheDesktopStarts", true, 0, Then::HandheldBatchThenTheDesktopStarts },
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SyncLostLastMessage, testing::ValuesIn(kCases),

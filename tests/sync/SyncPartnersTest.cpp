@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "sync/BRWSyncPartners.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -31,14 +32,19 @@ Value items(double stamp)
             { { "B000000C-0000-4000-8000-000000000001", Value::date(800000000.0 + stamp) } }) } });
 }
 
+// The folder of the defaults' file values.
+QString filesFolder()
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("marrowdale.com"),
+        QStringLiteral("Zymora"));
+    return QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/Zymora");
+}
+
 // The items as the disk holds them, read by a reader of its own.
 Value itemsOnDisk(const QString &name = kItemsName)
 {
     UserDefaults::standard().flushFileValues();
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("marrowdale.com"),
-        QStringLiteral("Zymora"));
-    return DefaultsFiles(QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/Zymora"))
-        .value(name);
+    return DefaultsFiles(filesFolder()).value(name);
 }
 
 class SyncPartners : public ::testing::Test
@@ -130,4 +136,75 @@ TEST_F(SyncPartners, AnExchangeThatDidNotEndIsToldToTheNext)
         EXPECT_EQ(BRWSyncPartners::beginExchange(partnerInfo()), c.ended);
         EXPECT_FALSE(BRWSyncPartners::beginExchange(partnerInfo())); // this one is under way
     }
+}
+
+// A list of what the partner may lack that was kept and no longer reads as that list is not
+// taken for none: the sync side then distrusts its record.
+TEST_F(SyncPartners, AKeptListThatNoLongerReadsIsToldFromNone)
+{
+    const QString name = QStringLiteral("SyncUndelivered-") + kID;
+    const Value sent = Value::dictionary({ { "Recipes",
+        Value::dictionary({ { "R1", Value::dictionary({ { "Sent", Value::date(1000.5) } }) },
+            { "R2", Value::dictionary({ { "Sent", Value::date(1001.5) } }) } }) } });
+    const Value fewer = Value::dictionary({ { "Recipes",
+        Value::dictionary({ { "R1", Value::dictionary({ { "Sent", Value::date(1000.5) } }) } }) } });
+    // The record of that exchange: three recipes, two of which it gave.
+    const Value record = Value::dictionary({ { "Recipes",
+        Value::dictionary({ { "R1", Value::date(1000.5) }, { "R2", Value::date(1001.5) },
+            { "R3", Value::date(900.5) } }) } });
+    const Value more = Value::dictionary({ { "Recipes",
+        Value::dictionary({ { "R1", Value::dictionary({ { "Sent", Value::date(1000.5) } }) },
+            { "R2", Value::dictionary({ { "Sent", Value::date(1001.5) } }) },
+            { "R3", Value::dictionary({ { "Sent", Value::date(900.5) } }) },
+            { "R4", Value::dictionary({ { "Sent", Value::date(901.5) } }) } }) } });
+    const struct {
+        const char *name;
+        std::function<QByteArray(const QByteArray &whole)> bytes; // the file as it is found
+        Value kept = Value(); // what was kept, when not `sent`
+        bool reads = false;
+    } cases[] = {
+        { "whole", [](const QByteArray &whole) { return whole; }, Value(), true },
+        { "removed", [](const QByteArray &) { return QByteArray(); } },
+        { "cut in half", [](const QByteArray &whole) { return whole.left(whole.size() / 2); } },
+        { "damaged", [](const QByteArray &whole) { return QByteArray(whole).replace("bplist", "bpl!st"); } },
+        { "another partner's",
+            [&sent](const QByteArray &) {
+                return DefaultsFiles::encode(QStringLiteral("SyncUndelivered-another"), sent);
+            } },
+        { "an entry short",
+            [&name, &fewer](const QByteArray &) { return DefaultsFiles::encode(name, fewer); } },
+        { "naming more than the record", [](const QByteArray &whole) { return whole; }, more },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.resetForTesting();
+        Value records = BRWSyncPartners::loadRecords();
+        BRWSyncPartners::addRecord(records, partnerInfo());
+        BRWSyncPartners::storeRecords(records);
+        BRWSyncPartners::setItemsAtLastSync(partnerInfo(), record);
+        const Value kept = c.kept.isNull() ? sent : c.kept;
+        BRWSyncPartners::setUndelivered(partnerInfo(), kept);
+        defaults.flushFileValues();
+        const QString path = DefaultsFiles(filesFolder()).pathFor(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        // As the program finds it when it starts again.
+        defaults.forgetFileValuesForTesting();
+        const QByteArray found = c.bytes(whole);
+        if (found.isEmpty())
+            QFile::remove(path);
+        else
+            ASSERT_TRUE(DefaultsFiles::writeWhole(path, found));
+        const Value read = BRWSyncPartners::undelivered(partnerInfo());
+        if (c.reads)
+            EXPECT_EQ(read, kept);
+        else
+            EXPECT_TRUE(read.isBool() && !read.boolValue()) << read.toString().toStdString();
+    }
+    // None kept: none read, as before.
+    UserDefaults::standard().resetForTesting();
+    EXPECT_TRUE(BRWSyncPartners::undelivered(partnerInfo()).isNull());
 }

@@ -83,12 +83,12 @@ QString DefaultsFiles::pathFor(const QString &name) const
     return m_folder + QLatin1Char('/') + QString::fromLatin1(digest.toHex().left(32)) + kSuffix;
 }
 
-Value DefaultsFiles::value(const QString &name)
+Value DefaultsFiles::value(const QString &name, qint64 maxFileBytes)
 {
     std::lock_guard lock(m_mutex);
     if (const auto found = m_latest.constFind(name); found != m_latest.constEnd())
         return *found;
-    const Value read = DefaultsFiles::read(pathFor(name), name);
+    const Value read = DefaultsFiles::read(pathFor(name), name, maxFileBytes);
     m_latest.insert(name, read);
     return read;
 }
@@ -122,6 +122,13 @@ void DefaultsFiles::resetForTesting()
     const QDir folder(m_folder);
     for (const QString &file : folder.entryList(QDir::Files))
         QFile::remove(folder.filePath(file));
+}
+
+void DefaultsFiles::forgetForTesting()
+{
+    flush();
+    std::lock_guard lock(m_mutex);
+    m_latest.clear();
 }
 
 void DefaultsFiles::work()
@@ -219,12 +226,12 @@ bool DefaultsFiles::writeWhole(const QString &path, const QByteArray &bytes, Ste
     return flushed;
 }
 
-Value DefaultsFiles::read(const QString &path, const QString &name)
+Value DefaultsFiles::read(const QString &path, const QString &name, qint64 maxFileBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Value();
-    if (file.size() > kMaxFileBytes) {
+    if (file.size() > std::min(maxFileBytes, kMaxFileBytes)) {
         qCWarning(lcDefaultsFiles) << path << "is larger than a kept value may be";
         return Value();
     }

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -32,8 +33,10 @@ public:
     // Writes what is still waiting first.
     ~DefaultsFiles();
 
-    // The value last set under the name, else the one its file holds, else null.
-    Value value(const QString &name);
+    // The value last set under the name, else the one its file holds, else null; null too for a
+    // file larger than maxFileBytes, which is not read (the caller's own bound, below the one
+    // every file is held to).
+    Value value(const QString &name, qint64 maxFileBytes = std::numeric_limits<qint64>::max());
     // A null value removes the file.
     void setValue(const QString &name, const Value &value);
     // Returns once every value set so far is on the disk.
@@ -41,6 +44,9 @@ public:
 
     // Writes what waits, then forgets every value and removes the files; for tests.
     void resetForTesting();
+    // Writes what waits and forgets every value, so that each is read from its file again, as
+    // after a restart; for tests.
+    void forgetForTesting();
 
     // The steps of writing one file, after each of which a test may stop it as a kill would.
     enum class Step { Opened, HalfWritten, Written, Flushed, Closed, Renamed, RenameFlushed, Count };
@@ -53,7 +59,8 @@ public:
     static bool writeWhole(const QString &path, const QByteArray &bytes, Step stopAfter = kNoStop);
     // What the file at path holds under the name; null when it is absent, unreadable or not a
     // value of that name.
-    static Value read(const QString &path, const QString &name);
+    static Value read(
+        const QString &path, const QString &name, qint64 maxFileBytes = std::numeric_limits<qint64>::max());
 
 private:
     struct Job {

@@ -45,12 +45,16 @@ public:
     // any thread, and written on a thread of its own. Shared, not copied: neither the value set nor
     // the one read is changed afterwards. A null value removes it.
     Value fileValue(const QString &name);
+    // The same, but a file larger than maxFileBytes is not read and gives null.
+    Value fileValue(const QString &name, qint64 maxFileBytes) { return m_files.value(name, maxFileBytes); }
     void setFileValue(const QString &name, const Value &value);
     // Returns once every file value set so far is on the disk; the program's end waits for it.
     void flushFileValues();
 
     // Forgets the persistent domain, the file values and the registered defaults; for tests.
     void resetForTesting();
+    // Reads each file value from its file again, as after a restart; for tests.
+    void forgetFileValuesForTesting() { m_files.forgetForTesting(); }
 
 private:
     UserDefaults();

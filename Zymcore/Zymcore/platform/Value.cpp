@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Value.h"
 
+#include "platform/Clock.h"
 #include "platform/NumberText.h"
 
 #include <QTimeZone>
@@ -102,9 +103,10 @@ Value Value::fromDateTime(const QDateTime &dt)
     return date(double(dt.toMSecsSinceEpoch()) / 1000.0 - kReferenceDateOffset);
 }
 
+// By the program's one clock, which the tests may set.
 Value Value::now()
 {
-    return fromDateTime(QDateTime::currentDateTimeUtc());
+    return fromDateTime(Clock::now());
 }
 
 Value Value::array(bool isMutable)

@@ -172,36 +172,78 @@ void BRWSyncBaseline::setUndelivered(const Value &undelivered)
         = hasRecord() && undelivered.isDictionary() && !undelivered.isEmpty() ? undelivered : Value();
 }
 
-void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kinds)
+void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies)
 {
     if (!m_undelivered.isDictionary())
         return;
-    Value record = m_record.mutableCopy();
-    Value undelivered = m_undelivered.mutableCopy();
+    const auto same = [](const Value &now, const Value &date) {
+        return now.isDate() && date.isDate()
+            && std::fabs(now.dateValue() - date.dateValue()) <= kSameDateTolerance;
+    };
+    // First what the copies tell of the whole exchange; a copy held before outweighs one sent,
+    // which only a partner that kept the exchange and went back to a copy of its own could show.
+    if (m_delivery == Delivery::Unknown) {
+        bool sentSeen = false;
+        bool heldSeen = false;
+        for (const QString &kind : kinds)
+            for (const auto &[uuid, sent] : m_undelivered[kind].map()) {
+                const Value now = partner[kind][uuid];
+                heldSeen = heldSeen || same(now, sent["Held"]);
+                sentSeen = sentSeen || (ownCopies && same(now, sent["Sent"]));
+            }
+        if (heldSeen)
+            m_delivery = Delivery::NotDelivered;
+        else if (sentSeen)
+            m_delivery = Delivery::Delivered;
+    }
+    // Only the kinds checked are copied, and each once: the record may name every item of the
+    // store, and it is shared with the baseline it was copied from.
+    Value record = Value::dictionary();
+    for (const auto &[kind, entries] : m_record.map())
+        record.set(kind, entries);
+    Value undelivered = Value::dictionary();
+    for (const auto &[kind, items] : m_undelivered.map())
+        if (!kinds.contains(kind))
+            undelivered.set(kind, items);
     for (const QString &kind : kinds) {
-        if (!undelivered[kind].isDictionary())
-            continue;
+        if (!m_undelivered[kind].isDictionary() || m_delivery == Delivery::Delivered)
+            continue; // delivered: the record stands, the partner's deletions and changes with it
         Value entries = record[kind].isDictionary() ? record[kind].mutableCopy() : Value::dictionary();
-        for (const auto &[uuid, sent] : undelivered[kind].map()) {
-            // A copy that is neither the one sent nor the one held before is the partner's own
-            // change, made after the exchange that gave it this side's copy: the record stands.
+        Value unconfirmed = m_unconfirmed[kind].isDictionary() ? m_unconfirmed[kind] : Value::dictionary();
+        for (const auto &[uuid, sent] : m_undelivered[kind].map()) {
             const Value now = partner[kind][uuid];
             const Value before = sent["Held"];
-            const auto same = [&now](const Value &date) {
-                return date.isDate() && std::fabs(now.dateValue() - date.dateValue()) <= kSameDateTolerance;
-            };
-            if (now.isDate() && !same(before) && !same(sent["Sent"]))
+            // A copy that is neither the one sent nor the one held before is the partner's own
+            // change, made after the exchange that gave it this side's copy: the record stands.
+            if (now.isDate() && !same(now, before) && !same(now, sent["Sent"]))
                 continue;
+            if (!now.isDate() && m_delivery == Delivery::Unknown)
+                unconfirmed.set(uuid, true);
             if (before.isDate())
                 entries.set(uuid, before);
             else
                 entries.remove(uuid);
         }
         record.set(kind, entries);
-        undelivered.remove(kind);
+        if (!unconfirmed.isEmpty())
+            m_unconfirmed.set(kind, unconfirmed);
     }
     m_record = record;
     m_undelivered = undelivered.isEmpty() ? Value() : undelivered;
+}
+
+bool BRWSyncBaseline::unconfirmed(const QString &kind, const QString &uuid) const
+{
+    return m_unconfirmed[kind][uuid].boolValue();
+}
+
+void BRWSyncBaseline::distrust()
+{
+    // As before any finished exchange: every item counts as made since, so nothing is deleted.
+    m_record = Value();
+    m_undelivered = Value();
+    m_lastSync = SyncVocabulary::distantPast();
+    m_lastExchangeEnded = false;
 }
 
 Value BRWSyncBaseline::undeliveredBy(const Value &record, const Value &partner, const BRWSyncBaseline &last)
@@ -228,6 +270,14 @@ Value BRWSyncBaseline::undeliveredBy(const Value &record, const Value &partner, 
             undelivered.set(kind, sent);
     }
     return undelivered.isEmpty() ? Value() : undelivered;
+}
+
+qsizetype BRWSyncBaseline::entryCount(const Value &byKind)
+{
+    qsizetype count = 0;
+    for (const auto &[kind, items] : byKind.map())
+        count += items.isDictionary() ? items.size() : 1;
+    return count;
 }
 
 Value BRWSyncBaseline::entriesOf(const Value &file)

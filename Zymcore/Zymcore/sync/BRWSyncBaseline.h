@@ -55,21 +55,54 @@ public:
     // while this side's record says the partner holds all it was sent. Ignored without a record.
     void setUndelivered(const Value &undelivered);
     bool hasUndelivered() const { return m_undelivered.isDictionary(); }
+    // The item is on that list, not yet checked, and the partner held an older copy of it
+    // before: it may hold that one still.
+    bool mayHoldOlder(const QString &kind, const QString &uuid) const
+    {
+        return m_undelivered[kind][uuid]["Held"].isDate();
+    }
+    // What the partner's copies tell of the exchange that wrote the list. The partner keeps all
+    // of an exchange or none of it, so one copy tells for every entry: the very copy sent (seen
+    // among the partner's own copies) says the exchange reached it, the copy it held before says
+    // it did not. Where no copy tells (the partner lacks every item it was given, or changed
+    // each), nothing does.
+    enum class Delivery { Unknown, Delivered, NotDelivered };
+    Delivery delivery() const { return m_delivery; }
     // The partner's copies of the kinds listed (kind -> identity -> date, as the record keeps
-    // them: its index, or the result of its merge), seen before anything of those kinds is
-    // decided. Of each item the exchange gave it, the record says what the partner held before
-    // where it holds that copy still (or none, as before: it did not keep the exchange, or has
-    // deleted the item since) or this side's very copy (which it holds, or takes again), so that
-    // nothing it lacks is taken for its deletion and this side's copy is sent again where the
-    // partner lacks it (an item the partner took and then deleted comes back, which loses
-    // nothing). Any other copy is the partner's own change, made after that exchange gave it this
-    // side's copy: the record stands.
-    void checkDelivery(const Value &partner, const QStringList &kinds);
+    // them), seen before anything of those kinds is decided; ownCopies when they are what the
+    // partner holds (its library or index when this side merges), not the result of its merge
+    // (which may hold this side's copy, offered in this very exchange). What each listed item's
+    // record says then:
+    //
+    //   | the partner holds        | delivered    | not delivered   | unknown                  |
+    //   |--------------------------|--------------|-----------------|--------------------------|
+    //   | the copy sent            | as sent      | (cannot be)     | as sent (delivered)      |
+    //   | the copy held before     | (cannot be)  | as held before  | as held before (not del.)|
+    //   | another copy             | as sent: the partner's later change wins               |
+    //   | none                     | as sent: its | as held before  | as held before, and the  |
+    //   |                          | deletion     | (given again)   | item is unconfirmed      |
+    //
+    // "As held before" makes this side's copy count as made or changed here, so it is kept and
+    // given again; "as sent" lets the partner's deletion or change stand. An unconfirmed item
+    // is given again (nothing is lost to a last message that never arrived) and the log says
+    // why, as a deletion made there after an exchange that did reach it cannot be told apart.
+    // In the merge result of the partner's (not ownCopies) the copy sent tells nothing.
+    void checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies);
+    // The item was given again by the check above without a copy of the partner's that told;
+    // of a kind: identity -> true.
+    bool unconfirmed(const QString &kind, const QString &uuid) const;
+    Value unconfirmedOf(const QString &kind) const { return m_unconfirmed[kind]; }
+    // The record cannot be relied on (what the partner may lack could not be read): the
+    // exchange goes as a first one, which deletes nothing.
+    void distrust();
     // What an exchange that ends with `record` leaves the partner to keep on its last message: of
     // each kind whose result this side merged and sent, what the partner lacked or held older
     // (its copies were `partner`, kind -> identity -> date); of each kind not checked against the
     // partner's copies in the exchange, what `last` still says. The value for setUndelivered.
     static Value undeliveredBy(const Value &record, const Value &partner, const BRWSyncBaseline &last);
+    // The entries of a record, or of a list of what the partner may lack (kind -> identity ->
+    // entry); anything under a kind that is not a dictionary counts as one.
+    static qsizetype entryCount(const Value &byKind);
     // A library's or the groups' entries as the record keeps them (identity -> date).
     static Value entriesOf(const Value &file);
     // A recipe index's recipes, batches and pictures as the record keeps them.
@@ -85,6 +118,11 @@ public:
     // deleted it since the last exchange, and this copy of the other side is no later edit.
     // False without a record.
     bool isRecordedCopy(const QString &kind, const QString &uuid, const Value &date) const;
+    // The record holds the item in some copy: both sides held it at the last exchange.
+    bool isRecorded(const QString &kind, const QString &uuid) const
+    {
+        return hasRecord() && m_record[kind][uuid].isDate();
+    }
 
     // Where the partner ends an exchange holding something else than this side (an item this
     // side kept against the partner's result, or would not take back), the next record says
@@ -111,4 +149,6 @@ private:
     Value m_undelivered;
     Value m_lastSync;
     bool m_lastExchangeEnded = true;
+    Delivery m_delivery = Delivery::Unknown;
+    Value m_unconfirmed = Value::dictionary(); // kind -> uuid -> true
 };

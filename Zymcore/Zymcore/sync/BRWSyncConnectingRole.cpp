@@ -184,8 +184,10 @@ void BRWSyncConnectingRole::mergeLibrary(
     const QString name = SyncVocabulary::libraryName(k);
     const QString kind = SyncVocabulary::libraryIndexKey(k);
     const Value partnerCopies = BRWSyncBaseline::entriesOf(received);
-    if (received.isDictionary())
-        m_host.checkDelivery(Value::dictionary({ { kind, partnerCopies } }), { kind });
+    if (received.isDictionary()) {
+        m_host.checkDelivery(Value::dictionary({ { kind, partnerCopies } }), { kind }, true);
+        reportGivenAgain(kind, store->library(k));
+    }
     const Value lastSync = m_host.dateLastSync();
     const bool recorded = m_host.baseline().hasRecord();
     // With a record this side's library always takes part, so the result always travels and
@@ -227,6 +229,47 @@ void BRWSyncConnectingRole::mergeLibrary(
     m_host.sendSyncMessageWithTag(tag + 1, withEntries(merged, kept.there));
 }
 
+namespace
+{
+
+bool namesPicture(const Value &owner, const QString &uuid)
+{
+    for (const Value &picture : owner[BRWRecordKeys::Images].items())
+        if (picture.toString() == uuid)
+            return true;
+    return false;
+}
+
+// The item of that kind as this side holds it (local: a library or the groups, or for a recipe,
+// batch or picture this side's recipe index), or null.
+Value heldHere(const QString &kind, const QString &uuid, const Value &local)
+{
+    if (kind != BRWSyncBaseline::Batches && kind != BRWSyncBaseline::Pictures)
+        return local[uuid];
+    for (const auto &[recipeUUID, recipe] : local.map()) {
+        if (kind == BRWSyncBaseline::Pictures && namesPicture(recipe, uuid))
+            return Value::dictionary({ { BRWRecordKeys::UUID, uuid } });
+        for (const Value &batch : recipe[BRWRecordKeys::Batches].items()) {
+            if (kind == BRWSyncBaseline::Batches && batch[BRWRecordKeys::UUID].toString() == uuid)
+                return batch;
+            if (kind == BRWSyncBaseline::Pictures && namesPicture(batch, uuid))
+                return Value::dictionary({ { BRWRecordKeys::UUID, uuid } });
+        }
+    }
+    return Value();
+}
+
+} // namespace
+
+void BRWSyncConnectingRole::reportGivenAgain(const QString &kind, const Value &local)
+{
+    for (const auto &[uuid, given] : m_host.baseline().unconfirmedOf(kind).map()) {
+        const Value entry = heldHere(kind, uuid, local);
+        if (entry.isDictionary())
+            m_host.report(SyncVocabulary::givenAgainReport(SyncVocabulary::kindItemDescription(kind, entry)));
+    }
+}
+
 void BRWSyncConnectingRole::fileReplacementAckReceived(int tag)
 {
     if (tag == BRWSyncTagLastLibraryAck)
@@ -265,8 +308,11 @@ Value BRWSyncConnectingRole::takeMerged(const BRWSyncMerge::Result &result)
 void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
 {
     for (const Value &conflict : conflicts.items()) {
-        const QString text = SyncVocabulary::conflictReport(
-            conflict["Kind"].toString(), conflict["Item"], conflict["KeptReceived"].boolValue());
+        const QString text = conflict.contains("DeletedHere")
+            ? SyncVocabulary::deletionUndoneReport(
+                conflict["Kind"].toString(), conflict["Item"], conflict["DeletedHere"].boolValue())
+            : SyncVocabulary::conflictReport(
+                conflict["Kind"].toString(), conflict["Item"], conflict["KeptReceived"].boolValue());
         qCInfo(lcSync).noquote() << text;
         if (m_host.delegate())
             m_host.delegate()->serverStatusMessage(text, 0, 1);
@@ -299,6 +345,7 @@ void BRWSyncConnectingRole::mergeRecipeIndex(const Value &payload, const Value &
         BRWSyncIdentities::Names names;
         BRWSyncBaseline since;
         Value partnerCopies;
+        Value local;
     };
     auto checked = std::make_shared<Checked>();
     checked->names = m_host.identities().takeNames();
@@ -311,10 +358,11 @@ void BRWSyncConnectingRole::mergeRecipeIndex(const Value &payload, const Value &
             checked->leftOut = BRWSyncPayloads::takeUnreadable(*checked->index);
             checked->refusal = BRWSyncIdentities::admitRecipeIndex(checked->names, *checked->index);
             Value local = BRWSyncPayloads::recipeIndex(own).value_or(own);
+            checked->local = local;
             leaveAsTheyAre(checked->leftOut, local, [] { return Value::dictionary(); });
             checked->partnerCopies = BRWSyncBaseline::recipeEntriesOf(*checked->index);
             checked->since.checkDelivery(checked->partnerCopies,
-                { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures });
+                { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures }, true);
             checked->merged = BRWSyncMerge::merge(*checked->index, local, checked->since, true);
         }
         return [checked, this] {
@@ -330,6 +378,9 @@ void BRWSyncConnectingRole::mergeRecipeIndex(const Value &payload, const Value &
             if (!m_host.admitted(checked->refusal))
                 return;
             m_host.adoptBaseline(checked->since);
+            for (const QString &kind :
+                { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures })
+                reportGivenAgain(kind, checked->local);
             for (const auto &[kind, copies] : checked->partnerCopies.map())
                 m_partnerCopies.set(kind, copies);
             m_recipeIndex = takeMerged(checked->merged);
@@ -436,10 +487,11 @@ void BRWSyncConnectingRole::processGroupsList(const MTMessage &message)
         return;
     const Value partnerCopies = BRWSyncBaseline::entriesOf(readable);
     m_host.checkDelivery(
-        Value::dictionary({ { BRWSyncBaseline::Groups, partnerCopies } }), { BRWSyncBaseline::Groups });
+        Value::dictionary({ { BRWSyncBaseline::Groups, partnerCopies } }), { BRWSyncBaseline::Groups }, true);
     m_partnerCopies.set(BRWSyncBaseline::Groups, partnerCopies);
     BRWSyncDataStore *store = &m_host.store();
     Value local = SyncVocabulary::convertGroupsFileToMergingFormat(store->groups());
+    reportGivenAgain(BRWSyncBaseline::Groups, local);
     // A group of the partner's left out for its date stays as it is on both sides.
     const LeftAsTheyAre kept = leaveAsTheyAre(leftOut, local, [] { return Value(); });
     const Value merged = mergeDataFile(readable, local, m_host.baseline(), false, BRWSyncBaseline::Groups);

@@ -86,6 +86,10 @@ private:
     // Library k (message 1010 + 4k) merged once its identities are admitted; leftOut are the
     // partner's items whose dates do not read.
     void mergeLibrary(int tag, const Value &received, const std::vector<BRWSyncPayloads::LeftOut> &leftOut);
+    // Names each item of that kind the delivery check gives again without knowing whether the
+    // partner deleted it (BRWSyncBaseline::unconfirmed), as this side holds it (local: identity
+    // -> entry; a recipe index for the recipes' kinds).
+    void reportGivenAgain(const QString &kind, const Value &local);
     // The entries of a file that stay as they are on both sides because the partner's copy was
     // left out for its date: this side's own copies (`here`) and the partner's (`there`). They are
     // taken out of local, which the merge then does not see; own() reads this side's file when

@@ -92,6 +92,55 @@ void BRWSyncListeningRole::sendIndexes()
     m_host.sendSyncMessageWithTag(BRWSyncTagIndex, index);
 }
 
+namespace
+{
+
+// The date with which a library item or group is offered for the partner's merge when the
+// partner holds the very copy this side holds, unchanged here since the last exchange: older than
+// any the partner's clock stamps, so that its rule keeps its own copy (a change made there since,
+// dated before this copy on a clock behind this one's) or drops it where it was deleted there,
+// as a recipe's copy unchanged here is answered (receivedRecipeRequestFromMac). The partner's
+// rule takes such a copy only when it lacks it and has never finished an exchange (the date is
+// later than the distant past): that copy comes back and this side keeps its own (adoptResult).
+Value offeredUnchangedDate()
+{
+    return Value::date(SyncVocabulary::distantPast().dateValue() + 1.0);
+}
+
+Value offeredForMerge(const QString &kind, const Value &entries, const BRWSyncBaseline &since)
+{
+    // Whatever copy the partner holds of an item unchanged here is this one or a change made
+    // there since, also after an exchange that did not end on this side; only a change given in
+    // an exchange that may not have reached it may find an older copy there, and goes with its
+    // own date, later than that copy's. One it may lack altogether, it drops as the partner
+    // deleted it: this side then keeps it and says why (keepAgainstRemoval).
+    Value offered = entries;
+    bool copied = false;
+    for (const auto &[uuid, item] : entries.map()) {
+        // An item whose date does not read goes as it is, to be left out by the partner.
+        if (!item.isDictionary() || !item[BRWRecordKeys::DateLastModified].isDate()
+            || !since.isRecordedCopy(kind, uuid, item[BRWRecordKeys::DateLastModified])
+            || since.mayHoldOlder(kind, uuid))
+            continue;
+        if (!copied) {
+            offered = entries.mutableCopy();
+            copied = true;
+        }
+        Value older = item.mutableCopy();
+        older.set(BRWRecordKeys::DateLastModified, offeredUnchangedDate());
+        offered.set(uuid, older);
+    }
+    return offered;
+}
+
+bool isOfferedUnchanged(const Value &item)
+{
+    const Value date = item[BRWRecordKeys::DateLastModified];
+    return date.isDate() && date.dateValue() == offeredUnchangedDate().dateValue();
+}
+
+} // namespace
+
 void BRWSyncListeningRole::sendLibrary(int tag)
 {
     const int k = SyncVocabulary::libraryOfTag(tag);
@@ -101,7 +150,8 @@ void BRWSyncListeningRole::sendLibrary(int tag)
     m_offeredLibrary[k].emplace();
     for (const auto &[uuid, item] : library.map())
         m_offeredLibrary[k]->insert(uuid);
-    m_host.sendSyncMessageWithTag(tag + 1, library);
+    m_host.sendSyncMessageWithTag(
+        tag + 1, offeredForMerge(SyncVocabulary::libraryIndexKey(k), library, m_host.baseline()));
 }
 
 void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
@@ -131,7 +181,8 @@ void BRWSyncListeningRole::replaceLibrary(int tag, const Value &library)
     if (!m_host.admitted(m_host.identities().admit(kind, readable)))
         return;
     m_libraryTravelled[k] = true;
-    m_host.checkDelivery(Value::dictionary({ { kind, BRWSyncBaseline::entriesOf(readable) } }), { kind });
+    m_host.checkDelivery(
+        Value::dictionary({ { kind, BRWSyncBaseline::entriesOf(readable) } }), { kind }, false);
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
     const Value local = m_host.store().library(k);
     const Value adopted = adoptResult(local, keepingOwnOf(leftOut, local, readable), kind, offered);
@@ -145,7 +196,9 @@ Value BRWSyncListeningRole::adoptResult(
     Value adopted = Value::dictionary();
     for (const auto &[uuid, theirs] : result.map()) {
         const Value mine = local[uuid];
-        if (!keepOwn(kind, uuid, mine, theirs))
+        if (mine.isDictionary() && isOfferedUnchanged(theirs))
+            adopted.set(uuid, mine); // this side's unchanged copy, as it was offered
+        else if (!keepOwn(kind, uuid, mine, theirs))
             adopted.set(uuid, theirs);
         else if (mine.isDictionary())
             adopted.set(uuid, mine);
@@ -195,8 +248,11 @@ bool BRWSyncListeningRole::keepOwn(
     if (!mine.isDictionary()) {
         // Deleted here since the last exchange, and sent back as the very copy this side had:
         // the deletion stands (the partner's later edit would bring it back).
-        if (!since.isRecordedCopy(kind, uuid, theirDate))
+        if (!since.isRecordedCopy(kind, uuid, theirDate)) {
+            if (since.isRecorded(kind, uuid))
+                report(SyncVocabulary::deletionUndoneReport(kind, theirs, true));
             return false;
+        }
         m_host.amendments().partnerHolds(kind, uuid, theirDate);
         return true;
     }
@@ -226,8 +282,12 @@ void BRWSyncListeningRole::keepAgainstRemoval(
     QString cause;
     switch (why) {
     case KeptBecause::ChangedHere:
-        cause
-            = QStringLiteral("The other device would delete %1, which was changed on this computer since the "
+        // Given to the partner at the last sync and lacked now: the record counts it as made
+        // here, but it was not.
+        cause = m_host.baseline().unconfirmed(kind, uuid)
+            ? QStringLiteral("The other device would delete %1, which this computer gave it at the last sync "
+                             "not knowing whether that sync reached it. It is kept on this computer.")
+            : QStringLiteral("The other device would delete %1, which was changed on this computer since the "
                              "last sync. It is kept on this computer.");
         break;
     case KeptBecause::NotOffered:
@@ -401,7 +461,7 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
             if (!m_host.admitted(checked->refusal))
                 return;
             m_host.checkDelivery(BRWSyncBaseline::recipeEntriesOf(checked->index),
-                { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures });
+                { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures }, false);
             adoptMergedRecipeIndex(checked->index, checked->merged);
         };
     });
@@ -507,6 +567,8 @@ bool BRWSyncListeningRole::unchangedHere(const QString &uuid, const Listed &item
     const BRWSyncBaseline &since = m_host.baseline();
     if (!since.isRecordedCopy(item.kind, uuid, item.date))
         return false;
+    if (item.kind == BRWSyncBaseline::Recipes && batchChangedHere(uuid))
+        return false;
     // A batch of a recipe the partner lacks (kept here against its deletion) goes with the recipe.
     if (item.kind == BRWSyncBaseline::Batches
         && !since.isRecordedCopy(
@@ -548,6 +610,17 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
             const auto listed = m_listedRecipeItems.find(uuid);
             const bool ownerKept = listed != m_listedRecipeItems.end()
                 && (kept.count(listed->second.owner) || kept.count(listed->second.ownerRecipe));
+            // A picture this side neither has nor had at the last exchange was added there since:
+            // the partner's rule took this side's later copy of its recipe or batch and drops it,
+            // with whatever else the partner changed in that copy, which this side never sees.
+            if (pictures && listed == m_listedRecipeItems.end() && m_host.baseline().hasRecord()
+                && !m_host.baseline().isRecorded(BRWSyncBaseline::Pictures, uuid))
+                report(Localized_String(
+                    QStringLiteral("The other device deleted the picture %1, added there since "
+                                   "the last sync, as it took the copy of its recipe or batch "
+                                   "changed later on this computer: what was changed there "
+                                   "in that copy is lost."))
+                           .arg(uuid));
             if (!ownerKept && deletionAllowed(uuid)) {
                 m_filesToDelete.append(item);
                 continue;
@@ -579,8 +652,19 @@ bool BRWSyncListeningRole::deletionAllowed(const QString &uuid)
         return !m_host.refusedAsAnotherKind(3, uuid);
     const Listed &item = listed->second;
     const BRWSyncBaseline &since = m_host.baseline();
-    return item.kind == BRWSyncBaseline::Pictures ? !since.pictureChangedSince(uuid, item.date)
-                                                  : !since.changedSince(item.kind, uuid, item.date);
+    if (item.kind == BRWSyncBaseline::Pictures)
+        return !since.pictureChangedSince(uuid, item.date);
+    return !since.changedSince(item.kind, uuid, item.date) && !batchChangedHere(uuid);
+}
+
+bool BRWSyncListeningRole::batchChangedHere(const QString &recipeUUID)
+{
+    const BRWSyncBaseline &since = m_host.baseline();
+    for (const auto &[batchUUID, batch] : m_listedRecipeItems)
+        if (batch.kind == BRWSyncBaseline::Batches && batch.owner == recipeUUID
+            && since.changedSince(BRWSyncBaseline::Batches, batchUUID, batch.date))
+            return true;
+    return false;
 }
 
 void BRWSyncListeningRole::relinkKept(const QString &uuid, const Listed &item)
@@ -624,7 +708,17 @@ void BRWSyncListeningRole::sendGroups()
     const Value offered = SyncVocabulary::convertGroupsFileToMergingFormat(groups);
     for (const auto &[uuid, group] : offered.map())
         m_offeredGroups.insert(uuid);
-    m_host.sendSyncMessageWithTag(BRWSyncTagGroups, groups);
+    const Value dated = offeredForMerge(BRWSyncBaseline::Groups, offered, m_host.baseline());
+    if (dated.isSameContainer(offered)) {
+        m_host.sendSyncMessageWithTag(BRWSyncTagGroups, groups);
+        return;
+    }
+    Value list = Value::array();
+    for (const Value &group : groups[BRWRecordKeys::Groups].items())
+        list.append(dated[group[BRWRecordKeys::UUID].toString()].isDictionary()
+                ? dated[group[BRWRecordKeys::UUID].toString()]
+                : group);
+    m_host.sendSyncMessageWithTag(BRWSyncTagGroups, Value::dictionary({ { BRWRecordKeys::Groups, list } }));
 }
 
 void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
@@ -641,7 +735,7 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
         return;
     m_host.checkDelivery(
         Value::dictionary({ { BRWSyncBaseline::Groups, BRWSyncBaseline::entriesOf(readable) } }),
-        { BRWSyncBaseline::Groups });
+        { BRWSyncBaseline::Groups }, false);
     const Value local = SyncVocabulary::convertGroupsFileToMergingFormat(m_host.store().groups());
     const Value adopted = adoptResult(
         local, keepingOwnOf(leftOut, local, readable), BRWSyncBaseline::Groups, &m_offeredGroups);

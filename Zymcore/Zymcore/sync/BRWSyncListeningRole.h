@@ -81,6 +81,9 @@ private:
     // Whether this side holds the very copy of a listed recipe or batch that the partner held at
     // the end of the last exchange, with no picture given to it since.
     bool unchangedHere(const QString &uuid, const Listed &item);
+    // A batch of the listed recipe was made or changed here since the last exchange: the recipe
+    // counts as changed here (BRWSyncMerge::recipeChangedSince).
+    bool batchChangedHere(const QString &recipeUUID);
 
     // What this side takes of the partner's result for one kind of item (a library, the groups),
     // both files keyed by identity: nothing this side changed since the last exchange is lost to
@@ -105,6 +108,8 @@ private:
     bool deletionAllowed(const QString &uuid);
     // Why this side keeps an item the partner's result or delete list removes.
     enum class KeptBecause { ChangedHere, NotOffered, OwnerKept };
+    // (ChangedHere for an item given at the last sync that may not have reached the partner is
+    // said as that.)
     // Notes that this side keeps an item the partner removed, and says so in the log unless told not to.
     void keepAgainstRemoval(
         const QString &kind, const QString &uuid, const QString &described, KeptBecause why, bool say = true);

@@ -49,6 +49,18 @@ Value batchWithUUID(const Value &batches, const Value &uuid)
 
 } // namespace
 
+bool BRWSyncMerge::recipeChangedSince(const BRWSyncBaseline &since, const QString &uuid, const Value &recipe)
+{
+    if (since.changedSince(BRWSyncBaseline::Recipes, uuid, dateLastModified(recipe)))
+        return true;
+    // A batch made or changed since leaves its recipe's date as it was.
+    for (const Value &batch : recipe[BRWRecordKeys::Batches].items())
+        if (since.changedSince(
+                BRWSyncBaseline::Batches, batch[BRWRecordKeys::UUID].toString(), dateLastModified(batch)))
+            return true;
+    return false;
+}
+
 BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &local,
     const BRWSyncBaseline &since, bool isRecipeIndex, const QString &kind)
 {
@@ -87,10 +99,12 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
             continue;
         }
         const Value &only = hasR ? r : l;
-        if (!since.changedSince(entryKind, uuid, dateLastModified(only))) {
+        if (!(isRecipeIndex ? recipeChangedSince(since, uuid, only)
+                            : since.changedSince(entryKind, uuid, dateLastModified(only)))) {
             dropEntry(result, uuid, only);
             continue;
         }
+        noteDeletionUndone(result, since, entryKind, uuid, only, hasR);
         Value chosen = only.mutableCopy();
         if (isRecipeIndex) {
             if (hasR) {
@@ -147,6 +161,15 @@ BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const
     return {};
 }
 
+void BRWSyncMerge::noteDeletionUndone(Result &result, const BRWSyncBaseline &since, const QString &kind,
+    const QString &uuid, const Value &kept, bool deletedHere)
+{
+    // Both sides held it at the last exchange: one deleted it since, the other changed it.
+    if (since.isRecorded(kind, uuid))
+        result.conflicts.append(Value::dictionary({ { "Kind", kind }, { BRWRecordKeys::UUID, uuid },
+            { "Item", kept }, { "DeletedHere", deletedHere } }));
+}
+
 void BRWSyncMerge::dropEntry(Result &result, const QString &uuid, const Value &entry)
 {
     for (const Value &image : entry[BRWRecordKeys::Images].items())
@@ -198,6 +221,7 @@ void BRWSyncMerge::mergeBatches(
                 }
             }
         } else if (since.changedSince(BRWSyncBaseline::Batches, uuid, dateLastModified(pb))) {
+            noteDeletionUndone(result, since, BRWSyncBaseline::Batches, uuid, pb, true);
             added.push_back(pb);
             result.filesToPull.append(listItem(1, uuid));
             addNeededImages(result, result.filesToPull, pb, Value());
@@ -210,6 +234,8 @@ void BRWSyncMerge::mergeBatches(
             continue;
         if (since.changedSince(
                 BRWSyncBaseline::Batches, mb[BRWRecordKeys::UUID].toString(), dateLastModified(mb))) {
+            noteDeletionUndone(
+                result, since, BRWSyncBaseline::Batches, mb[BRWRecordKeys::UUID].toString(), mb, false);
             added.push_back(mb);
             result.filesToPush.append(listItem(1, mb[BRWRecordKeys::UUID].toString()));
             addNeededImages(result, result.filesToPush, mb, Value());

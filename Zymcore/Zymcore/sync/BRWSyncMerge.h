@@ -30,7 +30,9 @@ public:
         Value filesToPull = Value::array();
         Value filesToDelete = Value::array();
         // Items changed on both sides since the last finished exchange, in two different
-        // versions: {"Kind", "UUID", "Item" (the received entry), "KeptReceived": whether it won}.
+        // versions: {"Kind", "UUID", "Item" (the received entry), "KeptReceived": whether it won};
+        // and items deleted on one side and changed on the other, kept on both: {"Kind", "UUID",
+        // "Item" (the changed entry), "DeletedHere": whether this side deleted it}.
         Value conflicts = Value::array();
     };
 
@@ -46,6 +48,11 @@ public:
     // kind names the library (its index key) or Groups; the recipe index knows its own kinds.
     static Result merge(const Value &received, const Value &local, const BRWSyncBaseline &since,
         bool isRecipeIndex, const QString &kind = QString());
+
+    // Whether a recipe entry of a recipe index (with its batches) changed since the last finished
+    // exchange: the recipe itself, or a batch of it made or changed since. One that did is kept
+    // against the other side's deletion as a changed one is, whichever side merges.
+    static bool recipeChangedSince(const BRWSyncBaseline &since, const QString &uuid, const Value &recipe);
 
     // Why an entry of local that result leaves out may not go.
     enum class Refusal { None, NotOffered, ChangedHere };
@@ -65,5 +72,7 @@ private:
     static void mergeBatches(
         Result &result, const Value &partner, const Value &local, Value into, const BRWSyncBaseline &since);
     static void addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem);
+    static void noteDeletionUndone(Result &result, const BRWSyncBaseline &since, const QString &kind,
+        const QString &uuid, const Value &kept, bool deletedHere);
     static void dropEntry(Result &result, const QString &uuid, const Value &entry);
 };

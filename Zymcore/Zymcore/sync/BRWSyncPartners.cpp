@@ -3,6 +3,7 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "platform/UserDefaults.h"
+#include "sync/BRWSyncBaseline.h"
 #include "sync/SyncVocabulary.h"
 
 namespace BRWSyncPartners
@@ -14,6 +15,24 @@ const QString kSyncDevices = QStringLiteral("SyncDevices");
 const QString kItemsAtLastSync = QStringLiteral("ItemsAtLastSync");
 const QString kUnderWay = QStringLiteral("SyncExchangesUnderWay");
 const QString kUndelivered = QStringLiteral("SyncUndelivered");
+// Beside the records: partner identifier -> how many entries its list of what it may lack holds,
+// so that a list that no longer reads (removed, cut, damaged, another partner's) is told from none.
+const QString kUndeliveredEntries = QStringLiteral("SyncUndeliveredEntries");
+
+void setUndeliveredEntries(const QString &id, qsizetype count)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const Value stored = defaults.object(kUndeliveredEntries);
+    Value marks = stored.isDictionary() ? stored.mutableCopy() : Value::dictionary();
+    if (count > 0)
+        marks.set(id, static_cast<long long>(count));
+    else if (marks.contains(id))
+        marks.remove(id);
+    else
+        return;
+    defaults.set(kUndeliveredEntries, marks);
+    defaults.synchronize();
+}
 
 // The partner's exchange is no longer under way.
 void endExchange(const QString &id)
@@ -83,6 +102,7 @@ void storeRecords(const Value &records)
         if (!records.contains(id)) {
             defaults.setFileValue(itemsName(id), Value());
             defaults.setFileValue(undeliveredName(id), Value());
+            setUndeliveredEntries(id, 0);
             removed = true;
         }
     }
@@ -152,17 +172,41 @@ void setItemsAtLastSync(const Value &info, const Value &items)
 
 Value undelivered(const Value &info)
 {
-    const Value set = UserDefaults::standard().fileValue(undeliveredName(partnerID(info)));
-    return set.isDictionary() ? set : Value();
+    const QString id = partnerID(info);
+    const Value marks = UserDefaults::standard().object(kUndeliveredEntries);
+    const Value kept = marks.isDictionary() ? marks[id] : Value();
+    if (kept.isNull()) {
+        // None kept, or one kept by a version that kept no count: read within the defaults
+        // files' own bounds (64 MiB, two million values).
+        const Value set = UserDefaults::standard().fileValue(undeliveredName(id));
+        return set.isDictionary() ? set : Value();
+    }
+    // The list names what an exchange gave, each in the record of that exchange: a count above
+    // the record's is no list of this partner's, and is not read. Nor is a file larger than that
+    // many entries take (an entry is an identity and two dates, under 200 bytes coded), so that
+    // a list that is not this one costs no more to refuse than the record costs to read.
+    constexpr qint64 kMaxBytesPerEntry = 512;
+    constexpr qint64 kListBytes = 4096; // the coding's own header and table
+    const qint64 count = kept.longLongValue();
+    const Value record = itemsAtLastSync(info);
+    if (count <= 0 || (record.isDictionary() && count > BRWSyncBaseline::entryCount(record)))
+        return Value(false);
+    const Value set
+        = UserDefaults::standard().fileValue(undeliveredName(id), kListBytes + count * kMaxBytesPerEntry);
+    if (!set.isDictionary() || BRWSyncBaseline::entryCount(set) != count)
+        return Value(false);
+    return set;
 }
 
 void setUndelivered(const Value &info, const Value &undelivered)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    const QString name = undeliveredName(partnerID(info));
+    const QString id = partnerID(info);
+    const QString name = undeliveredName(id);
     const Value set = undelivered.isDictionary() ? undelivered : Value();
     if (defaults.fileValue(name) != set)
         defaults.setFileValue(name, set);
+    setUndeliveredEntries(id, set.isDictionary() ? BRWSyncBaseline::entryCount(set) : 0);
 }
 
 void removeRecord(const Value &info)

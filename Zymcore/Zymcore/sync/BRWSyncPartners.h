@@ -40,7 +40,9 @@ void setItemsAtLastSync(const Value &info, const Value &items);
 // message, not yet checked against its copies (BRWSyncBaseline::setUndelivered), or null; null
 // clears it. Kept beside the partner's record in a file value of the defaults of its own
 // ("SyncUndelivered-" and the partner identifier; after a first exchange it names every item),
-// set before the record of the exchange; a partner whose record goes loses it too.
+// set before the record of the exchange; a partner whose record goes loses it too. How many
+// entries it holds is kept in the defaults too ("SyncUndeliveredEntries"): a list kept that no
+// longer reads as that many (removed, cut, damaged, another partner's) answers false.
 Value undelivered(const Value &info);
 void setUndelivered(const Value &info, const Value &undelivered);
 void removeRecord(const Value &info);

@@ -69,10 +69,10 @@ public:
     }
 
     // The baseline checked against the partner's copies of the kinds (BRWSyncBaseline::checkDelivery).
-    void checkDelivery(const Value &partner, const QStringList &kinds)
+    void checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies)
     {
         BRWSyncBaseline checked = baseline();
-        checked.checkDelivery(partner, kinds);
+        checked.checkDelivery(partner, kinds, ownCopies);
         adoptBaseline(checked);
     }
     // A line of the sync log, said to the coordinator.

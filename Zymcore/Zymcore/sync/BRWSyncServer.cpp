@@ -332,8 +332,23 @@ const BRWSyncBaseline &BRWSyncServer::baseline()
             m_delegate ? m_delegate->itemsAtLastSyncWithPartner(m_opening.partnerInfo()) : Value(),
             dateLastSync());
         m_baseline->setLastExchangeEnded(!m_delegate || m_delegate->exchangeBegins(m_opening.partnerInfo()));
-        if (m_delegate)
-            m_baseline->setUndelivered(m_delegate->undeliveredToPartner(m_opening.partnerInfo()));
+        const Value undelivered
+            = m_delegate ? m_delegate->undeliveredToPartner(m_opening.partnerInfo()) : Value();
+        m_baseline->setUndelivered(undelivered);
+        // What the partner may lack was kept and does not read, or names more items than the
+        // record of that exchange holds (each item it gave is in it): the record cannot tell a
+        // deletion from an item that never arrived, so the exchange goes as a first one, which
+        // deletes nothing.
+        if (m_baseline->hasRecord()
+            && (undelivered.isBool()
+                || BRWSyncBaseline::entryCount(undelivered)
+                    > BRWSyncBaseline::entryCount(m_baseline->record()))) {
+            m_baseline->distrust();
+            report(
+                Localized_String(QStringLiteral("What this computer gave the other device at the last sync "
+                                                "could not be read: this sync deletes nothing, and an item "
+                                                "deleted on one device since then comes back.")));
+        }
         // The side that answers offers its own copies before it sees the partner's: the record
         // then does not know what the partner holds.
         if (!m_connecting.syncing() && m_baseline->hasUndelivered())

@@ -34,7 +34,8 @@ public:
     // What an exchange this side merged gave the partner that the partner keeps only on the
     // exchange's last message, as far as no exchange since has checked it against the partner's
     // copies (BRWSyncBaseline::setUndelivered), or null; kept before the record of each saved
-    // exchange (BRWSyncBaseline::undeliveredBy).
+    // exchange (BRWSyncBaseline::undeliveredBy); false when one was kept and no longer reads as it
+    // was kept, which leaves the record untrusted.
     virtual Value undeliveredToPartner(const Value &) { return Value(); }
     virtual void keepUndelivered(const Value & /*partnerInfo*/, const Value & /*undelivered*/) { }
     // The exchange has been saved: the record of what each item now is, for the next exchange.

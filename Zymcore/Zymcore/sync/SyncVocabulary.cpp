@@ -256,12 +256,34 @@ QString SyncVocabulary::conflictReport(const QString &kind, const Value &item, b
     return text.arg(kindItemDescription(kind, item));
 }
 
+QString SyncVocabulary::deletionUndoneReport(const QString &kind, const Value &item, bool deletedHere)
+{
+    const QString text = deletedHere
+        ? Localized_String(QStringLiteral("%1 was deleted on this computer and changed on the other device "
+                                          "since the last sync: the change is kept on both."))
+        : Localized_String(QStringLiteral("The other device deleted %1, which was changed on this computer "
+                                          "since the last sync: the change is kept on both."));
+    QString described = kindItemDescription(kind, item);
+    if (deletedHere && !described.isEmpty())
+        described[0] = described[0].toUpper();
+    return text.arg(described);
+}
+
 QString SyncVocabulary::differenceReport(const QString &described)
 {
     return Localized_String(
         QStringLiteral(
             "The other device changed or deleted %1 since the last sync, dated before the copy on this "
             "computer, which was not changed here: each device keeps its own."))
+        .arg(described);
+}
+
+QString SyncVocabulary::givenAgainReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("The other device lacks %1, which this computer gave it at the last sync. This "
+                       "computer cannot tell whether that sync reached it, so it is given again: if it "
+                       "was deleted there, delete it again."))
         .arg(described);
 }
 

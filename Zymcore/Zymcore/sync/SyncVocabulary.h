@@ -74,11 +74,17 @@ public:
     static QString kindItemDescription(const QString &kind, const Value &item);
     // The log line of an item both sides changed since the last exchange.
     static QString conflictReport(const QString &kind, const Value &item, bool partnersChangeKept);
-    // The log line of an item of the partner's left out of the exchange because a date in it, shown
-    // as `dateText`, cannot be read.
+    // The log line of an item one side deleted and the other changed since the last exchange,
+    // kept with the change.
+    static QString deletionUndoneReport(const QString &kind, const Value &item, bool deletedHere);
+    // An item this side gave the partner in an exchange that may not have reached it, which the
+    // partner now lacks: given again, as its deletion cannot be told apart.
+    static QString givenAgainReport(const QString &described);
     // A recipe or batch the partner asked for although this side has not changed it since the last
     // exchange: the partner changed or deleted its own copy since, dated before this one.
     static QString differenceReport(const QString &described);
+    // The log line of an item of the partner's left out of the exchange because a date in it, shown
+    // as `dateText`, cannot be read.
     static QString unreadableDateReport(const QString &kind, const Value &item, const QString &dateText);
     static QString librarySendingStatus(int k);
     // The library a message 1009...1048 is about.

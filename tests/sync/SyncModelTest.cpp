@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The brewer's expectations of sync (SyncModelOracle.h), held against random days with the desktop
+// and one or two handhelds (SyncModelRun.h): a few seeds here; scripts/sync-model.sh runs hundreds
+// on demand through the variables below and prints each violation as a short, replayable sequence.
+//   ZYMORA_SYNC_MODEL_SEEDS      seeds, "1-200" or "3,7,9"
+//   ZYMORA_SYNC_MODEL_STEPS      steps of each run (200)
+//   ZYMORA_SYNC_MODEL_HANDHELDS  "1", "2" or "1,2"
+//   ZYMORA_SYNC_MODEL_CLOCKS     seconds the handhelds run ahead, taken in turn by seed ("0,30,-30,...")
+//   ZYMORA_SYNC_MODEL_FAULTS     the share of exchanges with a lost last message or a killed desktop (0.3)
+//   ZYMORA_SYNC_MODEL_SHRINK     seconds spent shrinking the first example of each violation (60)
+//   ZYMORA_SYNC_MODEL_REPLAY     one sequence as a report gives it, "settings;steps", or a seed's
+//                                own steps, "settings;"
+#include "SyncModelRun.h"
+
+#include <QProcessEnvironment>
+
+#include <iostream>
+#include <set>
+
+using namespace SyncModel;
+
+namespace
+{
+
+struct Row {
+    unsigned seed;
+    int steps;
+    int handhelds;
+    int clockAhead[2];
+    double faults;
+};
+
+// A few days of every kind: clocks together and apart both ways, one and two handhelds, with and
+// without faults. The sixth-seed and fifteenth-seed days broke before the deletions that follow a
+// finished exchange travelled (the handheld's clock 30 s behind; two handhelds without faults).
+const Row kRows[] = {
+    { 1, 40, 1, { 0, 0 }, 0.0 },
+    { 6, 40, 1, { -30, 0 }, 0.3 },
+    { 3, 40, 1, { 30, 0 }, 0.3 },
+    { 14, 40, 1, { -120, 0 }, 0.3 },
+    { 9, 40, 1, { -3600, 0 }, 0.3 },
+    { 15, 40, 2, { 0, 0 }, 0.0 },
+    { 16, 40, 2, { 30, -120 }, 0.3 },
+    { 21, 40, 2, { -120, 30 }, 0.3 },
+};
+
+// The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kStepsDivisor = 2;
+#else
+constexpr int kStepsDivisor = 1;
+#endif
+
+QString variable(const char *name)
+{
+    return QProcessEnvironment::systemEnvironment().value(QString::fromLatin1(name));
+}
+
+std::vector<int> numbers(const QString &text)
+{
+    std::vector<int> values;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype dash = part.indexOf(QLatin1Char('-'), 1);
+        if (dash > 0) {
+            for (int n = part.left(dash).toInt(); n <= part.mid(dash + 1).toInt(); ++n)
+                values.push_back(n);
+        } else {
+            values.push_back(part.toInt());
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+class SyncModelTest : public SyncModelRun
+{
+protected:
+    // Runs the settings, reports each kind of violation once (its first example shrunk) and
+    // answers how many violations there were.
+    int runAndReport(
+        const Settings &settings, std::map<QString, int> &kinds, int shrinkMs, int *items = nullptr)
+    {
+        std::vector<Step> steps;
+        const std::vector<Violation> found = run(settings, steps, true);
+        // The items judged wrong at least once (a difference left unnamed counts at every exchange).
+        std::set<QString> wrong;
+        for (const Violation &violation : found)
+            wrong.insert(violation.detail.section(QLatin1Char(':'), 0, 0));
+        if (items)
+            *items += int(wrong.size());
+        for (const Violation &violation : found) {
+            if (kinds[violation.kind]++ > 0)
+                continue;
+            const RunFigures played = figures; // shrinking's runs are not the run's
+            std::vector<Step> shortest(steps.begin(), steps.begin() + violation.step + 1);
+            if (shrinkMs > 0)
+                shortest = shrink(settings, shortest, violation.kind, shrinkMs);
+            // The detail of the shortest sequence.
+            Violation shown = violation;
+            std::vector<Step> replayed = shortest;
+            for (const Violation &again : run(settings, replayed, false, violation.kind))
+                if (again.kind == violation.kind)
+                    shown = again;
+            figures = played;
+            std::cout << report(settings, shortest, shown).toStdString() << std::endl;
+        }
+        return int(found.size());
+    }
+};
+
+TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
+{
+    const QString replay = variable("ZYMORA_SYNC_MODEL_REPLAY");
+    if (!replay.isEmpty()) {
+        const std::optional<Settings> settings = Settings::fromCode(replay.section(QLatin1Char(';'), 0, 0));
+        std::optional<std::vector<Step>> steps = stepsFromCode(replay.section(QLatin1Char(';'), 1));
+        ASSERT_TRUE(settings && steps) << "ZYMORA_SYNC_MODEL_REPLAY does not read";
+        // Settings alone play the seed's own steps.
+        const bool generate = steps->empty();
+        for (const Violation &violation : run(*settings, *steps, generate))
+            ADD_FAILURE() << report(*settings, *steps, violation).toStdString();
+        return;
+    }
+    const QString seeds = variable("ZYMORA_SYNC_MODEL_SEEDS");
+    std::map<QString, int> kinds;
+    if (seeds.isEmpty()) {
+        for (const Row &row : kRows) {
+            Settings settings;
+            settings.seed = row.seed;
+            settings.steps = row.steps / kStepsDivisor;
+            settings.handhelds = row.handhelds;
+            settings.clockAhead[0] = row.clockAhead[0];
+            settings.clockAhead[1] = row.clockAhead[1];
+            settings.faults = row.faults;
+            SCOPED_TRACE(settings.text().toStdString());
+            EXPECT_EQ(runAndReport(settings, kinds, 0), 0);
+        }
+        return;
+    }
+    // On demand: every seed with each number of handhelds, the clocks taken in turn.
+    const QString steps = variable("ZYMORA_SYNC_MODEL_STEPS");
+    const QString handhelds = variable("ZYMORA_SYNC_MODEL_HANDHELDS");
+    const QString clocks = variable("ZYMORA_SYNC_MODEL_CLOCKS");
+    const QString faults = variable("ZYMORA_SYNC_MODEL_FAULTS");
+    const QString shrinkSeconds = variable("ZYMORA_SYNC_MODEL_SHRINK");
+    const std::vector<int> clockList = numbers(clocks.isEmpty() ? "0,30,-30,120,-120,3600,-3600" : clocks);
+    std::map<int, int> violationsByHandhelds;
+    std::map<int, int> runsByHandhelds;
+    std::map<int, int> cleanByHandhelds;
+    std::map<int, int> itemsByHandhelds;
+    for (const int seed : numbers(seeds)) {
+        for (const int count : numbers(handhelds.isEmpty() ? "1,2" : handhelds)) {
+            Settings settings;
+            settings.seed = unsigned(seed);
+            settings.steps = steps.isEmpty() ? 200 : steps.toInt();
+            settings.handhelds = std::clamp(count, 1, 2);
+            settings.clockAhead[0] = clockList[size_t(seed) % clockList.size()];
+            settings.clockAhead[1] = clockList[size_t(seed + 3) % clockList.size()];
+            settings.faults = faults.isEmpty() ? 0.3 : faults.toDouble();
+            const int found
+                = runAndReport(settings, kinds, (shrinkSeconds.isEmpty() ? 60 : shrinkSeconds.toInt()) * 1000,
+                    &itemsByHandhelds[settings.handhelds]);
+            violationsByHandhelds[settings.handhelds] += found;
+            cleanByHandhelds[settings.handhelds] += found == 0 ? 1 : 0;
+            ++runsByHandhelds[settings.handhelds];
+        }
+    }
+    int total = 0;
+    for (const auto &[kind, count] : kinds) {
+        std::cout << "CLASS " << count << "\t" << kind.toStdString() << std::endl;
+        total += count;
+    }
+    for (const auto &[count, runs] : runsByHandhelds)
+        std::cout << "FIGURES handhelds " << count << ": " << runs << " runs, "
+                  << violationsByHandhelds[count] << " violations, " << cleanByHandhelds[count]
+                  << " clean runs, " << itemsByHandhelds[count] << " items" << std::endl;
+    std::cout << "FIGURES total: " << figures.runs << " runs, " << figures.steps << " steps, "
+              << figures.exchanges << " exchanges, " << figures.judged << " judged; " << total
+              << " violations in " << kinds.size() << " kinds" << std::endl;
+    EXPECT_EQ(total, 0);
+}
