@@ -50,6 +50,12 @@ enum class Then {
     DesktopBatchThenTheHandheldStarts,
     // The mirror: the handheld gives the recipe a batch, the desktop deletes it; the desktop starts.
     HandheldBatchThenTheDesktopStarts,
+    // What the handheld's own rule keeps from the desktop, named where the desktop sees it: the
+    // desktop deletes the last supplier and the handheld starts (it takes the empty library for
+    // none), then the desktop starts; the handheld makes a recipe, starts an exchange whose last
+    // message is lost, and starts the next (its rule drops the recipe as deleted on the desktop).
+    LastSupplierDeletedThenTheHandheldStarts,
+    HandheldRecipeLostThenTheHandheldStarts,
 };
 
 struct LostCase {
@@ -156,6 +162,46 @@ TEST_P(SyncLostLastMessage, LosesNothingTheDesktopMade)
     BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
     ASSERT_TRUE(desktop.recipe(uuidFor(kHandheldRecipe)).isDictionary());
 
+    if (c.then == Then::LastSupplierDeletedThenTheHandheldStarts) {
+        const QString supplier = uuidFor(kHandheldSupplier);
+        ASSERT_EQ(desktop.library(kSuppliers).size(), 1);
+        removeItem(desktop, kHandheldSupplier);
+        exchange(2, false);
+        EXPECT_EQ(completed, 4);
+        EXPECT_FALSE(desktop.library(kSuppliers).contains(supplier));
+        EXPECT_EQ(desktopSide.statuses
+                      .filter("The supplier 'Item 8' was deleted on this computer since the "
+                              "last sync, but the other device keeps it")
+                      .size(),
+            1)
+            << desktopSide.statuses.join('\n').toStdString();
+        // As the line says, a sync started here takes the deletion there.
+        exchange(4, true);
+        EXPECT_EQ(completed, 6);
+        EXPECT_FALSE(desktop.library(kSuppliers).contains(supplier));
+        EXPECT_FALSE(handheld.library(kSuppliers).contains(supplier));
+        return;
+    }
+    if (c.then == Then::HandheldRecipeLostThenTheHandheldStarts) {
+        const QString lager = uuidFor(kHandheldRecipe + 1);
+        handheld.addRecipe(recipe(kHandheldRecipe + 1, "Pocket Lager", handheldNow()));
+        handheld.commitSetUp();
+        QThread::msleep(5);
+        handheldSide.onFinalize = [this] { sockets->accepted->abort(); };
+        exchange(2, false);
+        handheldSide.onFinalize = nullptr;
+        ASSERT_EQ(handheldSide.finalized, 2);
+        ASSERT_EQ(desktopSide.finalized, 1);
+        ASSERT_FALSE(desktop.recipe(lager).isDictionary());
+        exchange(4, false);
+        EXPECT_EQ(desktopSide.statuses
+                      .filter("The other device deleted the recipe " + lager
+                          + ", which this computer never received")
+                      .size(),
+            1)
+            << desktopSide.statuses.join('\n').toStdString();
+        return;
+    }
     // The desktop makes an item and starts an exchange that gives it to the handheld.
     if (c.recipe) {
         desktop.addRecipe(recipe(kDesktopItem, "Desk Dunkel", Value::now()));
@@ -400,6 +446,9 @@ const LostCase kCases[] = {
     { "DesktopBatchThenTheDesktopStarts", true, 0, Then::DesktopBatchThenTheDesktopStarts },
     { "DesktopBatchThenTheHandheldStarts", true, 0, Then::DesktopBatchThenTheHandheldStarts },
     { "HandheldBatchThenTheDesktopStarts", true, 0, Then::HandheldBatchThenTheDesktopStarts },
+    // Where the handheld's rule makes the outcome impossible, the desktop names the difference.
+    { "LastSupplierDeletedThenTheHandheldStarts", false, 0, Then::LastSupplierDeletedThenTheHandheldStarts },
+    { "HandheldRecipeLostThenTheHandheldStarts", true, 0, Then::HandheldRecipeLostThenTheHandheldStarts },
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SyncLostLastMessage, testing::ValuesIn(kCases),

@@ -186,6 +186,13 @@ void BRWSyncListeningRole::replaceLibrary(int tag, const Value &library)
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
     const Value local = m_host.store().library(k);
     const Value adopted = adoptResult(local, keepingOwnOf(leftOut, local, readable), kind, offered);
+    // Offered an empty library, the partner's rule took it for none and sent its own back: an
+    // item deleted here since the last exchange, and still so here (keepOwn), stays there.
+    if (offered && offered->empty())
+        for (const auto &[uuid, theirs] : readable.map())
+            if (!local.contains(uuid) && !adopted.contains(uuid))
+                report(SyncVocabulary::lastItemKeptThereReport(
+                    SyncVocabulary::libraryItemDescription(k, theirs)));
     m_host.store().replaceLibrary(k, adopted);
     m_host.sendSyncMessageWithTag(tag + 1);
 }
@@ -621,6 +628,14 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
                                    "changed later on this computer: what was changed there "
                                    "in that copy is lost."))
                            .arg(uuid));
+            // A recipe or batch this side neither lists nor had at the last exchange was made
+            // there and sent in an exchange that ended on the partner's side alone: its rule now
+            // takes it for one deleted here. Only its identity reaches this side.
+            const QString kind = item[BRWRecordKeys::Type].intValue() == 0 ? BRWSyncBaseline::Recipes
+                                                                           : BRWSyncBaseline::Batches;
+            if (!pictures && listed == m_listedRecipeItems.end() && m_host.baseline().hasRecord()
+                && !m_host.baseline().isRecorded(kind, uuid))
+                report(SyncVocabulary::neverReceivedReport(SyncVocabulary::kindItemDescription(kind, item)));
             if (!ownerKept && deletionAllowed(uuid)) {
                 m_filesToDelete.append(item);
                 continue;

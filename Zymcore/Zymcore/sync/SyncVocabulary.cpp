@@ -181,6 +181,14 @@ QStringList leaveOutFiguresByItem(const Value &payload, int tag)
     return lines;
 }
 
+// A description that opens a log line.
+QString capitalized(QString described)
+{
+    if (!described.isEmpty())
+        described[0] = described[0].toUpper();
+    return described;
+}
+
 } // namespace
 
 Value SyncVocabulary::distantPast()
@@ -263,10 +271,8 @@ QString SyncVocabulary::deletionUndoneReport(const QString &kind, const Value &i
                                           "since the last sync: the change is kept on both."))
         : Localized_String(QStringLiteral("The other device deleted %1, which was changed on this computer "
                                           "since the last sync: the change is kept on both."));
-    QString described = kindItemDescription(kind, item);
-    if (deletedHere && !described.isEmpty())
-        described[0] = described[0].toUpper();
-    return text.arg(described);
+    const QString described = kindItemDescription(kind, item);
+    return text.arg(deletedHere ? capitalized(described) : described);
 }
 
 QString SyncVocabulary::differenceReport(const QString &described)
@@ -284,6 +290,25 @@ QString SyncVocabulary::givenAgainReport(const QString &described)
         QStringLiteral("The other device lacks %1, which this computer gave it at the last sync. This "
                        "computer cannot tell whether that sync reached it, so it is given again: if it "
                        "was deleted there, delete it again."))
+        .arg(described);
+}
+
+QString SyncVocabulary::lastItemKeptThereReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("%1 was deleted on this computer since the last sync, but the other device keeps it: "
+                       "it takes a library sent empty for one it was not given, so the deletion of a "
+                       "library's last item cannot reach it in a sync it starts. Delete it there too, or "
+                       "start the sync from this computer."))
+        .arg(capitalized(described));
+}
+
+QString SyncVocabulary::neverReceivedReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("The other device deleted %1, which this computer never received: it was made there, "
+                       "the sync that was to bring it here did not end on this computer, and the other "
+                       "device then took it for one deleted here. It is on neither device now."))
         .arg(described);
 }
 

@@ -83,6 +83,14 @@ public:
     // A recipe or batch the partner asked for although this side has not changed it since the last
     // exchange: the partner changed or deleted its own copy since, dated before this one.
     static QString differenceReport(const QString &described);
+    // A library item deleted here since the last exchange, the library's last, which the partner
+    // keeps: offered an empty library, the partner's rule takes it for none and sends its own copy
+    // back, so the deletion cannot reach it in an exchange the partner starts.
+    static QString lastItemKeptThereReport(const QString &described);
+    // A recipe or batch this side never received, named in the partner's delete list: the
+    // exchange that was to bring it here ended on the partner's side alone, and the partner's
+    // rule then took it for one deleted here and dropped its own.
+    static QString neverReceivedReport(const QString &described);
     // The log line of an item of the partner's left out of the exchange because a date in it, shown
     // as `dateText`, cannot be read.
     static QString unreadableDateReport(const QString &kind, const Value &item, const QString &dateText);
