@@ -56,6 +56,7 @@ enum class Then {
     // message is lost, and starts the next (its rule drops the recipe as deleted on the desktop).
     LastSupplierDeletedThenTheHandheldStarts,
     HandheldRecipeLostThenTheHandheldStarts,
+    HandheldRecipeLostInTheFirstSyncThenTheHandheldStarts, // the desktop has no record yet
 };
 
 struct LostCase {
@@ -129,6 +130,27 @@ protected:
         index.set(recipeUUID, entry);
         store.rebuildObjectGraph(index);
     }
+    // The handheld starts an exchange that gives the desktop recipe n, but its last message is
+    // lost, then starts the next: its rule drops the recipe as deleted on the desktop, which names
+    // it.
+    void loseTheHandheldsLastMessage(int n)
+    {
+        const QString lost = uuidFor(n);
+        const int ends = completed + errored + aborted;
+        const int desktopEnds = desktopSide.finalized;
+        handheldSide.onFinalize = [this] { sockets->accepted->abort(); };
+        exchange(ends, false);
+        handheldSide.onFinalize = nullptr;
+        EXPECT_EQ(desktopSide.finalized, desktopEnds);
+        EXPECT_FALSE(BRWSyncMainStore::sharedInstance().recipe(lost).isDictionary());
+        exchange(ends + 2, false);
+        EXPECT_EQ(desktopSide.statuses
+                      .filter("The other device deleted the recipe " + lost
+                          + ", which this computer never received")
+                      .size(),
+            1)
+            << desktopSide.statuses.join('\n').toStdString();
+    }
     bool holds(BRWSyncDataStore &store) const
     {
         const QString uuid = uuidFor(kDesktopItem);
@@ -157,6 +179,10 @@ TEST_P(SyncLostLastMessage, LosesNothingTheDesktopMade)
             libraryItem(kHandheldSupplier - kSuppliers + k, QStringLiteral("Item %1").arg(k), handheldNow()));
     handheld.addRecipe(recipe(kHandheldRecipe, "Pocket Pils", handheldNow()));
     handheld.commitSetUp();
+    if (c.then == Then::HandheldRecipeLostInTheFirstSyncThenTheHandheldStarts) {
+        loseTheHandheldsLastMessage(kHandheldRecipe);
+        return;
+    }
     exchange(0, false);
     ASSERT_EQ(completed, 2);
     BRWSyncMainStore &desktop = BRWSyncMainStore::sharedInstance();
@@ -183,23 +209,10 @@ TEST_P(SyncLostLastMessage, LosesNothingTheDesktopMade)
         return;
     }
     if (c.then == Then::HandheldRecipeLostThenTheHandheldStarts) {
-        const QString lager = uuidFor(kHandheldRecipe + 1);
         handheld.addRecipe(recipe(kHandheldRecipe + 1, "Pocket Lager", handheldNow()));
         handheld.commitSetUp();
         QThread::msleep(5);
-        handheldSide.onFinalize = [this] { sockets->accepted->abort(); };
-        exchange(2, false);
-        handheldSide.onFinalize = nullptr;
-        ASSERT_EQ(handheldSide.finalized, 2);
-        ASSERT_EQ(desktopSide.finalized, 1);
-        ASSERT_FALSE(desktop.recipe(lager).isDictionary());
-        exchange(4, false);
-        EXPECT_EQ(desktopSide.statuses
-                      .filter("The other device deleted the recipe " + lager
-                          + ", which this computer never received")
-                      .size(),
-            1)
-            << desktopSide.statuses.join('\n').toStdString();
+        loseTheHandheldsLastMessage(kHandheldRecipe + 1);
         return;
     }
     // The desktop makes an item and starts an exchange that gives it to the handheld.
@@ -449,6 +462,8 @@ const LostCase kCases[] = {
     // Where the handheld's rule makes the outcome impossible, the desktop names the difference.
     { "LastSupplierDeletedThenTheHandheldStarts", false, 0, Then::LastSupplierDeletedThenTheHandheldStarts },
     { "HandheldRecipeLostThenTheHandheldStarts", true, 0, Then::HandheldRecipeLostThenTheHandheldStarts },
+    { "HandheldRecipeLostInTheFirstSyncThenTheHandheldStarts", true, 0,
+        Then::HandheldRecipeLostInTheFirstSyncThenTheHandheldStarts },
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SyncLostLastMessage, testing::ValuesIn(kCases),

@@ -191,7 +191,7 @@ void BRWSyncListeningRole::replaceLibrary(int tag, const Value &library)
     if (offered && offered->empty())
         for (const auto &[uuid, theirs] : readable.map())
             if (!local.contains(uuid) && !adopted.contains(uuid))
-                report(SyncVocabulary::lastItemKeptThereReport(
+                report(SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::KeepsLastItem,
                     SyncVocabulary::libraryItemDescription(k, theirs)));
     m_host.store().replaceLibrary(k, adopted);
     m_host.sendSyncMessageWithTag(tag + 1);
@@ -628,14 +628,17 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
                                    "changed later on this computer: what was changed there "
                                    "in that copy is lost."))
                            .arg(uuid));
-            // A recipe or batch this side neither lists nor had at the last exchange was made
-            // there and sent in an exchange that ended on the partner's side alone: its rule now
-            // takes it for one deleted here. Only its identity reaches this side.
+            // A recipe or batch this side neither lists nor had at the last exchange (or before
+            // any finished here) was made there and sent in an exchange that ended on the
+            // partner's side alone: its rule now takes it for one deleted here. Only its identity
+            // reaches this side.
             const QString kind = item[BRWRecordKeys::Type].intValue() == 0 ? BRWSyncBaseline::Recipes
                                                                            : BRWSyncBaseline::Batches;
-            if (!pictures && listed == m_listedRecipeItems.end() && m_host.baseline().hasRecord()
-                && !m_host.baseline().isRecorded(kind, uuid))
-                report(SyncVocabulary::neverReceivedReport(SyncVocabulary::kindItemDescription(kind, item)));
+            const BRWSyncBaseline &since = m_host.baseline();
+            if (!pictures && listed == m_listedRecipeItems.end()
+                && (since.hasRecord() ? !since.isRecorded(kind, uuid) : since.firstExchange()))
+                report(SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::DropsWhatNeverArrived,
+                    SyncVocabulary::kindItemDescription(kind, item)));
             if (!ownerKept && deletionAllowed(uuid)) {
                 m_filesToDelete.append(item);
                 continue;

@@ -293,18 +293,19 @@ QString SyncVocabulary::givenAgainReport(const QString &described)
         .arg(described);
 }
 
-QString SyncVocabulary::lastItemKeptThereReport(const QString &described)
+QString SyncVocabulary::partnersRuleReport(PartnersRule rule, const QString &described)
 {
-    return Localized_String(
-        QStringLiteral("%1 was deleted on this computer since the last sync, but the other device keeps it: "
-                       "it takes a library sent empty for one it was not given, so the deletion of a "
-                       "library's last item cannot reach it in a sync it starts. Delete it there too, or "
-                       "start the sync from this computer."))
-        .arg(capitalized(described));
-}
-
-QString SyncVocabulary::neverReceivedReport(const QString &described)
-{
+    switch (rule) {
+    case PartnersRule::KeepsLastItem:
+        return Localized_String(
+            QStringLiteral("%1 was deleted on this computer since the last sync, but the other device keeps "
+                           "it: it takes a library sent empty for one it was not given, so the deletion of "
+                           "a library's last item cannot reach it in a sync it starts. Delete it there too, "
+                           "or start the sync from this computer."))
+            .arg(capitalized(described));
+    case PartnersRule::DropsWhatNeverArrived:
+        break;
+    }
     return Localized_String(
         QStringLiteral("The other device deleted %1, which this computer never received: it was made there, "
                        "the sync that was to bring it here did not end on this computer, and the other "

@@ -83,14 +83,17 @@ public:
     // A recipe or batch the partner asked for although this side has not changed it since the last
     // exchange: the partner changed or deleted its own copy since, dated before this one.
     static QString differenceReport(const QString &described);
-    // A library item deleted here since the last exchange, the library's last, which the partner
-    // keeps: offered an empty library, the partner's rule takes it for none and sends its own copy
-    // back, so the deletion cannot reach it in an exchange the partner starts.
-    static QString lastItemKeptThereReport(const QString &described);
-    // A recipe or batch this side never received, named in the partner's delete list: the
-    // exchange that was to bring it here ended on the partner's side alone, and the partner's
-    // rule then took it for one deleted here and dropped its own.
-    static QString neverReceivedReport(const QString &described);
+    // What the partner's own rules make of an exchange it starts, which this side can see but not
+    // change, named in the log with the item it concerns:
+    enum class PartnersRule {
+        // Offered an empty library, the partner takes it for none and sends its own copy back:
+        // the deletion here of a library's last item cannot reach it.
+        KeepsLastItem,
+        // A recipe or batch made there and sent in an exchange that ended on the partner's side
+        // alone, which this side never received: the partner takes it for one deleted here.
+        DropsWhatNeverArrived,
+    };
+    static QString partnersRuleReport(PartnersRule rule, const QString &described);
     // The log line of an item of the partner's left out of the exchange because a date in it, shown
     // as `dateText`, cannot be read.
     static QString unreadableDateReport(const QString &kind, const Value &item, const QString &dateText);
