@@ -44,6 +44,16 @@ const Row kRows[] = {
     { 21, 40, 2, { -120, 30 }, 0.3 },
 };
 
+// Sequences the random days found, in their shortest form ("settings;steps" as a report gives
+// them), replayed step for step: each broke before the mend named beside it.
+const char *const kReplayed[] = {
+    // The desktop gives the handheld a batch and ends the exchange; the handheld deletes it and
+    // starts twice: the desktop keeps it against the first deletion, as it cannot tell whether its
+    // exchange reached the handheld, and the second brings it back there, which is named.
+    "30.200.1.0.0.0;1.0.0.11.14.2.0.0.0,1.1.3.0.0.0.1.0.1,1.1.2.11.14.0.0.0.0,1.1.3.0.0.0.0.0.14,"
+    "1.1.3.0.0.0.0.0.36",
+};
+
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kStepsDivisor = 2;
@@ -135,6 +145,14 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
             settings.faults = row.faults;
             SCOPED_TRACE(settings.text().toStdString());
             EXPECT_EQ(runAndReport(settings, kinds, 0), 0);
+        }
+        for (const char *code : kReplayed) {
+            const QString text = QString::fromLatin1(code);
+            const std::optional<Settings> settings = Settings::fromCode(text.section(QLatin1Char(';'), 0, 0));
+            std::optional<std::vector<Step>> steps = stepsFromCode(text.section(QLatin1Char(';'), 1));
+            ASSERT_TRUE(settings && steps) << code;
+            for (const Violation &violation : run(*settings, *steps, false))
+                ADD_FAILURE() << report(*settings, *steps, violation).toStdString();
         }
         return;
     }

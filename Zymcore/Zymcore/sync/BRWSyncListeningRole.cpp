@@ -563,10 +563,30 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
         }
     }
     const Value payload = m_host.payloadForItem(request);
+    if (payload.isDictionary() && listed != m_listedRecipeItems.end())
+        noteGivenBack(listed->first, listed->second);
     if (payload.isDictionary())
         m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem, payload);
     else
         m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem);
+}
+
+void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item)
+{
+    // Held here at the end of the last exchange (dated no later than its end) but not there: kept
+    // here against the partner's deletion, or given in an exchange the partner did not keep. Its
+    // rule takes it now as new, and a brewer who deleted it there finds it back. A picture is
+    // named with its recipe or batch when that goes back too.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (!since.knowsWhatPartnerHolds() || since.firstExchange() || since.isRecorded(item.kind, uuid)
+        || BRWSyncPayloads::isLater(item.date, since.lastSync()))
+        return;
+    if (item.kind == BRWSyncBaseline::Pictures) {
+        const auto owner = m_listedRecipeItems.find(item.owner);
+        if (owner == m_listedRecipeItems.end() || !since.isRecorded(owner->second.kind, owner->first))
+            return;
+    }
+    report(SyncVocabulary::givenBackReport(item.described));
 }
 
 bool BRWSyncListeningRole::unchangedHere(const QString &uuid, const Listed &item)

@@ -81,6 +81,9 @@ private:
     // Whether this side holds the very copy of a listed recipe or batch that the partner held at
     // the end of the last exchange, with no picture given to it since.
     bool unchangedHere(const QString &uuid, const Listed &item);
+    // Names a listed item the partner asks for that it lacked at the end of the last exchange,
+    // while this side held it: it goes back there.
+    void noteGivenBack(const QString &uuid, const Listed &item);
     // A batch of the listed recipe was made or changed here since the last exchange: the recipe
     // counts as changed here (BRWSyncMerge::recipeChangedSince).
     bool batchChangedHere(const QString &recipeUUID);

@@ -293,6 +293,15 @@ QString SyncVocabulary::givenAgainReport(const QString &described)
         .arg(described);
 }
 
+QString SyncVocabulary::givenBackReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("%1 was on this computer and not on the other device at the end of the last sync. "
+                       "The other device asked for it in this sync and has it again: if it is to go, "
+                       "delete it on both devices."))
+        .arg(capitalized(described));
+}
+
 QString SyncVocabulary::partnersRuleReport(PartnersRule rule, const QString &described)
 {
     switch (rule) {

@@ -80,6 +80,10 @@ public:
     // An item this side gave the partner in an exchange that may not have reached it, which the
     // partner now lacks: given again, as its deletion cannot be told apart.
     static QString givenAgainReport(const QString &described);
+    // A recipe, batch or picture this side held at the end of the last exchange and the partner
+    // lacked (this side kept it against the partner's deletion, or the partner never kept it), which
+    // the partner now asks for: it goes back there.
+    static QString givenBackReport(const QString &described);
     // A recipe or batch the partner asked for although this side has not changed it since the last
     // exchange: the partner changed or deleted its own copy since, dated before this one.
     static QString differenceReport(const QString &described);
