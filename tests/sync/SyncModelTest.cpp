@@ -52,6 +52,10 @@ const char *const kReplayed[] = {
     // exchange reached the handheld, and the second brings it back there, which is named.
     "30.200.1.0.0.0;1.0.0.11.14.2.0.0.0,1.1.3.0.0.0.1.0.1,1.1.2.11.14.0.0.0.0,1.1.3.0.0.0.0.0.14,"
     "1.1.3.0.0.0.0.0.36",
+    // The handheld gives a recipe a picture, the desktop then edits the recipe and starts: its
+    // later copy wins, and the handheld's new picture joins it instead of being deleted on both.
+    "20.200.1.0.0.0;1.1.0.10.44.0.0.0.0,1.1.3.0.0.0.1.0.15,1.1.0.12.55.44.0.0.0,1.0.1.10.44.0.0.0.0,"
+    "1.1.3.0.0.0.1.0.25,1.1.3.0.0.0.1.0.2",
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).
