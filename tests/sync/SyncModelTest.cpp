@@ -56,6 +56,15 @@ const char *const kReplayed[] = {
     // later copy wins, and the handheld's new picture joins it instead of being deleted on both.
     "20.200.1.0.0.0;1.1.0.10.44.0.0.0.0,1.1.3.0.0.0.1.0.15,1.1.0.12.55.44.0.0.0,1.0.1.10.44.0.0.0.0,"
     "1.1.3.0.0.0.1.0.25,1.1.3.0.0.0.1.0.2",
+    // The desktop gives a recipe a picture and ends the exchange; the handheld deletes the picture,
+    // the desktop gives the recipe another, the handheld starts: its rule takes the desktop's later
+    // copy and asks for both pictures, which the desktop gives and names.
+    "16.200.1.0.0.0;1.0.0.12.18.2.0.0.0,1.1.3.0.0.0.1.0.34,1.1.2.12.18.0.0.0.0,1.0.0.12.32.2.0.0.0,"
+    "1.1.3.0.0.0.0.0.21",
+    // The desktop gives a recipe a batch after an exchange, the handheld then deletes the recipe and
+    // starts: its rule takes the recipe back for the batch, which the desktop names.
+    "1.200.1.0.0.0;1.0.0.10.28.0.0.0.0,1.1.3.0.0.0.0.0.33,1.0.0.11.41.28.0.0.0,1.1.2.10.28.0.0.0.0,"
+    "1.1.3.0.0.0.0.0.17",
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

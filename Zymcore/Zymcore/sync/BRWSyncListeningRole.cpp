@@ -563,12 +563,42 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
         }
     }
     const Value payload = m_host.payloadForItem(request);
-    if (payload.isDictionary() && listed != m_listedRecipeItems.end())
+    if (payload.isDictionary() && listed != m_listedRecipeItems.end()) {
         noteGivenBack(listed->first, listed->second);
+        notePictureGivenAgain(listed->first, listed->second);
+        noteDeletedWithBatchChangedHere(listed->first, listed->second);
+    }
     if (payload.isDictionary())
         m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem, payload);
     else
         m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem);
+}
+
+void BRWSyncListeningRole::notePictureGivenAgain(const QString &uuid, const Listed &item)
+{
+    // Both sides held the picture at the end of the last exchange as this side knows it, so the
+    // partner asks for it because it deleted it since (alone, or with its recipe or batch) or
+    // because that exchange never ended there; its rule took this side's later copy of the
+    // recipe or batch, which lists it. Which of these it was cannot be told here: the picture
+    // goes back, and the log says so.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (item.kind != BRWSyncBaseline::Pictures || !since.isRecorded(BRWSyncBaseline::Pictures, uuid))
+        return;
+    const auto owner = m_listedRecipeItems.find(item.owner);
+    report(SyncVocabulary::pictureGivenAgainReport(
+        owner != m_listedRecipeItems.end() ? owner->second.described : item.described, uuid));
+}
+
+void BRWSyncListeningRole::noteDeletedWithBatchChangedHere(const QString &uuid, const Listed &item)
+{
+    // The partner asks for a recipe this side holds in the very copy both held at the end of the
+    // last exchange: it lacks it, so it deleted it since, and takes it back for a batch made or
+    // changed here since, which its rule counts as a change of the recipe.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (item.kind != BRWSyncBaseline::Recipes || !since.knowsWhatPartnerHolds()
+        || !since.isRecordedCopy(item.kind, uuid, item.date) || !batchChangedHere(uuid))
+        return;
+    report(SyncVocabulary::deletedWithBatchChangedHereReport(item.described));
 }
 
 void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item)

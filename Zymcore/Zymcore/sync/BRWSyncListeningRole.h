@@ -81,6 +81,12 @@ private:
     // Whether this side holds the very copy of a listed recipe or batch that the partner held at
     // the end of the last exchange, with no picture given to it since.
     bool unchangedHere(const QString &uuid, const Listed &item);
+    // Names a picture the partner asks for although both held it at the end of the last exchange
+    // (as this side knows it): deleted there since, or that exchange never ended there.
+    void notePictureGivenAgain(const QString &uuid, const Listed &item);
+    // Names a recipe the partner asks for that it deleted since, taken back for a batch made or
+    // changed here.
+    void noteDeletedWithBatchChangedHere(const QString &uuid, const Listed &item);
     // Names a listed item the partner asks for that it lacked at the end of the last exchange,
     // while this side held it: it goes back there.
     void noteGivenBack(const QString &uuid, const Listed &item);

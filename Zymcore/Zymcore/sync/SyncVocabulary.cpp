@@ -302,6 +302,24 @@ QString SyncVocabulary::givenBackReport(const QString &described)
         .arg(capitalized(described));
 }
 
+QString SyncVocabulary::pictureGivenAgainReport(const QString &described, const QString &picture)
+{
+    return Localized_String(
+        QStringLiteral("The other device lacks the picture %2 of %1, whose copy on this computer is the "
+                       "later one: it was deleted there since the last sync, or the last sync did not reach "
+                       "the other device, which this computer cannot tell apart. It is given again: if it "
+                       "was deleted there, delete it again."))
+        .arg(described, picture);
+}
+
+QString SyncVocabulary::deletedWithBatchChangedHereReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("The other device deleted %1 since the last sync, and a batch of it was made or "
+                       "changed on this computer since: the recipe is kept on both, with its batches."))
+        .arg(described);
+}
+
 QString SyncVocabulary::partnersRuleReport(PartnersRule rule, const QString &described)
 {
     switch (rule) {

@@ -84,6 +84,13 @@ public:
     // lacked (this side kept it against the partner's deletion, or the partner never kept it), which
     // the partner now asks for: it goes back there.
     static QString givenBackReport(const QString &described);
+    // A picture both sides held at the last exchange as this side knows it, which the partner
+    // lacks and asks for with its recipe or batch (described), whose later copy is this side's:
+    // deleted there since, or that exchange never ended there. It is given again.
+    static QString pictureGivenAgainReport(const QString &described, const QString &picture);
+    // A recipe the partner deleted since the last exchange and takes back for a batch made or
+    // changed here since.
+    static QString deletedWithBatchChangedHereReport(const QString &described);
     // A recipe or batch the partner asked for although this side has not changed it since the last
     // exchange: the partner changed or deleted its own copy since, dated before this one.
     static QString differenceReport(const QString &described);
