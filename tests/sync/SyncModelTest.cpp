@@ -65,6 +65,9 @@ const char *const kReplayed[] = {
     // starts: its rule takes the recipe back for the batch, which the desktop names.
     "1.200.1.0.0.0;1.0.0.10.28.0.0.0.0,1.1.3.0.0.0.0.0.33,1.0.0.11.41.28.0.0.0,1.1.2.10.28.0.0.0.0,"
     "1.1.3.0.0.0.0.0.17",
+    // Both give one recipe a picture, the desktop later, and the handheld starts: its rule takes the
+    // desktop's copy and drops its own picture, which the desktop names with the recipe.
+    "30.200.1.0.0.0;1.1.3.0.0.0.0.0.26,1.1.0.12.4.2.0.0.0,1.0.0.12.6.2.0.0.0,1.1.3.0.0.0.0.0.10",
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

@@ -563,6 +563,9 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
         }
     }
     const Value payload = m_host.payloadForItem(request);
+    if (payload.isDictionary() && listed != m_listedRecipeItems.end()
+        && listed->second.kind != BRWSyncBaseline::Pictures)
+        m_takenCopies.push_back(listed->second.described);
     if (payload.isDictionary() && listed != m_listedRecipeItems.end()) {
         noteGivenBack(listed->first, listed->second);
         notePictureGivenAgain(listed->first, listed->second);
@@ -599,6 +602,23 @@ void BRWSyncListeningRole::noteDeletedWithBatchChangedHere(const QString &uuid, 
         || !since.isRecordedCopy(item.kind, uuid, item.date) || !batchChangedHere(uuid))
         return;
     report(SyncVocabulary::deletedWithBatchChangedHereReport(item.described));
+}
+
+QString BRWSyncListeningRole::newPictureDroppedReport(const QString &uuid) const
+{
+    // Only its identity reaches this side; its recipe or batch is one whose copy the partner took
+    // from this side in this exchange, named where that is one.
+    if (m_takenCopies.size() == 1)
+        return Localized_String(
+            QStringLiteral("The other device deleted the picture %1 of %2, added there since the "
+                           "last sync, as it took the copy of %2 changed later on this "
+                           "computer: what was changed there in its own copy is lost."))
+            .arg(uuid, m_takenCopies.front());
+    return Localized_String(
+        QStringLiteral("The other device deleted the picture %1, added there since the last sync, "
+                       "as it took the copy of its recipe or batch changed later on this "
+                       "computer (%2): what was changed there in its own copy is lost."))
+        .arg(uuid, m_takenCopies.join(QStringLiteral(", ")));
 }
 
 void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item)
@@ -672,12 +692,7 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
             // with whatever else the partner changed in that copy, which this side never sees.
             if (pictures && listed == m_listedRecipeItems.end() && m_host.baseline().hasRecord()
                 && !m_host.baseline().isRecorded(BRWSyncBaseline::Pictures, uuid))
-                report(Localized_String(
-                    QStringLiteral("The other device deleted the picture %1, added there since "
-                                   "the last sync, as it took the copy of its recipe or batch "
-                                   "changed later on this computer: what was changed there "
-                                   "in that copy is lost."))
-                           .arg(uuid));
+                report(newPictureDroppedReport(uuid));
             // A recipe or batch this side neither lists nor had at the last exchange (or before
             // any finished here) was made there and sent in an exchange that ended on the
             // partner's side alone: its rule now takes it for one deleted here. Only its identity

@@ -5,6 +5,8 @@
 #include "sync/BRWSyncPayloads.h"
 #include "sync/BRWSyncRoleHost.h"
 
+#include <QStringList>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -87,6 +89,9 @@ private:
     // Names a recipe the partner asks for that it deleted since, taken back for a batch made or
     // changed here.
     void noteDeletedWithBatchChangedHere(const QString &uuid, const Listed &item);
+    // The line of a picture this side never had that the partner's delete list names: added
+    // there, and dropped as the partner took this side's later copy of its recipe or batch.
+    QString newPictureDroppedReport(const QString &uuid) const;
     // Names a listed item the partner asks for that it lacked at the end of the last exchange,
     // while this side held it: it goes back there.
     void noteGivenBack(const QString &uuid, const Listed &item);
@@ -137,6 +142,8 @@ private:
     bool m_libraryTravelled[BRWSyncDataStore::kLibraryCount] = {};
     std::set<QString> m_offeredGroups;
     std::map<QString, Listed> m_listedRecipeItems;
+    // The recipes and batches whose copy the partner asked for, as the brewer knows them.
+    QStringList m_takenCopies;
     // Recipes this side kept against the partner's delete list, for the groups that list them.
     std::set<QString> m_keptRecipes;
 };
