@@ -68,6 +68,10 @@ const char *const kReplayed[] = {
     // Both give one recipe a picture, the desktop later, and the handheld starts: its rule takes the
     // desktop's copy and drops its own picture, which the desktop names with the recipe.
     "30.200.1.0.0.0;1.1.3.0.0.0.0.0.26,1.1.0.12.4.2.0.0.0,1.0.0.12.6.2.0.0.0,1.1.3.0.0.0.0.0.10",
+    // The same batch after an exchange the desktop started, whose end it cannot know reached the
+    // handheld: the recipe it gave then goes back, named as given again.
+    "1.200.1.0.0.0;1.0.0.10.28.0.0.0.0,1.1.3.0.0.0.1.0.5,1.0.0.11.41.28.0.0.0,1.1.2.10.28.0.0.0.0,"
+    "1.1.3.0.0.0.0.0.17",
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

@@ -594,12 +594,13 @@ void BRWSyncListeningRole::notePictureGivenAgain(const QString &uuid, const List
 
 void BRWSyncListeningRole::noteDeletedWithBatchChangedHere(const QString &uuid, const Listed &item)
 {
-    // The partner asks for a recipe this side holds in the very copy both held at the end of the
-    // last exchange: it lacks it, so it deleted it since, and takes it back for a batch made or
-    // changed here since, which its rule counts as a change of the recipe.
+    // The partner asks for a recipe the record says it holds in the very copy this side holds:
+    // it lacks it, so it deleted it since (a recipe this side gave in an exchange that may not
+    // have ended there is no longer in the record once the partner's copies are seen), and takes
+    // it back for a batch made or changed here since, which its rule counts as a change.
     const BRWSyncBaseline &since = m_host.baseline();
-    if (item.kind != BRWSyncBaseline::Recipes || !since.knowsWhatPartnerHolds()
-        || !since.isRecordedCopy(item.kind, uuid, item.date) || !batchChangedHere(uuid))
+    if (item.kind != BRWSyncBaseline::Recipes || !since.isRecordedCopy(item.kind, uuid, item.date)
+        || !batchChangedHere(uuid))
         return;
     report(SyncVocabulary::deletedWithBatchChangedHereReport(item.described));
 }
@@ -627,8 +628,10 @@ void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item
     // here against the partner's deletion, or given in an exchange the partner did not keep. Its
     // rule takes it now as new, and a brewer who deleted it there finds it back. A picture is
     // named with its recipe or batch when that goes back too.
+    // Where the last exchange may have ended on this side alone, this side gave it then (that
+    // exchange gave the partner all this side held) without knowing whether it arrived.
     const BRWSyncBaseline &since = m_host.baseline();
-    if (!since.knowsWhatPartnerHolds() || since.firstExchange() || since.isRecorded(item.kind, uuid)
+    if (!since.hasRecord() || since.firstExchange() || since.isRecorded(item.kind, uuid)
         || BRWSyncPayloads::isLater(item.date, since.lastSync()))
         return;
     if (item.kind == BRWSyncBaseline::Pictures) {
@@ -636,7 +639,8 @@ void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item
         if (owner == m_listedRecipeItems.end() || !since.isRecorded(owner->second.kind, owner->first))
             return;
     }
-    report(SyncVocabulary::givenBackReport(item.described));
+    report(since.knowsWhatPartnerHolds() ? SyncVocabulary::givenBackReport(item.described)
+                                         : SyncVocabulary::givenAgainReport(item.described));
 }
 
 bool BRWSyncListeningRole::unchangedHere(const QString &uuid, const Listed &item)
