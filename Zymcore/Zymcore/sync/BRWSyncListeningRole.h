@@ -106,10 +106,14 @@ private:
     // Whether a pushed item is left out: this side's copy stands (keepOwn).
     bool keepOwnAgainstPushed(const Value &payload);
     bool deletionAllowed(const QString &uuid);
+    // Whether the identity names a library item or group this side holds, offered in this
+    // exchange or held at the last one.
+    bool namesLibraryItemOrGroup(const QString &uuid);
     // Why this side keeps an item the partner's result or delete list removes.
     enum class KeptBecause { ChangedHere, NotOffered, OwnerKept };
-    // (ChangedHere for an item given at the last sync that may not have reached the partner is
-    // said as that.)
+    // (ChangedHere is said as the record of the last exchange tells it: changed here since, a
+    // batch of the recipe changed here, not held there then, given in an exchange that may not
+    // have reached the partner, or no record to tell.)
     // Notes that this side keeps an item the partner removed, and says so in the log unless told not to.
     void keepAgainstRemoval(
         const QString &kind, const QString &uuid, const QString &described, KeptBecause why, bool say = true);
@@ -127,6 +131,7 @@ private:
     // Whether library k travelled in either direction in this exchange.
     bool m_libraryTravelled[BRWSyncDataStore::kLibraryCount] = {};
     std::set<QString> m_offeredGroups;
+    std::optional<std::set<QString>> m_libraryAndGroupIdentities;
     std::map<QString, Listed> m_listedRecipeItems;
     // Recipes this side kept against the partner's delete list, for the groups that list them.
     std::set<QString> m_keptRecipes;
