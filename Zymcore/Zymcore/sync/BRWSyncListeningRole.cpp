@@ -571,6 +571,14 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
         && batchChangedHere(listed->first))
         report(SyncVocabulary::differenceReport(listed->second.described, true));
     const Value payload = m_host.payloadForItem(request);
+    // A picture the partner had after the last exchange, asked for with its recipe or batch changed
+    // here since: the partner's copy lacks it, so the partner deleted it since, alone or with what
+    // it belongs to, and this side's later copy brings it back.
+    if (payload.isDictionary() && listed != m_listedRecipeItems.end()
+        && listed->second.kind == BRWSyncBaseline::Pictures
+        && since.isRecorded(BRWSyncBaseline::Pictures, listed->first)
+        && !since.unconfirmed(BRWSyncBaseline::Pictures, listed->first))
+        report(SyncVocabulary::pictureBackReport(listed->second.described));
     if (payload.isDictionary())
         m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem, payload);
     else

@@ -351,6 +351,17 @@ QString SyncVocabulary::differenceReport(const QString &described, bool forABatc
         .arg(described);
 }
 
+QString SyncVocabulary::pictureBackReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral(
+            "The other device deleted %1 since the last sync, alone or with the recipe or batch it "
+            "belongs to, which this computer changed since: this computer's copy of that, with the picture, "
+            "is "
+            "kept on both."))
+        .arg(described);
+}
+
 QString SyncVocabulary::givenAgainReport(const QString &described)
 {
     return Localized_String(

@@ -105,6 +105,9 @@ public:
     // exchange: the partner changed or deleted its own copy since, dated before this one. With
     // forABatch, a recipe whose batch this side added or changed since: this side's copy goes.
     static QString differenceReport(const QString &described, bool forABatch = false);
+    // A picture the partner had after the last exchange and asks for now, with its recipe or batch
+    // changed here since: the partner deleted it, alone or with what it belongs to, and gets it back.
+    static QString pictureBackReport(const QString &described);
     // What the partner's own rules make of an exchange it starts, which this side can see but not
     // change, named in the log with the item it concerns:
     enum class PartnersRule {
