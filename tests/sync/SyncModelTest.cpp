@@ -47,11 +47,11 @@ const Row kRows[] = {
     { 21, 40, 2, { -120, 30 }, 0.3 },
     // What the log says of a recipe kept for a batch added to it on the desktop after the handheld
     // deleted it (it said the recipe had changed, whoever started), or for an edit that brought
-    // back its picture (it said nothing, though the handheld asked for a picture it had); of a
-    // picture kept for the second time against a handheld that never had it (it said the recipe
-    // had changed); of a hop the handheld dropped after an exchange whose end the desktop could
-    // not confirm, and of an item given again (it said both that it was given again and that it
-    // had changed here).
+    // back its picture or went without its batch (it said nothing, though the handheld asked for
+    // a picture it had or deleted a batch it had); of a picture kept for the second time against
+    // a handheld that never had it (it said the recipe had changed); of a hop the handheld dropped
+    // after an exchange whose end the desktop could not confirm, and of an item given again (it
+    // said both that it was given again and that it had changed here).
     { 0, 0, 0, {}, 0,
         "1.200.1.0.0.0;1.1.0.10.33.0.0.0.0,1.1.3.0.0.0.1.0.11,1.0.0.11.37.33.0.0.0,1.1.2.10.33.0.0.0.0,"
         "1.1.3.0.0.0.1.0.11" },
@@ -61,6 +61,9 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.200.1.0.0.0;1.0.0.12.50.2.0.0.0,1.1.3.0.0.0.1.0.0,1.0.1.10.2.0.0.0.0,1.1.2.10.2.0.0.0.0,"
         "1.1.3.0.0.0.0.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.200.1.0.0.0;1.0.0.11.51.2.0.0.0,1.1.3.0.0.0.1.0.0,1.1.3.0.0.0.0.0.0,1.0.1.10.2.0.0.0.0,"
+        "1.1.2.10.2.0.0.0.0,1.1.3.0.0.0.0.0.0" },
     { 0, 0, 0, {}, 0,
         "48.200.2.-3600.-30.30;1.1.0.10.35.0.0.0.0,1.1.3.0.0.0.1.1.38,1.2.3.0.0.0.1.0.22,1.0.0.11.51.35.0.0."
         "0,"

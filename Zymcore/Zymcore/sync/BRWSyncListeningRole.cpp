@@ -661,6 +661,20 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
                         ? Localized_String(QStringLiteral("the recipe or library item %1")).arg(uuid)
                         : SyncVocabulary::kindItemDescription(kind, item)));
             if (!ownerKept && deletionAllowed(uuid)) {
+                // A batch the partner had after the last exchange, deleted with its recipe kept by
+                // the partner's merge for this side's later change: the partner lacks it, whether
+                // it deleted the batch or the whole recipe, which now comes back without it.
+                if (!pictures && listed != m_listedRecipeItems.end()
+                    && listed->second.kind == BRWSyncBaseline::Batches && since.isRecorded(kind, uuid)
+                    && !since.unconfirmed(kind, uuid) && m_recipeIndex.contains(listed->second.owner)) {
+                    const auto recipe = m_listedRecipeItems.find(listed->second.owner);
+                    if (recipe != m_listedRecipeItems.end()
+                        && (!since.isRecordedCopy(
+                                BRWSyncBaseline::Recipes, recipe->first, recipe->second.date)
+                            || batchChangedHere(recipe->first)))
+                        report(SyncVocabulary::batchGoneReport(
+                            listed->second.described, recipe->second.described));
+                }
                 m_filesToDelete.append(item);
                 continue;
             }

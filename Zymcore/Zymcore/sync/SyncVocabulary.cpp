@@ -362,6 +362,15 @@ QString SyncVocabulary::pictureBackReport(const QString &described)
         .arg(described);
 }
 
+QString SyncVocabulary::batchGoneReport(const QString &batch, const QString &recipe)
+{
+    return Localized_String(
+        QStringLiteral(
+            "The other device deleted %1 since the last sync, alone or with %2, which this computer "
+            "changed since: the recipe is kept on both, without that batch."))
+        .arg(batch, recipe);
+}
+
 QString SyncVocabulary::givenAgainReport(const QString &described)
 {
     return Localized_String(

@@ -108,6 +108,9 @@ public:
     // A picture the partner had after the last exchange and asks for now, with its recipe or batch
     // changed here since: the partner deleted it, alone or with what it belongs to, and gets it back.
     static QString pictureBackReport(const QString &described);
+    // A batch the partner had after the last exchange and deletes now, of a recipe that this side
+    // changed since and the partner keeps: it deleted the batch, alone or with the recipe.
+    static QString batchGoneReport(const QString &batch, const QString &recipe);
     // What the partner's own rules make of an exchange it starts, which this side can see but not
     // change, named in the log with the item it concerns:
     enum class PartnersRule {
