@@ -222,17 +222,22 @@ Value BRWSyncListeningRole::adoptResult(
         const Value mine = local[refused.uuid];
         checked.set(refused.uuid, mine);
         adopted.set(refused.uuid, mine);
-        // Kept against the partner's removal in an exchange before, and said then: the record of
-        // that exchange says the partner lacks it, and it is no later than that exchange's end.
-        // The partner's rule drops it again at each exchange the partner starts until one this
-        // side starts brings it over; that is said once.
+        // Perhaps kept against the partner's removal in an exchange before, and said then: the
+        // record of that exchange says the partner lacks it, and it is no later than that
+        // exchange's end. The partner's rule drops it again at each exchange the partner starts
+        // until one this side starts brings it over. But an item that reached this side since
+        // (from another device, dated before) looks the same, and was never said: what is sure
+        // of the offered copy the partner dropped is said instead, at each such exchange.
         const BRWSyncBaseline &since = m_host.baseline();
         const bool saidBefore = since.knowsWhatPartnerHolds() && !since.record()[kind][refused.uuid].isDate()
             && !BRWSyncPayloads::isLater(BRWSyncPayloads::dateLastModified(mine), since.lastSync());
-        keepAgainstRemoval(kind, refused.uuid, SyncVocabulary::kindItemDescription(kind, mine),
-            refused.why == BRWSyncMerge::Refusal::ChangedHere ? KeptBecause::ChangedHere
-                                                              : KeptBecause::NotOffered,
-            !saidBefore);
+        const QString described = SyncVocabulary::kindItemDescription(kind, mine);
+        const bool changedHere = refused.why == BRWSyncMerge::Refusal::ChangedHere;
+        keepAgainstRemoval(kind, refused.uuid, described,
+            changedHere ? KeptBecause::ChangedHere : KeptBecause::NotOffered, !saidBefore);
+        if (saidBefore && changedHere)
+            report(
+                SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::DropsOlderCopy, described));
     }
     return adopted;
 }

@@ -390,6 +390,13 @@ QString SyncVocabulary::partnersRuleReport(PartnersRule rule, const QString &des
                            "a library's last item cannot reach it in a sync it starts. Delete it there too, "
                            "or start the sync from this computer."))
             .arg(capitalized(described));
+    case PartnersRule::DropsOlderCopy:
+        return Localized_String(
+            QStringLiteral(
+                "The other device lacks %1 and did not take it from this computer: dated before its last "
+                "sync, it takes it for one it deleted. It is kept on this computer, and reaches the "
+                "other device when this computer starts a sync."))
+            .arg(described);
     case PartnersRule::DropsWhatNeverArrived:
         break;
     }

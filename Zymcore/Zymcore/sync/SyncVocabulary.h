@@ -120,6 +120,10 @@ public:
         // A recipe or batch made there and sent in an exchange that ended on the partner's side
         // alone, which this side never received: the partner takes it for one deleted here.
         DropsWhatNeverArrived,
+        // Offered a library item or group it lacks, dated before its own last sync, the partner
+        // takes it for one it deleted there and leaves it out of its result: it reaches the
+        // partner only in an exchange this side starts.
+        DropsOlderCopy,
     };
     static QString partnersRuleReport(PartnersRule rule, const QString &described);
     // The log line of an item of the partner's left out of the exchange because a date in it, shown
