@@ -83,12 +83,6 @@ private:
     // Whether this side holds the very copy of a listed recipe or batch that the partner held at
     // the end of the last exchange, with no picture given to it since.
     bool unchangedHere(const QString &uuid, const Listed &item);
-    // Names a picture the partner asks for although both held it at the end of the last exchange
-    // (as this side knows it): deleted there since, or that exchange never ended there.
-    void notePictureGivenAgain(const QString &uuid, const Listed &item);
-    // Names a recipe the partner asks for that it deleted since, taken back for a batch made or
-    // changed here.
-    void noteDeletedWithBatchChangedHere(const QString &uuid, const Listed &item);
     // The line of a picture this side never had that the partner's delete list names: added
     // there, and dropped as the partner took this side's later copy of its recipe or batch.
     QString newPictureDroppedReport(const QString &uuid) const;
@@ -120,10 +114,14 @@ private:
     // Whether a pushed item is left out: this side's copy stands (keepOwn).
     bool keepOwnAgainstPushed(const Value &payload);
     bool deletionAllowed(const QString &uuid);
+    // Whether the identity names a library item or group this side holds, offered in this
+    // exchange or held at the last one.
+    bool namesLibraryItemOrGroup(const QString &uuid);
     // Why this side keeps an item the partner's result or delete list removes.
     enum class KeptBecause { ChangedHere, NotOffered, OwnerKept };
-    // (ChangedHere for an item given at the last sync that may not have reached the partner is
-    // said as that.)
+    // (ChangedHere is said as the record of the last exchange tells it: changed here since, a
+    // batch of the recipe changed here, not held there then, given in an exchange that may not
+    // have reached the partner, or no record to tell.)
     // Notes that this side keeps an item the partner removed, and says so in the log unless told not to.
     void keepAgainstRemoval(
         const QString &kind, const QString &uuid, const QString &described, KeptBecause why, bool say = true);
@@ -141,6 +139,7 @@ private:
     // Whether library k travelled in either direction in this exchange.
     bool m_libraryTravelled[BRWSyncDataStore::kLibraryCount] = {};
     std::set<QString> m_offeredGroups;
+    std::optional<std::set<QString>> m_libraryAndGroupIdentities;
     std::map<QString, Listed> m_listedRecipeItems;
     // The recipes and batches whose copy the partner asked for, as the brewer knows them.
     QStringList m_takenCopies;

@@ -106,7 +106,8 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
             dropEntry(result, uuid, only);
             continue;
         }
-        noteDeletionUndone(result, since, entryKind, uuid, only, hasR);
+        noteDeletionUndone(result, since, entryKind, uuid, only, hasR,
+            isRecipeIndex && !since.changedSince(entryKind, uuid, dateLastModified(only)));
         Value chosen = only.mutableCopy();
         if (isRecipeIndex) {
             if (hasR) {
@@ -164,12 +165,18 @@ BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const
 }
 
 void BRWSyncMerge::noteDeletionUndone(Result &result, const BRWSyncBaseline &since, const QString &kind,
-    const QString &uuid, const Value &kept, bool deletedHere)
+    const QString &uuid, const Value &kept, bool deletedHere, bool forABatch)
 {
-    // Both sides held it at the last exchange: one deleted it since, the other changed it.
-    if (since.isRecorded(kind, uuid))
-        result.conflicts.append(Value::dictionary({ { "Kind", kind }, { BRWRecordKeys::UUID, uuid },
-            { "Item", kept }, { "DeletedHere", deletedHere } }));
+    // Both sides held it at the last exchange: one deleted it since, the other changed it. One
+    // given at the last exchange that may not have reached the partner, which lacks it now, is
+    // named as given again instead: its deletion there cannot be told apart.
+    if (since.isRecorded(kind, uuid) && !(!deletedHere && since.unconfirmed(kind, uuid))) {
+        Value conflict = Value::dictionary({ { "Kind", kind }, { BRWRecordKeys::UUID, uuid },
+            { "Item", kept }, { "DeletedHere", deletedHere } });
+        if (forABatch)
+            conflict.set("ForABatch", true);
+        result.conflicts.append(conflict);
+    }
 }
 
 void BRWSyncMerge::dropEntry(Result &result, const QString &uuid, const Value &entry)
