@@ -97,7 +97,11 @@ private:
         // The differences the desktop's log named, as the two sides held them then.
         std::map<QString, std::pair<Held, Held>> named;
         Holdings agreed; // the copies both held after their last exchange both ended normally
-        Handheld() { desktop.keepsItems = true; }
+        Handheld()
+        {
+            desktop.keepsItems = true;
+            coordinator.byDatesAlone = true;
+        }
     };
     struct Change {
         int step;

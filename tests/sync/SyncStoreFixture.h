@@ -37,6 +37,9 @@ struct TestCoordinator : BRWSyncServerDelegate {
     // A side of this program keeps what each item was at the end of an exchange; a handheld that
     // goes by dates alone keeps nothing.
     bool keepsItems = false;
+    // A handheld takes what the partner's result and delete list say, guarding nothing of its own.
+    bool byDatesAlone = false;
+    bool goesByDatesAlone() override { return byDatesAlone; }
     Value itemsAtLastSync;
     Value itemsAtLastSyncWithPartner(const Value &) override
     {

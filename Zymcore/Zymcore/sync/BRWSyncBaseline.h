@@ -42,6 +42,10 @@ public:
     // have ended on the partner's side, which then holds what the record says it lacks).
     bool knowsWhatPartnerHolds() const { return hasRecord() && m_lastExchangeEnded; }
     void setLastExchangeEnded(bool ended) { m_lastExchangeEnded = ended; }
+    // This side takes what the partner's result and delete list say, by the merge rule alone
+    // (BRWSyncServerDelegate::goesByDatesAlone).
+    bool guardsOwnChanges() const { return m_guardsOwnChanges; }
+    void setGuardsOwnChanges(bool guards) { m_guardsOwnChanges = guards; }
     // No exchange with the partner has finished yet: every item of either side counts as made
     // since, whatever its date, so that a first exchange deletes nothing.
     bool firstExchange() const;
@@ -149,6 +153,7 @@ private:
     Value m_undelivered;
     Value m_lastSync;
     bool m_lastExchangeEnded = true;
+    bool m_guardsOwnChanges = true;
     Delivery m_delivery = Delivery::Unknown;
     Value m_unconfirmed = Value::dictionary(); // kind -> uuid -> true
 };

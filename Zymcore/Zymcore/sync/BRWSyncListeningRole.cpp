@@ -486,6 +486,8 @@ void BRWSyncListeningRole::adoptMergedRecipeIndex(const Value &index, const std:
     const BRWSyncBaseline &since = m_host.baseline();
     for (const bool pictures : { false, true }) {
         for (const auto &[uuid, item] : m_listedRecipeItems) {
+            if (!since.guardsOwnChanges())
+                break;
             if (merged.count(uuid) || item.kind == BRWSyncBaseline::Recipes
                 || (item.kind == BRWSyncBaseline::Pictures) != pictures)
                 continue;
@@ -772,6 +774,8 @@ bool BRWSyncListeningRole::deletionAllowed(const QString &uuid)
         return !m_host.refusedAsAnotherKind(3, uuid);
     const Listed &item = listed->second;
     const BRWSyncBaseline &since = m_host.baseline();
+    if (!since.guardsOwnChanges())
+        return true;
     if (item.kind == BRWSyncBaseline::Pictures)
         return !since.pictureChangedSince(uuid, item.date);
     return !since.changedSince(item.kind, uuid, item.date) && !batchChangedHere(uuid);

@@ -53,6 +53,8 @@ bool BRWSyncMerge::recipeChangedSince(const BRWSyncBaseline &since, const QStrin
 {
     if (since.changedSince(BRWSyncBaseline::Recipes, uuid, dateLastModified(recipe)))
         return true;
+    if (!since.guardsOwnChanges())
+        return false;
     // A batch made or changed since leaves its recipe's date as it was.
     for (const Value &batch : recipe[BRWRecordKeys::Batches].items())
         if (since.changedSince(
@@ -151,7 +153,7 @@ bool BRWSyncMerge::receivedWins(const BRWSyncBaseline &since, const QString &kin
 BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const Value &result,
     const BRWSyncBaseline &since, const QString &kind, const std::set<QString> *offered)
 {
-    if (!local.isDictionary())
+    if (!local.isDictionary() || !since.guardsOwnChanges())
         return {};
     for (const auto &[uuid, entry] : local.map()) {
         if (result.isDictionary() && result.contains(uuid))

@@ -332,6 +332,7 @@ const BRWSyncBaseline &BRWSyncServer::baseline()
             m_delegate ? m_delegate->itemsAtLastSyncWithPartner(m_opening.partnerInfo()) : Value(),
             dateLastSync());
         m_baseline->setLastExchangeEnded(!m_delegate || m_delegate->exchangeBegins(m_opening.partnerInfo()));
+        m_baseline->setGuardsOwnChanges(!m_delegate || !m_delegate->goesByDatesAlone());
         const Value undelivered
             = m_delegate ? m_delegate->undeliveredToPartner(m_opening.partnerInfo()) : Value();
         m_baseline->setUndelivered(undelivered);

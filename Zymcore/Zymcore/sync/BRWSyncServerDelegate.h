@@ -25,6 +25,10 @@ public:
     // What each item was when the last finished exchange with the partner ended
     // (BRWSyncBaseline::recordOf), or null when none is kept.
     virtual Value itemsAtLastSyncWithPartner(const Value &) { return Value(); }
+    // A side that goes by the merge rule's dates alone, as the handheld does: it guards none of its
+    // own changes against the partner's result or delete list, and a recipe counts as changed by
+    // its own date only. This program's sides guard them.
+    virtual bool goesByDatesAlone() { return false; }
     // The exchange begins to go by the record of the last one: the coordinator notes that an
     // exchange with the partner is under way until it is told of its end (finalizeSyncWithPartner,
     // resetSyncDueToSyncErrorWithPartner), and answers whether the exchange before this one came
