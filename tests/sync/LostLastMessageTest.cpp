@@ -78,6 +78,7 @@ protected:
     {
         SyncStoreTest::SetUp();
         desktopSide.keepsItems = true; // the desktop is this program; the handheld goes by dates
+        handheldSide.byDatesAlone = true;
     }
     Value handheldNow() const { return Value::date(Value::now().dateValue() + GetParam().handheldAhead); }
     // One exchange more; each side that finishes it notes the end on its own clock.
@@ -131,8 +132,8 @@ protected:
         store.rebuildObjectGraph(index);
     }
     // The handheld starts an exchange that gives the desktop recipe n, but its last message is
-    // lost, then starts the next: its rule drops the recipe as deleted on the desktop, which names
-    // it.
+    // lost after the desktop had its whole result; then it starts the next. The desktop keeps what
+    // it was sent, so the recipe is on both devices, and no line says it was lost.
     void loseTheHandheldsLastMessage(int n)
     {
         const QString lost = uuidFor(n);
@@ -142,13 +143,13 @@ protected:
         exchange(ends, false);
         handheldSide.onFinalize = nullptr;
         EXPECT_EQ(desktopSide.finalized, desktopEnds);
-        EXPECT_FALSE(BRWSyncMainStore::sharedInstance().recipe(lost).isDictionary());
+        EXPECT_TRUE(BRWSyncMainStore::sharedInstance().recipe(lost).isDictionary());
+        EXPECT_EQ(desktopSide.statuses.filter("what it sent is kept on this computer").size(), 1)
+            << desktopSide.statuses.join('\n').toStdString();
         exchange(ends + 2, false);
-        EXPECT_EQ(desktopSide.statuses
-                      .filter("The other device deleted the recipe or library item " + lost
-                          + ", which this computer never received")
-                      .size(),
-            1)
+        EXPECT_TRUE(BRWSyncMainStore::sharedInstance().recipe(lost).isDictionary());
+        EXPECT_TRUE(handheld.recipe(lost).isDictionary());
+        EXPECT_EQ(desktopSide.statuses.filter(lost).size(), 0)
             << desktopSide.statuses.join('\n').toStdString();
     }
     bool holds(BRWSyncDataStore &store) const

@@ -730,14 +730,25 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
             }
             keepAgainstRemoval(listed->second.kind, uuid, listed->second.described,
                 ownerKept ? KeptBecause::OwnerKept : KeptBecause::ChangedHere);
-            if (listed->second.kind == BRWSyncBaseline::Recipes)
+            if (listed->second.kind == BRWSyncBaseline::Recipes) {
                 m_keptRecipes.insert(uuid);
-            else
+                partnerLacksWhatBelongsTo(uuid);
+            } else
                 relinkKept(uuid, listed->second);
         }
     }
     m_host.processDeleteList(m_filesToDelete);
     m_host.sendSyncMessageWithTag(BRWSyncTagDeleteListAck);
+}
+
+void BRWSyncListeningRole::partnerLacksWhatBelongsTo(const QString &recipeUUID)
+{
+    // The partner dropped the whole recipe, its batches and pictures with it (its list names only
+    // the recipe): what this side keeps of it is all new to the partner at the next exchange.
+    for (const auto &[uuid, item] : m_listedRecipeItems)
+        if (item.kind != BRWSyncBaseline::Recipes
+            && (item.owner == recipeUUID || item.ownerRecipe == recipeUUID))
+            m_host.amendments().partnerLacks(item.kind, uuid);
 }
 
 bool BRWSyncListeningRole::namesLibraryItemOrGroup(const QString &uuid)
@@ -880,6 +891,7 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
         groups.append(group);
     }
     m_host.store().updateGroups(Value::dictionary({ { BRWRecordKeys::Groups, groups } }));
+    m_holdsPartnersResult = true;
     m_host.sendSyncMessageWithTag(BRWSyncTagMergedGroupsAck);
 }
 

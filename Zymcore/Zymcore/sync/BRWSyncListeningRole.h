@@ -35,6 +35,9 @@ public:
 
     // The merged recipe index received (message 1051), which the end relinks by.
     const Value &recipeIndex() const { return m_recipeIndex; }
+    // This side has the partner's whole result and has answered it (the groups' acknowledgement):
+    // the partner keeps the exchange on that answer, whether or not its last message arrives.
+    bool holdsPartnersResult() const { return m_holdsPartnersResult; }
     // The delete list received (message 1061) as applied.
     const Value &filesToDelete() const { return m_filesToDelete; }
 
@@ -83,6 +86,8 @@ private:
     // Whether this side holds the very copy of a listed recipe or batch that the partner held at
     // the end of the last exchange, with no picture given to it since.
     bool unchangedHere(const QString &uuid, const Listed &item);
+    // Notes that the partner lacks the batches and pictures of a recipe it dropped and this side kept.
+    void partnerLacksWhatBelongsTo(const QString &recipeUUID);
     // The line of a picture this side never had that the partner's delete list names: added
     // there, and dropped as the partner took this side's later copy of its recipe or batch.
     QString newPictureDroppedReport(const QString &uuid) const;
@@ -138,6 +143,7 @@ private:
     std::optional<std::set<QString>> m_offeredLibrary[BRWSyncDataStore::kLibraryCount];
     // Whether library k travelled in either direction in this exchange.
     bool m_libraryTravelled[BRWSyncDataStore::kLibraryCount] = {};
+    bool m_holdsPartnersResult = false;
     std::set<QString> m_offeredGroups;
     std::optional<std::set<QString>> m_libraryAndGroupIdentities;
     std::map<QString, Listed> m_listedRecipeItems;

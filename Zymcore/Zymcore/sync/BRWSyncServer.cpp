@@ -595,7 +595,7 @@ bool BRWSyncServer::settleStep()
         // The coordinator writes what the partner may lack, the record, and then the time of the
         // exchange, each in a turn. Only the side that merged gave the partner anything that it
         // keeps on the last message.
-        if (m_delegate) {
+        if (m_delegate && m_keepsRecord) {
             m_delegate->keepUndelivered(m_opening.partnerInfo(),
                 BRWSyncBaseline::undeliveredBy(settling->record(),
                     m_connecting.syncing() ? m_connecting.partnerCopies() : Value::dictionary(), baseline()));
@@ -681,6 +681,27 @@ void BRWSyncServer::abortSyncReceived()
     postAborted();
 }
 
+void BRWSyncServer::keepCutExchange()
+{
+    // Only the partner's last message is missing, and the partner keeps the exchange on the answer
+    // this side sent before it: rolled back here, whatever the partner made since its last sync
+    // would be on neither device after the next one (its rule takes such an item, dated before
+    // that sync, for one deleted here). So the store keeps the partner's result. Neither the
+    // record nor the time of the exchange is written, and the exchange stays under way: if the
+    // answer was lost as well, the partner holds what it held before, and the next exchange goes
+    // by the last one both sides finished.
+    m_keepsRecord = false;
+    QPointer<BRWSyncServer> self(this);
+    settleExchange(m_listening.recipeIndex(), [self](Settlement settlement) {
+        if (!self || settlement == Settlement::SaveFailed)
+            return; // the failed save aborted and said so
+        const QString said = SyncVocabulary::cutAfterResultReport(settlement == Settlement::Saved);
+        self->report(said);
+        self->m_failureReason = said;
+        self->postAborted();
+    });
+}
+
 void BRWSyncServer::messageBrokerDidSendMessage(MTMessageBroker *, const MTMessage &message)
 {
     if (message.tag() == BRWSyncTagAbort) {
@@ -717,6 +738,10 @@ void BRWSyncServer::messageBrokerDidDisconnectUnexpectedly(MTMessageBroker *)
     }
     if (m_ended && !m_connecting.syncing())
         return; // the exchange had already ended
+    if (!m_connecting.syncing() && m_listening.holdsPartnersResult() && baseline().guardsOwnChanges()) {
+        keepCutExchange();
+        return;
+    }
     if (m_broker && m_broker->rejectedFrameLength() && m_opening.prepared() && m_failureReason.isEmpty()) {
         // What the partner sent in answer to this side's last message was over the bound.
         m_failureReason = tooLargeReason(m_lastSentTag, m_broker->rejectedFrameLength(), true);

@@ -167,6 +167,7 @@ private:
     // The end, the abort.
     void abortTimedOut();
     void abortSyncReceived();
+    void keepCutExchange();
     void failedSave();
     // One step of the end's work, and what the engine does with its outcome; whether more is left
     // to do (at once, or in the next turn).
@@ -197,6 +198,9 @@ private:
     bool m_heard = false; // a message of the partner's arrived
     int m_lastSentTag = 0;
     QString m_failureReason;
+    // The end writes the record of the exchange and the time of it for the partner; an exchange
+    // kept without the partner's last message writes neither (keepCutExchange).
+    bool m_keepsRecord = true;
     std::optional<BRWSyncBaseline> m_baseline;
     BRWSyncBaseline::Amendments m_amendments;
     // The end's work while it runs in turns (shared with the step that runs, which may outlive the

@@ -371,6 +371,17 @@ QString SyncVocabulary::batchGoneReport(const QString &batch, const QString &rec
         .arg(batch, recipe);
 }
 
+QString SyncVocabulary::cutAfterResultReport(bool kept)
+{
+    return kept ? Localized_String(QStringLiteral(
+               "The connection was lost at the very end of the sync, after the other device had sent "
+               "all it had: what it sent is kept on this computer. The next sync checks both devices "
+               "again."))
+                : Localized_String(QStringLiteral(
+                    "The connection was lost at the very end of the sync, and what the other device "
+                    "sent did not pass this computer's check of the library: nothing of it was kept."));
+}
+
 QString SyncVocabulary::givenAgainReport(const QString &described)
 {
     return Localized_String(

@@ -101,6 +101,10 @@ public:
     // An item this side gave the partner in an exchange that may not have reached it, which the
     // partner now lacks: given again, as its deletion cannot be told apart.
     static QString givenAgainReport(const QString &described);
+    // The connection was lost after this side had the partner's whole result and answered it, the
+    // partner's last message missing: what the partner sent is kept here (the partner keeps the
+    // exchange on that answer). `kept` false: the result failed the store's test and was dropped.
+    static QString cutAfterResultReport(bool kept);
     // A recipe, batch or picture this side held at the end of the last exchange and the partner
     // lacked (this side kept it against the partner's deletion, or the partner never kept it), which
     // the partner now asks for: it goes back there.
