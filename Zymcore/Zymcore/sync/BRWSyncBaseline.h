@@ -86,7 +86,8 @@ public:
     // given again; "as sent" lets the partner's deletion or change stand. An unconfirmed item
     // is given again (nothing is lost to a last message that never arrived) and the log says
     // why, as a deletion made there after an exchange that did reach it cannot be told apart.
-    // In the merge result of the partner's (not ownCopies) the copy sent tells nothing.
+    // In the merge result of the partner's (not ownCopies) the copy sent tells nothing, but for a
+    // library item or group the partner lacked before, which this side offers with another date.
     void checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies);
     // The item was given again by the check above without a copy of the partner's that told;
     // of a kind: identity -> true.
@@ -98,7 +99,8 @@ public:
     // What an exchange that ends with `record` leaves the partner to keep on its last message: of
     // each kind whose result this side merged and sent, what the partner lacked or held older
     // (its copies were `partner`, kind -> identity -> date); of each kind not checked against the
-    // partner's copies in the exchange, what `last` still says. The value for setUndelivered.
+    // partner's copies in the exchange, what `last` still says, and what it found unconfirmed that
+    // the record still holds. The value for setUndelivered.
     static Value undeliveredBy(const Value &record, const Value &partner, const BRWSyncBaseline &last);
     // The entries of a record, or of a list of what the partner may lack (kind -> identity ->
     // entry); anything under a kind that is not a dictionary counts as one.
@@ -145,10 +147,18 @@ public:
     };
 
 private:
+    // The kinds of a recipe index, whose items travel whole on their own.
+    static bool isRecipeKind(const QString &kind);
+    // Whether the partner's copy of the very date sent tells that the exchange reached it.
+    static bool sentCopyTells(const QString &kind, const Value &sent, bool ownCopies);
+
     Value m_record;
     Value m_undelivered;
     Value m_lastSync;
     bool m_lastExchangeEnded = true;
+    // The partner's result held its own copy, as sent, of a library item or group: the exchange
+    // reached it. Recipes, batches and pictures still go by their own copies.
+    bool m_librariesDelivered = false;
     Delivery m_delivery = Delivery::Unknown;
     Value m_unconfirmed = Value::dictionary(); // kind -> uuid -> true
 };

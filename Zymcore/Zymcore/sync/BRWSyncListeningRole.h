@@ -97,6 +97,12 @@ private:
     // the last exchange is sent with a date that rule takes (presentedDate), so that the partner
     // asks for it. The dates are only those of the index: the items travel with their own.
     static Value presentedRecipeIndex(const Value &index, const BRWSyncBaseline &since);
+    // Names an item the partner held at the last exchange whose change made here since its
+    // result takes (`mine` null when this side lacks it): a deletion there would not be told.
+    void noteChangeTaken(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
+    // Names an item this side keeps against the partner's result (keepOwn) that the partner keeps
+    // in its own copy: one deleted here (`mine` null), or changed here only.
+    void noteKeptThere(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
     // The result with this side's own copy of each item the partner's file left out for its date.
     static Value keepingOwnOf(
         const std::vector<BRWSyncPayloads::LeftOut> &leftOut, const Value &local, Value result);
@@ -106,6 +112,9 @@ private:
     // Whether a pushed item is left out: this side's copy stands (keepOwn).
     bool keepOwnAgainstPushed(const Value &payload);
     bool deletionAllowed(const QString &uuid);
+    // Whether the delete list's recipe entry names a library item or group: one this side offered
+    // in this exchange or held at the last one.
+    bool namesLibraryItemOrGroup(const QString &uuid) const;
     // Why this side keeps an item the partner's result or delete list removes.
     enum class KeptBecause { ChangedHere, NotOffered, OwnerKept };
     // (ChangedHere for an item given at the last sync that may not have reached the partner is
