@@ -51,7 +51,9 @@ const Row kRows[] = {
 // runs an hour ahead did not ask for; and, named in the log, an item deleted on the desktop that a
 // handheld whose clock runs behind keeps, and an edit on the desktop against which a handheld
 // whose clock runs ahead keeps its own copy; an edit given again, not knowing whether the sync
-// that gave it reached the handheld, is not said to be changed on the desktop since.
+// that gave it reached the handheld, is not said to be changed on the desktop since; an item kept
+// against the handheld's deletion, not knowing whether it reached it, is not given back silently
+// at the next sync the handheld starts.
 const char *const kFixedDays[] = {
     "2.200.1.0.0.0;1.0.0.0.54.0.0.0.0,1.1.3.0.0.0.1.0.26,1.1.2.0.54.0.0.0.0,1.1.3.0.0.0.0.0.4,"
     "1.1.3.0.0.0.1.0.30",
@@ -65,6 +67,8 @@ const char *const kFixedDays[] = {
     "26.200.1.3600.30.30;1.1.0.0.20.0.0.0.0,1.1.3.0.0.0.1.1.14,1.0.1.0.20.0.0.0.0,1.1.3.0.0.0.0.0.18",
     "40.200.1.3600.30.30;1.1.0.0.41.0.0.0.0,1.1.3.0.0.0.1.0.6,1.0.1.0.41.0.0.0.0,1.1.3.0.0.0.1.0.39,"
     "1.1.2.0.41.0.0.0.0,1.1.3.0.0.0.1.0.20",
+    "6.200.1.-3600.-30.30;1.1.3.0.0.0.0.0.19,1.0.0.4.14.0.0.0.0,1.1.3.0.0.0.1.0.14,1.1.2.4.14.0.0.0.0,"
+    "1.1.3.0.0.0.0.0.35,1.1.3.0.0.0.0.0.39",
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

@@ -191,8 +191,8 @@ void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kin
                 const Value now = partner[kind][uuid];
                 heldSeen = heldSeen || same(now, sent["Held"]);
                 sentSeen = sentSeen || (ownCopies && same(now, sent["Sent"]));
-                sentInResult
-                    = sentInResult || (sentCopyTells(kind, sent, ownCopies) && same(now, sent["Sent"]));
+                sentInResult = sentInResult
+                    || ((ownCopies || offeredAsGiven(kind, uuid, sent)) && same(now, sent["Sent"]));
             }
         if (heldSeen)
             m_delivery = Delivery::NotDelivered;
@@ -243,12 +243,23 @@ bool BRWSyncBaseline::isRecipeKind(const QString &kind)
     return kind == Recipes || kind == Batches || kind == Pictures;
 }
 
-bool BRWSyncBaseline::sentCopyTells(const QString &kind, const Value &sent, bool ownCopies)
+bool BRWSyncBaseline::offeredAsGiven(const QString &kind, const QString &uuid, const Value &sent) const
 {
-    // This side offers a library item or group the partner lacked before with a date of its own
-    // (the listening side's offeredForMerge), so a copy of the date sent in the partner's result
-    // is the partner's own.
-    return ownCopies || (!isRecipeKind(kind) && !sent["Held"].isDate());
+    // A library item or group the partner lacked before, which this side still holds as it gave
+    // it, is offered with a date of its own (the listening side's offeredForMerge): a copy of the
+    // date sent in the partner's result is then the partner's own.
+    if (isRecipeKind(kind) || sent["Held"].isDate() || !sent["Sent"].isDate())
+        return false;
+    const Value recorded = m_record[kind][uuid];
+    return !recorded.isDate()
+        || std::fabs(recorded.dateValue() - sent["Sent"].dateValue()) <= kSameDateTolerance;
+}
+
+bool BRWSyncBaseline::givenUnrecorded(const QString &kind, const QString &uuid, const Value &date) const
+{
+    const Value sent = m_undelivered[kind][uuid];
+    return hasRecord() && !m_record[kind][uuid].isDate() && !sent["Held"].isDate() && sent["Sent"].isDate()
+        && date.isDate() && std::fabs(date.dateValue() - sent["Sent"].dateValue()) <= kSameDateTolerance;
 }
 
 bool BRWSyncBaseline::unconfirmed(const QString &kind, const QString &uuid) const

@@ -120,6 +120,11 @@ public:
     // deleted it since the last exchange, and this copy of the other side is no later edit.
     // False without a record.
     bool isRecordedCopy(const QString &kind, const QString &uuid, const Value &date) const;
+    // The item, dated `date`, was given to the partner at the last sync, which it lacked before
+    // and may lack still, and kept here against its removal since (the record does not hold it):
+    // it is offered as an unchanged one is, so that the partner's rule drops it again where it
+    // was deleted there.
+    bool givenUnrecorded(const QString &kind, const QString &uuid, const Value &date) const;
     // The record holds the item in some copy: both sides held it at the last exchange.
     bool isRecorded(const QString &kind, const QString &uuid) const
     {
@@ -149,8 +154,9 @@ public:
 private:
     // The kinds of a recipe index, whose items travel whole on their own.
     static bool isRecipeKind(const QString &kind);
-    // Whether the partner's copy of the very date sent tells that the exchange reached it.
-    static bool sentCopyTells(const QString &kind, const Value &sent, bool ownCopies);
+    // Whether a copy of the date sent in the partner's merge result is the partner's own: this
+    // side offered its own with another date.
+    bool offeredAsGiven(const QString &kind, const QString &uuid, const Value &sent) const;
 
     Value m_record;
     Value m_undelivered;

@@ -121,7 +121,8 @@ Value offeredForMerge(const QString &kind, const Value &entries, const BRWSyncBa
     for (const auto &[uuid, item] : entries.map()) {
         // An item whose date does not read goes as it is, to be left out by the partner.
         if (!item.isDictionary() || !item[BRWRecordKeys::DateLastModified].isDate()
-            || !since.isRecordedCopy(kind, uuid, item[BRWRecordKeys::DateLastModified])
+            || !(since.isRecordedCopy(kind, uuid, item[BRWRecordKeys::DateLastModified])
+                || since.givenUnrecorded(kind, uuid, item[BRWRecordKeys::DateLastModified]))
             || since.mayHoldOlder(kind, uuid))
             continue;
         if (!copied) {
@@ -249,8 +250,8 @@ void BRWSyncListeningRole::noteChangeTaken(
     const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
 {
     // The partner merged by its rule, which keeps a copy changed on one side since its last
-    // exchange over a deletion on the other and names neither: its result holds this side's
-    // change whether it held the item or had deleted it.
+    // exchange over a deletion on the other, and the later of two changes, and names neither: its
+    // result holds this side's change whether it held the item, changed it or deleted it.
     const BRWSyncBaseline &since = m_host.baseline();
     if (!mine.isDictionary() || !since.isRecorded(kind, uuid) || !Safety::equalAsCoded(mine, theirs)
         || !since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(mine)))
@@ -269,8 +270,7 @@ void BRWSyncListeningRole::noteKeptThere(
     if (!mine.isDictionary())
         report(SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::KeepsDeletedItem,
             SyncVocabulary::kindItemDescription(kind, theirs)));
-    else if (!since.changedSince(
-                 kind, theirs[BRWRecordKeys::UUID].toString(), BRWSyncPayloads::dateLastModified(theirs)))
+    else if (!since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(theirs)))
         report(SyncVocabulary::partnersRuleReport(
             SyncVocabulary::PartnersRule::KeepsOwnCopy, SyncVocabulary::kindItemDescription(kind, mine)));
 }
