@@ -195,6 +195,16 @@ QString keptLine(const QString &described)
         .arg(described);
 }
 
+// What the record of the last exchange says the handheld lacked (a picture or supplier added here
+// since) is named as that, not as a change.
+QString keptNotHeldLine(const QString &described)
+{
+    return QStringLiteral(
+        "The other device would delete %1, which as far as this computer knows it did not have "
+        "after the last sync. It is kept on this computer.")
+        .arg(described);
+}
+
 // A hop's name, as the hops keep it.
 QString hopName(const Value &hops, int n)
 {
@@ -329,8 +339,9 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
             EXPECT_TRUE(storeBytes() == storeBefore);
         }
         EXPECT_EQ(shapeOf(handheld), handheldBefore);
-        EXPECT_TRUE(desktopSide.statuses.contains(keptLine(QString::fromUtf8(c.refusal))))
-            << desktopSide.statuses.join('\n').toStdString();
+        const QString refused = c.target == Target::Picture ? keptNotHeldLine(QString::fromUtf8(c.refusal))
+                                                            : keptLine(QString::fromUtf8(c.refusal));
+        EXPECT_TRUE(desktopSide.statuses.contains(refused)) << desktopSide.statuses.join('\n').toStdString();
         if (c.target == Target::Picture) {
             // Both sides changed the recipe: the later change, the handheld's, is kept, and the log
             // says so.
@@ -350,7 +361,7 @@ TEST_P(SyncDeletion, TravelsUnlessItWouldLoseAnEdit)
             // A recipe, batch or picture kept here reaches the handheld with the next exchange,
             // whatever its clock, and the refusal is said once.
             EXPECT_EQ(shapeOf(handheld), desktopBefore);
-            EXPECT_EQ(desktopSide.statuses.count(keptLine(QString::fromUtf8(c.refusal))), 1)
+            EXPECT_EQ(desktopSide.statuses.count(refused), 1)
                 << desktopSide.statuses.join('\n').toStdString();
         }
         return;
@@ -442,7 +453,7 @@ void SyncDeletion::runClockScenario(const DeletionCase &c)
         }
         if (c.handheldAhead > 0) {
             // Said once, not at each exchange the handheld starts.
-            EXPECT_EQ(desktopSide.statuses.count(keptLine("the supplier 'Desk New Supplier'")), 1)
+            EXPECT_EQ(desktopSide.statuses.count(keptNotHeldLine("the supplier 'Desk New Supplier'")), 1)
                 << desktopSide.statuses.join('\n').toStdString();
         }
         exchange(6, true);
@@ -580,7 +591,7 @@ const DeletionCase kCases[] = {
     { "RecipeChangedOnTheDesktopSince", Target::Recipe, -1, kRecipe, true, 0, "the recipe 'Pocket Pils'" },
     { "BatchChangedOnTheDesktopSince", Target::Batch, -1, kBatch, true, 0, "the batch 'First Brew'" },
     { "PictureAddedOnTheDesktopSince", Target::Picture, -1, kDesktopPicture, true, 0,
-        "a picture of the recipe 'Pocket Pils'" },
+        "the picture A0000000-0000-4000-8000-000000000601 of the recipe 'Pocket Pils'" },
     // The handheld's clock runs ahead: what it made, synced and then deleted goes from the
     // desktop too, while what the desktop changed since stays.
     { "SupplierWithTheHandheld30sAhead", Target::Library, 8, itemOf(8), false, 30, "" },
@@ -595,7 +606,7 @@ const DeletionCase kCases[] = {
     { "BatchChangedOnTheDesktopWithTheHandheldAnHourAhead", Target::Batch, -1, kBatch, true, 3600,
         "the batch 'First Brew'" },
     { "PictureAddedOnTheDesktopWithTheHandheld120sAhead", Target::Picture, -1, kDesktopPicture, true, 120,
-        "a picture of the recipe 'Pocket Pils'" },
+        "the picture A0000000-0000-4000-8000-000000000601 of the recipe 'Pocket Pils'" },
     // The two clocks apart: no change made on either side since the last exchange is lost or
     // undone, and every exchange completes.
     { "HandheldEditWithTheHandheldOnTime", Target::Library, 1, itemOf(1), false, 0, "",

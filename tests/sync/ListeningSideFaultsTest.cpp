@@ -188,8 +188,9 @@ TEST_F(ListeningSide, EmptyLibraryResultFromTheHandheldKeepsTheDesktopsItems)
     // The stand-in gives up after the hops, so nothing of the exchange is kept.
     ASSERT_TRUE(waitFor([&] { return log[BRWSyncSlaveDidAbort] == 1; }));
     EXPECT_TRUE(
-        log.slaveStatuses.contains("The other device would delete the hop 'Saaz', which was changed on "
-                                   "this computer since the last sync. It is kept on this computer."))
+        log.slaveStatuses.contains("The other device would delete the hop 'Saaz', which this computer cannot "
+                                   "tell was deleted there, keeping no record of a last sync with it that it "
+                                   "can rely on. It is kept on this computer."))
         << log.slaveStatuses.join('\n').toStdString();
     EXPECT_TRUE(snapshot() == before);
     EXPECT_FALSE(storeHasChanges());
@@ -234,10 +235,13 @@ TEST_F(ListeningSide, ResultsThatWouldDeleteWhatWasNeverOfferedKeepIt)
         const Snapshot during = snapshot();
         EXPECT_EQ(during.hops[uuidFor(3)], before.hops[uuidFor(3)]);
         EXPECT_EQ(during.groups, before.groups);
-        EXPECT_TRUE(log.slaveStatuses.contains(QStringLiteral("The other device would delete %1, which was "
-                                                              "changed on this computer since the last sync. "
-                                                              "It is kept on this computer.")
-                                                   .arg(QString::fromUtf8(c.kept))))
+        // A first exchange: no record tells what the handheld had.
+        EXPECT_TRUE(
+            log.slaveStatuses.contains(QStringLiteral("The other device would delete %1, which this "
+                                                      "computer cannot tell was deleted there, keeping "
+                                                      "no record of a last sync with it that it can "
+                                                      "rely on. It is kept on this computer.")
+                                           .arg(QString::fromUtf8(c.kept))))
             << log.slaveStatuses.join('\n').toStdString();
         // The peer gives up: nothing of the exchange is kept.
         peer.send(BRWSyncTagAbort, Value());

@@ -145,7 +145,7 @@ protected:
         EXPECT_FALSE(BRWSyncMainStore::sharedInstance().recipe(lost).isDictionary());
         exchange(ends + 2, false);
         EXPECT_EQ(desktopSide.statuses
-                      .filter("The other device deleted the recipe " + lost
+                      .filter("The other device deleted the recipe or library item " + lost
                           + ", which this computer never received")
                       .size(),
             1)

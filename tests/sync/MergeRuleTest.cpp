@@ -282,3 +282,56 @@ TEST(SyncMergeRule, TheRecordDecidesBetweenTwoCopiesAndNamesRealConflicts)
         EXPECT_EQ(conflicts.size(), differ ? 1 : 0);
     }
 }
+
+// A recipe or batch changed on both sides: the later copy wins, and a picture the other copy got
+// since the last exchange joins it and travels, where the rule by dates alone (no record) deletes
+// it on both sides; a picture both held and one side deleted stays deleted.
+TEST(SyncMergeRule, APictureAddedSinceJoinsTheLaterCopy)
+{
+    const Value atLastSync = daysAgo(5);
+    const Value record = Value::dictionary({ { "Recipes", Value::dictionary({ { uuidFor(1), atLastSync } }) },
+        { "Batches", Value::dictionary({ { uuidFor(2), atLastSync } }) },
+        { "Pictures", Value::dictionary({ { uuidFor(10), atLastSync } }) } });
+    const BRWSyncBaseline since(record, daysAgo(4));
+    const BRWSyncBaseline noRecord(daysAgo(4));
+    const Value earlier = daysAgo(2);
+    const Value later = daysAgo(1);
+    const QString p10 = uuidFor(10), p11 = uuidFor(11), p12 = uuidFor(12);
+    const auto withBatch = [&](const Value &batchDate, const QStringList &images) {
+        return entry(1, atLastSync, {}, Value::array({ entry(2, batchDate, images) }));
+    };
+    const struct {
+        const char *name;
+        const BRWSyncBaseline *since;
+        Value received, local;
+        QStringList images; // of the merged recipe, or of its batch
+        QStringList push, pull, remove;
+    } cases[] = {
+        { "the partner's later copy, a picture new here", &since, entry(1, later, { p10 }),
+            entry(1, earlier, { p10, p12 }), { p10, p12 }, { "2:012" }, { "0:001" }, {} },
+        { "this side's later copy, a picture new there", &since, entry(1, earlier, { p10, p11 }),
+            entry(1, later, { p10 }), { p10, p11 }, { "0:001" }, { "2:011" }, {} },
+        { "the partner's later copy without a picture both held", &since, entry(1, later),
+            entry(1, earlier, { p10 }), {}, {}, { "0:001" }, { "2:010" } },
+        { "no record: the earlier copy's new picture goes", &noRecord, entry(1, earlier, { p10, p11 }),
+            entry(1, later, { p10 }), { p10 }, { "0:001" }, {}, { "2:011" } },
+        { "the partner's later batch, a picture new here", &since, withBatch(later, { p10 }),
+            withBatch(earlier, { p10, p12 }), { p10, p12 }, { "2:012" }, { "1:002" }, {} },
+        { "this side's later batch, a picture new there", &since, withBatch(earlier, { p10, p11 }),
+            withBatch(later, { p10 }), { p10, p11 }, { "1:002" }, { "2:011" }, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BRWSyncMerge::Result result
+            = BRWSyncMerge::merge(file({ c.received }), file({ c.local }), *c.since, true);
+        const Value recipe = result.merged[uuidFor(1)];
+        const Value owner = recipe["Batches"].size() ? recipe["Batches"][0] : recipe;
+        QStringList images;
+        for (const Value &image : owner["Images"].items())
+            images << image.toString();
+        EXPECT_EQ(images, c.images);
+        EXPECT_EQ(listed(result.filesToPush), c.push);
+        EXPECT_EQ(listed(result.filesToPull), c.pull);
+        EXPECT_EQ(listed(result.filesToDelete), c.remove);
+    }
+}

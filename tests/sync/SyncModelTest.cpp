@@ -28,6 +28,9 @@ struct Row {
     int handhelds;
     int clockAhead[2];
     double faults;
+    // A sequence the model once found, replayed as it stands ("settings;steps", as a report
+    // gives it) in place of the seed's own days.
+    const char *replay = nullptr;
 };
 
 // A few days of every kind: clocks together and apart both ways, one and two handhelds, with and
@@ -42,6 +45,58 @@ const Row kRows[] = {
     { 15, 40, 2, { 0, 0 }, 0.0 },
     { 16, 40, 2, { 30, -120 }, 0.3 },
     { 21, 40, 2, { -120, 30 }, 0.3 },
+    // What the log says of a recipe kept for a batch added to it on the desktop after the handheld
+    // deleted it (it said the recipe had changed, whoever started), or for an edit that brought
+    // back its picture or went without its batch (it said nothing, though the handheld asked for
+    // a picture it had or deleted a batch it had); of a picture kept for the second time against
+    // a handheld that never had it (it said the recipe had changed); of a hop the handheld dropped
+    // after an exchange whose end the desktop could not confirm, and of an item given again (it
+    // said both that it was given again and that it had changed here).
+    { 0, 0, 0, {}, 0,
+        "1.200.1.0.0.0;1.1.0.10.33.0.0.0.0,1.1.3.0.0.0.1.0.11,1.0.0.11.37.33.0.0.0,1.1.2.10.33.0.0.0.0,"
+        "1.1.3.0.0.0.1.0.11" },
+    { 0, 0, 0, {}, 0,
+        "1.200.1.0.0.0;1.1.0.10.33.0.0.0.0,1.1.3.0.0.0.1.0.11,1.0.0.11.37.33.0.0.0,1.1.2.10.33.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.11" },
+    { 0, 0, 0, {}, 0,
+        "1.200.1.0.0.0;1.0.0.12.50.2.0.0.0,1.1.3.0.0.0.1.0.0,1.0.1.10.2.0.0.0.0,1.1.2.10.2.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.0" },
+    { 0, 0, 0, {}, 0,
+        "1.200.1.0.0.0;1.0.0.11.51.2.0.0.0,1.1.3.0.0.0.1.0.0,1.1.3.0.0.0.0.0.0,1.0.1.10.2.0.0.0.0,"
+        "1.1.2.10.2.0.0.0.0,1.1.3.0.0.0.0.0.0" },
+    { 0, 0, 0, {}, 0,
+        "48.200.2.-3600.-30.30;1.1.0.10.35.0.0.0.0,1.1.3.0.0.0.1.1.38,1.2.3.0.0.0.1.0.22,1.0.0.11.51.35.0.0."
+        "0,"
+        "1.2.2.10.35.0.0.0.0,1.2.3.0.0.0.1.0.26" },
+    { 0, 0, 0, {}, 0,
+        "35.200.2.0.0.0;1.2.0.10.24.0.0.0.0,1.2.3.0.0.0.1.0.31,1.1.3.0.0.0.1.0.19,1.1.0.12.64.24.0.0.0,"
+        "1.1.3.0.0.0.0.0.32,1.2.0.12.65.24.0.0.0,1.2.3.0.0.0.0.0.16,1.2.1.10.24.0.0.0.0,1.2.3.0.0.0.0.0.37" },
+    { 0, 0, 0, {}, 0,
+        "46.200.2.-120.0.30;1.2.0.10.21.0.0.0.0,1.2.3.0.0.0.1.0.8,1.0.0.12.45.21.0.0.0,1.2.0.12.46.21.0.0.0,"
+        "1.2.3.0.0.0.0.2.30,1.2.2.10.21.0.0.0.0,1.2.3.0.0.0.0.0.39" },
+    { 0, 0, 0, {}, 0,
+        "12.200.2.3600.30.30;1.1.3.0.0.0.1.0.19,1.2.3.0.0.0.1.1.9,1.2.0.1.25.0.0.0.0,1.2.3.0.0.0.0.0.5,"
+        "1.2.3.0.0.0.1.0.30,1.1.3.0.0.0.1.0.35,1.1.2.1.25.0.0.0.0,1.1.3.0.0.0.0.0.2" },
+    { 0, 0, 0, {}, 0,
+        "12.200.2.3600.30.30;1.0.0.2.30.0.0.0.0,1.1.3.0.0.0.0.0.19,1.0.1.2.30.0.0.0.0,1.1.3.0.0.0.1.0.1,"
+        "1.1.2.2.30.0.0.0.0,1.1.3.0.0.0.1.0.9" },
+    // A recipe, batch or picture the handheld asks for again that it lacked at the end of the last
+    // exchange (kept here against its deletion after a sync the desktop started), which came back
+    // without a word; a picture added on the handheld to a recipe the desktop then changed later,
+    // deleted on both when the desktop started; the picture the handheld drops as it takes the
+    // desktop's later copy, named without its recipe; a recipe the desktop gave in a sync whose
+    // end it could not confirm, back on the handheld without a word.
+    { 0, 0, 0, {}, 0,
+        "30.200.1.0.0.0;1.0.0.11.14.2.0.0.0,1.1.3.0.0.0.1.0.1,1.1.2.11.14.0.0.0.0,1.1.3.0.0.0.0.0.14,"
+        "1.1.3.0.0.0.0.0.36" },
+    { 0, 0, 0, {}, 0,
+        "20.200.1.0.0.0;1.1.0.10.44.0.0.0.0,1.1.3.0.0.0.1.0.15,1.1.0.12.55.44.0.0.0,1.0.1.10.44.0.0.0.0,"
+        "1.1.3.0.0.0.1.0.25,1.1.3.0.0.0.1.0.2" },
+    { 0, 0, 0, {}, 0,
+        "30.200.1.0.0.0;1.1.3.0.0.0.0.0.26,1.1.0.12.4.2.0.0.0,1.0.0.12.6.2.0.0.0,1.1.3.0.0.0.0.0.10" },
+    { 0, 0, 0, {}, 0,
+        "1.200.1.0.0.0;1.0.0.10.28.0.0.0.0,1.1.3.0.0.0.1.0.5,1.0.0.11.41.28.0.0.0,1.1.2.10.28.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.17" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a
@@ -159,6 +214,17 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
     std::map<QString, int> kinds;
     if (seeds.isEmpty()) {
         for (const Row &row : kRows) {
+            if (row.replay) {
+                const QString code = QString::fromLatin1(row.replay);
+                const std::optional<Settings> settings
+                    = Settings::fromCode(code.section(QLatin1Char(';'), 0, 0));
+                std::optional<std::vector<Step>> steps = stepsFromCode(code.section(QLatin1Char(';'), 1));
+                ASSERT_TRUE(settings && steps) << row.replay;
+                SCOPED_TRACE(row.replay);
+                for (const Violation &violation : run(*settings, *steps, false))
+                    ADD_FAILURE() << report(*settings, *steps, violation).toStdString();
+                continue;
+            }
             Settings settings;
             settings.seed = row.seed;
             settings.steps = row.steps / kStepsDivisor;

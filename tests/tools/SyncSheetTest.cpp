@@ -491,8 +491,11 @@ TEST_F(SyncSheet, KeptRecipeIsNamedOnceInTheLog)
         Value::dictionary(
             { { "List", Value::array({ SyncVocabulary::listItemWithType(0, uuidFor(10)) }) } }));
     ASSERT_TRUE(peer.awaitTag(BRWSyncTagDeleteListAck));
-    const QString kept = "The other device would delete the recipe 'Desktop Ale', which was changed on this "
-                         "computer since the last sync. It is kept on this computer.";
+    // A partner new to this computer: no record tells what it had.
+    const QString kept
+        = "The other device would delete the recipe 'Desktop Ale', which this computer cannot tell "
+          "was deleted there, keeping no record of a last sync with it that it can rely on. It is "
+          "kept on this computer.";
     EXPECT_EQ(page->statusText()->toPlainText().count(kept), 1)
         << page->statusText()->toPlainText().toStdString();
     EXPECT_EQ(messages.size(), 1) << messages.join(" / ").toStdString(); // the new partner's question alone

@@ -315,8 +315,8 @@ void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
                 conflict["Kind"].toString(), conflict[BRWRecordKeys::UUID].toString()))
             continue;
         const QString text = conflict.contains("DeletedHere")
-            ? SyncVocabulary::deletionUndoneReport(
-                conflict["Kind"].toString(), conflict["Item"], conflict["DeletedHere"].boolValue())
+            ? SyncVocabulary::deletionUndoneReport(conflict["Kind"].toString(), conflict["Item"],
+                conflict["DeletedHere"].boolValue(), conflict["ForABatch"].boolValue())
             : SyncVocabulary::conflictReport(
                 conflict["Kind"].toString(), conflict["Item"], conflict["KeptReceived"].boolValue());
         qCInfo(lcSync).noquote() << text;

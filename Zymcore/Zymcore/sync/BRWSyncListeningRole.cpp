@@ -231,17 +231,22 @@ Value BRWSyncListeningRole::adoptResult(
         const Value mine = local[refused.uuid];
         checked.set(refused.uuid, mine);
         adopted.set(refused.uuid, mine);
-        // Kept against the partner's removal in an exchange before, and said then: the record of
-        // that exchange says the partner lacks it, and it is no later than that exchange's end.
-        // The partner's rule drops it again at each exchange the partner starts until one this
-        // side starts brings it over; that is said once.
+        // Perhaps kept against the partner's removal in an exchange before, and said then: the
+        // record of that exchange says the partner lacks it, and it is no later than that
+        // exchange's end. The partner's rule drops it again at each exchange the partner starts
+        // until one this side starts brings it over. But an item that reached this side since
+        // (from another device, dated before) looks the same, and was never said: what is sure
+        // of the offered copy the partner dropped is said instead, at each such exchange.
         const BRWSyncBaseline &since = m_host.baseline();
         const bool saidBefore = since.knowsWhatPartnerHolds() && !since.record()[kind][refused.uuid].isDate()
             && !BRWSyncPayloads::isLater(BRWSyncPayloads::dateLastModified(mine), since.lastSync());
-        keepAgainstRemoval(kind, refused.uuid, SyncVocabulary::kindItemDescription(kind, mine),
-            refused.why == BRWSyncMerge::Refusal::ChangedHere ? KeptBecause::ChangedHere
-                                                              : KeptBecause::NotOffered,
-            !saidBefore);
+        const QString described = SyncVocabulary::kindItemDescription(kind, mine);
+        const bool changedHere = refused.why == BRWSyncMerge::Refusal::ChangedHere;
+        keepAgainstRemoval(kind, refused.uuid, described,
+            changedHere ? KeptBecause::ChangedHere : KeptBecause::NotOffered, !saidBefore);
+        if (saidBefore && changedHere)
+            report(
+                SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::DropsOlderCopy, described));
     }
     return adopted;
 }
@@ -324,27 +329,25 @@ void BRWSyncListeningRole::keepAgainstRemoval(
     m_host.amendments().partnerLacks(kind, uuid);
     if (!say)
         return;
-    QString cause;
-    switch (why) {
-    case KeptBecause::ChangedHere:
-        // Given to the partner at the last sync and lacked now: the record counts it as made
-        // here, but it was not.
-        cause = m_host.baseline().unconfirmed(kind, uuid)
-            ? QStringLiteral("The other device would delete %1, which this computer gave it at the last sync "
-                             "not knowing whether that sync reached it. It is kept on this computer.")
-            : QStringLiteral("The other device would delete %1, which was changed on this computer since the "
-                             "last sync. It is kept on this computer.");
-        break;
-    case KeptBecause::NotOffered:
-        cause = QStringLiteral("The other device would delete %1, which this computer did not offer in this "
-                               "sync. It is kept on this computer.");
-        break;
-    case KeptBecause::OwnerKept:
-        cause = QStringLiteral("The other device would delete %1, whose recipe or batch is kept on this "
-                               "computer. It is kept too.");
-        break;
+    using Why = SyncVocabulary::KeptAgainstRemoval;
+    Why said = why == KeptBecause::NotOffered ? Why::NotOffered : Why::OwnerKept;
+    if (why == KeptBecause::ChangedHere) {
+        // What the record tells of this item is all this side knows of the partner's copy.
+        const BRWSyncBaseline &since = m_host.baseline();
+        const auto listed = m_listedRecipeItems.find(uuid);
+        if (since.unconfirmed(kind, uuid))
+            said = Why::GivenUnconfirmed;
+        else if (!since.hasRecord())
+            said = Why::NoRecord;
+        else if (!since.isRecorded(kind, uuid))
+            said = Why::NotHeldThere;
+        else if (kind == BRWSyncBaseline::Recipes && listed != m_listedRecipeItems.end()
+            && since.isRecordedCopy(kind, uuid, listed->second.date))
+            said = Why::BatchChangedHere;
+        else
+            said = Why::ChangedHere;
     }
-    report(Localized_String(cause).arg(described));
+    report(SyncVocabulary::keptAgainstRemovalReport(said, described));
 }
 
 void BRWSyncListeningRole::report(const QString &text)
@@ -445,7 +448,8 @@ void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
                   for (const Value &image : owner[BRWRecordKeys::Images].items())
                       (*listed)[image.toString()]
                           = { BRWSyncBaseline::Pictures, owner[BRWRecordKeys::DateLastModified],
-                                Localized_String(QStringLiteral("a picture of %1")).arg(ownerDescribed),
+                                Localized_String(QStringLiteral("the picture %1 of %2"))
+                                    .arg(image.toString(), ownerDescribed),
                                 Value(), owner[BRWRecordKeys::UUID].toString(), recipe, Value() };
               };
         for (const auto &[uuid, recipe] : index.map()) {
@@ -600,11 +604,71 @@ void BRWSyncListeningRole::receivedRecipeRequestFromMac(const MTMessage &message
             return;
         }
     }
+    // A recipe whose own copy here is the one the partner held after the last exchange, asked
+    // for because a batch of it was added or changed here since: the partner's merge took this
+    // copy over its own, which it can only have deleted or changed dated before this one.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (listed != m_listedRecipeItems.end() && listed->second.kind == BRWSyncBaseline::Recipes
+        && !since.unconfirmed(listed->second.kind, listed->first)
+        && since.isRecordedCopy(listed->second.kind, listed->first, listed->second.date)
+        && batchChangedHere(listed->first))
+        report(SyncVocabulary::differenceReport(listed->second.described, true));
     const Value payload = m_host.payloadForItem(request);
+    // A picture the partner had after the last exchange, asked for with its recipe or batch changed
+    // here since: the partner's copy lacks it, so the partner deleted it since, alone or with what
+    // it belongs to, and this side's later copy brings it back.
+    if (payload.isDictionary() && listed != m_listedRecipeItems.end()
+        && listed->second.kind == BRWSyncBaseline::Pictures
+        && since.isRecorded(BRWSyncBaseline::Pictures, listed->first)
+        && !since.unconfirmed(BRWSyncBaseline::Pictures, listed->first))
+        report(SyncVocabulary::pictureBackReport(listed->second.described));
+    if (payload.isDictionary() && listed != m_listedRecipeItems.end()
+        && listed->second.kind != BRWSyncBaseline::Pictures)
+        m_takenCopies.push_back(listed->second.described);
+    if (payload.isDictionary() && listed != m_listedRecipeItems.end())
+        noteGivenBack(listed->first, listed->second);
     if (payload.isDictionary())
         m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem, payload);
     else
         m_host.sendSyncMessageWithTag(BRWSyncTagPulledItem);
+}
+
+QString BRWSyncListeningRole::newPictureDroppedReport(const QString &uuid) const
+{
+    // Only its identity reaches this side; its recipe or batch is one whose copy the partner took
+    // from this side in this exchange, named where that is one.
+    if (m_takenCopies.size() == 1)
+        return Localized_String(
+            QStringLiteral("The other device deleted the picture %1 of %2, added there since the "
+                           "last sync, as it took the copy of %2 changed later on this "
+                           "computer: what was changed there in its own copy is lost."))
+            .arg(uuid, m_takenCopies.front());
+    return Localized_String(
+        QStringLiteral("The other device deleted the picture %1, added there since the last sync, "
+                       "as it took the copy of its recipe or batch changed later on this "
+                       "computer (%2): what was changed there in its own copy is lost."))
+        .arg(uuid, m_takenCopies.join(QStringLiteral(", ")));
+}
+
+void BRWSyncListeningRole::noteGivenBack(const QString &uuid, const Listed &item)
+{
+    // Held here at the end of the last exchange (dated no later than its end) but not there: kept
+    // here against the partner's deletion, or given in an exchange the partner did not keep. Its
+    // rule takes it now as new, and a brewer who deleted it there finds it back. A picture is
+    // named with its recipe or batch when that goes back too.
+    // Where the last exchange may have ended on this side alone, this side gave it then (that
+    // exchange gave the partner all this side held) without knowing whether it arrived.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (!since.hasRecord() || since.firstExchange() || since.isRecorded(item.kind, uuid)
+        || BRWSyncPayloads::isLater(item.date, since.lastSync()))
+        return;
+    if (item.kind == BRWSyncBaseline::Pictures) {
+        const auto owner = m_listedRecipeItems.find(item.owner);
+        if (owner == m_listedRecipeItems.end() || !since.isRecorded(owner->second.kind, owner->first))
+            return;
+    }
+    report(since.knowsWhatPartnerHolds() ? SyncVocabulary::givenBackReport(item.described)
+                                         : SyncVocabulary::givenAgainReport(item.described));
 }
 
 bool BRWSyncListeningRole::unchangedHere(const QString &uuid, const Listed &item)
@@ -660,24 +724,38 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
             // with whatever else the partner changed in that copy, which this side never sees.
             if (pictures && listed == m_listedRecipeItems.end() && m_host.baseline().hasRecord()
                 && !m_host.baseline().isRecorded(BRWSyncBaseline::Pictures, uuid))
-                report(Localized_String(
-                    QStringLiteral("The other device deleted the picture %1, added there since "
-                                   "the last sync, as it took the copy of its recipe or batch "
-                                   "changed later on this computer: what was changed there "
-                                   "in that copy is lost."))
-                           .arg(uuid));
+                report(newPictureDroppedReport(uuid));
             // A recipe or batch this side neither lists nor had at the last exchange (or before
             // any finished here) was made there and sent in an exchange that ended on the
             // partner's side alone: its rule now takes it for one deleted here. Only its identity
             // reaches this side.
+            // The partner names a library item or group it dropped as a recipe (type 0) too: one
+            // known here is no recipe, and one unknown here may be either.
             const QString kind = item[BRWRecordKeys::Type].intValue() == 0 ? BRWSyncBaseline::Recipes
                                                                            : BRWSyncBaseline::Batches;
             const BRWSyncBaseline &since = m_host.baseline();
-            if (!pictures && listed == m_listedRecipeItems.end() && !namesLibraryItemOrGroup(uuid)
-                && (since.hasRecord() ? !since.isRecorded(kind, uuid) : since.firstExchange()))
+            if (!pictures && listed == m_listedRecipeItems.end()
+                && (since.hasRecord() ? !since.isRecorded(kind, uuid) : since.firstExchange())
+                && !(kind == BRWSyncBaseline::Recipes && namesLibraryItemOrGroup(uuid)))
                 report(SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::DropsWhatNeverArrived,
-                    SyncVocabulary::kindItemDescription(kind, item)));
+                    kind == BRWSyncBaseline::Recipes
+                        ? Localized_String(QStringLiteral("the recipe or library item %1")).arg(uuid)
+                        : SyncVocabulary::kindItemDescription(kind, item)));
             if (!ownerKept && deletionAllowed(uuid)) {
+                // A batch the partner had after the last exchange, deleted with its recipe kept by
+                // the partner's merge for this side's later change: the partner lacks it, whether
+                // it deleted the batch or the whole recipe, which now comes back without it.
+                if (!pictures && listed != m_listedRecipeItems.end()
+                    && listed->second.kind == BRWSyncBaseline::Batches && since.isRecorded(kind, uuid)
+                    && !since.unconfirmed(kind, uuid) && m_recipeIndex.contains(listed->second.owner)) {
+                    const auto recipe = m_listedRecipeItems.find(listed->second.owner);
+                    if (recipe != m_listedRecipeItems.end()
+                        && (!since.isRecordedCopy(
+                                BRWSyncBaseline::Recipes, recipe->first, recipe->second.date)
+                            || batchChangedHere(recipe->first)))
+                        report(SyncVocabulary::batchGoneReport(
+                            listed->second.described, recipe->second.described));
+                }
                 m_filesToDelete.append(item);
                 continue;
             }
@@ -698,19 +776,28 @@ void BRWSyncListeningRole::receivedDeleteList(const MTMessage &message)
     m_host.sendSyncMessageWithTag(BRWSyncTagDeleteListAck);
 }
 
-bool BRWSyncListeningRole::namesLibraryItemOrGroup(const QString &uuid) const
+bool BRWSyncListeningRole::namesLibraryItemOrGroup(const QString &uuid)
 {
-    // The partner's merge of a library or the groups names each entry it drops as a recipe.
-    for (const auto &offered : m_offeredLibrary)
-        if (offered && offered->count(uuid))
-            return true;
-    if (m_offeredGroups.count(uuid))
-        return true;
-    const BRWSyncBaseline &since = m_host.baseline();
-    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
-        if (since.isRecorded(SyncVocabulary::libraryIndexKey(k), uuid))
-            return true;
-    return since.isRecorded(BRWSyncBaseline::Groups, uuid);
+    if (!m_libraryAndGroupIdentities) {
+        // Read once per exchange, and only when a delete list names what no recipe here is.
+        std::set<QString> identities = m_offeredGroups;
+        const BRWSyncBaseline &since = m_host.baseline();
+        for (int k = 0; k <= BRWSyncDataStore::kLibraryCount; ++k) {
+            const bool groups = k == BRWSyncDataStore::kLibraryCount;
+            const Value items = groups
+                ? SyncVocabulary::convertGroupsFileToMergingFormat(m_host.store().groups())
+                : m_host.store().library(k);
+            for (const auto &[id, entry] : items.map())
+                identities.insert(id);
+            const QString kind = groups ? BRWSyncBaseline::Groups : SyncVocabulary::libraryIndexKey(k);
+            for (const auto &[id, date] : since.record()[kind].map())
+                identities.insert(id);
+            if (!groups && m_offeredLibrary[k])
+                identities.insert(m_offeredLibrary[k]->begin(), m_offeredLibrary[k]->end());
+        }
+        m_libraryAndGroupIdentities = std::move(identities);
+    }
+    return m_libraryAndGroupIdentities->count(uuid) > 0;
 }
 
 bool BRWSyncListeningRole::deletionAllowed(const QString &uuid)

@@ -5,6 +5,8 @@
 #include "sync/BRWSyncPayloads.h"
 #include "sync/BRWSyncRoleHost.h"
 
+#include <QStringList>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -81,6 +83,12 @@ private:
     // Whether this side holds the very copy of a listed recipe or batch that the partner held at
     // the end of the last exchange, with no picture given to it since.
     bool unchangedHere(const QString &uuid, const Listed &item);
+    // The line of a picture this side never had that the partner's delete list names: added
+    // there, and dropped as the partner took this side's later copy of its recipe or batch.
+    QString newPictureDroppedReport(const QString &uuid) const;
+    // Names a listed item the partner asks for that it lacked at the end of the last exchange,
+    // while this side held it: it goes back there.
+    void noteGivenBack(const QString &uuid, const Listed &item);
     // A batch of the listed recipe was made or changed here since the last exchange: the recipe
     // counts as changed here (BRWSyncMerge::recipeChangedSince).
     bool batchChangedHere(const QString &recipeUUID);
@@ -112,13 +120,14 @@ private:
     // Whether a pushed item is left out: this side's copy stands (keepOwn).
     bool keepOwnAgainstPushed(const Value &payload);
     bool deletionAllowed(const QString &uuid);
-    // Whether the delete list's recipe entry names a library item or group: one this side offered
-    // in this exchange or held at the last one.
-    bool namesLibraryItemOrGroup(const QString &uuid) const;
+    // Whether the identity names a library item or group this side holds, offered in this
+    // exchange or held at the last one.
+    bool namesLibraryItemOrGroup(const QString &uuid);
     // Why this side keeps an item the partner's result or delete list removes.
     enum class KeptBecause { ChangedHere, NotOffered, OwnerKept };
-    // (ChangedHere for an item given at the last sync that may not have reached the partner is
-    // said as that.)
+    // (ChangedHere is said as the record of the last exchange tells it: changed here since, a
+    // batch of the recipe changed here, not held there then, given in an exchange that may not
+    // have reached the partner, or no record to tell.)
     // Notes that this side keeps an item the partner removed, and says so in the log unless told not to.
     void keepAgainstRemoval(
         const QString &kind, const QString &uuid, const QString &described, KeptBecause why, bool say = true);
@@ -136,7 +145,10 @@ private:
     // Whether library k travelled in either direction in this exchange.
     bool m_libraryTravelled[BRWSyncDataStore::kLibraryCount] = {};
     std::set<QString> m_offeredGroups;
+    std::optional<std::set<QString>> m_libraryAndGroupIdentities;
     std::map<QString, Listed> m_listedRecipeItems;
+    // The recipes and batches whose copy the partner asked for, as the brewer knows them.
+    QStringList m_takenCopies;
     // Recipes this side kept against the partner's delete list, for the groups that list them.
     std::set<QString> m_keptRecipes;
 };

@@ -80,7 +80,8 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
             if (receivedWins(since, entryKind, uuid, r, l, &result.conflicts)) {
                 Value chosen = r.mutableCopy();
                 if (isRecipeIndex) {
-                    addNeededImages(result, result.filesToPull, r, l);
+                    keepNewPictures(result.filesToPush, since, chosen, l);
+                    addNeededImages(result, result.filesToPull, chosen, l);
                     result.filesToPull.append(listItem(0, uuid));
                     mergeBatches(result, r[BRWRecordKeys::Batches], l[BRWRecordKeys::Batches], chosen, since);
                 }
@@ -89,7 +90,8 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
                 Value chosen = l.mutableCopy();
                 if (isRecipeIndex) {
                     if (!sameCopy(since, entryKind, uuid, r, l)) {
-                        addNeededImages(result, result.filesToPush, l, r);
+                        keepNewPictures(result.filesToPull, since, chosen, r);
+                        addNeededImages(result, result.filesToPush, chosen, r);
                         result.filesToPush.append(listItem(0, uuid));
                     }
                     mergeBatches(result, r[BRWRecordKeys::Batches], l[BRWRecordKeys::Batches], chosen, since);
@@ -104,7 +106,8 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
             dropEntry(result, uuid, only);
             continue;
         }
-        noteDeletionUndone(result, since, entryKind, uuid, only, hasR);
+        noteDeletionUndone(result, since, entryKind, uuid, only, hasR,
+            isRecipeIndex && !since.changedSince(entryKind, uuid, dateLastModified(only)));
         Value chosen = only.mutableCopy();
         if (isRecipeIndex) {
             if (hasR) {
@@ -162,12 +165,18 @@ BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const
 }
 
 void BRWSyncMerge::noteDeletionUndone(Result &result, const BRWSyncBaseline &since, const QString &kind,
-    const QString &uuid, const Value &kept, bool deletedHere)
+    const QString &uuid, const Value &kept, bool deletedHere, bool forABatch)
 {
-    // Both sides held it at the last exchange: one deleted it since, the other changed it.
-    if (since.isRecorded(kind, uuid))
-        result.conflicts.append(Value::dictionary({ { "Kind", kind }, { BRWRecordKeys::UUID, uuid },
-            { "Item", kept }, { "DeletedHere", deletedHere } }));
+    // Both sides held it at the last exchange: one deleted it since, the other changed it. One
+    // given at the last exchange that may not have reached the partner, which lacks it now, is
+    // named as given again instead: its deletion there cannot be told apart.
+    if (since.isRecorded(kind, uuid) && !(!deletedHere && since.unconfirmed(kind, uuid))) {
+        Value conflict = Value::dictionary({ { "Kind", kind }, { BRWRecordKeys::UUID, uuid },
+            { "Item", kept }, { "DeletedHere", deletedHere } });
+        if (forABatch)
+            conflict.set("ForABatch", true);
+        result.conflicts.append(conflict);
+    }
 }
 
 void BRWSyncMerge::dropEntry(Result &result, const QString &uuid, const Value &entry)
@@ -176,6 +185,27 @@ void BRWSyncMerge::dropEntry(Result &result, const QString &uuid, const Value &e
         if (BRWSyncPayloads::isCanonicalUUID(image))
             result.filesToDelete.append(listItem(2, image.toString()));
     result.filesToDelete.append(listItem(0, uuid));
+}
+
+void BRWSyncMerge::keepNewPictures(
+    Value list, const BRWSyncBaseline &since, Value &chosen, const Value &other)
+{
+    // Without a record the rule by dates stands: the later copy's pictures are the recipe's.
+    if (!since.hasRecord() || !other[BRWRecordKeys::Images].isArray())
+        return;
+    Value images = chosen[BRWRecordKeys::Images].isArray() ? chosen[BRWRecordKeys::Images].mutableCopy()
+                                                           : Value::array();
+    bool added = false;
+    for (const Value &image : other[BRWRecordKeys::Images].items()) {
+        if (listHolds(images, image) || !BRWSyncPayloads::isCanonicalUUID(image)
+            || since.isRecorded(BRWSyncBaseline::Pictures, image.toString()))
+            continue;
+        images.append(image);
+        list.append(listItem(2, image.toString()));
+        added = true;
+    }
+    if (added)
+        chosen.set(BRWRecordKeys::Images, images);
 }
 
 void BRWSyncMerge::addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem)
@@ -210,15 +240,19 @@ void BRWSyncMerge::mergeBatches(
         const QString uuid = pb[BRWRecordKeys::UUID].toString();
         if (mb.isDictionary()) {
             if (receivedWins(since, BRWSyncBaseline::Batches, uuid, pb, mb, &result.conflicts)) {
-                batches.append(pb);
+                Value chosen = pb.mutableCopy();
+                keepNewPictures(result.filesToPush, since, chosen, mb);
+                batches.append(chosen);
                 result.filesToPull.append(listItem(1, uuid));
-                addNeededImages(result, result.filesToPull, pb, mb);
+                addNeededImages(result, result.filesToPull, chosen, mb);
             } else {
-                batches.append(mb);
+                Value chosen = mb.mutableCopy();
                 if (!sameCopy(since, BRWSyncBaseline::Batches, uuid, pb, mb)) {
+                    keepNewPictures(result.filesToPull, since, chosen, pb);
                     result.filesToPush.append(listItem(1, uuid));
-                    addNeededImages(result, result.filesToPush, mb, pb);
+                    addNeededImages(result, result.filesToPush, chosen, pb);
                 }
+                batches.append(chosen);
             }
         } else if (since.changedSince(BRWSyncBaseline::Batches, uuid, dateLastModified(pb))) {
             noteDeletionUndone(result, since, BRWSyncBaseline::Batches, uuid, pb, true);

@@ -32,7 +32,8 @@ public:
         // Items changed on both sides since the last finished exchange, in two different
         // versions: {"Kind", "UUID", "Item" (the received entry), "KeptReceived": whether it won};
         // and items deleted on one side and changed on the other, kept on both: {"Kind", "UUID",
-        // "Item" (the changed entry), "DeletedHere": whether this side deleted it}.
+        // "Item" (the changed entry), "DeletedHere": whether this side deleted it, "ForABatch" when
+        // the recipe kept is the copy of the last exchange and only a batch of it changed}.
         Value conflicts = Value::array();
     };
 
@@ -71,8 +72,12 @@ public:
 private:
     static void mergeBatches(
         Result &result, const Value &partner, const Value &local, Value into, const BRWSyncBaseline &since);
+    // A picture the other copy of a recipe or batch got since the last finished exchange, which the
+    // chosen copy lacks, is no deletion: it joins the chosen copy and travels (into list) to the
+    // side that lacks it, so that the later change of one side loses no picture the other added.
+    static void keepNewPictures(Value list, const BRWSyncBaseline &since, Value &chosen, const Value &other);
     static void addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem);
     static void noteDeletionUndone(Result &result, const BRWSyncBaseline &since, const QString &kind,
-        const QString &uuid, const Value &kept, bool deletedHere);
+        const QString &uuid, const Value &kept, bool deletedHere, bool forABatch = false);
     static void dropEntry(Result &result, const QString &uuid, const Value &entry);
 };

@@ -264,24 +264,111 @@ QString SyncVocabulary::conflictReport(const QString &kind, const Value &item, b
     return text.arg(kindItemDescription(kind, item));
 }
 
-QString SyncVocabulary::deletionUndoneReport(const QString &kind, const Value &item, bool deletedHere)
+QString SyncVocabulary::deletionUndoneReport(
+    const QString &kind, const Value &item, bool deletedHere, bool forABatch)
 {
-    const QString text = deletedHere
-        ? Localized_String(QStringLiteral("%1 was deleted on this computer and changed on the other device "
-                                          "since the last sync: the change is kept on both."))
-        : Localized_String(QStringLiteral("The other device deleted %1, which was changed on this computer "
-                                          "since the last sync: the change is kept on both."));
+    // A recipe kept only for a batch was not itself changed: the line names the batch's change.
+    QString text;
+    if (forABatch && deletedHere)
+        text = Localized_String(
+            QStringLiteral("%1 was deleted on this computer, and the other device added or "
+                           "changed a batch of it since the last sync: the recipe is kept on "
+                           "both."));
+    else if (forABatch)
+        text = Localized_String(
+            QStringLiteral("The other device deleted %1, to which this computer added or "
+                           "changed a batch since the last sync: the recipe is kept on both."));
+    else if (deletedHere)
+        text = Localized_String(
+            QStringLiteral("%1 was deleted on this computer and changed on the other device "
+                           "since the last sync: the change is kept on both."));
+    else
+        text = Localized_String(
+            QStringLiteral("The other device deleted %1, which was changed on this computer "
+                           "since the last sync: the change is kept on both."));
     const QString described = kindItemDescription(kind, item);
     return text.arg(deletedHere ? capitalized(described) : described);
 }
 
-QString SyncVocabulary::differenceReport(const QString &described)
+QString SyncVocabulary::keptAgainstRemovalReport(KeptAgainstRemoval why, const QString &described)
 {
+    // Each line says only what this side can know: the record tells what the partner had when the
+    // last exchange ended, not what became of it there since.
+    QString text;
+    switch (why) {
+    case KeptAgainstRemoval::ChangedHere:
+        text = Localized_String(QStringLiteral(
+            "The other device would delete %1, which was changed on this computer since the last sync. It is "
+            "kept on this computer."));
+        break;
+    case KeptAgainstRemoval::BatchChangedHere:
+        text = Localized_String(QStringLiteral("The other device would delete %1, to which this computer "
+                                               "added or changed a batch since the last "
+                                               "sync. It is kept on this computer."));
+        break;
+    case KeptAgainstRemoval::NotHeldThere:
+        text = Localized_String(QStringLiteral(
+            "The other device would delete %1, which as far as this computer knows it did not have after the "
+            "last sync. It is kept on this computer."));
+        break;
+    case KeptAgainstRemoval::GivenUnconfirmed:
+        text = Localized_String(QStringLiteral(
+            "The other device would delete %1, which this computer gave it at the last sync not knowing "
+            "whether that sync reached it. It is kept on this computer."));
+        break;
+    case KeptAgainstRemoval::NoRecord:
+        text = Localized_String(QStringLiteral(
+            "The other device would delete %1, which this computer cannot tell was deleted there, keeping no "
+            "record of a last sync with it that it can rely on. It is kept on this computer."));
+        break;
+    case KeptAgainstRemoval::NotOffered:
+        text = Localized_String(QStringLiteral(
+            "The other device would delete %1, which this computer did not offer in this sync. It is kept on "
+            "this computer."));
+        break;
+    case KeptAgainstRemoval::OwnerKept:
+        text = Localized_String(QStringLiteral(
+            "The other device would delete %1, whose recipe or batch is kept on this computer. It is kept "
+            "too."));
+        break;
+    }
+    return text.arg(described);
+}
+
+QString SyncVocabulary::differenceReport(const QString &described, bool forABatch)
+{
+    if (forABatch)
+        return Localized_String(
+            QStringLiteral(
+                "The other device deleted %1 since the last sync, or changed it dated before the copy "
+                "on this computer, to which this computer added or changed a batch since: the copy "
+                "on this computer is kept on both."))
+            .arg(described);
     return Localized_String(
         QStringLiteral(
             "The other device changed or deleted %1 since the last sync, dated before the copy on this "
             "computer, which was not changed here: each device keeps its own."))
         .arg(described);
+}
+
+QString SyncVocabulary::pictureBackReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral(
+            "The other device deleted %1 since the last sync, alone or with the recipe or batch it "
+            "belongs to, which this computer changed since: this computer's copy of that, with the picture, "
+            "is "
+            "kept on both."))
+        .arg(described);
+}
+
+QString SyncVocabulary::batchGoneReport(const QString &batch, const QString &recipe)
+{
+    return Localized_String(
+        QStringLiteral(
+            "The other device deleted %1 since the last sync, alone or with %2, which this computer "
+            "changed since: the recipe is kept on both, without that batch."))
+        .arg(batch, recipe);
 }
 
 QString SyncVocabulary::givenAgainReport(const QString &described)
@@ -291,6 +378,15 @@ QString SyncVocabulary::givenAgainReport(const QString &described)
                        "computer cannot tell whether that sync reached it, so it is given again: if it "
                        "was deleted there, delete it again."))
         .arg(described);
+}
+
+QString SyncVocabulary::givenBackReport(const QString &described)
+{
+    return Localized_String(
+        QStringLiteral("%1 was on this computer and not on the other device at the end of the last sync. "
+                       "The other device asked for it in this sync and has it again: if it is to go, "
+                       "delete it on both devices."))
+        .arg(capitalized(described));
 }
 
 QString SyncVocabulary::partnersRuleReport(PartnersRule rule, const QString &described)
@@ -325,6 +421,13 @@ QString SyncVocabulary::partnersRuleReport(PartnersRule rule, const QString &des
                 "the last sync: its own rules go by the dates, and by its clock its copy is not "
                 "dated earlier. The change stays on this computer; start the sync from this "
                 "computer to bring it there."))
+            .arg(described);
+    case PartnersRule::DropsOlderCopy:
+        return Localized_String(
+            QStringLiteral(
+                "The other device lacks %1 and did not take it from this computer: dated before its last "
+                "sync, it takes it for one it deleted. It is kept on this computer, and reaches the "
+                "other device when this computer starts a sync."))
             .arg(described);
     case PartnersRule::DropsWhatNeverArrived:
         break;

@@ -75,14 +75,46 @@ public:
     // The log line of an item both sides changed since the last exchange.
     static QString conflictReport(const QString &kind, const Value &item, bool partnersChangeKept);
     // The log line of an item one side deleted and the other changed since the last exchange,
-    // kept with the change.
-    static QString deletionUndoneReport(const QString &kind, const Value &item, bool deletedHere);
+    // kept with the change; forABatch when the kept recipe itself is the copy of that exchange and
+    // only a batch of it was made or changed since.
+    static QString deletionUndoneReport(
+        const QString &kind, const Value &item, bool deletedHere, bool forABatch = false);
+    // Why this side keeps an item that the partner's result or delete list would remove, as far
+    // as this side knows it (the record of the last exchange tells what the partner had then):
+    enum class KeptAgainstRemoval {
+        // The record holds another copy: this side's was changed since.
+        ChangedHere,
+        // A recipe whose own copy is the recorded one, kept for a batch made or changed here since.
+        BatchChangedHere,
+        // The record says the partner did not have it after the last exchange.
+        NotHeldThere,
+        // Given at the last exchange, which may not have reached the partner.
+        GivenUnconfirmed,
+        // No record of the last exchange that this side can rely on.
+        NoRecord,
+        // Not offered to the partner in this exchange.
+        NotOffered,
+        // Its recipe or batch is kept.
+        OwnerKept,
+    };
+    static QString keptAgainstRemovalReport(KeptAgainstRemoval why, const QString &described);
     // An item this side gave the partner in an exchange that may not have reached it, which the
     // partner now lacks: given again, as its deletion cannot be told apart.
     static QString givenAgainReport(const QString &described);
+    // A recipe, batch or picture this side held at the end of the last exchange and the partner
+    // lacked (this side kept it against the partner's deletion, or the partner never kept it), which
+    // the partner now asks for: it goes back there.
+    static QString givenBackReport(const QString &described);
     // A recipe or batch the partner asked for although this side has not changed it since the last
-    // exchange: the partner changed or deleted its own copy since, dated before this one.
-    static QString differenceReport(const QString &described);
+    // exchange: the partner changed or deleted its own copy since, dated before this one. With
+    // forABatch, a recipe whose batch this side added or changed since: this side's copy goes.
+    static QString differenceReport(const QString &described, bool forABatch = false);
+    // A picture the partner had after the last exchange and asks for now, with its recipe or batch
+    // changed here since: the partner deleted it, alone or with what it belongs to, and gets it back.
+    static QString pictureBackReport(const QString &described);
+    // A batch the partner had after the last exchange and deletes now, of a recipe that this side
+    // changed since and the partner keeps: it deleted the batch, alone or with the recipe.
+    static QString batchGoneReport(const QString &batch, const QString &recipe);
     // What the partner's own rules make of an exchange it starts, which this side can see but not
     // change, named in the log with the item it concerns:
     enum class PartnersRule {
@@ -103,6 +135,10 @@ public:
         // A library item or group changed here since the last exchange, whose copy there is not
         // dated earlier than the change (by the partner's clock): the partner keeps its copy.
         KeepsOwnCopy,
+        // Offered a library item or group it lacks, dated before its own last sync, the partner
+        // takes it for one it deleted there and leaves it out of its result: it reaches the
+        // partner only in an exchange this side starts.
+        DropsOlderCopy,
     };
     static QString partnersRuleReport(PartnersRule rule, const QString &described);
     // The log line of an item of the partner's left out of the exchange because a date in it, shown
