@@ -99,6 +99,33 @@ const Row kRows[] = {
         "1.1.3.0.0.0.0.0.17" },
 };
 
+// Short days the model found, replayed as they are ("settings;steps", as a report gives them): a
+// library item the desktop gave the handheld and the handheld then deleted, the desktop starting
+// next after the handheld; an edit on the desktop the handheld's rule takes over its own deletion
+// or its own earlier edit, which the log names; an edit on the desktop that a handheld whose clock
+// runs an hour ahead did not ask for; and, named in the log, an item deleted on the desktop that a
+// handheld whose clock runs behind keeps, and an edit on the desktop against which a handheld
+// whose clock runs ahead keeps its own copy; an edit given again, not knowing whether the sync
+// that gave it reached the handheld, is not said to be changed on the desktop since; an item kept
+// against the handheld's deletion, not knowing whether it reached it, is not given back silently
+// at the next sync the handheld starts.
+const char *const kFixedDays[] = {
+    "2.200.1.0.0.0;1.0.0.0.54.0.0.0.0,1.1.3.0.0.0.1.0.26,1.1.2.0.54.0.0.0.0,1.1.3.0.0.0.0.0.4,"
+    "1.1.3.0.0.0.1.0.30",
+    "2.200.1.0.0.0;1.1.0.5.32.0.0.0.0,1.1.3.0.0.0.1.0.36,1.0.1.5.32.0.0.0.0,1.1.2.5.32.0.0.0.0,"
+    "1.1.3.0.0.0.0.0.23",
+    "18.200.1.0.0.0;1.1.0.5.16.0.0.0.0,1.1.3.0.0.0.0.0.4,1.1.1.5.16.0.0.0.0,1.0.1.5.16.0.0.0.0,"
+    "1.1.3.0.0.0.0.0.11",
+    "12.200.1.3600.30.30;1.0.0.8.12.0.0.0.0,1.1.3.0.0.0.1.0.19,1.1.3.0.0.0.1.1.9,1.0.1.8.12.0.0.0.0,"
+    "1.1.3.0.0.0.0.2.26",
+    "4.200.1.-120.0.30;1.0.0.7.40.0.0.0.0,1.1.3.0.0.0.1.0.20,1.0.2.7.40.0.0.0.0,1.1.3.0.0.0.0.0.38",
+    "26.200.1.3600.30.30;1.1.0.0.20.0.0.0.0,1.1.3.0.0.0.1.1.14,1.0.1.0.20.0.0.0.0,1.1.3.0.0.0.0.0.18",
+    "40.200.1.3600.30.30;1.1.0.0.41.0.0.0.0,1.1.3.0.0.0.1.0.6,1.0.1.0.41.0.0.0.0,1.1.3.0.0.0.1.0.39,"
+    "1.1.2.0.41.0.0.0.0,1.1.3.0.0.0.1.0.20",
+    "6.200.1.-3600.-30.30;1.1.3.0.0.0.0.0.19,1.0.0.4.14.0.0.0.0,1.1.3.0.0.0.1.0.14,1.1.2.4.14.0.0.0.0,"
+    "1.1.3.0.0.0.0.0.35,1.1.3.0.0.0.0.0.39",
+};
+
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kStepsDivisor = 2;
@@ -162,19 +189,25 @@ protected:
         }
         return int(found.size());
     }
+
+    // Plays one day as a report gives it ("settings;steps"), each violation a failure; settings
+    // alone play the seed's own steps.
+    void replayDay(const QString &code)
+    {
+        const std::optional<Settings> settings = Settings::fromCode(code.section(QLatin1Char(';'), 0, 0));
+        std::optional<std::vector<Step>> steps = stepsFromCode(code.section(QLatin1Char(';'), 1));
+        ASSERT_TRUE(settings && steps) << "the day does not read: " << code.toStdString();
+        const bool generate = steps->empty();
+        for (const Violation &violation : run(*settings, *steps, generate))
+            ADD_FAILURE() << report(*settings, *steps, violation).toStdString();
+    }
 };
 
 TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
 {
     const QString replay = variable("ZYMORA_SYNC_MODEL_REPLAY");
     if (!replay.isEmpty()) {
-        const std::optional<Settings> settings = Settings::fromCode(replay.section(QLatin1Char(';'), 0, 0));
-        std::optional<std::vector<Step>> steps = stepsFromCode(replay.section(QLatin1Char(';'), 1));
-        ASSERT_TRUE(settings && steps) << "ZYMORA_SYNC_MODEL_REPLAY does not read";
-        // Settings alone play the seed's own steps.
-        const bool generate = steps->empty();
-        for (const Violation &violation : run(*settings, *steps, generate))
-            ADD_FAILURE() << report(*settings, *steps, violation).toStdString();
+        replayDay(replay);
         return;
     }
     const QString seeds = variable("ZYMORA_SYNC_MODEL_SEEDS");
@@ -202,6 +235,8 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
             SCOPED_TRACE(settings.text().toStdString());
             EXPECT_EQ(runAndReport(settings, kinds, 0), 0);
         }
+        for (const char *day : kFixedDays)
+            replayDay(QString::fromLatin1(day));
         return;
     }
     // On demand: every seed with each number of handhelds, the clocks taken in turn.

@@ -185,16 +185,21 @@ void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kin
     if (m_delivery == Delivery::Unknown) {
         bool sentSeen = false;
         bool heldSeen = false;
+        bool sentInResult = false;
         for (const QString &kind : kinds)
             for (const auto &[uuid, sent] : m_undelivered[kind].map()) {
                 const Value now = partner[kind][uuid];
                 heldSeen = heldSeen || same(now, sent["Held"]);
                 sentSeen = sentSeen || (ownCopies && same(now, sent["Sent"]));
+                sentInResult = sentInResult
+                    || ((ownCopies || offeredAsGiven(kind, uuid, sent)) && same(now, sent["Sent"]));
             }
         if (heldSeen)
             m_delivery = Delivery::NotDelivered;
         else if (sentSeen)
             m_delivery = Delivery::Delivered;
+        else if (sentInResult)
+            m_librariesDelivered = true;
     }
     // Only the kinds checked are copied, and each once: the record may name every item of the
     // store, and it is shared with the baseline it was copied from.
@@ -206,7 +211,8 @@ void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kin
         if (!kinds.contains(kind))
             undelivered.set(kind, items);
     for (const QString &kind : kinds) {
-        if (!m_undelivered[kind].isDictionary() || m_delivery == Delivery::Delivered)
+        if (!m_undelivered[kind].isDictionary() || m_delivery == Delivery::Delivered
+            || (m_librariesDelivered && !isRecipeKind(kind)))
             continue; // delivered: the record stands, the partner's deletions and changes with it
         Value entries = record[kind].isDictionary() ? record[kind].mutableCopy() : Value::dictionary();
         Value unconfirmed = m_unconfirmed[kind].isDictionary() ? m_unconfirmed[kind] : Value::dictionary();
@@ -232,6 +238,30 @@ void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kin
     m_undelivered = undelivered.isEmpty() ? Value() : undelivered;
 }
 
+bool BRWSyncBaseline::isRecipeKind(const QString &kind)
+{
+    return kind == Recipes || kind == Batches || kind == Pictures;
+}
+
+bool BRWSyncBaseline::offeredAsGiven(const QString &kind, const QString &uuid, const Value &sent) const
+{
+    // A library item or group the partner lacked before, which this side still holds as it gave
+    // it, is offered with a date of its own (the listening side's offeredForMerge): a copy of the
+    // date sent in the partner's result is then the partner's own.
+    if (isRecipeKind(kind) || sent["Held"].isDate() || !sent["Sent"].isDate())
+        return false;
+    const Value recorded = m_record[kind][uuid];
+    return !recorded.isDate()
+        || std::fabs(recorded.dateValue() - sent["Sent"].dateValue()) <= kSameDateTolerance;
+}
+
+bool BRWSyncBaseline::givenUnrecorded(const QString &kind, const QString &uuid, const Value &date) const
+{
+    const Value sent = m_undelivered[kind][uuid];
+    return hasRecord() && !m_record[kind][uuid].isDate() && !sent["Held"].isDate() && sent["Sent"].isDate()
+        && date.isDate() && std::fabs(date.dateValue() - sent["Sent"].dateValue()) <= kSameDateTolerance;
+}
+
 bool BRWSyncBaseline::unconfirmed(const QString &kind, const QString &uuid) const
 {
     return m_unconfirmed[kind][uuid].boolValue();
@@ -253,6 +283,22 @@ Value BRWSyncBaseline::undeliveredBy(const Value &record, const Value &partner, 
         for (const auto &[kind, items] : last.m_undelivered.map())
             if (!partner.contains(kind))
                 undelivered.set(kind, items);
+    // An item given at the last sync that the partner lacked, nothing telling whether that sync
+    // reached it, and kept here against the partner's result: the next exchange this side merges
+    // gives it again, and names it, as it would have done.
+    for (const auto &[kind, items] : last.m_unconfirmed.map()) {
+        if (partner.contains(kind))
+            continue; // checked against the partner's copies in this exchange
+        for (const auto &[uuid, given] : items.map()) {
+            const Value date = record[kind][uuid];
+            if (!date.isDate())
+                continue;
+            Value sent
+                = undelivered[kind].isDictionary() ? undelivered[kind].mutableCopy() : Value::dictionary();
+            sent.set(uuid, Value::dictionary({ { "Sent", date } }));
+            undelivered.set(kind, sent);
+        }
+    }
     for (const auto &[kind, held] : partner.map()) {
         Value sent = Value::dictionary();
         for (const auto &[uuid, date] : record[kind].map()) {

@@ -90,7 +90,8 @@ public:
     // given again; "as sent" lets the partner's deletion or change stand. An unconfirmed item
     // is given again (nothing is lost to a last message that never arrived) and the log says
     // why, as a deletion made there after an exchange that did reach it cannot be told apart.
-    // In the merge result of the partner's (not ownCopies) the copy sent tells nothing.
+    // In the merge result of the partner's (not ownCopies) the copy sent tells nothing, but for a
+    // library item or group the partner lacked before, which this side offers with another date.
     void checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies);
     // The item was given again by the check above without a copy of the partner's that told;
     // of a kind: identity -> true.
@@ -102,7 +103,8 @@ public:
     // What an exchange that ends with `record` leaves the partner to keep on its last message: of
     // each kind whose result this side merged and sent, what the partner lacked or held older
     // (its copies were `partner`, kind -> identity -> date); of each kind not checked against the
-    // partner's copies in the exchange, what `last` still says. The value for setUndelivered.
+    // partner's copies in the exchange, what `last` still says, and what it found unconfirmed that
+    // the record still holds. The value for setUndelivered.
     static Value undeliveredBy(const Value &record, const Value &partner, const BRWSyncBaseline &last);
     // The entries of a record, or of a list of what the partner may lack (kind -> identity ->
     // entry); anything under a kind that is not a dictionary counts as one.
@@ -122,6 +124,11 @@ public:
     // deleted it since the last exchange, and this copy of the other side is no later edit.
     // False without a record.
     bool isRecordedCopy(const QString &kind, const QString &uuid, const Value &date) const;
+    // The item, dated `date`, was given to the partner at the last sync, which it lacked before
+    // and may lack still, and kept here against its removal since (the record does not hold it):
+    // it is offered as an unchanged one is, so that the partner's rule drops it again where it
+    // was deleted there.
+    bool givenUnrecorded(const QString &kind, const QString &uuid, const Value &date) const;
     // The record holds the item in some copy: both sides held it at the last exchange.
     bool isRecorded(const QString &kind, const QString &uuid) const
     {
@@ -149,11 +156,20 @@ public:
     };
 
 private:
+    // The kinds of a recipe index, whose items travel whole on their own.
+    static bool isRecipeKind(const QString &kind);
+    // Whether a copy of the date sent in the partner's merge result is the partner's own: this
+    // side offered its own with another date.
+    bool offeredAsGiven(const QString &kind, const QString &uuid, const Value &sent) const;
+
     Value m_record;
     Value m_undelivered;
     Value m_lastSync;
     bool m_lastExchangeEnded = true;
     bool m_guardsOwnChanges = true;
+    // The partner's result held its own copy, as sent, of a library item or group: the exchange
+    // reached it. Recipes, batches and pictures still go by their own copies.
+    bool m_librariesDelivered = false;
     Delivery m_delivery = Delivery::Unknown;
     Value m_unconfirmed = Value::dictionary(); // kind -> uuid -> true
 };

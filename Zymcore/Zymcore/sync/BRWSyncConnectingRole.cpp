@@ -308,6 +308,12 @@ Value BRWSyncConnectingRole::takeMerged(const BRWSyncMerge::Result &result)
 void BRWSyncConnectingRole::reportConflicts(const Value &conflicts)
 {
     for (const Value &conflict : conflicts.items()) {
+        // An item given again (reportGivenAgain) was not changed here since the last sync: its
+        // record only counts it so, and its line says why.
+        if (conflict.contains("DeletedHere") && !conflict["DeletedHere"].boolValue()
+            && m_host.baseline().unconfirmed(
+                conflict["Kind"].toString(), conflict[BRWRecordKeys::UUID].toString()))
+            continue;
         const QString text = conflict.contains("DeletedHere")
             ? SyncVocabulary::deletionUndoneReport(conflict["Kind"].toString(), conflict["Item"],
                 conflict["DeletedHere"].boolValue(), conflict["ForABatch"].boolValue())

@@ -83,12 +83,17 @@ void BRWSyncListeningRole::readyForSync()
 void BRWSyncListeningRole::sendIndexes()
 {
     m_host.sendStatusMessage(QStringLiteral("Sending Indexes"));
+    // The partner asks for a library only when its date here is later than the partner's own end
+    // of their last exchange, on the partner's clock: one running ahead of this computer's would
+    // not ask for a library changed here just after, and the change would stay here. The date
+    // only decides that asking (every library is merged item by item), so each goes as changed.
+    // A side that goes by the dates alone sends its own.
+    const bool guards = m_host.baseline().guardsOwnChanges();
     Value index = Value::dictionary();
-    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k) {
-        const Value date = m_host.store().libraryDate(k);
-        if (date.isDate())
-            index.set(SyncVocabulary::libraryIndexKey(k), date);
-    }
+    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
+        if (m_host.store().libraryDate(k).isDate())
+            index.set(SyncVocabulary::libraryIndexKey(k),
+                guards ? SyncVocabulary::distantFuture() : m_host.store().libraryDate(k));
     m_host.sendSyncMessageWithTag(BRWSyncTagIndex, index);
 }
 
@@ -119,7 +124,8 @@ Value offeredForMerge(const QString &kind, const Value &entries, const BRWSyncBa
     for (const auto &[uuid, item] : entries.map()) {
         // An item whose date does not read goes as it is, to be left out by the partner.
         if (!item.isDictionary() || !item[BRWRecordKeys::DateLastModified].isDate()
-            || !since.isRecordedCopy(kind, uuid, item[BRWRecordKeys::DateLastModified])
+            || !(since.isRecordedCopy(kind, uuid, item[BRWRecordKeys::DateLastModified])
+                || since.givenUnrecorded(kind, uuid, item[BRWRecordKeys::DateLastModified]))
             || since.mayHoldOlder(kind, uuid))
             continue;
         if (!copied) {
@@ -203,12 +209,18 @@ Value BRWSyncListeningRole::adoptResult(
     Value adopted = Value::dictionary();
     for (const auto &[uuid, theirs] : result.map()) {
         const Value mine = local[uuid];
+        noteChangeTaken(kind, uuid, mine, theirs);
         if (mine.isDictionary() && isOfferedUnchanged(theirs))
             adopted.set(uuid, mine); // this side's unchanged copy, as it was offered
         else if (!keepOwn(kind, uuid, mine, theirs))
             adopted.set(uuid, theirs);
-        else if (mine.isDictionary())
-            adopted.set(uuid, mine);
+        else {
+            if (mine.isDictionary())
+                adopted.set(uuid, mine);
+            // (Offered an empty library, the partner took it for none: replaceLibrary says so.)
+            if (!offered || !offered->empty())
+                noteKeptThere(kind, uuid, mine, theirs);
+        }
     }
     // The merging side removes what it found deleted on its own side since the last finished
     // exchange; a removal of anything this side changed since then, or never showed, would lose
@@ -240,6 +252,35 @@ Value BRWSyncListeningRole::adoptResult(
                 SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::DropsOlderCopy, described));
     }
     return adopted;
+}
+
+void BRWSyncListeningRole::noteChangeTaken(
+    const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
+{
+    // The partner merged by its rule, which keeps a copy changed on one side since its last
+    // exchange over a deletion on the other, and the later of two changes, and names neither: its
+    // result holds this side's change whether it held the item, changed it or deleted it.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (!mine.isDictionary() || !since.isRecorded(kind, uuid) || !Safety::equalAsCoded(mine, theirs)
+        || !since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(mine)))
+        return;
+    report(SyncVocabulary::partnersRuleReport(
+        SyncVocabulary::PartnersRule::TakesChangeOverOwn, SyncVocabulary::kindItemDescription(kind, mine)));
+}
+
+void BRWSyncListeningRole::noteKeptThere(
+    const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
+{
+    // This side keeps its deletion or its change, and the partner's result says the partner keeps
+    // its copy (a change there too was named as both sides' change): the two differ until a sync
+    // this side starts, whose result the partner adopts.
+    const BRWSyncBaseline &since = m_host.baseline();
+    if (!mine.isDictionary())
+        report(SyncVocabulary::partnersRuleReport(SyncVocabulary::PartnersRule::KeepsDeletedItem,
+            SyncVocabulary::kindItemDescription(kind, theirs)));
+    else if (!since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(theirs)))
+        report(SyncVocabulary::partnersRuleReport(
+            SyncVocabulary::PartnersRule::KeepsOwnCopy, SyncVocabulary::kindItemDescription(kind, mine)));
 }
 
 Value BRWSyncListeningRole::keepingOwnOf(

@@ -110,6 +110,12 @@ private:
     // the last exchange is sent with a date that rule takes (presentedDate), so that the partner
     // asks for it. The dates are only those of the index: the items travel with their own.
     static Value presentedRecipeIndex(const Value &index, const BRWSyncBaseline &since);
+    // Names an item the partner held at the last exchange whose change made here since its
+    // result takes (`mine` null when this side lacks it): a deletion there would not be told.
+    void noteChangeTaken(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
+    // Names an item this side keeps against the partner's result (keepOwn) that the partner keeps
+    // in its own copy: one deleted here (`mine` null), or changed here only.
+    void noteKeptThere(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
     // The result with this side's own copy of each item the partner's file left out for its date.
     static Value keepingOwnOf(
         const std::vector<BRWSyncPayloads::LeftOut> &leftOut, const Value &local, Value result);

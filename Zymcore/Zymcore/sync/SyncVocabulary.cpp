@@ -410,6 +410,29 @@ QString SyncVocabulary::partnersRuleReport(PartnersRule rule, const QString &des
                            "a library's last item cannot reach it in a sync it starts. Delete it there too, "
                            "or start the sync from this computer."))
             .arg(capitalized(described));
+    case PartnersRule::TakesChangeOverOwn:
+        return Localized_String(
+            QStringLiteral(
+                "The other device took the change of %1 made on this computer since the last sync, "
+                "by its own rules, which do not tell this computer what it held: if it was changed "
+                "there since, that change is replaced; if it was deleted there, it is there again."))
+            .arg(described);
+    case PartnersRule::KeepsDeletedItem:
+        return Localized_String(
+            QStringLiteral(
+                "%1 was deleted on this computer since the last sync, but the other device keeps it: "
+                "its own rules take its copy for one changed there since, by its clock or because "
+                "that sync did not end there. Delete it there too, or start the sync from this "
+                "computer."))
+            .arg(capitalized(described));
+    case PartnersRule::KeepsOwnCopy:
+        return Localized_String(
+            QStringLiteral(
+                "The other device keeps its copy of %1 over the change made on this computer since "
+                "the last sync: its own rules go by the dates, and by its clock its copy is not "
+                "dated earlier. The change stays on this computer; start the sync from this "
+                "computer to bring it there."))
+            .arg(described);
     case PartnersRule::DropsOlderCopy:
         return Localized_String(
             QStringLiteral(

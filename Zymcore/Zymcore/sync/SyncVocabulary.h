@@ -128,6 +128,17 @@ public:
         // A recipe or batch made there and sent in an exchange that ended on the partner's side
         // alone, which this side never received: the partner takes it for one deleted here.
         DropsWhatNeverArrived,
+        // A library item or group held by both at the last exchange and changed here since: the
+        // partner takes the change over its own earlier change or its deletion since, and tells
+        // neither.
+        TakesChangeOverOwn,
+        // A library item or group deleted here since the last exchange that the partner's rule
+        // takes for one changed there since (by its clock, or its end of that exchange never
+        // came): it keeps it, and its result holds it.
+        KeepsDeletedItem,
+        // A library item or group changed here since the last exchange, whose copy there is not
+        // dated earlier than the change (by the partner's clock): the partner keeps its copy.
+        KeepsOwnCopy,
         // Offered a library item or group it lacks, dated before its own last sync, the partner
         // takes it for one it deleted there and leaves it out of its result: it reaches the
         // partner only in an exchange this side starts.
