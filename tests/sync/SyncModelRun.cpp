@@ -702,6 +702,12 @@ std::vector<Violation> SyncModelRun::run(
     return found;
 }
 
+bool SyncModelRun::holdsAfterRun(int side, int item) const
+{
+    const auto held = m_held[side].find(uuidFor(item));
+    return held != m_held[side].end() && holds(held->second);
+}
+
 std::vector<Step> SyncModelRun::shrink(
     const Settings &settings, std::vector<Step> steps, const QString &kind, int budgetMs)
 {

@@ -85,6 +85,8 @@ protected:
     std::vector<Step> shrink(
         const Settings &settings, std::vector<Step> steps, const QString &kind, int budgetMs);
     QString report(const Settings &settings, const std::vector<Step> &steps, const Violation &violation);
+    // Whether the side (0 the desktop, 1 and 2 the handhelds) holds the item after the last run.
+    bool holdsAfterRun(int side, int item) const;
     RunFigures figures;
 
 private:

@@ -44,6 +44,37 @@ const Row kRows[] = {
     { 21, 40, 2, { -120, 30 }, 0.3 },
 };
 
+// Shortest sequences the random days found, two handhelds with clocks together and no fault,
+// each replayed for every kind of library item ("%1"): it shows no violation, and where `item` is
+// given every side holds that item at the end.
+struct Sequence {
+    const char *what;
+    const char *steps; // as a report gives them
+    int item;
+};
+const Sequence kSequences[] = {
+    // A library item made on one handheld reaches the other, which then starts every exchange.
+    { "H1 adds item #3; H2 starts; H1 starts; H2 starts twice",
+        "1.1.0.%1.3.0.0.0.0,1000.2.3.0.0.0.0.0.0,1000.1.3.0.0.0.0.0.0,1000.2.3.0.0.0.0.0.0,"
+        "1000.2.3.0.0.0.0.0.0",
+        3 },
+    // ... and is that handheld's copy when the desktop starts next, then takes its deletion there.
+    { "H1 adds item #3; H2 starts; H1 starts; H2 starts; D deletes it; D starts with H2",
+        "1.1.0.%1.3.0.0.0.0,1000.2.3.0.0.0.0.0.0,1000.1.3.0.0.0.0.0.0,1000.2.3.0.0.0.0.0.0,"
+        "1000.0.2.%1.3.0.0.0.0,1000.2.3.0.0.0.1.0.0",
+        0 },
+    // Changed on both sides, the desktop's change later, the handheld starts: named.
+    { "H2 adds item #21; H2 starts; H2 edits it; D edits it; H2 starts",
+        "1.2.0.%1.21.0.0.0.0,1.2.3.0.0.0.0.0.26,1.2.1.%1.21.0.0.0.0,1.0.1.%1.21.0.0.0.0,1.2.3.0.0.0.0.0.11",
+        0 },
+    // Made on the desktop, offered to a handheld that lacked it, changed on the other handheld:
+    // the change reaches the first when it starts.
+    { "H1 starts; D adds item #25; D starts with H2; H2 edits it; H1 starts; D starts with H2; H1 starts",
+        "1.1.3.0.0.0.0.0.16,1.0.0.%1.25.0.0.0.0,1.2.3.0.0.0.1.0.10,1.2.1.%1.25.0.0.0.0,1.1.3.0.0.0.0.0.21,"
+        "1.2.3.0.0.0.1.0.13,1.1.3.0.0.0.0.0.38",
+        0 },
+};
+
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kStepsDivisor = 2;
@@ -179,4 +210,22 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
               << figures.exchanges << " exchanges, " << figures.judged << " judged; " << total
               << " violations in " << kinds.size() << " kinds" << std::endl;
     EXPECT_EQ(total, 0);
+}
+
+TEST_F(SyncModelTest, TheShortestSequencesFoundHold)
+{
+    const std::optional<Settings> settings = Settings::fromCode(QStringLiteral("1.300.2.0.0.0"));
+    ASSERT_TRUE(settings);
+    for (const Sequence &sequence : kSequences) {
+        for (int kind = 0; kind < BRWSyncDataStore::kLibraryCount; ++kind) {
+            SCOPED_TRACE(std::string(sequence.what) + ", library " + std::to_string(kind));
+            std::optional<std::vector<Step>> steps
+                = stepsFromCode(QString::fromLatin1(sequence.steps).arg(kind));
+            ASSERT_TRUE(steps);
+            for (const Violation &violation : run(*settings, *steps, false))
+                ADD_FAILURE() << report(*settings, *steps, violation).toStdString();
+            for (int side = 0; sequence.item > 0 && side <= 2; ++side)
+                EXPECT_TRUE(holdsAfterRun(side, sequence.item)) << "side " << side;
+        }
+    }
 }

@@ -48,7 +48,7 @@ BRWSyncBaseline::BRWSyncBaseline(const Value &record, const Value &lastSync)
     : BRWSyncBaseline(lastSync)
 {
     if (record.isDictionary())
-        m_record = record;
+        m_record = m_recordAsKept = record;
 }
 
 Value BRWSyncBaseline::recordOf(BRWSyncDataStore &store, const Value &recipeIndex)
@@ -107,6 +107,8 @@ bool BRWSyncBaseline::changedSince(const QString &kind, const QString &uuid, con
         return true; // made since the last exchange
     const Value current
         = BRWSyncPayloads::dateLastModified(Value::dictionary({ { BRWRecordKeys::DateLastModified, date } }));
+    if (isPresentedCopy(kind, uuid, current))
+        return false;
     return std::fabs(current.dateValue() - recorded.dateValue()) > kSameDateTolerance;
 }
 
@@ -139,6 +141,65 @@ void BRWSyncBaseline::Amendments::partnerLacks(const QString &kind, const QStrin
     Value items = m_items[kind].isDictionary() ? m_items[kind] : Value::dictionary();
     items.set(uuid, false);
     m_items.set(kind, items);
+}
+
+namespace
+{
+void setEntry(Value &byKind, const QString &kind, const QString &uuid, const Value &value)
+{
+    Value items = byKind[kind].isDictionary() ? byKind[kind] : Value::dictionary();
+    items.set(uuid, value);
+    byKind.set(kind, items);
+}
+} // namespace
+
+void BRWSyncBaseline::Amendments::partnerHoldsPresented(
+    const QString &kind, const QString &uuid, const Value &date)
+{
+    setEntry(m_presented, kind, uuid, date);
+}
+
+Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyncBaseline &last) const
+{
+    Value presented = Value::dictionary();
+    Value removed = Value::dictionary();
+    if (last.hasRecord()) {
+        // An earlier copy stands while this side's copy is the one recorded then: a change or a
+        // deletion here, or the partner's change taken here, ends it.
+        for (const auto &[kind, items] : last.m_presented.map())
+            for (const auto &[uuid, date] : items.map()) {
+                const Value was = last.m_record[kind][uuid];
+                const Value now = record[kind][uuid];
+                if (was.isDate() && now.isDate()
+                    && std::fabs(was.dateValue() - now.dateValue()) <= kSameDateTolerance)
+                    setEntry(presented, kind, uuid, date);
+            }
+        // A library item or group the partner held at the end of the last exchange and lacks at
+        // the end of this one it deleted, whether this side deleted it too or kept it, or never
+        // received (the record said it held what it may not have, BRWSyncBaseline::checkDelivery);
+        // that stands while it lacks it.
+        for (const auto &[kind, items] : last.m_recordAsKept.map()) {
+            if (kind == Recipes || kind == Batches || kind == Pictures)
+                continue;
+            for (const auto &[uuid, date] : items.map())
+                if (!record[kind][uuid].isDate())
+                    setEntry(removed, kind, uuid, true);
+        }
+        for (const auto &[kind, items] : last.m_removedThere.map())
+            for (const auto &[uuid, mark] : items.map())
+                if (!record[kind][uuid].isDate())
+                    setEntry(removed, kind, uuid, true);
+    }
+    for (const auto &[kind, items] : m_presented.map())
+        for (const auto &[uuid, date] : items.map())
+            if (record[kind][uuid].isDate())
+                setEntry(presented, kind, uuid, date);
+    Value kept = Value::dictionary();
+    if (!presented.isEmpty())
+        kept.set(QStringLiteral("Presented"), presented);
+    if (!removed.isEmpty())
+        kept.set(QStringLiteral("Removed"), removed);
+    return kept.isEmpty() ? Value() : kept;
 }
 
 void BRWSyncBaseline::Amendments::partnerUnseen(const QString &kind)
@@ -232,6 +293,20 @@ void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kin
     m_undelivered = undelivered.isEmpty() ? Value() : undelivered;
 }
 
+void BRWSyncBaseline::setPresented(const Value &presented)
+{
+    const bool reads = hasRecord() && presented.isDictionary();
+    m_presented = reads ? presented[QStringLiteral("Presented")] : Value();
+    m_removedThere = reads ? presented[QStringLiteral("Removed")] : Value();
+}
+
+bool BRWSyncBaseline::isPresentedCopy(const QString &kind, const QString &uuid, const Value &date) const
+{
+    const Value presented = m_presented[kind][uuid];
+    return presented.isDate() && date.isDate()
+        && std::fabs(presented.dateValue() - date.dateValue()) <= kSameDateTolerance;
+}
+
 bool BRWSyncBaseline::unconfirmed(const QString &kind, const QString &uuid) const
 {
     return m_unconfirmed[kind][uuid].boolValue();
@@ -240,8 +315,10 @@ bool BRWSyncBaseline::unconfirmed(const QString &kind, const QString &uuid) cons
 void BRWSyncBaseline::distrust()
 {
     // As before any finished exchange: every item counts as made since, so nothing is deleted.
-    m_record = Value();
+    m_record = m_recordAsKept = Value();
     m_undelivered = Value();
+    m_presented = Value();
+    m_removedThere = Value();
     m_lastSync = SyncVocabulary::distantPast();
     m_lastExchangeEnded = false;
 }
@@ -260,6 +337,11 @@ Value BRWSyncBaseline::undeliveredBy(const Value &record, const Value &partner, 
                 continue;
             const Value before = held[uuid];
             if (before.isDate() && std::fabs(before.dateValue() - date.dateValue()) <= kSameDateTolerance)
+                continue;
+            // The partner held this side's unchanged copy, dated as it was offered.
+            const Value recorded = last.m_record[kind][uuid];
+            if (before.isDate() && last.isPresentedCopy(kind, uuid, before) && recorded.isDate()
+                && std::fabs(recorded.dateValue() - date.dateValue()) <= kSameDateTolerance)
                 continue;
             Value entry = Value::dictionary({ { "Sent", date } });
             if (before.isDate())

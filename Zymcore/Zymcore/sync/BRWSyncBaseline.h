@@ -88,6 +88,18 @@ public:
     // why, as a deletion made there after an exchange that did reach it cannot be told apart.
     // In the merge result of the partner's (not ownCopies) the copy sent tells nothing.
     void checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies);
+    // Of the library items and groups, what the record alone does not tell of the partner's
+    // (Amendments::presentedBy): under "Presented" those it holds in this side's copy dated as
+    // this side offered it to a partner that lacked it,
+    // while this side keeps its own date (kind -> identity -> the date offered), which makes that
+    // copy the one the record holds; under "Removed" those it deleted since it last held them
+    // (kind -> identity -> true), which are not offered so again. Ignored without a record.
+    void setPresented(const Value &presented);
+    Value presentedDate(const QString &kind, const QString &uuid) const { return m_presented[kind][uuid]; }
+    bool removedThere(const QString &kind, const QString &uuid) const
+    {
+        return hasRecord() && !m_record[kind][uuid].isDate() && m_removedThere[kind][uuid].boolValue();
+    }
     // The item was given again by the check above without a copy of the partner's that told;
     // of a kind: identity -> true.
     bool unconfirmed(const QString &kind, const QString &uuid) const;
@@ -136,17 +148,32 @@ public:
         void partnerLacks(const QString &kind, const QString &uuid);
         // Nothing of that kind travelled: the partner holds what the last record says.
         void partnerUnseen(const QString &kind);
+        // The partner holds this side's copy dated as it was offered (setPresented).
+        void partnerHoldsPresented(const QString &kind, const QString &uuid, const Value &date);
+
         // The record of this side's store (recordOf) as the partner's data makes it.
         Value applyTo(Value record, const BRWSyncBaseline &last) const;
+        // What the next exchange takes for copies dated as offered and items removed there
+        // (setPresented), once the exchange ends with `record`: those of this exchange, the copies
+        // of the last that this side has neither changed nor deleted since, and the removals of
+        // the last the partner still lacks; null when none.
+        Value presentedBy(const Value &record, const BRWSyncBaseline &last) const;
 
     private:
         Value m_items = Value::dictionary(); // kind -> uuid -> date, or null for "lacks"
         QStringList m_unseen;
+        Value m_presented = Value::dictionary(); // kind -> uuid -> the date offered
     };
 
 private:
+    // The partner's copy dated `date` is this side's copy as it was offered (setPresented).
+    bool isPresentedCopy(const QString &kind, const QString &uuid, const Value &date) const;
+
     Value m_record;
+    Value m_recordAsKept; // m_record before checkDelivery
     Value m_undelivered;
+    Value m_presented;
+    Value m_removedThere;
     Value m_lastSync;
     bool m_lastExchangeEnded = true;
     Delivery m_delivery = Delivery::Unknown;

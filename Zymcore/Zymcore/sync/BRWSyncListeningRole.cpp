@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -107,28 +108,75 @@ Value offeredUnchangedDate()
     return Value::date(SyncVocabulary::distantPast().dateValue() + 1.0);
 }
 
-Value offeredForMerge(const QString &kind, const Value &entries, const BRWSyncBaseline &since)
+// The date a library item or group that the record says the partner lacks is offered with, or
+// null for its own. The partner's rule drops what it lacks unless its date is later than the
+// partner's last exchange, the rule's sign of a deletion made there; but the partner never held
+// it (another device brought it here, dated before that exchange) or deleted it while this side
+// kept it, and said so: it goes dated now, as a recipe it lacks is listed (presentedRecipeIndex).
+// The partner keeps that date and this side its own (adoptResult); the next exchanges take the
+// partner's copy so dated for this one (BRWSyncBaseline::setPresented).
+Value presentedNow(const QString &kind, const QString &uuid, const Value &date, const BRWSyncBaseline &since)
+{
+    if (!since.knowsWhatPartnerHolds() || since.record()[kind][uuid].isDate()
+        || since.removedThere(kind, uuid))
+        return Value();
+    const Value now = Value::now();
+    return BRWSyncPayloads::isLater(now, date) ? now : Value();
+}
+
+// The date a library item or group changed here since the last exchange is offered with, or
+// null for its own: a moment after the copy the partner held then. The partner's rule keeps the
+// later of two copies, and this side's own date would hide a change made there since behind a
+// later one made here, which this side then never sees: so dated, the partner keeps a copy it
+// changed (dated later than the one it held, on whichever clock), and its result shows it
+// (keepOwn names the two changes and keeps the later), and takes this side's copy over the one
+// it still holds unchanged. It keeps that date and this side its own (adoptResult).
+Value presentedAfterHeld(
+    const QString &kind, const QString &uuid, const Value &date, const BRWSyncBaseline &since)
+{
+    if (!since.knowsWhatPartnerHolds() || !since.record()[kind][uuid].isDate()
+        || since.mayHoldOlder(kind, uuid) || !since.changedSince(kind, uuid, date))
+        return Value();
+    const Value presented = since.presentedDate(kind, uuid);
+    const Value held = presented.isDate() ? presented : since.record()[kind][uuid];
+    // A moment the text of a date keeps (microseconds), well within any two stamps of one item.
+    constexpr double kMoment = 0.001;
+    return Value::date(held.dateValue() + kMoment);
+}
+
+// `presented` gets identity -> date of each item offered with a date not its own (presentedNow,
+// presentedAfterHeld).
+Value offeredForMerge(
+    const QString &kind, const Value &entries, const BRWSyncBaseline &since, Value &presented)
 {
     // Whatever copy the partner holds of an item unchanged here is this one or a change made
     // there since, also after an exchange that did not end on this side; only a change given in
     // an exchange that may not have reached it may find an older copy there, and goes with its
-    // own date, later than that copy's. One it may lack altogether, it drops as the partner
-    // deleted it: this side then keeps it and says why (keepAgainstRemoval).
+    // own date, later than that copy's.
     Value offered = entries;
+    presented = Value::dictionary();
     bool copied = false;
     for (const auto &[uuid, item] : entries.map()) {
         // An item whose date does not read goes as it is, to be left out by the partner.
-        if (!item.isDictionary() || !item[BRWRecordKeys::DateLastModified].isDate()
-            || !since.isRecordedCopy(kind, uuid, item[BRWRecordKeys::DateLastModified])
-            || since.mayHoldOlder(kind, uuid))
+        if (!item.isDictionary() || !item[BRWRecordKeys::DateLastModified].isDate())
+            continue;
+        Value date = presentedNow(kind, uuid, item[BRWRecordKeys::DateLastModified], since);
+        if (!date.isDate())
+            date = presentedAfterHeld(kind, uuid, item[BRWRecordKeys::DateLastModified], since);
+        if (date.isDate())
+            presented.set(uuid, date);
+        else if (since.isRecordedCopy(kind, uuid, item[BRWRecordKeys::DateLastModified])
+            && !since.mayHoldOlder(kind, uuid))
+            date = offeredUnchangedDate();
+        else
             continue;
         if (!copied) {
             offered = entries.mutableCopy();
             copied = true;
         }
-        Value older = item.mutableCopy();
-        older.set(BRWRecordKeys::DateLastModified, offeredUnchangedDate());
-        offered.set(uuid, older);
+        Value dated = item.mutableCopy();
+        dated.set(BRWRecordKeys::DateLastModified, date);
+        offered.set(uuid, dated);
     }
     return offered;
 }
@@ -150,8 +198,11 @@ void BRWSyncListeningRole::sendLibrary(int tag)
     m_offeredLibrary[k].emplace();
     for (const auto &[uuid, item] : library.map())
         m_offeredLibrary[k]->insert(uuid);
-    m_host.sendSyncMessageWithTag(
-        tag + 1, offeredForMerge(SyncVocabulary::libraryIndexKey(k), library, m_host.baseline()));
+    const QString kind = SyncVocabulary::libraryIndexKey(k);
+    Value presented;
+    const Value offered = offeredForMerge(kind, library, m_host.baseline(), presented);
+    m_presented.set(kind, presented);
+    m_host.sendSyncMessageWithTag(tag + 1, offered);
 }
 
 void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
@@ -205,6 +256,8 @@ Value BRWSyncListeningRole::adoptResult(
         const Value mine = local[uuid];
         if (mine.isDictionary() && isOfferedUnchanged(theirs))
             adopted.set(uuid, mine); // this side's unchanged copy, as it was offered
+        else if (mine.isDictionary() && heldAsPresented(kind, uuid, mine, theirs))
+            adopted.set(uuid, mine);
         else if (!keepOwn(kind, uuid, mine, theirs))
             adopted.set(uuid, theirs);
         else if (mine.isDictionary())
@@ -245,6 +298,28 @@ Value BRWSyncListeningRole::keepingOwnOf(
         if (local.contains(entry.uuid))
             result.set(entry.uuid, local[entry.uuid]);
     return result;
+}
+
+bool BRWSyncListeningRole::heldAsPresented(
+    const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
+{
+    // Offered so in this exchange or before, and taken unchanged: the partner holds this copy.
+    const Value date = BRWSyncPayloads::dateLastModified(theirs);
+    const Value now = m_presented[kind][uuid];
+    const Value before = m_host.baseline().presentedDate(kind, uuid);
+    // A date read back from its text may differ in its last digits (microseconds).
+    const auto same = [&date](const Value &presented) {
+        return presented.isDate() && date.isDate()
+            && std::fabs(presented.dateValue() - date.dateValue()) <= 0.001;
+    };
+    if (!same(now) && !same(before))
+        return false;
+    Value sent = mine.mutableCopy();
+    sent.set(BRWRecordKeys::DateLastModified, date);
+    if (!Safety::equalAsCoded(sent, theirs))
+        return false;
+    m_host.amendments().partnerHoldsPresented(kind, uuid, date);
+    return true;
 }
 
 bool BRWSyncListeningRole::keepOwn(
@@ -726,7 +801,9 @@ void BRWSyncListeningRole::sendGroups()
     const Value offered = SyncVocabulary::convertGroupsFileToMergingFormat(groups);
     for (const auto &[uuid, group] : offered.map())
         m_offeredGroups.insert(uuid);
-    const Value dated = offeredForMerge(BRWSyncBaseline::Groups, offered, m_host.baseline());
+    Value presented;
+    const Value dated = offeredForMerge(BRWSyncBaseline::Groups, offered, m_host.baseline(), presented);
+    m_presented.set(BRWSyncBaseline::Groups, presented);
     if (dated.isSameContainer(offered)) {
         m_host.sendSyncMessageWithTag(BRWSyncTagGroups, groups);
         return;

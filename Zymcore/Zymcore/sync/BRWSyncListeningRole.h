@@ -103,6 +103,9 @@ private:
     // Whether this side's copy (or its absence) stands against the partner's copy of one item,
     // `mine` null when this side does not hold it; notes what the partner then holds.
     bool keepOwn(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
+    // The partner's copy is this side's as it was offered dated now, in this exchange or before
+    // (presentedNow): this side keeps its own date, and notes the one the partner holds.
+    bool heldAsPresented(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
     // Whether a pushed item is left out: this side's copy stands (keepOwn).
     bool keepOwnAgainstPushed(const Value &payload);
     bool deletionAllowed(const QString &uuid);
@@ -127,6 +130,8 @@ private:
     // Whether library k travelled in either direction in this exchange.
     bool m_libraryTravelled[BRWSyncDataStore::kLibraryCount] = {};
     std::set<QString> m_offeredGroups;
+    // Of each library and the groups, identity -> the date an item the partner lacked was offered with.
+    Value m_presented = Value::dictionary();
     std::map<QString, Listed> m_listedRecipeItems;
     // Recipes this side kept against the partner's delete list, for the groups that list them.
     std::set<QString> m_keptRecipes;

@@ -335,6 +335,8 @@ const BRWSyncBaseline &BRWSyncServer::baseline()
         const Value undelivered
             = m_delegate ? m_delegate->undeliveredToPartner(m_opening.partnerInfo()) : Value();
         m_baseline->setUndelivered(undelivered);
+        m_baseline->setPresented(
+            m_delegate ? m_delegate->presentedToPartner(m_opening.partnerInfo()) : Value());
         // What the partner may lack was kept and does not read, or names more items than the
         // record of that exchange holds (each item it gave is in it): the record cannot tell a
         // deletion from an item that never arrived, so the exchange goes as a first one, which
@@ -598,8 +600,9 @@ bool BRWSyncServer::settleStep()
             m_delegate->keepUndelivered(m_opening.partnerInfo(),
                 BRWSyncBaseline::undeliveredBy(settling->record(),
                     m_connecting.syncing() ? m_connecting.partnerCopies() : Value::dictionary(), baseline()));
-            m_delegate->keepItemsAtLastSync(
-                m_opening.partnerInfo(), m_amendments.applyTo(settling->record(), baseline()));
+            const Value record = m_amendments.applyTo(settling->record(), baseline());
+            m_delegate->keepPresented(m_opening.partnerInfo(), m_amendments.presentedBy(record, baseline()));
+            m_delegate->keepItemsAtLastSync(m_opening.partnerInfo(), record);
         }
         return self != nullptr;
     case BRWSyncSettling::Step::Settled:
