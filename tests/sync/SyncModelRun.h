@@ -34,6 +34,9 @@ struct Settings {
     int handhelds = 1;
     int clockAhead[2] = { 0, 0 }; // seconds each handheld's clock runs ahead of the desktop's
     double faults = 0.3; // the share of exchanges whose last message is lost or whose desktop is killed
+    // Both handhelds carry one sync identity (restored from one backup): the desktop keeps one
+    // partner record for the two.
+    bool oneIdentity = false;
     QString text() const;
     QString code() const;
     static std::optional<Settings> fromCode(const QString &code);

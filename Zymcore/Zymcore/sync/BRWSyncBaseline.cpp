@@ -18,8 +18,9 @@ namespace
 {
 
 // Dates travel as "%f" text (microseconds) and are stored as such: a date read back may differ
-// from the one written in its last digits, while two stamps of one item lie far further apart.
-constexpr double kSameDateTolerance = 0.001;
+// from the one written in its last digits, while two stamps of one item lie further apart, also
+// two made a millisecond apart on two devices.
+constexpr double kSameDateTolerance = 0.0001;
 
 void recordEntry(Value &kind, const QString &uuid, const Value &date)
 {
@@ -159,21 +160,33 @@ void BRWSyncBaseline::Amendments::partnerHoldsPresented(
     setEntry(m_presented, kind, uuid, date);
 }
 
+void BRWSyncBaseline::Amendments::partnerKeepsOwnChange(const QString &kind, const QString &uuid)
+{
+    setEntry(m_keptOver, kind, uuid, true);
+}
+
 Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyncBaseline &last) const
 {
     Value presented = Value::dictionary();
     Value removed = Value::dictionary();
+    Value keptOver = Value::dictionary();
     if (last.hasRecord()) {
-        // An earlier copy stands while this side's copy is the one recorded then: a change or a
-        // deletion here, or the partner's change taken here, ends it.
+        // An earlier copy stands while the record of it stands: a change or a deletion here, or
+        // the partner's change taken here, ends it; so does a difference kept, once it is settled.
+        const auto recordStands = [&](const QString &kind, const QString &uuid) {
+            const Value was = last.m_record[kind][uuid];
+            const Value now = record[kind][uuid];
+            return was.isDate() && now.isDate()
+                && std::fabs(was.dateValue() - now.dateValue()) <= kSameDateTolerance;
+        };
         for (const auto &[kind, items] : last.m_presented.map())
-            for (const auto &[uuid, date] : items.map()) {
-                const Value was = last.m_record[kind][uuid];
-                const Value now = record[kind][uuid];
-                if (was.isDate() && now.isDate()
-                    && std::fabs(was.dateValue() - now.dateValue()) <= kSameDateTolerance)
+            for (const auto &[uuid, date] : items.map())
+                if (recordStands(kind, uuid))
                     setEntry(presented, kind, uuid, date);
-            }
+        for (const auto &[kind, items] : last.m_keptOver.map())
+            for (const auto &[uuid, mark] : items.map())
+                if (recordStands(kind, uuid))
+                    setEntry(keptOver, kind, uuid, true);
         // A library item or group the partner held at the end of the last exchange and lacks at
         // the end of this one it deleted, whether this side deleted it too or kept it, or never
         // received (the record said it held what it may not have, BRWSyncBaseline::checkDelivery);
@@ -194,11 +207,16 @@ Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyn
         for (const auto &[uuid, date] : items.map())
             if (record[kind][uuid].isDate())
                 setEntry(presented, kind, uuid, date);
+    for (const auto &[kind, items] : m_keptOver.map())
+        for (const auto &[uuid, mark] : items.map())
+            setEntry(keptOver, kind, uuid, true);
     Value kept = Value::dictionary();
     if (!presented.isEmpty())
         kept.set(QStringLiteral("Presented"), presented);
     if (!removed.isEmpty())
         kept.set(QStringLiteral("Removed"), removed);
+    if (!keptOver.isEmpty())
+        kept.set(QStringLiteral("KeptOver"), keptOver);
     return kept.isEmpty() ? Value() : kept;
 }
 
@@ -298,13 +316,20 @@ void BRWSyncBaseline::setPresented(const Value &presented)
     const bool reads = hasRecord() && presented.isDictionary();
     m_presented = reads ? presented[QStringLiteral("Presented")] : Value();
     m_removedThere = reads ? presented[QStringLiteral("Removed")] : Value();
+    m_keptOver = reads ? presented[QStringLiteral("KeptOver")] : Value();
+}
+
+bool BRWSyncBaseline::sameOfferedDate(const Value &date, const Value &offered)
+{
+    // The text of a date keeps microseconds.
+    constexpr double kTextTolerance = 0.00001;
+    return date.isDate() && offered.isDate()
+        && std::fabs(date.dateValue() - offered.dateValue()) <= kTextTolerance;
 }
 
 bool BRWSyncBaseline::isPresentedCopy(const QString &kind, const QString &uuid, const Value &date) const
 {
-    const Value presented = m_presented[kind][uuid];
-    return presented.isDate() && date.isDate()
-        && std::fabs(presented.dateValue() - date.dateValue()) <= kSameDateTolerance;
+    return sameOfferedDate(date, m_presented[kind][uuid]);
 }
 
 bool BRWSyncBaseline::unconfirmed(const QString &kind, const QString &uuid) const
@@ -319,6 +344,7 @@ void BRWSyncBaseline::distrust()
     m_undelivered = Value();
     m_presented = Value();
     m_removedThere = Value();
+    m_keptOver = Value();
     m_lastSync = SyncVocabulary::distantPast();
     m_lastExchangeEnded = false;
 }

@@ -93,9 +93,18 @@ public:
     // this side offered it to a partner that lacked it,
     // while this side keeps its own date (kind -> identity -> the date offered), which makes that
     // copy the one the record holds; under "Removed" those it deleted since it last held them
-    // (kind -> identity -> true), which are not offered so again. Ignored without a record.
+    // (kind -> identity -> true), which are not offered so again; under "KeptOver" those changed
+    // on both sides where this side kept its own, the later, and the partner its own (kind ->
+    // identity -> true), until this side's goes over. Ignored without a record.
     void setPresented(const Value &presented);
     Value presentedDate(const QString &kind, const QString &uuid) const { return m_presented[kind][uuid]; }
+    // Two dates that are one date offered (setPresented), read back from its text: the very
+    // moment, where stamps of items lie a millisecond apart and more.
+    static bool sameOfferedDate(const Value &date, const Value &offered);
+    bool keptOverPartner(const QString &kind, const QString &uuid) const
+    {
+        return m_keptOver[kind][uuid].boolValue();
+    }
     bool removedThere(const QString &kind, const QString &uuid) const
     {
         return hasRecord() && !m_record[kind][uuid].isDate() && m_removedThere[kind][uuid].boolValue();
@@ -150,6 +159,8 @@ public:
         void partnerUnseen(const QString &kind);
         // The partner holds this side's copy dated as it was offered (setPresented).
         void partnerHoldsPresented(const QString &kind, const QString &uuid, const Value &date);
+        // Both changed the item; this side keeps its own change, the partner its own (setPresented).
+        void partnerKeepsOwnChange(const QString &kind, const QString &uuid);
 
         // The record of this side's store (recordOf) as the partner's data makes it.
         Value applyTo(Value record, const BRWSyncBaseline &last) const;
@@ -163,6 +174,7 @@ public:
         Value m_items = Value::dictionary(); // kind -> uuid -> date, or null for "lacks"
         QStringList m_unseen;
         Value m_presented = Value::dictionary(); // kind -> uuid -> the date offered
+        Value m_keptOver = Value::dictionary(); // kind -> uuid -> true
     };
 
 private:
@@ -174,6 +186,7 @@ private:
     Value m_undelivered;
     Value m_presented;
     Value m_removedThere;
+    Value m_keptOver;
     Value m_lastSync;
     bool m_lastExchangeEnded = true;
     Delivery m_delivery = Delivery::Unknown;

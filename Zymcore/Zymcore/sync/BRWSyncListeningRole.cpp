@@ -16,7 +16,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -108,11 +107,17 @@ Value offeredUnchangedDate()
     return Value::date(SyncVocabulary::distantPast().dateValue() + 1.0);
 }
 
+// Half a millisecond: a moment the text of a date keeps (microseconds), and no moment at which
+// items are stamped a millisecond apart, so that a date offered is told from an item's own.
+constexpr double kOfferedMoment = 0.0005;
+
 // The date a library item or group that the record says the partner lacks is offered with, or
 // null for its own. The partner's rule drops what it lacks unless its date is later than the
 // partner's last exchange, the rule's sign of a deletion made there; but the partner never held
-// it (another device brought it here, dated before that exchange) or deleted it while this side
-// kept it, and said so: it goes dated now, as a recipe it lacks is listed (presentedRecipeIndex).
+// it (another device brought it here, dated before that exchange): it goes dated now, as a recipe
+// it lacks is listed (presentedRecipeIndex), less a moment, so that a change of it offered later
+// a moment after that date (presentedAfterHeld) is no later than the end of this exchange and the
+// partner's deletion of it still shows. What it deleted since it last held it is not offered so.
 // The partner keeps that date and this side its own (adoptResult); the next exchanges take the
 // partner's copy so dated for this one (BRWSyncBaseline::setPresented).
 Value presentedNow(const QString &kind, const QString &uuid, const Value &date, const BRWSyncBaseline &since)
@@ -120,7 +125,7 @@ Value presentedNow(const QString &kind, const QString &uuid, const Value &date, 
     if (!since.knowsWhatPartnerHolds() || since.record()[kind][uuid].isDate()
         || since.removedThere(kind, uuid))
         return Value();
-    const Value now = Value::now();
+    const Value now = Value::date(Value::now().dateValue() - kOfferedMoment);
     return BRWSyncPayloads::isLater(now, date) ? now : Value();
 }
 
@@ -137,11 +142,12 @@ Value presentedAfterHeld(
     if (!since.knowsWhatPartnerHolds() || !since.record()[kind][uuid].isDate()
         || since.mayHoldOlder(kind, uuid) || !since.changedSince(kind, uuid, date))
         return Value();
+    // The partner holds the copy recorded or the one offered, whichever came later.
     const Value presented = since.presentedDate(kind, uuid);
-    const Value held = presented.isDate() ? presented : since.record()[kind][uuid];
-    // A moment the text of a date keeps (microseconds), well within any two stamps of one item.
-    constexpr double kMoment = 0.001;
-    return Value::date(held.dateValue() + kMoment);
+    const Value recorded = since.record()[kind][uuid];
+    const Value held
+        = presented.isDate() && BRWSyncPayloads::isLater(presented, recorded) ? presented : recorded;
+    return Value::date(held.dateValue() + kOfferedMoment);
 }
 
 // `presented` gets identity -> date of each item offered with a date not its own (presentedNow,
@@ -256,9 +262,11 @@ Value BRWSyncListeningRole::adoptResult(
         const Value mine = local[uuid];
         if (mine.isDictionary() && isOfferedUnchanged(theirs))
             adopted.set(uuid, mine); // this side's unchanged copy, as it was offered
-        else if (mine.isDictionary() && heldAsPresented(kind, uuid, mine, theirs))
+        else if (mine.isDictionary() && heldAsPresented(kind, uuid, mine, theirs)) {
             adopted.set(uuid, mine);
-        else if (!keepOwn(kind, uuid, mine, theirs))
+            if (m_host.baseline().keptOverPartner(kind, uuid))
+                report(SyncVocabulary::keptChangeGivenReport(kind, mine));
+        } else if (!keepOwn(kind, uuid, mine, theirs))
             adopted.set(uuid, theirs);
         else if (mine.isDictionary())
             adopted.set(uuid, mine);
@@ -307,12 +315,7 @@ bool BRWSyncListeningRole::heldAsPresented(
     const Value date = BRWSyncPayloads::dateLastModified(theirs);
     const Value now = m_presented[kind][uuid];
     const Value before = m_host.baseline().presentedDate(kind, uuid);
-    // A date read back from its text may differ in its last digits (microseconds).
-    const auto same = [&date](const Value &presented) {
-        return presented.isDate() && date.isDate()
-            && std::fabs(presented.dateValue() - date.dateValue()) <= 0.001;
-    };
-    if (!same(now) && !same(before))
+    if (!BRWSyncBaseline::sameOfferedDate(date, now) && !BRWSyncBaseline::sameOfferedDate(date, before))
         return false;
     Value sent = mine.mutableCopy();
     sent.set(BRWRecordKeys::DateLastModified, date);
@@ -349,6 +352,8 @@ bool BRWSyncListeningRole::keepOwn(
         // when both are dated the same moment), and the log says whose it was.
         keep = BRWSyncPayloads::isLater(myDate, theirDate);
         report(SyncVocabulary::conflictReport(kind, mine, !keep));
+        if (keep)
+            m_host.amendments().partnerKeepsOwnChange(kind, uuid);
     }
     if (keep)
         m_host.amendments().partnerHolds(kind, uuid, theirDate);

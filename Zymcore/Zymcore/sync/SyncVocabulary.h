@@ -76,6 +76,9 @@ public:
     static QString conflictReport(const QString &kind, const Value &item, bool partnersChangeKept);
     // The log line of an item one side deleted and the other changed since the last exchange,
     // kept with the change.
+    // The change made here to an item changed on both sides, kept here over the other device's at
+    // an earlier sync, has now gone over to it.
+    static QString keptChangeGivenReport(const QString &kind, const Value &item);
     static QString deletionUndoneReport(const QString &kind, const Value &item, bool deletedHere);
     // An item this side gave the partner in an exchange that may not have reached it, which the
     // partner now lacks: given again, as its deletion cannot be told apart.
