@@ -89,17 +89,17 @@ public:
     // In the merge result of the partner's (not ownCopies) the copy sent tells nothing.
     void checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies);
     // Of the library items and groups, what the record alone does not tell of the partner's
-    // (Amendments::presentedBy): under "Presented" those it holds in this side's copy dated as
-    // this side offered it to a partner that lacked it,
-    // while this side keeps its own date (kind -> identity -> the date offered), which makes that
-    // copy the one the record holds; under "Removed" those it deleted since it last held them
-    // (kind -> identity -> true), which are not offered so again; under "KeptOver" those changed
-    // on both sides where this side kept its own, the later, and the partner its own (kind ->
-    // identity -> true), until this side's goes over. Ignored without a record.
+    // (Amendments::presentedBy), kept beside it in a value of its own: under "Presented" those it
+    // holds in this side's copy dated as this side offered it, while this side keeps its own date
+    // (kind -> identity -> the date offered), which makes that copy the one the record holds;
+    // under "Removed" those it deleted since it last held them (kind -> identity -> true), which
+    // are not offered dated now again; under "KeptOver" those changed on both sides where this
+    // side kept its own change, the later, and the partner its own (kind -> identity -> true),
+    // until this side's goes over. Ignored without a record.
     void setPresented(const Value &presented);
     Value presentedDate(const QString &kind, const QString &uuid) const { return m_presented[kind][uuid]; }
-    // Two dates that are one date offered (setPresented), read back from its text: the very
-    // moment, where stamps of items lie a millisecond apart and more.
+    // Two dates that are one date offered (setPresented), one read back from the text of the
+    // other: the same moment to the text's microseconds.
     static bool sameOfferedDate(const Value &date, const Value &offered);
     bool keptOverPartner(const QString &kind, const QString &uuid) const
     {
@@ -161,13 +161,12 @@ public:
         void partnerHoldsPresented(const QString &kind, const QString &uuid, const Value &date);
         // Both changed the item; this side keeps its own change, the partner its own (setPresented).
         void partnerKeepsOwnChange(const QString &kind, const QString &uuid);
-
         // The record of this side's store (recordOf) as the partner's data makes it.
         Value applyTo(Value record, const BRWSyncBaseline &last) const;
-        // What the next exchange takes for copies dated as offered and items removed there
-        // (setPresented), once the exchange ends with `record`: those of this exchange, the copies
-        // of the last that this side has neither changed nor deleted since, and the removals of
-        // the last the partner still lacks; null when none.
+        // What the next exchange takes of the partner's beside the record (setPresented), once the
+        // exchange ends with `record`: what this exchange noted, the copies and kept changes of
+        // the last whose record entry stands, and what the partner deleted, as long as it lacks
+        // it; null when nothing.
         Value presentedBy(const Value &record, const BRWSyncBaseline &last) const;
 
     private:

@@ -107,8 +107,9 @@ Value offeredUnchangedDate()
     return Value::date(SyncVocabulary::distantPast().dateValue() + 1.0);
 }
 
-// Half a millisecond: a moment the text of a date keeps (microseconds), and no moment at which
-// items are stamped a millisecond apart, so that a date offered is told from an item's own.
+// Half a millisecond: a moment the text of a date keeps (microseconds), and off the whole
+// milliseconds at which many clocks stamp items, so that a date offered (told to the
+// microsecond, BRWSyncBaseline::sameOfferedDate) is not taken for an item's own.
 constexpr double kOfferedMoment = 0.0005;
 
 // The date a library item or group that the record says the partner lacks is offered with, or
