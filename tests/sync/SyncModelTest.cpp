@@ -55,6 +55,13 @@ struct Sequence {
     const char *holders;
 };
 const Sequence kSequences[] = {
+    // Changed on one handheld, deleted on the other before that one starts: kept here and named,
+    // and named again when the desktop gives it back.
+    { "D adds item #43; H1 starts; D starts with H2; H2 edits it; H1 deletes it; H2 starts; H1 starts; "
+      "D starts with H1",
+        "1.0.0.%1.43.0.0.0.0,1.1.3.0.0.0.0.0.5,1.2.3.0.0.0.1.0.20,1.2.1.%1.43.0.0.0.0,1.1.2.%1.43.0.0.0.0,"
+        "1.2.3.0.0.0.0.0.24,1.1.3.0.0.0.0.0.3,1.1.3.0.0.0.1.0.31",
+        43, "012" },
     // A library item made on one handheld reaches the other, which then starts every exchange.
     { "H1 adds item #3; H2 starts; H1 starts; H2 starts twice",
         "1.1.0.%1.3.0.0.0.0,1000.2.3.0.0.0.0.0.0,1000.1.3.0.0.0.0.0.0,1000.2.3.0.0.0.0.0.0,"

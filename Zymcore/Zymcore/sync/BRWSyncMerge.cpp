@@ -164,8 +164,10 @@ BRWSyncMerge::Forbidden BRWSyncMerge::forbiddenRemoval(const Value &local, const
 void BRWSyncMerge::noteDeletionUndone(Result &result, const BRWSyncBaseline &since, const QString &kind,
     const QString &uuid, const Value &kept, bool deletedHere)
 {
-    // Both sides held it at the last exchange: one deleted it since, the other changed it.
-    if (since.isRecorded(kind, uuid))
+    // Both sides held it at the last exchange: one deleted it since, the other changed it. So
+    // it is where the partner deleted it at an exchange before, which this side kept as changed
+    // here and gives back now.
+    if (since.isRecorded(kind, uuid) || (!deletedHere && since.removedThere(kind, uuid)))
         result.conflicts.append(Value::dictionary({ { "Kind", kind }, { BRWRecordKeys::UUID, uuid },
             { "Item", kept }, { "DeletedHere", deletedHere } }));
 }
