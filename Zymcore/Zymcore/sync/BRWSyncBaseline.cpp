@@ -319,6 +319,15 @@ void BRWSyncBaseline::setPresented(const Value &presented)
     m_keptOver = reads ? presented[QStringLiteral("KeptOver")] : Value();
 }
 
+Value BRWSyncBaseline::latestUndelivered(const QString &kind, const QString &uuid) const
+{
+    const Value sent = m_undelivered[kind][uuid]["Sent"];
+    const Value held = m_undelivered[kind][uuid]["Held"];
+    if (!held.isDate())
+        return sent.isDate() ? sent : Value();
+    return sent.isDate() && BRWSyncPayloads::isLater(sent, held) ? sent : held;
+}
+
 bool BRWSyncBaseline::sameOfferedDate(const Value &date, const Value &offered)
 {
     // The text of a date keeps microseconds.

@@ -40,8 +40,13 @@ public:
     // Whether the exchange that wrote the record ended on this side as well as it began: only then
     // does the record know what the partner lacks (an exchange cut off at its last message may
     // have ended on the partner's side, which then holds what the record says it lacks).
-    bool knowsWhatPartnerHolds() const { return hasRecord() && m_lastExchangeEnded; }
+    bool knowsWhatPartnerHolds() const { return hasRecord() && m_lastExchangeEnded && !m_offersUnchecked; }
     void setLastExchangeEnded(bool ended) { m_lastExchangeEnded = ended; }
+    // That exchange ended on this side, whatever the partner kept of what it was given.
+    bool lastExchangeEndedHere() const { return hasRecord() && m_lastExchangeEnded; }
+    // This side offers its copies before the partner's copies tell what it kept of what it was
+    // given (setUndelivered): the record does not know what the partner holds.
+    void setOffersUnchecked() { m_offersUnchecked = true; }
     // No exchange with the partner has finished yet: every item of either side counts as made
     // since, whatever its date, so that a first exchange deletes nothing.
     bool firstExchange() const;
@@ -61,6 +66,8 @@ public:
     {
         return m_undelivered[kind][uuid]["Held"].isDate();
     }
+    // The later of the copy given and the one held before, of an item on that list; or null.
+    Value latestUndelivered(const QString &kind, const QString &uuid) const;
     // What the partner's copies tell of the exchange that wrote the list. The partner keeps all
     // of an exchange or none of it, so one copy tells for every entry: the very copy sent (seen
     // among the partner's own copies) says the exchange reached it, the copy it held before says
@@ -188,6 +195,7 @@ private:
     Value m_keptOver;
     Value m_lastSync;
     bool m_lastExchangeEnded = true;
+    bool m_offersUnchecked = false;
     Delivery m_delivery = Delivery::Unknown;
     Value m_unconfirmed = Value::dictionary(); // kind -> uuid -> true
 };

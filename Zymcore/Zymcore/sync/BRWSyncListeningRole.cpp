@@ -140,14 +140,16 @@ Value presentedNow(const QString &kind, const QString &uuid, const Value &date, 
 Value presentedAfterHeld(
     const QString &kind, const QString &uuid, const Value &date, const BRWSyncBaseline &since)
 {
-    if (!since.knowsWhatPartnerHolds() || !since.record()[kind][uuid].isDate()
-        || since.mayHoldOlder(kind, uuid) || !since.changedSince(kind, uuid, date))
+    if (!since.lastExchangeEndedHere() || !since.record()[kind][uuid].isDate()
+        || !since.changedSince(kind, uuid, date))
         return Value();
-    // The partner holds the copy recorded or the one offered, whichever came later.
-    const Value presented = since.presentedDate(kind, uuid);
-    const Value recorded = since.record()[kind][uuid];
-    const Value held
-        = presented.isDate() && BRWSyncPayloads::isLater(presented, recorded) ? presented : recorded;
+    // Unchanged there, the partner holds the copy recorded, the one offered dated otherwise, or
+    // (given in an exchange it may not have kept) the one given or the one it held before: a
+    // moment after the latest of them.
+    Value held = since.record()[kind][uuid];
+    for (const Value &copy : { since.presentedDate(kind, uuid), since.latestUndelivered(kind, uuid) })
+        if (copy.isDate() && BRWSyncPayloads::isLater(copy, held))
+            held = copy;
     return Value::date(held.dateValue() + kOfferedMoment);
 }
 

@@ -354,7 +354,7 @@ const BRWSyncBaseline &BRWSyncServer::baseline()
         // The side that answers offers its own copies before it sees the partner's: the record
         // then does not know what the partner holds.
         if (!m_connecting.syncing() && m_baseline->hasUndelivered())
-            m_baseline->setLastExchangeEnded(false);
+            m_baseline->setOffersUnchecked();
     }
     return *m_baseline;
 }
