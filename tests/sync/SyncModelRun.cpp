@@ -91,24 +91,26 @@ QString Settings::text() const
                        .arg(clockText(clockAhead[0]));
     if (handhelds > 1)
         text += QStringLiteral(" H2 %1").arg(clockText(clockAhead[1]));
-    return text + QStringLiteral(", faults %1").arg(faults);
+    text += QStringLiteral(", faults %1").arg(faults);
+    return oneIdentity ? text + QStringLiteral(", one identity") : text;
 }
 
 QString Settings::code() const
 {
-    return QStringLiteral("%1.%2.%3.%4.%5.%6")
-        .arg(seed)
-        .arg(steps)
-        .arg(handhelds)
-        .arg(clockAhead[0])
-        .arg(clockAhead[1])
-        .arg(qRound(faults * 100));
+    const QString code = QStringLiteral("%1.%2.%3.%4.%5.%6")
+                             .arg(seed)
+                             .arg(steps)
+                             .arg(handhelds)
+                             .arg(clockAhead[0])
+                             .arg(clockAhead[1])
+                             .arg(qRound(faults * 100));
+    return oneIdentity ? code + QStringLiteral(".1") : code;
 }
 
 std::optional<Settings> Settings::fromCode(const QString &code)
 {
     const std::vector<int> v = parseInts(code);
-    if (v.size() != 6)
+    if (v.size() != 6 && v.size() != 7)
         return std::nullopt;
     Settings settings;
     settings.seed = unsigned(v[0]);
@@ -117,6 +119,7 @@ std::optional<Settings> Settings::fromCode(const QString &code)
     settings.clockAhead[0] = v[3];
     settings.clockAhead[1] = v[4];
     settings.faults = v[5] / 100.0;
+    settings.oneIdentity = v.size() == 7 && v[6] != 0;
     return settings;
 }
 
@@ -501,7 +504,8 @@ bool SyncModelRun::apply(const Step &step, int change)
 void SyncModelRun::exchange(const Step &step, int index, std::vector<Violation> &found)
 {
     Handheld &handheld = *m_handhelds[step.side - 1];
-    TestCoordinator &desktopSide = handheld.desktop;
+    // One identity, one partner record on the desktop.
+    TestCoordinator &desktopSide = m_settings.oneIdentity ? m_handhelds[0]->desktop : handheld.desktop;
     TestCoordinator &handheldSide = handheld.coordinator;
     connecting.reset();
     listening.reset();
@@ -700,6 +704,12 @@ std::vector<Violation> SyncModelRun::run(
         adopt(step.side, read(step.side), [change](const QString &) { return -change; });
     }
     return found;
+}
+
+bool SyncModelRun::holdsAfterRun(int side, int item) const
+{
+    const auto held = m_held[side].find(uuidFor(item));
+    return held != m_held[side].end() && holds(held->second);
 }
 
 std::vector<Step> SyncModelRun::shrink(

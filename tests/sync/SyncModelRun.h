@@ -34,6 +34,9 @@ struct Settings {
     int handhelds = 1;
     int clockAhead[2] = { 0, 0 }; // seconds each handheld's clock runs ahead of the desktop's
     double faults = 0.3; // the share of exchanges whose last message is lost or whose desktop is killed
+    // Both handhelds carry one sync identity (restored from one backup): the desktop keeps one
+    // partner record for the two.
+    bool oneIdentity = false;
     QString text() const;
     QString code() const;
     static std::optional<Settings> fromCode(const QString &code);
@@ -85,6 +88,8 @@ protected:
     std::vector<Step> shrink(
         const Settings &settings, std::vector<Step> steps, const QString &kind, int budgetMs);
     QString report(const Settings &settings, const std::vector<Step> &steps, const Violation &violation);
+    // Whether the side (0 the desktop, 1 and 2 the handhelds) holds the item after the last run.
+    bool holdsAfterRun(int side, int item) const;
     RunFigures figures;
 
 private:

@@ -8,6 +8,7 @@
 //   ZYMORA_SYNC_MODEL_CLOCKS     seconds the handhelds run ahead, taken in turn by seed ("0,30,-30,...")
 //   ZYMORA_SYNC_MODEL_FAULTS     the share of exchanges with a lost last message or a killed desktop (0.3)
 //   ZYMORA_SYNC_MODEL_SHRINK     seconds spent shrinking the first example of each violation (60)
+//   ZYMORA_SYNC_MODEL_IDENTITY   1: both handhelds carry one sync identity
 //   ZYMORA_SYNC_MODEL_REPLAY     one sequence as a report gives it, "settings;steps", or a seed's
 //                                own steps, "settings;"
 #include "SyncModelRun.h"
@@ -124,6 +125,56 @@ const char *const kFixedDays[] = {
     "1.1.2.0.41.0.0.0.0,1.1.3.0.0.0.1.0.20",
     "6.200.1.-3600.-30.30;1.1.3.0.0.0.0.0.19,1.0.0.4.14.0.0.0.0,1.1.3.0.0.0.1.0.14,1.1.2.4.14.0.0.0.0,"
     "1.1.3.0.0.0.0.0.35,1.1.3.0.0.0.0.0.39",
+};
+
+// Shortest sequences the random days found, two handhelds with clocks together and no fault,
+// each replayed for every kind of library item ("%1"): it shows no violation, and every side
+// named in `holders` (0 the desktop, 1 and 2 the handhelds) holds `item` at the end.
+struct Sequence {
+    const char *what;
+    const char *steps; // as a report gives them
+    int item;
+    const char *holders;
+};
+const Sequence kSequences[] = {
+    // Changed on one handheld, deleted on the other before that one starts: kept here and named,
+    // and named again when the desktop gives it back.
+    { "D adds item #43; H1 starts; D starts with H2; H2 edits it; H1 deletes it; H2 starts; H1 starts; "
+      "D starts with H1",
+        "1.0.0.%1.43.0.0.0.0,1.1.3.0.0.0.0.0.5,1.2.3.0.0.0.1.0.20,1.2.1.%1.43.0.0.0.0,1.1.2.%1.43.0.0.0.0,"
+        "1.2.3.0.0.0.0.0.24,1.1.3.0.0.0.0.0.3,1.1.3.0.0.0.1.0.31",
+        43, "012" },
+    // A library item made on one handheld reaches the other, which then starts every exchange.
+    { "H1 adds item #3; H2 starts; H1 starts; H2 starts twice",
+        "1.1.0.%1.3.0.0.0.0,1000.2.3.0.0.0.0.0.0,1000.1.3.0.0.0.0.0.0,1000.2.3.0.0.0.0.0.0,"
+        "1000.2.3.0.0.0.0.0.0",
+        3, "012" },
+    // ... and is that handheld's copy when the desktop starts next, then takes its deletion there.
+    { "H1 adds item #3; H2 starts; H1 starts; H2 starts; D deletes it; D starts with H2",
+        "1.1.0.%1.3.0.0.0.0,1000.2.3.0.0.0.0.0.0,1000.1.3.0.0.0.0.0.0,1000.2.3.0.0.0.0.0.0,"
+        "1000.0.2.%1.3.0.0.0.0,1000.2.3.0.0.0.1.0.0",
+        0, "" },
+    // Changed on both sides, the desktop's change later, the handheld starts: named, and named
+    // again when the desktop's change reaches the handheld at the next exchange, whoever starts it.
+    { "H2 adds item #21; H2 starts; H2 edits it; D edits it; H2 starts twice",
+        "1.2.0.%1.21.0.0.0.0,1.2.3.0.0.0.0.0.26,1.2.1.%1.21.0.0.0.0,1.0.1.%1.21.0.0.0.0,1.2.3.0.0.0.0.0.11,"
+        "1.2.3.0.0.0.0.0.0",
+        21, "02" },
+    // ... also when the desktop started the last exchange with that handheld.
+    { "H2 adds item #23; D starts with H2, then with H1; H1 edits it; D edits it; H1 starts twice",
+        "1.2.0.%1.23.0.0.0.0,1.2.3.0.0.0.1.0.10,1.1.3.0.0.0.1.0.2,1.1.1.%1.23.0.0.0.0,1.0.1.%1.23.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.17,1.1.3.0.0.0.0.0.0",
+        23, "01" },
+    { "H2 adds item #21; H2 starts; H2 edits it; D edits it; H2 starts; D starts with H2",
+        "1.2.0.%1.21.0.0.0.0,1.2.3.0.0.0.0.0.26,1.2.1.%1.21.0.0.0.0,1.0.1.%1.21.0.0.0.0,1.2.3.0.0.0.0.0.11,"
+        "1.2.3.0.0.0.1.0.0",
+        21, "02" },
+    // Made on the desktop, offered to a handheld that lacked it, changed on the other handheld:
+    // the change reaches the first when it starts.
+    { "H1 starts; D adds item #25; D starts with H2; H2 edits it; H1 starts; D starts with H2; H1 starts",
+        "1.1.3.0.0.0.0.0.16,1.0.0.%1.25.0.0.0.0,1.2.3.0.0.0.1.0.10,1.2.1.%1.25.0.0.0.0,1.1.3.0.0.0.0.0.21,"
+        "1.2.3.0.0.0.1.0.13,1.1.3.0.0.0.0.0.38",
+        0, "" },
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).
@@ -259,6 +310,7 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
             settings.clockAhead[0] = clockList[size_t(seed) % clockList.size()];
             settings.clockAhead[1] = clockList[size_t(seed + 3) % clockList.size()];
             settings.faults = faults.isEmpty() ? 0.3 : faults.toDouble();
+            settings.oneIdentity = variable("ZYMORA_SYNC_MODEL_IDENTITY") == QLatin1String("1");
             const int found
                 = runAndReport(settings, kinds, (shrinkSeconds.isEmpty() ? 60 : shrinkSeconds.toInt()) * 1000,
                     &itemsByHandhelds[settings.handhelds]);
@@ -280,4 +332,22 @@ TEST_F(SyncModelTest, TheBrewersExpectationsHoldAtRandom)
               << figures.exchanges << " exchanges, " << figures.judged << " judged; " << total
               << " violations in " << kinds.size() << " kinds" << std::endl;
     EXPECT_EQ(total, 0);
+}
+
+TEST_F(SyncModelTest, TheShortestSequencesFoundHold)
+{
+    const std::optional<Settings> settings = Settings::fromCode(QStringLiteral("1.300.2.0.0.0"));
+    ASSERT_TRUE(settings);
+    for (const Sequence &sequence : kSequences) {
+        for (int kind = 0; kind < BRWSyncDataStore::kLibraryCount; ++kind) {
+            SCOPED_TRACE(std::string(sequence.what) + ", library " + std::to_string(kind));
+            std::optional<std::vector<Step>> steps
+                = stepsFromCode(QString::fromLatin1(sequence.steps).arg(kind));
+            ASSERT_TRUE(steps);
+            for (const Violation &violation : run(*settings, *steps, false))
+                ADD_FAILURE() << report(*settings, *steps, violation).toStdString();
+            for (const char *side = sequence.holders; *side; ++side)
+                EXPECT_TRUE(holdsAfterRun(*side - '0', sequence.item)) << "side " << *side;
+        }
+    }
 }

@@ -50,6 +50,13 @@ struct TestCoordinator : BRWSyncServerDelegate {
         if (keepsItems)
             itemsAtLastSync = record;
     }
+    Value presented;
+    Value presentedToPartner(const Value &) override { return keepsItems ? presented : Value(); }
+    void keepPresented(const Value &, const Value &set) override
+    {
+        if (keepsItems)
+            presented = set;
+    }
     Value undelivered;
     Value undeliveredToPartner(const Value &) override { return keepsItems ? undelivered : Value(); }
     void keepUndelivered(const Value &, const Value &set) override

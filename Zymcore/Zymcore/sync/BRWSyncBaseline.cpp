@@ -18,8 +18,9 @@ namespace
 {
 
 // Dates travel as "%f" text (microseconds) and are stored as such: a date read back may differ
-// from the one written in its last digits, while two stamps of one item lie far further apart.
-constexpr double kSameDateTolerance = 0.001;
+// from the one written in its last digits, while two stamps of one item lie further apart, also
+// two made a millisecond apart on two devices.
+constexpr double kSameDateTolerance = 0.0001;
 
 void recordEntry(Value &kind, const QString &uuid, const Value &date)
 {
@@ -48,7 +49,7 @@ BRWSyncBaseline::BRWSyncBaseline(const Value &record, const Value &lastSync)
     : BRWSyncBaseline(lastSync)
 {
     if (record.isDictionary())
-        m_record = record;
+        m_record = m_recordAsKept = record;
 }
 
 Value BRWSyncBaseline::recordOf(BRWSyncDataStore &store, const Value &recipeIndex)
@@ -107,6 +108,8 @@ bool BRWSyncBaseline::changedSince(const QString &kind, const QString &uuid, con
         return true; // made since the last exchange
     const Value current
         = BRWSyncPayloads::dateLastModified(Value::dictionary({ { BRWRecordKeys::DateLastModified, date } }));
+    if (isPresentedCopy(kind, uuid, current))
+        return false;
     return std::fabs(current.dateValue() - recorded.dateValue()) > kSameDateTolerance;
 }
 
@@ -139,6 +142,82 @@ void BRWSyncBaseline::Amendments::partnerLacks(const QString &kind, const QStrin
     Value items = m_items[kind].isDictionary() ? m_items[kind] : Value::dictionary();
     items.set(uuid, false);
     m_items.set(kind, items);
+}
+
+namespace
+{
+void setEntry(Value &byKind, const QString &kind, const QString &uuid, const Value &value)
+{
+    Value items = byKind[kind].isDictionary() ? byKind[kind] : Value::dictionary();
+    items.set(uuid, value);
+    byKind.set(kind, items);
+}
+} // namespace
+
+void BRWSyncBaseline::Amendments::partnerHoldsPresented(
+    const QString &kind, const QString &uuid, const Value &date)
+{
+    setEntry(m_presented, kind, uuid, date);
+}
+
+void BRWSyncBaseline::Amendments::partnerKeepsOwnChange(const QString &kind, const QString &uuid)
+{
+    setEntry(m_keptOver, kind, uuid, true);
+}
+
+Value BRWSyncBaseline::Amendments::presentedBy(const Value &record, const BRWSyncBaseline &last) const
+{
+    Value presented = Value::dictionary();
+    Value removed = Value::dictionary();
+    Value keptOver = Value::dictionary();
+    if (last.hasRecord()) {
+        // An earlier copy stands while the record of it stands: a change or a deletion here, or
+        // the partner's change taken here, ends it; so does a difference kept, once it is settled.
+        const auto recordStands = [&](const QString &kind, const QString &uuid) {
+            const Value was = last.m_record[kind][uuid];
+            const Value now = record[kind][uuid];
+            return was.isDate() && now.isDate()
+                && std::fabs(was.dateValue() - now.dateValue()) <= kSameDateTolerance;
+        };
+        for (const auto &[kind, items] : last.m_presented.map())
+            for (const auto &[uuid, date] : items.map())
+                if (recordStands(kind, uuid))
+                    setEntry(presented, kind, uuid, date);
+        for (const auto &[kind, items] : last.m_keptOver.map())
+            for (const auto &[uuid, mark] : items.map())
+                if (recordStands(kind, uuid))
+                    setEntry(keptOver, kind, uuid, true);
+        // A library item or group the partner held at the end of the last exchange and lacks at
+        // the end of this one it deleted, whether this side deleted it too or kept it, or never
+        // received (the record said it held what it may not have, BRWSyncBaseline::checkDelivery);
+        // that stands while it lacks it.
+        for (const auto &[kind, items] : last.m_recordAsKept.map()) {
+            if (kind == Recipes || kind == Batches || kind == Pictures)
+                continue;
+            for (const auto &[uuid, date] : items.map())
+                if (!record[kind][uuid].isDate())
+                    setEntry(removed, kind, uuid, true);
+        }
+        for (const auto &[kind, items] : last.m_removedThere.map())
+            for (const auto &[uuid, mark] : items.map())
+                if (!record[kind][uuid].isDate())
+                    setEntry(removed, kind, uuid, true);
+    }
+    for (const auto &[kind, items] : m_presented.map())
+        for (const auto &[uuid, date] : items.map())
+            if (record[kind][uuid].isDate())
+                setEntry(presented, kind, uuid, date);
+    for (const auto &[kind, items] : m_keptOver.map())
+        for (const auto &[uuid, mark] : items.map())
+            setEntry(keptOver, kind, uuid, true);
+    Value kept = Value::dictionary();
+    if (!presented.isEmpty())
+        kept.set(QStringLiteral("Presented"), presented);
+    if (!removed.isEmpty())
+        kept.set(QStringLiteral("Removed"), removed);
+    if (!keptOver.isEmpty())
+        kept.set(QStringLiteral("KeptOver"), keptOver);
+    return kept.isEmpty() ? Value() : kept;
 }
 
 void BRWSyncBaseline::Amendments::partnerUnseen(const QString &kind)
@@ -262,6 +341,36 @@ bool BRWSyncBaseline::givenUnrecorded(const QString &kind, const QString &uuid, 
         && date.isDate() && std::fabs(date.dateValue() - sent["Sent"].dateValue()) <= kSameDateTolerance;
 }
 
+void BRWSyncBaseline::setPresented(const Value &presented)
+{
+    const bool reads = hasRecord() && presented.isDictionary();
+    m_presented = reads ? presented[QStringLiteral("Presented")] : Value();
+    m_removedThere = reads ? presented[QStringLiteral("Removed")] : Value();
+    m_keptOver = reads ? presented[QStringLiteral("KeptOver")] : Value();
+}
+
+Value BRWSyncBaseline::latestUndelivered(const QString &kind, const QString &uuid) const
+{
+    const Value sent = m_undelivered[kind][uuid]["Sent"];
+    const Value held = m_undelivered[kind][uuid]["Held"];
+    if (!held.isDate())
+        return sent.isDate() ? sent : Value();
+    return sent.isDate() && BRWSyncPayloads::isLater(sent, held) ? sent : held;
+}
+
+bool BRWSyncBaseline::sameOfferedDate(const Value &date, const Value &offered)
+{
+    // The text of a date keeps microseconds.
+    constexpr double kTextTolerance = 0.00001;
+    return date.isDate() && offered.isDate()
+        && std::fabs(date.dateValue() - offered.dateValue()) <= kTextTolerance;
+}
+
+bool BRWSyncBaseline::isPresentedCopy(const QString &kind, const QString &uuid, const Value &date) const
+{
+    return sameOfferedDate(date, m_presented[kind][uuid]);
+}
+
 bool BRWSyncBaseline::unconfirmed(const QString &kind, const QString &uuid) const
 {
     return m_unconfirmed[kind][uuid].boolValue();
@@ -270,8 +379,11 @@ bool BRWSyncBaseline::unconfirmed(const QString &kind, const QString &uuid) cons
 void BRWSyncBaseline::distrust()
 {
     // As before any finished exchange: every item counts as made since, so nothing is deleted.
-    m_record = Value();
+    m_record = m_recordAsKept = Value();
     m_undelivered = Value();
+    m_presented = Value();
+    m_removedThere = Value();
+    m_keptOver = Value();
     m_lastSync = SyncVocabulary::distantPast();
     m_lastExchangeEnded = false;
 }
@@ -306,6 +418,11 @@ Value BRWSyncBaseline::undeliveredBy(const Value &record, const Value &partner, 
                 continue;
             const Value before = held[uuid];
             if (before.isDate() && std::fabs(before.dateValue() - date.dateValue()) <= kSameDateTolerance)
+                continue;
+            // The partner held this side's unchanged copy, dated as it was offered.
+            const Value recorded = last.m_record[kind][uuid];
+            if (before.isDate() && last.isPresentedCopy(kind, uuid, before) && recorded.isDate()
+                && std::fabs(recorded.dateValue() - date.dateValue()) <= kSameDateTolerance)
                 continue;
             Value entry = Value::dictionary({ { "Sent", date } });
             if (before.isDate())

@@ -40,12 +40,17 @@ public:
     // Whether the exchange that wrote the record ended on this side as well as it began: only then
     // does the record know what the partner lacks (an exchange cut off at its last message may
     // have ended on the partner's side, which then holds what the record says it lacks).
-    bool knowsWhatPartnerHolds() const { return hasRecord() && m_lastExchangeEnded; }
+    bool knowsWhatPartnerHolds() const { return hasRecord() && m_lastExchangeEnded && !m_offersUnchecked; }
     void setLastExchangeEnded(bool ended) { m_lastExchangeEnded = ended; }
     // This side takes what the partner's result and delete list say, by the merge rule alone
     // (BRWSyncServerDelegate::goesByDatesAlone).
     bool guardsOwnChanges() const { return m_guardsOwnChanges; }
     void setGuardsOwnChanges(bool guards) { m_guardsOwnChanges = guards; }
+    // That exchange ended on this side, whatever the partner kept of what it was given.
+    bool lastExchangeEndedHere() const { return hasRecord() && m_lastExchangeEnded; }
+    // This side offers its copies before the partner's copies tell what it kept of what it was
+    // given (setUndelivered): the record does not know what the partner holds.
+    void setOffersUnchecked() { m_offersUnchecked = true; }
     // No exchange with the partner has finished yet: every item of either side counts as made
     // since, whatever its date, so that a first exchange deletes nothing.
     bool firstExchange() const;
@@ -65,6 +70,8 @@ public:
     {
         return m_undelivered[kind][uuid]["Held"].isDate();
     }
+    // The later of the copy given and the one held before, of an item on that list; or null.
+    Value latestUndelivered(const QString &kind, const QString &uuid) const;
     // What the partner's copies tell of the exchange that wrote the list. The partner keeps all
     // of an exchange or none of it, so one copy tells for every entry: the very copy sent (seen
     // among the partner's own copies) says the exchange reached it, the copy it held before says
@@ -93,6 +100,27 @@ public:
     // In the merge result of the partner's (not ownCopies) the copy sent tells nothing, but for a
     // library item or group the partner lacked before, which this side offers with another date.
     void checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies);
+    // Of the library items and groups, what the record alone does not tell of the partner's
+    // (Amendments::presentedBy), kept beside it in a value of its own: under "Presented" those it
+    // holds in this side's copy dated as this side offered it, while this side keeps its own date
+    // (kind -> identity -> the date offered), which makes that copy the one the record holds;
+    // under "Removed" those it deleted since it last held them (kind -> identity -> true), which
+    // are not offered dated now again; under "KeptOver" those changed on both sides where this
+    // side kept its own change, the later, and the partner its own (kind -> identity -> true),
+    // until this side's goes over. Ignored without a record.
+    void setPresented(const Value &presented);
+    Value presentedDate(const QString &kind, const QString &uuid) const { return m_presented[kind][uuid]; }
+    // Two dates that are one date offered (setPresented), one read back from the text of the
+    // other: the same moment to the text's microseconds.
+    static bool sameOfferedDate(const Value &date, const Value &offered);
+    bool keptOverPartner(const QString &kind, const QString &uuid) const
+    {
+        return m_keptOver[kind][uuid].boolValue();
+    }
+    bool removedThere(const QString &kind, const QString &uuid) const
+    {
+        return hasRecord() && !m_record[kind][uuid].isDate() && m_removedThere[kind][uuid].boolValue();
+    }
     // The item was given again by the check above without a copy of the partner's that told;
     // of a kind: identity -> true.
     bool unconfirmed(const QString &kind, const QString &uuid) const;
@@ -147,12 +175,23 @@ public:
         void partnerLacks(const QString &kind, const QString &uuid);
         // Nothing of that kind travelled: the partner holds what the last record says.
         void partnerUnseen(const QString &kind);
+        // The partner holds this side's copy dated as it was offered (setPresented).
+        void partnerHoldsPresented(const QString &kind, const QString &uuid, const Value &date);
+        // Both changed the item; this side keeps its own change, the partner its own (setPresented).
+        void partnerKeepsOwnChange(const QString &kind, const QString &uuid);
         // The record of this side's store (recordOf) as the partner's data makes it.
         Value applyTo(Value record, const BRWSyncBaseline &last) const;
+        // What the next exchange takes of the partner's beside the record (setPresented), once the
+        // exchange ends with `record`: what this exchange noted, the copies and kept changes of
+        // the last whose record entry stands, and what the partner deleted, as long as it lacks
+        // it; null when nothing.
+        Value presentedBy(const Value &record, const BRWSyncBaseline &last) const;
 
     private:
         Value m_items = Value::dictionary(); // kind -> uuid -> date, or null for "lacks"
         QStringList m_unseen;
+        Value m_presented = Value::dictionary(); // kind -> uuid -> the date offered
+        Value m_keptOver = Value::dictionary(); // kind -> uuid -> true
     };
 
 private:
@@ -161,15 +200,22 @@ private:
     // Whether a copy of the date sent in the partner's merge result is the partner's own: this
     // side offered its own with another date.
     bool offeredAsGiven(const QString &kind, const QString &uuid, const Value &sent) const;
+    // The partner's copy dated `date` is this side's copy as it was offered (setPresented).
+    bool isPresentedCopy(const QString &kind, const QString &uuid, const Value &date) const;
 
     Value m_record;
+    Value m_recordAsKept; // m_record before checkDelivery
     Value m_undelivered;
+    Value m_presented;
+    Value m_removedThere;
+    Value m_keptOver;
     Value m_lastSync;
     bool m_lastExchangeEnded = true;
     bool m_guardsOwnChanges = true;
     // The partner's result held its own copy, as sent, of a library item or group: the exchange
     // reached it. Recipes, batches and pictures still go by their own copies.
     bool m_librariesDelivered = false;
+    bool m_offersUnchecked = false;
     Delivery m_delivery = Delivery::Unknown;
     Value m_unconfirmed = Value::dictionary(); // kind -> uuid -> true
 };

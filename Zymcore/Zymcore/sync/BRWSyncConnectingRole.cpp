@@ -3,6 +3,7 @@
 
 #include "calculations/BRWRecordKeys.h"
 #include "calculations/LocalizedString.h"
+#include "calculations/Safety.h"
 #include "sync/BRWSyncDataStore.h"
 #include "sync/BRWSyncMerge.h"
 #include "sync/BRWSyncPayloads.h"
@@ -208,6 +209,7 @@ void BRWSyncConnectingRole::mergeLibrary(
         return;
     }
     if (!hasReceived) {
+        reportKeptChangeGiven(kind, local, received);
         if (m_host.delegate())
             m_host.delegate()->serverStatusMessage(
                 formatted(QStringLiteral("Sending \"%@\" To Device"), name), 0, 1);
@@ -221,6 +223,7 @@ void BRWSyncConnectingRole::mergeLibrary(
         return;
     }
     const Value merged = mergeDataFile(received, local, m_host.baseline(), false, kind);
+    reportKeptChangeGiven(kind, merged, received);
     store->replaceLibrary(k, withEntries(merged, kept.here));
     m_partnerCopies.set(kind, partnerCopies);
     if (m_host.delegate())
@@ -268,6 +271,18 @@ void BRWSyncConnectingRole::reportGivenAgain(const QString &kind, const Value &l
         if (entry.isDictionary())
             m_host.report(SyncVocabulary::givenAgainReport(SyncVocabulary::kindItemDescription(kind, entry)));
     }
+}
+
+void BRWSyncConnectingRole::reportKeptChangeGiven(
+    const QString &kind, const Value &sent, const Value &received)
+{
+    // Kept here over the partner's change at an earlier sync, and sent now in place of the
+    // partner's own copy.
+    const BRWSyncBaseline &since = m_host.baseline();
+    for (const auto &[uuid, item] : sent.map())
+        if (since.keptOverPartner(kind, uuid) && item.isDictionary()
+            && !Safety::equalAsCoded(item, received[uuid]))
+            m_host.report(SyncVocabulary::keptChangeGivenReport(kind, item));
 }
 
 void BRWSyncConnectingRole::fileReplacementAckReceived(int tag)

@@ -90,6 +90,9 @@ private:
     // partner deleted it (BRWSyncBaseline::unconfirmed), as this side holds it (local: identity
     // -> entry; a recipe index for the recipes' kinds).
     void reportGivenAgain(const QString &kind, const Value &local);
+    // Names each item changed on both sides whose change this side kept over the partner's at an
+    // earlier sync and now sends it (BRWSyncBaseline::keptOverPartner).
+    void reportKeptChangeGiven(const QString &kind, const Value &sent, const Value &received);
     // The entries of a file that stay as they are on both sides because the partner's copy was
     // left out for its date: this side's own copies (`here`) and the partner's (`there`). They are
     // taken out of local, which the merge then does not see; own() reads this side's file when

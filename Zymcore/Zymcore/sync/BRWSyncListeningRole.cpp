@@ -112,29 +112,88 @@ Value offeredUnchangedDate()
     return Value::date(SyncVocabulary::distantPast().dateValue() + 1.0);
 }
 
-Value offeredForMerge(const QString &kind, const Value &entries, const BRWSyncBaseline &since)
+// Half a millisecond: a moment the text of a date keeps (microseconds), and off the whole
+// milliseconds at which many clocks stamp items, so that a date offered (told to the
+// microsecond, BRWSyncBaseline::sameOfferedDate) is not taken for an item's own.
+constexpr double kOfferedMoment = 0.0005;
+
+// The date a library item or group that the record says the partner lacks is offered with, or
+// null for its own. The partner's rule drops what it lacks unless its date is later than the
+// partner's last exchange, the rule's sign of a deletion made there; but the partner never held
+// it (another device brought it here, dated before that exchange): it goes dated now, as a recipe
+// it lacks is listed (presentedRecipeIndex), less a moment, so that a change of it offered later
+// a moment after that date (presentedAfterHeld) is no later than the end of this exchange and the
+// partner's deletion of it still shows. What it deleted since it last held it is not offered so.
+// The partner keeps that date and this side its own (adoptResult); the next exchanges take the
+// partner's copy so dated for this one (BRWSyncBaseline::setPresented).
+Value presentedNow(const QString &kind, const QString &uuid, const Value &date, const BRWSyncBaseline &since)
+{
+    if (!since.guardsOwnChanges() || !since.knowsWhatPartnerHolds() || since.record()[kind][uuid].isDate()
+        || since.removedThere(kind, uuid))
+        return Value();
+    const Value now = Value::date(Value::now().dateValue() - kOfferedMoment);
+    return BRWSyncPayloads::isLater(now, date) ? now : Value();
+}
+
+// The date a library item or group changed here since the last exchange is offered with, or
+// null for its own: a moment after the copy the partner held then. The partner's rule keeps the
+// later of two copies, and this side's own date would hide a change made there since behind a
+// later one made here, which this side then never sees: so dated, the partner keeps a copy it
+// changed (dated later than the one it held, on whichever clock), and its result shows it
+// (keepOwn names the two changes and keeps the later), and takes this side's copy over the one
+// it still holds unchanged. It keeps that date and this side its own (adoptResult).
+Value presentedAfterHeld(
+    const QString &kind, const QString &uuid, const Value &date, const BRWSyncBaseline &since)
+{
+    if (!since.guardsOwnChanges() || !since.lastExchangeEndedHere() || !since.record()[kind][uuid].isDate()
+        || !since.changedSince(kind, uuid, date))
+        return Value();
+    // Unchanged there, the partner holds the copy recorded, the one offered dated otherwise, or
+    // (given in an exchange it may not have kept) the one given or the one it held before: a
+    // moment after the latest of them.
+    Value held = since.record()[kind][uuid];
+    for (const Value &copy : { since.presentedDate(kind, uuid), since.latestUndelivered(kind, uuid) })
+        if (copy.isDate() && BRWSyncPayloads::isLater(copy, held))
+            held = copy;
+    return Value::date(held.dateValue() + kOfferedMoment);
+}
+
+// `presented` gets identity -> date of each item offered with a date not its own (presentedNow,
+// presentedAfterHeld).
+Value offeredForMerge(
+    const QString &kind, const Value &entries, const BRWSyncBaseline &since, Value &presented)
 {
     // Whatever copy the partner holds of an item unchanged here is this one or a change made
     // there since, also after an exchange that did not end on this side; only a change given in
     // an exchange that may not have reached it may find an older copy there, and goes with its
-    // own date, later than that copy's. One it may lack altogether, it drops as the partner
-    // deleted it: this side then keeps it and says why (keepAgainstRemoval).
+    // own date, later than that copy's.
     Value offered = entries;
+    presented = Value::dictionary();
     bool copied = false;
     for (const auto &[uuid, item] : entries.map()) {
         // An item whose date does not read goes as it is, to be left out by the partner.
-        if (!item.isDictionary() || !item[BRWRecordKeys::DateLastModified].isDate()
-            || !(since.isRecordedCopy(kind, uuid, item[BRWRecordKeys::DateLastModified])
-                || since.givenUnrecorded(kind, uuid, item[BRWRecordKeys::DateLastModified]))
-            || since.mayHoldOlder(kind, uuid))
+        const Value own = item.isDictionary() ? item[BRWRecordKeys::DateLastModified] : Value();
+        if (!own.isDate())
+            continue;
+        Value date = presentedNow(kind, uuid, own, since);
+        if (!date.isDate())
+            date = presentedAfterHeld(kind, uuid, own, since);
+        if (date.isDate())
+            presented.set(uuid, date);
+        // One given in an exchange that may not have reached the partner, which the record says it
+        // lacked before, goes as it was given too: a partner that deleted it drops it again.
+        else if ((since.isRecordedCopy(kind, uuid, own) || since.givenUnrecorded(kind, uuid, own))
+            && !since.mayHoldOlder(kind, uuid))
+            date = offeredUnchangedDate();
+        else
             continue;
         if (!copied) {
             offered = entries.mutableCopy();
             copied = true;
         }
-        Value older = item.mutableCopy();
-        older.set(BRWRecordKeys::DateLastModified, offeredUnchangedDate());
-        offered.set(uuid, older);
+        Value dated = item.mutableCopy();
+        dated.set(BRWRecordKeys::DateLastModified, date);
+        offered.set(uuid, dated);
     }
     return offered;
 }
@@ -156,8 +215,11 @@ void BRWSyncListeningRole::sendLibrary(int tag)
     m_offeredLibrary[k].emplace();
     for (const auto &[uuid, item] : library.map())
         m_offeredLibrary[k]->insert(uuid);
-    m_host.sendSyncMessageWithTag(
-        tag + 1, offeredForMerge(SyncVocabulary::libraryIndexKey(k), library, m_host.baseline()));
+    const QString kind = SyncVocabulary::libraryIndexKey(k);
+    Value presented;
+    const Value offered = offeredForMerge(kind, library, m_host.baseline(), presented);
+    m_presented.set(kind, presented);
+    m_host.sendSyncMessageWithTag(tag + 1, offered);
 }
 
 void BRWSyncListeningRole::receivedFileForReplacement(const MTMessage &message)
@@ -212,7 +274,11 @@ Value BRWSyncListeningRole::adoptResult(
         noteChangeTaken(kind, uuid, mine, theirs);
         if (mine.isDictionary() && isOfferedUnchanged(theirs))
             adopted.set(uuid, mine); // this side's unchanged copy, as it was offered
-        else if (!keepOwn(kind, uuid, mine, theirs))
+        else if (mine.isDictionary() && heldAsPresented(kind, uuid, mine, theirs)) {
+            adopted.set(uuid, mine);
+            if (m_host.baseline().keptOverPartner(kind, uuid))
+                report(SyncVocabulary::keptChangeGivenReport(kind, mine));
+        } else if (!keepOwn(kind, uuid, mine, theirs))
             adopted.set(uuid, theirs);
         else {
             if (mine.isDictionary())
@@ -293,6 +359,23 @@ Value BRWSyncListeningRole::keepingOwnOf(
     return result;
 }
 
+bool BRWSyncListeningRole::heldAsPresented(
+    const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
+{
+    // Offered so in this exchange or before, and taken unchanged: the partner holds this copy.
+    const Value date = BRWSyncPayloads::dateLastModified(theirs);
+    const Value now = m_presented[kind][uuid];
+    const Value before = m_host.baseline().presentedDate(kind, uuid);
+    if (!BRWSyncBaseline::sameOfferedDate(date, now) && !BRWSyncBaseline::sameOfferedDate(date, before))
+        return false;
+    Value sent = mine.mutableCopy();
+    sent.set(BRWRecordKeys::DateLastModified, date);
+    if (!Safety::equalAsCoded(sent, theirs))
+        return false;
+    m_host.amendments().partnerHoldsPresented(kind, uuid, date);
+    return true;
+}
+
 bool BRWSyncListeningRole::keepOwn(
     const QString &kind, const QString &uuid, const Value &mine, const Value &theirs)
 {
@@ -320,6 +403,8 @@ bool BRWSyncListeningRole::keepOwn(
         // when both are dated the same moment), and the log says whose it was.
         keep = BRWSyncPayloads::isLater(myDate, theirDate);
         report(SyncVocabulary::conflictReport(kind, mine, !keep));
+        if (keep)
+            m_host.amendments().partnerKeepsOwnChange(kind, uuid);
     }
     if (keep)
         m_host.amendments().partnerHolds(kind, uuid, theirDate);
@@ -884,7 +969,9 @@ void BRWSyncListeningRole::sendGroups()
     const Value offered = SyncVocabulary::convertGroupsFileToMergingFormat(groups);
     for (const auto &[uuid, group] : offered.map())
         m_offeredGroups.insert(uuid);
-    const Value dated = offeredForMerge(BRWSyncBaseline::Groups, offered, m_host.baseline());
+    Value presented;
+    const Value dated = offeredForMerge(BRWSyncBaseline::Groups, offered, m_host.baseline(), presented);
+    m_presented.set(BRWSyncBaseline::Groups, presented);
     if (dated.isSameContainer(offered)) {
         m_host.sendSyncMessageWithTag(BRWSyncTagGroups, groups);
         return;

@@ -122,6 +122,9 @@ private:
     // Whether this side's copy (or its absence) stands against the partner's copy of one item,
     // `mine` null when this side does not hold it; notes what the partner then holds.
     bool keepOwn(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
+    // The partner's copy is this side's as it was offered dated now, in this exchange or before
+    // (presentedNow): this side keeps its own date, and notes the one the partner holds.
+    bool heldAsPresented(const QString &kind, const QString &uuid, const Value &mine, const Value &theirs);
     // Whether a pushed item is left out: this side's copy stands (keepOwn).
     bool keepOwnAgainstPushed(const Value &payload);
     bool deletionAllowed(const QString &uuid);
@@ -152,6 +155,8 @@ private:
     bool m_holdsPartnersResult = false;
     std::set<QString> m_offeredGroups;
     std::optional<std::set<QString>> m_libraryAndGroupIdentities;
+    // Of each library and the groups, identity -> the date an item the partner lacked was offered with.
+    Value m_presented = Value::dictionary();
     std::map<QString, Listed> m_listedRecipeItems;
     // The recipes and batches whose copy the partner asked for, as the brewer knows them.
     QStringList m_takenCopies;

@@ -279,6 +279,16 @@ void BRWSyncMaster::keepUndelivered(const Value &info, const Value &undelivered)
     BRWSyncPartners::setUndelivered(info, undelivered);
 }
 
+Value BRWSyncMaster::presentedToPartner(const Value &info)
+{
+    return BRWSyncPartners::presented(info);
+}
+
+void BRWSyncMaster::keepPresented(const Value &info, const Value &presented)
+{
+    BRWSyncPartners::setPresented(info, presented);
+}
+
 void BRWSyncMaster::keepItemsAtLastSync(const Value &info, const Value &record)
 {
     BRWSyncPartners::setItemsAtLastSync(info, record);

@@ -49,6 +49,8 @@ public:
     void keepItemsAtLastSync(const Value &info, const Value &record) override;
     Value undeliveredToPartner(const Value &info) override;
     void keepUndelivered(const Value &info, const Value &undelivered) override;
+    Value presentedToPartner(const Value &info) override;
+    void keepPresented(const Value &info, const Value &presented) override;
     void finalizeSyncWithPartner(const Value &info) override;
     void resetSyncDueToSyncErrorWithPartner(const Value &info) override;
 

@@ -171,8 +171,11 @@ void BRWSyncMerge::noteDeletionUndone(Result &result, const BRWSyncBaseline &sin
 {
     // Both sides held it at the last exchange: one deleted it since, the other changed it. One
     // given at the last exchange that may not have reached the partner, which lacks it now, is
-    // named as given again instead: its deletion there cannot be told apart.
-    if (since.isRecorded(kind, uuid) && !(!deletedHere && since.unconfirmed(kind, uuid))) {
+    // named as given again instead: its deletion there cannot be told apart. So is one the
+    // partner deleted at an exchange before, which this side kept as changed here and gives back
+    // now.
+    if ((since.isRecorded(kind, uuid) && !(!deletedHere && since.unconfirmed(kind, uuid)))
+        || (!deletedHere && since.removedThere(kind, uuid))) {
         Value conflict = Value::dictionary({ { "Kind", kind }, { BRWRecordKeys::UUID, uuid },
             { "Item", kept }, { "DeletedHere", deletedHere } });
         if (forABatch)

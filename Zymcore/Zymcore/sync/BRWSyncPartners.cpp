@@ -15,6 +15,7 @@ const QString kSyncDevices = QStringLiteral("SyncDevices");
 const QString kItemsAtLastSync = QStringLiteral("ItemsAtLastSync");
 const QString kUnderWay = QStringLiteral("SyncExchangesUnderWay");
 const QString kUndelivered = QStringLiteral("SyncUndelivered");
+const QString kPresented = QStringLiteral("SyncPresented");
 // Beside the records: partner identifier -> how many entries its list of what it may lack holds,
 // so that a list that no longer reads (removed, cut, damaged, another partner's) is told from none.
 const QString kUndeliveredEntries = QStringLiteral("SyncUndeliveredEntries");
@@ -59,6 +60,18 @@ QString undeliveredName(const QString &id)
 {
     return kUndelivered + QLatin1Char('-') + id;
 }
+
+// And which of the partner's copies are this side's as they were offered.
+QString presentedName(const QString &id)
+{
+    return kPresented + QLatin1Char('-') + id;
+}
+
+// Both lists name items of the record, an entry an identity and at most two dates (under 200
+// bytes coded): a file larger than the record's entries take beside the coding's own header and
+// table is no list of this partner's.
+constexpr qint64 kMaxBytesPerEntry = 512;
+constexpr qint64 kListBytes = 4096;
 } // namespace
 
 QString partnerID(const Value &info)
@@ -102,6 +115,7 @@ void storeRecords(const Value &records)
         if (!records.contains(id)) {
             defaults.setFileValue(itemsName(id), Value());
             defaults.setFileValue(undeliveredName(id), Value());
+            defaults.setFileValue(presentedName(id), Value());
             setUndeliveredEntries(id, 0);
             removed = true;
         }
@@ -183,10 +197,8 @@ Value undelivered(const Value &info)
     }
     // The list names what an exchange gave, each in the record of that exchange: a count above
     // the record's is no list of this partner's, and is not read. Nor is a file larger than that
-    // many entries take (an entry is an identity and two dates, under 200 bytes coded), so that
-    // a list that is not this one costs no more to refuse than the record costs to read.
-    constexpr qint64 kMaxBytesPerEntry = 512;
-    constexpr qint64 kListBytes = 4096; // the coding's own header and table
+    // many entries take (kMaxBytesPerEntry), so that a list that is not this one costs no more to
+    // refuse than the record costs to read.
     const qint64 count = kept.longLongValue();
     const Value record = itemsAtLastSync(info);
     if (count <= 0 || (record.isDictionary() && count > BRWSyncBaseline::entryCount(record)))
@@ -207,6 +219,27 @@ void setUndelivered(const Value &info, const Value &undelivered)
     if (defaults.fileValue(name) != set)
         defaults.setFileValue(name, set);
     setUndeliveredEntries(id, set.isDictionary() ? BRWSyncBaseline::entryCount(set) : 0);
+}
+
+Value presented(const Value &info)
+{
+    // One that does not read is none: those copies then count as the partner's own changes,
+    // whose content is this side's, so nothing is lost to it.
+    const Value record = itemsAtLastSync(info);
+    if (!record.isDictionary())
+        return Value();
+    const Value set = UserDefaults::standard().fileValue(
+        presentedName(partnerID(info)), kListBytes + BRWSyncBaseline::entryCount(record) * kMaxBytesPerEntry);
+    return set.isDictionary() ? set : Value();
+}
+
+void setPresented(const Value &info, const Value &presented)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const QString name = presentedName(partnerID(info));
+    const Value set = presented.isDictionary() ? presented : Value();
+    if (defaults.fileValue(name) != set)
+        defaults.setFileValue(name, set);
 }
 
 void removeRecord(const Value &info)

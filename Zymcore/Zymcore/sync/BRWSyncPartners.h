@@ -45,6 +45,12 @@ void setItemsAtLastSync(const Value &info, const Value &items);
 // longer reads as that many (removed, cut, damaged, another partner's) answers false.
 Value undelivered(const Value &info);
 void setUndelivered(const Value &info, const Value &undelivered);
+// Library items and groups the partner holds in this side's copy dated as it was offered
+// (BRWSyncBaseline::setPresented), or null; null clears it. Kept beside the partner's record in a
+// file value of the defaults of its own ("SyncPresented-" and the partner identifier), set before
+// the record of the exchange; a partner whose record goes loses it too.
+Value presented(const Value &info);
+void setPresented(const Value &info, const Value &presented);
 void removeRecord(const Value &info);
 // An exchange with the partner goes by its record from now until setLastSyncNow or removeRecord:
 // noted in the user default "SyncExchangesUnderWay" (partner identifier -> true), on the disk at

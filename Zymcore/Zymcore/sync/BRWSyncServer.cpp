@@ -336,6 +336,11 @@ const BRWSyncBaseline &BRWSyncServer::baseline()
         const Value undelivered
             = m_delegate ? m_delegate->undeliveredToPartner(m_opening.partnerInfo()) : Value();
         m_baseline->setUndelivered(undelivered);
+        // What this side offered with dates not the items' own is a desktop's: a side that goes by
+        // the dates alone offers none.
+        m_baseline->setPresented(m_delegate && m_baseline->guardsOwnChanges()
+                ? m_delegate->presentedToPartner(m_opening.partnerInfo())
+                : Value());
         // What the partner may lack was kept and does not read, or names more items than the
         // record of that exchange holds (each item it gave is in it): the record cannot tell a
         // deletion from an item that never arrived, so the exchange goes as a first one, which
@@ -353,7 +358,7 @@ const BRWSyncBaseline &BRWSyncServer::baseline()
         // The side that answers offers its own copies before it sees the partner's: the record
         // then does not know what the partner holds.
         if (!m_connecting.syncing() && m_baseline->hasUndelivered())
-            m_baseline->setLastExchangeEnded(false);
+            m_baseline->setOffersUnchecked();
     }
     return *m_baseline;
 }
@@ -599,8 +604,10 @@ bool BRWSyncServer::settleStep()
             m_delegate->keepUndelivered(m_opening.partnerInfo(),
                 BRWSyncBaseline::undeliveredBy(settling->record(),
                     m_connecting.syncing() ? m_connecting.partnerCopies() : Value::dictionary(), baseline()));
-            m_delegate->keepItemsAtLastSync(
-                m_opening.partnerInfo(), m_amendments.applyTo(settling->record(), baseline()));
+            const Value record = m_amendments.applyTo(settling->record(), baseline());
+            m_delegate->keepPresented(m_opening.partnerInfo(),
+                baseline().guardsOwnChanges() ? m_amendments.presentedBy(record, baseline()) : Value());
+            m_delegate->keepItemsAtLastSync(m_opening.partnerInfo(), record);
         }
         return self != nullptr;
     case BRWSyncSettling::Step::Settled:

@@ -42,6 +42,11 @@ public:
     // was kept, which leaves the record untrusted.
     virtual Value undeliveredToPartner(const Value &) { return Value(); }
     virtual void keepUndelivered(const Value & /*partnerInfo*/, const Value & /*undelivered*/) { }
+    // Library items and groups the partner holds in this side's copy dated as it was offered, not
+    // with this side's own date (BRWSyncBaseline::setPresented), or null; kept before the record
+    // of each saved exchange (BRWSyncBaseline::Amendments::presentedBy).
+    virtual Value presentedToPartner(const Value &) { return Value(); }
+    virtual void keepPresented(const Value & /*partnerInfo*/, const Value & /*presented*/) { }
     // The exchange has been saved: the record of what each item now is, for the next exchange.
     virtual void keepItemsAtLastSync(const Value & /*partnerInfo*/, const Value & /*record*/) { }
     virtual void finalizeSyncWithPartner(const Value &partnerInfo) = 0;

@@ -402,6 +402,16 @@ void BRWSyncSlave::keepUndelivered(const Value &info, const Value &undelivered)
     BRWSyncPartners::setUndelivered(info, undelivered);
 }
 
+Value BRWSyncSlave::presentedToPartner(const Value &info)
+{
+    return BRWSyncPartners::presented(info);
+}
+
+void BRWSyncSlave::keepPresented(const Value &info, const Value &presented)
+{
+    BRWSyncPartners::setPresented(info, presented);
+}
+
 void BRWSyncSlave::keepItemsAtLastSync(const Value &info, const Value &record)
 {
     BRWSyncPartners::setItemsAtLastSync(info, record);

@@ -264,6 +264,14 @@ QString SyncVocabulary::conflictReport(const QString &kind, const Value &item, b
     return text.arg(kindItemDescription(kind, item));
 }
 
+QString SyncVocabulary::keptChangeGivenReport(const QString &kind, const Value &item)
+{
+    return Localized_String(
+        QStringLiteral("The change made on this computer to %1, kept at an earlier sync over the "
+                       "one made on the other device, is now on the other device too."))
+        .arg(kindItemDescription(kind, item));
+}
+
 QString SyncVocabulary::deletionUndoneReport(
     const QString &kind, const Value &item, bool deletedHere, bool forABatch)
 {

@@ -74,6 +74,9 @@ public:
     static QString kindItemDescription(const QString &kind, const Value &item);
     // The log line of an item both sides changed since the last exchange.
     static QString conflictReport(const QString &kind, const Value &item, bool partnersChangeKept);
+    // The change made here to an item changed on both sides, kept here over the other device's at
+    // an earlier sync, has now gone over to it.
+    static QString keptChangeGivenReport(const QString &kind, const Value &item);
     // The log line of an item one side deleted and the other changed since the last exchange,
     // kept with the change; forABatch when the kept recipe itself is the copy of that exchange and
     // only a batch of it was made or changed since.
