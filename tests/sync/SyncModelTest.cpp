@@ -98,6 +98,11 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.200.1.0.0.0;1.0.0.10.28.0.0.0.0,1.1.3.0.0.0.1.0.5,1.0.0.11.41.28.0.0.0,1.1.2.10.28.0.0.0.0,"
         "1.1.3.0.0.0.0.0.17" },
+    // A hop the second handheld deleted and the desktop kept for its edit, edited here again and
+    // taken back by that handheld's rule at the next sync it starts: the log said nothing.
+    { 0, 0, 0, {}, 0,
+        "1.300.2.0.0.0;120.2.0.1.4.0.0.0.0,30000.2.3.0.0.0.1.0.36,1.2.2.1.4.0.0.0.0,300000.0.1.1.4.0.0.0.0,"
+        "1000.2.3.0.0.0.0.0.6,30000.0.1.1.4.0.0.0.0,120.2.3.0.0.0.0.0.32" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

@@ -327,7 +327,16 @@ void BRWSyncListeningRole::noteChangeTaken(
     // exchange over a deletion on the other, and the later of two changes, and names neither: its
     // result holds this side's change whether it held the item, changed it or deleted it.
     const BRWSyncBaseline &since = m_host.baseline();
-    if (!mine.isDictionary() || !since.isRecorded(kind, uuid) || !Safety::equalAsCoded(mine, theirs)
+    if (!mine.isDictionary() || !Safety::equalAsCoded(mine, theirs))
+        return;
+    // One the partner deleted at an exchange before, kept here then, which its rule now takes
+    // back for a change made here since the last exchange.
+    if (since.removedThere(kind, uuid)
+        && BRWSyncPayloads::isLater(BRWSyncPayloads::dateLastModified(mine), since.lastSync())) {
+        report(SyncVocabulary::deletionUndoneReport(kind, mine, false));
+        return;
+    }
+    if (!since.isRecorded(kind, uuid)
         || !since.changedSince(kind, uuid, BRWSyncPayloads::dateLastModified(mine)))
         return;
     report(SyncVocabulary::partnersRuleReport(
