@@ -103,6 +103,12 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.2.0.0.0;120.2.0.1.4.0.0.0.0,30000.2.3.0.0.0.1.0.36,1.2.2.1.4.0.0.0.0,300000.0.1.1.4.0.0.0.0,"
         "1000.2.3.0.0.0.0.0.6,30000.0.1.1.4.0.0.0.0,120.2.3.0.0.0.0.0.32" },
+    // A picture the second handheld added to a recipe this computer then gave a picture of its own,
+    // kept on both as this computer started with it, and never taken to the first handheld, whose
+    // copy of the recipe is dated the same.
+    { 0, 0, 0, {}, 0,
+        "136.200.2.0.0.0;1.2.0.10.22.0.0.0.0,1.2.3.0.0.0.0.0.10,1.2.0.12.35.22.0.0.0,1.0.0.12.40.22.0.0.0,"
+        "1.1.3.0.0.0.0.0.19,1.2.3.0.0.0.1.0.26,1.1.3.0.0.0.1.0.7" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

@@ -95,6 +95,8 @@ BRWSyncMerge::Result BRWSyncMerge::merge(const Value &received, const Value &loc
                         keepNewPictures(result.filesToPull, since, chosen, r);
                         addNeededImages(result, result.filesToPush, chosen, r);
                         result.filesToPush.append(listItem(0, uuid));
+                    } else {
+                        shareNewPictures(result, since, chosen, r);
                     }
                     mergeBatches(result, r[BRWRecordKeys::Batches], l[BRWRecordKeys::Batches], chosen, since);
                 }
@@ -213,6 +215,23 @@ void BRWSyncMerge::keepNewPictures(
         chosen.set(BRWRecordKeys::Images, images);
 }
 
+void BRWSyncMerge::shareNewPictures(
+    Result &result, const BRWSyncBaseline &since, Value &chosen, const Value &other)
+{
+    // The same copy on both sides, its pictures apart: a picture added on a third device joined
+    // one side's copy (keepNewPictures) without a date of its own. What the partner never had goes
+    // to it, and what this side never had comes here; the merged index lists both.
+    if (!since.hasRecord())
+        return;
+    keepNewPictures(result.filesToPull, since, chosen, other);
+    const Value theirs
+        = other[BRWRecordKeys::Images].isArray() ? other[BRWRecordKeys::Images] : Value::array();
+    for (const Value &image : chosen[BRWRecordKeys::Images].items())
+        if (!listHolds(theirs, image) && BRWSyncPayloads::isCanonicalUUID(image)
+            && !since.isRecorded(BRWSyncBaseline::Pictures, image.toString()))
+            result.filesToPush.append(listItem(2, image.toString()));
+}
+
 void BRWSyncMerge::addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem)
 {
     const Value newImages
@@ -256,6 +275,8 @@ void BRWSyncMerge::mergeBatches(
                     keepNewPictures(result.filesToPull, since, chosen, pb);
                     result.filesToPush.append(listItem(1, uuid));
                     addNeededImages(result, result.filesToPush, chosen, pb);
+                } else {
+                    shareNewPictures(result, since, chosen, pb);
                 }
                 batches.append(chosen);
             }

@@ -76,6 +76,8 @@ private:
     // chosen copy lacks, is no deletion: it joins the chosen copy and travels (into list) to the
     // side that lacks it, so that the later change of one side loses no picture the other added.
     static void keepNewPictures(Value list, const BRWSyncBaseline &since, Value &chosen, const Value &other);
+    static void shareNewPictures(
+        Result &result, const BRWSyncBaseline &since, Value &chosen, const Value &other);
     static void addNeededImages(Result &result, Value list, const Value &newItem, const Value &oldItem);
     static void noteDeletionUndone(Result &result, const BRWSyncBaseline &since, const QString &kind,
         const QString &uuid, const Value &kept, bool deletedHere, bool forABatch = false);
