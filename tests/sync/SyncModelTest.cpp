@@ -109,6 +109,17 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "136.200.2.0.0.0;1.2.0.10.22.0.0.0.0,1.2.3.0.0.0.0.0.10,1.2.0.12.35.22.0.0.0,1.0.0.12.40.22.0.0.0,"
         "1.1.3.0.0.0.0.0.19,1.2.3.0.0.0.1.0.26,1.1.3.0.0.0.1.0.7" },
+    // A recipe, batch or picture deleted here after a sync that brought it, whose deletion went in
+    // a sync whose last message the handheld never received: the next sync brought it back.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.10.18.0.0.0.0,1.1.3.0.0.0.1.0.14,1.0.2.10.18.0.0.0.0,1.1.3.0.0.0.1.1.27,"
+        "1.1.3.0.0.0.1.0.31" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.10.4.0.0.0.0,1.1.0.11.18.4.0.0.0,1.1.3.0.0.0.1.0.14,1.0.2.11.18.4.0.0.0,"
+        "1.1.3.0.0.0.1.1.27,1.1.3.0.0.0.1.0.31" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.10.4.0.0.0.0,1.1.0.12.18.4.0.0.0,1.1.3.0.0.0.1.0.14,1.0.2.12.18.4.0.0.0,"
+        "1.1.3.0.0.0.1.1.27,1.1.3.0.0.0.1.0.31" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a
@@ -186,6 +197,12 @@ const Sequence kSequences[] = {
         "1.1.3.0.0.0.0.0.16,1.0.0.%1.25.0.0.0.0,1.2.3.0.0.0.1.0.10,1.2.1.%1.25.0.0.0.0,1.1.3.0.0.0.0.0.21,"
         "1.2.3.0.0.0.1.0.13,1.1.3.0.0.0.0.0.38",
         0, "" },
+    // Taken from a handheld, deleted here, and the deletion sent in a sync whose last message the
+    // handheld never received: the next sync the desktop starts sends it again.
+    { "H1 adds item #18; D starts with H1; D deletes it; D starts with H1, its last message lost; D "
+      "starts with H1",
+        "1.1.0.%1.18.0.0.0.0,1.1.3.0.0.0.1.0.14,1.0.2.%1.18.0.0.0.0,1.1.3.0.0.0.1.1.27,1.1.3.0.0.0.1.0.31", 0,
+        "" },
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

@@ -298,6 +298,13 @@ void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kin
         for (const auto &[uuid, sent] : m_undelivered[kind].map()) {
             const Value now = partner[kind][uuid];
             const Value before = sent["Held"];
+            // A deletion sent: a partner that still holds the copy it held then never kept it, and
+            // the record holds that copy again, so that the deletion goes once more.
+            if (!sent["Sent"].isDate()) {
+                if (same(now, before))
+                    entries.set(uuid, before);
+                continue;
+            }
             // A copy that is neither the one sent nor the one held before is the partner's own
             // change, made after the exchange that gave it this side's copy: the record stands.
             if (now.isDate() && !same(now, before) && !same(now, sent["Sent"]))
@@ -429,6 +436,11 @@ Value BRWSyncBaseline::undeliveredBy(const Value &record, const Value &partner, 
                 entry.set("Held", before);
             sent.set(uuid, entry);
         }
+        // What the partner held that the record lacks went to it as a deletion, which it keeps on
+        // the last message too.
+        for (const auto &[uuid, before] : held.map())
+            if (before.isDate() && !record[kind][uuid].isDate())
+                sent.set(uuid, Value::dictionary({ { "Held", before } }));
         if (!sent.isEmpty())
             undelivered.set(kind, sent);
     }

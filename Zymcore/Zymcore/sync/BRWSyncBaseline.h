@@ -57,9 +57,10 @@ public:
     const Value &lastSync() const { return m_lastSync; }
     const Value &record() const { return m_record; }
 
-    // What an exchange this side merged gave the partner that it lacked or held older, not yet
-    // checked against the partner's copies: kind -> identity -> "Sent" (the date sent) and "Held"
-    // (the date of the partner's copy before, absent when it had none); null when nothing. The
+    // What an exchange this side merged gave the partner that it lacked or held older, or had it
+    // delete, not yet checked against the partner's copies: kind -> identity -> "Sent" (the date
+    // sent, absent for a deletion) and "Held" (the date of the partner's copy before, absent when
+    // it had none); null when nothing. The
     // partner keeps the result only on the exchange's last message, which may never have arrived,
     // while this side's record says the partner holds all it was sent. Ignored without a record.
     void setUndelivered(const Value &undelivered);
@@ -92,6 +93,9 @@ public:
     //   | another copy             | as sent: the partner's later change wins               |
     //   | none                     | as sent: its | as held before  | as held before, and the  |
     //   |                          | deletion     | (given again)   | item is unconfirmed      |
+    //
+    // Of a deletion sent, the copy held before makes the record hold it again, so that the
+    // deletion goes again; any other copy, or none, leaves the record as it is.
     //
     // "As held before" makes this side's copy count as made or changed here, so it is kept and
     // given again; "as sent" lets the partner's deletion or change stand. An unconfirmed item
