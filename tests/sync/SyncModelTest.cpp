@@ -120,6 +120,16 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.0.0.0;1.1.0.10.4.0.0.0.0,1.1.0.12.18.4.0.0.0,1.1.3.0.0.0.1.0.14,1.0.2.12.18.4.0.0.0,"
         "1.1.3.0.0.0.1.1.27,1.1.3.0.0.0.1.0.31" },
+    // A recipe or batch made on either side, kept here from a sync the handheld started whose last
+    // message never came, then deleted on the handheld: the next sync this computer started gave it
+    // back, as nothing was recorded of the sync it was kept from.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.1.0.10.14.0.0.0.0,1.1.3.0.0.0.0.1.37,1.1.2.10.14.0.0.0.0,1.1.3.0.0.0.1.0.14" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.0.0.10.14.0.0.0.0,1.1.3.0.0.0.0.1.37,1.1.2.10.14.0.0.0.0,1.1.3.0.0.0.1.0.14" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.0.0.0;1.0.0.10.28.0.0.0.0,1.0.0.11.41.28.0.0.0,1.1.3.0.0.0.0.1.31,1.1.2.11.41.0.0.0.0,"
+        "1.1.3.0.0.0.1.0.20" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a
@@ -203,6 +213,12 @@ const Sequence kSequences[] = {
       "starts with H1",
         "1.1.0.%1.18.0.0.0.0,1.1.3.0.0.0.1.0.14,1.0.2.%1.18.0.0.0.0,1.1.3.0.0.0.1.1.27,1.1.3.0.0.0.1.0.31", 0,
         "" },
+    // Made on either side, kept here from a sync the handheld started whose last message never
+    // came, then deleted on the handheld: the next sync the desktop starts deletes it here too.
+    { "H1 adds item #14; H1 starts, its last message lost; H1 deletes it; D starts with H1",
+        "1.1.0.%1.14.0.0.0.0,1.1.3.0.0.0.0.1.37,1.1.2.%1.14.0.0.0.0,1.1.3.0.0.0.1.0.14", 0, "" },
+    { "D adds item #14; H1 starts, its last message lost; H1 deletes it; D starts with H1",
+        "1.0.0.%1.14.0.0.0.0,1.1.3.0.0.0.0.1.37,1.1.2.%1.14.0.0.0.0,1.1.3.0.0.0.1.0.14", 0, "" },
 };
 
 // The sanitizer build runs each day's first half (the same steps: a day is drawn step by step).

@@ -81,6 +81,14 @@ struct TestCoordinator : BRWSyncServerDelegate {
         if (onFinalize)
             onFinalize();
     }
+    // The partner's result kept though its last message never came.
+    int cutKept = 0;
+    void cutSyncKeptWithPartner(const Value &) override
+    {
+        ++cutKept;
+        underWay = false;
+        lastSync = Value::now();
+    }
     void resetSyncDueToSyncErrorWithPartner(const Value &) override
     {
         ++resets;

@@ -251,7 +251,8 @@ void BRWSyncBaseline::setUndelivered(const Value &undelivered)
         = hasRecord() && undelivered.isDictionary() && !undelivered.isEmpty() ? undelivered : Value();
 }
 
-void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies)
+void BRWSyncBaseline::checkDelivery(
+    const Value &partner, const QStringList &kinds, bool ownCopies, const Value &offeredHere)
 {
     if (!m_undelivered.isDictionary())
         return;
@@ -269,7 +270,9 @@ void BRWSyncBaseline::checkDelivery(const Value &partner, const QStringList &kin
             for (const auto &[uuid, sent] : m_undelivered[kind].map()) {
                 const Value now = partner[kind][uuid];
                 heldSeen = heldSeen || same(now, sent["Held"]);
-                sentSeen = sentSeen || (ownCopies && same(now, sent["Sent"]));
+                const bool own
+                    = ownCopies || (offeredHere[kind].isDictionary() && !offeredHere[kind].contains(uuid));
+                sentSeen = sentSeen || (own && same(now, sent["Sent"]));
                 sentInResult = sentInResult
                     || ((ownCopies || offeredAsGiven(kind, uuid, sent)) && same(now, sent["Sent"]));
             }

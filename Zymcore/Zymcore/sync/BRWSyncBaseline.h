@@ -103,7 +103,11 @@ public:
     // why, as a deletion made there after an exchange that did reach it cannot be told apart.
     // In the merge result of the partner's (not ownCopies) the copy sent tells nothing, but for a
     // library item or group the partner lacked before, which this side offers with another date.
-    void checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies);
+    // Of a result, `offeredHere` names what this side offered in this exchange (kind -> identity ->
+    // true): the partner's copy of anything else is its own, and the very copy sent says the
+    // exchange reached it. A kind it does not name counts as offered whole.
+    void checkDelivery(
+        const Value &partner, const QStringList &kinds, bool ownCopies, const Value &offeredHere = Value());
     // Of the library items and groups, what the record alone does not tell of the partner's
     // (Amendments::presentedBy), kept beside it in a value of its own: under "Presented" those it
     // holds in this side's copy dated as this side offered it, while this side keeps its own date

@@ -204,6 +204,16 @@ bool isOfferedUnchanged(const Value &item)
     return date.isDate() && date.dateValue() == offeredUnchangedDate().dateValue();
 }
 
+// What this side offered of a kind, as identity -> true; none when it offered nothing of it.
+Value identitiesOf(const std::set<QString> *offered)
+{
+    Value identities = Value::dictionary();
+    if (offered)
+        for (const QString &uuid : *offered)
+            identities.set(uuid, true);
+    return identities;
+}
+
 } // namespace
 
 void BRWSyncListeningRole::sendLibrary(int tag)
@@ -216,6 +226,7 @@ void BRWSyncListeningRole::sendLibrary(int tag)
     for (const auto &[uuid, item] : library.map())
         m_offeredLibrary[k]->insert(uuid);
     const QString kind = SyncVocabulary::libraryIndexKey(k);
+    m_ownCopies.set(kind, BRWSyncBaseline::entriesOf(library));
     Value presented;
     const Value offered = offeredForMerge(kind, library, m_host.baseline(), presented);
     m_presented.set(kind, presented);
@@ -249,9 +260,9 @@ void BRWSyncListeningRole::replaceLibrary(int tag, const Value &library)
     if (!m_host.admitted(m_host.identities().admit(kind, readable)))
         return;
     m_libraryTravelled[k] = true;
-    m_host.checkDelivery(
-        Value::dictionary({ { kind, BRWSyncBaseline::entriesOf(readable) } }), { kind }, false);
     const std::set<QString> *offered = m_offeredLibrary[k] ? &*m_offeredLibrary[k] : nullptr;
+    m_host.checkDelivery(Value::dictionary({ { kind, BRWSyncBaseline::entriesOf(readable) } }), { kind },
+        false, Value::dictionary({ { kind, identitiesOf(offered) } }));
     const Value local = m_host.store().library(k);
     const Value adopted = adoptResult(local, keepingOwnOf(leftOut, local, readable), kind, offered);
     // Offered an empty library, the partner's rule took it for none and sent its own back: an
@@ -566,6 +577,7 @@ void BRWSyncListeningRole::listAndSendRecipeIndex(const Value &index)
         *presented = presentedRecipeIndex(index, since);
         return [listed, presented, this] {
             m_listedRecipeItems = std::move(*listed);
+            m_recipeIndexListed = true;
             m_host.sendSyncMessageWithTag(BRWSyncTagRecipeIndex, *presented);
         };
     });
@@ -606,8 +618,13 @@ void BRWSyncListeningRole::receivedMergedRecipeIndex(const MTMessage &message)
             m_host.reportLeftOut(BRWSyncBaseline::Recipes, checked->leftOut);
             if (!m_host.admitted(checked->refusal))
                 return;
+            Value listed = Value::dictionary();
+            for (const auto &[uuid, item] : m_listedRecipeItems)
+                listed.set(uuid, true);
             m_host.checkDelivery(BRWSyncBaseline::recipeEntriesOf(checked->index),
-                { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures }, false);
+                { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures }, false,
+                Value::dictionary({ { BRWSyncBaseline::Recipes, listed },
+                    { BRWSyncBaseline::Batches, listed }, { BRWSyncBaseline::Pictures, listed } }));
             adoptMergedRecipeIndex(checked->index, checked->merged);
         };
     });
@@ -978,6 +995,7 @@ void BRWSyncListeningRole::sendGroups()
     const Value offered = SyncVocabulary::convertGroupsFileToMergingFormat(groups);
     for (const auto &[uuid, group] : offered.map())
         m_offeredGroups.insert(uuid);
+    m_ownCopies.set(BRWSyncBaseline::Groups, BRWSyncBaseline::entriesOf(offered));
     Value presented;
     const Value dated = offeredForMerge(BRWSyncBaseline::Groups, offered, m_host.baseline(), presented);
     m_presented.set(BRWSyncBaseline::Groups, presented);
@@ -1007,7 +1025,8 @@ void BRWSyncListeningRole::receivedGroupsFromMac(const MTMessage &message)
         return;
     m_host.checkDelivery(
         Value::dictionary({ { BRWSyncBaseline::Groups, BRWSyncBaseline::entriesOf(readable) } }),
-        { BRWSyncBaseline::Groups }, false);
+        { BRWSyncBaseline::Groups }, false,
+        Value::dictionary({ { BRWSyncBaseline::Groups, identitiesOf(&m_offeredGroups) } }));
     const Value local = SyncVocabulary::convertGroupsFileToMergingFormat(m_host.store().groups());
     const Value adopted = adoptResult(
         local, keepingOwnOf(leftOut, local, readable), BRWSyncBaseline::Groups, &m_offeredGroups);
@@ -1039,11 +1058,7 @@ void BRWSyncListeningRole::finalizeSyncOnIphone()
     // The coordinator may drop the engine, and with it this role, when it hears of the end.
     BRWSyncRoleHost &host = m_host;
     QPointer<QObject> alive(host.engineObject());
-    // A library that travelled in neither direction is, on the partner's side, what the last
-    // record says, whatever this side changed since.
-    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
-        if (!m_libraryTravelled[k])
-            host.amendments().partnerUnseen(SyncVocabulary::libraryIndexKey(k));
+    noteLibrariesUnseen();
     host.settleExchange(m_recipeIndex, [&host, alive](BRWSyncRoleHost::Settlement settlement) {
         if (settlement == BRWSyncRoleHost::Settlement::SaveFailed)
             return;
@@ -1059,4 +1074,44 @@ void BRWSyncListeningRole::finalizeSyncOnIphone()
                 saved ? SyncVocabulary::SyncCompletedNotification : SyncVocabulary::SyncErroredNotification,
                 alive.data());
     });
+}
+
+void BRWSyncListeningRole::noteLibrariesUnseen()
+{
+    for (int k = 0; k < BRWSyncDataStore::kLibraryCount; ++k)
+        if (!m_libraryTravelled[k])
+            m_host.amendments().partnerUnseen(SyncVocabulary::libraryIndexKey(k));
+}
+
+Value BRWSyncListeningRole::heldBeforeResult(const Value &record, const BRWSyncBaseline &since) const
+{
+    Value own = m_ownCopies.mutableCopy();
+    if (m_recipeIndexListed) {
+        std::map<QString, Value> listed; // kind -> identity -> {"DateLastModified": date}
+        for (const auto &[uuid, item] : m_listedRecipeItems) {
+            Value &items = listed[item.kind];
+            if (!items.isDictionary())
+                items = Value::dictionary();
+            items.set(uuid, Value::dictionary({ { BRWRecordKeys::DateLastModified, item.date } }));
+        }
+        for (const QString &kind :
+            { BRWSyncBaseline::Recipes, BRWSyncBaseline::Batches, BRWSyncBaseline::Pictures })
+            own.set(kind, BRWSyncBaseline::entriesOf(listed[kind]));
+    }
+    Value before = Value::dictionary();
+    for (const auto &[kind, ownCopies] : own.map()) {
+        const Value recorded = since.hasRecord() ? since.record()[kind] : Value();
+        Value held = recorded.isDictionary() ? recorded.mutableCopy() : Value::dictionary();
+        // The partner's own copy in the result: it holds it whether or not it kept the exchange.
+        for (const auto &[uuid, date] : record[kind].map())
+            if (!BRWSyncBaseline::sameOfferedDate(date, ownCopies[uuid]))
+                held.set(uuid, date);
+        // Deleted there: it lacks it either way.
+        if (recorded.isDictionary())
+            for (const auto &[uuid, date] : recorded.map())
+                if (!record[kind][uuid].isDate() && ownCopies[uuid].isDate())
+                    held.remove(uuid);
+        before.set(kind, held);
+    }
+    return before;
 }

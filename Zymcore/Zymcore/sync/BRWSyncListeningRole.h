@@ -40,6 +40,15 @@ public:
     bool holdsPartnersResult() const { return m_holdsPartnersResult; }
     // The delete list received (message 1061) as applied.
     const Value &filesToDelete() const { return m_filesToDelete; }
+    // The exchange ends on this side: a library that travelled in neither direction is, on the
+    // partner's side, what the last record says, whatever this side changed since.
+    void noteLibrariesUnseen();
+    // What the partner held before this exchange, as far as this side can tell, of each kind
+    // whose result it took, as the record keeps it (kind -> identity -> date): what both held at
+    // the last exchange (`since`), but for what the partner's result holds of its own (`record`,
+    // what it holds once it keeps the exchange), which it held either way, and what it deleted.
+    // What is left to tell apart is what this side gave or had it delete.
+    Value heldBeforeResult(const Value &record, const BRWSyncBaseline &since) const;
 
 private:
     // 1005: the partner is prepared; so is this side.
@@ -152,6 +161,10 @@ private:
     std::optional<std::set<QString>> m_offeredLibrary[BRWSyncDataStore::kLibraryCount];
     // Whether library k travelled in either direction in this exchange.
     bool m_libraryTravelled[BRWSyncDataStore::kLibraryCount] = {};
+    // This side's copies of each library and the groups as it sent them, with its own dates
+    // (kind -> identity -> date).
+    Value m_ownCopies = Value::dictionary();
+    bool m_recipeIndexListed = false;
     bool m_holdsPartnersResult = false;
     std::set<QString> m_offeredGroups;
     std::optional<std::set<QString>> m_libraryAndGroupIdentities;

@@ -69,10 +69,11 @@ public:
     }
 
     // The baseline checked against the partner's copies of the kinds (BRWSyncBaseline::checkDelivery).
-    void checkDelivery(const Value &partner, const QStringList &kinds, bool ownCopies)
+    void checkDelivery(
+        const Value &partner, const QStringList &kinds, bool ownCopies, const Value &offeredHere = Value())
     {
         BRWSyncBaseline checked = baseline();
-        checked.checkDelivery(partner, kinds, ownCopies);
+        checked.checkDelivery(partner, kinds, ownCopies, offeredHere);
         adoptBaseline(checked);
     }
     // A line of the sync log, said to the coordinator.

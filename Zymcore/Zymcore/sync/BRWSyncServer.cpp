@@ -600,10 +600,20 @@ bool BRWSyncServer::settleStep()
         // The coordinator writes what the partner may lack, the record, and then the time of the
         // exchange, each in a turn. Only the side that merged gave the partner anything that it
         // keeps on the last message.
-        if (m_delegate && m_keepsRecord) {
-            m_delegate->keepUndelivered(m_opening.partnerInfo(),
-                BRWSyncBaseline::undeliveredBy(settling->record(),
-                    m_connecting.syncing() ? m_connecting.partnerCopies() : Value::dictionary(), baseline()));
+        if (m_delegate) {
+            // Kept without the partner's last message, the exchange may not have been kept there:
+            // what this side gave it or had it delete is checked against its copies next time, as
+            // the partner holds them once it keeps the exchange.
+            Value undelivered;
+            if (m_keptCut) {
+                const Value held = m_amendments.applyTo(settling->record().mutableCopy(), baseline());
+                undelivered = BRWSyncBaseline::undeliveredBy(
+                    held, m_listening.heldBeforeResult(held, baseline()), baseline());
+            } else {
+                undelivered = BRWSyncBaseline::undeliveredBy(settling->record(),
+                    m_connecting.syncing() ? m_connecting.partnerCopies() : Value::dictionary(), baseline());
+            }
+            m_delegate->keepUndelivered(m_opening.partnerInfo(), undelivered);
             const Value record = m_amendments.applyTo(settling->record(), baseline());
             m_delegate->keepPresented(m_opening.partnerInfo(),
                 baseline().guardsOwnChanges() ? m_amendments.presentedBy(record, baseline()) : Value());
@@ -693,15 +703,20 @@ void BRWSyncServer::keepCutExchange()
     // Only the partner's last message is missing, and the partner keeps the exchange on the answer
     // this side sent before it: rolled back here, whatever the partner made since its last sync
     // would be on neither device after the next one (its rule takes such an item, dated before
-    // that sync, for one deleted here). So the store keeps the partner's result. Neither the
-    // record nor the time of the exchange is written, and the exchange stays under way: if the
-    // answer was lost as well, the partner holds what it held before, and the next exchange goes
-    // by the last one both sides finished.
-    m_keepsRecord = false;
+    // that sync, for one deleted here). So the store keeps the partner's result, and the record
+    // and time of the exchange are written as for one that ended. If the answer was lost as well,
+    // the partner holds what it held before: what this side gave it or had it delete goes on the
+    // list of what it may lack, which its copies at the next exchange check (the Record step).
+    m_keptCut = true;
+    m_listening.noteLibrariesUnseen();
     QPointer<BRWSyncServer> self(this);
     settleExchange(m_listening.recipeIndex(), [self](Settlement settlement) {
         if (!self || settlement == Settlement::SaveFailed)
             return; // the failed save aborted and said so
+        if (settlement == Settlement::Saved && self->m_delegate)
+            self->m_delegate->cutSyncKeptWithPartner(self->m_opening.partnerInfo());
+        if (!self)
+            return;
         const QString said = SyncVocabulary::cutAfterResultReport(settlement == Settlement::Saved);
         self->report(said);
         self->m_failureReason = said;

@@ -198,9 +198,8 @@ private:
     bool m_heard = false; // a message of the partner's arrived
     int m_lastSentTag = 0;
     QString m_failureReason;
-    // The end writes the record of the exchange and the time of it for the partner; an exchange
-    // kept without the partner's last message writes neither (keepCutExchange).
-    bool m_keepsRecord = true;
+    // The exchange was kept without the partner's last message (keepCutExchange).
+    bool m_keptCut = false;
     std::optional<BRWSyncBaseline> m_baseline;
     BRWSyncBaseline::Amendments m_amendments;
     // The end's work while it runs in turns (shared with the step that runs, which may outlive the

@@ -50,5 +50,9 @@ public:
     // The exchange has been saved: the record of what each item now is, for the next exchange.
     virtual void keepItemsAtLastSync(const Value & /*partnerInfo*/, const Value & /*record*/) { }
     virtual void finalizeSyncWithPartner(const Value &partnerInfo) = 0;
+    // This side kept the partner's whole result though its last message never came (the
+    // engine's record of it is written): the exchange counts as ended, now, though it is not
+    // told as one that completed.
+    virtual void cutSyncKeptWithPartner(const Value & /*partnerInfo*/) { }
     virtual void resetSyncDueToSyncErrorWithPartner(const Value &partnerInfo) = 0;
 };

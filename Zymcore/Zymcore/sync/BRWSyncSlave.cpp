@@ -423,6 +423,12 @@ void BRWSyncSlave::finalizeSyncWithPartner(const Value &info)
     NotificationCenter::defaultCenter().post(BRWSyncSlaveDidFinish, this);
 }
 
+void BRWSyncSlave::cutSyncKeptWithPartner(const Value &info)
+{
+    // Ended here though cut off: the window hears of it as of an abort, with the reason.
+    BRWSyncPartners::setLastSyncNow(info);
+}
+
 void BRWSyncSlave::resetSyncDueToSyncErrorWithPartner(const Value &info)
 {
     BRWSyncPartners::removeRecord(info);

@@ -55,6 +55,7 @@ public:
     Value presentedToPartner(const Value &info) override;
     void keepPresented(const Value &info, const Value &presented) override;
     void finalizeSyncWithPartner(const Value &info) override;
+    void cutSyncKeptWithPartner(const Value &info) override;
     void resetSyncDueToSyncErrorWithPartner(const Value &info) override;
 
 private:
