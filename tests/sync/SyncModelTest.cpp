@@ -130,6 +130,17 @@ const Row kRows[] = {
     { 0, 0, 0, {}, 0,
         "1.300.1.0.0.0;1.0.0.10.28.0.0.0.0,1.0.0.11.41.28.0.0.0,1.1.3.0.0.0.0.1.31,1.1.2.11.41.0.0.0.0,"
         "1.1.3.0.0.0.1.0.20" },
+    // A batch, recipe or picture deleted here that a handheld whose clock runs behind keeps, its
+    // rule taking this computer's copy for one made there since, when it starts: the log said
+    // nothing of the two devices differing.
+    { 0, 0, 0, {}, 0,
+        "1.300.1.-3600.0.0;1.0.0.10.28.0.0.0.0,1.0.0.11.41.28.0.0.0,1.1.3.0.0.0.0.0.31,1.0.2.11.41.0.0.0.0,"
+        "1.1.3.0.0.0.0.0.20" },
+    { 0, 0, 0, {}, 0,
+        "1.300.1.-3600.0.0;1.0.0.10.28.0.0.0.0,1.1.3.0.0.0.0.0.31,1.0.2.10.28.0.0.0.0,1.1.3.0.0.0.0.0.20" },
+    { 0, 0, 0, {}, 0,
+        "20.200.2.-3600.-30.30;1.0.0.12.4.2.0.0.0,1.1.3.0.0.0.0.1.34,1.2.3.0.0.0.1.0.3,1.1.2.12.4.0.0.0.0,"
+        "1.1.3.0.0.0.1.1.40,1.2.3.0.0.0.0.0.14" },
 };
 
 // Short days the model found, replayed as they are ("settings;steps", as a report gives them): a

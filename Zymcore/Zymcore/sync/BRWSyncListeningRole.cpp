@@ -682,8 +682,13 @@ bool BRWSyncListeningRole::keepOwnAgainstPushed(const Value &payload)
         const bool recipe = payload[BRWRecordKeys::Type].intValue() == 0;
         Value theirs = payload.mutableCopy();
         theirs.remove(BRWRecordKeys::Type);
-        return keepOwn(recipe ? BRWSyncBaseline::Recipes : BRWSyncBaseline::Batches, id,
-            recipe ? store.recipe(id) : store.batch(id), theirs);
+        const QString kind = recipe ? BRWSyncBaseline::Recipes : BRWSyncBaseline::Batches;
+        const Value mine = recipe ? store.recipe(id) : store.batch(id);
+        if (!keepOwn(kind, id, mine, theirs))
+            return false;
+        // The partner's merge kept the item it pushes: it holds its copy, as of a library item.
+        noteKeptThere(kind, id, mine, theirs);
+        return true;
     }
     case 2:
         // A picture never changes in place: one deleted here since the last exchange stays so.
@@ -691,6 +696,7 @@ bool BRWSyncListeningRole::keepOwnAgainstPushed(const Value &payload)
             || !m_host.baseline().isRecordedCopy(BRWSyncBaseline::Pictures, id, Value()))
             return false;
         m_host.amendments().partnerHolds(BRWSyncBaseline::Pictures, id, SyncVocabulary::distantPast());
+        noteKeptThere(BRWSyncBaseline::Pictures, id, Value(), payload);
         return true;
     default:
         return false;
